@@ -1,0 +1,93 @@
+#include "platform/PatchForms.h"
+
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+namespace game {
+
+Bytes leBytes(std::uint32_t value, int width)
+{
+    if (width != 1 && width != 2 && width != 4)
+        throw std::invalid_argument("value width must be 1, 2 or 4");
+    Bytes out(static_cast<std::size_t>(width));
+    for (int i = 0; i < width; ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return out;
+}
+
+Bytes floatBytes(float value)
+{
+    return leBytes(std::bit_cast<std::uint32_t>(value), 4);
+}
+
+PatchWriter::PatchWriter(std::function<platform::GameMemory *()> target) : target_(std::move(target)) {}
+
+bool PatchWriter::write(GameAddress address, std::span<const std::uint8_t> bytes)
+{
+    platform::GameMemory *memory = target_ ? target_() : nullptr;
+    bool ok = memory && memory->write(address, bytes.data(), bytes.size());
+    if (!ok)
+        ++failedWrites_;
+    return ok;
+}
+
+bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
+{
+    platform::GameMemory *memory = target_ ? target_() : nullptr;
+    bool ok = memory && memory->read(address, buffer, size);
+    if (!ok)
+        ++failedReads_;
+    return ok;
+}
+
+bool PatchWriter::value(GameAddress address, std::uint32_t v, int width)
+{
+    return write(address, leBytes(v, width));
+}
+
+bool PatchWriter::floatValue(GameAddress address, float v)
+{
+    return write(address, floatBytes(v));
+}
+
+bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
+                              std::span<const std::uint8_t> gameBytes)
+{
+    if (onBytes.size() != gameBytes.size())
+        throw std::logic_error("switch patch: on and off bytes differ in length");
+    return write(address, on ? onBytes : gameBytes);
+}
+
+bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block)
+{
+    return write(address, block);
+}
+
+bool PatchWriter::table(GameAddress base, std::uint32_t stride, std::span<const std::uint32_t> values, int width)
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ok = value(base + static_cast<GameAddress>(i) * stride, values[i], width) && ok;
+    return ok;
+}
+
+bool PatchWriter::fanOut(std::span<const GameAddress> addresses, std::uint32_t v, int width)
+{
+    bool ok = true;
+    for (GameAddress a : addresses)
+        ok = value(a, v, width) && ok;
+    return ok;
+}
+
+bool PatchWriter::readModifyWrite(GameAddress address, std::size_t size,
+                                  const std::function<void(std::span<std::uint8_t>)> &change)
+{
+    Bytes buffer(size);
+    if (!read(address, buffer.data(), size))
+        return false;
+    change(buffer);
+    return write(address, buffer);
+}
+
+}  // namespace game

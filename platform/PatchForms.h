@@ -1,0 +1,72 @@
+// The patch forms in which every setting reaches the game's memory.
+//
+// Appliers state their writes with these small functions, in their documented
+// order. Each write goes to whatever process the handle slot holds at that
+// moment (the attach step may replace the handle in the middle of an apply),
+// and every failed transfer is counted so that the apply can say so at its end.
+#pragma once
+
+#include "platform/GameMemory.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+namespace game {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian low `width` bytes (1, 2 or 4) of a 32-bit value.
+Bytes leBytes(std::uint32_t value, int width);
+// The 4-byte IEEE-754 single-precision form of a real value.
+Bytes floatBytes(float value);
+
+class PatchWriter {
+public:
+    // `target` gives the current game memory (nullptr when no game is attached).
+    explicit PatchWriter(std::function<platform::GameMemory *()> target);
+
+    // Plain transfers, counted.
+    bool write(GameAddress address, std::span<const std::uint8_t> bytes);
+    bool read(GameAddress address, void *buffer, std::size_t size);
+
+    // 1. Value write: low `width` bytes of an integer, or a float.
+    bool value(GameAddress address, std::uint32_t v, int width);
+    bool floatValue(GameAddress address, float v);
+    // 2. Switch patch: the "on" bytes when on, else the game's own bytes (same length).
+    bool switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
+                     std::span<const std::uint8_t> gameBytes);
+    // 3. Cave: a block of machine code written unconditionally.
+    bool cave(GameAddress address, std::span<const std::uint8_t> block);
+    // 4a. Cave parameter written as a value into an already written cave.
+    bool caveParam(GameAddress address, std::uint32_t v, int width) { return value(address, v, width); }
+    // 5. Table write: entries at base + i * stride, one write per entry in ascending i.
+    bool table(GameAddress base, std::uint32_t stride, std::span<const std::uint32_t> values, int width);
+    //    ... or the whole table as one write of a prepared buffer.
+    bool tableBlock(GameAddress base, std::span<const std::uint8_t> buffer) { return write(base, buffer); }
+    // 6. Fan-out write: one value to each address of a list, in list order.
+    bool fanOut(std::span<const GameAddress> addresses, std::uint32_t v, int width);
+    bool fanOut(std::initializer_list<GameAddress> addresses, std::uint32_t v, int width) {
+        return fanOut(std::span<const GameAddress>(addresses.begin(), addresses.size()), v, width);
+    }
+    // 7. Read-modify-write of `size` bytes: read, change, write back. When the
+    //    read fails nothing is written (the change would rest on unknown bytes).
+    bool readModifyWrite(GameAddress address, std::size_t size,
+                         const std::function<void(std::span<std::uint8_t>)> &change);
+    // 8. Fixed patch: constant bytes written at every apply.
+    bool fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes) { return write(address, bytes); }
+
+    int failedWrites() const { return failedWrites_; }
+    int failedReads() const { return failedReads_; }
+    void resetCounts() { failedWrites_ = failedReads_ = 0; }
+
+private:
+    std::function<platform::GameMemory *()> target_;
+    int failedWrites_ = 0;
+    int failedReads_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,45 @@
+// A game memory for tests: sparse bytes, an ordered log of every write, and a
+// mode in which writes (or reads) fail.
+#pragma once
+
+#include "platform/GameMemory.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace testsupport {
+
+struct WriteRecord {
+    platform::GameAddress address;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const WriteRecord &) const = default;
+};
+
+class FakeGameMemory : public platform::GameMemory {
+public:
+    // Unwritten bytes read as `fill`.
+    explicit FakeGameMemory(std::uint8_t fill = 0) : fill_(fill) {}
+
+    bool read(platform::GameAddress address, void *buffer, std::size_t size) override;
+    bool write(platform::GameAddress address, const void *buffer, std::size_t size) override;
+
+    // Sets bytes without logging them (the game's state before a test).
+    void poke(platform::GameAddress address, const std::vector<std::uint8_t> &bytes);
+    void poke32(platform::GameAddress address, std::uint32_t value);
+    std::vector<std::uint8_t> peek(platform::GameAddress address, std::size_t size) const;
+    std::uint32_t peek32(platform::GameAddress address) const;
+
+    const std::vector<WriteRecord> &log() const { return log_; }
+    void clearLog() { log_.clear(); }
+
+    bool failWrites = false;  // every write fails (and is not logged)
+    bool failReads = false;   // every read fails
+
+private:
+    std::uint8_t fill_;
+    std::map<platform::GameAddress, std::uint8_t> bytes_;
+    std::vector<WriteRecord> log_;
+};
+
+}  // namespace testsupport
