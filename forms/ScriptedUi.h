@@ -1,0 +1,75 @@
+// A Ui for tests: records every message and answers from scripts.
+#pragma once
+
+#include "forms/Ui.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+class ScriptedUi : public Ui {
+public:
+    void showMessage(const std::string &text) override { messages.push_back(text); }
+    bool confirm(const std::string &text) override;
+    void showError(const std::string &text) override { errors.push_back(text); }
+    std::optional<std::string> openFileDialog(const FileDialogRequest &request) override;
+    std::optional<std::string> saveFileDialog(const FileDialogRequest &request) override;
+    std::optional<std::uint32_t> pickColour(std::uint32_t initial) override;
+    ModalResult showModal(Form &form) override;
+    void show(Form &form) override;
+    void close(Form &form) override;
+    bool openDocument(const std::string &pathOrUrl) override
+    {
+        openedDocuments.push_back(pathOrUrl);
+        return true;
+    }
+    void processMessages() override
+    {
+        ++pumps;
+        if (onProcessMessages)
+            onProcessMessages();
+    }
+    void sleep(int milliseconds) override
+    {
+        sleeps.push_back(milliseconds);
+        sleptMs += milliseconds;
+    }
+
+    // What happened.
+    std::vector<std::string> messages;
+    std::vector<std::string> confirmations;
+    std::vector<std::string> errors;
+    std::vector<std::string> shownForms;
+    std::vector<std::string> modalForms;
+    std::vector<std::string> openedDocuments;
+    std::vector<FileDialogRequest> fileDialogs;
+    std::vector<int> sleeps;
+    long long sleptMs = 0;
+    int pumps = 0;
+
+    // Scripted answers, taken in order; when empty: confirm → true, dialogs →
+    // cancelled, modal → Cancel.
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::deque<std::optional<std::uint32_t>> colourAnswers;
+    // Runs while a modal window is shown (to fill its controls) and gives its result.
+    std::deque<std::function<ModalResult(Form &)>> modalScripts;
+    std::function<void()> onProcessMessages;
+};
+
+// Installs a ScriptedUi for the lifetime of the guard.
+class ScopedUi {
+public:
+    explicit ScopedUi(Ui &ui) : previous_(setUi(&ui)) {}
+    ~ScopedUi() { setUi(previous_); }
+    ScopedUi(const ScopedUi &) = delete;
+    ScopedUi &operator=(const ScopedUi &) = delete;
+
+private:
+    Ui *previous_;
+};
+
+}  // namespace forms
