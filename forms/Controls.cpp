@@ -236,7 +236,13 @@ void ComboBox::setItemIndex(int index)
         return;
     itemIndex_ = index;
     touch();
-    if (OnChange)
+}
+
+void ComboBox::userSelect(int index)
+{
+    int before = itemIndex_;
+    setItemIndex(index);
+    if (itemIndex_ != before && OnChange)
         OnChange();
 }
 

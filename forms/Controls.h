@@ -122,8 +122,10 @@ public:
     void addItem(std::string item);
     void clearItems();
     int itemIndex() const { return itemIndex_; }
-    // Any index outside the items becomes -1 (no selection). Fires OnChange when it changes.
+    // Any index outside the items becomes -1 (no selection). A programmatic
+    // change runs no handler; a user's choice (userSelect) runs OnChange.
     void setItemIndex(int index);
+    void userSelect(int index);
     // The selected item's text, empty without a selection.
     std::string text() const;
     Handler OnChange;

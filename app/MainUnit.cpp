@@ -1,0 +1,185 @@
+#include "app/MainUnit.h"
+
+#include "app/SettingsTextFile.h"
+#include "app/SmallDialogs.h"
+#include "common/Commonfunction.h"
+#include "forms/Ui.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+
+namespace app {
+
+TToolbarControls::TToolbarControls(forms::Form *f)
+    : PnlToolBar(f, "PnlToolBar"),
+      SpBtnGame(f, "SpBtnGame"),
+      SpBtnLoad(f, "SpBtnLoad"),
+      SpBtnSave(f, "SpBtnSave"),
+      SpBtnDefault(f, "SpBtnDefault"),
+      SpBtnSChn(f, "SpBtnSChn", 1, false, true),
+      SpBtnTChn(f, "SpBtnTChn", 1, false, false),
+      SpBtnEditor(f, "SpBtnEditor"),
+      SpBtnCypher(f, "SpBtnCypher"),
+      SpBtnLog(f, "SpBtnLog", 2, true, false),
+      SpBtnFAQ(f, "SpBtnFAQ"),
+      SpBtnAbout(f, "SpBtnAbout"),
+      PnlStatus(f, "PnlStatus", "", ColorCream),
+      ProgBar(f, "ProgBar", 0, 100),
+      BtnApply(f, "BtnApply", "应用修改"),
+      TimerScan(f, "TimerScan", 3000, true),
+      PCMain(f, "PCMain"),
+      PnlStart(f, "PnlStart"),
+      ImgStart(f, "ImgStart", "start.png"),
+      ImgFlashWording(f, "ImgFlashWording", "flash-wording.gif")
+{
+    SpBtnGame.setHint("打开游戏并自动加载修改");
+    SpBtnLoad.setHint("载入配置");
+    SpBtnSave.setHint("保存配置");
+    SpBtnDefault.setHint("默认配置");
+    SpBtnSChn.setHint("简体中文");
+    SpBtnTChn.setHint("繁体中文");
+    SpBtnEditor.setHint("数据编辑工具");
+    SpBtnCypher.setHint("加密解密工具");
+    SpBtnLog.setHint("日志开关");
+    SpBtnFAQ.setHint("常见问题");
+    SpBtnAbout.setHint("关于...");
+    ProgBar.setVisible(false);
+    PnlStart.setVisible(false);
+    PnlStart.setSize(0, 0);
+}
+
+TMainForm::TMainForm()
+    : forms::Form("MainForm", AppTitle),
+      TToolbarControls(this),
+      rules::TGeneralPageControls(this),
+      rules::TArmyPageControls(this),
+      rules::TTacticsPageControls(this),
+      rules::TStratagemPageControls(this),
+      packages::TSkillPageControls(this),
+      writer_([this] { return hGameProcess.get(); })
+{
+    clientWidth = 850;
+    clientHeight = 600;
+
+    for (forms::TabSheet *page : {&TSGeneral, &TSArmy, &TSTactics, &TSStratagem, &TSSkill, &TSEffect, &TSVCP})
+        PCMain.addPage(page);
+
+    TimerScan.OnTimer = [this] { BtnAttachedClick(); };
+    SpBtnSChn.OnClick = [this] { SpBtnSChnClick(); };
+    SpBtnTChn.OnClick = [this] { SpBtnTChnClick(); };
+    SpBtnLog.OnClick = [this] { SpBtnLogClick(); };
+    SpBtnEditor.OnClick = [this] { SpBtnEditorClick(); };
+    SpBtnCypher.OnClick = [this] { SpBtnCypherClick(); };
+    SpBtnFAQ.OnClick = [this] { SpBtnFAQClick(); };
+    SpBtnAbout.OnClick = [this] { SpBtnAboutClick(); };
+    BtnDefineLevelName.OnClick = [this] { BtnDefineLevelNameClick(); };
+    ImgStart.OnClick = [this] { ImgStartClick(); };
+    ImgFlashWording.OnClick = [this] { ImgStartClick(); };
+    LstVwSkillEffect.OnCompare = [this](const forms::ListItem &a, const forms::ListItem &b) {
+        return LstVwSkillEffectCompare(a, b);
+    };
+
+    fillDefaults();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::fillDefaults()
+{
+    // The army-versus-army factors, cell (column c, row r).
+    static const char *const grid[9][9] = {
+        {"", "枪", "戟", "弩", "骑", "冲/木", "井栏", "投石", "舰船"},
+        {"枪", "1", "0.85", "1", "1.15", "1", "1", "1", "1"},
+        {"戟", "1.15", "1", "1", "0.85", "1", "1", "1", "1"},
+        {"弩", "1", "1", "1", "1", "0.85", "0.85", "0.85", "1"},
+        {"骑", "0.85", "1.15", "1", "1", "1", "1", "1", "1"},
+        {"冲/木", "1", "1", "1", "1", "1", "1", "1", "1"},
+        {"井栏", "1", "1", "1", "1", "1", "1", "1", "1"},
+        {"投石", "1", "1", "1", "1", "1", "1", "1", "1"},
+        {"舰船", "1", "1", "1", "1", "1", "0.8", "1", "0.8"},
+    };
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            GridArmyVsArmy.setCell(c, r, grid[r][c]);
+
+    CkLstMoraleDecArea.setChecked(4, true);
+    CkLstStraFBArea.setChecked(5, true);
+    for (int i = 0; i <= 4; ++i)
+        CkLstCalmStatus.setChecked(i, true);
+
+    // One row of the skill list per default line: the caption is the text before
+    // the first ",", each further field followed by "," becomes a sub-item.
+    for (const std::string &line : LstBxInitSkill.items()) {
+        forms::ListItem &row = LstVwSkill.add();
+        std::size_t comma = line.find(',');
+        row.Caption = line.substr(0, comma);
+        while (comma != std::string::npos) {
+            std::size_t next = line.find(',', comma + 1);
+            if (next == std::string::npos)
+                break;
+            row.SubItems.push_back(line.substr(comma + 1, next - comma - 1));
+            comma = next;
+        }
+    }
+}
+
+void TMainForm::FormShow()
+{
+    AppPath = platform::currentDirectory();
+
+    PnlStart.setSize(clientWidth, clientHeight);
+    PnlStart.setVisible(true);
+    ImgFlashWording.setAnimate(true);
+    ImgFlashWording.setAnimationSpeed(100);
+
+    // Each effect package on its own: a missing or broken one is reported and
+    // the others, the package list and the settings still load.
+    LstVwSkillEffect.clear();
+    for (const char *package : {"\\effect-conf\\OriginalEffect.vcp", "\\effect-conf\\AdditionalEffect.vcp",
+                                "\\effect-conf\\CustomizeEffect.vcp"}) {
+        try {
+            LoadEffectPackage(platform::appFile(AppPath, package));
+        } catch (const std::exception &e) {
+            forms::ui().showError(e.what());
+        }
+    }
+    LstVwSkillEffect.sort();
+
+    LstVwCMPackage.clear();
+    for (const std::string &name : platform::folderEntries(platform::appFile(AppPath, "\\customize"))) {
+        std::string ext = common::FileNameExtension(name);
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext != ".vcp")
+            continue;
+        forms::ListItem &row = LstVwCMPackage.add();
+        row.Caption = name.substr(0, name.size() - 4);
+        row.SubItems = {""};
+    }
+
+    auto lines = readSettingsText(AppPath);
+    if (!lines)
+        return;
+    try {
+        LoadSettingsFile((*lines)[LineLastSettings]);
+    } catch (...) {
+        // A last settings file that does not load is passed over silently; the
+        // edition and log switches below still take effect.
+    }
+    if ((*lines)[LineEdition] == "TCHN")
+        SpBtnTChn.setDown(true);
+    if ((*lines)[LineLog] == "LOGO")
+        SpBtnLog.setDown(true);
+}
+
+void TMainForm::ImgStartClick()
+{
+    PnlStart.setVisible(false);
+    ImgFlashWording.setAnimate(false);
+}
+
+int TMainForm::LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const
+{
+    return common::CompareInt(common::StrToInt(a.Caption), common::StrToInt(b.Caption));
+}
+
+}  // namespace app

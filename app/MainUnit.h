@@ -1,0 +1,120 @@
+// The main window: tool bar, game connection, start-up and the rule pages.
+#pragma once
+
+#include "forms/Controls.h"
+#include "packages/SkillPageControls.h"
+#include "platform/GameMemory.h"
+#include "platform/PatchForms.h"
+#include "rules/army/ArmyPageControls.h"
+#include "rules/general/GeneralPageControls.h"
+#include "rules/stratagem/StratagemPageControls.h"
+#include "rules/tactics/TacticsPageControls.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace app {
+
+class TAboutForm;
+class TLevelForm;
+class TWaitingForm;
+
+inline constexpr const char *AppTitle = "Morav VARN v2.04e";
+
+// Status colours of the game connection (0x00BBGGRR).
+inline constexpr std::uint32_t ColorAttached = 0x0050CF86;
+inline constexpr std::uint32_t ColorWrongVersion = 0x0033CCFF;
+inline constexpr std::uint32_t ColorNotFound = 0x006666FF;
+inline constexpr std::uint32_t ColorCream = 0x00F0FBFF;
+
+inline constexpr platform::GameAddress GameIdAddress = 0x07201958;
+inline constexpr std::uint32_t GameIdValue = 0x0079C134;
+inline constexpr const char *GameProcessName = "MORAVPK.EXE";
+
+struct TToolbarControls {
+    explicit TToolbarControls(forms::Form *f);
+
+    forms::Panel PnlToolBar;
+    forms::SpeedButton SpBtnGame;
+    forms::SpeedButton SpBtnLoad;
+    forms::SpeedButton SpBtnSave;
+    forms::SpeedButton SpBtnDefault;
+    forms::SpeedButton SpBtnSChn;
+    forms::SpeedButton SpBtnTChn;
+    forms::SpeedButton SpBtnEditor;
+    forms::SpeedButton SpBtnCypher;
+    forms::SpeedButton SpBtnLog;
+    forms::SpeedButton SpBtnFAQ;
+    forms::SpeedButton SpBtnAbout;
+    forms::Panel PnlStatus;
+    forms::ProgressBar ProgBar;
+    forms::Button BtnApply;
+    forms::Timer TimerScan;
+    forms::PageControl PCMain;
+    forms::Panel PnlStart;
+    forms::Image ImgStart;
+    forms::Image ImgFlashWording;
+};
+
+class TMainForm : public forms::Form,
+                  public TToolbarControls,
+                  public rules::TGeneralPageControls,
+                  public rules::TArmyPageControls,
+                  public rules::TTacticsPageControls,
+                  public rules::TStratagemPageControls,
+                  public packages::TSkillPageControls {
+public:
+    TMainForm();
+    ~TMainForm() override;
+
+    // Windows the main window shows (owned by the application).
+    TAboutForm *AboutForm = nullptr;
+    TLevelForm *LevelForm = nullptr;
+    TWaitingForm *WaitingForm = nullptr;
+    forms::Form *CryptForm = nullptr;
+    forms::Form *EditorForm = nullptr;
+
+    // The processes of the machine; tests may put their own.
+    platform::ProcessSystem *Processes = nullptr;
+
+    // The attached game process; null until an attach finds the game. Replacing
+    // it closes the previous one.
+    std::unique_ptr<platform::GameMemory> hGameProcess;
+    // The program folder, taken at first show.
+    std::string AppPath;
+    // The settings file last loaded or saved.
+    std::string CurrentSettingsFile;
+
+    // Writes into the attached game, counting failures.
+    game::PatchWriter &Game() { return writer_; }
+
+    // Start-up.
+    void FormShow();
+    void ImgStartClick();
+
+    // Game connection (TimerScan's tick).
+    void BtnAttachedClick();
+
+    // Tool bar.
+    void SpBtnSChnClick();
+    void SpBtnTChnClick();
+    void SpBtnLogClick();
+    void SpBtnEditorClick();
+    void SpBtnCypherClick();
+    void SpBtnFAQClick();
+    void SpBtnAboutClick();
+    void BtnDefineLevelNameClick();
+
+    // Services of the neighbouring subsystems.
+    void LoadEffectPackage(const std::string &path);
+    void LoadSettingsFile(const std::string &path);
+    int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
+
+private:
+    void fillDefaults();
+    void rememberSwitch(int line, const std::string &text);
+    game::PatchWriter writer_;
+};
+
+}  // namespace app

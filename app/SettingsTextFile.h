@@ -1,0 +1,36 @@
+// The settings text file "\ZIZUZUZEV.ini": a list of lines of fixed meaning.
+//
+// Line 0 game executable path, 1 last settings file, 2 "SCHN"/"TCHN",
+// 3–5 folders remembered by the entity editor, 6 "LOGO"/"LOGC". Lines beyond
+// 7 are carried along unchanged. On disk the text is GBK with CR LF line ends.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+inline constexpr const char *SettingsTextFileName = "\\ZIZUZUZEV.ini";
+
+enum SettingsTextLine {
+    LineGamePath = 0,
+    LineLastSettings = 1,
+    LineEdition = 2,
+    LineEditFileFolder = 3,
+    LineCreationFolder = 4,
+    LineScenarioFolder = 5,
+    LineLog = 6,
+};
+
+// Splits text at CR, LF or CR LF.
+std::vector<std::string> splitLines(const std::string &text);
+
+// Read protocol: the file's lines padded to at least 7; nullopt when it cannot be read.
+std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath);
+
+// Update protocol: load (a failure leaves the list empty), pad, replace one line,
+// save whole. False when the save failed; the old file is then untouched.
+bool updateSettingsText(const std::string &appPath, int line, const std::string &text);
+
+}  // namespace app

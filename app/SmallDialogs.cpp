@@ -1,0 +1,75 @@
+#include "app/SmallDialogs.h"
+
+#include "forms/Ui.h"
+#include "rules/general/GeneralPageControls.h"
+
+#include <cstdio>
+
+namespace app {
+
+TAboutForm::TAboutForm()
+    : forms::Form("AboutForm", "关于"),
+      ImgLogo(this, "ImgLogo", "about-logo.png"),
+      LblVersionTitle(this, "LblVersionTitle", "修改器版本"),
+      LblVersion(this, "LblVersion", "Morav VARN 2.04e (Build 20220504)"),
+      LblGameTitle(this, "LblGameTitle", "适用游戏版本"),
+      LblGame(this, "LblGame", "Morav PK1.1"),
+      LblSourceTitle(this, "LblSourceTitle", "代码开源地址"),
+      Label8(this, "Label8", "https://example.org/morav-varn"),
+      LblCommunityTitle(this, "LblCommunityTitle", "交流社区"),
+      Label14(this, "Label14", "https://example.org/morav-varn/community"),
+      LblMakersTitle(this, "LblMakersTitle", "软件制作"),
+      LblMakers(this, "LblMakers", "Morav VARN 开发组"),
+      LblCoDevTitle(this, "LblCoDevTitle", "共同研发"),
+      LblCoDev(this, "LblCoDev", "Morav VARN 贡献者"),
+      LblThanksTitle(this, "LblThanksTitle", "特别鸣谢"),
+      LblThanks(this, "LblThanks", "所有测试与反馈的玩家"),
+      ImgCode(this, "ImgCode", "about-code.png"),
+      BtnOK(this, "BtnOK", "关闭")
+{
+    clientWidth = 420;
+    clientHeight = 360;
+    Label8.OnClick = [this] { Label8Click(); };
+    Label14.OnClick = [this] { Label14Click(); };
+}
+
+void TAboutForm::Label8Click()
+{
+    forms::ui().openDocument(Label8.caption());
+}
+
+void TAboutForm::Label14Click()
+{
+    forms::ui().openDocument(Label14.caption());
+}
+
+TLevelForm::TLevelForm()
+    : forms::Form("LevelForm", "自定义适性名称"), BtnOk(this, "BtnOk", "确定"), BtnCancel(this, "BtnCancel", "取消")
+{
+    clientWidth = 360;
+    clientHeight = 320;
+    auto names = rules::defaultLevelNames();
+    for (int level = 0; level < 16; ++level) {
+        char label[32];
+        std::snprintf(label, sizeof label, "第 %02d 级:", level);
+        labels_.push_back(std::make_unique<forms::Label>(this, "LblLv" + std::to_string(level), label));
+        auto edit = std::make_unique<forms::Edit>(this, "EdLv" + std::to_string(level), names[static_cast<std::size_t>(level)]);
+        edit->setMaxLength(2);
+        LevelEdits[static_cast<std::size_t>(level)] = edit.get();
+        edits_.push_back(std::move(edit));
+    }
+}
+
+TWaitingForm::TWaitingForm() : forms::Form("WaitingForm"), ImgWaiting(this, "ImgWaiting", "waiting.gif")
+{
+    clientWidth = 160;
+    clientHeight = 160;
+}
+
+void TWaitingForm::FormShow()
+{
+    ImgWaiting.setAnimate(true);
+    ImgWaiting.setAnimationSpeed(100);
+}
+
+}  // namespace app

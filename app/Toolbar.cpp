@@ -1,0 +1,75 @@
+// The small commands of the tool bar and the level-name dialog.
+#include "app/MainUnit.h"
+
+#include "app/SettingsTextFile.h"
+#include "app/SmallDialogs.h"
+#include "forms/Ui.h"
+#include "platform/Paths.h"
+
+#include <stdexcept>
+
+namespace app {
+
+void TMainForm::rememberSwitch(int line, const std::string &text)
+{
+    // The button keeps its new state even when the file cannot be saved.
+    if (!updateSettingsText(AppPath, line, text))
+        throw std::runtime_error("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName));
+}
+
+void TMainForm::SpBtnSChnClick() { rememberSwitch(LineEdition, "SCHN"); }
+void TMainForm::SpBtnTChnClick() { rememberSwitch(LineEdition, "TCHN"); }
+void TMainForm::SpBtnLogClick() { rememberSwitch(LineLog, SpBtnLog.down() ? "LOGO" : "LOGC"); }
+
+void TMainForm::SpBtnEditorClick()
+{
+    if (EditorForm)
+        forms::ui().show(*EditorForm);
+}
+
+void TMainForm::SpBtnCypherClick()
+{
+    if (CryptForm)
+        forms::ui().show(*CryptForm);
+}
+
+void TMainForm::SpBtnFAQClick()
+{
+    forms::ui().openDocument(platform::appFile(AppPath, "\\VARN2.0 FAQ.pdf"));
+}
+
+void TMainForm::SpBtnAboutClick()
+{
+    if (AboutForm)
+        forms::ui().showModal(*AboutForm);
+}
+
+void TMainForm::BtnDefineLevelNameClick()
+{
+    if (!LevelForm)
+        return;
+    forms::ComboBox *lists[] = {&CbBxLvLimit, &CbBxLvTrainLimitB, &CbBxLvTrainLimitA, &CbBxAtkHitsPlusLv};
+    if (forms::ui().showModal(*LevelForm) != forms::ModalResult::Ok) {
+        for (int i = 0; i < 16; ++i)
+            LevelForm->LevelEdits[static_cast<std::size_t>(i)]->setText(
+                i < static_cast<int>(CbBxLvLimit.items().size()) ? CbBxLvLimit.items()[static_cast<std::size_t>(i)]
+                                                                  : std::string());
+        return;
+    }
+    int remembered[4];
+    for (int k = 0; k < 4; ++k) {
+        remembered[k] = lists[k]->itemIndex();
+        lists[k]->clearItems();
+    }
+    for (int i = 0; i < 16; ++i) {
+        const std::string &name = LevelForm->LevelEdits[static_cast<std::size_t>(i)]->text();
+        for (forms::ComboBox *list : lists)
+            list->addItem(name);
+        if (i >= 1)
+            VLELvExp.setKey(i, name);
+    }
+    for (int k = 0; k < 4; ++k)
+        lists[k]->setItemIndex(remembered[k]);
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#include "packages/SkillPageControls.h"
+
+extern const char InitSkillLines[];
+
+namespace packages {
+
+std::vector<std::string> defaultSkillLines()
+{
+    std::vector<std::string> lines;
+    std::string cur;
+    for (const char *p = InitSkillLines; *p; ++p) {
+        if (*p == '\r')
+            continue;
+        if (*p == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += *p;
+        }
+    }
+    if (!cur.empty())
+        lines.push_back(cur);
+    return lines;
+}
+
+TSkillPageControls::TSkillPageControls(forms::Form *f)
+    : TSSkill(f, "TSSkill", "特技"),
+      LstBxInitSkill(f, "LstBxInitSkill", defaultSkillLines()),
+      LstVwSkill(f, "LstVwSkill",
+                 {{"编号", 40}, {"名称", 60}, {"说明", 240}, {"类别", 40}, {"等级", 40}}),
+      TSEffect(f, "TSEffect", "特技效果"),
+      LstVwSkillEffect(f, "LstVwSkillEffect", {{"编号", 50}, {"名称", 100}, {"说明", 300}}),
+      TSVCP(f, "TSVCP", "自定义"),
+      LstVwCMPackage(f, "LstVwCMPackage", {{"扩展包", 200}, {"自动加载顺序", 100}})
+{
+    LstBxInitSkill.setVisible(false);
+}
+
+}  // namespace packages

@@ -1,0 +1,27 @@
+// Controls of the skill, skill-effect and custom-package pages.
+#pragma once
+
+#include "forms/Controls.h"
+
+#include <string>
+#include <vector>
+
+namespace packages {
+
+// The 101 default combination-skill lines (number, name, description, category,
+// level, twelve effect numbers, mask; each field followed by ",").
+std::vector<std::string> defaultSkillLines();
+
+struct TSkillPageControls {
+    explicit TSkillPageControls(forms::Form *f);
+
+    forms::TabSheet TSSkill;
+    forms::ListBox LstBxInitSkill;
+    forms::ListView LstVwSkill;
+    forms::TabSheet TSEffect;
+    forms::ListView LstVwSkillEffect;
+    forms::TabSheet TSVCP;
+    forms::ListView LstVwCMPackage;
+};
+
+}  // namespace packages
