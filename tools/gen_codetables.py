@@ -4,8 +4,9 @@
 gbk2big5.bin  126 rows (lead 0x81-0xFE) x 190 columns (trail 0x40-0x7E, then
               0x80-0xFE): the Big5 code of each GBK character. A character
               that Big5 holds maps to its own code, a simplified character
-              that Big5 lacks maps to its traditional form, every other cell
-              to A1 40 (Big5 ideographic space).
+              that Big5 lacks maps to its traditional form (for a GB2312
+              character without one: to a semantic variant that Big5 holds),
+              every other cell to A1 40 (Big5 ideographic space).
 big52gbk.bin  94 rows (lead 0xA1-0xFE) x 157 columns (trail 0x40-0x7E, then
               0xA1-0xFE): the GBK code of each Big5 character. A character of
               the GB2312 set maps to itself, a traditional character maps to
@@ -48,19 +49,21 @@ def open_text(path):
 
 
 def read_variants(path):
-    """kTraditionalVariant and kSimplifiedVariant as {char: [chars]}."""
-    traditional, simplified = {}, {}
+    """kTraditionalVariant, kSimplifiedVariant and kSemanticVariant as {char: [chars]}."""
+    traditional, simplified, semantic = {}, {}, {}
+    tables = {'kTraditionalVariant': traditional, 'kSimplifiedVariant': simplified,
+              'kSemanticVariant': semantic}
     with open_text(path) as f:
         for line in f:
             if line.startswith('#') or not line.strip():
                 continue
             code, key, value = line.rstrip('\n').split('\t')
-            if key not in ('kTraditionalVariant', 'kSimplifiedVariant'):
+            if key not in tables:
                 continue
             ch = chr(int(code[2:], 16))
             targets = [chr(int(v.split('<')[0][2:], 16)) for v in value.split()]
-            (traditional if key == 'kTraditionalVariant' else simplified)[ch] = targets
-    return traditional, simplified
+            tables[key][ch] = targets
+    return traditional, simplified, semantic
 
 
 def code_of(ch, codec):
@@ -80,13 +83,16 @@ def char_of(lead, trail, codec):
     return s if len(s) == 1 else None
 
 
-def gbk_to_big5_entry(ch, traditional):
+def gbk_to_big5_entry(ch, traditional, semantic):
     if ch is None:
         return GBK_UNMAPPED
     own = code_of(ch, 'cp950')
     if own is not None:
         return own
-    for t in traditional.get(ch, []):
+    variants = traditional.get(ch, [])
+    if code_of(ch, 'gb2312') is not None:
+        variants = variants + semantic.get(ch, [])
+    for t in variants:
         if t != ch:
             code = code_of(t, 'cp950')
             if code is not None:
@@ -108,8 +114,8 @@ def big5_to_gbk_entry(ch, simplified):
 
 
 def build(unihan):
-    traditional, simplified = read_variants(unihan)
-    gbk2big5 = [gbk_to_big5_entry(char_of(l, t, 'gbk'), traditional)
+    traditional, simplified, semantic = read_variants(unihan)
+    gbk2big5 = [gbk_to_big5_entry(char_of(l, t, 'gbk'), traditional, semantic)
                 for l in GBK_LEADS for t in GBK_TRAILS]
     big52gbk = [big5_to_gbk_entry(char_of(l, t, 'cp950'), simplified)
                 for l in BIG5_LEADS for t in BIG5_TRAILS]

@@ -1,0 +1,37 @@
+#pragma once
+// Conversion of game text between GBK (our side) and the game's Big5 edition,
+// through the program's own code tables (see common/CodeTables.h). Callers
+// pass the down state of the simplified-Chinese edition switch as convert.
+// Both directions also map characters (simplified to traditional on the way
+// into the game, traditional to simplified on the way out).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// GBK bytes to Big5 bytes of exactly the same length. convert false returns
+// the bytes unchanged. With convert true a byte below 0x80 is copied; a lead
+// byte 0x81-0xFE followed by a trail byte 0x40-0x7E or 0x80-0xFE becomes the
+// pair's table entry (A1 40 where Big5 has nothing). A byte that cannot start
+// such a pair (0x80, 0xFF, a lead byte at the very end, or one followed by
+// any other byte) is copied unchanged and the walk goes on with the next byte.
+std::string GbkToBig5(std::string_view gbk, bool convert);
+
+// Big5 bytes to GBK. The text ends at the first zero byte (or at the end of
+// the view); the result has that length. convert false returns those bytes
+// unchanged. With convert true a byte below 0x80 is copied; a lead byte
+// 0xA1-0xF9 followed by a trail 0x40-0x7E or 0xA1-0xFE, and the pairs
+// FA40-FA48 other than FA44, become the pair's table entry (A1 A1 where GBK
+// has nothing); any other pair of a lead 0xA1-0xFE and a valid trail becomes
+// A1 A1; a byte that starts no such pair (0x80-0xA0, 0xFF, a lead byte at
+// the end or one followed by an invalid trail) is copied unchanged.
+std::string Big5ToGbk(std::string_view bytes, bool convert);
+
+// The longest prefix of gbk of at most maxBytes bytes that does not split a
+// double-byte character (a byte 0x81-0xFE followed by another byte counts as
+// one two-byte character).
+std::string CutGbk(std::string_view gbk, std::size_t maxBytes);
+
+} // namespace common

@@ -1,0 +1,100 @@
+#include "common/TextCodec.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace common {
+
+namespace {
+
+// Bytes of the source character at the start of in: its full length when it
+// is a well-formed character of the source encoding, else 1.
+using CharLength = std::size_t (*)(const unsigned char* in, std::size_t left);
+
+std::size_t Utf8CharLength(const unsigned char* in, std::size_t left) {
+  const unsigned char b = in[0];
+  std::size_t length = 1;
+  if (b >= 0xC2 && b <= 0xDF) length = 2;
+  else if (b >= 0xE0 && b <= 0xEF) length = 3;
+  else if (b >= 0xF0 && b <= 0xF4) length = 4;
+  if (length > left) return 1;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((in[k] & 0xC0) != 0x80) return 1;
+  return length;
+}
+
+std::size_t GbkCharLength(const unsigned char* in, std::size_t left) {
+  if (in[0] >= 0x81 && in[0] <= 0xFE && left >= 2 && in[1] >= 0x40 && in[1] != 0x7F && in[1] != 0xFF)
+    return 2;
+  return 1;
+}
+
+class Converter {
+public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  std::string Run(std::string_view text, CharLength charLength) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.resize(text.size() * 2 + 16);
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    std::size_t used = 0;
+    while (inLeft > 0) {
+      char* dst = out.data() + used;
+      std::size_t outLeft = out.size() - used;
+      const std::size_t r = iconv(cd_, &in, &inLeft, &dst, &outLeft);
+      used = out.size() - outLeft;
+      if (r != static_cast<std::size_t>(-1)) break;
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+        continue;
+      }
+      // EILSEQ (invalid or unconvertible) or EINVAL (incomplete at the end):
+      // one '?' for the offending character, then go on after it.
+      if (used == out.size()) out.resize(out.size() * 2);
+      out[used++] = '?';
+      const std::size_t skip = charLength(reinterpret_cast<const unsigned char*>(in), inLeft);
+      in += skip;
+      inLeft -= skip;
+    }
+    // Flush any shift state (none for these encodings, but keep iconv's rules).
+    for (;;) {
+      char* dst = out.data() + used;
+      std::size_t outLeft = out.size() - used;
+      const std::size_t r = iconv(cd_, nullptr, nullptr, &dst, &outLeft);
+      used = out.size() - outLeft;
+      if (r != static_cast<std::size_t>(-1) || errno != E2BIG) break;
+      out.resize(out.size() * 2);
+    }
+    out.resize(used);
+    return out;
+  }
+
+private:
+  iconv_t cd_;
+};
+
+} // namespace
+
+std::string Utf8ToGbk(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  thread_local Converter converter("CP936", "UTF-8");
+  return converter.Run(utf8, Utf8CharLength);
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  thread_local Converter converter("UTF-8", "CP936");
+  return converter.Run(gbk, GbkCharLength);
+}
+
+} // namespace common
