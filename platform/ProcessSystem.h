@@ -1,0 +1,60 @@
+// The machine's processes: the concrete process systems behind
+// platform::ProcessSystem (declared in GameMemory.h).
+//
+// Linux: the process list comes from /proc, and an opened process is its
+// /proc/<pid>/mem file, opened once and kept. Reads and writes go through that
+// file with pread/pwrite, which also reach read-only code pages (the kernel
+// writes them as a debugger would). The open file stays bound to the process
+// it was opened on: once that process has ended every transfer fails, even
+// when a new process later receives the same number.
+//
+// Windows: the same interface over Tool Help snapshots and Read/WriteProcessMemory.
+#pragma once
+
+#include "platform/GameMemory.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The executable name a process list reports for a Linux process: the base
+// name of the first word of its command line (split at both '/' and '\\', so
+// a Wine program's "C:\Games\MORAVPK.EXE" gives "MORAVPK.EXE"), or `comm`
+// when the command line gives no name. `cmdline` is /proc/<pid>/cmdline as
+// read (arguments separated by zero bytes); `comm` is /proc/<pid>/comm
+// without its line end.
+std::string processNameFromProc(std::string_view cmdline, std::string_view comm);
+
+#ifdef __linux__
+
+// An opened process: owns the descriptor of its /proc/<pid>/mem.
+class ProcMemory final : public GameMemory {
+public:
+    explicit ProcMemory(int fd) noexcept : fd_(fd) {}
+    ~ProcMemory() override;
+    ProcMemory(ProcMemory &&other) noexcept;
+    ProcMemory &operator=(ProcMemory &&other) noexcept;
+    ProcMemory(const ProcMemory &) = delete;
+    ProcMemory &operator=(const ProcMemory &) = delete;
+
+    bool read(GameAddress address, void *buffer, std::size_t size) override;
+    bool write(GameAddress address, const void *buffer, std::size_t size) override;
+
+    int fd() const noexcept { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+class LinuxProcessSystem final : public ProcessSystem {
+public:
+    // Processes in ascending pid order.
+    std::vector<ProcessEntry> listProcesses() override;
+    // Opens /proc/<pid>/mem for reading and writing.
+    std::unique_ptr<GameMemory> openProcess(long pid, OpenResult &result) override;
+};
+
+#endif
+
+}  // namespace platform
