@@ -1,0 +1,235 @@
+#include "tests/support/StandInGame.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#ifdef __linux__
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kReadyTimeoutMs = 30000;
+
+std::runtime_error startError(const std::string &what)
+{
+    return std::runtime_error("stand-in game: " + what);
+}
+
+std::string errnoText(const char *call)
+{
+    return std::string(call) + ": " + std::strerror(errno);
+}
+
+// A pipe whose two ends are close-on-exec and numbered 3 or above, so that
+// they can be moved to the child's stdin/stdout even when the test process
+// runs without standard streams.
+void makePipe(int fds[2])
+{
+    int raw[2];
+    if (::pipe2(raw, O_CLOEXEC) != 0)
+        throw startError(errnoText("pipe2"));
+    for (int i = 0; i < 2; ++i) {
+        fds[i] = ::fcntl(raw[i], F_DUPFD_CLOEXEC, 3);
+        ::close(raw[i]);
+    }
+    if (fds[0] < 0 || fds[1] < 0) {
+        for (int i = 0; i < 2; ++i)
+            if (fds[i] >= 0)
+                ::close(fds[i]);
+        throw startError(errnoText("fcntl"));
+    }
+}
+
+void closeFd(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void killAndReap(long pid)
+{
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::string hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+}  // namespace
+
+std::string StandInGame::executablePath()
+{
+#ifdef VARN_STAND_IN_GAME
+    return VARN_STAND_IN_GAME;
+#else
+    throw startError("this build has no stand-in game");
+#endif
+}
+
+StandInGame::StandInGame(Options options)
+{
+    std::string path = executablePath();
+    if (options.exeName.empty() || options.exeName.find('/') != std::string::npos)
+        throw startError("bad executable name '" + options.exeName + "'");
+    if (options.exeName != "MORAVPK.EXE") {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/varn-standin-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw startError(errnoText("mkdtemp"));
+        tempDir_ = pattern;
+        linkPath_ = tempDir_ + "/" + options.exeName;
+        if (::symlink(path.c_str(), linkPath_.c_str()) != 0) {
+            const std::string error = errnoText("symlink");
+            ::rmdir(tempDir_.c_str());
+            throw startError(error);
+        }
+        path = linkPath_;
+    }
+
+    const std::string argv0 = options.argv0.empty() ? path : options.argv0;
+    const std::string versionArg = "--version-value=" + hex(options.versionValue);
+    const std::string readyArg = "--ready=" + std::to_string(options.readiness);
+    char *argv[] = {const_cast<char *>(argv0.c_str()), const_cast<char *>(versionArg.c_str()),
+                    const_cast<char *>(readyArg.c_str()), nullptr};
+
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    try {
+        makePipe(in);
+        makePipe(out);
+    } catch (...) {
+        closeFd(in[0]);
+        closeFd(in[1]);
+        if (!linkPath_.empty()) {
+            ::unlink(linkPath_.c_str());
+            ::rmdir(tempDir_.c_str());
+        }
+        throw;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(in[0]);
+    ::close(out[1]);
+    stdinFd_ = in[1];
+    if (spawned != 0) {
+        ::close(out[0]);
+        const std::string error = "cannot start " + path + ": " + std::strerror(spawned);
+        release();
+        throw startError(error);
+    }
+    pid_ = child;
+
+    // Wait for "ready\n" (or for the stand-in's end, when it could not map).
+    std::string said;
+    std::string failure;
+    while (said.find('\n') == std::string::npos) {
+        pollfd wait{out[0], POLLIN, 0};
+        const int polled = ::poll(&wait, 1, kReadyTimeoutMs);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0) {
+            failure = polled == 0 ? "no 'ready' within the time limit" : errnoText("poll");
+            break;
+        }
+        char buffer[64];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = "ended before it was ready";
+            break;
+        }
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    if (failure.empty() && said != "ready\n")
+        failure = "said '" + said + "' instead of 'ready'";
+    if (!failure.empty()) {
+        release();
+        throw startError(failure);
+    }
+}
+
+StandInGame::~StandInGame()
+{
+    release();
+}
+
+void StandInGame::release()
+{
+    stop();
+    closeFd(stdinFd_);
+    if (!linkPath_.empty()) {
+        ::unlink(linkPath_.c_str());
+        linkPath_.clear();
+    }
+    if (!tempDir_.empty()) {
+        ::rmdir(tempDir_.c_str());
+        tempDir_.clear();
+    }
+}
+
+void StandInGame::stop()
+{
+    if (pid_ > 0 && !ended_) {
+        killAndReap(pid_);
+        ended_ = true;
+    }
+}
+
+}  // namespace testsupport
+
+#endif  // __linux__
+
+namespace testsupport {
+
+std::vector<platform::ProcessEntry> OnlyProcesses::listProcesses()
+{
+    std::vector<platform::ProcessEntry> entries = platform::systemProcesses().listProcesses();
+    std::erase_if(entries, [this](const platform::ProcessEntry &entry) {
+        return std::find(pids_.begin(), pids_.end(), entry.pid) == pids_.end();
+    });
+    return entries;
+}
+
+std::unique_ptr<platform::GameMemory> OnlyProcesses::openProcess(long pid, platform::OpenResult &result)
+{
+    return platform::systemProcesses().openProcess(pid, result);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,127 @@
+// A stand-in for the running game: a process named MORAVPK.EXE that maps the
+// game's address ranges at their fixed addresses, holds the identification
+// and readiness values of the main object, and waits.
+//
+//   MORAVPK.EXE [--version-value=<hex>] [--ready=<int>]
+//
+// Prints "ready" on stdout once its memory is laid out, then sleeps until it
+// is killed or its stdin closes, so it never outlives the test that started it.
+#include "tests/support/StandInGameLayout.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#ifndef MAP_FIXED_NOREPLACE
+#define MAP_FIXED_NOREPLACE 0x100000
+#endif
+#ifndef PR_SET_PTRACER
+#define PR_SET_PTRACER 0x59616d61
+#endif
+#ifndef PR_SET_PTRACER_ANY
+#define PR_SET_PTRACER_ANY ((unsigned long)-1)
+#endif
+
+namespace {
+
+using namespace testsupport::standin;
+
+bool parseNumber(std::string_view text, int base, long long &value)
+{
+    const std::string copy(text);
+    if (copy.empty())
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtoll(copy.c_str(), &end, base);
+    return errno == 0 && *end == '\0';
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "MORAVPK.EXE stand-in: %s\n", what);
+    std::exit(2);
+}
+
+void mapRange(const Range &range)
+{
+    void *at = reinterpret_cast<void *>(static_cast<std::uintptr_t>(range.begin));
+    const std::size_t size = range.end - range.begin;
+    void *got = ::mmap(at, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (got != at) {  // an older kernel may place it elsewhere instead of failing
+        if (got != MAP_FAILED)
+            ::munmap(got, size);
+        std::fprintf(stderr, "MORAVPK.EXE stand-in: cannot map 0x%08X-0x%08X (%s): %s\n", range.begin, range.end,
+                     range.what, got == MAP_FAILED ? std::strerror(errno) : "placed elsewhere");
+        std::exit(2);
+    }
+}
+
+void protectCode(const Range &range)
+{
+    void *at = reinterpret_cast<void *>(static_cast<std::uintptr_t>(range.begin));
+    if (::mprotect(at, range.end - range.begin, PROT_READ | PROT_EXEC) != 0)
+        fail("cannot make the code range read-only");
+}
+
+template <typename T>
+void store(std::uint32_t address, T value)
+{
+    std::memcpy(reinterpret_cast<void *>(static_cast<std::uintptr_t>(address)), &value, sizeof value);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::uint32_t version = kSupportedVersion;
+    std::int32_t readiness = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        long long value = 0;
+        if (arg.starts_with("--version-value=")) {
+            std::string_view text = arg.substr(16);
+            if (text.starts_with("0x") || text.starts_with("0X"))
+                text.remove_prefix(2);
+            if (!parseNumber(text, 16, value) || value < 0 || value > 0xFFFFFFFFLL)
+                fail("bad --version-value");
+            version = static_cast<std::uint32_t>(value);
+        } else if (arg.starts_with("--ready=")) {
+            if (!parseNumber(arg.substr(8), 10, value) || value < INT32_MIN || value > INT32_MAX)
+                fail("bad --ready");
+            readiness = static_cast<std::int32_t>(value);
+        } else {
+            fail("usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>]");
+        }
+    }
+
+    // Under Yama's ptrace restrictions only allowed tracers may open our
+    // /proc/<pid>/mem; allow any process of the same user. Without Yama the
+    // call fails harmlessly.
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+
+    for (const Range &range : kRanges)
+        mapRange(range);
+    store(kIdentificationAddress, version);
+    store(kReadinessAddress, readiness);
+    for (const Range &range : kRanges)
+        if (!range.writable)
+            protectCode(range);
+
+    if (std::fputs("ready\n", stdout) < 0 || std::fflush(stdout) != 0)
+        return 2;
+
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR))
+            return 0;
+    }
+}
