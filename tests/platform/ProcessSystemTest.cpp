@@ -1,0 +1,345 @@
+// The machine's process system against the stand-in game: a real process
+// whose memory holds the game's address ranges.
+#include "platform/ProcessSystem.h"
+#include "tests/support/StandInGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::GameAddress;
+using platform::OpenResult;
+using testsupport::OnlyProcesses;
+using testsupport::StandInGame;
+namespace standin = testsupport::standin;
+
+namespace {
+
+std::unique_ptr<platform::GameMemory> open(long pid)
+{
+    OpenResult result = OpenResult::Failed;
+    auto memory = platform::systemProcesses().openProcess(pid, result);
+    EXPECT_EQ(result, OpenResult::Ok) << "pid " << pid;
+    EXPECT_NE(memory, nullptr);
+    return memory;
+}
+
+std::uint32_t read32(platform::GameMemory &memory, GameAddress address)
+{
+    std::uint32_t value = 0xDEADBEEF;
+    EXPECT_TRUE(memory.read(address, &value, sizeof value)) << std::hex << address;
+    return value;
+}
+
+// The permissions ("r-xp") of the mapping that holds `address`, "" when none.
+std::string permissionsAt(long pid, GameAddress address)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long begin = 0, end = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &begin, &end, permissions) == 3 && begin <= address &&
+            address < end)
+            return permissions;
+    }
+    return "";
+}
+
+int openFdCount()
+{
+    int count = 0;
+    DIR *dir = ::opendir("/proc/self/fd");
+    while (const dirent *entry = ::readdir(dir))
+        count += entry->d_name[0] != '.';
+    ::closedir(dir);
+    return count;
+}
+
+std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 8));
+    return bytes;
+}
+
+}  // namespace
+
+// --- The stand-in itself ---------------------------------------------------
+
+TEST(StandInGame, MapsTheGameRangesWithCodeReadOnly)
+{
+    StandInGame game;
+    for (const standin::Range &range : standin::kRanges) {
+        for (GameAddress address : {range.begin, range.end - 1}) {
+            EXPECT_EQ(permissionsAt(game.pid(), address), range.writable ? "rw-p" : "r-xp")
+                << range.what << " at 0x" << std::hex << address;
+        }
+    }
+    // Every entity table, from the cities to the end of the army units.
+    for (GameAddress address : {0x06FB0E68u, 0x07201B30u, 0x0720DA14u, 0x0728C39Fu, 0x0736B088u, 0x073A69A7u})
+        EXPECT_NE(permissionsAt(game.pid(), address), "") << std::hex << address;
+}
+
+TEST(StandInGame, HoldsIdentificationAndReadinessValues)
+{
+    struct Case {
+        StandInGame::Options options;
+        std::uint32_t version;
+        std::uint32_t readiness;
+    };
+    const Case cases[] = {
+        {{}, 0x0079C134, 1},
+        {{.versionValue = 0x12345678, .readiness = 0}, 0x12345678, 0},
+        {{.versionValue = 0xFFFFFFFF, .readiness = -1}, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    for (const Case &c : cases) {
+        StandInGame game(c.options);
+        auto memory = open(game.pid());
+        EXPECT_EQ(read32(*memory, standin::kIdentificationAddress), c.version);
+        EXPECT_EQ(read32(*memory, standin::kReadinessAddress), c.readiness);
+    }
+}
+
+TEST(StandInGame, EndsWhenDestroyedAndCleansItsFolder)
+{
+    long pid = 0;
+    std::string folder;
+    {
+        StandInGame game({.exeName = "MORAVPK2.EXE"});
+        pid = game.pid();
+        char link[4096] = {};
+        ASSERT_GT(::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), link, sizeof link - 1), 0);
+        EXPECT_STREQ(link, std::filesystem::canonical(StandInGame::executablePath()).c_str());
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::getline(cmdline, folder, '\0');
+        folder = folder.substr(0, folder.rfind('/'));
+        struct stat info {};
+        EXPECT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    }
+    EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    struct stat info {};
+    EXPECT_NE(::stat(folder.c_str(), &info), 0) << folder;
+}
+
+// --- Process list -----------------------------------------------------------
+
+TEST(ProcessList, ReportsExecutableNamesInPidOrder)
+{
+    struct Case {
+        StandInGame::Options options;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, "MORAVPK.EXE"},
+        {{.exeName = "MORAVPK2.EXE"}, "MORAVPK2.EXE"},
+        {{.exeName = "moravpk.exe"}, "moravpk.exe"},
+        {{.exeName = "MORAVPK.EXE.bak"}, "MORAVPK.EXE.bak"},
+        {{.argv0 = "C:\\Games\\Morav\\MORAVPK.EXE"}, "MORAVPK.EXE"},
+    };
+    std::vector<std::unique_ptr<StandInGame>> games;
+    for (const Case &c : cases)
+        games.push_back(std::make_unique<StandInGame>(c.options));
+
+    const auto entries = platform::systemProcesses().listProcesses();
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
+                               [](const auto &a, const auto &b) { return a.pid < b.pid; }));
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](const auto &e) { return e.pid == games[i]->pid(); });
+        ASSERT_NE(found, entries.end()) << cases[i].expected;
+        EXPECT_EQ(found->exeName, cases[i].expected);
+    }
+    const long self = ::getpid();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return e.pid == self; }));
+}
+
+TEST(ProcessList, EndedProcessLeavesTheList)
+{
+    StandInGame game;
+    const long pid = game.pid();
+    game.stop();
+    const auto entries = platform::systemProcesses().listProcesses();
+    EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [&](const auto &e) { return e.pid == pid; }));
+}
+
+TEST(ProcessList, OnlyProcessesShowsJustTheGivenOnes)
+{
+    StandInGame first;
+    StandInGame second;
+    OnlyProcesses view{second.pid()};
+    const auto entries = view.listProcesses();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].pid, second.pid());
+    EXPECT_EQ(entries[0].exeName, "MORAVPK.EXE");
+    OpenResult result = OpenResult::Failed;
+    EXPECT_NE(view.openProcess(second.pid(), result), nullptr);
+    EXPECT_EQ(result, OpenResult::Ok);
+}
+
+// --- Opening -----------------------------------------------------------------
+
+TEST(OpenProcess, ReportsMissingProcesses)
+{
+    StandInGame game;
+    const long ended = game.pid();
+    game.stop();
+    for (long pid : {0L, -1L, 0x7FFFFFFFL, ended}) {
+        OpenResult result = OpenResult::Ok;
+        EXPECT_EQ(platform::systemProcesses().openProcess(pid, result), nullptr) << pid;
+        EXPECT_EQ(result, OpenResult::NoSuchProcess) << pid;
+    }
+}
+
+TEST(OpenProcess, ReportsMissingPermission)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open every process";
+    // The first process of the machine belongs to another user in any usual setup.
+    struct stat info {};
+    if (::stat("/proc/1", &info) != 0 || info.st_uid == ::geteuid())
+        GTEST_SKIP() << "process 1 is ours";
+    OpenResult result = OpenResult::Ok;
+    EXPECT_EQ(platform::systemProcesses().openProcess(1, result), nullptr);
+    EXPECT_EQ(result, OpenResult::PermissionDenied);
+}
+
+TEST(OpenProcess, HandleOwnsOneDescriptorAndClosesIt)
+{
+    StandInGame game;
+    const int before = openFdCount();
+    {
+        auto memory = open(game.pid());
+        EXPECT_EQ(openFdCount(), before + 1);
+        auto *proc = dynamic_cast<platform::ProcMemory *>(memory.get());
+        ASSERT_NE(proc, nullptr);
+
+        platform::ProcMemory moved(std::move(*proc));
+        EXPECT_EQ(proc->fd(), -1);
+        memory.reset();  // the moved-from object closes nothing
+        EXPECT_EQ(openFdCount(), before + 1);
+        EXPECT_EQ(read32(moved, standin::kIdentificationAddress), standin::kSupportedVersion);
+
+        platform::ProcMemory other(-1);
+        other = std::move(moved);
+        EXPECT_EQ(openFdCount(), before + 1);
+        EXPECT_EQ(read32(other, standin::kIdentificationAddress), standin::kSupportedVersion);
+    }
+    EXPECT_EQ(openFdCount(), before);
+}
+
+// --- Reading and writing -------------------------------------------------------
+
+TEST(GameMemoryTransfer, RoundTripsInWritableRanges)
+{
+    StandInGame game;
+    auto memory = open(game.pid());
+    struct Case {
+        GameAddress address;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {0x0720DA14, 4},                   // a general's first field
+        {0x0736B088, 244 * 1000},          // the whole army unit table, many pages in one transfer
+        {0x06FFFFFE, 5},                   // across a page boundary
+        {0x009FFFF0, 16},                  // the last bytes of the image
+        {0x09549830, 12 * 32},             // the second movement cost copy
+        {0x09A91C7C, 1},
+    };
+    std::uint8_t seed = 1;
+    for (const Case &c : cases) {
+        const auto bytes = pattern(c.size, seed++);
+        EXPECT_TRUE(memory->write(c.address, bytes.data(), bytes.size())) << std::hex << c.address;
+        std::vector<std::uint8_t> back(c.size);
+        EXPECT_TRUE(memory->read(c.address, back.data(), back.size())) << std::hex << c.address;
+        EXPECT_EQ(back, bytes) << std::hex << c.address;
+    }
+    // Zero-length transfers have nothing to fail on.
+    EXPECT_TRUE(memory->write(0x0720DA14, nullptr, 0));
+    EXPECT_TRUE(memory->read(0x0720DA14, nullptr, 0));
+}
+
+TEST(GameMemoryTransfer, WritesIntoReadOnlyCodeLand)
+{
+    StandInGame game;
+    const auto hook = std::vector<std::uint8_t>{0xE9, 0x73, 0x66, 0x2E, 0x00};
+    const auto cave = pattern(4096 + 100, 0x90);
+    {
+        auto memory = open(game.pid());
+        EXPECT_TRUE(memory->write(0x005C3710, hook.data(), hook.size()));
+        EXPECT_TRUE(memory->write(standin::kCodeEnd - 50 - 4096, cave.data(), cave.size()));
+        EXPECT_TRUE(memory->write(standin::kCodeBegin, hook.data(), 1));
+    }
+    auto fresh = open(game.pid());
+    std::vector<std::uint8_t> back(hook.size());
+    ASSERT_TRUE(fresh->read(0x005C3710, back.data(), back.size()));
+    EXPECT_EQ(back, hook);
+    back.resize(cave.size());
+    ASSERT_TRUE(fresh->read(standin::kCodeEnd - 50 - 4096, back.data(), back.size()));
+    EXPECT_EQ(back, cave);
+    std::uint8_t first = 0;
+    ASSERT_TRUE(fresh->read(standin::kCodeBegin, &first, 1));
+    EXPECT_EQ(first, 0xE9);
+    // The game's code stays read-only for the game itself.
+    EXPECT_EQ(permissionsAt(game.pid(), 0x005C3710), "r-xp");
+}
+
+TEST(GameMemoryTransfer, FailsOutsideMappedMemory)
+{
+    StandInGame game;
+    auto memory = open(game.pid());
+    struct Case {
+        GameAddress address;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {0x00300000, 4},  // below the image
+        {0x00A00000, 4},  // just past the image
+        {0x009FFFFE, 4},  // begins mapped, ends past the image
+        {0x073FFFF0, 32}, // past the end of the game data
+        {0x10000000, 1},
+        {0xFFFFFFFC, 8},  // beyond the 32-bit address space
+    };
+    std::uint8_t bytes[32] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const Case &c : cases) {
+        EXPECT_FALSE(memory->write(c.address, bytes, c.size)) << std::hex << c.address;
+        std::uint8_t back[32];
+        EXPECT_FALSE(memory->read(c.address, back, c.size)) << std::hex << c.address;
+    }
+    // The handle is still good afterwards.
+    EXPECT_EQ(read32(*memory, standin::kIdentificationAddress), standin::kSupportedVersion);
+}
+
+TEST(GameMemoryTransfer, FailsOnceTheGameHasEnded)
+{
+    StandInGame game;
+    auto memory = open(game.pid());
+    game.stop();
+    const std::uint32_t value = 0x11223344;
+    EXPECT_FALSE(memory->write(0x0720DA14, &value, sizeof value));
+    EXPECT_FALSE(memory->write(0x005C3710, &value, sizeof value));
+    std::uint32_t back = 0;
+    EXPECT_FALSE(memory->read(standin::kIdentificationAddress, &back, sizeof back));
+}
+
+TEST(GameMemoryTransfer, StaysWithTheProcessItWasOpenedOn)
+{
+    StandInGame first;
+    StandInGame second({.versionValue = 0x01020304});
+    auto memory = open(first.pid());
+    const std::uint32_t value = 0xCAFEF00D;
+    ASSERT_TRUE(memory->write(0x07201B30, &value, sizeof value));
+    EXPECT_EQ(read32(*open(second.pid()), 0x07201B30), 0u);
+    EXPECT_EQ(read32(*open(first.pid()), 0x07201B30), value);
+}
