@@ -105,7 +105,7 @@ TEST(StandInGame, HoldsIdentificationAndReadinessValues)
     };
     for (const Case &c : cases) {
         StandInGame game(c.options);
-        auto memory = open(game.pid());
+        auto memory = game.openMemory();
         EXPECT_EQ(read32(*memory, standin::kIdentificationAddress), c.version);
         EXPECT_EQ(read32(*memory, standin::kReadinessAddress), c.readiness);
     }
@@ -146,6 +146,7 @@ TEST(ProcessList, ReportsExecutableNamesInPidOrder)
         {{.exeName = "MORAVPK2.EXE"}, "MORAVPK2.EXE"},
         {{.exeName = "moravpk.exe"}, "moravpk.exe"},
         {{.exeName = "MORAVPK.EXE.bak"}, "MORAVPK.EXE.bak"},
+        {{.exeName = " MORAVPK.EXE "}, " MORAVPK.EXE "},
         {{.argv0 = "C:\\Games\\Morav\\MORAVPK.EXE"}, "MORAVPK.EXE"},
     };
     std::vector<std::unique_ptr<StandInGame>> games;

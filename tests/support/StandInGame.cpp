@@ -204,6 +204,15 @@ void StandInGame::release()
     }
 }
 
+std::unique_ptr<platform::GameMemory> StandInGame::openMemory() const
+{
+    platform::OpenResult result = platform::OpenResult::Failed;
+    auto memory = platform::systemProcesses().openProcess(pid_, result);
+    if (!memory)
+        throw std::runtime_error("stand-in game: cannot open process " + std::to_string(pid_));
+    return memory;
+}
+
 void StandInGame::stop()
 {
     if (pid_ > 0 && !ended_) {

@@ -56,6 +56,11 @@ public:
     // Ends the game now (kill and reap); pid() keeps the ended process's number.
     void stop();
 
+    // Opens the stand-in's memory through the machine's process system, for
+    // laying out a test's game state (entity tables, values) or checking
+    // what the code under test wrote. Throws when it cannot be opened.
+    std::unique_ptr<platform::GameMemory> openMemory() const;
+
     // The stand-in executable that this build made.
     static std::string executablePath();
 
