@@ -31,11 +31,13 @@ void TMainForm::BtnAttachedClick()
 
         // The first match only. The new handle replaces (and closes) the old one.
         platform::OpenResult result = platform::OpenResult::Failed;
+        GameConfirmed = false;
         hGameProcess = processes.openProcess(entry.pid, result);
 
         std::uint32_t id = 0;
         bool readOk = hGameProcess && hGameProcess->read(GameIdAddress, &id, sizeof id);
         if (readOk && id == GameIdValue) {
+            GameConfirmed = true;
             PnlStatus.setCaption(" 已打开MORAVPK进程");
             PnlStatus.setColor(ColorAttached);
             BtnApply.setEnabled(true);

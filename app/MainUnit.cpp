@@ -56,7 +56,7 @@ TMainForm::TMainForm()
       rules::TTacticsPageControls(this),
       rules::TStratagemPageControls(this),
       packages::TSkillPageControls(this),
-      writer_([this] { return hGameProcess.get(); })
+      writer_([this] { return GameConfirmed ? hGameProcess.get() : nullptr; })
 {
     clientWidth = 850;
     clientHeight = 600;
@@ -65,6 +65,7 @@ TMainForm::TMainForm()
         PCMain.addPage(page);
 
     TimerScan.OnTimer = [this] { BtnAttachedClick(); };
+    BtnApply.OnClick = [this] { BtnApplyClick(); };
     SpBtnSChn.OnClick = [this] { SpBtnSChnClick(); };
     SpBtnTChn.OnClick = [this] { SpBtnTChnClick(); };
     SpBtnLog.OnClick = [this] { SpBtnLogClick(); };
@@ -79,6 +80,7 @@ TMainForm::TMainForm()
         return LstVwSkillEffectCompare(a, b);
     };
 
+    ApplyOrder = DefaultApplySteps();
     fillDefaults();
 }
 

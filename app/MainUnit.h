@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -106,12 +107,39 @@ public:
     void SpBtnAboutClick();
     void BtnDefineLevelNameClick();
 
+    // The apply command.
+    void BtnApplyClick();
+    void SetProgress(int n);
+    void InstallBasePatches();
+    void FinishApplyProgress();
+    // One step of the apply, in its fixed order; `run` is null for a step that
+    // this build does not have. progressAfter >= 0: the progress set after it.
+    struct ApplyStep {
+        const char *name;
+        void (TMainForm::*run)();
+        int progressAfter;
+    };
+    static std::vector<ApplyStep> DefaultApplySteps();
+    // The apply's steps, in order (the default order; tests may add steps).
+    std::vector<ApplyStep> ApplyOrder;
+    // Reads a UI data file (path relative to the program folder, e.g.
+    // "\ui-data\WidthOfSkillName-Enable.vui") and writes its records into the game.
+    void ApplyUIDataFile(const std::string &relativePath);
+
     // Services of the neighbouring subsystems.
     void LoadEffectPackage(const std::string &path);
     void LoadSettingsFile(const std::string &path);
     int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
 
+    // Whether the handle in hGameProcess was confirmed as the supported game by
+    // the attach that opened it. Nothing is written into an unconfirmed game.
+    bool GameConfirmed = false;
+
 private:
+    bool WaitForGameData();
+    void WriteDriverConstants();
+    void ReportFailedWrites();
+    bool applying_ = false;
     void fillDefaults();
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;

@@ -1,0 +1,168 @@
+// The apply command: attach, wait for the game's data, then write every page
+// and group in their fixed order.
+#include "app/MainUnit.h"
+
+#include "app/patches/BasePatches.h"
+#include "blocks/app.h"
+#include "common/Commonfunction.h"
+#include "forms/Ui.h"
+#include "app/patches/UiDataFile.h"
+#include "platform/Paths.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+namespace {
+
+constexpr platform::GameAddress ReadinessAddress = 0x0720195C;
+constexpr std::uint32_t ColorWaiting = 0x00FFE599;
+constexpr int ReadinessPolls = 100;
+constexpr int ReadinessPause = 600;
+
+// Marks an apply as running for as long as it lives.
+class ApplyingFlag {
+public:
+    explicit ApplyingFlag(bool &flag) : flag_(flag) { flag_ = true; }
+    ~ApplyingFlag() { flag_ = false; }
+
+private:
+    bool &flag_;
+};
+
+}  // namespace
+
+void TMainForm::SetProgress(int n)
+{
+    ProgBar.setPosition(n);
+    forms::ui().processMessages();
+}
+
+bool TMainForm::WaitForGameData()
+{
+    for (int poll = 1; poll <= ReadinessPolls; ++poll) {
+        std::int32_t ready = -1;
+        // A value that cannot be read counts as not ready.
+        if (Game().read(ReadinessAddress, &ready, sizeof ready) && ready >= 0)
+            return true;
+        if (poll == ReadinessPolls)
+            break;
+        forms::ui().sleep(ReadinessPause);
+        forms::ui().processMessages();
+    }
+    return false;
+}
+
+void TMainForm::InstallBasePatches()
+{
+    patches::WriteBasePatches(Game());
+}
+
+void TMainForm::WriteDriverConstants()
+{
+    Game().floatValue(0x008A8028, 1.0f);
+    Game().floatValue(0x008A802C, 0.5f);
+    const blocks::Block *cell = blocks::app::find("DriverCellAddress");
+    Game().cave(cell->address, cell->bytes);
+}
+
+void TMainForm::ApplyUIDataFile(const std::string &relativePath)
+{
+    patches::ApplyUiDataFile(Game(), platform::appFile(AppPath, relativePath));
+}
+
+void TMainForm::FinishApplyProgress()
+{
+    ProgBar.setPosition(100);
+    forms::ui().processMessages();
+    forms::ui().sleep(200);
+    ProgBar.setVisible(false);
+}
+
+std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
+{
+    // The order binds: later steps overwrite shared addresses and enter the
+    // caves of earlier ones. A step without a function is not built yet and is
+    // passed over. A driver group that fails a check ends the whole apply; a
+    // page applier handles its own failed check and the apply goes on.
+    return {
+        {"InstallBasePatches", &TMainForm::InstallBasePatches, -1},
+        {"DriverConstants", &TMainForm::WriteDriverConstants, -1},
+        {"ApplySkillNameWidth", nullptr, 1},
+        {"ApplyGeneralPage", nullptr, -1},
+        {"GeneralGroups", nullptr, -1},
+        {"ApplyTreasurePage", nullptr, 2},
+        {"ApplyArmyPage", nullptr, -1},
+        {"ApplyStatusPage", nullptr, 3},
+        {"ApplyTacticsPage", nullptr, 4},
+        {"NavyGroup", nullptr, -1},
+        {"ApplySpecialEffectPage", nullptr, -1},
+        {"ApplyStratagemPage", nullptr, -1},
+        {"CastleGroups", nullptr, -1},
+        {"ApplyShelterPage", nullptr, -1},
+        {"ApplyAuraPage", nullptr, -1},
+        {"PoliticsAndNationalGroups", nullptr, -1},
+        {"ApplyPoliticPage", nullptr, -1},
+        {"ApplyPopulationPage", nullptr, -1},
+        {"RandomModeGroup", nullptr, -1},
+        {"ApplyModSupportPage", nullptr, -1},
+        {"DuelRebellionAndAIGroups", nullptr, 5},
+        {"ApplySkillTable", nullptr, 80},
+        {"ApplySkillEffects", nullptr, 90},
+        {"ApplyAutoPackages", nullptr, 100},
+        {"FinishApplyProgress", &TMainForm::FinishApplyProgress, -1},
+    };
+}
+
+void TMainForm::BtnApplyClick()
+{
+    // A press while an apply runs (from one of its message pumps) does nothing.
+    if (applying_)
+        return;
+    ApplyingFlag flag(applying_);
+
+    BtnAttachedClick();
+    if (!BtnApply.enabled()) {
+        forms::ui().showMessage(" 没有找到正运行的MORAVPK");
+        return;
+    }
+
+    TimerScan.setEnabled(false);
+    PnlStatus.setCaption(" 等待MORAVPK加载数据...");
+    PnlStatus.setColor(ColorWaiting);
+    Game().resetCounts();
+    WaitForGameData();  // after the last poll the apply goes on regardless
+
+    PnlStatus.setCaption(" 已打开MORAVPK进程");
+    PnlStatus.setColor(ColorAttached);
+    TimerScan.setEnabled(true);
+    ProgBar.setVisible(true);
+    ProgBar.setPosition(0);
+
+    Game().resetCounts();
+    try {
+        for (const ApplyStep &step : ApplyOrder) {
+            if (step.run)
+                (this->*step.run)();
+            if (step.progressAfter >= 0)
+                SetProgress(step.progressAfter);
+        }
+    } catch (const common::ValidationFailed &) {
+        // A driver group's check failed: its message is shown, the apply ends
+        // with the progress bar where it stood.
+    } catch (const std::exception &e) {
+        forms::ui().showError(e.what());
+    }
+    ReportFailedWrites();
+}
+
+void TMainForm::ReportFailedWrites()
+{
+    int failed = Game().failedWrites();
+    if (failed > 0)
+        forms::ui().showMessage("有 " + std::to_string(failed) +
+                                " 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
+}
+
+}  // namespace app

@@ -1,0 +1,691 @@
+#include "gui/Binding.h"
+
+#include "forms/Ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <exception>
+
+namespace gui {
+
+namespace {
+
+QString q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string s(const QString &text) { return text.toUtf8().toStdString(); }
+
+// "#RRGGBB" of a toolkit colour 0x00BBGGRR.
+QColor colour(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+// Runs a control's key filter on typed characters; drops those it refuses.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject *parent, const forms::KeyPressHandler *handler) : QObject(parent), handler_(handler) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !handler_ || !*handler_)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace)
+            return !filterKey(*handler_, 8);
+        const QString text = key->text();
+        if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return QObject::eventFilter(watched, event);
+        for (char32_t c : text.toUcs4())
+            if (c >= 0x20 && !filterKey(*handler_, c))
+                return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const forms::KeyPressHandler *handler_;
+};
+
+class EditBinder : public Binder {
+public:
+    EditBinder(forms::Edit *edit, QLineEdit *w) : Binder(edit), edit_(edit), w_(w)
+    {
+        w->installEventFilter(new KeyFilter(w, &edit->OnKeyPress));
+        QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString &text) {
+            QString t = text;
+            // The limit holds for typing only; programmatic texts are kept whole.
+            if (edit_->maxLength() > 0 && t.size() > edit_->maxLength()) {
+                t = q(edit_->text());
+                QSignalBlocker block(w_);
+                w_->setText(t);
+            }
+            Bindings::instance().dispatch([this, t] { edit_->setText(s(t)); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        if (w_->text() != q(edit_->text()))
+            w_->setText(q(edit_->text()));
+        w_->setReadOnly(edit_->readOnly());
+    }
+
+private:
+    forms::Edit *edit_;
+    QLineEdit *w_;
+};
+
+class MemoBinder : public Binder {
+public:
+    MemoBinder(forms::Memo *memo, QPlainTextEdit *w) : Binder(memo), memo_(memo), w_(w)
+    {
+        w->installEventFilter(new KeyFilter(w, &memo->OnKeyPress));
+        QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
+            Bindings::instance().dispatch([this] { memo_->setText(s(w_->toPlainText())); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        QString text = q(memo_->text()).replace("\r\n", "\n");
+        if (text.endsWith('\n'))
+            text.chop(1);
+        if (w_->toPlainText() != text)
+            w_->setPlainText(text);
+    }
+
+private:
+    forms::Memo *memo_;
+    QPlainTextEdit *w_;
+};
+
+class CheckBoxBinder : public Binder {
+public:
+    CheckBoxBinder(forms::CheckBox *box, QCheckBox *w) : Binder(box), box_(box), w_(w)
+    {
+        QObject::connect(w, &QCheckBox::clicked, w, [this](bool on) {
+            Bindings::instance().dispatch([this, on] { box_->setChecked(on); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        w_->setText(q(box_->caption()));
+        w_->setChecked(box_->checked());
+    }
+
+private:
+    forms::CheckBox *box_;
+    QCheckBox *w_;
+};
+
+class RadioBinder : public Binder {
+public:
+    RadioBinder(forms::RadioButton *button, QRadioButton *w) : Binder(button), button_(button), w_(w)
+    {
+        // Groups are kept by the controls; a Qt exclusive group could not be all unchecked.
+        w->setAutoExclusive(false);
+        QObject::connect(w, &QRadioButton::clicked, w, [this](bool) {
+            Bindings::instance().dispatch([this] { button_->click(); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        w_->setText(q(button_->caption()));
+        w_->setChecked(button_->checked());
+    }
+
+private:
+    forms::RadioButton *button_;
+    QRadioButton *w_;
+};
+
+class ComboBinder : public Binder {
+public:
+    ComboBinder(forms::ComboBox *combo, QComboBox *w) : Binder(combo), combo_(combo), w_(w)
+    {
+        QObject::connect(w, &QComboBox::activated, w, [this](int index) {
+            Bindings::instance().dispatch([this, index] { combo_->userSelect(index); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        QStringList items;
+        for (const auto &i : combo_->items())
+            items << q(i);
+        QStringList current;
+        for (int i = 0; i < w_->count(); ++i)
+            current << w_->itemText(i);
+        if (current != items) {
+            w_->clear();
+            w_->addItems(items);
+        }
+        w_->setCurrentIndex(combo_->itemIndex());
+    }
+
+private:
+    forms::ComboBox *combo_;
+    QComboBox *w_;
+};
+
+class ListViewBinder : public Binder {
+public:
+    ListViewBinder(forms::ListView *view, QTreeWidget *w) : Binder(view), view_(view), w_(w)
+    {
+        w->setRootIsDecorated(false);
+        w->setAllColumnsShowFocus(true);
+        w->setSelectionMode(view->multiSelect ? QAbstractItemView::ExtendedSelection
+                                              : QAbstractItemView::SingleSelection);
+        QObject::connect(w, &QTreeWidget::itemChanged, w, [this](QTreeWidgetItem *item, int column) {
+            if (column != 0 || !view_->checkBoxes())
+                return;
+            int row = w_->indexOfTopLevelItem(item);
+            bool on = item->checkState(0) == Qt::Checked;
+            if (row >= 0 && row < view_->count() && view_->item(row).Checked != on)
+                Bindings::instance().dispatch([this, row] { view_->userToggle(row); });
+        });
+        QObject::connect(w, &QTreeWidget::itemSelectionChanged, w, [this] {
+            if (pulling_)
+                return;
+            auto &items = view_->mutableItems();
+            for (int i = 0; i < w_->topLevelItemCount() && i < static_cast<int>(items.size()); ++i)
+                items[static_cast<std::size_t>(i)].Selected = w_->topLevelItem(i)->isSelected();
+            seenItems_ = view_->revision();
+            Bindings::instance().dispatch([this] { if (view_->OnClick) view_->OnClick(); });
+        });
+        QObject::connect(w, &QTreeWidget::itemDoubleClicked, w, [this](QTreeWidgetItem *, int) {
+            Bindings::instance().dispatch([this] { if (view_->OnDblClick) view_->OnDblClick(); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        if (seenItems_ == view_->revision())
+            return;
+        pulling_ = true;
+        QSignalBlocker block(w_);
+        QStringList headers;
+        for (const auto &c : view_->columns())
+            headers << q(c.caption);
+        int columns = std::max<int>(1, static_cast<int>(headers.size()));
+        for (const auto &item : view_->items())
+            columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
+        w_->setColumnCount(columns);
+        w_->setHeaderLabels(headers);
+        for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i)
+            w_->setColumnWidth(i, view_->columns()[static_cast<std::size_t>(i)].width);
+        w_->clear();
+        QList<QTreeWidgetItem *> rows;
+        for (const auto &item : view_->items()) {
+            auto *row = new QTreeWidgetItem;
+            row->setText(0, q(item.Caption));
+            for (std::size_t k = 0; k < item.SubItems.size(); ++k)
+                row->setText(static_cast<int>(k + 1), q(item.SubItems[k]));
+            if (view_->checkBoxes())
+                row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
+            rows << row;
+        }
+        w_->addTopLevelItems(rows);
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i]->setSelected(view_->items()[static_cast<std::size_t>(i)].Selected);
+        seenItems_ = view_->revision();
+        pulling_ = false;
+    }
+
+private:
+    forms::ListView *view_;
+    QTreeWidget *w_;
+    std::uint64_t seenItems_ = 0;
+    bool pulling_ = false;
+};
+
+class ValueListBinder : public Binder {
+public:
+    ValueListBinder(forms::ValueListEditor *vle, QTableWidget *w) : Binder(vle), vle_(vle), w_(w)
+    {
+        w->verticalHeader()->hide();
+        w->horizontalHeader()->setStretchLastSection(true);
+        w->setColumnCount(2);
+        w->installEventFilter(new KeyFilter(w, &vle->OnKeyPress));
+        QObject::connect(w, &QTableWidget::cellChanged, w, [this](int row, int column) {
+            if (column != 1)
+                return;
+            QString text = w_->item(row, column)->text();
+            Bindings::instance().dispatch([this, row, text] { vle_->setValue(row + 1, s(text)); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        w_->setHorizontalHeaderLabels({q(vle_->keyTitle()), q(vle_->valueTitle())});
+        w_->setRowCount(vle_->rowCount() - 1);
+        for (int r = 1; r < vle_->rowCount(); ++r) {
+            auto *key = new QTableWidgetItem(q(vle_->key(r)));
+            key->setFlags(key->flags() & ~Qt::ItemIsEditable);
+            w_->setItem(r - 1, 0, key);
+            w_->setItem(r - 1, 1, new QTableWidgetItem(q(vle_->value(r))));
+        }
+    }
+
+private:
+    forms::ValueListEditor *vle_;
+    QTableWidget *w_;
+};
+
+class GridBinder : public Binder {
+public:
+    GridBinder(forms::StringGrid *grid, QTableWidget *w) : Binder(grid), grid_(grid), w_(w)
+    {
+        w->verticalHeader()->hide();
+        w->horizontalHeader()->hide();
+        w->installEventFilter(new KeyFilter(w, &grid->OnKeyPress));
+        QObject::connect(w, &QTableWidget::cellChanged, w, [this](int row, int column) {
+            QString text = w_->item(row, column)->text();
+            Bindings::instance().dispatch([this, row, column, text] { grid_->setCell(column, row, s(text)); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        w_->setRowCount(grid_->rowCount());
+        w_->setColumnCount(grid_->colCount());
+        for (int r = 0; r < grid_->rowCount(); ++r)
+            for (int c = 0; c < grid_->colCount(); ++c) {
+                auto *item = new QTableWidgetItem(q(grid_->cell(c, r)));
+                if (r < grid_->fixedRows || c < grid_->fixedCols) {
+                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                    item->setBackground(QColor(0xEC, 0xEC, 0xEC));
+                }
+                w_->setItem(r, c, item);
+            }
+    }
+
+private:
+    forms::StringGrid *grid_;
+    QTableWidget *w_;
+};
+
+class CheckListBinder : public Binder {
+public:
+    CheckListBinder(forms::CheckListBox *list, QListWidget *w) : Binder(list), list_(list), w_(w)
+    {
+        QObject::connect(w, &QListWidget::itemChanged, w, [this](QListWidgetItem *item) {
+            int i = w_->row(item);
+            auto state = item->checkState() == Qt::Checked          ? forms::CheckState::Checked
+                         : item->checkState() == Qt::PartiallyChecked ? forms::CheckState::Grayed
+                                                                      : forms::CheckState::Unchecked;
+            Bindings::instance().dispatch([this, i, state] {
+                list_->setState(i, state);
+                if (list_->OnClickCheck)
+                    list_->OnClickCheck();
+            });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        w_->clear();
+        for (int i = 0; i < list_->count(); ++i) {
+            auto *item = new QListWidgetItem(q(list_->items()[static_cast<std::size_t>(i)]), w_);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            auto st = list_->state(i);
+            item->setCheckState(st == forms::CheckState::Checked  ? Qt::Checked
+                                : st == forms::CheckState::Grayed ? Qt::PartiallyChecked
+                                                                  : Qt::Unchecked);
+        }
+    }
+
+private:
+    forms::CheckListBox *list_;
+    QListWidget *w_;
+};
+
+class SpeedButtonBinder : public Binder {
+public:
+    SpeedButtonBinder(forms::SpeedButton *button, QToolButton *w) : Binder(button), button_(button), w_(w)
+    {
+        w->setAutoRaise(true);
+        w->setCheckable(button->groupIndex() != 0);
+        QObject::connect(w, &QToolButton::clicked, w, [this] {
+            Bindings::instance().dispatch([this] { button_->click(); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        QSignalBlocker block(w_);
+        if (!button_->caption().empty())
+            w_->setText(q(button_->caption()));
+        w_->setChecked(button_->down());
+    }
+
+private:
+    forms::SpeedButton *button_;
+    QToolButton *w_;
+};
+
+class ButtonBinder : public Binder {
+public:
+    ButtonBinder(forms::Button *button, QPushButton *w) : Binder(button), button_(button), w_(w)
+    {
+        QObject::connect(w, &QPushButton::clicked, w, [this] {
+            Bindings::instance().dispatch([this] { button_->click(); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        w_->setText(q(button_->caption()));
+    }
+
+private:
+    forms::Button *button_;
+    QPushButton *w_;
+};
+
+// Panels and labels: a caption, colours, and a click.
+class ClickableLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (onClick)
+            onClick();
+    }
+};
+
+class PanelBinder : public Binder {
+public:
+    PanelBinder(forms::Panel *panel, ClickableLabel *w) : Binder(panel), panel_(panel), w_(w)
+    {
+        w->setAutoFillBackground(true);
+        w->onClick = [this] { Bindings::instance().dispatch([this] { if (panel_->OnClick) panel_->OnClick(); }); };
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        w_->setText(q(panel_->caption()));
+        QPalette pal = w_->palette();
+        pal.setColor(QPalette::Window, colour(panel_->color()));
+        pal.setColor(QPalette::WindowText, colour(panel_->fontColor()));
+        w_->setPalette(pal);
+    }
+
+private:
+    forms::Panel *panel_;
+    ClickableLabel *w_;
+};
+
+class LabelBinder : public Binder {
+public:
+    LabelBinder(forms::Label *label, ClickableLabel *w) : Binder(label), label_(label), w_(w)
+    {
+        w->onClick = [this] { Bindings::instance().dispatch([this] { if (label_->OnClick) label_->OnClick(); }); };
+        if (label->OnClick)
+            w->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        w_->setText(q(label_->caption()));
+    }
+
+private:
+    forms::Label *label_;
+    ClickableLabel *w_;
+};
+
+class ProgressBinder : public Binder {
+public:
+    ProgressBinder(forms::ProgressBar *bar, QProgressBar *w) : Binder(bar), bar_(bar), w_(w) {}
+
+protected:
+    void pull() override
+    {
+        applyCommon(w_);
+        w_->setRange(bar_->minValue, bar_->maxValue);
+        w_->setValue(bar_->position());
+    }
+
+private:
+    forms::ProgressBar *bar_;
+    QProgressBar *w_;
+};
+
+class TimerBinder : public Binder {
+public:
+    TimerBinder(forms::Timer *timer, QWidget *owner) : Binder(timer), timer_(timer), qt_(new QTimer(owner))
+    {
+        QObject::connect(qt_, &QTimer::timeout, qt_, [this] {
+            Bindings::instance().dispatch([this] { timer_->fire(); });
+        });
+    }
+
+protected:
+    void pull() override
+    {
+        // A new interval restarts the countdown; the same interval keeps the rhythm.
+        if (!timer_->enabled()) {
+            qt_->stop();
+        } else if (!qt_->isActive() || restarts_ != timer_->restarts()) {
+            qt_->start(timer_->interval());
+        }
+        restarts_ = timer_->restarts();
+    }
+
+private:
+    forms::Timer *timer_;
+    QTimer *qt_;
+    std::uint64_t restarts_ = 0;
+};
+
+class GenericBinder : public Binder {
+public:
+    GenericBinder(forms::Control *control, QWidget *w) : Binder(control), w_(w) {}
+
+protected:
+    void pull() override { applyCommon(w_); }
+
+private:
+    QPointer<QWidget> w_;
+};
+
+}  // namespace
+
+bool filterKey(const forms::KeyPressHandler &handler, char32_t key)
+{
+    char32_t k = key;
+    if (handler)
+        handler(k);
+    return k != 0;
+}
+
+void Binder::refresh(bool force)
+{
+    if (!force && seen_ == control_->revision())
+        return;
+    seen_ = control_->revision();
+    pull();
+}
+
+void Binder::applyCommon(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setEnabled(control_->enabled());
+    w->setToolTip(q(control_->hint()));
+    if (w->parentWidget())  // a child shows with its window
+        w->setVisible(control_->visible());
+}
+
+Bindings &Bindings::instance()
+{
+    static Bindings bindings;
+    return bindings;
+}
+
+void Bindings::dispatch(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        forms::ui().showError(e.what());
+    } catch (...) {
+        forms::ui().showError("");
+    }
+    refreshAll();
+}
+
+void Bindings::refreshAll()
+{
+    if (refreshing_)
+        return;
+    refreshing_ = true;
+    for (auto &b : binders_)
+        b->refresh();
+    for (auto &w : windows_) {
+        if (w.window && w.seen != w.form->revision()) {
+            w.seen = w.form->revision();
+            w.window->setWindowTitle(q(w.form->caption()));
+        }
+    }
+    refreshing_ = false;
+}
+
+void Bindings::add(std::unique_ptr<Binder> binder)
+{
+    binder->refresh(true);
+    binders_.push_back(std::move(binder));
+}
+
+void Bindings::bindWindow(forms::Form &form, QWidget *window)
+{
+    window->setWindowTitle(q(form.caption()));
+    windows_.push_back({&form, window, form.revision()});
+}
+
+QWidget *Bindings::bind(forms::Control &control, QWidget *widget)
+{
+    widget->setObjectName(q(control.name()));
+    std::unique_ptr<Binder> b;
+    if (auto *c = dynamic_cast<forms::Edit *>(&control); c && dynamic_cast<QLineEdit *>(widget))
+        b = std::make_unique<EditBinder>(c, static_cast<QLineEdit *>(widget));
+    else if (auto *c = dynamic_cast<forms::Memo *>(&control))
+        b = std::make_unique<MemoBinder>(c, static_cast<QPlainTextEdit *>(widget));
+    else if (auto *c = dynamic_cast<forms::CheckBox *>(&control))
+        b = std::make_unique<CheckBoxBinder>(c, static_cast<QCheckBox *>(widget));
+    else if (auto *c = dynamic_cast<forms::RadioButton *>(&control))
+        b = std::make_unique<RadioBinder>(c, static_cast<QRadioButton *>(widget));
+    else if (auto *c = dynamic_cast<forms::ComboBox *>(&control))
+        b = std::make_unique<ComboBinder>(c, static_cast<QComboBox *>(widget));
+    else if (auto *c = dynamic_cast<forms::ListView *>(&control))
+        b = std::make_unique<ListViewBinder>(c, static_cast<QTreeWidget *>(widget));
+    else if (auto *c = dynamic_cast<forms::ValueListEditor *>(&control))
+        b = std::make_unique<ValueListBinder>(c, static_cast<QTableWidget *>(widget));
+    else if (auto *c = dynamic_cast<forms::StringGrid *>(&control))
+        b = std::make_unique<GridBinder>(c, static_cast<QTableWidget *>(widget));
+    else if (auto *c = dynamic_cast<forms::CheckListBox *>(&control))
+        b = std::make_unique<CheckListBinder>(c, static_cast<QListWidget *>(widget));
+    else if (auto *c = dynamic_cast<forms::SpeedButton *>(&control))
+        b = std::make_unique<SpeedButtonBinder>(c, static_cast<QToolButton *>(widget));
+    else if (auto *c = dynamic_cast<forms::Button *>(&control))
+        b = std::make_unique<ButtonBinder>(c, static_cast<QPushButton *>(widget));
+    else if (auto *c = dynamic_cast<forms::Panel *>(&control); c && dynamic_cast<ClickableLabel *>(widget))
+        b = std::make_unique<PanelBinder>(c, static_cast<ClickableLabel *>(widget));
+    else if (auto *c = dynamic_cast<forms::Label *>(&control); c && dynamic_cast<ClickableLabel *>(widget))
+        b = std::make_unique<LabelBinder>(c, static_cast<ClickableLabel *>(widget));
+    else if (auto *c = dynamic_cast<forms::ProgressBar *>(&control))
+        b = std::make_unique<ProgressBinder>(c, static_cast<QProgressBar *>(widget));
+    else if (auto *c = dynamic_cast<forms::Timer *>(&control))
+        b = std::make_unique<TimerBinder>(c, widget);
+    else
+        b = std::make_unique<GenericBinder>(&control, widget);
+    add(std::move(b));
+    return widget;
+}
+
+QWidget *Bindings::make(forms::Control &control, QWidget *parent)
+{
+    QWidget *w = nullptr;
+    if (dynamic_cast<forms::Edit *>(&control))
+        w = new QLineEdit(parent);
+    else if (dynamic_cast<forms::Memo *>(&control))
+        w = new QPlainTextEdit(parent);
+    else if (dynamic_cast<forms::CheckBox *>(&control))
+        w = new QCheckBox(parent);
+    else if (dynamic_cast<forms::RadioButton *>(&control))
+        w = new QRadioButton(parent);
+    else if (dynamic_cast<forms::ComboBox *>(&control))
+        w = new QComboBox(parent);
+    else if (dynamic_cast<forms::ListView *>(&control))
+        w = new QTreeWidget(parent);
+    else if (dynamic_cast<forms::ValueListEditor *>(&control) || dynamic_cast<forms::StringGrid *>(&control))
+        w = new QTableWidget(parent);
+    else if (dynamic_cast<forms::CheckListBox *>(&control))
+        w = new QListWidget(parent);
+    else if (dynamic_cast<forms::SpeedButton *>(&control))
+        w = new QToolButton(parent);
+    else if (dynamic_cast<forms::Button *>(&control))
+        w = new QPushButton(parent);
+    else if (dynamic_cast<forms::Panel *>(&control) || dynamic_cast<forms::Label *>(&control))
+        w = new ClickableLabel(parent);
+    else if (dynamic_cast<forms::ProgressBar *>(&control))
+        w = new QProgressBar(parent);
+    else
+        w = new QWidget(parent);
+    return bind(control, w);
+}
+
+}  // namespace gui

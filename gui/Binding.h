@@ -1,0 +1,72 @@
+// Binds Qt widgets to the headless controls by name.
+//
+// Changes flow both ways: a user's edit goes into the control at once (running
+// its handlers), and after every dispatched event each binder redraws its widget
+// when the control's revision changed. One binder per control kind.
+#pragma once
+
+#include "forms/Controls.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace gui {
+
+class Binder {
+public:
+    explicit Binder(forms::Control *control) : control_(control) {}
+    virtual ~Binder() = default;
+    // Redraws the widget when the control changed since the last call.
+    void refresh(bool force = false);
+    forms::Control *control() const { return control_; }
+
+protected:
+    virtual void pull() = 0;  // control → widget
+    void applyCommon(QWidget *w);
+    forms::Control *control_;
+
+private:
+    std::uint64_t seen_ = 0;
+};
+
+class Bindings {
+public:
+    static Bindings &instance();
+
+    // Runs a handler started by the user, reports an error that escapes it the
+    // way the toolkit's default error box does, then redraws what changed.
+    void dispatch(const std::function<void()> &handler);
+    void refreshAll();
+
+    // Binds a widget to a control; the widget takes the control's name as its
+    // object name (so tests find it in the widget tree).
+    QWidget *bind(forms::Control &control, QWidget *widget);
+    void add(std::unique_ptr<Binder> binder);
+    // Keeps a window's title in step with its form's caption.
+    void bindWindow(forms::Form &form, QWidget *window);
+
+    // Makes and binds the default widget for a control.
+    QWidget *make(forms::Control &control, QWidget *parent);
+
+private:
+    std::vector<std::unique_ptr<Binder>> binders_;
+    struct WindowBinding {
+        forms::Form *form;
+        QPointer<QWidget> window;
+        std::uint64_t seen;
+    };
+    std::vector<WindowBinding> windows_;
+    bool refreshing_ = false;
+};
+
+// The shared key filter hook: asks the control's OnKeyPress whether a typed
+// character is taken.
+bool filterKey(const forms::KeyPressHandler &handler, char32_t key);
+
+}  // namespace gui

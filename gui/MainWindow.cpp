@@ -1,0 +1,310 @@
+#include "gui/MainWindow.h"
+
+#include "gui/Binding.h"
+#include "gui/Pictures.h"
+#include "gui/QtUi.h"
+#include "gui/pages/PageLayout.h"
+#include "gui/pages/Pages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <map>
+
+namespace gui {
+
+namespace {
+
+// The picture panel that covers the window until clicked.
+class StartPanel : public QWidget {
+public:
+    StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, startPicture(width(), height()));
+        p.setPen(QColor(0xF5, 0xE6, 0xC4, 120 + static_cast<int>(100 * std::abs(((tick_ % 20) - 10) / 10.0))));
+        QFont f = p.font();
+        f.setPixelSize(18);
+        p.setFont(f);
+        p.drawText(QRect(0, height() - 120, width(), 40), Qt::AlignCenter, QStringLiteral("点击任意处开始"));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (onClick_)
+            onClick_();
+    }
+    void timerEvent(QTimerEvent *) override
+    {
+        ++tick_;
+        update();
+    }
+    void showEvent(QShowEvent *) override { timer_ = startTimer(80); }
+    void hideEvent(QHideEvent *) override
+    {
+        if (timer_)
+            killTimer(timer_);
+        timer_ = 0;
+    }
+
+private:
+    std::function<void()> onClick_;
+    int tick_ = 0;
+    int timer_ = 0;
+};
+
+// The waiting splash: a turning ring.
+class WaitingWindow : public QWidget {
+public:
+    WaitingWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+    {
+        setFixedSize(160, 160);
+        setWindowOpacity(120 / 255.0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, waitingFrame(160, frame_));
+    }
+    void showEvent(QShowEvent *) override { timer_ = startTimer(80); }
+    void hideEvent(QHideEvent *) override
+    {
+        if (timer_)
+            killTimer(timer_);
+        timer_ = 0;
+    }
+    void timerEvent(QTimerEvent *) override
+    {
+        frame_ = (frame_ + 1) % 12;
+        update();
+    }
+
+private:
+    int frame_ = 0;
+    int timer_ = 0;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(app::Application &application, QtUi &ui)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      app_(application), form_(*application.MainForm), ui_(ui)
+{
+    setObjectName("MainForm");
+    setFixedSize(form_.clientWidth, form_.clientHeight);
+    Bindings::instance().bindWindow(form_, this);
+    ui_.registerWindow(form_, this);
+    ui_.mainWindow = this;
+
+    buildToolBar();
+    buildPages();
+    buildStartPanel();
+    buildDialogs();
+    Bindings::instance().bind(form_.TimerScan, this);
+
+    if (QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void MainWindow::buildToolBar()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName("PnlToolBar");
+    bar->setGeometry(0, 0, width(), 30);
+    bar->setFrameShape(QFrame::NoFrame);
+
+    struct Tool {
+        forms::SpeedButton *button;
+        const char *glyph;
+        QColor colour;
+        bool separatorBefore;
+    };
+    const Tool tools[] = {
+        {&form_.SpBtnGame, "▶", QColor(0x2E, 0x8B, 0x57), false},
+        {&form_.SpBtnLoad, "载", QColor(0x35, 0x6A, 0xB5), true},
+        {&form_.SpBtnSave, "存", QColor(0x35, 0x6A, 0xB5), false},
+        {&form_.SpBtnDefault, "默", QColor(0x35, 0x6A, 0xB5), false},
+        {&form_.SpBtnSChn, "简", QColor(0xB5, 0x5A, 0x35), true},
+        {&form_.SpBtnTChn, "繁", QColor(0xB5, 0x5A, 0x35), false},
+        {&form_.SpBtnEditor, "编", QColor(0x6A, 0x4C, 0x9C), true},
+        {&form_.SpBtnCypher, "密", QColor(0x6A, 0x4C, 0x9C), false},
+        {&form_.SpBtnLog, "志", QColor(0x7A, 0x7A, 0x7A), true},
+        {&form_.SpBtnFAQ, "?", QColor(0x7A, 0x7A, 0x7A), false},
+        {&form_.SpBtnAbout, "i", QColor(0x7A, 0x7A, 0x7A), false},
+    };
+    int x = 4;
+    for (const Tool &t : tools) {
+        if (t.separatorBefore) {
+            auto *bevel = new QFrame(bar);
+            bevel->setFrameShape(QFrame::VLine);
+            bevel->setFrameShadow(QFrame::Sunken);
+            bevel->setGeometry(x + 2, 4, 2, 22);
+            x += 8;
+        }
+        auto *button = new QToolButton(bar);
+        button->setIcon(glyphIcon(QString::fromUtf8(t.glyph), t.colour));
+        button->setIconSize(QSize(20, 20));
+        button->setGeometry(x, 3, 24, 24);
+        Bindings::instance().bind(*t.button, button);
+        x += 26;
+    }
+
+    x += 8;
+    auto *statusHolder = new QWidget(bar);
+    statusHolder->setGeometry(x, 3, 240, 24);
+    auto *status = Bindings::instance().make(form_.PnlStatus, statusHolder);
+    status->setGeometry(0, 0, 240, 24);
+    static_cast<QFrame *>(status)->setFrameShape(QFrame::StyledPanel);
+    auto *progress = static_cast<QProgressBar *>(Bindings::instance().make(form_.ProgBar, statusHolder));
+    progress->setGeometry(0, 0, 240, 24);
+    progress->setTextVisible(false);
+    progress->setStyleSheet("QProgressBar::chunk { background: #3CB043; }");
+    progress->raise();
+
+    auto *apply = Bindings::instance().make(form_.BtnApply, bar);
+    apply->setGeometry(width() - 84, 3, 80, 24);
+}
+
+void MainWindow::buildPages()
+{
+    tabs_ = new QTabWidget(this);
+    tabs_->setGeometry(0, 32, width(), height() - 32);
+    Bindings::instance().bind(form_.PCMain, tabs_);
+    const std::map<std::string, void (*)(QWidget *, app::TMainForm &)> builders = {
+        {"TSGeneral", &buildGeneralPage}, {"TSArmy", &buildArmyPage},     {"TSTactics", &buildTacticsPage},
+        {"TSStratagem", &buildStratagemPage}, {"TSSkill", &buildSkillPage}, {"TSEffect", &buildEffectPage},
+        {"TSVCP", &buildPackagePage},
+    };
+    for (forms::TabSheet *sheet : form_.PCMain.pages()) {
+        auto *page = new QWidget;
+        page->setObjectName(qs(sheet->name()));
+        auto it = builders.find(sheet->name());
+        if (it != builders.end())
+            it->second(page, form_);
+        tabs_->addTab(page, qs(sheet->caption()));
+    }
+    QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int i) {
+        Bindings::instance().dispatch([this, i] { form_.PCMain.setActivePageIndex(i); });
+    });
+}
+
+void MainWindow::buildStartPanel()
+{
+    auto *panel = new StartPanel(this, [this] {
+        Bindings::instance().dispatch([this] { form_.ImgStartClick(); });
+    });
+    panel->setGeometry(0, 0, width(), height());
+    Bindings::instance().bind(form_.PnlStart, panel);
+    panel->raise();
+}
+
+void MainWindow::buildDialogs()
+{
+    // About box.
+    {
+        auto &f = *app_.AboutForm;
+        auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
+        dialog->setObjectName("AboutForm");
+        Bindings::instance().bindWindow(f, dialog);
+        auto *layout = new QVBoxLayout(dialog);
+        auto *logo = new QLabel;
+        logo->setPixmap(logoBar(400, 64));
+        layout->addWidget(logo);
+        auto *grid = new QGridLayout;
+        int r = 0;
+        for (auto pair : {std::pair{&f.LblVersionTitle, &f.LblVersion}, std::pair{&f.LblGameTitle, &f.LblGame},
+                          std::pair{&f.LblSourceTitle, &f.Label8}, std::pair{&f.LblCommunityTitle, &f.Label14},
+                          std::pair{&f.LblMakersTitle, &f.LblMakers}, std::pair{&f.LblCoDevTitle, &f.LblCoDev},
+                          std::pair{&f.LblThanksTitle, &f.LblThanks}}) {
+            grid->addWidget(bound(*pair.first), r, 0);
+            grid->addWidget(bound(*pair.second), r, 1);
+            ++r;
+        }
+        layout->addLayout(grid);
+        auto *ok = static_cast<QPushButton *>(bound(f.BtnOK));
+        QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        layout->addWidget(ok, 0, Qt::AlignRight);
+        dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, 0)));
+        ui_.registerWindow(f, dialog);
+    }
+    // Aptitude-level names.
+    {
+        auto &f = *app_.LevelForm;
+        auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
+        dialog->setObjectName("LevelForm");
+        dialog->setWindowOpacity(f.alphaBlendValue / 255.0);
+        Bindings::instance().bindWindow(f, dialog);
+        auto *layout = new QVBoxLayout(dialog);
+        auto *grid = new QGridLayout;
+        for (int level = 0; level < 16; ++level) {
+            int rowIndex = level / 2, col = (level % 2) * 2;
+            grid->addWidget(new QLabel(QString::asprintf("第 %02d 级:", level)), rowIndex, col);
+            grid->addWidget(bound(*f.LevelEdits[static_cast<std::size_t>(level)]), rowIndex, col + 1);
+        }
+        layout->addLayout(grid);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto *ok = static_cast<QPushButton *>(bound(f.BtnOk));
+        auto *cancel = static_cast<QPushButton *>(bound(f.BtnCancel));
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        dialog->setFixedSize(f.clientWidth, f.clientHeight);
+        ui_.registerWindow(f, dialog);
+    }
+    // Waiting splash.
+    {
+        auto *w = new WaitingWindow;
+        w->setObjectName("WaitingForm");
+        ui_.registerWindow(*app_.WaitingForm, w);
+    }
+    // Package tool and entity editor windows.
+    for (forms::Form *f : {static_cast<forms::Form *>(app_.CryptForm.get()),
+                           static_cast<forms::Form *>(app_.EditorForm.get())}) {
+        auto *w = new QWidget(this, Qt::Window);
+        w->setObjectName(qs(f->name()));
+        w->resize(f->clientWidth, f->clientHeight);
+        Bindings::instance().bindWindow(*f, w);
+        ui_.registerWindow(*f, w);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // Start-up runs once the window is on screen.
+    QTimer::singleShot(0, this, [this] { Bindings::instance().dispatch([this] { form_.FormShow(); }); });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QApplication::quit();
+    event->accept();
+}
+
+}  // namespace gui

@@ -1,0 +1,143 @@
+#include "gui/QtUi.h"
+
+#include "forms/Control.h"
+#include "gui/Binding.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <QUrl>
+
+namespace gui {
+
+namespace {
+
+QString q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// "说明|*.varn|..." → "说明 (*.varn);;..."
+QString qtFilter(const std::string &filter)
+{
+    QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return out.join(";;");
+}
+
+}  // namespace
+
+void QtUi::showMessage(const std::string &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), q(text), QMessageBox::Ok, mainWindow);
+    box.exec();
+    Bindings::instance().refreshAll();
+}
+
+bool QtUi::confirm(const std::string &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("注意"), q(text), QMessageBox::Ok | QMessageBox::Cancel,
+                    mainWindow);
+    bool ok = box.exec() == QMessageBox::Ok;
+    Bindings::instance().refreshAll();
+    return ok;
+}
+
+void QtUi::showError(const std::string &text)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), q(text), QMessageBox::Ok,
+                    mainWindow);
+    box.exec();
+}
+
+std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &request)
+{
+    QString name = QFileDialog::getOpenFileName(mainWindow, q(request.title), q(request.initialDir),
+                                                qtFilter(request.filter));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name.toUtf8().toStdString();
+}
+
+std::optional<std::string> QtUi::saveFileDialog(const forms::FileDialogRequest &request)
+{
+    QString start = q(request.initialDir);
+    if (!request.fileName.empty())
+        start = start.isEmpty() ? q(request.fileName) : start + "/" + q(request.fileName);
+    QString name = QFileDialog::getSaveFileName(mainWindow, q(request.title), start, qtFilter(request.filter));
+    if (name.isEmpty())
+        return std::nullopt;
+    if (!request.defaultExt.empty() && QFileInfo(name).suffix().isEmpty())
+        name += "." + q(request.defaultExt);
+    return name.toUtf8().toStdString();
+}
+
+std::optional<std::uint32_t> QtUi::pickColour(std::uint32_t initial)
+{
+    QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                 static_cast<int>((initial >> 16) & 0xFF));
+    QColor c = QColorDialog::getColor(start, mainWindow);
+    if (!c.isValid())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+           (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+QWidget *QtUi::windowOf(forms::Form &form) const
+{
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+forms::ModalResult QtUi::showModal(forms::Form &form)
+{
+    auto *dialog = qobject_cast<QDialog *>(windowOf(form));
+    if (!dialog)
+        return forms::ModalResult::Cancel;
+    Bindings::instance().refreshAll();
+    int result = dialog->exec();
+    Bindings::instance().refreshAll();
+    return result == QDialog::Accepted ? forms::ModalResult::Ok : forms::ModalResult::Cancel;
+}
+
+void QtUi::show(forms::Form &form)
+{
+    form.setVisible(true);
+    if (QWidget *w = windowOf(form)) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void QtUi::close(forms::Form &form)
+{
+    form.setVisible(false);
+    if (QWidget *w = windowOf(form))
+        w->hide();
+}
+
+bool QtUi::openDocument(const std::string &pathOrUrl)
+{
+    QString target = q(pathOrUrl);
+    QUrl url = target.contains("://") ? QUrl(target) : QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
+}
+
+void QtUi::processMessages()
+{
+    Bindings::instance().refreshAll();
+    QApplication::processEvents();
+}
+
+void QtUi::sleep(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+}  // namespace gui

@@ -1,0 +1,37 @@
+// The Ui of the running program: real dialogs and windows.
+#pragma once
+
+#include "forms/Ui.h"
+
+#include <QWidget>
+
+#include <map>
+
+namespace gui {
+
+class QtUi : public forms::Ui {
+public:
+    void showMessage(const std::string &text) override;
+    bool confirm(const std::string &text) override;
+    void showError(const std::string &text) override;
+    std::optional<std::string> openFileDialog(const forms::FileDialogRequest &request) override;
+    std::optional<std::string> saveFileDialog(const forms::FileDialogRequest &request) override;
+    std::optional<std::uint32_t> pickColour(std::uint32_t initial) override;
+    forms::ModalResult showModal(forms::Form &form) override;
+    void show(forms::Form &form) override;
+    void close(forms::Form &form) override;
+    bool openDocument(const std::string &pathOrUrl) override;
+    void processMessages() override;
+    void sleep(int milliseconds) override;
+
+    // The window that stands for a form.
+    void registerWindow(forms::Form &form, QWidget *window) { windows_[&form] = window; }
+    QWidget *windowOf(forms::Form &form) const;
+    // Parent for message boxes.
+    QWidget *mainWindow = nullptr;
+
+private:
+    std::map<forms::Form *, QWidget *> windows_;
+};
+
+}  // namespace gui

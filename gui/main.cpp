@@ -1,0 +1,38 @@
+// Program entry: creates the windows in their order and runs the event loop.
+#include "app/Application.h"
+#include "forms/Ui.h"
+#include "gui/Binding.h"
+#include "gui/MainWindow.h"
+#include "gui/QtUi.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    QApplication qt(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Morav VARN"));
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+
+    try {
+        gui::QtUi ui;
+        forms::setUi(&ui);
+        app::Application application;
+        gui::MainWindow window(application, ui);
+        window.show();
+        int rc = QApplication::exec();
+        forms::setUi(nullptr);
+        (void)rc;
+    } catch (const std::exception &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Morav VARN"), QString::fromUtf8(e.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, QStringLiteral("Morav VARN"), QString());
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+// Small helpers to lay out a page: group boxes of labelled rows.
+#pragma once
+
+#include "forms/Controls.h"
+#include "gui/Binding.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace gui {
+
+inline QString qs(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Makes and binds the widget of a control.
+inline QWidget *bound(forms::Control &control, QWidget *parent = nullptr)
+{
+    return Bindings::instance().make(control, parent);
+}
+
+// A group box with a caption and a vertical layout.
+inline QGroupBox *groupBox(const QString &caption, QWidget *parent = nullptr)
+{
+    auto *box = new QGroupBox(caption, parent);
+    new QVBoxLayout(box);
+    return box;
+}
+
+// A row of widgets, left to right, with a stretch at the end.
+inline QWidget *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *x : widgets)
+        l->addWidget(x);
+    l->addStretch();
+    return w;
+}
+
+inline QLabel *label(const QString &text) { return new QLabel(text); }
+
+}  // namespace gui

@@ -1,0 +1,80 @@
+// Pages whose rule settings arrive with their own appliers; they show the
+// controls the window already has.
+#include "gui/pages/PageLayout.h"
+#include "gui/pages/Pages.h"
+
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace gui {
+
+void buildGeneralPage(QWidget *page, app::TMainForm &f)
+{
+    auto *layout = new QVBoxLayout(page);
+    auto *box = groupBox(QStringLiteral(" 武将培养规则 "));
+    box->layout()->addWidget(row({label(QStringLiteral("适性上限:")), bound(f.CbBxLvLimit),
+                                  label(QStringLiteral("训练上限 Ｂ")), bound(f.CbBxLvTrainLimitB),
+                                  label(QStringLiteral("Ａ")), bound(f.CbBxLvTrainLimitA),
+                                  bound(f.BtnDefineLevelName)}));
+    auto *vle = bound(f.VLELvExp);
+    vle->setMaximumHeight(260);
+    box->layout()->addWidget(vle);
+    layout->addWidget(box);
+    layout->addStretch();
+}
+
+void buildArmyPage(QWidget *page, app::TMainForm &f)
+{
+    auto *layout = new QVBoxLayout(page);
+    auto *box = groupBox(QStringLiteral("自定义减气地形"));
+    box->layout()->addWidget(bound(f.CkLstMoraleDecArea));
+    box->setMaximumWidth(220);
+    layout->addWidget(box);
+    layout->addStretch();
+}
+
+void buildTacticsPage(QWidget *page, app::TMainForm &f)
+{
+    auto *layout = new QVBoxLayout(page);
+    auto *box = groupBox(QStringLiteral(" 兵种相克 "));
+    auto *grid = static_cast<QTableWidget *>(bound(f.GridArmyVsArmy));
+    for (int c = 0; c < 9; ++c)
+        grid->setColumnWidth(c, 64);
+    grid->setMinimumHeight(9 * 30 + 4);
+    box->layout()->addWidget(grid);
+    box->layout()->addWidget(row({label(QStringLiteral("会心适性:")), bound(f.CbBxAtkHitsPlusLv)}));
+    layout->addWidget(box);
+    layout->addStretch();
+}
+
+void buildStratagemPage(QWidget *page, app::TMainForm &f)
+{
+    auto *layout = new QHBoxLayout(page);
+    auto *fb = groupBox(QStringLiteral("自定义伏兵地形"));
+    fb->layout()->addWidget(bound(f.CkLstStraFBArea));
+    auto *calm = groupBox(QStringLiteral("自定义镇定状态"));
+    calm->layout()->addWidget(bound(f.CkLstCalmStatus));
+    layout->addWidget(fb);
+    layout->addWidget(calm);
+    layout->addStretch();
+}
+
+void buildSkillPage(QWidget *page, app::TMainForm &f)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(bound(f.LstVwSkill));
+}
+
+void buildEffectPage(QWidget *page, app::TMainForm &f)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(bound(f.LstVwSkillEffect));
+}
+
+void buildPackagePage(QWidget *page, app::TMainForm &f)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(bound(f.LstVwCMPackage));
+}
+
+}  // namespace gui
