@@ -1,0 +1,58 @@
+#include "app/patches/BlockWrites.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace app::patches {
+
+namespace {
+
+void CheckLanding(const blocks::Block *into, GameAddress at, std::span<const std::uint8_t> bytes)
+{
+    GameAddress target = 0;
+    if (into && Rel32Target(at, bytes, target) && !into->contains(target))
+        throw std::logic_error("hook at " + std::to_string(at) + " does not land in block " +
+                               std::string(into->name));
+}
+
+}  // namespace
+
+bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target)
+{
+    std::size_t opcode = 0;
+    if (bytes.size() >= 5 && (bytes[0] == 0xE8 || bytes[0] == 0xE9))
+        opcode = 1;
+    else if (bytes.size() >= 6 && bytes[0] == 0x0F && (bytes[1] & 0xF0) == 0x80)
+        opcode = 2;
+    else
+        return false;
+    std::uint32_t rel = std::uint32_t(bytes[opcode]) | std::uint32_t(bytes[opcode + 1]) << 8 |
+                        std::uint32_t(bytes[opcode + 2]) << 16 | std::uint32_t(bytes[opcode + 3]) << 24;
+    target = at + static_cast<GameAddress>(opcode + 4) + rel;
+    return true;
+}
+
+bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block)
+{
+    if (!block)
+        return false;
+    return writer.cave(block->address, block->bytes);
+}
+
+bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at, bool on,
+                     std::span<const std::uint8_t> onBytes, std::span<const std::uint8_t> gameBytes)
+{
+    CheckLanding(into, at, onBytes);
+    return writer.switchPatch(at, on && into != nullptr, onBytes, gameBytes);
+}
+
+bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
+                    std::span<const std::uint8_t> bytes)
+{
+    CheckLanding(into, at, bytes);
+    if (!into)
+        return false;
+    return writer.fixedPatch(at, bytes);
+}
+
+}  // namespace app::patches

@@ -1,0 +1,84 @@
+#include "app/patches/UiDataFile.h"
+
+#include "common/Commonfunction.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace app::patches {
+
+namespace {
+
+// Splits whole text into lines; CR, LF and CR LF each end a line.
+std::vector<std::string_view> Lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+std::vector<UiDataWrite> ParseUiData(std::string_view text)
+{
+    std::vector<UiDataWrite> writes;
+    for (std::string_view line : Lines(text)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        int record = 0;
+        try {
+            record = common::StrToInt(line.substr(0, colon));
+        } catch (const common::ConvertError &) {
+            continue;
+        }
+        if (record < 0 || record >= kInterfaceRecordCount)
+            continue;
+        UiDataWrite write;
+        write.record = record;
+        write.bytes.resize(kInterfaceRecordSize);
+        const int count = common::HexTextToBytes(line.substr(colon + 1), write.bytes.data(),
+                                                 static_cast<int>(kInterfaceRecordSize));
+        if (count <= 0)
+            continue;
+        write.bytes.resize(static_cast<std::size_t>(count));
+        writes.push_back(std::move(write));
+    }
+    return writes;
+}
+
+std::string ReadUiDataFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " + std::strerror(errno));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw UiDataFileError("Cannot read file \"" + path.string() + "\".");
+    return text;
+}
+
+void ApplyUiDataFile(game::PatchWriter &writer, const std::filesystem::path &path)
+{
+    for (const UiDataWrite &write : ParseUiData(ReadUiDataFile(path)))
+        writer.write(write.address(), write.bytes);
+}
+
+std::filesystem::path UiDataPath(const std::filesystem::path &appPath, std::string_view name)
+{
+    return appPath / uidata::kFolder / name;
+}
+
+}  // namespace app::patches

@@ -1,0 +1,56 @@
+// Checks an apply's ordered write log so that no call or jump written into
+// the game leads into bytes that are not there yet (a hook before its block).
+//
+// Which writes hold a rel32 call or jump:
+//   (a) a write in hook form: E8 or E9 and a 4-byte displacement (5 bytes),
+//       or 0F 80..8F and a 4-byte displacement (6 bytes), optionally followed
+//       by 90 (no-operation) bytes only. Value writes (1, 2 or 4 bytes) and
+//       tables never have this form;
+//   (b) a declared branch site: the address where the opcode of a rel32 call
+//       or jump starts inside written code (an assembled block lists its own,
+//       see BlockBranches.h; a fixed patch with a call in its middle is
+//       declared by hand). It counts in every write that holds the whole
+//       instruction with E8, E9 or 0F 8x at the site.
+// Where it lands: site + length of the instruction + the signed displacement.
+//
+// The rule: a target inside one of the cave areas (the free memory where the
+// system puts its blocks and tables; the game has no code there) must lie in
+// bytes written by the same write or an earlier one, and the last such write
+// must not hold CC (block padding) there. A target outside every cave area is
+// the game's own code and is accepted.
+#pragma once
+
+#include "tests/support/FakeGameMemory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct AddressRange {
+    platform::GameAddress begin = 0;
+    platform::GameAddress end = 0;  // one past the last byte
+    bool contains(platform::GameAddress a) const { return a >= begin && a < end; }
+};
+
+struct WriteOrderProblem {
+    std::size_t write = 0;              // index in the log
+    platform::GameAddress site = 0;     // the call or jump
+    platform::GameAddress target = 0;   // where it lands
+    std::string reason;
+};
+
+struct WriteOrderCheck {
+    std::vector<AddressRange> caveAreas;
+    std::vector<platform::GameAddress> branchSites;
+
+    // Every problem of the log, in log order; empty when the order is sound.
+    std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log) const;
+};
+
+// One line per problem, for test messages.
+std::string Describe(const std::vector<WriteOrderProblem> &problems);
+
+}  // namespace testsupport
