@@ -1,0 +1,178 @@
+#include "gamedata/GameFile.h"
+
+#include "gamedata/GameTables.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gamedata {
+
+namespace {
+
+constexpr char kSignature[] = "DRAX%MORAV";  // at offset 8, followed by a zero byte
+constexpr std::uint64_t kHeaderSize = 19;
+
+std::string systemError(const char *what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::uint64_t RequiredFileSize(GameFileKind kind)
+{
+    switch (kind) {
+    case GameFileKind::Scenario: return tables::kScenarioFileSize;
+    case GameFileKind::Creation: return tables::kMakeDataFileSize;
+    case GameFileKind::Edit: return tables::kEditPrsnFileSize;
+    }
+    return 0;
+}
+
+const char *GameFileKindName(GameFileKind kind)
+{
+    switch (kind) {
+    case GameFileKind::Scenario: return "scenario file";
+    case GameFileKind::Creation: return "creation file";
+    case GameFileKind::Edit: return "edit file";
+    }
+    return "file";
+}
+
+bool CheckGameFile(GameFile &file, GameFileKind kind, std::string &why)
+{
+    const std::uint64_t size = file.size();
+    if (kind != GameFileKind::Edit) {
+        unsigned char header[kHeaderSize];
+        if (size < kHeaderSize || !file.read(0, header, sizeof header)) {
+            why = std::string("the ") + GameFileKindName(kind) + " has no complete header";
+            return false;
+        }
+        if (std::memcmp(header + 8, kSignature, 10) != 0 || header[18] != 0) {
+            why = std::string("the file has no \"") + kSignature + "\" signature";
+            return false;
+        }
+        const unsigned char type = header[4];
+        const bool typeOk = kind == GameFileKind::Scenario ? (type == 0x16 || type == 0x02) : type == 8;
+        if (!typeOk) {
+            why = std::string("the file type byte ") + std::to_string(type) + " is not that of a " +
+                  GameFileKindName(kind);
+            return false;
+        }
+    }
+    const std::uint64_t needed = RequiredFileSize(kind);
+    if (size < needed) {
+        why = std::string("the ") + GameFileKindName(kind) + " is too short: " + std::to_string(needed) +
+              " bytes needed, " + std::to_string(size) + " present";
+        return false;
+    }
+    return true;
+}
+
+DiskGameFile::DiskGameFile(int fd, std::string path, GameFileKind kind)
+    : fd_(fd), path_(std::move(path)), kind_(kind)
+{
+}
+
+DiskGameFile::~DiskGameFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind,
+                                                 std::string &error)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemError(("cannot open " + path + " for reading and writing").c_str());
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<DiskGameFile> file(new DiskGameFile(fd, path, kind));
+    file->size_ = static_cast<std::uint64_t>(st.st_size);
+    file->device_ = st.st_dev;
+    file->inode_ = st.st_ino;
+    if (!CheckGameFile(*file, kind, error))
+        return nullptr;
+    return file;
+}
+
+bool DiskGameFile::read(std::uint64_t offset, void *buffer, std::size_t size)
+{
+    auto *out = static_cast<char *>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            lastError_ = systemError("read failed");
+            return false;
+        }
+        if (n == 0) {
+            lastError_ = "the file ends at " + std::to_string(offset + done);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool DiskGameFile::recheckBeforeWrite()
+{
+    struct stat byPath {}, byHandle {};
+    if (::stat(path_.c_str(), &byPath) != 0 || ::fstat(fd_, &byHandle) != 0) {
+        lastError_ = systemError(("cannot check " + path_).c_str());
+        return false;
+    }
+    if (byPath.st_dev != byHandle.st_dev || byPath.st_ino != byHandle.st_ino ||
+        byHandle.st_dev != device_ || byHandle.st_ino != inode_) {
+        lastError_ = path_ + " was replaced since it was opened";
+        return false;
+    }
+    size_ = static_cast<std::uint64_t>(byHandle.st_size);
+    std::string why;
+    if (!CheckGameFile(*this, kind_, why)) {
+        lastError_ = why;
+        return false;
+    }
+    return true;
+}
+
+bool DiskGameFile::write(std::uint64_t offset, const void *buffer, std::size_t size)
+{
+    if (!writeChecked_) {
+        writeChecked_ = true;
+        writeRefused_ = !recheckBeforeWrite();
+    }
+    if (writeRefused_)
+        return false;  // lastError_ still says why
+    if (offset + size > size_) {
+        lastError_ = "a write would go past the end of the file";
+        return false;
+    }
+    const auto *in = static_cast<const char *>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd_, in + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            lastError_ = systemError("write failed");
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace gamedata

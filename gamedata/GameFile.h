@@ -1,0 +1,83 @@
+// The game's scenario, creation and edit files as the records see them: reads
+// and writes of a byte count at an offset from the beginning of the file.
+//
+// Records patch these files in place, field by field. `DiskGameFile` is the
+// file on disk; it checks the file when it opens it and checks it again right
+// before its first write, so a file that was replaced, cut short or changed
+// into something else meanwhile is never written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gamedata {
+
+enum class GameFileKind {
+    Scenario,  // "scen???.mrv": signature "DRAX%MORAV", type byte 0x16 or 0x02
+    Creation,  // "makedata.mrv": signature "DRAX%MORAV", type byte 8
+    Edit,      // "EditPrsn.mrv": no signature; known by its name
+};
+
+// The least size of a file of the kind: the end of its last record table.
+std::uint64_t RequiredFileSize(GameFileKind kind);
+// "scenario file", "creation file", "edit file" (for messages).
+const char *GameFileKindName(GameFileKind kind);
+
+class GameFile {
+public:
+    virtual ~GameFile() = default;
+
+    // The file's size in bytes.
+    virtual std::uint64_t size() const = 0;
+    // Reads exactly `size` bytes at `offset`; false when they could not all be read.
+    virtual bool read(std::uint64_t offset, void *buffer, std::size_t size) = 0;
+    // Writes exactly `size` bytes at `offset`; false when they could not all be written.
+    virtual bool write(std::uint64_t offset, const void *buffer, std::size_t size) = 0;
+    // Why the last failed transfer failed (empty when it is not known).
+    virtual std::string lastError() const { return {}; }
+};
+
+// Checks that `file` is a game file of `kind`: the signature and type byte of
+// scenario and creation files, and for every kind the size that its tables
+// need. On failure `why` says what is wrong.
+bool CheckGameFile(GameFile &file, GameFileKind kind, std::string &why);
+
+// A game file on disk, open for reading and writing.
+class DiskGameFile final : public GameFile {
+public:
+    // Opens an existing file for reading and writing and checks it as a file
+    // of `kind`. Returns nullptr and says why in `error` when it cannot be
+    // opened so or is not such a file.
+    static std::unique_ptr<DiskGameFile> open(const std::string &path, GameFileKind kind,
+                                              std::string &error);
+    ~DiskGameFile() override;
+    DiskGameFile(const DiskGameFile &) = delete;
+    DiskGameFile &operator=(const DiskGameFile &) = delete;
+
+    std::uint64_t size() const override { return size_; }
+    bool read(std::uint64_t offset, void *buffer, std::size_t size) override;
+    // Before the first write the file is checked again (the same file at its
+    // path, its signature, type and size); when that fails no write is made.
+    bool write(std::uint64_t offset, const void *buffer, std::size_t size) override;
+    std::string lastError() const override { return lastError_; }
+
+    const std::string &path() const { return path_; }
+    GameFileKind kind() const { return kind_; }
+
+private:
+    DiskGameFile(int fd, std::string path, GameFileKind kind);
+    bool recheckBeforeWrite();
+
+    int fd_ = -1;
+    std::string path_;
+    GameFileKind kind_;
+    std::uint64_t size_ = 0;
+    std::uint64_t device_ = 0, inode_ = 0;
+    bool writeChecked_ = false;
+    bool writeRefused_ = false;
+    std::string lastError_;
+};
+
+}  // namespace gamedata

@@ -1,0 +1,524 @@
+// The one description of each record layout, and the readers and writers that
+// follow it.
+//
+// A layout lists the fields of one kind in one source: offset, width, the
+// member and the rule that turns the bytes into the member and back. The
+// reader and the writer of a record both run over the same list, so a field
+// cannot be read at one place and written at another.
+//
+// Internal to the record classes; the editor uses the classes of
+// Moravdataobject.h.
+#pragma once
+
+#include "gamedata/GameFile.h"
+#include "gamedata/RecordText.h"
+#include "gamedata/TransferResult.h"
+#include "platform/GameMemory.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace gamedata::layout {
+
+using Byte = std::uint8_t;
+
+inline std::uint32_t loadLe(const Byte *p, int width)
+{
+    std::uint32_t v = 0;
+    for (int k = width - 1; k >= 0; --k)
+        v = (v << 8) | p[k];
+    return v;
+}
+
+inline void storeLe(Byte *p, int width, std::uint32_t v)
+{
+    for (int k = 0; k < width; ++k, v >>= 8)
+        p[k] = static_cast<Byte>(v);
+}
+
+inline constexpr std::uint32_t widthMask(int width)
+{
+    return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+}
+
+template <class R>
+struct Field;
+template <class R>
+using DecodeFn = void (*)(const Field<R> &, R &, const Byte *record);
+template <class R>
+using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
+
+template <class R>
+struct Field {
+    int offset = 0;   // first byte within the record
+    int width = 0;    // bytes from `offset`
+    int offset2 = 0;  // second piece of a name stored in two pieces
+    int width2 = 0;
+    std::int32_t bound = 0;      // range rule: a value read above it becomes -1
+    bool normalize = false;      // the writer first brings the member into range (above `bound`: -1)
+    std::uint32_t named = 0;     // packed fields: the bits the members give; the others are kept as read
+    void (*split)(R &, std::uint32_t) = nullptr;  // packed fields: value -> members
+    std::uint32_t (*build)(R &) = nullptr;        // packed fields: members -> value
+    bool (*when)(const R &) = nullptr;            // the field exists only when this holds
+    DecodeFn<R> decode = nullptr;
+    EncodeFn<R> encode = nullptr;
+
+    // A field whose unnamed bits must be read before it is written.
+    bool keepsBits() const { return split && named != widthMask(width); }
+    bool applies(const R &r) const { return !when || when(r); }
+};
+
+// Member access: M is a pointer to a member, I an element of an array member.
+template <auto M, int I = -1>
+struct At {
+    template <class R>
+    static auto &get(R &r)
+    {
+        if constexpr (I < 0)
+            return r.*M;
+        else
+            return (r.*M)[I];
+    }
+};
+
+template <class R, class A>
+void decodeNumber(const Field<R> &f, R &r, const Byte *rec)
+{
+    A::get(r) = static_cast<std::int32_t>(loadLe(rec + f.offset, f.width));
+}
+template <class R, class A>
+void encodeNumber(const Field<R> &f, R &r, Byte *rec)
+{
+    storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(A::get(r)));
+}
+template <class R, class A>
+void decodeBounded(const Field<R> &f, R &r, const Byte *rec)
+{
+    const auto v = static_cast<std::int32_t>(loadLe(rec + f.offset, f.width));
+    A::get(r) = v > f.bound ? -1 : v;
+}
+template <class R, class A>
+void encodeBounded(const Field<R> &f, R &r, Byte *rec)
+{
+    auto &m = A::get(r);
+    if (f.normalize && m > f.bound)
+        m = -1;
+    storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(m));
+}
+template <class R, class A>
+void decodeFlag(const Field<R> &f, R &r, const Byte *rec)
+{
+    A::get(r) = loadLe(rec + f.offset, f.width) != 0;
+}
+template <class R, class A>
+void encodeFlag(const Field<R> &f, R &r, Byte *rec)
+{
+    storeLe(rec + f.offset, f.width, A::get(r) ? 1u : 0u);
+}
+template <class R, class A>
+void decodeText(const Field<R> &f, R &r, const Byte *rec)
+{
+    A::get(r) = DecodeFieldText(rec + f.offset, static_cast<std::size_t>(f.width), r.IsBig5);
+}
+template <class R, class A>
+void encodeText(const Field<R> &f, R &r, Byte *rec)
+{
+    EncodeFieldText(A::get(r), r.IsBig5, rec + f.offset, static_cast<std::size_t>(f.width));
+}
+// A name in two pieces: bytes 1-4 at `offset` followed by a zero byte, bytes
+// 5-8 at `offset2`. The text runs from the first piece straight into the second.
+template <class R, class A>
+void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
+{
+    Byte joined[8];
+    std::memcpy(joined, rec + f.offset, 4);
+    std::memcpy(joined + 4, rec + f.offset2, 4);
+    A::get(r) = DecodeFieldText(joined, 8, r.IsBig5);
+}
+template <class R, class A>
+void encodeSplitName(const Field<R> &f, R &r, Byte *rec)
+{
+    Byte joined[8];
+    EncodeFieldText(A::get(r), r.IsBig5, joined, 8);
+    std::memcpy(rec + f.offset, joined, 4);
+    rec[f.offset + 4] = 0;
+    std::memcpy(rec + f.offset2, joined + 4, 4);
+}
+template <class R, class A>
+void decodeBytes(const Field<R> &f, R &r, const Byte *rec)
+{
+    std::memcpy(A::get(r).data(), rec + f.offset, static_cast<std::size_t>(f.width));
+}
+template <class R, class A>
+void encodeBytes(const Field<R> &f, R &r, Byte *rec)
+{
+    std::memcpy(rec + f.offset, A::get(r).data(), static_cast<std::size_t>(f.width));
+}
+template <class R>
+void decodePacked(const Field<R> &f, R &r, const Byte *rec)
+{
+    f.split(r, loadLe(rec + f.offset, f.width));
+}
+template <class R>
+void encodePacked(const Field<R> &f, R &r, Byte *rec)
+{
+    // `rec` holds the field's bytes as read when the field keeps bits.
+    const std::uint32_t old = f.keepsBits() ? loadLe(rec + f.offset, f.width) : 0;
+    storeLe(rec + f.offset, f.width, (old & ~f.named) | (f.build(r) & f.named));
+}
+
+// The fields of one table of a source: record i at base + stride * i.
+template <class R>
+struct Segment {
+    std::int64_t base = 0;
+    std::int64_t stride = 0;
+    std::vector<Field<R>> fields;
+    int spanBegin = 0, spanEnd = 0;  // the bytes of a record that any field covers
+
+    std::int64_t recordAt(int index) const { return base + stride * index; }
+};
+
+inline constexpr int kMaxSpan = 512;
+
+template <class R>
+struct Layout {
+    const char *kind = "";      // "general", for messages
+    const char *source = "";    // "game memory", "scenario file", ...
+    int first = 0, last = -1;   // the record numbers the source holds
+    std::uint64_t fileSize = 0; // files: the size the file needs at least
+    std::vector<Segment<R>> segments;
+    void (*afterRead)(R &) = nullptr;  // what a reader sets besides its fields (validity, cleared flags)
+
+    bool holds(int index) const { return index >= first && index <= last; }
+};
+
+// Collects the fields of one segment in table order.
+template <class R>
+class Fields {
+public:
+    explicit Fields(Segment<R> &segment) : s_(segment) {}
+
+    template <auto M, int I = -1>
+    Fields &number(int offset, int width)
+    {
+        return add({.offset = offset, .width = width, .decode = decodeNumber<R, At<M, I>>,
+                    .encode = encodeNumber<R, At<M, I>>});
+    }
+    template <auto M, int I = -1>
+    Fields &bounded(int offset, int width, std::int32_t bound, bool normalize = false)
+    {
+        return add({.offset = offset, .width = width, .bound = bound, .normalize = normalize,
+                    .decode = decodeBounded<R, At<M, I>>, .encode = encodeBounded<R, At<M, I>>});
+    }
+    template <auto M, int I = -1>
+    Fields &flag(int offset, int width)
+    {
+        return add({.offset = offset, .width = width, .decode = decodeFlag<R, At<M, I>>,
+                    .encode = encodeFlag<R, At<M, I>>});
+    }
+    template <auto M>
+    Fields &text(int offset, int width)
+    {
+        return add({.offset = offset, .width = width, .decode = decodeText<R, At<M>>,
+                    .encode = encodeText<R, At<M>>});
+    }
+    template <auto M>
+    Fields &splitName(int offset, int offset2)
+    {
+        return add({.offset = offset, .width = 5, .offset2 = offset2, .width2 = 4,
+                    .decode = decodeSplitName<R, At<M>>, .encode = encodeSplitName<R, At<M>>});
+    }
+    template <auto M>
+    Fields &bytes(int offset, int width)
+    {
+        return add({.offset = offset, .width = width, .decode = decodeBytes<R, At<M>>,
+                    .encode = encodeBytes<R, At<M>>});
+    }
+    Fields &packed(int offset, int width, std::uint32_t named, void (*split)(R &, std::uint32_t),
+                   std::uint32_t (*build)(R &))
+    {
+        return add({.offset = offset, .width = width, .named = named & widthMask(width), .split = split,
+                    .build = build, .decode = decodePacked<R>, .encode = encodePacked<R>});
+    }
+
+    // Every element of an array member, element k at offset + stride * k.
+    template <auto M>
+    Fields &numbers(int offset, int width, int stride)
+    {
+        return each<M>([&]<int I>() { number<M, I>(offset + stride * I, width); });
+    }
+    template <auto M>
+    Fields &boundeds(int offset, int width, int stride, std::int32_t bound)
+    {
+        return each<M>([&]<int I>() { bounded<M, I>(offset + stride * I, width, bound); });
+    }
+    template <auto M>
+    Fields &flags(int offset, int width, int stride)
+    {
+        return each<M>([&]<int I>() { flag<M, I>(offset + stride * I, width); });
+    }
+
+    // The fields added after this exist only when `condition` holds.
+    Fields &when(bool (*condition)(const R &))
+    {
+        when_ = condition;
+        return *this;
+    }
+
+private:
+    Fields &add(Field<R> f)
+    {
+        f.when = when_;
+        s_.fields.push_back(f);
+        return *this;
+    }
+    template <auto M, class F>
+    Fields &each(F &&f)
+    {
+        using Array = std::remove_reference_t<decltype(At<M>::get(std::declval<R &>()))>;
+        constexpr int n = static_cast<int>(std::tuple_size_v<Array>);
+        [&]<int... I>(std::integer_sequence<int, I...>) {
+            (f.template operator()<I>(), ...);
+        }(std::make_integer_sequence<int, n>{});
+        return *this;
+    }
+
+    Segment<R> &s_;
+    bool (*when_)(const R &) = nullptr;
+};
+
+// Computes the spans of a finished layout.
+template <class R>
+Layout<R> seal(Layout<R> layout)
+{
+    for (auto &s : layout.segments) {
+        s.spanBegin = kMaxSpan;
+        s.spanEnd = 0;
+        for (const auto &f : s.fields) {
+            s.spanBegin = std::min(s.spanBegin, f.offset);
+            s.spanEnd = std::max(s.spanEnd, f.offset + f.width);
+            if (f.width2) {
+                s.spanBegin = std::min(s.spanBegin, f.offset2);
+                s.spanEnd = std::max(s.spanEnd, f.offset2 + f.width2);
+            }
+        }
+        if (s.spanEnd > kMaxSpan)
+            throw std::logic_error("record layout wider than its buffer");
+    }
+    return layout;
+}
+
+// ---- The two kinds of source ----
+
+inline std::string hex(std::int64_t v)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(v));
+    return text;
+}
+
+class MemorySource {
+public:
+    explicit MemorySource(platform::GameMemory &memory) : m_(memory) {}
+    template <class R>
+    TransferResult checkSize(const Layout<R> &) { return TransferResult::done(); }
+    bool read(std::int64_t at, void *buffer, std::size_t size)
+    {
+        return inRange(at, size) && m_.read(static_cast<platform::GameAddress>(at), buffer, size);
+    }
+    bool write(std::int64_t at, const void *buffer, std::size_t size)
+    {
+        return inRange(at, size) && m_.write(static_cast<platform::GameAddress>(at), buffer, size);
+    }
+    std::string where(std::int64_t at) const { return "at game address " + hex(at); }
+
+private:
+    static bool inRange(std::int64_t at, std::size_t size)
+    {
+        return at >= 0 && static_cast<std::uint64_t>(at) + size <= 0x100000000ull;
+    }
+    platform::GameMemory &m_;
+};
+
+class FileSource {
+public:
+    explicit FileSource(GameFile &file) : f_(file) {}
+    template <class R>
+    TransferResult checkSize(const Layout<R> &layout)
+    {
+        const std::uint64_t size = f_.size();
+        if (size >= layout.fileSize)
+            return TransferResult::done();
+        return TransferResult::failure(
+            TransferStatus::ShortFile, std::string("the ") + layout.source + " is too short: " +
+                                           std::to_string(layout.fileSize) + " bytes needed, " +
+                                           std::to_string(size) + " present");
+    }
+    bool read(std::int64_t at, void *buffer, std::size_t size)
+    {
+        return at >= 0 && f_.read(static_cast<std::uint64_t>(at), buffer, size);
+    }
+    bool write(std::int64_t at, const void *buffer, std::size_t size)
+    {
+        return at >= 0 && f_.write(static_cast<std::uint64_t>(at), buffer, size);
+    }
+    std::string where(std::int64_t at) const
+    {
+        std::string text = "at file offset " + std::to_string(at);
+        if (auto why = f_.lastError(); !why.empty())
+            text += " (" + why + ")";
+        return text;
+    }
+
+private:
+    GameFile &f_;
+};
+
+template <class R, class Source>
+TransferResult failed(TransferStatus status, const Layout<R> &layout, int index, const Source &source,
+                      std::int64_t at)
+{
+    const char *verb = status == TransferStatus::ReadFailed ? "read" : "write";
+    return TransferResult::failure(status, std::string("could not ") + verb + " " + layout.kind + " " +
+                                               std::to_string(index) + " " + source.where(at) +
+                                               " in the " + layout.source);
+}
+
+// Decodes a record whose segment k lies at records[k] (byte 0 of the record).
+template <class R>
+void decode(const Layout<R> &layout, R &r, const Byte *const *records)
+{
+    for (std::size_t k = 0; k < layout.segments.size(); ++k)
+        for (const auto &f : layout.segments[k].fields)
+            if (!f.when)
+                f.decode(f, r, records[k]);
+    // Fields that depend on members just read (the army unit's union).
+    for (std::size_t k = 0; k < layout.segments.size(); ++k)
+        for (const auto &f : layout.segments[k].fields)
+            if (f.when && f.when(r))
+                f.decode(f, r, records[k]);
+    if (layout.afterRead)
+        layout.afterRead(r);
+    r.Changed = false;
+}
+
+inline constexpr std::size_t kMaxSegments = 2;
+
+// Reads one record. All its bytes are read before any member changes, so a
+// failed read leaves the record as it was.
+template <class R, class Source>
+TransferResult readRecord(const Layout<R> &layout, R &r, Source source)
+{
+    if (!layout.holds(r.Index))
+        return TransferResult::notHeld();
+    if (auto size = source.checkSize(layout); !size.ok())
+        return size;
+    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers;
+    std::array<const Byte *, kMaxSegments> records{};
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        const auto &s = layout.segments[k];
+        const std::int64_t at = s.recordAt(r.Index) + s.spanBegin;
+        if (!source.read(at, buffers[k].data() + s.spanBegin, static_cast<std::size_t>(s.spanEnd - s.spanBegin)))
+            return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
+        records[k] = buffers[k].data();
+    }
+    decode(layout, r, records.data());
+    return TransferResult::done();
+}
+
+// Reads many records of one table with one transfer per segment, from the
+// first to the last record asked for. Records whose number the source does
+// not hold are left alone; when a read fails, every record is left alone.
+template <class R, class Source>
+TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source source)
+{
+    int lo = layout.last + 1, hi = layout.first - 1;
+    for (const R &r : records)
+        if (layout.holds(r.Index)) {
+            lo = std::min(lo, r.Index);
+            hi = std::max(hi, r.Index);
+        }
+    if (lo > hi)
+        return TransferResult::notHeld();
+    if (auto size = source.checkSize(layout); !size.ok())
+        return size;
+    std::array<std::vector<Byte>, kMaxSegments> tables;
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        const auto &s = layout.segments[k];
+        const std::int64_t from = s.recordAt(lo);
+        tables[k].resize(static_cast<std::size_t>(s.recordAt(hi) + s.spanEnd - from));
+        if (!source.read(from, tables[k].data(), tables[k].size()))
+            return failed(TransferStatus::ReadFailed, layout, lo, source, from);
+    }
+    for (R &r : records) {
+        if (!layout.holds(r.Index))
+            continue;
+        std::array<const Byte *, kMaxSegments> at{};
+        for (std::size_t k = 0; k < layout.segments.size(); ++k)
+            at[k] = tables[k].data() + layout.segments[k].stride * (r.Index - lo);
+        decode(layout, r, at.data());
+    }
+    return TransferResult::done();
+}
+
+// Writes one record: only the bytes of its fields, each run of adjacent fields
+// in one transfer. Fields with bits that no member names are read first and
+// keep those bits. `Changed` is cleared only when every write succeeded.
+template <class R, class Source>
+TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
+{
+    if (!layout.holds(r.Index))
+        return TransferResult::notHeld();
+    if (auto size = source.checkSize(layout); !size.ok())
+        return size;
+    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers;
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        const auto &s = layout.segments[k];
+        for (const auto &f : s.fields) {
+            if (!f.applies(r) || !f.keepsBits())
+                continue;
+            const std::int64_t at = s.recordAt(r.Index) + f.offset;
+            if (!source.read(at, buffers[k].data() + f.offset, static_cast<std::size_t>(f.width)))
+                return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
+        }
+    }
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        const auto &s = layout.segments[k];
+        std::vector<std::pair<int, int>> runs;  // [begin, end) within the record
+        for (const auto &f : s.fields) {
+            if (!f.applies(r))
+                continue;
+            f.encode(f, r, buffers[k].data());
+            runs.emplace_back(f.offset, f.offset + f.width);
+            if (f.width2)
+                runs.emplace_back(f.offset2, f.offset2 + f.width2);
+        }
+        std::sort(runs.begin(), runs.end());
+        std::size_t n = 0;
+        for (const auto &run : runs) {
+            if (n > 0 && run.first <= runs[n - 1].second)
+                runs[n - 1].second = std::max(runs[n - 1].second, run.second);
+            else
+                runs[n++] = run;
+        }
+        runs.resize(n);
+        for (const auto &[begin, end] : runs) {
+            const std::int64_t at = s.recordAt(r.Index) + begin;
+            if (!source.write(at, buffers[k].data() + begin, static_cast<std::size_t>(end - begin)))
+                return failed(TransferStatus::WriteFailed, layout, r.Index, source, at);
+        }
+    }
+    r.Changed = false;
+    return TransferResult::done();
+}
+
+}  // namespace gamedata::layout
