@@ -61,9 +61,14 @@ std::vector<UiDataWrite> ParseUiData(std::string_view text)
 
 std::string ReadUiDataFile(const std::filesystem::path &path)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " + std::strerror(EISDIR));
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " + std::strerror(errno));
+        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " +
+                              std::strerror(errno ? errno : ENOENT));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw UiDataFileError("Cannot read file \"" + path.string() + "\".");

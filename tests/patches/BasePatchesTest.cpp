@@ -1,1 +1,125 @@
+// The base-patch write sequence through the write-recording fake: addresses,
+// sizes and order, idempotence, counted failures, and the write-order check.
+#include "app/patches/BasePatches.h"
+#include "blocks/app.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/FakeGameMemory.h"
+#include "tests/support/WriteOrderCheck.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::FakeGameMemory;
+using testsupport::WriteRecord;
+
+struct Expected {
+    std::uint32_t address;
+    std::size_t size;
+};
+
+// Every write in order: the two floats, the built blocks in table order, the
+// fix-ups.
+const Expected kSequence[] = {
+    {0x008E8020, 4}, {0x008E8024, 4},
+    {0x008E8800, 40},  // troop-kind category
+    {0x008E8828, 24},  // percentage
+    {0x008E8898, 48},  // byte clamps
+    {0x008E8930, 24},  // clamp between bounds
+    {0x008E8AE0, 16},  // maximum
+    {0x008E8AF0, 16},  // minimum
+    {0x008E8900, 48},  // bit test
+    {0x008E8840, 32},  // map cell address
+    {0x008E8860, 16},  // ... from a pointer
+    {0x008E8870, 16},  // cell terrain
+    {0x008E8880, 24},  // cell bits 5-11
+    {0x008E89D8, 32},  // object byte at 0xC4 + n
+    {0x008E8948, 40},  // coordinate range
+    {0x008E8B00, 40},  // entity by number
+    {0x008E8B88, 24},  // text length
+    {0x008E8BA0, 40},  // text copy
+    {0x0056DC70, 48},  // troop level (replaces the game's routine)
+    {0x00402A82, 4},
+    {0x00411CE0, 4}, {0x00411EA8, 4}, {0x00411F00, 4}, {0x00411F37, 4}, {0x004121B8, 4},
+    {0x004151BE, 4}, {0x004152C4, 4}, {0x0073A8F1, 4}, {0x004151CC, 4},
+};
+
+std::vector<WriteRecord> Apply(FakeGameMemory &memory)
+{
+    game::PatchWriter writer([&memory] { return &memory; });
+    app::patches::WriteBasePatches(writer);
+    EXPECT_EQ(writer.failedWrites(), 0);
+    return memory.log();
+}
+
+TEST(BasePatches, WritesConstantsBlocksAndFixupsInOrder)
+{
+    FakeGameMemory memory;
+    const auto log = Apply(memory);
+    ASSERT_EQ(log.size(), std::size(kSequence));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].address, kSequence[i].address);
+        EXPECT_EQ(log[i].bytes.size(), kSequence[i].size);
+    }
+    EXPECT_EQ(log[0].bytes, (std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F}));
+    EXPECT_EQ(log[1].bytes, (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x3F}));  // 0.5, not 0.05
+    // Each block is written with its assembled bytes.
+    for (const WriteRecord &w : log) {
+        for (const blocks::Block &b : blocks::app::all()) {
+            if (b.address == w.address) {
+                EXPECT_TRUE(std::equal(w.bytes.begin(), w.bytes.end(), b.bytes.begin(), b.bytes.end())) << b.name;
+            }
+        }
+    }
+    EXPECT_EQ(memory.peek32(0x00402A82), 0x00000B98u);
+    for (std::uint32_t operand : app::patches::kFixupPointerOperands)
+        EXPECT_EQ(memory.peek32(operand), 0x008E2320u);
+}
+
+TEST(BasePatches, SecondRunWritesTheSameBytes)
+{
+    FakeGameMemory memory;
+    const auto first = Apply(memory);
+    memory.clearLog();
+    const auto second = Apply(memory);
+    EXPECT_EQ(first, second);
+}
+
+TEST(BasePatches, FailedWritesAreCountedAndTheRestStillRuns)
+{
+    FakeGameMemory memory;
+    memory.failWrites = true;
+    game::PatchWriter writer([&memory] { return &memory; });
+    app::patches::WriteBasePatches(writer);
+    EXPECT_EQ(writer.failedWrites(), static_cast<int>(std::size(kSequence)));
+
+    game::PatchWriter detached([] { return static_cast<platform::GameMemory *>(nullptr); });
+    app::patches::WriteBasePatches(detached);
+    EXPECT_EQ(detached.failedWrites(), static_cast<int>(std::size(kSequence)));
+}
+
+TEST(BasePatches, EveryCallLandsOnBytesWrittenBefore)
+{
+    FakeGameMemory memory;
+    auto log = Apply(memory);
+    testsupport::WriteOrderCheck check;
+    check.caveAreas = {{0x008E8000, 0x008E9000}};
+    testsupport::AddBlockBranches(check, blocks::app::all());
+    EXPECT_EQ(testsupport::Describe(check.run(log)), "");
+
+    // The check sees it when a caller of the map-cell routine comes first.
+    auto cell = std::find_if(log.begin(), log.end(), [](const WriteRecord &w) { return w.address == 0x008E8840; });
+    ASSERT_NE(cell, log.end());
+    WriteRecord moved = *cell;
+    log.erase(cell);
+    log.push_back(moved);
+    const auto problems = check.run(log);
+    ASSERT_EQ(problems.size(), 3u) << testsupport::Describe(problems);  // the three callers
+    for (const auto &p : problems) {
+        EXPECT_EQ(p.target, 0x008E8840u);
+        EXPECT_EQ(p.reason, "lands on bytes written only later");
+    }
+}
+
+}  // namespace

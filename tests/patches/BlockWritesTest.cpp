@@ -1,1 +1,50 @@
+// Hooks name the block they enter: into a block the build does not have, a
+// switch hook writes the game's own bytes and a fixed hook writes nothing.
+#include "app/patches/BlockWrites.h"
+#include "blocks/app.h"
+#include "tests/support/FakeGameMemory.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+using app::patches::WriteFixedHook;
+using app::patches::WriteSwitchHook;
+using testsupport::FakeGameMemory;
+using testsupport::WriteRecord;
+
+// call 0x008E8800 (troop-kind category) from 0x004A7134, and the game's bytes there.
+const std::vector<std::uint8_t> kOn = {0xE8, 0xC7, 0x16, 0x44, 0x00, 0x90, 0x90};
+const std::vector<std::uint8_t> kGame = {0x8B, 0x46, 0x08, 0x5E, 0xC3, 0x90, 0x90};
+
+TEST(BlockWrites, HooksFollowTheirBlock)
+{
+    const blocks::Block *built = blocks::app::find("BaseTroopCategory");
+    ASSERT_NE(built, nullptr);
+    FakeGameMemory memory;
+    game::PatchWriter writer([&memory] { return &memory; });
+
+    EXPECT_TRUE(WriteSwitchHook(writer, built, 0x004A7134, true, kOn, kGame));
+    EXPECT_TRUE(WriteSwitchHook(writer, built, 0x004A7134, false, kOn, kGame));
+    EXPECT_TRUE(WriteSwitchHook(writer, nullptr, 0x004A7134, true, kOn, kGame));  // block absent: off form
+    EXPECT_TRUE(WriteFixedHook(writer, built, 0x004A7134, kOn));
+    EXPECT_FALSE(WriteFixedHook(writer, nullptr, 0x004A7134, kOn));                 // block absent: not written
+    EXPECT_FALSE(app::patches::WriteBlock(writer, nullptr));
+
+    EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{
+                                {0x004A7134, kOn}, {0x004A7134, kGame}, {0x004A7134, kGame}, {0x004A7134, kOn}}));
+    EXPECT_EQ(writer.failedWrites(), 0);
+}
+
+TEST(BlockWrites, AHookThatMissesItsBlockIsRefused)
+{
+    const blocks::Block *other = blocks::app::find("BasePercentage");
+    ASSERT_NE(other, nullptr);
+    FakeGameMemory memory;
+    game::PatchWriter writer([&memory] { return &memory; });
+    EXPECT_THROW(WriteSwitchHook(writer, other, 0x004A7134, false, kOn, kGame), std::logic_error);
+    EXPECT_THROW(WriteFixedHook(writer, other, 0x004A7134, kOn), std::logic_error);
+    EXPECT_TRUE(memory.log().empty());
+}
+
+}  // namespace

@@ -110,6 +110,8 @@ void X86Emulator::poke(std::uint32_t address, std::span<const std::uint8_t> byte
     if (bytes.empty())
         return;
     Check(uc_mem_write(uc_, address, bytes.data(), bytes.size()), ("poke at " + Hex(address)).c_str());
+    // Code already translated from these bytes must not run again.
+    uc_ctl_remove_cache(uc_, address, std::uint64_t(address) + bytes.size());
 }
 
 void X86Emulator::poke8(std::uint32_t address, std::uint8_t value)
@@ -246,6 +248,8 @@ X86Run X86Emulator::run(std::uint32_t entry, const X86Registers &regs, const std
                         const std::vector<std::uint32_t> &stack)
 {
     exits_ = std::set<std::uint32_t>(exits.begin(), exits.end());
+    for (std::uint32_t exit : exits_)
+        map(exit, 1);  // the code hook sees an exit only where code can be fetched
     std::uint32_t esp = kStackTop;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         esp -= 4;
