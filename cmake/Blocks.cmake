@@ -241,7 +241,7 @@ function(varn_blocks target)
 
 namespace blocks::@ns@ {
 
-// Every block of the library, in source order.
+// Every block of the library, in the order of their source paths.
 std::span<const Block> all();
 // The block of that name; nullptr when the build has no such block.
 const Block *find(std::string_view name);
