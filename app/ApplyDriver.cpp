@@ -144,7 +144,7 @@ void TMainForm::BtnApplyClick()
     try {
         for (const ApplyStep &step : ApplyOrder) {
             if (step.run)
-                (this->*step.run)();
+                step.run(*this);
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
         }

@@ -55,13 +55,19 @@ TMainForm::TMainForm()
       rules::TArmyPageControls(this),
       rules::TTacticsPageControls(this),
       rules::TStratagemPageControls(this),
+      rules::TCastlePageControls(this),
+      rules::TShelterPageControls(this),
+      rules::TPoliticPageControls(this),
+      rules::TNationalPageControls(this),
+      rules::TOthersPageControls(this),
       packages::TSkillPageControls(this),
       writer_([this] { return GameConfirmed ? hGameProcess.get() : nullptr; })
 {
     clientWidth = 850;
     clientHeight = 600;
 
-    for (forms::TabSheet *page : {&TSGeneral, &TSArmy, &TSTactics, &TSStratagem, &TSSkill, &TSEffect, &TSVCP})
+    for (forms::TabSheet *page : {&TSGeneral, &TSArmy, &TSTactics, &TSStratagem, &TSCastle, &TSShelter, &TSPolitic,
+                                  &TSNational, &TSOthers, &TSSkill, &TSEffect, &TSVCP})
         PCMain.addPage(page);
 
     TimerScan.OnTimer = [this] { BtnAttachedClick(); };

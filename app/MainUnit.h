@@ -6,11 +6,17 @@
 #include "platform/GameMemory.h"
 #include "platform/PatchForms.h"
 #include "rules/army/ArmyPageControls.h"
+#include "rules/castle/CastlePageControls.h"
+#include "rules/national/NationalPageControls.h"
+#include "rules/others/OthersPageControls.h"
+#include "rules/politic/PoliticPageControls.h"
+#include "rules/shelter/ShelterPageControls.h"
 #include "rules/general/GeneralPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPageControls.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +70,11 @@ class TMainForm : public forms::Form,
                   public rules::TArmyPageControls,
                   public rules::TTacticsPageControls,
                   public rules::TStratagemPageControls,
+                  public rules::TCastlePageControls,
+                  public rules::TShelterPageControls,
+                  public rules::TPoliticPageControls,
+                  public rules::TNationalPageControls,
+                  public rules::TOthersPageControls,
                   public packages::TSkillPageControls {
 public:
     TMainForm();
@@ -116,7 +127,7 @@ public:
     // this build does not have. progressAfter >= 0: the progress set after it.
     struct ApplyStep {
         const char *name;
-        void (TMainForm::*run)();
+        std::function<void(TMainForm &)> run;
         int progressAfter;
     };
     static std::vector<ApplyStep> DefaultApplySteps();

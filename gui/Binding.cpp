@@ -604,6 +604,12 @@ void Bindings::refreshAll()
     refreshing_ = false;
 }
 
+void Bindings::clear()
+{
+    binders_.clear();
+    windows_.clear();
+}
+
 void Bindings::add(std::unique_ptr<Binder> binder)
 {
     binder->refresh(true);

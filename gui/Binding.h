@@ -43,6 +43,8 @@ public:
     // way the toolkit's default error box does, then redraws what changed.
     void dispatch(const std::function<void()> &handler);
     void refreshAll();
+    // Drops every binding (when the windows go).
+    void clear();
 
     // Binds a widget to a control; the widget takes the control's name as its
     // object name (so tests find it in the widget tree).

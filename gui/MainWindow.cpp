@@ -125,6 +125,11 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
         move(screen->availableGeometry().center() - rect().center());
 }
 
+MainWindow::~MainWindow()
+{
+    Bindings::instance().clear();
+}
+
 void MainWindow::buildToolBar()
 {
     auto *bar = new QFrame(this);

@@ -15,6 +15,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     MainWindow(app::Application &application, QtUi &ui);
+    ~MainWindow() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

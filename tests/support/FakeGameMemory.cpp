@@ -6,6 +6,9 @@ bool FakeGameMemory::read(platform::GameAddress address, void *buffer, std::size
 {
     if (failReads)
         return false;
+    for (auto [start, length] : unreadable)
+        if (address < start + length && start < address + size)
+            return false;
     auto *out = static_cast<std::uint8_t *>(buffer);
     for (std::size_t i = 0; i < size; ++i) {
         auto it = bytes_.find(address + static_cast<platform::GameAddress>(i));

@@ -35,6 +35,8 @@ public:
 
     bool failWrites = false;  // every write fails (and is not logged)
     bool failReads = false;   // every read fails
+    // Reads that touch one of these [address, address + size) ranges fail.
+    std::vector<std::pair<platform::GameAddress, std::size_t>> unreadable;
 
 private:
     std::uint8_t fill_;

@@ -1,0 +1,72 @@
+#include "tests/app/AppFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+
+void AppFixture::SetUp()
+{
+    char pattern[] = "/tmp/varn-app-XXXXXX";
+    dir = mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    scope = std::make_unique<forms::ScopedUi>(ui);
+    application = std::make_unique<app::Application>();
+    form = application->MainForm.get();
+}
+
+void AppFixture::TearDown()
+{
+    application.reset();
+    scope.reset();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir);
+}
+
+void AppFixture::writeFile(const std::string &relative, const std::string &contents)
+{
+    auto path = dir / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string AppFixture::readFile(const std::string &relative) const
+{
+    std::ifstream in(dir / relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool AppFixture::exists(const std::string &relative) const
+{
+    return std::filesystem::exists(dir / relative);
+}
+
+void AppFixture::installEffectPackages()
+{
+    std::filesystem::create_directories(dir / "effect-conf");
+    for (const char *name : {"OriginalEffect.vcp", "AdditionalEffect.vcp", "CustomizeEffect.vcp"})
+        std::filesystem::copy_file(std::filesystem::path(VARN_SOURCE_DIR) / "data/effect-conf" / name,
+                                   dir / "effect-conf" / name);
+}
+
+std::vector<std::string> AppFixture::settingsLines() const
+{
+    std::string text = readFile("ZIZUZUZEV.ini");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace testsupport

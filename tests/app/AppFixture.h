@@ -1,0 +1,40 @@
+// A main window in a fresh program folder, with a scripted Ui.
+#pragma once
+
+#include "app/Application.h"
+#include "forms/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a file under the program folder (relative path with "/").
+    void writeFile(const std::string &relative, const std::string &contents);
+    std::string readFile(const std::string &relative) const;
+    bool exists(const std::string &relative) const;
+    // Copies the shipped effect packages into the program folder.
+    void installEffectPackages();
+    // The settings text file's lines as they are on disk (split at CR LF).
+    std::vector<std::string> settingsLines() const;
+
+    std::filesystem::path dir;
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scope;
+    std::unique_ptr<app::Application> application;
+    app::TMainForm *form = nullptr;
+
+private:
+    std::filesystem::path previous_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,102 @@
+#include "app/SmallDialogs.h"
+#include "tests/app/AppFixture.h"
+
+using testsupport::AppFixture;
+
+class Toolbar : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        form->AppPath = dir.string();
+    }
+};
+
+TEST_F(Toolbar, TraditionalSwitchCreatesSevenLineFile)
+{
+    form->SpBtnTChn.click();
+    EXPECT_TRUE(form->SpBtnTChn.down());
+    EXPECT_FALSE(form->SpBtnSChn.down());
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"", "", "TCHN", "", "", "", ""}));
+    form->SpBtnSChn.click();
+    form->SpBtnSChn.click();  // already down: written again
+    EXPECT_EQ(settingsLines()[2], "SCHN");
+    EXPECT_TRUE(form->SpBtnSChn.down());
+}
+
+TEST_F(Toolbar, LogSwitchTogglesLineSixAndKeepsOthers)
+{
+    writeFile("ZIZUZUZEV.ini", "game\r\nlast\r\nTCHN\r\n3\r\n4\r\n5\r\n\r\n");
+    form->SpBtnLog.click();
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"game", "last", "TCHN", "3", "4", "5", "LOGO"}));
+    form->SpBtnLog.click();
+    EXPECT_EQ(settingsLines()[6], "LOGC");
+    EXPECT_FALSE(form->SpBtnLog.down());
+}
+
+TEST_F(Toolbar, FailedSaveRaisesAndButtonKeepsState)
+{
+    std::filesystem::create_directory(dir / "ZIZUZUZEV.ini.tmp~");
+    EXPECT_THROW(form->SpBtnTChn.click(), std::runtime_error);
+    EXPECT_TRUE(form->SpBtnTChn.down());
+}
+
+TEST_F(Toolbar, WindowsAndDocuments)
+{
+    form->SpBtnEditor.click();
+    form->SpBtnCypher.click();
+    form->SpBtnEditor.click();
+    EXPECT_EQ(ui.shownForms, (std::vector<std::string>{"EditorForm", "CryptForm", "EditorForm"}));
+    EXPECT_TRUE(application->EditorForm->visible());
+    form->SpBtnAbout.click();
+    EXPECT_EQ(ui.modalForms, std::vector<std::string>{"AboutForm"});
+    form->SpBtnFAQ.click();
+    EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{(dir / "VARN2.0 FAQ.pdf").string()});
+}
+
+TEST_F(Toolbar, LevelDialogCancelRestoresEdits)
+{
+    auto &edits = application->LevelForm->LevelEdits;
+    ui.modalScripts.push_back([&](forms::Form &) {
+        edits[0]->setText("X");
+        edits[15]->setText("Y");
+        return forms::ModalResult::Cancel;
+    });
+    form->BtnDefineLevelName.click();
+    EXPECT_EQ(edits[0]->text(), "Ｃ");
+    EXPECT_EQ(edits[15]->text(), "圣");
+    EXPECT_EQ(form->CbBxAtkHitsPlusLv.items().size(), 15u) << "nothing else changes";
+}
+
+TEST_F(Toolbar, LevelDialogConfirmRenamesEverywhereAndKeepsIndexes)
+{
+    form->CbBxLvLimit.setItemIndex(3);
+    form->CbBxLvTrainLimitA.setItemIndex(15);
+    form->CbBxAtkHitsPlusLv.setItemIndex(1);
+    ui.modalScripts.push_back([&](forms::Form &) {
+        application->LevelForm->LevelEdits[3]->setText("SS");
+        return forms::ModalResult::Ok;
+    });
+    form->BtnDefineLevelName.click();
+    for (forms::ComboBox *list : {&form->CbBxLvLimit, &form->CbBxLvTrainLimitB, &form->CbBxLvTrainLimitA,
+                                  &form->CbBxAtkHitsPlusLv}) {
+        ASSERT_EQ(list->items().size(), 16u) << list->name();
+        EXPECT_EQ(list->items()[3], "SS") << list->name();
+        EXPECT_EQ(list->items()[0], "Ｃ") << list->name();
+    }
+    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), 3);
+    EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), 15);
+    EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), -1);
+    EXPECT_EQ(form->CbBxAtkHitsPlusLv.itemIndex(), 1) << "kept by number: now names level Ｂ";
+    EXPECT_EQ(form->VLELvExp.key(3), "SS");
+    EXPECT_EQ(form->VLELvExp.key(1), "Ｂ");
+}
+
+TEST_F(Toolbar, WaitingSplashAnimatesEachShow)
+{
+    auto &waiting = *application->WaitingForm;
+    waiting.ImgWaiting.setAnimate(false);
+    waiting.FormShow();
+    EXPECT_TRUE(waiting.ImgWaiting.animate());
+    EXPECT_EQ(waiting.ImgWaiting.animationSpeed(), 100);
+}

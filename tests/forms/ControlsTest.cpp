@@ -1,0 +1,234 @@
+#include "forms/Controls.h"
+#include "forms/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+TEST(CheckBox, NewValueFiresClickSameValueDoesNot)
+{
+    Form form("F");
+    CheckBox box(&form, "CkBx");
+    int clicks = 0;
+    box.OnClick = [&] { ++clicks; };
+    box.setChecked(true);
+    box.setChecked(true);
+    box.setChecked(false);
+    EXPECT_EQ(clicks, 2);
+    box.click();
+    EXPECT_TRUE(box.checked());
+    EXPECT_EQ(clicks, 3);
+    box.setEnabled(false);
+    box.click();
+    EXPECT_TRUE(box.checked()) << "a disabled box ignores clicks";
+}
+
+TEST(SpeedButton, GroupKeepsOneDownUnlessAllUpIsAllowed)
+{
+    Form form("F");
+    SpeedButton a(&form, "A", 1, false, true), b(&form, "B", 1, false, false);
+    SpeedButton log(&form, "Log", 2, true, false);
+    SpeedButton plain(&form, "Plain");
+    int clicks = 0;
+    a.OnClick = [&] { ++clicks; };
+
+    b.setDown(true);
+    EXPECT_TRUE(b.down());
+    EXPECT_FALSE(a.down());
+    b.setDown(false);
+    EXPECT_TRUE(b.down()) << "a group that may not be all up keeps its button";
+    a.click();
+    EXPECT_TRUE(a.down());
+    EXPECT_FALSE(b.down());
+    a.click();
+    EXPECT_TRUE(a.down()) << "clicking the down button of such a group keeps it down";
+    EXPECT_EQ(clicks, 2) << "every user click runs the handler";
+
+    log.click();
+    EXPECT_TRUE(log.down());
+    log.click();
+    EXPECT_FALSE(log.down());
+    EXPECT_TRUE(a.down()) << "groups are independent";
+
+    plain.click();
+    EXPECT_FALSE(plain.down());
+}
+
+TEST(ComboBox, IndexMayBeMinusOneAndOutOfRangeBecomesMinusOne)
+{
+    Form form("F");
+    ComboBox combo(&form, "CbBx", {"a", "b", "c"}, 1);
+    int changes = 0;
+    combo.OnChange = [&] { ++changes; };
+    EXPECT_EQ(combo.text(), "b");
+    combo.setItemIndex(7);
+    EXPECT_EQ(combo.itemIndex(), -1);
+    EXPECT_EQ(combo.text(), "");
+    combo.setItemIndex(2);
+    EXPECT_EQ(changes, 0) << "a programmatic choice runs no handler";
+    combo.userSelect(0);
+    EXPECT_EQ(changes, 1);
+    combo.setItems({"x"});
+    EXPECT_EQ(combo.itemIndex(), 0);
+    combo.setItemIndex(0);
+    combo.setItems({});
+    EXPECT_EQ(combo.itemIndex(), -1);
+}
+
+TEST(ValueListEditor, DataRowIPlusOneIsEntryI)
+{
+    Form form("F");
+    ValueListEditor vle(&form, "VLE", "名称", "值", {{"k0", "v0"}, {"k1", "v1"}});
+    EXPECT_EQ(vle.rowCount(), 3);
+    EXPECT_EQ(vle.key(0), "名称");
+    EXPECT_EQ(vle.value(0), "值");
+    EXPECT_EQ(vle.key(2), "k1");
+    vle.setValue(1, "new");
+    EXPECT_EQ(vle.entries()[0].second, "new");
+    vle.setValue(3, "ignored");
+    EXPECT_EQ(vle.value(3), "");
+    EXPECT_EQ(vle.value(-1), "");
+}
+
+TEST(StringGrid, CellsByColumnThenRow)
+{
+    Form form("F");
+    StringGrid grid(&form, "Grid", 3, 2);
+    grid.setCell(2, 1, "x");
+    EXPECT_EQ(grid.cell(2, 1), "x");
+    EXPECT_EQ(grid.cell(1, 2), "");
+    grid.setCell(5, 5, "outside");
+    grid.resize(4, 3);
+    EXPECT_EQ(grid.cell(2, 1), "x") << "resizing keeps the cells that remain";
+}
+
+TEST(ListView, RowsChecksSelectionAndSort)
+{
+    Form form("F");
+    ListView view(&form, "LstVw", {{"编号", 40}}, true);
+    for (const char *caption : {"10", "9", "100"}) {
+        ListItem &row = view.add();
+        row.Caption = caption;
+        row.SubItems = {std::string("n") + caption};
+    }
+    int toggled = -1;
+    view.OnItemChecked = [&](int r) { toggled = r; };
+    view.userToggle(1);
+    EXPECT_TRUE(view.item(1).Checked);
+    EXPECT_EQ(toggled, 1);
+    view.select(2);
+    EXPECT_EQ(view.selectedIndex(), 2);
+
+    view.OnCompare = [](const ListItem &a, const ListItem &b) { return std::stoi(a.Caption) - std::stoi(b.Caption); };
+    view.sort();
+    EXPECT_EQ(view.item(0).Caption, "9");
+    EXPECT_EQ(view.item(2).Caption, "100");
+    EXPECT_TRUE(view.item(2).Selected) << "rows carry their state when sorted";
+    EXPECT_TRUE(view.item(0).Checked);
+
+    auto before = view.revision();
+    (void)view.items();
+    EXPECT_EQ(view.revision(), before) << "reading is not a change";
+    view.mutableItem(0).Caption = "8";
+    EXPECT_GT(view.revision(), before);
+}
+
+TEST(RadioButton, GroupExcludesAndMayBeAllUnchecked)
+{
+    Form form("F");
+    RadioButton a(&form, "A", "g"), b(&form, "B", "g"), other(&form, "C", "h", "", true);
+    a.setChecked(true);
+    b.click();
+    EXPECT_FALSE(a.checked());
+    EXPECT_TRUE(b.checked());
+    EXPECT_TRUE(other.checked());
+    b.setChecked(false);
+    EXPECT_FALSE(a.checked() || b.checked());
+}
+
+TEST(Timer, NewIntervalRestartsCountdownSameIntervalKeepsRhythm)
+{
+    Form form("F");
+    Timer timer(&form, "TimerScan", 3000, true);
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+
+    timer.advance(2999);
+    EXPECT_EQ(ticks, 0);
+    timer.advance(1);
+    EXPECT_EQ(ticks, 1);
+
+    timer.advance(2000);
+    timer.setInterval(3000);  // same interval: nothing changes
+    timer.advance(1000);
+    EXPECT_EQ(ticks, 2);
+
+    timer.advance(2000);
+    timer.setInterval(10000);  // new interval: a full new countdown
+    timer.advance(9999);
+    EXPECT_EQ(ticks, 2);
+    timer.advance(1);
+    EXPECT_EQ(ticks, 3);
+
+    timer.setEnabled(false);
+    timer.advance(50000);
+    EXPECT_EQ(ticks, 3);
+    timer.setEnabled(true);
+    EXPECT_EQ(timer.remaining(), 10000) << "switching on starts a full countdown";
+}
+
+TEST(Timer, HandlerChangingIntervalTakesEffectAtOnce)
+{
+    Form form("F");
+    Timer timer(&form, "T", 3000, true);
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; timer.setInterval(10000); };
+    timer.advance(12999);
+    EXPECT_EQ(ticks, 1);
+    timer.advance(1);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST(Edit, KeyFilterAndLimitApplyToTypingOnly)
+{
+    Form form("F");
+    Edit edit(&form, "Ed");
+    edit.setMaxLength(2);
+    edit.OnKeyPress = [](char32_t &key) {
+        if (key != 8 && (key < '0' || key > '9'))
+            key = 0;
+    };
+    EXPECT_TRUE(edit.type('1'));
+    EXPECT_FALSE(edit.type('a'));
+    EXPECT_TRUE(edit.type('2'));
+    EXPECT_FALSE(edit.type('3'));
+    EXPECT_EQ(edit.text(), "12");
+    EXPECT_TRUE(edit.type(8));
+    EXPECT_EQ(edit.text(), "1");
+    edit.setText("12345");
+    EXPECT_EQ(edit.text(), "12345") << "a programmatic text is kept whole";
+}
+
+TEST(Form, FindsControlsByNameAndRefusesTwins)
+{
+    Form form("F");
+    Edit edit(&form, "EdSoldLimit");
+    EXPECT_EQ(form.find<Edit>("EdSoldLimit"), &edit);
+    EXPECT_EQ(form.find<CheckBox>("EdSoldLimit"), nullptr);
+    EXPECT_THROW(Edit(&form, "EdSoldLimit"), std::logic_error);
+}
+
+TEST(ScriptedUi, RecordsAndAnswers)
+{
+    ScriptedUi ui;
+    ScopedUi scope(ui);
+    Form form("LevelForm");
+    ui.confirmAnswers = {false};
+    ui.modalScripts.push_back([](Form &) { return ModalResult::Ok; });
+    EXPECT_FALSE(forms::ui().confirm("?"));
+    EXPECT_TRUE(forms::ui().confirm("?"));
+    EXPECT_EQ(forms::ui().showModal(form), ModalResult::Ok);
+    EXPECT_EQ(forms::ui().showModal(form), ModalResult::Cancel);
+    forms::ui().sleep(600);
+    EXPECT_EQ(ui.sleptMs, 600);
+}

@@ -1,0 +1,69 @@
+#include "tests/gui/WindowFixture.h"
+#include "tests/support/StandInGame.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::WindowFixture;
+
+class MainWindow : public WindowFixture {};
+
+TEST_F(MainWindow, ShowsAttachedStatusAfterFirstTick)
+{
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    application->MainForm->Processes = &view;
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+
+    EXPECT_EQ(window->windowTitle(), "Morav VARN v2.04e");
+    EXPECT_EQ(window->size(), QSize(850, 600));
+
+    auto *status = window->findChild<QLabel *>("PnlStatus");
+    auto *apply = window->findChild<QPushButton *>("BtnApply");
+    auto *progress = window->findChild<QProgressBar *>("ProgBar");
+    ASSERT_TRUE(status && apply && progress);
+
+    // The start panel covers the window until clicked.
+    ASSERT_TRUE(waitFor([&] { return application->MainForm->PnlStart.visible(); }, 3000));
+    auto *start = window->findChild<QWidget *>("PnlStart");
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->isVisible());
+    saveScreenshot(window.get(), "start-panel.png");
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_FALSE(start->isVisible());
+
+    // The first tick of the timer, about 3 s after start, attaches.
+    ASSERT_TRUE(waitFor([&] { return status->text() == QStringLiteral(" 已打开MORAVPK进程"); }, 8000))
+        << status->text().toStdString();
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0x86, 0xCF, 0x50));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.errors.empty());
+    saveScreenshot(window.get(), "main-window.png");
+    application->MainForm->Processes = nullptr;
+}
+
+TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    application->MainForm->ImgStartClick();
+    auto *schn = window->findChild<QToolButton *>("SpBtnSChn");
+    auto *tchn = window->findChild<QToolButton *>("SpBtnTChn");
+    ASSERT_TRUE(schn && tchn);
+    EXPECT_TRUE(schn->isChecked());
+    QTest::mouseClick(tchn, Qt::LeftButton);
+    EXPECT_TRUE(tchn->isChecked());
+    EXPECT_FALSE(schn->isChecked());
+    EXPECT_TRUE(application->MainForm->SpBtnTChn.down());
+    EXPECT_TRUE(std::filesystem::exists(dir / "ZIZUZUZEV.ini"));
+    EXPECT_EQ(window->findChild<QTabWidget *>("PCMain")->count(),
+              static_cast<int>(application->MainForm->PCMain.pages().size()));
+}

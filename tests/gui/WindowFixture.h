@@ -1,0 +1,58 @@
+// The real main window in a fresh program folder, for window tests under Xvfb.
+#pragma once
+
+#include "app/Application.h"
+#include "gui/MainWindow.h"
+#include "gui/QtUi.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A Ui with the real windows but without blocking message boxes: messages
+// and errors are recorded.
+class RecordingQtUi : public gui::QtUi {
+public:
+    void showMessage(const std::string &text) override { messages.push_back(text); }
+    void showError(const std::string &text) override { errors.push_back(text); }
+    bool confirm(const std::string &text) override
+    {
+        messages.push_back(text);
+        return true;
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+};
+
+class WindowFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the event loop until `done` holds or `ms` pass; returns `done()`.
+    bool waitFor(const std::function<bool()> &done, int ms);
+    // Saves a picture of a widget as a test artefact.
+    void saveScreenshot(QWidget *widget, const std::string &fileName);
+
+    std::filesystem::path dir;
+    RecordingQtUi ui;
+    std::unique_ptr<app::Application> application;
+    std::unique_ptr<gui::MainWindow> window;
+
+    static QApplication *qt;
+
+private:
+    std::filesystem::path previous_;
+};
+
+}  // namespace testsupport
