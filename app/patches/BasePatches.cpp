@@ -1,6 +1,6 @@
 #include "app/patches/BasePatches.h"
 
-#include "app/patches/BlockWrites.h"
+#include "platform/BlockWrites.h"
 #include "blocks/app.h"
 
 #include <stdexcept>
@@ -92,7 +92,7 @@ void WriteBasePatches(game::PatchWriter &writer)
     writer.floatValue(kBaseFloatHalf, 0.5f);
     for (const BaseBlock &entry : kBaseBlocks)
         if (const blocks::Block *block = BaseBlockBuilt(entry))
-            WriteBlock(writer, block);
+            game::WriteBlock(writer, block);
     writer.value(kFixupValueAddress, kFixupValue, 4);
     writer.fanOut(kFixupPointerOperands, kFixupPointer, 4);
 }

@@ -1,6 +1,6 @@
 // Hooks name the block they enter: into a block the build does not have, a
 // switch hook writes the game's own bytes and a fixed hook writes nothing.
-#include "app/patches/BlockWrites.h"
+#include "platform/BlockWrites.h"
 #include "blocks/app.h"
 #include "tests/support/FakeGameMemory.h"
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using app::patches::WriteFixedHook;
-using app::patches::WriteSwitchHook;
+using game::WriteFixedHook;
+using game::WriteSwitchHook;
 using testsupport::FakeGameMemory;
 using testsupport::WriteRecord;
 
@@ -29,7 +29,7 @@ TEST(BlockWrites, HooksFollowTheirBlock)
     EXPECT_TRUE(WriteSwitchHook(writer, nullptr, 0x004A7134, true, kOn, kGame));  // block absent: off form
     EXPECT_TRUE(WriteFixedHook(writer, built, 0x004A7134, kOn));
     EXPECT_FALSE(WriteFixedHook(writer, nullptr, 0x004A7134, kOn));                 // block absent: not written
-    EXPECT_FALSE(app::patches::WriteBlock(writer, nullptr));
+    EXPECT_FALSE(game::WriteBlock(writer, nullptr));
 
     EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{
                                 {0x004A7134, kOn}, {0x004A7134, kGame}, {0x004A7134, kGame}, {0x004A7134, kOn}}));

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-namespace app::patches {
+namespace game {
 
 using platform::GameAddress;
 
@@ -37,4 +37,4 @@ bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAd
 // not start with E8, E9 or 0F 80..8F followed by a full displacement.
 bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target);
 
-}  // namespace app::patches
+}  // namespace game

@@ -1,9 +1,9 @@
-#include "app/patches/BlockWrites.h"
+#include "platform/BlockWrites.h"
 
 #include <stdexcept>
 #include <string>
 
-namespace app::patches {
+namespace game {
 
 namespace {
 
@@ -55,4 +55,4 @@ bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAd
     return writer.fixedPatch(at, bytes);
 }
 
-}  // namespace app::patches
+}  // namespace game
