@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,8 @@ struct SourceCase {
     std::function<TransferResult(R &, platform::GameMemory &, gamedata::GameFile &)> read;
     std::function<TransferResult(R &, platform::GameMemory &, gamedata::GameFile &)> write;
     std::vector<FieldCase<R>> fields;
+    // Bytes set in the sentinel before each check: (table, offset, bytes).
+    std::vector<std::tuple<int, int, Bytes>> preset;
 };
 
 // A source filled with the sentinel around the tested record.
@@ -95,6 +98,8 @@ public:
                 memory_.poke(static_cast<platform::GameAddress>(t.at - t.size), b);
             }
         }
+        for (const auto &[table, offset, bytes] : c.preset)
+            poke(table, offset, bytes);
     }
 
     void poke(int table, int offset, const Bytes &b)
