@@ -2,36 +2,17 @@
 
 #include "common/Commonfunction.h"
 #include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "platform/Paths.h"
 
 namespace app {
-
-std::vector<std::string> splitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::string cur;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        lines.push_back(cur);
-    return lines;
-}
 
 std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath)
 {
     std::string raw;
     if (!platform::readWholeFile(platform::appFile(appPath, SettingsTextFileName), raw))
         return std::nullopt;
-    auto lines = splitLines(common::GbkToUtf8(raw));
+    auto lines = forms::SplitLines(common::GbkToUtf8(raw));
     common::PadStringList7(lines);
     return lines;
 }

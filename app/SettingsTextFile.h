@@ -23,9 +23,6 @@ enum SettingsTextLine {
     LineLog = 6,
 };
 
-// Splits text at CR, LF or CR LF.
-std::vector<std::string> splitLines(const std::string &text);
-
 // Read protocol: the file's lines padded to at least 7; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath);
 

@@ -1,5 +1,7 @@
 #include "forms/Controls.h"
 
+#include "forms/TextLines.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -116,22 +118,7 @@ std::string Memo::text() const
 
 void Memo::setText(const std::string &text)
 {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        lines.push_back(cur);
-    setLines(std::move(lines));
+    setLines(SplitLines(text));
 }
 
 // --- Label, Button, CheckBox, RadioButton -------------------------------------

@@ -1,26 +1,14 @@
 #include "packages/SkillPageControls.h"
 
+#include "forms/TextLines.h"
+
 extern const char InitSkillLines[];
 
 namespace packages {
 
 std::vector<std::string> defaultSkillLines()
 {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (const char *p = InitSkillLines; *p; ++p) {
-        if (*p == '\r')
-            continue;
-        if (*p == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur += *p;
-        }
-    }
-    if (!cur.empty())
-        lines.push_back(cur);
-    return lines;
+    return forms::SplitLines(InitSkillLines);
 }
 
 TSkillPageControls::TSkillPageControls(forms::Form *f)

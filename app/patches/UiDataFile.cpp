@@ -1,6 +1,7 @@
 #include "app/patches/UiDataFile.h"
 
 #include "common/Commonfunction.h"
+#include "forms/TextLines.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,32 +10,10 @@
 
 namespace app::patches {
 
-namespace {
-
-// Splits whole text into lines; CR, LF and CR LF each end a line.
-std::vector<std::string_view> Lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
-
-}  // namespace
-
 std::vector<UiDataWrite> ParseUiData(std::string_view text)
 {
     std::vector<UiDataWrite> writes;
-    for (std::string_view line : Lines(text)) {
+    for (const std::string &line : forms::SplitLines(text)) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
