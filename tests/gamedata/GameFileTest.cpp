@@ -1,0 +1,173 @@
+#include "gamedata/GameFile.h"
+#include "gamedata/GameTables.h"
+#include "gamedata/GeneralObject.h"
+#include "gamedata/TreasureObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using gamedata::DiskGameFile;
+using gamedata::GameFileKind;
+using gamedata::TransferStatus;
+namespace fs = std::filesystem;
+
+class GameFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() /
+               ("varn-gamefile-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A game file of `kind` with its signature and type byte, `size` bytes long.
+    std::string make(const std::string &name, GameFileKind kind, std::size_t size, unsigned char type = 0)
+    {
+        std::vector<char> bytes(size, 0x41);
+        if (kind != GameFileKind::Edit && size >= 19) {
+            const char signature[] = "DRAX%MORAV";
+            std::copy(signature, signature + 11, bytes.begin() + 8);
+            bytes[4] = static_cast<char>(type ? type : kind == GameFileKind::Scenario ? 0x16 : 8);
+        }
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::vector<char> contents(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(GameFileTest, OpenChecksSignatureTypeAndSize)
+{
+    struct Case {
+        const char *what;
+        GameFileKind kind;
+        std::size_t size;
+        unsigned char type;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"scenario 0x16", GameFileKind::Scenario, gamedata::tables::kScenarioFileSize, 0x16, true},
+        {"scenario 0x02", GameFileKind::Scenario, gamedata::tables::kScenarioFileSize, 0x02, true},
+        {"scenario 0x17", GameFileKind::Scenario, gamedata::tables::kScenarioFileSize, 0x17, false},
+        {"creation as scenario", GameFileKind::Scenario, gamedata::tables::kScenarioFileSize, 8, false},
+        {"short scenario", GameFileKind::Scenario, gamedata::tables::kScenarioFileSize - 1, 0x16, false},
+        {"creation", GameFileKind::Creation, gamedata::tables::kMakeDataFileSize, 8, true},
+        {"short creation", GameFileKind::Creation, gamedata::tables::kMakeDataFileSize - 1, 8, false},
+        {"edit", GameFileKind::Edit, gamedata::tables::kEditPrsnFileSize, 0, true},
+        {"short edit", GameFileKind::Edit, gamedata::tables::kEditPrsnFileSize - 1, 0, false},
+        {"header only", GameFileKind::Scenario, 10, 0x16, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = make("f.mrv", c.kind, c.size, c.type);
+        std::string error;
+        auto file = DiskGameFile::open(path, c.kind, error);
+        EXPECT_EQ(file != nullptr, c.opens) << error;
+        EXPECT_EQ(error.empty(), c.opens);
+    }
+
+    // The signature must end with a zero byte; the byte after it is free.
+    std::string path = make("sig.mrv", GameFileKind::Scenario, gamedata::tables::kScenarioFileSize);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(19);
+        f.put('Z');
+    }
+    std::string error;
+    EXPECT_NE(DiskGameFile::open(path, GameFileKind::Scenario, error), nullptr) << error;
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        f.put('Z');
+    }
+    EXPECT_EQ(DiskGameFile::open(path, GameFileKind::Scenario, error), nullptr);
+
+    EXPECT_EQ(DiskGameFile::open((dir_ / "missing.mrv").string(), GameFileKind::Scenario, error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(GameFileTest, RecordsArePatchedInPlace)
+{
+    const std::string path = make("scen001.mrv", GameFileKind::Scenario, gamedata::tables::kScenarioFileSize);
+    const auto before = contents(path);
+    std::string error;
+    auto file = DiskGameFile::open(path, GameFileKind::Scenario, error);
+    ASSERT_NE(file, nullptr) << error;
+    gamedata::TGeneralObject g(12, false);
+    ASSERT_TRUE(g.ReadFromScenario(*file).ok());
+    EXPECT_EQ(g.Surname, "AAAA" "AAAA");
+    g.Surname = "Liu";
+    g.Changed = true;
+    ASSERT_TRUE(g.WriteToScenario(*file).ok());
+    EXPECT_FALSE(g.Changed);
+    file.reset();
+
+    const auto after = contents(path);
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t r = 17760 + 152 * 12;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] != before[i])
+            EXPECT_TRUE(i >= r && i <= r + 148) << i;
+    }
+    EXPECT_EQ(std::string(after.data() + r, 5), std::string("Liu\0\0", 5));
+}
+
+TEST_F(GameFileTest, AFileChangedSinceOpeningIsNotWritten)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &)> change;
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::string &p) { fs::resize_file(p, 1000); }},
+        {"signature overwritten",
+         [](const std::string &p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(8);
+             f.write("XXXX", 4);
+         }},
+        {"replaced by another file",
+         [this](const std::string &p) {
+             const std::string other = make("other.mrv", GameFileKind::Creation, gamedata::tables::kMakeDataFileSize);
+             fs::rename(other, p);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = make("makedata.mrv", GameFileKind::Creation, gamedata::tables::kMakeDataFileSize);
+        std::string error;
+        auto file = DiskGameFile::open(path, GameFileKind::Creation, error);
+        ASSERT_NE(file, nullptr) << error;
+        gamedata::TTreasureObject t(60, false);
+        ASSERT_TRUE(t.ReadFromMakeData(*file).ok());
+        c.change(path);
+        const auto changed = contents(path);
+        t.Name = "Z";
+        t.Changed = true;
+        const auto result = t.WriteToMakeData(*file);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(t.Changed);
+        EXPECT_FALSE(result.message.empty());
+        file.reset();
+        EXPECT_EQ(contents(path), changed) << "nothing was written";
+        fs::remove(path);
+    }
+}
+
+}  // namespace
