@@ -4,7 +4,9 @@
 #include "forms/Ui.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/BlockBranches.h"
 #include "tests/support/StandInGame.h"
+#include "tests/support/WriteOrderCheck.h"
 
 #include <cstring>
 
@@ -83,6 +85,15 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
     EXPECT_LT(at(0x008E8020), at(0x008A8028));
     EXPECT_LT(at(0x008A8028), at(0x008A802C));
     EXPECT_LT(at(0x008A802C), at(0x008A9F74));
+}
+
+TEST_F(ApplyDriver, EveryHookOfTheApplyFollowsItsBlock)
+{
+    form->BtnApplyClick();
+    testsupport::WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    testsupport::AddBlockBranches(check, blocks::app::all());
+    EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
 }
 
 TEST_F(ApplyDriver, ReadinessZeroEndsTheWaitAtOnce)

@@ -50,6 +50,13 @@ struct WriteOrderCheck {
     std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log) const;
 };
 
+// The free memory of the game where the system puts its blocks and tables
+// (0x008A.... to 0x0091....): the default cave areas for checking a whole apply.
+inline std::vector<AddressRange> SystemCaveAreas()
+{
+    return {{0x008A0000, 0x00920000}};
+}
+
 // One line per problem, for test messages.
 std::string Describe(const std::vector<WriteOrderProblem> &problems);
 
