@@ -122,8 +122,9 @@ TEST_F(GameFileTest, RecordsArePatchedInPlace)
     ASSERT_EQ(after.size(), before.size());
     const std::size_t r = 17760 + 152 * 12;
     for (std::size_t i = 0; i < after.size(); ++i) {
-        if (after[i] != before[i])
+        if (after[i] != before[i]) {
             EXPECT_TRUE(i >= r && i <= r + 148) << i;
+        }
     }
     EXPECT_EQ(std::string(after.data() + r, 5), std::string("Liu\0\0", 5));
 }
