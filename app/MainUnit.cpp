@@ -86,6 +86,7 @@ TMainForm::TMainForm()
         return LstVwSkillEffectCompare(a, b);
     };
 
+    ConnectGeneralPage();
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
 }

@@ -137,6 +137,24 @@ public:
     // "\ui-data\WidthOfSkillName-Enable.vui") and writes its records into the game.
     void ApplyUIDataFile(const std::string &relativePath);
 
+    // ---- General page (rules/general/) ----
+    // The page applier and the driver's own groups of the page (experience
+    // gain, merit, appointment, loyalty); ConnectGeneralPage wires the page's
+    // handlers and is called by the constructor.
+    void ApplyGeneralPage();
+    void ApplyGeneralGroups();
+    void ConnectGeneralPage();
+    void SpBtnLvExpShowClick();
+    void SpBtnABExpGainShowClick();
+    void SpBtnLvExpGainShowClick();
+    void SpBtnLvExpCloseClick();
+    void SpBtnABExpGainCloseClick();
+    void SpBtnLvExpGainCloseClick();
+    // Key filters shared with the later pages (rules/KeyFilters.h).
+    void EdFamousRemarkKeyPress(char32_t &key);
+    void VLEExpGainKeyPress(char32_t &key);
+    // ---- end of general page ----
+
     // Services of the neighbouring subsystems.
     void LoadEffectPackage(const std::string &path);
     void LoadSettingsFile(const std::string &path);

@@ -52,6 +52,12 @@ void AppFixture::installEffectPackages()
                                    dir / "effect-conf" / name);
 }
 
+void AppFixture::installUiData()
+{
+    std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data", dir / "ui-data",
+                          std::filesystem::copy_options::recursive);
+}
+
 std::vector<std::string> AppFixture::settingsLines() const
 {
     std::string text = readFile("ZIZUZUZEV.ini");

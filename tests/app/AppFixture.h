@@ -24,6 +24,8 @@ protected:
     bool exists(const std::string &relative) const;
     // Copies the shipped effect packages into the program folder.
     void installEffectPackages();
+    // Copies the shipped UI data files into the program folder.
+    void installUiData();
     // The settings text file's lines as they are on disk (split at CR LF).
     std::vector<std::string> settingsLines() const;
 

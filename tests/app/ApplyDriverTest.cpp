@@ -30,6 +30,7 @@ protected:
     {
         AppFixture::SetUp();
         form->AppPath = dir.string();
+        installUiData();
         form->Processes = &processes;
         memory = &processes.addProcess(20, "MORAVPK.EXE");
         memory->poke32(Readiness, 1);
@@ -177,6 +178,7 @@ TEST_F(ApplyDriver, UncaughtErrorEndsApplyAndIsShown)
 TEST_F(ApplyDriver, MissingUiDataFileEndsApply)
 {
     // A step that applies a UI data file the program folder does not have.
+    std::filesystem::remove(dir / "ui-data" / "WidthOfSkillName-Enable.vui");
     insertAfter("ApplySkillNameWidth",
                 [](app::TMainForm &f) { f.ApplyUIDataFile("\\ui-data\\WidthOfSkillName-Enable.vui"); });
     form->BtnApplyClick();

@@ -86,7 +86,7 @@ TEST_F(Toolbar, LevelDialogConfirmRenamesEverywhereAndKeepsIndexes)
     }
     EXPECT_EQ(form->CbBxLvLimit.itemIndex(), 3);
     EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), 15);
-    EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), -1);
+    EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), 1) << "its form default";
     EXPECT_EQ(form->CbBxAtkHitsPlusLv.itemIndex(), 1) << "kept by number: now names level Ｂ";
     EXPECT_EQ(form->VLELvExp.key(3), "SS");
     EXPECT_EQ(form->VLELvExp.key(1), "Ｂ");

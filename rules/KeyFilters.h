@@ -1,0 +1,21 @@
+// The three key filters of the main window's numeric fields, shared by every
+// page. A typed character passes when it is backspace (code 8), a digit 0-9,
+// or the filter's one extra character; any other character, control
+// characters included, shows "只能输入数字！" and is dropped (the key is set to
+// 0). Only typing is filtered: a text set by other means is checked when the
+// apply validates it.
+#pragma once
+
+namespace rules {
+
+inline constexpr const char *KeyRejectedMessage = "只能输入数字！";
+
+// Digits only: the edits of every page and most value lists
+// (TMainForm::EdFamousRemarkKeyPress).
+void DigitKeyFilter(char32_t &key);
+// Digits and "-": the signed experience-gain lists (TMainForm::VLEExpGainKeyPress).
+void SignedDigitKeyFilter(char32_t &key);
+// Digits and ".": the army-versus-army factor grid (TMainForm::GridArmyVsArmyKeyPress).
+void DecimalDigitKeyFilter(char32_t &key);
+
+}  // namespace rules
