@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,18 @@ inline void storeLe(Byte *p, int width, std::uint32_t v)
         p[k] = static_cast<Byte>(v);
 }
 
+template <int W>
+inline std::uint32_t loadLe(const Byte *p)
+{
+    if constexpr (W == 1)
+        return p[0];
+    else if constexpr (W == 2)
+        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+    else
+        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+               static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 inline constexpr std::uint32_t widthMask(int width)
 {
     return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
@@ -57,8 +70,14 @@ using DecodeFn = void (*)(const Field<R> &, R &, const Byte *record);
 template <class R>
 using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
+// How a field turns into its member. The plain rules are decoded inline from
+// the member's place in the record object; the others call `decode`.
+enum class Op : std::uint8_t { Call, Number1, Number2, Number4, Bounded1, Bounded2, Bounded4, Flag1, Flag2, Flag4 };
+
 template <class R>
 struct Field {
+    Op op = Op::Call;
+    std::ptrdiff_t member = 0;  // plain rules: the member's byte offset in the record object
     int offset = 0;   // first byte within the record
     int width = 0;    // bytes from `offset`
     int offset2 = 0;  // second piece of a name stored in two pieces
@@ -90,20 +109,20 @@ struct At {
     }
 };
 
-template <class R, class A>
+template <class R, class A, int W>
 void decodeNumber(const Field<R> &f, R &r, const Byte *rec)
 {
-    A::get(r) = static_cast<std::int32_t>(loadLe(rec + f.offset, f.width));
+    A::get(r) = static_cast<std::int32_t>(loadLe<W>(rec + f.offset));
 }
 template <class R, class A>
 void encodeNumber(const Field<R> &f, R &r, Byte *rec)
 {
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(A::get(r)));
 }
-template <class R, class A>
+template <class R, class A, int W>
 void decodeBounded(const Field<R> &f, R &r, const Byte *rec)
 {
-    const auto v = static_cast<std::int32_t>(loadLe(rec + f.offset, f.width));
+    const auto v = static_cast<std::int32_t>(loadLe<W>(rec + f.offset));
     A::get(r) = v > f.bound ? -1 : v;
 }
 template <class R, class A>
@@ -114,11 +133,29 @@ void encodeBounded(const Field<R> &f, R &r, Byte *rec)
         m = -1;
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(m));
 }
-template <class R, class A>
+template <class R, class A, int W>
 void decodeFlag(const Field<R> &f, R &r, const Byte *rec)
 {
-    A::get(r) = loadLe(rec + f.offset, f.width) != 0;
+    A::get(r) = loadLe<W>(rec + f.offset) != 0;
 }
+
+// The decoder of a 1-, 2- or 4-byte field.
+#define VARN_DECODER_BY_WIDTH(name)                                                                           \
+    template <class R, class A>                                                                               \
+    DecodeFn<R> name##Of(int width)                                                                           \
+    {                                                                                                         \
+        if (width == 1)                                                                                       \
+            return name<R, A, 1>;                                                                             \
+        if (width == 2)                                                                                       \
+            return name<R, A, 2>;                                                                             \
+        if (width == 4)                                                                                       \
+            return name<R, A, 4>;                                                                             \
+        throw std::logic_error("a number field is 1, 2 or 4 bytes wide");                                    \
+    }
+VARN_DECODER_BY_WIDTH(decodeNumber)
+VARN_DECODER_BY_WIDTH(decodeBounded)
+VARN_DECODER_BY_WIDTH(decodeFlag)
+#undef VARN_DECODER_BY_WIDTH
 template <class R, class A>
 void encodeFlag(const Field<R> &f, R &r, Byte *rec)
 {
@@ -183,6 +220,8 @@ struct Segment {
     std::int64_t stride = 0;
     std::vector<Field<R>> fields;
     int spanBegin = 0, spanEnd = 0;  // the bytes of a record that any field covers
+    std::vector<Field<R>> always;       // the fields without a condition
+    std::vector<Field<R>> conditional;  // the fields that exist only when their condition holds
 
     std::int64_t recordAt(int index) const { return base + stride * index; }
 };
@@ -210,20 +249,21 @@ public:
     template <auto M, int I = -1>
     Fields &number(int offset, int width)
     {
-        return add({.offset = offset, .width = width, .decode = decodeNumber<R, At<M, I>>,
-                    .encode = encodeNumber<R, At<M, I>>});
+        return add({.op = plain(Op::Number1, width), .member = place<M, I>(), .offset = offset, .width = width,
+                    .decode = decodeNumberOf<R, At<M, I>>(width), .encode = encodeNumber<R, At<M, I>>});
     }
     template <auto M, int I = -1>
     Fields &bounded(int offset, int width, std::int32_t bound, bool normalize = false)
     {
-        return add({.offset = offset, .width = width, .bound = bound, .normalize = normalize,
-                    .decode = decodeBounded<R, At<M, I>>, .encode = encodeBounded<R, At<M, I>>});
+        return add({.op = plain(Op::Bounded1, width), .member = place<M, I>(), .offset = offset, .width = width,
+                    .bound = bound, .normalize = normalize, .decode = decodeBoundedOf<R, At<M, I>>(width),
+                    .encode = encodeBounded<R, At<M, I>>});
     }
     template <auto M, int I = -1>
     Fields &flag(int offset, int width)
     {
-        return add({.offset = offset, .width = width, .decode = decodeFlag<R, At<M, I>>,
-                    .encode = encodeFlag<R, At<M, I>>});
+        return add({.op = plain(Op::Flag1, width), .member = place<M, I>(), .offset = offset, .width = width,
+                    .decode = decodeFlagOf<R, At<M, I>>(width), .encode = encodeFlag<R, At<M, I>>});
     }
     template <auto M>
     Fields &text(int offset, int width)
@@ -275,6 +315,19 @@ public:
     }
 
 private:
+    static Op plain(Op first, int width)
+    {
+        return static_cast<Op>(static_cast<int>(first) + (width == 1 ? 0 : width == 2 ? 1 : 2));
+    }
+    // The byte offset of a member (or array element) in the record object.
+    template <auto M, int I>
+    std::ptrdiff_t place()
+    {
+        using Member = std::remove_reference_t<decltype(At<M, I>::get(probe_))>;
+        static_assert(std::is_same_v<Member, std::int32_t> || std::is_same_v<Member, bool>);
+        return reinterpret_cast<const char *>(&At<M, I>::get(probe_)) - reinterpret_cast<const char *>(&probe_);
+    }
+
     Fields &add(Field<R> f)
     {
         f.when = when_;
@@ -294,6 +347,7 @@ private:
 
     Segment<R> &s_;
     bool (*when_)(const R &) = nullptr;
+    R probe_{0, false};
 };
 
 // Computes the spans of a finished layout.
@@ -313,6 +367,13 @@ Layout<R> seal(Layout<R> layout)
         }
         if (s.spanEnd > kMaxSpan)
             throw std::logic_error("record layout wider than its buffer");
+        for (const auto &f : s.fields)
+            (f.when ? s.conditional : s.always).push_back(f);
+        // Fields of one rule side by side: decoding then runs through long
+        // stretches of the same rule. The unconditional fields are
+        // independent of each other, so their order carries no meaning.
+        std::stable_sort(s.always.begin(), s.always.end(),
+                         [](const Field<R> &a, const Field<R> &b) { return a.op < b.op; });
     }
     return layout;
 }
@@ -393,19 +454,56 @@ TransferResult failed(TransferStatus status, const Layout<R> &layout, int index,
                                                " in the " + layout.source);
 }
 
+template <class T>
+inline void put(char *object, std::ptrdiff_t member, T value)
+{
+    std::memcpy(object + member, &value, sizeof value);
+}
+
+template <class R>
+[[gnu::always_inline]] inline void decodeField(const Field<R> &f, R &r, const Byte *rec)
+{
+    char *object = reinterpret_cast<char *>(&r);
+    const Byte *p = rec + f.offset;
+    auto bounded = [&](std::uint32_t v) {
+        const auto s = static_cast<std::int32_t>(v);
+        put(object, f.member, s > f.bound ? std::int32_t{-1} : s);
+    };
+    switch (f.op) {
+    case Op::Number1: put(object, f.member, static_cast<std::int32_t>(loadLe<1>(p))); break;
+    case Op::Number2: put(object, f.member, static_cast<std::int32_t>(loadLe<2>(p))); break;
+    case Op::Number4: put(object, f.member, static_cast<std::int32_t>(loadLe<4>(p))); break;
+    case Op::Bounded1: bounded(loadLe<1>(p)); break;
+    case Op::Bounded2: bounded(loadLe<2>(p)); break;
+    case Op::Bounded4: bounded(loadLe<4>(p)); break;
+    case Op::Flag1: put(object, f.member, loadLe<1>(p) != 0); break;
+    case Op::Flag2: put(object, f.member, loadLe<2>(p) != 0); break;
+    case Op::Flag4: put(object, f.member, loadLe<4>(p) != 0); break;
+    case Op::Call: f.decode(f, r, rec); break;
+    }
+}
+
 // Decodes a record whose segment k lies at records[k] (byte 0 of the record).
 template <class R>
 void decode(const Layout<R> &layout, R &r, const Byte *const *records)
 {
     for (std::size_t k = 0; k < layout.segments.size(); ++k)
-        for (const auto &f : layout.segments[k].fields)
-            if (!f.when)
-                f.decode(f, r, records[k]);
-    // Fields that depend on members just read (the army unit's union).
-    for (std::size_t k = 0; k < layout.segments.size(); ++k)
-        for (const auto &f : layout.segments[k].fields)
-            if (f.when && f.when(r))
-                f.decode(f, r, records[k]);
+        for (const auto &f : layout.segments[k].always)
+            decodeField(f, r, records[k]);
+    // Fields that depend on members just read (the army unit's union); each
+    // condition is asked once.
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        bool (*asked)(const R &) = nullptr;
+        bool holds = false;
+        for (const auto &f : layout.segments[k].conditional) {
+            if (f.when != asked) {
+                asked = f.when;
+                holds = f.when(r);
+            }
+            if (holds)
+                decodeField(f, r, records[k]);
+        }
+    }
     if (layout.afterRead)
         layout.afterRead(r);
     r.Changed = false;
@@ -451,12 +549,13 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
         return TransferResult::notHeld();
     if (auto size = source.checkSize(layout); !size.ok())
         return size;
-    std::array<std::vector<Byte>, kMaxSegments> tables;
+    std::array<std::unique_ptr<Byte[]>, kMaxSegments> tables;  // filled by the reads
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
         const std::int64_t from = s.recordAt(lo);
-        tables[k].resize(static_cast<std::size_t>(s.recordAt(hi) + s.spanEnd - from));
-        if (!source.read(from, tables[k].data(), tables[k].size()))
+        const auto size = static_cast<std::size_t>(s.recordAt(hi) + s.spanEnd - from);
+        tables[k].reset(new Byte[size]);
+        if (!source.read(from, tables[k].get(), size))
             return failed(TransferStatus::ReadFailed, layout, lo, source, from);
     }
     for (R &r : records) {
@@ -464,7 +563,7 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
             continue;
         std::array<const Byte *, kMaxSegments> at{};
         for (std::size_t k = 0; k < layout.segments.size(); ++k)
-            at[k] = tables[k].data() + layout.segments[k].stride * (r.Index - lo);
+            at[k] = tables[k].get() + layout.segments[k].stride * (r.Index - lo);
         decode(layout, r, at.data());
     }
     return TransferResult::done();
