@@ -1,0 +1,167 @@
+// The driver's general groups (experience gain, merit, appointment, loyalty):
+// exact writes for the form's defaults and with every box on; a bad field
+// ends the whole apply with the progress bar at 1; a bad field of the page
+// applier ends only the page; every hook of the apply follows its block.
+#include "tests/rules/general/GeneralPageFixture.h"
+
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/WriteOrderCheck.h"
+
+#include <algorithm>
+
+using testsupport::ExpectedGroups;
+using testsupport::FirstDifference;
+using testsupport::GroupState;
+
+namespace {
+
+class GeneralGroups : public testsupport::GeneralPage {};
+
+TEST_F(GeneralGroups, FormDefaultsWriteEveryAddressInOrder)
+{
+    attachFake();
+    form->ApplyGeneralGroups();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedGroups({}).list), "");
+}
+
+TEST_F(GeneralGroups, EveryBoxOnWritesEveryAddressInOrder)
+{
+    attachFake();
+    checkEverything();
+    form->ApplyGeneralGroups();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    GroupState s;
+    // 统率 -10, 武力 10, 智力 0, 政治 5, 魅力 -3, a zero, then 枪 1 … 水 -8.
+    s.gains = {0xF6, 0x0A, 0x00, 0x05, 0xFD, 0x00, 0x01, 0xFF, 0x02, 0xFE, 0x07, 0xF8};
+    s.meritPercent = 250;
+    s.meritLimit = 30000;
+    s.perRank = 6000;
+    s.appoint = std::array<int, 3>{4, 14, 0};  // 魅 for both abilities, 政+魅, 统
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedGroups(s).list), "");
+}
+
+TEST_F(GeneralGroups, AppointmentComboWithoutSelectionWritesItsFormDefault)
+{
+    attachFake();
+    form->CkBxAIAppoint.setChecked(true);
+    for (forms::ComboBox *combo : {&form->CbBxAppointGao, &form->CbBxAppointWen, &form->CbBxAppointWu})
+        combo->setItemIndex(-1);
+    form->ApplyGeneralGroups();
+    GroupState s;
+    s.appoint = std::array<int, 3>{6, 12, 5};
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedGroups(s).list), "");
+}
+
+// The expectations above rest on these blocks being absent from the build:
+// their inputs are not known (which register holds the ability or aptitude
+// number; the game's random and chance routines and the lord's record), so
+// the experience hooks stay in their off form and the loyalty code is the
+// game's own.
+TEST_F(GeneralGroups, BlocksWithUnknownInputsAreNotBuilt)
+{
+    EXPECT_EQ(blocks::rules::find("GeneralExpGain"), nullptr);
+    EXPECT_EQ(blocks::rules::find("GeneralLoyaltyBound"), nullptr);
+    EXPECT_EQ(blocks::rules::find("GeneralLoyaltyCharm"), nullptr);
+}
+
+TEST_F(GeneralGroups, BadFieldEndsTheWholeApplyWithProgressAtOne)
+{
+    useFakeProcesses();
+    bool laterStepRan = false;
+    auto &order = form->ApplyOrder;
+    auto groups = std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "GeneralGroups"; });
+    ASSERT_NE(groups, order.end());
+    order.insert(groups + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
+
+    const std::uint32_t pageEnd = 0x0084AA31 + 48 * 15;
+    const struct {
+        const char *box;
+        const char *field;  // an edit, or a value list with its row
+        int row;
+        const char *text;
+        const char *message;
+        std::uint32_t lastWrite;
+    } cases[] = {
+        {"CkBxABExpGain", "VLEABExpGain", 3, "11", "请正确填写能力经验获取增益／衰减【-10～10】!", pageEnd},
+        {"CkBxABExpGain", "VLEABExpGain", 1, "-11", "请正确填写能力经验获取增益／衰减【-10～10】!", pageEnd},
+        {"CkBxLvExpGain", "VLELvExpGain", 6, "11", "请正确填写适性经验获取增益／衰减【-10～10】!", pageEnd},
+        {"CkBxLvExpGain", "VLELvExpGain", 2, "", "请正确填写适性经验获取增益／衰减【-10～10】!", pageEnd},
+        {"CkBxContribGain", "EdContribGain", 0, "501", "请正确填写功绩获取速度倍率【0～500】!", 0x004A6D62},
+        {"CkBxContribLimit", "EdContribLimit", 0, "60001", "请正确填写武将功绩上限【0～60000】!", 0x004A6D62},
+        {"CkBxPerOfficialRank", "EdPerOfficialRank", 0, "6001", "请正确填写每级官阶所需要的功绩【0～6000】!", 0x0048A7BC},
+        {"CkBxLoyaltyDownLimit", "EdLoyaltyDownLimit", 0, "101", "请正确填写忠诚下降基数上限【0～100】!", 0x005FB097},
+        {"CkBxLoyaltyDownPlus", "EdLoyaltyDownPlus", 0, "x", "请正确填写符节台附加减忠【0～100】!", 0x005FB097},
+        {"CkBxLoyaltyDownProb", "EdLoyaltyDownProb", 0, "-1", "请正确填写掌握人心的忠诚下降概率【0～100】!", 0x005FB097},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
+        auto *box = form->find<forms::CheckBox>(c.box);
+        ASSERT_TRUE(box);
+        std::string previous;
+        auto *list = form->find<forms::ValueListEditor>(c.field);
+        if (list) {
+            previous = list->value(c.row);
+            list->setValue(c.row, c.text);
+        } else {
+            previous = form->find<forms::Edit>(c.field)->text();
+            form->find<forms::Edit>(c.field)->setText(c.text);
+        }
+        box->setChecked(true);
+        memory->clearLog();
+        ui.messages.clear();
+        laterStepRan = false;
+
+        form->BtnApplyClick();
+
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(form->ProgBar.visible());
+        EXPECT_EQ(form->ProgBar.position(), 1);
+        EXPECT_FALSE(laterStepRan);
+        EXPECT_TRUE(form->TimerScan.enabled());
+        ASSERT_FALSE(memory->log().empty());
+        EXPECT_EQ(memory->log().back().address, c.lastWrite);
+
+        box->setChecked(false);
+        if (list)
+            list->setValue(c.row, previous);
+        else
+            form->find<forms::Edit>(c.field)->setText(previous);
+    }
+}
+
+TEST_F(GeneralGroups, BadPageFieldEndsOnlyThePage)
+{
+    useFakeProcesses();
+    form->CkBxABMaximum.setChecked(true);
+    form->EdABMaximum.setText("251");
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写能力上限【1～250】!"});
+    EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
+    EXPECT_EQ(form->ProgBar.position(), 100);
+    EXPECT_EQ(memory->peek(0x004A6D8A, 2), (testsupport::Bytes{0x60, 0xEA})) << "the groups after the page ran";
+    EXPECT_EQ(memory->peek(0x0048A172, 1), (testsupport::Bytes{0x00})) << "the rest of the page did not";
+}
+
+TEST_F(GeneralGroups, EveryHookOfTheApplyFollowsItsBlock)
+{
+    useFakeProcesses();
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything)
+            checkEverything();
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
+}
+
+}  // namespace
