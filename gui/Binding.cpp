@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +53,26 @@ public:
             if (c >= 0x20 && !filterKey(*handler_, c))
                 return true;
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const forms::KeyPressHandler *handler_;
+};
+
+// Table editors: the key filter also runs in the cell editor that a table
+// opens, where the typed characters go while a cell is edited.
+class FilteringDelegate : public QStyledItemDelegate {
+public:
+    FilteringDelegate(QObject *parent, const forms::KeyPressHandler *handler)
+        : QStyledItemDelegate(parent), handler_(handler)
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor)
+            editor->installEventFilter(new KeyFilter(editor, handler_));
+        return editor;
     }
 
 private:
@@ -278,6 +299,7 @@ public:
         w->horizontalHeader()->setStretchLastSection(true);
         w->setColumnCount(2);
         w->installEventFilter(new KeyFilter(w, &vle->OnKeyPress));
+        w->setItemDelegate(new FilteringDelegate(w, &vle->OnKeyPress));
         QObject::connect(w, &QTableWidget::cellChanged, w, [this](int row, int column) {
             if (column != 1)
                 return;
@@ -313,6 +335,7 @@ public:
         w->verticalHeader()->hide();
         w->horizontalHeader()->hide();
         w->installEventFilter(new KeyFilter(w, &grid->OnKeyPress));
+        w->setItemDelegate(new FilteringDelegate(w, &grid->OnKeyPress));
         QObject::connect(w, &QTableWidget::cellChanged, w, [this](int row, int column) {
             QString text = w_->item(row, column)->text();
             Bindings::instance().dispatch([this, row, column, text] { grid_->setCell(column, row, s(text)); });

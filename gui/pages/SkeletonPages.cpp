@@ -8,21 +8,6 @@
 
 namespace gui {
 
-void buildGeneralPage(QWidget *page, app::TMainForm &f)
-{
-    auto *layout = new QVBoxLayout(page);
-    auto *box = groupBox(QStringLiteral(" 武将培养规则 "));
-    box->layout()->addWidget(row({label(QStringLiteral("适性上限:")), bound(f.CbBxLvLimit),
-                                  label(QStringLiteral("训练上限 Ｂ")), bound(f.CbBxLvTrainLimitB),
-                                  label(QStringLiteral("Ａ")), bound(f.CbBxLvTrainLimitA),
-                                  bound(f.BtnDefineLevelName)}));
-    auto *vle = bound(f.VLELvExp);
-    vle->setMaximumHeight(260);
-    box->layout()->addWidget(vle);
-    layout->addWidget(box);
-    layout->addStretch();
-}
-
 void buildArmyPage(QWidget *page, app::TMainForm &f)
 {
     auto *layout = new QVBoxLayout(page);

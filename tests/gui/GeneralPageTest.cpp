@@ -1,0 +1,105 @@
+// The general page in the real window: a picture of it, a floating table
+// panel opened and closed by its buttons, and the digit filters in an edit
+// and in a table's cell editor.
+#include "tests/gui/WindowFixture.h"
+
+#include "gui/Binding.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::WindowFixture;
+
+namespace {
+
+class GeneralPageWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+        tabs = window->findChild<QTabWidget *>("PCMain");
+        ASSERT_TRUE(tabs);
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+    }
+    template <class T> T *widget(const char *name)
+    {
+        auto *w = window->findChild<T *>(name);
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    QTabWidget *tabs = nullptr;
+};
+
+TEST_F(GeneralPageWindow, ShowsThePageAndOpensAndClosesAPanel)
+{
+    auto &f = *application->MainForm;
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "TSGeneral");
+    auto *levelPanel = widget<QWidget>("PnlLvExp");
+    auto *gainPanel = widget<QWidget>("PnlABExpGain");
+    ASSERT_TRUE(levelPanel && gainPanel);
+    EXPECT_FALSE(levelPanel->isVisible());
+    // Every control of the page is on the page and inside the window.
+    for (const char *name : {"CkBxExpandGeneralName", "EdABMaximum", "CbBxLvLimit", "BtnDefineLevelName",
+                             "SpBtnLvExpShow", "EdABTrainLimitH", "CbBxLvTrainLimitA", "EdTrainPeriod",
+                             "CbBxAppointWu", "CkBxEscapeRelation", "CkBxTreasureNoConfiscate"}) {
+        QWidget *w = widget<QWidget>(name);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible()) << name;
+        const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+    }
+    saveScreenshot(window.get(), "general-page.png");
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnLvExpShow"), Qt::LeftButton);
+    EXPECT_TRUE(f.PnlLvExp.visible());
+    EXPECT_TRUE(levelPanel->isVisible());
+    EXPECT_EQ(levelPanel->findChild<QTableWidget *>("VLELvExp")->rowCount(), 15);
+    saveScreenshot(window.get(), "general-page-level-experience.png");
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnABExpGainShow"), Qt::LeftButton);
+    EXPECT_TRUE(gainPanel->isVisible());
+    EXPECT_FALSE(levelPanel->isVisible()) << "opening a panel hides the others of the page";
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnABExpGainClose"), Qt::LeftButton);
+    EXPECT_FALSE(gainPanel->isVisible());
+    EXPECT_FALSE(f.PnlABExpGain.visible());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(GeneralPageWindow, NumericFieldsTakeDigitsOnly)
+{
+    auto &f = *application->MainForm;
+    auto *edit = widget<QLineEdit>("EdABMaximum");
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "a1");
+    EXPECT_EQ(f.EdABMaximum.text(), "1001");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+
+    // In a value list the filter also holds inside the cell editor.
+    ui.messages.clear();
+    QTest::mouseClick(widget<QToolButton>("SpBtnLvExpShow"), Qt::LeftButton);
+    auto *table = widget<QTableWidget>("VLELvExp");
+    ASSERT_TRUE(table);
+    table->setFocus();
+    table->editItem(table->item(0, 1));
+    QApplication::processEvents();
+    auto *cellEditor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(cellEditor);
+    QTest::keyClicks(cellEditor, "-7");
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.VLELvExp.value(1), "7");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+}
+
+}  // namespace
