@@ -46,6 +46,11 @@ public:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace)
             return !filterKey(*handler_, 8);
+        // Ctrl + a letter types a control character (Ctrl+V is 22); the filters
+        // see it like any other key.
+        if ((key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier) &&
+            key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+            return !filterKey(*handler_, static_cast<char32_t>(key->key() - Qt::Key_A + 1));
         const QString text = key->text();
         if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return QObject::eventFilter(watched, event);

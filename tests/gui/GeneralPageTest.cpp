@@ -5,6 +5,7 @@
 
 #include "gui/Binding.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -82,6 +83,13 @@ TEST_F(GeneralPageWindow, NumericFieldsTakeDigitsOnly)
     edit->setFocus();
     edit->end(false);
     QTest::keyClicks(edit, "a1");
+    EXPECT_EQ(f.EdABMaximum.text(), "1001");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+
+    // Ctrl+V types a control character, which the filter refuses too.
+    ui.messages.clear();
+    QApplication::clipboard()->setText("abc");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f.EdABMaximum.text(), "1001");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
 
