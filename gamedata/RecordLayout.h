@@ -109,21 +109,10 @@ struct At {
     }
 };
 
-template <class R, class A, int W>
-void decodeNumber(const Field<R> &f, R &r, const Byte *rec)
-{
-    A::get(r) = static_cast<std::int32_t>(loadLe<W>(rec + f.offset));
-}
 template <class R, class A>
 void encodeNumber(const Field<R> &f, R &r, Byte *rec)
 {
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(A::get(r)));
-}
-template <class R, class A, int W>
-void decodeBounded(const Field<R> &f, R &r, const Byte *rec)
-{
-    const auto v = static_cast<std::int32_t>(loadLe<W>(rec + f.offset));
-    A::get(r) = v > f.bound ? -1 : v;
 }
 template <class R, class A>
 void encodeBounded(const Field<R> &f, R &r, Byte *rec)
@@ -133,29 +122,6 @@ void encodeBounded(const Field<R> &f, R &r, Byte *rec)
         m = -1;
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(m));
 }
-template <class R, class A, int W>
-void decodeFlag(const Field<R> &f, R &r, const Byte *rec)
-{
-    A::get(r) = loadLe<W>(rec + f.offset) != 0;
-}
-
-// The decoder of a 1-, 2- or 4-byte field.
-#define VARN_DECODER_BY_WIDTH(name)                                                                           \
-    template <class R, class A>                                                                               \
-    DecodeFn<R> name##Of(int width)                                                                           \
-    {                                                                                                         \
-        if (width == 1)                                                                                       \
-            return name<R, A, 1>;                                                                             \
-        if (width == 2)                                                                                       \
-            return name<R, A, 2>;                                                                             \
-        if (width == 4)                                                                                       \
-            return name<R, A, 4>;                                                                             \
-        throw std::logic_error("a number field is 1, 2 or 4 bytes wide");                                    \
-    }
-VARN_DECODER_BY_WIDTH(decodeNumber)
-VARN_DECODER_BY_WIDTH(decodeBounded)
-VARN_DECODER_BY_WIDTH(decodeFlag)
-#undef VARN_DECODER_BY_WIDTH
 template <class R, class A>
 void encodeFlag(const Field<R> &f, R &r, Byte *rec)
 {
@@ -164,7 +130,7 @@ void encodeFlag(const Field<R> &f, R &r, Byte *rec)
 template <class R, class A>
 void decodeText(const Field<R> &f, R &r, const Byte *rec)
 {
-    A::get(r) = DecodeFieldText(rec + f.offset, static_cast<std::size_t>(f.width), r.IsBig5);
+    DecodeFieldText(rec + f.offset, static_cast<std::size_t>(f.width), r.IsBig5, A::get(r));
 }
 template <class R, class A>
 void encodeText(const Field<R> &f, R &r, Byte *rec)
@@ -179,7 +145,7 @@ void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
     Byte joined[8];
     std::memcpy(joined, rec + f.offset, 4);
     std::memcpy(joined + 4, rec + f.offset2, 4);
-    A::get(r) = DecodeFieldText(joined, 8, r.IsBig5);
+    DecodeFieldText(joined, 8, r.IsBig5, A::get(r));
 }
 template <class R, class A>
 void encodeSplitName(const Field<R> &f, R &r, Byte *rec)
@@ -220,13 +186,28 @@ struct Segment {
     std::int64_t stride = 0;
     std::vector<Field<R>> fields;
     int spanBegin = 0, spanEnd = 0;  // the bytes of a record that any field covers
-    std::vector<Field<R>> always;       // the fields without a condition
-    std::vector<Field<R>> conditional;  // the fields that exist only when their condition holds
 
     std::int64_t recordAt(int index) const { return base + stride * index; }
 };
 
 inline constexpr int kMaxSpan = 512;
+inline constexpr std::size_t kMaxSegments = 2;
+
+// The reader's compact form of a layout, made from its fields by `seal`: one
+// step of 8 bytes per field, in runs of one rule, so that decoding a record
+// chooses the rule once per run instead of once per field.
+struct Step {
+    std::uint16_t offset;  // first byte within the record
+    std::uint16_t member;  // plain rules: the member's byte offset; Call: the field's number in its segment
+    std::int32_t bound;    // range rule: a value read above it becomes -1
+};
+template <class R>
+struct Run {
+    Op op = Op::Call;
+    std::uint8_t segment = 0;
+    std::uint16_t first = 0, count = 0;  // its steps
+    bool (*when)(const R &) = nullptr;   // the fields of the run exist only when this holds
+};
 
 template <class R>
 struct Layout {
@@ -236,6 +217,8 @@ struct Layout {
     std::uint64_t fileSize = 0; // files: the size the file needs at least
     std::vector<Segment<R>> segments;
     void (*afterRead)(R &) = nullptr;  // what a reader sets besides its fields (validity, cleared flags)
+    std::vector<Step> steps;           // made by `seal`
+    std::vector<Run<R>> runs;          // made by `seal`: the fields without a condition first
 
     bool holds(int index) const { return index >= first && index <= last; }
 };
@@ -250,20 +233,19 @@ public:
     Fields &number(int offset, int width)
     {
         return add({.op = plain(Op::Number1, width), .member = place<M, I>(), .offset = offset, .width = width,
-                    .decode = decodeNumberOf<R, At<M, I>>(width), .encode = encodeNumber<R, At<M, I>>});
+                    .encode = encodeNumber<R, At<M, I>>});
     }
     template <auto M, int I = -1>
     Fields &bounded(int offset, int width, std::int32_t bound, bool normalize = false)
     {
         return add({.op = plain(Op::Bounded1, width), .member = place<M, I>(), .offset = offset, .width = width,
-                    .bound = bound, .normalize = normalize, .decode = decodeBoundedOf<R, At<M, I>>(width),
-                    .encode = encodeBounded<R, At<M, I>>});
+                    .bound = bound, .normalize = normalize, .encode = encodeBounded<R, At<M, I>>});
     }
     template <auto M, int I = -1>
     Fields &flag(int offset, int width)
     {
         return add({.op = plain(Op::Flag1, width), .member = place<M, I>(), .offset = offset, .width = width,
-                    .decode = decodeFlagOf<R, At<M, I>>(width), .encode = encodeFlag<R, At<M, I>>});
+                    .encode = encodeFlag<R, At<M, I>>});
     }
     template <auto M>
     Fields &text(int offset, int width)
@@ -317,6 +299,8 @@ public:
 private:
     static Op plain(Op first, int width)
     {
+        if (width != 1 && width != 2 && width != 4)
+            throw std::logic_error("a number field is 1, 2 or 4 bytes wide");
         return static_cast<Op>(static_cast<int>(first) + (width == 1 ? 0 : width == 2 ? 1 : 2));
     }
     // The byte offset of a member (or array element) in the record object.
@@ -350,7 +334,31 @@ private:
     R probe_{0, false};
 };
 
-// Computes the spans of a finished layout.
+// Adds the runs of `fields` (fields of one segment that share a condition)
+// to the reader's form of `layout`. Fields of one rule go side by side, so
+// decoding runs through long stretches of the same rule; the fields of one
+// group are independent of each other, so their order carries no meaning.
+template <class R>
+void addRuns(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> fields)
+{
+    const auto &all = layout.segments[segment].fields;
+    std::stable_sort(fields.begin(), fields.end(),
+                     [&](std::size_t a, std::size_t b) { return all[a].op < all[b].op; });
+    for (std::size_t i : fields) {
+        const Field<R> &f = all[i];
+        if (layout.runs.empty() || layout.runs.back().op != f.op || layout.runs.back().segment != segment ||
+            layout.runs.back().when != f.when || layout.runs.back().count == 0xFFFF)
+            layout.runs.push_back({.op = f.op, .segment = static_cast<std::uint8_t>(segment),
+                                   .first = static_cast<std::uint16_t>(layout.steps.size()), .when = f.when});
+        const std::ptrdiff_t member = f.op == Op::Call ? static_cast<std::ptrdiff_t>(i) : f.member;
+        if (member < 0 || member > 0xFFFF || f.offset < 0 || f.offset > 0xFFFF || layout.steps.size() >= 0xFFFF)
+            throw std::logic_error("record layout too large for its compact form");
+        layout.steps.push_back({static_cast<std::uint16_t>(f.offset), static_cast<std::uint16_t>(member), f.bound});
+        ++layout.runs.back().count;
+    }
+}
+
+// Computes the spans and the reader's form of a finished layout.
 template <class R>
 Layout<R> seal(Layout<R> layout)
 {
@@ -367,13 +375,32 @@ Layout<R> seal(Layout<R> layout)
         }
         if (s.spanEnd > kMaxSpan)
             throw std::logic_error("record layout wider than its buffer");
-        for (const auto &f : s.fields)
-            (f.when ? s.conditional : s.always).push_back(f);
-        // Fields of one rule side by side: decoding then runs through long
-        // stretches of the same rule. The unconditional fields are
-        // independent of each other, so their order carries no meaning.
-        std::stable_sort(s.always.begin(), s.always.end(),
-                         [](const Field<R> &a, const Field<R> &b) { return a.op < b.op; });
+    }
+    if (layout.segments.size() > kMaxSegments)
+        throw std::logic_error("record layout with too many segments");
+    // First the fields without a condition, then the others: a condition may
+    // ask members that the first ones give (the army unit's union). Each
+    // stretch of fields under one condition is one group, its condition asked
+    // once.
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        std::vector<std::size_t> always;
+        const auto &fields = layout.segments[k].fields;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (!fields[i].when)
+                always.push_back(i);
+        addRuns(layout, k, std::move(always));
+    }
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        const auto &fields = layout.segments[k].fields;
+        std::vector<std::size_t> group;
+        for (std::size_t i = 0; i <= fields.size(); ++i) {
+            if (!group.empty() && (i == fields.size() || fields[i].when != fields[group.front()].when)) {
+                addRuns(layout, k, std::move(group));
+                group.clear();
+            }
+            if (i < fields.size() && fields[i].when)
+                group.push_back(i);
+        }
     }
     return layout;
 }
@@ -455,61 +482,85 @@ TransferResult failed(TransferStatus status, const Layout<R> &layout, int index,
 }
 
 template <class T>
-inline void put(char *object, std::ptrdiff_t member, T value)
+[[gnu::always_inline]] inline void put(char *object, std::uint16_t member, T value)
 {
     std::memcpy(object + member, &value, sizeof value);
-}
-
-template <class R>
-[[gnu::always_inline]] inline void decodeField(const Field<R> &f, R &r, const Byte *rec)
-{
-    char *object = reinterpret_cast<char *>(&r);
-    const Byte *p = rec + f.offset;
-    auto bounded = [&](std::uint32_t v) {
-        const auto s = static_cast<std::int32_t>(v);
-        put(object, f.member, s > f.bound ? std::int32_t{-1} : s);
-    };
-    switch (f.op) {
-    case Op::Number1: put(object, f.member, static_cast<std::int32_t>(loadLe<1>(p))); break;
-    case Op::Number2: put(object, f.member, static_cast<std::int32_t>(loadLe<2>(p))); break;
-    case Op::Number4: put(object, f.member, static_cast<std::int32_t>(loadLe<4>(p))); break;
-    case Op::Bounded1: bounded(loadLe<1>(p)); break;
-    case Op::Bounded2: bounded(loadLe<2>(p)); break;
-    case Op::Bounded4: bounded(loadLe<4>(p)); break;
-    case Op::Flag1: put(object, f.member, loadLe<1>(p) != 0); break;
-    case Op::Flag2: put(object, f.member, loadLe<2>(p) != 0); break;
-    case Op::Flag4: put(object, f.member, loadLe<4>(p) != 0); break;
-    case Op::Call: f.decode(f, r, rec); break;
-    }
 }
 
 // Decodes a record whose segment k lies at records[k] (byte 0 of the record).
 template <class R>
 void decode(const Layout<R> &layout, R &r, const Byte *const *records)
 {
-    for (std::size_t k = 0; k < layout.segments.size(); ++k)
-        for (const auto &f : layout.segments[k].always)
-            decodeField(f, r, records[k]);
-    // Fields that depend on members just read (the army unit's union); each
-    // condition is asked once.
-    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
-        bool (*asked)(const R &) = nullptr;
-        bool holds = false;
-        for (const auto &f : layout.segments[k].conditional) {
-            if (f.when != asked) {
-                asked = f.when;
-                holds = f.when(r);
+    char *object = reinterpret_cast<char *>(&r);
+    const Step *steps = layout.steps.data();
+    bool (*asked)(const R &) = nullptr;
+    bool holds = true;
+    for (const Run<R> &run : layout.runs) {
+        if (run.when != asked) {
+            asked = run.when;
+            holds = !asked || asked(r);
+        }
+        if (!holds)
+            continue;
+        const Byte *rec = records[run.segment];
+        const Step *s = steps + run.first, *end = s + run.count;
+        switch (run.op) {
+        case Op::Number1:
+            for (; s != end; ++s)
+                put(object, s->member, static_cast<std::int32_t>(loadLe<1>(rec + s->offset)));
+            break;
+        case Op::Number2:
+            for (; s != end; ++s)
+                put(object, s->member, static_cast<std::int32_t>(loadLe<2>(rec + s->offset)));
+            break;
+        case Op::Number4:
+            for (; s != end; ++s)
+                put(object, s->member, static_cast<std::int32_t>(loadLe<4>(rec + s->offset)));
+            break;
+        case Op::Bounded1:
+            for (; s != end; ++s) {
+                const auto v = static_cast<std::int32_t>(loadLe<1>(rec + s->offset));
+                put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
             }
-            if (holds)
-                decodeField(f, r, records[k]);
+            break;
+        case Op::Bounded2:
+            for (; s != end; ++s) {
+                const auto v = static_cast<std::int32_t>(loadLe<2>(rec + s->offset));
+                put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
+            }
+            break;
+        case Op::Bounded4:
+            for (; s != end; ++s) {
+                const auto v = static_cast<std::int32_t>(loadLe<4>(rec + s->offset));
+                put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
+            }
+            break;
+        case Op::Flag1:
+            for (; s != end; ++s)
+                put(object, s->member, loadLe<1>(rec + s->offset) != 0);
+            break;
+        case Op::Flag2:
+            for (; s != end; ++s)
+                put(object, s->member, loadLe<2>(rec + s->offset) != 0);
+            break;
+        case Op::Flag4:
+            for (; s != end; ++s)
+                put(object, s->member, loadLe<4>(rec + s->offset) != 0);
+            break;
+        case Op::Call: {
+            const auto &fields = layout.segments[run.segment].fields;
+            for (; s != end; ++s) {
+                const Field<R> &f = fields[s->member];
+                f.decode(f, r, rec);
+            }
+            break;
+        }
         }
     }
     if (layout.afterRead)
         layout.afterRead(r);
     r.Changed = false;
 }
-
-inline constexpr std::size_t kMaxSegments = 2;
 
 // Reads one record. All its bytes are read before any member changes, so a
 // failed read leaves the record as it was.

@@ -26,12 +26,13 @@ bool isAscii(std::string_view text)
 // byte 0x40-0xFE other than 0x7F is one character, any other byte is one).
 class CharacterMemo {
 public:
-    std::string convert(std::string_view gbk)
+    // Converts `n` bytes at `p` into `out`, which has room for 3 * n bytes,
+    // and gives the number of bytes written; kNotKept when a character is of
+    // a form the memo does not keep.
+    static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+    std::size_t convert(const unsigned char *p, std::size_t n, char *out)
     {
-        std::string out;
-        out.reserve(gbk.size() * 3 / 2 + 1);
-        const auto *p = reinterpret_cast<const unsigned char *>(gbk.data());
-        const std::size_t n = gbk.size();
+        char *o = out;
         for (std::size_t i = 0; i < n;) {
             std::size_t length = 1, slot = p[i];
             if (p[i] >= 0x81 && p[i] <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
@@ -40,19 +41,25 @@ public:
             }
             std::uint32_t packed = slots_[slot].load(std::memory_order_relaxed);
             if (packed == 0) {
-                const std::string utf8 = common::GbkToUtf8(gbk.substr(i, length));
+                const std::string utf8 =
+                    common::GbkToUtf8(std::string_view(reinterpret_cast<const char *>(p + i), length));
                 if (utf8.empty() || utf8.size() > 3)
-                    return common::GbkToUtf8(gbk);  // not a form the memo keeps
+                    return kNotKept;
                 packed = static_cast<std::uint32_t>(utf8.size()) << 24;
                 for (std::size_t k = 0; k < utf8.size(); ++k)
                     packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) << (8 * k);
                 slots_[slot].store(packed, std::memory_order_relaxed);
             }
-            for (std::uint32_t k = 0, len = packed >> 24; k < len; ++k)
-                out.push_back(static_cast<char>((packed >> (8 * k)) & 0xFF));
+            // Up to three bytes and the length in the top byte: all four
+            // bytes are stored, the pointer moves by the length.
+            const std::uint32_t bytes = packed & 0xFFFFFF;
+            o[0] = static_cast<char>(bytes);
+            o[1] = static_cast<char>(bytes >> 8);
+            o[2] = static_cast<char>(bytes >> 16);
+            o += packed >> 24;
             i += length;
         }
-        return out;
+        return static_cast<std::size_t>(o - out);
     }
 
 private:
@@ -67,19 +74,52 @@ CharacterMemo &memo()
     return m;
 }
 
+// GBK text as UTF-8 into `out`.
+void gbkToUtf8(std::string_view gbk, std::string &out)
+{
+    constexpr std::size_t kOnStack = 64;
+    const auto *p = reinterpret_cast<const unsigned char *>(gbk.data());
+    if (gbk.size() <= kOnStack) {
+        // Each character gives at most three bytes, and writing one stores
+        // three bytes: a character of one byte at the very end needs two more.
+        char buffer[3 * kOnStack + 2];
+        const std::size_t n = memo().convert(p, gbk.size(), buffer);
+        if (n != CharacterMemo::kNotKept) {
+            out.assign(buffer, n);
+            return;
+        }
+    } else {
+        std::string buffer(3 * gbk.size() + 2, '\0');
+        const std::size_t n = memo().convert(p, gbk.size(), buffer.data());
+        if (n != CharacterMemo::kNotKept) {
+            buffer.resize(n);
+            out = std::move(buffer);
+            return;
+        }
+    }
+    out = common::GbkToUtf8(gbk);
+}
+
 }  // namespace
+
+void DecodeFieldText(const std::uint8_t *field, std::size_t width, bool isBig5, std::string &out)
+{
+    const void *zero = std::memchr(field, 0, width);
+    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t *>(zero) - field) : width;
+    const std::string_view raw(reinterpret_cast<const char *>(field), n);
+    if (isAscii(raw))
+        out.assign(raw);  // the same bytes in Big5, GBK and UTF-8
+    else if (!isBig5)
+        gbkToUtf8(raw, out);
+    else
+        gbkToUtf8(common::Big5ToGbk(raw, true), out);
+}
 
 std::string DecodeFieldText(const std::uint8_t *field, std::size_t width, bool isBig5)
 {
-    std::size_t n = 0;
-    while (n < width && field[n] != 0)
-        ++n;
-    const std::string_view raw(reinterpret_cast<const char *>(field), n);
-    if (isAscii(raw))
-        return std::string(raw);  // the same bytes in Big5, GBK and UTF-8
-    if (!isBig5)
-        return memo().convert(raw);
-    return memo().convert(common::Big5ToGbk(raw, true));
+    std::string out;
+    DecodeFieldText(field, width, isBig5, out);
+    return out;
 }
 
 void EncodeFieldText(std::string_view utf8, bool isBig5, std::uint8_t *field, std::size_t width)

@@ -14,6 +14,8 @@ namespace gamedata {
 // (all of them when none is zero), never a byte beyond the field, converted
 // from Big5 when `isBig5`, as UTF-8.
 std::string DecodeFieldText(const std::uint8_t *field, std::size_t width, bool isBig5);
+// The same into `out`, using the room it has.
+void DecodeFieldText(const std::uint8_t *field, std::size_t width, bool isBig5, std::string &out);
 
 // Fills a field of `width` bytes with `utf8` in the game's code (Big5 when
 // `isBig5`): cut to at most `width` bytes on a character boundary, so that a
