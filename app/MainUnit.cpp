@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace app {
 
@@ -188,7 +189,16 @@ void TMainForm::ImgStartClick()
 
 int TMainForm::LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const
 {
-    return common::CompareInt(common::StrToInt(a.Caption), common::StrToInt(b.Caption));
+    // Captions are effect numbers; a caption that is none sorts as 0 rather
+    // than ending the sort half done.
+    auto number = [](const std::string &caption) {
+        try {
+            return common::StrToInt(caption);
+        } catch (const common::ConvertError &) {
+            return 0;
+        }
+    };
+    return common::CompareInt(number(a.Caption), number(b.Caption));
 }
 
 }  // namespace app
