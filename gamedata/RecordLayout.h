@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -70,9 +72,10 @@ using DecodeFn = void (*)(const Field<R> &, R &, const Byte *record);
 template <class R>
 using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
-// How a field turns into its member. The plain rules are decoded inline from
-// the member's place in the record object; the others call `decode`.
-enum class Op : std::uint8_t { Call, Number1, Number2, Number4, Bounded1, Bounded2, Bounded4, Flag1, Flag2, Flag4 };
+// How a field turns into its member. The plain rules (a number, a number in
+// a range, a flag) are decoded inline into the member's place in the record
+// object; the others call `decode`.
+enum class Op : std::uint8_t { Call, Number, Bounded, Flag };
 
 template <class R>
 struct Field {
@@ -194,16 +197,28 @@ inline constexpr int kMaxSpan = 512;
 inline constexpr std::size_t kMaxSegments = 2;
 
 // The reader's compact form of a layout, made from its fields by `seal`: one
-// step of 8 bytes per field, in runs of one rule, so that decoding a record
-// chooses the rule once per run instead of once per field.
+// small step per field, in runs of one kind, so that decoding a record
+// chooses the kind once per run instead of once per field. A number of four
+// bytes without a range, the most frequent field, is copied as it lies; the
+// other numbers, of every width, with or without a range, are one kind: four
+// bytes are loaded and masked to the field's width, and a number without a
+// range has the bound INT32_MAX, above which no value lies.
+enum class RunKind : std::uint8_t { Call, Word, Number, Flag };
 struct Step {
     std::uint16_t offset;  // first byte within the record
     std::uint16_t member;  // plain rules: the member's byte offset; Call: the field's number in its segment
-    std::int32_t bound;    // range rule: a value read above it becomes -1
+    std::uint32_t mask;    // the bits of the field's width
+    std::int32_t bound;    // a value read above it becomes -1
 };
+// Four bytes are loaded for a field of fewer: a buffer of record bytes holds
+// this many bytes (zero) beyond its last field.
+inline constexpr std::size_t kLoadSlack = 3;
+// A word is copied as it lies: the members hold the game's little-endian order.
+static_assert(std::endian::native == std::endian::little);
+
 template <class R>
 struct Run {
-    Op op = Op::Call;
+    RunKind kind = RunKind::Call;
     std::uint8_t segment = 0;
     std::uint16_t first = 0, count = 0;  // its steps
     bool (*when)(const R &) = nullptr;   // the fields of the run exist only when this holds
@@ -232,19 +247,19 @@ public:
     template <auto M, int I = -1>
     Fields &number(int offset, int width)
     {
-        return add({.op = plain(Op::Number1, width), .member = place<M, I>(), .offset = offset, .width = width,
+        return add({.op = plain(Op::Number, width), .member = place<M, I>(), .offset = offset, .width = width,
                     .encode = encodeNumber<R, At<M, I>>});
     }
     template <auto M, int I = -1>
     Fields &bounded(int offset, int width, std::int32_t bound, bool normalize = false)
     {
-        return add({.op = plain(Op::Bounded1, width), .member = place<M, I>(), .offset = offset, .width = width,
+        return add({.op = plain(Op::Bounded, width), .member = place<M, I>(), .offset = offset, .width = width,
                     .bound = bound, .normalize = normalize, .encode = encodeBounded<R, At<M, I>>});
     }
     template <auto M, int I = -1>
     Fields &flag(int offset, int width)
     {
-        return add({.op = plain(Op::Flag1, width), .member = place<M, I>(), .offset = offset, .width = width,
+        return add({.op = plain(Op::Flag, width), .member = place<M, I>(), .offset = offset, .width = width,
                     .encode = encodeFlag<R, At<M, I>>});
     }
     template <auto M>
@@ -297,11 +312,11 @@ public:
     }
 
 private:
-    static Op plain(Op first, int width)
+    static Op plain(Op op, int width)
     {
         if (width != 1 && width != 2 && width != 4)
             throw std::logic_error("a number field is 1, 2 or 4 bytes wide");
-        return static_cast<Op>(static_cast<int>(first) + (width == 1 ? 0 : width == 2 ? 1 : 2));
+        return op;
     }
     // The byte offset of a member (or array element) in the record object.
     template <auto M, int I>
@@ -342,18 +357,27 @@ template <class R>
 void addRuns(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> fields)
 {
     const auto &all = layout.segments[segment].fields;
+    auto kindOf = [](const Field<R> &f) {
+        if (f.op == Op::Number && f.width == 4)
+            return RunKind::Word;
+        return f.op == Op::Call ? RunKind::Call : f.op == Op::Flag ? RunKind::Flag : RunKind::Number;
+    };
     std::stable_sort(fields.begin(), fields.end(),
-                     [&](std::size_t a, std::size_t b) { return all[a].op < all[b].op; });
+                     [&](std::size_t a, std::size_t b) { return kindOf(all[a]) < kindOf(all[b]); });
     for (std::size_t i : fields) {
         const Field<R> &f = all[i];
-        if (layout.runs.empty() || layout.runs.back().op != f.op || layout.runs.back().segment != segment ||
+        const RunKind kind = kindOf(f);
+        if (layout.runs.empty() || layout.runs.back().kind != kind || layout.runs.back().segment != segment ||
             layout.runs.back().when != f.when || layout.runs.back().count == 0xFFFF)
-            layout.runs.push_back({.op = f.op, .segment = static_cast<std::uint8_t>(segment),
+            layout.runs.push_back({.kind = kind, .segment = static_cast<std::uint8_t>(segment),
                                    .first = static_cast<std::uint16_t>(layout.steps.size()), .when = f.when});
-        const std::ptrdiff_t member = f.op == Op::Call ? static_cast<std::ptrdiff_t>(i) : f.member;
+        const std::ptrdiff_t member = kind == RunKind::Call ? static_cast<std::ptrdiff_t>(i) : f.member;
         if (member < 0 || member > 0xFFFF || f.offset < 0 || f.offset > 0xFFFF || layout.steps.size() >= 0xFFFF)
             throw std::logic_error("record layout too large for its compact form");
-        layout.steps.push_back({static_cast<std::uint16_t>(f.offset), static_cast<std::uint16_t>(member), f.bound});
+        layout.steps.push_back({.offset = static_cast<std::uint16_t>(f.offset),
+                                .member = static_cast<std::uint16_t>(member),
+                                .mask = widthMask(f.width),
+                                .bound = f.op == Op::Bounded ? f.bound : std::numeric_limits<std::int32_t>::max()});
         ++layout.runs.back().count;
     }
 }
@@ -504,50 +528,22 @@ void decode(const Layout<R> &layout, R &r, const Byte *const *records)
             continue;
         const Byte *rec = records[run.segment];
         const Step *s = steps + run.first, *end = s + run.count;
-        switch (run.op) {
-        case Op::Number1:
+        switch (run.kind) {
+        case RunKind::Word:
             for (; s != end; ++s)
-                put(object, s->member, static_cast<std::int32_t>(loadLe<1>(rec + s->offset)));
+                std::memcpy(object + s->member, rec + s->offset, 4);
             break;
-        case Op::Number2:
-            for (; s != end; ++s)
-                put(object, s->member, static_cast<std::int32_t>(loadLe<2>(rec + s->offset)));
-            break;
-        case Op::Number4:
-            for (; s != end; ++s)
-                put(object, s->member, static_cast<std::int32_t>(loadLe<4>(rec + s->offset)));
-            break;
-        case Op::Bounded1:
+        case RunKind::Number:
             for (; s != end; ++s) {
-                const auto v = static_cast<std::int32_t>(loadLe<1>(rec + s->offset));
+                const auto v = static_cast<std::int32_t>(loadLe<4>(rec + s->offset) & s->mask);
                 put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
             }
             break;
-        case Op::Bounded2:
-            for (; s != end; ++s) {
-                const auto v = static_cast<std::int32_t>(loadLe<2>(rec + s->offset));
-                put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
-            }
-            break;
-        case Op::Bounded4:
-            for (; s != end; ++s) {
-                const auto v = static_cast<std::int32_t>(loadLe<4>(rec + s->offset));
-                put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
-            }
-            break;
-        case Op::Flag1:
+        case RunKind::Flag:
             for (; s != end; ++s)
-                put(object, s->member, loadLe<1>(rec + s->offset) != 0);
+                put(object, s->member, (loadLe<4>(rec + s->offset) & s->mask) != 0);
             break;
-        case Op::Flag2:
-            for (; s != end; ++s)
-                put(object, s->member, loadLe<2>(rec + s->offset) != 0);
-            break;
-        case Op::Flag4:
-            for (; s != end; ++s)
-                put(object, s->member, loadLe<4>(rec + s->offset) != 0);
-            break;
-        case Op::Call: {
+        case RunKind::Call: {
             const auto &fields = layout.segments[run.segment].fields;
             for (; s != end; ++s) {
                 const Field<R> &f = fields[s->member];
@@ -571,17 +567,34 @@ TransferResult readRecord(const Layout<R> &layout, R &r, Source source)
         return TransferResult::notHeld();
     if (auto size = source.checkSize(layout); !size.ok())
         return size;
-    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers;
+    std::array<std::array<Byte, kMaxSpan + kLoadSlack>, kMaxSegments> buffers;
     std::array<const Byte *, kMaxSegments> records{};
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
         const std::int64_t at = s.recordAt(r.Index) + s.spanBegin;
         if (!source.read(at, buffers[k].data() + s.spanBegin, static_cast<std::size_t>(s.spanEnd - s.spanBegin)))
             return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
+        std::memset(buffers[k].data() + s.spanEnd, 0, kLoadSlack);
         records[k] = buffers[k].data();
     }
     decode(layout, r, records.data());
     return TransferResult::done();
+}
+
+// Room for the tables that `readRecords` reads, kept by each thread from one
+// read to the next: a fresh buffer of a few hundred kilobytes on every read
+// costs more in page faults than the read itself. `readRecords` does not
+// call itself, so one buffer per thread serves it.
+inline Byte *tableBuffer(std::size_t size)
+{
+    thread_local std::unique_ptr<Byte[]> buffer;
+    thread_local std::size_t room = 0;
+    if (size > room) {
+        buffer.reset();
+        buffer.reset(new Byte[size]);
+        room = size;
+    }
+    return buffer.get();
 }
 
 // Reads many records of one table with one transfer per segment, from the
@@ -600,13 +613,21 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
         return TransferResult::notHeld();
     if (auto size = source.checkSize(layout); !size.ok())
         return size;
-    std::array<std::unique_ptr<Byte[]>, kMaxSegments> tables;  // filled by the reads
+    std::array<std::size_t, kMaxSegments> sizes{};
+    std::size_t total = 0;
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
-        const std::int64_t from = s.recordAt(lo);
-        const auto size = static_cast<std::size_t>(s.recordAt(hi) + s.spanEnd - from);
-        tables[k].reset(new Byte[size]);
-        if (!source.read(from, tables[k].get(), size))
+        sizes[k] = static_cast<std::size_t>(s.recordAt(hi) + s.spanEnd - s.recordAt(lo));
+        total += sizes[k];
+    }
+    std::array<Byte *, kMaxSegments> tables{};  // filled by the reads
+    tables[0] = tableBuffer(total + kLoadSlack);
+    std::memset(tables[0] + total, 0, kLoadSlack);
+    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
+        if (k > 0)
+            tables[k] = tables[k - 1] + sizes[k - 1];
+        const std::int64_t from = layout.segments[k].recordAt(lo);
+        if (!source.read(from, tables[k], sizes[k]))
             return failed(TransferStatus::ReadFailed, layout, lo, source, from);
     }
     for (R &r : records) {
@@ -614,7 +635,7 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
             continue;
         std::array<const Byte *, kMaxSegments> at{};
         for (std::size_t k = 0; k < layout.segments.size(); ++k)
-            at[k] = tables[k].get() + layout.segments[k].stride * (r.Index - lo);
+            at[k] = tables[k] + layout.segments[k].stride * (r.Index - lo);
         decode(layout, r, at.data());
     }
     return TransferResult::done();

@@ -24,38 +24,43 @@ bool isAscii(std::string_view text)
 // converting the whole text gives; a character is split off the way the
 // shared conversion splits invalid input (a lead byte 0x81-0xFE with a trail
 // byte 0x40-0xFE other than 0x7F is one character, any other byte is one).
+// A byte below 0x80 is the same character in GBK and UTF-8 and is copied.
 class CharacterMemo {
 public:
-    // Converts `n` bytes at `p` into `out`, which has room for 3 * n bytes,
-    // and gives the number of bytes written; kNotKept when a character is of
-    // a form the memo does not keep.
     static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+
+    // Converts the bytes at `p` up to the first zero byte, at most `n`, into
+    // `out`, which has room for 3 * n bytes, and gives the number of bytes
+    // written; kNotKept when a character is of a form the memo does not keep.
     std::size_t convert(const unsigned char *p, std::size_t n, char *out)
     {
         char *o = out;
         for (std::size_t i = 0; i < n;) {
-            std::size_t length = 1, slot = p[i];
-            if (p[i] >= 0x81 && p[i] <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
+            const unsigned char b = p[i];
+            if (b < 0x80) {
+                if (b == 0)
+                    break;
+                *o++ = static_cast<char>(b);
+                ++i;
+                continue;
+            }
+            std::size_t length = 1, slot = b;
+            if (b >= 0x81 && b <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
                 length = 2;
-                slot = 256 + (p[i] - 0x81) * 191 + (p[i + 1] - 0x40);
+                slot = 256 + (b - 0x81) * 191 + (p[i + 1] - 0x40);
             }
             std::uint32_t packed = slots_[slot].load(std::memory_order_relaxed);
             if (packed == 0) {
-                const std::string utf8 =
-                    common::GbkToUtf8(std::string_view(reinterpret_cast<const char *>(p + i), length));
-                if (utf8.empty() || utf8.size() > 3)
+                packed = learn(p + i, length);
+                if (packed == 0)
                     return kNotKept;
-                packed = static_cast<std::uint32_t>(utf8.size()) << 24;
-                for (std::size_t k = 0; k < utf8.size(); ++k)
-                    packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) << (8 * k);
                 slots_[slot].store(packed, std::memory_order_relaxed);
             }
-            // Up to three bytes and the length in the top byte: all four
-            // bytes are stored, the pointer moves by the length.
-            const std::uint32_t bytes = packed & 0xFFFFFF;
-            o[0] = static_cast<char>(bytes);
-            o[1] = static_cast<char>(bytes >> 8);
-            o[2] = static_cast<char>(bytes >> 16);
+            // Up to three bytes and the length in the top byte: three bytes
+            // are stored, the pointer moves by the length.
+            o[0] = static_cast<char>(packed);
+            o[1] = static_cast<char>(packed >> 8);
+            o[2] = static_cast<char>(packed >> 16);
             o += packed >> 24;
             i += length;
         }
@@ -63,6 +68,20 @@ public:
     }
 
 private:
+    // The packed UTF-8 form of one character from the shared conversion; 0
+    // when it is not one to three bytes.
+    static std::uint32_t learn(const unsigned char *character, std::size_t length)
+    {
+        const std::string utf8 =
+            common::GbkToUtf8(std::string_view(reinterpret_cast<const char *>(character), length));
+        if (utf8.empty() || utf8.size() > 3)
+            return 0;
+        auto packed = static_cast<std::uint32_t>(utf8.size()) << 24;
+        for (std::size_t k = 0; k < utf8.size(); ++k)
+            packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) << (8 * k);
+        return packed;
+    }
+
     // 256 single bytes, then every lead byte 0x81-0xFE with trail 0x40-0xFE.
     // An entry holds the UTF-8 length in its top byte and up to 3 bytes; 0 is unknown.
     std::array<std::atomic<std::uint32_t>, 256 + 126 * 191> slots_{};
@@ -74,7 +93,7 @@ CharacterMemo &memo()
     return m;
 }
 
-// GBK text as UTF-8 into `out`.
+// GBK text, up to its first zero byte, as UTF-8 into `out`.
 void gbkToUtf8(std::string_view gbk, std::string &out)
 {
     constexpr std::size_t kOnStack = 64;
@@ -97,22 +116,22 @@ void gbkToUtf8(std::string_view gbk, std::string &out)
             return;
         }
     }
-    out = common::GbkToUtf8(gbk);
+    out = common::GbkToUtf8(gbk.substr(0, std::min(gbk.size(), gbk.find('\0'))));
 }
 
 }  // namespace
 
 void DecodeFieldText(const std::uint8_t *field, std::size_t width, bool isBig5, std::string &out)
 {
-    const void *zero = std::memchr(field, 0, width);
-    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t *>(zero) - field) : width;
-    const std::string_view raw(reinterpret_cast<const char *>(field), n);
-    if (isAscii(raw))
-        out.assign(raw);  // the same bytes in Big5, GBK and UTF-8
-    else if (!isBig5)
+    const std::string_view raw(reinterpret_cast<const char *>(field), width);
+    if (!isBig5) {
         gbkToUtf8(raw, out);
-    else
-        gbkToUtf8(common::Big5ToGbk(raw, true), out);
+        return;
+    }
+    std::size_t n = 0;
+    while (n < width && field[n] != 0)
+        ++n;
+    gbkToUtf8(common::Big5ToGbk(raw.substr(0, n), true), out);  // ASCII comes back as it is
 }
 
 std::string DecodeFieldText(const std::uint8_t *field, std::size_t width, bool isBig5)

@@ -1,0 +1,82 @@
+// The text fields of the records read through a per-character memo; what they
+// give must be what the shared conversion gives for the same bytes.
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+#include "gamedata/RecordText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gamedata::DecodeFieldText;
+using Bytes = std::vector<std::uint8_t>;
+
+// What a field of these bytes holds, through the shared conversions alone.
+std::string expected(const Bytes &field, bool isBig5)
+{
+    std::string raw(field.begin(), field.end());
+    raw = raw.substr(0, raw.find('\0'));
+    return common::GbkToUtf8(isBig5 ? common::Big5ToGbk(raw, true) : raw);
+}
+
+std::string decoded(const Bytes &field, bool isBig5)
+{
+    return DecodeFieldText(field.data(), field.size(), isBig5);
+}
+
+TEST(RecordText, EveryByteAndPairReadsAsTheSharedConversionGivesIt)
+{
+    // Each pair between ASCII and a known character, at the end of a field
+    // and cut off by it: valid, unassigned and broken pairs, lone lead bytes,
+    // zero trails.
+    for (int lead = 0x01; lead <= 0xFF; ++lead)
+        for (int trail = 0x00; trail <= 0xFF; ++trail) {
+            const auto l = static_cast<std::uint8_t>(lead), t = static_cast<std::uint8_t>(trail);
+            for (const Bytes &field : {Bytes{'a', l, t, 'z', 0xD6, 0xD0, 0, 0}, Bytes{0xD6, 0xD0, l, t},
+                                       Bytes{'x', l}, Bytes{l, t, l, t, l}}) {
+                ASSERT_EQ(decoded(field, false), expected(field, false))
+                    << std::hex << "lead " << lead << " trail " << trail << " width " << field.size();
+            }
+        }
+}
+
+TEST(RecordText, FieldEndsAndTheTextItReplaces)
+{
+    const struct {
+        Bytes field;
+        std::string text;
+    } cases[] = {
+        {{}, ""},
+        {{0, 'a', 'b'}, ""},
+        {{'a', 'b', 0, 0xD6, 0xD0}, "ab"},       // nothing after the first zero
+        {{0xD6, 0xD0, 0xB9, 0xFA}, "中国"},       // no zero: the whole field
+        {{0xD6, 0xD0, 0xB9}, "中?"},              // a lead byte cut off by the field's end
+        {{'N', 'a', 'm', 'e', '1'}, "Name1"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(decoded(c.field, false), c.text);
+        // Into a record's member that held a longer text.
+        std::string member = "a much longer text than any field holds";
+        DecodeFieldText(c.field.data(), c.field.size(), false, member);
+        EXPECT_EQ(member, c.text);
+    }
+    // A field wider than the fast path's room.
+    Bytes wide;
+    for (int k = 0; k < 100; ++k)
+        wide.insert(wide.end(), {0xD6, 0xD0, 'a'});
+    EXPECT_EQ(decoded(wide, false), expected(wide, false));
+    wide.back() = 0xD6;
+    EXPECT_EQ(decoded(wide, false), expected(wide, false));
+}
+
+TEST(RecordText, Big5FieldsGoThroughTheCodeTablesFirst)
+{
+    for (const Bytes &field : {Bytes{0xA4, 0xA4, 0xB0, 0xEA}, Bytes{'a', 0xBB, 0x50, 0, 0xA4, 0xA4},
+                               Bytes{0xA4, 0}, Bytes{0xA4}, Bytes{'a', 'b', 'c'}, Bytes{0xFF, 0x80, 0xA4, 0x40}})
+        EXPECT_EQ(decoded(field, true), expected(field, true));
+}
+
+}  // namespace
