@@ -530,6 +530,7 @@ void decode(const Layout<R> &layout, R &r, const Byte *const *records)
         const Step *s = steps + run.first, *end = s + run.count;
         switch (run.kind) {
         case RunKind::Word:
+#pragma GCC unroll 4
             for (; s != end; ++s)
                 std::memcpy(object + s->member, rec + s->offset, 4);
             break;

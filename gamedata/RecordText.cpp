@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace gamedata {
 
@@ -29,48 +30,48 @@ class CharacterMemo {
 public:
     static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
 
-    // Converts the bytes at `p` up to the first zero byte, at most `n`, into
-    // `out`, which has room for 3 * n bytes, and gives the number of bytes
-    // written; kNotKept when a character is of a form the memo does not keep.
-    std::size_t convert(const unsigned char *p, std::size_t n, char *out)
+    // Looks up the characters of the bytes at `p` up to the first zero byte,
+    // at most `n`, into `chars`, which has room for n: each the UTF-8 length
+    // in its top byte and up to three bytes below it. Gives their number and
+    // adds their UTF-8 length to `bytes`; kNotKept when a character is of a
+    // form the memo does not keep.
+    [[gnu::always_inline]] std::size_t lookUp(const unsigned char *p, std::size_t n, std::uint32_t *chars,
+                                              std::size_t &bytes)
     {
-        char *o = out;
+        std::size_t count = 0;
         for (std::size_t i = 0; i < n;) {
             const unsigned char b = p[i];
+            std::uint32_t packed;
             if (b < 0x80) {
                 if (b == 0)
                     break;
-                *o++ = static_cast<char>(b);
+                packed = 1u << 24 | b;
                 ++i;
-                continue;
+            } else {
+                std::size_t length = 1, slot = b;
+                if (b <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF && b != 0x80) {
+                    length = 2;
+                    slot = 256 + (b - 0x81) * 191 + (p[i + 1] - 0x40);
+                }
+                packed = slots_[slot].load(std::memory_order_relaxed);
+                if (packed == 0) {
+                    packed = learn(p + i, length);
+                    if (packed == 0)
+                        return kNotKept;
+                    slots_[slot].store(packed, std::memory_order_relaxed);
+                }
+                i += length;
             }
-            std::size_t length = 1, slot = b;
-            if (b >= 0x81 && b <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
-                length = 2;
-                slot = 256 + (b - 0x81) * 191 + (p[i + 1] - 0x40);
-            }
-            std::uint32_t packed = slots_[slot].load(std::memory_order_relaxed);
-            if (packed == 0) {
-                packed = learn(p + i, length);
-                if (packed == 0)
-                    return kNotKept;
-                slots_[slot].store(packed, std::memory_order_relaxed);
-            }
-            // Up to three bytes and the length in the top byte: three bytes
-            // are stored, the pointer moves by the length.
-            o[0] = static_cast<char>(packed);
-            o[1] = static_cast<char>(packed >> 8);
-            o[2] = static_cast<char>(packed >> 16);
-            o += packed >> 24;
-            i += length;
+            chars[count++] = packed;
+            bytes += packed >> 24;
         }
-        return static_cast<std::size_t>(o - out);
+        return count;
     }
 
 private:
     // The packed UTF-8 form of one character from the shared conversion; 0
     // when it is not one to three bytes.
-    static std::uint32_t learn(const unsigned char *character, std::size_t length)
+    [[gnu::noinline, gnu::cold]] static std::uint32_t learn(const unsigned char *character, std::size_t length)
     {
         const std::string utf8 =
             common::GbkToUtf8(std::string_view(reinterpret_cast<const char *>(character), length));
@@ -87,36 +88,58 @@ private:
     std::array<std::atomic<std::uint32_t>, 256 + 126 * 191> slots_{};
 };
 
+// A text with a character the memo does not keep: the shared conversion
+// converts it whole.
+[[gnu::noinline, gnu::cold]] void notKept(std::string_view gbk, std::string &out)
+{
+    out = common::GbkToUtf8(gbk.substr(0, std::min(gbk.size(), gbk.find('\0'))));
+}
+
 CharacterMemo &memo()
 {
     static CharacterMemo m;
     return m;
 }
 
+// Writes `count` looked-up characters of `bytes` UTF-8 bytes in all into
+// `out`, straight into its own room (no buffer in between whose bytes a
+// wide copy would have to wait for).
+[[gnu::always_inline]] inline void write(const std::uint32_t *chars, std::size_t count, std::size_t bytes,
+                                         std::string &out)
+{
+    out.resize(bytes);
+    char *o = out.data(), *end = o + bytes;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t c = chars[k];
+        o[0] = static_cast<char>(c);
+        if (end - o >= 3) {
+            o[1] = static_cast<char>(c >> 8);
+            o[2] = static_cast<char>(c >> 16);
+        } else if ((c >> 24) == 2) {
+            o[1] = static_cast<char>(c >> 8);
+        }
+        o += c >> 24;
+    }
+}
+
 // GBK text, up to its first zero byte, as UTF-8 into `out`.
-void gbkToUtf8(std::string_view gbk, std::string &out)
+[[gnu::always_inline]] inline void gbkToUtf8(std::string_view gbk, std::string &out)
 {
     constexpr std::size_t kOnStack = 64;
     const auto *p = reinterpret_cast<const unsigned char *>(gbk.data());
+    std::size_t bytes = 0;
     if (gbk.size() <= kOnStack) {
-        // Each character gives at most three bytes, and writing one stores
-        // three bytes: a character of one byte at the very end needs two more.
-        char buffer[3 * kOnStack + 2];
-        const std::size_t n = memo().convert(p, gbk.size(), buffer);
-        if (n != CharacterMemo::kNotKept) {
-            out.assign(buffer, n);
-            return;
-        }
+        std::uint32_t chars[kOnStack];
+        const std::size_t count = memo().lookUp(p, gbk.size(), chars, bytes);
+        if (count != CharacterMemo::kNotKept)
+            return write(chars, count, bytes, out);
     } else {
-        std::string buffer(3 * gbk.size() + 2, '\0');
-        const std::size_t n = memo().convert(p, gbk.size(), buffer.data());
-        if (n != CharacterMemo::kNotKept) {
-            buffer.resize(n);
-            out = std::move(buffer);
-            return;
-        }
+        const auto chars = std::make_unique<std::uint32_t[]>(gbk.size());
+        const std::size_t count = memo().lookUp(p, gbk.size(), chars.get(), bytes);
+        if (count != CharacterMemo::kNotKept)
+            return write(chars.get(), count, bytes, out);
     }
-    out = common::GbkToUtf8(gbk.substr(0, std::min(gbk.size(), gbk.find('\0'))));
+    notKept(gbk, out);
 }
 
 }  // namespace
