@@ -197,13 +197,15 @@ inline constexpr int kMaxSpan = 512;
 inline constexpr std::size_t kMaxSegments = 2;
 
 // The reader's compact form of a layout, made from its fields by `seal`: one
-// small step per field, in runs of one kind, so that decoding a record
-// chooses the kind once per run instead of once per field. A number of four
-// bytes without a range, the most frequent field, is copied as it lies; the
-// other numbers, of every width, with or without a range, are one kind: four
-// bytes are loaded and masked to the field's width, and a number without a
-// range has the bound INT32_MAX, above which no value lies.
-enum class RunKind : std::uint8_t { Call, Word, Number, Flag };
+// small step per field, the fields of a group (one segment, one condition)
+// sorted into four kinds, each kind decoded by a loop of its own, so that
+// decoding a record chooses no rule per field. A number of four bytes
+// without a range, the most frequent field, is a word, copied as it lies;
+// the other numbers, of every width, with or without a range, are one kind:
+// four bytes are loaded and masked to the field's width, and a number
+// without a range has the bound INT32_MAX, above which no value lies.
+enum class StepKind : std::uint8_t { Word, Number, Flag, Call };
+inline constexpr std::size_t kStepKinds = 4;
 struct Step {
     std::uint16_t offset;  // first byte within the record
     std::uint16_t member;  // plain rules: the member's byte offset; Call: the field's number in its segment
@@ -217,11 +219,10 @@ inline constexpr std::size_t kLoadSlack = 3;
 static_assert(std::endian::native == std::endian::little);
 
 template <class R>
-struct Run {
-    RunKind kind = RunKind::Call;
+struct Group {
     std::uint8_t segment = 0;
-    std::uint16_t first = 0, count = 0;  // its steps
-    bool (*when)(const R &) = nullptr;   // the fields of the run exist only when this holds
+    bool (*when)(const R &) = nullptr;                // its fields exist only when this holds
+    std::array<std::uint16_t, kStepKinds + 1> ends{};  // the steps of kind k: [ends[k], ends[k + 1])
 };
 
 template <class R>
@@ -233,7 +234,7 @@ struct Layout {
     std::vector<Segment<R>> segments;
     void (*afterRead)(R &) = nullptr;  // what a reader sets besides its fields (validity, cleared flags)
     std::vector<Step> steps;           // made by `seal`
-    std::vector<Run<R>> runs;          // made by `seal`: the fields without a condition first
+    std::vector<Group<R>> groups;      // made by `seal`: the fields without a condition first
 
     bool holds(int index) const { return index >= first && index <= last; }
 };
@@ -349,37 +350,43 @@ private:
     R probe_{0, false};
 };
 
-// Adds the runs of `fields` (fields of one segment that share a condition)
-// to the reader's form of `layout`. Fields of one rule go side by side, so
-// decoding runs through long stretches of the same rule; the fields of one
-// group are independent of each other, so their order carries no meaning.
+// Adds `fields`, fields of one segment that share a condition, as one group
+// to the reader's form of `layout`. The fields of one group are independent
+// of each other, so the order in which they are decoded carries no meaning.
 template <class R>
-void addRuns(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> fields)
+void addGroup(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> fields)
 {
+    if (fields.empty())
+        return;
     const auto &all = layout.segments[segment].fields;
     auto kindOf = [](const Field<R> &f) {
         if (f.op == Op::Number && f.width == 4)
-            return RunKind::Word;
-        return f.op == Op::Call ? RunKind::Call : f.op == Op::Flag ? RunKind::Flag : RunKind::Number;
+            return StepKind::Word;
+        return f.op == Op::Call ? StepKind::Call : f.op == Op::Flag ? StepKind::Flag : StepKind::Number;
     };
     std::stable_sort(fields.begin(), fields.end(),
                      [&](std::size_t a, std::size_t b) { return kindOf(all[a]) < kindOf(all[b]); });
+    if (layout.steps.size() + fields.size() > 0xFFFF)
+        throw std::logic_error("record layout too large for its compact form");
+    Group<R> group{.segment = static_cast<std::uint8_t>(segment), .when = all[fields.front()].when};
+    std::size_t k = 0;
     for (std::size_t i : fields) {
         const Field<R> &f = all[i];
-        const RunKind kind = kindOf(f);
-        if (layout.runs.empty() || layout.runs.back().kind != kind || layout.runs.back().segment != segment ||
-            layout.runs.back().when != f.when || layout.runs.back().count == 0xFFFF)
-            layout.runs.push_back({.kind = kind, .segment = static_cast<std::uint8_t>(segment),
-                                   .first = static_cast<std::uint16_t>(layout.steps.size()), .when = f.when});
-        const std::ptrdiff_t member = kind == RunKind::Call ? static_cast<std::ptrdiff_t>(i) : f.member;
-        if (member < 0 || member > 0xFFFF || f.offset < 0 || f.offset > 0xFFFF || layout.steps.size() >= 0xFFFF)
+        const auto kind = static_cast<std::size_t>(kindOf(f));
+        while (k <= kind)
+            group.ends[k++] = static_cast<std::uint16_t>(layout.steps.size());
+        const std::ptrdiff_t member = kind == static_cast<std::size_t>(StepKind::Call) ? static_cast<std::ptrdiff_t>(i)
+                                                                                      : f.member;
+        if (member < 0 || member > 0xFFFF || f.offset < 0 || f.offset > 0xFFFF)
             throw std::logic_error("record layout too large for its compact form");
         layout.steps.push_back({.offset = static_cast<std::uint16_t>(f.offset),
                                 .member = static_cast<std::uint16_t>(member),
                                 .mask = widthMask(f.width),
                                 .bound = f.op == Op::Bounded ? f.bound : std::numeric_limits<std::int32_t>::max()});
-        ++layout.runs.back().count;
     }
+    while (k <= kStepKinds)
+        group.ends[k++] = static_cast<std::uint16_t>(layout.steps.size());
+    layout.groups.push_back(group);
 }
 
 // Computes the spans and the reader's form of a finished layout.
@@ -412,14 +419,14 @@ Layout<R> seal(Layout<R> layout)
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (!fields[i].when)
                 always.push_back(i);
-        addRuns(layout, k, std::move(always));
+        addGroup(layout, k, std::move(always));
     }
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &fields = layout.segments[k].fields;
         std::vector<std::size_t> group;
         for (std::size_t i = 0; i <= fields.size(); ++i) {
             if (!group.empty() && (i == fields.size() || fields[i].when != fields[group.front()].when)) {
-                addRuns(layout, k, std::move(group));
+                addGroup(layout, k, std::move(group));
                 group.clear();
             }
             if (i < fields.size() && fields[i].when)
@@ -519,39 +526,28 @@ void decode(const Layout<R> &layout, R &r, const Byte *const *records)
     const Step *steps = layout.steps.data();
     bool (*asked)(const R &) = nullptr;
     bool holds = true;
-    for (const Run<R> &run : layout.runs) {
-        if (run.when != asked) {
-            asked = run.when;
+    for (const Group<R> &group : layout.groups) {
+        if (group.when != asked) {
+            asked = group.when;
             holds = !asked || asked(r);
         }
         if (!holds)
             continue;
-        const Byte *rec = records[run.segment];
-        const Step *s = steps + run.first, *end = s + run.count;
-        switch (run.kind) {
-        case RunKind::Word:
+        const Byte *rec = records[group.segment];
+        const auto &ends = group.ends;
 #pragma GCC unroll 4
-            for (; s != end; ++s)
-                std::memcpy(object + s->member, rec + s->offset, 4);
-            break;
-        case RunKind::Number:
-            for (; s != end; ++s) {
-                const auto v = static_cast<std::int32_t>(loadLe<4>(rec + s->offset) & s->mask);
-                put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
-            }
-            break;
-        case RunKind::Flag:
-            for (; s != end; ++s)
-                put(object, s->member, (loadLe<4>(rec + s->offset) & s->mask) != 0);
-            break;
-        case RunKind::Call: {
-            const auto &fields = layout.segments[run.segment].fields;
-            for (; s != end; ++s) {
-                const Field<R> &f = fields[s->member];
-                f.decode(f, r, rec);
-            }
-            break;
+        for (const Step *s = steps + ends[0], *end = steps + ends[1]; s != end; ++s)
+            std::memcpy(object + s->member, rec + s->offset, 4);
+        for (const Step *s = steps + ends[1], *end = steps + ends[2]; s != end; ++s) {
+            const auto v = static_cast<std::int32_t>(loadLe<4>(rec + s->offset) & s->mask);
+            put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
         }
+        for (const Step *s = steps + ends[2], *end = steps + ends[3]; s != end; ++s)
+            put(object, s->member, (loadLe<4>(rec + s->offset) & s->mask) != 0);
+        const auto &fields = layout.segments[group.segment].fields;
+        for (const Step *s = steps + ends[3], *end = steps + ends[4]; s != end; ++s) {
+            const Field<R> &f = fields[s->member];
+            f.decode(f, r, rec);
         }
     }
     if (layout.afterRead)
