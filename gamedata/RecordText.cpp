@@ -49,7 +49,7 @@ public:
                 ++i;
             } else {
                 std::size_t length = 1, slot = b;
-                if (b <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF && b != 0x80) {
+                if (b >= 0x81 && b <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
                     length = 2;
                     slot = 256 + (b - 0x81) * 191 + (p[i + 1] - 0x40);
                 }
