@@ -1,5 +1,7 @@
 #include "gui/Binding.h"
 
+#include "gui/Text.h"
+
 #include "forms/Ui.h"
 
 #include <QCheckBox>
@@ -26,8 +28,6 @@ namespace gui {
 
 namespace {
 
-QString q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string s(const QString &text) { return text.toUtf8().toStdString(); }
 
 // "#RRGGBB" of a toolkit colour 0x00BBGGRR.
 QColor colour(std::uint32_t bgr)
@@ -93,11 +93,11 @@ public:
             QString t = text;
             // The limit holds for typing only; programmatic texts are kept whole.
             if (edit_->maxLength() > 0 && t.size() > edit_->maxLength()) {
-                t = q(edit_->text());
+                t = qs(edit_->text());
                 QSignalBlocker block(w_);
                 w_->setText(t);
             }
-            Bindings::instance().dispatch([this, t] { edit_->setText(s(t)); });
+            Bindings::instance().dispatch([this, t] { edit_->setText(toStd(t)); });
         });
     }
 
@@ -106,8 +106,8 @@ protected:
     {
         applyCommon(w_);
         QSignalBlocker block(w_);
-        if (w_->text() != q(edit_->text()))
-            w_->setText(q(edit_->text()));
+        if (w_->text() != qs(edit_->text()))
+            w_->setText(qs(edit_->text()));
         w_->setReadOnly(edit_->readOnly());
     }
 
@@ -122,7 +122,7 @@ public:
     {
         w->installEventFilter(new KeyFilter(w, &memo->OnKeyPress));
         QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
-            Bindings::instance().dispatch([this] { memo_->setText(s(w_->toPlainText())); });
+            Bindings::instance().dispatch([this] { memo_->setText(toStd(w_->toPlainText())); });
         });
     }
 
@@ -131,7 +131,7 @@ protected:
     {
         applyCommon(w_);
         QSignalBlocker block(w_);
-        QString text = q(memo_->text()).replace("\r\n", "\n");
+        QString text = qs(memo_->text()).replace("\r\n", "\n");
         if (text.endsWith('\n'))
             text.chop(1);
         if (w_->toPlainText() != text)
@@ -157,7 +157,7 @@ protected:
     {
         applyCommon(w_);
         QSignalBlocker block(w_);
-        w_->setText(q(box_->caption()));
+        w_->setText(qs(box_->caption()));
         w_->setChecked(box_->checked());
     }
 
@@ -182,7 +182,7 @@ protected:
     {
         applyCommon(w_);
         QSignalBlocker block(w_);
-        w_->setText(q(button_->caption()));
+        w_->setText(qs(button_->caption()));
         w_->setChecked(button_->checked());
     }
 
@@ -207,7 +207,7 @@ protected:
         QSignalBlocker block(w_);
         QStringList items;
         for (const auto &i : combo_->items())
-            items << q(i);
+            items << qs(i);
         QStringList current;
         for (int i = 0; i < w_->count(); ++i)
             current << w_->itemText(i);
@@ -263,7 +263,7 @@ protected:
         QSignalBlocker block(w_);
         QStringList headers;
         for (const auto &c : view_->columns())
-            headers << q(c.caption);
+            headers << qs(c.caption);
         int columns = std::max<int>(1, static_cast<int>(headers.size()));
         for (const auto &item : view_->items())
             columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
@@ -275,9 +275,9 @@ protected:
         QList<QTreeWidgetItem *> rows;
         for (const auto &item : view_->items()) {
             auto *row = new QTreeWidgetItem;
-            row->setText(0, q(item.Caption));
+            row->setText(0, qs(item.Caption));
             for (std::size_t k = 0; k < item.SubItems.size(); ++k)
-                row->setText(static_cast<int>(k + 1), q(item.SubItems[k]));
+                row->setText(static_cast<int>(k + 1), qs(item.SubItems[k]));
             if (view_->checkBoxes())
                 row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
             rows << row;
@@ -309,7 +309,7 @@ public:
             if (column != 1)
                 return;
             QString text = w_->item(row, column)->text();
-            Bindings::instance().dispatch([this, row, text] { vle_->setValue(row + 1, s(text)); });
+            Bindings::instance().dispatch([this, row, text] { vle_->setValue(row + 1, toStd(text)); });
         });
     }
 
@@ -318,13 +318,13 @@ protected:
     {
         applyCommon(w_);
         QSignalBlocker block(w_);
-        w_->setHorizontalHeaderLabels({q(vle_->keyTitle()), q(vle_->valueTitle())});
+        w_->setHorizontalHeaderLabels({qs(vle_->keyTitle()), qs(vle_->valueTitle())});
         w_->setRowCount(vle_->rowCount() - 1);
         for (int r = 1; r < vle_->rowCount(); ++r) {
-            auto *key = new QTableWidgetItem(q(vle_->key(r)));
+            auto *key = new QTableWidgetItem(qs(vle_->key(r)));
             key->setFlags(key->flags() & ~Qt::ItemIsEditable);
             w_->setItem(r - 1, 0, key);
-            w_->setItem(r - 1, 1, new QTableWidgetItem(q(vle_->value(r))));
+            w_->setItem(r - 1, 1, new QTableWidgetItem(qs(vle_->value(r))));
         }
     }
 
@@ -343,7 +343,7 @@ public:
         w->setItemDelegate(new FilteringDelegate(w, &grid->OnKeyPress));
         QObject::connect(w, &QTableWidget::cellChanged, w, [this](int row, int column) {
             QString text = w_->item(row, column)->text();
-            Bindings::instance().dispatch([this, row, column, text] { grid_->setCell(column, row, s(text)); });
+            Bindings::instance().dispatch([this, row, column, text] { grid_->setCell(column, row, toStd(text)); });
         });
     }
 
@@ -356,7 +356,7 @@ protected:
         w_->setColumnCount(grid_->colCount());
         for (int r = 0; r < grid_->rowCount(); ++r)
             for (int c = 0; c < grid_->colCount(); ++c) {
-                auto *item = new QTableWidgetItem(q(grid_->cell(c, r)));
+                auto *item = new QTableWidgetItem(qs(grid_->cell(c, r)));
                 if (r < grid_->fixedRows || c < grid_->fixedCols) {
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
                     item->setBackground(QColor(0xEC, 0xEC, 0xEC));
@@ -394,7 +394,7 @@ protected:
         QSignalBlocker block(w_);
         w_->clear();
         for (int i = 0; i < list_->count(); ++i) {
-            auto *item = new QListWidgetItem(q(list_->items()[static_cast<std::size_t>(i)]), w_);
+            auto *item = new QListWidgetItem(qs(list_->items()[static_cast<std::size_t>(i)]), w_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             auto st = list_->state(i);
             item->setCheckState(st == forms::CheckState::Checked  ? Qt::Checked
@@ -425,7 +425,7 @@ protected:
         applyCommon(w_);
         QSignalBlocker block(w_);
         if (!button_->caption().empty())
-            w_->setText(q(button_->caption()));
+            w_->setText(qs(button_->caption()));
         w_->setChecked(button_->down());
     }
 
@@ -447,7 +447,7 @@ protected:
     void pull() override
     {
         applyCommon(w_);
-        w_->setText(q(button_->caption()));
+        w_->setText(qs(button_->caption()));
     }
 
 private:
@@ -482,7 +482,7 @@ protected:
     void pull() override
     {
         applyCommon(w_);
-        w_->setText(q(panel_->caption()));
+        w_->setText(qs(panel_->caption()));
         QPalette pal = w_->palette();
         pal.setColor(QPalette::Window, colour(panel_->color()));
         pal.setColor(QPalette::WindowText, colour(panel_->fontColor()));
@@ -507,7 +507,7 @@ protected:
     void pull() override
     {
         applyCommon(w_);
-        w_->setText(q(label_->caption()));
+        w_->setText(qs(label_->caption()));
     }
 
 private:
@@ -593,7 +593,7 @@ void Binder::applyCommon(QWidget *w)
     if (!w)
         return;
     w->setEnabled(control_->enabled());
-    w->setToolTip(q(control_->hint()));
+    w->setToolTip(qs(control_->hint()));
     if (w->parentWidget())  // a child shows with its window
         w->setVisible(control_->visible());
 }
@@ -626,7 +626,7 @@ void Bindings::refreshAll()
     for (auto &w : windows_) {
         if (w.window && w.seen != w.form->revision()) {
             w.seen = w.form->revision();
-            w.window->setWindowTitle(q(w.form->caption()));
+            w.window->setWindowTitle(qs(w.form->caption()));
         }
     }
     refreshing_ = false;
@@ -646,13 +646,13 @@ void Bindings::add(std::unique_ptr<Binder> binder)
 
 void Bindings::bindWindow(forms::Form &form, QWidget *window)
 {
-    window->setWindowTitle(q(form.caption()));
+    window->setWindowTitle(qs(form.caption()));
     windows_.push_back({&form, window, form.revision()});
 }
 
 QWidget *Bindings::bind(forms::Control &control, QWidget *widget)
 {
-    widget->setObjectName(q(control.name()));
+    widget->setObjectName(qs(control.name()));
     std::unique_ptr<Binder> b;
     if (auto *c = dynamic_cast<forms::Edit *>(&control); c && dynamic_cast<QLineEdit *>(widget))
         b = std::make_unique<EditBinder>(c, static_cast<QLineEdit *>(widget));

@@ -2,6 +2,7 @@
 
 #include "forms/Control.h"
 #include "gui/Binding.h"
+#include "gui/Text.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -17,12 +18,10 @@ namespace gui {
 
 namespace {
 
-QString q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 // "说明|*.varn|..." → "说明 (*.varn);;..."
 QString qtFilter(const std::string &filter)
 {
-    QStringList parts = q(filter).split('|');
+    QStringList parts = qs(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
@@ -33,14 +32,14 @@ QString qtFilter(const std::string &filter)
 
 void QtUi::showMessage(const std::string &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), q(text), QMessageBox::Ok, mainWindow);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), qs(text), QMessageBox::Ok, mainWindow);
     box.exec();
     Bindings::instance().refreshAll();
 }
 
 bool QtUi::confirm(const std::string &text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("注意"), q(text), QMessageBox::Ok | QMessageBox::Cancel,
+    QMessageBox box(QMessageBox::Question, QStringLiteral("注意"), qs(text), QMessageBox::Ok | QMessageBox::Cancel,
                     mainWindow);
     bool ok = box.exec() == QMessageBox::Ok;
     Bindings::instance().refreshAll();
@@ -49,14 +48,14 @@ bool QtUi::confirm(const std::string &text)
 
 void QtUi::showError(const std::string &text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), q(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), qs(text), QMessageBox::Ok,
                     mainWindow);
     box.exec();
 }
 
 std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &request)
 {
-    QString name = QFileDialog::getOpenFileName(mainWindow, q(request.title), q(request.initialDir),
+    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), qs(request.initialDir),
                                                 qtFilter(request.filter));
     if (name.isEmpty())
         return std::nullopt;
@@ -65,14 +64,14 @@ std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &
 
 std::optional<std::string> QtUi::saveFileDialog(const forms::FileDialogRequest &request)
 {
-    QString start = q(request.initialDir);
+    QString start = qs(request.initialDir);
     if (!request.fileName.empty())
-        start = start.isEmpty() ? q(request.fileName) : start + "/" + q(request.fileName);
-    QString name = QFileDialog::getSaveFileName(mainWindow, q(request.title), start, qtFilter(request.filter));
+        start = start.isEmpty() ? qs(request.fileName) : start + "/" + qs(request.fileName);
+    QString name = QFileDialog::getSaveFileName(mainWindow, qs(request.title), start, qtFilter(request.filter));
     if (name.isEmpty())
         return std::nullopt;
     if (!request.defaultExt.empty() && QFileInfo(name).suffix().isEmpty())
-        name += "." + q(request.defaultExt);
+        name += "." + qs(request.defaultExt);
     return name.toUtf8().toStdString();
 }
 
@@ -123,7 +122,7 @@ void QtUi::close(forms::Form &form)
 
 bool QtUi::openDocument(const std::string &pathOrUrl)
 {
-    QString target = q(pathOrUrl);
+    QString target = qs(pathOrUrl);
     QUrl url = target.contains("://") ? QUrl(target) : QUrl::fromLocalFile(target);
     return QDesktopServices::openUrl(url);
 }

@@ -3,6 +3,7 @@
 
 #include "forms/Controls.h"
 #include "gui/Binding.h"
+#include "gui/Text.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,8 +14,6 @@
 #include <initializer_list>
 
 namespace gui {
-
-inline QString qs(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Makes and binds the widget of a control.
 inline QWidget *bound(forms::Control &control, QWidget *parent = nullptr)
