@@ -93,7 +93,7 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         {"ApplyGeneralPage", &TMainForm::ApplyGeneralPage, -1},
         {"GeneralGroups", &TMainForm::ApplyGeneralGroups, -1},
         {"ApplyTreasurePage", nullptr, 2},
-        {"ApplyArmyPage", nullptr, -1},
+        {"ApplyArmyPage", &TMainForm::ApplyArmyPage, -1},
         {"ApplyStatusPage", nullptr, 3},
         {"ApplyTacticsPage", nullptr, 4},
         {"NavyGroup", nullptr, -1},

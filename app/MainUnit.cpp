@@ -88,6 +88,7 @@ TMainForm::TMainForm()
     };
 
     ConnectGeneralPage();
+    ConnectArmyPage();
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
 }

@@ -155,6 +155,21 @@ public:
     void VLEExpGainKeyPress(char32_t &key);
     // ---- end of general page ----
 
+    // ---- Army page (rules/army/) ----
+    // The page applier; ConnectArmyPage wires the page's handlers and is
+    // called by the constructor. The morale/command pair lies on the
+    // field-building page; CkBxMoraleAndCommand of this page enables it.
+    void ApplyArmyPage();
+    void ConnectArmyPage();
+    void SpBtnMovePlusShowClick();
+    void SpBtnMoraleDecAreaShowClick();
+    void SpBtnMovePlusCloseClick();
+    void SpBtnMoraleDecAreaCloseClick();
+    void CkBxMoraleAndCommandClick();
+    void SpBtnMoraleClick();
+    void SpBtnCommandClick();
+    // ---- end of army page ----
+
     // Services of the neighbouring subsystems.
     void LoadEffectPackage(const std::string &path);
     void LoadSettingsFile(const std::string &path);

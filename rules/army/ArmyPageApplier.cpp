@@ -1,0 +1,601 @@
+// TMainForm::ApplyArmyPage: what a unit may carry, food consumption, the
+// supply line and the split of the game's energy into morale and command,
+// the command rules with the two labels, the morale rules; then the page's
+// second half (ability formulas, build and movement).
+//
+// Every value is validated just before it is written (a setting with several
+// edits checks all of them first); a failed check shows the field's message
+// and ends this page (what was written stays written), and the apply goes on
+// with its next step. Every address is re-stated at every apply, so a setting
+// switched off writes its default or the game's own bytes.
+//
+// Blocks, tables and values are written before the hooks, pointers and
+// operands that lead into them. A block whose inputs are not known has no
+// source: its hooks keep the game's bytes (switch hooks) or are not written
+// (fixed hooks), and the values that would go into its slots are checked but
+// not written. A rule whose routines are not all there stays as the game has
+// it (see CONTRIBUTING.md, "Blocks left out").
+#include "app/MainUnit.h"
+#include "app/patches/BasePatches.h"
+#include "blocks/rules.h"
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+#include "platform/BlockWrites.h"
+#include "rules/army/ArmyPageControls.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+namespace fields = rules::army;
+
+struct FixedBytes {
+    GameAddress address;
+    Bytes bytes;
+};
+
+// ---- " 部队容量规则 " ----
+constexpr GameAddress kArmyMandatory = 0x006472FC;
+constexpr GameAddress kArmyInnovationPlaces[] = {0x0049D58B, 0x004CB636};
+// New tails of the game's money-limit and food-limit functions of a unit
+// (they begin at 0x004957F0 and 0x00495810) and the calls of the two; the
+// four operands are zero here and filled by the limits below.
+const Bytes kLimitTail = {0x7C, 0x06, 0x05, 0x00, 0x00, 0x00, 0x00, 0xC3, 0x25, 0x00, 0x00, 0x00, 0x00, 0xC3};
+const FixedBytes kLimitFunctions[] = {
+    {0x004957F5, kLimitTail},
+    {0x00495815, kLimitTail},
+    {0x00496260, {0xE8, 0x8B, 0xF5, 0xFF, 0xFF}},  // call 0x004957F0
+    {0x00496290, {0xE8, 0x7B, 0xF5, 0xFF, 0xFF}},  // call 0x00495810
+};
+constexpr GameAddress kAMLimitPlaces[] = {0x004957F8, 0x00647E2A, 0x00647E3A};
+constexpr GameAddress kARLimitPlaces[] = {0x00495818, 0x005EFCEC, 0x005EFCF3, 0x00647D8E, 0x00647D9E};
+constexpr GameAddress kTMLimitPlaces[] = {0x004957FE, 0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F,
+                                          0x005F086C, 0x005F087A, 0x005F1E60, 0x005F1E6A};
+constexpr GameAddress kTRLimitPlaces[] = {0x0049581E, 0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B,
+                                          0x005F084F, 0x005F085F, 0x005F1E3D, 0x005F1E44};
+constexpr GameAddress kTSLimitPlaces[] = {0x0061584F, 0x00615865, 0x00615B6F, 0x00615B83,
+                                          0x005F0837, 0x005F0845, 0x005F1E25, 0x005F1E2C};
+constexpr GameAddress kTEqLimitPlaces[] = {0x006157C1, 0x006157D8, 0x004962CF, 0x004962D6,
+                                           0x00496306, 0x0049630D, 0x00496328, 0x0049632F};
+
+// ---- " 部队耗粮规则 " ----
+constexpr GameAddress kSoldierRate = 0x008E8288;
+constexpr GameAddress kBaseRate = 0x008E828C;
+constexpr GameAddress kHorseRate = 0x008E8290;
+constexpr GameAddress kBaseFoodHook = 0x0049D29C;
+const Bytes kBaseFoodHookBytes = {0xDB, 0x5C, 0x24, 0x10, 0xE9, 0xCB, 0xD5, 0x44, 0x00, 0x31, 0xC0};
+constexpr GameAddress kFieldFoodHook = 0x0049D38D;
+const Bytes kFieldFoodHookBytes = {0xDB, 0x5C, 0x24, 0x0C, 0xE9, 0x62, 0xD5, 0x44, 0x00, 0x31, 0xC0};
+constexpr GameAddress kUnitFoodTurnsHook = 0x00647008;
+const Bytes kUnitFoodTurnsHookBytes = {0xE9, 0x7B, 0x39, 0x2A, 0x00, 0x8B, 0xC8, 0x8B, 0xC7, 0x99, 0xF7, 0xF9};
+constexpr GameAddress kTransportFoodTurnsHook = 0x00615E56;
+const Bytes kTransportFoodTurnsHookBytes = {0xE9, 0x6D, 0x4B, 0x2D, 0x00, 0x8B, 0xC6, 0x99, 0xF7, 0xF9, 0x5B};
+constexpr GameAddress kTransportFactorFull = 0x0049D325;
+constexpr GameAddress kTransportFactor = 0x0049D308;
+constexpr GameAddress kFieldConsumptionHook = 0x005EFCCB;
+const Bytes kFieldConsumptionHookBytes = {0xE9, 0x38, 0xAD, 0x2F, 0x00};
+constexpr GameAddress kSecondConsumptionHook = 0x005EF0CC;
+const Bytes kSecondConsumptionHookBytes = {0x51, 0xE9, 0xD6, 0xC5, 0x2F, 0x00, 0x59};
+
+// ---- supply line and the morale/command split ----
+// The label texts (Big5): a pointer to the command label, 戰力, 補給 (supply),
+// 阻斷 (cut) and 通暢 (open).
+constexpr GameAddress kLabelTexts = 0x00912168;
+const Bytes kLabelTextsBytes = {0x6C, 0x21, 0x91, 0x00, 0xBE, 0xD4, 0xA4, 0x4F, 0x00, 0xCC, 0xB8,
+                                0xC9, 0xB5, 0xB9, 0x00, 0xCC, 0xAA, 0xFD, 0xC2, 0x5F, 0x00, 0x00,
+                                0xCC, 0xCC, 0xB3, 0x71, 0xBA, 0x5A, 0x00, 0x00, 0xCC, 0xCC};
+constexpr GameAddress kCommandLabel = 0x0091216C;
+// The seven items 1, 5, 6, 10, 7, 8, 9 of the list the split shows.
+constexpr GameAddress kItemList = 0x00912320;
+const Bytes kItemListBytes = {1,  0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 10,   0,    0,    0,
+                              7,  0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC};
+constexpr GameAddress kCommandReaderHook = 0x004CC848;
+const Bytes kCommandReaderHookBytes = {0xE9, 0xC3, 0x5A, 0x44, 0x00};
+
+struct SwitchBytes {
+    GameAddress address;
+    Bytes on;
+    Bytes game;
+};
+constexpr GameAddress kSupplyTooltipHook = 0x0062DEDF;
+const Bytes kSupplyTooltipOn = {0xE9, 0x94, 0x43, 0x2E, 0x00};
+const Bytes kSupplyTooltipGame = {0xE8, 0xDC, 0xB5, 0xEA, 0xFF};
+constexpr GameAddress kSupplyPanelHook = 0x00642C61;
+const Bytes kSupplyPanelOn = {0xE9, 0x92, 0xF5, 0x2C, 0x00};
+const Bytes kSupplyPanelGame = {0x68, 0x85, 0x1D, 0x00, 0x00};
+// The split's display patches, in their write order; the 4th and 5th enter
+// the command bar block.
+const SwitchBytes kSplitLabelTable = {0x0062DCF9, {0xA1, 0x68, 0x21, 0x91, 0x00}, {0xA1, 0x80, 0xE9, 0x8A, 0x00}};
+const SwitchBytes kSplitOperand = {0x0062DEC3, {0x6A, 0x0A}, {0x6A, 0x2C}};
+const SwitchBytes kSplitLabel = {0x00644B0C, {0x8D, 0x15, 0x6C, 0x21, 0x91, 0x00}, {0x8B, 0x15, 0x84, 0xD7, 0x8A, 0x00}};
+const SwitchBytes kSplitPanelCommand = {0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}, {0xA1, 0xFC, 0xE3, 0x8A, 0x00}};
+const SwitchBytes kSplitCommandBar = {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}, {0x68, 0x1F, 0x0B, 0x00, 0x00}};
+const SwitchBytes kSplitListEntry = {0x008BD720, {0x20, 0x23, 0x91, 0x00, 0x07}, {0xA8, 0xD6, 0x8B, 0x00, 0x06}};
+const SwitchBytes kSplitTextEntry = {0x008AD218, {0x6C, 0x21, 0x91, 0x00, 0x04}, {0x10, 0xC6, 0x7E, 0x00, 0x0C}};
+
+constexpr GameAddress kSupplySearchHook = 0x005676FE;
+const Bytes kSupplySearchHookBytes = {0x8B, 0x4C, 0x24, 0x44, 0xE8, 0x39, 0x11, 0x38, 0x00, 0x8B, 0xF0,
+                                      0x8B, 0x56, 0x04, 0x83, 0xE2, 0x1F, 0x8B, 0x04, 0x95, 0xF8, 0x5D,
+                                      0x8A, 0x00, 0x85, 0xC0, 0x0F, 0x84, 0x4F, 0x02, 0x00, 0x00, 0xE9,
+                                      0x4D, 0xA9, 0x3A, 0x00, 0x8D, 0x80, 0x00, 0x00, 0x00, 0x00};
+constexpr GameAddress kRouteStepHook = 0x0056DD29;
+const Bytes kRouteStepHookBytes = {0xE9, 0x7A, 0x43, 0x3A, 0x00};
+constexpr GameAddress kRouteCostHook = 0x0056DD30;
+const Bytes kRouteCostHookBytes = {0xE9, 0x8B, 0x43, 0x3A, 0x00};
+constexpr GameAddress kSupplyFoodHook = 0x0059C075;
+const Bytes kSupplyFoodOn = {0xE9, 0x5E, 0x60, 0x37, 0x00};
+const Bytes kSupplyFoodGame = {0xE8, 0x66, 0x12, 0xF0, 0xFF};
+constexpr std::uint32_t kSupplySearchLimit = 60000;
+constexpr GameAddress kFixedValueFirst = 0x008BBA64;   // 463
+constexpr GameAddress kFixedValueSecond = 0x008BBA90;  // 462
+
+// ---- command rules and the labels ----
+constexpr GameAddress kMoraleLabelPlaces[] = {0x007E8884, 0x007E8C20, 0x007E90A4,
+                                              0x007E96E0, 0x007E9910, 0x007E9E68};
+constexpr GameAddress kTurnUpdateHook = 0x0059A2C4;
+const Bytes kTurnUpdateHookBytes = {0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00};
+const FixedBytes kMoraleEventHooks[] = {
+    {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}},
+    {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
+    {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}},
+    {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
+    {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}},
+};
+
+// ---- morale rules ----
+constexpr GameAddress kMoraleLimitPlaces[] = {0x00487051, 0x0048805E, 0x00495453, 0x004964C6, 0x00496530};
+constexpr GameAddress kMoraleLimitTPlaces[] = {0x0048704A, 0x00488057, 0x0049544C, 0x004964BF, 0x00496529};
+constexpr GameAddress kMoraleLimitTFurther[] = {0x004AF387, 0x004BA031, 0x004BA06B};
+constexpr GameAddress kMoraleFixedByte = 0x004964D0;  // 77 (119), whatever the box says
+constexpr GameAddress kFloatFifty = 0x008E829C;
+constexpr GameAddress kFloatFiftyOperands[] = {0x00571645, 0x00571691, 0x005ADDA0};
+constexpr GameAddress kUnitReaderEntry = 0x0079CC80;  // the unit routine at table offset 68h
+
+// The split: set-out and recovery entries, then the ten calls of the game's
+// morale change that become calls of the command change.
+const SwitchBytes kSplitSetOut = {0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}, {0x5F, 0x5D, 0x5B, 0x8B, 0xC6}};
+const SwitchBytes kSplitRecovery = {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}, {0xE8, 0xAB, 0xA0, 0xEE, 0xFF}};
+const SwitchBytes kSplitChangeCalls[] = {
+    {0x004BEC08, {0xE8, 0x63, 0x2F, 0x45, 0x00}, {0xE8, 0xE3, 0x78, 0xFD, 0xFF}},
+    {0x00584FF7, {0xE8, 0x74, 0xCB, 0x38, 0x00}, {0xE8, 0xF4, 0x14, 0xF1, 0xFF}},
+    {0x005858B2, {0xE8, 0xB9, 0xC2, 0x38, 0x00}, {0xE8, 0x39, 0x0C, 0xF1, 0xFF}},
+    {0x005861F3, {0xE8, 0x78, 0xB9, 0x38, 0x00}, {0xE8, 0xF8, 0x02, 0xF1, 0xFF}},
+    {0x00593445, {0xE8, 0x26, 0xE7, 0x37, 0x00}, {0xE8, 0xA6, 0x30, 0xF0, 0xFF}},
+    {0x0059A32C, {0xE8, 0x3F, 0x78, 0x37, 0x00}, {0xE8, 0xBF, 0xC1, 0xEF, 0xFF}},
+    {0x0059A3C8, {0xE8, 0xA3, 0x77, 0x37, 0x00}, {0xE8, 0x23, 0xC1, 0xEF, 0xFF}},
+    {0x0059A410, {0xE8, 0x5B, 0x77, 0x37, 0x00}, {0xE8, 0xDB, 0xC0, 0xEF, 0xFF}},
+    {0x005B19D1, {0xE8, 0x9A, 0x01, 0x36, 0x00}, {0xE8, 0x1A, 0x4B, 0xEE, 0xFF}},
+    {0x005B1C92, {0xE8, 0xD9, 0xFE, 0x35, 0x00}, {0xE8, 0x59, 0x48, 0xEE, 0xFF}},
+};
+// The kind of change the game reports (2 morale, 7 command) and the table
+// offset by which twelve places read a unit's value (54h morale, 68h command).
+constexpr GameAddress kSplitKindPlaces[] = {0x004BEC13, 0x0058501F, 0x0059A38B, 0x0059A467, 0x005B1A00, 0x005B1CE2};
+constexpr GameAddress kSplitReaderPlaces[] = {0x005768CD, 0x00578315, 0x005A3B3A, 0x005DF17E, 0x0057685E, 0x005780A9,
+                                              0x005A3130, 0x005A3192, 0x005A31BB, 0x005A57F2, 0x005AAA5F, 0x005AB06F};
+
+// The low byte of a loss written as a negative change: 2 -> FE.
+std::uint32_t Negated(int value)
+{
+    return static_cast<std::uint32_t>(-value) & 0xFFu;
+}
+
+// A label: the first 4 bytes of the text as game text, cut on a character
+// boundary (never half a double-byte character) and padded with zero bytes.
+Bytes LabelBytes(const std::string &text, bool convert)
+{
+    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), 4);
+    Bytes bytes(4, 0);
+    for (std::size_t k = 0; k < game.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>(game[k]);
+    return bytes;
+}
+
+// One apply of the page: the controls, the writer and the blocks of the page.
+class ArmyApply {
+public:
+    ArmyApply(TMainForm &form, game::PatchWriter &writer) : f(form), w(writer) {}
+
+    void capacity();
+    void food();
+    void supplyAndSplit();
+    void command();
+    void morale();
+
+private:
+    // The value of a setting's edit when its box is on, else its default.
+    static int OnOr(const forms::CheckBox &box, const forms::Edit &edit, const rules::FieldRange &range, int off)
+    {
+        return box.checked() ? rules::Validated(edit, range) : off;
+    }
+    static const blocks::Block *Block(const char *name) { return blocks::rules::find(name); }
+    // A block that calls base routines, when they are all built.
+    static const blocks::Block *Calling(const blocks::Block *block, std::initializer_list<GameAddress> routines)
+    {
+        for (GameAddress routine : routines)
+            if (!patches::BaseRoutineAt(routine))
+                return nullptr;
+        return block;
+    }
+    // A slot of a block: written only when the block was written in this apply.
+    void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
+    {
+        if (block && w.blockWritten(block->address))
+            w.caveParam(address, value, width);
+    }
+    void switchBytes(const SwitchBytes &s, bool on) { w.switchPatch(s.address, on, s.on, s.game); }
+    void switchHook(const blocks::Block *into, const SwitchBytes &s, bool on)
+    {
+        game::WriteSwitchHook(w, into, s.address, on, s.on, s.game);
+    }
+
+    TMainForm &f;
+    game::PatchWriter &w;
+
+    // Food: the caves of a base's and a field unit's food, of the turns of
+    // food of a unit and of a transport, of the second consumption call.
+    const blocks::Block *baseFood_ = Block("ArmyBaseFood");
+    const blocks::Block *fieldFood_ = Block("ArmyFieldFood");
+    const blocks::Block *unitFoodTurns_ = Calling(Block("ArmyUnitFoodTurns"), {0x008E8828, 0x008E8AE0});
+    const blocks::Block *transportFoodTurns_ = Calling(Block("ArmyTransportFoodTurns"), {0x008E8AE0});
+    const blocks::Block *secondConsumption_ = Block("ArmySecondConsumption");
+    // Supply line: the display caves and the search, turns, state, route
+    // and supply caves.
+    const blocks::Block *commandBar_ = Block("ArmyCommandBar");
+    const blocks::Block *supplyPanel_ = Block("ArmySupplyPanel");
+    const blocks::Block *supplyTooltip_ = Block("ArmySupplyTooltip");
+    const blocks::Block *supplySearch_ = Block("ArmySupplySearch");
+    const blocks::Block *supplyTurns_ = Block("ArmySupplyTurns");
+    const blocks::Block *supplyState_ = Block("ArmySupplyState");
+    const blocks::Block *supplyRoute_ = Block("ArmySupplyRoute");
+    const blocks::Block *supplyFood_ = Block("ArmySupplyFood");
+    // Command and morale: the command routines (they clamp through the base
+    // routine 0x008E8930), set-out and recovery, the turn and morale-change
+    // routines, the season/terrain/food effects, the per-turn update, the
+    // entries of the game's events.
+    const blocks::Block *commandRoutines_ = Calling(Block("ArmyCommandRoutines"), {0x008E8930});
+    const blocks::Block *commandFill_ = Block("ArmyCommandFill");
+    const blocks::Block *moraleChange_ = Block("ArmyMoraleChange");
+    const blocks::Block *moraleEffects_ = Block("ArmyMoraleEffects");
+    const blocks::Block *moraleUpdate_ = Calling(Block("ArmyMoraleUpdate"), {0x008E8A20, 0x008E8B28});
+    const blocks::Block *moraleEvents_ = Block("ArmyMoraleEvents");
+
+    // The supply line works only with every block of it; the split only
+    // with the command routines and the set-out and recovery routines.
+    bool supplyBuilt() const
+    {
+        return supplySearch_ && supplyTurns_ && supplyState_ && supplyRoute_ && supplyFood_;
+    }
+    bool splitBuilt() const { return commandRoutines_ && commandFill_; }
+    bool logistic_ = false;
+    bool split_ = false;
+};
+
+// " 部队容量规则 ": every value is checked right before its own writes.
+void ArmyApply::capacity()
+{
+    w.value(kArmyMandatory,
+            OnOr(f.CkBxArmyMandatory, f.EdArmyMandatory, fields::ArmyMandatory, fields::ArmyMandatoryDefault), 4);
+    w.fanOut(kArmyInnovationPlaces,
+             OnOr(f.CkBxArmyInnovation, f.EdArmyInnovation, fields::ArmyInnovation, fields::ArmyInnovationDefault),
+             4);
+    for (const FixedBytes &patch : kLimitFunctions)
+        w.fixedPatch(patch.address, patch.bytes);
+    w.fanOut(kAMLimitPlaces, OnOr(f.CkBxAMLimit, f.EdAMLimit, fields::AMLimit, fields::AMLimitDefault), 4);
+    w.fanOut(kARLimitPlaces, OnOr(f.CkBxARLimit, f.EdARLimit, fields::ARLimit, fields::ARLimitDefault), 4);
+    w.fanOut(kTMLimitPlaces, OnOr(f.CkBxTMLimit, f.EdTMLimit, fields::TMLimit, fields::TMLimitDefault), 4);
+    w.fanOut(kTRLimitPlaces, OnOr(f.CkBxTRLimit, f.EdTRLimit, fields::TRLimit, fields::TRLimitDefault), 4);
+    w.fanOut(kTSLimitPlaces, OnOr(f.CkBxTSLimit, f.EdTSLimit, fields::TSLimit, fields::TSLimitDefault), 4);
+    w.fanOut(kTEqLimitPlaces, OnOr(f.CkBxTEqLimit, f.EdTEqLimit, fields::TEqLimit, fields::TEqLimitDefault), 4);
+}
+
+// " 部队耗粮规则 ": the food caves, the three rates, the food-turn estimates,
+// transports, and the game's consumption routine with its callers.
+void ArmyApply::food()
+{
+    // 1. The horse-count routine, the food caves of a base and of a field
+    // unit, and the hooks into them.
+    game::WriteBlock(w, Block("ArmyHorseCount"));
+    game::WriteBlock(w, baseFood_);
+    game::WriteBlock(w, fieldFood_);
+    game::WriteFixedHook(w, baseFood_, kBaseFoodHook, kBaseFoodHookBytes);
+    game::WriteFixedHook(w, fieldFood_, kFieldFoodHook, kFieldFoodHookBytes);
+
+    // 2-3. The three rates, all checked before any is written.
+    const int soldier = OnOr(f.CkBxSoldierEat, f.EdSoldierEat, fields::SoldierEat, fields::SoldierEatDefault);
+    const int fort = OnOr(f.CkBxFortEatRate, f.EdFortEatRate, fields::FortEatRate, fields::FortEatRateDefault);
+    const int horse = OnOr(f.CkBxHorseEatRate, f.EdHorseEatRate, fields::HorseEatRate, fields::HorseEatRateDefault);
+    const float soldierRate = static_cast<float>(soldier / 10000.0);
+    const float baseFactor = static_cast<float>(fort / 100.0);
+    const float horseRate = static_cast<float>(horse / 100.0);
+    const float baseRate = baseFactor * soldierRate;
+    w.floatValue(kSoldierRate, soldierRate);
+    w.floatValue(kBaseRate, baseRate);
+    w.floatValue(kHorseRate, horseRate);
+
+    // 4-5. Turns of food of a combat unit and of a transport.
+    game::WriteBlock(w, unitFoodTurns_);
+    game::WriteFixedHook(w, unitFoodTurns_, kUnitFoodTurnsHook, kUnitFoodTurnsHookBytes);
+    game::WriteBlock(w, transportFoodTurns_);
+    game::WriteFixedHook(w, transportFoodTurns_, kTransportFoodTurnsHook, kTransportFoodTurnsHookBytes);
+
+    // 6. Transports eat in full: the factor, and the transport percentage.
+    const bool full = f.CkBxTransmitEatNoHalf.checked();
+    w.floatValue(kTransportFactorFull, 1.0f);
+    w.floatValue(kTransportFactor, full ? 1.0f : 0.5f);
+    if (transportFoodTurns_)
+        slot(transportFoodTurns_, transportFoodTurns_->addressOf("slot_percent"), full ? 10 : 5, 1);
+
+    // 7. The game's consumption routine and its two callers (each cave
+    // before the hook that enters it).
+    const blocks::Block *tail = Block("ArmyConsumptionTail");
+    w.fixedPatch(tail->address, tail->bytes);
+    const blocks::Block *field = Block("ArmyFieldConsumption");
+    game::WriteBlock(w, field);
+    game::WriteFixedHook(w, field, kFieldConsumptionHook, kFieldConsumptionHookBytes);
+    game::WriteBlock(w, secondConsumption_);
+    game::WriteFixedHook(w, secondConsumption_, kSecondConsumptionHook, kSecondConsumptionHookBytes);
+}
+
+// The supply line and the morale/command split: shared texts and display
+// caves, the UI data files, the switch patches, the supply search, the
+// supply parameters.
+void ArmyApply::supplyAndSplit()
+{
+    // 1. The label texts, the display caves, the item list. (The command
+    // reader at 0x00912310 is written with the command routines it calls.)
+    w.tableBlock(kLabelTexts, kLabelTextsBytes);
+    game::WriteBlock(w, commandBar_);
+    game::WriteBlock(w, supplyPanel_);
+    game::WriteBlock(w, supplyTooltip_);
+    w.tableBlock(kItemList, kItemListBytes);
+
+    // 2-4. The UI data files and the switch patches. A rule whose routines
+    // are not all built stays off whatever its box says.
+    logistic_ = f.CkBxLogistic.checked() && supplyBuilt();
+    split_ = f.CkBxMoraleAndCommand.checked() && splitBuilt();
+    f.ApplyUIDataFile("\\ui-data\\ArmyCmdAndLgst-Enable.vui");
+    f.ApplyUIDataFile(logistic_ ? "\\ui-data\\ArmyLogistic-Enable.vui" : "\\ui-data\\ArmyLogistic-Disable.vui");
+    game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
+    game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
+    f.ApplyUIDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
+                             : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
+    switchBytes(kSplitLabelTable, split_);
+    switchBytes(kSplitOperand, split_);
+    switchBytes(kSplitLabel, split_);
+    switchHook(commandBar_, kSplitPanelCommand, split_);
+    switchHook(commandBar_, kSplitCommandBar, split_);
+    switchBytes(kSplitListEntry, split_);
+    switchBytes(kSplitTextEntry, split_);
+
+    // 5. The supply search caves, then the hooks into them.
+    game::WriteBlock(w, supplySearch_);
+    game::WriteBlock(w, supplyTurns_);
+    game::WriteBlock(w, supplyState_);
+    game::WriteBlock(w, supplyRoute_);
+    game::WriteBlock(w, supplyFood_);
+    game::WriteFixedHook(w, supplyRoute_, kSupplySearchHook, kSupplySearchHookBytes);
+    game::WriteFixedHook(w, supplyRoute_, kRouteStepHook, kRouteStepHookBytes);
+    game::WriteFixedHook(w, supplyRoute_, kRouteCostHook, kRouteCostHookBytes);
+
+    // 6. Supply parameters, all checked first.
+    int range = fields::LogisticRangeDefault;
+    int remain = fields::LogisticRemainDefault;
+    int rate = fields::LogisticRateDefault;
+    if (f.CkBxLogistic.checked()) {
+        range = rules::Validated(f.EdLogisticRange, fields::LogisticRange);
+        remain = rules::Validated(f.EdLogisticRemain, fields::LogisticRemain);
+        rate = rules::Validated(f.EdLogisticRate, fields::LogisticRate);
+    }
+    game::WriteSwitchHook(w, supplyFood_, kSupplyFoodHook, logistic_, kSupplyFoodOn, kSupplyFoodGame);
+    if (supplyState_)
+        slot(supplyState_, supplyState_->addressOf("slot_range"), range, 1);
+    if (supplyTooltip_)
+        slot(supplyTooltip_, supplyTooltip_->addressOf("slot_range"), range, 1);
+    if (supplyRoute_)
+        slot(supplyRoute_, supplyRoute_->addressOf("slot_limit"), kSupplySearchLimit, 4);
+    if (supplyFood_) {
+        slot(supplyFood_, supplyFood_->addressOf("slot_reserve"), remain, 4);
+        slot(supplyFood_, supplyFood_->addressOf("slot_percent"), rate, 1);
+    }
+
+    // 7. Two fixed values.
+    w.value(kFixedValueFirst, 463, 4);
+    w.value(kFixedValueSecond, 462, 4);
+}
+
+// Command rules and the two labels.
+void ArmyApply::command()
+{
+    // 1. The command routines, the command reader that calls them with the
+    // hook into it, and the set-out and recovery routines.
+    game::WriteBlock(w, commandRoutines_);
+    const bool commandWritten = commandRoutines_ && w.blockWritten(commandRoutines_->address);
+    const blocks::Block *reader = commandWritten ? Block("ArmyCommandReader") : nullptr;
+    game::WriteBlock(w, reader);
+    game::WriteFixedHook(w, reader, kCommandReaderHook, kCommandReaderHookBytes);
+    game::WriteBlock(w, commandFill_);
+
+    // 2. The command label, only while its box is on (else the label text
+    // block keeps its own 戰力).
+    if (f.CkBxCommandText.checked())
+        w.write(kCommandLabel, LabelBytes(f.EdCommandText.text(), f.SpBtnSChn.down()));
+
+    // 3. The command limit, in the command routines and the command bar.
+    const int limit = OnOr(f.CkBxCommandLimit, f.EdCommandLimit, fields::CommandLimit, fields::CommandLimitDefault);
+    if (commandRoutines_) {
+        slot(commandRoutines_, commandRoutines_->addressOf("slot_limit_set"), limit, 1);
+        slot(commandRoutines_, commandRoutines_->addressOf("slot_limit_get"), limit, 1);
+    }
+    if (commandBar_)
+        slot(commandBar_, commandBar_->addressOf("slot_limit"), limit, 1);
+
+    // 4. Command at set-out: four edits checked, then the attribute.
+    int base = fields::CommandInitialDefault, skilled = fields::CommandInitialTDefault;
+    int office = fields::CommandInitialBDefault, morale = fields::CommandInitialMDefault;
+    int attribute = fields::CommandInitialAttrDefault;
+    if (f.CkBxCommandInitial.checked()) {
+        base = rules::Validated(f.EdCommandInitial, fields::CommandInitial);
+        skilled = rules::Validated(f.EdCommandInitialT, fields::CommandInitialT);
+        office = rules::Validated(f.EdCommandInitialB, fields::CommandInitialB);
+        morale = rules::Validated(f.EdCommandInitialM, fields::CommandInitialM);
+        attribute = rules::ItemOr(f.CbBxCommandInitialAttr, 5, fields::CommandInitialAttrDefault);
+    }
+    // 5. Command recovery per turn.
+    int recover = fields::CommandRecoverDefault;
+    int recoverAttribute = fields::CommandRecoverAttrDefault;
+    if (commandFill_) {
+        slot(commandFill_, commandFill_->addressOf("slot_base"), base, 1);
+        slot(commandFill_, commandFill_->addressOf("slot_skilled"), skilled, 1);
+        slot(commandFill_, commandFill_->addressOf("slot_office"), office, 1);
+        slot(commandFill_, commandFill_->addressOf("slot_morale"), morale, 1);
+        slot(commandFill_, commandFill_->addressOf("slot_attribute"), attribute, 1);
+    }
+    if (f.CkBxCommandRecover.checked()) {
+        recover = rules::Validated(f.EdCommandRecover, fields::CommandRecover);
+        recoverAttribute = rules::ItemOr(f.CbBxCommandRecoverAttr, 5, fields::CommandRecoverAttrDefault);
+    }
+    if (commandFill_) {
+        slot(commandFill_, commandFill_->addressOf("slot_recover"), recover, 1);
+        slot(commandFill_, commandFill_->addressOf("slot_recover_attribute"), recoverAttribute, 1);
+    }
+
+    // 6. The morale routines, then the hooks into the event entries.
+    game::WriteBlock(w, moraleChange_);
+    game::WriteBlock(w, moraleEffects_);
+    game::WriteBlock(w, moraleUpdate_);
+    const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
+    game::WriteBlock(w, events);
+    game::WriteFixedHook(w, events, kTurnUpdateHook, kTurnUpdateHookBytes);
+    for (const FixedBytes &hook : kMoraleEventHooks)
+        game::WriteFixedHook(w, events, hook.address, hook.bytes);
+
+    // 7. The morale label, at every apply.
+    const std::string label = f.CkBxMoraleText.checked() ? f.EdMoraleText.text() : fields::MoraleTextDefault;
+    const Bytes bytes = LabelBytes(label, f.SpBtnSChn.down());
+    for (GameAddress place : kMoraleLabelPlaces)
+        w.write(place, bytes);
+}
+
+// Morale rules: limits, gains and losses (slots of the morale routines and of
+// the supply cave), fixed writes, the split's switch patches.
+void ArmyApply::morale()
+{
+    // 1. Morale limits, in pairs, then the fixed byte, then the further places.
+    int limit = fields::MoraleLimitDefault, limitT = fields::MoraleLimitTDefault;
+    if (f.CkBxMoraleLimit.checked()) {
+        limit = rules::Validated(f.EdMoraleLimit, fields::MoraleLimit);
+        limitT = rules::Validated(f.EdMoraleLimitT, fields::MoraleLimitT);
+    }
+    for (std::size_t i = 0; i < std::size(kMoraleLimitPlaces); ++i) {
+        w.value(kMoraleLimitPlaces[i], limit, 1);
+        w.value(kMoraleLimitTPlaces[i], limitT, 1);
+    }
+    w.value(kMoraleFixedByte, 0x77, 1);
+    w.fanOut(kMoraleLimitTFurther, limitT, 1);
+
+    const blocks::Block *update = moraleUpdate_;
+    const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
+    const blocks::Block *effects = moraleEffects_;
+    auto at = [](const blocks::Block *block, const char *label) { return block ? block->addressOf(label) : 0; };
+
+    // 2. Morale gained in combat.
+    int tactic = 0, critical = 0, destroy = 0;
+    if (f.CkBxMoraleInc.checked()) {
+        tactic = rules::Validated(f.EdMoraleIncA, fields::MoraleIncA);
+        critical = rules::Validated(f.EdMoraleIncB, fields::MoraleIncB);
+        destroy = rules::Validated(f.EdMoraleIncD, fields::MoraleIncD);
+    }
+    slot(update, at(update, "slot_tactic"), tactic, 1);
+    slot(update, at(update, "slot_critical"), critical, 1);
+    slot(events, at(events, "slot_destroy"), destroy, 1);
+
+    // 3. Morale lost on campaign.
+    int rate = 0, begin = 0, most = 0;
+    if (f.CkBxMoraleDecTurn.checked()) {
+        rate = rules::Validated(f.EdMoraleDecTurnRate, fields::MoraleDecTurnRate);
+        begin = rules::Validated(f.EdMoraleDecTurnBegin, fields::MoraleDecTurnBegin);
+        most = rules::Validated(f.EdMoraleDecTurnLimit, fields::MoraleDecTurnLimit);
+    }
+    slot(update, at(update, "slot_rate"), rate, 1);
+    slot(update, at(update, "slot_begin"), begin, 1);
+    slot(update, at(update, "slot_limit"), most, 1);
+
+    // 4. Season.
+    int winter = 0, summer = 0;
+    int winterY = fields::MoraleDecWinterYDefault, summerY = fields::MoraleDecSummerYDefault;
+    if (f.CkBxMoraleDecSeason.checked()) {
+        winter = rules::Validated(f.EdMoraleDecWinter, fields::MoraleDecWinter);
+        summer = rules::Validated(f.EdMoraleDecSummer, fields::MoraleDecSummer);
+        winterY = rules::Validated(f.EdMoraleDecWinterY, fields::MoraleDecWinterY);
+        summerY = rules::Validated(f.EdMoraleDecSummerY, fields::MoraleDecSummerY);
+    }
+    slot(effects, at(effects, "slot_winter"), Negated(winter), 1);
+    slot(effects, at(effects, "slot_winter_row"), static_cast<std::uint32_t>(winterY), 4);
+    slot(effects, at(effects, "slot_summer"), Negated(summer), 1);
+    slot(effects, at(effects, "slot_summer_row"), static_cast<std::uint32_t>(summerY), 4);
+
+    // 5. Fire and landform: the two edits, then the landform set.
+    int fire = 0, landform = 0;
+    std::uint32_t mask = 0;
+    if (f.CkBxMoraleDecLandform.checked()) {
+        fire = rules::Validated(f.EdMoraleDecInFire, fields::MoraleDecInFire);
+        landform = rules::Validated(f.EdMoraleDecLandform, fields::MoraleDecLandform);
+        for (int i = 0; i < 20 && i < f.CkLstMoraleDecArea.count(); ++i)
+            if (f.CkLstMoraleDecArea.state(i) == forms::CheckState::Checked)
+                mask |= 1u << i;
+    }
+    slot(effects, at(effects, "slot_fire"), Negated(fire), 1);
+    slot(effects, at(effects, "slot_landform"), Negated(landform), 1);
+    slot(effects, at(effects, "slot_landforms"), mask, 4);
+
+    // 6. Food and supply.
+    int noFood = 0, noSupply = 0;
+    if (f.CkBxMoraleDecLogistic.checked()) {
+        noFood = rules::Validated(f.EdMoraleDecNoFood, fields::MoraleDecNoFood);
+        noSupply = rules::Validated(f.EdMoraleDecNoLogistic, fields::MoraleDecNoLogistic);
+    }
+    slot(effects, at(effects, "slot_no_food"), noFood, 1);
+    slot(supplyFood_, at(supplyFood_, "slot_no_supply"), noSupply, 1);
+
+    // 7. Fixed writes: the float 50.0 and the operands that read it, and the
+    // unit routine at table offset 68h pointed to the command reader.
+    w.floatValue(kFloatFifty, 50.0f);
+    w.fanOut(kFloatFiftyOperands, kFloatFifty, 4);
+    if (commandRoutines_ && w.blockWritten(commandRoutines_->address))
+        w.value(kUnitReaderEntry, commandRoutines_->addressOf("ArmyCommandGet"), 4);
+
+    // 8. The morale/command split.
+    switchHook(commandFill_, kSplitSetOut, split_);
+    switchHook(commandFill_, kSplitRecovery, split_);
+    for (const SwitchBytes &call : kSplitChangeCalls)
+        switchHook(commandRoutines_, call, split_);
+    w.fanOut(kSplitKindPlaces, split_ ? 0x07 : 0x02, 1);
+    w.fanOut(kSplitReaderPlaces, split_ ? 0x68 : 0x54, 1);
+}
+
+}  // namespace
+
+void TMainForm::ApplyArmyPage()
+{
+    ArmyApply apply(*this, Game());
+    try {
+        apply.capacity();        // " 部队容量规则 "
+        apply.food();            // " 部队耗粮规则 "
+        apply.supplyAndSplit();  // the supply line, the morale/command split
+        apply.command();         // command rules, the command and morale labels
+        apply.morale();          // morale rules, the split's switch patches
+        // The page's second half follows here, in this order: the unit
+        // ability routine with the attack and defence formulas, then the
+        // correction parameters, build and movement.
+    } catch (const common::ValidationFailed &) {
+        // The field's message is shown; the rest of the page is not written.
+    }
+}
+
+}  // namespace app
