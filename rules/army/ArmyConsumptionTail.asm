@@ -1,8 +1,8 @@
 ; New tail of the game's consumption routine (it begins at 0x005F6470):
-; the troop count in EAX is multiplied by the soldier rate (the float at
+; the troop count in ECX is multiplied by the soldier rate (the float at
 ; 0x008E8288) and rounded to an integer before the routine's own
 ; multiplication by ESI and its return.
-;   in:  EAX troops, ESI the routine's factor, the saved ESI on the stack,
+;   in:  ECX troops, ESI the routine's factor, the saved ESI on the stack,
 ;        then the return address and the routine's two arguments
 ;   out: EAX = round(troops * rate) * factor; the two arguments removed
 bits 32
