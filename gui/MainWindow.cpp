@@ -197,7 +197,7 @@ void MainWindow::buildPages()
     const std::map<std::string, void (*)(QWidget *, app::TMainForm &)> builders = {
         {"TSGeneral", &buildGeneralPage}, {"TSArmy", &buildArmyPage},     {"TSTactics", &buildTacticsPage},
         {"TSStratagem", &buildStratagemPage}, {"TSSkill", &buildSkillPage}, {"TSEffect", &buildEffectPage},
-        {"TSVCP", &buildPackagePage},
+        {"TSVCP", &buildPackagePage}, {"TSShelter", &buildShelterPage},
     };
     for (forms::TabSheet *sheet : form_.PCMain.pages()) {
         auto *page = new QWidget;

@@ -12,6 +12,7 @@ void buildGeneralPage(QWidget *page, app::TMainForm &f);
 void buildArmyPage(QWidget *page, app::TMainForm &f);
 void buildTacticsPage(QWidget *page, app::TMainForm &f);
 void buildStratagemPage(QWidget *page, app::TMainForm &f);
+void buildShelterPage(QWidget *page, app::TMainForm &f);
 void buildSkillPage(QWidget *page, app::TMainForm &f);
 void buildEffectPage(QWidget *page, app::TMainForm &f);
 void buildPackagePage(QWidget *page, app::TMainForm &f);

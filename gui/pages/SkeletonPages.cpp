@@ -8,12 +8,13 @@
 
 namespace gui {
 
-void buildArmyPage(QWidget *page, app::TMainForm &f)
+void buildShelterPage(QWidget *page, app::TMainForm &f)
 {
+    // The morale/command pair of the sixth extra aura.
     auto *layout = new QVBoxLayout(page);
-    auto *box = groupBox(QStringLiteral("自定义减气地形"));
-    box->layout()->addWidget(bound(f.CkLstMoraleDecArea));
-    box->setMaximumWidth(220);
+    auto *box = groupBox(QStringLiteral(" 附加光环 "));
+    box->layout()->addWidget(row({bound(f.SpBtnMorale), bound(f.SpBtnCommand)}));
+    box->setMaximumWidth(260);
     layout->addWidget(box);
     layout->addStretch();
 }
