@@ -24,6 +24,7 @@
 #include "rules/army/ArmyPageControls.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,41 @@ constexpr GameAddress kSplitKindPlaces[] = {0x004BEC13, 0x0058501F, 0x0059A38B, 
 constexpr GameAddress kSplitReaderPlaces[] = {0x005768CD, 0x00578315, 0x005A3B3A, 0x005DF17E, 0x0057685E, 0x005780A9,
                                               0x005A3130, 0x005A3192, 0x005A31BB, 0x005A57F2, 0x005AAA5F, 0x005AB06F};
 
+// Parameter slots inside the page's blocks, written only when their block
+// was written in this apply.
+constexpr GameAddress kSlotTransportPercent = 0x008EA9F3;  // ArmyTransportFoodTurns + 2Bh
+constexpr GameAddress kSlotBarLimit = 0x009121B5;          // ArmyCommandBar + 2Dh
+constexpr GameAddress kSlotTooltipRange = 0x009122CD;      // ArmySupplyTooltip + 55h
+constexpr GameAddress kSlotStateRange = 0x00912063;        // ArmySupplyState + 5Bh
+constexpr GameAddress kSlotRouteLimit = 0x00912085;        // ArmySupplyRoute + 15h, 4 bytes
+constexpr GameAddress kSlotReserve = 0x0091210C;           // ArmySupplyFood + 34h, 4 bytes
+constexpr GameAddress kSlotSupplyPercent = 0x00912125;     // ArmySupplyFood + 4Dh
+constexpr GameAddress kSlotNoSupply = 0x00912152;          // ArmySupplyFood + 7Ah
+constexpr GameAddress kSlotLimitSet = 0x00911B3F;          // ArmyCommandRoutines + 0Fh
+constexpr GameAddress kSlotLimitGet = 0x00911B62;          // ArmyCommandRoutines + 32h
+constexpr GameAddress kCommandGet = 0x00911B50;            // ArmyCommandGet
+constexpr GameAddress kSlotFillBase = 0x00911B9F;          // ArmyCommandFill + 07h
+constexpr GameAddress kSlotFillSkilled = 0x00911BD7;       // + 3Fh
+constexpr GameAddress kSlotFillOffice = 0x00911BC7;        // + 2Fh
+constexpr GameAddress kSlotFillMorale = 0x00911BF1;        // + 59h
+constexpr GameAddress kSlotFillAttribute = 0x00911BDB;     // + 43h
+constexpr GameAddress kSlotRecover = 0x00911C1F;           // + 87h
+constexpr GameAddress kSlotRecoverAttribute = 0x00911C23;  // + 8Bh
+constexpr GameAddress kSlotSummerRow = 0x00911CD0;         // ArmyMoraleEffects + 28h, 4 bytes
+constexpr GameAddress kSlotSummer = 0x00911CD7;            // + 2Fh
+constexpr GameAddress kSlotWinterRow = 0x00911CDC;         // + 34h, 4 bytes
+constexpr GameAddress kSlotWinter = 0x00911CE3;            // + 3Bh
+constexpr GameAddress kSlotFire = 0x00911CFD;              // + 55h
+constexpr GameAddress kSlotLandforms = 0x00911D0F;         // + 67h, 4 bytes
+constexpr GameAddress kSlotLandform = 0x00911D1D;          // + 75h
+constexpr GameAddress kSlotNoFood = 0x00911D43;            // + 9Bh
+constexpr GameAddress kSlotTurnBegin = 0x00911D75;         // ArmyMoraleUpdate + 25h
+constexpr GameAddress kSlotTurnRate = 0x00911D77;          // + 27h
+constexpr GameAddress kSlotTurnLimit = 0x00911D80;         // + 30h
+constexpr GameAddress kSlotTactic = 0x00911DDF;            // + 8Fh
+constexpr GameAddress kSlotCritical = 0x00911DE8;          // + 98h
+constexpr GameAddress kSlotDestroy = 0x00911E22;           // ArmyMoraleEvents + 22h
+
 // The low byte of a loss written as a negative change: 2 -> FE.
 std::uint32_t Negated(int value)
 {
@@ -222,11 +258,15 @@ private:
                 return nullptr;
         return block;
     }
-    // A slot of a block: written only when the block was written in this apply.
+    // A slot of a block: written only when the block was written in this
+    // apply (a slot outside its block is a fault of the constants).
     void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
     {
-        if (block && w.blockWritten(block->address))
-            w.caveParam(address, value, width);
+        if (!block || !w.blockWritten(block->address))
+            return;
+        if (!block->contains(address) || !block->contains(address + static_cast<GameAddress>(width) - 1))
+            throw std::logic_error("slot outside block " + std::string(block->name));
+        w.caveParam(address, value, width);
     }
     void switchBytes(const SwitchBytes &s, bool on) { w.switchPatch(s.address, on, s.on, s.game); }
     void switchHook(const blocks::Block *into, const SwitchBytes &s, bool on)
@@ -328,8 +368,7 @@ void ArmyApply::food()
     const bool full = f.CkBxTransmitEatNoHalf.checked();
     w.floatValue(kTransportFactorFull, 1.0f);
     w.floatValue(kTransportFactor, full ? 1.0f : 0.5f);
-    if (transportFoodTurns_)
-        slot(transportFoodTurns_, transportFoodTurns_->addressOf("slot_percent"), full ? 10 : 5, 1);
+    slot(transportFoodTurns_, kSlotTransportPercent, full ? 10 : 5, 1);
 
     // 7. The game's consumption routine and its two callers (each cave
     // before the hook that enters it).
@@ -393,16 +432,11 @@ void ArmyApply::supplyAndSplit()
         rate = rules::Validated(f.EdLogisticRate, fields::LogisticRate);
     }
     game::WriteSwitchHook(w, supplyFood_, kSupplyFoodHook, logistic_, kSupplyFoodOn, kSupplyFoodGame);
-    if (supplyState_)
-        slot(supplyState_, supplyState_->addressOf("slot_range"), range, 1);
-    if (supplyTooltip_)
-        slot(supplyTooltip_, supplyTooltip_->addressOf("slot_range"), range, 1);
-    if (supplyRoute_)
-        slot(supplyRoute_, supplyRoute_->addressOf("slot_limit"), kSupplySearchLimit, 4);
-    if (supplyFood_) {
-        slot(supplyFood_, supplyFood_->addressOf("slot_reserve"), remain, 4);
-        slot(supplyFood_, supplyFood_->addressOf("slot_percent"), rate, 1);
-    }
+    slot(supplyState_, kSlotStateRange, range, 1);
+    slot(supplyTooltip_, kSlotTooltipRange, range, 1);
+    slot(supplyRoute_, kSlotRouteLimit, kSupplySearchLimit, 4);
+    slot(supplyFood_, kSlotReserve, remain, 4);
+    slot(supplyFood_, kSlotSupplyPercent, rate, 1);
 
     // 7. Two fixed values.
     w.value(kFixedValueFirst, 463, 4);
@@ -428,12 +462,9 @@ void ArmyApply::command()
 
     // 3. The command limit, in the command routines and the command bar.
     const int limit = OnOr(f.CkBxCommandLimit, f.EdCommandLimit, fields::CommandLimit, fields::CommandLimitDefault);
-    if (commandRoutines_) {
-        slot(commandRoutines_, commandRoutines_->addressOf("slot_limit_set"), limit, 1);
-        slot(commandRoutines_, commandRoutines_->addressOf("slot_limit_get"), limit, 1);
-    }
-    if (commandBar_)
-        slot(commandBar_, commandBar_->addressOf("slot_limit"), limit, 1);
+    slot(commandRoutines_, kSlotLimitSet, limit, 1);
+    slot(commandRoutines_, kSlotLimitGet, limit, 1);
+    slot(commandBar_, kSlotBarLimit, limit, 1);
 
     // 4. Command at set-out: four edits checked, then the attribute.
     int base = fields::CommandInitialDefault, skilled = fields::CommandInitialTDefault;
@@ -449,21 +480,17 @@ void ArmyApply::command()
     // 5. Command recovery per turn.
     int recover = fields::CommandRecoverDefault;
     int recoverAttribute = fields::CommandRecoverAttrDefault;
-    if (commandFill_) {
-        slot(commandFill_, commandFill_->addressOf("slot_base"), base, 1);
-        slot(commandFill_, commandFill_->addressOf("slot_skilled"), skilled, 1);
-        slot(commandFill_, commandFill_->addressOf("slot_office"), office, 1);
-        slot(commandFill_, commandFill_->addressOf("slot_morale"), morale, 1);
-        slot(commandFill_, commandFill_->addressOf("slot_attribute"), attribute, 1);
-    }
+    slot(commandFill_, kSlotFillBase, base, 1);
+    slot(commandFill_, kSlotFillSkilled, skilled, 1);
+    slot(commandFill_, kSlotFillOffice, office, 1);
+    slot(commandFill_, kSlotFillMorale, morale, 1);
+    slot(commandFill_, kSlotFillAttribute, attribute, 1);
     if (f.CkBxCommandRecover.checked()) {
         recover = rules::Validated(f.EdCommandRecover, fields::CommandRecover);
         recoverAttribute = rules::ItemOr(f.CbBxCommandRecoverAttr, 5, fields::CommandRecoverAttrDefault);
     }
-    if (commandFill_) {
-        slot(commandFill_, commandFill_->addressOf("slot_recover"), recover, 1);
-        slot(commandFill_, commandFill_->addressOf("slot_recover_attribute"), recoverAttribute, 1);
-    }
+    slot(commandFill_, kSlotRecover, recover, 1);
+    slot(commandFill_, kSlotRecoverAttribute, recoverAttribute, 1);
 
     // 6. The morale routines, then the hooks into the event entries.
     game::WriteBlock(w, moraleChange_);
@@ -502,7 +529,6 @@ void ArmyApply::morale()
     const blocks::Block *update = moraleUpdate_;
     const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
     const blocks::Block *effects = moraleEffects_;
-    auto at = [](const blocks::Block *block, const char *label) { return block ? block->addressOf(label) : 0; };
 
     // 2. Morale gained in combat.
     int tactic = 0, critical = 0, destroy = 0;
@@ -511,9 +537,9 @@ void ArmyApply::morale()
         critical = rules::Validated(f.EdMoraleIncB, fields::MoraleIncB);
         destroy = rules::Validated(f.EdMoraleIncD, fields::MoraleIncD);
     }
-    slot(update, at(update, "slot_tactic"), tactic, 1);
-    slot(update, at(update, "slot_critical"), critical, 1);
-    slot(events, at(events, "slot_destroy"), destroy, 1);
+    slot(update, kSlotTactic, tactic, 1);
+    slot(update, kSlotCritical, critical, 1);
+    slot(events, kSlotDestroy, destroy, 1);
 
     // 3. Morale lost on campaign.
     int rate = 0, begin = 0, most = 0;
@@ -522,9 +548,9 @@ void ArmyApply::morale()
         begin = rules::Validated(f.EdMoraleDecTurnBegin, fields::MoraleDecTurnBegin);
         most = rules::Validated(f.EdMoraleDecTurnLimit, fields::MoraleDecTurnLimit);
     }
-    slot(update, at(update, "slot_rate"), rate, 1);
-    slot(update, at(update, "slot_begin"), begin, 1);
-    slot(update, at(update, "slot_limit"), most, 1);
+    slot(update, kSlotTurnRate, rate, 1);
+    slot(update, kSlotTurnBegin, begin, 1);
+    slot(update, kSlotTurnLimit, most, 1);
 
     // 4. Season.
     int winter = 0, summer = 0;
@@ -535,10 +561,10 @@ void ArmyApply::morale()
         winterY = rules::Validated(f.EdMoraleDecWinterY, fields::MoraleDecWinterY);
         summerY = rules::Validated(f.EdMoraleDecSummerY, fields::MoraleDecSummerY);
     }
-    slot(effects, at(effects, "slot_winter"), Negated(winter), 1);
-    slot(effects, at(effects, "slot_winter_row"), static_cast<std::uint32_t>(winterY), 4);
-    slot(effects, at(effects, "slot_summer"), Negated(summer), 1);
-    slot(effects, at(effects, "slot_summer_row"), static_cast<std::uint32_t>(summerY), 4);
+    slot(effects, kSlotWinter, Negated(winter), 1);
+    slot(effects, kSlotWinterRow, static_cast<std::uint32_t>(winterY), 4);
+    slot(effects, kSlotSummer, Negated(summer), 1);
+    slot(effects, kSlotSummerRow, static_cast<std::uint32_t>(summerY), 4);
 
     // 5. Fire and landform: the two edits, then the landform set.
     int fire = 0, landform = 0;
@@ -550,9 +576,9 @@ void ArmyApply::morale()
             if (f.CkLstMoraleDecArea.state(i) == forms::CheckState::Checked)
                 mask |= 1u << i;
     }
-    slot(effects, at(effects, "slot_fire"), Negated(fire), 1);
-    slot(effects, at(effects, "slot_landform"), Negated(landform), 1);
-    slot(effects, at(effects, "slot_landforms"), mask, 4);
+    slot(effects, kSlotFire, Negated(fire), 1);
+    slot(effects, kSlotLandform, Negated(landform), 1);
+    slot(effects, kSlotLandforms, mask, 4);
 
     // 6. Food and supply.
     int noFood = 0, noSupply = 0;
@@ -560,15 +586,15 @@ void ArmyApply::morale()
         noFood = rules::Validated(f.EdMoraleDecNoFood, fields::MoraleDecNoFood);
         noSupply = rules::Validated(f.EdMoraleDecNoLogistic, fields::MoraleDecNoLogistic);
     }
-    slot(effects, at(effects, "slot_no_food"), noFood, 1);
-    slot(supplyFood_, at(supplyFood_, "slot_no_supply"), noSupply, 1);
+    slot(effects, kSlotNoFood, noFood, 1);
+    slot(supplyFood_, kSlotNoSupply, noSupply, 1);
 
     // 7. Fixed writes: the float 50.0 and the operands that read it, and the
     // unit routine at table offset 68h pointed to the command reader.
     w.floatValue(kFloatFifty, 50.0f);
     w.fanOut(kFloatFiftyOperands, kFloatFifty, 4);
     if (commandRoutines_ && w.blockWritten(commandRoutines_->address))
-        w.value(kUnitReaderEntry, commandRoutines_->addressOf("ArmyCommandGet"), 4);
+        w.value(kUnitReaderEntry, kCommandGet, 4);
 
     // 8. The morale/command split.
     switchHook(commandFill_, kSplitSetOut, split_);
