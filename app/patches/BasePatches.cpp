@@ -86,6 +86,18 @@ const blocks::Block *BaseRoutineAt(GameAddress routine)
     return nullptr;
 }
 
+const blocks::Block *BlockUsable(const blocks::Block *block)
+{
+    if (!block)
+        return nullptr;
+    for (const blocks::Branch &branch : block->branches)
+        for (const BaseBlock &entry : kBaseBlocks)
+            if (branch.target >= entry.address && branch.target < entry.address + entry.length &&
+                !BaseBlockBuilt(entry))
+                return nullptr;
+    return block;
+}
+
 void WriteBasePatches(game::PatchWriter &writer)
 {
     writer.floatValue(kBaseFloatOne, 1.0f);
