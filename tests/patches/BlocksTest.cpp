@@ -62,8 +62,9 @@ TEST(BaseBlocks, TableHasTwentySixBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
 {
     // Blocks whose inputs are not stated closely enough to be written.
     const std::set<std::string> leftOut = {
-        "BaseCellObject",   "BaseCellWord",      "BaseObjectFromPointer", "BaseHexDistance",     "BaseOnOwnTerritory",
-        "BaseTerritoryCall", "BaseCollectRing",  "BaseCountAround",       "BaseUnitTerrainByte",
+        "BaseCollectRing",  // the argument order of the game's ring routine
+        "BaseCountAround",  // calls BaseCollectRing
+        "BaseUnitTerrainByte",  // the cell argument, the game's two record routines
     };
     ASSERT_EQ(BaseBlocks().size(), 26u);
     std::set<std::string> absent;
