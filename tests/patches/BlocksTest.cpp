@@ -147,6 +147,11 @@ TEST(GameRoutinesInclude, NamesEveryBuiltBaseRoutineAndNoMissingOne)
             EXPECT_TRUE(named.count(entry.address)) << "built base routine without a constant";
         }
     }
+    // One name per address, so that two blocks never know one routine by two names.
+    std::map<std::uint32_t, std::string> byAddress;
+    for (const auto &[name, address] : constants)
+        if (address >= 0x00400000 && !byAddress.emplace(address, name).second)
+            ADD_FAILURE() << name << " and " << byAddress[address] << " name the same address";
     EXPECT_EQ(constants.at("GAME_ROOT"), 0x07201958u);
     EXPECT_EQ(constants.at("GAME_UNIT_BY_NUMBER"), 0x00490E70u);
     EXPECT_EQ(constants.at("BASE_CLAMP_1_255"), 0x008E88B0u);
