@@ -72,6 +72,17 @@ void TMainForm::ApplyUIDataFile(const std::string &relativePath)
     patches::ApplyUiDataFile(Game(), platform::appFile(AppPath, relativePath));
 }
 
+rules::ApplyContext TMainForm::applyContext()
+{
+    return {
+        .game = Game(),
+        .ui = forms::ui(),
+        .convertGameText = SpBtnSChn.down(),
+        .baseRoutine = [](platform::GameAddress routine) { return patches::BaseRoutineAt(routine); },
+        .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
+    };
+}
+
 void TMainForm::FinishApplyProgress()
 {
     ProgBar.setPosition(100);

@@ -52,7 +52,7 @@ TToolbarControls::TToolbarControls(forms::Form *f)
 TMainForm::TMainForm()
     : forms::Form("MainForm", AppTitle),
       TToolbarControls(this),
-      rules::TGeneralPageControls(this),
+      rules::TGeneralPage(this),
       rules::TArmyPageControls(this),
       rules::TTacticsPageControls(this),
       rules::TStratagemPageControls(this),
@@ -87,7 +87,6 @@ TMainForm::TMainForm()
         return LstVwSkillEffectCompare(a, b);
     };
 
-    ConnectGeneralPage();
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
 }

@@ -11,7 +11,7 @@
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPageControls.h"
 #include "rules/shelter/ShelterPageControls.h"
-#include "rules/general/GeneralPageControls.h"
+#include "rules/general/GeneralPage.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPageControls.h"
 
@@ -66,7 +66,8 @@ struct TToolbarControls {
 
 class TMainForm : public forms::Form,
                   public TToolbarControls,
-                  public rules::TGeneralPageControls,
+                  public rules::PageHost,
+                  public rules::TGeneralPage,
                   public rules::TArmyPageControls,
                   public rules::TTacticsPageControls,
                   public rules::TStratagemPageControls,
@@ -137,23 +138,8 @@ public:
     // "\ui-data\WidthOfSkillName-Enable.vui") and writes its records into the game.
     void ApplyUIDataFile(const std::string &relativePath);
 
-    // ---- General page (rules/general/) ----
-    // The page applier and the driver's own groups of the page (experience
-    // gain, merit, appointment, loyalty); ConnectGeneralPage wires the page's
-    // handlers and is called by the constructor.
-    void ApplyGeneralPage();
-    void ApplyGeneralGroups();
-    void ConnectGeneralPage();
-    void SpBtnLvExpShowClick();
-    void SpBtnABExpGainShowClick();
-    void SpBtnLvExpGainShowClick();
-    void SpBtnLvExpCloseClick();
-    void SpBtnABExpGainCloseClick();
-    void SpBtnLvExpGainCloseClick();
-    // Key filters shared with the later pages (rules/KeyFilters.h).
-    void EdFamousRemarkKeyPress(char32_t &key);
-    void VLEExpGainKeyPress(char32_t &key);
-    // ---- end of general page ----
+    // The context the page appliers write with.
+    rules::ApplyContext applyContext() override;
 
     // Services of the neighbouring subsystems.
     void LoadEffectPackage(const std::string &path);

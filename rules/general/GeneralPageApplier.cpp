@@ -1,4 +1,4 @@
-// TMainForm::ApplyGeneralPage: general names, ability and aptitude limits, the
+// The general page applier (TMainForm::ApplyGeneralPage): general names, ability and aptitude limits, the
 // aptitude-level names and experience table, training limits and period,
 // captive cost and captive escape.
 //
@@ -10,26 +10,23 @@
 //
 // Blocks, tables and values are written before the hooks, pointers and
 // lookups that lead into them.
-#include "app/MainUnit.h"
-#include "app/patches/BasePatches.h"
 #include "platform/BlockWrites.h"
 #include "blocks/rules.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
-#include "rules/general/GeneralPageControls.h"
+#include "rules/general/GeneralPage.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace app {
+namespace rules::general {
 
 namespace {
 
 using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
-namespace fields = rules::general;
 
 // Expanded names: the two routine endings that enter the name-text routines.
 constexpr GameAddress kNameHookFirst = 0x0048E651;
@@ -130,18 +127,18 @@ std::array<std::uint8_t, 48> LevelNameTable(const std::vector<std::string> &name
 
 }  // namespace
 
-void TMainForm::ApplyGeneralPage()
+void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
 {
-    game::PatchWriter &writer = Game();
+    game::PatchWriter &writer = context.game;
     try {
         // 1-2. Expanded names: the name-text routines, the hooks into them,
         // the interface layout and the name widths.
         const blocks::Block *nameText = blocks::rules::find("GeneralNameText");
         game::WriteBlock(writer, nameText);
-        const bool expanded = CkBxExpandGeneralName.checked() && nameText;
+        const bool expanded = c.CkBxExpandGeneralName.checked() && nameText;
         game::WriteSwitchHook(writer, nameText, kNameHookFirst, expanded, kNameHookFirstOn, kNameHookGame);
         game::WriteSwitchHook(writer, nameText, kNameHookSecond, expanded, kNameHookSecondOn, kNameHookGame);
-        ApplyUIDataFile(expanded ? "\\ui-data\\WidthOfGeneralName-Enable.vui"
+        context.applyUiDataFile(expanded ? "\\ui-data\\WidthOfGeneralName-Enable.vui"
                                  : "\\ui-data\\WidthOfGeneralName-Disable.vui");
         const std::uint32_t widths[4] = {0, expanded ? 8u : 6u, expanded ? 12u : 8u, expanded ? 16u : 10u};
 
@@ -152,9 +149,9 @@ void TMainForm::ApplyGeneralPage()
         // 4. Ability maximum: operands, then the factor, then the operand
         // that points the game's code at the factor.
         std::uint32_t maximum = 100;
-        if (CkBxABMaximum.checked())
-            maximum = static_cast<std::uint32_t>(rules::Validated(EdABMaximum, fields::ABMaximum));
-        const std::uint8_t high = CkBxABMaximum.checked() ? 0x72 : 0x7C;
+        if (c.CkBxABMaximum.checked())
+            maximum = static_cast<std::uint32_t>(Validated(c.EdABMaximum, ABMaximum));
+        const std::uint8_t high = c.CkBxABMaximum.checked() ? 0x72 : 0x7C;
         writer.value(0x0048A172, maximum, 1);
         writer.write(0x0048A2AB, Bytes{static_cast<std::uint8_t>(maximum), high});
         writer.value(0x0048A2B1, maximum, 1);
@@ -162,53 +159,53 @@ void TMainForm::ApplyGeneralPage()
         writer.value(0x0048A43F, maximum, 1);
         writer.value(0x0048A7F2, maximum, 1);
         writer.value(0x0048A7F6, maximum, 1);
-        writer.floatValue(kAbilityFactor, CkBxABMaximum.checked() ? static_cast<float>(1.0 / maximum) : 0.01f);
+        writer.floatValue(kAbilityFactor, c.CkBxABMaximum.checked() ? static_cast<float>(1.0 / maximum) : 0.01f);
         writer.value(kAbilityFactorOperand, kAbilityFactor, 4);
 
         // 5. Ability experience limit (in hundreds).
         std::uint32_t expLimit = 3000;
-        if (CkBxABExpLimit.checked())
-            expLimit = 100u * static_cast<std::uint32_t>(rules::Validated(EdABExpLimit, fields::ABExpLimit));
+        if (c.CkBxABExpLimit.checked())
+            expLimit = 100u * static_cast<std::uint32_t>(Validated(c.EdABExpLimit, ABExpLimit));
         writer.fanOut(kAbilityExpLimitPlaces, expLimit, 2);
 
         // 6. Training experience limit (in hundreds).
         std::uint32_t trainExpLimit = 2000;
-        if (CkBxABTrainExpLimit.checked())
+        if (c.CkBxABTrainExpLimit.checked())
             trainExpLimit =
-                100u * static_cast<std::uint32_t>(rules::Validated(EdABTrainExpLimit, fields::ABTrainExpLimit));
+                100u * static_cast<std::uint32_t>(Validated(c.EdABTrainExpLimit, ABTrainExpLimit));
         writer.value(kTrainExpLimit, trainExpLimit, 2);
 
         // 8, then 7. The level-name table, then the lookups that read it.
-        const auto names = LevelNameTable(CbBxLvLimit.items(), SpBtnSChn.down());
+        const auto names = LevelNameTable(c.CbBxLvLimit.items(), context.convertGameText);
         writer.tableBlock(kLevelNameTable, names);
         for (const FixedBytes &patch : kLevelNameLookup)
             writer.fixedPatch(patch.address, patch.bytes);
 
         // 9. Aptitude growth limit.
-        std::uint32_t levelLimit = fields::LvLimitDefault;
-        if (CkBxLvLimit.checked())
-            levelLimit = static_cast<std::uint32_t>(rules::ItemOr(CbBxLvLimit, 16, fields::LvLimitDefault));
+        std::uint32_t levelLimit = LvLimitDefault;
+        if (c.CkBxLvLimit.checked())
+            levelLimit = static_cast<std::uint32_t>(ItemOr(c.CbBxLvLimit, 16, LvLimitDefault));
         writer.fanOut(kLevelLimitPlaces, levelLimit, 1);
 
         // 10. Level-experience table, then the operand that selects it.
         std::int32_t levelExp[16] = {150, 200, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, -1};
-        if (CkBxLvLimit.checked())
+        if (c.CkBxLvLimit.checked())
             for (int row = 1; row <= 15; ++row)
-                levelExp[row - 1] = rules::Validated(VLELvExp.value(row), fields::LvExp);
+                levelExp[row - 1] = Validated(c.VLELvExp.value(row), LvExp);
         Bytes expTable;
         for (std::int32_t entry : levelExp) {
             const Bytes b = game::leBytes(static_cast<std::uint32_t>(entry), 4);
             expTable.insert(expTable.end(), b.begin(), b.end());
         }
         writer.tableBlock(kLevelExpTable, expTable);
-        writer.value(kLevelExpTableOperand, CkBxLvLimit.checked() ? kLevelExpTable : kGameLevelExpTable, 4);
+        writer.value(kLevelExpTableOperand, c.CkBxLvLimit.checked() ? kLevelExpTable : kGameLevelExpTable, 4);
 
         // 11. Ability-training limits, the same for all five abilities.
         std::uint32_t low = 70, medium = 80, highLimit = 95;
-        if (CkBxABTrainLimit.checked()) {
-            low = static_cast<std::uint32_t>(rules::Validated(EdABTrainLimitL, fields::ABTrainLimitL));
-            medium = static_cast<std::uint32_t>(rules::Validated(EdABTrainLimitM, fields::ABTrainLimitM));
-            highLimit = static_cast<std::uint32_t>(rules::Validated(EdABTrainLimitH, fields::ABTrainLimitH));
+        if (c.CkBxABTrainLimit.checked()) {
+            low = static_cast<std::uint32_t>(Validated(c.EdABTrainLimitL, ABTrainLimitL));
+            medium = static_cast<std::uint32_t>(Validated(c.EdABTrainLimitM, ABTrainLimitM));
+            highLimit = static_cast<std::uint32_t>(Validated(c.EdABTrainLimitH, ABTrainLimitH));
         }
         for (GameAddress k = 0; k < 5; ++k) {
             writer.value(kAbilityTraining + 24 * k, low, 4);
@@ -217,10 +214,10 @@ void TMainForm::ApplyGeneralPage()
         }
 
         // 12. Aptitude-training limits, the same for all six aptitudes.
-        std::uint32_t levelB = fields::LvTrainLimitBDefault, levelA = fields::LvTrainLimitADefault;
-        if (CkBxLvTrainLimit.checked()) {
-            levelB = static_cast<std::uint32_t>(rules::ItemOr(CbBxLvTrainLimitB, 16, fields::LvTrainLimitBDefault));
-            levelA = static_cast<std::uint32_t>(rules::ItemOr(CbBxLvTrainLimitA, 16, fields::LvTrainLimitADefault));
+        std::uint32_t levelB = LvTrainLimitBDefault, levelA = LvTrainLimitADefault;
+        if (c.CkBxLvTrainLimit.checked()) {
+            levelB = static_cast<std::uint32_t>(ItemOr(c.CbBxLvTrainLimitB, 16, LvTrainLimitBDefault));
+            levelA = static_cast<std::uint32_t>(ItemOr(c.CbBxLvTrainLimitA, 16, LvTrainLimitADefault));
         }
         for (GameAddress l = 0; l < 6; ++l) {
             writer.value(kAptitudeTraining + 16 * l, levelB, 4);
@@ -228,24 +225,24 @@ void TMainForm::ApplyGeneralPage()
         }
 
         // 13. Cross-level aptitude training.
-        writer.switchPatch(kCrossLevelTraining, CkBxLvTrainNoCond.checked(), Bytes{0x9D}, Bytes{0x94});
+        writer.switchPatch(kCrossLevelTraining, c.CkBxLvTrainNoCond.checked(), Bytes{0x9D}, Bytes{0x94});
 
         // 14. Training period.
         std::uint32_t period = 3;
-        if (CkBxTrainPeriod.checked())
-            period = static_cast<std::uint32_t>(rules::Validated(EdTrainPeriod, fields::TrainPeriod));
+        if (c.CkBxTrainPeriod.checked())
+            period = static_cast<std::uint32_t>(Validated(c.EdTrainPeriod, TrainPeriod));
         writer.fanOut(kTrainPeriodPlaces, period, 1);
 
         // 15. Captive cost; a cost of 0 skips the payment.
         std::uint32_t cost = 50;
-        if (CkBxCaptiveCost.checked())
-            cost = static_cast<std::uint32_t>(rules::Validated(EdCaptiveCost, fields::CaptiveCost));
+        if (c.CkBxCaptiveCost.checked())
+            cost = static_cast<std::uint32_t>(Validated(c.EdCaptiveCost, CaptiveCost));
         writer.fanOut(kCaptiveCostPlaces, cost, 1);
         writer.value(kCaptiveCostJump, cost != 0 ? 0x7E : 0xEB, 1);
 
         // 16. Captive escape code: calls of the base routine, then the
         // operands around them (written only with the routine).
-        if (const blocks::Block *routine = patches::BaseRoutineAt(kEntityByNumber)) {
+        if (const blocks::Block *routine = context.baseRoutine(kEntityByNumber)) {
             for (const FixedBytes &call : kEscapeCalls)
                 game::WriteFixedHook(writer, routine, call.address, call.bytes);
             for (const FixedBytes &operand : kEscapeOperands)
@@ -253,9 +250,9 @@ void TMainForm::ApplyGeneralPage()
         }
 
         // 17. Escape location.
-        int location = fields::EscapeLocationDefault;
-        if (CkBxEscapeLocation.checked())
-            location = rules::ItemOr(CbBxEscapeLocation, 4, fields::EscapeLocationDefault);
+        int location = EscapeLocationDefault;
+        if (c.CkBxEscapeLocation.checked())
+            location = ItemOr(c.CbBxEscapeLocation, 4, EscapeLocationDefault);
         for (GameAddress place : kEscapeLocationPlaces)
             writer.write(place, kEscapeLocationPairs[location]);
 
@@ -265,18 +262,18 @@ void TMainForm::ApplyGeneralPage()
         // code there, and the coefficient, an operand of the block, is not
         // written either.
         const blocks::Block *chance = blocks::rules::find("GeneralEscapeChance");
-        if (chance && !(patches::BaseRoutineAt(0x008E8828) && patches::BaseRoutineAt(0x008E8AE0)))
+        if (chance && !(context.baseRoutine(0x008E8828) && context.baseRoutine(0x008E8AE0)))
             chance = nullptr;
         if (chance)
             writer.fixedPatch(chance->address, chance->bytes);
         std::uint32_t coefficient = 60;
-        if (CkBxEscapeRatio.checked())
-            coefficient = static_cast<std::uint32_t>(rules::Validated(EdEscapeRatio, fields::EscapeRatio));
+        if (c.CkBxEscapeRatio.checked())
+            coefficient = static_cast<std::uint32_t>(Validated(c.EdEscapeRatio, EscapeRatio));
         if (chance)
             writer.caveParam(chance->addressOf("slot_coefficient"), coefficient, 4);
 
         // 20. Escape chance independent of the time held.
-        const bool independent = CkBxEscapeRelation.checked();
+        const bool independent = c.CkBxEscapeRelation.checked();
         writer.switchPatch(kEscapeRelationFirst, independent, Bytes{0x00}, Bytes{0x73});
         writer.switchPatch(kEscapeRelationSecond, independent, Bytes{0x00}, Bytes{0x05});
 
@@ -293,4 +290,4 @@ void TMainForm::ApplyGeneralPage()
     }
 }
 
-}  // namespace app
+}  // namespace rules::general

@@ -154,7 +154,7 @@ struct TGeneralPageControls {
     forms::ValueListEditor VLELvExpGain;  // rows 1-6: the six unit aptitudes
     forms::SpeedButton SpBtnLvExpGainClose;
 
-    // The edits that take digits only (TMainForm::EdFamousRemarkKeyPress).
+    // The edits that take digits only (the window's EdFamousRemarkKeyPress).
     std::vector<forms::Edit *> generalDigitEdits();
 };
 
