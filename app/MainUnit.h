@@ -1,19 +1,11 @@
 // The main window: tool bar, game connection, start-up and the rule pages.
 #pragma once
 
+#include "app/PageList.h"
 #include "forms/Controls.h"
-#include "packages/SkillPageControls.h"
 #include "platform/GameMemory.h"
 #include "platform/PatchForms.h"
-#include "rules/army/ArmyPageControls.h"
-#include "rules/castle/CastlePageControls.h"
-#include "rules/national/NationalPageControls.h"
-#include "rules/others/OthersPageControls.h"
-#include "rules/politic/PoliticPageControls.h"
-#include "rules/shelter/ShelterPageControls.h"
-#include "rules/general/GeneralPage.h"
-#include "rules/stratagem/StratagemPageControls.h"
-#include "rules/tactics/TacticsPageControls.h"
+#include "rules/Page.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,16 +59,7 @@ struct TToolbarControls {
 class TMainForm : public forms::Form,
                   public TToolbarControls,
                   public rules::PageHost,
-                  public rules::TGeneralPage,
-                  public rules::TArmyPageControls,
-                  public rules::TTacticsPageControls,
-                  public rules::TStratagemPageControls,
-                  public rules::TCastlePageControls,
-                  public rules::TShelterPageControls,
-                  public rules::TPoliticPageControls,
-                  public rules::TNationalPageControls,
-                  public rules::TOthersPageControls,
-                  public packages::TSkillPageControls {
+                  public TPages {  // every page of app/PageList.h
 public:
     TMainForm();
     ~TMainForm() override;
@@ -126,6 +109,7 @@ public:
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that
     // this build does not have. progressAfter >= 0: the progress set after it.
+    // The pages' steps are filled from their apply entries (app/PageList.h).
     struct ApplyStep {
         const char *name;
         std::function<void(TMainForm &)> run;
