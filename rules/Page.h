@@ -15,9 +15,12 @@
 #include "forms/Controls.h"
 #include "forms/Ui.h"
 #include "platform/PatchForms.h"
+#include "rules/FieldRange.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rules {
@@ -38,6 +41,41 @@ struct ApplyContext {
     // "\ui-data\WidthOfGeneralName-Enable.vui") and writes its records;
     // throws when the file cannot be read.
     std::function<void(const std::string &relativePath)> applyUiDataFile;
+
+    // Checked reads of a page's fields (rules/FieldRange.h). A failed check
+    // shows the field's message through `ui` and throws
+    // common::ValidationFailed.
+    int value(const RangedEdit &edit) const { return checked(edit.text(), edit.range()); }
+    int valueOr(const forms::CheckBox &box, const RangedEdit &edit) const
+    {
+        return box.checked() ? value(edit) : edit.formDefault();
+    }
+    int value(const RangedValueList &list, int row) const { return checked(list.value(row), list.range()); }
+    int valueOr(const forms::CheckBox &box, const RangedValueList &list, int row) const
+    {
+        return box.checked() ? value(list, row) : list.formDefault(row);
+    }
+    // The selected item when it is one of the first `count` (the entries of the
+    // table it indexes), else the combo box's form default.
+    int item(const forms::ComboBox &combo, std::size_t count) const
+    {
+        return ItemOr(combo, static_cast<int>(count), combo.defaultIndex());
+    }
+    int itemOr(const forms::CheckBox &box, const forms::ComboBox &combo, std::size_t count) const
+    {
+        return box.checked() ? item(combo, count) : combo.defaultIndex();
+    }
+    // A text checked against a range.
+    int checked(std::string_view text, const FieldRange &range) const
+    {
+        try {
+            return common::StrToIntRange(text, range.min, range.max);
+        } catch (const common::ConvertError &) {
+        } catch (const common::RangeError &) {
+        }
+        ui.showMessage(range.message);
+        throw common::ValidationFailed();
+    }
 };
 
 // The window that holds the pages (the main window).

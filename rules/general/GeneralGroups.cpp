@@ -88,12 +88,10 @@ void ApplyGroups(TGeneralPageControls &c, const ApplyContext &context)
     std::uint8_t gains[12] = {};
     const bool abilityGain = c.CkBxABExpGain.checked();
     const bool aptitudeGain = c.CkBxLvExpGain.checked();
-    if (abilityGain)
-        for (int row = 1; row <= 5; ++row)
-            gains[row - 1] = static_cast<std::uint8_t>(Validated(c.VLEABExpGain.value(row), ABExpGain));
-    if (aptitudeGain)
-        for (int row = 1; row <= 6; ++row)
-            gains[5 + row] = static_cast<std::uint8_t>(Validated(c.VLELvExpGain.value(row), LvExpGain));
+    for (int row = 1; row <= 5; ++row)
+        gains[row - 1] = static_cast<std::uint8_t>(context.valueOr(c.CkBxABExpGain, c.VLEABExpGain, row));
+    for (int row = 1; row <= 6; ++row)
+        gains[5 + row] = static_cast<std::uint8_t>(context.valueOr(c.CkBxLvExpGain, c.VLELvExpGain, row));
     const blocks::Block *expGain = blocks::rules::find("GeneralExpGain");
     game::WriteBlock(writer, expGain);
     writer.tableBlock(kExpGainTable, gains);
@@ -107,21 +105,17 @@ void ApplyGroups(TGeneralPageControls &c, const ApplyContext &context)
     game::WriteBlock(writer, merit);
     game::WriteFixedHook(writer, merit, kMeritHook, kMeritHookBytes);
     if (c.CkBxContribGain.checked()) {
-        const int percent = Validated(c.EdContribGain, ContribGain);
+        const int percent = context.value(c.EdContribGain);
         if (merit)
             writer.caveParam(merit->addressOf("slot_percent"), static_cast<std::uint32_t>(percent), 4);
     }
 
     // 3. Merit limit.
-    std::uint32_t meritLimit = 60000;
-    if (c.CkBxContribLimit.checked())
-        meritLimit = static_cast<std::uint32_t>(Validated(c.EdContribLimit, ContribLimit));
+    const auto meritLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxContribLimit, c.EdContribLimit));
     writer.fanOut(kMeritLimitPlaces, meritLimit, 2);
 
     // 4. Merit per official rank.
-    std::uint32_t perRank = 4000;
-    if (c.CkBxPerOfficialRank.checked())
-        perRank = static_cast<std::uint32_t>(Validated(c.EdPerOfficialRank, PerOfficialRank));
+    const auto perRank = static_cast<std::uint32_t>(context.valueOr(c.CkBxPerOfficialRank, c.EdPerOfficialRank));
     writer.fanOut(kMeritPerRankPlaces, perRank, 4);
 
     // 5. Appointment rule.
@@ -130,15 +124,14 @@ void ApplyGroups(TGeneralPageControls &c, const ApplyContext &context)
     if (c.CkBxAIAppoint.checked()) {
         const struct {
             const forms::ComboBox *combo;
-            int fallback;
             int firstRow, lastRow;
         } posts[] = {
-            {&c.CbBxAppointGao, AppointGaoDefault, 0, 1},
-            {&c.CbBxAppointWen, AppointWenDefault, 2, 5},
-            {&c.CbBxAppointWu, AppointWuDefault, 6, 11},
+            {&c.CbBxAppointGao, 0, 1},
+            {&c.CbBxAppointWen, 2, 5},
+            {&c.CbBxAppointWu, 6, 11},
         };
         for (const auto &post : posts) {
-            const auto [first, second] = kAppointPairs[ItemOr(*post.combo, 15, post.fallback)];
+            const auto [first, second] = kAppointPairs[context.item(*post.combo, std::size(kAppointPairs))];
             for (int row = post.firstRow; row <= post.lastRow; ++row) {
                 const AppointRow &r = kAppointRows[row];
                 writer.value(r.address, r.operand[row % 2 == 0 ? first : second], 2);
@@ -147,13 +140,10 @@ void ApplyGroups(TGeneralPageControls &c, const ApplyContext &context)
     }
 
     // 6. Loyalty rules.
-    std::uint32_t bound = 4, extra = 2, chance = 67;
-    if (c.CkBxLoyaltyDownLimit.checked())
-        bound = static_cast<std::uint32_t>(Validated(c.EdLoyaltyDownLimit, LoyaltyDownLimit));
-    if (c.CkBxLoyaltyDownPlus.checked())
-        extra = static_cast<std::uint32_t>(Validated(c.EdLoyaltyDownPlus, LoyaltyDownPlus));
-    if (c.CkBxLoyaltyDownProb.checked())
-        chance = 100u - static_cast<std::uint32_t>(Validated(c.EdLoyaltyDownProb, LoyaltyDownProb));
+    const auto bound = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownLimit, c.EdLoyaltyDownLimit));
+    const auto extra = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownPlus, c.EdLoyaltyDownPlus));
+    const auto chance =
+        100u - static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownProb, c.EdLoyaltyDownProb));
     // The loyalty blocks replace the game's own code in place, and the bytes
     // around them belong to the same rewrite: without the chosen block the
     // game keeps its whole loyalty code.

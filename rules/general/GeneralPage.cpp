@@ -1,8 +1,7 @@
-// The general page's handlers: the three floating table panels and the key
-// filters of its edits and value lists.
+// The general page's handlers: the three floating table panels. (Its numeric
+// fields filter their keys themselves, rules/FieldRange.h.)
 #include "rules/general/GeneralPage.h"
 
-#include "rules/KeyFilters.h"
 #include "rules/TablePanels.h"
 
 namespace rules {
@@ -15,12 +14,6 @@ TGeneralPage::TGeneralPage(forms::Form *f) : TGeneralPageControls(f), Page(f)
     SpBtnLvExpClose.OnClick = [this] { CloseTablePanel(PnlLvExp); };
     SpBtnABExpGainClose.OnClick = [this] { CloseTablePanel(PnlABExpGain); };
     SpBtnLvExpGainClose.OnClick = [this] { CloseTablePanel(PnlLvExpGain); };
-
-    for (forms::Edit *edit : generalDigitEdits())
-        edit->OnKeyPress = DigitKeyFilter;
-    VLELvExp.OnKeyPress = DigitKeyFilter;
-    VLEABExpGain.OnKeyPress = SignedDigitKeyFilter;
-    VLELvExpGain.OnKeyPress = SignedDigitKeyFilter;
 }
 
 }  // namespace rules

@@ -57,7 +57,8 @@ constexpr GameAddress kAbilityExpLimitPlaces[] = {0x0048A83A, 0x0048A83F, 0x004A
                                                   0x004C8AC2, 0x005D92AC, 0x005D92B3};
 constexpr GameAddress kTrainExpLimit = 0x0049DCB0;
 
-// Level names and experience.
+// Level names and experience: 16 levels (0-15).
+constexpr int kLevels = 16;
 constexpr GameAddress kLevelNameTable = 0x008E81D8;
 constexpr GameAddress kLevelExpTable = 0x008E822C;
 constexpr GameAddress kGameLevelExpTable = 0x007E81FC;
@@ -148,9 +149,7 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
 
         // 4. Ability maximum: operands, then the factor, then the operand
         // that points the game's code at the factor.
-        std::uint32_t maximum = 100;
-        if (c.CkBxABMaximum.checked())
-            maximum = static_cast<std::uint32_t>(Validated(c.EdABMaximum, ABMaximum));
+        const auto maximum = static_cast<std::uint32_t>(context.valueOr(c.CkBxABMaximum, c.EdABMaximum));
         const std::uint8_t high = c.CkBxABMaximum.checked() ? 0x72 : 0x7C;
         writer.value(0x0048A172, maximum, 1);
         writer.write(0x0048A2AB, Bytes{static_cast<std::uint8_t>(maximum), high});
@@ -163,16 +162,12 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
         writer.value(kAbilityFactorOperand, kAbilityFactor, 4);
 
         // 5. Ability experience limit (in hundreds).
-        std::uint32_t expLimit = 3000;
-        if (c.CkBxABExpLimit.checked())
-            expLimit = 100u * static_cast<std::uint32_t>(Validated(c.EdABExpLimit, ABExpLimit));
+        const auto expLimit = 100u * static_cast<std::uint32_t>(context.valueOr(c.CkBxABExpLimit, c.EdABExpLimit));
         writer.fanOut(kAbilityExpLimitPlaces, expLimit, 2);
 
         // 6. Training experience limit (in hundreds).
-        std::uint32_t trainExpLimit = 2000;
-        if (c.CkBxABTrainExpLimit.checked())
-            trainExpLimit =
-                100u * static_cast<std::uint32_t>(Validated(c.EdABTrainExpLimit, ABTrainExpLimit));
+        const auto trainExpLimit =
+            100u * static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainExpLimit, c.EdABTrainExpLimit));
         writer.value(kTrainExpLimit, trainExpLimit, 2);
 
         // 8, then 7. The level-name table, then the lookups that read it.
@@ -182,16 +177,15 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
             writer.fixedPatch(patch.address, patch.bytes);
 
         // 9. Aptitude growth limit.
-        std::uint32_t levelLimit = LvLimitDefault;
-        if (c.CkBxLvLimit.checked())
-            levelLimit = static_cast<std::uint32_t>(ItemOr(c.CbBxLvLimit, 16, LvLimitDefault));
+        const auto levelLimit = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvLimit, c.CbBxLvLimit, kLevels));
         writer.fanOut(kLevelLimitPlaces, levelLimit, 1);
 
         // 10. Level-experience table, then the operand that selects it.
-        std::int32_t levelExp[16] = {150, 200, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, -1};
-        if (c.CkBxLvLimit.checked())
-            for (int row = 1; row <= 15; ++row)
-                levelExp[row - 1] = Validated(c.VLELvExp.value(row), LvExp);
+        // Levels 1-15, then the end mark.
+        std::int32_t levelExp[kLevels] = {};
+        for (int row = 1; row < kLevels; ++row)
+            levelExp[row - 1] = context.valueOr(c.CkBxLvLimit, c.VLELvExp, row);
+        levelExp[kLevels - 1] = -1;
         Bytes expTable;
         for (std::int32_t entry : levelExp) {
             const Bytes b = game::leBytes(static_cast<std::uint32_t>(entry), 4);
@@ -201,12 +195,9 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
         writer.value(kLevelExpTableOperand, c.CkBxLvLimit.checked() ? kLevelExpTable : kGameLevelExpTable, 4);
 
         // 11. Ability-training limits, the same for all five abilities.
-        std::uint32_t low = 70, medium = 80, highLimit = 95;
-        if (c.CkBxABTrainLimit.checked()) {
-            low = static_cast<std::uint32_t>(Validated(c.EdABTrainLimitL, ABTrainLimitL));
-            medium = static_cast<std::uint32_t>(Validated(c.EdABTrainLimitM, ABTrainLimitM));
-            highLimit = static_cast<std::uint32_t>(Validated(c.EdABTrainLimitH, ABTrainLimitH));
-        }
+        const auto low = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitL));
+        const auto medium = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitM));
+        const auto highLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitH));
         for (GameAddress k = 0; k < 5; ++k) {
             writer.value(kAbilityTraining + 24 * k, low, 4);
             writer.value(kAbilityTraining + 24 * k + 8, medium, 4);
@@ -214,11 +205,8 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
         }
 
         // 12. Aptitude-training limits, the same for all six aptitudes.
-        std::uint32_t levelB = LvTrainLimitBDefault, levelA = LvTrainLimitADefault;
-        if (c.CkBxLvTrainLimit.checked()) {
-            levelB = static_cast<std::uint32_t>(ItemOr(c.CbBxLvTrainLimitB, 16, LvTrainLimitBDefault));
-            levelA = static_cast<std::uint32_t>(ItemOr(c.CbBxLvTrainLimitA, 16, LvTrainLimitADefault));
-        }
+        const auto levelB = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitB, kLevels));
+        const auto levelA = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitA, kLevels));
         for (GameAddress l = 0; l < 6; ++l) {
             writer.value(kAptitudeTraining + 16 * l, levelB, 4);
             writer.value(kAptitudeTraining + 16 * l + 8, levelA, 4);
@@ -228,15 +216,11 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
         writer.switchPatch(kCrossLevelTraining, c.CkBxLvTrainNoCond.checked(), Bytes{0x9D}, Bytes{0x94});
 
         // 14. Training period.
-        std::uint32_t period = 3;
-        if (c.CkBxTrainPeriod.checked())
-            period = static_cast<std::uint32_t>(Validated(c.EdTrainPeriod, TrainPeriod));
+        const auto period = static_cast<std::uint32_t>(context.valueOr(c.CkBxTrainPeriod, c.EdTrainPeriod));
         writer.fanOut(kTrainPeriodPlaces, period, 1);
 
         // 15. Captive cost; a cost of 0 skips the payment.
-        std::uint32_t cost = 50;
-        if (c.CkBxCaptiveCost.checked())
-            cost = static_cast<std::uint32_t>(Validated(c.EdCaptiveCost, CaptiveCost));
+        const auto cost = static_cast<std::uint32_t>(context.valueOr(c.CkBxCaptiveCost, c.EdCaptiveCost));
         writer.fanOut(kCaptiveCostPlaces, cost, 1);
         writer.value(kCaptiveCostJump, cost != 0 ? 0x7E : 0xEB, 1);
 
@@ -250,9 +234,7 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
         }
 
         // 17. Escape location.
-        int location = EscapeLocationDefault;
-        if (c.CkBxEscapeLocation.checked())
-            location = ItemOr(c.CbBxEscapeLocation, 4, EscapeLocationDefault);
+        const int location = context.itemOr(c.CkBxEscapeLocation, c.CbBxEscapeLocation, std::size(kEscapeLocationPairs));
         for (GameAddress place : kEscapeLocationPlaces)
             writer.write(place, kEscapeLocationPairs[location]);
 
@@ -266,9 +248,7 @@ void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
             chance = nullptr;
         if (chance)
             writer.fixedPatch(chance->address, chance->bytes);
-        std::uint32_t coefficient = 60;
-        if (c.CkBxEscapeRatio.checked())
-            coefficient = static_cast<std::uint32_t>(Validated(c.EdEscapeRatio, EscapeRatio));
+        const auto coefficient = static_cast<std::uint32_t>(context.valueOr(c.CkBxEscapeRatio, c.EdEscapeRatio));
         if (chance)
             writer.caveParam(chance->addressOf("slot_coefficient"), coefficient, 4);
 
