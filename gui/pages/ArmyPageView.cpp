@@ -83,8 +83,9 @@ constexpr int kAttribute = 44;
 
 }  // namespace
 
-void buildArmyPage(QWidget *page, app::TMainForm &f)
+void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSArmy];
     auto *columns = new QHBoxLayout(page);
     columns->setContentsMargins(8, 6, 8, 6);
     columns->setSpacing(10);

@@ -8,9 +8,11 @@
 
 namespace gui {
 
-void buildShelterPage(QWidget *page, app::TMainForm &f)
+void buildShelterPage(const PageTabs &tabs, app::TMainForm &f)
 {
-    // The morale/command pair of the sixth extra aura.
+    // The morale/command pair of the sixth extra aura (the army page's
+    // controls), in the aura group.
+    QWidget *page = tabs[f.TSShelter];
     auto *layout = new QVBoxLayout(page);
     auto *box = groupBox(QStringLiteral(" 附加光环 "));
     box->layout()->addWidget(row({bound(f.SpBtnMorale), bound(f.SpBtnCommand)}));
@@ -19,8 +21,9 @@ void buildShelterPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildTacticsPage(QWidget *page, app::TMainForm &f)
+void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSTactics];
     auto *layout = new QVBoxLayout(page);
     auto *box = groupBox(QStringLiteral(" 兵种相克 "));
     auto *grid = static_cast<QTableWidget *>(bound(f.GridArmyVsArmy));
@@ -33,8 +36,9 @@ void buildTacticsPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildStratagemPage(QWidget *page, app::TMainForm &f)
+void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSStratagem];
     auto *layout = new QHBoxLayout(page);
     auto *fb = groupBox(QStringLiteral("自定义伏兵地形"));
     fb->layout()->addWidget(bound(f.CkLstStraFBArea));
@@ -45,22 +49,11 @@ void buildStratagemPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildSkillPage(QWidget *page, app::TMainForm &f)
+void buildSkillPages(const PageTabs &tabs, app::TMainForm &f)
 {
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwSkill));
-}
-
-void buildEffectPage(QWidget *page, app::TMainForm &f)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwSkillEffect));
-}
-
-void buildPackagePage(QWidget *page, app::TMainForm &f)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwCMPackage));
+    (new QVBoxLayout(tabs[f.TSSkill]))->addWidget(bound(f.LstVwSkill));
+    (new QVBoxLayout(tabs[f.TSEffect]))->addWidget(bound(f.LstVwSkillEffect));
+    (new QVBoxLayout(tabs[f.TSVCP]))->addWidget(bound(f.LstVwCMPackage));
 }
 
 }  // namespace gui

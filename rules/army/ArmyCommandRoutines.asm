@@ -10,13 +10,14 @@
 ;   ArmyCommandChange (0x00911B70): [esp+4] a signed amount; adds it to the
 ;       command (through get and set) and returns in EAX the change actually
 ;       made (0 for a transport). Same form as the game's morale change at
-;       0x004964F0, whose calls it replaces.
+;       GAME_UNIT_MORALE_CHANGE, whose calls it replaces.
 ;
 ; Parameter slots: slot_limit_set (offset 0Fh) and slot_limit_get (offset
 ; 32h), 1 byte each, the command limit as the signed 8-bit operand of a push
-; (100 in the block). The clamp is the base routine 0x008E8930 (lower bound
-; pushed first, upper bound second).
+; (100 in the block). The clamp is BASE_CLAMP_RANGE (lower bound pushed
+; first, upper bound second).
 bits 32
+%include "GameRoutines.inc"
 org 0x00911B30
 
 ArmyCommandSet:
@@ -29,7 +30,7 @@ ArmyCommandSet:
     db 0x6A                     ; push imm8: the upper bound
 slot_limit_set:
     db 100
-    call 0x008E8930
+    call BASE_CLAMP_RANGE
     pop ecx
     mov [ecx+0A6h], al
 ..@setDone:
@@ -45,7 +46,7 @@ ArmyCommandGet:
     db 0x6A                     ; push imm8: the upper bound
 slot_limit_get:
     db 100
-    call 0x008E8930
+    call BASE_CLAMP_RANGE
 ..@getDone:
     ret
 

@@ -6,6 +6,7 @@
 ;        then the return address and the routine's two arguments
 ;   out: EAX = round(troops * rate) * factor; the two arguments removed
 bits 32
+%include "GameRoutines.inc"
 org 0x005F6483
 
 ArmyConsumptionTail:
@@ -13,7 +14,7 @@ ArmyConsumptionTail:
     fild dword [esp]
     fmul dword [0x008E8288]
     pop ecx
-    call 0x00707A74             ; the game's float-to-integer conversion
+    call GAME_FLOAT_TO_INT
     imul eax, esi
     pop esi
     ret 8

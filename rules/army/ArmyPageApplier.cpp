@@ -1,4 +1,4 @@
-// TMainForm::ApplyArmyPage: what a unit may carry, food consumption, the
+// The army page applier (TMainForm::ApplyArmyPage): what a unit may carry, food consumption, the
 // supply line and the split of the game's energy into morale and command,
 // the command rules with the two labels, the morale rules; then the page's
 // second half (ability formulas, build and movement).
@@ -15,26 +15,23 @@
 // (fixed hooks), and the values that would go into its slots are checked but
 // not written. A rule whose routines are not all there stays as the game has
 // it (see CONTRIBUTING.md, "Blocks left out").
-#include "app/MainUnit.h"
-#include "app/patches/BasePatches.h"
 #include "blocks/rules.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
-#include "rules/army/ArmyPageControls.h"
+#include "rules/army/ArmyPage.h"
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace app {
+namespace rules::army {
 
 namespace {
 
 using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
-namespace fields = rules::army;
 
 struct FixedBytes {
     GameAddress address;
@@ -215,6 +212,12 @@ constexpr GameAddress kSlotTactic = 0x00911DDF;            // + 8Fh
 constexpr GameAddress kSlotCritical = 0x00911DE8;          // + 98h
 constexpr GameAddress kSlotDestroy = 0x00911E22;           // ArmyMoraleEvents + 22h
 
+// The morale gains and losses write no change while their box is off (not
+// their form defaults).
+constexpr int kNoChange = 0;
+// The attributes of a general that the attribute combo boxes choose from.
+constexpr std::size_t kAttributes = 5;
+
 // The low byte of a loss written as a negative change: 2 -> FE.
 std::uint32_t Negated(int value)
 {
@@ -232,10 +235,13 @@ Bytes LabelBytes(const std::string &text, bool convert)
     return bytes;
 }
 
-// One apply of the page: the controls, the writer and the blocks of the page.
+// One apply of the page: the controls, the context and the blocks of the page.
 class ArmyApply {
 public:
-    ArmyApply(TMainForm &form, game::PatchWriter &writer) : f(form), w(writer) {}
+    ArmyApply(TArmyPageControls &controls, const ApplyContext &context)
+        : f(controls), context(context), w(context.game)
+    {
+    }
 
     void capacity();
     void food();
@@ -244,20 +250,8 @@ public:
     void morale();
 
 private:
-    // The value of a setting's edit when its box is on, else its default.
-    static int OnOr(const forms::CheckBox &box, const forms::Edit &edit, const rules::FieldRange &range, int off)
-    {
-        return box.checked() ? rules::Validated(edit, range) : off;
-    }
-    static const blocks::Block *Block(const char *name) { return blocks::rules::find(name); }
-    // A block that calls base routines, when they are all built.
-    static const blocks::Block *Calling(const blocks::Block *block, std::initializer_list<GameAddress> routines)
-    {
-        for (GameAddress routine : routines)
-            if (!patches::BaseRoutineAt(routine))
-                return nullptr;
-        return block;
-    }
+    // A block of the page, when it is built and every base routine it calls is.
+    const blocks::Block *Block(const char *name) const { return context.usable(blocks::rules::find(name)); }
     // A slot of a block: written only when the block was written in this
     // apply (a slot outside its block is a fault of the constants).
     void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
@@ -274,15 +268,16 @@ private:
         game::WriteSwitchHook(w, into, s.address, on, s.on, s.game);
     }
 
-    TMainForm &f;
+    TArmyPageControls &f;
+    const ApplyContext &context;
     game::PatchWriter &w;
 
     // Food: the caves of a base's and a field unit's food, of the turns of
     // food of a unit and of a transport, of the second consumption call.
     const blocks::Block *baseFood_ = Block("ArmyBaseFood");
     const blocks::Block *fieldFood_ = Block("ArmyFieldFood");
-    const blocks::Block *unitFoodTurns_ = Calling(Block("ArmyUnitFoodTurns"), {0x008E8828, 0x008E8AE0});
-    const blocks::Block *transportFoodTurns_ = Calling(Block("ArmyTransportFoodTurns"), {0x008E8AE0});
+    const blocks::Block *unitFoodTurns_ = Block("ArmyUnitFoodTurns");
+    const blocks::Block *transportFoodTurns_ = Block("ArmyTransportFoodTurns");
     const blocks::Block *secondConsumption_ = Block("ArmySecondConsumption");
     // Supply line: the display caves and the search, turns, state, route
     // and supply caves.
@@ -294,15 +289,14 @@ private:
     const blocks::Block *supplyState_ = Block("ArmySupplyState");
     const blocks::Block *supplyRoute_ = Block("ArmySupplyRoute");
     const blocks::Block *supplyFood_ = Block("ArmySupplyFood");
-    // Command and morale: the command routines (they clamp through the base
-    // routine 0x008E8930), set-out and recovery, the turn and morale-change
+    // Command and morale: the command routines, set-out and recovery, the turn and morale-change
     // routines, the season/terrain/food effects, the per-turn update, the
     // entries of the game's events.
-    const blocks::Block *commandRoutines_ = Calling(Block("ArmyCommandRoutines"), {0x008E8930});
+    const blocks::Block *commandRoutines_ = Block("ArmyCommandRoutines");
     const blocks::Block *commandFill_ = Block("ArmyCommandFill");
     const blocks::Block *moraleChange_ = Block("ArmyMoraleChange");
     const blocks::Block *moraleEffects_ = Block("ArmyMoraleEffects");
-    const blocks::Block *moraleUpdate_ = Calling(Block("ArmyMoraleUpdate"), {0x008E8A20, 0x008E8B28});
+    const blocks::Block *moraleUpdate_ = Block("ArmyMoraleUpdate");
     const blocks::Block *moraleEvents_ = Block("ArmyMoraleEvents");
 
     // The supply line works only with every block of it; the split only
@@ -320,18 +314,18 @@ private:
 void ArmyApply::capacity()
 {
     w.value(kArmyMandatory,
-            OnOr(f.CkBxArmyMandatory, f.EdArmyMandatory, fields::ArmyMandatory, fields::ArmyMandatoryDefault), 4);
+            context.valueOr(f.CkBxArmyMandatory, f.EdArmyMandatory), 4);
     w.fanOut(kArmyInnovationPlaces,
-             OnOr(f.CkBxArmyInnovation, f.EdArmyInnovation, fields::ArmyInnovation, fields::ArmyInnovationDefault),
+             context.valueOr(f.CkBxArmyInnovation, f.EdArmyInnovation),
              4);
     for (const FixedBytes &patch : kLimitFunctions)
         w.fixedPatch(patch.address, patch.bytes);
-    w.fanOut(kAMLimitPlaces, OnOr(f.CkBxAMLimit, f.EdAMLimit, fields::AMLimit, fields::AMLimitDefault), 4);
-    w.fanOut(kARLimitPlaces, OnOr(f.CkBxARLimit, f.EdARLimit, fields::ARLimit, fields::ARLimitDefault), 4);
-    w.fanOut(kTMLimitPlaces, OnOr(f.CkBxTMLimit, f.EdTMLimit, fields::TMLimit, fields::TMLimitDefault), 4);
-    w.fanOut(kTRLimitPlaces, OnOr(f.CkBxTRLimit, f.EdTRLimit, fields::TRLimit, fields::TRLimitDefault), 4);
-    w.fanOut(kTSLimitPlaces, OnOr(f.CkBxTSLimit, f.EdTSLimit, fields::TSLimit, fields::TSLimitDefault), 4);
-    w.fanOut(kTEqLimitPlaces, OnOr(f.CkBxTEqLimit, f.EdTEqLimit, fields::TEqLimit, fields::TEqLimitDefault), 4);
+    w.fanOut(kAMLimitPlaces, context.valueOr(f.CkBxAMLimit, f.EdAMLimit), 4);
+    w.fanOut(kARLimitPlaces, context.valueOr(f.CkBxARLimit, f.EdARLimit), 4);
+    w.fanOut(kTMLimitPlaces, context.valueOr(f.CkBxTMLimit, f.EdTMLimit), 4);
+    w.fanOut(kTRLimitPlaces, context.valueOr(f.CkBxTRLimit, f.EdTRLimit), 4);
+    w.fanOut(kTSLimitPlaces, context.valueOr(f.CkBxTSLimit, f.EdTSLimit), 4);
+    w.fanOut(kTEqLimitPlaces, context.valueOr(f.CkBxTEqLimit, f.EdTEqLimit), 4);
 }
 
 // " 部队耗粮规则 ": the food caves, the three rates, the food-turn estimates,
@@ -347,9 +341,9 @@ void ArmyApply::food()
     game::WriteFixedHook(w, fieldFood_, kFieldFoodHook, kFieldFoodHookBytes);
 
     // 2-3. The three rates, all checked before any is written.
-    const int soldier = OnOr(f.CkBxSoldierEat, f.EdSoldierEat, fields::SoldierEat, fields::SoldierEatDefault);
-    const int fort = OnOr(f.CkBxFortEatRate, f.EdFortEatRate, fields::FortEatRate, fields::FortEatRateDefault);
-    const int horse = OnOr(f.CkBxHorseEatRate, f.EdHorseEatRate, fields::HorseEatRate, fields::HorseEatRateDefault);
+    const int soldier = context.valueOr(f.CkBxSoldierEat, f.EdSoldierEat);
+    const int fort = context.valueOr(f.CkBxFortEatRate, f.EdFortEatRate);
+    const int horse = context.valueOr(f.CkBxHorseEatRate, f.EdHorseEatRate);
     const float soldierRate = static_cast<float>(soldier / 10000.0);
     const float baseFactor = static_cast<float>(fort / 100.0);
     const float horseRate = static_cast<float>(horse / 100.0);
@@ -398,11 +392,11 @@ void ArmyApply::supplyAndSplit()
     // are not all built stays off whatever its box says.
     logistic_ = f.CkBxLogistic.checked() && supplyBuilt();
     split_ = f.CkBxMoraleAndCommand.checked() && splitBuilt();
-    f.ApplyUIDataFile("\\ui-data\\ArmyCmdAndLgst-Enable.vui");
-    f.ApplyUIDataFile(logistic_ ? "\\ui-data\\ArmyLogistic-Enable.vui" : "\\ui-data\\ArmyLogistic-Disable.vui");
+    context.applyUiDataFile("\\ui-data\\ArmyCmdAndLgst-Enable.vui");
+    context.applyUiDataFile(logistic_ ? "\\ui-data\\ArmyLogistic-Enable.vui" : "\\ui-data\\ArmyLogistic-Disable.vui");
     game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
     game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
-    f.ApplyUIDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
+    context.applyUiDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
                              : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
     switchBytes(kSplitLabelTable, split_);
     switchBytes(kSplitOperand, split_);
@@ -423,14 +417,9 @@ void ArmyApply::supplyAndSplit()
     game::WriteFixedHook(w, supplyRoute_, kRouteCostHook, kRouteCostHookBytes);
 
     // 6. Supply parameters, all checked first.
-    int range = fields::LogisticRangeDefault;
-    int remain = fields::LogisticRemainDefault;
-    int rate = fields::LogisticRateDefault;
-    if (f.CkBxLogistic.checked()) {
-        range = rules::Validated(f.EdLogisticRange, fields::LogisticRange);
-        remain = rules::Validated(f.EdLogisticRemain, fields::LogisticRemain);
-        rate = rules::Validated(f.EdLogisticRate, fields::LogisticRate);
-    }
+    const int range = context.valueOr(f.CkBxLogistic, f.EdLogisticRange);
+    const int remain = context.valueOr(f.CkBxLogistic, f.EdLogisticRemain);
+    const int rate = context.valueOr(f.CkBxLogistic, f.EdLogisticRate);
     game::WriteSwitchHook(w, supplyFood_, kSupplyFoodHook, logistic_, kSupplyFoodOn, kSupplyFoodGame);
     slot(supplyState_, kSlotStateRange, range, 1);
     slot(supplyTooltip_, kSlotTooltipRange, range, 1);
@@ -458,37 +447,28 @@ void ArmyApply::command()
     // 2. The command label, only while its box is on (else the label text
     // block keeps its own 戰力).
     if (f.CkBxCommandText.checked())
-        w.write(kCommandLabel, LabelBytes(f.EdCommandText.text(), f.SpBtnSChn.down()));
+        w.write(kCommandLabel, LabelBytes(f.EdCommandText.text(), context.convertGameText));
 
     // 3. The command limit, in the command routines and the command bar.
-    const int limit = OnOr(f.CkBxCommandLimit, f.EdCommandLimit, fields::CommandLimit, fields::CommandLimitDefault);
+    const int limit = context.valueOr(f.CkBxCommandLimit, f.EdCommandLimit);
     slot(commandRoutines_, kSlotLimitSet, limit, 1);
     slot(commandRoutines_, kSlotLimitGet, limit, 1);
     slot(commandBar_, kSlotBarLimit, limit, 1);
 
     // 4. Command at set-out: four edits checked, then the attribute.
-    int base = fields::CommandInitialDefault, skilled = fields::CommandInitialTDefault;
-    int office = fields::CommandInitialBDefault, morale = fields::CommandInitialMDefault;
-    int attribute = fields::CommandInitialAttrDefault;
-    if (f.CkBxCommandInitial.checked()) {
-        base = rules::Validated(f.EdCommandInitial, fields::CommandInitial);
-        skilled = rules::Validated(f.EdCommandInitialT, fields::CommandInitialT);
-        office = rules::Validated(f.EdCommandInitialB, fields::CommandInitialB);
-        morale = rules::Validated(f.EdCommandInitialM, fields::CommandInitialM);
-        attribute = rules::ItemOr(f.CbBxCommandInitialAttr, 5, fields::CommandInitialAttrDefault);
-    }
-    // 5. Command recovery per turn.
-    int recover = fields::CommandRecoverDefault;
-    int recoverAttribute = fields::CommandRecoverAttrDefault;
+    const int base = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitial);
+    const int skilled = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialT);
+    const int office = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialB);
+    const int morale = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialM);
+    const int attribute = context.itemOr(f.CkBxCommandInitial, f.CbBxCommandInitialAttr, kAttributes);
     slot(commandFill_, kSlotFillBase, base, 1);
     slot(commandFill_, kSlotFillSkilled, skilled, 1);
     slot(commandFill_, kSlotFillOffice, office, 1);
     slot(commandFill_, kSlotFillMorale, morale, 1);
     slot(commandFill_, kSlotFillAttribute, attribute, 1);
-    if (f.CkBxCommandRecover.checked()) {
-        recover = rules::Validated(f.EdCommandRecover, fields::CommandRecover);
-        recoverAttribute = rules::ItemOr(f.CbBxCommandRecoverAttr, 5, fields::CommandRecoverAttrDefault);
-    }
+    // 5. Command recovery per turn.
+    const int recover = context.valueOr(f.CkBxCommandRecover, f.EdCommandRecover);
+    const int recoverAttribute = context.itemOr(f.CkBxCommandRecover, f.CbBxCommandRecoverAttr, kAttributes);
     slot(commandFill_, kSlotRecover, recover, 1);
     slot(commandFill_, kSlotRecoverAttribute, recoverAttribute, 1);
 
@@ -503,8 +483,8 @@ void ArmyApply::command()
         game::WriteFixedHook(w, events, hook.address, hook.bytes);
 
     // 7. The morale label, at every apply.
-    const std::string label = f.CkBxMoraleText.checked() ? f.EdMoraleText.text() : fields::MoraleTextDefault;
-    const Bytes bytes = LabelBytes(label, f.SpBtnSChn.down());
+    const std::string label = f.CkBxMoraleText.checked() ? f.EdMoraleText.text() : MoraleTextDefault;
+    const Bytes bytes = LabelBytes(label, context.convertGameText);
     for (GameAddress place : kMoraleLabelPlaces)
         w.write(place, bytes);
 }
@@ -514,11 +494,8 @@ void ArmyApply::command()
 void ArmyApply::morale()
 {
     // 1. Morale limits, in pairs, then the fixed byte, then the further places.
-    int limit = fields::MoraleLimitDefault, limitT = fields::MoraleLimitTDefault;
-    if (f.CkBxMoraleLimit.checked()) {
-        limit = rules::Validated(f.EdMoraleLimit, fields::MoraleLimit);
-        limitT = rules::Validated(f.EdMoraleLimitT, fields::MoraleLimitT);
-    }
+    const int limit = context.valueOr(f.CkBxMoraleLimit, f.EdMoraleLimit);
+    const int limitT = context.valueOr(f.CkBxMoraleLimit, f.EdMoraleLimitT);
     for (std::size_t i = 0; i < std::size(kMoraleLimitPlaces); ++i) {
         w.value(kMoraleLimitPlaces[i], limit, 1);
         w.value(kMoraleLimitTPlaces[i], limitT, 1);
@@ -531,47 +508,46 @@ void ArmyApply::morale()
     const blocks::Block *effects = moraleEffects_;
 
     // 2. Morale gained in combat.
-    int tactic = 0, critical = 0, destroy = 0;
+    int tactic = kNoChange, critical = kNoChange, destroy = kNoChange;
     if (f.CkBxMoraleInc.checked()) {
-        tactic = rules::Validated(f.EdMoraleIncA, fields::MoraleIncA);
-        critical = rules::Validated(f.EdMoraleIncB, fields::MoraleIncB);
-        destroy = rules::Validated(f.EdMoraleIncD, fields::MoraleIncD);
+        tactic = context.value(f.EdMoraleIncA);
+        critical = context.value(f.EdMoraleIncB);
+        destroy = context.value(f.EdMoraleIncD);
     }
     slot(update, kSlotTactic, tactic, 1);
     slot(update, kSlotCritical, critical, 1);
     slot(events, kSlotDestroy, destroy, 1);
 
     // 3. Morale lost on campaign.
-    int rate = 0, begin = 0, most = 0;
+    int rate = kNoChange, begin = kNoChange, most = kNoChange;
     if (f.CkBxMoraleDecTurn.checked()) {
-        rate = rules::Validated(f.EdMoraleDecTurnRate, fields::MoraleDecTurnRate);
-        begin = rules::Validated(f.EdMoraleDecTurnBegin, fields::MoraleDecTurnBegin);
-        most = rules::Validated(f.EdMoraleDecTurnLimit, fields::MoraleDecTurnLimit);
+        rate = context.value(f.EdMoraleDecTurnRate);
+        begin = context.value(f.EdMoraleDecTurnBegin);
+        most = context.value(f.EdMoraleDecTurnLimit);
     }
     slot(update, kSlotTurnRate, rate, 1);
     slot(update, kSlotTurnBegin, begin, 1);
     slot(update, kSlotTurnLimit, most, 1);
 
     // 4. Season.
-    int winter = 0, summer = 0;
-    int winterY = fields::MoraleDecWinterYDefault, summerY = fields::MoraleDecSummerYDefault;
+    int winter = kNoChange, summer = kNoChange;
     if (f.CkBxMoraleDecSeason.checked()) {
-        winter = rules::Validated(f.EdMoraleDecWinter, fields::MoraleDecWinter);
-        summer = rules::Validated(f.EdMoraleDecSummer, fields::MoraleDecSummer);
-        winterY = rules::Validated(f.EdMoraleDecWinterY, fields::MoraleDecWinterY);
-        summerY = rules::Validated(f.EdMoraleDecSummerY, fields::MoraleDecSummerY);
+        winter = context.value(f.EdMoraleDecWinter);
+        summer = context.value(f.EdMoraleDecSummer);
     }
+    const int winterY = context.valueOr(f.CkBxMoraleDecSeason, f.EdMoraleDecWinterY);
+    const int summerY = context.valueOr(f.CkBxMoraleDecSeason, f.EdMoraleDecSummerY);
     slot(effects, kSlotWinter, Negated(winter), 1);
     slot(effects, kSlotWinterRow, static_cast<std::uint32_t>(winterY), 4);
     slot(effects, kSlotSummer, Negated(summer), 1);
     slot(effects, kSlotSummerRow, static_cast<std::uint32_t>(summerY), 4);
 
     // 5. Fire and landform: the two edits, then the landform set.
-    int fire = 0, landform = 0;
+    int fire = kNoChange, landform = kNoChange;
     std::uint32_t mask = 0;
     if (f.CkBxMoraleDecLandform.checked()) {
-        fire = rules::Validated(f.EdMoraleDecInFire, fields::MoraleDecInFire);
-        landform = rules::Validated(f.EdMoraleDecLandform, fields::MoraleDecLandform);
+        fire = context.value(f.EdMoraleDecInFire);
+        landform = context.value(f.EdMoraleDecLandform);
         for (int i = 0; i < 20 && i < f.CkLstMoraleDecArea.count(); ++i)
             if (f.CkLstMoraleDecArea.state(i) == forms::CheckState::Checked)
                 mask |= 1u << i;
@@ -581,10 +557,10 @@ void ArmyApply::morale()
     slot(effects, kSlotLandforms, mask, 4);
 
     // 6. Food and supply.
-    int noFood = 0, noSupply = 0;
+    int noFood = kNoChange, noSupply = kNoChange;
     if (f.CkBxMoraleDecLogistic.checked()) {
-        noFood = rules::Validated(f.EdMoraleDecNoFood, fields::MoraleDecNoFood);
-        noSupply = rules::Validated(f.EdMoraleDecNoLogistic, fields::MoraleDecNoLogistic);
+        noFood = context.value(f.EdMoraleDecNoFood);
+        noSupply = context.value(f.EdMoraleDecNoLogistic);
     }
     slot(effects, kSlotNoFood, noFood, 1);
     slot(supplyFood_, kSlotNoSupply, noSupply, 1);
@@ -607,9 +583,9 @@ void ArmyApply::morale()
 
 }  // namespace
 
-void TMainForm::ApplyArmyPage()
+void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
 {
-    ArmyApply apply(*this, Game());
+    ArmyApply apply(c, context);
     try {
         apply.capacity();        // " 部队容量规则 "
         apply.food();            // " 部队耗粮规则 "
@@ -624,4 +600,4 @@ void TMainForm::ApplyArmyPage()
     }
 }
 
-}  // namespace app
+}  // namespace rules::army

@@ -87,8 +87,9 @@ TEST_F(ArmyPageApplier, FoodRatesFollowTheirBoxes)
 
 TEST_F(ArmyPageApplier, FieldsOfBoxesThatAreOffAreNeitherReadNorChecked)
 {
-    for (forms::Edit *edit : form->armyDigitEdits())
-        edit->setText("");
+    for (forms::Control *control : form->controls())
+        if (auto *edit = dynamic_cast<rules::RangedEdit *>(control))
+            edit->setText("");
     form->EdMoraleDecWinterY.setText("x");
     form->CbBxCommandInitialAttr.setItemIndex(0);
     form->CbBxCommandRecoverAttr.setItemIndex(0);

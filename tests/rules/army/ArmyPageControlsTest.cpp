@@ -162,14 +162,28 @@ TEST_F(ArmyPageControls, KeyFiltersLetOnlyDigitsThrough)
         EXPECT_EQ(key, c.passes ? c.key : 0);
         EXPECT_EQ(ui.messages, c.passes ? std::vector<std::string>{} : std::vector<std::string>{"只能输入数字！"});
     }
-    EXPECT_EQ(f.armyDigitEdits().size(), 35u);
-    for (forms::Edit *edit : f.armyDigitEdits()) {
+    // The page's edits in the list of the digits-only filter.
+    const char *digitEdits[] = {
+        "EdAMLimit",           "EdARLimit",           "EdArmyInnovation",     "EdArmyMandatory",
+        "EdTSLimit",           "EdTMLimit",           "EdTEqLimit",           "EdTRLimit",
+        "EdSoldierEat",        "EdFortEatRate",       "EdHorseEatRate",       "EdLogisticRange",
+        "EdLogisticRate",      "EdLogisticRemain",    "EdMoraleLimit",        "EdMoraleLimitT",
+        "EdCommandInitial",    "EdCommandInitialT",   "EdCommandInitialB",    "EdCommandLimit",
+        "EdCommandRecover",    "EdMoraleDecNoLogistic", "EdMoraleIncA",       "EdMoraleIncB",
+        "EdMoraleIncD",        "EdMoraleDecTurnRate", "EdMoraleDecTurnBegin", "EdMoraleDecTurnLimit",
+        "EdMoraleDecWinter",   "EdMoraleDecSummer",   "EdMoraleDecSummerY",   "EdMoraleDecInFire",
+        "EdMoraleDecLandform", "EdMoraleDecNoFood",   "EdCommandInitialM"};
+    for (const char *name : digitEdits) {
+        auto *edit = f.find<forms::Edit>(name);
+        ASSERT_TRUE(edit) << name;
         const std::string before = edit->text();
-        EXPECT_FALSE(edit->type(U'x')) << edit->name();
+        ui.messages.clear();
+        EXPECT_FALSE(edit->type(U'-')) << name;
         EXPECT_EQ(edit->text(), before);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"}) << name;
     }
     // The row limit of winter takes -1 and the labels take any text: no filter.
-    for (forms::Edit *edit : {&f.EdMoraleDecWinterY, &f.EdCommandText, &f.EdMoraleText})
+    for (forms::Edit *edit : std::initializer_list<forms::Edit *>{&f.EdMoraleDecWinterY, &f.EdCommandText, &f.EdMoraleText})
         EXPECT_FALSE(edit->OnKeyPress) << edit->name();
 }
 
