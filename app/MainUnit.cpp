@@ -90,6 +90,8 @@ TMainForm::TMainForm()
     ConnectGeneralPage();
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
+    // Last: the settings elements take the controls' state as their defaults.
+    ConnectSettings();
 }
 
 TMainForm::~TMainForm() = default;
