@@ -27,6 +27,7 @@ constexpr const char *MsgDefaultFailed = "加载默认配置时出错！";
 constexpr const char *DefaultSettingsFile = "\\default.varn";
 constexpr const char *MsgGameRunning = "MORAVPK.exe已打开！";
 constexpr const char *MsgNoGamePath = "没有找到MORAVPK.exe的路径！";
+constexpr const char *MsgCannotStart = "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
 
@@ -151,8 +152,13 @@ void TMainForm::SpBtnGameClick()
     std::string gamePath = readSettingsText(AppPath).value_or(std::vector<std::string>(7)).at(LineGamePath);
     for (;;) {
         const platform::GamePath game = platform::splitGamePath(gamePath);
-        if (lower(game.file) == "moravpk.exe" && platform::launchGame(game))
-            break;
+        if (lower(game.file) == "moravpk.exe") {
+            const platform::LaunchResult result = platform::launchGame(game);
+            if (result == platform::LaunchResult::Started)
+                break;
+            if (result == platform::LaunchResult::CannotStart)
+                forms::ui().showMessage(MsgCannotStart);
+        }
         forms::FileDialogRequest request;
         request.filter = GameFilter;
         request.defaultExt = "*.exe";

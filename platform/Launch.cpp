@@ -61,9 +61,9 @@ bool startDetached(const std::string &program, const std::vector<std::string> &a
     return result > 32;
 }
 
-bool launchGame(const GamePath &game)
+LaunchResult launchGame(const GamePath &game)
 {
-    return startDetached(game.file, {}, game.folder);
+    return startDetached(game.file, {}, game.folder) ? LaunchResult::Started : LaunchResult::NoFile;
 }
 
 #else
@@ -125,14 +125,39 @@ bool startDetached(const std::string &program, const std::vector<std::string> &a
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
-bool launchGame(const GamePath &game)
+namespace {
+
+std::string lowerCase(std::string text)
 {
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+LaunchResult launchGame(const GamePath &game)
+{
+    if (game.file.empty())
+        return LaunchResult::NoFile;
+    // Windows names ignore case: "moravpk.exe" finds MORAVPK.EXE.
+    const std::filesystem::path folder(game.hostFolder.empty() ? "." : game.hostFolder);
     std::error_code error;
-    const std::filesystem::path exe = std::filesystem::path(game.hostFolder.empty() ? "." : game.hostFolder) / game.file;
-    if (game.file.empty() || !std::filesystem::is_regular_file(exe, error))
-        return false;
+    std::string file = game.file;
+    if (!std::filesystem::is_regular_file(folder / file, error)) {
+        file.clear();
+        for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+            if (lowerCase(entry.path().filename().string()) == lowerCase(game.file) &&
+                entry.is_regular_file(error)) {
+                file = entry.path().filename().string();
+                break;
+            }
+        if (file.empty())
+            return LaunchResult::NoFile;
+    }
     const char *wine = std::getenv("VARN_WINE");
-    return startDetached(wine && *wine ? wine : "wine", {game.file}, game.hostFolder);
+    return startDetached(wine && *wine ? wine : "wine", {file}, game.hostFolder) ? LaunchResult::Started
+                                                                                : LaunchResult::CannotStart;
 }
 
 #endif

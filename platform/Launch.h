@@ -28,7 +28,7 @@ GamePath splitGamePath(const std::string &path);
 // Starts the game: on Linux through Wine (the command in the environment
 // variable VARN_WINE, else "wine" on the PATH) with the file name as its
 // argument and the game's folder as working directory; on Windows directly.
-// False when the file does not exist or cannot be started.
-bool launchGame(const GamePath &game);
+enum class LaunchResult { Started, NoFile, CannotStart };
+LaunchResult launchGame(const GamePath &game);
 
 }  // namespace platform
