@@ -55,8 +55,13 @@ void QtUi::showError(const std::string &text)
 
 std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &request)
 {
-    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), qs(request.initialDir),
-                                                qtFilter(request.filter));
+    const QString filter = qtFilter(request.filter);
+    const QStringList entries = filter.split(";;");
+    QString selected = request.filterIndex >= 1 && request.filterIndex <= entries.size()
+                           ? entries[request.filterIndex - 1]
+                           : QString();
+    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), qs(request.initialDir), filter,
+                                                selected.isEmpty() ? nullptr : &selected);
     if (name.isEmpty())
         return std::nullopt;
     return name.toUtf8().toStdString();
