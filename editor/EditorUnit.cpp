@@ -1,4 +1,5 @@
 #include "editor/EditorUnit.h"
+#include "editor/RecordNames.h"
 
 #include "editor/EditorInternal.h"
 #include "editor/ListRows.h"
@@ -258,7 +259,7 @@ std::string TEditorForm::GeneralNameById(int id) const
         return {};
     const gamedata::TGeneralObject *g = GeneralTable.at(id);
     if (g && g->Valid)
-        return g->Surname + g->GivenName;
+        return FullName(*g);
     return std::to_string(id);
 }
 
@@ -286,17 +287,16 @@ std::string TEditorForm::BaseNameById(int buildingId) const
         return {};
     if (buildingId >= t::kBuildings)
         return std::to_string(buildingId);
-    const std::string *name = nullptr;
     if (buildingId < t::kFirstGateBuilding) {
         if (const auto *c = CityTable.at(buildingId))
-            name = &c->Name;
+            return TextOf(c->Name);
     } else if (buildingId < t::kFirstPortBuilding) {
         if (const auto *g = GateTable.at(buildingId - t::kFirstGateBuilding))
-            name = &g->Name;
+            return TextOf(g->Name);
     } else if (const auto *p = PortTable.at(buildingId - t::kFirstPortBuilding)) {
-        name = &p->Name;
+        return TextOf(p->Name);
     }
-    return name ? *name : itemOr(CbBxFixTown, buildingId);
+    return itemOr(CbBxFixTown, buildingId);
 }
 
 std::string TEditorForm::LocationNameById(int locationId) const
@@ -310,7 +310,7 @@ std::string TEditorForm::LocationNameById(int locationId) const
     const gamedata::TArmyObject *a = ArmyTable.at(unit);
     const gamedata::TGeneralObject *leader = a ? GeneralTable.at(a->LeaderId) : nullptr;
     if (leader)
-        return leader->Surname + leader->GivenName + "队";
+        return FullName(*leader) + "队";
     return std::to_string(unit) + "队";
 }
 

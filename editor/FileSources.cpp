@@ -3,6 +3,7 @@
 // size; the edit file by its name and size), reads its tables whole and only
 // then replaces the window's tables; the save patches the same file in place.
 #include "editor/EditorInternal.h"
+#include "editor/RecordNames.h"
 #include "editor/SaveReport.h"
 
 namespace editor {
@@ -125,11 +126,11 @@ void TEditorForm::ReadFile(FileKind which)
         // The file holds no building names: they come from the fixed list.
         const auto &names = CbBxFixTown.items();
         for (auto &c : cities)
-            c.Name = names[static_cast<std::size_t>(c.Index)];
+            SetText(c.Name, names[static_cast<std::size_t>(c.Index)]);
         for (auto &g : gates)
-            g.Name = names[static_cast<std::size_t>(t::kFirstGateBuilding + g.Index)];
+            SetText(g.Name, names[static_cast<std::size_t>(t::kFirstGateBuilding + g.Index)]);
         for (auto &p : ports)
-            p.Name = names[static_cast<std::size_t>(t::kFirstPortBuilding + p.Index)];
+            SetText(p.Name, names[static_cast<std::size_t>(t::kFirstPortBuilding + p.Index)]);
         ForceTable.replace(std::move(forces));
         LegionTable.replace(std::move(legions));
         CityTable.replace(std::move(cities));
@@ -153,9 +154,9 @@ void TEditorForm::ReadFile(FileKind which)
             const auto n = static_cast<std::size_t>(g.Index);
             if (g.Index >= t::kEditPrsnGeneralCount)
                 continue;
-            g.Surname = n < CbBxFixXN.items().size() ? CbBxFixXN.items()[n] : std::string();
-            g.GivenName = n < CbBxFixMN.items().size() ? CbBxFixMN.items()[n] : std::string();
-            g.CourtesyName = n < CbBxFixZI.items().size() ? CbBxFixZI.items()[n] : std::string();
+            SetText(g.Surname, n < CbBxFixXN.items().size() ? CbBxFixXN.items()[n] : std::string());
+            SetText(g.GivenName, n < CbBxFixMN.items().size() ? CbBxFixMN.items()[n] : std::string());
+            SetText(g.CourtesyName, n < CbBxFixZI.items().size() ? CbBxFixZI.items()[n] : std::string());
         }
         read = TGeneralObject::ReadAllFromEditPrsn(*file, generals).ok();
         break;

@@ -4,6 +4,7 @@
 // (the column's tag names that cell).
 #include "editor/EditorUnit.h"
 #include "editor/ListRows.h"
+#include "editor/RecordNames.h"
 
 #include <numeric>
 
@@ -138,8 +139,8 @@ void TEditorForm::FillGeneralRow(forms::ListItem &item, const gamedata::TGeneral
 {
     begin(item, g.Index, 60);
     auto &c = item.SubItems;
-    c.push_back(g.Surname + g.GivenName);
-    c.push_back(g.CourtesyName);
+    c.push_back(FullName(g));
+    c.push_back(TextOf(g.CourtesyName));
     c.push_back(LegionForceName(g.LegionId));
     c.push_back(LegionLeaderName(g.LegionId));
     c.push_back(BaseNameById(g.BelongsTo));
@@ -220,7 +221,7 @@ namespace {
 template <class B>
 void stockCells(const TEditorForm &form, std::vector<std::string> &c, const B &b, const std::int32_t *maxTroops)
 {
-    c.push_back(b.Name);
+    c.push_back(TextOf(b.Name));
     c.push_back(form.LegionForceName(b.LegionId));
     c.push_back(form.LegionLeaderName(b.LegionId));
     c.push_back(form.GeneralNameById(b.GovernorId));
@@ -295,7 +296,7 @@ void TEditorForm::FillTreasureRow(forms::ListItem &item, const gamedata::TTreasu
 {
     begin(item, t.Index, 24);
     auto &c = item.SubItems;
-    c.push_back(t.Name);
+    c.push_back(TextOf(t.Name));
     c.push_back(t.GetKindText());
     c.push_back(t.GetStateText());
     c.push_back(to_string(t.Value));

@@ -1,5 +1,6 @@
 // Reading the entity tables from the game's memory, and the save into it.
 #include "editor/EditorInternal.h"
+#include "editor/RecordNames.h"
 #include "editor/SaveReport.h"
 #include "forms/Ui.h"
 
@@ -125,8 +126,8 @@ void TEditorForm::SaveToMemory()
             forms::ui().processMessages();
         }
     };
-    auto generalName = [this](const TGeneralObject &g) { return g.Surname + g.GivenName; };
-    auto buildingName = [](const auto &b) { return b.Name; };
+    auto generalName = [](const TGeneralObject &g) { return FullName(g); };
+    auto buildingName = [](const auto &b) { return TextOf(b.Name); };
     auto armyName = [this](const TArmyObject &a) { return GeneralNameById(a.LeaderId); };
     save(GeneralTable, EntityKind::General, "武将", generalName);
     save(CityTable, EntityKind::City, "城市", buildingName);
