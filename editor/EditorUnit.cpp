@@ -321,7 +321,7 @@ std::string TEditorForm::SkillNameById(int skillId) const
         return {};
     const std::string number = std::to_string(skillId);
     for (const forms::ListItem &row : skills->items())
-        if (compareText(row.Caption, number) == 0)
+        if (row.Caption.size() == number.size() && compareText(row.Caption, number) == 0)
             return row.SubItems.empty() ? std::string() : row.SubItems.front();
     return {};
 }
