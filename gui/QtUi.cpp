@@ -134,8 +134,14 @@ bool QtUi::openDocument(const std::string &pathOrUrl)
 
 void QtUi::processMessages()
 {
+    // Long loops call this once per step. The window is redrawn and its
+    // events run at most every few milliseconds: often enough to stay alive,
+    // without a repaint of every list for each of thousands of rows.
+    if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs)
+        return;
     Bindings::instance().refreshAll();
     QApplication::processEvents();
+    pumpClock_.start();
 }
 
 void QtUi::sleep(int milliseconds)

@@ -5,6 +5,7 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/FakeGameMemory.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
@@ -84,4 +85,42 @@ TEST_F(EditorWindow, ListsEveryKindOnItsTab)
     QApplication::processEvents();
     EXPECT_EQ(form.StsBar.panelText(1), "选中1个对象");
     form.setHost(nullptr);
+}
+
+// A game with every general slot in use and 600 army units: the read lists
+// them all in the window without repainting it for every row.
+TEST_F(EditorWindow, ReadsAFullGameQuickly)
+{
+    testsupport::FakeGameMemory game;
+    ASSERT_TRUE(editortest::WriteGameFixture(game));
+    for (int i = 0; i < gamedata::tables::kGenerals; ++i) {
+        gamedata::TGeneralObject g(i, false);
+        g.Surname = "曹";
+        g.GivenName = "操";
+        g.LegionId = i % 2;
+        ASSERT_TRUE(g.WriteToMemory(game).ok());
+    }
+    for (int i = 0; i < 600; ++i) {
+        gamedata::TArmyObject a(i, false);
+        a.LeaderId = i;
+        ASSERT_TRUE(a.WriteToMemory(game).ok());
+    }
+    editortest::FakeHost host;
+    host.game = &game;
+    application->EditorForm->setHost(&host);
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    application->MainForm->SpBtnEditorClick();
+    auto *editorWindow = window->findChild<QWidget *>("EditorForm");
+    ASSERT_TRUE(editorWindow);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton);
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(application->EditorForm->LstVwGeneral.count(), 1100);
+    EXPECT_EQ(application->EditorForm->LstVwArmy.count(), 600);
+    EXPECT_EQ(editorWindow->findChild<QTableView *>("LstVwGeneral")->model()->rowCount(), 1100);
+    EXPECT_LT(took, 3000) << "the read took " << took << " ms";
+    application->EditorForm->setHost(nullptr);
 }
