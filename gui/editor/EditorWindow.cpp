@@ -5,12 +5,14 @@
 #include "gui/Text.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScreen>
 #include <QTabBar>
 #include <QTransform>
 #include <QTabWidget>
@@ -213,6 +215,9 @@ EditorWindow::EditorWindow(editor::TEditorForm &form, QWidget *owner)
     layout->addWidget(buildCommandBar());
     layout->addWidget(buildPages(), 1);
     layout->addWidget(buildStatusBar());
+
+    if (QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void EditorWindow::closeEvent(QCloseEvent *event)
