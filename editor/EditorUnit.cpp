@@ -215,13 +215,28 @@ void TEditorForm::ResetToNone()
 
 bool TEditorForm::HasUnsavedChanges() const
 {
-    if (CurrentSource() == source::None)
+    // The records that a save to the current source would write.
+    auto any = [](const auto &table, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            if (const auto *r = table.at(i); r && r->Changed)
+                return true;
         return false;
-    auto any = [](const auto &table) {
-        return std::any_of(table.slots().begin(), table.slots().end(), [](const auto &r) { return r.Changed; });
     };
-    return any(GeneralTable) || any(CityTable) || any(GateTable) || any(PortTable) || any(ArmyTable) ||
-           any(TreasureTable);
+    const std::string &word = CurrentSource();
+    if (word == source::Memory)
+        return any(GeneralTable, 0, t::kGenerals - 1) || any(CityTable, 0, t::kCities - 1) ||
+               any(GateTable, 0, t::kGates - 1) || any(PortTable, 0, t::kPorts - 1) ||
+               any(ArmyTable, 0, t::kArmies - 1) || any(TreasureTable, 0, t::kTreasures - 1);
+    if (word == source::Scenario)
+        return any(GeneralTable, 0, t::kScenarioGeneralCount - 1) || any(CityTable, 0, t::kCities - 1) ||
+               any(GateTable, 0, t::kGates - 1) || any(PortTable, 0, t::kPorts - 1) ||
+               any(TreasureTable, 0, t::kTreasures - 1);
+    if (word == source::Creation)
+        return any(GeneralTable, t::kMakeDataFirstGeneral, t::kMakeDataLastGeneral) ||
+               any(TreasureTable, t::kMakeDataFirstTreasure, t::kMakeDataLastTreasure);
+    if (word == source::Edit)
+        return any(GeneralTable, 0, t::kEditPrsnGeneralCount - 1);
+    return false;
 }
 
 // ---- sorting ----

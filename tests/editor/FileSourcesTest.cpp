@@ -305,6 +305,22 @@ TEST_F(FileSources, CreationAndEditFilesAreRefusedWhileTheGameRuns)
     EXPECT_EQ(form.CurrentSource(), "创作");
 }
 
+TEST_F(FileSources, OnlyChangesTheCurrentSourceCouldSaveAreAskedAbout)
+{
+    const std::string make = put("makedata.mrv", creationImage());
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    // General 5 is no record of the creation file: its change could not be saved there.
+    form.GeneralTable.at(5)->Changed = true;
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_TRUE(ui.confirmations.empty());
+    form.GeneralTable.at(850)->Changed = true;
+    ui.confirmAnswers = {false};
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_EQ(ui.confirmations, (std::vector<std::string>{msg::DropChanges}));
+    EXPECT_TRUE(form.GeneralTable.at(850)->Changed);
+    EXPECT_EQ(form.LstVwTreasure.count(), 49);  // a declined read changes nothing
+}
+
 TEST_F(FileSources, EditFileListsEveryGeneralUnderItsNumber)
 {
     const Bytes image = editImage();
