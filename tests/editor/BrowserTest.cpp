@@ -239,3 +239,56 @@ TEST_F(Browser, CountsFollowTheShownTabAndTheSelection)
 }
 
 }  // namespace
+
+namespace {
+
+// "caption width tag" of each column, one text per list.
+std::string columnsOf(const forms::ListView &list)
+{
+    std::string s;
+    for (const auto &c : list.columns())
+        s += c.caption + " " + std::to_string(c.width) + " " + std::to_string(c.tag) + ", ";
+    return s;
+}
+
+}  // namespace
+
+TEST(BrowserColumns, EveryListHasItsCaptionsWidthsAndSortRules)
+{
+    editortest::FakeHost host;
+    TEditorForm form(&host);
+    const struct {
+        const forms::ListView &list;
+        std::string columns;
+    } cases[] = {
+        {form.LstVwGeneral,
+         "编号 40 0, 姓名 80 1, 字 40 1, 势力 80 1, 军团 80 1, 所属 80 50, 所在 80 51, 身份 50 52, 忠诚 40 0, "
+         "统 40 0, 武 40 0, 智 40 0, 政 40 0, 魅 40 0, 五维和 50 0, 特技 72 53, 枪 40 54, 戟 40 55, 弩 40 56, "
+         "骑 40 57, 工 40 58, 水 40 59, 性别 40 1, 体力 40 0, 健康 50 1, 相性 40 0, 勋功 50 0, 官职 80 60, "
+         "统经验 50 0, 武经验 50 0, 智经验 50 0, 政经验 50 0, 魅经验 50 0, 枪经验 50 0, 戟经验 50 0, 弩经验 50 0, "
+         "骑经验 50 0, 工经验 50 0, 水经验 50 0, 出生年 50 0, 登场年 50 0, 死亡年 50 0, 血缘 80 1, 世代 40 0, "
+         "父亲 80 1, 母亲 80 1, 配偶 80 1, 结义 80 1, 亲爱武将 150 1, 厌恶武将 150 1, "},
+        {form.LstVwCountry, "编号 40 0, 存在 40 1, 君主 80 1, 军师 80 1, 爵位 60 0, 国号 60 0, 势力色 60 0, "},
+        {form.LstVwGroup, "编号 40 0, 存在 40 1, 势力 80 1, 番号 50 0, 军团长 80 1, 行动力 60 0, "},
+        {form.LstVwCity,
+         "编号 40 0, 名称 60 1, 势力 80 1, 军团 80 1, 太守 80 1, 最大士兵 60 0, 士兵 60 0, 钱 60 0, 粮 60 0, "
+         "市民 60 0, 农民 60 0, 枪 60 0, 戟 60 0, 弩 60 0, 马 60 0, 冲车 40 0, 井栏 40 0, 投石 40 0, 木兽 40 0, "
+         "楼船 40 0, 斗舰 40 0, 气力 40 0, 治安 40 0, 商业 40 0, 农业 40 0, 耐久 60 0, 最大耐久 60 0, 特色 80 1, "
+         "状态 80 1, 粮价 40 0, "},
+        {form.LstVwPass,
+         "编号 40 0, 名称 60 1, 势力 80 1, 军团 80 1, 太守 80 1, 士兵 60 0, 钱 60 0, 粮 60 0, 市民 60 0, "
+         "农民 60 0, 枪 60 0, 戟 60 0, 弩 60 0, 马 60 0, 冲车 40 0, 井栏 40 0, 投石 40 0, 木兽 40 0, 楼船 40 0, "
+         "斗舰 40 0, 气力 40 0, 耐久 60 0, 最大耐久 60 0, "},
+        {form.LstVwArmy,
+         "编号 40 0, 势力 80 1, 主将 80 1, 副将1 80 1, 副将2 80 1, 种类 60 1, 兵力 60 0, 钱 60 0, 粮 60 0, "
+         "士气 40 0, 战力 40 0, 状态 50 20, 回合数 50 0, 已行动 50 1, 坐标X 50 0, 坐标Y 50 0, 攻击 40 0, "
+         "防御 40 0, 建设 40 0, 移动 40 0, "},
+        {form.LstVwTreasure,
+         "编号 40 0, 名称 100 1, 类型 60 20, 状态 60 21, 价值 50 0, 图片 50 0, 位置 80 22, 归属 80 23, "
+         "+ 特技 60 24, + 统 40 0, + 武 40 0, + 智 40 0, + 政 40 0, + 魅 40 0, 枪↑ 40 1, 戟↑ 40 1, 弩↑ 40 1, "
+         "骑↑ 40 1, 工↑ 40 1, 水↑ 40 1, "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(columnsOf(c.list), c.columns) << c.list.name();
+    EXPECT_EQ(columnsOf(form.LstVwPort), columnsOf(form.LstVwPass));
+}
