@@ -250,6 +250,11 @@ public:
     void morale();
 
 private:
+    // The value of a gain or loss while its box is on, else no change.
+    int changeOr(const forms::CheckBox &box, const RangedEdit &edit) const
+    {
+        return box.checked() ? context.value(edit) : kNoChange;
+    }
     // A block of the page, when it is built and every base routine it calls is.
     const blocks::Block *Block(const char *name) const { return context.usable(blocks::rules::find(name)); }
     // A slot of a block: written only when the block was written in this
@@ -508,33 +513,24 @@ void ArmyApply::morale()
     const blocks::Block *effects = moraleEffects_;
 
     // 2. Morale gained in combat.
-    int tactic = kNoChange, critical = kNoChange, destroy = kNoChange;
-    if (f.CkBxMoraleInc.checked()) {
-        tactic = context.value(f.EdMoraleIncA);
-        critical = context.value(f.EdMoraleIncB);
-        destroy = context.value(f.EdMoraleIncD);
-    }
+    const int tactic = changeOr(f.CkBxMoraleInc, f.EdMoraleIncA);
+    const int critical = changeOr(f.CkBxMoraleInc, f.EdMoraleIncB);
+    const int destroy = changeOr(f.CkBxMoraleInc, f.EdMoraleIncD);
     slot(update, kSlotTactic, tactic, 1);
     slot(update, kSlotCritical, critical, 1);
     slot(events, kSlotDestroy, destroy, 1);
 
     // 3. Morale lost on campaign.
-    int rate = kNoChange, begin = kNoChange, most = kNoChange;
-    if (f.CkBxMoraleDecTurn.checked()) {
-        rate = context.value(f.EdMoraleDecTurnRate);
-        begin = context.value(f.EdMoraleDecTurnBegin);
-        most = context.value(f.EdMoraleDecTurnLimit);
-    }
+    const int rate = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnRate);
+    const int begin = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnBegin);
+    const int most = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnLimit);
     slot(update, kSlotTurnRate, rate, 1);
     slot(update, kSlotTurnBegin, begin, 1);
     slot(update, kSlotTurnLimit, most, 1);
 
     // 4. Season.
-    int winter = kNoChange, summer = kNoChange;
-    if (f.CkBxMoraleDecSeason.checked()) {
-        winter = context.value(f.EdMoraleDecWinter);
-        summer = context.value(f.EdMoraleDecSummer);
-    }
+    const int winter = changeOr(f.CkBxMoraleDecSeason, f.EdMoraleDecWinter);
+    const int summer = changeOr(f.CkBxMoraleDecSeason, f.EdMoraleDecSummer);
     const int winterY = context.valueOr(f.CkBxMoraleDecSeason, f.EdMoraleDecWinterY);
     const int summerY = context.valueOr(f.CkBxMoraleDecSeason, f.EdMoraleDecSummerY);
     slot(effects, kSlotWinter, Negated(winter), 1);
@@ -543,11 +539,10 @@ void ArmyApply::morale()
     slot(effects, kSlotSummerRow, static_cast<std::uint32_t>(summerY), 4);
 
     // 5. Fire and landform: the two edits, then the landform set.
-    int fire = kNoChange, landform = kNoChange;
+    const int fire = changeOr(f.CkBxMoraleDecLandform, f.EdMoraleDecInFire);
+    const int landform = changeOr(f.CkBxMoraleDecLandform, f.EdMoraleDecLandform);
     std::uint32_t mask = 0;
     if (f.CkBxMoraleDecLandform.checked()) {
-        fire = context.value(f.EdMoraleDecInFire);
-        landform = context.value(f.EdMoraleDecLandform);
         for (int i = 0; i < 20 && i < f.CkLstMoraleDecArea.count(); ++i)
             if (f.CkLstMoraleDecArea.state(i) == forms::CheckState::Checked)
                 mask |= 1u << i;
@@ -557,11 +552,8 @@ void ArmyApply::morale()
     slot(effects, kSlotLandforms, mask, 4);
 
     // 6. Food and supply.
-    int noFood = kNoChange, noSupply = kNoChange;
-    if (f.CkBxMoraleDecLogistic.checked()) {
-        noFood = context.value(f.EdMoraleDecNoFood);
-        noSupply = context.value(f.EdMoraleDecNoLogistic);
-    }
+    const int noFood = changeOr(f.CkBxMoraleDecLogistic, f.EdMoraleDecNoFood);
+    const int noSupply = changeOr(f.CkBxMoraleDecLogistic, f.EdMoraleDecNoLogistic);
     slot(effects, kSlotNoFood, noFood, 1);
     slot(supplyFood_, kSlotNoSupply, noSupply, 1);
 
