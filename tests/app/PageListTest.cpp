@@ -14,9 +14,9 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
     std::vector<std::string> sheets;
     for (const forms::TabSheet *sheet : form->PCMain.pages())
         sheets.push_back(sheet->name());
-    EXPECT_EQ(sheets, (std::vector<std::string>{"TSGeneral", "TSArmy", "TSTactics", "TSStratagem", "TSCastle",
-                                                "TSShelter", "TSPolitic", "TSNational", "TSOthers", "TSSkill",
-                                                "TSEffect", "TSVCP"}));
+    EXPECT_EQ(sheets,
+              (std::vector<std::string>{"TSGeneral", "TSArmy", "TSTactics", "TSStratagem", "TSCastle", "TSShelter",
+                                        "TSPolitic", "TSNational", "TSOthers", "TSSkill", "TSEffect", "TSVCP"}));
 
     std::vector<std::string> built;
     for (const auto &step : app::TMainForm::DefaultApplySteps())
