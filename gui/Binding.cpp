@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,8 @@ public:
     KeyFilter(QObject *parent, const forms::KeyPressHandler *handler) : QObject(parent), handler_(handler) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethod && handler_ && *handler_ && !passing_)
+            return filterCommit(watched, static_cast<QInputMethodEvent *>(event));
         if (event->type() != QEvent::KeyPress || !handler_ || !*handler_)
             return QObject::eventFilter(watched, event);
         auto *key = static_cast<QKeyEvent *>(event);
@@ -64,7 +68,28 @@ public:
     }
 
 private:
+    // Text an input method commits (a Chinese input method sends no key
+    // presses) passes the filter character by character, as if typed: what it
+    // refuses is not inserted; the rest goes on with the event's pre-edit text.
+    bool filterCommit(QObject *watched, QInputMethodEvent *event)
+    {
+        const QString commit = event->commitString();
+        QString taken;
+        for (char32_t c : commit.toUcs4())
+            if (c < 0x20 || filterKey(*handler_, c))
+                taken.append(QString::fromUcs4(&c, 1));
+        if (taken == commit)
+            return QObject::eventFilter(watched, event);
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        filtered.setCommitString(taken, event->replacementStart(), event->replacementLength());
+        passing_ = true;
+        QCoreApplication::sendEvent(watched, &filtered);
+        passing_ = false;
+        return true;
+    }
+
     const forms::KeyPressHandler *handler_;
+    bool passing_ = false;
 };
 
 // Table editors: the key filter also runs in the cell editor that a table
