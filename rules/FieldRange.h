@@ -55,11 +55,10 @@ public:
     // an empty handler for none).
     RangedEdit(forms::Form *owner, std::string name, int formDefault, FieldRange range)
         : RangedEdit(owner, std::move(name), formDefault, range, NumberKeyFilter(range))
-    {}
+    {
+    }
     RangedEdit(forms::Form *owner, std::string name, int formDefault, FieldRange range, forms::KeyPressHandler filter)
-        : forms::Edit(owner, std::move(name), std::to_string(formDefault)),
-          range_(range),
-          formDefault_(formDefault)
+        : forms::Edit(owner, std::move(name), std::to_string(formDefault)), range_(range), formDefault_(formDefault)
     {
         setHint(RangeHint(range));
         OnKeyPress = std::move(filter);
@@ -80,7 +79,8 @@ public:
                     std::vector<std::pair<std::string, int>> rows, FieldRange range)
         : RangedValueList(owner, std::move(name), std::move(keyTitle), std::move(valueTitle), std::move(rows), range,
                           NumberKeyFilter(range))
-    {}
+    {
+    }
     RangedValueList(forms::Form *owner, std::string name, std::string keyTitle, std::string valueTitle,
                     std::vector<std::pair<std::string, int>> rows, FieldRange range, forms::KeyPressHandler filter)
         : forms::ValueListEditor(owner, std::move(name), std::move(keyTitle), std::move(valueTitle), texts(rows)),

@@ -19,9 +19,6 @@ void ShowTablePanel(forms::Panel &panel, const std::vector<TablePanel> &group)
             other.panel->setVisible(false);
 }
 
-void CloseTablePanel(forms::Panel &panel)
-{
-    panel.setVisible(false);
-}
+void CloseTablePanel(forms::Panel &panel) { panel.setVisible(false); }
 
 }  // namespace rules

@@ -127,9 +127,7 @@ private:
 class TwoColumns {
 public:
     explicit TwoColumns(QWidget *page)
-        : columns_(new QHBoxLayout(page)),
-          left_(new QVBoxLayout),
-          right_(new QVBoxLayout)
+        : columns_(new QHBoxLayout(page)), left_(new QVBoxLayout), right_(new QVBoxLayout)
     {
         columns_->setContentsMargins(8, 6, 8, 6);
         columns_->setSpacing(10);
