@@ -37,6 +37,10 @@ struct ApplyContext {
     // The built base routine that holds a game address (a routine the caves
     // call); nullptr when the build leaves it out.
     std::function<const blocks::Block *(platform::GameAddress)> baseRoutine;
+    // `block` when every base routine it calls is built; nullptr when `block`
+    // is nullptr or reaches a base routine that the build leaves out (a block
+    // is written only after everything it calls).
+    std::function<const blocks::Block *(const blocks::Block *)> usable;
     // Reads a UI data file of the program folder (a path such as
     // "\ui-data\WidthOfGeneralName-Enable.vui") and writes its records;
     // throws when the file cannot be read.

@@ -92,7 +92,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
         gains[row - 1] = static_cast<std::uint8_t>(context.valueOr(c.CkBxABExpGain, c.VLEABExpGain, row));
     for (int row = 1; row <= 6; ++row)
         gains[5 + row] = static_cast<std::uint8_t>(context.valueOr(c.CkBxLvExpGain, c.VLELvExpGain, row));
-    const blocks::Block *expGain = blocks::rules::find("GeneralExpGain");
+    const blocks::Block *expGain = context.usable(blocks::rules::find("GeneralExpGain"));
     game::WriteBlock(writer, expGain);
     writer.tableBlock(kExpGainTable, gains);
     game::WriteSwitchHook(writer, expGain, kAbilityExpHook, abilityGain, kAbilityExpHookOn, kAbilityExpHookGame);
@@ -101,7 +101,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
 
     // 2. Merit gain: the cave, its hook, then the percentage (when off the
     // cave's own 100 applies).
-    const blocks::Block *merit = blocks::rules::find("GeneralMeritGain");
+    const blocks::Block *merit = context.usable(blocks::rules::find("GeneralMeritGain"));
     game::WriteBlock(writer, merit);
     game::WriteFixedHook(writer, merit, kMeritHook, kMeritHookBytes);
     if (c.CkBxContribGain.checked()) {
@@ -148,7 +148,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     // around them belong to the same rewrite: without the chosen block the
     // game keeps its whole loyalty code.
     const bool charm = c.CkBxCharmToLoyalty.checked();
-    const blocks::Block *loyalty = blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound");
+    const blocks::Block *loyalty = context.usable(blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound"));
     if (loyalty) {
         writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});

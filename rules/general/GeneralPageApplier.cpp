@@ -243,9 +243,7 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         // Without the block (or a routine it calls) the game keeps its own
         // code there, and the coefficient, an operand of the block, is not
         // written either.
-        const blocks::Block *chance = blocks::rules::find("GeneralEscapeChance");
-        if (chance && !(context.baseRoutine(0x008E8828) && context.baseRoutine(0x008E8AE0)))
-            chance = nullptr;
+        const blocks::Block *chance = context.usable(blocks::rules::find("GeneralEscapeChance"));
         if (chance)
             writer.fixedPatch(chance->address, chance->bytes);
         const auto coefficient = static_cast<std::uint32_t>(context.valueOr(c.CkBxEscapeRatio, c.EdEscapeRatio));
