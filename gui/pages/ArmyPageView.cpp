@@ -94,11 +94,9 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
     right->addStretch();
 
     // Floating table panels, beside their buttons.
-    floatingTablePanel(page, f.PnlMovePlus, f.SpBtnMovePlusClose, f.VLEMovePlus, QRect(120, 250, 220, 200));
-    QWidget *area = floatingTablePanel(page, f.PnlMoraleDecArea, f.SpBtnMoraleDecAreaClose, f.CkLstMoraleDecArea,
-                                       QRect(440, 110, 300, 212));
+    floatingTablePanels(page, f.armyTablePanels(), {QRect(120, 250, 220, 200), QRect(440, 110, 300, 212)});
     // The landform list in three columns.
-    if (auto *list = area->findChild<QListWidget *>("CkLstMoraleDecArea")) {
+    if (auto *list = page->findChild<QListWidget *>("CkLstMoraleDecArea")) {
         list->setFlow(QListView::TopToBottom);
         list->setWrapping(true);
         list->setResizeMode(QListView::Adjust);

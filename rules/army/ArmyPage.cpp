@@ -9,10 +9,7 @@ namespace rules {
 
 TArmyPage::TArmyPage(forms::Form *f) : TArmyPageControls(f), Page(f)
 {
-    SpBtnMovePlusShow.OnClick = [this] { ShowTablePanel(PnlMovePlus, {&PnlMovePlus, &PnlMoraleDecArea}); };
-    SpBtnMoraleDecAreaShow.OnClick = [this] { ShowTablePanel(PnlMoraleDecArea, {&PnlMovePlus, &PnlMoraleDecArea}); };
-    SpBtnMovePlusClose.OnClick = [this] { CloseTablePanel(PnlMovePlus); };
-    SpBtnMoraleDecAreaClose.OnClick = [this] { CloseTablePanel(PnlMoraleDecArea); };
+    ConnectTablePanels(armyTablePanels());
     CkBxMoraleAndCommand.OnClick = [this] { CkBxMoraleAndCommandClick(); };
     SpBtnMorale.OnClick = [this] { SpBtnMoraleClick(); };
     SpBtnCommand.OnClick = [this] { SpBtnCommandClick(); };

@@ -19,6 +19,7 @@
 
 #include "forms/Controls.h"
 #include "rules/FieldRange.h"
+#include "rules/TablePanels.h"
 
 #include <string>
 #include <vector>
@@ -145,6 +146,13 @@ struct TArmyPageControls {
     forms::Panel PnlMoraleDecArea;
     forms::CheckListBox CkLstMoraleDecArea;  // the landform set, 20 terrains
     forms::SpeedButton SpBtnMoraleDecAreaClose;
+
+    // The floating table panels, one group: opening one hides the other.
+    std::vector<TablePanel> armyTablePanels()
+    {
+        return {{&PnlMovePlus, &SpBtnMovePlusShow, &SpBtnMovePlusClose, &VLEMovePlus},
+                {&PnlMoraleDecArea, &SpBtnMoraleDecAreaShow, &SpBtnMoraleDecAreaClose, &CkLstMoraleDecArea}};
+    }
 };
 
 }  // namespace rules
