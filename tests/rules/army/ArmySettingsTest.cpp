@@ -1,28 +1,17 @@
 // The army page's elements of the settings file: each element as written from
 // the form's defaults, each read back into its controls, the landform bits,
 // the split's handler, elements that fail, and write -> read -> write.
-#include "tests/app/AppFixture.h"
+#include "tests/app/SettingsFixture.h"
 
 #include <algorithm>
 #include <functional>
-#include <sstream>
 
-using testsupport::AppFixture;
+using testsupport::SettingsFixture;
 
 namespace {
 
-class ArmySettings : public AppFixture {
+class ArmySettings : public SettingsFixture {
 protected:
-    // The element lines of the written document (without the indent).
-    std::vector<std::string> elementLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-        return lines;
-    }
     // The written line of one element.
     std::string line(const std::string &element)
     {
@@ -30,13 +19,6 @@ protected:
             if (l.rfind("<" + element + " ", 0) == 0 || l.rfind("<" + element + ">", 0) == 0)
                 return l;
         return "";
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) {
-                                ui.messages.push_back("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
-                            });
     }
 };
 
