@@ -179,32 +179,4 @@ void EncodeFieldText(std::string_view utf8, bool isBig5, std::uint8_t *field, st
     std::memset(field + n, 0, width - n);
 }
 
-void KeptTextBytes::keep(std::size_t member, const std::uint8_t *bytes, std::size_t size)
-{
-    if (size == 0 || size > kMaxBytes || member > 0xFFFF)
-        return;
-    Entry *slot = nullptr;
-    for (Entry &e : entries_) {
-        if (e.size != 0 && e.member == member) {
-            slot = &e;
-            break;
-        }
-        if (e.size == 0 && !slot)
-            slot = &e;
-    }
-    if (!slot)
-        return;
-    slot->member = static_cast<std::uint16_t>(member);
-    slot->size = static_cast<std::uint8_t>(size);
-    std::memcpy(slot->bytes.data(), bytes, size);
-}
-
-const std::uint8_t *KeptTextBytes::find(std::size_t member, std::size_t size) const
-{
-    for (const Entry &e : entries_)
-        if (e.size != 0 && e.member == member)
-            return e.size == size ? e.bytes.data() : nullptr;
-    return nullptr;
-}
-
 }  // namespace gamedata

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,9 +44,33 @@ public:
     // Keeps the `size` bytes at `bytes` for the member at `member` (its byte
     // offset in the record), in place of any kept before. Nothing is kept
     // when the record has no room left or the field is longer than kMaxBytes.
-    void keep(std::size_t member, const std::uint8_t *bytes, std::size_t size);
+    void keep(std::size_t member, const std::uint8_t *bytes, std::size_t size)
+    {
+        if (size == 0 || size > kMaxBytes || member > 0xFFFF)
+            return;
+        Entry *slot = nullptr;
+        for (Entry &e : entries_) {
+            if (e.size != 0 && e.member == member) {
+                slot = &e;
+                break;
+            }
+            if (e.size == 0 && !slot)
+                slot = &e;
+        }
+        if (!slot)
+            return;
+        slot->member = static_cast<std::uint16_t>(member);
+        slot->size = static_cast<std::uint8_t>(size);
+        std::memcpy(slot->bytes.data(), bytes, size);
+    }
     // The bytes kept for the member when there are `size` of them, else nullptr.
-    const std::uint8_t *find(std::size_t member, std::size_t size) const;
+    const std::uint8_t *find(std::size_t member, std::size_t size) const
+    {
+        for (const Entry &e : entries_)
+            if (e.size != 0 && e.member == member)
+                return e.size == size ? e.bytes.data() : nullptr;
+        return nullptr;
+    }
     // Forgets every kept field: the record's texts are then encoded.
     void clear() { entries_ = {}; }
 
