@@ -2,6 +2,7 @@
 // and group in their fixed order.
 #include "app/MainUnit.h"
 
+#include "app/CommandScope.h"
 #include "app/patches/BasePatches.h"
 #include "blocks/app.h"
 #include "common/Commonfunction.h"
@@ -22,16 +23,6 @@ constexpr platform::GameAddress ReadinessAddress = 0x0720195C;
 constexpr std::uint32_t ColorWaiting = 0x00FFE599;
 constexpr int ReadinessPolls = 100;
 constexpr int ReadinessPause = 600;
-
-// Marks an apply as running for as long as it lives.
-class ApplyingFlag {
-public:
-    explicit ApplyingFlag(bool &flag) : flag_(flag) { flag_ = true; }
-    ~ApplyingFlag() { flag_ = false; }
-
-private:
-    bool &flag_;
-};
 
 }  // namespace
 
@@ -142,11 +133,16 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
 
 void TMainForm::BtnApplyClick()
 {
-    // A press while an apply runs (from one of its message pumps) does nothing.
-    if (applying_)
+    // A press while an apply or another command runs (from one of its message
+    // pumps) does nothing.
+    if (commandRunning_)
         return;
-    ApplyingFlag flag(applying_);
+    CommandScope running(commandRunning_);
+    ApplyAll();
+}
 
+void TMainForm::ApplyAll()
+{
     BtnAttachedClick();
     if (!BtnApply.enabled()) {
         forms::ui().showMessage(" 没有找到正运行的MORAVPK");

@@ -79,6 +79,8 @@ TMainForm::TMainForm()
 
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
+    // Last: the settings elements take the controls' state as their defaults.
+    ConnectSettings();
 }
 
 TMainForm::~TMainForm() = default;

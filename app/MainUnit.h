@@ -6,6 +6,7 @@
 #include "platform/GameMemory.h"
 #include "platform/PatchForms.h"
 #include "rules/Page.h"
+#include "settings/SettingsFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -125,9 +126,25 @@ public:
     // The context the page appliers write with.
     rules::ApplyContext applyContext() override;
 
+    // ---- Settings files (settings/, app/SettingsCommands.cpp) ----
+    // The elements of every page, bound to the controls in the constructor.
+    settings::SettingsDocument Settings;
+    // Sets CurrentSettingsFile and the caption, then writes or reads the file;
+    // throws on failure (settings/SettingsFile.h). The reader reports each
+    // element that fails with its own message.
+    void WriteSettingsXml(const std::string &path);
+    void LoadSettingsFile(const std::string &path);
+    void SpBtnLoadClick();
+    void SpBtnSaveClick();
+    void SpBtnDefaultClick();
+    void SpBtnGameClick();
+    // Load, save, default, launch and apply exclude each other: while one
+    // runs (it may let window messages run), the others do nothing.
+    bool CommandRunning() const { return commandRunning_; }
+    // ---- end of settings files ----
+
     // Services of the neighbouring subsystems.
     void LoadEffectPackage(const std::string &path);
-    void LoadSettingsFile(const std::string &path);
     int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
@@ -138,7 +155,9 @@ private:
     bool WaitForGameData();
     void WriteDriverConstants();
     void ReportFailedWrites();
-    bool applying_ = false;
+    void ApplyAll();
+    void ConnectSettings();
+    bool commandRunning_ = false;
     void fillDefaults();
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;
