@@ -43,17 +43,17 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
                         .add(f.CkBxTSLimit, {fixed(f.EdTSLimit, kEdit)})
                         .add(f.CkBxTEqLimit, {fixed(f.EdTEqLimit, kEdit)})
                         .box());
-    left->addWidget(Group(QStringLiteral(" 部队耗粮规则 "))
-                        .add(f.CkBxSoldierEat, {fixed(f.EdSoldierEat, kEdit)})
-                        .add(f.CkBxFortEatRate, {fixed(f.EdFortEatRate, kEdit), label(QStringLiteral("%"))})
-                        .add(f.CkBxHorseEatRate, {fixed(f.EdHorseEatRate, kEdit), label(QStringLiteral("%"))})
-                        .add(f.CkBxTransmitEatNoHalf)
-                        .add(f.CkBxLogistic, {label(QStringLiteral("范围")), fixed(f.EdLogisticRange, kSmall),
-                                              label(QStringLiteral("回合"))})
-                        .more({label(QStringLiteral("据点保留")), fixed(f.EdLogisticRemain, kEdit)})
-                        .more({label(QStringLiteral("供给")), fixed(f.EdLogisticRate, kSmall),
-                               label(QStringLiteral("%"))})
-                        .box());
+    left->addWidget(
+        Group(QStringLiteral(" 部队耗粮规则 "))
+            .add(f.CkBxSoldierEat, {fixed(f.EdSoldierEat, kEdit)})
+            .add(f.CkBxFortEatRate, {fixed(f.EdFortEatRate, kEdit), label(QStringLiteral("%"))})
+            .add(f.CkBxHorseEatRate, {fixed(f.EdHorseEatRate, kEdit), label(QStringLiteral("%"))})
+            .add(f.CkBxTransmitEatNoHalf)
+            .add(f.CkBxLogistic,
+                 {label(QStringLiteral("范围")), fixed(f.EdLogisticRange, kSmall), label(QStringLiteral("回合"))})
+            .more({label(QStringLiteral("据点保留")), fixed(f.EdLogisticRemain, kEdit)})
+            .more({label(QStringLiteral("供给")), fixed(f.EdLogisticRate, kSmall), label(QStringLiteral("%"))})
+            .box());
     left->addWidget(row({opener(f.SpBtnMovePlusShow)}));
     left->addStretch();
 
@@ -71,15 +71,15 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
             .add(f.CkBxCommandRecover, {fixed(f.CbBxCommandRecoverAttr, kAttribute), label(QStringLiteral("×")),
                                         fixed(f.EdCommandRecover, kSmall), label(QStringLiteral("%"))})
             .add(f.CkBxMoraleText, {fixed(f.EdMoraleText, kEdit)})
-            .add(f.CkBxMoraleLimit, {fixed(f.EdMoraleLimit, kSmall), label(QStringLiteral("有熟练兵")),
-                                     fixed(f.EdMoraleLimitT, kSmall)})
-            .add(f.CkBxMoraleInc, {label(QStringLiteral("战法成功+")), fixed(f.EdMoraleIncA, kSmall),
-                                   label(QStringLiteral("暴击+")), fixed(f.EdMoraleIncB, kSmall),
-                                   label(QStringLiteral("灭队+")), fixed(f.EdMoraleIncD, kSmall)})
-            .add(f.CkBxMoraleDecTurn, {label(QStringLiteral("敌方领地-")), fixed(f.EdMoraleDecTurnRate, kSmall),
-                                       label(QStringLiteral("%")), label(QStringLiteral("回合数")),
-                                       fixed(f.EdMoraleDecTurnBegin, kSmall), label(QStringLiteral("上限")),
-                                       fixed(f.EdMoraleDecTurnLimit, kSmall)})
+            .add(f.CkBxMoraleLimit,
+                 {fixed(f.EdMoraleLimit, kSmall), label(QStringLiteral("有熟练兵")), fixed(f.EdMoraleLimitT, kSmall)})
+            .add(f.CkBxMoraleInc,
+                 {label(QStringLiteral("战法成功+")), fixed(f.EdMoraleIncA, kSmall), label(QStringLiteral("暴击+")),
+                  fixed(f.EdMoraleIncB, kSmall), label(QStringLiteral("灭队+")), fixed(f.EdMoraleIncD, kSmall)})
+            .add(f.CkBxMoraleDecTurn,
+                 {label(QStringLiteral("敌方领地-")), fixed(f.EdMoraleDecTurnRate, kSmall), label(QStringLiteral("%")),
+                  label(QStringLiteral("回合数")), fixed(f.EdMoraleDecTurnBegin, kSmall), label(QStringLiteral("上限")),
+                  fixed(f.EdMoraleDecTurnLimit, kSmall)})
             .add(f.CkBxMoraleDecSeason, {label(QStringLiteral("纵坐标小于(含)")), fixed(f.EdMoraleDecWinterY, kSmall),
                                          label(QStringLiteral("地区的冬季-")), fixed(f.EdMoraleDecWinter, kSmall)})
             .more({label(QStringLiteral("纵坐标大于(含)")), fixed(f.EdMoraleDecSummerY, kSmall),

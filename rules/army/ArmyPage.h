@@ -20,10 +20,7 @@ public:
     // The tab sheets of the page, in tab order.
     std::vector<forms::TabSheet *> sheets() { return {&TSArmy}; }
     // The steps of the apply that the page fills.
-    static std::vector<ApplyEntry<TArmyPage>> applyEntries()
-    {
-        return {{"ApplyArmyPage", &TArmyPage::ApplyArmyPage}};
-    }
+    static std::vector<ApplyEntry<TArmyPage>> applyEntries() { return {{"ApplyArmyPage", &TArmyPage::ApplyArmyPage}}; }
 
     void ApplyArmyPage() { army::ApplyPage(*this, host().applyContext()); }
 

@@ -91,8 +91,8 @@ const Bytes kLabelTextsBytes = {0x6C, 0x21, 0x91, 0x00, 0xBE, 0xD4, 0xA4, 0x4F, 
 constexpr GameAddress kCommandLabel = 0x0091216C;
 // The seven items 1, 5, 6, 10, 7, 8, 9 of the list the split shows.
 constexpr GameAddress kItemList = 0x00912320;
-const Bytes kItemListBytes = {1,  0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 10,   0,    0,    0,
-                              7,  0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC};
+const Bytes kItemListBytes = {1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 10,   0,    0,    0,
+                              7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC};
 constexpr GameAddress kCommandReaderHook = 0x004CC848;
 const Bytes kCommandReaderHookBytes = {0xE9, 0xC3, 0x5A, 0x44, 0x00};
 
@@ -111,7 +111,8 @@ const Bytes kSupplyPanelGame = {0x68, 0x85, 0x1D, 0x00, 0x00};
 // the command bar block.
 const SwitchBytes kSplitLabelTable = {0x0062DCF9, {0xA1, 0x68, 0x21, 0x91, 0x00}, {0xA1, 0x80, 0xE9, 0x8A, 0x00}};
 const SwitchBytes kSplitOperand = {0x0062DEC3, {0x6A, 0x0A}, {0x6A, 0x2C}};
-const SwitchBytes kSplitLabel = {0x00644B0C, {0x8D, 0x15, 0x6C, 0x21, 0x91, 0x00}, {0x8B, 0x15, 0x84, 0xD7, 0x8A, 0x00}};
+const SwitchBytes kSplitLabel = {
+    0x00644B0C, {0x8D, 0x15, 0x6C, 0x21, 0x91, 0x00}, {0x8B, 0x15, 0x84, 0xD7, 0x8A, 0x00}};
 const SwitchBytes kSplitPanelCommand = {0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}, {0xA1, 0xFC, 0xE3, 0x8A, 0x00}};
 const SwitchBytes kSplitCommandBar = {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}, {0x68, 0x1F, 0x0B, 0x00, 0x00}};
 const SwitchBytes kSplitListEntry = {0x008BD720, {0x20, 0x23, 0x91, 0x00, 0x07}, {0xA8, 0xD6, 0x8B, 0x00, 0x06}};
@@ -134,15 +135,12 @@ constexpr GameAddress kFixedValueFirst = 0x008BBA64;   // 463
 constexpr GameAddress kFixedValueSecond = 0x008BBA90;  // 462
 
 // ---- command rules and the labels ----
-constexpr GameAddress kMoraleLabelPlaces[] = {0x007E8884, 0x007E8C20, 0x007E90A4,
-                                              0x007E96E0, 0x007E9910, 0x007E9E68};
+constexpr GameAddress kMoraleLabelPlaces[] = {0x007E8884, 0x007E8C20, 0x007E90A4, 0x007E96E0, 0x007E9910, 0x007E9E68};
 constexpr GameAddress kTurnUpdateHook = 0x0059A2C4;
 const Bytes kTurnUpdateHookBytes = {0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00};
 const FixedBytes kMoraleEventHooks[] = {
-    {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}},
-    {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
-    {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}},
-    {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
+    {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}}, {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
+    {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}}, {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
     {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}},
 };
 
@@ -219,10 +217,7 @@ constexpr int kNoChange = 0;
 constexpr std::size_t kAttributes = 5;
 
 // The low byte of a loss written as a negative change: 2 -> FE.
-std::uint32_t Negated(int value)
-{
-    return static_cast<std::uint32_t>(-value) & 0xFFu;
-}
+std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0xFFu; }
 
 // A label: the first 4 bytes of the text as game text, cut on a character
 // boundary (never half a double-byte character) and padded with zero bytes.
@@ -238,8 +233,7 @@ Bytes LabelBytes(const std::string &text, bool convert)
 // One apply of the page: the controls, the context and the blocks of the page.
 class ArmyApply {
 public:
-    ArmyApply(TArmyPageControls &controls, const ApplyContext &context)
-        : f(controls), context(context), w(context.game)
+    ArmyApply(TArmyPageControls &controls, const ApplyContext &context) : f(controls), context(context), w(context.game)
     {
     }
 
@@ -306,10 +300,7 @@ private:
 
     // The supply line works only with every block of it; the split only
     // with the command routines and the set-out and recovery routines.
-    bool supplyBuilt() const
-    {
-        return supplySearch_ && supplyTurns_ && supplyState_ && supplyRoute_ && supplyFood_;
-    }
+    bool supplyBuilt() const { return supplySearch_ && supplyTurns_ && supplyState_ && supplyRoute_ && supplyFood_; }
     bool splitBuilt() const { return commandRoutines_ && commandFill_; }
     bool logistic_ = false;
     bool split_ = false;
@@ -318,11 +309,8 @@ private:
 // " 部队容量规则 ": every value is checked right before its own writes.
 void ArmyApply::capacity()
 {
-    w.value(kArmyMandatory,
-            context.valueOr(f.CkBxArmyMandatory, f.EdArmyMandatory), 4);
-    w.fanOut(kArmyInnovationPlaces,
-             context.valueOr(f.CkBxArmyInnovation, f.EdArmyInnovation),
-             4);
+    w.value(kArmyMandatory, context.valueOr(f.CkBxArmyMandatory, f.EdArmyMandatory), 4);
+    w.fanOut(kArmyInnovationPlaces, context.valueOr(f.CkBxArmyInnovation, f.EdArmyInnovation), 4);
     for (const FixedBytes &patch : kLimitFunctions)
         w.fixedPatch(patch.address, patch.bytes);
     w.fanOut(kAMLimitPlaces, context.valueOr(f.CkBxAMLimit, f.EdAMLimit), 4);
@@ -402,7 +390,7 @@ void ArmyApply::supplyAndSplit()
     game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
     game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
     context.applyUiDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
-                             : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
+                                   : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
     switchBytes(kSplitLabelTable, split_);
     switchBytes(kSplitOperand, split_);
     switchBytes(kSplitLabel, split_);

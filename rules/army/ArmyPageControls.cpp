@@ -101,10 +101,10 @@ TArmyPageControls::TArmyPageControls(forms::Form *f)
     EdMoraleText.setHint("最长2个汉字");
 
     // The morale rules' edits hold at most three characters (the start turn two).
-    for (forms::Edit *edit : {&EdMoraleLimit, &EdMoraleLimitT, &EdMoraleIncA, &EdMoraleIncB, &EdMoraleIncD,
-                              &EdMoraleDecTurnRate, &EdMoraleDecTurnLimit, &EdMoraleDecWinter, &EdMoraleDecWinterY,
-                              &EdMoraleDecSummer, &EdMoraleDecSummerY, &EdMoraleDecInFire, &EdMoraleDecLandform,
-                              &EdMoraleDecNoFood, &EdMoraleDecNoLogistic})
+    for (forms::Edit *edit :
+         {&EdMoraleLimit, &EdMoraleLimitT, &EdMoraleIncA, &EdMoraleIncB, &EdMoraleIncD, &EdMoraleDecTurnRate,
+          &EdMoraleDecTurnLimit, &EdMoraleDecWinter, &EdMoraleDecWinterY, &EdMoraleDecSummer, &EdMoraleDecSummerY,
+          &EdMoraleDecInFire, &EdMoraleDecLandform, &EdMoraleDecNoFood, &EdMoraleDecNoLogistic})
         edit->setMaxLength(3);
     EdMoraleDecTurnBegin.setMaxLength(2);
 }

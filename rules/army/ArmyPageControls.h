@@ -27,10 +27,7 @@
 namespace rules {
 
 // The items of the attribute combo boxes: a general's five attributes.
-inline std::vector<std::string> attributeItems()
-{
-    return {"统", "武", "智", "政", "魅"};
-}
+inline std::vector<std::string> attributeItems() { return {"统", "武", "智", "政", "魅"}; }
 
 // The rows of the movement table: the seven technologies and the movement
 // each adds, as the window starts.

@@ -24,10 +24,7 @@ const blocks::Block &Built(const char *name)
     return *b;
 }
 
-Bytes Of(const blocks::Block &b)
-{
-    return Bytes(b.bytes.begin(), b.bytes.end());
-}
+Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
 std::uint32_t Bits(float f)
 {
@@ -47,11 +44,12 @@ TEST(ArmyBlocks, GivenBytesAreReproduced)
                                         0x44, 0xD1, 0x4C, 0x42, 0x83, 0xFA, 0x0C, 0x7C, 0xEF, 0xC3, 0xCC, 0xCC}},
         {"ArmyConsumptionTail", 0x005F6483, {0x51, 0xDB, 0x04, 0x24, 0xD8, 0x0D, 0x88, 0x82, 0x8E, 0x00, 0x59, 0xE8,
                                              0xE1, 0x15, 0x11, 0x00, 0x0F, 0xAF, 0xC6, 0x5E, 0xC2, 0x08, 0x00, 0xCC}},
-        {"ArmyFieldConsumption", 0x008EAA08,
-         {0xE8, 0x63, 0xBA, 0xD0, 0xFF, 0xD9, 0x05, 0x20, 0x80, 0x8E, 0x00, 0x83, 0x7C, 0x24,
-          0x6C, 0x04, 0x75, 0x06, 0xD8, 0x05, 0x90, 0x82, 0x8E, 0x00, 0x50, 0xDA, 0x0C, 0x24,
-          0x58, 0xE8, 0x4A, 0xD0, 0xE1, 0xFF, 0xE9, 0xA1, 0x52, 0xD0, 0xFF, 0xCC}},
-        {"ArmyCommandReader", 0x00912310,
+        {"ArmyFieldConsumption", 0x008EAA08, {0xE8, 0x63, 0xBA, 0xD0, 0xFF, 0xD9, 0x05, 0x20, 0x80, 0x8E,
+                                              0x00, 0x83, 0x7C, 0x24, 0x6C, 0x04, 0x75, 0x06, 0xD8, 0x05,
+                                              0x90, 0x82, 0x8E, 0x00, 0x50, 0xDA, 0x0C, 0x24, 0x58, 0xE8,
+                                              0x4A, 0xD0, 0xE1, 0xFF, 0xE9, 0xA1, 0x52, 0xD0, 0xFF, 0xCC}},
+        {"ArmyCommandReader",
+         0x00912310,
          {0x8B, 0xCE, 0xE8, 0x39, 0xF8, 0xFF, 0xFF, 0x8B, 0xF8, 0x5B, 0xE9, 0x2E, 0xA5, 0xBB, 0xFF, 0xCC}},
     };
     for (const auto &b : blocks) {
@@ -174,7 +172,8 @@ TEST(ArmyBlocks, HorseCountSumsTheHorseEntries)
 
 // The game's float-to-integer conversion, as the blocks call it: the value on
 // top of the FPU stack, popped, to EAX.
-const Bytes kFloatToInteger = {0x83, 0xEC, 0x04, 0xDB, 0x1C, 0x24, 0x58, 0xC3};  // sub esp,4 / fistp [esp] / pop eax / ret
+const Bytes kFloatToInteger = {0x83, 0xEC, 0x04, 0xDB,
+                               0x1C, 0x24, 0x58, 0xC3};  // sub esp,4 / fistp [esp] / pop eax / ret
 
 TEST(ArmyBlocks, FieldConsumptionAddsTheHorseRateForCavalry)
 {
@@ -184,11 +183,7 @@ TEST(ArmyBlocks, FieldConsumptionAddsTheHorseRateForCavalry)
         float horseRate;
         std::uint32_t consumption, result;
     } cases[] = {
-        {1, 0.5f, 400, 400},
-        {4, 0.5f, 400, 600},
-        {4, 0.0f, 400, 400},
-        {4, 0.07f, 1000, 1070},
-        {3, 5.0f, 10, 10},
+        {1, 0.5f, 400, 400}, {4, 0.5f, 400, 600}, {4, 0.0f, 400, 400}, {4, 0.07f, 1000, 1070}, {3, 5.0f, 10, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.weapon << " " << c.horseRate);
@@ -266,8 +261,8 @@ TEST_F(CommandRoutines, GetClampsToTheLimitAndGivesNothingToATransport)
         std::uint32_t kind;
         std::uint8_t command, limit;
         std::uint32_t result;
-    } cases[] = {{0, 50, 100, 50}, {0, 150, 100, 100}, {0, 200, 120, 120}, {1, 50, 100, 0}, {2, 0, 100, 0},
-                 {0, 77, 0, 0}};
+    } cases[] = {{0, 50, 100, 50}, {0, 150, 100, 100}, {0, 200, 120, 120},
+                 {1, 50, 100, 0},  {2, 0, 100, 0},     {0, 77, 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << int(c.command) << " " << int(c.limit));
         unit(c.kind, c.command);
@@ -310,9 +305,9 @@ TEST_F(CommandRoutines, ChangeReturnsTheChangeActuallyMade)
         std::int32_t change;
         std::uint8_t stored;
     } cases[] = {
-        {0, 50, 100, 10, 10, 60},  {0, 95, 100, 10, 5, 100}, {0, 5, 100, -10, -5, 0},
-        {0, 50, 120, 70, 70, 120}, {0, 50, 100, 0, 0, 50},   {1, 50, 100, 10, 0, 50},
-        {0, 200, 100, -10, -10, 90},  // a stored value above the limit counts as the limit
+        {0, 50, 100, 10, 10, 60}, {0, 95, 100, 10, 5, 100}, {0, 5, 100, -10, -5, 0},     {0, 50, 120, 70, 70, 120},
+        {0, 50, 100, 0, 0, 50},   {1, 50, 100, 10, 0, 50},  {0, 200, 100, -10, -10, 90},  // a stored value above the
+                                                                                          // limit counts as the limit
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.command) << " + " << c.amount);

@@ -107,7 +107,8 @@ TEST_F(ArmyPageApplier, BadFieldShowsItsMessageAndEndsThePage)
     } cases[] = {
         {"CkBxArmyMandatory", "EdArmyMandatory", "0", "请正确填写部队出征最小要求兵力【1～5000】!", 0},
         {"CkBxArmyMandatory", "EdArmyMandatory", "5001", "请正确填写部队出征最小要求兵力【1～5000】!", 0},
-        {"CkBxArmyInnovation", "EdArmyInnovation", "10001", "请正确填写军制改革增加的兵力上限【0～10000】!", 0x006472FC},
+        {"CkBxArmyInnovation", "EdArmyInnovation", "10001", "请正确填写军制改革增加的兵力上限【0～10000】!",
+         0x006472FC},
         {"CkBxAMLimit", "EdAMLimit", "100001", "请正确填写部队金钱上限【0～100000】!", 0x00496290},
         {"CkBxARLimit", "EdARLimit", "abc", "请正确填写部队粮草上限【0～1000000】!", 0x00647E3A},
         {"CkBxTMLimit", "EdTMLimit", "1000001", "请正确填写运输队金钱上限【0～1000000】!", 0x00647D9E},
@@ -136,8 +137,10 @@ TEST_F(ArmyPageApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"CkBxMoraleDecTurn", "EdMoraleDecTurnLimit", "101", "请正确填写减士气的上限【0～100】!", 0x004BA06B},
         {"CkBxMoraleDecSeason", "EdMoraleDecWinter", "101", "请正确填写冬天减士气【0～100】!", 0x004BA06B},
         {"CkBxMoraleDecSeason", "EdMoraleDecSummer", "101", "请正确填写夏天减士气【0～100】!", 0x004BA06B},
-        {"CkBxMoraleDecSeason", "EdMoraleDecWinterY", "-2", "请正确填写冬天减士气的纵坐标界限值【-1～200】!", 0x004BA06B},
-        {"CkBxMoraleDecSeason", "EdMoraleDecSummerY", "201", "请正确填写夏天减士气的纵坐标界限值【-1～200】!", 0x004BA06B},
+        {"CkBxMoraleDecSeason", "EdMoraleDecWinterY", "-2", "请正确填写冬天减士气的纵坐标界限值【-1～200】!",
+         0x004BA06B},
+        {"CkBxMoraleDecSeason", "EdMoraleDecSummerY", "201", "请正确填写夏天减士气的纵坐标界限值【-1～200】!",
+         0x004BA06B},
         {"CkBxMoraleDecLandform", "EdMoraleDecInFire", "101", "请正确填写火格中减士气【0～100】!", 0x004BA06B},
         {"CkBxMoraleDecLandform", "EdMoraleDecLandform", "101", "请正确填写特殊地形减士气【0～100】!", 0x004BA06B},
         {"CkBxMoraleDecLogistic", "EdMoraleDecNoFood", "101", "请正确填写断粮减士气【0～100】!", 0x004BA06B},
@@ -202,12 +205,10 @@ TEST_F(ArmyPageApplier, LabelsAreFourBytesOfGameTextCutOnACharacterBoundary)
         bool simplifiedDown;
         testsupport::Bytes bytes;
     } cases[] = {
-        {"战力", true, {0xBE, 0xD4, 0xA4, 0x4F}},
-        {"战力", false, {0xD5, 0xBD, 0xC1, 0xA6}},   // GBK as it is
-        {"战斗力量", true, {0xBE, 0xD4, 0xA4, 0xE6}}, // the first two characters only
-        {"A战力", true, {0x41, 0xBE, 0xD4, 0x00}},    // never half of 力
-        {"AB", true, {0x41, 0x42, 0x00, 0x00}},
-        {"", true, {0x00, 0x00, 0x00, 0x00}},
+        {"战力", true, {0xBE, 0xD4, 0xA4, 0x4F}},     {"战力", false, {0xD5, 0xBD, 0xC1, 0xA6}},  // GBK as it is
+        {"战斗力量", true, {0xBE, 0xD4, 0xA4, 0xE6}},  // the first two characters only
+        {"A战力", true, {0x41, 0xBE, 0xD4, 0x00}},     // never half of 力
+        {"AB", true, {0x41, 0x42, 0x00, 0x00}},       {"", true, {0x00, 0x00, 0x00, 0x00}},
     };
     form->CkBxCommandText.setChecked(true);
     form->CkBxMoraleText.setChecked(true);

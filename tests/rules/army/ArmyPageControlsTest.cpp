@@ -12,18 +12,30 @@ class ArmyPageControls : public testsupport::ArmyPage {};
 TEST_F(ArmyPageControls, EveryCheckBoxStartsUncheckedWithItsCaption)
 {
     const std::pair<const char *, const char *> boxes[] = {
-        {"CkBxArmyMandatory", "部队出征最小兵力"}, {"CkBxArmyInnovation", "军改增加兵力上限"},
-        {"CkBxAMLimit", "携带金钱上限"},          {"CkBxARLimit", "携带兵粮上限"},
-        {"CkBxTMLimit", "运输金钱上限"},          {"CkBxTRLimit", "运输兵粮上限"},
-        {"CkBxTSLimit", "运输兵力上限"},          {"CkBxTEqLimit", "运输兵装上限"},
-        {"CkBxSoldierEat", "10000士兵耗粮基数"},  {"CkBxFortEatRate", "据点中士兵耗粮倍率"},
-        {"CkBxHorseEatRate", "马匹耗粮倍率"},     {"CkBxTransmitEatNoHalf", "运输队耗粮不减半"},
-        {"CkBxLogistic", "开启粮道:"},            {"CkBxMoraleAndCommand", "气力拆分为士气和战力"},
-        {"CkBxCommandText", "战力标签"},          {"CkBxCommandLimit", "战力上限"},
-        {"CkBxCommandInitial", "出征初始化:"},    {"CkBxCommandRecover", "每回合恢复:"},
-        {"CkBxMoraleText", "士气标签"},           {"CkBxMoraleLimit", "士气上限"},
-        {"CkBxMoraleInc", "攻击影响:"},           {"CkBxMoraleDecTurn", "出征影响:"},
-        {"CkBxMoraleDecSeason", "季节影响:"},     {"CkBxMoraleDecLandform", "地形影响:"},
+        {"CkBxArmyMandatory", "部队出征最小兵力"},
+        {"CkBxArmyInnovation", "军改增加兵力上限"},
+        {"CkBxAMLimit", "携带金钱上限"},
+        {"CkBxARLimit", "携带兵粮上限"},
+        {"CkBxTMLimit", "运输金钱上限"},
+        {"CkBxTRLimit", "运输兵粮上限"},
+        {"CkBxTSLimit", "运输兵力上限"},
+        {"CkBxTEqLimit", "运输兵装上限"},
+        {"CkBxSoldierEat", "10000士兵耗粮基数"},
+        {"CkBxFortEatRate", "据点中士兵耗粮倍率"},
+        {"CkBxHorseEatRate", "马匹耗粮倍率"},
+        {"CkBxTransmitEatNoHalf", "运输队耗粮不减半"},
+        {"CkBxLogistic", "开启粮道:"},
+        {"CkBxMoraleAndCommand", "气力拆分为士气和战力"},
+        {"CkBxCommandText", "战力标签"},
+        {"CkBxCommandLimit", "战力上限"},
+        {"CkBxCommandInitial", "出征初始化:"},
+        {"CkBxCommandRecover", "每回合恢复:"},
+        {"CkBxMoraleText", "士气标签"},
+        {"CkBxMoraleLimit", "士气上限"},
+        {"CkBxMoraleInc", "攻击影响:"},
+        {"CkBxMoraleDecTurn", "出征影响:"},
+        {"CkBxMoraleDecSeason", "季节影响:"},
+        {"CkBxMoraleDecLandform", "地形影响:"},
         {"CkBxMoraleDecLogistic", "后勤影响:"},
     };
     for (auto [name, caption] : boxes) {
@@ -40,25 +52,44 @@ TEST_F(ArmyPageControls, EditsHoldTheirDefaultsHintsAndLengths)
         const char *name, *text, *hint;
         int maxLength;
     } edits[] = {
-        {"EdArmyMandatory", "1", "范围：1-5000", 0},        {"EdArmyInnovation", "3000", "范围：0-10000", 0},
-        {"EdAMLimit", "10000", "范围：0-100000", 0},        {"EdARLimit", "50000", "范围：0-1000000", 0},
-        {"EdTMLimit", "100000", "范围：0-1000000", 0},      {"EdTRLimit", "500000", "范围：0-10000000", 0},
-        {"EdTSLimit", "60000", "范围：0-60000", 0},         {"EdTEqLimit", "100000", "范围：0-500000", 0},
-        {"EdSoldierEat", "1000", "范围：1-5000", 0},        {"EdFortEatRate", "25", "范围：0-500", 0},
-        {"EdHorseEatRate", "0", "范围：0-500", 0},          {"EdLogisticRange", "20", "范围：10-50", 0},
-        {"EdLogisticRemain", "20000", "范围：0-100000", 0}, {"EdLogisticRate", "50", "范围：0-100", 0},
-        {"EdCommandText", "战力", "最长2个汉字", 0},        {"EdCommandLimit", "100", "范围：0-120", 0},
-        {"EdCommandInitial", "20", "范围：0-100", 0},       {"EdCommandInitialT", "20", "范围：0-100", 0},
-        {"EdCommandInitialB", "10", "范围：0-100", 0},      {"EdCommandInitialM", "15", "范围：0-100", 0},
-        {"EdCommandRecover", "10", "范围：0-100", 0},       {"EdMoraleText", "士气", "最长2个汉字", 0},
-        {"EdMoraleLimit", "100", "范围：1-250", 3},         {"EdMoraleLimitT", "120", "范围：1-250", 3},
-        {"EdMoraleIncA", "2", "范围：0-100", 3},            {"EdMoraleIncB", "1", "范围：0-100", 3},
-        {"EdMoraleIncD", "5", "范围：0-100", 3},            {"EdMoraleDecTurnRate", "20", "范围：0-100", 3},
-        {"EdMoraleDecTurnBegin", "5", "范围：0-50", 2},     {"EdMoraleDecTurnLimit", "20", "范围：0-100", 3},
-        {"EdMoraleDecWinter", "2", "范围：0-100", 3},       {"EdMoraleDecWinterY", "99", "范围：-1-200", 3},
-        {"EdMoraleDecSummer", "2", "范围：0-100", 3},       {"EdMoraleDecSummerY", "100", "范围：-1-200", 3},
-        {"EdMoraleDecInFire", "5", "范围：0-100", 3},       {"EdMoraleDecLandform", "5", "范围：0-100", 3},
-        {"EdMoraleDecNoFood", "10", "范围：0-100", 3},      {"EdMoraleDecNoLogistic", "3", "范围：0-100", 3},
+        {"EdArmyMandatory", "1", "范围：1-5000", 0},
+        {"EdArmyInnovation", "3000", "范围：0-10000", 0},
+        {"EdAMLimit", "10000", "范围：0-100000", 0},
+        {"EdARLimit", "50000", "范围：0-1000000", 0},
+        {"EdTMLimit", "100000", "范围：0-1000000", 0},
+        {"EdTRLimit", "500000", "范围：0-10000000", 0},
+        {"EdTSLimit", "60000", "范围：0-60000", 0},
+        {"EdTEqLimit", "100000", "范围：0-500000", 0},
+        {"EdSoldierEat", "1000", "范围：1-5000", 0},
+        {"EdFortEatRate", "25", "范围：0-500", 0},
+        {"EdHorseEatRate", "0", "范围：0-500", 0},
+        {"EdLogisticRange", "20", "范围：10-50", 0},
+        {"EdLogisticRemain", "20000", "范围：0-100000", 0},
+        {"EdLogisticRate", "50", "范围：0-100", 0},
+        {"EdCommandText", "战力", "最长2个汉字", 0},
+        {"EdCommandLimit", "100", "范围：0-120", 0},
+        {"EdCommandInitial", "20", "范围：0-100", 0},
+        {"EdCommandInitialT", "20", "范围：0-100", 0},
+        {"EdCommandInitialB", "10", "范围：0-100", 0},
+        {"EdCommandInitialM", "15", "范围：0-100", 0},
+        {"EdCommandRecover", "10", "范围：0-100", 0},
+        {"EdMoraleText", "士气", "最长2个汉字", 0},
+        {"EdMoraleLimit", "100", "范围：1-250", 3},
+        {"EdMoraleLimitT", "120", "范围：1-250", 3},
+        {"EdMoraleIncA", "2", "范围：0-100", 3},
+        {"EdMoraleIncB", "1", "范围：0-100", 3},
+        {"EdMoraleIncD", "5", "范围：0-100", 3},
+        {"EdMoraleDecTurnRate", "20", "范围：0-100", 3},
+        {"EdMoraleDecTurnBegin", "5", "范围：0-50", 2},
+        {"EdMoraleDecTurnLimit", "20", "范围：0-100", 3},
+        {"EdMoraleDecWinter", "2", "范围：0-100", 3},
+        {"EdMoraleDecWinterY", "99", "范围：-1-200", 3},
+        {"EdMoraleDecSummer", "2", "范围：0-100", 3},
+        {"EdMoraleDecSummerY", "100", "范围：-1-200", 3},
+        {"EdMoraleDecInFire", "5", "范围：0-100", 3},
+        {"EdMoraleDecLandform", "5", "范围：0-100", 3},
+        {"EdMoraleDecNoFood", "10", "范围：0-100", 3},
+        {"EdMoraleDecNoLogistic", "3", "范围：0-100", 3},
     };
     for (const auto &e : edits) {
         auto *edit = form->find<forms::Edit>(e.name);
@@ -94,9 +125,13 @@ TEST_F(ArmyPageControls, PanelsAndTheirTables)
         EXPECT_EQ(form->find<forms::SpeedButton>(p.close)->caption(), "×");
     }
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(form->VLEMovePlus.entries(),
-              (Rows{{"木牛流马(运输)", "3"}, {"强化车轴(兵器)", "4"}, {"出产良马(骑兵)", "4"}, {"精锐枪兵(枪兵)", "6"},
-                    {"精锐戟兵(戟兵)", "6"}, {"精锐弩兵(弩兵)", "6"}, {"精锐骑兵(骑兵)", "2"}}));
+    EXPECT_EQ(form->VLEMovePlus.entries(), (Rows{{"木牛流马(运输)", "3"},
+                                                 {"强化车轴(兵器)", "4"},
+                                                 {"出产良马(骑兵)", "4"},
+                                                 {"精锐枪兵(枪兵)", "6"},
+                                                 {"精锐戟兵(戟兵)", "6"},
+                                                 {"精锐弩兵(弩兵)", "6"},
+                                                 {"精锐骑兵(骑兵)", "2"}}));
     EXPECT_EQ(form->VLEMovePlus.key(0), "势力科技");
     EXPECT_EQ(form->VLEMovePlus.value(0), "增加");
     EXPECT_EQ(form->VLEMovePlus.hint(), "范围：0-10");
@@ -163,16 +198,41 @@ TEST_F(ArmyPageControls, KeyFiltersLetOnlyDigitsThrough)
         EXPECT_EQ(ui.messages, c.passes ? std::vector<std::string>{} : std::vector<std::string>{"只能输入数字！"});
     }
     // The page's edits in the list of the digits-only filter.
-    const char *digitEdits[] = {
-        "EdAMLimit",           "EdARLimit",           "EdArmyInnovation",     "EdArmyMandatory",
-        "EdTSLimit",           "EdTMLimit",           "EdTEqLimit",           "EdTRLimit",
-        "EdSoldierEat",        "EdFortEatRate",       "EdHorseEatRate",       "EdLogisticRange",
-        "EdLogisticRate",      "EdLogisticRemain",    "EdMoraleLimit",        "EdMoraleLimitT",
-        "EdCommandInitial",    "EdCommandInitialT",   "EdCommandInitialB",    "EdCommandLimit",
-        "EdCommandRecover",    "EdMoraleDecNoLogistic", "EdMoraleIncA",       "EdMoraleIncB",
-        "EdMoraleIncD",        "EdMoraleDecTurnRate", "EdMoraleDecTurnBegin", "EdMoraleDecTurnLimit",
-        "EdMoraleDecWinter",   "EdMoraleDecSummer",   "EdMoraleDecSummerY",   "EdMoraleDecInFire",
-        "EdMoraleDecLandform", "EdMoraleDecNoFood",   "EdCommandInitialM"};
+    const char *digitEdits[] = {"EdAMLimit",
+                                "EdARLimit",
+                                "EdArmyInnovation",
+                                "EdArmyMandatory",
+                                "EdTSLimit",
+                                "EdTMLimit",
+                                "EdTEqLimit",
+                                "EdTRLimit",
+                                "EdSoldierEat",
+                                "EdFortEatRate",
+                                "EdHorseEatRate",
+                                "EdLogisticRange",
+                                "EdLogisticRate",
+                                "EdLogisticRemain",
+                                "EdMoraleLimit",
+                                "EdMoraleLimitT",
+                                "EdCommandInitial",
+                                "EdCommandInitialT",
+                                "EdCommandInitialB",
+                                "EdCommandLimit",
+                                "EdCommandRecover",
+                                "EdMoraleDecNoLogistic",
+                                "EdMoraleIncA",
+                                "EdMoraleIncB",
+                                "EdMoraleIncD",
+                                "EdMoraleDecTurnRate",
+                                "EdMoraleDecTurnBegin",
+                                "EdMoraleDecTurnLimit",
+                                "EdMoraleDecWinter",
+                                "EdMoraleDecSummer",
+                                "EdMoraleDecSummerY",
+                                "EdMoraleDecInFire",
+                                "EdMoraleDecLandform",
+                                "EdMoraleDecNoFood",
+                                "EdCommandInitialM"};
     for (const char *name : digitEdits) {
         auto *edit = f.find<forms::Edit>(name);
         ASSERT_TRUE(edit) << name;
@@ -183,7 +243,8 @@ TEST_F(ArmyPageControls, KeyFiltersLetOnlyDigitsThrough)
         EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"}) << name;
     }
     // The row limit of winter takes -1 and the labels take any text: no filter.
-    for (forms::Edit *edit : std::initializer_list<forms::Edit *>{&f.EdMoraleDecWinterY, &f.EdCommandText, &f.EdMoraleText})
+    for (forms::Edit *edit :
+         std::initializer_list<forms::Edit *>{&f.EdMoraleDecWinterY, &f.EdCommandText, &f.EdMoraleText})
         EXPECT_FALSE(edit->OnKeyPress) << edit->name();
 }
 

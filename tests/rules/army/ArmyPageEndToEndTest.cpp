@@ -80,8 +80,8 @@ TEST_F(ArmyPageInTheApply, FormDefaultsReachTheStandInGame)
             image[w.address + std::uint32_t(i)] = w.bytes[i];
     for (auto [address, byte] : image)
         EXPECT_EQ(read(address, 1), testsupport::Bytes{byte}) << std::hex << address;
-    EXPECT_EQ(read(0x004957F5, 14), (testsupport::Bytes{0x7C, 0x06, 0x05, 0x10, 0x27, 0x00, 0x00, 0xC3, 0x25, 0xA0,
-                                                        0x86, 0x01, 0x00, 0xC3}))
+    EXPECT_EQ(read(0x004957F5, 14),
+              (testsupport::Bytes{0x7C, 0x06, 0x05, 0x10, 0x27, 0x00, 0x00, 0xC3, 0x25, 0xA0, 0x86, 0x01, 0x00, 0xC3}))
         << "the money-limit tail with its two operands";
 }
 

@@ -36,12 +36,12 @@ Writes ExpectedArmyPage(const ArmyState &s)
     w.bytes(0x00496290, {0xE8, 0x7B, 0xF5, 0xFF, 0xFF});
     FanOut32(w, {0x004957F8, 0x00647E2A, 0x00647E3A}, s.amLimit);
     FanOut32(w, {0x00495818, 0x005EFCEC, 0x005EFCF3, 0x00647D8E, 0x00647D9E}, s.arLimit);
-    FanOut32(w, {0x004957FE, 0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F, 0x005F086C, 0x005F087A, 0x005F1E60,
-                 0x005F1E6A},
-             s.tmLimit);
-    FanOut32(w, {0x0049581E, 0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B, 0x005F084F, 0x005F085F, 0x005F1E3D,
-                 0x005F1E44},
-             s.trLimit);
+    FanOut32(
+        w, {0x004957FE, 0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F, 0x005F086C, 0x005F087A, 0x005F1E60, 0x005F1E6A},
+        s.tmLimit);
+    FanOut32(
+        w, {0x0049581E, 0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B, 0x005F084F, 0x005F085F, 0x005F1E3D, 0x005F1E44},
+        s.trLimit);
     FanOut32(w, {0x0061584F, 0x00615865, 0x00615B6F, 0x00615B83, 0x005F0837, 0x005F0845, 0x005F1E25, 0x005F1E2C},
              s.tsLimit);
     FanOut32(w, {0x006157C1, 0x006157D8, 0x004962CF, 0x004962D6, 0x00496306, 0x0049630D, 0x00496328, 0x0049632F},
@@ -67,13 +67,12 @@ Writes ExpectedArmyPage(const ArmyState &s)
     // The supply line and the split: the label texts, the item list, the UI
     // data files, and (their blocks not built) the game's bytes at every
     // switch patch.
-    w.bytes(0x00912168, {0x6C, 0x21, 0x91, 0x00, 0xBE, 0xD4, 0xA4, 0x4F, 0x00, 0xCC, 0xB8, 0xC9, 0xB5, 0xB9, 0x00, 0xCC,
-                         0xAA, 0xFD, 0xC2, 0x5F, 0x00, 0x00, 0xCC, 0xCC, 0xB3, 0x71, 0xBA, 0x5A, 0x00, 0x00, 0xCC, 0xCC});
-    w.bytes(0x00912320, {1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 10, 0, 0, 0,
+    w.bytes(0x00912168,
+            {0x6C, 0x21, 0x91, 0x00, 0xBE, 0xD4, 0xA4, 0x4F, 0x00, 0xCC, 0xB8, 0xC9, 0xB5, 0xB9, 0x00, 0xCC,
+             0xAA, 0xFD, 0xC2, 0x5F, 0x00, 0x00, 0xCC, 0xCC, 0xB3, 0x71, 0xBA, 0x5A, 0x00, 0x00, 0xCC, 0xCC});
+    w.bytes(0x00912320, {1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 10,   0,    0,    0,
                          7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC});
-    auto record = [&](int file) {
-        w.u8(0x007F1AD0 + 24 * kArmyUiRecords[file].record, kArmyUiRecords[file].byte);
-    };
+    auto record = [&](int file) { w.u8(0x007F1AD0 + 24 * kArmyUiRecords[file].record, kArmyUiRecords[file].byte); };
     record(0);  // ArmyCmdAndLgst-Enable, always
     record(2);  // ArmyLogistic-Disable
     w.bytes(0x0062DEDF, {0xE8, 0xDC, 0xB5, 0xEA, 0xFF});
@@ -93,7 +92,8 @@ Writes ExpectedArmyPage(const ArmyState &s)
     // Command: the command routines, the command reader with its hook, the
     // command label, the limit in both routines, the morale label.
     w.bytes(0x00911B30, BlockBytes("ArmyCommandRoutines"));
-    w.bytes(0x00912310, {0x8B, 0xCE, 0xE8, 0x39, 0xF8, 0xFF, 0xFF, 0x8B, 0xF8, 0x5B, 0xE9, 0x2E, 0xA5, 0xBB, 0xFF, 0xCC});
+    w.bytes(0x00912310,
+            {0x8B, 0xCE, 0xE8, 0x39, 0xF8, 0xFF, 0xFF, 0x8B, 0xF8, 0x5B, 0xE9, 0x2E, 0xA5, 0xBB, 0xFF, 0xCC});
     w.bytes(0x004CC848, {0xE9, 0xC3, 0x5A, 0x44, 0x00});
     if (s.commandLabel)
         w.bytes(0x0091216C, *s.commandLabel);
@@ -130,8 +130,8 @@ Writes ExpectedArmyPage(const ArmyState &s)
         w.bytes(address, bytes);
     for (std::uint32_t a : {0x004BEC13u, 0x0058501Fu, 0x0059A38Bu, 0x0059A467u, 0x005B1A00u, 0x005B1CE2u})
         w.u8(a, 0x02);
-    for (std::uint32_t a : {0x005768CDu, 0x00578315u, 0x005A3B3Au, 0x005DF17Eu, 0x0057685Eu, 0x005780A9u,
-                            0x005A3130u, 0x005A3192u, 0x005A31BBu, 0x005A57F2u, 0x005AAA5Fu, 0x005AB06Fu})
+    for (std::uint32_t a : {0x005768CDu, 0x00578315u, 0x005A3B3Au, 0x005DF17Eu, 0x0057685Eu, 0x005780A9u, 0x005A3130u,
+                            0x005A3192u, 0x005A31BBu, 0x005A57F2u, 0x005AAA5Fu, 0x005AB06Fu})
         w.u8(a, 0x54);
     return w;
 }
@@ -151,11 +151,13 @@ void ArmyPage::checkEveryArmyBox()
 {
     auto &f = *form;
     for (forms::CheckBox *box :
-         {&f.CkBxArmyMandatory, &f.CkBxArmyInnovation, &f.CkBxAMLimit, &f.CkBxARLimit, &f.CkBxTMLimit, &f.CkBxTRLimit,
-          &f.CkBxTSLimit, &f.CkBxTEqLimit, &f.CkBxSoldierEat, &f.CkBxFortEatRate, &f.CkBxHorseEatRate,
-          &f.CkBxTransmitEatNoHalf, &f.CkBxLogistic, &f.CkBxMoraleAndCommand, &f.CkBxCommandText, &f.CkBxCommandLimit,
-          &f.CkBxCommandInitial, &f.CkBxCommandRecover, &f.CkBxMoraleText, &f.CkBxMoraleLimit, &f.CkBxMoraleInc,
-          &f.CkBxMoraleDecTurn, &f.CkBxMoraleDecSeason, &f.CkBxMoraleDecLandform, &f.CkBxMoraleDecLogistic})
+         {&f.CkBxArmyMandatory,    &f.CkBxArmyInnovation,   &f.CkBxAMLimit,         &f.CkBxARLimit,
+          &f.CkBxTMLimit,          &f.CkBxTRLimit,          &f.CkBxTSLimit,         &f.CkBxTEqLimit,
+          &f.CkBxSoldierEat,       &f.CkBxFortEatRate,      &f.CkBxHorseEatRate,    &f.CkBxTransmitEatNoHalf,
+          &f.CkBxLogistic,         &f.CkBxMoraleAndCommand, &f.CkBxCommandText,     &f.CkBxCommandLimit,
+          &f.CkBxCommandInitial,   &f.CkBxCommandRecover,   &f.CkBxMoraleText,      &f.CkBxMoraleLimit,
+          &f.CkBxMoraleInc,        &f.CkBxMoraleDecTurn,    &f.CkBxMoraleDecSeason, &f.CkBxMoraleDecLandform,
+          &f.CkBxMoraleDecLogistic})
         box->setChecked(true);
     f.EdArmyMandatory.setText("5000");
     f.EdArmyInnovation.setText("0");

@@ -35,10 +35,8 @@ struct ArmyUiRecord {
     std::uint8_t byte;
 };
 inline constexpr ArmyUiRecord kArmyUiRecords[] = {
-    {"ArmyCmdAndLgst-Enable.vui", 2, 0x21},
-    {"ArmyLogistic-Enable.vui", 3, 0x31},
-    {"ArmyLogistic-Disable.vui", 4, 0x41},
-    {"ArmyCommandBigMap-Enable.vui", 5, 0x51},
+    {"ArmyCmdAndLgst-Enable.vui", 2, 0x21},     {"ArmyLogistic-Enable.vui", 3, 0x31},
+    {"ArmyLogistic-Disable.vui", 4, 0x41},      {"ArmyCommandBigMap-Enable.vui", 5, 0x51},
     {"ArmyCommandBigMap-Disable.vui", 6, 0x61},
 };
 

@@ -74,7 +74,8 @@ TEST_F(ArmySettings, EachElementReachesItsControls)
              EXPECT_TRUE(f.CkBxArmyMandatory.checked());
              EXPECT_EQ(f.EdArmyMandatory.text(), "0") << "out of range, copied as it is";
          }},
-        {R"(<ArmyInnovation enable="true">1</ArmyInnovation>)", [](auto &f) { EXPECT_EQ(f.EdArmyInnovation.text(), "1"); }},
+        {R"(<ArmyInnovation enable="true">1</ArmyInnovation>)",
+         [](auto &f) { EXPECT_EQ(f.EdArmyInnovation.text(), "1"); }},
         {R"(<AMLimit enable="true">2</AMLimit>)", [](auto &f) { EXPECT_EQ(f.EdAMLimit.text(), "2"); }},
         {R"(<ARLimit enable="true">3</ARLimit>)", [](auto &f) { EXPECT_EQ(f.EdARLimit.text(), "3"); }},
         {R"(<TSLimit enable="true">4</TSLimit>)", [](auto &f) { EXPECT_EQ(f.EdTSLimit.text(), "4"); }},
@@ -136,7 +137,8 @@ TEST_F(ArmySettings, EachElementReachesItsControls)
              EXPECT_EQ(f.EdMoraleDecNoLogistic.text(), "12");
          }},
         {R"(<CommandText enable="true">兵</CommandText>)", [](auto &f) { EXPECT_EQ(f.EdCommandText.text(), "兵"); }},
-        {R"(<CommandLimit enable="true">120</CommandLimit>)", [](auto &f) { EXPECT_EQ(f.EdCommandLimit.text(), "120"); }},
+        {R"(<CommandLimit enable="true">120</CommandLimit>)",
+         [](auto &f) { EXPECT_EQ(f.EdCommandLimit.text(), "120"); }},
         {R"(<CommandRecover enable="true" attr="4">5</CommandRecover>)",
          [](auto &f) {
              EXPECT_EQ(f.EdCommandRecover.text(), "5");
@@ -169,7 +171,7 @@ TEST_F(ArmySettings, LandformBits)
         {"", "00000000000000000000"},
         {"11111111111111111111", "11111111111111111111"},
         {"0000100000000000000011111", "00001000000000000000"},  // beyond the 20th ignored
-        {"2 1", "00100000000000000000"},                         // anything but "1" unchecks
+        {"2 1", "00100000000000000000"},                        // anything but "1" unchecks
     };
     for (const auto &c : cases) {
         read(std::string(R"(<MoraleDecLandform enable="true" fire="5" landform="5" area=")") + c.area + "\"/>");
