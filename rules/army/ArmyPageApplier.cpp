@@ -271,6 +271,13 @@ private:
     const ApplyContext &context;
     game::PatchWriter &w;
 
+    // The blocks looked up here have no source in this build except
+    // ArmyCommandRoutines (and the given ArmyHorseCount, ArmyConsumptionTail,
+    // ArmyFieldConsumption and ArmyCommandReader looked up where they are
+    // written): their inputs are not known (CONTRIBUTING.md, "Blocks left
+    // out"), so each is nullptr, its hooks keep the game's bytes or are not
+    // written, and its slots are not written.
+    //
     // Food: the caves of a base's and a field unit's food, of the turns of
     // food of a unit and of a transport, of the second consumption call.
     const blocks::Block *baseFood_ = Block("ArmyBaseFood");
