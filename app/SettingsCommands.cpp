@@ -41,12 +41,16 @@ std::string lower(std::string text)
 
 void TMainForm::ConnectSettings()
 {
-    Settings.add(rules::GeneralSettingsElements([this](const std::vector<std::string> &names) {
-        if (LevelForm)
-            for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
-                LevelForm->LevelEdits[i]->setText(names[i]);
-    }));
+    Settings.add(rules::GeneralSettingsElements());
     Settings.bind(*this);
+    // The level-name dialog shows the names that LevelName has read.
+    Settings.afterElement("LevelName", [this] {
+        if (!LevelForm)
+            return;
+        const auto &names = CbBxLvLimit.items();
+        for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
+            LevelForm->LevelEdits[i]->setText(names[i]);
+    });
 
     SpBtnLoad.OnClick = [this] { SpBtnLoadClick(); };
     SpBtnSave.OnClick = [this] { SpBtnSaveClick(); };
