@@ -10,8 +10,10 @@
 #include "app/patches/UiDataFile.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -63,6 +65,18 @@ void TMainForm::ApplyUIDataFile(const std::string &relativePath)
     patches::ApplyUiDataFile(Game(), platform::appFile(AppPath, relativePath));
 }
 
+rules::ApplyContext TMainForm::applyContext()
+{
+    return {
+        .game = Game(),
+        .ui = forms::ui(),
+        .convertGameText = SpBtnSChn.down(),
+        .baseRoutine = [](platform::GameAddress routine) { return patches::BaseRoutineAt(routine); },
+        .usable = [](const blocks::Block *block) { return patches::BlockUsable(block); },
+        .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
+    };
+}
+
 void TMainForm::FinishApplyProgress()
 {
     ProgBar.setPosition(100);
@@ -76,13 +90,14 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
     // The order binds: later steps overwrite shared addresses and enter the
     // caves of earlier ones. A step without a function is not built yet and is
     // passed over. A driver group that fails a check ends the whole apply; a
-    // page applier handles its own failed check and the apply goes on.
-    return {
+    // page applier handles its own failed check and the apply goes on. The
+    // pages' steps are filled below from the page list.
+    std::vector<ApplyStep> steps = {
         {"InstallBasePatches", &TMainForm::InstallBasePatches, -1},
         {"DriverConstants", &TMainForm::WriteDriverConstants, -1},
         {"ApplySkillNameWidth", nullptr, 1},
-        {"ApplyGeneralPage", &TMainForm::ApplyGeneralPage, -1},
-        {"GeneralGroups", &TMainForm::ApplyGeneralGroups, -1},
+        {"ApplyGeneralPage", nullptr, -1},
+        {"GeneralGroups", nullptr, -1},
         {"ApplyTreasurePage", nullptr, 2},
         {"ApplyArmyPage", nullptr, -1},
         {"ApplyStatusPage", nullptr, 3},
@@ -104,6 +119,16 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         {"ApplyAutoPackages", nullptr, 100},
         {"FinishApplyProgress", &TMainForm::FinishApplyProgress, -1},
     };
+    TPages::forEachPageType([&]<class Page>() {
+        for (const rules::ApplyEntry<Page> &entry : Page::applyEntries()) {
+            auto step = std::find_if(steps.begin(), steps.end(),
+                                     [&](const ApplyStep &s) { return std::string_view(s.name) == entry.step; });
+            if (step == steps.end() || step->run)
+                throw std::logic_error(std::string("no free apply step named ") + entry.step);
+            step->run = [run = entry.run](TMainForm &form) { (static_cast<Page &>(form).*run)(); };
+        }
+    });
+    return steps;
 }
 
 void TMainForm::BtnApplyClick()

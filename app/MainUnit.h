@@ -1,19 +1,11 @@
 // The main window: tool bar, game connection, start-up and the rule pages.
 #pragma once
 
+#include "app/PageList.h"
 #include "forms/Controls.h"
-#include "packages/SkillPageControls.h"
 #include "platform/GameMemory.h"
 #include "platform/PatchForms.h"
-#include "rules/army/ArmyPageControls.h"
-#include "rules/castle/CastlePageControls.h"
-#include "rules/national/NationalPageControls.h"
-#include "rules/others/OthersPageControls.h"
-#include "rules/politic/PoliticPageControls.h"
-#include "rules/shelter/ShelterPageControls.h"
-#include "rules/general/GeneralPageControls.h"
-#include "rules/stratagem/StratagemPageControls.h"
-#include "rules/tactics/TacticsPageControls.h"
+#include "rules/Page.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdint>
@@ -67,16 +59,8 @@ struct TToolbarControls {
 
 class TMainForm : public forms::Form,
                   public TToolbarControls,
-                  public rules::TGeneralPageControls,
-                  public rules::TArmyPageControls,
-                  public rules::TTacticsPageControls,
-                  public rules::TStratagemPageControls,
-                  public rules::TCastlePageControls,
-                  public rules::TShelterPageControls,
-                  public rules::TPoliticPageControls,
-                  public rules::TNationalPageControls,
-                  public rules::TOthersPageControls,
-                  public packages::TSkillPageControls {
+                  public rules::PageHost,
+                  public TPages {  // every page of app/PageList.h
 public:
     TMainForm();
     ~TMainForm() override;
@@ -126,6 +110,7 @@ public:
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that
     // this build does not have. progressAfter >= 0: the progress set after it.
+    // The pages' steps are filled from their apply entries (app/PageList.h).
     struct ApplyStep {
         const char *name;
         std::function<void(TMainForm &)> run;
@@ -138,23 +123,8 @@ public:
     // "\ui-data\WidthOfSkillName-Enable.vui") and writes its records into the game.
     void ApplyUIDataFile(const std::string &relativePath);
 
-    // ---- General page (rules/general/) ----
-    // The page applier and the driver's own groups of the page (experience
-    // gain, merit, appointment, loyalty); ConnectGeneralPage wires the page's
-    // handlers and is called by the constructor.
-    void ApplyGeneralPage();
-    void ApplyGeneralGroups();
-    void ConnectGeneralPage();
-    void SpBtnLvExpShowClick();
-    void SpBtnABExpGainShowClick();
-    void SpBtnLvExpGainShowClick();
-    void SpBtnLvExpCloseClick();
-    void SpBtnABExpGainCloseClick();
-    void SpBtnLvExpGainCloseClick();
-    // Key filters shared with the later pages (rules/KeyFilters.h).
-    void EdFamousRemarkKeyPress(char32_t &key);
-    void VLEExpGainKeyPress(char32_t &key);
-    // ---- end of general page ----
+    // The context the page appliers write with.
+    rules::ApplyContext applyContext() override;
 
     // ---- Settings files (settings/, app/SettingsCommands.cpp) ----
     // The elements of every page, bound to the controls in the constructor.

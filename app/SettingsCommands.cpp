@@ -2,15 +2,17 @@
 // settings and the game launch.
 #include "app/CommandScope.h"
 #include "app/MainUnit.h"
+#include "app/PageList.h"
 #include "app/SettingsTextFile.h"
 #include "app/SmallDialogs.h"
 #include "forms/Ui.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
-#include "rules/general/GeneralSettingsElements.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <type_traits>
 
 namespace app {
 
@@ -41,7 +43,14 @@ std::string lower(std::string text)
 
 void TMainForm::ConnectSettings()
 {
-    Settings.add(rules::GeneralSettingsElements());
+    // Every page's elements, from the page list.
+    auto add = [this](auto elements) {
+        if constexpr (!std::is_same_v<decltype(elements), std::nullptr_t>)
+            Settings.add(elements());
+    };
+#define VARN_PAGE_SETTINGS(page, view, elements) add(elements);
+    VARN_PAGE_LIST(VARN_PAGE_SETTINGS)
+#undef VARN_PAGE_SETTINGS
     Settings.bind(*this);
     // The level-name dialog shows the names that LevelName has read.
     Settings.afterElement("LevelName", [this] {
