@@ -5,6 +5,7 @@
 #include "app/PageList.h"
 #include "app/SettingsTextFile.h"
 #include "app/SmallDialogs.h"
+#include "editor/EditorUnit.h"
 #include "forms/Ui.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
@@ -67,6 +68,12 @@ void TMainForm::ConnectSettings()
     SpBtnGame.OnClick = [this] { SpBtnGameClick(); };
 }
 
+bool TMainForm::CommandRunning() const
+{
+    const auto *editor = dynamic_cast<const editor::TEditorForm *>(EditorForm);
+    return commandRunning_ || (editor && editor->Busy());
+}
+
 void TMainForm::WriteSettingsXml(const std::string &path)
 {
     CurrentSettingsFile = path;
@@ -118,7 +125,7 @@ void settingsCommand(TMainForm &form, bool save, Run run)
 
 void TMainForm::SpBtnLoadClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
     settingsCommand(*this, false, [this](const std::string &path) { LoadSettingsFile(path); });
@@ -126,7 +133,7 @@ void TMainForm::SpBtnLoadClick()
 
 void TMainForm::SpBtnSaveClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
     settingsCommand(*this, true, [this](const std::string &path) { WriteSettingsXml(path); });
@@ -134,7 +141,7 @@ void TMainForm::SpBtnSaveClick()
 
 void TMainForm::SpBtnDefaultClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
     if (!forms::ui().confirm(MsgDefaultConfirm))
@@ -152,7 +159,7 @@ void TMainForm::SpBtnDefaultClick()
 
 void TMainForm::SpBtnGameClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
 

@@ -240,11 +240,13 @@ TEST_F(SettingsCommands, CommandsDoNothingWhileAnotherRuns)
                                                            f.SpBtnSaveClick();
                                                            f.SpBtnDefaultClick();
                                                            f.SpBtnGameClick();
+                                                           // The entity editor's reads wait too.
+                                                           application->EditorForm->SpBtnReadScenClick();
                                                        },
                                                        -1});
     form->BtnApplyClick();
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_TRUE(ui.fileDialogs.empty()) << "neither the settings nor the editor's file dialog opened";
     EXPECT_TRUE(ui.confirmations.empty());
     EXPECT_FALSE(form->CommandRunning());
 }
