@@ -210,6 +210,30 @@ TEST(ValueForms, BadValueSetsTheElementToItsDefaults)
     }
 }
 
+// A value with its own conversion: a panel's colour from "#BBGGRR".
+TEST(ValueForms, CustomValuesConvertTheirOwnWay)
+{
+    forms::Panel *panel = nullptr;
+    One one(element(Name, custom("Color", {[&](forms::Form &f) { panel = &Bind<forms::Panel>(f, "PnlA"); },
+                                           [&]() -> std::optional<std::string> { return panel->caption(); },
+                                           [&](std::optional<std::string_view> text) -> Change {
+                                               if (!text || text->size() != 7 || (*text)[0] != '#')
+                                                   throw BadValue("no colour");
+                                               std::string caption(*text);
+                                               auto colour = static_cast<std::uint32_t>(
+                                                   std::stoul(caption.substr(1), nullptr, 16));
+                                               return [panel, caption, colour] {
+                                                   panel->setCaption(caption);
+                                                   panel->setColor(colour);
+                                               };
+                                           }})));
+    EXPECT_EQ(one.written(), R"(<ExpandGeneralName Color="#80FFFF" />)");
+    EXPECT_TRUE(one.read(R"(<ExpandGeneralName Color="#0000FF"/>)").empty());
+    EXPECT_EQ(one.form.PnlA.color(), 0x0000FFu);
+    EXPECT_EQ(one.read(R"(<ExpandGeneralName Color="red"/>)"), std::vector<std::string>{Name});
+    EXPECT_EQ(one.form.PnlA.caption(), "#80FFFF") << "back to the form's default";
+}
+
 TEST(ValueForms, FlagDerivingRunsTheClickHandlerAfterEveryLoad)
 {
     One one(element(Name, flagDeriving("CkBxA")));
