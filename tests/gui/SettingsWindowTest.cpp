@@ -55,4 +55,22 @@ TEST_F(SettingsWindow, TheLastSettingsFileShowsInTheGeneralPageAtStart)
     saveScreenshot(window.get(), "settings-loaded-at-start.png");
 }
 
+TEST_F(SettingsWindow, TheWaitingSplashShowsOverTheMiddleOfTheWindow)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    ui.show(*application->WaitingForm);
+    QWidget *splash = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "WaitingForm")
+            splash = w;
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->isVisible());
+    const QPoint middle = window->frameGeometry().center();
+    EXPECT_LE((splash->frameGeometry().center() - middle).manhattanLength(), 2);
+    ui.close(*application->WaitingForm);
+    EXPECT_FALSE(splash->isVisible());
+}
+
 }  // namespace
