@@ -30,7 +30,8 @@ constexpr const char *MsgDefaultFailed = "加载默认配置时出错！";
 constexpr const char *DefaultSettingsFile = "\\default.varn";
 constexpr const char *MsgGameRunning = "MORAVPK.exe已打开！";
 constexpr const char *MsgNoGamePath = "没有找到MORAVPK.exe的路径！";
-constexpr const char *MsgCannotStart = "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
+constexpr const char *MsgCannotStart =
+    "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
 
@@ -94,8 +95,7 @@ namespace {
 
 // The steps the load and save commands share: the dialog, the waiting window,
 // the reader or writer, and line 1 of the settings text file.
-template <class Run>
-void settingsCommand(TMainForm &form, bool save, Run run)
+template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
 {
     forms::FileDialogRequest request;
     request.filter = SettingsFilter;

@@ -253,10 +253,7 @@ public:
     }
     void bind(forms::Form &form) override { combo_ = &Bind<forms::ComboBox>(form, control_); }
     void write(ElementWriter &out) const override { put(out, attribute_, std::to_string(combo_->itemIndex())); }
-    void read(const ElementReader &in, Value &out) const override
-    {
-        out = ParseInteger(required(in, attribute_));
-    }
+    void read(const ElementReader &in, Value &out) const override { out = ParseInteger(required(in, attribute_)); }
     void apply(const Value &value) const override { combo_->setItemIndex(std::get<int>(value)); }
 
 private:
@@ -280,10 +277,7 @@ public:
         }
         put(out, attribute_, std::to_string(value));
     }
-    void read(const ElementReader &in, Value &out) const override
-    {
-        out = ParseInteger(required(in, attribute_));
-    }
+    void read(const ElementReader &in, Value &out) const override { out = ParseInteger(required(in, attribute_)); }
     void apply(const Value &value) const override { spin_->setText(std::to_string(std::get<int>(value))); }
 
 private:
@@ -426,7 +420,8 @@ class ChoiceField : public Field {
 public:
     ChoiceField(std::string attribute, std::string button, std::string word, std::string otherButton,
                 std::string otherWord)
-        : attribute_(std::move(attribute)), names_{std::move(button), std::move(otherButton)},
+        : attribute_(std::move(attribute)),
+          names_{std::move(button), std::move(otherButton)},
           words_{std::move(word), std::move(otherWord)}
     {
     }
@@ -457,7 +452,9 @@ private:
 
 class CustomField : public Field {
 public:
-    CustomField(std::string attribute, CustomValue value) : attribute_(std::move(attribute)), value_(std::move(value)) {}
+    CustomField(std::string attribute, CustomValue value) : attribute_(std::move(attribute)), value_(std::move(value))
+    {
+    }
     void bind(forms::Form &form) override
     {
         if (value_.bind)
@@ -468,10 +465,7 @@ public:
         if (auto text = value_.write())
             put(out, attribute_, *text);
     }
-    void read(const ElementReader &in, Value &out) const override
-    {
-        out = value_.read(valueOf(in, attribute_));
-    }
+    void read(const ElementReader &in, Value &out) const override { out = value_.read(valueOf(in, attribute_)); }
     void apply(const Value &value) const override
     {
         if (const auto &change = std::get<Change>(value))

@@ -127,7 +127,8 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
     if (document.size() > MaxFileSize)
         throw NotSettingsFile("the file is larger than a settings file can be");
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(document.data(), document.size(), ParseOptions, pugi::encoding_auto);
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(document.data(), document.size(), ParseOptions, pugi::encoding_auto);
     if (!parsed)
         throw NotSettingsFile(std::string("not well-formed XML: ") + parsed.description() + " at byte " +
                               std::to_string(parsed.offset));

@@ -81,14 +81,29 @@ void escape(std::string &out, std::string_view value, bool attribute)
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char *with = nullptr;
         switch (value[i]) {
-        case '&': with = "&amp;"; break;
-        case '<': with = "&lt;"; break;
-        case '>': with = attribute ? nullptr : "&gt;"; break;
-        case '"': with = attribute ? "&quot;" : nullptr; break;
-        case '\t': with = attribute ? "&#09;" : nullptr; break;
-        case '\n': with = attribute ? "&#10;" : nullptr; break;
-        case '\r': with = attribute ? "&#13;" : nullptr; break;
-        default: break;
+        case '&':
+            with = "&amp;";
+            break;
+        case '<':
+            with = "&lt;";
+            break;
+        case '>':
+            with = attribute ? nullptr : "&gt;";
+            break;
+        case '"':
+            with = attribute ? "&quot;" : nullptr;
+            break;
+        case '\t':
+            with = attribute ? "&#09;" : nullptr;
+            break;
+        case '\n':
+            with = attribute ? "&#10;" : nullptr;
+            break;
+        case '\r':
+            with = attribute ? "&#13;" : nullptr;
+            break;
+        default:
+            break;
         }
         if (with) {
             out.append(value.data() + plain, i - plain);
@@ -156,10 +171,7 @@ ElementWriter ElementWriter::child(const std::string &name)
     return ElementWriter(node_->children.back().get());
 }
 
-std::string_view ElementReader::name() const
-{
-    return pugi::xml_node(node_).name();
-}
+std::string_view ElementReader::name() const { return pugi::xml_node(node_).name(); }
 
 std::optional<std::string_view> ElementReader::attribute(const std::string &name) const
 {

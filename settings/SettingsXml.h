@@ -19,7 +19,7 @@
 namespace pugi {
 struct xml_node_struct;
 struct xml_attribute_struct;
-}
+}  // namespace pugi
 
 namespace settings {
 

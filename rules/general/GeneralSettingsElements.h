@@ -4,7 +4,6 @@
 
 #include "settings/Elements.h"
 
-
 namespace rules {
 
 // LevelName fills the four level combo boxes and the keys of VLELvExp; the

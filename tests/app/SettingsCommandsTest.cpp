@@ -233,7 +233,8 @@ TEST_F(SettingsCommands, CommandsDoNothingWhileAnotherRuns)
     form->Processes = &processes;
     installUiData();
     bool ran = false;
-    form->ApplyOrder.insert(form->ApplyOrder.begin(), {"test", [&](app::TMainForm &f) {
+    form->ApplyOrder.insert(form->ApplyOrder.begin(), {"test",
+                                                       [&](app::TMainForm &f) {
                                                            ran = true;
                                                            EXPECT_TRUE(f.CommandRunning());
                                                            f.SpBtnLoadClick();
@@ -352,8 +353,7 @@ TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)
     form->SpBtnGame.click();
 
     EXPECT_TRUE(ui.fileDialogs.empty());
-    EXPECT_EQ(readFile("wine.args"),
-              std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n");
+    EXPECT_EQ(readFile("wine.args"), std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n");
     EXPECT_EQ(ui.sleeps.front(), 2000);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(form->GameConfirmed);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -121,7 +121,8 @@ TEST(Document, RefusesWhatIsNoSettingsFileBeforeAnyControlChanges)
         "<Config><ExpandGeneralName enable=\"true\"></Config>",
         "<?xml version=\"1.0\"?><!DOCTYPE Config [<!ENTITY big \"x\">]><Config><ExpandGeneralName enable=\"true\" "
         "t=\"&big;\"/></Config>",
-        std::string("<Config><ExpandGeneralName enable=\"true\" t=\"") + std::string(MaxFileSize, 'x') + "\"/></Config>",
+        std::string("<Config><ExpandGeneralName enable=\"true\" t=\"") + std::string(MaxFileSize, 'x') +
+            "\"/></Config>",
     };
     for (const std::string &document : bad) {
         Doc d;
@@ -161,7 +162,9 @@ TEST(Document, ASaveThatCannotBeWrittenKeepsTheOldFile)
     };
 
     Doc d;
-    for (const char *unwritable : {"a\x01" "b", "\x1F", "\xC3\x28", "\xFF"}) {
+    for (const char *unwritable : {"a\x01"
+                                   "b",
+                                   "\x1F", "\xC3\x28", "\xFF"}) {
         d.form.EdB.setText(unwritable);
         EXPECT_THROW(d.doc.save(path), UnwritableValue);
         EXPECT_EQ(contents(), "old");
