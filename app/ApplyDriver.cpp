@@ -95,7 +95,7 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         {"ApplyTreasurePage", nullptr, 2},
         {"ApplyArmyPage", nullptr, -1},
         {"ApplyStatusPage", nullptr, 3},
-        {"ApplyTacticsPage", nullptr, 4},
+        {"ApplyTacticsPage", &TMainForm::ApplyTacticsPage, 4},
         {"NavyGroup", nullptr, -1},
         {"ApplySpecialEffectPage", nullptr, -1},
         {"ApplyStratagemPage", nullptr, -1},

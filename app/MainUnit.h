@@ -155,6 +155,29 @@ public:
     void VLEExpGainKeyPress(char32_t &key);
     // ---- end of general page ----
 
+    // ---- Tactics page (rules/tactics/) ----
+    // The page applier; ConnectTacticsPage wires the page's handlers and is
+    // called by the constructor.
+    void ApplyTacticsPage();
+    void ConnectTacticsPage();
+    void SpBtnAtkBHitsShowClick();
+    void SpBtnBattleFrontWidthShowClick();
+    void SpBtnArmyVsArmyShowClick();
+    void SpBtnAtkBHitsCloseClick();
+    void SpBtnBattleFrontWidthCloseClick();
+    void SpBtnArmyVsArmyCloseClick();
+    void GridArmyVsArmyKeyPress(char32_t &key);
+    // The placeholders of the critical-hit code that the aura page may hook
+    // into, as the last tactics apply wrote them: the aura page writes into one
+    // only when it was written (a jump to the next instruction).
+    struct TacticsAuraPlaceholders {
+        bool critRateCall = false;        // 0x005AE8B5, before the morale block's call
+        bool critDamageUnits = false;     // 0x008EA195, in the units' critical-damage block
+        bool critDamageBuildings = false; // 0x008EA1C1, in the buildings' critical-damage block
+    };
+    TacticsAuraPlaceholders TacticsAuraSlots;
+    // ---- end of tactics page ----
+
     // Services of the neighbouring subsystems.
     void LoadEffectPackage(const std::string &path);
     void LoadSettingsFile(const std::string &path);
