@@ -7,6 +7,7 @@
 // common::ValidationFailed is left to the driver. What was written before the
 // failing field stays written.
 #include "app/MainUnit.h"
+#include "app/patches/BasePatches.h"
 #include "platform/BlockWrites.h"
 #include "blocks/rules.h"
 #include "rules/general/GeneralPageControls.h"
@@ -96,7 +97,7 @@ void TMainForm::ApplyGeneralGroups()
     if (aptitudeGain)
         for (int row = 1; row <= 6; ++row)
             gains[5 + row] = static_cast<std::uint8_t>(rules::Validated(VLELvExpGain.value(row), fields::LvExpGain));
-    const blocks::Block *expGain = blocks::rules::find("GeneralExpGain");
+    const blocks::Block *expGain = patches::BlockUsable(blocks::rules::find("GeneralExpGain"));
     game::WriteBlock(writer, expGain);
     writer.tableBlock(kExpGainTable, gains);
     game::WriteSwitchHook(writer, expGain, kAbilityExpHook, abilityGain, kAbilityExpHookOn, kAbilityExpHookGame);
@@ -105,7 +106,7 @@ void TMainForm::ApplyGeneralGroups()
 
     // 2. Merit gain: the cave, its hook, then the percentage (when off the
     // cave's own 100 applies).
-    const blocks::Block *merit = blocks::rules::find("GeneralMeritGain");
+    const blocks::Block *merit = patches::BlockUsable(blocks::rules::find("GeneralMeritGain"));
     game::WriteBlock(writer, merit);
     game::WriteFixedHook(writer, merit, kMeritHook, kMeritHookBytes);
     if (CkBxContribGain.checked()) {
@@ -160,7 +161,8 @@ void TMainForm::ApplyGeneralGroups()
     // around them belong to the same rewrite: without the chosen block the
     // game keeps its whole loyalty code.
     const bool charm = CkBxCharmToLoyalty.checked();
-    const blocks::Block *loyalty = blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound");
+    const blocks::Block *loyalty =
+        patches::BlockUsable(blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound"));
     if (loyalty) {
         writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});

@@ -264,9 +264,7 @@ void TMainForm::ApplyGeneralPage()
         // Without the block (or a routine it calls) the game keeps its own
         // code there, and the coefficient, an operand of the block, is not
         // written either.
-        const blocks::Block *chance = blocks::rules::find("GeneralEscapeChance");
-        if (chance && !(patches::BaseRoutineAt(0x008E8828) && patches::BaseRoutineAt(0x008E8AE0)))
-            chance = nullptr;
+        const blocks::Block *chance = patches::BlockUsable(blocks::rules::find("GeneralEscapeChance"));
         if (chance)
             writer.fixedPatch(chance->address, chance->bytes);
         std::uint32_t coefficient = 60;

@@ -10,8 +10,7 @@
 bits 32
 org 0x008EA180
 
-%define GAME_FLOAT_TO_INT 0x00707A74
-%define BASE_PERCENTAGE 0x008E8828
+%include "GameRoutines.inc"
 
 TacticsCritDamageUnits:
     fld dword [esp+0x38]

@@ -11,9 +11,7 @@
 bits 32
 org 0x008EAE48
 
-%define BASE_CLAMP_BYTE 0x008E8898
-%define BASE_PERCENTAGE 0x008E8828
-%define BASE_CLAMP 0x008E8930
+%include "GameRoutines.inc"
 
 TacticsCritMorale:
     mov eax, [esi]
@@ -33,7 +31,7 @@ slot_pct:
     mov eax, ebx
     push 0
     push 100
-    call BASE_CLAMP
+    call BASE_CLAMP_RANGE
     mov edx, eax
     ret
     times 48-($-$$) db 0xCC

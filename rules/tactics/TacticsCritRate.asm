@@ -14,8 +14,7 @@
 bits 32
 org 0x005AE814
 
-%define BASE_PERCENTAGE 0x008E8828
-%define UNIT_APTITUDE 0x00496D70
+%include "GameRoutines.inc"
 
 TacticsCritRate:
     db 0x0F, 0xB6, 0x86         ; movzx eax, byte [esi+disp32]
@@ -36,7 +35,7 @@ slot_pct:
 slot_base:
     db 1
     mov ecx, esi
-    call UNIT_APTITUDE
+    call GAME_UNIT_APTITUDE_LEVEL
     db 0x6B, 0xC0               ; imul eax, eax, imm8
 slot_per_level:
     db 1

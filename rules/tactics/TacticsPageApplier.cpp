@@ -23,7 +23,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -155,17 +154,11 @@ constexpr GameAddress kCaptureHalf = 0x004B1403;   // 03 not halved, 02 halved
 constexpr GameAddress kHelpNoHalf = 0x005B0DFD;
 constexpr GameAddress kHelpNoBase = 0x005B0E04;
 
-// A built block whose base routines are all built too; nullptr otherwise (a
+// A built block whose base routines are built too; nullptr otherwise (a
 // block that calls a routine left out is left out as well).
-const blocks::Block *BlockWith(std::string_view name, std::initializer_list<GameAddress> baseRoutines)
+const blocks::Block *Usable(std::string_view name)
 {
-    const blocks::Block *block = blocks::rules::find(name);
-    if (!block)
-        return nullptr;
-    for (GameAddress routine : baseRoutines)
-        if (!app::patches::BaseRoutineAt(routine))
-            return nullptr;
-    return block;
+    return app::patches::BlockUsable(blocks::rules::find(name));
 }
 
 // A block's bytes to fill in before writing (empty for an absent block).
@@ -186,10 +179,6 @@ void WriteCopy(game::PatchWriter &writer, const blocks::Block *block, const Byte
     if (block)
         writer.cave(block->address, copy);
 }
-
-constexpr GameAddress kBasePercentage = 0x008E8828;
-constexpr GameAddress kBaseClamp = 0x008E8930;
-constexpr GameAddress kBaseClampByte = 0x008E8898;
 
 std::uint32_t U(int v)
 {
@@ -226,7 +215,7 @@ void TMainForm::ApplyTacticsPage()
         std::uint8_t rates[fields::kTacticCount];
         for (int n = 0; n < fields::kTacticCount; ++n)
             rates[n] = static_cast<std::uint8_t>(fields::kDefaultTacticRate[n]);
-        const blocks::Block *aptitude = blocks::rules::find("TacticsRateAptitude");
+        const blocks::Block *aptitude = Usable("TacticsRateAptitude");
         Bytes aptitudeBytes = Copy(aptitude);
         if (CkBxAtkBHits.checked())
             for (int n = 0; n < fields::kTacticCount; ++n)
@@ -240,7 +229,7 @@ void TMainForm::ApplyTacticsPage()
         WriteCopy(writer, aptitude, aptitudeBytes);
 
         // 3. Targets in an abnormal status: the block, then the branch into it.
-        const blocks::Block *abnormal = blocks::rules::find("TacticsRateAbnormal");
+        const blocks::Block *abnormal = Usable("TacticsRateAbnormal");
         Bytes abnormalBytes = Copy(abnormal);
         const bool raise = CkBxAtkHitsToEx.checked() && RdBtnAtkHitsToExB.checked();
         if (raise)
@@ -250,7 +239,7 @@ void TMainForm::ApplyTacticsPage()
 
         // 4. Attribute bonus and limits: the block, the hook into it, the
         // jump-table entries that lead to the hook.
-        const blocks::Block *attribute = BlockWith("TacticsRateAttribute", {kBasePercentage, kBaseClamp});
+        const blocks::Block *attribute = Usable("TacticsRateAttribute");
         Bytes attributeBytes = Copy(attribute);
         if (CkBxAtkHitsPlusAttr.checked()) {
             const std::uint32_t offset = 0xC4 + U(rules::ItemOr(CbBxAtkHitsPlusAttr, 5, fields::AtkHitsPlusAttrDefault));
@@ -272,7 +261,7 @@ void TMainForm::ApplyTacticsPage()
         writer.value(kRateLimitByte, 0xFF, 1);
 
         // 5. Critical rate: base, aptitude level, attribute (over the game's code).
-        const blocks::Block *critRate = BlockWith("TacticsCritRate", {kBasePercentage});
+        const blocks::Block *critRate = Usable("TacticsCritRate");
         Bytes critRateBytes = Copy(critRate);
         if (CkBxAtkBBurst.checked())
             SetByte(critRateBytes, critRate, "slot_base", U(rules::Validated(EdAtkBBurst, fields::AtkBBurst)));
@@ -301,7 +290,7 @@ void TMainForm::ApplyTacticsPage()
         writer.value(kRelationYW, U(yw), 1);
 
         // 7. Morale: the block, then the call of it.
-        const blocks::Block *morale = BlockWith("TacticsCritMorale", {kBaseClampByte, kBasePercentage, kBaseClamp});
+        const blocks::Block *morale = Usable("TacticsCritMorale");
         Bytes moraleBytes = Copy(morale);
         if (CkBxAtkBurstPlus4.checked()) {
             SetByte(moraleBytes, morale, "slot_threshold",
@@ -316,8 +305,8 @@ void TMainForm::ApplyTacticsPage()
 
         // 8. Critical damage: each block, then the jump into it; then the two
         // percentages.
-        const blocks::Block *critUnits = BlockWith("TacticsCritDamageUnits", {kBasePercentage});
-        const blocks::Block *critBuildings = BlockWith("TacticsCritDamageBuildings", {kBasePercentage});
+        const blocks::Block *critUnits = Usable("TacticsCritDamageUnits");
+        const blocks::Block *critBuildings = Usable("TacticsCritDamageBuildings");
         game::WriteBlock(writer, critUnits);
         game::WriteFixedHook(writer, critUnits, kCritUnitsHook, kCritUnitsHookBytes);
         game::WriteBlock(writer, critBuildings);
@@ -336,20 +325,19 @@ void TMainForm::ApplyTacticsPage()
 
         // 9. The new damage formula. Its blocks are written first; the hooks
         // and redirected calls lead into them only when all of them are built.
-        const blocks::Block *ratio = BlockWith("FormulaRatio", {});
-        const blocks::Block *damage = BlockWith("FormulaDamage", {kBasePercentage});
-        const blocks::Block *distance = BlockWith("FormulaDistance", {kBasePercentage, 0x008E8970});
-        const blocks::Block *width =
-            BlockWith("FormulaFrontWidth", {0x008E8970, 0x008E8B28, 0x008E88B0, 0x008E8930, 0x008E8870});
+        const blocks::Block *ratio = Usable("FormulaRatio");
+        const blocks::Block *damage = Usable("FormulaDamage");
+        const blocks::Block *distance = Usable("FormulaDistance");
+        const blocks::Block *width = Usable("FormulaFrontWidth");
         bool formulaBuilt = ratio && damage && distance && width;
         for (const char *name : kFormulaBlocks)
-            formulaBuilt = formulaBuilt && blocks::rules::find(name);
+            formulaBuilt = formulaBuilt && Usable(name);
         if (formulaBuilt)
             for (const char *name : kFormulaBlocks)
-                game::WriteBlock(writer, blocks::rules::find(name));
+                game::WriteBlock(writer, Usable(name));
         const bool newFormula = CkBxNewDamageRule.checked() && formulaBuilt;
         for (const FormulaHook &hook : kFormulaHooks)
-            game::WriteSwitchHook(writer, newFormula ? blocks::rules::find(hook.block) : nullptr, hook.address,
+            game::WriteSwitchHook(writer, newFormula ? Usable(hook.block) : nullptr, hook.address,
                                   newFormula, hook.on, hook.game);
         for (const RedirectedCall &call : kDamageCalls)
             writer.switchPatch(call.address, newFormula, call.on, call.game);
@@ -388,7 +376,7 @@ void TMainForm::ApplyTacticsPage()
         // the game's routine 0x004909E0 about a value of the game's stack
         // whose place no text states: it is left out, and the hook keeps its
         // off form; the fields are still checked.
-        const blocks::Block *damagePlus = blocks::rules::find("TacticsDamagePlus");
+        const blocks::Block *damagePlus = Usable("TacticsDamagePlus");
         Bytes damagePlusBytes = Copy(damagePlus);
         if (CkBxDamagePlus.checked()) {
             SetByte(damagePlusBytes, damagePlus, "slot_attr",
@@ -471,7 +459,7 @@ void TMainForm::ApplyTacticsPage()
         // whose place no text states: it is left out, so the hook and the
         // operands keep the game's own form; the grid is still checked and
         // written.
-        const blocks::Block *counters = blocks::rules::find("TacticsCounters");
+        const blocks::Block *counters = Usable("TacticsCounters");
         Bytes counterBytes = Copy(counters);
         if (CbBxArmyVsArmyScen.itemIndex() == 1)
             SetByte(counterBytes, counters, "slot_scen", 0x00);
@@ -493,11 +481,11 @@ void TMainForm::ApplyTacticsPage()
         writer.value(kCaptureFixed, 0x03, 1);
         writer.value(kCaptureHalf, CkBxCaptureNoHalf.checked() ? 0x03 : 0x02, 1);
 
-        // 19. Assist attacks. The block that replaces the game's routine at
-        // 0x00585510 would call 0x00495A40 and 0x00491310, whose calling
-        // forms no text states: it is left out and the game keeps its own
-        // routine; the fields are still checked.
-        const blocks::Block *assist = blocks::rules::find("TacticsAssistChance");
+        // 19. Assist attacks. The block would replace the game's routine at
+        // 0x00585510, and no text states whether that routine removes its
+        // stack argument, which its callers rely on: it is left out and the
+        // game keeps its own routine; the fields are still checked.
+        const blocks::Block *assist = Usable("TacticsAssistChance");
         Bytes assistBytes = Copy(assist);
         if (CkBxHelpAttack.checked()) {
             SetByte(assistBytes, assist, "slot_zj", U(rules::Validated(EdHelpAttackZJ, fields::HelpAttackZJ)));

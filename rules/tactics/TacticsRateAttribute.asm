@@ -15,8 +15,7 @@
 bits 32
 org 0x008EA010
 
-%define BASE_PERCENTAGE 0x008E8828
-%define BASE_CLAMP 0x008E8930
+%include "GameRoutines.inc"
 %define UNIT_CLASS 0x0079CC18
 
 TacticsRateAttribute:
@@ -52,7 +51,7 @@ slot_min:
     db 0x6A                     ; push imm8: the upper bound
 slot_max:
     db 100
-    call BASE_CLAMP
+    call BASE_CLAMP_RANGE
     jmp 0x005AFADF
     times 80-($-$$) db 0xCC
 
