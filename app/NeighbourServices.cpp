@@ -1,6 +1,5 @@
-// The effect-package loader and the settings-file reader in the form the
-// start-up needs: they open and check their files; the packages' items and the
-// settings' elements are taken over by their own subsystems.
+// The effect-package loader in the form the start-up needs: it opens and
+// checks its files; the packages' items are taken over by their own subsystem.
 #include "app/MainUnit.h"
 
 #include "common/CipherSettings.h"
@@ -43,17 +42,6 @@ void TMainForm::LoadEffectPackage(const std::string &path)
     parseXml(doc, bytes, path);
     if (!doc.document_element())
         throw std::runtime_error(path + ": no root element");
-}
-
-void TMainForm::LoadSettingsFile(const std::string &path)
-{
-    CurrentSettingsFile = path;
-    setCaption(std::string(AppTitle) + " - [" + path + "]");
-    std::string bytes;
-    if (path.empty() || !platform::readWholeFile(path, bytes))
-        throw std::runtime_error("无法打开文件 " + path);
-    pugi::xml_document doc;
-    parseXml(doc, bytes, path);
 }
 
 }  // namespace app

@@ -192,6 +192,7 @@ ComboBox::ComboBox(Form *owner, std::string name, std::vector<std::string> items
     : Control(owner, std::move(name)), items_(std::move(items))
 {
     itemIndex_ = (itemIndex >= 0 && itemIndex < static_cast<int>(items_.size())) ? itemIndex : -1;
+    defaultIndex_ = itemIndex_;
 }
 
 void ComboBox::setItems(std::vector<std::string> items)

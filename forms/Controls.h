@@ -122,6 +122,8 @@ public:
     void addItem(std::string item);
     void clearItems();
     int itemIndex() const { return itemIndex_; }
+    // The index the combo box was made with: its form default.
+    int defaultIndex() const { return defaultIndex_; }
     // Any index outside the items becomes -1 (no selection). A programmatic
     // change runs no handler; a user's choice (userSelect) runs OnChange.
     void setItemIndex(int index);
@@ -133,6 +135,7 @@ public:
 private:
     std::vector<std::string> items_;
     int itemIndex_ = -1;
+    int defaultIndex_ = -1;
 };
 
 class ListBox : public Control {

@@ -194,19 +194,14 @@ void MainWindow::buildPages()
     tabs_ = new QTabWidget(this);
     tabs_->setGeometry(0, 32, width(), height() - 32);
     Bindings::instance().bind(form_.PCMain, tabs_);
-    const std::map<std::string, void (*)(QWidget *, app::TMainForm &)> builders = {
-        {"TSGeneral", &buildGeneralPage}, {"TSArmy", &buildArmyPage},     {"TSTactics", &buildTacticsPage},
-        {"TSStratagem", &buildStratagemPage}, {"TSSkill", &buildSkillPage}, {"TSEffect", &buildEffectPage},
-        {"TSVCP", &buildPackagePage},
-    };
+    PageTabs pages;
     for (forms::TabSheet *sheet : form_.PCMain.pages()) {
         auto *page = new QWidget;
         page->setObjectName(qs(sheet->name()));
-        auto it = builders.find(sheet->name());
-        if (it != builders.end())
-            it->second(page, form_);
+        pages.add(*sheet, page);
         tabs_->addTab(page, qs(sheet->caption()));
     }
+    buildPageViews(pages, form_);
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int i) {
         Bindings::instance().dispatch([this, i] { form_.PCMain.setActivePageIndex(i); });
     });

@@ -8,8 +8,9 @@
 
 namespace gui {
 
-void buildArmyPage(QWidget *page, app::TMainForm &f)
+void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSArmy];
     auto *layout = new QVBoxLayout(page);
     auto *box = groupBox(QStringLiteral("自定义减气地形"));
     box->layout()->addWidget(bound(f.CkLstMoraleDecArea));
@@ -18,8 +19,9 @@ void buildArmyPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildStratagemPage(QWidget *page, app::TMainForm &f)
+void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSStratagem];
     auto *layout = new QHBoxLayout(page);
     auto *fb = groupBox(QStringLiteral("自定义伏兵地形"));
     fb->layout()->addWidget(bound(f.CkLstStraFBArea));
@@ -30,22 +32,11 @@ void buildStratagemPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildSkillPage(QWidget *page, app::TMainForm &f)
+void buildSkillPages(const PageTabs &tabs, app::TMainForm &f)
 {
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwSkill));
-}
-
-void buildEffectPage(QWidget *page, app::TMainForm &f)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwSkillEffect));
-}
-
-void buildPackagePage(QWidget *page, app::TMainForm &f)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwCMPackage));
+    (new QVBoxLayout(tabs[f.TSSkill]))->addWidget(bound(f.LstVwSkill));
+    (new QVBoxLayout(tabs[f.TSEffect]))->addWidget(bound(f.LstVwSkillEffect));
+    (new QVBoxLayout(tabs[f.TSVCP]))->addWidget(bound(f.LstVwCMPackage));
 }
 
 }  // namespace gui

@@ -71,8 +71,9 @@ QLabel *pct() { return label(QStringLiteral("%")); }
 
 }  // namespace
 
-void buildTacticsPage(QWidget *page, app::TMainForm &f)
+void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSTactics];
     auto *columns = new QHBoxLayout(page);
     columns->setContentsMargins(6, 4, 6, 4);
     columns->setSpacing(6);

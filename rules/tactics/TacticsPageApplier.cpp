@@ -14,25 +14,21 @@
 // out (its inputs are not known, or a routine it calls is left out) is not
 // written; the hooks into it keep the game's own bytes, and values that
 // would go into it are still checked but not written.
-#include "app/MainUnit.h"
-#include "app/patches/BasePatches.h"
 #include "blocks/rules.h"
-#include "forms/Ui.h"
 #include "platform/BlockWrites.h"
-#include "rules/tactics/TacticsPageControls.h"
+#include "rules/tactics/TacticsPage.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace app {
+namespace rules::tactics {
 
 namespace {
 
 using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
-namespace fields = rules::tactics;
 
 // Step 1: bytes of the game's tactic-success code.
 constexpr GameAddress kRateZeroBytes[] = {0x005AF922, 0x005AF93B, 0x005AF99C, 0x005AFA07,
@@ -154,12 +150,16 @@ constexpr GameAddress kCaptureHalf = 0x004B1403;   // 03 not halved, 02 halved
 constexpr GameAddress kHelpNoHalf = 0x005B0DFD;
 constexpr GameAddress kHelpNoBase = 0x005B0E04;
 
-// A built block whose base routines are built too; nullptr otherwise (a
-// block that calls a routine left out is left out as well).
-const blocks::Block *Usable(std::string_view name)
-{
-    return app::patches::BlockUsable(blocks::rules::find(name));
-}
+constexpr int kTactics = 32;
+constexpr int kTerrains = 32;
+constexpr std::size_t kLevels = 16;     // aptitude levels 0-15
+constexpr std::size_t kAttributes = 5;  // 统 武 智 政 魅
+constexpr std::uint32_t kFloatOne = 0x008E8020;  // the base patches' 1.0
+
+// Values the page writes while a box is off that are not the form defaults.
+constexpr std::uint32_t kAttributeBonusOff = 0;  // higher and lower percentage
+constexpr std::uint32_t kNormalAttackGame3 = 10;  // the game's normal-attack power at three places
+constexpr std::uint32_t kNormalAttackGame2 = 0;   // ... and at two
 
 // A block's bytes to fill in before writing (empty for an absent block).
 Bytes Copy(const blocks::Block *block)
@@ -187,13 +187,13 @@ std::uint32_t U(int v)
 
 // A counter factor: a decimal greater than 0 and at most 5, read whole with
 // "." as the decimal point whatever the locale.
-float CounterFactor(const std::string &text)
+float CounterFactor(const std::string &text, const ApplyContext &context)
 {
     float value = 0;
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || ptr != end || !(value > 0.0f) || value > fields::ArmyVsArmyMax) {
-        forms::ui().showMessage(fields::ArmyVsArmyMessage);
+    if (text.empty() || ec != std::errc() || ptr != end || !(value > 0.0f) || value > ArmyVsArmyMax) {
+        context.ui.showMessage(ArmyVsArmyMessage);
         throw common::ValidationFailed();
     }
     return value;
@@ -201,10 +201,15 @@ float CounterFactor(const std::string &text)
 
 }  // namespace
 
-void TMainForm::ApplyTacticsPage()
+TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
 {
-    game::PatchWriter &writer = Game();
-    TacticsAuraSlots = {};
+    game::PatchWriter &writer = context.game;
+    TacticsAuraPlaceholders written;
+    auto usable = [&context](std::string_view name) { return context.usable(blocks::rules::find(name)); };
+    // A checked value when `box` is on, else the edit's form default.
+    auto valueOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
+        return U(context.valueOr(box, edit));
+    };
     try {
         // 1. Bytes of the game's tactic-success code.
         for (GameAddress place : kRateZeroBytes)
@@ -212,48 +217,41 @@ void TMainForm::ApplyTacticsPage()
         writer.value(kRateOpcode, 0xC7, 1);
 
         // 2. Base rates, then the aptitude block that reads them.
-        std::uint8_t rates[fields::kTacticCount];
-        for (int n = 0; n < fields::kTacticCount; ++n)
-            rates[n] = static_cast<std::uint8_t>(fields::kDefaultTacticRate[n]);
-        const blocks::Block *aptitude = Usable("TacticsRateAptitude");
+        std::uint8_t rates[kTactics];
+        for (int n = 0; n < kTactics; ++n)
+            rates[n] = static_cast<std::uint8_t>(context.valueOr(c.CkBxAtkBHits, c.VLEAtkBHits, n + 1));
+        const blocks::Block *aptitude = usable("TacticsRateAptitude");
         Bytes aptitudeBytes = Copy(aptitude);
-        if (CkBxAtkBHits.checked())
-            for (int n = 0; n < fields::kTacticCount; ++n)
-                rates[n] = static_cast<std::uint8_t>(rules::Validated(VLEAtkBHits.value(n + 1), fields::AtkBHits));
-        if (CkBxAtkHitsPlusLv.checked()) {
-            SetByte(aptitudeBytes, aptitude, "slot_threshold",
-                    U(rules::ItemOr(CbBxAtkHitsPlusLv, 16, fields::AtkHitsPlusLvDefault)));
-            SetByte(aptitudeBytes, aptitude, "slot_step", U(rules::Validated(EdAtkHitsPlusLv, fields::AtkHitsPlusLv)));
-        }
+        SetByte(aptitudeBytes, aptitude, "slot_threshold",
+                U(context.itemOr(c.CkBxAtkHitsPlusLv, c.CbBxAtkHitsPlusLv, kLevels)));
+        SetByte(aptitudeBytes, aptitude, "slot_step", valueOr(c.CkBxAtkHitsPlusLv, c.EdAtkHitsPlusLv));
         writer.tableBlock(kRateTable, rates);
         WriteCopy(writer, aptitude, aptitudeBytes);
 
         // 3. Targets in an abnormal status: the block, then the branch into it.
-        const blocks::Block *abnormal = Usable("TacticsRateAbnormal");
+        const blocks::Block *abnormal = usable("TacticsRateAbnormal");
         Bytes abnormalBytes = Copy(abnormal);
-        const bool raise = CkBxAtkHitsToEx.checked() && RdBtnAtkHitsToExB.checked();
-        if (raise)
-            SetByte(abnormalBytes, abnormal, "slot_bonus", U(rules::Validated(EdAtkHitsToEx, fields::AtkHitsToEx)));
+        const bool raise = c.CkBxAtkHitsToEx.checked() && c.RdBtnAtkHitsToExB.checked();
+        SetByte(abnormalBytes, abnormal, "slot_bonus",
+                raise ? U(context.value(c.EdAtkHitsToEx)) : U(c.EdAtkHitsToEx.formDefault()));
         WriteCopy(writer, abnormal, abnormalBytes);
         writer.switchPatch(kAbnormalBranch, raise && abnormal, kAbnormalBranchOn, kAbnormalBranchGame);
 
         // 4. Attribute bonus and limits: the block, the hook into it, the
         // jump-table entries that lead to the hook.
-        const blocks::Block *attribute = Usable("TacticsRateAttribute");
+        const blocks::Block *attribute = usable("TacticsRateAttribute");
         Bytes attributeBytes = Copy(attribute);
-        if (CkBxAtkHitsPlusAttr.checked()) {
-            const std::uint32_t offset = 0xC4 + U(rules::ItemOr(CbBxAtkHitsPlusAttr, 5, fields::AtkHitsPlusAttrDefault));
-            SetByte(attributeBytes, attribute, "slot_attr_attacker", offset);
-            SetByte(attributeBytes, attribute, "slot_attr_target", offset);
-            SetByte(attributeBytes, attribute, "slot_higher_pct",
-                    U(rules::Validated(EdAtkHitsPlusAttrH, fields::AtkHitsPlusAttrH)));
-            SetByte(attributeBytes, attribute, "slot_lower_pct",
-                    U(rules::Validated(EdAtkHitsPlusAttrL, fields::AtkHitsPlusAttrL)));
-        }
-        if (CkBxAtkHitsLL.checked())
-            SetByte(attributeBytes, attribute, "slot_min", U(rules::Validated(EdAtkHitsLL, fields::AtkHitsLL)));
-        if (CkBxAtkHitsUL.checked())
-            SetByte(attributeBytes, attribute, "slot_max", U(rules::Validated(EdAtkHitsUL, fields::AtkHitsUL)));
+        const std::uint32_t attr =
+            0xC4 + U(context.itemOr(c.CkBxAtkHitsPlusAttr, c.CbBxAtkHitsPlusAttr, kAttributes));
+        SetByte(attributeBytes, attribute, "slot_attr_attacker", attr);
+        SetByte(attributeBytes, attribute, "slot_attr_target", attr);
+        const bool byAttribute = c.CkBxAtkHitsPlusAttr.checked();
+        SetByte(attributeBytes, attribute, "slot_higher_pct",
+                byAttribute ? U(context.value(c.EdAtkHitsPlusAttrH)) : kAttributeBonusOff);
+        SetByte(attributeBytes, attribute, "slot_lower_pct",
+                byAttribute ? U(context.value(c.EdAtkHitsPlusAttrL)) : kAttributeBonusOff);
+        SetByte(attributeBytes, attribute, "slot_min", valueOr(c.CkBxAtkHitsLL, c.EdAtkHitsLL));
+        SetByte(attributeBytes, attribute, "slot_max", valueOr(c.CkBxAtkHitsUL, c.EdAtkHitsUL));
         WriteCopy(writer, attribute, attributeBytes);
         if (game::WriteFixedHook(writer, attribute, kAttributeHook, kAttributeHookBytes))
             for (GameAddress entry : kRateJumpEntries)
@@ -261,63 +259,48 @@ void TMainForm::ApplyTacticsPage()
         writer.value(kRateLimitByte, 0xFF, 1);
 
         // 5. Critical rate: base, aptitude level, attribute (over the game's code).
-        const blocks::Block *critRate = Usable("TacticsCritRate");
+        const blocks::Block *critRate = usable("TacticsCritRate");
         Bytes critRateBytes = Copy(critRate);
-        if (CkBxAtkBBurst.checked())
-            SetByte(critRateBytes, critRate, "slot_base", U(rules::Validated(EdAtkBBurst, fields::AtkBBurst)));
-        if (CkBxAtkBurstPlus1.checked())
-            SetByte(critRateBytes, critRate, "slot_per_level",
-                    U(rules::Validated(EdAtkBurstPlus1, fields::AtkBurstPlus1)));
-        if (CkBxAtkBurstPlus2.checked()) {
-            SetByte(critRateBytes, critRate, "slot_attr",
-                    0xC4 + U(rules::ItemOr(CbBxAtkBurstPlus2Attr, 5, fields::AtkBurstPlus2AttrDefault)));
-            SetByte(critRateBytes, critRate, "slot_threshold",
-                    U(rules::Validated(EdAtkBurstPlus2Threshold, fields::AtkBurstPlus2Threshold)));
-            SetByte(critRateBytes, critRate, "slot_pct",
-                    U(rules::Validated(EdAtkBurstPlus2Mul, fields::AtkBurstPlus2Mul)));
-        }
+        SetByte(critRateBytes, critRate, "slot_base", valueOr(c.CkBxAtkBBurst, c.EdAtkBBurst));
+        SetByte(critRateBytes, critRate, "slot_per_level", valueOr(c.CkBxAtkBurstPlus1, c.EdAtkBurstPlus1));
+        SetByte(critRateBytes, critRate, "slot_attr",
+                0xC4 + U(context.itemOr(c.CkBxAtkBurstPlus2, c.CbBxAtkBurstPlus2Attr, kAttributes)));
+        SetByte(critRateBytes, critRate, "slot_threshold",
+                valueOr(c.CkBxAtkBurstPlus2, c.EdAtkBurstPlus2Threshold));
+        SetByte(critRateBytes, critRate, "slot_pct", valueOr(c.CkBxAtkBurstPlus2, c.EdAtkBurstPlus2Mul));
         WriteCopy(writer, critRate, critRateBytes);
 
         // 6. Relations between the generals of a unit.
-        int qm = 2, zj = 4, yw = 5;
-        if (CkBxAtkBurstPlus3.checked()) {
-            qm = rules::Validated(EdAtkBurstPlus3QM, fields::AtkBurstPlus3QM);
-            zj = rules::Validated(EdAtkBurstPlus3ZJ, fields::AtkBurstPlus3ZJ);
-            yw = rules::Validated(EdAtkBurstPlus3YW, fields::AtkBurstPlus3YW);
-        }
-        writer.value(kRelationQM, U(qm), 1);
-        writer.value(kRelationZJ, U(zj), 1);
-        writer.value(kRelationYW, U(yw), 1);
+        const std::uint32_t qm = valueOr(c.CkBxAtkBurstPlus3, c.EdAtkBurstPlus3QM);
+        const std::uint32_t zj = valueOr(c.CkBxAtkBurstPlus3, c.EdAtkBurstPlus3ZJ);
+        const std::uint32_t yw = valueOr(c.CkBxAtkBurstPlus3, c.EdAtkBurstPlus3YW);
+        writer.value(kRelationQM, qm, 1);
+        writer.value(kRelationZJ, zj, 1);
+        writer.value(kRelationYW, yw, 1);
 
         // 7. Morale: the block, then the call of it.
-        const blocks::Block *morale = Usable("TacticsCritMorale");
+        const blocks::Block *morale = usable("TacticsCritMorale");
         Bytes moraleBytes = Copy(morale);
-        if (CkBxAtkBurstPlus4.checked()) {
-            SetByte(moraleBytes, morale, "slot_threshold",
-                    U(rules::Validated(EdAtkBurstPlus4Threshold, fields::AtkBurstPlus4Threshold)));
-            SetByte(moraleBytes, morale, "slot_pct", U(rules::Validated(EdAtkBurstPlus4Mul, fields::AtkBurstPlus4Mul)));
-        }
+        SetByte(moraleBytes, morale, "slot_threshold", valueOr(c.CkBxAtkBurstPlus4, c.EdAtkBurstPlus4Threshold));
+        SetByte(moraleBytes, morale, "slot_pct", valueOr(c.CkBxAtkBurstPlus4, c.EdAtkBurstPlus4Mul));
         WriteCopy(writer, morale, moraleBytes);
         if (morale) {
             writer.fixedPatch(kMoraleCall, kMoraleCallBytes);
-            TacticsAuraSlots.critRateCall = true;
+            written.critRateCall = true;
         }
 
         // 8. Critical damage: each block, then the jump into it; then the two
         // percentages.
-        const blocks::Block *critUnits = Usable("TacticsCritDamageUnits");
-        const blocks::Block *critBuildings = Usable("TacticsCritDamageBuildings");
+        const blocks::Block *critUnits = usable("TacticsCritDamageUnits");
+        const blocks::Block *critBuildings = usable("TacticsCritDamageBuildings");
         game::WriteBlock(writer, critUnits);
         game::WriteFixedHook(writer, critUnits, kCritUnitsHook, kCritUnitsHookBytes);
         game::WriteBlock(writer, critBuildings);
         game::WriteFixedHook(writer, critBuildings, kCritBuildingsHook, kCritBuildingsHookBytes);
-        TacticsAuraSlots.critDamageUnits = critUnits != nullptr;
-        TacticsAuraSlots.critDamageBuildings = critBuildings != nullptr;
-        std::uint32_t toUnits = 115, toBuildings = 115;
-        if (CkBxBurstDamage.checked()) {
-            toUnits = 100 + U(rules::Validated(EdBurstDamage2Army, fields::BurstDamage2Army));
-            toBuildings = 100 + U(rules::Validated(EdBurstDamage2Arch, fields::BurstDamage2Arch));
-        }
+        written.critDamageUnits = critUnits != nullptr;
+        written.critDamageBuildings = critBuildings != nullptr;
+        const std::uint32_t toUnits = 100 + valueOr(c.CkBxBurstDamage, c.EdBurstDamage2Army);
+        const std::uint32_t toBuildings = 100 + valueOr(c.CkBxBurstDamage, c.EdBurstDamage2Arch);
         if (critUnits)
             writer.caveParam(critUnits->addressOf("slot_pct"), toUnits, 4);
         if (critBuildings)
@@ -325,49 +308,46 @@ void TMainForm::ApplyTacticsPage()
 
         // 9. The new damage formula. Its blocks are written first; the hooks
         // and redirected calls lead into them only when all of them are built.
-        const blocks::Block *ratio = Usable("FormulaRatio");
-        const blocks::Block *damage = Usable("FormulaDamage");
-        const blocks::Block *distance = Usable("FormulaDistance");
-        const blocks::Block *width = Usable("FormulaFrontWidth");
+        const blocks::Block *ratio = usable("FormulaRatio");
+        const blocks::Block *damage = usable("FormulaDamage");
+        const blocks::Block *distance = usable("FormulaDistance");
+        const blocks::Block *width = usable("FormulaFrontWidth");
         bool formulaBuilt = ratio && damage && distance && width;
         for (const char *name : kFormulaBlocks)
-            formulaBuilt = formulaBuilt && Usable(name);
+            formulaBuilt = formulaBuilt && usable(name);
         if (formulaBuilt)
             for (const char *name : kFormulaBlocks)
-                game::WriteBlock(writer, Usable(name));
-        const bool newFormula = CkBxNewDamageRule.checked() && formulaBuilt;
+                game::WriteBlock(writer, usable(name));
+        const bool on = c.CkBxNewDamageRule.checked();
+        const bool newFormula = on && formulaBuilt;
         for (const FormulaHook &hook : kFormulaHooks)
-            game::WriteSwitchHook(writer, newFormula ? Usable(hook.block) : nullptr, hook.address,
-                                  newFormula, hook.on, hook.game);
+            game::WriteSwitchHook(writer, newFormula ? usable(hook.block) : nullptr, hook.address, newFormula,
+                                  hook.on, hook.game);
         for (const RedirectedCall &call : kDamageCalls)
             writer.switchPatch(call.address, newFormula, call.on, call.game);
-        float k = 0.02f;
-        std::uint32_t c = 100, p = 50, normal3 = 10, normal2 = 0, ranged = 20, ranged2 = 10;
-        if (CkBxNewDamageRule.checked()) {
-            k = static_cast<float>(rules::Validated(EdGlobalDamageRatio, fields::GlobalDamageRatio) / 1000.0);
-            c = U(rules::Validated(EdGlobalDamageSlope, fields::GlobalDamageSlope));
-            p = U(rules::Validated(EdGlobalDamageFloor, fields::GlobalDamageFloor));
-            normal3 = U(rules::Validated(EdNormalAtk, fields::NormalAtk));
-            normal2 = normal3;
-            for (int n = 0; n < fields::kTerrainCount; ++n) {
-                const std::uint32_t w = U(rules::Validated(VLEBattleFrontWidth.value(n + 1), fields::BattleFrontWidth));
+        const float k = static_cast<float>(valueOr(c.CkBxNewDamageRule, c.EdGlobalDamageRatio) / 1000.0);
+        const std::uint32_t slope = valueOr(c.CkBxNewDamageRule, c.EdGlobalDamageSlope);
+        const std::uint32_t floor = valueOr(c.CkBxNewDamageRule, c.EdGlobalDamageFloor);
+        std::uint32_t normal3 = on ? U(context.value(c.EdNormalAtk)) : kNormalAttackGame3;
+        std::uint32_t normal2 = on ? normal3 : kNormalAttackGame2;
+        if (on)
+            for (int n = 0; n < kTerrains; ++n) {
+                const std::uint32_t w = U(context.value(c.VLEBattleFrontWidth, n + 1));
                 if (formulaBuilt)
                     writer.value(width->addressOf("front_widths") + 2 * U(n), w, 2);
             }
-            ranged = U(rules::Validated(EdRangeDamageReduce, fields::RangeDamageReduce));
-            ranged2 = ranged / 2;
-        }
+        const std::uint32_t ranged = valueOr(c.CkBxNewDamageRule, c.EdRangeDamageReduce);
         if (formulaBuilt) {
             writer.floatValue(ratio->addressOf("slot_k"), k);
-            writer.caveParam(ratio->addressOf("slot_c"), c, 4);
-            writer.caveParam(damage->addressOf("slot_p"), p, 1);
+            writer.caveParam(ratio->addressOf("slot_c"), slope, 4);
+            writer.caveParam(damage->addressOf("slot_p"), floor, 1);
             writer.caveParam(distance->addressOf("slot_ranged"), ranged, 1);
-            writer.caveParam(distance->addressOf("slot_ranged_half"), ranged2, 1);
+            writer.caveParam(distance->addressOf("slot_ranged_half"), ranged / 2, 1);
         } else {
             // The normal-attack power belongs to the new formula: without it the
             // game keeps its own values.
-            normal3 = 10;
-            normal2 = 0;
+            normal3 = kNormalAttackGame3;
+            normal2 = kNormalAttackGame2;
         }
         writer.fanOut(kNormalAttack3, normal3, 4);
         writer.fanOut(kNormalAttack2, normal2, 4);
@@ -376,81 +356,61 @@ void TMainForm::ApplyTacticsPage()
         // the game's routine 0x004909E0 about a value of the game's stack
         // whose place no text states: it is left out, and the hook keeps its
         // off form; the fields are still checked.
-        const blocks::Block *damagePlus = Usable("TacticsDamagePlus");
+        const blocks::Block *damagePlus = usable("TacticsDamagePlus");
         Bytes damagePlusBytes = Copy(damagePlus);
-        if (CkBxDamagePlus.checked()) {
-            SetByte(damagePlusBytes, damagePlus, "slot_attr",
-                    U(rules::ItemOr(CbBxDamagePlusAttr, 5, fields::DamagePlusAttrDefault)));
-            SetByte(damagePlusBytes, damagePlus, "slot_threshold",
-                    U(rules::Validated(EdDamagePlusThreshold, fields::DamagePlusThreshold)));
-            SetByte(damagePlusBytes, damagePlus, "slot_pct", U(rules::Validated(EdDamagePlusMul, fields::DamagePlusMul)));
-            if (CbBxDamagePlusScen.itemIndex() == 1)
+        if (c.CkBxDamagePlus.checked()) {
+            SetByte(damagePlusBytes, damagePlus, "slot_attr", U(context.item(c.CbBxDamagePlusAttr, kAttributes)));
+            SetByte(damagePlusBytes, damagePlus, "slot_threshold", U(context.value(c.EdDamagePlusThreshold)));
+            SetByte(damagePlusBytes, damagePlus, "slot_pct", U(context.value(c.EdDamagePlusMul)));
+            if (c.CbBxDamagePlusScen.itemIndex() == 1)
                 SetByte(damagePlusBytes, damagePlus, "slot_scen", 0x00);
-            if (CbBxDamagePlusFilter.itemIndex() == 1) {
+            if (c.CbBxDamagePlusFilter.itemIndex() == 1) {
                 SetByte(damagePlusBytes, damagePlus, "slot_deputy1", 0xC0);
                 SetByte(damagePlusBytes, damagePlus, "slot_deputy2", 0xC0);
-            } else if (CbBxDamagePlusFilter.itemIndex() == 2) {
+            } else if (c.CbBxDamagePlusFilter.itemIndex() == 2) {
                 SetByte(damagePlusBytes, damagePlus, "slot_leader", 0xC0);
             }
         }
         WriteCopy(writer, damagePlus, damagePlusBytes);
-        game::WriteSwitchHook(writer, damagePlus, kDamagePlusHook, CkBxDamagePlus.checked(), kDamagePlusHookOn,
+        game::WriteSwitchHook(writer, damagePlus, kDamagePlusHook, c.CkBxDamagePlus.checked(), kDamagePlusHookOn,
                               kDamagePlusHookOff);
 
         // 11-16. Parameter slots: each float, then the operands that point
-        // the game's code at it.
-        auto percentOver = [](int v) { return static_cast<float>(1.0 + v / 100.0); };
-        float exer = 1.1f;
-        if (CkBxExerPlus.checked())
-            exer = percentOver(rules::Validated(EdExerPlus, fields::ExerPlus));
-        writer.floatValue(kSlotExer, exer);
+        // the game's code at it. The floats are expressions of the edits'
+        // values (of their form defaults while a box is off).
+        auto percentOver = [](std::uint32_t v) { return static_cast<float>(1.0 + v / 100.0); };
+        auto percent = [](std::uint32_t v) { return static_cast<float>(v / 100.0); };
+        writer.floatValue(kSlotExer, percentOver(valueOr(c.CkBxExerPlus, c.EdExerPlus)));
         writer.fanOut(kExerOperands, kSlotExer, 4);
 
-        float elite = 1.15f;
-        if (CkBxElitePlus.checked())
-            elite = percentOver(rules::Validated(EdElitePlus, fields::ElitePlus));
-        writer.floatValue(kSlotElite, elite);
+        writer.floatValue(kSlotElite, percentOver(valueOr(c.CkBxElitePlus, c.EdElitePlus)));
         writer.fanOut(kEliteOperands, kSlotElite, 4);
 
-        float ladderNormal = 1.4f, ladderWeapon = 1.2f;
-        if (CkBxSLadderPlus.checked()) {
-            ladderNormal = percentOver(rules::Validated(EdSLadderPlusNormal, fields::SLadderPlusNormal));
-            ladderWeapon = percentOver(rules::Validated(EdSLadderPlusWeapon, fields::SLadderPlusWeapon));
-        }
+        const float ladderNormal = percentOver(valueOr(c.CkBxSLadderPlus, c.EdSLadderPlusNormal));
+        const float ladderWeapon = percentOver(valueOr(c.CkBxSLadderPlus, c.EdSLadderPlusWeapon));
         writer.floatValue(kSlotLadderNormal, ladderNormal);
         writer.floatValue(kSlotLadderWeapon, ladderWeapon);
         writer.value(kLadderNormalOperand, kSlotLadderNormal, 4);
         writer.value(kLadderWeaponOperand, kSlotLadderWeapon, 4);
 
-        float reflectTactics = 0.4f, reflectNormal = 0.9f;
-        if (CkBxReflectDamage.checked()) {
-            reflectTactics =
-                static_cast<float>(rules::Validated(EdReflectDamage2Tactis, fields::ReflectDamage2Tactis) / 100.0);
-            reflectNormal =
-                static_cast<float>(rules::Validated(EdReflectDamage2Normal, fields::ReflectDamage2Normal) / 100.0);
-        }
+        const float reflectTactics = percent(valueOr(c.CkBxReflectDamage, c.EdReflectDamage2Tactis));
+        const float reflectNormal = percent(valueOr(c.CkBxReflectDamage, c.EdReflectDamage2Normal));
         writer.floatValue(kSlotReflectTactics, reflectTactics);
         writer.value(kReflectTacticsOperand, kSlotReflectTactics, 4);
         writer.floatValue(kSlotReflectNormal, reflectNormal);
         writer.value(kReflectNormalOperand, kSlotReflectNormal, 4);
 
-        float coAtk = 0.008f;
-        if (CkBxCoAtk.checked())
-            coAtk = static_cast<float>(rules::Validated(EdCoAtk, fields::CoAtk) * 0.008 / 100.0);
-        writer.floatValue(kSlotCoAtk, coAtk);
+        writer.floatValue(kSlotCoAtk, static_cast<float>(valueOr(c.CkBxCoAtk, c.EdCoAtk) * 0.008 / 100.0));
         writer.value(kCoAtkOperand, kSlotCoAtk, 4);
 
-        float hardDec = 0.75f;
+        const std::uint32_t decayPercent = valueOr(c.CkBxHardDec, c.EdHardDec);
         Bytes decay = kHardDecGame;
-        if (CkBxHardDec.checked()) {
-            const int value = rules::Validated(EdHardDec, fields::HardDec);
-            hardDec = static_cast<float>((100 - value) / 100.0);
-            decay = {0x6B, 0xC0, static_cast<std::uint8_t>(100 - value), 0xB9, 0x64, 0x00,
+        if (c.CkBxHardDec.checked())
+            decay = {0x6B, 0xC0, static_cast<std::uint8_t>(100 - decayPercent), 0xB9, 0x64, 0x00,
                      0x00, 0x00, 0x99, 0xF7, 0xF9, 0x90};
-        }
         for (GameAddress place : kHardDecPlaces)
             writer.write(place, decay);
-        writer.floatValue(kSlotHardDec, hardDec);
+        writer.floatValue(kSlotHardDec, percent(100 - decayPercent));
         writer.value(kHardDecOperand, kSlotHardDec, 4);
 
         // 17. Unit-type counters: the block, the kind map and the 64
@@ -459,45 +419,44 @@ void TMainForm::ApplyTacticsPage()
         // whose place no text states: it is left out, so the hook and the
         // operands keep the game's own form; the grid is still checked and
         // written.
-        const blocks::Block *counters = Usable("TacticsCounters");
+        const blocks::Block *counters = usable("TacticsCounters");
         Bytes counterBytes = Copy(counters);
-        if (CbBxArmyVsArmyScen.itemIndex() == 1)
+        if (c.CbBxArmyVsArmyScen.itemIndex() == 1)
             SetByte(counterBytes, counters, "slot_scen", 0x00);
         WriteCopy(writer, counters, counterBytes);
         writer.tableBlock(kKindMap, kKindMapBytes);
         for (int i = 1; i <= 8; ++i)
             for (int j = 1; j <= 8; ++j)
-                writer.floatValue(kCounterTable + 32 * U(i - 1) + 4 * U(j - 1), CounterFactor(GridArmyVsArmy.cell(j, i)));
-        const bool customCounters = CkBxArmyVsArmy.checked() && counters;
+                writer.floatValue(kCounterTable + 32 * U(i - 1) + 4 * U(j - 1),
+                                  CounterFactor(c.GridArmyVsArmy.cell(j, i), context));
+        const bool customCounters = c.CkBxArmyVsArmy.checked() && counters;
         game::WriteSwitchHook(writer, counters, kCounterHook, customCounters, kCounterHookOn, kCounterHookGame);
         for (const CounterOperand &operand : kCounterOperands)
-            writer.value(operand.address, customCounters ? app::patches::kBaseFloatOne : operand.game, 4);
+            writer.value(operand.address, customCounters ? kFloatOne : operand.game, 4);
 
         // 18. Capture.
-        std::uint8_t capture[3] = {0xC0, 0x00, 0xEB};
-        if (CkBxCaptureBase.checked())
-            capture[1] = static_cast<std::uint8_t>(rules::Validated(EdCaptureBase, fields::CaptureBase));
+        const std::uint8_t capture[3] = {0xC0, static_cast<std::uint8_t>(valueOr(c.CkBxCaptureBase, c.EdCaptureBase)),
+                                         0xEB};
         writer.write(kCaptureBase, capture);
         writer.value(kCaptureFixed, 0x03, 1);
-        writer.value(kCaptureHalf, CkBxCaptureNoHalf.checked() ? 0x03 : 0x02, 1);
+        writer.value(kCaptureHalf, c.CkBxCaptureNoHalf.checked() ? 0x03 : 0x02, 1);
 
         // 19. Assist attacks. The block would replace the game's routine at
         // 0x00585510, and no text states whether that routine removes its
         // stack argument, which its callers rely on: it is left out and the
         // game keeps its own routine; the fields are still checked.
-        const blocks::Block *assist = Usable("TacticsAssistChance");
+        const blocks::Block *assist = usable("TacticsAssistChance");
         Bytes assistBytes = Copy(assist);
-        if (CkBxHelpAttack.checked()) {
-            SetByte(assistBytes, assist, "slot_zj", U(rules::Validated(EdHelpAttackZJ, fields::HelpAttackZJ)));
-            SetByte(assistBytes, assist, "slot_qm", U(rules::Validated(EdHelpAttackQM, fields::HelpAttackQM)));
-            SetByte(assistBytes, assist, "slot_yz", U(rules::Validated(EdHelpAttackYZ, fields::HelpAttackYZ)));
-        }
+        SetByte(assistBytes, assist, "slot_zj", valueOr(c.CkBxHelpAttack, c.EdHelpAttackZJ));
+        SetByte(assistBytes, assist, "slot_qm", valueOr(c.CkBxHelpAttack, c.EdHelpAttackQM));
+        SetByte(assistBytes, assist, "slot_yz", valueOr(c.CkBxHelpAttack, c.EdHelpAttackYZ));
         WriteCopy(writer, assist, assistBytes);
-        writer.switchPatch(kHelpNoHalf, CkBxHelpAttackNoHalf.checked(), Bytes{0xEB, 0x00}, Bytes{0xD1, 0xF8});
-        writer.switchPatch(kHelpNoBase, CkBxHelpAttackNoBase.checked(), Bytes{0xEB}, Bytes{0x7F});
+        writer.switchPatch(kHelpNoHalf, c.CkBxHelpAttackNoHalf.checked(), Bytes{0xEB, 0x00}, Bytes{0xD1, 0xF8});
+        writer.switchPatch(kHelpNoBase, c.CkBxHelpAttackNoBase.checked(), Bytes{0xEB}, Bytes{0x7F});
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.
     }
+    return written;
 }
 
-}  // namespace app
+}  // namespace rules::tactics

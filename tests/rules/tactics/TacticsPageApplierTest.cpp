@@ -413,12 +413,9 @@ TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
 
 TEST_F(TacticsPageApplier, FieldsUnderBoxesThatAreOffAreNotRead)
 {
-    for (forms::Edit *edit : form->tacticsDigitEdits())
-        edit->setText("x");
-    for (forms::Edit *edit : {&form->EdAtkHitsToEx, &form->EdAtkBurstPlus3QM, &form->EdAtkBurstPlus3ZJ,
-                              &form->EdAtkBurstPlus3YW, &form->EdCaptureBase, &form->EdHelpAttackQM,
-                              &form->EdHelpAttackZJ, &form->EdHelpAttackYZ})
-        edit->setText("x");
+    for (forms::Control *control : form->controls())
+        if (auto *edit = dynamic_cast<rules::RangedEdit *>(control))
+            edit->setText("x");
     for (int row = 1; row <= 32; ++row) {
         form->VLEAtkBHits.setValue(row, "x");
         form->VLEBattleFrontWidth.setValue(row, "x");

@@ -1,0 +1,28 @@
+// The tactics page's handlers: the three floating table panels and the key
+// filter of the counter grid (digits and "."). Its numeric fields filter
+// their keys themselves (rules/FieldRange.h).
+#include "rules/tactics/TacticsPage.h"
+
+#include "rules/KeyFilters.h"
+#include "rules/TablePanels.h"
+
+namespace rules {
+
+TTacticsPage::TTacticsPage(forms::Form *f) : TTacticsPageControls(f), Page(f)
+{
+    SpBtnAtkBHitsShow.OnClick = [this] {
+        ShowTablePanel(PnlAtkBHits, {&PnlAtkBHits, &PnlBattleFrontWidth, &PnlArmyVsArmy});
+    };
+    SpBtnBattleFrontWidthShow.OnClick = [this] {
+        ShowTablePanel(PnlBattleFrontWidth, {&PnlAtkBHits, &PnlBattleFrontWidth, &PnlArmyVsArmy});
+    };
+    SpBtnArmyVsArmyShow.OnClick = [this] {
+        ShowTablePanel(PnlArmyVsArmy, {&PnlAtkBHits, &PnlBattleFrontWidth, &PnlArmyVsArmy});
+    };
+    SpBtnAtkBHitsClose.OnClick = [this] { CloseTablePanel(PnlAtkBHits); };
+    SpBtnBattleFrontWidthClose.OnClick = [this] { CloseTablePanel(PnlBattleFrontWidth); };
+    SpBtnArmyVsArmyClose.OnClick = [this] { CloseTablePanel(PnlArmyVsArmy); };
+    GridArmyVsArmy.OnKeyPress = DecimalDigitKeyFilter;
+}
+
+}  // namespace rules
