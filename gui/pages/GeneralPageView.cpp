@@ -11,27 +11,11 @@ namespace gui {
 
 namespace {
 
-// A bound control of a fixed width.
-QWidget *fixed(forms::Control &control, int width)
-{
-    QWidget *w = bound(control);
-    w->setFixedWidth(width);
-    return w;
-}
-
 QLabel *note(const QString &text)
 {
     auto *l = label(text);
     l->setStyleSheet("color: #6A6A6A");
     return l;
-}
-
-// A speed button that opens a floating panel, drawn as a button.
-QWidget *opener(forms::SpeedButton &button)
-{
-    auto *w = static_cast<QToolButton *>(bound(button));
-    w->setAutoRaise(false);
-    return w;
 }
 
 // Indents a line under the check box it belongs to.

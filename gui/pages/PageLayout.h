@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -42,5 +43,21 @@ inline QWidget *row(std::initializer_list<QWidget *> widgets)
 }
 
 inline QLabel *label(const QString &text) { return new QLabel(text); }
+
+// A bound control of a fixed width.
+inline QWidget *fixed(forms::Control &control, int width)
+{
+    QWidget *w = bound(control);
+    w->setFixedWidth(width);
+    return w;
+}
+
+// A speed button that opens a floating panel, drawn as a button.
+inline QWidget *opener(forms::SpeedButton &button)
+{
+    auto *w = static_cast<QToolButton *>(bound(button));
+    w->setAutoRaise(false);
+    return w;
+}
 
 }  // namespace gui

@@ -15,21 +15,6 @@ namespace gui {
 
 namespace {
 
-QWidget *fixed(forms::Control &control, int width)
-{
-    QWidget *w = bound(control);
-    w->setFixedWidth(width);
-    return w;
-}
-
-// A speed button that opens a floating panel, drawn as a button.
-QWidget *opener(forms::SpeedButton &button)
-{
-    auto *w = static_cast<QToolButton *>(bound(button));
-    w->setAutoRaise(false);
-    return w;
-}
-
 // A group box of lines: a check box with the controls that follow it, or a
 // line indented under the check box it belongs to.
 class Lines {
