@@ -8,6 +8,7 @@
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "tests/support/BlockBranches.h"
+#include "tests/support/FakeProcessSystem.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <functional>
@@ -423,6 +424,27 @@ TEST_F(TacticsPageApplier, FieldsUnderBoxesThatAreOffAreNotRead)
     form->ApplyTacticsPage();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedTactics(TacticsState()).list), "");
+}
+
+// A failed check ends only the page: the apply command goes on to its end.
+TEST_F(TacticsPageApplier, FailedCheckThroughTheApplyCommandEndsOnlyThePage)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    testsupport::FakeProcessSystem processes;
+    form->Processes = &processes;
+    testsupport::FakeGameMemory &game = processes.addProcess(20, "MORAVPK.EXE");
+    game.poke32(0x0720195C, 1);
+    form->CkBxCoAtk.setChecked(true);
+    form->EdCoAtk.setText("201");
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写齐攻伤害倍率【0～200】!"});
+    EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
+    EXPECT_EQ(form->ProgBar.position(), 100);
+    EXPECT_EQ(game.peek(0x005B0314, 4), (testsupport::Bytes{0x14, 0x82, 0x8E, 0x00})) << "written before the check";
+    EXPECT_EQ(game.peek(0x0058669B, 4), (testsupport::Bytes{0, 0, 0, 0})) << "the rest of the page is not written";
+    EXPECT_EQ(game.peek(0x004B1403, 1), (testsupport::Bytes{0x00}));
+    form->Processes = nullptr;
 }
 
 TEST_F(TacticsPageApplier, AuraPlaceholdersAreReportedAsWritten)
