@@ -37,11 +37,9 @@ protected:
             if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
                 box->setChecked(true);
         }
-        for (forms::Edit *e : {&f.EdLoyaltyDownLimit, &f.EdLoyaltyDownProb, &f.EdLoyaltyDownPlus, &f.EdCaptiveCost,
-                               &f.EdEscapeRatio, &f.EdABExpLimit, &f.EdABTrainExpLimit, &f.EdABMaximum,
-                               &f.EdTrainPeriod, &f.EdABTrainLimitL, &f.EdABTrainLimitM, &f.EdABTrainLimitH,
-                               &f.EdContribGain, &f.EdContribLimit, &f.EdPerOfficialRank})
-            e->setText(e->text() + "7");
+        for (forms::Control *c : f.controls())
+            if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
+                e->setText(e->text() + "7");
         f.EdABMaximum.setText("<&\"> 中文");
         f.CbBxLvLimit.setItemIndex(-1);
         f.CbBxLvTrainLimitA.setItemIndex(15);
