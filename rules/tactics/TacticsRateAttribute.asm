@@ -4,7 +4,7 @@
 ;        [esp+1Ch] = the attacking unit
 ;   out: EAX = the rate, clamped to lower..upper (base routine 0x008E8930,
 ;        lower bound pushed first); goes on at 0x005AFADF
-; When the target is a unit (its class table is 0x0079CC18), the rate first
+; When the target is a unit (its class table is GAME_UNIT_CLASS), the rate first
 ; becomes d * p / 100 + EBX (base routine 0x008E8828, signed, truncating),
 ; d being the attacker's attribute byte minus the target's (both at offset X
 ; of the record), p the percentage for a higher attacker (d > 0) or for a
@@ -16,11 +16,10 @@ bits 32
 org 0x008EA010
 
 %include "GameRoutines.inc"
-%define UNIT_CLASS 0x0079CC18
 
 TacticsRateAttribute:
     mov edx, [esp+0x24]         ; the target
-    cmp dword [edx], UNIT_CLASS
+    cmp dword [edx], GAME_UNIT_CLASS
     jne ..@clamp
     mov ecx, [esp+0x1C]         ; the attacker
     db 0x0F, 0xB6, 0x81         ; movzx eax, byte [ecx+disp32]
