@@ -306,18 +306,19 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         if (critBuildings)
             writer.caveParam(critBuildings->addressOf("slot_pct"), toBuildings, 4);
 
-        // 9. The new damage formula. Its blocks are written first; the hooks
-        // and redirected calls lead into them only when all of them are built.
+        // 9. The new damage formula. Every block of it that is built is
+        // written, and its values with it; the hooks and redirected calls lead
+        // into the formula only when all of its blocks are built.
         const blocks::Block *ratio = usable("FormulaRatio");
         const blocks::Block *damage = usable("FormulaDamage");
         const blocks::Block *distance = usable("FormulaDistance");
         const blocks::Block *width = usable("FormulaFrontWidth");
-        bool formulaBuilt = ratio && damage && distance && width;
-        for (const char *name : kFormulaBlocks)
-            formulaBuilt = formulaBuilt && usable(name);
-        if (formulaBuilt)
-            for (const char *name : kFormulaBlocks)
-                game::WriteBlock(writer, usable(name));
+        bool formulaBuilt = true;
+        for (const char *name : kFormulaBlocks) {
+            const blocks::Block *block = usable(name);
+            formulaBuilt = formulaBuilt && block;
+            game::WriteBlock(writer, block);
+        }
         const bool on = c.CkBxNewDamageRule.checked();
         const bool newFormula = on && formulaBuilt;
         for (const FormulaHook &hook : kFormulaHooks)
@@ -333,17 +334,21 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         if (on)
             for (int n = 0; n < kTerrains; ++n) {
                 const std::uint32_t w = U(context.value(c.VLEBattleFrontWidth, n + 1));
-                if (formulaBuilt)
+                if (width)
                     writer.value(width->addressOf("front_widths") + 2 * U(n), w, 2);
             }
         const std::uint32_t ranged = valueOr(c.CkBxNewDamageRule, c.EdRangeDamageReduce);
-        if (formulaBuilt) {
+        if (ratio) {
             writer.floatValue(ratio->addressOf("slot_k"), k);
             writer.caveParam(ratio->addressOf("slot_c"), slope, 4);
+        }
+        if (damage)
             writer.caveParam(damage->addressOf("slot_p"), floor, 1);
+        if (distance) {
             writer.caveParam(distance->addressOf("slot_ranged"), ranged, 1);
             writer.caveParam(distance->addressOf("slot_ranged_half"), ranged / 2, 1);
-        } else {
+        }
+        if (!formulaBuilt) {
             // The normal-attack power belongs to the new formula: without it the
             // game keeps its own values.
             normal3 = kNormalAttackGame3;

@@ -16,6 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::X86Emulator;
+using testsupport::X86Registers;
 
 const blocks::Block &Built(const char *name)
 {
@@ -372,6 +373,58 @@ TEST(TacticsBlocks, CriticalDamageAgainstBuildings)
         ASSERT_TRUE(run.ok) << run.error;
         EXPECT_EQ(cpu.peek32(frame + 0x10), c.stored);
         EXPECT_EQ(run.esp, X86Emulator::kStackTop) << "the 12 bytes of arguments removed";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Routine F of the new damage formula: the ratio of two values scaled by a
+// third, with its divisions and its result guarded.
+TEST(TacticsBlocks, FormulaRatioGuardsItsDivisionsAndResult)
+{
+    const blocks::Block &block = Built("FormulaRatio");
+    EXPECT_EQ(block.address, 0x00911800u);
+    EXPECT_EQ(block.size(), 120u);
+    EXPECT_EQ(block.offsetOf("slot_c"), 7u);
+    EXPECT_EQ(block.offsetOf("slot_k"), 108u);
+    const Bytes bytes = Of(block);
+    EXPECT_EQ(Bytes(bytes.begin() + 7, bytes.begin() + 11), (Bytes{0x64, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(bytes.begin() + 108, bytes.begin() + 112), (Bytes{0x0A, 0xD7, 0xA3, 0x3C}));
+
+    const struct {
+        const char *name;
+        std::int32_t c;
+        float k;
+        std::int32_t a1, a2, a3;
+        std::int32_t expected;
+    } cases[] = {
+        {"equal values: r = 2", 100, 0.02f, 1000, 100, 100, 40},
+        {"a3 above a2: r = 2 + 1 + 200/300", 100, 0.02f, 1000, 100, 300, 73},
+        {"a3 below a2: r = 0.5 + 1 - 200/300", 100, 0.02f, 1000, 300, 100, 17},
+        {"a2 + C = 0 divides by 1", 0, 0.02f, 100, 0, 50, 104},
+        {"both values 0 divide by 1", 0, 0.02f, 100, 0, 0, 2},
+        {"K = 0 gives 0", 100, 0.0f, 1000, 100, 300, 0},
+        {"too large a product is bounded", 0, 1.0f, 2000000000, 0, 2000000000, 2147483520},
+        {"and too small a one", 0, 1.0f, -2000000000, 0, 2000000000, -2147483520},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.poke32(block.addressOf("slot_c"), static_cast<std::uint32_t>(c.c));
+        std::uint32_t k;
+        std::memcpy(&k, &c.k, 4);
+        cpu.poke32(block.addressOf("slot_k"), k);
+        const X86Registers before{.ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+        const auto run = cpu.call(block.address, before,
+                                  {static_cast<std::uint32_t>(c.a1), static_cast<std::uint32_t>(c.a2),
+                                   static_cast<std::uint32_t>(c.a3)});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(static_cast<std::int32_t>(run.regs.eax), c.expected);
+        EXPECT_EQ(run.argBytesRemoved, 12);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
     }
 }
 

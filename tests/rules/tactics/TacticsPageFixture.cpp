@@ -86,8 +86,9 @@ Writes ExpectedTactics(const TacticsState &s)
     w.u32(0x008EA191, s.toUnits);
     w.u32(0x008EA1BD, s.toBuildings);
 
-    // 9. The new damage formula is left out: the game's own hooks and calls,
-    // and its own normal-attack power.
+    // 9. Of the new damage formula only routine F is built: it is written,
+    // with K and C; the game keeps its own hooks, calls and normal-attack power.
+    w.bytes(0x00911800, Block("FormulaRatio", {}));
     w.bytes(0x005AFFC2, {0x8B, 0x5C, 0x24, 0x24, 0x57});
     w.bytes(0x005B0901, {0x8B, 0x5C, 0x24, 0x20, 0x52});
     w.bytes(0x005B0F9C, {0x8B, 0x4C, 0x24, 0x34, 0x8B, 0x54, 0x24, 0x2C, 0x8B, 0x44, 0x24, 0x30, 0x51});
@@ -96,6 +97,8 @@ Writes ExpectedTactics(const TacticsState &s)
     w.bytes(0x005B090F, {0x1D, 0xD3, 0xFF, 0xFF});
     w.bytes(0x005B09A0, {0x8C, 0xD2, 0xFF, 0xFF});
     w.bytes(0x005B0FB3, {0x79, 0xCC, 0xFF, 0xFF});
+    w.f32(0x0091186C, s.formulaK);
+    w.u32(0x00911807, s.formulaC);
     for (std::uint32_t a : {0x005AFDEFu, 0x005B07A4u, 0x005ADED4u})
         w.u32(a, 10);
     for (std::uint32_t a : {0x005AFD8Cu, 0x005B0783u})
@@ -221,6 +224,8 @@ void TacticsPage::checkEverything(TacticsState &s)
 
     f.EdGlobalDamageRatio.setText("1000");
     f.EdGlobalDamageSlope.setText("0");
+    s.formulaK = 1.0f;
+    s.formulaC = 0;
     f.EdGlobalDamageFloor.setText("100");
     f.EdNormalAtk.setText("250");
     for (int n = 0; n < 32; ++n)

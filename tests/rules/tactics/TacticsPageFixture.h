@@ -27,6 +27,8 @@ struct TacticsState {
     std::uint8_t qm = 2, zj = 4, yw = 5;
     std::uint8_t moraleThreshold = 80, moralePct = 0;
     std::uint32_t toUnits = 115, toBuildings = 115;
+    float formulaK = 0.02f;
+    std::uint32_t formulaC = 100;
     float exer = 1.1f, elite = 1.15f, ladderNormal = 1.4f, ladderWeapon = 1.2f;
     float reflectTactics = 0.4f, reflectNormal = 0.9f, coAtk = 0.008f, hardDec = 0.75f;
     std::optional<std::uint8_t> decayFactor;  // the box of the decay on: 100 - its value
