@@ -1,5 +1,6 @@
 #include "rules/tactics/TacticsPageControls.h"
 
+#include "rules/KeyFilters.h"
 #include "rules/general/GeneralPageControls.h"
 
 #include <cstdio>
@@ -78,7 +79,7 @@ TTacticsPageControls::TTacticsPageControls(forms::Form *f)
       CkBxAtkHitsToEx(f, "CkBxAtkHitsToEx", "对异常状态部队:"),
       RdBtnAtkHitsToExA(f, "RdBtnAtkHitsToExA", "AtkHitsToEx", "战法必成功", true),
       RdBtnAtkHitsToExB(f, "RdBtnAtkHitsToExB", "AtkHitsToEx", "成功率增加"),
-      EdAtkHitsToEx(f, "EdAtkHitsToEx", 10, {0, 100, "请正确填写异常状态部队增加战法成功率【0～100】!"}, {}),
+      EdAtkHitsToEx(f, "EdAtkHitsToEx", 10, {0, 100, "请正确填写异常状态部队增加战法成功率【0～100】!"}, NumbersOnlyKeyFilter),
       CkBxAtkHitsPlusAttr(f, "CkBxAtkHitsPlusAttr", "部队"),
       CbBxAtkHitsPlusAttr(f, "CbBxAtkHitsPlusAttr", attributeLetters(), 0),  // "统"
       EdAtkHitsPlusAttrH(f, "EdAtkHitsPlusAttrH", 20,
@@ -99,9 +100,9 @@ TTacticsPageControls::TTacticsPageControls(forms::Form *f)
                                {0, 250, "请正确填写部队属性对暴击率加成阈值【0～250】!"}),
       EdAtkBurstPlus2Mul(f, "EdAtkBurstPlus2Mul", 5, {0, 100, "请正确填写部队属性对暴击率的加成比例【0～100】!"}),
       CkBxAtkBurstPlus3(f, "CkBxAtkBurstPlus3", "武将关系修正:"),
-      EdAtkBurstPlus3QM(f, "EdAtkBurstPlus3QM", 2, {0, 100, "请正确填写副将亲爱主将所增加的暴击率【0～100】!"}, {}),
-      EdAtkBurstPlus3ZJ(f, "EdAtkBurstPlus3ZJ", 4, {0, 100, "请正确填写主将与副将仲介所增加的暴击率【0～100】!"}, {}),
-      EdAtkBurstPlus3YW(f, "EdAtkBurstPlus3YW", 5, {0, 100, "请正确填写副将厌恶主将所减少的暴击率【0～100】!"}, {}),
+      EdAtkBurstPlus3QM(f, "EdAtkBurstPlus3QM", 2, {0, 100, "请正确填写副将亲爱主将所增加的暴击率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdAtkBurstPlus3ZJ(f, "EdAtkBurstPlus3ZJ", 4, {0, 100, "请正确填写主将与副将仲介所增加的暴击率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdAtkBurstPlus3YW(f, "EdAtkBurstPlus3YW", 5, {0, 100, "请正确填写副将厌恶主将所减少的暴击率【0～100】!"}, NumbersOnlyKeyFilter),
       CkBxAtkBurstPlus4(f, "CkBxAtkBurstPlus4", "部队士气增加暴击率:"),
       EdAtkBurstPlus4Threshold(f, "EdAtkBurstPlus4Threshold", 80,
                                {0, 120, "请正确填写部队气力对暴击率加成阈值【0～120】!"}),
@@ -141,11 +142,11 @@ TTacticsPageControls::TTacticsPageControls(forms::Form *f)
       SpBtnArmyVsArmyShow(f, "SpBtnArmyVsArmyShow"),
       CkBxCaptureNoHalf(f, "CkBxCaptureNoHalf", "超级难度玩家捕获率不减半"),
       CkBxCaptureBase(f, "CkBxCaptureBase", "基本捕获概率"),
-      EdCaptureBase(f, "EdCaptureBase", 0, {-100, 100, "请正确填写击破部队基本捕获概率【-100～100】!"}, {}),
+      EdCaptureBase(f, "EdCaptureBase", 0, {-100, 100, "请正确填写击破部队基本捕获概率【-100～100】!"}, NumbersOnlyKeyFilter),
       CkBxHelpAttack(f, "CkBxHelpAttack", "辅助攻击概率:"),
-      EdHelpAttackQM(f, "EdHelpAttackQM", 30, {0, 100, "请正确填写亲密关系的辅助攻击率【0～100】!"}, {}),
-      EdHelpAttackZJ(f, "EdHelpAttackZJ", 50, {0, 100, "请正确填写仲介关系的辅助攻击率【0～100】!"}, {}),
-      EdHelpAttackYZ(f, "EdHelpAttackYZ", 20, {0, 100, "请正确填写一族关系的辅助攻击率【0～100】!"}, {}),
+      EdHelpAttackQM(f, "EdHelpAttackQM", 30, {0, 100, "请正确填写亲密关系的辅助攻击率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdHelpAttackZJ(f, "EdHelpAttackZJ", 50, {0, 100, "请正确填写仲介关系的辅助攻击率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdHelpAttackYZ(f, "EdHelpAttackYZ", 20, {0, 100, "请正确填写一族关系的辅助攻击率【0～100】!"}, NumbersOnlyKeyFilter),
       CkBxHelpAttackNoHalf(f, "CkBxHelpAttackNoHalf", "辅助攻击伤害不减半"),
       CkBxHelpAttackNoBase(f, "CkBxHelpAttackNoBase", "辅助攻击伤害无下限"),
       PCSpecialEffect(f, "PCSpecialEffect"),

@@ -105,10 +105,18 @@ TEST_F(TacticsPageControls, KeyFilters)
     EXPECT_EQ(key, 8u);
     EXPECT_EQ(ui.messages, (std::vector<std::string>(2, rules::KeyRejectedMessage)));
 
-    // The edits without a filter in the form take what is typed.
-    EXPECT_FALSE(f.EdAtkHitsToEx.OnKeyPress);
-    EXPECT_FALSE(f.EdHelpAttackQM.OnKeyPress);
-    EXPECT_FALSE(f.EdCaptureBase.OnKeyPress);
+    // The edits without a filter of the window's own take digits as typed
+    // and drop anything else without a message.
+    ui.messages.clear();
+    for (forms::Edit *edit : {&f.EdAtkHitsToEx, &f.EdAtkBurstPlus3QM, &f.EdCaptureBase, &f.EdHelpAttackYZ}) {
+        SCOPED_TRACE(edit->name());
+        edit->setText("");
+        EXPECT_FALSE(edit->type(U'-'));
+        EXPECT_FALSE(edit->type(U'a'));
+        EXPECT_TRUE(edit->type(U'4'));
+        EXPECT_EQ(edit->text(), "4");
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 }  // namespace
