@@ -1,7 +1,8 @@
-// TMainForm::ApplyTacticsPage: tactic success rates, critical rate and
-// critical damage, the new damage formula with the front widths, the damage
-// corrections, the unit-type counters, capture and assist attacks. The
-// unit-type special effects (PCSpecialEffect) have their own applier.
+// The tactics page applier (TMainForm::ApplyTacticsPage): tactic success
+// rates, critical rate and critical damage, the new damage formula with the
+// front widths, the damage corrections, the unit-type counters, capture and
+// assist attacks. The unit-type special effects (PCSpecialEffect) have their
+// own applier.
 //
 // Every value is validated just before it is written; a failed check shows
 // the field's message and ends this page (what was written stays written),
