@@ -160,12 +160,9 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
     third->addStretch();
 
     // Floating table panels, over the page beside their buttons.
-    floatingTablePanel(page, f.PnlAtkBHits, f.SpBtnAtkBHitsClose, f.VLEAtkBHits, QRect(286, 6, 220, 500));
-    floatingTablePanel(page, f.PnlBattleFrontWidth, f.SpBtnBattleFrontWidthClose, f.VLEBattleFrontWidth,
-                       QRect(560, 6, 220, 500));
-    QWidget *grid =
-        floatingTablePanel(page, f.PnlArmyVsArmy, f.SpBtnArmyVsArmyClose, f.GridArmyVsArmy, QRect(150, 140, 540, 290));
-    if (auto *table = grid->findChild<QTableWidget *>("GridArmyVsArmy")) {
+    floatingTablePanels(page, f.tacticsTablePanels(),
+                        {QRect(286, 6, 220, 500), QRect(560, 6, 220, 500), QRect(150, 140, 540, 290)});
+    if (auto *table = page->findChild<QTableWidget *>("GridArmyVsArmy")) {
         table->horizontalHeader()->setDefaultSectionSize(58);
         table->verticalHeader()->setDefaultSectionSize(26);
     }

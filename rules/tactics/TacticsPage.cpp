@@ -10,18 +10,7 @@ namespace rules {
 
 TTacticsPage::TTacticsPage(forms::Form *f) : TTacticsPageControls(f), Page(f)
 {
-    SpBtnAtkBHitsShow.OnClick = [this] {
-        ShowTablePanel(PnlAtkBHits, {&PnlAtkBHits, &PnlBattleFrontWidth, &PnlArmyVsArmy});
-    };
-    SpBtnBattleFrontWidthShow.OnClick = [this] {
-        ShowTablePanel(PnlBattleFrontWidth, {&PnlAtkBHits, &PnlBattleFrontWidth, &PnlArmyVsArmy});
-    };
-    SpBtnArmyVsArmyShow.OnClick = [this] {
-        ShowTablePanel(PnlArmyVsArmy, {&PnlAtkBHits, &PnlBattleFrontWidth, &PnlArmyVsArmy});
-    };
-    SpBtnAtkBHitsClose.OnClick = [this] { CloseTablePanel(PnlAtkBHits); };
-    SpBtnBattleFrontWidthClose.OnClick = [this] { CloseTablePanel(PnlBattleFrontWidth); };
-    SpBtnArmyVsArmyClose.OnClick = [this] { CloseTablePanel(PnlArmyVsArmy); };
+    ConnectTablePanels(tacticsTablePanels());
     GridArmyVsArmy.OnKeyPress = DecimalDigitKeyFilter;
 }
 

@@ -170,10 +170,10 @@ TTacticsPageControls::TTacticsPageControls(forms::Form *f)
     SpBtnAtkBHitsShow.setCaption("战法成功率");
     SpBtnBattleFrontWidthShow.setCaption("战线宽度");
     SpBtnArmyVsArmyShow.setCaption("兵种相克参数");
-    for (forms::SpeedButton *close : {&SpBtnAtkBHitsClose, &SpBtnBattleFrontWidthClose, &SpBtnArmyVsArmyClose})
-        close->setCaption("×");
-    for (forms::Panel *panel : {&PnlAtkBHits, &PnlBattleFrontWidth, &PnlArmyVsArmy})
-        panel->setVisible(false);
+    for (const TablePanel &p : tacticsTablePanels()) {
+        p.close->setCaption("×");
+        p.panel->setVisible(false);
+    }
     for (forms::TabSheet *sheet : {&TS1, &TS2, &TS3, &TS4, &TS5, &TS6})
         PCSpecialEffect.addPage(sheet);
 

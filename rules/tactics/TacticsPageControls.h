@@ -21,6 +21,7 @@
 
 #include "forms/Controls.h"
 #include "rules/FieldRange.h"
+#include "rules/TablePanels.h"
 
 #include <string>
 #include <utility>
@@ -154,6 +155,14 @@ struct TTacticsPageControls {
     forms::Panel PnlArmyVsArmy;
     forms::StringGrid GridArmyVsArmy;  // 9 x 9; row 0 and column 0 name the kinds
     forms::SpeedButton SpBtnArmyVsArmyClose;
+
+    // The page's floating table panels, one group.
+    std::vector<TablePanel> tacticsTablePanels()
+    {
+        return {{&PnlAtkBHits, &SpBtnAtkBHitsShow, &SpBtnAtkBHitsClose, &VLEAtkBHits},
+                {&PnlBattleFrontWidth, &SpBtnBattleFrontWidthShow, &SpBtnBattleFrontWidthClose, &VLEBattleFrontWidth},
+                {&PnlArmyVsArmy, &SpBtnArmyVsArmyShow, &SpBtnArmyVsArmyClose, &GridArmyVsArmy}};
+    }
 };
 
 }  // namespace rules
