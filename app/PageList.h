@@ -22,7 +22,7 @@
 #include "packages/SkillPageControls.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPageControls.h"
-#include "rules/castle/CastlePageControls.h"
+#include "rules/castle/CastlePage.h"
 #include "rules/general/GeneralPage.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
@@ -38,7 +38,6 @@ using TArmyPage = rules::ControlsOnlyPage<rules::TArmyPageControls, &rules::TArm
 using TTacticsPage = rules::ControlsOnlyPage<rules::TTacticsPageControls, &rules::TTacticsPageControls::TSTactics>;
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
-using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::TCastlePageControls::TSCastle>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage =
@@ -56,7 +55,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(app::TArmyPage, buildArmyPage, nullptr)              \
     VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)        \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)    \
-    VARN_PAGE(app::TCastlePage, buildNoView, nullptr)              \
+    VARN_PAGE(rules::TCastlePage, buildNoView, nullptr)            \
     VARN_PAGE(app::TShelterPage, buildNoView, nullptr)             \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr)             \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \

@@ -68,9 +68,8 @@ private:
             show_(names);
         for (int i = 1; i < LevelCount; ++i)
             levelExp_->setKey(i, names[static_cast<std::size_t>(i)]);
-        lists_[0]->setItemIndex(general::LvLimitDefault);
-        lists_[1]->setItemIndex(general::LvTrainLimitBDefault);
-        lists_[2]->setItemIndex(general::LvTrainLimitADefault);
+        for (int k = 0; k < 3; ++k)
+            lists_[k]->setItemIndex(lists_[k]->defaultIndex());
         lists_[3]->setItemIndex(2);
     }
 

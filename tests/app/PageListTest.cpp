@@ -23,5 +23,5 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
         if (step.run)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "FinishApplyProgress"}));
+                                               "GeneralGroups", "CastleGroups", "FinishApplyProgress"}));
 }

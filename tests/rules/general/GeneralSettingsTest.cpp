@@ -37,8 +37,9 @@ protected:
             if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
                 box->setChecked(true);
         }
-        for (forms::Edit *e : f.generalDigitEdits())
-            e->setText(e->text() + "7");
+        for (forms::Control *c : f.controls())
+            if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
+                e->setText(e->text() + "7");
         f.EdABMaximum.setText("<&\"> 中文");
         f.CbBxLvLimit.setItemIndex(-1);
         f.CbBxLvTrainLimitA.setItemIndex(15);
@@ -261,9 +262,9 @@ TEST_F(GeneralSettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
     EXPECT_EQ(form->EdABTrainLimitL.text(), "70");
     EXPECT_EQ(form->EdABTrainLimitM.text(), "80");
     EXPECT_FALSE(form->CkBxLvTrainLimit.checked());
-    EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), rules::general::LvTrainLimitADefault);
-    EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), rules::general::LvTrainLimitBDefault);
-    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), rules::general::LvLimitDefault);
+    EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), form->CbBxLvTrainLimitA.defaultIndex());
+    EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), form->CbBxLvTrainLimitB.defaultIndex());
+    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), form->CbBxLvLimit.defaultIndex());
     EXPECT_TRUE(form->CkBxTrainPeriod.checked());
     EXPECT_EQ(form->EdTrainPeriod.text(), "4");
 }
