@@ -40,12 +40,11 @@ using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
-using TNationalPage =
-    rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
+using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
-using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
-                                           &packages::TSkillPageControls::TSEffect,
-                                           &packages::TSkillPageControls::TSVCP>;
+using TSkillPages =
+    rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
+                            &packages::TSkillPageControls::TSEffect, &packages::TSkillPageControls::TSVCP>;
 
 }  // namespace app
 

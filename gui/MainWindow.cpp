@@ -3,6 +3,7 @@
 #include "gui/Binding.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
+#include "gui/editor/EditorWindow.h"
 #include "gui/pages/PageLayout.h"
 #include "gui/pages/Pages.h"
 
@@ -280,9 +281,10 @@ void MainWindow::buildDialogs()
         w->setObjectName("WaitingForm");
         ui_.registerWindow(*app_.WaitingForm, w);
     }
-    // Package tool and entity editor windows.
-    for (forms::Form *f : {static_cast<forms::Form *>(app_.CryptForm.get()),
-                           static_cast<forms::Form *>(app_.EditorForm.get())}) {
+    // Entity editor window.
+    ui_.registerWindow(*app_.EditorForm, new EditorWindow(*app_.EditorForm, this));
+    // Package tool window.
+    for (forms::Form *f : {static_cast<forms::Form *>(app_.CryptForm.get())}) {
         auto *w = new QWidget(this, Qt::Window);
         w->setObjectName(qs(f->name()));
         w->resize(f->clientWidth, f->clientHeight);

@@ -160,20 +160,11 @@ constexpr std::uint32_t kIncreaseRowStride = 20;
 constexpr int kAmountsOff[5] = {500, 1000, 5000, 400, 200};
 constexpr int kPercentagesOff[3] = {100, 50, 50};
 
-float Percent(int v)
-{
-    return static_cast<float>(v / 100.0);
-}
+float Percent(int v) { return static_cast<float>(v / 100.0); }
 
-void WriteSwitch(game::PatchWriter &writer, const Switch &s, bool on)
-{
-    writer.switchPatch(s.at, on, s.on, s.game);
-}
+void WriteSwitch(game::PatchWriter &writer, const Switch &s, bool on) { writer.switchPatch(s.at, on, s.on, s.game); }
 
-std::uint32_t Bits(int v)
-{
-    return static_cast<std::uint32_t>(v);
-}
+std::uint32_t Bits(int v) { return static_cast<std::uint32_t>(v); }
 
 }  // namespace
 

@@ -82,16 +82,26 @@ TCastlePageControls::TCastlePageControls(forms::Form *f)
 {
     // Longest text that typing may enter.
     const std::pair<RangedEdit *, int> lengths[] = {
-        {&EdNCArmyLimit, 7},    {&EdBCArmyLimit, 7},     {&EdCityMLimit, 7},     {&EdCityRLimit, 8},
-        {&EdCityEqLimit, 7},    {&EdCityWpLimit, 3},     {&EdGGALimitBase, 6},   {&EdGGALimitExpand, 6},
-        {&EdGGMLimitBase, 6},   {&EdGGMLimitExpand, 6},  {&EdGGRLimitBase, 7},   {&EdGGRLimitExpand, 7},
-        {&EdGGEqLimitBase, 6},  {&EdGGEqLimitExpand, 6}, {&EdStrengthen1, 4},    {&EdStrengthen2, 4},
-        {&EdRecoverMul, 2},     {&EdRecoverPlus, 3},     {&EdRecoverMax, 4},     {&EdRecoverMin, 4},
-        {&EdArmyDefCity, 3},    {&EdArmyDefPass, 3},     {&EdArmyDefPort, 3},    {&EdArchDefCity, 3},
-        {&EdArchDefPass, 3},    {&EdArchDefPort, 3},     {&EdDefAtkMul, 3},      {&EdDefEnhenceMul, 3},
-        {&EdDefenceToGJMul, 3}, {&EdDestoryCityMul, 3},  {&EdDestoryCityMin, 3}, {&EdSINC, 6},
-        {&EdMINC, 6},           {&EdRINC, 7},            {&EdEINC, 6},           {&EdHINC, 6},
-        {&EdResINCCity, 3},     {&EdResINCPass, 3},      {&EdResINCPort, 3},
+        {&EdNCArmyLimit, 7},    {&EdBCArmyLimit, 7},
+        {&EdCityMLimit, 7},     {&EdCityRLimit, 8},
+        {&EdCityEqLimit, 7},    {&EdCityWpLimit, 3},
+        {&EdGGALimitBase, 6},   {&EdGGALimitExpand, 6},
+        {&EdGGMLimitBase, 6},   {&EdGGMLimitExpand, 6},
+        {&EdGGRLimitBase, 7},   {&EdGGRLimitExpand, 7},
+        {&EdGGEqLimitBase, 6},  {&EdGGEqLimitExpand, 6},
+        {&EdStrengthen1, 4},    {&EdStrengthen2, 4},
+        {&EdRecoverMul, 2},     {&EdRecoverPlus, 3},
+        {&EdRecoverMax, 4},     {&EdRecoverMin, 4},
+        {&EdArmyDefCity, 3},    {&EdArmyDefPass, 3},
+        {&EdArmyDefPort, 3},    {&EdArchDefCity, 3},
+        {&EdArchDefPass, 3},    {&EdArchDefPort, 3},
+        {&EdDefAtkMul, 3},      {&EdDefEnhenceMul, 3},
+        {&EdDefenceToGJMul, 3}, {&EdDestoryCityMul, 3},
+        {&EdDestoryCityMin, 3}, {&EdSINC, 6},
+        {&EdMINC, 6},           {&EdRINC, 7},
+        {&EdEINC, 6},           {&EdHINC, 6},
+        {&EdResINCCity, 3},     {&EdResINCPass, 3},
+        {&EdResINCPort, 3},
     };
     for (auto [edit, length] : lengths)
         edit->setMaxLength(length);

@@ -47,12 +47,12 @@ settings::ElementList CastleSettingsElements()
     add(element("DestoryCapture", flag("CkBxDestoryCapture")));
     // `select` is left out while none of the three buttons is down, and a
     // file without it leaves all three up.
-    add(element("ResINC", flag("CkBxAutoResINC"),
-                settings::words("select",
-                                {{"RdBtnCOMResINC", "COM"}, {"RdBtnPLYResINC", "PLY"}, {"RdBtnALLResINC", "ALL"}}),
-                text("MINC", "EdMINC"), text("RINC", "EdRINC"), text("SINC", "EdSINC"), text("EINC", "EdEINC"),
-                text("HINC", "EdHINC"), text("city", "EdResINCCity"), text("pass", "EdResINCPass"),
-                text("port", "EdResINCPort")));
+    add(element(
+        "ResINC", flag("CkBxAutoResINC"),
+        settings::words("select", {{"RdBtnCOMResINC", "COM"}, {"RdBtnPLYResINC", "PLY"}, {"RdBtnALLResINC", "ALL"}}),
+        text("MINC", "EdMINC"), text("RINC", "EdRINC"), text("SINC", "EdSINC"), text("EINC", "EdEINC"),
+        text("HINC", "EdHINC"), text("city", "EdResINCCity"), text("pass", "EdResINCPass"),
+        text("port", "EdResINCPort")));
     return list;
 }
 

@@ -25,17 +25,15 @@ const blocks::Block &Built(const char *name)
     return *b;
 }
 
-Bytes Of(const blocks::Block &b)
-{
-    return Bytes(b.bytes.begin(), b.bytes.end());
-}
+Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
 TEST(CastleBlocks, GivenBytesAreReproduced)
 {
     const blocks::Block &bonus = Built("CastleBonus");
     EXPECT_EQ(bonus.address, 0x008A99D0u);
-    EXPECT_EQ(Of(bonus), (Bytes{0xE8, 0x0B, 0x78, 0xBD, 0xFF, 0x85, 0xC0, 0x74, 0x06, 0x81, 0xC7, 0xD0, 0x07, 0x00, 0x00, 0x6A,
-                                0x1A, 0x8B, 0xCE, 0xE8, 0xF8, 0x77, 0xBD, 0xFF, 0xE9, 0x2B, 0x0E, 0xBD, 0xFF, 0xCC, 0xCC, 0xCC}));
+    EXPECT_EQ(Of(bonus),
+              (Bytes{0xE8, 0x0B, 0x78, 0xBD, 0xFF, 0x85, 0xC0, 0x74, 0x06, 0x81, 0xC7, 0xD0, 0x07, 0x00, 0x00, 0x6A,
+                     0x1A, 0x8B, 0xCE, 0xE8, 0xF8, 0x77, 0xBD, 0xFF, 0xE9, 0x2B, 0x0E, 0xBD, 0xFF, 0xCC, 0xCC, 0xCC}));
     EXPECT_EQ(bonus.addressOf("slot_stone"), 0x008A99DBu);
 
     const blocks::Block &ceiling = Built("CastleCeiling");
@@ -49,8 +47,8 @@ TEST(CastleBlocks, GivenBytesAreReproduced)
 
     const blocks::Block &destroyed = Built("CastleDestroyedCity");
     EXPECT_EQ(destroyed.address, 0x004B32B8u);
-    EXPECT_EQ(Of(destroyed), (Bytes{0x0F, 0xB6, 0xC0, 0x6A, 0x0A, 0xE8, 0x66, 0x55, 0x43, 0x00, 0xE9, 0x00, 0x00, 0x00,
-                                    0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Of(destroyed), (Bytes{0x0F, 0xB6, 0xC0, 0x6A, 0x0A, 0xE8, 0x66, 0x55, 0x43, 0x00,
+                                    0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(destroyed.addressOf("slot_percent"), 0x004B32BCu);
 
     EXPECT_EQ(Built("CastleAutoAttack").address, 0x008A9A00u);
@@ -96,12 +94,8 @@ TEST_P(AutoAttack, StrongholdsPushTheirRangeOthersGoTheGamesWay)
         std::int32_t type;
         std::uint32_t exit, range, count;
     } cases[] = {
-        {0, kAttack, 7 + 3, 2},
-        {1, kAttack, 7 + 2, 1},
-        {2, kAttack, 7 + 2, 1},
-        {3, kGameWay, 0, 0},
-        {9, kGameWay, 0, 0},
-        {-1, kGameWay, 0, 0},
+        {0, kAttack, 7 + 3, 2}, {1, kAttack, 7 + 2, 1}, {2, kAttack, 7 + 2, 1},
+        {3, kGameWay, 0, 0},    {9, kGameWay, 0, 0},    {-1, kGameWay, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -112,11 +106,14 @@ TEST_P(AutoAttack, StrongholdsPushTheirRangeOthersGoTheGamesWay)
         cpu.poke32(kObject + 8, std::uint32_t(c.type));
         cpu.map(kMethods, 0x100);
         cpu.poke32(kMethods + 0x60, kMethod);
-        cpu.stub(kMethod, 1, [&](const testsupport::StubCall &call) {
-            EXPECT_EQ(call.ecx, kObject);
-            EXPECT_EQ(call.args.at(0), 10u);
-            return 7u;
-        }, GetParam());
+        cpu.stub(
+            kMethod, 1,
+            [&](const testsupport::StubCall &call) {
+                EXPECT_EQ(call.ecx, kObject);
+                EXPECT_EQ(call.args.at(0), 10u);
+                return 7u;
+            },
+            GetParam());
         const testsupport::X86Registers in{.eax = 0x1234, .ebx = 0xB0B0, .esi = kObject, .edi = 0xD1D1, .ebp = 0xBEBE};
         auto run = cpu.run(block.address, in, {kAttack, kGameWay});
         ASSERT_TRUE(run.ok) << run.error;

@@ -84,11 +84,9 @@ TEST_F(CastleGroups, DurabilityAndCombatNumbers)
         const char *max;   // EdRecoverMax with its box on
         std::uint32_t reciprocal, upper;
     } recovery[] = {
-        {"100", "450", 1073741824u, 450},
-        {"500", "5000", 214748364u, 25000},
-        {"110", "0", 976128909u, 0},  // f is the float 1.10000002, not 1.1
-        {"250", "450", 429496729u, 1125},
-        {nullptr, "450", 858993459u, 1125},  // the bound takes 2.5 with the box off
+        {"100", "450", 1073741824u, 450}, {"500", "5000", 214748364u, 25000},
+        {"110", "0", 976128909u, 0},                                           // f is the float 1.10000002, not 1.1
+        {"250", "450", 429496729u, 1125}, {nullptr, "450", 858993459u, 1125},  // the bound takes 2.5 with the box off
     };
     for (const auto &r : recovery) {
         SCOPED_TRACE(r.plus ? r.plus : "off");
@@ -149,7 +147,8 @@ TEST_F(CastleGroups, BadFieldEndsTheWholeApplyWithProgressAtFour)
     useFakeProcesses();
     bool laterStepRan = false;
     auto &order = form->ApplyOrder;
-    auto castle = std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "CastleGroups"; });
+    auto castle =
+        std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "CastleGroups"; });
     ASSERT_NE(castle, order.end());
     order.insert(castle + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
     const std::uint32_t previousStep = 0;  // nothing of the group written
@@ -233,8 +232,8 @@ TEST_F(CastleGroups, BadFieldUnderABoxThatIsOffIsNotRead)
     for (forms::CheckBox *box : castleBoxes())
         box->setChecked(false);
     for (forms::Control *c : form->controls())
-        if (auto *e = dynamic_cast<rules::RangedEdit *>(c); e && e->name() != "EdNCArmyLimit" &&
-                                                           e->name() != "EdBCArmyLimit")
+        if (auto *e = dynamic_cast<rules::RangedEdit *>(c);
+            e && e->name() != "EdNCArmyLimit" && e->name() != "EdBCArmyLimit")
             e->setText("x");
     applyGroups();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();

@@ -70,7 +70,8 @@ Writes ExpectedCastle(const CastleState &s)
     w.bytes(0x0047A813, {0xE9, 0xB8, 0xF1, 0x42, 0x00});
     w.u32(0x008A99DB, s.stone);
     w.u32(0x0047A81E, s.wall);
-    w.bytes(0x008A9BE0, {0x66, 0x3D, 0xC0, 0x5D, 0x76, 0x04, 0x66, 0xB8, 0xC0, 0x5D, 0x5F, 0x5E, 0xC3, 0xCC, 0xCC, 0xCC});
+    w.bytes(0x008A9BE0,
+            {0x66, 0x3D, 0xC0, 0x5D, 0x76, 0x04, 0x66, 0xB8, 0xC0, 0x5D, 0x5F, 0x5E, 0xC3, 0xCC, 0xCC, 0xCC});
     w.bytes(0x0047A825, {0xE9, 0xB6, 0xF3, 0x42, 0x00});
     w.bytes(kCityHealthRecordAddress, {0x44, 0x55, 0x66});
     for (std::uint32_t a : {0x008A6E34, 0x008A6E44, 0x008AB09C, 0x008AB0FC})
@@ -116,11 +117,12 @@ Writes ExpectedCastle(const CastleState &s)
     w.bytes(0x005B100A, {0xF0, 0x85, 0x8A, 0x00});
     w.u8(0x005B1003, s.ships ? 0x7C : 0x75);
     w.bytes(0x008A9A00, Block("CastleAutoAttack"));
-    w.bytes(0x00585749, s.autoAttack ? Bytes{0xE9, 0xB2, 0x42, 0x32, 0x00, 0x90} : Bytes{0x8B, 0x46, 0x08, 0x83, 0xE8, 0x06});
+    w.bytes(0x00585749,
+            s.autoAttack ? Bytes{0xE9, 0xB2, 0x42, 0x32, 0x00, 0x90} : Bytes{0x8B, 0x46, 0x08, 0x83, 0xE8, 0x06});
     w.u32(0x004B32A1, s.minimum);
     w.u32(0x004B32D3, s.minimum);
-    w.bytes(0x004B32B8, {0x0F, 0xB6, 0xC0, 0x6A, s.share, 0xE8, 0x66, 0x55, 0x43, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00,
-                         0xE9, 0x00, 0x00, 0x00, 0x00});
+    w.bytes(0x004B32B8, {0x0F, 0xB6, 0xC0, 0x6A, s.share, 0xE8, 0x66, 0x55, 0x43, 0x00,
+                         0xE9, 0x00, 0x00, 0x00, 0x00,    0xE9, 0x00, 0x00, 0x00, 0x00});
     w.u8(0x004B178E, s.capture ? 0xEB : 0x75);
 
     // ---- Resource increase: the cave is not built, the hook keeps the game's call.
@@ -169,13 +171,13 @@ void CastlePage::checkCastleEverything()
 std::vector<forms::CheckBox *> CastlePage::castleBoxes()
 {
     auto &f = *form;
-    return {&f.CkBxCityMLimit,    &f.CkBxCityRLimit,     &f.CkBxCityEqLimit,   &f.CkBxCityWpLimit,
-            &f.CkBxGGALimit,      &f.CkBxGGMLimit,       &f.CkBxGGRLimit,      &f.CkBxGGEqLimit,
-            &f.CkBxStrengthen1,   &f.CkBxStrengthen2,    &f.CkBxRecoverMul,    &f.CkBxRecoverPlus,
-            &f.CkBxRecoverMax,    &f.CkBxRecoverMin,     &f.CkBxNormalRecover, &f.CkBxFortArmyDefend,
-            &f.CkBxFortArchDefend, &f.CkBxDefAtkMul,     &f.CkBxDefEnhenceMul, &f.CkBxDefenceToGJMul,
-            &f.CkBxDefenceToSJMul, &f.CkBxAutoAttack,    &f.CkBxAllGGIncome,   &f.CkBxNoneIncome,
-            &f.CkBxNormalRecruit, &f.CkBxNoneRunaway,    &f.CkBxDestoryCity,   &f.CkBxDestoryCapture,
+    return {&f.CkBxCityMLimit,     &f.CkBxCityRLimit,  &f.CkBxCityEqLimit,   &f.CkBxCityWpLimit,
+            &f.CkBxGGALimit,       &f.CkBxGGMLimit,    &f.CkBxGGRLimit,      &f.CkBxGGEqLimit,
+            &f.CkBxStrengthen1,    &f.CkBxStrengthen2, &f.CkBxRecoverMul,    &f.CkBxRecoverPlus,
+            &f.CkBxRecoverMax,     &f.CkBxRecoverMin,  &f.CkBxNormalRecover, &f.CkBxFortArmyDefend,
+            &f.CkBxFortArchDefend, &f.CkBxDefAtkMul,   &f.CkBxDefEnhenceMul, &f.CkBxDefenceToGJMul,
+            &f.CkBxDefenceToSJMul, &f.CkBxAutoAttack,  &f.CkBxAllGGIncome,   &f.CkBxNoneIncome,
+            &f.CkBxNormalRecruit,  &f.CkBxNoneRunaway, &f.CkBxDestoryCity,   &f.CkBxDestoryCapture,
             &f.CkBxAutoResINC};
 }
 
