@@ -54,7 +54,7 @@ using TSkillPages =
     VARN_PAGE(app::TArmyPage, buildArmyPage, nullptr)              \
     VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)        \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)    \
-    VARN_PAGE(rules::TCastlePage, buildNoView, nullptr)            \
+    VARN_PAGE(rules::TCastlePage, buildCastlePage, nullptr)        \
     VARN_PAGE(app::TShelterPage, buildNoView, nullptr)             \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr)             \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \
