@@ -1,6 +1,70 @@
 #include "rules/castle/CastleSettingsElements.h"
 
+#include "forms/Controls.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
 namespace rules {
+
+namespace {
+
+// CityArmyLimit's `use`: "0" while RdBtnCAL is down, else "1". Reading: an
+// integer; 0 puts RdBtnCAL down, 1 RdBtnSAL, any other leaves both as they
+// are. A missing or non-integer value fails the element.
+settings::CustomValue ArmyLimitChoice()
+{
+    auto buttons = std::make_shared<std::array<forms::RadioButton *, 2>>();
+    return {
+        .bind =
+            [buttons](forms::Form &form) {
+                (*buttons)[0] = &settings::Bind<forms::RadioButton>(form, "RdBtnCAL");
+                (*buttons)[1] = &settings::Bind<forms::RadioButton>(form, "RdBtnSAL");
+            },
+        .write = [buttons]() -> std::optional<std::string> { return (*buttons)[0]->checked() ? "0" : "1"; },
+        .read = [buttons](std::optional<std::string_view> text) -> settings::Change {
+            if (!text)
+                throw settings::BadValue("attribute use is missing");
+            const int use = settings::ParseInteger(*text);
+            if (use != 0 && use != 1)
+                return [] {};
+            return [button = (*buttons)[use]] { button->setChecked(true); };
+        },
+    };
+}
+
+// ResINC's `select`: the word of the button that is down, left out while none
+// is. Reading: each button is down exactly when the value is its word, so a
+// missing value or any other word leaves all three up.
+settings::CustomValue ResourceChoice()
+{
+    static constexpr std::array<const char *, 3> kNames = {"RdBtnCOMResINC", "RdBtnPLYResINC", "RdBtnALLResINC"};
+    static constexpr std::array<const char *, 3> kWords = {"COM", "PLY", "ALL"};
+    auto buttons = std::make_shared<std::array<forms::RadioButton *, 3>>();
+    return {
+        .bind =
+            [buttons](forms::Form &form) {
+                for (std::size_t k = 0; k < kNames.size(); ++k)
+                    (*buttons)[k] = &settings::Bind<forms::RadioButton>(form, kNames[k]);
+            },
+        .write = [buttons]() -> std::optional<std::string> {
+            for (std::size_t k = 0; k < kWords.size(); ++k)
+                if ((*buttons)[k]->checked())
+                    return kWords[k];
+            return std::nullopt;
+        },
+        .read = [buttons](std::optional<std::string_view> text) -> settings::Change {
+            const std::string word(text.value_or(""));
+            return [buttons, word] {
+                for (std::size_t k = 0; k < kWords.size(); ++k)
+                    (*buttons)[k]->setChecked(word == kWords[k]);
+            };
+        },
+    };
+}
+
+}  // namespace
 
 settings::ElementList CastleSettingsElements()
 {
@@ -10,9 +74,8 @@ settings::ElementList CastleSettingsElements()
     using settings::text;
     settings::ElementList list;
     auto add = [&list](settings::ElementPtr e) { list.push_back(std::move(e)); };
-    // "0": the fixed limits (RdBtnCAL down), "1": the scenario's.
-    add(element("CityArmyLimit", settings::choice("use", "RdBtnCAL", "0", "RdBtnSAL", "1"),
-                text("NCAL", "EdNCArmyLimit"), text("BCAL", "EdBCArmyLimit")));
+    add(element("CityArmyLimit", settings::custom("use", ArmyLimitChoice()), text("NCAL", "EdNCArmyLimit"),
+                text("BCAL", "EdBCArmyLimit")));
     add(element("CityMLimit", flag("CkBxCityMLimit"), text(ElementText, "EdCityMLimit")));
     add(element("CityRLimit", flag("CkBxCityRLimit"), text(ElementText, "EdCityRLimit")));
     add(element("CityEqLimit", flag("CkBxCityEqLimit"), text(ElementText, "EdCityEqLimit")));
@@ -45,14 +108,9 @@ settings::ElementList CastleSettingsElements()
     add(element("DestoryCity", flag("CkBxDestoryCity"), text("mul", "EdDestoryCityMul"),
                 text("min", "EdDestoryCityMin")));
     add(element("DestoryCapture", flag("CkBxDestoryCapture")));
-    // `select` is left out while none of the three buttons is down, and a
-    // file without it leaves all three up.
-    add(element(
-        "ResINC", flag("CkBxAutoResINC"),
-        settings::words("select", {{"RdBtnCOMResINC", "COM"}, {"RdBtnPLYResINC", "PLY"}, {"RdBtnALLResINC", "ALL"}}),
-        text("MINC", "EdMINC"), text("RINC", "EdRINC"), text("SINC", "EdSINC"), text("EINC", "EdEINC"),
-        text("HINC", "EdHINC"), text("city", "EdResINCCity"), text("pass", "EdResINCPass"),
-        text("port", "EdResINCPort")));
+    add(element("ResINC", flag("CkBxAutoResINC"), settings::custom("select", ResourceChoice()), text("MINC", "EdMINC"),
+                text("RINC", "EdRINC"), text("SINC", "EdSINC"), text("EINC", "EdEINC"), text("HINC", "EdHINC"),
+                text("city", "EdResINCCity"), text("pass", "EdResINCPass"), text("port", "EdResINCPort")));
     return list;
 }
 

@@ -157,11 +157,9 @@ TEST_F(CastleSettings, FailedElementTakesItsDefaults)
         const char *element;
         const char *name;
     } cases[] = {
-        {R"(<CityArmyLimit use="2" NCAL="1" BCAL="2"/>)", "CityArmyLimit"},
+        {R"(<CityArmyLimit use="x" NCAL="1" BCAL="2"/>)", "CityArmyLimit"},
         {R"(<CityArmyLimit NCAL="1" BCAL="2"/>)", "CityArmyLimit"},
         {R"(<FortArmyDefend enable="true" city="1" pass="2" port="3"/>)", "FortArmyDefend"},
-        {R"(<ResINC enable="true" select="X" MINC="1" RINC="2" SINC="3" EINC="4" HINC="5" city="6" pass="7" port="8"/>)",
-         "ResINC"},
         {R"(<ResINC enable="true" select="ALL" MINC="1" RINC="2" SINC="3" EINC="4" HINC="5" city="6" pass="7" dock="8"/>)",
          "ResINC"},
     };
@@ -185,6 +183,24 @@ TEST_F(CastleSettings, FailedElementTakesItsDefaults)
             EXPECT_EQ(form->EdMINC.text(), "1000");
         }
     }
+}
+
+// A troop-limit choice other than 0 and 1 leaves both buttons as they are; a
+// resource choice other than the three words leaves all three up. Neither
+// fails the element.
+TEST_F(CastleSettings, OtherChoicesLeaveTheButtonsOrPutThemAllUp)
+{
+    form->RdBtnSAL.setChecked(true);
+    form->RdBtnALLResINC.setChecked(true);
+    read(
+        R"(<CityArmyLimit use="-1" NCAL="1" BCAL="2"/>)"
+        R"(<ResINC enable="true" select="all" MINC="1" RINC="2" SINC="3" EINC="4" HINC="5" city="6" pass="7" port="8"/>)");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(form->RdBtnSAL.checked());
+    EXPECT_FALSE(form->RdBtnCAL.checked());
+    EXPECT_EQ(form->EdNCArmyLimit.text() + form->EdBCArmyLimit.text(), "12");
+    EXPECT_FALSE(form->RdBtnCOMResINC.checked() || form->RdBtnPLYResINC.checked() || form->RdBtnALLResINC.checked());
+    EXPECT_EQ(form->EdResINCPort.text(), "8");
 }
 
 TEST_F(CastleSettings, WriteReadWriteGivesTheSameBytes)
