@@ -31,7 +31,7 @@
 #include "rules/army/ArmySettingsElements.h"
 #include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/castle/CastleSettingsElements.h"
-#include "rules/national/NationalPageControls.h"
+#include "rules/national/NationalPage.h"
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPageControls.h"
 #include "rules/shelter/ShelterPageControls.h"
@@ -45,7 +45,6 @@ using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
-using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
 using TSkillPages =
     rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
@@ -62,7 +61,7 @@ using TSkillPages =
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
-    VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on

@@ -1,0 +1,756 @@
+// The population page applier (TMainForm::ApplyPopulationPage): the
+// population system of every base (city and village population) with its
+// limits, labels and display, taxes, market and farm corrections, growth,
+// conversion and migration, technique points, recruitment limits and the
+// losses from recruitment, conquest, plunder, siege and disasters, and the
+// field levies.
+//
+// Pattern of the whole page: caves are written at every apply with their
+// default parameters; hooks take their on form while CkBxEnablePopulation is
+// checked and the game's own bytes otherwise; a parameter reaches its cave
+// only when the master and its own box are both checked. The fields of a row
+// are all checked before any of them is written. A failed check shows the
+// field's message and ends this page (what was written stays written).
+//
+// A block is written only after everything it calls, and before the hooks
+// that lead into it. A block that the build leaves out is not written; the
+// hooks into it keep the game's bytes, the blocks that call it are left out
+// too, and its parameters are still checked but not written.
+#include "blocks/rules.h"
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+#include "platform/BlockWrites.h"
+#include "rules/national/NationalPage.h"
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rules::population {
+
+namespace {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char *kEnableFile = "\\ui-data\\PopulationSystem-Enable.vui";
+constexpr const char *kDisableFile = "\\ui-data\\PopulationSystem-Disable.vui";
+
+// ---- System frame -----------------------------------------------------------
+
+// Two values of the game's data, and a jump over a stretch of its code.
+constexpr GameAddress kFrameValue1 = 0x008BBA5C;  // 460
+constexpr GameAddress kFrameValue2 = 0x008BBA80;  // 459
+constexpr GameAddress kFrameJump = 0x005BB9F3;
+const Bytes kFrameJumpBytes = {0xEB, 0x12, 0x31, 0xC9};  // jmp +0x12 / xor ecx, ecx
+// Slot checks of two game routines replaced by calls of the ordinary-slot test.
+constexpr GameAddress kSlotCheck1 = 0x0047BDA5;
+const Bytes kSlotCheck1Bytes = {0xE8, 0x6E, 0x42, 0x49, 0x00, 0x85, 0xC0, 0x74, 0x2D};
+constexpr GameAddress kSlotCheck2 = 0x0048DA85;
+const Bytes kSlotCheck2Bytes = {0x57, 0x8B, 0xF9, 0xE8, 0x8B, 0x25, 0x48, 0x00, 0x85, 0xC0, 0x74, 0x23};
+constexpr GameAddress kLabelCity = 0x00910000;
+constexpr GameAddress kLabelVillage = 0x0091000C;
+constexpr std::size_t kLabelBytes = 8;
+// Population limits: push operands in the two setters (city, gate, port).
+constexpr GameAddress kCityLimits[] = {0x00910159, 0x00910184, 0x009101AF};
+constexpr GameAddress kVillageLimits[] = {0x009101F9, 0x00910224, 0x0091024F};
+
+// ---- Display ----------------------------------------------------------------
+
+struct Hook {
+    GameAddress at;
+    Bytes on;
+    Bytes game;
+};
+struct Data {
+    GameAddress at;
+    Bytes bytes;
+};
+
+Bytes Words(std::initializer_list<std::uint32_t> values, std::size_t ccBytes)
+{
+    Bytes out;
+    for (std::uint32_t v : values)
+        for (int k = 0; k < 4; ++k)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    out.insert(out.end(), ccBytes, 0xCC);
+    return out;
+}
+
+// Hooks without a block of their own (item offsets, list descriptors, item
+// headers): on form while the master is checked.
+const Hook kGroupAFields[] = {
+    {0x004C1E7C, {0x00, 0x00}, {0x0D, 0x0E}},
+    {0x004C155F, {0x4C, 0x00}, {0xE0, 0x01}},
+    {0x004C1572, {0x70, 0x00}, {0xE4, 0x01}},
+};
+const Hook kGroupALists[] = {
+    {0x008BC1BC, {0x20, 0x03, 0x91, 0x00, 0x09, 0x00, 0x00, 0x00}, {0x48, 0xC0, 0x8B, 0x00, 0x08, 0x00, 0x00, 0x00}},
+    {0x008A7130, {0x00, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00}, {0x58, 0xC8, 0x7E, 0x00, 0x03, 0x00, 0x00, 0x00}},
+    {0x008A7140, {0x0C, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00}, {0x40, 0xC8, 0x7E, 0x00, 0x02, 0x00, 0x00, 0x00}},
+};
+const Hook kPanelAHook = {0x0061EDF9, {0xE9, 0xB2, 0x14, 0x2F, 0x00}, {0xE8, 0x82, 0x37, 0x00, 0x00}};
+const Data kItemsA = {0x00910320, Words({1, 30, 5, 4, 41, 15, 60, 61, 38}, 4)};
+
+const Hook kGroupBItem = {0x004C7813, {0x00, 0x00}, {0x0A, 0x0B}};
+const Hook kGroupBStubHooks[] = {
+    {0x004C715F, {0xE9, 0xE4, 0x91, 0x44, 0x00, 0x5D}, {0x8B, 0x7E, 0x28, 0x5D, 0x8B, 0xC7}},
+    {0x004C716F, {0xE9, 0xE4, 0x91, 0x44, 0x00, 0x5D}, {0x8B, 0x7E, 0x2C, 0x5D, 0x8B, 0xC7}},
+};
+const Hook kPanelBHook = {0x00627C11, {0xE9, 0x52, 0x87, 0x2E, 0x00}, {0xE8, 0x6A, 0xA9, 0xFF, 0xFF}};
+const Data kItemsB = {0x009103D8, Words({1, 4, 12, 14, 43, 44, 29, 30}, 8)};
+const Hook kGroupBLists[] = {
+    {0x008BC9FC, {0xD8, 0x03, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00}, {0x20, 0xC9, 0x8B, 0x00, 0x06, 0x00, 0x00, 0x00}},
+    {0x008AB2F8, {0x00, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00}, {0x58, 0xC8, 0x7E, 0x00, 0x03, 0x00, 0x00, 0x00}},
+    {0x008AB308, {0x0C, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00}, {0x40, 0xC8, 0x7E, 0x00, 0x02, 0x00, 0x00, 0x00}},
+};
+
+const Hook kGroupCItem = {0x004C3418, {0x00, 0x00}, {0x07, 0x08}};
+const Hook kGroupCSumHooks[] = {
+    {0x004C2AD5, {0xE8, 0x26, 0xD9, 0x44, 0x00}, {0x8B, 0x77, 0x18, 0x8B, 0xC6}},
+    {0x004C2ADF, {0xE8, 0x64, 0xD9, 0x44, 0x00}, {0x8B, 0x77, 0x1C, 0x8B, 0xC6}},
+};
+const Hook kPanelCHook = {0x006201A6, {0xE9, 0xE5, 0x02, 0x2F, 0x00}, {0xE8, 0xD5, 0x23, 0x00, 0x00}};
+const Data kItemsC = {0x00910500, Words({1, 5, 10, 12, 11, 8, 9, 6, 7}, 4)};
+const Hook kGroupCLists[] = {
+    {0x008BC474, {0x00, 0x05, 0x91, 0x00, 0x09, 0x00, 0x00, 0x00}, {0x5C, 0xC3, 0x8B, 0x00, 0x07, 0x00, 0x00, 0x00}},
+    {0x008A7CD0,
+     {0x00, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
+     {0x84, 0xC5, 0x7E, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+    {0x008A7CE0,
+     {0x0C, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
+     {0x74, 0xC5, 0x7E, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+};
+
+const Hook kGroupDItem = {0x004C52F3, {0x00, 0x00}, {0x00, 0x0C}};
+const Hook kGroupDSumHooks[] = {
+    {0x004C47E9, {0xE8, 0x3A, 0xBD, 0x44, 0x00, 0x8B, 0xF0, 0x90}, {0x8B, 0xB7, 0x20, 0x01, 0x00, 0x00, 0x8B, 0xC6}},
+    {0x004C47F6, {0xE8, 0x75, 0xBD, 0x44, 0x00, 0x8B, 0xF0, 0x90}, {0x8B, 0xB7, 0x24, 0x01, 0x00, 0x00, 0x8B, 0xC6}},
+};
+const Hook kPanelDHook = {0x00625C7E, {0xE9, 0x35, 0xA9, 0x2E, 0x00}, {0xE8, 0xFD, 0xC8, 0xFF, 0xFF}};
+const Data kItemsD = {0x00910628, Words({1, 21, 22, 24, 23, 47, 48}, 4)};
+const Hook kGroupDLists[] = {
+    {0x008BC780, {0x28, 0x06, 0x91, 0x00, 0x07, 0x00, 0x00, 0x00}, {0x80, 0xC5, 0x8B, 0x00, 0x05, 0x00, 0x00, 0x00}},
+    {0x008A9480, {0x00, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00}, {0x58, 0xC8, 0x7E, 0x00, 0x03, 0x00, 0x00, 0x00}},
+    {0x008A9490, {0x0C, 0x00, 0x91, 0x00, 0x08, 0x00, 0x00, 0x00}, {0x40, 0xC8, 0x7E, 0x00, 0x02, 0x00, 0x00, 0x00}},
+};
+
+const Hook kSumLineHook = {0x0063303C, {0xE9, 0x07, 0xD6, 0x2D, 0x00}, {0xE8, 0x0F, 0xFD, 0xFF, 0xFF}};
+const Hook kLabelHooks[] = {
+    {0x00644CC5, {0x8D, 0x0D, 0x00, 0x00, 0x91, 0x00}, {0x8B, 0x0D, 0x34, 0xD7, 0x8A, 0x00}},
+    {0x00644CDB, {0x8D, 0x15, 0x0C, 0x00, 0x91, 0x00}, {0x8B, 0x15, 0x38, 0xD7, 0x8A, 0x00}},
+    {0x006430FE, {0x3C}, {0x13}},
+    {0x00643129, {0x3D}, {0x14}},
+};
+
+// Map mode "人口".
+const Data kMapTexts = {0x00910680, {0xA4, 0x48, 0xA4, 0x66, 0x00, 0x00, 0xA4, 0x48, 0xA4, 0x66, 0xA4, 0x5A, 0xA8,
+                                     0xD2, 0x00, 0x00}};
+const Data kMapControls = {0x00910690, Words({0x1DC1, 0x1DBD, 0x1DC2, 0x1DC3, 0x1DC5, 0x1DBE, 0x1DC4, 0x1DC7,
+                                              0x1DC6, 0x1DC9, 0x1DC8, 0x1DCA, 0x1DCB, 0x1DCC},
+                                             8)};
+const Hook kMapModeTextHook = {0x00637972, {0xE9, 0xC9, 0x9C, 0x2D, 0x00}, {0xB8, 0x01, 0x00, 0x00, 0x00}};
+const Hook kMapModeFields[] = {
+    {0x00637872, {0x90, 0x06, 0x91, 0x00}, {0xB0, 0xBB, 0x8B, 0x00}},
+    {0x00637898, {0x90, 0x06, 0x91, 0x00}, {0xB0, 0xBB, 0x8B, 0x00}},
+    {0x006367B3, {0x90, 0x06, 0x91, 0x00}, {0x9C, 0xBB, 0x8B, 0x00}},
+    {0x006378AB, {0x38}, {0x34}},
+    {0x006367EE, {0x06}, {0x05}},
+};
+const Hook kLegendHooks[] = {
+    {0x006369A3,
+     {0x83, 0xE8, 0x02, 0x83, 0xF8, 0x03, 0x73, 0x04, 0x50, 0xEB, 0xBF, 0x90},
+     {0x83, 0xF8, 0x03, 0x75, 0x04, 0x6A, 0x01, 0xEB, 0xC1, 0x83, 0xF8, 0x04}},
+    {0x006369B5, {0x8D, 0x15, 0x86, 0x06, 0x91, 0x00}, {0x8B, 0x15, 0x70, 0xBB, 0x8B, 0x00}},
+};
+// Call operands leading into the level routines (threshold, colour).
+const Hook kThresholdCalls[] = {
+    {0x006369E6, {0xE6, 0x9C, 0x2D, 0x00}, {0x06, 0x6A, 0x00, 0x00}},
+    {0x006369FC, {0xD0, 0x9C, 0x2D, 0x00}, {0xF0, 0x69, 0x00, 0x00}},
+};
+const Hook kColourCalls[] = {
+    {0x00636A58, {0xAC, 0x9C, 0x2D, 0x00}, {0x44, 0x74, 0xE4, 0xFF}},
+    {0x00636A67, {0x9D, 0x9C, 0x2D, 0x00}, {0x35, 0x74, 0xE4, 0xFF}},
+    {0x00636A76, {0x8E, 0x9C, 0x2D, 0x00}, {0x26, 0x74, 0xE4, 0xFF}},
+    {0x00636A85, {0x7F, 0x9C, 0x2D, 0x00}, {0x17, 0x74, 0xE4, 0xFF}},
+};
+// The jump-table entry of the map colour case, and the mode counts.
+constexpr GameAddress kColourCaseEntry = 0x0063EE3C;
+const Hook kColourCaseCounts[] = {
+    {0x0063EDA5, {0x05}, {0x04}},
+    {0x00640297, {0x05}, {0x04}},
+};
+const Hook kModeCounts[] = {
+    {0x00636FED, {0x00}, {0x01}},
+    {0x00636B92, {0x06}, {0x05}},
+    {0x00636E0E, {0x06}, {0x05}},
+    {0x00637081, {0x06}, {0x05}},
+};
+const Hook kModeStubEntries[] = {
+    {0x00637320, {0xB0, 0x07, 0x91, 0x00}, {0x08, 0x73, 0x63, 0x00}},
+    {0x00636FFC, {0xD0, 0x07, 0x91, 0x00}, {0xD0, 0x6F, 0x63, 0x00}},
+};
+
+// ---- Taxes ------------------------------------------------------------------
+
+constexpr GameAddress kCityTaxCoefficients = 0x00910830;
+constexpr GameAddress kVillageTaxCoefficients = 0x00910880;
+const Hook kIncomeHooks[] = {
+    {0x0049E5C5, {0xE9, 0xC6, 0x22, 0x47, 0x00}, {0x55, 0x0F, 0xB7, 0x6B, 0x7E}},
+    {0x0049E845, {0xE9, 0x5E, 0x20, 0x47, 0x00, 0x8D, 0x6D, 0x00}, {0x55, 0x0F, 0xB7, 0xAE, 0x80, 0x00, 0x00, 0x00}},
+};
+constexpr GameAddress kMarketUnit = 0x009108D2;
+constexpr GameAddress kMarketLower = 0x009108DA;
+constexpr GameAddress kMarketUpper = 0x009108DC;
+constexpr GameAddress kFarmUnit = 0x00910922;
+constexpr GameAddress kFarmLower = 0x0091092A;
+constexpr GameAddress kFarmUpper = 0x0091092C;
+// Jumps into the market and farm correction: no off form (the game's bytes
+// there are not known), written only while the master is checked.
+const Data kMarketFarmJumps[] = {
+    {0x0049E64B, {0xE9, 0x70, 0x22, 0x47, 0x00}},
+    {0x0049E8DC, {0xE9, 0x2F, 0x20, 0x47, 0x00}},
+};
+// The six on strings of the castle page's gate and port income rule, written
+// again (after the castle groups) while both the master and the independent
+// taxes are checked.
+const Data kGateIncomeOn[] = {
+    {0x004C6C4E, {0x00, 0x00}}, {0x004C6D97, {0x00, 0x00}}, {0x005906C6, {0x00, 0x00}},
+    {0x005996DD, {0x75, 0x00}}, {0x0049E7CB, {0x75, 0x00}}, {0x0049EA8B, {0x75, 0x00}},
+};
+const Bytes kDivideByFive = {0xB8, 0x67, 0x66, 0x66, 0x66, 0xF7, 0xE9, 0xD1,
+                             0xFA, 0x8B, 0xCA, 0xC1, 0xE9, 0x1F, 0x03, 0xCA};
+const Hook kScaledTaxHooks[] = {
+    {0x0049E7DE,
+     {0x8B, 0xCE, 0xE8, 0x0B, 0x20, 0x47, 0x00, 0x50, 0xE8, 0x75, 0x21, 0x47, 0x00, 0x8B, 0xC8, 0x90},
+     kDivideByFive},
+    {0x0049EA9E,
+     {0x8B, 0xCE, 0xE8, 0x9B, 0x1D, 0x47, 0x00, 0x50, 0xE8, 0xB5, 0x1E, 0x47, 0x00, 0x8B, 0xC8, 0x90},
+     kDivideByFive},
+};
+const Hook kGateTaxHooks[] = {
+    {0x005996DF, {0xE9, 0xB4, 0x72, 0x37, 0x00, 0x56, 0x57}, {0x56, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07}},
+    {0x005906CA, {0xE9, 0xF9, 0x02, 0x38, 0x00, 0x55, 0x57}, {0x55, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07}},
+    {0x00590717,
+     {0xE9, 0xE4, 0x02, 0x38, 0x00, 0x56, 0x57, 0xE8, 0xDD, 0xDB, 0xF1, 0xFF, 0x8B, 0x44, 0x24, 0x24, 0x85, 0xC0, 0x74,
+      0x47},
+     {0x8B, 0x44, 0x24, 0x24, 0x85, 0xC0, 0x74, 0x53, 0x56, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07, 0xE8, 0xD5, 0xDB, 0xF1,
+      0xFF}},
+};
+const Hook kGateTaxBytes[] = {
+    {0x004C6C52, {0x56}, {0x53}}, {0x004C6C5E, {0x56}, {0x53}}, {0x004C6CA0, {0x8D}, {0x84}},
+    {0x004C6D9B, {0x56}, {0x53}}, {0x004C6DA7, {0x56}, {0x53}}, {0x004C6DE9, {0x8D}, {0x84}},
+};
+
+// ---- Growth, conversion and migration ---------------------------------------
+
+constexpr GameAddress kDevelopCity = 0x00910A78;
+constexpr GameAddress kDevelopVillage = 0x00910A98;
+constexpr GameAddress kMayorAttribute = 0x00910AE3;
+constexpr GameAddress kBigCityMultiplier = 0x00910B55;
+constexpr GameAddress kHarvestBonus = 0x00910B94;
+constexpr GameAddress kTechMultiplier = 0x00910BAA;
+constexpr GameAddress kConvertThresholds[] = {0x00910CB2, 0x00910CF8, 0x00910CFD};
+constexpr GameAddress kConvertFactor = 0x00910D26;
+constexpr GameAddress kMigrateShares[] = {0x00911593, 0x009115E2};
+constexpr GameAddress kMigrateBounds[] = {0x009115AD, 0x009115FC};
+constexpr GameAddress kMigrationEntry = 0x00911630;
+const Bytes kMigrationEntryOff = {0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x7D, 0xF6,
+                                  0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+const Bytes kMigrationCall = {0xE8, 0x13, 0xFF, 0xFF, 0xFF};  // call 0x00911548
+constexpr GameAddress kCitySafetyBaseline = 0x00910DDD;
+constexpr GameAddress kVillageSafetyBaseline = 0x00910E64;
+constexpr GameAddress kGlobalRatio = 0x00910ED4;
+// The global ratio while its own box is off (the master checked).
+constexpr float kGlobalRatioOff = 0.002f;
+
+// ---- Bounds, technique points, losses ---------------------------------------
+
+constexpr GameAddress kBoundTables[] = {0x00910ED8, 0x00910EE4, 0x00910EF0, 0x00910EFC};
+constexpr GameAddress kBoundGap = 0x00910F08;
+// The limits the bounds and the recruitment threshold start from while the
+// limit boxes are off (the village limit of a city is not the setter's 6000000).
+constexpr int kCityLimitsOff[] = {1500000, 100000, 500000};
+constexpr int kVillageLimitsOff[] = {7500000, 400000, 2000000};
+constexpr GameAddress kCityTPRatio = 0x00910F4F;
+constexpr GameAddress kVillageTPRatio = 0x00910F7E;
+const Hook kTurnHook = {0x00590CB2, {0xE9, 0x11, 0x03, 0x38, 0x00}, {0xE8, 0xD9, 0xF7, 0xFF, 0xFF}};
+const Hook kRecruitCapHook = {0x005C3774, {0xE9, 0x67, 0xD8, 0x34, 0x00}, {0x5F, 0x5B, 0x5D, 0x8B, 0xC6}};
+const Hook kRecruitLossHook = {0x005C3BD7, {0xE9, 0x4C, 0xD4, 0x34, 0x00}, {0xE8, 0x44, 0x7C, 0xEB, 0xFF}};
+constexpr GameAddress kRecruitThreshold = 0x00910FF3;
+constexpr GameAddress kRecruitMultipliers = 0x009110A4;  // computer, player
+constexpr GameAddress kConquestCharisma = 0x009110E3;
+constexpr GameAddress kConquestBase = 0x009110EB;
+const Hook kConquestHook = {0x004B33E9, {0xE9, 0xBA, 0xDC, 0x45, 0x00}, {0xA1, 0xF0, 0xB4, 0x3F, 0x07}};
+constexpr GameAddress kPlunderPercent = 0x00911186;
+const Hook kPlunderHook = {0x004BA6C1, {0xE9, 0x7A, 0x6A, 0x45, 0x00, 0x90}, {0x8B, 0x03, 0x33, 0xFF, 0x8B, 0xCB}};
+constexpr GameAddress kSiegePercent = 0x009111F0;
+const Hook kSiegeHook = {0x00599B70, {0xE9, 0x53, 0x76, 0x37, 0x00}, {0x8B, 0x44, 0x24, 0x10, 0x40}};
+const Hook kPlagueHook = {0x0059AA17, {0xE9, 0xD4, 0x68, 0x37, 0x00}, {0xE8, 0xA4, 0x39, 0xF1, 0xFF}};
+const Hook kLocustHook = {0x0059AB1A, {0xE9, 0xE9, 0x67, 0x37, 0x00}, {0xE8, 0xE1, 0x37, 0xF1, 0xFF}};
+constexpr GameAddress kPlagueEntry = 0x009112E0;
+constexpr GameAddress kLocustEntry = 0x009112E4;
+const Hook kFieldLevyHook = {0x0057FCEA, {0xE9, 0x29, 0x17, 0x39, 0x00}, {0xE8, 0xA1, 0x9E, 0x01, 0x00}};
+
+constexpr std::size_t kAttributes = 5;  // 统 武 智 政 魅
+
+std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
+
+// A label: the first 8 bytes of the text as game text, copied into a
+// zero-filled buffer first, so a shorter text ends in zero bytes and no byte
+// beyond the text is read; never half a double-byte character.
+Bytes LabelBytes(const std::string &text, bool convert)
+{
+    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), kLabelBytes);
+    Bytes bytes(kLabelBytes, 0);
+    for (std::size_t k = 0; k < game.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>(game[k]);
+    return bytes;
+}
+
+Bytes Floats(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float f : values) {
+        std::uint32_t bits = 0;
+        static_assert(sizeof bits == sizeof f);
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int k = 0; k < 4; ++k)
+            out.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+    }
+    return out;
+}
+
+float Percent(int v) { return static_cast<float>(v / 100.0); }
+
+// One apply of the page.
+class PopulationApply {
+public:
+    PopulationApply(TNationalPageControls &c, const ApplyContext &context)
+        : c_(c), context_(context), w_(context.game), on_(c.CkBxEnablePopulation.checked())
+    {
+    }
+
+    void run()
+    {
+        frame();
+        context_.applyUiDataFile(on_ ? kEnableFile : kDisableFile);
+        display();
+        taxes();
+        growthTerms();
+        conversionAndMigration();
+        growth();
+        boundsAndTechPoints();
+        recruitmentAndConquest();
+        plunderSiegeDisasters();
+    }
+
+private:
+    // The block of that name when it and everything it calls are built.
+    const blocks::Block *block(std::string_view name) const { return context_.usable(blocks::rules::find(name)); }
+    // Writes a block once every block it calls was written in this apply.
+    const blocks::Block *write(std::string_view name, std::initializer_list<GameAddress> calls = {})
+    {
+        const blocks::Block *b = block(name);
+        for (GameAddress callee : calls)
+            if (!w_.blockWritten(callee))
+                b = nullptr;
+        return game::WriteBlock(w_, b) ? b : nullptr;
+    }
+    bool written(GameAddress address) const { return w_.blockWritten(address); }
+    // A hook into `into` (nullptr: not written, the game's bytes stay).
+    void hook(const blocks::Block *into, const Hook &h, bool on)
+    {
+        game::WriteSwitchHook(w_, into, h.at, on, h.on, h.game);
+    }
+    // A patch of the game's code or data that leads into no block.
+    void patch(const Hook &h, bool on) { w_.switchPatch(h.at, on, h.on, h.game); }
+    // A parameter inside the block at `block` (written only when it was).
+    void param(GameAddress block, GameAddress at, std::uint32_t v, int width)
+    {
+        if (written(block))
+            w_.caveParam(at, v, width);
+    }
+    void paramBytes(GameAddress block, GameAddress at, const Bytes &bytes)
+    {
+        if (written(block))
+            w_.write(at, bytes);
+    }
+    bool master(const forms::CheckBox &box) const { return on_ && box.checked(); }
+    int value(const RangedEdit &edit) const { return context_.value(edit); }
+
+    // Population system frame: data and routines all other blocks use.
+    void frame()
+    {
+        w_.value(kFrameValue1, 460, 4);
+        w_.value(kFrameValue2, 459, 4);
+        w_.fixedPatch(kFrameJump, kFrameJumpBytes);
+        write("PopulationLabels");
+        const blocks::Block *test = write("PopulationSlotTest");
+        write("PopulationCitySlotRead", {0x00910018});
+        write("PopulationBaseSlotRead", {0x00910018});
+        game::WriteFixedHook(w_, test, kSlotCheck1, kSlotCheck1Bytes);
+        game::WriteFixedHook(w_, test, kSlotCheck2, kSlotCheck2Bytes);
+        // The getters and setters are not built: see "Blocks left out".
+        write("PopulationCityGetter");
+        write("PopulationVillageGetter");
+        write("PopulationCitySetter");
+        write("PopulationVillageSetter");
+        write("PopulationCityAdder", {0x00910030, 0x00910120});
+        write("PopulationVillageAdder", {0x009100A8, 0x009101C0});
+        if (!on_)
+            return;
+        const Bytes a = LabelBytes(c_.EdPopuAText.text(), context_.convertGameText);
+        const Bytes b = LabelBytes(c_.EdPopuBText.text(), context_.convertGameText);
+        paramBytes(kLabelCity, kLabelCity, a);
+        paramBytes(kLabelCity, kLabelVillage, b);
+        if (c_.CkBxCitizenUL.checked()) {
+            const int limits[] = {value(c_.EdCitizenULCity), value(c_.EdCitizenULPass), value(c_.EdCitizenULPort)};
+            for (int k = 0; k < 3; ++k)
+                param(0x00910120, kCityLimits[k], U(limits[k]), 4);
+        }
+        if (c_.CkBxVillageUL.checked()) {
+            const int limits[] = {value(c_.EdVillageULCity), value(c_.EdVillageULPass), value(c_.EdVillageULPort)};
+            for (int k = 0; k < 3; ++k)
+                param(0x009101C0, kVillageLimits[k], U(limits[k]), 4);
+        }
+    }
+
+    void display()
+    {
+        // A: first panel and list.
+        for (const Hook &h : kGroupAFields)
+            patch(h, on_);
+        const blocks::Block *panelA = write("PopulationPanelA");
+        hook(panelA, kPanelAHook, on_);
+        w_.write(kItemsA.at, kItemsA.bytes);
+        for (const Hook &h : kGroupALists)
+            patch(h, on_);
+        // B, C, D: the item and list patches lead the game's lists to the
+        // population items, which the getter stubs and the base sums serve:
+        // they follow the master only when those are written.
+        // B: second panel and list.
+        const blocks::Block *stubs = write("PopulationGetterStubs", {0x00910030, 0x009100A8});
+        patch(kGroupBItem, on_ && stubs);
+        for (const Hook &h : kGroupBStubHooks)
+            hook(stubs, h, on_);
+        const blocks::Block *panelB = write("PopulationPanelB");
+        hook(panelB, kPanelBHook, on_);
+        w_.write(kItemsB.at, kItemsB.bytes);
+        for (const Hook &h : kGroupBLists)
+            patch(h, on_ && stubs);
+        // C: sums over bases, third panel and list.
+        const blocks::Block *sumsA = write("PopulationSumsA", {0x00910030, 0x009100A8});
+        patch(kGroupCItem, on_ && sumsA);
+        for (const Hook &h : kGroupCSumHooks)
+            hook(sumsA, h, on_);
+        const blocks::Block *panelC = write("PopulationPanelC");
+        hook(panelC, kPanelCHook, on_);
+        w_.write(kItemsC.at, kItemsC.bytes);
+        for (const Hook &h : kGroupCLists)
+            patch(h, on_ && sumsA);
+        // D: sums of the second kind, fourth panel and list.
+        const blocks::Block *sumsB = write("PopulationSumsB", {0x00910030, 0x009100A8});
+        patch(kGroupDItem, on_ && sumsB);
+        for (const Hook &h : kGroupDSumHooks)
+            hook(sumsB, h, on_);
+        const blocks::Block *panelD = write("PopulationPanelD");
+        hook(panelD, kPanelDHook, on_);
+        w_.write(kItemsD.at, kItemsD.bytes);
+        for (const Hook &h : kGroupDLists)
+            patch(h, on_ && sumsB);
+        // E: sum line and label texts.
+        const blocks::Block *sumLine = write("PopulationSumLine", {0x00910030, 0x009100A8});
+        hook(sumLine, kSumLineHook, on_);
+        for (const Hook &h : kLabelHooks)
+            patch(h, on_);
+        // F: the map mode. The game's mode tables lead into the level
+        // routines, the colour case and the mode stubs: they follow the
+        // master only when all three are written.
+        w_.write(kMapTexts.at, kMapTexts.bytes);
+        w_.write(kMapControls.at, kMapControls.bytes);
+        const blocks::Block *modeText = write("PopulationMapModeText");
+        const blocks::Block *levels = write("PopulationLevels");
+        const blocks::Block *colourCase = write("PopulationMapColour", {0x00910030, 0x009100A8});
+        const blocks::Block *modeStubs = write("PopulationModeStubs");
+        const bool mapMode = on_ && levels && colourCase && modeStubs;
+        hook(mapMode ? modeText : nullptr, kMapModeTextHook, on_);
+        for (const Hook &h : kMapModeFields)
+            patch(h, mapMode);
+        for (const Hook &h : kLegendHooks)
+            patch(h, mapMode);
+        for (const Hook &h : kThresholdCalls)
+            patch(h, mapMode);
+        for (const Hook &h : kColourCalls)
+            patch(h, mapMode);
+        if (colourCase)
+            w_.value(kColourCaseEntry, colourCase->address, 4);
+        for (const Hook &h : kColourCaseCounts)
+            patch(h, mapMode);
+        for (const Hook &h : kModeCounts)
+            patch(h, mapMode);
+        for (const Hook &h : kModeStubEntries)
+            patch(h, mapMode);
+    }
+
+    void taxes()
+    {
+        write("PopulationTaxIncome", {0x00910030, 0x009100A8});
+        if (master(c_.CkBxCitizenTaxRate)) {
+            const int r[] = {value(c_.EdCitizenTaxRateCity), value(c_.EdCitizenTaxRatePass),
+                             value(c_.EdCitizenTaxRatePort)};
+            paramBytes(0x009107F0, kCityTaxCoefficients, Floats({Percent(r[0]), Percent(r[1]), Percent(r[2])}));
+        }
+        if (master(c_.CkBxVillageTaxRate)) {
+            const int r[] = {value(c_.EdVillageTaxRateCity), value(c_.EdVillageTaxRatePass),
+                             value(c_.EdVillageTaxRatePort)};
+            paramBytes(0x009107F0, kVillageTaxCoefficients, Floats({Percent(r[0]), Percent(r[1]), Percent(r[2])}));
+        }
+        const blocks::Block *stubs = write("PopulationIncomeStubs", {0x009107F0});
+        for (const Hook &h : kIncomeHooks)
+            hook(stubs, h, on_);
+        const blocks::Block *marketFarm = write("PopulationMarketFarm", {0x00910030, 0x009100A8});
+        if (master(c_.CkBxMarketPopuModifier)) {
+            const int unit = value(c_.EdMarketPopuModifierUnit);
+            const int lower = value(c_.EdMarketPopuModifierLL);
+            const int upper = value(c_.EdMarketPopuModifierUL);
+            param(0x009108C0, kMarketUnit, U(unit), 4);
+            param(0x009108C0, kMarketLower, U(lower), 1);
+            param(0x009108C0, kMarketUpper, U(upper), 4);
+        }
+        if (master(c_.CkBxFarmPopuModifier)) {
+            const int unit = value(c_.EdFarmPopuModifierUnit);
+            const int lower = value(c_.EdFarmPopuModifierLL);
+            const int upper = value(c_.EdFarmPopuModifierUL);
+            param(0x009108C0, kFarmUnit, U(unit), 4);
+            param(0x009108C0, kFarmLower, U(lower), 1);
+            param(0x009108C0, kFarmUpper, U(upper), 4);
+        }
+        if (on_ && marketFarm)
+            for (const Data &jump : kMarketFarmJumps)
+                game::WriteFixedHook(w_, marketFarm, jump.at, jump.bytes);
+        const bool independent = master(c_.CkBxIndependentTaxes);
+        if (independent)
+            for (const Data &d : kGateIncomeOn)
+                w_.write(d.at, d.bytes);
+        const blocks::Block *scaling = write("PopulationTaxScaling");
+        for (const Hook &h : kScaledTaxHooks)
+            hook(written(0x009107F0) ? scaling : nullptr, h, independent);
+        const blocks::Block *gate = write("PopulationGateTax");
+        const blocks::Block *gate2 = write("PopulationGateTaxTurn");
+        const blocks::Block *gate3 = write("PopulationPortTaxTurn");
+        const blocks::Block *baseCode = write("PopulationTaxBaseCode");
+        const bool gateTax = gate && gate2 && gate3 && baseCode;
+        hook(gateTax ? gate : nullptr, kGateTaxHooks[0], independent);
+        hook(gateTax ? gate2 : nullptr, kGateTaxHooks[1], independent);
+        hook(gateTax ? gate3 : nullptr, kGateTaxHooks[2], independent);
+        for (const Hook &h : kGateTaxBytes)
+            patch(h, independent && gateTax);
+    }
+
+    void growthTerms()
+    {
+        write("PopulationDevelopment");
+        write("PopulationSafetyMayorCurve");
+        if (master(c_.CkBxPopuIncDevelop)) {
+            const std::uint32_t d[] = {U(value(c_.EdPopuIncDevelopCity)), U(value(c_.EdPopuIncDevelopPass)),
+                                       U(value(c_.EdPopuIncDevelopPort))};
+            const Bytes bytes = {static_cast<std::uint8_t>(d[0]), static_cast<std::uint8_t>(d[1]),
+                                 static_cast<std::uint8_t>(d[2])};
+            paramBytes(0x00910A60, kDevelopCity, bytes);
+            paramBytes(0x00910A60, kDevelopVillage, bytes);
+        }
+        if (master(c_.CkBxPopuIncMayorAttr))
+            param(0x00910AA0, kMayorAttribute, U(context_.item(c_.CbBxPopuIncMayorAttr, kAttributes)), 1);
+        write("PopulationBigCity");
+        write("PopulationHarvest");
+        write("PopulationTechBonus");
+        write("PopulationBuildings");
+        if (master(c_.CkBxPopuIncBigCityRatio))
+            param(0x00910B40, kBigCityMultiplier, U(value(c_.EdPopuIncBigCityRatio) + 100), 4);
+        if (master(c_.CkBxPopuIncHarvestRatio)) {
+            const int city = value(c_.EdCitizenHarvestRatio);
+            const int village = value(c_.EdVillageHarvestRatio);
+            paramBytes(0x00910B68, kHarvestBonus,
+                       {static_cast<std::uint8_t>(city), static_cast<std::uint8_t>(village)});
+        }
+        if (master(c_.CkBxPopuIncTechRatio))
+            param(0x00910B98, kTechMultiplier, U(value(c_.EdPopuIncTechRatio) + 100), 4);
+        write("PopulationSeason");
+    }
+
+    void conversionAndMigration()
+    {
+        write("PopulationConversion");
+        if (master(c_.CkBxPopuConvert)) {
+            const std::uint32_t threshold = U(value(c_.EdPopuConvertSafety));
+            for (GameAddress at : kConvertThresholds)
+                param(0x00910CA8, at, threshold, 1);
+            param(0x00910CA8, kConvertFactor, U(value(c_.EdPopuConvertRatio)), 1);
+        }
+        const blocks::Block *migration = write("PopulationMigration");
+        // The entry at the routine's end: straight on (to 0x00590CB7) until
+        // the migration is switched on below.
+        w_.write(kMigrationEntry, kMigrationEntryOff);
+        w_.noteBlockWritten(kMigrationEntry);
+        if (master(c_.CkBxPopuMigrate)) {
+            const std::uint32_t share = U(value(c_.EdPopuMigrateScale));
+            param(0x00911548, kMigrateShares[0], share, 1);
+            param(0x00911548, kMigrateShares[1], share, 1);
+            const std::uint32_t bound = U(value(c_.EdPopuMigrateRatio));
+            param(0x00911548, kMigrateBounds[0], bound, 1);
+            param(0x00911548, kMigrateBounds[1], bound, 1);
+            if (migration)
+                w_.write(kMigrationEntry, kMigrationCall);
+        }
+    }
+
+    void growth()
+    {
+        write("PopulationGrowth");
+        if (master(c_.CkBxPopuIncSafety)) {
+            const int city = value(c_.EdCitizenIncSafety);
+            const int village = value(c_.EdVillageIncSafety);
+            param(0x00910D48, kCitySafetyBaseline, U(city), 1);
+            param(0x00910D48, kVillageSafetyBaseline, U(village), 1);
+        }
+        if (on_) {
+            float ratio = kGlobalRatioOff;
+            if (c_.CkBxPopuIncGlobalRatio.checked())
+                ratio = static_cast<float>(value(c_.EdPopuIncGlobalRatio) / 10000.0);
+            w_.floatValue(kGlobalRatio, ratio);
+        }
+    }
+
+    // The population limits of the three kinds, as the frame checked them.
+    void limits(int city[3], int village[3]) const
+    {
+        for (int k = 0; k < 3; ++k) {
+            city[k] = kCityLimitsOff[k];
+            village[k] = kVillageLimitsOff[k];
+        }
+        if (c_.CkBxCitizenUL.checked()) {
+            city[0] = value(c_.EdCitizenULCity);
+            city[1] = value(c_.EdCitizenULPass);
+            city[2] = value(c_.EdCitizenULPort);
+        }
+        if (c_.CkBxVillageUL.checked()) {
+            village[0] = value(c_.EdVillageULCity);
+            village[1] = value(c_.EdVillageULPass);
+            village[2] = value(c_.EdVillageULPort);
+        }
+    }
+
+    void boundsAndTechPoints()
+    {
+        if (on_) {
+            int city[3], village[3];
+            limits(city, village);
+            auto table = [this](GameAddress at, const int lim[3], int percent) {
+                const std::uint32_t v[] = {U(lim[0] * percent / 100), U(lim[1] * percent / 100),
+                                           U(lim[2] * percent / 100)};
+                w_.table(at, 4, v, 4);
+            };
+            table(kBoundTables[0], city, 2);
+            table(kBoundTables[1], city, 12);
+            table(kBoundTables[2], village, 2);
+            table(kBoundTables[3], village, 12);
+        }
+        w_.write(kBoundGap, Bytes(8, 0xCC));
+        write("PopulationTechPoints", {0x00910030, 0x009100A8});
+        if (master(c_.CkBxPopuTPRatio)) {
+            const int city = value(c_.EdCitizenTPRatio);
+            const int village = value(c_.EdVillageTPRatio);
+            param(0x00910F10, kCityTPRatio, U(city), 1);
+            param(0x00910F10, kVillageTPRatio, U(village), 1);
+        }
+        const blocks::Block *chain = write("PopulationTurnChain", {0x00910D48, 0x00910F10, kMigrationEntry});
+        hook(chain, kTurnHook, on_);
+    }
+
+    void recruitmentAndConquest()
+    {
+        const blocks::Block *cap = write("PopulationRecruitCap", {0x00910030, 0x009100A8});
+        const blocks::Block *loss = write("PopulationRecruitLoss", {0x00910260, 0x00910288});
+        hook(cap, kRecruitCapHook, on_);
+        hook(loss, kRecruitLossHook, on_);
+        if (on_) {
+            int city[3], village[3];
+            limits(city, village);
+            param(0x00910FE0, kRecruitThreshold, U((city[0] + village[0]) * 2 / 100), 4);
+        }
+        if (master(c_.CkBxPopuRecruitDec)) {
+            const int computer = value(c_.EdPopuRecruitDecCOM);
+            const int player = value(c_.EdPopuRecruitDecPLY);
+            paramBytes(0x00911028, kRecruitMultipliers,
+                       {static_cast<std::uint8_t>(computer), static_cast<std::uint8_t>(player)});
+        }
+        const blocks::Block *conquest = write("PopulationConquestLoss", {0x00910030, 0x00910260});
+        if (master(c_.CkBxPopuConqDec)) {
+            const int charisma = value(c_.EdPopuConqDecMul);
+            const int base = value(c_.EdPopuConqDecMin);
+            param(0x009110A8, kConquestCharisma, U(charisma), 1);
+            param(0x009110A8, kConquestBase, U(base), 1);
+        }
+        hook(conquest, kConquestHook, on_);
+    }
+
+    // A disaster row: minimum and range of the city, then of the village.
+    Bytes disasterEntry(const RangedEdit &cityMin, const RangedEdit &cityMax, const RangedEdit &villageMin,
+                        const RangedEdit &villageMax) const
+    {
+        const int a = value(cityMin), b = value(cityMax), x = value(villageMin), y = value(villageMax);
+        auto range = [](int low, int high) { return static_cast<std::uint8_t>(high < low ? 0 : high - low); };
+        return {static_cast<std::uint8_t>(a), range(a, b), static_cast<std::uint8_t>(x), range(x, y)};
+    }
+
+    void plunderSiegeDisasters()
+    {
+        const blocks::Block *plunder = write("PopulationPlunderLoss", {0x009100A8, 0x00910288});
+        if (master(c_.CkBxPopuPlunDec))
+            param(0x00911140, kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
+        hook(plunder, kPlunderHook, on_);
+        const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
+        if (master(c_.CkBxPopuBesgDec))
+            param(0x009111C8, kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);
+        hook(siege, kSiegeHook, on_);
+        write("PopulationDisasterLoss", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
+        const blocks::Block *stubs = write("PopulationDisasterStubs", {0x00911238});
+        hook(stubs, kPlagueHook, on_);
+        hook(stubs, kLocustHook, on_);
+        if (master(c_.CkBxPopuPlagueDec))
+            paramBytes(0x00911238, kPlagueEntry,
+                       disasterEntry(c_.EdCitizenPlagueDecMin, c_.EdCitizenPlagueDecMax, c_.EdVillagePlagueDecMin,
+                                     c_.EdVillagePlagueDecMax));
+        if (master(c_.CkBxPopuLocustDec))
+            paramBytes(0x00911238, kLocustEntry,
+                       disasterEntry(c_.EdCitizenLocustDecMin, c_.EdCitizenLocustDecMax, c_.EdVillageLocustDecMin,
+                                     c_.EdVillageLocustDecMax));
+        write("PopulationCaptureAmount", {0x009100A8});
+        write("PopulationVillagerTransfer", {0x00910288});
+        write("PopulationLevyAmounts", {0x00910030, 0x009100A8});
+        const blocks::Block *levy =
+            write("PopulationFieldLevy", {0x00911320, 0x00911368, 0x009113B8});
+        hook(levy, kFieldLevyHook, on_);
+    }
+
+    TNationalPageControls &c_;
+    const ApplyContext &context_;
+    game::PatchWriter &w_;
+    const bool on_;
+};
+
+}  // namespace
+
+void ApplyPage(TNationalPageControls &page, const ApplyContext &context)
+{
+    try {
+        PopulationApply(page, context).run();
+    } catch (const common::ValidationFailed &) {
+    }
+}
+
+}  // namespace rules::population

@@ -1,0 +1,396 @@
+// The population page applier: exact writes with the master off and with
+// every box on, every message and where writing stops, the labels, the
+// bounds and the recruitment threshold, and the order of the gate and port
+// income writes after the castle groups over a whole apply.
+#include "tests/rules/general/GeneralPageFixture.h"
+
+#include "blocks/rules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+using testsupport::Bytes;
+using testsupport::FirstDifference;
+using testsupport::Writes;
+
+namespace {
+
+struct Hook {
+    std::uint32_t at;
+    Bytes on, off;
+};
+
+Bytes BlockBytes(const char *name)
+{
+    const blocks::Block *b = blocks::rules::find(name);
+    return b ? Bytes(b->bytes.begin(), b->bytes.end()) : Bytes{};
+}
+
+Bytes Words(std::initializer_list<std::uint32_t> values, std::size_t cc)
+{
+    Bytes out;
+    for (std::uint32_t v : values)
+        for (int k = 0; k < 4; ++k)
+            out.push_back(std::uint8_t(v >> (8 * k)));
+    out.insert(out.end(), cc, 0xCC);
+    return out;
+}
+
+// What the page writes, stated from the documented tables, for the master
+// switch and a state of the fields (only blocks given byte for byte are
+// built; the hooks into the others keep the game's bytes).
+struct State {
+    bool on = false;
+    Bytes labelA, labelB;
+    bool independent = false;
+    float ratio = 0.002f;
+    std::optional<std::uint32_t> techMultiplier;  // its box on
+    std::uint32_t cityLimit[3] = {1500000, 100000, 500000};
+    std::uint32_t villageLimit[3] = {7500000, 400000, 2000000};
+};
+
+void Switch(Writes &w, const Hook &h, bool on) { w.bytes(h.at, on ? h.on : h.off); }
+
+Writes Expected(const State &s)
+{
+    Writes w;
+    w.u32(0x008BBA5C, 460);
+    w.u32(0x008BBA80, 459);
+    w.bytes(0x005BB9F3, {0xEB, 0x12, 0x31, 0xC9});
+    w.bytes(0x00910000, {0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66, 0x00, 0x00, 0xCC, 0xCC,
+                         0xB9, 0x41, 0xA7, 0xF8, 0xA4, 0x48, 0xA4, 0x66, 0x00, 0x00, 0xCC, 0xCC});
+    w.bytes(0x00910018, {0x31, 0xC0, 0x85, 0xF6, 0x7E, 0x0B, 0x83, 0xFE, 0x09, 0x74, 0x06, 0x83,
+                         0xFE, 0x0B, 0x7F, 0x01, 0x40, 0xC3, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+    Bytes slots = {0x56, 0x8B, 0x74, 0x24, 0x08, 0xE8, 0xBE, 0x4C, 0x49, 0x00, 0x85,
+                   0xC0, 0x74, 0x04, 0x8B, 0x44, 0xB1, 0x4C, 0x5E, 0xC2, 0x04, 0x00};
+    slots.insert(slots.end(), 10, 0xCC);
+    w.bytes(0x0047B350, slots);
+    slots[6] = 0x0E, slots[7] = 0xCB, slots[8] = 0x48, slots[17] = 0x30;
+    w.bytes(0x00483500, slots);
+    w.bytes(0x0047BDA5, {0xE8, 0x6E, 0x42, 0x49, 0x00, 0x85, 0xC0, 0x74, 0x2D});
+    w.bytes(0x0048DA85, {0x57, 0x8B, 0xF9, 0xE8, 0x8B, 0x25, 0x48, 0x00, 0x85, 0xC0, 0x74, 0x23});
+    if (s.on) {
+        w.bytes(0x00910000, s.labelA);
+        w.bytes(0x0091000C, s.labelB);
+    }
+    // Display. A: item offsets, panel hook (its cave is not built), list.
+    Switch(w, {0x004C1E7C, {0x00, 0x00}, {0x0D, 0x0E}}, s.on);
+    Switch(w, {0x004C155F, {0x4C, 0x00}, {0xE0, 0x01}}, s.on);
+    Switch(w, {0x004C1572, {0x70, 0x00}, {0xE4, 0x01}}, s.on);
+    w.bytes(0x0061EDF9, {0xE8, 0x82, 0x37, 0x00, 0x00});
+    w.bytes(0x00910320, Words({1, 30, 5, 4, 41, 15, 60, 61, 38}, 4));
+    Switch(w, {0x008BC1BC, {0x20, 0x03, 0x91, 0x00, 0x09, 0, 0, 0}, {0x48, 0xC0, 0x8B, 0x00, 0x08, 0, 0, 0}}, s.on);
+    Switch(w, {0x008A7130, {0x00, 0x00, 0x91, 0x00, 0x08, 0, 0, 0}, {0x58, 0xC8, 0x7E, 0x00, 0x03, 0, 0, 0}}, s.on);
+    Switch(w, {0x008A7140, {0x0C, 0x00, 0x91, 0x00, 0x08, 0, 0, 0}, {0x40, 0xC8, 0x7E, 0x00, 0x02, 0, 0, 0}}, s.on);
+    // B, C, D keep the game's bytes without the getters.
+    w.bytes(0x004C7813, {0x0A, 0x0B});
+    w.bytes(0x004C715F, {0x8B, 0x7E, 0x28, 0x5D, 0x8B, 0xC7});
+    w.bytes(0x004C716F, {0x8B, 0x7E, 0x2C, 0x5D, 0x8B, 0xC7});
+    w.bytes(0x00627C11, {0xE8, 0x6A, 0xA9, 0xFF, 0xFF});
+    w.bytes(0x009103D8, Words({1, 4, 12, 14, 43, 44, 29, 30}, 8));
+    w.bytes(0x008BC9FC, {0x20, 0xC9, 0x8B, 0x00, 0x06, 0, 0, 0});
+    w.bytes(0x008AB2F8, {0x58, 0xC8, 0x7E, 0x00, 0x03, 0, 0, 0});
+    w.bytes(0x008AB308, {0x40, 0xC8, 0x7E, 0x00, 0x02, 0, 0, 0});
+    w.bytes(0x004C3418, {0x07, 0x08});
+    w.bytes(0x004C2AD5, {0x8B, 0x77, 0x18, 0x8B, 0xC6});
+    w.bytes(0x004C2ADF, {0x8B, 0x77, 0x1C, 0x8B, 0xC6});
+    w.bytes(0x006201A6, {0xE8, 0xD5, 0x23, 0x00, 0x00});
+    w.bytes(0x00910500, Words({1, 5, 10, 12, 11, 8, 9, 6, 7}, 4));
+    w.bytes(0x008BC474, {0x5C, 0xC3, 0x8B, 0x00, 0x07, 0, 0, 0});
+    w.bytes(0x008A7CD0, {0x84, 0xC5, 0x7E, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+    w.bytes(0x008A7CE0, {0x74, 0xC5, 0x7E, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+    w.bytes(0x004C52F3, {0x00, 0x0C});
+    w.bytes(0x004C47E9, {0x8B, 0xB7, 0x20, 0x01, 0x00, 0x00, 0x8B, 0xC6});
+    w.bytes(0x004C47F6, {0x8B, 0xB7, 0x24, 0x01, 0x00, 0x00, 0x8B, 0xC6});
+    w.bytes(0x00625C7E, {0xE8, 0xFD, 0xC8, 0xFF, 0xFF});
+    w.bytes(0x00910628, Words({1, 21, 22, 24, 23, 47, 48}, 4));
+    w.bytes(0x008BC780, {0x80, 0xC5, 0x8B, 0x00, 0x05, 0, 0, 0});
+    w.bytes(0x008A9480, {0x58, 0xC8, 0x7E, 0x00, 0x03, 0, 0, 0});
+    w.bytes(0x008A9490, {0x40, 0xC8, 0x7E, 0x00, 0x02, 0, 0, 0});
+    // E: sum line (not built), the label texts.
+    w.bytes(0x0063303C, {0xE8, 0x0F, 0xFD, 0xFF, 0xFF});
+    Switch(w, {0x00644CC5, {0x8D, 0x0D, 0x00, 0x00, 0x91, 0x00}, {0x8B, 0x0D, 0x34, 0xD7, 0x8A, 0x00}}, s.on);
+    Switch(w, {0x00644CDB, {0x8D, 0x15, 0x0C, 0x00, 0x91, 0x00}, {0x8B, 0x15, 0x38, 0xD7, 0x8A, 0x00}}, s.on);
+    Switch(w, {0x006430FE, {0x3C}, {0x13}}, s.on);
+    Switch(w, {0x00643129, {0x3D}, {0x14}}, s.on);
+    // F: the map mode's data and text block; its tables keep the game's
+    // bytes without the level routines and the colour case.
+    w.bytes(0x00910680, {0xA4, 0x48, 0xA4, 0x66, 0x00, 0x00, 0xA4, 0x48, 0xA4, 0x66, 0xA4, 0x5A, 0xA8, 0xD2, 0, 0});
+    w.bytes(0x00910690, Words({0x1DC1, 0x1DBD, 0x1DC2, 0x1DC3, 0x1DC5, 0x1DBE, 0x1DC4, 0x1DC7, 0x1DC6, 0x1DC9,
+                               0x1DC8, 0x1DCA, 0x1DCB, 0x1DCC},
+                              8));
+    w.bytes(0x00911640, {0x68, 0x80, 0x06, 0x91, 0x00, 0x68, 0xBE, 0x1D, 0x00, 0x00, 0x8B, 0xCE,
+                         0xE8, 0x6F, 0x7E, 0xBC, 0xFF, 0xE9, 0x21, 0x63, 0xD2, 0xFF, 0xCC, 0xCC});
+    w.bytes(0x00637972, {0xB8, 0x01, 0x00, 0x00, 0x00});
+    w.bytes(0x00637872, {0xB0, 0xBB, 0x8B, 0x00});
+    w.bytes(0x00637898, {0xB0, 0xBB, 0x8B, 0x00});
+    w.bytes(0x006367B3, {0x9C, 0xBB, 0x8B, 0x00});
+    w.u8(0x006378AB, 0x34);
+    w.u8(0x006367EE, 0x05);
+    w.bytes(0x006369A3, {0x83, 0xF8, 0x03, 0x75, 0x04, 0x6A, 0x01, 0xEB, 0xC1, 0x83, 0xF8, 0x04});
+    w.bytes(0x006369B5, {0x8B, 0x15, 0x70, 0xBB, 0x8B, 0x00});
+    w.bytes(0x006369E6, {0x06, 0x6A, 0x00, 0x00});
+    w.bytes(0x006369FC, {0xF0, 0x69, 0x00, 0x00});
+    w.bytes(0x00636A58, {0x44, 0x74, 0xE4, 0xFF});
+    w.bytes(0x00636A67, {0x35, 0x74, 0xE4, 0xFF});
+    w.bytes(0x00636A76, {0x26, 0x74, 0xE4, 0xFF});
+    w.bytes(0x00636A85, {0x17, 0x74, 0xE4, 0xFF});
+    w.u8(0x0063EDA5, 0x04);
+    w.u8(0x00640297, 0x04);
+    w.u8(0x00636FED, 0x01);
+    w.u8(0x00636B92, 0x05);
+    w.u8(0x00636E0E, 0x05);
+    w.u8(0x00637081, 0x05);
+    w.bytes(0x00637320, {0x08, 0x73, 0x63, 0x00});
+    w.bytes(0x00636FFC, {0xD0, 0x6F, 0x63, 0x00});
+    // Taxes: the income hooks keep the game's bytes; the castle page's six
+    // on strings again with independent taxes; the scaled-tax and gate-tax
+    // hooks and bytes keep the game's bytes.
+    w.bytes(0x0049E5C5, {0x55, 0x0F, 0xB7, 0x6B, 0x7E});
+    w.bytes(0x0049E845, {0x55, 0x0F, 0xB7, 0xAE, 0x80, 0x00, 0x00, 0x00});
+    if (s.independent) {
+        w.u16(0x004C6C4E, 0x0000);
+        w.u16(0x004C6D97, 0x0000);
+        w.u16(0x005906C6, 0x0000);
+        w.u16(0x005996DD, 0x0075);
+        w.u16(0x0049E7CB, 0x0075);
+        w.u16(0x0049EA8B, 0x0075);
+    }
+    const Bytes divide = {0xB8, 0x67, 0x66, 0x66, 0x66, 0xF7, 0xE9, 0xD1, 0xFA, 0x8B, 0xCA, 0xC1, 0xE9, 0x1F, 0x03, 0xCA};
+    w.bytes(0x0049E7DE, divide);
+    w.bytes(0x0049EA9E, divide);
+    w.bytes(0x005996DF, {0x56, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07});
+    w.bytes(0x005906CA, {0x55, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07});
+    w.bytes(0x00590717, {0x8B, 0x44, 0x24, 0x24, 0x85, 0xC0, 0x74, 0x53, 0x56, 0x57,
+                         0xB9, 0x5C, 0x89, 0x99, 0x07, 0xE8, 0xD5, 0xDB, 0xF1, 0xFF});
+    for (auto [at, game] : {std::pair<std::uint32_t, std::uint32_t>{0x004C6C52, 0x53}, {0x004C6C5E, 0x53},
+                            {0x004C6CA0, 0x84}, {0x004C6D9B, 0x53}, {0x004C6DA7, 0x53}, {0x004C6DE9, 0x84}})
+        w.u8(at, game);
+    // Growth: the tech bonus; migration entry straight on.
+    w.bytes(0x00910B98, {0x8B, 0xCE, 0x8B, 0x16, 0x6A, 0x23, 0xFF, 0x52, 0x60, 0x85, 0xC0, 0x8B, 0x44, 0x24, 0x04, 0x74,
+                         0x0A, 0x68, 0x78, 0x00, 0x00, 0x00, 0xE8, 0x75, 0x7C, 0xFD, 0xFF, 0xC2, 0x04, 0x00, 0xCC, 0xCC});
+    if (s.techMultiplier)
+        w.u32(0x00910BAA, *s.techMultiplier);
+    w.bytes(0x00911630, {0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x7D, 0xF6, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+    if (s.on) {
+        w.f32(0x00910ED4, s.ratio);
+        auto table = [&w](std::uint32_t at, const std::uint32_t lim[3], std::uint32_t p) {
+            w.u32(at, lim[0] * p / 100);
+            w.u32(at + 4, lim[1] * p / 100);
+            w.u32(at + 8, lim[2] * p / 100);
+        };
+        table(0x00910ED8, s.cityLimit, 2);
+        table(0x00910EE4, s.cityLimit, 12);
+        table(0x00910EF0, s.villageLimit, 2);
+        table(0x00910EFC, s.villageLimit, 12);
+    }
+    w.bytes(0x00910F08, Bytes(8, 0xCC));
+    w.bytes(0x00590CB2, {0xE8, 0xD9, 0xF7, 0xFF, 0xFF});
+    w.bytes(0x005C3774, {0x5F, 0x5B, 0x5D, 0x8B, 0xC6});
+    w.bytes(0x005C3BD7, {0xE8, 0x44, 0x7C, 0xEB, 0xFF});
+    w.bytes(0x004B33E9, {0xA1, 0xF0, 0xB4, 0x3F, 0x07});
+    w.bytes(0x004BA6C1, {0x8B, 0x03, 0x33, 0xFF, 0x8B, 0xCB});
+    w.bytes(0x00599B70, {0x8B, 0x44, 0x24, 0x10, 0x40});
+    w.bytes(0x0059AA17, {0xE8, 0xA4, 0x39, 0xF1, 0xFF});
+    w.bytes(0x0059AB1A, {0xE8, 0xE1, 0x37, 0xF1, 0xFF});
+    w.bytes(0x0057FCEA, {0xE8, 0xA1, 0x9E, 0x01, 0x00});
+    return w;
+}
+
+class PopulationPage : public testsupport::GeneralPage {
+protected:
+    void SetUp() override
+    {
+        GeneralPage::SetUp();
+        writeFile("ui-data/PopulationSystem-Enable.vui", "0:11 22\r\n");
+        writeFile("ui-data/PopulationSystem-Disable.vui", "1:33\r\n");
+    }
+    void applyPage()
+    {
+        attachFake();
+        ui.messages.clear();
+        form->ApplyPopulationPage();
+    }
+    // The page's log without the UI data file's record.
+    std::vector<testsupport::WriteRecord> pageLog() const
+    {
+        std::vector<testsupport::WriteRecord> log;
+        for (const auto &r : memory->log())
+            if (r.address != testsupport::kEnableRecordAddress && r.address != testsupport::kDisableRecordAddress)
+                log.push_back(r);
+        return log;
+    }
+    bool wrote(std::uint32_t address) const
+    {
+        const auto &log = memory->log();
+        return std::any_of(log.begin(), log.end(), [&](const auto &r) { return r.address == address; });
+    }
+    void checkPopulationEverything()
+    {
+        auto &f = *form;
+        for (forms::CheckBox *box :
+             {&f.CkBxEnablePopulation, &f.CkBxCitizenUL, &f.CkBxVillageUL, &f.CkBxCitizenTaxRate,
+              &f.CkBxVillageTaxRate, &f.CkBxMarketPopuModifier, &f.CkBxFarmPopuModifier, &f.CkBxIndependentTaxes,
+              &f.CkBxPopuIncDevelop, &f.CkBxPopuIncMayorAttr, &f.CkBxPopuIncBigCityRatio, &f.CkBxPopuIncHarvestRatio,
+              &f.CkBxPopuIncTechRatio, &f.CkBxPopuIncSafety, &f.CkBxPopuIncGlobalRatio, &f.CkBxPopuConvert,
+              &f.CkBxPopuMigrate, &f.CkBxPopuTPRatio, &f.CkBxPopuRecruitDec, &f.CkBxPopuConqDec, &f.CkBxPopuPlunDec,
+              &f.CkBxPopuBesgDec, &f.CkBxPopuPlagueDec, &f.CkBxPopuLocustDec})
+            box->setChecked(true);
+    }
+};
+
+TEST_F(PopulationPage, MasterOffWritesEveryAlwaysBlockAndTheGameBytes)
+{
+    form->CkBxCitizenUL.setChecked(true);
+    form->EdCitizenULCity.setText("x");  // not read while the master is off
+    applyPage();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(FirstDifference(pageLog(), Expected({}).list), "");
+    EXPECT_EQ(memory->peek(testsupport::kDisableRecordAddress, 1), Bytes{0x33});
+    EXPECT_FALSE(wrote(testsupport::kEnableRecordAddress));
+}
+
+TEST_F(PopulationPage, EveryBoxOnWritesEveryAddressInOrder)
+{
+    checkPopulationEverything();
+    form->SpBtnSChn.setDown(true);
+    form->EdPopuAText.setText("城市人口");  // four characters fill the 8 bytes
+    form->EdPopuBText.setText("农民");      // shorter: zero bytes after it
+    form->EdCitizenULCity.setText("10000000");
+    form->EdVillageULPass.setText("49");
+    form->EdPopuIncGlobalRatio.setText("1000");
+    applyPage();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    State s;
+    s.on = true;
+    s.independent = true;
+    s.labelA = {0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66};
+    s.labelB = Bytes(8, 0);
+    const Bytes farmer = memory->peek(0x0091000C, 4);
+    std::copy(farmer.begin(), farmer.end(), s.labelB.begin());
+    s.ratio = 0.1f;
+    s.techMultiplier = 120;
+    s.cityLimit[0] = 10000000;
+    s.villageLimit[1] = 49;
+    s.villageLimit[2] = 2500000;  // the form's port limit
+    EXPECT_EQ(FirstDifference(pageLog(), Expected(s).list), "");
+    // Bounds of a limit of 10000000 and of 49.
+    EXPECT_EQ(memory->peek32(0x00910ED8), 200000u);
+    EXPECT_EQ(memory->peek32(0x00910EE4), 1200000u);
+    EXPECT_EQ(memory->peek32(0x00910EF0 + 4), 0u);
+    EXPECT_EQ(memory->peek32(0x00910EFC + 4), 5u);
+    EXPECT_EQ(memory->peek(testsupport::kEnableRecordAddress, 2), (Bytes{0x11, 0x22}));
+    EXPECT_NE(farmer, Bytes(4, 0));
+}
+
+TEST_F(PopulationPage, MasterWithoutItsBoxesWritesTheDefaultRatioAndBounds)
+{
+    form->CkBxEnablePopulation.setChecked(true);
+    form->EdPopuAText.setText("城");
+    form->SpBtnTChn.setDown(true);
+    applyPage();
+    EXPECT_TRUE(ui.messages.empty());
+    State s;
+    s.on = true;
+    s.labelA = BlockBytes("PopulationLabels");
+    s.labelA.resize(8);
+    // "城" in the system's own GBK form, then zero bytes.
+    s.labelA = {0xB3, 0xC7, 0, 0, 0, 0, 0, 0};
+    s.labelB = {0xC5, 0xA9, 0xB4, 0xE5, 0xC8, 0xCB, 0xBF, 0xDA};
+    EXPECT_EQ(FirstDifference(pageLog(), Expected(s).list), "");
+    float ratio;
+    const std::uint32_t bits = memory->peek32(0x00910ED4);
+    std::memcpy(&ratio, &bits, 4);
+    EXPECT_EQ(bits, 0x3B03126Fu);
+    // Master on, limits off: city bounds 30000/180000, village 150000/900000.
+    EXPECT_EQ(memory->peek32(0x00910ED8), 30000u);
+    EXPECT_EQ(memory->peek32(0x00910EE4), 180000u);
+    EXPECT_EQ(memory->peek32(0x00910EF0), 150000u);
+    EXPECT_EQ(memory->peek32(0x00910EFC), 900000u);
+    EXPECT_EQ(memory->peek32(0x00910EF0 + 8), 40000u);
+}
+
+// Each bad field: its message, and the page stops before the rest (the
+// hooks after it keep what they held).
+TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
+{
+    auto &f = *form;
+    struct Case {
+        forms::CheckBox *box;
+        rules::RangedEdit *edit;
+        const char *text;
+        const char *message;
+        std::uint32_t lastWritten;  // the page's last write before it stops
+    };
+    const Case cases[] = {
+        {&f.CkBxCitizenUL, &f.EdCitizenULPort, "10000001", "请正确填写城市人口（港）上限【0～10000000】!", 0x0091000C},
+        {&f.CkBxVillageUL, &f.EdVillageULCity, "", "请正确填写农村人口（城）上限【0～10000000】!", 0x0091000C},
+        {&f.CkBxCitizenTaxRate, &f.EdCitizenTaxRateCity, "1001", "请正确填写城市人口（城）税收系数【0-1000】!",
+         0x00636FFC},
+        {&f.CkBxMarketPopuModifier, &f.EdMarketPopuModifierUL, "501", "请正确填写普通市场人口修正的上限【0～500】!",
+         0x0049E845},
+        {&f.CkBxFarmPopuModifier, &f.EdFarmPopuModifierUnit, "x", "请正确填写普通农场人口修正的单位农村人口【0～10000】!",
+         0x0049E845},
+        {&f.CkBxPopuIncDevelop, &f.EdPopuIncDevelopPort, "101", "请正确填写港口发展度系数【0-100】!", 0x004C6DE9},
+        {&f.CkBxPopuIncGlobalRatio, &f.EdPopuIncGlobalRatio, "1001", "请正确填写人口全局增长系数【0-1000】!",
+         0x00911630},
+        {&f.CkBxPopuTPRatio, &f.EdVillageTPRatio, "101", "请正确填写农村人口技巧系数【0-100】!", 0x00910F08},
+        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMul, "101", "请正确填写破城保留城市人口魅力比例【0～100】!", 0x005C3BD7},
+        {&f.CkBxPopuPlunDec, &f.EdPopuPlunDec, "21", "请正确填写内政设施被破坏时农村人口损耗倍率【0-20】!",
+         0x004B33E9},
+        {&f.CkBxPopuLocustDec, &f.EdVillageLocustDecMax, "21", "请正确填写蝗灾人口损耗比例【0-20】!", 0x0059AB1A},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        for (forms::Control *control : f.controls())
+            if (auto *box = dynamic_cast<forms::CheckBox *>(control))
+                box->setChecked(false);
+        f.CkBxEnablePopulation.setChecked(true);
+        c.box->setChecked(true);
+        const std::string good = c.edit->text();
+        c.edit->setText(c.text);
+        applyPage();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages.front(), c.message);
+        const auto log = pageLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().address, c.lastWritten);
+        c.edit->setText(good);
+    }
+}
+
+// The castle groups write the six gate and port income sites at every
+// apply; the population page writes their on strings later in the same
+// apply when its system and independent taxes are on.
+TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
+{
+    useFakeProcesses();
+    form->CkBxEnablePopulation.setChecked(true);
+    form->CkBxIndependentTaxes.setChecked(true);
+    form->BtnApplyClick();
+    const auto &log = memory->log();
+    for (auto [at, on] : {std::pair<std::uint32_t, Bytes>{0x004C6C4E, {0x00, 0x00}}, {0x004C6D97, {0x00, 0x00}},
+                          {0x005906C6, {0x00, 0x00}}, {0x005996DD, {0x75, 0x00}}, {0x0049E7CB, {0x75, 0x00}},
+                          {0x0049EA8B, {0x75, 0x00}}}) {
+        SCOPED_TRACE(at);
+        std::vector<std::size_t> places;
+        for (std::size_t k = 0; k < log.size(); ++k)
+            if (log[k].address == at)
+                places.push_back(k);
+        ASSERT_EQ(places.size(), 2u);  // castle first, population last
+        EXPECT_NE(log[places[0]].bytes, on);
+        EXPECT_EQ(log[places[1]].bytes, on);
+        EXPECT_EQ(memory->peek(at, 2), on);
+    }
+
+    // Without independent taxes the castle page's game bytes stay.
+    form->CkBxIndependentTaxes.setChecked(false);
+    useFakeProcesses();
+    form->BtnApplyClick();
+    EXPECT_EQ(memory->peek(0x004C6C4E, 2), (Bytes{0x81, 0x05}));
+}
+
+}  // namespace
