@@ -25,7 +25,7 @@
 #include "rules/castle/CastlePageControls.h"
 #include "rules/general/GeneralPage.h"
 #include "rules/national/NationalPageControls.h"
-#include "rules/others/OthersPageControls.h"
+#include "rules/others/OthersPage.h"
 #include "rules/politic/PoliticPageControls.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
@@ -42,7 +42,6 @@ using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
-using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
 using TSkillPages =
     rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
                             &packages::TSkillPageControls::TSEffect, &packages::TSkillPageControls::TSVCP>;
@@ -59,7 +58,7 @@ using TSkillPages =
     VARN_PAGE(app::TShelterPage, buildNoView, nullptr)             \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr)             \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr)              \
+    VARN_PAGE(rules::TOthersPage, buildOthersPage, nullptr)        \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on
 

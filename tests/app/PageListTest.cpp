@@ -24,7 +24,9 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
         if (step.run)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "FinishApplyProgress"}));
+                                               "GeneralGroups",
+                                               "RandomModeGroup", "ApplyModSupportPage", "DuelRebellionAndAIGroups",
+                                               "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)
