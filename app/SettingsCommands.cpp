@@ -8,6 +8,7 @@
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "rules/general/GeneralSettingsElements.h"
+#include "rules/others/OthersSettingsElements.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +47,7 @@ void TMainForm::ConnectSettings()
             for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
                 LevelForm->LevelEdits[i]->setText(names[i]);
     }));
+    Settings.add(rules::OthersSettingsElements());
     Settings.bind(*this);
 
     SpBtnLoad.OnClick = [this] { SpBtnLoadClick(); };

@@ -65,10 +65,10 @@ void buildOthersPage(const PageTabs &tabs, app::TMainForm &f)
                           .add(f.CkBxEventGeneral, {fixed(f.EdSpinEGStart, kEditWidth), label(QStringLiteral("-")),
                                                     fixed(f.EdSpinEGEnd, kEditWidth)})
                           .add(f.CkBxExpandGeneral)
-                          .add(f.CkBxGeneralIntro, {fixed(f.EdGeneralIntro, kEditWidth)})
-                          .line(indented({label(QStringLiteral("起，共1000条"))}))
-                          .add(f.CkBxTreasureIntro, {fixed(f.EdTreasureIntro, kEditWidth)})
-                          .line(indented({label(QStringLiteral("起，共100条"))}))
+                          .add(f.CkBxGeneralIntro,
+                               {fixed(f.EdGeneralIntro, kEditWidth), label(QStringLiteral("起，共1000条"))})
+                          .add(f.CkBxTreasureIntro,
+                               {fixed(f.EdTreasureIntro, kEditWidth), label(QStringLiteral("起，共100条"))})
                           .add(f.CkBxExpandTreasure)
                           .add(f.CkBxTreasureCGExpand,
                                {fixed(f.EdTreasureCGExpand, kEditWidth), label(QStringLiteral("起，共100张"))})
