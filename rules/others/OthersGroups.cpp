@@ -169,14 +169,15 @@ const blocks::Block *Usable(const ApplyContext &context, const char *name)
     return context.usable(blocks::rules::find(name));
 }
 
-// The built block of another page that holds `address` (a parameter slot of
-// it), or nullptr: a slot is written only into a block that the build has.
-const blocks::Block *BlockHolding(const ApplyContext &context, GameAddress address)
+// Whether the block of another page that holds `address` (a parameter slot
+// of it) was written in this apply: a slot is written only into a block that
+// is there.
+bool BlockHoldingWritten(const ApplyContext &context, GameAddress address)
 {
     for (const blocks::Block &b : blocks::rules::all())
-        if (address >= b.address && address < b.address + b.size())
-            return context.usable(&b);
-    return nullptr;
+        if (b.contains(address))
+            return context.usable(&b) && context.game.blockWritten(b.address);
+    return false;
 }
 
 void WriteByteTo(game::PatchWriter &writer, std::span<const GameAddress> places, std::uint32_t value)
@@ -301,7 +302,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     const int attackFood = context.valueOr(c.CkBxAIEatDayAtk, c.EdAIEatDayAtk) - kAttackFoodOffset;
     writer.value(kAttackFood, static_cast<std::uint32_t>(attackFood), 1);
     const auto defenceFood = static_cast<std::uint32_t>(context.valueOr(c.CkBxAIEatDayDef, c.EdAIEatDayDef));
-    if (BlockHolding(context, kDefenceFood))
+    if (BlockHoldingWritten(context, kDefenceFood))
         writer.caveParam(kDefenceFood, defenceFood, 1);
     // 8. The person word's low two bits only.
     const blocks::Block *levelSplit = Usable(context, "AILevelSplit");
