@@ -12,8 +12,6 @@ class OthersPageEndToEnd : public testsupport::OthersPage {};
 
 TEST_F(OthersPageEndToEnd, EveryBoxOnReachesTheStandInGame)
 {
-    form->AppPath = dir.string();
-    installUiData();
     checkEverything();
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};

@@ -2,22 +2,19 @@
 
 #include "blocks/rules.h"
 
+#include <filesystem>
 #include <sstream>
+#include <string>
 #include <stdexcept>
 
 namespace testsupport {
 
-void Writes::u32(std::uint32_t address, std::uint32_t v)
-{
-    bytes(address, {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
-}
-
-void Writes::block(const char *name)
+Bytes BlockBytes(const char *name)
 {
     const blocks::Block *b = blocks::rules::find(name);
     if (!b)
         throw std::runtime_error(std::string("block not built: ") + name);
-    bytes(b->address, Bytes(b->bytes.begin(), b->bytes.end()));
+    return Bytes(b->bytes.begin(), b->bytes.end());
 }
 
 Writes ExpectedRandom(const RandomState &s)
@@ -25,7 +22,7 @@ Writes ExpectedRandom(const RandomState &s)
     Writes w;
     for (std::uint32_t a : {0x004C8E62u, 0x004CA3F0u, 0x006442A5u})
         w.u8(a, s.showRate ? 3 : 2);
-    w.block("OthersShowResult");
+    w.bytes(0x008EAFC0, BlockBytes("OthersShowResult"));
     w.bytes(0x0057AF8C, s.perfectRate ? Bytes{0xE9, 0x4F, 0x00, 0x37, 0x00} : Bytes{0xE8, 0xBF, 0x48, 0x03, 0x00});
     w.bytes(0x0057AB72, s.perfectRate ? Bytes{0xE9, 0x79, 0x04, 0x37, 0x00} : Bytes{0xE8, 0x09, 0x3E, 0x03, 0x00});
     w.bytes(0x0058B0D7, s.perfectRate ? Bytes{0xE9, 0x24, 0xFF, 0x35, 0x00} : Bytes{0xE8, 0x84, 0xFC, 0xFF, 0xFF});
@@ -138,7 +135,7 @@ Writes ExpectedMod(const ModState &s)
     w.bytes(0x4A0580, s.countryName ? Bytes{0xE9, 0x63, 0xA0, 0x44, 0x00} : Bytes{0xC2, 0x04, 0x00, 0xCC, 0xCC});
     w.u32(0x4A262B, s.meritBlood);
     w.u32(0x4A261D, s.meritOther);
-    w.block("ModTurnChatter");
+    w.bytes(0x008EA628, BlockBytes("ModTurnChatter"));
     w.u32(0x8EA68B, std::uint32_t(s.chatterStart.value_or(20000)));
     w.bytes(0x6884B6, s.chatterStart ? Bytes{0xE9, 0x95, 0x21, 0x26, 0x00} : Bytes{0xE8, 0x95, 0xCF, 0xE6, 0xFF});
     return w;
@@ -217,22 +214,11 @@ Writes ExpectedDuelAI(const DuelAIState &s)
     return w;
 }
 
-FakeGameMemory &OthersPage::attachFake()
+void OthersPage::SetUp()
 {
-    auto fake = std::make_unique<FakeGameMemory>();
-    memory = fake.get();
-    form->hGameProcess = std::move(fake);
-    form->GameConfirmed = true;
-    return *memory;
-}
-
-void OthersPage::useFakeProcesses()
-{
-    form->AppPath = dir.string();
+    GeneralPage::SetUp();
+    std::filesystem::remove_all(dir / "ui-data");  // the general page's small files
     installUiData();
-    form->Processes = &processes;
-    memory = &processes.addProcess(20, "MORAVPK.EXE");
-    memory->poke32(0x0720195C, 1);
 }
 
 void OthersPage::checkEverything()
@@ -321,29 +307,6 @@ DuelAIState OthersPage::EverythingDuelAI()
     s.attackFood = -4;
     s.leader = s.specialCity = s.ports = s.actAgain = s.notPlayer = s.search = s.captives = true;
     return s;
-}
-
-std::string FirstDifference(const std::vector<WriteRecord> &actual, const std::vector<WriteRecord> &expected)
-{
-    auto hex = [](std::uint32_t v) {
-        std::ostringstream s;
-        s << "0x" << std::hex << std::uppercase << v;
-        return s.str();
-    };
-    auto bytes = [](const Bytes &b) {
-        std::ostringstream s;
-        s << std::hex << std::uppercase;
-        for (auto x : b)
-            s << (x < 16 ? "0" : "") << int(x) << ' ';
-        return s.str();
-    };
-    for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i)
-        if (!(actual[i] == expected[i]))
-            return "write #" + std::to_string(i) + ": got " + hex(actual[i].address) + ": " + bytes(actual[i].bytes) +
-                   "; expected " + hex(expected[i].address) + ": " + bytes(expected[i].bytes);
-    if (actual.size() != expected.size())
-        return std::to_string(actual.size()) + " writes, expected " + std::to_string(expected.size());
-    return "";
 }
 
 }  // namespace testsupport

@@ -3,9 +3,7 @@
 // documented tables.
 #pragma once
 
-#include "tests/app/AppFixture.h"
-#include "tests/support/FakeGameMemory.h"
-#include "tests/support/FakeProcessSystem.h"
+#include "tests/rules/general/GeneralPageFixture.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,16 +11,6 @@
 #include <vector>
 
 namespace testsupport {
-
-using Bytes = std::vector<std::uint8_t>;
-
-struct Writes {
-    std::vector<WriteRecord> list;
-    void bytes(std::uint32_t address, Bytes b) { list.push_back({address, std::move(b)}); }
-    void u8(std::uint32_t address, std::uint32_t v) { bytes(address, {std::uint8_t(v)}); }
-    void u32(std::uint32_t address, std::uint32_t v);
-    void block(const char *name);
-};
 
 struct RandomState {
     bool showRate = false, perfectRate = false, realRandom = false;
@@ -59,21 +47,20 @@ Writes ExpectedRandom(const RandomState &s);
 Writes ExpectedMod(const ModState &s);
 Writes ExpectedDuelAI(const DuelAIState &s);
 
-class OthersPage : public AppFixture {
+// The bytes of a built block of the rules (throws when it is not built).
+Bytes BlockBytes(const char *name);
+
+// The general page's fixture (a fake game, fake processes) with the shipped
+// UI data files, which a whole apply reads.
+class OthersPage : public GeneralPage {
 protected:
-    FakeGameMemory &attachFake();
-    void useFakeProcesses();
+    void SetUp() override;
     // Every check box of the page on, with values within their ranges.
     void checkEverything();
     // The states checkEverything() sets.
     static RandomState EverythingRandom();
     static ModState EverythingMod();
     static DuelAIState EverythingDuelAI();
-
-    FakeGameMemory *memory = nullptr;
-    FakeProcessSystem processes;
 };
-
-std::string FirstDifference(const std::vector<WriteRecord> &actual, const std::vector<WriteRecord> &expected);
 
 }  // namespace testsupport

@@ -1,35 +1,14 @@
 // The other-options page's elements of the settings file: as written from the
 // form's defaults, read back into their controls, the bounded spin edits,
 // failing elements, and write -> read -> write.
-#include "tests/app/AppFixture.h"
+#include "tests/app/SettingsFixture.h"
 
 #include <algorithm>
 #include <functional>
-#include <sstream>
-
-using testsupport::AppFixture;
 
 namespace {
 
-class OthersSettings : public AppFixture {
-protected:
-    std::vector<std::string> elementLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-        return lines;
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) {
-                                ui.messages.push_back("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
-                            });
-    }
-};
+class OthersSettings : public testsupport::SettingsFixture {};
 
 TEST_F(OthersSettings, FormDefaultsAsWritten)
 {
