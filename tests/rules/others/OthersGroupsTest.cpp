@@ -28,6 +28,14 @@ TEST_F(OthersGroups, FormDefaultsWriteEveryAddressInOrder)
     form->ApplyDuelRebellionAndAIGroups();
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedDuelAI({}).list), "");
     EXPECT_TRUE(ui.messages.empty());
+
+    // Written again at the next apply, byte for byte the same.
+    const auto before = memory->peek(0x004AF000, 0x1000);
+    memory->clearLog();
+    form->ApplyRandomModeGroup();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedRandom({}).list), "");
+    form->ApplyDuelRebellionAndAIGroups();
+    EXPECT_EQ(memory->peek(0x004AF000, 0x1000), before);
 }
 
 TEST_F(OthersGroups, EveryBoxOnWritesEveryAddressInOrder)
