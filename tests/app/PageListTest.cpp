@@ -25,6 +25,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
                                                "GeneralGroups", "ApplyArmyPage",
+                                               "ApplyTacticsPage",
                                                "RandomModeGroup", "ApplyModSupportPage", "DuelRebellionAndAIGroups",
                                                "FinishApplyProgress"}));
 }
