@@ -38,6 +38,7 @@ public:
     {
         return updateSettingsText(main_.AppPath, line, text);
     }
+    std::string ProgramFolder() override { return main_.AppPath; }
 
 private:
     TMainForm &main_;
