@@ -416,15 +416,14 @@ void TEditorGeneralForm::FillPickLists()
 
 void TEditorGeneralForm::Fill(const G &g)
 {
-    {
-        FillScope filling(*this);
-        setCaption("武将 - " + FullName(g));
-        EdNumber.setText(std::to_string(g.Index));
-        fields_.Show(g);
-    }
-    EdPhotoIDChange();
+    FillScope filling(*this);
+    setCaption("武将 - " + FullName(g));
+    EdNumber.setText(std::to_string(g.Index));
+    fields_.Show(g);
+    // Loaded once the values stand, also for portrait 0 and part 0.
+    LoadPortraits();
     for (int part = 0; part < 6; ++part)
-        Part3DChange(part);
+        LoadPart(part);
 }
 
 std::vector<forms::Control *> TEditorGeneralForm::GroupA()
@@ -490,8 +489,12 @@ void TEditorGeneralForm::EdAgeYearChange(SpinField &sender)
 void TEditorGeneralForm::EdPhotoIDChange()
 {
     Mark(EdPhotoID);
-    if (Filling())
-        return;  // loaded once the dialog is filled
+    if (!Filling())
+        LoadPortraits();
+}
+
+void TEditorGeneralForm::LoadPortraits()
+{
     const std::vector<std::string> lines = Editor().Host().SettingsText();
     const std::string archive = PortraitArchivePath(lines.empty() ? std::string() : lines[0]);
     ImgPhoto1.setVisible(false);
@@ -513,10 +516,14 @@ void TEditorGeneralForm::EdPhotoIDChange()
 
 void TEditorGeneralForm::Part3DChange(int part)
 {
+    Mark(*Parts()[static_cast<std::size_t>(part)].edit);
+    if (!Filling())
+        LoadPart(part);
+}
+
+void TEditorGeneralForm::LoadPart(int part)
+{
     const PartRow row = Parts()[static_cast<std::size_t>(part)];
-    Mark(*row.edit);
-    if (Filling())
-        return;  // loaded once the dialog is filled
     const int id = row.edit->value();
     const int index = CbBx3DModelType.itemIndex();
     const int type = index < 0 ? -1 : index % 3;

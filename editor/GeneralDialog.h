@@ -108,6 +108,10 @@ public:
     // Handlers.
     void EdAgeYearChange(SpinField &sender);
     void EdPhotoIDChange();
+    // Shows the portraits of EdPhotoID (and its counterpart) from the archive.
+    void LoadPortraits();
+    // Shows a 3D part's picture and colours its number by the model type.
+    void LoadPart(int part);
     void Part3DChange(int part);  // 0 head, 1 face, 2 body, 3 hand, 4 shoe, 5 cape
     void Ed3DHeadChange() { Part3DChange(0); }
     void Ed3DFaceChange() { Part3DChange(1); }

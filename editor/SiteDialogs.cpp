@@ -484,15 +484,13 @@ void TEditorArmyForm::FillPickLists()
 
 void TEditorArmyForm::Fill(const A &a)
 {
-    {
-        FillScope filling(*this);
-        setCaption("部队 - " + Editor().GeneralNameById(a.LeaderId) + "队");
-        EdNumber.setText(std::to_string(a.Index));
-        EdPOSX.setText(std::to_string(a.PosX));
-        EdPOSY.setText(std::to_string(a.PosY));
-        fields_.Show(a);
-    }
-    CbBxTypeChange();
+    FillScope filling(*this);
+    setCaption("部队 - " + Editor().GeneralNameById(a.LeaderId) + "队");
+    EdNumber.setText(std::to_string(a.Index));
+    EdPOSX.setText(std::to_string(a.PosX));
+    EdPOSY.setText(std::to_string(a.PosY));
+    fields_.Show(a);
+    CbBxTypeChange();  // the layout of the unit's kind; marks nothing while filling
 }
 
 void TEditorArmyForm::CbBxTypeChange()

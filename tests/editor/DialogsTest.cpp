@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -175,6 +176,9 @@ TEST_F(Dialogs, ValuesTheControlsCannotShowStayAsRead)
     g.BirthYear = 0;          // shown as 1
     g.Model3D[7] = 58;        // an arrow shown checked, normalised on a write
     g.SkillId = 99;           // not in the skill list: shows "无"
+    g.PhotoId = 3500;         // above the portrait numbers
+    g.Model3D[1] = -3;        // a head below 0
+    g.Model3D[0] = 3;         // model type "3-特殊"
     const gamedata::TGeneralObject before = g;
     answer([](forms::Form &f) {
         EXPECT_EQ(control<SpinField>(f, "EdContribution").text(), "60000");
@@ -337,6 +341,94 @@ TEST_F(Dialogs, GeneralPickerFiltersAndPicks)
     EXPECT_EQ(list[3], "2: ");
 }
 
+TEST_F(Dialogs, PickerListMovesBetweenPairsAndKeepsTypedText)
+{
+    answer([](forms::Form &f) {
+        auto &d = dynamic_cast<TEditorGeneralForm &>(f);
+        auto &relate = d.RelatePickers;
+        relate.NameDblClick(relate.pairs()[1]);  // father
+        d.EdFatherName.setText("1");
+        // Every line whose number or name holds "1", in number order; not "无".
+        const auto &items = d.LstBxRelateFilter.items();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items[0], "1: 刘备");
+        EXPECT_EQ(items[1], "10: ");
+        EXPECT_EQ(std::count(items.begin(), items.end(), std::string("无")), 0);
+        // Another pair of the group takes the open list with its items.
+        relate.NameDblClick(relate.pairs()[2]);  // mother
+        EXPECT_TRUE(d.EdFatherName.readOnly());
+        EXPECT_FALSE(d.EdMotherName.readOnly());
+        EXPECT_EQ(relate.openUnder(), &relate.pairs()[2]);
+        EXPECT_FALSE(d.LstBxRelateFilter.items().empty());
+        d.LstBxRelateFilter.itemIndex = 0;
+        relate.FilterClick();
+        EXPECT_EQ(d.EdMotherID.value(), 1);
+        EXPECT_EQ(d.EdFatherID.value(), -1);
+        // A second double-click closes the list; the typed text stays, the ID too.
+        relate.NameDblClick(relate.pairs()[0]);
+        d.EdFamilyName.setText("zz");
+        EXPECT_TRUE(d.LstBxRelateFilter.items().empty());
+        relate.NameDblClick(relate.pairs()[0]);
+        EXPECT_FALSE(d.LstBxRelateFilter.visible());
+        EXPECT_EQ(d.EdFamilyName.text(), "zz");
+        // A click on the dialog closes an open list.
+        d.LeaderPickers.NameDblClick(d.LeaderPickers.pairs()[0]);
+        EXPECT_TRUE(d.LstBxLeaderFilter.visible());
+        d.FormClick();
+        EXPECT_FALSE(d.LstBxLeaderFilter.visible());
+        EXPECT_TRUE(d.EdPreferLeaderName.readOnly());
+    });
+    doubleClick(TabGeneral, 5);
+    EXPECT_EQ(form.GeneralTable.at(5)->MotherId, 1);
+    EXPECT_EQ(form.GeneralTable.at(5)->BloodLine, 5);  // as read: only the ID is written, and it did not change
+}
+
+TEST_F(Dialogs, ArmyLayoutFollowsTheUnitsKind)
+{
+    form.ArmyTable.at(7)->Kind = 1;
+    form.ArmyTable.at(7)->SlotKinds[5] = 11;
+    answer([](forms::Form &f) {
+        auto &d = dynamic_cast<TEditorArmyForm &>(f);
+        EXPECT_TRUE(d.CbBxEQ[5]->enabled());
+        EXPECT_EQ(d.CbBxEQ[5]->itemIndex(), 12);  // 斗舰
+        EXPECT_FALSE(d.EdCommand.enabled());
+        EXPECT_FALSE(d.CbBxReActionFlag.enabled());
+        EXPECT_EQ(d.CbBxStatus.items().size(), 8u);
+        EXPECT_EQ(d.CbBxStatus.items()[0], "普通");
+        d.CbBxEQ[5]->userSelect(0);  // "无"
+    });
+    doubleClick(TabArmy, 7);
+    EXPECT_EQ(form.ArmyTable.at(7)->SlotKinds[5], -1);
+    answer([](forms::Form &f) {
+        auto &d = dynamic_cast<TEditorArmyForm &>(f);
+        EXPECT_FALSE(d.CbBxEQ[5]->enabled());
+        EXPECT_TRUE(d.CbBxReActionFlag.enabled());
+        d.CbBxType.userSelect(1);
+        EXPECT_TRUE(d.CbBxEQ[5]->enabled());
+        EXPECT_FALSE(d.EdOutTurn.enabled());
+    });
+    doubleClick(TabArmy, 4);
+    EXPECT_EQ(form.ArmyTable.at(4)->Kind, 1);
+}
+
+TEST_F(Dialogs, TreasureLocationAndOwner)
+{
+    gamedata::TTreasureObject &t = *form.TreasureTable.at(3);
+    t.Location = 42;
+    answer([](forms::Form &f) {
+        auto &d = dynamic_cast<TEditorTreasureForm &>(f);
+        EXPECT_EQ(d.CbBxPosition.items().size(), 88u);
+        EXPECT_EQ(d.CbBxPosition.itemIndex(), 43);  // the first gate
+        EXPECT_EQ(d.EdOwnerName.text(), "曹操");
+        d.CbBxPosition.userSelect(0);  // "无"
+        d.EdOwnerID.setValue(5);
+        EXPECT_EQ(d.EdOwnerName.text(), "孙权");
+    });
+    doubleClick(TabTreasure, 3);
+    EXPECT_EQ(t.Location, -1);
+    EXPECT_EQ(t.OwnerId, 5);
+}
+
 TEST_F(Dialogs, MultiEditWritesTheMarkedControlsIntoEverySelectedRecord)
 {
     const gamedata::TGeneralObject sun = *form.GeneralTable.at(5);
@@ -356,6 +448,12 @@ TEST_F(Dialogs, MultiEditWritesTheMarkedControlsIntoEverySelectedRecord)
         EXPECT_EQ(d.EdBirthYear.text(), "1");
         EXPECT_EQ(d.Tag(d.EdLoyalty), 1);
         EXPECT_EQ(d.Tag(d.EdDeathYear), 0);
+        // "无" for a relation that still shows -1 changes nothing and marks nothing.
+        d.RelatePickers.NameDblClick(d.RelatePickers.pairs()[3]);
+        d.EdSpouseName.setText("无");
+        d.LstBxRelateFilter.itemIndex = 0;
+        d.RelatePickers.FilterClick();
+        EXPECT_EQ(d.Tag(d.EdSpouseID), 0);
     });
     form.PageCtrl.setActivePageIndex(TabGeneral);
     form.NMultiEdit.click();
