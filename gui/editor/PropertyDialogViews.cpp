@@ -225,14 +225,20 @@ public:
         w->setKeyboardTracking(true);
         if (width)
             w->setFixedWidth(width);
+        else
+            w->setMaximumWidth(96);
         Bindings::instance().add(std::make_unique<SpinBinder>(s, w, d_));
         return w;
     }
     QWidget *ctl(forms::Control &c)
     {
         QWidget *w = Bindings::instance().make(c, nullptr);
-        if (dynamic_cast<forms::ComboBox *>(&c))
-            static_cast<QComboBox *>(w)->setMaxVisibleItems(20);
+        if (dynamic_cast<forms::ComboBox *>(&c)) {
+            auto *box = static_cast<QComboBox *>(w);
+            box->setMaxVisibleItems(20);
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(6);
+        }
         Bindings::instance().add(std::make_unique<MarkBinder>(c, w, d_));
         return w;
     }
@@ -571,19 +577,26 @@ void buildArmy(editor::TEditorArmyForm &d, QDialog *w, QVBoxLayout *root)
     Builder b(d, w);
     auto *body = new QWidget;
     auto *g = new QGridLayout(body);
-    b.addRows(g, {{"编号", &d.EdNumber}, {"坐标(X,Y)", &d.EdPOSX}, {nullptr, &d.EdPOSY}, {"方向", &d.CbBxDirect},
-                  {"类型", &d.CbBxType}},
-              5);
-    const char *leaders[] = {"主将", "副将", "副将"};
-    for (int k = 0; k < 3; ++k) {
-        g->addWidget(new QLabel(QString::fromUtf8(leaders[k])), 1, k * 2);
-        g->addWidget(b.pair(d.GeneralPickers, static_cast<std::size_t>(k)), 1, k * 2 + 1);
-    }
+    g->addWidget(new QLabel("编号"), 0, 0);
+    g->addWidget(b.ctl(d.EdNumber), 0, 1);
+    g->addWidget(new QLabel("坐标(X,Y)"), 0, 2);
+    auto *position = new QHBoxLayout;
+    position->addWidget(b.ctl(d.EdPOSX));
+    position->addWidget(b.ctl(d.EdPOSY));
+    g->addLayout(position, 0, 3);
+    b.addRows(g, {{"方向", &d.CbBxDirect}, {"类型", &d.CbBxType}}, 2, 1);
+    // The leader on its own row, the two deputies side by side.
+    g->addWidget(new QLabel("主将"), 2, 0);
+    g->addWidget(b.pair(d.GeneralPickers, 0), 2, 1);
+    g->addWidget(new QLabel("副将"), 3, 0);
+    g->addWidget(b.pair(d.GeneralPickers, 1), 3, 1);
+    g->addWidget(new QLabel("副将"), 3, 2);
+    g->addWidget(b.pair(d.GeneralPickers, 2), 3, 3);
     b.addRows(g,
               {{"兵力", &d.EdQuantity}, {"金钱", &d.EdMoney}, {"兵粮", &d.EdFood}, {"士气", &d.EdMorale},
-               {nullptr, &d.CkBxFinished}, {"状态", &d.CbBxStatus}, {nullptr, &d.EdCounter}, {"战力", &d.EdCommand},
-               {"出征", &d.EdOutTurn}, {"二动标志", &d.CbBxReActionFlag}, {nullptr, &d.EdReActionMove}},
-              5, 2);
+               {"状态", &d.CbBxStatus}, {nullptr, &d.EdCounter}, {"战力", &d.EdCommand}, {"出征", &d.EdOutTurn},
+               {"二动标志", &d.CbBxReActionFlag}, {nullptr, &d.EdReActionMove}, {nullptr, &d.CkBxFinished}},
+              2, 4);
     auto *slotBox = new QGroupBox;
     auto *sg = new QGridLayout(slotBox);
     // Six rows of two slots, the odd slots on the left.
@@ -595,14 +608,16 @@ void buildArmy(editor::TEditorArmyForm &d, QDialog *w, QVBoxLayout *root)
         sg->addWidget(new QLabel("数量"), r, c + 2);
         sg->addWidget(b.spin(*d.EdEQ[i]), r, c + 3);
     }
-    g->addWidget(slotBox, 5, 0, 1, 10);
-    b.addRows(g,
+    g->addWidget(slotBox, 10, 0, 1, 4);
+    auto *values = new QGridLayout;
+    b.addRows(values,
               {{"最高统", &d.EdTS}, {"最高武", &d.EdWL}, {"最高智", &d.EdZL}, {"最高政", &d.EdZZ}, {"最高魅", &d.EdML},
                {"攻击力", &d.EdAtk}, {"防御力", &d.EdDef}, {"建设力", &d.EdCon}, {"移动力", &d.EdMov}, {nullptr, nullptr},
                {"枪适性", &d.CbBxQA}, {"戟适性", &d.CbBxJI}, {"弩适性", &d.CbBxNU}, {"骑适性", &d.CbBxQI},
                {"工适性", &d.CbBxWP}, {"水适性", &d.CbBxSP}},
-              5, 6);
-    g->setRowStretch(10, 1);
+              5);
+    g->addLayout(values, 11, 0, 1, 4);
+    g->setRowStretch(12, 1);
     b.filterList(d.GeneralPickers, body);
     root->addWidget(body, 1);
     root->addWidget(b.bottomButtons());
