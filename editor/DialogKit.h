@@ -10,6 +10,8 @@
 // them into every selected record.
 #pragma once
 
+#include "common/Commonfunction.h"
+#include "editor/RecordNames.h"
 #include "forms/Controls.h"
 
 #include <cstdint>
@@ -151,6 +153,14 @@ public:
     // Closing the dialog: frees the pick list.
     void FormClose();
 
+    // Connects the shared marking handler to a control by its kind.
+    void Marks(SpinField &c) { c.OnChange = [this, &c] { EdChange(c); }; }
+    void Marks(forms::Edit &c) { c.OnChange = [this, &c] { EdChange(c); }; }
+    void Marks(forms::ComboBox &c) { c.OnChange = [this, &c] { CbBxChange(c); }; }
+    void Marks(forms::CheckBox &c) { c.OnClick = [this, &c] { CkBxClick(c); }; }
+    // A name field: cut to fit, then marked.
+    void MarksText(GbkTextField &c);
+
 protected:
     // Filling: the handlers that set off marking do nothing meanwhile.
     class FillScope {
@@ -162,12 +172,6 @@ protected:
         PropertyDialog &d_;
         bool was_;
     };
-    // Connects the shared marking handler to a control by its kind.
-    void Marks(SpinField &c) { c.OnChange = [this, &c] { EdChange(c); }; }
-    void Marks(forms::Edit &c) { c.OnChange = [this, &c] { EdChange(c); }; }
-    void Marks(forms::ComboBox &c) { c.OnChange = [this, &c] { CbBxChange(c); }; }
-    void Marks(forms::CheckBox &c) { c.OnClick = [this, &c] { CkBxClick(c); }; }
-    void MarksText(GbkTextField &c);
 
     std::vector<PickerGroup *> groups_;
 
@@ -231,6 +235,27 @@ public:
     {
         add({&c, [&c, m, k](const R &r) { c.setChecked((r.*m)[k]); },
              [&c, m, k](R &r) { (r.*m)[k] = c.checked(); }});
+    }
+
+    // A combo box whose lines stand for record numbers through an ID map:
+    // line 0 "无" is -1; a number without a line shows "无".
+    void mapped(forms::ComboBox &c, int R::*m, const common::TIdMap &map)
+    {
+        add({&c, [&c, m, &map](const R &r) { c.setItemIndex(map.RowOf(r.*m)); },
+             [&c, m, &map](R &r) {
+                 if (c.itemIndex() >= 0)
+                     r.*m = c.itemIndex() == 0 ? -1 : map.IdOf(c.itemIndex());
+             }});
+    }
+    // A name: never written by the multi-edit.
+    void text(GbkTextField &c, std::string R::*m)
+    {
+        add({&c, [&c, m](const R &r) { c.setText(TextOf(r.*m)); },
+             [&c, m](R &r) {
+                 if (TextOf(r.*m) != c.text())
+                     SetText(r.*m, c.text());
+             },
+             false});
     }
 
     // Shows every member.

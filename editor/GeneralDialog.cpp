@@ -258,25 +258,10 @@ TEditorGeneralForm::TEditorGeneralForm(TEditorForm &editor)
 
     // Control ↔ member, in the order of the write tables.
     auto &f = fields_;
-    auto text = [&f](GbkTextField &c, std::string G::*m) {
-        f.add({&c, [&c, m](const G &g) { c.setText(TextOf(g.*m)); },
-               [&c, m](G &g) {
-                   if (TextOf(g.*m) != c.text())
-                       SetText(g.*m, c.text());
-               },
-               false});
-    };
-    auto mapped = [&f](forms::ComboBox &c, int G::*m, const common::TIdMap &map) {
-        f.add({&c, [&c, m, &map](const G &g) { c.setItemIndex(map.RowOf(g.*m)); },
-               [&c, m, &map](G &g) {
-                   if (c.itemIndex() >= 0)
-                       g.*m = c.itemIndex() == 0 ? -1 : map.IdOf(c.itemIndex());
-               }});
-    };
-    text(EdLastName, &G::Surname);
-    text(EdFirstName, &G::GivenName);
-    text(EdNickName, &G::CourtesyName);
-    mapped(CbBxGroup, &G::LegionId, LegionMap);
+    f.text(EdLastName, &G::Surname);
+    f.text(EdFirstName, &G::GivenName);
+    f.text(EdNickName, &G::CourtesyName);
+    f.mapped(CbBxGroup, &G::LegionId, LegionMap);
     f.combo(CbBxStatus, &G::Position);
     f.combo(CbBxBelongTo, &G::BelongsTo, 1);
     f.combo(CbBxLocation, &G::LocatedAt, 1);
@@ -304,11 +289,11 @@ TEditorGeneralForm::TEditorGeneralForm(TEditorForm &editor)
     for (std::size_t k = 0; k < 6; ++k)
         f.spin(*aptExps[k], &G::AptitudeExp, k);
     f.spin(EdStrength, &G::Stamina);
-    mapped(CbBxSkill, &G::SkillId, SkillMap);
+    f.mapped(CbBxSkill, &G::SkillId, SkillMap);
     f.combo(CbBxHealth, &G::Health);
     f.spin(EdCounter, &G::Counter);
     f.spin(EdCapture, &G::CaptureCount);
-    mapped(CbBxOwned, &G::OwnedBy, ForceMap);
+    f.mapped(CbBxOwned, &G::OwnedBy, ForceMap);
     f.check(CkBxFinished, &G::Finished);
     f.check(CkBxRewarded, &G::Rewarded);
     f.check(CkBxBookDead, &G::BookDead);

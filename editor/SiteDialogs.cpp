@@ -3,6 +3,8 @@
 #include "editor/EditorUnit.h"
 #include "editor/RecordNames.h"
 
+#include <type_traits>
+
 namespace editor {
 
 namespace {
@@ -10,48 +12,95 @@ namespace {
 // A durability field of 16 bits holds at most this.
 constexpr int kWordMax = 65535;
 
-template <class R>
-void mapped(FieldTable<R> &f, forms::ComboBox &c, int R::*m, const common::TIdMap &map)
-{
-    f.add({&c, [&c, m, &map](const R &r) { c.setItemIndex(map.RowOf(r.*m)); },
-           [&c, m, &map](R &r) {
-               if (c.itemIndex() >= 0)
-                   r.*m = c.itemIndex() == 0 ? -1 : map.IdOf(c.itemIndex());
-           }});
-}
-
-template <class R>
-void text(FieldTable<R> &f, GbkTextField &c, std::string R::*m)
-{
-    f.add({&c, [&c, m](const R &r) { c.setText(TextOf(r.*m)); },
-           [&c, m](R &r) {
-               if (TextOf(r.*m) != c.text())
-                   SetText(r.*m, c.text());
-           },
-           false});
-}
-
 }  // namespace
 
-// --- City ---------------------------------------------------------------------
+// --- City, gate and port --------------------------------------------------------
+
+SiteControls::SiteControls(PropertyDialog &d)
+    : EdNumber(&d, "EdNumber"),
+      EdName(&d, "EdName", 4),
+      CbBxGroup(&d, "CbBxGroup"),
+      EdMayorID(&d, "EdMayorID", -1, -1, 1099),
+      EdMayorName(&d, "EdMayorName"),
+      LstBxMayorFilter(&d, "LstBxMayorFilter"),
+      EdMoney(&d, "EdMoney", 0, 0, 1000000),
+      EdFood(&d, "EdFood", 0, 0, 1000000),
+      EdCitizen(&d, "EdCitizen", 100, 100, 10000000),
+      EdVillage(&d, "EdVillage", 100, 100, 10000000),
+      EdArmyNumber(&d, "EdArmyNumber", 0, 0, 1000000),
+      EdMoral(&d, "EdMoral", 0, 0, 250),
+      EdSolidNumber(&d, "EdSolidNumber", 0, 0, 1000000),
+      EdSolidLimit(&d, "EdSolidLimit", 0, 0, kWordMax),
+      EdEQQA(&d, "EdEQQA", 0, 0, 1000000),
+      EdEQJI(&d, "EdEQJI", 0, 0, 1000000),
+      EdEQNU(&d, "EdEQNU", 0, 0, 1000000),
+      EdEQQI(&d, "EdEQQI", 0, 0, 1000000),
+      EdWPCC(&d, "EdWPCC", 0, 0, 250),
+      EdWPJL(&d, "EdWPJL", 0, 0, 250),
+      EdWPTS(&d, "EdWPTS", 0, 0, 250),
+      EdWPMS(&d, "EdWPMS", 0, 0, 250),
+      EdSPLC(&d, "EdSPLC", 0, 0, 250),
+      EdSPDJ(&d, "EdSPDJ", 0, 0, 250),
+      CkBxTrain(&d, "CkBxTrain", "已训练"),
+      MayorPicker(d, LstBxMayorFilter),
+      dialog_(d)
+{
+    EdNumber.setReadOnly(true);
+    EdName.setHint("最多输入2个全角字符");
+    LstBxMayorFilter.setVisible(false);
+    MayorPicker.add(EdMayorID, EdMayorName);
+    d.Groups() = {&MayorPicker};
+}
+
+template <class R>
+void SiteControls::addSiteFields(FieldTable<R> &f)
+{
+    f.text(EdName, &R::Name);
+    f.mapped(CbBxGroup, &R::LegionId, LegionMap);
+    // The governor's picker is disabled in the multi-edit.
+    f.add({&EdMayorID, [this](const R &r) { EdMayorID.setValue(r.GovernorId); },
+           [this](R &r) { r.GovernorId = EdMayorID.value(); }, false});
+    f.spin(EdMoney, &R::Gold);
+    f.spin(EdFood, &R::Food);
+    f.spin(EdCitizen, &R::Citizens);
+    f.spin(EdVillage, &R::Farmers);
+    f.spin(EdArmyNumber, &R::Troops);
+    f.spin(EdSolidNumber, &R::Durability);
+    f.spin(EdSolidLimit, &R::MaxDurability);
+    f.spin(EdMoral, &R::Energy);
+    const std::array<SpinField *, 8> weapons{&EdEQQA, &EdEQJI, &EdEQNU, &EdEQQI, &EdWPCC, &EdWPJL, &EdWPTS, &EdWPMS};
+    for (std::size_t k = 0; k < 8; ++k)
+        f.spin(*weapons[k], &R::Weapons, k);
+    f.spin(EdSPLC, &R::TowerShips);
+    f.spin(EdSPDJ, &R::BattleShips);
+    f.check(CkBxTrain, &R::TrainFlag);
+    // Marking.
+    dialog_.MarksText(EdName);
+    dialog_.Marks(CbBxGroup);
+    dialog_.Marks(CkBxTrain);
+    for (SpinField *e : {&EdMoney, &EdFood, &EdCitizen, &EdVillage, &EdArmyNumber, &EdMoral, &EdSolidNumber,
+                         &EdSolidLimit, &EdEQQA, &EdEQJI, &EdEQNU, &EdEQQI, &EdWPCC, &EdWPJL, &EdWPTS, &EdWPMS,
+                         &EdSPLC, &EdSPDJ})
+        dialog_.Marks(*e);
+}
+
+void SiteControls::FillLegions() { CbBxGroup.setItems(dialog_.Editor().BuildLegionPickList(LegionMap)); }
+
+void SiteControls::SetSourceRanges(const std::string &source)
+{
+    EdSolidNumber.setRange(0, source == "剧本" ? kWordMax : 1000000);
+}
+
+void SiteControls::DisableNameAndGovernor()
+{
+    for (forms::Control *c : std::initializer_list<forms::Control *>{&EdName, &EdMayorID, &EdMayorName})
+        c->setEnabled(false);
+}
 
 TEditorCityForm::TEditorCityForm(TEditorForm &editor)
     : PropertyDialog("EditorCityForm", "城市属性", editor),
-      EdNumber(this, "EdNumber"),
-      EdName(this, "EdName", 4),
-      CbBxGroup(this, "CbBxGroup"),
-      EdMayorID(this, "EdMayorID", -1, -1, 1099),
-      EdMayorName(this, "EdMayorName"),
-      LstBxMayorFilter(this, "LstBxMayorFilter"),
-      EdMoney(this, "EdMoney", 0, 0, 1000000),
-      EdFood(this, "EdFood", 0, 0, 1000000),
-      EdCitizen(this, "EdCitizen", 100, 100, 10000000),
-      EdVillage(this, "EdVillage", 100, 100, 10000000),
-      EdArmyNumber(this, "EdArmyNumber", 0, 0, 1000000),
+      SiteControls(static_cast<PropertyDialog &>(*this)),
       EdArmyLimit(this, "EdArmyLimit", 0, 0, 1000000),
-      EdMoral(this, "EdMoral", 0, 0, 250),
-      EdSolidNumber(this, "EdSolidNumber", 0, 0, 1000000),
-      EdSolidLimit(this, "EdSolidLimit", 0, 0, kWordMax),
       EdSafety(this, "EdSafety", 0, 0, 100),
       EdCommerce(this, "EdCommerce", 0, 0, 250),
       EdFarming(this, "EdFarming", 0, 0, 250),
@@ -61,16 +110,6 @@ TEditorCityForm::TEditorCityForm(TEditorForm &editor)
       EdLP7E(this, "EdLP7E", 0, 0, 60000),
       CkBxLP80(this, "CkBxLP80", "lp80"),
       EdLP80(this, "EdLP80", 0, 0, 60000),
-      EdEQQA(this, "EdEQQA", 0, 0, 1000000),
-      EdEQJI(this, "EdEQJI", 0, 0, 1000000),
-      EdEQNU(this, "EdEQNU", 0, 0, 1000000),
-      EdEQQI(this, "EdEQQI", 0, 0, 1000000),
-      EdWPCC(this, "EdWPCC", 0, 0, 250),
-      EdWPJL(this, "EdWPJL", 0, 0, 250),
-      EdWPTS(this, "EdWPTS", 0, 0, 250),
-      EdWPMS(this, "EdWPMS", 0, 0, 250),
-      EdSPLC(this, "EdSPLC", 0, 0, 250),
-      EdSPDJ(this, "EdSPDJ", 0, 0, 250),
       CkBxQA(this, "CkBxQA", "枪"),
       CkBxJI(this, "CkBxJI", "戟"),
       CkBxNU(this, "CkBxNU", "弩"),
@@ -85,55 +124,33 @@ TEditorCityForm::TEditorCityForm(TEditorForm &editor)
       EdEmptyCC(this, "EdEmptyCC", 0, 0, 30),
       CkBxCheck(this, "CkBxCheck", "已巡查"),
       CkBxTrade(this, "CkBxTrade", "已交易"),
-      CkBxTrain(this, "CkBxTrain", "已训练"),
       CkBxUseless(this, "CkBxUseless", "不可战斗"),
       CkBxStatPlag(this, "CkBxStatPlag", "瘟疫"),
       CkBxStatLcst(this, "CkBxStatLcst", "蝗虫"),
       CkBxStatHvst(this, "CkBxStatHvst", "丰收"),
       CkBxBookPlag(this, "CkBxBookPlag", "瘟疫"),
       CkBxBookLcst(this, "CkBxBookLcst", "蝗虫"),
-      CkBxBookHvst(this, "CkBxBookHvst", "丰收"),
-      MayorPicker(*this, LstBxMayorFilter)
+      CkBxBookHvst(this, "CkBxBookHvst", "丰收")
 {
     clientWidth = 512;
     clientHeight = 464;
-    EdNumber.setReadOnly(true);
-    EdName.setHint("最多输入2个全角字符");
     EdPrice.setHint("范围：30-70");
     EdLP7E.setEnabled(false);
     EdLP80.setEnabled(false);
-    LstBxMayorFilter.setVisible(false);
-    MayorPicker.add(EdMayorID, EdMayorName);
-    groups_ = {&MayorPicker};
-    MarksText(EdName);
-    for (SpinField *e : {&EdMoney, &EdFood, &EdCitizen, &EdVillage, &EdArmyNumber, &EdArmyLimit, &EdMoral,
-                         &EdSolidNumber, &EdSolidLimit, &EdSafety, &EdCommerce, &EdFarming, &EdPrice, &EdLP7E,
-                         &EdLP80, &EdEQQA, &EdEQJI, &EdEQNU, &EdEQQI, &EdWPCC, &EdWPJL, &EdWPTS, &EdWPMS, &EdSPLC,
-                         &EdSPDJ, &EdEmptyBY, &EdEmptyDZ, &EdEmptyJS, &EdEmptyGF, &EdEmptyCC})
+    for (SpinField *e : {&EdArmyLimit, &EdSafety, &EdCommerce, &EdFarming, &EdPrice, &EdLP7E, &EdLP80, &EdEmptyBY,
+                         &EdEmptyDZ, &EdEmptyJS, &EdEmptyGF, &EdEmptyCC})
         Marks(*e);
-    Marks(CbBxGroup);
     for (forms::CheckBox *c : {&CkBxMerchant, &CkBxQA, &CkBxJI, &CkBxNU, &CkBxQI, &CkBxWP, &CkBxSP, &CkBxCheck,
-                               &CkBxTrade, &CkBxTrain, &CkBxUseless, &CkBxStatPlag, &CkBxStatLcst, &CkBxStatHvst,
-                               &CkBxBookPlag, &CkBxBookLcst, &CkBxBookHvst})
+                               &CkBxTrade, &CkBxUseless, &CkBxStatPlag, &CkBxStatLcst, &CkBxStatHvst, &CkBxBookPlag,
+                               &CkBxBookLcst, &CkBxBookHvst})
         Marks(*c);
     CkBxLP7E.OnClick = [this] { CkBxLP7EClick(); };
     CkBxLP80.OnClick = [this] { CkBxLP80Click(); };
     BtnBigCity.OnClick = [this] { BtnBigCityClick(); };
 
     auto &f = fields_;
-    text(f, EdName, &C::Name);
-    mapped(f, CbBxGroup, &C::LegionId, LegionMap);
-    f.add({&EdMayorID, [this](const C &c) { EdMayorID.setValue(c.GovernorId); },
-           [this](C &c) { c.GovernorId = EdMayorID.value(); }, false});
-    f.spin(EdMoney, &C::Gold);
-    f.spin(EdFood, &C::Food);
-    f.spin(EdCitizen, &C::Citizens);
-    f.spin(EdVillage, &C::Farmers);
-    f.spin(EdArmyNumber, &C::Troops);
+    addSiteFields(f);
     f.spin(EdArmyLimit, &C::MaxTroops);
-    f.spin(EdSolidNumber, &C::Durability);
-    f.spin(EdSolidLimit, &C::MaxDurability);
-    f.spin(EdMoral, &C::Energy);
     f.spin(EdSafety, &C::Safety);
     f.spin(EdPrice, &C::FoodPrice);
     f.check(CkBxMerchant, &C::Merchant);
@@ -142,11 +159,6 @@ TEditorCityForm::TEditorCityForm(TEditorForm &editor)
     f.add({&EdFarming, [this](const C &c) { EdFarming.setValue(c.Agriculture); }, nullptr});
     f.add({&EdLP7E, [this](const C &c) { EdLP7E.setValue(c.LP7E); }, nullptr});
     f.add({&EdLP80, [this](const C &c) { EdLP80.setValue(c.LP80); }, nullptr});
-    const std::array<SpinField *, 8> weapons{&EdEQQA, &EdEQJI, &EdEQNU, &EdEQQI, &EdWPCC, &EdWPJL, &EdWPTS, &EdWPMS};
-    for (std::size_t k = 0; k < 8; ++k)
-        f.spin(*weapons[k], &C::Weapons, k);
-    f.spin(EdSPLC, &C::TowerShips);
-    f.spin(EdSPDJ, &C::BattleShips);
     const std::array<forms::CheckBox *, 6> features{&CkBxQA, &CkBxJI, &CkBxNU, &CkBxQI, &CkBxWP, &CkBxSP};
     for (std::size_t k = 0; k < 6; ++k)
         f.check(*features[k], &C::Features, k);
@@ -155,7 +167,6 @@ TEditorCityForm::TEditorCityForm(TEditorForm &editor)
         f.spin(*empty[k], &C::EmptyCounts, k);
     f.check(CkBxCheck, &C::CheckFlag);
     f.check(CkBxTrade, &C::TradeFlag);
-    f.check(CkBxTrain, &C::TrainFlag);
     f.check(CkBxStatPlag, &C::Plague);
     f.check(CkBxStatLcst, &C::Locust);
     f.check(CkBxStatHvst, &C::Harvest);
@@ -164,8 +175,6 @@ TEditorCityForm::TEditorCityForm(TEditorForm &editor)
     f.check(CkBxBookHvst, &C::BookedHarvest);
     f.check(CkBxUseless, &C::Useless);
 }
-
-void TEditorCityForm::FillPickLists() { CbBxGroup.setItems(Editor().BuildLegionPickList(LegionMap)); }
 
 void TEditorCityForm::Fill(const C &c)
 {
@@ -177,20 +186,13 @@ void TEditorCityForm::Fill(const C &c)
 
 void TEditorCityForm::DisableBySource(const std::string &source)
 {
-    // The scenario file keeps the durability in 16 bits.
-    EdSolidNumber.setRange(0, source == "剧本" ? kWordMax : 1000000);
+    SetSourceRanges(source);
     if (source != "剧本")
         return;
+    DisableNameAndGovernor();
     for (forms::Control *c : std::initializer_list<forms::Control *>{
-             &EdName, &EdMayorID, &EdMayorName, &EdEmptyBY, &EdEmptyDZ, &EdEmptyJS, &EdEmptyGF, &EdEmptyCC,
-             &CkBxCheck, &CkBxTrade, &CkBxTrain, &CkBxStatPlag, &CkBxStatLcst, &CkBxStatHvst, &CkBxBookPlag,
-             &CkBxBookLcst, &CkBxBookHvst, &CkBxUseless})
-        c->setEnabled(false);
-}
-
-void TEditorCityForm::DisableForMultiEdit()
-{
-    for (forms::Control *c : std::initializer_list<forms::Control *>{&EdName, &EdMayorID, &EdMayorName})
+             &EdEmptyBY, &EdEmptyDZ, &EdEmptyJS, &EdEmptyGF, &EdEmptyCC, &CkBxCheck, &CkBxTrade, &CkBxTrain,
+             &CkBxStatPlag, &CkBxStatLcst, &CkBxStatHvst, &CkBxBookPlag, &CkBxBookLcst, &CkBxBookHvst, &CkBxUseless})
         c->setEnabled(false);
 }
 
@@ -228,85 +230,14 @@ void TEditorCityForm::BtnBigCityClick()
         c->setChecked(false);
 }
 
-// --- Gate and port --------------------------------------------------------------
-
 TEditorPassPortForm::TEditorPassPortForm(TEditorForm &editor)
-    : PropertyDialog("EditorPassPortForm", "港关属性", editor),
-      EdNumber(this, "EdNumber"),
-      EdName(this, "EdName", 4),
-      CbBxGroup(this, "CbBxGroup"),
-      EdMayorID(this, "EdMayorID", -1, -1, 1099),
-      EdMayorName(this, "EdMayorName"),
-      LstBxMayorFilter(this, "LstBxMayorFilter"),
-      EdMoney(this, "EdMoney", 0, 0, 1000000),
-      EdFood(this, "EdFood", 0, 0, 1000000),
-      EdCitizen(this, "EdCitizen", 100, 100, 10000000),
-      EdVillage(this, "EdVillage", 100, 100, 10000000),
-      EdSolidNumber(this, "EdSolidNumber", 0, 0, 1000000),
-      EdSolidLimit(this, "EdSolidLimit", 0, 0, kWordMax),
-      EdArmyNumber(this, "EdArmyNumber", 0, 0, 1000000),
-      EdMoral(this, "EdMoral", 0, 0, 250),
-      CkBxTrain(this, "CkBxTrain", "已训练"),
-      EdEQQA(this, "EdEQQA", 0, 0, 1000000),
-      EdEQJI(this, "EdEQJI", 0, 0, 1000000),
-      EdEQNU(this, "EdEQNU", 0, 0, 1000000),
-      EdEQQI(this, "EdEQQI", 0, 0, 1000000),
-      EdWPCC(this, "EdWPCC", 0, 0, 250),
-      EdWPJL(this, "EdWPJL", 0, 0, 250),
-      EdWPTS(this, "EdWPTS", 0, 0, 250),
-      EdWPMS(this, "EdWPMS", 0, 0, 250),
-      EdSPLC(this, "EdSPLC", 0, 0, 250),
-      EdSPDJ(this, "EdSPDJ", 0, 0, 250),
-      MayorPicker(*this, LstBxMayorFilter)
+    : PropertyDialog("EditorPassPortForm", "港关属性", editor), SiteControls(static_cast<PropertyDialog &>(*this))
 {
     clientWidth = 512;
     clientHeight = 292;
-    EdNumber.setReadOnly(true);
-    EdName.setHint("最多输入2个全角字符");
-    LstBxMayorFilter.setVisible(false);
-    MayorPicker.add(EdMayorID, EdMayorName);
-    groups_ = {&MayorPicker};
-    MarksText(EdName);
-    for (SpinField *e : {&EdMoney, &EdFood, &EdCitizen, &EdVillage, &EdSolidNumber, &EdSolidLimit, &EdArmyNumber,
-                         &EdMoral, &EdEQQA, &EdEQJI, &EdEQNU, &EdEQQI, &EdWPCC, &EdWPJL, &EdWPTS, &EdWPMS, &EdSPLC,
-                         &EdSPDJ})
-        Marks(*e);
-    Marks(CbBxGroup);
-    Marks(CkBxTrain);
+    addSiteFields(gateFields_);
+    addSiteFields(portFields_);
 }
-
-void TEditorPassPortForm::FillPickLists() { CbBxGroup.setItems(Editor().BuildLegionPickList(LegionMap)); }
-
-namespace {
-
-// The gate's and port's controls and members, one list for both kinds.
-template <class P>
-FieldTable<P> passPortFields(TEditorPassPortForm &d)
-{
-    FieldTable<P> f;
-    text(f, d.EdName, &P::Name);
-    mapped(f, d.CbBxGroup, &P::LegionId, d.LegionMap);
-    f.add({&d.EdMayorID, [&d](const P &p) { d.EdMayorID.setValue(p.GovernorId); },
-           [&d](P &p) { p.GovernorId = d.EdMayorID.value(); }, false});
-    f.spin(d.EdMoney, &P::Gold);
-    f.spin(d.EdFood, &P::Food);
-    f.spin(d.EdCitizen, &P::Citizens);
-    f.spin(d.EdVillage, &P::Farmers);
-    f.spin(d.EdArmyNumber, &P::Troops);
-    f.spin(d.EdSolidNumber, &P::Durability);
-    f.spin(d.EdSolidLimit, &P::MaxDurability);
-    f.spin(d.EdMoral, &P::Energy);
-    const std::array<SpinField *, 8> weapons{&d.EdEQQA, &d.EdEQJI, &d.EdEQNU, &d.EdEQQI,
-                                             &d.EdWPCC, &d.EdWPJL, &d.EdWPTS, &d.EdWPMS};
-    for (std::size_t k = 0; k < 8; ++k)
-        f.spin(*weapons[k], &P::Weapons, k);
-    f.spin(d.EdSPLC, &P::TowerShips);
-    f.spin(d.EdSPDJ, &P::BattleShips);
-    f.check(d.CkBxTrain, &P::TrainFlag);
-    return f;
-}
-
-}  // namespace
 
 template <class P>
 void TEditorPassPortForm::Fill(const P &p, const char *captionHead)
@@ -314,13 +245,19 @@ void TEditorPassPortForm::Fill(const P &p, const char *captionHead)
     FillScope filling(*this);
     setCaption(captionHead + TextOf(p.Name));
     EdNumber.setText(std::to_string(p.Index));
-    passPortFields<P>(*this).Show(p);
+    if constexpr (std::is_same_v<P, gamedata::TGateObject>)
+        gateFields_.Show(p);
+    else
+        portFields_.Show(p);
 }
 
 template <class P>
 void TEditorPassPortForm::Store(P &p) const
 {
-    passPortFields<P>(const_cast<TEditorPassPortForm &>(*this)).Store(*this, p, MultiEditMode);
+    if constexpr (std::is_same_v<P, gamedata::TGateObject>)
+        gateFields_.Store(*this, p, MultiEditMode);
+    else
+        portFields_.Store(*this, p, MultiEditMode);
 }
 
 template void TEditorPassPortForm::Fill(const gamedata::TGateObject &, const char *);
@@ -330,18 +267,11 @@ template void TEditorPassPortForm::Store(gamedata::TPortObject &) const;
 
 void TEditorPassPortForm::DisableBySource(const std::string &source)
 {
-    EdSolidNumber.setRange(0, source == "剧本" ? kWordMax : 1000000);
+    SetSourceRanges(source);
     if (source != "剧本")
         return;
-    for (forms::Control *c :
-         std::initializer_list<forms::Control *>{&EdName, &EdMayorID, &EdMayorName, &CkBxTrain})
-        c->setEnabled(false);
-}
-
-void TEditorPassPortForm::DisableForMultiEdit()
-{
-    for (forms::Control *c : std::initializer_list<forms::Control *>{&EdName, &EdMayorID, &EdMayorName})
-        c->setEnabled(false);
+    DisableNameAndGovernor();
+    CkBxTrain.setEnabled(false);
 }
 
 // --- Army -------------------------------------------------------------------------
@@ -571,7 +501,7 @@ TEditorTreasureForm::TEditorTreasureForm(TEditorForm &editor)
         Marks(*c);
 
     auto &f = fields_;
-    text(f, EdName, &T::Name);
+    f.text(EdName, &T::Name);
     f.combo(CbBxStatus, &T::State);
     f.combo(CbBxType, &T::Kind);
     f.spin(EdValue, &T::Value);
@@ -584,7 +514,7 @@ TEditorTreasureForm::TEditorTreasureForm(TEditorForm &editor)
     const std::array<forms::CheckBox *, 6> apts{&CkBxQA, &CkBxJI, &CkBxNU, &CkBxQI, &CkBxWP, &CkBxSP};
     for (std::size_t k = 0; k < 6; ++k)
         f.check(*apts[k], &T::AptitudeUp, k);
-    mapped(f, CbBxSkill, &T::SkillId, SkillMap);
+    f.mapped(CbBxSkill, &T::SkillId, SkillMap);
 }
 
 void TEditorTreasureForm::FillPickLists()

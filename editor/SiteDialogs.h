@@ -8,10 +8,11 @@
 
 namespace editor {
 
-class TEditorCityForm : public PropertyDialog {
+// What the city dialog and the gate and port dialog share: the head row
+// with its governor picker, resources, troops, walls, weapons and ships.
+class SiteControls {
 public:
-    using C = gamedata::TCityObject;
-    explicit TEditorCityForm(TEditorForm &editor);
+    explicit SiteControls(PropertyDialog &d);
 
     forms::Edit EdNumber;
     GbkTextField EdName;
@@ -19,27 +20,45 @@ public:
     SpinField EdMayorID;
     forms::Edit EdMayorName;
     forms::ListBox LstBxMayorFilter;
-    SpinField EdMoney, EdFood, EdCitizen, EdVillage, EdArmyNumber, EdArmyLimit, EdMoral, EdSolidNumber,
-        EdSolidLimit, EdSafety, EdCommerce, EdFarming, EdPrice;
-    forms::CheckBox CkBxMerchant, CkBxLP7E;
-    SpinField EdLP7E;
-    forms::CheckBox CkBxLP80;
-    SpinField EdLP80;
+    SpinField EdMoney, EdFood, EdCitizen, EdVillage, EdArmyNumber, EdMoral, EdSolidNumber, EdSolidLimit;
     SpinField EdEQQA, EdEQJI, EdEQNU, EdEQQI, EdWPCC, EdWPJL, EdWPTS, EdWPMS, EdSPLC, EdSPDJ;
-    forms::CheckBox CkBxQA, CkBxJI, CkBxNU, CkBxQI, CkBxWP, CkBxSP;
-    forms::Button BtnBigCity;
-    SpinField EdEmptyBY, EdEmptyDZ, EdEmptyJS, EdEmptyGF, EdEmptyCC;
-    forms::CheckBox CkBxCheck, CkBxTrade, CkBxTrain, CkBxUseless;
-    forms::CheckBox CkBxStatPlag, CkBxStatLcst, CkBxStatHvst;
-    forms::CheckBox CkBxBookPlag, CkBxBookLcst, CkBxBookHvst;
+    forms::CheckBox CkBxTrain;
 
     PickerGroup MayorPicker;
     common::TIdMap LegionMap;
 
-    void FillPickLists();
+protected:
+    // The shared controls' links, for a city or for a gate or port.
+    template <class R>
+    void addSiteFields(FieldTable<R> &f);
+    void FillLegions();
+    // The durability is kept in 16 bits in the scenario file.
+    void SetSourceRanges(const std::string &source);
+    void DisableNameAndGovernor();
+    PropertyDialog &dialog_;
+};
+
+class TEditorCityForm : public PropertyDialog, public SiteControls {
+public:
+    using C = gamedata::TCityObject;
+    explicit TEditorCityForm(TEditorForm &editor);
+
+    SpinField EdArmyLimit, EdSafety, EdCommerce, EdFarming, EdPrice;
+    forms::CheckBox CkBxMerchant, CkBxLP7E;
+    SpinField EdLP7E;
+    forms::CheckBox CkBxLP80;
+    SpinField EdLP80;
+    forms::CheckBox CkBxQA, CkBxJI, CkBxNU, CkBxQI, CkBxWP, CkBxSP;
+    forms::Button BtnBigCity;
+    SpinField EdEmptyBY, EdEmptyDZ, EdEmptyJS, EdEmptyGF, EdEmptyCC;
+    forms::CheckBox CkBxCheck, CkBxTrade, CkBxUseless;
+    forms::CheckBox CkBxStatPlag, CkBxStatLcst, CkBxStatHvst;
+    forms::CheckBox CkBxBookPlag, CkBxBookLcst, CkBxBookHvst;
+
+    void FillPickLists() { FillLegions(); }
     void Fill(const C &c);
     void DisableBySource(const std::string &source);
-    void DisableForMultiEdit();
+    void DisableForMultiEdit() { DisableNameAndGovernor(); }
     void Store(C &c) const;
 
     void CkBxLP7EClick();
@@ -51,30 +70,21 @@ private:
 };
 
 // Gates and ports: the same members under the same names.
-class TEditorPassPortForm : public PropertyDialog {
+class TEditorPassPortForm : public PropertyDialog, public SiteControls {
 public:
     explicit TEditorPassPortForm(TEditorForm &editor);
 
-    forms::Edit EdNumber;
-    GbkTextField EdName;
-    forms::ComboBox CbBxGroup;
-    SpinField EdMayorID;
-    forms::Edit EdMayorName;
-    forms::ListBox LstBxMayorFilter;
-    SpinField EdMoney, EdFood, EdCitizen, EdVillage, EdSolidNumber, EdSolidLimit, EdArmyNumber, EdMoral;
-    forms::CheckBox CkBxTrain;
-    SpinField EdEQQA, EdEQJI, EdEQNU, EdEQQI, EdWPCC, EdWPJL, EdWPTS, EdWPMS, EdSPLC, EdSPDJ;
-
-    PickerGroup MayorPicker;
-    common::TIdMap LegionMap;
-
-    void FillPickLists();
+    void FillPickLists() { FillLegions(); }
     template <class P>
     void Fill(const P &p, const char *captionHead);
     void DisableBySource(const std::string &source);
-    void DisableForMultiEdit();
+    void DisableForMultiEdit() { DisableNameAndGovernor(); }
     template <class P>
     void Store(P &p) const;
+
+private:
+    FieldTable<gamedata::TGateObject> gateFields_;
+    FieldTable<gamedata::TPortObject> portFields_;
 };
 
 class TEditorArmyForm : public PropertyDialog {

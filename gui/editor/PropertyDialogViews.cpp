@@ -491,11 +491,9 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
     root->addWidget(b.bottomButtons());
 }
 
-void buildCity(editor::TEditorCityForm &d, QDialog *w, QVBoxLayout *root)
+// The head row of a city, gate or port: number, name, legion, governor.
+void siteHead(Builder &b, QGridLayout *g, editor::SiteControls &d)
 {
-    Builder b(d, w);
-    auto *body = new QWidget;
-    auto *g = new QGridLayout(body);
     g->addWidget(new QLabel("编号"), 0, 0);
     g->addWidget(b.ctl(d.EdNumber), 0, 1);
     g->addWidget(new QLabel("名称"), 0, 2);
@@ -504,6 +502,14 @@ void buildCity(editor::TEditorCityForm &d, QDialog *w, QVBoxLayout *root)
     g->addWidget(b.ctl(d.CbBxGroup), 0, 5);
     g->addWidget(new QLabel("太守"), 0, 6);
     g->addWidget(b.pair(d.MayorPicker, 0), 0, 7);
+}
+
+void buildCity(editor::TEditorCityForm &d, QDialog *w, QVBoxLayout *root)
+{
+    Builder b(d, w);
+    auto *body = new QWidget;
+    auto *g = new QGridLayout(body);
+    siteHead(b, g, d);
     b.addRows(g,
               {{"金钱", &d.EdMoney}, {"兵粮", &d.EdFood}, {"市民", &d.EdCitizen}, {"村民", &d.EdVillage},
                {"兵力", &d.EdArmyNumber}, {"最大兵力", &d.EdArmyLimit}, {"士气", &d.EdMoral},
@@ -550,14 +556,7 @@ void buildPassPort(editor::TEditorPassPortForm &d, QDialog *w, QVBoxLayout *root
     Builder b(d, w);
     auto *body = new QWidget;
     auto *g = new QGridLayout(body);
-    g->addWidget(new QLabel("编号"), 0, 0);
-    g->addWidget(b.ctl(d.EdNumber), 0, 1);
-    g->addWidget(new QLabel("名称"), 0, 2);
-    g->addWidget(b.ctl(d.EdName), 0, 3);
-    g->addWidget(new QLabel("军团"), 0, 4);
-    g->addWidget(b.ctl(d.CbBxGroup), 0, 5);
-    g->addWidget(new QLabel("太守"), 0, 6);
-    g->addWidget(b.pair(d.MayorPicker, 0), 0, 7);
+    siteHead(b, g, d);
     b.addRows(g,
               {{"金钱", &d.EdMoney}, {"兵粮", &d.EdFood}, {"市民", &d.EdCitizen}, {"村民", &d.EdVillage},
                {"当前耐久", &d.EdSolidNumber}, {"最大耐久", &d.EdSolidLimit}, {"兵力", &d.EdArmyNumber},
