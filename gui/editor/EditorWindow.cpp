@@ -234,11 +234,10 @@ EditorWindow::EditorWindow(editor::TEditorForm &form, QWidget *owner)
             window = ui->windowOf(dialog);
             ui->unregisterWindow(dialog);
         }
+        // The window goes first, so that none of its widgets signals a binder
+        // that is gone; the modal loop has ended, nothing of it runs any more.
+        delete window;
         Bindings::instance().unbind(dialog);
-        if (window) {
-            window->hide();
-            window->deleteLater();
-        }
     };
 }
 

@@ -158,6 +158,10 @@ TEST_F(EditorDialogs, MultiEditShowsItsMarks)
     tabs->setCurrentIndex(6);
     QApplication::processEvents();
     auto *view = editorWindow->findChild<QTableView *>("LstVwArmy");
+    // The lists and the page control offer the pop-up menu "多项修改".
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(tabs->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(form.NMultiEdit.caption(), "多项修改");
     view->selectAll();
     QApplication::processEvents();
     bool ran = false;
