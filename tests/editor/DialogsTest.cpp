@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace editor;
@@ -526,9 +528,17 @@ TEST_F(Dialogs, MultiEditOfCitiesKeepsEachCitysOwnCommerceWord)
 
 // --- Portraits -------------------------------------------------------------------
 
+// A folder of this test alone (the tests run in parallel).
+fs::path uniqueFolder(const std::string &stem)
+{
+    static int serial = 0;
+    return fs::temp_directory_path() / (stem + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                        "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+}
+
 // An archive with portraits 5 and 1005; each picture's pixels are its number.
 struct Archive {
-    fs::path folder = fs::temp_directory_path() / "varn-portraits";
+    fs::path folder = uniqueFolder("varn-portraits");
     fs::path file = folder / "media" / "face" / "MoravFace00.fce";
     std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;  // by number
     std::vector<std::uint8_t> bytes;
@@ -641,7 +651,7 @@ TEST_F(Dialogs, PartPicturesAndTheirColours)
     EXPECT_EQ(ones, 37);
     EXPECT_EQ(twos, 9);
 
-    const fs::path folder = fs::temp_directory_path() / "varn-3d";
+    const fs::path folder = uniqueFolder("varn-3d");
     fs::create_directories(folder / "3D");
     std::ofstream(folder / "3D" / "0A_Head.png", std::ios::binary) << "\x89PNG\r\n\x1a\nrest";
     host.programFolder = folder.string();
@@ -651,7 +661,7 @@ TEST_F(Dialogs, PartPicturesAndTheirColours)
         d.Ed3DHead.setValue(10);
         EXPECT_EQ(d.Ed3DHead.fontColor(), kRed);
         EXPECT_TRUE(d.Img3DHead.visible());
-        EXPECT_EQ(d.Img3DHead.picture(), (fs::temp_directory_path() / "varn-3d").string() + "/3D/0A_Head.png");
+        EXPECT_EQ(d.Img3DHead.picture(), d.Editor().Host().ProgramFolder() + "/3D/0A_Head.png");
         d.Ed3DHead.setValue(11);  // no file: the layer hides
         EXPECT_FALSE(d.Img3DHead.visible());
         EXPECT_EQ(d.Ed3DHead.fontColor(), kBlack);
