@@ -40,6 +40,10 @@ public:
     virtual bool UpdateSettingsText(int line, const std::string &text) = 0;
     // The program's own folder (where the 3D part pictures lie).
     virtual std::string ProgramFolder() { return "."; }
+    // Whether a command of the main window (apply, settings load or save,
+    // default settings, game launch) is running: reads and saves then do not
+    // start.
+    virtual bool MainCommandRunning() { return false; }
 };
 
 }  // namespace editor
