@@ -4,12 +4,14 @@
 // the record on OK.
 #include "tests/editor/EditorTestKit.h"
 #include "editor/GeneralDialog.h"
+#include "editor/Portrait.h"
 #include "editor/SiteDialogs.h"
 #include "gui/Binding.h"
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/FakeGameMemory.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
 
 using testsupport::WindowFixture;
 
@@ -80,8 +85,29 @@ protected:
     QWidget *editorWindow = nullptr;
 };
 
+// A portrait archive under `folder` holding portrait 0 in one colour.
+void writePortraitArchive(const std::filesystem::path &folder)
+{
+    const auto file = folder / "media" / "face" / "MoravFace00.fce";
+    std::filesystem::create_directories(file.parent_path());
+    std::vector<std::uint8_t> bytes(editor::kPortraitDirectory + 8, 0);
+    const auto offset = static_cast<std::uint32_t>(bytes.size());
+    const auto size = static_cast<std::uint32_t>(editor::kPortraitHeadBytes + editor::kPortraitPixelBytes);
+    for (int k = 0; k < 4; ++k) {
+        bytes[editor::kPortraitDirectory + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(offset >> (8 * k));
+        bytes[editor::kPortraitDirectory + 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(size >> (8 * k));
+    }
+    bytes.resize(bytes.size() + editor::kPortraitHeadBytes, 0);
+    for (std::size_t p = 0; p < editor::kPortraitPixelBytes / 3; ++p)
+        bytes.insert(bytes.end(), {0x30, 0x80, 0xC0});  // blue, green, red
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
 {
+    writePortraitArchive(dir / "game");
+    host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
     open();
     editor::TEditorForm &form = *application->EditorForm;
 
@@ -89,6 +115,12 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
         EXPECT_EQ(d->windowTitle(), "武将 - 刘备");
         auto *tabs = d->findChild<QTabWidget *>("PageCtrl");
         EXPECT_EQ(tabs->count(), 5);
+        tabs->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto *portrait = d->findChild<QLabel *>("ImgPhoto1");
+        EXPECT_TRUE(portrait && portrait->isVisible());
+        if (portrait)
+            EXPECT_EQ(portrait->pixmap().toImage().pixelColor(60, 60), QColor(0xC0, 0x80, 0x30));
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
@@ -147,7 +179,7 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
     });
     EXPECT_EQ(form.TreasureTable.at(3)->Value, 42);
     EXPECT_FALSE(form.GateTable.at(3)->Changed);
-    EXPECT_TRUE(ui.messages.empty() || ui.messages.back().find("头像") != std::string::npos);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(EditorDialogs, MultiEditShowsItsMarks)
