@@ -670,12 +670,12 @@ QPixmap defaultPartPicture(const QString &layer)
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(60, 60, 60), 2));
-    if (layer == "head") {
-        p.setBrush(QColor(240, 210, 180));
-        p.drawEllipse(QRect(62, 14, 44, 52));
+    if (layer == "head") {  // the hair over the face
         p.setBrush(QColor(40, 40, 40));
         p.drawChord(QRect(60, 10, 48, 40), 0, 180 * 16);
     } else if (layer == "face") {
+        p.setBrush(QColor(240, 210, 180));
+        p.drawEllipse(QRect(62, 14, 44, 52));
         p.setBrush(QColor(40, 40, 40));
         p.drawEllipse(QPoint(76, 40), 3, 3);
         p.drawEllipse(QPoint(92, 40), 3, 3);

@@ -215,6 +215,30 @@ TEST_F(EditorDialogs, MultiEditShowsItsMarks)
     EXPECT_TRUE(ran);
     EXPECT_EQ(form.ArmyTable.at(4)->Morale, 77);
     EXPECT_EQ(form.ArmyTable.at(7)->Morale, 77);
+
+    // The general multi-edit starts with the dialog's own 3D figure.
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    editorWindow->findChild<QTableView *>("LstVwGeneral")->selectAll();
+    QApplication::processEvents();
+    ran = false;
+    QTimer::singleShot(50, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ran = d != nullptr;
+        if (!d)
+            return;
+        EXPECT_EQ(d->windowTitle(), "武将多项修改");
+        auto *pages = d->findChild<QTabWidget *>("PageCtrl");
+        pages->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto *head = d->findChild<QLabel *>("Img3DHead");
+        EXPECT_TRUE(head && head->isVisible() && !head->pixmap().isNull());
+        EXPECT_FALSE(d->findChild<QWidget *>("Ed3DHead")->isEnabled());
+        saveScreenshot(d, "editor-dialog-general-multi-edit.png");
+        d->reject();
+    });
+    gui::Bindings::instance().dispatch([&] { form.NMultiEdit.click(); });
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
