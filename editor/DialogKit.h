@@ -154,10 +154,22 @@ public:
     void FormClose();
 
     // Connects the shared marking handler to a control by its kind.
-    void Marks(SpinField &c) { c.OnChange = [this, &c] { EdChange(c); }; }
-    void Marks(forms::Edit &c) { c.OnChange = [this, &c] { EdChange(c); }; }
-    void Marks(forms::ComboBox &c) { c.OnChange = [this, &c] { CbBxChange(c); }; }
-    void Marks(forms::CheckBox &c) { c.OnClick = [this, &c] { CkBxClick(c); }; }
+    void Marks(SpinField &c)
+    {
+        c.OnChange = [this, &c] { EdChange(c); };
+    }
+    void Marks(forms::Edit &c)
+    {
+        c.OnChange = [this, &c] { EdChange(c); };
+    }
+    void Marks(forms::ComboBox &c)
+    {
+        c.OnChange = [this, &c] { CbBxChange(c); };
+    }
+    void Marks(forms::CheckBox &c)
+    {
+        c.OnClick = [this, &c] { CkBxClick(c); };
+    }
     // A name field: cut to fit, then marked.
     void MarksText(GbkTextField &c);
 
@@ -184,16 +196,14 @@ private:
 
 // Ties a control to a record member: how the control shows the member, and
 // how a marked control is written into it.
-template <class R>
-struct FieldLink {
+template <class R> struct FieldLink {
     forms::Control *control;
     std::function<void(const R &)> show;
     std::function<void(R &)> store;
     bool multi = true;  // written by the multi-edit too
 };
 
-template <class R>
-class FieldTable {
+template <class R> class FieldTable {
 public:
     using Link = FieldLink<R>;
     void add(Link link) { links_.push_back(std::move(link)); }
@@ -202,8 +212,7 @@ public:
     {
         add({&c, [&c, m](const R &r) { c.setValue(r.*m); }, [&c, m](R &r) { r.*m = c.value(); }});
     }
-    template <std::size_t N>
-    void spin(SpinField &c, std::array<std::int32_t, N> R::*m, std::size_t k)
+    template <std::size_t N> void spin(SpinField &c, std::array<std::int32_t, N> R::*m, std::size_t k)
     {
         add({&c, [&c, m, k](const R &r) { c.setValue((r.*m)[k]); }, [&c, m, k](R &r) { (r.*m)[k] = c.value(); }});
     }
@@ -230,11 +239,9 @@ public:
     {
         add({&c, [&c, m](const R &r) { c.setChecked(r.*m); }, [&c, m](R &r) { r.*m = c.checked(); }});
     }
-    template <std::size_t N>
-    void check(forms::CheckBox &c, std::array<bool, N> R::*m, std::size_t k)
+    template <std::size_t N> void check(forms::CheckBox &c, std::array<bool, N> R::*m, std::size_t k)
     {
-        add({&c, [&c, m, k](const R &r) { c.setChecked((r.*m)[k]); },
-             [&c, m, k](R &r) { (r.*m)[k] = c.checked(); }});
+        add({&c, [&c, m, k](const R &r) { c.setChecked((r.*m)[k]); }, [&c, m, k](R &r) { (r.*m)[k] = c.checked(); }});
     }
 
     // A combo box whose lines stand for record numbers through an ID map:
@@ -280,8 +287,7 @@ private:
 
 // The OK of one record: writes the marked controls and flags the record as
 // changed when a member differs. Returns whether it does.
-template <class R, class Store>
-bool WriteBack(R &record, Store &&store)
+template <class R, class Store> bool WriteBack(R &record, Store &&store)
 {
     R before = record;
     store(record);

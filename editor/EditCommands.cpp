@@ -95,8 +95,8 @@ void editOne(TEditorForm &form, forms::ListView &list, Table &table, Prepare pre
 // One multi-edit: the dialog with the form's values; on OK the marked
 // controls are written into every selected row's record.
 template <class D, class Table, class Prepare, class Store, class FillRow>
-void editMany(TEditorForm &form, forms::ListView &list, Table &table, const char *caption, Prepare prepare,
-              Store store, FillRow fillRow)
+void editMany(TEditorForm &form, forms::ListView &list, Table &table, const char *caption, Prepare prepare, Store store,
+              FillRow fillRow)
 {
     if (list.selectedCount() < 1)
         return;
@@ -200,13 +200,26 @@ void TEditorForm::NMultiEditClick()
     if (busy_)
         return;
     switch (PageCtrl.activePageIndex()) {
-    case TabGeneral: MultiEditGenerals(); break;
-    case TabCity: MultiEditCities(); break;
-    case TabGate: MultiEditGates(); break;
-    case TabPort: MultiEditPorts(); break;
-    case TabArmy: MultiEditArmies(); break;
-    case TabTreasure: MultiEditTreasures(); break;
-    default: break;
+    case TabGeneral:
+        MultiEditGenerals();
+        break;
+    case TabCity:
+        MultiEditCities();
+        break;
+    case TabGate:
+        MultiEditGates();
+        break;
+    case TabPort:
+        MultiEditPorts();
+        break;
+    case TabArmy:
+        MultiEditArmies();
+        break;
+    case TabTreasure:
+        MultiEditTreasures();
+        break;
+    default:
+        break;
     }
 }
 
@@ -221,8 +234,7 @@ void TEditorForm::MultiEditGenerals()
 void TEditorForm::MultiEditCities()
 {
     editMany<TEditorCityForm>(
-        *this, LstVwCity, CityTable, "城市多项修改",
-        [this](TEditorCityForm &d) { d.DisableBySource(CurrentSource()); },
+        *this, LstVwCity, CityTable, "城市多项修改", [this](TEditorCityForm &d) { d.DisableBySource(CurrentSource()); },
         [](TEditorCityForm &d, gamedata::TCityObject &c) { d.Store(c); }, &TEditorForm::FillCityRow);
 }
 

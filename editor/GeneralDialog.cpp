@@ -22,8 +22,8 @@ const Names kFiveLevels = {"很低", "较低", "普通", "较高", "很高"};
 std::array<std::int32_t, 128> partTable()
 {
     std::array<std::int32_t, 128> t{};
-    for (int id : {13, 14, 15, 16, 17, 31, 32, 33, 34, 57, 58, 67, 69, 77, 78, 81, 82, 86, 87, 90, 91, 95, 96, 99,
-                   100, 104, 105, 108, 109, 113, 114, 117, 118, 122, 123, 126, 127})
+    for (int id : {13, 14, 15, 16, 17, 31,  32,  33,  34,  57,  58,  67,  69,  77,  78,  81,  82,  86, 87,
+                   90, 91, 95, 96, 99, 100, 104, 105, 108, 109, 113, 114, 117, 118, 122, 123, 126, 127})
         t[static_cast<std::size_t>(id)] = 1;
     for (int id : {10, 27, 28, 29, 30, 35, 54, 72, 73})
         t[static_cast<std::size_t>(id)] = 2;
@@ -117,14 +117,16 @@ TEditorGeneralForm::TEditorGeneralForm(TEditorForm &editor)
       CkBxDebateSkillZJ(this, "CkBxDebateSkillZJ", "镇静"),
       CkBxDebateSkillNS(this, "CkBxDebateSkillNS", "逆上"),
       CbBxDebateTopic(this, "CbBxDebateTopic", {"故事", "道理", "时节"}),
-      CbBxPropHometown(this, "CbBxPropHometown",
-                       {"幽并", "冀州", "青徐", "兖豫", "司隶", "京兆", "雍凉", "扬州", "荆北", "荆南", "益州", "岭南"}),
+      CbBxPropHometown(
+          this, "CbBxPropHometown",
+          {"幽并", "冀州", "青徐", "兖豫", "司隶", "京兆", "雍凉", "扬州", "荆北", "荆南", "益州", "岭南"}),
       CbBxPropRegional(this, "CbBxPropRegional", {"重视乡土", "临机应变", "四海为家"}),
       CbBxPropAdvantage(this, "CbBxPropAdvantage", {"能力", "实绩", "名声", "义理", "任意"}),
       CbBxPropDeathType(this, "CbBxPropDeathType", {"自然死", "不自然死"}),
       CbBxPropMorality(this, "CbBxPropMorality", kFiveLevels),
       CbBxPropCharacter(this, "CbBxPropCharacter", {"谨慎", "冷静", "刚胆", "莽撞"}),
-      CbBxPropVoice(this, "CbBxPropVoice", {"谨慎男", "冷静男", "刚胆男", "莽撞男", "慎静女", "刚莽女", "吕布", "诸葛亮"}),
+      CbBxPropVoice(this, "CbBxPropVoice",
+                    {"谨慎男", "冷静男", "刚胆男", "莽撞男", "慎静女", "刚莽女", "吕布", "诸葛亮"}),
       CbBxPropTone(this, "CbBxPropTone",
                    {"蛮族女", "中性女", "叮咛女", "修养女", "普通女", "不羁男", "蛮族男", "刚毅男", "豪放男", "威严男",
                     "尊大男", "莽撞男", "谦逊男", "修养男", "叮咛男", "普通男"}),
@@ -219,29 +221,64 @@ TEditorGeneralForm::TEditorGeneralForm(TEditorForm &editor)
 
     LeaderPickers.add(EdPreferLeaderID, EdPreferLeaderName);
     LeaderPickers.add(EdForbidLeaderID, EdForbidLeaderName);
-    for (auto [id, name] : std::initializer_list<std::pair<SpinField *, forms::Edit *>>{{&EdFamilyID, &EdFamilyName}, {&EdFatherID, &EdFatherName},
-                            {&EdMotherID, &EdMotherName}, {&EdSpouseID, &EdSpouseName},
-                            {&EdPartnerID, &EdPartnerName}, {&EdLove1ID, &EdLove1Name}, {&EdLove2ID, &EdLove2Name},
-                            {&EdLove3ID, &EdLove3Name}, {&EdLove4ID, &EdLove4Name}, {&EdLove5ID, &EdLove5Name},
-                            {&EdHate1ID, &EdHate1Name}, {&EdHate2ID, &EdHate2Name}, {&EdHate3ID, &EdHate3Name},
-                            {&EdHate4ID, &EdHate4Name}, {&EdHate5ID, &EdHate5Name}})
+    for (auto [id, name] : std::initializer_list<std::pair<SpinField *, forms::Edit *>>{{&EdFamilyID, &EdFamilyName},
+                                                                                        {&EdFatherID, &EdFatherName},
+                                                                                        {&EdMotherID, &EdMotherName},
+                                                                                        {&EdSpouseID, &EdSpouseName},
+                                                                                        {&EdPartnerID, &EdPartnerName},
+                                                                                        {&EdLove1ID, &EdLove1Name},
+                                                                                        {&EdLove2ID, &EdLove2Name},
+                                                                                        {&EdLove3ID, &EdLove3Name},
+                                                                                        {&EdLove4ID, &EdLove4Name},
+                                                                                        {&EdLove5ID, &EdLove5Name},
+                                                                                        {&EdHate1ID, &EdHate1Name},
+                                                                                        {&EdHate2ID, &EdHate2Name},
+                                                                                        {&EdHate3ID, &EdHate3Name},
+                                                                                        {&EdHate4ID, &EdHate4Name},
+                                                                                        {&EdHate5ID, &EdHate5Name}})
         RelatePickers.add(*id, *name);
     groups_ = {&LeaderPickers, &RelatePickers};
 
     // Marking handlers.
-    for (SpinField *e : {&EdCompatibility, &EdLoyalty, &EdContribution, &EdTS, &EdWL, &EdZL, &EdZZ, &EdML,
-                         &EdTSExp, &EdWLExp, &EdZLExp, &EdZZExp, &EdMLExp, &EdTSShow, &EdWLShow, &EdZLShow,
-                         &EdZZShow, &EdMLShow, &EdQAExp, &EdJIExp, &EdNUExp, &EdQIExp, &EdWPExp, &EdSPExp,
-                         &EdStrength, &EdCounter, &EdCapture, &EdForbidTurn, &EdPhotoChange, &EdSeniority})
+    for (SpinField *e : {&EdCompatibility,
+                         &EdLoyalty,
+                         &EdContribution,
+                         &EdTS,
+                         &EdWL,
+                         &EdZL,
+                         &EdZZ,
+                         &EdML,
+                         &EdTSExp,
+                         &EdWLExp,
+                         &EdZLExp,
+                         &EdZZExp,
+                         &EdMLExp,
+                         &EdTSShow,
+                         &EdWLShow,
+                         &EdZLShow,
+                         &EdZZShow,
+                         &EdMLShow,
+                         &EdQAExp,
+                         &EdJIExp,
+                         &EdNUExp,
+                         &EdQIExp,
+                         &EdWPExp,
+                         &EdSPExp,
+                         &EdStrength,
+                         &EdCounter,
+                         &EdCapture,
+                         &EdForbidTurn,
+                         &EdPhotoChange,
+                         &EdSeniority})
         Marks(*e);
     for (SpinField *e : {&EdBirthYear, &EdStageYear, &EdDeathYear})
         e->OnChange = [this, e] { EdAgeYearChange(*e); };
     for (forms::ComboBox *c :
-         {&CbBxGroup, &CbBxStatus, &CbBxBelongTo, &CbBxLocation, &CbBxGender, &CbBxOfficer, &CbBxQA, &CbBxJI,
-          &CbBxNU, &CbBxQI, &CbBxWP, &CbBxSP, &CbBxSkill, &CbBxHealth, &CbBxOwned, &CbBxAbGrowTS, &CbBxAbGrowWL,
-          &CbBxAbGrowZL, &CbBxAbGrowZZ, &CbBxAbGrowML, &CbBxDebateTopic, &CbBxPropHometown, &CbBxPropRegional,
-          &CbBxPropAdvantage, &CbBxPropDeathType, &CbBxPropMorality, &CbBxPropCharacter, &CbBxPropVoice,
-          &CbBxPropTone, &CbBxPropAmbition, &CbBxPropRoyalFaith, &CbBxPropStrategic, &CbBxPropAILevel,
+         {&CbBxGroup, &CbBxStatus, &CbBxBelongTo, &CbBxLocation, &CbBxGender, &CbBxOfficer, &CbBxQA, &CbBxJI, &CbBxNU,
+          &CbBxQI, &CbBxWP, &CbBxSP, &CbBxSkill, &CbBxHealth, &CbBxOwned, &CbBxAbGrowTS, &CbBxAbGrowWL, &CbBxAbGrowZL,
+          &CbBxAbGrowZZ, &CbBxAbGrowML, &CbBxDebateTopic, &CbBxPropHometown, &CbBxPropRegional, &CbBxPropAdvantage,
+          &CbBxPropDeathType, &CbBxPropMorality, &CbBxPropCharacter, &CbBxPropVoice, &CbBxPropTone, &CbBxPropAmbition,
+          &CbBxPropRoyalFaith, &CbBxPropStrategic, &CbBxPropAILevel,
           // The 3D boxes mark too, so that a single edit writes back what the user changed.
           &CbBx3DModelType, &CbBx3DWeaponL, &CbBx3DWeaponR, &CbBx3DHorse})
         Marks(*c);
@@ -327,37 +364,45 @@ TEditorGeneralForm::TEditorGeneralForm(TEditorForm &editor)
     auto byte = [&f](forms::Control &c, std::function<void(const G &)> show, std::function<void(G &)> store) {
         f.add({&c, std::move(show), std::move(store), false});
     };
-    byte(CbBx3DModelType, [this](const G &g) { CbBx3DModelType.setItemIndex(g.Model3D[0]); },
-         [this](G &g) {
-             if (CbBx3DModelType.itemIndex() >= 0)
-                 g.Model3D[0] = static_cast<std::int8_t>(CbBx3DModelType.itemIndex());
-         });
-    const std::array<std::pair<SpinField *, std::size_t>, 6> parts{
-        std::pair{&Ed3DHead, std::size_t{1}}, {&Ed3DFace, 2}, {&Ed3DBody, 3}, {&Ed3DCape, 4}, {&Ed3DHand, 5},
-        {&Ed3DShoe, 6}};
+    byte(
+        CbBx3DModelType, [this](const G &g) { CbBx3DModelType.setItemIndex(g.Model3D[0]); },
+        [this](G &g) {
+            if (CbBx3DModelType.itemIndex() >= 0)
+                g.Model3D[0] = static_cast<std::int8_t>(CbBx3DModelType.itemIndex());
+        });
+    const std::array<std::pair<SpinField *, std::size_t>, 6> parts{std::pair{&Ed3DHead, std::size_t{1}},
+                                                                   {&Ed3DFace, 2},
+                                                                   {&Ed3DBody, 3},
+                                                                   {&Ed3DCape, 4},
+                                                                   {&Ed3DHand, 5},
+                                                                   {&Ed3DShoe, 6}};
     for (auto [edit, k] : parts)
-        byte(*edit, [edit, k](const G &g) { edit->setValue(g.Model3D[k]); },
-             [edit, k](G &g) { g.Model3D[k] = static_cast<std::int8_t>(edit->value()); });
-    byte(CkBx3DArrow,
-         [this](const G &g) {
-             const int a = g.Model3D[7];
-             CkBx3DArrow.setChecked(a == 11 || a == 20 || a == 58 || a == 61);
-         },
-         [this](G &g) {
-             g.Model3D[7] = static_cast<std::int8_t>(!CkBx3DArrow.checked()          ? -1
-                                                     : CbBx3DModelType.itemIndex() == 1 ? 11
-                                                                                        : 20);
-         });
-    byte(CkBx3DOther, [this](const G &g) { CkBx3DOther.setChecked(g.Model3D[8] == 0); },
-         [this](G &g) { g.Model3D[8] = static_cast<std::int8_t>(CkBx3DOther.checked() ? 0 : -1); });
+        byte(
+            *edit, [edit, k](const G &g) { edit->setValue(g.Model3D[k]); },
+            [edit, k](G &g) { g.Model3D[k] = static_cast<std::int8_t>(edit->value()); });
+    byte(
+        CkBx3DArrow,
+        [this](const G &g) {
+            const int a = g.Model3D[7];
+            CkBx3DArrow.setChecked(a == 11 || a == 20 || a == 58 || a == 61);
+        },
+        [this](G &g) {
+            g.Model3D[7] = static_cast<std::int8_t>(!CkBx3DArrow.checked()             ? -1
+                                                    : CbBx3DModelType.itemIndex() == 1 ? 11
+                                                                                       : 20);
+        });
+    byte(
+        CkBx3DOther, [this](const G &g) { CkBx3DOther.setChecked(g.Model3D[8] == 0); },
+        [this](G &g) { g.Model3D[8] = static_cast<std::int8_t>(CkBx3DOther.checked() ? 0 : -1); });
     const std::array<std::pair<forms::ComboBox *, std::size_t>, 3> offsetBoxes{
         std::pair{&CbBx3DWeaponL, std::size_t{9}}, {&CbBx3DWeaponR, 10}, {&CbBx3DHorse, 11}};
     for (auto [box, k] : offsetBoxes)
-        byte(*box, [box, k](const G &g) { box->setItemIndex(g.Model3D[k] + 1); },
-             [box, k](G &g) {
-                 if (box->itemIndex() >= 0)
-                     g.Model3D[k] = static_cast<std::int8_t>(box->itemIndex() - 1);
-             });
+        byte(
+            *box, [box, k](const G &g) { box->setItemIndex(g.Model3D[k] + 1); },
+            [box, k](G &g) {
+                if (box->itemIndex() >= 0)
+                    g.Model3D[k] = static_cast<std::int8_t>(box->itemIndex() - 1);
+            });
     f.spin(EdFamilyID, &G::BloodLine);
     f.spin(EdSeniority, &G::Generation);
     f.spin(EdFatherID, &G::FatherId);
@@ -413,11 +458,33 @@ void TEditorGeneralForm::Fill(const G &g)
 
 std::vector<forms::Control *> TEditorGeneralForm::GroupA()
 {
-    return {&EdTSExp,      &EdWLExp,      &EdZLExp,         &EdZZExp,          &EdMLExp,          &EdTSShow,
-            &EdWLShow,     &EdZLShow,     &EdZZShow,        &EdMLShow,         &EdQAExp,          &EdJIExp,
-            &EdNUExp,      &EdQIExp,      &EdWPExp,         &EdSPExp,          &EdStrength,       &CbBxHealth,
-            &EdCounter,    &EdCapture,    &CbBxOwned,       &EdForbidLeaderID, &EdForbidLeaderName, &EdForbidTurn,
-            &CkBxFinished, &CkBxRewarded, &CkBxBookDead};
+    return {&EdTSExp,
+            &EdWLExp,
+            &EdZLExp,
+            &EdZZExp,
+            &EdMLExp,
+            &EdTSShow,
+            &EdWLShow,
+            &EdZLShow,
+            &EdZZShow,
+            &EdMLShow,
+            &EdQAExp,
+            &EdJIExp,
+            &EdNUExp,
+            &EdQIExp,
+            &EdWPExp,
+            &EdSPExp,
+            &EdStrength,
+            &CbBxHealth,
+            &EdCounter,
+            &EdCapture,
+            &CbBxOwned,
+            &EdForbidLeaderID,
+            &EdForbidLeaderName,
+            &EdForbidTurn,
+            &CkBxFinished,
+            &CkBxRewarded,
+            &CkBxBookDead};
 }
 
 std::vector<forms::Control *> TEditorGeneralForm::GroupB()
@@ -427,14 +494,14 @@ std::vector<forms::Control *> TEditorGeneralForm::GroupB()
 
 std::vector<forms::Control *> TEditorGeneralForm::GroupC()
 {
-    return {&EdLastName,       &EdFirstName,       &EdNickName,       &EdBirthYear,        &EdStageYear,
-            &EdDeathYear,      &CbBxGender,        &EdCompatibility,  &EdPreferLeaderID,   &EdPreferLeaderName,
-            &CbBxPropHometown, &CbBxPropRegional,  &CbBxPropAdvantage, &CbBxPropDeathType, &CbBxPropStrategic,
-            &CbBxPropAILevel,  &CbBxDebateTopic,   &EdPhotoID,        &EdPhotoChange,      &CbBx3DModelType,
-            &Ed3DHead,         &Ed3DFace,          &Ed3DBody,         &Ed3DCape,           &Ed3DHand,
-            &Ed3DShoe,         &CkBx3DArrow,       &CkBx3DOther,      &CbBx3DWeaponL,      &CbBx3DWeaponR,
-            &CbBx3DHorse,      &EdFamilyID,        &EdFamilyName,     &EdSeniority,        &EdFatherID,
-            &EdFatherName,     &EdMotherID,        &EdMotherName,     &EdSpouseID,         &EdSpouseName,
+    return {&EdLastName,       &EdFirstName,      &EdNickName,        &EdBirthYear,       &EdStageYear,
+            &EdDeathYear,      &CbBxGender,       &EdCompatibility,   &EdPreferLeaderID,  &EdPreferLeaderName,
+            &CbBxPropHometown, &CbBxPropRegional, &CbBxPropAdvantage, &CbBxPropDeathType, &CbBxPropStrategic,
+            &CbBxPropAILevel,  &CbBxDebateTopic,  &EdPhotoID,         &EdPhotoChange,     &CbBx3DModelType,
+            &Ed3DHead,         &Ed3DFace,         &Ed3DBody,          &Ed3DCape,          &Ed3DHand,
+            &Ed3DShoe,         &CkBx3DArrow,      &CkBx3DOther,       &CbBx3DWeaponL,     &CbBx3DWeaponR,
+            &CbBx3DHorse,      &EdFamilyID,       &EdFamilyName,      &EdSeniority,       &EdFatherID,
+            &EdFatherName,     &EdMotherID,       &EdMotherName,      &EdSpouseID,        &EdSpouseName,
             &EdPartnerID,      &EdPartnerName};
 }
 

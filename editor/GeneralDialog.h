@@ -125,7 +125,7 @@ public:
         PictureBox *image;
         const char *suffix;
     };
-    std::array<PartRow, 6> Parts() ;
+    std::array<PartRow, 6> Parts();
     // The disabled sets by source.
     std::vector<forms::Control *> GroupA();
     std::vector<forms::Control *> GroupB();

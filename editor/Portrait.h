@@ -19,8 +19,7 @@ inline constexpr std::size_t kPortraitPixelBytes = 240 * 240 * 3;  // 172800
 inline constexpr std::size_t kPortraitHeadBytes = 24;
 inline constexpr std::size_t kPortraitDirectory = 8820;
 inline constexpr const char *kPortraitArchive = "media/face/MoravFace00.fce";
-inline constexpr const char *kPortraitMessage =
-    "未能正确读取头像文件MoravFace00.fce，请至少用一键加载打开一次游戏！";
+inline constexpr const char *kPortraitMessage = "未能正确读取头像文件MoravFace00.fce，请至少用一键加载打开一次游戏！";
 
 struct PortraitRead {
     // False when the archive could not be opened or read, or an entry that

@@ -52,8 +52,7 @@ SiteControls::SiteControls(PropertyDialog &d)
     d.Groups() = {&MayorPicker};
 }
 
-template <class R>
-void SiteControls::addSiteFields(FieldTable<R> &f)
+template <class R> void SiteControls::addSiteFields(FieldTable<R> &f)
 {
     f.text(EdName, &R::Name);
     f.mapped(CbBxGroup, &R::LegionId, LegionMap);
@@ -78,9 +77,9 @@ void SiteControls::addSiteFields(FieldTable<R> &f)
     dialog_.MarksText(EdName);
     dialog_.Marks(CbBxGroup);
     dialog_.Marks(CkBxTrain);
-    for (SpinField *e : {&EdMoney, &EdFood, &EdCitizen, &EdVillage, &EdArmyNumber, &EdMoral, &EdSolidNumber,
-                         &EdSolidLimit, &EdEQQA, &EdEQJI, &EdEQNU, &EdEQQI, &EdWPCC, &EdWPJL, &EdWPTS, &EdWPMS,
-                         &EdSPLC, &EdSPDJ})
+    for (SpinField *e :
+         {&EdMoney, &EdFood, &EdCitizen, &EdVillage, &EdArmyNumber, &EdMoral, &EdSolidNumber, &EdSolidLimit, &EdEQQA,
+          &EdEQJI, &EdEQNU, &EdEQQI, &EdWPCC, &EdWPJL, &EdWPTS, &EdWPMS, &EdSPLC, &EdSPDJ})
         dialog_.Marks(*e);
 }
 
@@ -140,9 +139,9 @@ TEditorCityForm::TEditorCityForm(TEditorForm &editor)
     for (SpinField *e : {&EdArmyLimit, &EdSafety, &EdCommerce, &EdFarming, &EdPrice, &EdLP7E, &EdLP80, &EdEmptyBY,
                          &EdEmptyDZ, &EdEmptyJS, &EdEmptyGF, &EdEmptyCC})
         Marks(*e);
-    for (forms::CheckBox *c : {&CkBxMerchant, &CkBxQA, &CkBxJI, &CkBxNU, &CkBxQI, &CkBxWP, &CkBxSP, &CkBxCheck,
-                               &CkBxTrade, &CkBxUseless, &CkBxStatPlag, &CkBxStatLcst, &CkBxStatHvst, &CkBxBookPlag,
-                               &CkBxBookLcst, &CkBxBookHvst})
+    for (forms::CheckBox *c :
+         {&CkBxMerchant, &CkBxQA, &CkBxJI, &CkBxNU, &CkBxQI, &CkBxWP, &CkBxSP, &CkBxCheck, &CkBxTrade, &CkBxUseless,
+          &CkBxStatPlag, &CkBxStatLcst, &CkBxStatHvst, &CkBxBookPlag, &CkBxBookLcst, &CkBxBookHvst})
         Marks(*c);
     CkBxLP7E.OnClick = [this] { CkBxLP7EClick(); };
     CkBxLP80.OnClick = [this] { CkBxLP80Click(); };
@@ -239,8 +238,7 @@ TEditorPassPortForm::TEditorPassPortForm(TEditorForm &editor)
     addSiteFields(portFields_);
 }
 
-template <class P>
-void TEditorPassPortForm::Fill(const P &p, const char *captionHead)
+template <class P> void TEditorPassPortForm::Fill(const P &p, const char *captionHead)
 {
     FillScope filling(*this);
     setCaption(captionHead + TextOf(p.Name));
@@ -251,8 +249,7 @@ void TEditorPassPortForm::Fill(const P &p, const char *captionHead)
         portFields_.Show(p);
 }
 
-template <class P>
-void TEditorPassPortForm::Store(P &p) const
+template <class P> void TEditorPassPortForm::Store(P &p) const
 {
     if constexpr (std::is_same_v<P, gamedata::TGateObject>)
         gateFields_.Store(*this, p, MultiEditMode);
@@ -331,11 +328,11 @@ TEditorArmyForm::TEditorArmyForm(TEditorForm &editor)
         e->setReadOnly(true);
     LstBxGeneralFilter.setVisible(false);
     for (int n = 1; n <= 12; ++n) {
-        CbBxEQ.push_back(std::make_unique<forms::ComboBox>(
-            this, "CbBxEQ" + twoDigits(n),
-            std::vector<std::string>{"无", "剑", "枪", "戟", "弩", "骑", "冲车", "井栏", "投石", "木兽", "走舸",
-                                     "楼船", "斗舰"},
-            0));
+        CbBxEQ.push_back(
+            std::make_unique<forms::ComboBox>(this, "CbBxEQ" + twoDigits(n),
+                                              std::vector<std::string>{"无", "剑", "枪", "戟", "弩", "骑", "冲车",
+                                                                       "井栏", "投石", "木兽", "走舸", "楼船", "斗舰"},
+                                              0));
         EdEQ.push_back(std::make_unique<SpinField>(this, "EdEQ" + twoDigits(n), 0, 0, 500000));
         if (n > 2) {
             CbBxEQ.back()->setEnabled(false);
@@ -346,11 +343,11 @@ TEditorArmyForm::TEditorArmyForm(TEditorForm &editor)
     GeneralPickers.add(EdGeneral2ID, EdGeneral2Name);
     GeneralPickers.add(EdGeneral3ID, EdGeneral3Name);
     groups_ = {&GeneralPickers};
-    for (SpinField *e : {&EdQuantity, &EdMoney, &EdFood, &EdMorale, &EdCounter, &EdCommand, &EdOutTurn,
-                         &EdReActionMove, &EdTS, &EdWL, &EdZL, &EdZZ, &EdML, &EdAtk, &EdDef, &EdCon, &EdMov})
+    for (SpinField *e : {&EdQuantity, &EdMoney, &EdFood, &EdMorale, &EdCounter, &EdCommand, &EdOutTurn, &EdReActionMove,
+                         &EdTS, &EdWL, &EdZL, &EdZZ, &EdML, &EdAtk, &EdDef, &EdCon, &EdMov})
         Marks(*e);
-    for (forms::ComboBox *c : {&CbBxDirect, &CbBxStatus, &CbBxReActionFlag, &CbBxQA, &CbBxJI, &CbBxNU, &CbBxQI,
-                               &CbBxWP, &CbBxSP})
+    for (forms::ComboBox *c :
+         {&CbBxDirect, &CbBxStatus, &CbBxReActionFlag, &CbBxQA, &CbBxJI, &CbBxNU, &CbBxQI, &CbBxWP, &CbBxSP})
         Marks(*c);
     for (int k = 0; k < 12; ++k) {
         Marks(*CbBxEQ[static_cast<std::size_t>(k)]);
@@ -440,9 +437,9 @@ void TEditorArmyForm::CbBxTypeChange()
 
 void TEditorArmyForm::DisableForMultiEdit()
 {
-    for (forms::Control *c : std::initializer_list<forms::Control *>{
-             &EdGeneral1ID, &EdGeneral1Name, &EdGeneral2ID, &EdGeneral2Name, &EdGeneral3ID, &EdGeneral3Name,
-             &CbBxReActionFlag, &EdReActionMove})
+    for (forms::Control *c :
+         std::initializer_list<forms::Control *>{&EdGeneral1ID, &EdGeneral1Name, &EdGeneral2ID, &EdGeneral2Name,
+                                                 &EdGeneral3ID, &EdGeneral3Name, &CbBxReActionFlag, &EdReActionMove})
         c->setEnabled(false);
 }
 

@@ -29,8 +29,7 @@ public:
 
 protected:
     // The shared controls' links, for a city or for a gate or port.
-    template <class R>
-    void addSiteFields(FieldTable<R> &f);
+    template <class R> void addSiteFields(FieldTable<R> &f);
     void FillLegions();
     // The durability is kept in 16 bits in the scenario file.
     void SetSourceRanges(const std::string &source);
@@ -75,12 +74,10 @@ public:
     explicit TEditorPassPortForm(TEditorForm &editor);
 
     void FillPickLists() { FillLegions(); }
-    template <class P>
-    void Fill(const P &p, const char *captionHead);
+    template <class P> void Fill(const P &p, const char *captionHead);
     void DisableBySource(const std::string &source);
     void DisableForMultiEdit() { DisableNameAndGovernor(); }
-    template <class P>
-    void Store(P &p) const;
+    template <class P> void Store(P &p) const;
 
 private:
     FieldTable<gamedata::TGateObject> gateFields_;

@@ -278,8 +278,7 @@ public:
         Bindings::instance().add(std::make_unique<FilterListBinder>(group, list, window_));
     }
     // Rows of label and control, `columns` pairs side by side.
-    QGridLayout *grid(QWidget *parent, const std::vector<std::pair<const char *, forms::Control *>> &rows,
-                      int columns)
+    QGridLayout *grid(QWidget *parent, const std::vector<std::pair<const char *, forms::Control *>> &rows, int columns)
     {
         auto *g = new QGridLayout(parent);
         addRows(g, rows, columns);
@@ -343,8 +342,14 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
     auto *hg = new QGridLayout(head);
     hg->setContentsMargins(6, 6, 6, 0);
     b.addRows(hg,
-              {{"编号", &d.EdNumber}, {"姓", &d.EdLastName}, {"名", &d.EdFirstName}, {"字", &d.EdNickName},
-               {"军团", &d.CbBxGroup}, {"身份", &d.CbBxStatus}, {"所属", &d.CbBxBelongTo}, {"所在", &d.CbBxLocation}},
+              {{"编号", &d.EdNumber},
+               {"姓", &d.EdLastName},
+               {"名", &d.EdFirstName},
+               {"字", &d.EdNickName},
+               {"军团", &d.CbBxGroup},
+               {"身份", &d.CbBxStatus},
+               {"所属", &d.CbBxBelongTo},
+               {"所在", &d.CbBxLocation}},
               4);
     root->addWidget(head);
 
@@ -357,9 +362,14 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
         QWidget *p = page(tabs, d.TabCommon);
         auto *g = new QGridLayout(p);
         b.addRows(g,
-                  {{"出生", &d.EdBirthYear}, {"登场", &d.EdStageYear}, {"死亡", &d.EdDeathYear},
-                   {"性别", &d.CbBxGender}, {"相性", &d.EdCompatibility}, {"忠诚", &d.EdLoyalty},
-                   {"勋功", &d.EdContribution}, {"官职", &d.CbBxOfficer}},
+                  {{"出生", &d.EdBirthYear},
+                   {"登场", &d.EdStageYear},
+                   {"死亡", &d.EdDeathYear},
+                   {"性别", &d.CbBxGender},
+                   {"相性", &d.EdCompatibility},
+                   {"忠诚", &d.EdLoyalty},
+                   {"勋功", &d.EdContribution},
+                   {"官职", &d.CbBxOfficer}},
                   4);
         const char *stats[] = {"统", "武", "智", "政", "魅"};
         SpinField *values[] = {&d.EdTS, &d.EdWL, &d.EdZL, &d.EdZZ, &d.EdML};
@@ -372,11 +382,16 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
         forms::ComboBox *levels[] = {&d.CbBxQA, &d.CbBxJI, &d.CbBxNU, &d.CbBxQI, &d.CbBxWP, &d.CbBxSP};
         SpinField *aptExps[] = {&d.EdQAExp, &d.EdJIExp, &d.EdNUExp, &d.EdQIExp, &d.EdWPExp, &d.EdSPExp};
         for (int k = 0; k < 6; k += 2, ++r)
-            b.addRows(g, {{apts[k], levels[k]}, {"经验", aptExps[k]}, {apts[k + 1], levels[k + 1]}, {"经验", aptExps[k + 1]}},
-                      4, r);
+            b.addRows(
+                g, {{apts[k], levels[k]}, {"经验", aptExps[k]}, {apts[k + 1], levels[k + 1]}, {"经验", aptExps[k + 1]}},
+                4, r);
         b.addRows(g,
-                  {{"体", &d.EdStrength}, {"特技", &d.CbBxSkill}, {"留守计数", &d.EdCounter}, {"健康", &d.CbBxHealth},
-                   {"被俘月数", &d.EdCapture}, {"本势力", &d.CbBxOwned}},
+                  {{"体", &d.EdStrength},
+                   {"特技", &d.CbBxSkill},
+                   {"留守计数", &d.EdCounter},
+                   {"健康", &d.CbBxHealth},
+                   {"被俘月数", &d.EdCapture},
+                   {"本势力", &d.CbBxOwned}},
                   4, r);
         r += 2;
         auto *flags = new QHBoxLayout;
@@ -398,7 +413,10 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
         b.addRows(g, {{"禁仕回合", &d.EdForbidTurn}, {"得意话题", &d.CbBxDebateTopic}}, 2, 1);
         auto *growth = box("五维变动:");
         b.grid(growth,
-               {{"统", &d.CbBxAbGrowTS}, {"武", &d.CbBxAbGrowWL}, {"智", &d.CbBxAbGrowZL}, {"政", &d.CbBxAbGrowZZ},
+               {{"统", &d.CbBxAbGrowTS},
+                {"武", &d.CbBxAbGrowWL},
+                {"智", &d.CbBxAbGrowZL},
+                {"政", &d.CbBxAbGrowZZ},
                 {"魅", &d.CbBxAbGrowML}},
                3);
         g->addWidget(growth, 2, 0, 1, 4);
@@ -410,10 +428,18 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
         g->addWidget(debate, 3, 0, 1, 4);
         auto *props = new QGridLayout;
         b.addRows(props,
-                  {{"出身", &d.CbBxPropHometown}, {"地缘", &d.CbBxPropRegional}, {"起用", &d.CbBxPropAdvantage},
-                   {"死因", &d.CbBxPropDeathType}, {"义理", &d.CbBxPropMorality}, {"性格", &d.CbBxPropCharacter},
-                   {"声音", &d.CbBxPropVoice}, {"语气", &d.CbBxPropTone}, {"野心", &d.CbBxPropAmbition},
-                   {"皇室", &d.CbBxPropRoyalFaith}, {"战略倾向", &d.CbBxPropStrategic}, {"君主强度", &d.CbBxPropAILevel}},
+                  {{"出身", &d.CbBxPropHometown},
+                   {"地缘", &d.CbBxPropRegional},
+                   {"起用", &d.CbBxPropAdvantage},
+                   {"死因", &d.CbBxPropDeathType},
+                   {"义理", &d.CbBxPropMorality},
+                   {"性格", &d.CbBxPropCharacter},
+                   {"声音", &d.CbBxPropVoice},
+                   {"语气", &d.CbBxPropTone},
+                   {"野心", &d.CbBxPropAmbition},
+                   {"皇室", &d.CbBxPropRoyalFaith},
+                   {"战略倾向", &d.CbBxPropStrategic},
+                   {"君主强度", &d.CbBxPropAILevel}},
                   3);
         g->addLayout(props, 4, 0, 1, 4);
         g->setRowStretch(5, 1);
@@ -438,9 +464,17 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
             left->addWidget(frame, 1, c++ * 2, 1, 2);
         }
         b.addRows(left,
-                  {{"骨架", &d.CbBx3DModelType}, {"头部", &d.Ed3DHead}, {"面部", &d.Ed3DFace}, {"身体", &d.Ed3DBody},
-                   {"披风", &d.Ed3DCape}, {"手腕", &d.Ed3DHand}, {"鞋子", &d.Ed3DShoe}, {nullptr, &d.CkBx3DArrow},
-                   {nullptr, &d.CkBx3DOther}, {"武器·左", &d.CbBx3DWeaponL}, {"武器·右", &d.CbBx3DWeaponR},
+                  {{"骨架", &d.CbBx3DModelType},
+                   {"头部", &d.Ed3DHead},
+                   {"面部", &d.Ed3DFace},
+                   {"身体", &d.Ed3DBody},
+                   {"披风", &d.Ed3DCape},
+                   {"手腕", &d.Ed3DHand},
+                   {"鞋子", &d.Ed3DShoe},
+                   {nullptr, &d.CkBx3DArrow},
+                   {nullptr, &d.CkBx3DOther},
+                   {"武器·左", &d.CbBx3DWeaponL},
+                   {"武器·右", &d.CbBx3DWeaponR},
                    {"坐骑", &d.CbBx3DHorse}},
                   2, 2);
         left->setRowStretch(9, 1);
@@ -448,9 +482,9 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
         QWidget *model = Bindings::instance().make(d.Pnl3DModel, nullptr);
         model->setFixedSize(168, 280);
         d.Pnl3DModel.setColor(0x00D1B499);
-        const std::pair<editor::PictureBox *, const char *> layers[] = {
-            {&d.Img3DCape, ""},        {&d.Img3DShoe, "shoe"}, {&d.Img3DHand, "hand"},
-            {&d.Img3DBody, "body"},    {&d.Img3DFace, "face"}, {&d.Img3DHead, "head"}};
+        const std::pair<editor::PictureBox *, const char *> layers[] = {{&d.Img3DCape, ""},     {&d.Img3DShoe, "shoe"},
+                                                                        {&d.Img3DHand, "hand"}, {&d.Img3DBody, "body"},
+                                                                        {&d.Img3DFace, "face"}, {&d.Img3DHead, "head"}};
         for (auto [image, layer] : layers) {
             auto *picture = new QLabel(model);
             picture->setGeometry(0, 0, 168, 280);
@@ -510,15 +544,16 @@ void buildCity(editor::TEditorCityForm &d, QDialog *w, QVBoxLayout *root)
     auto *body = new QWidget;
     auto *g = new QGridLayout(body);
     siteHead(b, g, d);
-    b.addRows(g,
-              {{"金钱", &d.EdMoney}, {"兵粮", &d.EdFood}, {"市民", &d.EdCitizen}, {"村民", &d.EdVillage},
-               {"兵力", &d.EdArmyNumber}, {"最大兵力", &d.EdArmyLimit}, {"士气", &d.EdMoral},
-               {"耐久", &d.EdSolidNumber}, {"最大耐久", &d.EdSolidLimit}, {"治安", &d.EdSafety},
-               {"商业", &d.EdCommerce}, {"农业", &d.EdFarming}, {"相场", &d.EdPrice}, {nullptr, &d.CkBxMerchant},
-               {nullptr, &d.CkBxLP7E}, {nullptr, &d.EdLP7E}, {nullptr, &d.CkBxLP80}, {nullptr, &d.EdLP80},
-               {"枪", &d.EdEQQA}, {"戟", &d.EdEQJI}, {"弩", &d.EdEQNU}, {"骑", &d.EdEQQI}, {"冲车", &d.EdWPCC},
-               {"井栏", &d.EdWPJL}, {"投石", &d.EdWPTS}, {"木兽", &d.EdWPMS}, {"楼船", &d.EdSPLC},
-               {"斗舰", &d.EdSPDJ}},
+    b.addRows(g, {{"金钱", &d.EdMoney},   {"兵粮", &d.EdFood},        {"市民", &d.EdCitizen},
+                  {"村民", &d.EdVillage}, {"兵力", &d.EdArmyNumber},  {"最大兵力", &d.EdArmyLimit},
+                  {"士气", &d.EdMoral},   {"耐久", &d.EdSolidNumber}, {"最大耐久", &d.EdSolidLimit},
+                  {"治安", &d.EdSafety},  {"商业", &d.EdCommerce},    {"农业", &d.EdFarming},
+                  {"相场", &d.EdPrice},   {nullptr, &d.CkBxMerchant}, {nullptr, &d.CkBxLP7E},
+                  {nullptr, &d.EdLP7E},   {nullptr, &d.CkBxLP80},     {nullptr, &d.EdLP80},
+                  {"枪", &d.EdEQQA},      {"戟", &d.EdEQJI},          {"弩", &d.EdEQNU},
+                  {"骑", &d.EdEQQI},      {"冲车", &d.EdWPCC},        {"井栏", &d.EdWPJL},
+                  {"投石", &d.EdWPTS},    {"木兽", &d.EdWPMS},        {"楼船", &d.EdSPLC},
+                  {"斗舰", &d.EdSPDJ}},
               4, 1);
     for (forms::CheckBox *c : {&d.CkBxLP7E, &d.CkBxLP80})
         body->findChild<QWidget *>(qs(c->name()))->setStyleSheet("color: maroon;");
@@ -530,14 +565,17 @@ void buildCity(editor::TEditorCityForm &d, QDialog *w, QVBoxLayout *root)
     features->addStretch();
     g->addLayout(features, 9, 0, 1, 8);
     b.addRows(g,
-              {{"空兵营", &d.EdEmptyBY}, {"空锻造", &d.EdEmptyDZ}, {"空厩舍", &d.EdEmptyJS}, {"空工房", &d.EdEmptyGF},
+              {{"空兵营", &d.EdEmptyBY},
+               {"空锻造", &d.EdEmptyDZ},
+               {"空厩舍", &d.EdEmptyJS},
+               {"空工房", &d.EdEmptyGF},
                {"空船厂", &d.EdEmptyCC}},
               4, 10);
     int r = 12;
-    for (auto [title, boxes] : {std::pair{"标志:", std::vector<forms::CheckBox *>{&d.CkBxCheck, &d.CkBxTrade, &d.CkBxTrain,
-                                                                                  &d.CkBxUseless}},
-                                {"状态:", {&d.CkBxStatPlag, &d.CkBxStatLcst, &d.CkBxStatHvst}},
-                                {"预定:", {&d.CkBxBookPlag, &d.CkBxBookLcst, &d.CkBxBookHvst}}}) {
+    for (auto [title, boxes] :
+         {std::pair{"标志:", std::vector<forms::CheckBox *>{&d.CkBxCheck, &d.CkBxTrade, &d.CkBxTrain, &d.CkBxUseless}},
+          {"状态:", {&d.CkBxStatPlag, &d.CkBxStatLcst, &d.CkBxStatHvst}},
+          {"预定:", {&d.CkBxBookPlag, &d.CkBxBookLcst, &d.CkBxBookHvst}}}) {
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QString::fromUtf8(title)));
         for (forms::CheckBox *c : boxes)
@@ -558,12 +596,28 @@ void buildPassPort(editor::TEditorPassPortForm &d, QDialog *w, QVBoxLayout *root
     auto *g = new QGridLayout(body);
     siteHead(b, g, d);
     b.addRows(g,
-              {{"金钱", &d.EdMoney}, {"兵粮", &d.EdFood}, {"市民", &d.EdCitizen}, {"村民", &d.EdVillage},
-               {"当前耐久", &d.EdSolidNumber}, {"最大耐久", &d.EdSolidLimit}, {"兵力", &d.EdArmyNumber},
-               {"士气", &d.EdMoral}, {nullptr, &d.CkBxTrain}, {nullptr, nullptr}, {nullptr, nullptr},
-               {nullptr, nullptr}, {"枪", &d.EdEQQA}, {"戟", &d.EdEQJI}, {"弩", &d.EdEQNU}, {"骑", &d.EdEQQI},
-               {"冲车", &d.EdWPCC}, {"井栏", &d.EdWPJL}, {"投石", &d.EdWPTS}, {"木兽", &d.EdWPMS},
-               {"楼船", &d.EdSPLC}, {"斗舰", &d.EdSPDJ}},
+              {{"金钱", &d.EdMoney},
+               {"兵粮", &d.EdFood},
+               {"市民", &d.EdCitizen},
+               {"村民", &d.EdVillage},
+               {"当前耐久", &d.EdSolidNumber},
+               {"最大耐久", &d.EdSolidLimit},
+               {"兵力", &d.EdArmyNumber},
+               {"士气", &d.EdMoral},
+               {nullptr, &d.CkBxTrain},
+               {nullptr, nullptr},
+               {nullptr, nullptr},
+               {nullptr, nullptr},
+               {"枪", &d.EdEQQA},
+               {"戟", &d.EdEQJI},
+               {"弩", &d.EdEQNU},
+               {"骑", &d.EdEQQI},
+               {"冲车", &d.EdWPCC},
+               {"井栏", &d.EdWPJL},
+               {"投石", &d.EdWPTS},
+               {"木兽", &d.EdWPMS},
+               {"楼船", &d.EdSPLC},
+               {"斗舰", &d.EdSPDJ}},
               4, 1);
     g->setRowStretch(8, 1);
     b.filterList(d.MayorPicker, body);
@@ -592,9 +646,17 @@ void buildArmy(editor::TEditorArmyForm &d, QDialog *w, QVBoxLayout *root)
     g->addWidget(new QLabel("副将"), 3, 2);
     g->addWidget(b.pair(d.GeneralPickers, 2), 3, 3);
     b.addRows(g,
-              {{"兵力", &d.EdQuantity}, {"金钱", &d.EdMoney}, {"兵粮", &d.EdFood}, {"士气", &d.EdMorale},
-               {"状态", &d.CbBxStatus}, {nullptr, &d.EdCounter}, {"战力", &d.EdCommand}, {"出征", &d.EdOutTurn},
-               {"二动标志", &d.CbBxReActionFlag}, {nullptr, &d.EdReActionMove}, {nullptr, &d.CkBxFinished}},
+              {{"兵力", &d.EdQuantity},
+               {"金钱", &d.EdMoney},
+               {"兵粮", &d.EdFood},
+               {"士气", &d.EdMorale},
+               {"状态", &d.CbBxStatus},
+               {nullptr, &d.EdCounter},
+               {"战力", &d.EdCommand},
+               {"出征", &d.EdOutTurn},
+               {"二动标志", &d.CbBxReActionFlag},
+               {nullptr, &d.EdReActionMove},
+               {nullptr, &d.CkBxFinished}},
               2, 4);
     auto *slotBox = new QGroupBox;
     auto *sg = new QGridLayout(slotBox);
@@ -610,10 +672,22 @@ void buildArmy(editor::TEditorArmyForm &d, QDialog *w, QVBoxLayout *root)
     g->addWidget(slotBox, 10, 0, 1, 4);
     auto *values = new QGridLayout;
     b.addRows(values,
-              {{"最高统", &d.EdTS}, {"最高武", &d.EdWL}, {"最高智", &d.EdZL}, {"最高政", &d.EdZZ}, {"最高魅", &d.EdML},
-               {"攻击力", &d.EdAtk}, {"防御力", &d.EdDef}, {"建设力", &d.EdCon}, {"移动力", &d.EdMov}, {nullptr, nullptr},
-               {"枪适性", &d.CbBxQA}, {"戟适性", &d.CbBxJI}, {"弩适性", &d.CbBxNU}, {"骑适性", &d.CbBxQI},
-               {"工适性", &d.CbBxWP}, {"水适性", &d.CbBxSP}},
+              {{"最高统", &d.EdTS},
+               {"最高武", &d.EdWL},
+               {"最高智", &d.EdZL},
+               {"最高政", &d.EdZZ},
+               {"最高魅", &d.EdML},
+               {"攻击力", &d.EdAtk},
+               {"防御力", &d.EdDef},
+               {"建设力", &d.EdCon},
+               {"移动力", &d.EdMov},
+               {nullptr, nullptr},
+               {"枪适性", &d.CbBxQA},
+               {"戟适性", &d.CbBxJI},
+               {"弩适性", &d.CbBxNU},
+               {"骑适性", &d.CbBxQI},
+               {"工适性", &d.CbBxWP},
+               {"水适性", &d.CbBxSP}},
               5);
     g->addLayout(values, 11, 0, 1, 4);
     g->setRowStretch(12, 1);
@@ -627,8 +701,14 @@ void buildTreasure(editor::TEditorTreasureForm &d, QDialog *w, QVBoxLayout *root
     Builder b(d, w);
     auto *body = new QWidget;
     auto *g = new QGridLayout(body);
-    b.addRows(g, {{"编号", &d.EdNumber}, {"名称", &d.EdName}, {"状态", &d.CbBxStatus}, {"类型", &d.CbBxType},
-                  {"图像", &d.EdPicture}, {"价值", &d.EdValue}, {"位置", &d.CbBxPosition}},
+    b.addRows(g,
+              {{"编号", &d.EdNumber},
+               {"名称", &d.EdName},
+               {"状态", &d.CbBxStatus},
+               {"类型", &d.CbBxType},
+               {"图像", &d.EdPicture},
+               {"价值", &d.EdValue},
+               {"位置", &d.CbBxPosition}},
               4);
     g->addWidget(new QLabel("归属"), 1, 6);
     g->addWidget(b.pair(d.OwnerPicker, 0), 1, 7);
@@ -636,7 +716,8 @@ void buildTreasure(editor::TEditorTreasureForm &d, QDialog *w, QVBoxLayout *root
     tabs->setObjectName("PageCtrl");
     QWidget *special = page(tabs, d.TabSpecial);
     auto *sg = new QGridLayout(special);
-    b.addRows(sg, {{"附加统", &d.EdTS}, {"附加武", &d.EdWL}, {"附加智", &d.EdZL}, {"附加政", &d.EdZZ}, {"附加魅", &d.EdML}},
+    b.addRows(sg,
+              {{"附加统", &d.EdTS}, {"附加武", &d.EdWL}, {"附加智", &d.EdZL}, {"附加政", &d.EdZZ}, {"附加魅", &d.EdML}},
               5);
     auto *apts = new QHBoxLayout;
     apts->addWidget(new QLabel("附加适性:"));

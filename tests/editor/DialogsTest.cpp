@@ -73,8 +73,7 @@ protected:
     TEditorForm form{&host};
 };
 
-template <class C>
-C &control(forms::Form &f, const std::string &name)
+template <class C> C &control(forms::Form &f, const std::string &name)
 {
     C *c = f.find<C>(name);
     if (!c)
@@ -95,7 +94,10 @@ struct FieldCase {
     std::vector<std::uint8_t> bytes;
 };
 
-std::uint32_t at(std::uint32_t table, std::uint32_t size, int n) { return table + size * static_cast<std::uint32_t>(n); }
+std::uint32_t at(std::uint32_t table, std::uint32_t size, int n)
+{
+    return table + size * static_cast<std::uint32_t>(n);
+}
 
 Script setSpin(const char *name, int value)
 {
@@ -113,30 +115,95 @@ Script tick(const char *name)
 TEST_F(Dialogs, OkWritesBackOnlyTheChangedFieldOfEachDialog)
 {
     const FieldCase cases[] = {
-        {"general loyalty", TabGeneral, 0, setSpin("EdLoyalty", 77), at(t::kGeneralTable, t::kGeneralSize, 0),
-         t::kGeneralSize, 172, {77, 0}},
-        {"general position", TabGeneral, 0, choose("CbBxStatus", 3), at(t::kGeneralTable, t::kGeneralSize, 0),
-         t::kGeneralSize, 160, {3, 0, 0, 0}},
-        {"general relation", TabGeneral, 5, setSpin("EdSpouseID", 1), at(t::kGeneralTable, t::kGeneralSize, 5),
-         t::kGeneralSize, 96, {1, 0, 0, 0}},
-        {"general right weapon", TabGeneral, 1, choose("CbBx3DWeaponR", 2), at(t::kGeneralTable, t::kGeneralSize, 1),
-         t::kGeneralSize, 276 + 10, {1}},
-        {"city gold", TabCity, 13, setSpin("EdMoney", 5000), at(t::kCityTable, t::kCitySize, 13), t::kCitySize, 68,
-         {0x88, 0x13, 0, 0}},
-        {"city merchant", TabCity, 13, tick("CkBxMerchant"), at(t::kCityTable, t::kCitySize, 13), t::kCitySize, 125,
+        {"general loyalty",
+         TabGeneral,
+         0,
+         setSpin("EdLoyalty", 77),
+         at(t::kGeneralTable, t::kGeneralSize, 0),
+         t::kGeneralSize,
+         172,
+         {77, 0}},
+        {"general position",
+         TabGeneral,
+         0,
+         choose("CbBxStatus", 3),
+         at(t::kGeneralTable, t::kGeneralSize, 0),
+         t::kGeneralSize,
+         160,
+         {3, 0, 0, 0}},
+        {"general relation",
+         TabGeneral,
+         5,
+         setSpin("EdSpouseID", 1),
+         at(t::kGeneralTable, t::kGeneralSize, 5),
+         t::kGeneralSize,
+         96,
+         {1, 0, 0, 0}},
+        {"general right weapon",
+         TabGeneral,
+         1,
+         choose("CbBx3DWeaponR", 2),
+         at(t::kGeneralTable, t::kGeneralSize, 1),
+         t::kGeneralSize,
+         276 + 10,
          {1}},
-        {"gate morale", TabGate, 3, setSpin("EdMoral", 90), at(t::kGateTable, t::kGateSize, 3), t::kGateSize, 96,
-         {90}},
-        {"port max durability", TabPort, 3, setSpin("EdSolidLimit", 1234), at(t::kPortTable, t::kPortSize, 3),
-         t::kPortSize, 98, {0xD2, 0x04}},
-        {"army morale", TabArmy, 4, setSpin("EdMorale", 88), at(t::kArmyTable, t::kArmySize, 4), t::kArmySize, 26,
+        {"city gold",
+         TabCity,
+         13,
+         setSpin("EdMoney", 5000),
+         at(t::kCityTable, t::kCitySize, 13),
+         t::kCitySize,
+         68,
+         {0x88, 0x13, 0, 0}},
+        {"city merchant",
+         TabCity,
+         13,
+         tick("CkBxMerchant"),
+         at(t::kCityTable, t::kCitySize, 13),
+         t::kCitySize,
+         125,
+         {1}},
+        {"gate morale", TabGate, 3, setSpin("EdMoral", 90), at(t::kGateTable, t::kGateSize, 3), t::kGateSize, 96, {90}},
+        {"port max durability",
+         TabPort,
+         3,
+         setSpin("EdSolidLimit", 1234),
+         at(t::kPortTable, t::kPortSize, 3),
+         t::kPortSize,
+         98,
+         {0xD2, 0x04}},
+        {"army morale",
+         TabArmy,
+         4,
+         setSpin("EdMorale", 88),
+         at(t::kArmyTable, t::kArmySize, 4),
+         t::kArmySize,
+         26,
          {88}},
-        {"army slot 1", TabArmy, 4, choose("CbBxEQ01", 12), at(t::kArmyTable, t::kArmySize, 4), t::kArmySize, 72,
+        {"army slot 1",
+         TabArmy,
+         4,
+         choose("CbBxEQ01", 12),
+         at(t::kArmyTable, t::kArmySize, 4),
+         t::kArmySize,
+         72,
          {11, 0, 0, 0}},
-        {"treasure value", TabTreasure, 3, setSpin("EdValue", 55), at(t::kTreasureTable, t::kTreasureSize, 3),
-         t::kTreasureSize, 60, {55, 0, 0, 0}},
-        {"treasure skill", TabTreasure, 3, choose("CbBxSkill", 2), at(t::kTreasureTable, t::kTreasureSize, 3),
-         t::kTreasureSize, 46, {12, 0}},
+        {"treasure value",
+         TabTreasure,
+         3,
+         setSpin("EdValue", 55),
+         at(t::kTreasureTable, t::kTreasureSize, 3),
+         t::kTreasureSize,
+         60,
+         {55, 0, 0, 0}},
+        {"treasure skill",
+         TabTreasure,
+         3,
+         choose("CbBxSkill", 2),
+         at(t::kTreasureTable, t::kTreasureSize, 3),
+         t::kTreasureSize,
+         46,
+         {12, 0}},
     };
     for (const FieldCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,14 +240,14 @@ TEST_F(Dialogs, OkWithoutChangeKeepsEveryRecordAsRead)
 TEST_F(Dialogs, ValuesTheControlsCannotShowStayAsRead)
 {
     gamedata::TGeneralObject &g = *form.GeneralTable.at(0);
-    g.Merit = 65000;          // above the spin edit's 60000
-    g.Position = 12;          // no item in the list
-    g.BirthYear = 0;          // shown as 1
-    g.Model3D[7] = 58;        // an arrow shown checked, normalised on a write
-    g.SkillId = 99;           // not in the skill list: shows "无"
-    g.PhotoId = 3500;         // above the portrait numbers
-    g.Model3D[1] = -3;        // a head below 0
-    g.Model3D[0] = 3;         // model type "3-特殊"
+    g.Merit = 65000;    // above the spin edit's 60000
+    g.Position = 12;    // no item in the list
+    g.BirthYear = 0;    // shown as 1
+    g.Model3D[7] = 58;  // an arrow shown checked, normalised on a write
+    g.SkillId = 99;     // not in the skill list: shows "无"
+    g.PhotoId = 3500;   // above the portrait numbers
+    g.Model3D[1] = -3;  // a head below 0
+    g.Model3D[0] = 3;   // model type "3-特殊"
     const gamedata::TGeneralObject before = g;
     answer([](forms::Form &f) {
         EXPECT_EQ(control<SpinField>(f, "EdContribution").text(), "60000");
@@ -219,15 +286,14 @@ TEST_F(Dialogs, OpensTheRecordOfTheSelectedRowWithItsCaption)
 {
     std::vector<std::string> captions;
     auto record = [&](forms::Form &f) { captions.push_back(f.caption()); };
-    for (auto [tab, number] : {std::pair{TabGeneral, 1}, {TabCity, 13}, {TabGate, 3}, {TabPort, 3}, {TabArmy, 4},
-                               {TabTreasure, 3}}) {
+    for (auto [tab, number] :
+         {std::pair{TabGeneral, 1}, {TabCity, 13}, {TabGate, 3}, {TabPort, 3}, {TabArmy, 4}, {TabTreasure, 3}}) {
         answer(record, forms::ModalResult::Cancel);
         doubleClick(tab, number);
     }
-    EXPECT_EQ(captions, (std::vector<std::string>{"武将 - 刘备", "城市 - 许都",
-                                                  "关隘 - " + form.GateTable.at(3)->Name,
-                                                  "港口 - " + form.PortTable.at(3)->Name, "部队 - 曹操队",
-                                                  "宝物 - 倚天剑"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"武将 - 刘备", "城市 - 许都", "关隘 - " + form.GateTable.at(3)->Name,
+                                        "港口 - " + form.PortTable.at(3)->Name, "部队 - 曹操队", "宝物 - 倚天剑"}));
     // No selected row: nothing opens.
     select(form.LstVwCity, {});
     form.LstVwCity.OnDblClick();
@@ -237,23 +303,27 @@ TEST_F(Dialogs, OpensTheRecordOfTheSelectedRowWithItsCaption)
 TEST_F(Dialogs, ScenarioSourceDisablesWhatTheFileCannotHold)
 {
     form.StsBar.setPanelText(2, "剧本");
-    answer([](forms::Form &f) {
-        EXPECT_FALSE(control<GbkTextField>(f, "EdName").enabled());
-        EXPECT_FALSE(control<forms::CheckBox>(f, "CkBxUseless").enabled());
-        EXPECT_TRUE(control<SpinField>(f, "EdMoney").enabled());
-        EXPECT_EQ(control<SpinField>(f, "EdSolidNumber").maxValue, 65535);
-        EXPECT_EQ(control<SpinField>(f, "EdSolidLimit").maxValue, 65535);
-    }, forms::ModalResult::Cancel);
+    answer(
+        [](forms::Form &f) {
+            EXPECT_FALSE(control<GbkTextField>(f, "EdName").enabled());
+            EXPECT_FALSE(control<forms::CheckBox>(f, "CkBxUseless").enabled());
+            EXPECT_TRUE(control<SpinField>(f, "EdMoney").enabled());
+            EXPECT_EQ(control<SpinField>(f, "EdSolidNumber").maxValue, 65535);
+            EXPECT_EQ(control<SpinField>(f, "EdSolidLimit").maxValue, 65535);
+        },
+        forms::ModalResult::Cancel);
     doubleClick(TabCity, 13);
     form.StsBar.setPanelText(2, "编辑");
-    answer([](forms::Form &f) {
-        EXPECT_FALSE(control<GbkTextField>(f, "EdLastName").enabled());
-        EXPECT_FALSE(control<SpinField>(f, "EdPhotoID").enabled());
-        EXPECT_FALSE(control<SpinField>(f, "EdFatherID").enabled());
-        EXPECT_TRUE(control<SpinField>(f, "EdTS").enabled());
-        EXPECT_TRUE(control<SpinField>(f, "EdLove3ID").enabled());
-        EXPECT_TRUE(control<forms::ComboBox>(f, "CbBxPropTone").enabled());
-    }, forms::ModalResult::Cancel);
+    answer(
+        [](forms::Form &f) {
+            EXPECT_FALSE(control<GbkTextField>(f, "EdLastName").enabled());
+            EXPECT_FALSE(control<SpinField>(f, "EdPhotoID").enabled());
+            EXPECT_FALSE(control<SpinField>(f, "EdFatherID").enabled());
+            EXPECT_TRUE(control<SpinField>(f, "EdTS").enabled());
+            EXPECT_TRUE(control<SpinField>(f, "EdLove3ID").enabled());
+            EXPECT_TRUE(control<forms::ComboBox>(f, "CbBxPropTone").enabled());
+        },
+        forms::ModalResult::Cancel);
     doubleClick(TabGeneral, 0);
 }
 
@@ -309,7 +379,7 @@ TEST_F(Dialogs, GeneralPickerFiltersAndPicks)
     answer([](forms::Form &f) {
         auto &d = dynamic_cast<TEditorGeneralForm &>(f);
         EXPECT_EQ(d.EdFatherName.text(), "");
-        EXPECT_NE(d.GeneralPickList(), nullptr);  // built at the first name change
+        EXPECT_NE(d.GeneralPickList(), nullptr);                   // built at the first name change
         d.RelatePickers.NameDblClick(d.RelatePickers.pairs()[1]);  // father
         EXPECT_TRUE(d.LstBxRelateFilter.visible());
         EXPECT_FALSE(d.EdFatherName.readOnly());
@@ -556,7 +626,8 @@ struct Archive {
         const auto offset = static_cast<std::uint32_t>(bytes.size());
         bytes.resize(bytes.size() + kPortraitHeadBytes, 0xEE);
         bytes.resize(bytes.size() + kPortraitPixelBytes, static_cast<std::uint8_t>(n));
-        entries[static_cast<std::size_t>(n)] = {offset, static_cast<std::uint32_t>(kPortraitHeadBytes + kPortraitPixelBytes)};
+        entries[static_cast<std::size_t>(n)] = {offset,
+                                                static_cast<std::uint32_t>(kPortraitHeadBytes + kPortraitPixelBytes)};
     }
     void write()
     {
@@ -567,8 +638,8 @@ struct Archive {
                 bytes[kPortraitDirectory + 8 * n + 4 + static_cast<std::size_t>(k)] =
                     static_cast<std::uint8_t>(entries[n].second >> (8 * k));
             }
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     ~Archive() { fs::remove_all(folder); }
 };
@@ -613,9 +684,22 @@ TEST_F(Dialogs, DamagedArchivesGiveTheMessage)
         {"missing file", [](Archive &a) { fs::remove(a.file); }, true},
         {"record too small", [](Archive &a) { a.entries[5].second = 100; }, true},
         {"record beyond the end", [](Archive &a) { a.entries[5].first = 0x7FFFFFF0; }, true},
-        {"size wraps the offset", [](Archive &a) { a.entries[5] = {0xFFFFFFFF, 0xFFFFFFFF}; }, true},
-        {"directory ends before the entry", [](Archive &a) { a.bytes.resize(kPortraitDirectory + 8 * 5); a.entries.resize(5); }, false},
-        {"empty entry", [](Archive &a) { a.entries[5] = {0, 0}; }, false},
+        {"size wraps the offset",
+         [](Archive &a) {
+             a.entries[5] = {0xFFFFFFFF, 0xFFFFFFFF};
+         },
+         true},
+        {"directory ends before the entry",
+         [](Archive &a) {
+             a.bytes.resize(kPortraitDirectory + 8 * 5);
+             a.entries.resize(5);
+         },
+         false},
+        {"empty entry",
+         [](Archive &a) {
+             a.entries[5] = {0, 0};
+         },
+         false},
     };
     for (const Bad &c : cases) {
         SCOPED_TRACE(c.what);
@@ -655,27 +739,29 @@ TEST_F(Dialogs, PartPicturesAndTheirColours)
     fs::create_directories(folder / "3D");
     std::ofstream(folder / "3D" / "0A_Head.png", std::ios::binary) << "\x89PNG\r\n\x1a\nrest";
     host.programFolder = folder.string();
-    answer([](forms::Form &f) {
-        auto &d = dynamic_cast<TEditorGeneralForm &>(f);
-        d.CbBx3DModelType.setItemIndex(0);
-        d.Ed3DHead.setValue(10);
-        EXPECT_EQ(d.Ed3DHead.fontColor(), kRed);
-        EXPECT_TRUE(d.Img3DHead.visible());
-        EXPECT_EQ(d.Img3DHead.picture(), d.Editor().Host().ProgramFolder() + "/3D/0A_Head.png");
-        d.Ed3DHead.setValue(11);  // no file: the layer hides
-        EXPECT_FALSE(d.Img3DHead.visible());
-        EXPECT_EQ(d.Ed3DHead.fontColor(), kBlack);
-        d.CbBx3DModelType.setItemIndex(2);
-        d.Ed3DHead.setValue(10);  // fits type 2
-        EXPECT_EQ(d.Ed3DHead.fontColor(), kBlack);
-        EXPECT_TRUE(d.Img3DHead.visible());
-        d.CbBx3DModelType.setItemIndex(-1);
-        d.Ed3DFace.setValue(5);  // nothing selected: red
-        EXPECT_EQ(d.Ed3DFace.fontColor(), kRed);
-        d.Ed3DCape.setValue(-1);  // FFFFFFFF_Cape.png
-        EXPECT_EQ(d.Ed3DCape.fontColor(), kBlack);
-        EXPECT_FALSE(d.Img3DCape.visible());
-    }, forms::ModalResult::Cancel);
+    answer(
+        [](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorGeneralForm &>(f);
+            d.CbBx3DModelType.setItemIndex(0);
+            d.Ed3DHead.setValue(10);
+            EXPECT_EQ(d.Ed3DHead.fontColor(), kRed);
+            EXPECT_TRUE(d.Img3DHead.visible());
+            EXPECT_EQ(d.Img3DHead.picture(), d.Editor().Host().ProgramFolder() + "/3D/0A_Head.png");
+            d.Ed3DHead.setValue(11);  // no file: the layer hides
+            EXPECT_FALSE(d.Img3DHead.visible());
+            EXPECT_EQ(d.Ed3DHead.fontColor(), kBlack);
+            d.CbBx3DModelType.setItemIndex(2);
+            d.Ed3DHead.setValue(10);  // fits type 2
+            EXPECT_EQ(d.Ed3DHead.fontColor(), kBlack);
+            EXPECT_TRUE(d.Img3DHead.visible());
+            d.CbBx3DModelType.setItemIndex(-1);
+            d.Ed3DFace.setValue(5);  // nothing selected: red
+            EXPECT_EQ(d.Ed3DFace.fontColor(), kRed);
+            d.Ed3DCape.setValue(-1);  // FFFFFFFF_Cape.png
+            EXPECT_EQ(d.Ed3DCape.fontColor(), kBlack);
+            EXPECT_FALSE(d.Img3DCape.visible());
+        },
+        forms::ModalResult::Cancel);
     doubleClick(TabGeneral, 0);
     fs::remove_all(folder);
 }

@@ -2,7 +2,9 @@
 // is pictured (the general dialog on every tab, a picker's list open, a
 // multi-edit with marked controls), and a change made in its window reaches
 // the record on OK.
+// The editor's headers before any Qt header (Qt's "slots" is a macro).
 #include "tests/editor/EditorTestKit.h"
+
 #include "editor/GeneralDialog.h"
 #include "editor/Portrait.h"
 #include "editor/SiteDialogs.h"
@@ -11,8 +13,8 @@
 #include "tests/support/FakeGameMemory.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -95,13 +97,14 @@ void writePortraitArchive(const std::filesystem::path &folder)
     const auto size = static_cast<std::uint32_t>(editor::kPortraitHeadBytes + editor::kPortraitPixelBytes);
     for (int k = 0; k < 4; ++k) {
         bytes[editor::kPortraitDirectory + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(offset >> (8 * k));
-        bytes[editor::kPortraitDirectory + 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(size >> (8 * k));
+        bytes[editor::kPortraitDirectory + 4 + static_cast<std::size_t>(k)] =
+            static_cast<std::uint8_t>(size >> (8 * k));
     }
     bytes.resize(bytes.size() + editor::kPortraitHeadBytes, 0);
     for (std::size_t p = 0; p < editor::kPortraitPixelBytes / 3; ++p)
         bytes.insert(bytes.end(), {0x30, 0x80, 0xC0});  // blue, green, red
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
