@@ -32,7 +32,8 @@
 #include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/castle/CastleSettingsElements.h"
 #include "rules/national/NationalPage.h"
-#include "rules/others/OthersPageControls.h"
+#include "rules/others/OthersPage.h"
+#include "rules/others/OthersSettingsElements.h"
 #include "rules/politic/PoliticPageControls.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
@@ -45,7 +46,6 @@ using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
-using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
 using TSkillPages =
     rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
                             &packages::TSkillPageControls::TSEffect, &packages::TSkillPageControls::TSVCP>;
@@ -62,7 +62,7 @@ using TSkillPages =
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
     VARN_PAGE(rules::TNationalPage, buildNoView, nullptr) \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on
 
