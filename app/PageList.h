@@ -32,6 +32,7 @@
 #include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/castle/CastleSettingsElements.h"
 #include "rules/national/NationalPage.h"
+#include "rules/national/NationalSettingsElements.h"
 #include "rules/others/OthersPage.h"
 #include "rules/others/OthersSettingsElements.h"
 #include "rules/politic/PoliticPageControls.h"
@@ -61,7 +62,7 @@ using TSkillPages =
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
-    VARN_PAGE(rules::TNationalPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TNationalPage, buildNoView, rules::NationalSettingsElements) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on

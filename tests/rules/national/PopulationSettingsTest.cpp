@@ -1,0 +1,113 @@
+// The population page's elements of the settings file: the run as written
+// from the form's defaults, elements read into their controls (the mayor's
+// attribute by its index), failures, and write -> read -> write.
+#include "tests/app/AppFixture.h"
+
+#include <sstream>
+
+namespace {
+
+class PopulationSettings : public testsupport::AppFixture {
+protected:
+    std::vector<std::string> populationLines()
+    {
+        std::istringstream in(form->Settings.write());
+        std::vector<std::string> lines;
+        bool inRun = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("  <PopulationOverall", 0) == 0)
+                inRun = true;
+            if (inRun && line.rfind("  <", 0) == 0)
+                lines.push_back(line.substr(2));
+            if (line.rfind("  <PopuTPRatio", 0) == 0)
+                break;
+        }
+        return lines;
+    }
+    void read(const std::string &elements)
+    {
+        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
+                            [&](const std::string &name) { ui.messages.push_back(name); });
+    }
+};
+
+TEST_F(PopulationSettings, FormDefaultsAsWritten)
+{
+    const std::vector<std::string> expected = {
+        R"(<PopulationOverall enable="false" labelA="城市人口" labelB="农村人口" />)",
+        R"(<PopulationCitizenUL enable="false" city="1500000" pass="100000" port="500000" />)",
+        R"(<PopulationVillageUL enable="false" city="7500000" pass="500000" port="2500000" />)",
+        R"(<IndependentTaxes enable="false" />)",
+        R"(<CitizenTaxRate enable="false" city="100" pass="100" port="100" />)",
+        R"(<VillageTaxRate enable="false" city="500" pass="500" port="500" />)",
+        R"(<MarketPopuModifier enable="false" unit="1000" llimit="10" ulimit="150" />)",
+        R"(<FarmPopuModifier enable="false" unit="4000" llimit="10" ulimit="150" />)",
+        R"(<PopuIncGlobalRatio enable="false">20</PopuIncGlobalRatio>)",
+        R"(<PopuIncMayorAttr enable="false">3</PopuIncMayorAttr>)",
+        R"(<PopuIncSafety enable="false" citizen="80" village="60" />)",
+        R"(<PopuIncDevelop enable="false" city="100" pass="0" port="20" />)",
+        R"(<PopuIncBigCity enable="false">20</PopuIncBigCity>)",
+        R"(<PopuIncTech enable="false">20</PopuIncTech>)",
+        R"(<PopuIncHarvest enable="false" citizen="5" village="25" />)",
+        R"(<PopuConvert enable="false" safety="80" ratio="10" />)",
+        R"(<PopuMigrate enable="false" scale="20" ratio="10" />)",
+        R"(<PopuRecruitDec enable="false" PLY="100" COM="50" />)",
+        R"(<PopuConqDec enable="false" mul="30" min="50" />)",
+        R"(<PopuPlunDec enable="false">2</PopuPlunDec>)",
+        R"(<PopuBesgDec enable="false">5</PopuBesgDec>)",
+        R"(<PopuLocustDec enable="false" CitizenMin="0" CitizenMax="2" VillageMin="0" VillageMax="4" />)",
+        R"(<PopuPlagueDec enable="false" CitizenMin="2" CitizenMax="4" VillageMin="4" VillageMax="8" />)",
+        R"(<PopuTPRatio enable="false" citizen="5" village="2" />)",
+    };
+    EXPECT_EQ(populationLines(), expected);
+}
+
+TEST_F(PopulationSettings, ElementsReachTheirControls)
+{
+    read(R"(<PopuIncMayorAttr enable="true">4</PopuIncMayorAttr>)"
+         R"(<PopulationOverall enable="true" labelA="市民" labelB="x" />)"
+         R"(<PopuLocustDec enable="false" CitizenMin="1" CitizenMax="3" VillageMin="2" VillageMax="20" />)");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(form->CkBxPopuIncMayorAttr.checked());
+    EXPECT_EQ(form->CbBxPopuIncMayorAttr.itemIndex(), 4);
+    EXPECT_TRUE(form->CkBxEnablePopulation.checked());
+    EXPECT_EQ(form->EdPopuAText.text(), "市民");
+    EXPECT_EQ(form->EdPopuBText.text(), "x");
+    EXPECT_FALSE(form->CkBxPopuLocustDec.checked());
+    EXPECT_EQ(form->EdVillageLocustDecMax.text(), "20");
+}
+
+TEST_F(PopulationSettings, TheMayorsAttributeIsAnIndexNotAnItem)
+{
+    read(R"(<PopuIncMayorAttr enable="true">政</PopuIncMayorAttr>)");
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(form->CbBxPopuIncMayorAttr.itemIndex(), 3);
+}
+
+TEST_F(PopulationSettings, WriteReadWriteGivesTheSameBytes)
+{
+    for (bool changed : {false, true}) {
+        if (changed) {
+            for (forms::Control *c : form->controls())
+                if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
+                    e->setText(e->text() + "7");
+            for (forms::CheckBox *box : {&form->CkBxEnablePopulation, &form->CkBxCitizenUL, &form->CkBxPopuTPRatio,
+                                         &form->CkBxPopuPlagueDec, &form->CkBxIndependentTaxes})
+                box->setChecked(true);
+            form->EdPopuAText.setText("<&\"> 中");
+            form->EdPopuBText.setText("");
+            form->CbBxPopuIncMayorAttr.setItemIndex(0);
+        }
+        const std::string first = form->Settings.write();
+        app::Application other;
+        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
+        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
+        if (changed) {
+            EXPECT_EQ(other.MainForm->EdPopuAText.text(), "<&\"> 中");
+            EXPECT_EQ(other.MainForm->CbBxPopuIncMayorAttr.itemIndex(), 0);
+            EXPECT_TRUE(other.MainForm->CkBxIndependentTaxes.checked());
+        }
+    }
+}
+
+}  // namespace
