@@ -62,7 +62,7 @@ using TSkillPages =
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
-    VARN_PAGE(rules::TNationalPage, buildNoView, rules::NationalSettingsElements) \
+    VARN_PAGE(rules::TNationalPage, buildNationalPage, rules::NationalSettingsElements) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on
