@@ -182,4 +182,35 @@ TEST_F(Populations, AddersReturnTheChangeThatTookEffect)
     EXPECT_EQ(cpu.peek32(slot(70) + 0x24), 2000000u);
 }
 
+TEST_F(Populations, RecruitCapShrinksWithASmallPopulation)
+{
+    const blocks::Block &cap = Built("PopulationRecruitCap");
+    cpu.load(cap.address, cap.bytes);
+    EXPECT_EQ(cap.addressOf("slot_threshold"), 0x00910FF3u);
+    const struct {
+        std::uint32_t threshold, city, village, offered, result;
+    } cases[] = {
+        {180000, 40000, 20000, 1000, 500},    // P = T / 3: half
+        {180000, 180000, 0, 1000, 1000},      // P = T: in full
+        {180000, 200000, 1, 1000, 1000},      // above T
+        {180000, 0, 0, 1000, 0},              // an empty base recruits nobody
+        {0, 0, 0, 1000, 0},                   // T + P = 0: no division
+        {400000, 100000, 0, 3000, 3000 * 40 / 100},  // f = 200 - 160 = 40
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.city);
+        cpu.poke32(cap.addressOf("slot_threshold"), c.threshold);
+        cpu.poke32(slot(7), c.city);
+        cpu.poke32(slot(7) + 0x24, c.village);
+        auto run = cpu.run(cap.address, {.ebx = 1, .esi = c.offered, .edi = base(7), .ebp = 2}, {0x005C3779},
+                           {0xD1D1, 0xB0B0, 0xBEBE});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.result);
+        EXPECT_EQ(run.regs.edi, 0xD1D1u);
+        EXPECT_EQ(run.regs.ebx, 0xB0B0u);
+        EXPECT_EQ(run.regs.ebp, 0xBEBEu);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop);
+    }
+}
+
 }  // namespace

@@ -202,8 +202,11 @@ Writes Expected(const State &s)
     }
     w.bytes(0x00910F08, Bytes(8, 0xCC));
     w.bytes(0x00590CB2, {0xE8, 0xD9, 0xF7, 0xFF, 0xFF});
-    w.bytes(0x005C3774, {0x5F, 0x5B, 0x5D, 0x8B, 0xC6});
+    w.bytes(0x00910FE0, BlockBytes("PopulationRecruitCap"));
+    Switch(w, {0x005C3774, {0xE9, 0x67, 0xD8, 0x34, 0x00}, {0x5F, 0x5B, 0x5D, 0x8B, 0xC6}}, s.on);
     w.bytes(0x005C3BD7, {0xE8, 0x44, 0x7C, 0xEB, 0xFF});
+    if (s.on)
+        w.u32(0x00910FF3, (s.cityLimit[0] + s.villageLimit[0]) * 2 / 100);
     w.bytes(0x004B33E9, {0xA1, 0xF0, 0xB4, 0x3F, 0x07});
     w.bytes(0x004BA6C1, {0x8B, 0x03, 0x33, 0xFF, 0x8B, 0xCB});
     w.bytes(0x00599B70, {0x8B, 0x44, 0x24, 0x10, 0x40});
@@ -352,7 +355,7 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         {&f.CkBxPopuIncGlobalRatio, &f.EdPopuIncGlobalRatio, "1001", "请正确填写人口全局增长系数【0-1000】!",
          0x00911630},
         {&f.CkBxPopuTPRatio, &f.EdVillageTPRatio, "101", "请正确填写农村人口技巧系数【0-100】!", 0x00910F08},
-        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMul, "101", "请正确填写破城保留城市人口魅力比例【0～100】!", 0x005C3BD7},
+        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMul, "101", "请正确填写破城保留城市人口魅力比例【0～100】!", 0x00910FF3},
         {&f.CkBxPopuPlunDec, &f.EdPopuPlunDec, "21", "请正确填写内政设施被破坏时农村人口损耗倍率【0-20】!",
          0x004B33E9},
         {&f.CkBxPopuLocustDec, &f.EdVillageLocustDecMax, "21", "请正确填写蝗灾人口损耗比例【0-20】!", 0x0059AB1A},

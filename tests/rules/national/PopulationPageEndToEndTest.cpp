@@ -1,0 +1,64 @@
+// The population page applied to the stand-in game by the apply command, and
+// found in the stand-in's memory.
+#include "tests/rules/general/GeneralPageFixture.h"
+
+#include "blocks/rules.h"
+#include "tests/support/StandInGame.h"
+
+#include <cstring>
+
+namespace {
+
+class PopulationPageEndToEnd : public testsupport::AppFixture {};
+
+TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    auto &f = *form;
+    f.CkBxEnablePopulation.setChecked(true);
+    f.SpBtnSChn.setDown(true);
+    f.EdPopuBText.setText("农民");
+    f.CkBxCitizenUL.setChecked(true);
+    f.EdCitizenULCity.setText("2000000");
+    f.CkBxIndependentTaxes.setChecked(true);
+
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    form->Processes = nullptr;
+
+    auto memory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        testsupport::Bytes b(n);
+        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
+        return b;
+    };
+    auto read32 = [&](std::uint32_t address) {
+        auto b = read(address, 4);
+        std::uint32_t v;
+        std::memcpy(&v, b.data(), 4);
+        return v;
+    };
+    // The labels: the form's city label, the short village label ended by zeros.
+    EXPECT_EQ(read(0x00910000, 12), (testsupport::Bytes{0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66, 0, 0, 0xCC, 0xCC}));
+    EXPECT_EQ(read(0x00910010, 8), (testsupport::Bytes{0, 0, 0, 0, 0, 0, 0xCC, 0xCC}));
+    // The setters with the city limit, the bounds from it.
+    EXPECT_EQ(read32(0x00910159), 2000000u);
+    EXPECT_EQ(read32(0x00910184), 100000u);
+    EXPECT_EQ(read32(0x00910ED8), 40000u);
+    EXPECT_EQ(read32(0x00910EE4), 240000u);
+    const blocks::Block *getter = blocks::rules::find("PopulationCityGetter");
+    EXPECT_EQ(read(getter->address, getter->size()), testsupport::Bytes(getter->bytes.begin(), getter->bytes.end()));
+    // The second panel's stubs and the hooks into them; the income sites on.
+    EXPECT_EQ(read(0x004C715F, 6), (testsupport::Bytes{0xE9, 0xE4, 0x91, 0x44, 0x00, 0x5D}));
+    EXPECT_EQ(read(0x004C6C4E, 2), (testsupport::Bytes{0x00, 0x00}));
+    EXPECT_EQ(read(0x0049EA8B, 2), (testsupport::Bytes{0x75, 0x00}));
+    // Hooks into blocks that are not built keep the game's bytes.
+    EXPECT_EQ(read(0x00590CB2, 5), (testsupport::Bytes{0xE8, 0xD9, 0xF7, 0xFF, 0xFF}));
+}
+
+}  // namespace
