@@ -213,4 +213,49 @@ TEST_F(Populations, RecruitCapShrinksWithASmallPopulation)
     }
 }
 
+// The disaster loss with the game's random routine giving its largest
+// value (or 0), query 0x118 answered by the base's function table.
+TEST_F(Populations, DisasterLossTakesTheDrawnShareOfBothPopulations)
+{
+    const blocks::Block &loss = Built("PopulationDisasterLoss");
+    cpu.load(loss.address, loss.bytes);
+    EXPECT_EQ(loss.addressOf("slot_table"), 0x009112E0u);
+    constexpr std::uint32_t kMethods = 0x00680000, kQuery = 0x00690000;
+    cpu.map(kMethods, 0x100);
+    cpu.poke32(kMethods + 0x58, kQuery);
+    const struct {
+        std::uint32_t kind;
+        bool halved, largest;
+        std::int32_t city, village;
+    } cases[] = {
+        {0, false, true, -40000, -400000},   // plague: 4 % and 8 %
+        {0, false, false, -20000, -200000},  // plague: 2 % and 4 %
+        {1, true, true, -10000, -100000},    // locust: 2 % and 4 %, halved
+        {1, false, false, 0, 0},             // locust minimum 0 %
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.largest);
+        const std::uint32_t b = base(3);
+        cpu.poke32(b, kMethods);
+        cpu.poke32(slot(3), 1000000);
+        cpu.poke32(slot(3) + 0x24, 5000000);
+        cpu.stub(kQuery, 1, [&](const testsupport::StubCall &call) {
+            EXPECT_EQ(call.ecx, b);
+            return call.args.at(0) == 0x118 ? std::uint32_t(c.halved) : 0u;
+        });
+        cpu.stub(0x00472150, 1,
+                 [&](const testsupport::StubCall &call) { return c.largest ? call.args.at(0) - 1 : 0u; },
+                 X86Emulator::Removal::Caller);
+        cpu.stub(0x00588B50, 4, 0u, X86Emulator::Removal::Caller);
+        const std::size_t notices = cpu.calls(0x00588B50).size();
+        call("PopulationDisasterLoss", {.ecx = b, .ebx = 1, .esi = 2, .edi = 3, .ebp = 4}, {c.kind});
+        EXPECT_EQ(cpu.peek32(slot(3)), std::uint32_t(1000000 + c.city));
+        EXPECT_EQ(cpu.peek32(slot(3) + 0x24), std::uint32_t(5000000 + c.village));
+        ASSERT_EQ(cpu.calls(0x00588B50).size(), notices + 1);
+        const auto &notice = cpu.calls(0x00588B50).back();
+        EXPECT_EQ(notice.ecx, 0x096A59D8u);
+        EXPECT_EQ(notice.args, (std::vector<std::uint32_t>{std::uint32_t(c.city + c.village), 5, b, 0}));
+    }
+}
+
 }  // namespace
