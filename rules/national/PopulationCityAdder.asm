@@ -1,6 +1,6 @@
 ; City-population adder: ECX a base, [esp+4] the change (removed). Sets
 ; the population to current + change through the setter and returns the
-; change that took effect (new - old). Keeps EBX, ESI, EDI, EBP.
+; change that took effect (new - old). Keeps ECX, EBX, ESI, EDI, EBP.
 %include "GameRoutines.inc"
 %include "PopulationRecords.inc"
 bits 32
@@ -16,6 +16,7 @@ PopulationCityAdder:
     mov ecx, esi
     call POPULATION_CITY_SETTER
     sub eax, edi
+    mov ecx, esi
     pop edi
     pop esi
     ret 4

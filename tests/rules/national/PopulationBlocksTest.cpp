@@ -258,4 +258,51 @@ TEST_F(Populations, DisasterLossTakesTheDrawnShareOfBothPopulations)
     }
 }
 
+// The recruiting object is base 9 itself here: its side method, query 0x126
+// and byte +0x7C.
+TEST_F(Populations, RecruitLossTakesVillagersFirst)
+{
+    const blocks::Block &loss = Built("PopulationRecruitLoss");
+    cpu.load(loss.address, loss.bytes);
+    EXPECT_EQ(loss.addressOf("slot_multipliers"), 0x009110A4u);
+    constexpr std::uint32_t kMethods = 0x00680000, kSide = 0x00690000, kQuery = 0x00690100;
+    constexpr std::uint32_t kGameCall = 0x0047B820, kObjectBase = 0x0047C4C0, kBack = 0x005C3BDC;
+    cpu.map(kMethods, 0x100);
+    cpu.poke32(kMethods + 0x48, kSide);
+    cpu.poke32(kMethods + 0x58, kQuery);
+    const std::uint32_t b = base(9);
+    cpu.poke32(b, kMethods);
+    const struct {
+        std::uint32_t player, query126, k, village, recruited;
+        std::int32_t villageLoss, cityLoss;
+    } cases[] = {
+        {1, 0, 10, 1000000, 1000, 500, 500},  // the worked example
+        {0, 0, 10, 1000000, 1000, 250, 250},  // the computer's 50 %
+        {1, 1, 10, 1000000, 1000, 400, 400},  // query 0x126: 80 %
+        {1, 0, 10, 300, 1000, 200, 800},      // the village keeps 100
+        {1, 0, 0, 1000000, 1000, 0, 1000},    // k = 0: all from the city
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.village);
+        cpu.poke32(slot(9), 1000000);
+        cpu.poke32(slot(9) + 0x24, c.village);
+        cpu.poke8(b + 0x7C, std::uint8_t(c.k));
+        cpu.stub(kGameCall, 0, 0x77u);
+        cpu.stub(kSide, 0, c.player);
+        cpu.stub(kQuery, 1, [&](const testsupport::StubCall &call) {
+            return call.args.at(0) == 0x126 ? c.query126 : 0u;
+        });
+        cpu.stub(kObjectBase, 0, b);
+        auto run = cpu.run(loss.address, {.ebx = b, .esi = c.recruited, .edi = 0xD1, .ebp = 0xBE}, {kBack});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.esi, c.recruited);
+        EXPECT_EQ(run.regs.edi, 0xD1u);
+        EXPECT_EQ(run.regs.ebp, 0xBEu);
+        EXPECT_EQ(run.regs.ebx, b);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop);
+        EXPECT_EQ(cpu.peek32(slot(9) + 0x24), std::uint32_t(c.village - c.villageLoss));
+        EXPECT_EQ(cpu.peek32(slot(9)), std::uint32_t(1000000 - c.cityLoss));
+    }
+}
+
 }  // namespace
