@@ -394,7 +394,6 @@ private:
         write("PopulationBaseSlotRead", {0x00910018});
         game::WriteFixedHook(w_, test, kSlotCheck1, kSlotCheck1Bytes);
         game::WriteFixedHook(w_, test, kSlotCheck2, kSlotCheck2Bytes);
-        // The getters and setters are not built: see "Blocks left out".
         write("PopulationCityGetter");
         write("PopulationVillageGetter");
         write("PopulationCitySetter");
@@ -713,6 +712,8 @@ private:
         if (master(c_.CkBxPopuPlunDec))
             param(0x00911140, kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
         hook(plunder, kPlunderHook, on_);
+        // The siege loss asks the game's food routine 0x00486DF0, whose object
+        // no text states: it is left out, and its hook keeps the game's bytes.
         const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuBesgDec))
             param(0x009111C8, kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);
