@@ -26,7 +26,7 @@
 #include "rules/general/GeneralPage.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
-#include "rules/politic/PoliticPageControls.h"
+#include "rules/politic/PoliticPage.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPageControls.h"
@@ -40,7 +40,6 @@ using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::TCastlePageControls::TSCastle>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
-using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
 using TSkillPages =
@@ -57,7 +56,7 @@ using TSkillPages =
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)    \
     VARN_PAGE(app::TCastlePage, buildNoView, nullptr)              \
     VARN_PAGE(app::TShelterPage, buildNoView, nullptr)             \
-    VARN_PAGE(app::TPoliticPage, buildNoView, nullptr)             \
+    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, nullptr)      \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \
     VARN_PAGE(app::TOthersPage, buildNoView, nullptr)              \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
