@@ -16,7 +16,7 @@ slot_percent:
     mov ebx, 100
     cdq
     idiv ebx
-    mov ebx, eax
+    db 0x8B, 0xD8               ; mov ebx, eax
     jmp 0x005BB268
 
 %if slot_percent - $$ != 7

@@ -18,7 +18,7 @@ slot_factor:
     mov ecx, 40
     cdq
     idiv ecx
-    mov edi, eax
+    db 0x8B, 0xF8               ; mov edi, eax
     mov ecx, GAME_ECONOMY_OBJECT
     jmp 0x005D7EDE
 

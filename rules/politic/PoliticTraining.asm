@@ -14,7 +14,7 @@ slot_percent:
     mov ecx, 100
     cdq
     idiv ecx
-    mov esi, eax
+    db 0x8B, 0xF0               ; mov esi, eax
     add esi, 3
     jmp 0x005C4024
 
