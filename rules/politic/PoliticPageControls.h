@@ -17,6 +17,7 @@
 #pragma once
 
 #include "forms/Controls.h"
+#include "rules/army/ArmyPageControls.h"  // attributeItems(): the attribute numbers 0-4
 #include "rules/FieldRange.h"
 #include "rules/TablePanels.h"
 
@@ -24,9 +25,6 @@
 #include <vector>
 
 namespace rules {
-
-// The items of the two attribute combo boxes: the attribute numbers 0-4.
-inline std::vector<std::string> attributeItems() { return {"统", "武", "智", "政", "魅"}; }
 
 struct TPoliticPageControls {
     explicit TPoliticPageControls(forms::Form *f);
