@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "rules/army/ArmySettingsElements.h"
 #include "rules/general/GeneralSettingsElements.h"
+#include "rules/politic/PoliticSettingsElements.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +49,7 @@ void TMainForm::ConnectSettings()
                 LevelForm->LevelEdits[i]->setText(names[i]);
     }));
     Settings.add(rules::ArmySettingsElements());
+    Settings.add(rules::PoliticSettingsElements());
     Settings.bind(*this);
 
     SpBtnLoad.OnClick = [this] { SpBtnLoadClick(); };
