@@ -91,8 +91,8 @@ void buildPoliticPage(const PageTabs &tabs, app::TMainForm &f)
                       .box());
     columns.finish();
 
-    // The command-cost panel, over the left column.
-    floatingTablePanels(page, f.politicTablePanels(), {QRect(230, 150, 200, 420)});
+    // The command-cost panel, at the right edge beside its button.
+    floatingTablePanels(page, f.politicTablePanels(), {QRect(652, 20, 190, 490)});
 }
 
 }  // namespace gui
