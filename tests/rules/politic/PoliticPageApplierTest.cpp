@@ -99,12 +99,9 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
 
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
-        // The page stopped at its field: nothing of its later steps.
-        const auto &log = memory->log();
-        auto stop = std::find_if(log.begin(), log.end(), [&](auto &w) { return w.address == c.lastPageWrite; });
-        ASSERT_NE(stop, log.end());
-        EXPECT_EQ(std::find_if(log.begin(), log.end(), [](auto &w) { return w.address == 0x008EBA58; }), log.end())
-            << "the delegated-corps cave, the page's last write, was not written";
+        // The page stopped at its field: no step after the page writes.
+        ASSERT_FALSE(memory->log().empty());
+        EXPECT_EQ(memory->log().back().address, c.lastPageWrite);
 
         box->setChecked(false);
         if (c.row)
