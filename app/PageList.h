@@ -14,9 +14,12 @@
 //   void <name>(const gui::PageTabs &tabs, app::TMainForm &f), defined in
 //   gui/pages/<Page>PageView.cpp (gui/pages/Pages.h declares it from this
 //   list); buildNoView for a page without a view yet.
-// - settings elements: SLOT for the page's rows of the settings file's
-//   element table (writer and reader), filled by the settings frame; nullptr
-//   until then. Nothing reads it yet.
+// - settings elements: the function that gives the page's elements of the
+//   settings file, settings::ElementList <name>() (settings/Elements.h),
+//   declared in rules/<page>/<Page>SettingsElements.h; nullptr for a page
+//   without elements yet. The main window hands every page's elements to
+//   its settings document (app/SettingsCommands.cpp), which writes them in
+//   the file's fixed order whatever the order of the pages.
 #pragma once
 
 #include "packages/SkillPageControls.h"
@@ -24,9 +27,12 @@
 #include "rules/army/ArmyPage.h"
 #include "rules/castle/CastlePageControls.h"
 #include "rules/general/GeneralPage.h"
+#include "rules/general/GeneralSettingsElements.h"
+#include "rules/army/ArmySettingsElements.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPage.h"
+#include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPageControls.h"
@@ -48,16 +54,16 @@ using TSkillPages =
 }  // namespace app
 
 // clang-format off
-#define VARN_PAGE_LIST(VARN_PAGE)                                  \
-    VARN_PAGE(rules::TGeneralPage, buildGeneralPage, nullptr)      \
-    VARN_PAGE(rules::TArmyPage, buildArmyPage, nullptr)            \
-    VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)        \
-    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)    \
-    VARN_PAGE(app::TCastlePage, buildNoView, nullptr)              \
-    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr)        \
-    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, nullptr)      \
-    VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr)              \
+#define VARN_PAGE_LIST(VARN_PAGE)                                                    \
+    VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
+    VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements)          \
+    VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)                          \
+    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)                      \
+    VARN_PAGE(app::TCastlePage, buildNoView, nullptr)                                \
+    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr)                          \
+    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
+    VARN_PAGE(app::TNationalPage, buildNoView, nullptr)                              \
+    VARN_PAGE(app::TOthersPage, buildNoView, nullptr)                                \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on
 
