@@ -29,24 +29,23 @@ void buildPoliticPage(const PageTabs &tabs, app::TMainForm &f)
                      .line(row({bound(f.CkBxArmyStoreMul), bound(f.CkBxAllAgrMul)}))
                      .add(f.CkBxSoldLimit, {fixed(f.EdSoldLimit, 64)})
                      .box());
-    columns.left(Group(QStringLiteral(" 军备生产规则 "))
-                     .add(f.CkBxBarracks, {label(QStringLiteral("大都市")), fixed(f.EdBarracksBC, kShortEditWidth),
-                                           label(QStringLiteral("普通城市")), fixed(f.EdBarracksNC, kShortEditWidth)})
-                     .add(f.CkBxSmithProduce,
-                          {label(QStringLiteral("特产城市")), fixed(f.EdSmithSpecial, kShortEditWidth),
-                           label(QStringLiteral("非特产城市")), fixed(f.EdSmithNoneSpec, kShortEditWidth)})
-                     .add(f.CkBxHorseProduce,
-                          {label(QStringLiteral("特产城市")), fixed(f.EdHorseSpecial, kShortEditWidth),
-                           label(QStringLiteral("非特产城市")), fixed(f.EdHorseNoneSpec, kShortEditWidth)})
-                     .add(f.CkBxMachDockBase, {fixed(f.EdMachDockBase, kShortEditWidth), label(QStringLiteral("旬"))})
-                     .add(f.CkBxMachDockPlus, {fixed(f.EdMachDockPlus, kShortEditWidth), label(QStringLiteral("旬"))})
-                     .add(f.CkBxMachDockProd, {fixed(f.EdMachDockProd, kShortEditWidth)})
-                     .add(f.CkBxTraining, {fixed(f.EdTraining, kShortEditWidth), label(QStringLiteral("%"))})
-                     .add(f.CkBxTrainingPlus, {fixed(f.EdTrainingPlus, kShortEditWidth), label(QStringLiteral("%"))})
-                     .add(f.CkBxRecruitFee, {fixed(f.EdRecruitFee, kEditWidth)})
-                     .add(f.CkBxSpecialOff, {fixed(f.EdSpecialOff, kShortEditWidth), label(QStringLiteral("%"))})
-                     .add(f.CkBxProdByPolitics)
-                     .box());
+    columns.left(
+        Group(QStringLiteral(" 军备生产规则 "))
+            .add(f.CkBxBarracks, {label(QStringLiteral("大都市")), fixed(f.EdBarracksBC, kShortEditWidth),
+                                  label(QStringLiteral("普通城市")), fixed(f.EdBarracksNC, kShortEditWidth)})
+            .add(f.CkBxSmithProduce, {label(QStringLiteral("特产城市")), fixed(f.EdSmithSpecial, kShortEditWidth),
+                                      label(QStringLiteral("非特产城市")), fixed(f.EdSmithNoneSpec, kShortEditWidth)})
+            .add(f.CkBxHorseProduce, {label(QStringLiteral("特产城市")), fixed(f.EdHorseSpecial, kShortEditWidth),
+                                      label(QStringLiteral("非特产城市")), fixed(f.EdHorseNoneSpec, kShortEditWidth)})
+            .add(f.CkBxMachDockBase, {fixed(f.EdMachDockBase, kShortEditWidth), label(QStringLiteral("旬"))})
+            .add(f.CkBxMachDockPlus, {fixed(f.EdMachDockPlus, kShortEditWidth), label(QStringLiteral("旬"))})
+            .add(f.CkBxMachDockProd, {fixed(f.EdMachDockProd, kShortEditWidth)})
+            .add(f.CkBxTraining, {fixed(f.EdTraining, kShortEditWidth), label(QStringLiteral("%"))})
+            .add(f.CkBxTrainingPlus, {fixed(f.EdTrainingPlus, kShortEditWidth), label(QStringLiteral("%"))})
+            .add(f.CkBxRecruitFee, {fixed(f.EdRecruitFee, kEditWidth)})
+            .add(f.CkBxSpecialOff, {fixed(f.EdSpecialOff, kShortEditWidth), label(QStringLiteral("%"))})
+            .add(f.CkBxProdByPolitics)
+            .box());
 
     // Right: ruses and diplomacy, research, action points, other rules.
     columns.right(Group(QStringLiteral(" 计略与外交规则 "))
@@ -57,18 +56,18 @@ void buildPoliticPage(const PageTabs &tabs, app::TMainForm &f)
                       .add(f.CkBxAmicableCost, {fixed(f.EdAmicableCost, kEditWidth), bound(f.CkBxAmicableCostReduce),
                                                 fixed(f.EdAmicableCostReduce, kEditWidth)})
                       .box());
-    columns.right(Group(QStringLiteral(" 技巧研究规则 "))
-                      .add(f.CkBxSPGain, {fixed(f.EdSPGain, kShortEditWidth), bound(f.CkBxSPLimit),
-                                          fixed(f.EdSPLimit, kEditWidth)})
-                      .add(f.CkBxSPAutoGain, {label(QStringLiteral("皇帝")), fixed(f.EdHDSkill, kShortEditWidth),
-                                              label(QStringLiteral("玉玺")), fixed(f.EdYXSkill, kShortEditWidth),
-                                              label(QStringLiteral("铜雀台")), fixed(f.EdTQSkill, kShortEditWidth)})
-                      .add(f.CkBxMilitarySPGain, {bound(f.RdBtnMilitarySPGainNrml), bound(f.RdBtnMilitarySPGainHalf),
-                                                  bound(f.RdBtnMilitarySPGainZero)})
-                      .add(f.CkBxResearchDuration, {fixed(f.EdResearchDuration, kShortEditWidth),
-                                                    label(QStringLiteral("%")), bound(f.CkBxRapidResearch),
-                                                    fixed(f.EdRapidResearch, kShortEditWidth)})
-                      .box());
+    columns.right(
+        Group(QStringLiteral(" 技巧研究规则 "))
+            .add(f.CkBxSPGain,
+                 {fixed(f.EdSPGain, kShortEditWidth), bound(f.CkBxSPLimit), fixed(f.EdSPLimit, kEditWidth)})
+            .add(f.CkBxSPAutoGain, {label(QStringLiteral("皇帝")), fixed(f.EdHDSkill, kShortEditWidth),
+                                    label(QStringLiteral("玉玺")), fixed(f.EdYXSkill, kShortEditWidth),
+                                    label(QStringLiteral("铜雀台")), fixed(f.EdTQSkill, kShortEditWidth)})
+            .add(f.CkBxMilitarySPGain,
+                 {bound(f.RdBtnMilitarySPGainNrml), bound(f.RdBtnMilitarySPGainHalf), bound(f.RdBtnMilitarySPGainZero)})
+            .add(f.CkBxResearchDuration, {fixed(f.EdResearchDuration, kShortEditWidth), label(QStringLiteral("%")),
+                                          bound(f.CkBxRapidResearch), fixed(f.EdRapidResearch, kShortEditWidth)})
+            .box());
     columns.right(Group(QStringLiteral(" 行动力规则 "))
                       .add(f.CkBxAdminRecover,
                            {label(QStringLiteral("基础值")), fixed(f.EdAdminRecoverBase, kShortEditWidth),

@@ -16,8 +16,7 @@ void ApplyPage(const TPoliticPageControls &page, const ApplyContext &context);
 // The driver's politics and national groups (a failed check ends the whole
 // apply): construction and production, then public order (on the population
 // page), ruse, diplomacy and research.
-void ApplyGroups(const TPoliticPageControls &page, const TNationalPageControls &national,
-                 const ApplyContext &context);
+void ApplyGroups(const TPoliticPageControls &page, const TNationalPageControls &national, const ApplyContext &context);
 }  // namespace politic
 
 class TPoliticPage : public TPoliticPageControls, public Page {

@@ -50,8 +50,7 @@ const Hook kUpgradeHooks[] = {
 // facilities (5, the dispatch cave, or the game's 1).
 constexpr GameAddress kShipyardEntry = 0x005BB6E3;
 constexpr std::uint8_t kShipyardOn = 0x03, kShipyardGame = 0x04;
-constexpr GameAddress kAdditionalEntries[] = {0x005BB6E6, 0x005BB6E7, 0x005BB6E8,
-                                              0x005BB6E9, 0x005BB6EA, 0x005BB6EB};
+constexpr GameAddress kAdditionalEntries[] = {0x005BB6E6, 0x005BB6E7, 0x005BB6E8, 0x005BB6E9, 0x005BB6EA, 0x005BB6EB};
 constexpr std::uint8_t kAdditionalOn = 0x05, kAdditionalGame = 0x01;
 
 // 6-8. Market and farm tests become calls of the test cave.
@@ -223,7 +222,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
 
         // 14. The 符节台 bonus.
         Bytes bonus = kBuildingBonusBytes;
-        bonus[kBuildingBonusOffset] = static_cast<std::uint8_t>(context.valueOr(c.CkBxAdminBuilding, c.EdAdminBuilding));
+        bonus[kBuildingBonusOffset] =
+            static_cast<std::uint8_t>(context.valueOr(c.CkBxAdminBuilding, c.EdAdminBuilding));
         writer.fixedPatch(kBuildingBonus, bonus);
 
         // 15. The action-point engine is left out while the extended skill
@@ -238,7 +238,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             for (int row = 1; row <= 20; ++row) {
                 const int cost = CommandCost(c, context, row);
                 if (engine)
-                    writer.value(engine->address + static_cast<GameAddress>(row - 1), static_cast<std::uint32_t>(cost), 1);
+                    writer.value(engine->address + static_cast<GameAddress>(row - 1), static_cast<std::uint32_t>(cost),
+                                 1);
             }
             const int punish = context.value(c.EdAdminCostPunish);
             if (engine)

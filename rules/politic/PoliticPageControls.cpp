@@ -11,9 +11,9 @@ using Rows = std::vector<std::pair<std::string, int>>;
 // Rows 1-20: the commands in command order and their base action-point cost.
 Rows adminCostRows()
 {
-    return {{"开发", 20}, {"吸收合并", 10}, {"征兵", 20},    {"生产", 20},     {"巡查", 20},
-            {"商人", 20}, {"研究", 50},     {"训练", 20},    {"出征输送", 10}, {"移动", 20},
-            {"召唤", 20}, {"探索", 20},     {"登用", 20},    {"褒赏", 5},      {"授予没收", 10},
+    return {{"开发", 20}, {"吸收合并", 10}, {"征兵", 20},     {"生产", 20},     {"巡查", 20},
+            {"商人", 20}, {"研究", 50},     {"训练", 20},     {"出征输送", 10}, {"移动", 20},
+            {"召唤", 20}, {"探索", 20},     {"登用", 20},     {"褒赏", 5},      {"授予没收", 10},
             {"外交", 30}, {"计略", 30},     {"研究能力", 20}, {"武将培养", 20}, {"撤除", 10}};
 }
 
@@ -123,11 +123,29 @@ TPoliticPageControls::TPoliticPageControls(forms::Form *f)
     EdRapidResearch.setHint("范围：0-50");
 
     // Keyboard length limits.
-    for (RangedEdit *edit : {&EdDevelopSpeed, &EdBarracksBC, &EdBarracksNC, &EdSmithSpecial, &EdSmithNoneSpec,
-                             &EdHorseSpecial, &EdHorseNoneSpec, &EdTraining, &EdTrainingPlus, &EdSpecialOff,
-                             &EdRumor, &EdRebell, &EdFaction, &EdRumorPlus, &EdSPGain, &EdHDSkill, &EdYXSkill,
-                             &EdTQSkill, &EdResearchDuration, &EdAdminRecoverBase, &EdAdminRecoverLeaderRate,
-                             &EdAdminRecoverAdvisorThd, &EdAdminRecoverAdvisorRate})
+    for (RangedEdit *edit : {&EdDevelopSpeed,
+                             &EdBarracksBC,
+                             &EdBarracksNC,
+                             &EdSmithSpecial,
+                             &EdSmithNoneSpec,
+                             &EdHorseSpecial,
+                             &EdHorseNoneSpec,
+                             &EdTraining,
+                             &EdTrainingPlus,
+                             &EdSpecialOff,
+                             &EdRumor,
+                             &EdRebell,
+                             &EdFaction,
+                             &EdRumorPlus,
+                             &EdSPGain,
+                             &EdHDSkill,
+                             &EdYXSkill,
+                             &EdTQSkill,
+                             &EdResearchDuration,
+                             &EdAdminRecoverBase,
+                             &EdAdminRecoverLeaderRate,
+                             &EdAdminRecoverAdvisorThd,
+                             &EdAdminRecoverAdvisorRate})
         edit->setMaxLength(3);
     for (RangedEdit *edit : {&EdMachDockBase, &EdMachDockPlus, &EdMachDockProd, &EdRapidResearch, &EdAdminBuilding,
                              &EdAdminCostPunish, &EdAdminCityLimit})

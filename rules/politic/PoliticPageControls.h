@@ -17,9 +17,9 @@
 #pragma once
 
 #include "forms/Controls.h"
-#include "rules/army/ArmyPageControls.h"  // attributeItems(): the attribute numbers 0-4
 #include "rules/FieldRange.h"
 #include "rules/TablePanels.h"
+#include "rules/army/ArmyPageControls.h"  // attributeItems(): the attribute numbers 0-4
 
 #include <string>
 #include <vector>

@@ -26,31 +26,30 @@ settings::FieldPtr MilitaryGainWord()
     };
     auto buttons = std::make_shared<Buttons>();
     return settings::custom(
-        "select",
-        {.bind =
-             [buttons](forms::Form &form) {
-                 buttons->normal = &settings::Bind<forms::RadioButton>(form, "RdBtnMilitarySPGainNrml");
-                 buttons->half = &settings::Bind<forms::RadioButton>(form, "RdBtnMilitarySPGainHalf");
-                 buttons->zero = &settings::Bind<forms::RadioButton>(form, "RdBtnMilitarySPGainZero");
-             },
-         .write = [buttons]() -> std::optional<std::string> {
-             std::optional<std::string> word;
-             if (buttons->normal->checked())
-                 word = "nrml";
-             if (buttons->half->checked())
-                 word = "half";
-             if (buttons->zero->checked())
-                 word = "zero";
-             return word;
-         },
-         .read = [buttons](std::optional<std::string_view> word) -> settings::Change {
-             const std::string w = word ? std::string(*word) : std::string();
-             return [buttons, w] {
-                 buttons->normal->setChecked(w == "nrml");
-                 buttons->half->setChecked(w == "half");
-                 buttons->zero->setChecked(w == "zero");
-             };
-         }});
+        "select", {.bind =
+                       [buttons](forms::Form &form) {
+                           buttons->normal = &settings::Bind<forms::RadioButton>(form, "RdBtnMilitarySPGainNrml");
+                           buttons->half = &settings::Bind<forms::RadioButton>(form, "RdBtnMilitarySPGainHalf");
+                           buttons->zero = &settings::Bind<forms::RadioButton>(form, "RdBtnMilitarySPGainZero");
+                       },
+                   .write = [buttons]() -> std::optional<std::string> {
+                       std::optional<std::string> word;
+                       if (buttons->normal->checked())
+                           word = "nrml";
+                       if (buttons->half->checked())
+                           word = "half";
+                       if (buttons->zero->checked())
+                           word = "zero";
+                       return word;
+                   },
+                   .read = [buttons](std::optional<std::string_view> word) -> settings::Change {
+                       const std::string w = word ? std::string(*word) : std::string();
+                       return [buttons, w] {
+                           buttons->normal->setChecked(w == "nrml");
+                           buttons->half->setChecked(w == "half");
+                           buttons->zero->setChecked(w == "zero");
+                       };
+                   }});
 }
 
 }  // namespace

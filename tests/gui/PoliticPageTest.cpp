@@ -47,13 +47,33 @@ TEST_F(PoliticPageWindow, ShowsThePageAndOpensAndClosesItsPanel)
     auto *panel = widget<QWidget>("PnlAdminCost");
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isVisible());
-    for (const char *name :
-         {"CkBxDevelopSpeed", "EdDevelopSpeed", "CkBxPlusBuilding", "CkBxAllAgrMul", "EdSoldLimit", "EdBarracksNC",
-          "EdSmithNoneSpec", "EdHorseNoneSpec", "EdMachDockProd", "EdTrainingPlus", "EdRecruitFee", "EdSpecialOff",
-          "CkBxProdByPolitics", "EdFaction", "EdRumorPlus", "EdAmicableCostReduce", "EdSPLimit", "EdTQSkill",
-          "RdBtnMilitarySPGainZero", "EdRapidResearch", "EdAdminRecoverLeaderRate", "CbBxAdminRecoverAdvisorAttr",
-          "EdAdminRecoverAdvisorRate", "EdAdminCityLimit", "SpBtnAdminCostShow", "EdAdminCostPunish",
-          "CkBxKeepBuilding"}) {
+    for (const char *name : {"CkBxDevelopSpeed",
+                             "EdDevelopSpeed",
+                             "CkBxPlusBuilding",
+                             "CkBxAllAgrMul",
+                             "EdSoldLimit",
+                             "EdBarracksNC",
+                             "EdSmithNoneSpec",
+                             "EdHorseNoneSpec",
+                             "EdMachDockProd",
+                             "EdTrainingPlus",
+                             "EdRecruitFee",
+                             "EdSpecialOff",
+                             "CkBxProdByPolitics",
+                             "EdFaction",
+                             "EdRumorPlus",
+                             "EdAmicableCostReduce",
+                             "EdSPLimit",
+                             "EdTQSkill",
+                             "RdBtnMilitarySPGainZero",
+                             "EdRapidResearch",
+                             "EdAdminRecoverLeaderRate",
+                             "CbBxAdminRecoverAdvisorAttr",
+                             "EdAdminRecoverAdvisorRate",
+                             "EdAdminCityLimit",
+                             "SpBtnAdminCostShow",
+                             "EdAdminCostPunish",
+                             "CkBxKeepBuilding"}) {
         QWidget *w = widget<QWidget>(name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible()) << name;

@@ -39,16 +39,19 @@ TEST(PoliticBlocks, GivenBytesAreReproduced)
         std::uint32_t address;
         Bytes bytes;
     } given[] = {
-        {"PoliticConstruction", 0x008A9DE8, {0xC1, 0xE9, 0x1F, 0x01, 0xD1, 0x69, 0xC3, 0x64, 0x00, 0x00, 0x00, 0xBB, 0x64, 0x00,
-                                             0x00, 0x00, 0x99, 0xF7, 0xFB, 0x8B, 0xD8, 0xE9, 0x66, 0x14, 0xD1, 0xFF, 0xCC, 0xCC}},
-        {"PoliticTraining", 0x008A9DB8, {0x69, 0xC0, 0x64, 0x00, 0x00, 0x00, 0xB9, 0x64, 0x00, 0x00, 0x00, 0x99, 0xF7, 0xF9,
-                                         0x8B, 0xF0, 0x83, 0xC6, 0x03, 0xE9, 0x54, 0xA2, 0xD1, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC}},
-        {"PoliticTrainingPlus", 0x008A9DD4, {0x69, 0xC6, 0x96, 0x00, 0x00, 0x00, 0xB9, 0x64, 0x00, 0x00, 0x00, 0x99, 0xF7,
-                                             0xF9, 0xE9, 0x64, 0xA2, 0xD1, 0xFF, 0xCC}},
+        {"PoliticConstruction", 0x008A9DE8, {0xC1, 0xE9, 0x1F, 0x01, 0xD1, 0x69, 0xC3, 0x64, 0x00, 0x00,
+                                             0x00, 0xBB, 0x64, 0x00, 0x00, 0x00, 0x99, 0xF7, 0xFB, 0x8B,
+                                             0xD8, 0xE9, 0x66, 0x14, 0xD1, 0xFF, 0xCC, 0xCC}},
+        {"PoliticTraining", 0x008A9DB8, {0x69, 0xC0, 0x64, 0x00, 0x00, 0x00, 0xB9, 0x64, 0x00, 0x00,
+                                         0x00, 0x99, 0xF7, 0xF9, 0x8B, 0xF0, 0x83, 0xC6, 0x03, 0xE9,
+                                         0x54, 0xA2, 0xD1, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC}},
+        {"PoliticTrainingPlus", 0x008A9DD4, {0x69, 0xC6, 0x96, 0x00, 0x00, 0x00, 0xB9, 0x64, 0x00, 0x00,
+                                             0x00, 0x99, 0xF7, 0xF9, 0xE9, 0x64, 0xA2, 0xD1, 0xFF, 0xCC}},
         {"PoliticResearch", 0x008A9A9C, {0x6B, 0xC7, 0x28, 0xB9, 0x28, 0x00, 0x00, 0x00, 0x99, 0xF7, 0xF9, 0x8B,
                                          0xF8, 0xB9, 0xCC, 0xB3, 0x80, 0x07, 0xE9, 0x2B, 0xE4, 0xD2, 0xFF, 0xCC}},
-        {"PoliticLocalSearch", 0x008EB688, {0x8B, 0x44, 0x24, 0x10, 0x8B, 0x80, 0x98, 0x00, 0x00, 0x00, 0x50, 0xB9, 0x58, 0x19, 0x20, 0x07,
-                                            0xE8, 0x63, 0x56, 0xBA, 0xFF, 0xE9, 0x6C, 0x67, 0xCE, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}},
+        {"PoliticLocalSearch", 0x008EB688, {0x8B, 0x44, 0x24, 0x10, 0x8B, 0x80, 0x98, 0x00, 0x00, 0x00, 0x50,
+                                            0xB9, 0x58, 0x19, 0x20, 0x07, 0xE8, 0x63, 0x56, 0xBA, 0xFF, 0xE9,
+                                            0x6C, 0x67, 0xCE, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}},
     };
     for (const auto &g : given) {
         SCOPED_TRACE(g.name);
@@ -220,8 +223,9 @@ TEST_P(MerchantLimit, KeepsTheSmallerAndDoublesForTheSkill)
         std::uint32_t limit;
         bool general, skill;
         std::int32_t result;
-    } cases[] = {{80000, 50000, true, false, 50000}, {80000, 50000, true, true, 80000}, {120000, 50000, true, true, 100000},
-                 {300, 50000, false, false, 300},    {300, 0, true, false, 0},          {70000, 50000, false, true, 50000}};
+    } cases[] = {
+        {80000, 50000, true, false, 50000}, {80000, 50000, true, true, 80000}, {120000, 50000, true, true, 100000},
+        {300, 50000, false, false, 300},    {300, 0, true, false, 0},          {70000, 50000, false, true, 50000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.allowed << " " << c.limit << " " << c.skill);
         X86Emulator cpu;
@@ -229,13 +233,14 @@ TEST_P(MerchantLimit, KeepsTheSmallerAndDoublesForTheSkill)
         cpu.poke32(block.addressOf("slot_limit"), c.limit);
         constexpr std::uint32_t kGeneral = 0x00600000;
         cpu.stub(0x005CA5F0, 0, std::uint32_t(c.allowed), X86Emulator::Removal::Caller);
-        cpu.stub(0x004890F0, 1,
-                 [&](const testsupport::StubCall &call) {
-                     EXPECT_EQ(call.ecx, kGeneral);
-                     EXPECT_EQ(call.args.at(0), 274u);
-                     return c.skill ? 1u : 0u;
-                 },
-                 GetParam());
+        cpu.stub(
+            0x004890F0, 1,
+            [&](const testsupport::StubCall &call) {
+                EXPECT_EQ(call.ecx, kGeneral);
+                EXPECT_EQ(call.args.at(0), 274u);
+                return c.skill ? 1u : 0u;
+            },
+            GetParam());
         std::vector<std::uint32_t> stack(13, 0x5A5A5A5A);
         stack[12] = c.general ? kGeneral : 0;  // [esp+30h]
         constexpr std::uint32_t kBack = 0x005CA90A;
@@ -265,7 +270,7 @@ TEST(PoliticBlocks, DispatchRefusesAdditionalFacilitiesWithoutTheirTechnique)
         std::uint32_t kind;
         bool owned;
         std::uint32_t exit;
-    } cases[] = {{40, false, kRefused}, {40, true, kAllowed}, {45, false, kRefused}, {46, false, kAllowed},
+    } cases[] = {{40, false, kRefused}, {40, true, kAllowed},  {45, false, kRefused}, {46, false, kAllowed},
                  {49, false, kAllowed}, {39, false, kAllowed}, {50, false, kAllowed}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -307,8 +312,11 @@ TEST(PoliticBlocks, DelegatedCorpsSeesTheCostOfTheKeptCommands)
     const struct {
         bool delegated, keepGeneral, keepBuilding;
         std::uint32_t move, summon, remove;
-    } cases[] = {{true, false, false, 7, 7, 7},     {true, true, false, 256, 256, 7}, {true, false, true, 7, 7, 256},
-                 {true, true, true, 256, 256, 256}, {false, true, true, 7, 7, 7}};
+    } cases[] = {{true, false, false, 7, 7, 7},
+                 {true, true, false, 256, 256, 7},
+                 {true, false, true, 7, 7, 256},
+                 {true, true, true, 256, 256, 256},
+                 {false, true, true, 7, 7, 7}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.delegated << c.keepGeneral << c.keepBuilding);
         X86Emulator cpu;

@@ -16,13 +16,13 @@ TEST_F(PoliticPageControls, FormDefaultsHintsAndLengths)
         const char *hint;
         int maxLength;
     } fields[] = {
-        {&f.EdDevelopSpeed, "100", "范围：0-500", 3},     {&f.EdSoldLimit, "50000", "范围：0-1000000", 7},
-        {&f.EdMachDockBase, "10", "范围：1-72", 2},       {&f.EdRecruitFee, "300", "范围：0-5000", 4},
-        {&f.EdAmicableCost, "1000", "范围：0-10000", 5},  {&f.EdSPGain, "50", "范围：1-500", 3},
-        {&f.EdSPLimit, "10000", "范围：0-60000", 5},      {&f.EdHDSkill, "2", "范围：0-100", 3},
-        {&f.EdTQSkill, "5", "范围：0-100", 3},            {&f.EdRapidResearch, "2", "范围：0-50", 2},
-        {&f.EdAdminRecoverBase, "10", "范围：0-200", 3},  {&f.EdAdminCostPunish, "10", "范围：0-50", 2},
-        {&f.EdAdminCityLimit, "6", "范围：1-42", 2},      {&f.EdPatrolEffi, "100", "范围：0-500", 3},
+        {&f.EdDevelopSpeed, "100", "范围：0-500", 3},    {&f.EdSoldLimit, "50000", "范围：0-1000000", 7},
+        {&f.EdMachDockBase, "10", "范围：1-72", 2},      {&f.EdRecruitFee, "300", "范围：0-5000", 4},
+        {&f.EdAmicableCost, "1000", "范围：0-10000", 5}, {&f.EdSPGain, "50", "范围：1-500", 3},
+        {&f.EdSPLimit, "10000", "范围：0-60000", 5},     {&f.EdHDSkill, "2", "范围：0-100", 3},
+        {&f.EdTQSkill, "5", "范围：0-100", 3},           {&f.EdRapidResearch, "2", "范围：0-50", 2},
+        {&f.EdAdminRecoverBase, "10", "范围：0-200", 3}, {&f.EdAdminCostPunish, "10", "范围：0-50", 2},
+        {&f.EdAdminCityLimit, "6", "范围：1-42", 2},     {&f.EdPatrolEffi, "100", "范围：0-500", 3},
         {&f.EdPeaceDownProb, "50", "范围：0-100", 3},
     };
     for (const auto &field : fields) {
@@ -60,8 +60,9 @@ TEST_F(PoliticPageControls, TheCommandCostPanelIsAGroupOfItsOwn)
 TEST_F(PoliticPageControls, FieldsAndTheCostTableTakeDigitsOnly)
 {
     auto &f = *form;
-    for (forms::Control *control : {static_cast<forms::Control *>(&f.EdSoldLimit), static_cast<forms::Control *>(&f.VLEAdminCost),
-                                    static_cast<forms::Control *>(&f.EdPeaceDownLimit)}) {
+    for (forms::Control *control :
+         {static_cast<forms::Control *>(&f.EdSoldLimit), static_cast<forms::Control *>(&f.VLEAdminCost),
+          static_cast<forms::Control *>(&f.EdPeaceDownLimit)}) {
         SCOPED_TRACE(control->name());
         auto *edit = dynamic_cast<forms::Edit *>(control);
         auto &handler = edit ? edit->OnKeyPress : dynamic_cast<forms::ValueListEditor *>(control)->OnKeyPress;

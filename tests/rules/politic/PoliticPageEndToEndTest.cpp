@@ -54,7 +54,7 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x005C6D07, 1), testsupport::Bytes{0x95});
     EXPECT_EQ(read(0x09A91D84, 1), testsupport::Bytes{0x47});
     EXPECT_EQ(read32(0x005CBA85), 300u);
-    EXPECT_EQ(read32(0x005C2FD6), 0xFFFFFE0Cu);  // -500
+    EXPECT_EQ(read32(0x005C2FD6), 0xFFFFFE0Cu);                        // -500
     EXPECT_EQ(read(0x004B64B8, 2), (testsupport::Bytes{0x10, 0x27}));  // 10000
     EXPECT_EQ(read(0x0084A9BE + 16 * 6, 1), testsupport::Bytes{30});
     EXPECT_EQ(read(0x008A9A9E, 1), testsupport::Bytes{40});

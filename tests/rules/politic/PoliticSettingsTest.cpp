@@ -16,7 +16,8 @@ protected:
     std::vector<std::string> politicLines()
     {
         const auto lines = elementLines();
-        auto first = std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.rfind("<DevelopSpeed ", 0) == 0; });
+        auto first =
+            std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.rfind("<DevelopSpeed ", 0) == 0; });
         auto last = std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.rfind("<KeepBuilding ", 0) == 0; });
         if (first == lines.end() || last == lines.end())
             return {};
