@@ -230,8 +230,9 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // code is not written: its refresh calls that code's routine at
         // 0x0090A198 (CONTRIBUTING.md, "Blocks left out"). Its hooks, the
         // rewritten cost functions and getters stay the game's own.
-        const blocks::Block *engine = context.usable(blocks::rules::find("PoliticActionPoints"));
-        game::WriteBlock(writer, engine);
+        const blocks::Block *found = context.usable(blocks::rules::find("PoliticActionPoints"));
+        game::WriteBlock(writer, found);
+        const blocks::Block *engine = found && writer.blockWritten(found->address) ? found : nullptr;
 
         // 16. Command costs and the surcharge, written into the engine.
         if (c.CkBxAdminCost.checked()) {

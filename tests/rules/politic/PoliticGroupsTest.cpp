@@ -211,6 +211,7 @@ TEST_F(PoliticGroups, BadFieldEndsTheWholeApply)
 
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(form->ProgBar.visible());
+        EXPECT_EQ(form->ProgBar.position(), 4) << "where the tactics page left it";
         EXPECT_FALSE(laterStepRan);
         ASSERT_FALSE(memory->log().empty());
         EXPECT_EQ(memory->log().back().address, c.lastWrite);
