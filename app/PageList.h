@@ -29,18 +29,18 @@
 #include "rules/general/GeneralPage.h"
 #include "rules/general/GeneralSettingsElements.h"
 #include "rules/army/ArmySettingsElements.h"
+#include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPage.h"
 #include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
-#include "rules/tactics/TacticsPageControls.h"
+#include "rules/tactics/TacticsPage.h"
 
 namespace app {
 
 // Pages whose rules are not built yet: their controls and tab sheets only.
-using TTacticsPage = rules::ControlsOnlyPage<rules::TTacticsPageControls, &rules::TTacticsPageControls::TSTactics>;
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::TCastlePageControls::TSCastle>;
@@ -53,17 +53,17 @@ using TSkillPages =
 
 }  // namespace app
 
-// clang-format off
-#define VARN_PAGE_LIST(VARN_PAGE)                                                    \
+// clang-format off (one unaligned line per page: adding a page changes only its own line)
+#define VARN_PAGE_LIST(VARN_PAGE) \
     VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
-    VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements)          \
-    VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)                          \
-    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)                      \
-    VARN_PAGE(app::TCastlePage, buildNoView, nullptr)                                \
-    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr)                          \
+    VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements) \
+    VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
+    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
+    VARN_PAGE(app::TCastlePage, buildNoView, nullptr) \
+    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
-    VARN_PAGE(app::TNationalPage, buildNoView, nullptr)                              \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr)                                \
+    VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
+    VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on
 

@@ -24,8 +24,9 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
         if (step.run)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "ApplyArmyPage", "PoliticsAndNationalGroups",
-                                               "ApplyPoliticPage", "FinishApplyProgress"}));
+                                               "GeneralGroups", "ApplyArmyPage",
+                                               "ApplyTacticsPage", "PoliticsAndNationalGroups", "ApplyPoliticPage",
+                                               "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)
