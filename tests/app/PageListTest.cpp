@@ -25,8 +25,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
                                                "GeneralGroups", "ApplyArmyPage",
-                                               "ApplyTacticsPage", "PoliticsAndNationalGroups", "ApplyPoliticPage",
-                                               "FinishApplyProgress"}));
+                                               "ApplyTacticsPage", "CastleGroups", "PoliticsAndNationalGroups",
+                                               "ApplyPoliticPage", "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)
