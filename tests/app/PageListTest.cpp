@@ -32,6 +32,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "ApplyArmyPage",
                          "ApplyTacticsPage",
                          "CastleGroups",
+                         "PoliticsAndNationalGroups",
+                         "ApplyPoliticPage",
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
