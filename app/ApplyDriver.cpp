@@ -109,8 +109,8 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         {"ApplyModSupportPage", nullptr, -1},
         {"DuelRebellionAndAIGroups", nullptr, 5},
         {"ApplySkillTable", nullptr, 80},
-        {"ApplySkillEffects", nullptr, 90},
-        {"ApplyAutoPackages", nullptr, 100},
+        {"ApplySkillEffects", &TMainForm::ApplySkillEffects, 90},
+        {"ApplyAutoPackages", &TMainForm::ApplyAutoPackages, 100},
         {"FinishApplyProgress", &TMainForm::FinishApplyProgress, -1},
     };
 }

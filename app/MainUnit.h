@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/Controls.h"
+#include "packages/PackagePages.h"
 #include "packages/SkillPageControls.h"
 #include "platform/GameMemory.h"
 #include "platform/PatchForms.h"
@@ -20,6 +21,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace packages {
+class TCryptForm;
+}
 
 namespace app {
 
@@ -75,7 +80,8 @@ class TMainForm : public forms::Form,
                   public rules::TPoliticPageControls,
                   public rules::TNationalPageControls,
                   public rules::TOthersPageControls,
-                  public packages::TSkillPageControls {
+                  public packages::TSkillPageControls,
+                  public packages::TPackagePages {
 public:
     TMainForm();
     ~TMainForm() override;
@@ -84,7 +90,7 @@ public:
     TAboutForm *AboutForm = nullptr;
     TLevelForm *LevelForm = nullptr;
     TWaitingForm *WaitingForm = nullptr;
-    forms::Form *CryptForm = nullptr;
+    packages::TCryptForm *CryptForm = nullptr;
     forms::Form *EditorForm = nullptr;
 
     // The processes of the machine; tests may put their own.
@@ -99,7 +105,7 @@ public:
     std::string CurrentSettingsFile;
 
     // Writes into the attached game, counting failures.
-    game::PatchWriter &Game() { return writer_; }
+    game::PatchWriter &Game() override { return writer_; }
 
     // Start-up.
     void FormShow();
@@ -120,7 +126,7 @@ public:
 
     // The apply command.
     void BtnApplyClick();
-    void SetProgress(int n);
+    void SetProgress(int n) override;
     void InstallBasePatches();
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that
@@ -156,9 +162,15 @@ public:
     // ---- end of general page ----
 
     // Services of the neighbouring subsystems.
-    void LoadEffectPackage(const std::string &path);
     void LoadSettingsFile(const std::string &path);
-    int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
+
+    // What the skill-effect and custom-package pages ask of the main window.
+    std::string PackageAppPath() const override { return AppPath; }
+    bool PackageLogOn() const override { return SpBtnLog.down(); }
+    bool PackageConvertText() const override { return SpBtnSChn.down(); }
+    bool PackageGameAttached() const override { return BtnApply.enabled(); }
+    std::vector<packages::StatusRow> PackageStatusRows() const override;
+    int PackagePageHeight() const override { return 570; }
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.

@@ -1,10 +1,7 @@
-// The effect-package loader and the settings-file reader in the form the
-// start-up needs: they open and check their files; the packages' items and the
-// settings' elements are taken over by their own subsystems.
+// The settings-file reader in the form the start-up needs: it opens and
+// checks its file; the settings' elements are taken over by their subsystem.
 #include "app/MainUnit.h"
 
-#include "common/CipherSettings.h"
-#include "common/PackageCipher.h"
 #include "platform/Paths.h"
 
 #include <pugixml.hpp>
@@ -25,25 +22,6 @@ void parseXml(pugi::xml_document &doc, const std::string &bytes, const std::stri
 }
 
 }  // namespace
-
-void TMainForm::LoadEffectPackage(const std::string &path)
-{
-    bool encrypted = common::IsEncryptedPackage(path);
-    std::string bytes;
-    if (!platform::readWholeFile(path, bytes))
-        throw std::runtime_error("无法打开文件 " + path);
-    if (encrypted) {
-        std::vector<std::uint8_t> plain;
-        auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
-        if (!common::DecryptPackageStream({data, bytes.size()}, plain, common::PackageOuterKey(), false, 0))
-            throw std::runtime_error("无法解密文件 " + path);
-        bytes.assign(plain.begin(), plain.end());
-    }
-    pugi::xml_document doc;
-    parseXml(doc, bytes, path);
-    if (!doc.document_element())
-        throw std::runtime_error(path + ": no root element");
-}
 
 void TMainForm::LoadSettingsFile(const std::string &path)
 {
