@@ -1,0 +1,1 @@
+#include "tests/packages/PagesFixture.h"
