@@ -81,6 +81,7 @@ class TMainForm : public forms::Form,
                   public rules::TNationalPageControls,
                   public rules::TOthersPageControls,
                   public packages::TSkillPageControls,
+                  public packages::PackageHost,
                   public packages::TPackagePages {
 public:
     TMainForm();

@@ -31,7 +31,7 @@ void TPackagePages::LstVwCMPackageDblClick()
     std::fill(CustomItemTable.begin(), CustomItemTable.end(), nullptr);
 
     const std::string path =
-        platform::appFile(PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(selected).Caption + ".vcp");
+        platform::appFile(host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(selected).Caption + ".vcp");
     pugi::xml_document doc;
     LoadPackageDocument(doc, path);  // a file that is no XML document throws to the caller
 
@@ -112,18 +112,18 @@ void TPackagePages::NCheckReverseClick()
 
 void TPackagePages::BtnCustomizeApplyClick()
 {
-    if (!PackageGameAttached()) {
+    if (!host().PackageGameAttached()) {
         forms::ui().showMessage("未找到MORAVPK.exe内存区！");
         return;
     }
-    Game().resetCounts();
+    host().Game().resetCounts();
     try {
         ApplyCustomPackage();
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());
         return;
     }
-    if (int failed = Game().failedWrites(); failed > 0)
+    if (int failed = host().Game().failedWrites(); failed > 0)
         forms::ui().showMessage("有 " + std::to_string(failed) +
                                 " 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
     else
@@ -143,7 +143,7 @@ void TPackagePages::ApplyCustomPackage()
     ApplyLog log;
     log.add("加载自定义包: " + EdCMPFile.text());
     log.add("开始写入自定义修改...");
-    PackageWriteTarget target{Game(), PackageConvertText(), log};
+    PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
     for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
         TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
         if (!item)

@@ -52,7 +52,7 @@ void TPackagePages::SpBtnEffectExportClick()
 {
     forms::FileDialogRequest request;
     request.filter = SeparateFilter;
-    request.initialDir = PackageAppPath();
+    request.initialDir = host().PackageAppPath();
     request.defaultExt = "*.*";
     request.fileName = "*.veft";
     std::optional<std::string> path = forms::ui().saveFileDialog(request);
@@ -106,7 +106,7 @@ void TPackagePages::SpBtnEffectImportClick()
 {
     forms::FileDialogRequest request;
     request.filter = SeparateFilter;
-    request.initialDir = PackageAppPath();
+    request.initialDir = host().PackageAppPath();
     request.defaultExt = "*.*";
     request.fileName = "*.veft";
     std::optional<std::string> path = forms::ui().openFileDialog(request);

@@ -79,7 +79,7 @@ std::string TPackagePages::LoadEffectPackages()
     LstVwSkillEffect.clear();
     std::string failed;
     for (const char *file : EffectPackageFiles) {
-        std::string path = platform::appFile(PackageAppPath(), file);
+        std::string path = platform::appFile(host().PackageAppPath(), file);
         try {
             LoadEffectPackage(path);
         } catch (const std::exception &e) {
@@ -135,7 +135,7 @@ void TPackagePages::ApplySkillEffects()
         return;
     ApplyLog log;
     log.add("开始写入特技效果...");
-    PackageWriteTarget target{Game(), PackageConvertText(), log};
+    PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
     for (int r = 0; r < LstVwSkillEffect.count(); ++r) {
         int n = effectNumber(LstVwSkillEffect.item(r).Caption);
         TSkillEffectItem *item = n >= 0 ? SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
@@ -147,7 +147,7 @@ void TPackagePages::ApplySkillEffects()
         for (const auto &param : item->Params)
             WriteParam(target, *param);
         // 80 ... 90 over the rows, whatever their number.
-        SetProgress(80 + 10 * (r + 1) / LstVwSkillEffect.count());
+        host().SetProgress(80 + 10 * (r + 1) / LstVwSkillEffect.count());
     }
     log.add("写入特技效果成功！");
     saveLog(log, "ApplySkillEffect");

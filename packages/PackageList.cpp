@@ -43,7 +43,7 @@ void setNumber(forms::ListItem &row, const std::string &text)
 void TPackagePages::ListCustomPackages()
 {
     LstVwCMPackage.clear();
-    std::vector<std::string> names = platform::folderEntries(platform::appFile(PackageAppPath(), "\\customize"));
+    std::vector<std::string> names = platform::folderEntries(platform::appFile(host().PackageAppPath(), "\\customize"));
     // The listing is in name order, so a package comes before the longer
     // names that begin with its name.
     std::sort(names.begin(), names.end());
@@ -158,7 +158,7 @@ void TPackagePages::ApplyAutoPackages()
     for (int k = 0; k < c; ++k) {
         if (hasNumber(LstVwCMPackage.item(k))) {
             const std::string path = platform::appFile(
-                PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(k).Caption + ".vcp");
+                host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(k).Caption + ".vcp");
             LstVwCMPackage.select(k);
             // The package open on the page is written as it stands there,
             // unsaved ticks and values included; any other one is opened
@@ -169,7 +169,7 @@ void TPackagePages::ApplyAutoPackages()
                 ApplyCustomPackage();
         }
         // 90 ... 100 over the packages, however many there are.
-        SetProgress(90 + 10 * (k + 1) / c);
+        host().SetProgress(90 + 10 * (k + 1) / c);
     }
 }
 

@@ -75,7 +75,8 @@ TPackagePages::TPackagePages(forms::Form *f)
       CbBxCMPParamList(CMPEditors.List),
       CkBxCMPParamMulti(CMPEditors.Multi),
       SkillEffectTable(SkillEffectTableSize, nullptr),
-      CustomItemTable(CustomItemTableSize, nullptr)
+      CustomItemTable(CustomItemTableSize, nullptr),
+      form_(f)
 {
     LstVwSkillEffect.setHint("双击参数可以进行设置");
     SpBtnEffectRefresh.setHint("重新加载特技效果配置");
@@ -157,9 +158,9 @@ int TPackagePages::FindCaption(const forms::ListView &list, const std::string &t
 
 void TPackagePages::saveLog(const ApplyLog &log, const std::string &prefix)
 {
-    if (!PackageLogOn())
+    if (!host().PackageLogOn())
         return;
-    if (!log.save(PackageAppPath(), prefix))
+    if (!log.save(host().PackageAppPath(), prefix))
         forms::ui().showMessage("无法写入应用日志（" + prefix + "），应用继续进行。");
 }
 

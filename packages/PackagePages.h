@@ -5,8 +5,8 @@
 //
 // The main window inherits this class; the handlers keep their documented
 // names (TMainForm::LoadEffectPackage, TMainForm::ApplySkillEffects, ...).
-// What the pages need of the main window is asked through the virtual
-// functions at the end.
+// What the pages need of the main window they ask of their form, which must
+// be a PackageHost.
 #pragma once
 
 #include "forms/Controls.h"
@@ -66,10 +66,25 @@ struct TParamEditors {
     void hideAll();
 };
 
+// What the package pages ask of the window that holds them.
+class PackageHost {
+public:
+    virtual ~PackageHost() = default;
+    virtual game::PatchWriter &Game() = 0;
+    virtual void SetProgress(int n) = 0;
+    virtual std::string PackageAppPath() const = 0;
+    virtual bool PackageLogOn() const = 0;         // SpBtnLog down
+    virtual bool PackageConvertText() const = 0;   // SpBtnSChn down
+    virtual bool PackageGameAttached() const = 0;  // BtnApply enabled
+    virtual std::vector<StatusRow> PackageStatusRows() const = 0;  // LstVwStatus
+    virtual int PackagePageHeight() const = 0;     // height of the page control
+};
+
 class TPackagePages {
 public:
+    // f must be a PackageHost by the time a handler runs.
     explicit TPackagePages(forms::Form *f);
-    virtual ~TPackagePages();
+    ~TPackagePages();
     TPackagePages(const TPackagePages &) = delete;
     TPackagePages &operator=(const TPackagePages &) = delete;
 
@@ -192,17 +207,11 @@ public:
     // regard to case; -1 when none.
     static int FindCaption(const forms::ListView &list, const std::string &text);
 
-    // ---- What the pages ask of the main window ----
-    virtual game::PatchWriter &Game() = 0;
-    virtual void SetProgress(int n) = 0;
-    virtual std::string PackageAppPath() const = 0;
-    virtual bool PackageLogOn() const = 0;         // SpBtnLog down
-    virtual bool PackageConvertText() const = 0;   // SpBtnSChn down
-    virtual bool PackageGameAttached() const = 0;  // BtnApply enabled
-    virtual std::vector<StatusRow> PackageStatusRows() const = 0;  // LstVwStatus
-    virtual int PackagePageHeight() const = 0;     // height of the page control
+    // The tab sheets of the two pages, in tab order.
+    std::vector<forms::TabSheet *> sheets() { return {&TSEffect, &TSVCP}; }
 
 private:
+    PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
     struct EditTarget;
     void connectPackagePages();
     void closeEditors(TParamEditors &editors);
@@ -216,6 +225,7 @@ private:
     void saveLog(const class ApplyLog &log, const std::string &prefix);
     void selectAndScroll(int row);
 
+    forms::Form *form_;
     std::vector<std::unique_ptr<TSkillEffectPackage>> effectPackages_;
     std::unique_ptr<TCustomModifyPackage> openPackage_;
     // The list and row under the open editor (both pages share it).

@@ -72,7 +72,7 @@ void TPackagePages::FillStatusValueList(const std::string &preList, std::vector<
         names.push_back("普通");
         values.push_back("00");
     }
-    std::vector<StatusRow> rows = PackageStatusRows();
+    std::vector<StatusRow> rows = host().PackageStatusRows();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         names.push_back(rows[k].checked ? rows[k].caption : "- " + std::to_string(k + 1) + " -");
         values.push_back("0" + std::to_string(k + 1));
@@ -124,7 +124,7 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         forms::ListView &lv = editors.Multi;
         const int n = static_cast<int>(param.ItemNames.size());
         EditorPlace place{X + 2, T, w + 1, std::min(16 * n + 4, 134)};
-        if (place.Top + place.Height >= PackagePageHeight() - 20)
+        if (place.Top + place.Height >= host().PackagePageHeight() - 20)
             place.Top = place.Top - place.Height + 18;
         editors.MultiPlace = place;
         lv.setHint("选择参数：" + param.Name);

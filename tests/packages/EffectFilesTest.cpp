@@ -86,8 +86,9 @@ TEST_F(EffectFiles, ImportLinesByTable)
         EXPECT_EQ(params[1]->StringValue, c.text) << c.line;
         EXPECT_EQ(params[2]->ItemValues, c.checks) << c.line;
         EXPECT_EQ(ui.messages.size(), c.message ? 1u : 0u) << c.line;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(ui.messages[0], "效果配置格式错误！");
+        }
     }
 }
 

@@ -15,7 +15,7 @@
 
 namespace testsupport {
 
-class PagesForm : public forms::Form, public packages::TPackagePages {
+class PagesForm : public forms::Form, public packages::PackageHost, public packages::TPackagePages {
 public:
     PagesForm();
 
