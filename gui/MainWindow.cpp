@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include "gui/Binding.h"
+#include "gui/CryptWindow.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
 #include "gui/pages/PageLayout.h"
@@ -285,9 +286,10 @@ void MainWindow::buildDialogs()
         w->setObjectName("WaitingForm");
         ui_.registerWindow(*app_.WaitingForm, w);
     }
-    // Package tool and entity editor windows.
-    for (forms::Form *f : {static_cast<forms::Form *>(app_.CryptForm.get()),
-                           static_cast<forms::Form *>(app_.EditorForm.get())}) {
+    // Package tool window.
+    ui_.registerWindow(*app_.CryptForm, buildCryptWindow(*app_.CryptForm, this));
+    // Entity editor window.
+    for (forms::Form *f : {static_cast<forms::Form *>(app_.EditorForm.get())}) {
         auto *w = new QWidget(this, Qt::Window);
         w->setObjectName(qs(f->name()));
         w->resize(f->clientWidth, f->clientHeight);

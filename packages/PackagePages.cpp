@@ -113,6 +113,11 @@ void TPackagePages::connectPackagePages()
     LstVwSkillEffect.OnCompare = [this](const forms::ListItem &a, const forms::ListItem &b) {
         return LstVwSkillEffectCompare(a, b);
     };
+    LstVwSkillEffect.OnClick = [this] {
+        int row = LstVwSkillEffect.selectedIndex();
+        if (row >= 0)
+            LstVwSkillEffectSelectItem(row, true);
+    };
     SpBtnEffectRefresh.OnClick = [this] { SpBtnEffectRefreshClick(); };
     SpBtnEffectExport.OnClick = [this] { SpBtnEffectExportClick(); };
     SpBtnEffectImport.OnClick = [this] { SpBtnEffectImportClick(); };

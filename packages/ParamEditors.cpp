@@ -141,6 +141,10 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         return;
     }
     editors.WantsFocus = true;
+    // The front end places the editor again even when nothing else of it changed.
+    editors.Single.touch();
+    editors.List.touch();
+    editors.Multi.touch();
 }
 
 void TPackagePages::LstVwSkillEffectDblClick(const ListHit &hit)
@@ -206,6 +210,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
             forms::ui().showMessage("请正确填写" + param->Name + "【" + std::to_string(param->Min) + "～" +
                                     std::to_string(param->Max) + "】!");
             editors.WantsFocus = true;
+            editors.Single.touch();
             return;
         }
     } else if (param->Type == "Float") {
@@ -214,6 +219,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
             forms::ui().showMessage("请正确填写" + param->Name + "【" + FormatFloat3(param->FloatMin) + "～" +
                                     FormatFloat3(param->FloatMax) + "】!");
             editors.WantsFocus = true;
+            editors.Single.touch();
             return;
         }
         param->FloatValue = v;
@@ -223,6 +229,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         if (text.find(',') != std::string::npos) {
             forms::ui().showMessage(CommaMessage);
             editors.WantsFocus = true;
+            editors.Single.touch();
             return;
         }
         param->StringValue = text;

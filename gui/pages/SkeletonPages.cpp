@@ -50,16 +50,4 @@ void buildSkillPage(QWidget *page, app::TMainForm &f)
     layout->addWidget(bound(f.LstVwSkill));
 }
 
-void buildEffectPage(QWidget *page, app::TMainForm &f)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwSkillEffect));
-}
-
-void buildPackagePage(QWidget *page, app::TMainForm &f)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwCMPackage));
-}
-
 }  // namespace gui
