@@ -4,11 +4,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -72,6 +73,46 @@ private:
     std::function<void()> exit_;
 };
 
+// Remembers where the last double-click on a list's rows happened.
+class DoubleClickSpot : public QObject {
+public:
+    explicit DoubleClickSpot(QObject *parent) : QObject(parent) {}
+    QPoint spot;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            spot = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Hands Enter to an edit's key handler as the character 13.
+class ReturnKey : public QObject {
+public:
+    ReturnKey(QObject *parent, forms::Edit &edit) : QObject(parent), edit_(edit) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && edit_.OnKeyPress) {
+                Bindings::instance().dispatch([this] {
+                    char32_t c = 13;
+                    edit_.OnKeyPress(c);
+                });
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    forms::Edit &edit_;
+};
+
 void paintAsTip(QWidget *w)
 {
     QPalette p = w->palette();
@@ -102,13 +143,16 @@ void bindParamEditors(QWidget *parent, QTreeWidget *list, packages::TParamEditor
     Bindings::instance().add(
         std::make_unique<PlaceBinder>(editors.Multi, multi, editors.MultiPlace, editors.WantsFocus));
     single->installEventFilter(new ExitFilter(single, editors.Single, handlers.exitSingle));
+    forwardReturn(single, editors.Single);
     combo->installEventFilter(new ExitFilter(combo, editors.List, handlers.exitList));
     multi->installEventFilter(new ExitFilter(multi, editors.Multi, handlers.exitMulti));
 
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [list, parent, open = handlers.open](
+    auto *spot = new DoubleClickSpot(list->viewport());
+    list->viewport()->installEventFilter(spot);
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [list, parent, spot, open = handlers.open](
                                                                        QTreeWidgetItem *item, int) {
         QWidget *viewport = list->viewport();
-        const QPoint at = viewport->mapFromGlobal(QCursor::pos());
+        const QPoint at = spot->spot;
         packages::ListHit hit;
         hit.row = list->indexOfTopLevelItem(item);
         int column = list->header()->logicalIndexAt(at.x());
@@ -124,6 +168,11 @@ void bindParamEditors(QWidget *parent, QTreeWidget *list, packages::TParamEditor
         hit.listTop = origin.y();
         Bindings::instance().dispatch([open, hit] { open(hit); });
     });
+}
+
+void forwardReturn(QWidget *w, forms::Edit &edit)
+{
+    w->installEventFilter(new ReturnKey(w, edit));
 }
 
 void keepColumnWidths(QTreeWidget *list, const forms::ListView &view)
