@@ -9,7 +9,8 @@ Application::Application()
     LevelForm = std::make_unique<TLevelForm>();
     WaitingForm = std::make_unique<TWaitingForm>();
     CryptForm = std::make_unique<packages::TCryptForm>();
-    EditorForm = std::make_unique<editor::TEditorForm>();
+    EditorHost = MakeEditorHost(*MainForm);
+    EditorForm = std::make_unique<editor::TEditorForm>(EditorHost.get());
 
     MainForm->AboutForm = AboutForm.get();
     MainForm->LevelForm = LevelForm.get();

@@ -2,6 +2,7 @@
 // and group in their fixed order.
 #include "app/MainUnit.h"
 
+#include "app/CommandScope.h"
 #include "app/patches/BasePatches.h"
 #include "blocks/app.h"
 #include "common/Commonfunction.h"
@@ -9,8 +10,10 @@
 #include "app/patches/UiDataFile.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -20,16 +23,6 @@ constexpr platform::GameAddress ReadinessAddress = 0x0720195C;
 constexpr std::uint32_t ColorWaiting = 0x00FFE599;
 constexpr int ReadinessPolls = 100;
 constexpr int ReadinessPause = 600;
-
-// Marks an apply as running for as long as it lives.
-class ApplyingFlag {
-public:
-    explicit ApplyingFlag(bool &flag) : flag_(flag) { flag_ = true; }
-    ~ApplyingFlag() { flag_ = false; }
-
-private:
-    bool &flag_;
-};
 
 }  // namespace
 
@@ -72,6 +65,18 @@ void TMainForm::ApplyUIDataFile(const std::string &relativePath)
     patches::ApplyUiDataFile(Game(), platform::appFile(AppPath, relativePath));
 }
 
+rules::ApplyContext TMainForm::applyContext()
+{
+    return {
+        .game = Game(),
+        .ui = forms::ui(),
+        .convertGameText = SpBtnSChn.down(),
+        .baseRoutine = [](platform::GameAddress routine) { return patches::BaseRoutineAt(routine); },
+        .usable = [](const blocks::Block *block) { return patches::BlockUsable(block); },
+        .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
+    };
+}
+
 void TMainForm::FinishApplyProgress()
 {
     ProgBar.setPosition(100);
@@ -85,13 +90,14 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
     // The order binds: later steps overwrite shared addresses and enter the
     // caves of earlier ones. A step without a function is not built yet and is
     // passed over. A driver group that fails a check ends the whole apply; a
-    // page applier handles its own failed check and the apply goes on.
-    return {
+    // page applier handles its own failed check and the apply goes on. The
+    // pages' steps are filled below from the page list.
+    std::vector<ApplyStep> steps = {
         {"InstallBasePatches", &TMainForm::InstallBasePatches, -1},
         {"DriverConstants", &TMainForm::WriteDriverConstants, -1},
         {"ApplySkillNameWidth", nullptr, 1},
-        {"ApplyGeneralPage", &TMainForm::ApplyGeneralPage, -1},
-        {"GeneralGroups", &TMainForm::ApplyGeneralGroups, -1},
+        {"ApplyGeneralPage", nullptr, -1},
+        {"GeneralGroups", nullptr, -1},
         {"ApplyTreasurePage", nullptr, 2},
         {"ApplyArmyPage", nullptr, -1},
         {"ApplyStatusPage", nullptr, 3},
@@ -109,19 +115,34 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         {"ApplyModSupportPage", nullptr, -1},
         {"DuelRebellionAndAIGroups", nullptr, 5},
         {"ApplySkillTable", nullptr, 80},
-        {"ApplySkillEffects", &TMainForm::ApplySkillEffects, 90},
-        {"ApplyAutoPackages", &TMainForm::ApplyAutoPackages, 100},
+        {"ApplySkillEffects", nullptr, 90},
+        {"ApplyAutoPackages", nullptr, 100},
         {"FinishApplyProgress", &TMainForm::FinishApplyProgress, -1},
     };
+    TPages::forEachPageType([&]<class Page>() {
+        for (const rules::ApplyEntry<Page> &entry : Page::applyEntries()) {
+            auto step = std::find_if(steps.begin(), steps.end(),
+                                     [&](const ApplyStep &s) { return std::string_view(s.name) == entry.step; });
+            if (step == steps.end() || step->run)
+                throw std::logic_error(std::string("no free apply step named ") + entry.step);
+            step->run = [run = entry.run](TMainForm &form) { (static_cast<Page &>(form).*run)(); };
+        }
+    });
+    return steps;
 }
 
 void TMainForm::BtnApplyClick()
 {
-    // A press while an apply runs (from one of its message pumps) does nothing.
-    if (applying_)
+    // A press while an apply or another command runs (from one of its message
+    // pumps) does nothing.
+    if (commandRunning_)
         return;
-    ApplyingFlag flag(applying_);
+    CommandScope running(commandRunning_);
+    ApplyAll();
+}
 
+void TMainForm::ApplyAll()
+{
     BtnAttachedClick();
     if (!BtnApply.enabled()) {
         forms::ui().showMessage(" 没有找到正运行的MORAVPK");

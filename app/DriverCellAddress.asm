@@ -5,7 +5,7 @@
 bits 32
 org 0x008A9F74
 
-%define MAP_CELLS 0x06FB0E68
+%include "GameRoutines.inc"
 
 DriverCellAddress:
     movsx eax, word [ecx]
@@ -13,7 +13,7 @@ DriverCellAddress:
     imul eax, eax, 200
     add eax, ecx
     lea eax, [eax+eax*4]
-    lea eax, [eax*4+MAP_CELLS]
+    lea eax, [eax*4+GAME_MAP_CELLS]
     ret
 
     times 28-($-$$) db 0xCC

@@ -52,25 +52,14 @@ TToolbarControls::TToolbarControls(forms::Form *f)
 TMainForm::TMainForm()
     : forms::Form("MainForm", AppTitle),
       TToolbarControls(this),
-      rules::TGeneralPageControls(this),
-      rules::TArmyPageControls(this),
-      rules::TTacticsPageControls(this),
-      rules::TStratagemPageControls(this),
-      rules::TCastlePageControls(this),
-      rules::TShelterPageControls(this),
-      rules::TPoliticPageControls(this),
-      rules::TNationalPageControls(this),
-      rules::TOthersPageControls(this),
-      packages::TSkillPageControls(this),
-      packages::TPackagePages(this),
+      TPages(this),
       writer_([this] { return GameConfirmed ? hGameProcess.get() : nullptr; })
 {
     clientWidth = 850;
     clientHeight = 600;
 
-    for (forms::TabSheet *page : {&TSGeneral, &TSArmy, &TSTactics, &TSStratagem, &TSCastle, &TSShelter, &TSPolitic,
-                                  &TSNational, &TSOthers, &TSSkill, &TSEffect, &TSVCP})
-        PCMain.addPage(page);
+    for (forms::TabSheet *sheet : pageSheets())
+        PCMain.addPage(sheet);
 
     TimerScan.OnTimer = [this] { BtnAttachedClick(); };
     BtnApply.OnClick = [this] { BtnApplyClick(); };
@@ -85,9 +74,10 @@ TMainForm::TMainForm()
     ImgStart.OnClick = [this] { ImgStartClick(); };
     ImgFlashWording.OnClick = [this] { ImgStartClick(); };
 
-    ConnectGeneralPage();
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
+    // Last: the settings elements take the controls' state as their defaults.
+    ConnectSettings();
 }
 
 TMainForm::~TMainForm() = default;

@@ -1,20 +1,12 @@
 // The main window: tool bar, game connection, start-up and the rule pages.
 #pragma once
 
+#include "app/PageList.h"
 #include "forms/Controls.h"
-#include "packages/PackagePages.h"
-#include "packages/SkillPageControls.h"
 #include "platform/GameMemory.h"
 #include "platform/PatchForms.h"
-#include "rules/army/ArmyPageControls.h"
-#include "rules/castle/CastlePageControls.h"
-#include "rules/national/NationalPageControls.h"
-#include "rules/others/OthersPageControls.h"
-#include "rules/politic/PoliticPageControls.h"
-#include "rules/shelter/ShelterPageControls.h"
-#include "rules/general/GeneralPageControls.h"
-#include "rules/stratagem/StratagemPageControls.h"
-#include "rules/tactics/TacticsPageControls.h"
+#include "rules/Page.h"
+#include "settings/SettingsFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,18 +63,9 @@ struct TToolbarControls {
 
 class TMainForm : public forms::Form,
                   public TToolbarControls,
-                  public rules::TGeneralPageControls,
-                  public rules::TArmyPageControls,
-                  public rules::TTacticsPageControls,
-                  public rules::TStratagemPageControls,
-                  public rules::TCastlePageControls,
-                  public rules::TShelterPageControls,
-                  public rules::TPoliticPageControls,
-                  public rules::TNationalPageControls,
-                  public rules::TOthersPageControls,
-                  public packages::TSkillPageControls,
+                  public rules::PageHost,
                   public packages::PackageHost,
-                  public packages::TPackagePages {
+                  public TPages {  // every page of app/PageList.h
 public:
     TMainForm();
     ~TMainForm() override;
@@ -132,6 +115,7 @@ public:
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that
     // this build does not have. progressAfter >= 0: the progress set after it.
+    // The pages' steps are filled from their apply entries (app/PageList.h).
     struct ApplyStep {
         const char *name;
         std::function<void(TMainForm &)> run;
@@ -144,27 +128,27 @@ public:
     // "\ui-data\WidthOfSkillName-Enable.vui") and writes its records into the game.
     void ApplyUIDataFile(const std::string &relativePath);
 
-    // ---- General page (rules/general/) ----
-    // The page applier and the driver's own groups of the page (experience
-    // gain, merit, appointment, loyalty); ConnectGeneralPage wires the page's
-    // handlers and is called by the constructor.
-    void ApplyGeneralPage();
-    void ApplyGeneralGroups();
-    void ConnectGeneralPage();
-    void SpBtnLvExpShowClick();
-    void SpBtnABExpGainShowClick();
-    void SpBtnLvExpGainShowClick();
-    void SpBtnLvExpCloseClick();
-    void SpBtnABExpGainCloseClick();
-    void SpBtnLvExpGainCloseClick();
-    // Key filters shared with the later pages (rules/KeyFilters.h).
-    void EdFamousRemarkKeyPress(char32_t &key);
-    void VLEExpGainKeyPress(char32_t &key);
-    // ---- end of general page ----
+    // The context the page appliers write with.
+    rules::ApplyContext applyContext() override;
+
+    // ---- Settings files (settings/, app/SettingsCommands.cpp) ----
+    // The elements of every page, bound to the controls in the constructor.
+    settings::SettingsDocument Settings;
+    // Sets CurrentSettingsFile and the caption, then writes or reads the file;
+    // throws on failure (settings/SettingsFile.h). The reader reports each
+    // element that fails with its own message.
+    void WriteSettingsXml(const std::string &path);
+    void LoadSettingsFile(const std::string &path);
+    void SpBtnLoadClick();
+    void SpBtnSaveClick();
+    void SpBtnDefaultClick();
+    void SpBtnGameClick();
+    // Load, save, default, launch and apply exclude each other: while one
+    // runs (it may let window messages run), the others do nothing.
+    bool CommandRunning() const { return commandRunning_; }
+    // ---- end of settings files ----
 
     // Services of the neighbouring subsystems.
-    void LoadSettingsFile(const std::string &path);
-
     // What the skill-effect and custom-package pages ask of the main window.
     std::string PackageAppPath() const override { return AppPath; }
     bool PackageLogOn() const override { return SpBtnLog.down(); }
@@ -181,7 +165,9 @@ private:
     bool WaitForGameData();
     void WriteDriverConstants();
     void ReportFailedWrites();
-    bool applying_ = false;
+    void ApplyAll();
+    void ConnectSettings();
+    bool commandRunning_ = false;
     void fillDefaults();
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;

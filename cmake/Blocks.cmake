@@ -30,7 +30,9 @@
 # per target. Labels without "." are exported with their offsets (entry points
 # and parameter slots); every rel32 call or jump of the block is listed with
 # its target so that tests can check where the block leads. Sources may
-# %include files from their own folder.
+# %include files from their own folder, and GameRoutines.inc (app/patches/),
+# the named addresses and calling forms of the game's routines and of the
+# base routines.
 #
 # Call varn_blocks from the CMakeLists.txt that creates <target>, after it.
 
@@ -158,6 +160,8 @@ endif()
 find_program(VARN_NASM nasm REQUIRED)
 set(VARN_BLOCKS_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 set(VARN_BLOCKS_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated)
+# Folder of GameRoutines.inc, on every block's include path.
+set(VARN_BLOCKS_SHARED_DIR ${PROJECT_SOURCE_DIR}/app/patches)
 
 # The block type shared by every registry.
 file(CONFIGURE OUTPUT ${VARN_BLOCKS_INCLUDE_DIR}/blocks/Block.h @ONLY CONTENT [[
@@ -267,7 +271,7 @@ const Block *find(std::string_view name);
     set(map ${workdir}/${name}.map)
     add_custom_command(
       OUTPUT ${bin} ${lst} ${map}
-      COMMAND ${VARN_NASM} -f bin -I${dir}/ -o ${bin} -l ${lst} --before "[map all ${map}]"
+      COMMAND ${VARN_NASM} -f bin -I${dir}/ -I${VARN_BLOCKS_SHARED_DIR}/ -o ${bin} -l ${lst} --before "[map all ${map}]"
               -MD ${workdir}/${name}.d -MT ${bin} ${src}
       DEPENDS ${src}
       DEPFILE ${workdir}/${name}.d

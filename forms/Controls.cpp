@@ -192,6 +192,7 @@ ComboBox::ComboBox(Form *owner, std::string name, std::vector<std::string> items
     : Control(owner, std::move(name)), items_(std::move(items))
 {
     itemIndex_ = (itemIndex >= 0 && itemIndex < static_cast<int>(items_.size())) ? itemIndex : -1;
+    defaultIndex_ = itemIndex_;
 }
 
 void ComboBox::setItems(std::vector<std::string> items)
@@ -292,6 +293,11 @@ int ListView::selectedIndex() const
         if (items_[i].Selected)
             return static_cast<int>(i);
     return -1;
+}
+
+int ListView::selectedCount() const
+{
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const ListItem &it) { return it.Selected; }));
 }
 
 void ListView::select(int i)
@@ -497,8 +503,26 @@ PageControl::PageControl(Form *owner, std::string name) : Control(owner, std::mo
 
 void PageControl::setActivePageIndex(int i)
 {
-    if (i >= 0 && i < static_cast<int>(pages_.size()))
-        set(active_, i);
+    if (i < 0 || i >= static_cast<int>(pages_.size()) || i == active_)
+        return;
+    set(active_, i);
+    TabSheet *page = pages_[static_cast<std::size_t>(i)];
+    if (page->OnShow)
+        page->OnShow();
+}
+
+StatusBar::StatusBar(Form *owner, std::string name, std::vector<int> widths)
+    : Control(owner, std::move(name)), widths_(std::move(widths)), texts_(widths_.size())
+{
+}
+
+void StatusBar::setPanelText(int i, std::string text)
+{
+    auto &slot = texts_.at(static_cast<std::size_t>(i));
+    if (slot != text) {
+        slot = std::move(text);
+        touch();
+    }
 }
 
 Timer::Timer(Form *owner, std::string name, int interval, bool enabled)

@@ -126,6 +126,8 @@ public:
     void addItem(std::string item);
     void clearItems();
     int itemIndex() const { return itemIndex_; }
+    // The index the combo box was made with: its form default.
+    int defaultIndex() const { return defaultIndex_; }
     // Any index outside the items becomes -1 (no selection). A programmatic
     // change runs no handler; a user's choice (userSelect) runs OnChange.
     void setItemIndex(int index);
@@ -137,6 +139,7 @@ public:
 private:
     std::vector<std::string> items_;
     int itemIndex_ = -1;
+    int defaultIndex_ = -1;
 };
 
 class ListBox : public Control {
@@ -153,6 +156,7 @@ private:
 struct ListColumn {
     std::string caption;
     int width = 80;
+    int tag = 0;  // free for the list's owner (the entity lists keep their sort rule here)
     int minWidth = 0;  // 0: no limit
     int maxWidth = 0;  // 0: no limit
     bool operator==(const ListColumn &) const = default;
@@ -188,6 +192,7 @@ public:
     void setChecked(int i, bool on);
     // The first selected row, -1 when none.
     int selectedIndex() const;
+    int selectedCount() const;
     void select(int i);  // selects row i only (-1: none)
 
     // Sorts with OnCompare (a stable sort), or by caption when none is set.
@@ -196,6 +201,7 @@ public:
     Handler OnDblClick;
     Handler OnClick;
     std::function<void(int row)> OnItemChecked;  // a user toggled a row's check box
+    std::function<void(int column)> OnColumnClick;  // a user clicked a column header
 
     // A user toggling the check box of row i.
     void userToggle(int i);
@@ -336,6 +342,7 @@ private:
 class TabSheet : public Control {
 public:
     TabSheet(Form *owner, std::string name, std::string caption);
+    Handler OnShow;  // the sheet became the active page
 };
 
 class PageControl : public Control {
@@ -344,11 +351,26 @@ public:
     void addPage(TabSheet *page) { pages_.push_back(page); touch(); }
     const std::vector<TabSheet *> &pages() const { return pages_; }
     int activePageIndex() const { return active_; }
+    // Makes page i active; when it changes, runs the new page's OnShow.
     void setActivePageIndex(int i);
 
 private:
     std::vector<TabSheet *> pages_;
     int active_ = 0;
+};
+
+// A status bar of panels, each a text of a given width in pixels.
+class StatusBar : public Control {
+public:
+    StatusBar(Form *owner, std::string name, std::vector<int> widths);
+    int panelCount() const { return static_cast<int>(texts_.size()); }
+    int panelWidth(int i) const { return widths_.at(static_cast<std::size_t>(i)); }
+    const std::string &panelText(int i) const { return texts_.at(static_cast<std::size_t>(i)); }
+    void setPanelText(int i, std::string text);
+
+private:
+    std::vector<int> widths_;
+    std::vector<std::string> texts_;
 };
 
 // A timer: while enabled, OnTimer runs each time a full interval has passed.

@@ -19,6 +19,7 @@ struct FileDialogRequest {
     std::string initialDir;
     std::string defaultExt;
     std::string fileName;
+    int filterIndex = 1;      // the filter entry chosen at start, counted from 1
 };
 
 class Ui {

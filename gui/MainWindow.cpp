@@ -4,6 +4,7 @@
 #include "gui/CryptWindow.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
+#include "gui/editor/EditorWindow.h"
 #include "gui/pages/PageLayout.h"
 #include "gui/pages/Pages.h"
 
@@ -195,19 +196,14 @@ void MainWindow::buildPages()
     tabs_ = new QTabWidget(this);
     tabs_->setGeometry(0, 32, width(), height() - 32);
     Bindings::instance().bind(form_.PCMain, tabs_);
-    const std::map<std::string, void (*)(QWidget *, app::TMainForm &)> builders = {
-        {"TSGeneral", &buildGeneralPage}, {"TSArmy", &buildArmyPage},     {"TSTactics", &buildTacticsPage},
-        {"TSStratagem", &buildStratagemPage}, {"TSSkill", &buildSkillPage}, {"TSEffect", &buildEffectPage},
-        {"TSVCP", &buildPackagePage},
-    };
+    PageTabs pages;
     for (forms::TabSheet *sheet : form_.PCMain.pages()) {
         auto *page = new QWidget;
         page->setObjectName(qs(sheet->name()));
-        auto it = builders.find(sheet->name());
-        if (it != builders.end())
-            it->second(page, form_);
+        pages.add(*sheet, page);
         tabs_->addTab(page, qs(sheet->caption()));
     }
+    buildPageViews(pages, form_);
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int i) {
         Bindings::instance().dispatch([this, i] { form_.PCMain.setActivePageIndex(i); });
     });
@@ -286,16 +282,10 @@ void MainWindow::buildDialogs()
         w->setObjectName("WaitingForm");
         ui_.registerWindow(*app_.WaitingForm, w);
     }
+    // Entity editor window.
+    ui_.registerWindow(*app_.EditorForm, new EditorWindow(*app_.EditorForm, this));
     // Package tool window.
     ui_.registerWindow(*app_.CryptForm, buildCryptWindow(*app_.CryptForm, this));
-    // Entity editor window.
-    for (forms::Form *f : {static_cast<forms::Form *>(app_.EditorForm.get())}) {
-        auto *w = new QWidget(this, Qt::Window);
-        w->setObjectName(qs(f->name()));
-        w->resize(f->clientWidth, f->clientHeight);
-        Bindings::instance().bindWindow(*f, w);
-        ui_.registerWindow(*f, w);
-    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)

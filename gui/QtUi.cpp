@@ -55,8 +55,13 @@ void QtUi::showError(const std::string &text)
 
 std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &request)
 {
-    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), qs(request.initialDir),
-                                                qtFilter(request.filter));
+    const QString filter = qtFilter(request.filter);
+    const QStringList entries = filter.split(";;");
+    QString selected = request.filterIndex >= 1 && request.filterIndex <= entries.size()
+                           ? entries[request.filterIndex - 1]
+                           : QString();
+    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), qs(request.initialDir), filter,
+                                                selected.isEmpty() ? nullptr : &selected);
     if (name.isEmpty())
         return std::nullopt;
     return name.toUtf8().toStdString();
@@ -129,8 +134,14 @@ bool QtUi::openDocument(const std::string &pathOrUrl)
 
 void QtUi::processMessages()
 {
+    // Long loops call this once per step. The window is redrawn and its
+    // events run at most every few milliseconds: often enough to stay alive,
+    // without a repaint of every list for each of thousands of rows.
+    if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs)
+        return;
     Bindings::instance().refreshAll();
     QApplication::processEvents();
+    pumpClock_.start();
 }
 
 void QtUi::sleep(int milliseconds)

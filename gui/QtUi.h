@@ -3,6 +3,7 @@
 
 #include "forms/Ui.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <map>
@@ -31,7 +32,9 @@ public:
     QWidget *mainWindow = nullptr;
 
 private:
+    static constexpr int kPumpIntervalMs = 20;
     std::map<forms::Form *, QWidget *> windows_;
+    QElapsedTimer pumpClock_;
 };
 
 }  // namespace gui

@@ -67,7 +67,7 @@ void TPackagePages::LstVwCMPackageDblClick()
         for (std::size_t k = 0; k < item.Params.size(); ++k) {
             if (k + 1 >= LstVwCMItems.columns().size()) {
                 columns = LstVwCMItems.columns();
-                columns.push_back({"参数" + std::to_string(k + 1), 120, 100, 300});
+                columns.push_back({"参数" + std::to_string(k + 1), 120, 0, 100, 300});
                 LstVwCMItems.setColumns(std::move(columns));
             }
             LstVwCMItems.mutableItem(static_cast<int>(r)).SubItems.push_back(ParamCellText(*item.Params[k]));

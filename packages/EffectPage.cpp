@@ -64,7 +64,7 @@ void TPackagePages::LoadEffectPackage(const std::string &path)
         for (std::size_t j = 0; j < item->Params.size(); ++j) {
             if (j + 3 >= LstVwSkillEffect.columns().size()) {
                 auto columns = LstVwSkillEffect.columns();
-                columns.push_back({"参数" + std::to_string(j + 1), 120, 100, 300});
+                columns.push_back({"参数" + std::to_string(j + 1), 120, 0, 100, 300});
                 LstVwSkillEffect.setColumns(std::move(columns));
             }
             r.SubItems.push_back(ParamCellText(*item->Params[j]));

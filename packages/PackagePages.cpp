@@ -32,7 +32,7 @@ void TParamEditors::hideAll()
 
 TPackagePages::TPackagePages(forms::Form *f)
     : TSEffect(f, "TSEffect", "特技效果"),
-      LstVwSkillEffect(f, "LstVwSkillEffect", {{"编号", 40, 40}, {"名称", 90, 60}, {"说明", 160, 120}}),
+      LstVwSkillEffect(f, "LstVwSkillEffect", {{"编号", 40, 0, 40}, {"名称", 90, 0, 60}, {"说明", 160, 0, 120}}),
       SpBtnEffectRefresh(f, "SpBtnEffectRefresh"),
       SpBtnEffectExport(f, "SpBtnEffectExport"),
       SpBtnEffectImport(f, "SpBtnEffectImport"),
@@ -54,7 +54,7 @@ TPackagePages::TPackagePages(forms::Form *f)
       SpBtnCMPManual(f, "SpBtnCMPManual"),
       SpBtnCMPUpGrade(f, "SpBtnCMPUpGrade"),
       SpBtnCMPDownGrade(f, "SpBtnCMPDownGrade"),
-      LstVwCMPackage(f, "LstVwCMPackage", {{"定制包名称", 160, 160, 160}, {"加载顺序", 75, 75, 75}}),
+      LstVwCMPackage(f, "LstVwCMPackage", {{"定制包名称", 160, 0, 160, 160}, {"加载顺序", 75, 0, 75, 75}}),
       PnlCMPackage(f, "PnlCMPackage"),
       LblCMPName(f, "LblCMPName", "定制包名称:"),
       LblCMPAuthor(f, "LblCMPAuthor", "定制包作者:"),
@@ -64,7 +64,7 @@ TPackagePages::TPackagePages(forms::Form *f)
       EdCMPAuthor(f, "EdCMPAuthor"),
       EdCMPDescription(f, "EdCMPDescription"),
       EdCMPFile(f, "EdCMPFile"),
-      LstVwCMItems(f, "LstVwCMItems", {{"   修改项名称", 150, 100, 300}}, true),
+      LstVwCMItems(f, "LstVwCMItems", {{"   修改项名称", 150, 0, 100, 300}}, true),
       NCheckAll(f, "NCheckAll", "全部选中"),
       NCheckNone(f, "NCheckNone", "全部取消"),
       NCheckReverse(f, "NCheckReverse", "全部反选"),

@@ -13,6 +13,7 @@
 #include "packages/Custommodifyitem.h"
 #include "packages/Skilleffectitem.h"
 #include "platform/PatchForms.h"
+#include "rules/Page.h"
 
 #include <memory>
 #include <string>
@@ -209,6 +210,12 @@ public:
 
     // The tab sheets of the two pages, in tab order.
     std::vector<forms::TabSheet *> sheets() { return {&TSEffect, &TSVCP}; }
+    // The steps of the apply that the pages fill.
+    static std::vector<rules::ApplyEntry<TPackagePages>> applyEntries()
+    {
+        return {{"ApplySkillEffects", &TPackagePages::ApplySkillEffects},
+                {"ApplyAutoPackages", &TPackagePages::ApplyAutoPackages}};
+    }
 
 private:
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }

@@ -11,11 +11,11 @@ namespace rules {
 inline constexpr const char *KeyRejectedMessage = "只能输入数字！";
 
 // Digits only: the edits of every page and most value lists
-// (TMainForm::EdFamousRemarkKeyPress).
+// (the window's EdFamousRemarkKeyPress).
 void DigitKeyFilter(char32_t &key);
-// Digits and "-": the signed experience-gain lists (TMainForm::VLEExpGainKeyPress).
+// Digits and "-": the signed experience-gain lists (the window's VLEExpGainKeyPress).
 void SignedDigitKeyFilter(char32_t &key);
-// Digits and ".": the army-versus-army factor grid (TMainForm::GridArmyVsArmyKeyPress).
+// Digits and ".": the army-versus-army factor grid (the window's GridArmyVsArmyKeyPress).
 void DecimalDigitKeyFilter(char32_t &key);
 
 }  // namespace rules

@@ -4,7 +4,7 @@
 bits 32
 org 0x008E8840
 
-%define MAP_CELLS 0x06FB0E68
+%include "GameRoutines.inc"
 
 BaseCellAddress:
     movsx eax, cx
@@ -12,7 +12,7 @@ BaseCellAddress:
     sar ecx, 16
     add eax, ecx
     lea eax, [eax+eax*4]
-    lea eax, [eax*4+MAP_CELLS]
+    lea eax, [eax*4+GAME_MAP_CELLS]
     ret
 
     times 32-($-$$) db 0xCC

@@ -2,11 +2,12 @@
 ;   in:  ECX pointer to a packed coordinate (see BaseCellAddress)
 ;   out: EAX cell address; ECX is not kept
 bits 32
+%include "GameRoutines.inc"
 org 0x008E8860
 
 BaseCellAddressAt:
     mov ecx, [ecx]
-    call 0x008E8840             ; BaseCellAddress
+    call BASE_CELL_ADDRESS
     ret
 
     times 16-($-$$) db 0xCC

@@ -3,10 +3,11 @@
 ;   in:  ECX packed coordinate (see BaseCellAddress)
 ;   out: EAX terrain 0..31; ECX is not kept
 bits 32
+%include "GameRoutines.inc"
 org 0x008E8870
 
 BaseCellTerrain:
-    call 0x008E8840             ; BaseCellAddress
+    call BASE_CELL_ADDRESS
     mov eax, [eax+4]
     and eax, 0x1F
     ret

@@ -3,10 +3,11 @@
 ;   in:  ECX packed coordinate (see BaseCellAddress)
 ;   out: EAX 0..127; ECX is not kept
 bits 32
+%include "GameRoutines.inc"
 org 0x008E8880
 
 BaseCellTerritory:
-    call 0x008E8840             ; BaseCellAddress
+    call BASE_CELL_ADDRESS
     mov eax, [eax+4]
     and eax, 0xFE0
     sar eax, 5

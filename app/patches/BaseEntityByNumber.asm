@@ -7,13 +7,11 @@
 bits 32
 org 0x008E8B00
 
-%define GAME_OBJECT        0x07201958
-%define GAME_BASE_BY_NUMBER   0x00490D00
-%define GAME_OBJECT_BY_NUMBER 0x00490E70
+%include "GameRoutines.inc"
 
 BaseEntityByNumber:
     mov eax, [esp+4]
-    mov ecx, GAME_OBJECT
+    mov ecx, GAME_ROOT
     cmp eax, 86
     jg .object
     push eax
@@ -22,7 +20,7 @@ BaseEntityByNumber:
 .object:
     sub eax, 87
     push eax
-    call GAME_OBJECT_BY_NUMBER
+    call GAME_UNIT_BY_NUMBER
     ret 4
 
     times 40-($-$$) db 0xCC

@@ -48,6 +48,12 @@ inline constexpr GameAddress kFixupPointerOperands[9] = {
     0x004151BE, 0x004152C4, 0x0073A8F1, 0x004151CC,
 };
 
+// `block` when every base routine it calls or jumps to is built; nullptr when
+// `block` is nullptr or reaches a base routine that the build leaves out. A
+// block is written only after everything it calls, so a block that needs a
+// missing routine is left out too, and the hooks into it stay off.
+const blocks::Block *BlockUsable(const blocks::Block *block);
+
 // Writes the constants, every built routine block in table order, and the
 // fix-ups. Failed writes are counted by the writer; nothing is read.
 void WriteBasePatches(game::PatchWriter &writer);

@@ -82,8 +82,9 @@ constexpr int kAppoint = 68;
 
 }  // namespace
 
-void buildGeneralPage(QWidget *page, app::TMainForm &f)
+void buildGeneralPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSGeneral];
     auto *columns = new QHBoxLayout(page);
     columns->setContentsMargins(8, 6, 8, 6);
     columns->setSpacing(10);

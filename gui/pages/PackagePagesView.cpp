@@ -50,8 +50,6 @@ QTreeWidget *list(forms::ListView &view)
     return w;
 }
 
-}  // namespace
-
 void buildEffectPage(QWidget *page, app::TMainForm &f)
 {
     auto *layout = new QVBoxLayout(page);
@@ -109,7 +107,7 @@ void buildEffectPage(QWidget *page, app::TMainForm &f)
                       [&f] { f.CkBxSkillEffectParamMultiExit(); }});
 }
 
-void buildPackagePage(QWidget *page, app::TMainForm &f)
+void buildCustomPackagePage(QWidget *page, app::TMainForm &f)
 {
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -176,6 +174,14 @@ void buildPackagePage(QWidget *page, app::TMainForm &f)
                      {[&f](const packages::ListHit &hit) { f.LstVwCMItemsDblClick(hit); },
                       [&f] { f.EdCMPParamSingleExit(); }, [&f] { f.CbBxCMPParamListExit(); },
                       [&f] { f.CkBxCMPParamMultiExit(); }});
+}
+
+}  // namespace
+
+void buildPackagePages(const PageTabs &tabs, app::TMainForm &f)
+{
+    buildEffectPage(tabs[f.TSEffect], f);
+    buildCustomPackagePage(tabs[f.TSVCP], f);
 }
 
 }  // namespace gui

@@ -1,19 +1,36 @@
-// The views of the main window's pages. Each fills the tab it is given with
-// widgets bound to the page's controls.
+// The views of the main window's pages: one view builder per entry of the page
+// list (app/PageList.h), declared here from that list. A builder fills the
+// tabs of its page's sheets with widgets bound to the page's controls.
 #pragma once
 
 #include "app/MainUnit.h"
+#include "app/PageList.h"
 
 #include <QWidget>
 
+#include <map>
+
 namespace gui {
 
-void buildGeneralPage(QWidget *page, app::TMainForm &f);
-void buildArmyPage(QWidget *page, app::TMainForm &f);
-void buildTacticsPage(QWidget *page, app::TMainForm &f);
-void buildStratagemPage(QWidget *page, app::TMainForm &f);
-void buildSkillPage(QWidget *page, app::TMainForm &f);
-void buildEffectPage(QWidget *page, app::TMainForm &f);
-void buildPackagePage(QWidget *page, app::TMainForm &f);
+// The tab of every tab sheet of the main window.
+class PageTabs {
+public:
+    void add(const forms::TabSheet &sheet, QWidget *tab) { tabs_[&sheet] = tab; }
+    // The tab of a sheet; throws std::logic_error when the window has none.
+    QWidget *operator[](const forms::TabSheet &sheet) const;
+
+private:
+    std::map<const forms::TabSheet *, QWidget *> tabs_;
+};
+
+#define VARN_DECLARE_VIEW(page, view, settings) void view(const PageTabs &tabs, app::TMainForm &f);
+VARN_PAGE_LIST(VARN_DECLARE_VIEW)
+#undef VARN_DECLARE_VIEW
+
+// A page without a view yet: its tabs stay empty.
+void buildNoView(const PageTabs &tabs, app::TMainForm &f);
+
+// Runs the view builder of every page of the list, in its order.
+void buildPageViews(const PageTabs &tabs, app::TMainForm &f);
 
 }  // namespace gui

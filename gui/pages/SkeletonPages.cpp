@@ -8,8 +8,9 @@
 
 namespace gui {
 
-void buildArmyPage(QWidget *page, app::TMainForm &f)
+void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSArmy];
     auto *layout = new QVBoxLayout(page);
     auto *box = groupBox(QStringLiteral("自定义减气地形"));
     box->layout()->addWidget(bound(f.CkLstMoraleDecArea));
@@ -18,8 +19,9 @@ void buildArmyPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildTacticsPage(QWidget *page, app::TMainForm &f)
+void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSTactics];
     auto *layout = new QVBoxLayout(page);
     auto *box = groupBox(QStringLiteral(" 兵种相克 "));
     auto *grid = static_cast<QTableWidget *>(bound(f.GridArmyVsArmy));
@@ -32,8 +34,9 @@ void buildTacticsPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildStratagemPage(QWidget *page, app::TMainForm &f)
+void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
 {
+    QWidget *page = tabs[f.TSStratagem];
     auto *layout = new QHBoxLayout(page);
     auto *fb = groupBox(QStringLiteral("自定义伏兵地形"));
     fb->layout()->addWidget(bound(f.CkLstStraFBArea));
@@ -44,10 +47,9 @@ void buildStratagemPage(QWidget *page, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildSkillPage(QWidget *page, app::TMainForm &f)
+void buildSkillPages(const PageTabs &tabs, app::TMainForm &f)
 {
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bound(f.LstVwSkill));
+    (new QVBoxLayout(tabs[f.TSSkill]))->addWidget(bound(f.LstVwSkill));
 }
 
 }  // namespace gui

@@ -10,8 +10,7 @@
 bits 32
 org 0x00582D0D
 
-%define BASE_PERCENTAGE 0x008E8828
-%define BASE_MAXIMUM 0x008E8AE0
+%include "GameRoutines.inc"
 
 GeneralEscapeChance:
     imul eax, eax

@@ -1,4 +1,4 @@
-// TMainForm::ApplyGeneralGroups: the general page's groups that the apply
+// The general page's driver groups (TMainForm::ApplyGeneralGroups): the general page's groups that the apply
 // driver writes itself, right after the page applier: experience-gain
 // adjustments, merit gain, merit limit, merit per official rank, the
 // appointment rule and the loyalty rules.
@@ -6,23 +6,21 @@
 // A failed check shows the field's message and ends the whole apply: the
 // common::ValidationFailed is left to the driver. What was written before the
 // failing field stays written.
-#include "app/MainUnit.h"
 #include "platform/BlockWrites.h"
 #include "blocks/rules.h"
-#include "rules/general/GeneralPageControls.h"
+#include "rules/general/GeneralPage.h"
 
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-namespace app {
+namespace rules::general {
 
 namespace {
 
 using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
-namespace fields = rules::general;
 
 // Experience gain: 12 signed bytes (five abilities, a zero, six aptitudes)
 // read by the experience cave through two hooks.
@@ -81,22 +79,20 @@ constexpr GameAddress kLoyaltyExtra = 0x0058E75B;
 
 }  // namespace
 
-void TMainForm::ApplyGeneralGroups()
+void ApplyGroups(TGeneralPageControls &c, const ApplyContext &context)
 {
-    game::PatchWriter &writer = Game();
+    game::PatchWriter &writer = context.game;
 
     // 1. Experience-gain adjustments: both halves are checked first, then the
     // cave, the table, and the hooks into them.
     std::uint8_t gains[12] = {};
-    const bool abilityGain = CkBxABExpGain.checked();
-    const bool aptitudeGain = CkBxLvExpGain.checked();
-    if (abilityGain)
-        for (int row = 1; row <= 5; ++row)
-            gains[row - 1] = static_cast<std::uint8_t>(rules::Validated(VLEABExpGain.value(row), fields::ABExpGain));
-    if (aptitudeGain)
-        for (int row = 1; row <= 6; ++row)
-            gains[5 + row] = static_cast<std::uint8_t>(rules::Validated(VLELvExpGain.value(row), fields::LvExpGain));
-    const blocks::Block *expGain = blocks::rules::find("GeneralExpGain");
+    const bool abilityGain = c.CkBxABExpGain.checked();
+    const bool aptitudeGain = c.CkBxLvExpGain.checked();
+    for (int row = 1; row <= 5; ++row)
+        gains[row - 1] = static_cast<std::uint8_t>(context.valueOr(c.CkBxABExpGain, c.VLEABExpGain, row));
+    for (int row = 1; row <= 6; ++row)
+        gains[5 + row] = static_cast<std::uint8_t>(context.valueOr(c.CkBxLvExpGain, c.VLELvExpGain, row));
+    const blocks::Block *expGain = context.usable(blocks::rules::find("GeneralExpGain"));
     game::WriteBlock(writer, expGain);
     writer.tableBlock(kExpGainTable, gains);
     game::WriteSwitchHook(writer, expGain, kAbilityExpHook, abilityGain, kAbilityExpHookOn, kAbilityExpHookGame);
@@ -105,42 +101,37 @@ void TMainForm::ApplyGeneralGroups()
 
     // 2. Merit gain: the cave, its hook, then the percentage (when off the
     // cave's own 100 applies).
-    const blocks::Block *merit = blocks::rules::find("GeneralMeritGain");
+    const blocks::Block *merit = context.usable(blocks::rules::find("GeneralMeritGain"));
     game::WriteBlock(writer, merit);
     game::WriteFixedHook(writer, merit, kMeritHook, kMeritHookBytes);
-    if (CkBxContribGain.checked()) {
-        const int percent = rules::Validated(EdContribGain, fields::ContribGain);
+    if (c.CkBxContribGain.checked()) {
+        const int percent = context.value(c.EdContribGain);
         if (merit)
             writer.caveParam(merit->addressOf("slot_percent"), static_cast<std::uint32_t>(percent), 4);
     }
 
     // 3. Merit limit.
-    std::uint32_t meritLimit = 60000;
-    if (CkBxContribLimit.checked())
-        meritLimit = static_cast<std::uint32_t>(rules::Validated(EdContribLimit, fields::ContribLimit));
+    const auto meritLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxContribLimit, c.EdContribLimit));
     writer.fanOut(kMeritLimitPlaces, meritLimit, 2);
 
     // 4. Merit per official rank.
-    std::uint32_t perRank = 4000;
-    if (CkBxPerOfficialRank.checked())
-        perRank = static_cast<std::uint32_t>(rules::Validated(EdPerOfficialRank, fields::PerOfficialRank));
+    const auto perRank = static_cast<std::uint32_t>(context.valueOr(c.CkBxPerOfficialRank, c.EdPerOfficialRank));
     writer.fanOut(kMeritPerRankPlaces, perRank, 4);
 
     // 5. Appointment rule.
     writer.fixedPatch(kAppointSumFirst, kAppointSumFirstBytes);
     writer.fixedPatch(kAppointSumSecond, kAppointSumSecondBytes);
-    if (CkBxAIAppoint.checked()) {
+    if (c.CkBxAIAppoint.checked()) {
         const struct {
             const forms::ComboBox *combo;
-            int fallback;
             int firstRow, lastRow;
         } posts[] = {
-            {&CbBxAppointGao, fields::AppointGaoDefault, 0, 1},
-            {&CbBxAppointWen, fields::AppointWenDefault, 2, 5},
-            {&CbBxAppointWu, fields::AppointWuDefault, 6, 11},
+            {&c.CbBxAppointGao, 0, 1},
+            {&c.CbBxAppointWen, 2, 5},
+            {&c.CbBxAppointWu, 6, 11},
         };
         for (const auto &post : posts) {
-            const auto [first, second] = kAppointPairs[rules::ItemOr(*post.combo, 15, post.fallback)];
+            const auto [first, second] = kAppointPairs[context.item(*post.combo, std::size(kAppointPairs))];
             for (int row = post.firstRow; row <= post.lastRow; ++row) {
                 const AppointRow &r = kAppointRows[row];
                 writer.value(r.address, r.operand[row % 2 == 0 ? first : second], 2);
@@ -149,18 +140,15 @@ void TMainForm::ApplyGeneralGroups()
     }
 
     // 6. Loyalty rules.
-    std::uint32_t bound = 4, extra = 2, chance = 67;
-    if (CkBxLoyaltyDownLimit.checked())
-        bound = static_cast<std::uint32_t>(rules::Validated(EdLoyaltyDownLimit, fields::LoyaltyDownLimit));
-    if (CkBxLoyaltyDownPlus.checked())
-        extra = static_cast<std::uint32_t>(rules::Validated(EdLoyaltyDownPlus, fields::LoyaltyDownPlus));
-    if (CkBxLoyaltyDownProb.checked())
-        chance = 100u - static_cast<std::uint32_t>(rules::Validated(EdLoyaltyDownProb, fields::LoyaltyDownProb));
+    const auto bound = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownLimit, c.EdLoyaltyDownLimit));
+    const auto extra = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownPlus, c.EdLoyaltyDownPlus));
+    const auto chance =
+        100u - static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownProb, c.EdLoyaltyDownProb));
     // The loyalty blocks replace the game's own code in place, and the bytes
     // around them belong to the same rewrite: without the chosen block the
     // game keeps its whole loyalty code.
-    const bool charm = CkBxCharmToLoyalty.checked();
-    const blocks::Block *loyalty = blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound");
+    const bool charm = c.CkBxCharmToLoyalty.checked();
+    const blocks::Block *loyalty = context.usable(blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound"));
     if (loyalty) {
         writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});
@@ -183,4 +171,4 @@ void TMainForm::ApplyGeneralGroups()
     }
 }
 
-}  // namespace app
+}  // namespace rules::general

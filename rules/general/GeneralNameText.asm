@@ -15,7 +15,7 @@
 bits 32
 org 0x008EA6D8
 
-%define GAME_NAME_TEXT 0x00471FC0
+%include "GameRoutines.inc"
 
 %macro NAME_TEXT 1
     mov eax, [esp+12]

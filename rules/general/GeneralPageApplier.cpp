@@ -1,4 +1,4 @@
-// TMainForm::ApplyGeneralPage: general names, ability and aptitude limits, the
+// The general page applier (TMainForm::ApplyGeneralPage): general names, ability and aptitude limits, the
 // aptitude-level names and experience table, training limits and period,
 // captive cost and captive escape.
 //
@@ -10,26 +10,23 @@
 //
 // Blocks, tables and values are written before the hooks, pointers and
 // lookups that lead into them.
-#include "app/MainUnit.h"
-#include "app/patches/BasePatches.h"
 #include "platform/BlockWrites.h"
 #include "blocks/rules.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
-#include "rules/general/GeneralPageControls.h"
+#include "rules/general/GeneralPage.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace app {
+namespace rules::general {
 
 namespace {
 
 using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
-namespace fields = rules::general;
 
 // Expanded names: the two routine endings that enter the name-text routines.
 constexpr GameAddress kNameHookFirst = 0x0048E651;
@@ -60,7 +57,8 @@ constexpr GameAddress kAbilityExpLimitPlaces[] = {0x0048A83A, 0x0048A83F, 0x004A
                                                   0x004C8AC2, 0x005D92AC, 0x005D92B3};
 constexpr GameAddress kTrainExpLimit = 0x0049DCB0;
 
-// Level names and experience.
+// Level names and experience: 16 levels (0-15).
+constexpr int kLevels = 16;
 constexpr GameAddress kLevelNameTable = 0x008E81D8;
 constexpr GameAddress kLevelExpTable = 0x008E822C;
 constexpr GameAddress kGameLevelExpTable = 0x007E81FC;
@@ -130,18 +128,18 @@ std::array<std::uint8_t, 48> LevelNameTable(const std::vector<std::string> &name
 
 }  // namespace
 
-void TMainForm::ApplyGeneralPage()
+void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
 {
-    game::PatchWriter &writer = Game();
+    game::PatchWriter &writer = context.game;
     try {
         // 1-2. Expanded names: the name-text routines, the hooks into them,
         // the interface layout and the name widths.
         const blocks::Block *nameText = blocks::rules::find("GeneralNameText");
         game::WriteBlock(writer, nameText);
-        const bool expanded = CkBxExpandGeneralName.checked() && nameText;
+        const bool expanded = c.CkBxExpandGeneralName.checked() && nameText;
         game::WriteSwitchHook(writer, nameText, kNameHookFirst, expanded, kNameHookFirstOn, kNameHookGame);
         game::WriteSwitchHook(writer, nameText, kNameHookSecond, expanded, kNameHookSecondOn, kNameHookGame);
-        ApplyUIDataFile(expanded ? "\\ui-data\\WidthOfGeneralName-Enable.vui"
+        context.applyUiDataFile(expanded ? "\\ui-data\\WidthOfGeneralName-Enable.vui"
                                  : "\\ui-data\\WidthOfGeneralName-Disable.vui");
         const std::uint32_t widths[4] = {0, expanded ? 8u : 6u, expanded ? 12u : 8u, expanded ? 16u : 10u};
 
@@ -151,10 +149,8 @@ void TMainForm::ApplyGeneralPage()
 
         // 4. Ability maximum: operands, then the factor, then the operand
         // that points the game's code at the factor.
-        std::uint32_t maximum = 100;
-        if (CkBxABMaximum.checked())
-            maximum = static_cast<std::uint32_t>(rules::Validated(EdABMaximum, fields::ABMaximum));
-        const std::uint8_t high = CkBxABMaximum.checked() ? 0x72 : 0x7C;
+        const auto maximum = static_cast<std::uint32_t>(context.valueOr(c.CkBxABMaximum, c.EdABMaximum));
+        const std::uint8_t high = c.CkBxABMaximum.checked() ? 0x72 : 0x7C;
         writer.value(0x0048A172, maximum, 1);
         writer.write(0x0048A2AB, Bytes{static_cast<std::uint8_t>(maximum), high});
         writer.value(0x0048A2B1, maximum, 1);
@@ -162,54 +158,46 @@ void TMainForm::ApplyGeneralPage()
         writer.value(0x0048A43F, maximum, 1);
         writer.value(0x0048A7F2, maximum, 1);
         writer.value(0x0048A7F6, maximum, 1);
-        writer.floatValue(kAbilityFactor, CkBxABMaximum.checked() ? static_cast<float>(1.0 / maximum) : 0.01f);
+        writer.floatValue(kAbilityFactor, c.CkBxABMaximum.checked() ? static_cast<float>(1.0 / maximum) : 0.01f);
         writer.value(kAbilityFactorOperand, kAbilityFactor, 4);
 
         // 5. Ability experience limit (in hundreds).
-        std::uint32_t expLimit = 3000;
-        if (CkBxABExpLimit.checked())
-            expLimit = 100u * static_cast<std::uint32_t>(rules::Validated(EdABExpLimit, fields::ABExpLimit));
+        const auto expLimit = 100u * static_cast<std::uint32_t>(context.valueOr(c.CkBxABExpLimit, c.EdABExpLimit));
         writer.fanOut(kAbilityExpLimitPlaces, expLimit, 2);
 
         // 6. Training experience limit (in hundreds).
-        std::uint32_t trainExpLimit = 2000;
-        if (CkBxABTrainExpLimit.checked())
-            trainExpLimit =
-                100u * static_cast<std::uint32_t>(rules::Validated(EdABTrainExpLimit, fields::ABTrainExpLimit));
+        const auto trainExpLimit =
+            100u * static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainExpLimit, c.EdABTrainExpLimit));
         writer.value(kTrainExpLimit, trainExpLimit, 2);
 
         // 8, then 7. The level-name table, then the lookups that read it.
-        const auto names = LevelNameTable(CbBxLvLimit.items(), SpBtnSChn.down());
+        const auto names = LevelNameTable(c.CbBxLvLimit.items(), context.convertGameText);
         writer.tableBlock(kLevelNameTable, names);
         for (const FixedBytes &patch : kLevelNameLookup)
             writer.fixedPatch(patch.address, patch.bytes);
 
         // 9. Aptitude growth limit.
-        std::uint32_t levelLimit = fields::LvLimitDefault;
-        if (CkBxLvLimit.checked())
-            levelLimit = static_cast<std::uint32_t>(rules::ItemOr(CbBxLvLimit, 16, fields::LvLimitDefault));
+        const auto levelLimit = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvLimit, c.CbBxLvLimit, kLevels));
         writer.fanOut(kLevelLimitPlaces, levelLimit, 1);
 
         // 10. Level-experience table, then the operand that selects it.
-        std::int32_t levelExp[16] = {150, 200, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, -1};
-        if (CkBxLvLimit.checked())
-            for (int row = 1; row <= 15; ++row)
-                levelExp[row - 1] = rules::Validated(VLELvExp.value(row), fields::LvExp);
+        // Levels 1-15, then the end mark.
+        std::int32_t levelExp[kLevels] = {};
+        for (int row = 1; row < kLevels; ++row)
+            levelExp[row - 1] = context.valueOr(c.CkBxLvLimit, c.VLELvExp, row);
+        levelExp[kLevels - 1] = -1;
         Bytes expTable;
         for (std::int32_t entry : levelExp) {
             const Bytes b = game::leBytes(static_cast<std::uint32_t>(entry), 4);
             expTable.insert(expTable.end(), b.begin(), b.end());
         }
         writer.tableBlock(kLevelExpTable, expTable);
-        writer.value(kLevelExpTableOperand, CkBxLvLimit.checked() ? kLevelExpTable : kGameLevelExpTable, 4);
+        writer.value(kLevelExpTableOperand, c.CkBxLvLimit.checked() ? kLevelExpTable : kGameLevelExpTable, 4);
 
         // 11. Ability-training limits, the same for all five abilities.
-        std::uint32_t low = 70, medium = 80, highLimit = 95;
-        if (CkBxABTrainLimit.checked()) {
-            low = static_cast<std::uint32_t>(rules::Validated(EdABTrainLimitL, fields::ABTrainLimitL));
-            medium = static_cast<std::uint32_t>(rules::Validated(EdABTrainLimitM, fields::ABTrainLimitM));
-            highLimit = static_cast<std::uint32_t>(rules::Validated(EdABTrainLimitH, fields::ABTrainLimitH));
-        }
+        const auto low = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitL));
+        const auto medium = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitM));
+        const auto highLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitH));
         for (GameAddress k = 0; k < 5; ++k) {
             writer.value(kAbilityTraining + 24 * k, low, 4);
             writer.value(kAbilityTraining + 24 * k + 8, medium, 4);
@@ -217,35 +205,28 @@ void TMainForm::ApplyGeneralPage()
         }
 
         // 12. Aptitude-training limits, the same for all six aptitudes.
-        std::uint32_t levelB = fields::LvTrainLimitBDefault, levelA = fields::LvTrainLimitADefault;
-        if (CkBxLvTrainLimit.checked()) {
-            levelB = static_cast<std::uint32_t>(rules::ItemOr(CbBxLvTrainLimitB, 16, fields::LvTrainLimitBDefault));
-            levelA = static_cast<std::uint32_t>(rules::ItemOr(CbBxLvTrainLimitA, 16, fields::LvTrainLimitADefault));
-        }
+        const auto levelB = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitB, kLevels));
+        const auto levelA = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitA, kLevels));
         for (GameAddress l = 0; l < 6; ++l) {
             writer.value(kAptitudeTraining + 16 * l, levelB, 4);
             writer.value(kAptitudeTraining + 16 * l + 8, levelA, 4);
         }
 
         // 13. Cross-level aptitude training.
-        writer.switchPatch(kCrossLevelTraining, CkBxLvTrainNoCond.checked(), Bytes{0x9D}, Bytes{0x94});
+        writer.switchPatch(kCrossLevelTraining, c.CkBxLvTrainNoCond.checked(), Bytes{0x9D}, Bytes{0x94});
 
         // 14. Training period.
-        std::uint32_t period = 3;
-        if (CkBxTrainPeriod.checked())
-            period = static_cast<std::uint32_t>(rules::Validated(EdTrainPeriod, fields::TrainPeriod));
+        const auto period = static_cast<std::uint32_t>(context.valueOr(c.CkBxTrainPeriod, c.EdTrainPeriod));
         writer.fanOut(kTrainPeriodPlaces, period, 1);
 
         // 15. Captive cost; a cost of 0 skips the payment.
-        std::uint32_t cost = 50;
-        if (CkBxCaptiveCost.checked())
-            cost = static_cast<std::uint32_t>(rules::Validated(EdCaptiveCost, fields::CaptiveCost));
+        const auto cost = static_cast<std::uint32_t>(context.valueOr(c.CkBxCaptiveCost, c.EdCaptiveCost));
         writer.fanOut(kCaptiveCostPlaces, cost, 1);
         writer.value(kCaptiveCostJump, cost != 0 ? 0x7E : 0xEB, 1);
 
         // 16. Captive escape code: calls of the base routine, then the
         // operands around them (written only with the routine).
-        if (const blocks::Block *routine = patches::BaseRoutineAt(kEntityByNumber)) {
+        if (const blocks::Block *routine = context.baseRoutine(kEntityByNumber)) {
             for (const FixedBytes &call : kEscapeCalls)
                 game::WriteFixedHook(writer, routine, call.address, call.bytes);
             for (const FixedBytes &operand : kEscapeOperands)
@@ -253,9 +234,7 @@ void TMainForm::ApplyGeneralPage()
         }
 
         // 17. Escape location.
-        int location = fields::EscapeLocationDefault;
-        if (CkBxEscapeLocation.checked())
-            location = rules::ItemOr(CbBxEscapeLocation, 4, fields::EscapeLocationDefault);
+        const int location = context.itemOr(c.CkBxEscapeLocation, c.CbBxEscapeLocation, std::size(kEscapeLocationPairs));
         for (GameAddress place : kEscapeLocationPlaces)
             writer.write(place, kEscapeLocationPairs[location]);
 
@@ -264,19 +243,15 @@ void TMainForm::ApplyGeneralPage()
         // Without the block (or a routine it calls) the game keeps its own
         // code there, and the coefficient, an operand of the block, is not
         // written either.
-        const blocks::Block *chance = blocks::rules::find("GeneralEscapeChance");
-        if (chance && !(patches::BaseRoutineAt(0x008E8828) && patches::BaseRoutineAt(0x008E8AE0)))
-            chance = nullptr;
+        const blocks::Block *chance = context.usable(blocks::rules::find("GeneralEscapeChance"));
         if (chance)
             writer.fixedPatch(chance->address, chance->bytes);
-        std::uint32_t coefficient = 60;
-        if (CkBxEscapeRatio.checked())
-            coefficient = static_cast<std::uint32_t>(rules::Validated(EdEscapeRatio, fields::EscapeRatio));
+        const auto coefficient = static_cast<std::uint32_t>(context.valueOr(c.CkBxEscapeRatio, c.EdEscapeRatio));
         if (chance)
             writer.caveParam(chance->addressOf("slot_coefficient"), coefficient, 4);
 
         // 20. Escape chance independent of the time held.
-        const bool independent = CkBxEscapeRelation.checked();
+        const bool independent = c.CkBxEscapeRelation.checked();
         writer.switchPatch(kEscapeRelationFirst, independent, Bytes{0x00}, Bytes{0x73});
         writer.switchPatch(kEscapeRelationSecond, independent, Bytes{0x00}, Bytes{0x05});
 
@@ -293,4 +268,4 @@ void TMainForm::ApplyGeneralPage()
     }
 }
 
-}  // namespace app
+}  // namespace rules::general

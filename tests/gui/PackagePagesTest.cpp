@@ -8,6 +8,7 @@
 #include "packages/CryptUnit.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,9 +74,6 @@ protected:
         gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
         tabs = window->findChild<QTabWidget *>("PCMain");
         ASSERT_TRUE(tabs);
-        // Editors commit when they lose the focus, which needs an active window.
-        window->activateWindow();
-        waitFor([&] { return window->isActiveWindow(); }, 2000);
     }
     void write(const std::string &relative, const std::string &text)
     {
@@ -106,6 +104,14 @@ protected:
         // The view reports a double-click on the row it saw pressed.
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
+        QApplication::processEvents();
+    }
+    // The user leaves an editor for the list (parallel window tests share one
+    // display, so the focus itself cannot be relied on).
+    static void leave(QWidget *editor)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(editor, &out);
         QApplication::processEvents();
     }
     bool inWindow(QWidget *w)
@@ -163,8 +169,7 @@ TEST_F(PackagePagesWindow, EffectPageWithAnEditorOpenedAndCommitted)
     auto *multi = widget<QTreeWidget>("CkBxSkillEffectParamMulti");
     ASSERT_TRUE(multi && multi->isVisible());
     EXPECT_EQ(multi->height(), 16 * 3 + 4);
-    list->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
+    leave(multi);
     EXPECT_FALSE(multi->isVisible());
     EXPECT_FALSE(f.CkBxSkillEffectParamMulti.visible());
 
@@ -213,8 +218,7 @@ TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
     saveScreenshot(window.get(), "custom-package-page-editor.png");
     combo->setCurrentIndex(2);
     gui::Bindings::instance().dispatch([&] { f.CbBxCMPParamList.setItemIndex(2); });
-    items->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
+    leave(combo);
     EXPECT_FALSE(combo->isVisible());
     EXPECT_EQ(items->topLevelItem(0)->text(4), "状态 = 伪报");
 

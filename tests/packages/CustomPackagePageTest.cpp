@@ -62,7 +62,7 @@ TEST_F(CustomPage, OpensAPackageIntoTheListAndTheTable)
     EXPECT_TRUE(form->BtnCustomizeApply.enabled());
     ASSERT_EQ(form->LstVwCMItems.count(), 3);
     EXPECT_EQ(form->LstVwCMItems.columns().size(), 6u);
-    EXPECT_EQ(form->LstVwCMItems.columns()[5], (forms::ListColumn{"参数5", 120, 100, 300}));
+    EXPECT_EQ(form->LstVwCMItems.columns()[5], (forms::ListColumn{"参数5", 120, 0, 100, 300}));
     EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, (std::vector<std::string>{"p = 1", "q = 2"}));
     EXPECT_TRUE(form->LstVwCMItems.item(1).SubItems.empty());
     EXPECT_FALSE(form->LstVwCMItems.item(1).Checked);

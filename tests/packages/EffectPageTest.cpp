@@ -59,7 +59,7 @@ TEST_F(EffectPage, ThreePackagesSortedWithColumnsPerParameter)
                                                      "无法加载编号为负数的特技效果, ID = -1"}));
     const auto &columns = form->LstVwSkillEffect.columns();
     ASSERT_EQ(columns.size(), 7u);
-    EXPECT_EQ(columns[3], (forms::ListColumn{"参数1", 120, 100, 300}));
+    EXPECT_EQ(columns[3], (forms::ListColumn{"参数1", 120, 0, 100, 300}));
     EXPECT_EQ(columns[6].caption, "参数4");
     const auto &seven = form->LstVwSkillEffect.item(1);
     EXPECT_EQ(seven.SubItems, (std::vector<std::string>{"七", "", "a = 1", "b = 2", "c = 3", "d = 4"}));

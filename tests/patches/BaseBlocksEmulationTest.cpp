@@ -246,4 +246,226 @@ TEST_F(BaseRoutine, TroopLevelFromTheBlocksTable)
         EXPECT_EQ(Eax(At("BaseTroopLevel"), {}, {std::uint32_t(count)}), table[0]) << count;
 }
 
+// Game routines the base routines call, stubbed at their addresses.
+constexpr std::uint32_t kRoot = 0x07201958;
+constexpr std::uint32_t kUnitByNumber = 0x00490E70;
+constexpr std::uint32_t kBaseByNumber = 0x00490D00;
+constexpr std::uint32_t kIsValid = 0x0047A630;
+constexpr std::uint32_t kUnitLeader = 0x00495A40;
+constexpr std::uint32_t kUnitRelation = 0x00495C20;
+using Removal = X86Emulator::Removal;
+
+TEST_F(BaseRoutine, CellUnitLooksUpTheNumberOfAKindOneCell)
+{
+    // Whoever removes the lookup's argument, the routine returns cleanly.
+    for (Removal removal : {Removal::Routine, Removal::Caller}) {
+        // Stubbing again replaces the stub and its recorded calls.
+        cpu.stub(kUnitByNumber, 1, [](const testsupport::StubCall &c) { return 0x00500000 + c.args[0]; }, removal);
+        cpu.map(Cell(7, 9), 20);
+        // Kind: the low two bits of the first byte; the rest of the byte is other flags.
+        const struct { std::uint8_t first; std::uint16_t number; std::uint32_t unit; } cases[] = {
+            {0x01, 0x0012, 0x00500012}, {0xFD, 0xFFFE, 0x0050FFFE}, {0x05, 0x0000, 0x00500000},
+            {0x00, 0x0012, 0}, {0x02, 0x0012, 0}, {0x03, 0x0012, 0}, {0xFE, 0x0012, 0},
+        };
+        int lookups = 0;
+        for (auto c : cases) {
+            SCOPED_TRACE(int(c.first));
+            cpu.poke8(Cell(7, 9), c.first);
+            cpu.poke16(Cell(7, 9) + 8, c.number);
+            EXPECT_EQ(Eax(At("BaseCellObject"), {.eax = 0xFFFFFFFF, .ecx = Packed(7, 9)}), c.unit);
+            if (c.unit) {
+                ++lookups;
+                ASSERT_EQ(cpu.calls(kUnitByNumber).size(), std::size_t(lookups));
+                EXPECT_EQ(cpu.calls(kUnitByNumber).back().ecx, kRoot);
+                EXPECT_EQ(cpu.calls(kUnitByNumber).back().args, std::vector<std::uint32_t>{c.number});
+            }
+        }
+        EXPECT_EQ(cpu.calls(kUnitByNumber).size(), std::size_t(lookups));  // no lookup for other kinds
+    }
+}
+
+TEST_F(BaseRoutine, CellWordReadsTheObjectRecordOfAKindTwoCell)
+{
+    constexpr std::uint32_t kObjects = 0x046483B4;
+    cpu.map(Cell(3, 4), 20);
+    cpu.map(kObjects, 128 * 4);
+    cpu.map(kObjects + 128u * 0x8001u, 4);
+    cpu.poke32(kObjects + 128 * 3, 0xCAFEF00D);
+    cpu.poke32(kObjects + 128u * 0x8001u, 0x0BADBEEF);
+    const struct { std::uint8_t first; std::uint16_t number; std::uint32_t word; } cases[] = {
+        {0x02, 3, 0xCAFEF00D}, {0xFA, 3, 0xCAFEF00D}, {0x02, 0x8001, 0x0BADBEEF},  // number unsigned
+        {0x00, 3, 0}, {0x01, 3, 0}, {0x03, 3, 0},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(int(c.first));
+        cpu.poke8(Cell(3, 4), c.first);
+        cpu.poke16(Cell(3, 4) + 8, c.number);
+        EXPECT_EQ(Eax(At("BaseCellWord"), {.eax = 0xFFFFFFFF, .ecx = Packed(3, 4)}), c.word);
+    }
+}
+
+TEST_F(BaseRoutine, UnitOfAGeneralThroughLookupAndValidityTest)
+{
+    constexpr std::uint32_t kVariable = 0x00600000, kGeneral = 0x00640000, kUnit = 0x00650000;
+    cpu.map(kVariable, 4);
+    cpu.map(kGeneral, 0x100);
+    std::uint32_t found = kUnit, valid = 1;
+    cpu.stub(kUnitByNumber, 1, [&](const testsupport::StubCall &) { return found; });
+    cpu.stub(kIsValid, 1, [&](const testsupport::StubCall &) { return valid; }, Removal::Caller);
+
+    const struct {
+        const char *what;
+        std::uint32_t pointer, place, found, valid, result;
+        bool looksUp, tests;
+    } cases[] = {
+        {"null pointer", 0, 99, kUnit, 1, 0, false, false},
+        {"in a base", kGeneral, 5, kUnit, 1, 0, false, false},
+        {"in the last base", kGeneral, 86, kUnit, 1, 0, false, false},
+        {"in unit 0", kGeneral, 87, kUnit, 1, kUnit, true, true},
+        {"in unit 12", kGeneral, 99, kUnit, 0x80, kUnit, true, true},
+        {"validity test rejects", kGeneral, 99, kUnit, 0, 0, true, true},
+        {"no such unit", kGeneral, 99, 0, 1, 0, true, false},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t lookups = cpu.calls(kUnitByNumber).size(), tests = cpu.calls(kIsValid).size();
+        cpu.poke32(kVariable, c.pointer);
+        cpu.poke32(kGeneral + 0x9C, c.place);
+        found = c.found;
+        valid = c.valid;
+        EXPECT_EQ(Eax(At("BaseObjectFromPointer"), {.eax = 0xFFFFFFFF, .ecx = kVariable}), c.result);
+        ASSERT_EQ(cpu.calls(kUnitByNumber).size(), lookups + (c.looksUp ? 1 : 0));
+        ASSERT_EQ(cpu.calls(kIsValid).size(), tests + (c.tests ? 1 : 0));
+        if (c.looksUp) {
+            EXPECT_EQ(cpu.calls(kUnitByNumber).back().ecx, kRoot);
+            EXPECT_EQ(cpu.calls(kUnitByNumber).back().args, std::vector<std::uint32_t>{c.place - 87});
+        }
+        if (c.tests) {
+            EXPECT_EQ(cpu.calls(kIsValid).back().args, std::vector<std::uint32_t>{kUnit});
+        }
+    }
+}
+
+// Distance on a grid of offset columns whose odd columns sit half a row lower,
+// through cube coordinates.
+int HexReference(int x1, int y1, int x2, int y2)
+{
+    auto r = [](int x, int y) { return y - (x - (x & 1)) / 2; };
+    const int dq = x1 - x2, dr = r(x1, y1) - r(x2, y2);
+    return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
+}
+
+TEST_F(BaseRoutine, HexDistanceWithTheParityOfOddAndEvenColumns)
+{
+    auto distance = [&](int x1, int y1, int x2, int y2) {
+        return static_cast<int>(Eax(At("BaseHexDistance"), {.eax = 0xFFFFFFFF, .ecx = 0x1111},
+                                    {Packed(x1, y1), Packed(x2, y2)}));
+    };
+    // Odd column 3: its neighbours are rows 4 to 6 of its own column and rows
+    // 5 and 6 of the columns beside it.
+    const struct { int x, y, d; } fromOdd[] = {
+        {3, 5, 0}, {3, 4, 1}, {3, 6, 1}, {2, 5, 1}, {2, 6, 1}, {4, 5, 1}, {4, 6, 1}, {2, 4, 2}, {4, 4, 2},
+        {2, 7, 2}, {5, 5, 2}, {1, 5, 2}, {3, 8, 3},
+    };
+    for (auto c : fromOdd)
+        EXPECT_EQ(distance(3, 5, c.x, c.y), c.d) << "(3,5)-(" << c.x << "," << c.y << ")";
+    // Even column 4: rows 4 and 5 of the columns beside it.
+    const struct { int x, y, d; } fromEven[] = {
+        {4, 4, 1}, {4, 6, 1}, {3, 4, 1}, {3, 5, 1}, {5, 4, 1}, {5, 5, 1}, {3, 6, 2}, {5, 6, 2}, {3, 3, 2},
+    };
+    for (auto c : fromEven)
+        EXPECT_EQ(distance(4, 5, c.x, c.y), c.d) << "(4,5)-(" << c.x << "," << c.y << ")";
+    // Both directions, every pair of a patch of the map, and far pairs.
+    for (int x1 = 0; x1 < 9; ++x1)
+        for (int y1 = 0; y1 < 9; ++y1)
+            for (int x2 = 0; x2 < 9; ++x2)
+                for (int y2 = 0; y2 < 9; y2 += 2)
+                    ASSERT_EQ(distance(x1, y1, x2, y2), HexReference(x1, y1, x2, y2))
+                        << x1 << "," << y1 << " - " << x2 << "," << y2;
+    const struct { int x1, y1, x2, y2; } far[] = {{0, 0, 199, 199}, {199, 0, 0, 199}, {1, 198, 198, 1}, {100, 3, 7, 150}};
+    for (auto c : far) {
+        EXPECT_EQ(distance(c.x1, c.y1, c.x2, c.y2), HexReference(c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(distance(c.x2, c.y2, c.x1, c.y1), HexReference(c.x1, c.y1, c.x2, c.y2));
+    }
+    // Only bytes 0 and 2 of each position count.
+    EXPECT_EQ(Eax(At("BaseHexDistance"), {}, {Packed(3, 5) | 0xAB00AB00u, Packed(4, 6) | 0xCD00CD00u}), 1u);
+}
+
+TEST_F(BaseRoutine, OnOwnTerritoryComparesTheCellWithTheLeadersBase)
+{
+    constexpr std::uint32_t kUnit = 0x00650000, kGeneral = 0x00660000;
+    cpu.map(kUnit, 0x100);
+    cpu.map(kGeneral, 0x100);
+    cpu.map(Cell(7, 9), 20);
+    cpu.poke32(kUnit + 0x3C, Packed(7, 9));
+    cpu.poke32(Cell(7, 9) + 4, 0xFFFFF000u | (42u << 5) | 0x05u);  // territory 42
+    std::uint32_t leader = kGeneral;
+    cpu.stub(kUnitLeader, 0, [&](const testsupport::StubCall &) { return leader; });
+
+    const struct { const char *what; std::uint32_t leader, base, result; } cases[] = {
+        {"leader's base", kGeneral, 42, 1}, {"another base", kGeneral, 41, 0},
+        {"high bits differ", kGeneral, 42 + 0x100, 0}, {"no leader", 0, 42, 0},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        leader = c.leader;
+        cpu.poke32(kGeneral + 0x98, c.base);
+        EXPECT_EQ(Eax(At("BaseOnOwnTerritory"), {.eax = 0xFFFFFFFF, .ecx = kUnit}), c.result);
+        EXPECT_EQ(cpu.calls(kUnitLeader).back().ecx, kUnit);
+    }
+}
+
+TEST_F(BaseRoutine, TerritoryRelationAgainstTheValidBaseOfTheCell)
+{
+    constexpr std::uint32_t kUnit = 0x00650000, kBase = 0x00670000;
+    for (Removal removal : {Removal::Routine, Removal::Caller}) {
+        SCOPED_TRACE(removal == Removal::Routine ? "relation removes its argument" : "caller removes it");
+        cpu.map(kUnit, 0x100);
+        cpu.map(Cell(7, 9), 20);
+        cpu.poke32(kUnit + 0x3C, Packed(7, 9));
+        std::uint32_t base = kBase, valid = 1, answer = 0x77;
+        cpu.stub(kBaseByNumber, 1, [&](const testsupport::StubCall &) { return base; });
+        cpu.stub(kIsValid, 1, [&](const testsupport::StubCall &) { return valid; }, Removal::Caller);
+        cpu.stub(kUnitRelation, 1, [&](const testsupport::StubCall &) { return answer; }, removal);
+
+        const struct {
+            const char *what;
+            std::uint32_t territory, base, valid, answer, result;
+            int calls;  // how far it got: 0 none, 1 lookup, 2 validity test, 3 relation
+        } cases[] = {
+            {"relation holds", 42, kBase, 1, 0x77, 0x77, 3},
+            {"relation fails", 0, kBase, 0x80, 0, 0, 3},
+            {"last base", 86, kBase, 1, 1, 1, 3},
+            {"no base there", 42, 0, 1, 1, 0, 1},
+            {"validity test rejects", 42, kBase, 0, 1, 0, 2},
+            {"beyond the bases", 87, kBase, 1, 1, 0, 0},
+            {"highest territory", 127, kBase, 1, 1, 0, 0},
+        };
+        for (auto c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::size_t lookups = cpu.calls(kBaseByNumber).size(), tests = cpu.calls(kIsValid).size(),
+                              relations = cpu.calls(kUnitRelation).size();
+            cpu.poke32(Cell(7, 9) + 4, 0xFFFFF000u | (c.territory << 5) | 0x1Fu);
+            base = c.base;
+            valid = c.valid;
+            answer = c.answer;
+            EXPECT_EQ(Eax(At("BaseTerritoryCall"), {.eax = 0xFFFFFFFF, .ecx = kUnit}), c.result);
+            ASSERT_EQ(cpu.calls(kBaseByNumber).size(), lookups + (c.calls >= 1));
+            ASSERT_EQ(cpu.calls(kIsValid).size(), tests + (c.calls >= 2));
+            ASSERT_EQ(cpu.calls(kUnitRelation).size(), relations + (c.calls >= 3));
+            if (c.calls >= 1) {
+                EXPECT_EQ(cpu.calls(kBaseByNumber).back().ecx, kRoot);
+                EXPECT_EQ(cpu.calls(kBaseByNumber).back().args, std::vector<std::uint32_t>{c.territory});
+            }
+            if (c.calls >= 2) {
+                EXPECT_EQ(cpu.calls(kIsValid).back().args, std::vector<std::uint32_t>{kBase});
+            }
+            if (c.calls >= 3) {
+                EXPECT_EQ(cpu.calls(kUnitRelation).back().ecx, kUnit);
+                EXPECT_EQ(cpu.calls(kUnitRelation).back().args, std::vector<std::uint32_t>{kBase});
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -33,7 +33,13 @@ const Expected kSequence[] = {
     {0x008E8860, 16},  // ... from a pointer
     {0x008E8870, 16},  // cell terrain
     {0x008E8880, 24},  // cell bits 5-11
+    {0x008E8A90, 40},  // unit on a cell
+    {0x008E8AB8, 40},  // word of a kind-2 cell
+    {0x008E88C8, 56},  // unit of a general
+    {0x008E8970, 104}, // hex distance
     {0x008E89D8, 32},  // object byte at 0xC4 + n
+    {0x008E89F8, 40},  // on own territory
+    {0x008E8A20, 56},  // territory relation
     {0x008E8948, 40},  // coordinate range
     {0x008E8B00, 40},  // entity by number
     {0x008E8B88, 24},  // text length
@@ -115,10 +121,30 @@ TEST(BasePatches, EveryCallLandsOnBytesWrittenBefore)
     log.erase(cell);
     log.push_back(moved);
     const auto problems = check.run(log);
-    ASSERT_EQ(problems.size(), 3u) << testsupport::Describe(problems);  // the three callers
+    // Its five callers: the cell address from a pointer, terrain, territory,
+    // the unit on a cell and the word of a kind-2 cell.
+    ASSERT_EQ(problems.size(), 5u) << testsupport::Describe(problems);
     for (const auto &p : problems) {
         EXPECT_EQ(p.target, 0x008E8840u);
         EXPECT_EQ(p.reason, "lands on bytes written only later");
+    }
+}
+
+TEST(BasePatches, EveryWriteLiesInTheCaveAreaOrTheGamesCode)
+{
+    // New routines go into the free memory the write-order check knows as
+    // cave area; the only writes into the game's code are the two replaced
+    // routines (only the built one) and the operand fix-ups.
+    FakeGameMemory memory;
+    const auto log = Apply(memory);
+    const testsupport::AddressRange code{0x00401000, 0x007F0000};
+    for (const WriteRecord &w : log) {
+        const auto last = static_cast<std::uint32_t>(w.address + w.bytes.size() - 1);
+        bool known = code.contains(w.address) && code.contains(last);
+        for (const auto &area : testsupport::SystemCaveAreas())
+            known = known || (area.contains(w.address) && area.contains(last));
+        EXPECT_TRUE(known) << std::hex << w.address;
+        EXPECT_FALSE(w.address <= 0x0056DD00 + 95 && last >= 0x0056DD00) << "the terrain-byte routine is left out";
     }
 }
 

@@ -3,10 +3,14 @@
 // left out, and the registry's labels and branches.
 #include "app/patches/BasePatches.h"
 #include "blocks/app.h"
+#include "blocks/rules.h"
 #include "common/Commonfunction.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -58,8 +62,9 @@ TEST(BaseBlocks, TableHasTwentySixBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
 {
     // Blocks whose inputs are not stated closely enough to be written.
     const std::set<std::string> leftOut = {
-        "BaseCellObject",   "BaseCellWord",      "BaseObjectFromPointer", "BaseHexDistance",     "BaseOnOwnTerritory",
-        "BaseTerritoryCall", "BaseCollectRing",  "BaseCountAround",       "BaseUnitTerrainByte",
+        "BaseCollectRing",  // the argument order of the game's ring routine
+        "BaseCountAround",  // calls BaseCollectRing
+        "BaseUnitTerrainByte",  // the cell argument, the game's two record routines
     };
     ASSERT_EQ(BaseBlocks().size(), 26u);
     std::set<std::string> absent;
@@ -106,6 +111,73 @@ TEST(BaseBlocks, RoutineLookupFollowsTheBuild)
     EXPECT_NE(app::patches::BaseRoutineAt(0x008E88B0), nullptr);  // second clamp entry
     EXPECT_EQ(app::patches::BaseRoutineAt(0x008E8B28), nullptr);  // count around a unit: not built
     EXPECT_EQ(app::patches::BaseRoutineAt(0x00401000), nullptr);  // not a base routine
+}
+
+// The constants of GameRoutines.inc, by name.
+std::map<std::string, std::uint32_t> IncludeConstants()
+{
+    std::ifstream in(std::string(VARN_SOURCE_DIR) + "/app/patches/GameRoutines.inc");
+    EXPECT_TRUE(in) << "GameRoutines.inc not found";
+    std::map<std::string, std::uint32_t> constants;
+    const std::regex define(R"(^%define\s+([A-Z0-9_]+)\s+(0x[0-9A-Fa-f]+|[0-9]+)\b)");
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+        if (std::regex_search(line, m, define))
+            constants[m[1]] = static_cast<std::uint32_t>(std::stoul(m[2], nullptr, 0));
+    return constants;
+}
+
+TEST(GameRoutinesInclude, NamesEveryBuiltBaseRoutineAndNoMissingOne)
+{
+    const auto constants = IncludeConstants();
+    std::set<std::uint32_t> named;
+    for (const auto &[name, address] : constants) {
+        if (name.rfind("BASE_", 0) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        named.insert(address);
+        // A block naming a routine the build leaves out would be written
+        // with a call into the game's own bytes.
+        EXPECT_NE(app::patches::BaseRoutineAt(address), nullptr) << "names a base routine that is not built";
+    }
+    for (const auto &entry : BaseBlocks()) {
+        SCOPED_TRACE(std::string(entry.name));
+        if (BaseBlockBuilt(entry)) {
+            EXPECT_TRUE(named.count(entry.address)) << "built base routine without a constant";
+        }
+    }
+    // One name per address, so that two blocks never know one routine by two names.
+    std::map<std::uint32_t, std::string> byAddress;
+    for (const auto &[name, address] : constants)
+        if (address >= 0x00400000 && !byAddress.emplace(address, name).second)
+            ADD_FAILURE() << name << " and " << byAddress[address] << " name the same address";
+    EXPECT_EQ(constants.at("GAME_ROOT"), 0x07201958u);
+    EXPECT_EQ(constants.at("GAME_UNIT_BY_NUMBER"), 0x00490E70u);
+    EXPECT_EQ(constants.at("BASE_CLAMP_1_255"), 0x008E88B0u);
+}
+
+TEST(BlockUsable, LeavesOutBlocksThatCallALeftOutRoutine)
+{
+    EXPECT_EQ(app::patches::BlockUsable(nullptr), nullptr);
+
+    const std::uint8_t bytes[] = {0xE8, 0, 0, 0, 0, 0xC3};
+    const blocks::Branch intoMissing[] = {{0, 0x008E8B28 + 4}};  // inside the count-around routine (left out)
+    const blocks::Block callsMissing{"CallsMissing", 0x008EA000, bytes, {}, intoMissing};
+    EXPECT_EQ(app::patches::BlockUsable(&callsMissing), nullptr);
+
+    const blocks::Branch intoBuilt[] = {{0, 0x008E8828}, {0, 0x00490E70}};  // percentage; a game routine
+    const blocks::Block callsBuilt{"CallsBuilt", 0x008EA000, bytes, {}, intoBuilt};
+    EXPECT_EQ(app::patches::BlockUsable(&callsBuilt), &callsBuilt);
+}
+
+TEST(BlockUsable, EveryBuiltBlockCallsOnlyBuiltBaseRoutines)
+{
+    // A block whose source is in the build but that calls a routine the build
+    // leaves out must lose its source as well.
+    for (auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            EXPECT_EQ(app::patches::BlockUsable(&b), &b) << b.name << " calls a base routine that is not built";
 }
 
 }  // namespace

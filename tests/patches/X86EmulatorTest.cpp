@@ -68,6 +68,27 @@ TEST(X86Emulator, StubsRecordCallsAndRemoveTheirArguments)
     EXPECT_EQ(cpu.calls(0x00490E70)[0].args, (std::vector<std::uint32_t>{3, 7}));
 }
 
+TEST(X86Emulator, StubsMayLeaveTheirArgumentsToTheCaller)
+{
+    X86Emulator cpu;
+    cpu.stub(0x0047A630, 1, [](const testsupport::StubCall &c) { return c.args[0] + 1; },
+             X86Emulator::Removal::Caller);
+    // push 41; call 0x0047A630; add esp, 4; ret
+    std::vector<std::uint8_t> code = Bytes({0x6A, 0x29, 0xE8});
+    const std::uint32_t rel = 0x0047A630 - (kCode + static_cast<std::uint32_t>(code.size()) + 4);
+    for (int i = 0; i < 4; ++i)
+        code.push_back(static_cast<std::uint8_t>(rel >> (8 * i)));
+    for (std::uint8_t b : {0x83, 0xC4, 0x04, 0xC3})
+        code.push_back(b);
+    cpu.load(kCode, code);
+    auto r = cpu.call(kCode, {});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.regs.eax, 42u);
+    EXPECT_EQ(r.argBytesRemoved, 0);
+    ASSERT_EQ(cpu.calls(0x0047A630).size(), 1u);
+    EXPECT_EQ(cpu.calls(0x0047A630)[0].args, std::vector<std::uint32_t>{41});
+}
+
 TEST(X86Emulator, RunStopsAtTheGameAddressWhereACaveGoesOn)
 {
     X86Emulator cpu;

@@ -146,14 +146,14 @@ std::uint32_t X86Emulator::peek32(std::uint32_t address)
     return b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24;
 }
 
-void X86Emulator::stub(std::uint32_t address, int argCount, StubHandler handler)
+void X86Emulator::stub(std::uint32_t address, int argCount, StubHandler handler, Removal removal)
 {
     if (argCount < 0 || argCount > 0x3FFF)
         throw std::invalid_argument("stub: bad argument count");
     map(address, 3);
     // The stub's own code is the return that removes its arguments; the code
     // hook records the call and sets EAX just before it runs.
-    if (argCount == 0) {
+    if (argCount == 0 || removal == Removal::Caller) {
         poke8(address, 0xC3);
     } else {
         const std::uint16_t bytes = static_cast<std::uint16_t>(4 * argCount);
@@ -163,9 +163,9 @@ void X86Emulator::stub(std::uint32_t address, int argCount, StubHandler handler)
     stubs_[address] = Stub{argCount, std::move(handler), {}};
 }
 
-void X86Emulator::stub(std::uint32_t address, int argCount, std::uint32_t result)
+void X86Emulator::stub(std::uint32_t address, int argCount, std::uint32_t result, Removal removal)
 {
-    stub(address, argCount, [result](const StubCall &) { return result; });
+    stub(address, argCount, [result](const StubCall &) { return result; }, removal);
 }
 
 const std::vector<StubCall> &X86Emulator::calls(std::uint32_t address) const

@@ -69,10 +69,13 @@ public:
     std::uint32_t peek32(std::uint32_t address);
 
     using StubHandler = std::function<std::uint32_t(const StubCall &)>;
+    // Who removes a stubbed routine's stack arguments.
+    enum class Removal { Routine, Caller };
     // A game routine at `address` that takes `argCount` 4-byte stack arguments
-    // and removes them; `handler` gives its result in EAX.
-    void stub(std::uint32_t address, int argCount, StubHandler handler);
-    void stub(std::uint32_t address, int argCount, std::uint32_t result);
+    // and removes them (or leaves them to the caller); `handler` gives its
+    // result in EAX.
+    void stub(std::uint32_t address, int argCount, StubHandler handler, Removal removal = Removal::Routine);
+    void stub(std::uint32_t address, int argCount, std::uint32_t result, Removal removal = Removal::Routine);
     // The recorded calls of the stub at `address`, in order.
     const std::vector<StubCall> &calls(std::uint32_t address) const;
 

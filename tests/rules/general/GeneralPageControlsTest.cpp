@@ -198,7 +198,12 @@ TEST_F(GeneralPageControls, KeyFiltersLetOnlyTheirCharactersThrough)
         EXPECT_EQ(ui.messages, c.passes ? std::vector<std::string>{} : std::vector<std::string>{"只能输入数字！"});
     }
     // Every edit of the page is filtered.
-    for (forms::Edit *edit : f.generalDigitEdits()) {
+    for (const char *name : {"EdLoyaltyDownLimit", "EdLoyaltyDownProb", "EdLoyaltyDownPlus", "EdCaptiveCost",
+                             "EdEscapeRatio", "EdABExpLimit", "EdABTrainExpLimit", "EdABMaximum", "EdTrainPeriod",
+                             "EdABTrainLimitL", "EdABTrainLimitM", "EdABTrainLimitH", "EdContribGain",
+                             "EdContribLimit", "EdPerOfficialRank"}) {
+        forms::Edit *edit = f.find<forms::Edit>(name);
+        ASSERT_TRUE(edit) << name;
         const std::string before = edit->text();
         EXPECT_FALSE(edit->type(U'x')) << edit->name();
         EXPECT_EQ(edit->text(), before);

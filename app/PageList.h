@@ -1,0 +1,74 @@
+// The pages of the main window, in the order of their tabs: the one place
+// where a page is registered. TMainForm derives from every page type of the
+// list (so a page's members keep the window's names, TMainForm::ApplyGeneralPage),
+// adds their tab sheets to PCMain, and fills the apply's steps from their
+// apply entries; the front end builds each page's tabs with its view builder.
+//
+// One entry per page:
+//   VARN_PAGE(<page type>, <view builder>, <settings elements>)
+// - page type: the page's struct, deriving from its controls and rules::Page
+//   and satisfying rules::RulePage (rules/PageSet.h): a constructor taking the
+//   form, sheets(), applyEntries(). Pages not built yet are ControlsOnlyPage
+//   aliases below.
+// - view builder: the name of a function in namespace gui,
+//   void <name>(const gui::PageTabs &tabs, app::TMainForm &f), defined in
+//   gui/pages/<Page>PageView.cpp (gui/pages/Pages.h declares it from this
+//   list); buildNoView for a page without a view yet.
+// - settings elements: SLOT for the page's rows of the settings file's
+//   element table (writer and reader), filled by the settings frame; nullptr
+//   until then. Nothing reads it yet.
+#pragma once
+
+#include "packages/PackagePages.h"
+#include "packages/SkillPageControls.h"
+#include "rules/PageSet.h"
+#include "rules/army/ArmyPageControls.h"
+#include "rules/castle/CastlePageControls.h"
+#include "rules/general/GeneralPage.h"
+#include "rules/national/NationalPageControls.h"
+#include "rules/others/OthersPageControls.h"
+#include "rules/politic/PoliticPageControls.h"
+#include "rules/shelter/ShelterPageControls.h"
+#include "rules/stratagem/StratagemPageControls.h"
+#include "rules/tactics/TacticsPageControls.h"
+
+namespace app {
+
+// Pages whose rules are not built yet: their controls and tab sheets only.
+using TArmyPage = rules::ControlsOnlyPage<rules::TArmyPageControls, &rules::TArmyPageControls::TSArmy>;
+using TTacticsPage = rules::ControlsOnlyPage<rules::TTacticsPageControls, &rules::TTacticsPageControls::TSTactics>;
+using TStratagemPage =
+    rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
+using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::TCastlePageControls::TSCastle>;
+using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
+using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
+using TNationalPage =
+    rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
+using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
+using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
+
+}  // namespace app
+
+// clang-format off
+#define VARN_PAGE_LIST(VARN_PAGE)                                  \
+    VARN_PAGE(rules::TGeneralPage, buildGeneralPage, nullptr)      \
+    VARN_PAGE(app::TArmyPage, buildArmyPage, nullptr)              \
+    VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)        \
+    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)    \
+    VARN_PAGE(app::TCastlePage, buildNoView, nullptr)              \
+    VARN_PAGE(app::TShelterPage, buildNoView, nullptr)             \
+    VARN_PAGE(app::TPoliticPage, buildNoView, nullptr)             \
+    VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \
+    VARN_PAGE(app::TOthersPage, buildNoView, nullptr)              \
+    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)          \
+    VARN_PAGE(packages::TPackagePages, buildPackagePages, nullptr)
+// clang-format on
+
+namespace app {
+
+#define VARN_PAGE_TYPE(page, view, settings) page,
+// Every page of the list, as the main window's base.
+using TPages = rules::PageSet<VARN_PAGE_LIST(VARN_PAGE_TYPE) rules::PageListEnd>;
+#undef VARN_PAGE_TYPE
+
+}  // namespace app

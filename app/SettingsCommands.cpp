@@ -1,0 +1,186 @@
+// The settings-file commands of the tool bar: load, save, the default
+// settings and the game launch.
+#include "app/CommandScope.h"
+#include "app/MainUnit.h"
+#include "app/SettingsTextFile.h"
+#include "app/SmallDialogs.h"
+#include "forms/Ui.h"
+#include "platform/Launch.h"
+#include "platform/Paths.h"
+#include "rules/general/GeneralSettingsElements.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace app {
+
+namespace {
+
+constexpr const char *SettingsFilter = "Morav VARN 配置文件(*.varn)|*.varn|所有文件(*.*)|*.*";
+constexpr const char *SettingsDefaultExt = "*.varn";
+constexpr const char *MsgBadSettings = "错误的配置格式或内容！";
+constexpr const char *MsgNotSettingsFile = "所选文件不是Morav VARN配置文件！";
+constexpr const char *MsgLoadedTextFileFailed = "配置已载入，但无法写入ZIZUZUZEV.ini，下次启动时不会自动载入该配置！";
+constexpr const char *MsgSavedTextFileFailed = "配置已保存，但无法写入ZIZUZUZEV.ini，下次启动时不会自动载入该配置！";
+constexpr const char *MsgDefaultConfirm = "当前未保存的配置将丢失，确定要恢复默认配置么？";
+constexpr const char *MsgDefaultFailed = "加载默认配置时出错！";
+constexpr const char *DefaultSettingsFile = "\\default.varn";
+constexpr const char *MsgGameRunning = "MORAVPK.exe已打开！";
+constexpr const char *MsgNoGamePath = "没有找到MORAVPK.exe的路径！";
+constexpr const char *MsgCannotStart = "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
+constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
+constexpr int LaunchPause = 2000;
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+void TMainForm::ConnectSettings()
+{
+    Settings.add(rules::GeneralSettingsElements([this](const std::vector<std::string> &names) {
+        if (LevelForm)
+            for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
+                LevelForm->LevelEdits[i]->setText(names[i]);
+    }));
+    Settings.bind(*this);
+
+    SpBtnLoad.OnClick = [this] { SpBtnLoadClick(); };
+    SpBtnSave.OnClick = [this] { SpBtnSaveClick(); };
+    SpBtnDefault.OnClick = [this] { SpBtnDefaultClick(); };
+    SpBtnGame.OnClick = [this] { SpBtnGameClick(); };
+}
+
+void TMainForm::WriteSettingsXml(const std::string &path)
+{
+    CurrentSettingsFile = path;
+    setCaption(std::string(AppTitle) + " - [" + path + "]");
+    Settings.save(path);
+}
+
+void TMainForm::LoadSettingsFile(const std::string &path)
+{
+    CurrentSettingsFile = path;
+    setCaption(std::string(AppTitle) + " - [" + path + "]");
+    Settings.load(path, [](const std::string &name) {
+        forms::ui().showMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
+    });
+}
+
+namespace {
+
+// The steps the load and save commands share: the dialog, the waiting window,
+// the reader or writer, and line 1 of the settings text file.
+template <class Run>
+void settingsCommand(TMainForm &form, bool save, Run run)
+{
+    forms::FileDialogRequest request;
+    request.filter = SettingsFilter;
+    request.defaultExt = SettingsDefaultExt;
+    request.initialDir = form.AppPath;
+    request.fileName = form.CurrentSettingsFile;
+    auto path = save ? forms::ui().saveFileDialog(request) : forms::ui().openFileDialog(request);
+    if (!path)
+        return;
+
+    if (form.WaitingForm)
+        forms::ui().show(*form.WaitingForm);
+    try {
+        run(*path);
+        if (!updateSettingsText(form.AppPath, LineLastSettings, *path))
+            forms::ui().showMessage(save ? MsgSavedTextFileFailed : MsgLoadedTextFileFailed);
+    } catch (const settings::NotSettingsFile &) {
+        forms::ui().showMessage(MsgNotSettingsFile);
+    } catch (const std::exception &) {
+        forms::ui().showMessage(MsgBadSettings);
+    }
+    if (form.WaitingForm)
+        forms::ui().close(*form.WaitingForm);
+}
+
+}  // namespace
+
+void TMainForm::SpBtnLoadClick()
+{
+    if (commandRunning_)
+        return;
+    CommandScope running(commandRunning_);
+    settingsCommand(*this, false, [this](const std::string &path) { LoadSettingsFile(path); });
+}
+
+void TMainForm::SpBtnSaveClick()
+{
+    if (commandRunning_)
+        return;
+    CommandScope running(commandRunning_);
+    settingsCommand(*this, true, [this](const std::string &path) { WriteSettingsXml(path); });
+}
+
+void TMainForm::SpBtnDefaultClick()
+{
+    if (commandRunning_)
+        return;
+    CommandScope running(commandRunning_);
+    if (!forms::ui().confirm(MsgDefaultConfirm))
+        return;
+    if (WaitingForm)
+        forms::ui().show(*WaitingForm);
+    try {
+        LoadSettingsFile(platform::appFile(AppPath, DefaultSettingsFile));
+    } catch (const std::exception &) {
+        forms::ui().showMessage(MsgDefaultFailed);
+    }
+    if (WaitingForm)
+        forms::ui().close(*WaitingForm);
+}
+
+void TMainForm::SpBtnGameClick()
+{
+    if (commandRunning_)
+        return;
+    CommandScope running(commandRunning_);
+
+    BtnAttachedClick();
+    if (BtnApply.enabled()) {
+        forms::ui().showMessage(MsgGameRunning);
+        return;
+    }
+
+    std::string gamePath = readSettingsText(AppPath).value_or(std::vector<std::string>(7)).at(LineGamePath);
+    for (;;) {
+        const platform::GamePath game = platform::splitGamePath(gamePath);
+        if (lower(game.file) == "moravpk.exe") {
+            const platform::LaunchResult result = platform::launchGame(game);
+            if (result == platform::LaunchResult::Started)
+                break;
+            if (result == platform::LaunchResult::CannotStart)
+                forms::ui().showMessage(MsgCannotStart);
+        }
+        forms::FileDialogRequest request;
+        request.filter = GameFilter;
+        request.defaultExt = "*.exe";
+        auto picked = forms::ui().openFileDialog(request);
+        if (!picked) {
+            forms::ui().showMessage(MsgNoGamePath);
+            return;
+        }
+        gamePath = *picked;
+        // The game still starts when the path cannot be remembered.
+        if (!updateSettingsText(AppPath, LineGamePath, gamePath))
+            forms::ui().showError("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName));
+    }
+
+    // Attach to the new game and install the base patches at once (writes
+    // into a game not yet found or not confirmed are not made); the apply
+    // below attaches again and waits for the game's data. The skill-name width
+    // joins here with the extended skill code.
+    BtnAttachedClick();
+    InstallBasePatches();
+    forms::ui().sleep(LaunchPause);
+    ApplyAll();
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// What the entity editor uses of the main window: the attached game, the
+// edition switch, three of its lists and the settings text file. The main
+// window implements it (app/); tests put their own.
+#pragma once
+
+#include "forms/Controls.h"
+#include "platform/GameMemory.h"
+
+#include <string>
+#include <vector>
+
+namespace editor {
+
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    // The attached game, when the attach confirmed its version and the
+    // version still reads so now (it is read again on every call); null
+    // otherwise. Reading and saving the game's memory go through it only.
+    virtual platform::GameMemory *ConfirmedGame() = 0;
+    // Whether a game process is attached and still running now, whatever
+    // its version.
+    virtual bool GameRunning() = 0;
+    // The Big5 flag of new records: the Down state of the edition switch.
+    virtual bool BigFiveText() = 0;
+
+    // The combination-skill list (caption: skill number, first sub-item:
+    // name), the aptitude-level names and the troop-status list (row k names
+    // status k + 1). Null while the main window has no such list.
+    virtual const forms::ListView *SkillList() = 0;
+    virtual const forms::ComboBox *LevelNames() = 0;
+    virtual const forms::ListView *StatusList() = 0;
+
+    // The settings text file's lines, padded to 7 (7 empty lines when it
+    // cannot be read), loaded afresh on every call.
+    virtual std::vector<std::string> SettingsText() = 0;
+    // Loads the file afresh, replaces one line and saves it whole; false when
+    // it could not be saved.
+    virtual bool UpdateSettingsText(int line, const std::string &text) = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,115 @@
+// What every rule page is built from: the context its appliers write with,
+// the window that holds it, and its entries into the apply.
+//
+// A page is a struct T<Page>Page in rules/<page>/ that derives from its
+// controls (T<Page>PageControls) and from rules::Page. It connects its own
+// handlers in its constructor, and its apply entries (members named as the
+// main window names them, e.g. ApplyGeneralPage) call the page's appliers,
+// free functions of the page's controls and an ApplyContext. The main window
+// derives from every page of the page list (app/PageList.h), so the members
+// keep their documented names (TMainForm::ApplyGeneralPage).
+#pragma once
+
+#include "blocks/Block.h"
+#include "forms/Control.h"
+#include "forms/Controls.h"
+#include "forms/Ui.h"
+#include "platform/PatchForms.h"
+#include "rules/FieldRange.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rules {
+
+// What an applier writes with, besides its page's controls.
+struct ApplyContext {
+    // Every write into the game (failed writes are counted there).
+    game::PatchWriter &game;
+    // Messages of failed checks.
+    forms::Ui &ui;
+    // The game text of the program's own strings is converted to the game's
+    // Big5 text (the simplified-edition switch SpBtnSChn is down).
+    bool convertGameText = false;
+    // The built base routine that holds a game address (a routine the caves
+    // call); nullptr when the build leaves it out.
+    std::function<const blocks::Block *(platform::GameAddress)> baseRoutine;
+    // `block` when every base routine it calls is built; nullptr when `block`
+    // is nullptr or reaches a base routine that the build leaves out (a block
+    // is written only after everything it calls).
+    std::function<const blocks::Block *(const blocks::Block *)> usable;
+    // Reads a UI data file of the program folder (a path such as
+    // "\ui-data\WidthOfGeneralName-Enable.vui") and writes its records;
+    // throws when the file cannot be read.
+    std::function<void(const std::string &relativePath)> applyUiDataFile;
+
+    // Checked reads of a page's fields (rules/FieldRange.h). A failed check
+    // shows the field's message through `ui` and throws
+    // common::ValidationFailed.
+    int value(const RangedEdit &edit) const { return checked(edit.text(), edit.range()); }
+    int valueOr(const forms::CheckBox &box, const RangedEdit &edit) const
+    {
+        return box.checked() ? value(edit) : edit.formDefault();
+    }
+    int value(const RangedValueList &list, int row) const { return checked(list.value(row), list.range()); }
+    int valueOr(const forms::CheckBox &box, const RangedValueList &list, int row) const
+    {
+        return box.checked() ? value(list, row) : list.formDefault(row);
+    }
+    // The selected item when it is one of the first `count` (the entries of the
+    // table it indexes), else the combo box's form default.
+    int item(const forms::ComboBox &combo, std::size_t count) const
+    {
+        return ItemOr(combo, static_cast<int>(count), combo.defaultIndex());
+    }
+    int itemOr(const forms::CheckBox &box, const forms::ComboBox &combo, std::size_t count) const
+    {
+        return box.checked() ? item(combo, count) : combo.defaultIndex();
+    }
+    // A text checked against a range.
+    int checked(std::string_view text, const FieldRange &range) const
+    {
+        try {
+            return common::StrToIntRange(text, range.min, range.max);
+        } catch (const common::ConvertError &) {
+        } catch (const common::RangeError &) {
+        }
+        ui.showMessage(range.message);
+        throw common::ValidationFailed();
+    }
+};
+
+// The window that holds the pages (the main window).
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+    // The context of an apply, as the window stands now.
+    virtual ApplyContext applyContext() = 0;
+};
+
+// The base of every page: reaches the window that holds it.
+class Page {
+public:
+    explicit Page(forms::Form *form) : form_(form) {}
+
+protected:
+    // The host is the page's own form, fully built by the time a handler or an
+    // apply entry runs.
+    PageHost &host() const { return dynamic_cast<PageHost &>(*form_); }
+
+private:
+    forms::Form *form_;
+};
+
+// One step of the apply that a page fills: the step's name in the driver's
+// fixed order (app/ApplyDriver.cpp, DefaultApplySteps) and the page's member
+// that runs it.
+template <class P> struct ApplyEntry {
+    const char *step;
+    void (P::*run)();
+};
+
+}  // namespace rules

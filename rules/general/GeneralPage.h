@@ -1,0 +1,35 @@
+// The general page: its controls, its handlers and its entries into the apply.
+#pragma once
+
+#include "rules/Page.h"
+#include "rules/general/GeneralPageControls.h"
+
+#include <vector>
+
+namespace rules {
+
+namespace general {
+// The page applier (the page's own failed checks end only this page) and the
+// driver's general groups (a failed check there ends the whole apply).
+void ApplyPage(TGeneralPageControls &page, const ApplyContext &context);
+void ApplyGroups(TGeneralPageControls &page, const ApplyContext &context);
+}  // namespace general
+
+class TGeneralPage : public TGeneralPageControls, public Page {
+public:
+    explicit TGeneralPage(forms::Form *f);
+
+    // The tab sheets of the page, in tab order.
+    std::vector<forms::TabSheet *> sheets() { return {&TSGeneral}; }
+    // The steps of the apply that the page fills.
+    static std::vector<ApplyEntry<TGeneralPage>> applyEntries()
+    {
+        return {{"ApplyGeneralPage", &TGeneralPage::ApplyGeneralPage},
+                {"GeneralGroups", &TGeneralPage::ApplyGeneralGroups}};
+    }
+
+    void ApplyGeneralPage() { general::ApplyPage(*this, host().applyContext()); }
+    void ApplyGeneralGroups() { general::ApplyGroups(*this, host().applyContext()); }
+};
+
+}  // namespace rules

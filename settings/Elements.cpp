@@ -1,0 +1,543 @@
+#include "settings/Elements.h"
+
+#include "forms/Controls.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace settings {
+
+// ---- Binding --------------------------------------------------------------
+
+forms::Control &BindControl(forms::Form &form, const std::string &name)
+{
+    forms::Control *control = form.find(name);
+    if (!control)
+        throw std::logic_error("settings element table: no control named " + name + " in " + form.name());
+    return *control;
+}
+
+void WrongKind(const std::string &name, const char *wanted)
+{
+    throw std::logic_error("settings element table: control " + name + " is not of the kind the value needs (" +
+                           wanted + ")");
+}
+
+// ---- Conversions ------------------------------------------------------------
+
+int ParseInteger(std::string_view text)
+{
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+        negative = digits[0] == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty())
+        throw BadValue("\"" + std::string(text) + "\" is no integer");
+    long long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            throw BadValue("\"" + std::string(text) + "\" is no integer");
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL)
+            throw BadValue("\"" + std::string(text) + "\" is outside the 32-bit range");
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        throw BadValue("\"" + std::string(text) + "\" is outside the 32-bit range");
+    return static_cast<int>(value);
+}
+
+std::string FormatFloat(double value)
+{
+    if (!std::isfinite(value))
+        throw UnwritableValue("a number that is not finite");
+    // The value in decimal first (15 places), then rounded half up to three
+    // places, as a decimal formatter would; so 1.0005 gives "1.001".
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.15f", std::fabs(value));
+    std::string digits(buffer);
+    const std::size_t dot = digits.find('.');
+    std::string whole = digits.substr(0, dot);
+    std::string fraction = digits.substr(dot + 1, 3);
+    if (digits[dot + 4] >= '5') {
+        std::string all = whole + fraction;
+        int i = static_cast<int>(all.size()) - 1;
+        while (i >= 0 && all[static_cast<std::size_t>(i)] == '9')
+            all[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0)
+            all.insert(all.begin(), '1');
+        else
+            ++all[static_cast<std::size_t>(i)];
+        whole = all.substr(0, all.size() - 3);
+        fraction = all.substr(all.size() - 3);
+    }
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    std::string out = whole;
+    if (!fraction.empty())
+        out += "." + fraction;
+    if (value < 0 && out != "0")
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+double ParseFloat(std::string_view text)
+{
+    std::string copy(text);
+    std::size_t separators = 0;
+    for (char &c : copy) {
+        if (c == ',')
+            c = '.';
+        if (c == '.')
+            ++separators;
+        else if (!(c >= '0' && c <= '9') && !(&c == &copy[0] && (c == '-' || c == '+')))
+            throw BadValue("\"" + std::string(text) + "\" is no number");
+    }
+    std::string_view body = copy;
+    if (!body.empty() && body[0] == '+')
+        body.remove_prefix(1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
+    if (separators > 1 || body.empty() || ec != std::errc() || end != body.data() + body.size() ||
+        !std::isfinite(value))
+        throw BadValue("\"" + std::string(text) + "\" is no number");
+    return value;
+}
+
+namespace {
+
+std::string missing(const std::string &attribute)
+{
+    return attribute.empty() ? "the element's text is missing" : "attribute " + attribute + " is missing";
+}
+
+// The text of a value: an attribute (nullopt when missing) or the element's text.
+std::optional<std::string_view> valueOf(const ElementReader &in, const std::string &attribute)
+{
+    if (attribute.empty())
+        return in.text();
+    return in.attribute(attribute);
+}
+
+void put(ElementWriter &out, const std::string &attribute, std::string_view value)
+{
+    if (attribute.empty())
+        out.text(value);
+    else
+        out.attribute(attribute, value);
+}
+
+std::string_view required(const ElementReader &in, const std::string &attribute)
+{
+    auto value = valueOf(in, attribute);
+    if (!value)
+        throw BadValue(missing(attribute));
+    return *value;
+}
+
+// A radio button or a speed button, as a word's button.
+struct Button {
+    forms::RadioButton *radio = nullptr;
+    forms::SpeedButton *speed = nullptr;
+
+    void bind(forms::Form &form, const std::string &name)
+    {
+        forms::Control &control = BindControl(form, name);
+        radio = dynamic_cast<forms::RadioButton *>(&control);
+        speed = dynamic_cast<forms::SpeedButton *>(&control);
+        if (!radio && !speed)
+            WrongKind(name, "radio button or speed button");
+    }
+    bool down() const { return radio ? radio->checked() : speed->down(); }
+    void setDown(bool on) const
+    {
+        if (radio)
+            radio->setChecked(on);
+        else
+            speed->setDown(on);
+    }
+};
+
+class FlagField : public Field {
+public:
+    FlagField(std::string control, std::string attribute, bool deriving)
+        : control_(std::move(control)), attribute_(std::move(attribute)), deriving_(deriving)
+    {
+    }
+    void bind(forms::Form &form) override
+    {
+        forms::Control &c = BindControl(form, control_);
+        box_ = dynamic_cast<forms::CheckBox *>(&c);
+        radio_ = dynamic_cast<forms::RadioButton *>(&c);
+        if (!box_ && !radio_)
+            WrongKind(control_, "check box or radio button");
+    }
+    void write(ElementWriter &out) const override
+    {
+        put(out, attribute_, (box_ ? box_->checked() : radio_->checked()) ? "true" : "false");
+    }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        const auto value = valueOf(in, attribute_);
+        const bool on = value && *value == "true";
+        if (box_)
+            changes.push_back([box = box_, on] { box->setChecked(on); });
+        else
+            changes.push_back([radio = radio_, on] { radio->setChecked(on); });
+    }
+    void afterLoad() const override
+    {
+        if (deriving_ && box_ && box_->OnClick)
+            box_->OnClick();
+    }
+
+private:
+    std::string control_, attribute_;
+    bool deriving_;
+    forms::CheckBox *box_ = nullptr;
+    forms::RadioButton *radio_ = nullptr;
+};
+
+class TextField : public Field {
+public:
+    TextField(std::string attribute, std::string control)
+        : attribute_(std::move(attribute)), control_(std::move(control))
+    {
+    }
+    void bind(forms::Form &form) override
+    {
+        forms::Control &c = BindControl(form, control_);
+        edit_ = dynamic_cast<forms::Edit *>(&c);
+        panel_ = dynamic_cast<forms::Panel *>(&c);
+        if (!edit_ && !panel_)
+            WrongKind(control_, "edit or panel");
+    }
+    void write(ElementWriter &out) const override { put(out, attribute_, edit_ ? edit_->text() : panel_->caption()); }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        std::string value(required(in, attribute_));
+        if (edit_)
+            changes.push_back([edit = edit_, value = std::move(value)] { edit->setText(value); });
+        else
+            changes.push_back([panel = panel_, value = std::move(value)] { panel->setCaption(value); });
+    }
+
+private:
+    std::string attribute_, control_;
+    forms::Edit *edit_ = nullptr;
+    forms::Panel *panel_ = nullptr;
+};
+
+class IndexField : public Field {
+public:
+    IndexField(std::string attribute, std::string control)
+        : attribute_(std::move(attribute)), control_(std::move(control))
+    {
+    }
+    void bind(forms::Form &form) override { combo_ = &Bind<forms::ComboBox>(form, control_); }
+    void write(ElementWriter &out) const override { put(out, attribute_, std::to_string(combo_->itemIndex())); }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        const int value = ParseInteger(required(in, attribute_));
+        changes.push_back([combo = combo_, value] { combo->setItemIndex(value); });
+    }
+
+private:
+    std::string attribute_, control_;
+    forms::ComboBox *combo_ = nullptr;
+};
+
+class NumberField : public Field {
+public:
+    NumberField(std::string attribute, std::string control)
+        : attribute_(std::move(attribute)), control_(std::move(control))
+    {
+    }
+    void bind(forms::Form &form) override { spin_ = &Bind<forms::SpinEdit>(form, control_); }
+    void write(ElementWriter &out) const override
+    {
+        int value = spin_->minValue;
+        try {
+            value = ParseInteger(spin_->text());
+        } catch (const BadValue &) {
+        }
+        put(out, attribute_, std::to_string(value));
+    }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        const int value = ParseInteger(required(in, attribute_));
+        changes.push_back([spin = spin_, value] { spin->setText(std::to_string(value)); });
+    }
+
+private:
+    std::string attribute_, control_;
+    forms::SpinEdit *spin_ = nullptr;
+};
+
+class CellsField : public Field {
+public:
+    CellsField(std::string prefix, std::string suffix, int first, int last, std::string control)
+        : control_(std::move(control)), first_(first), last_(last)
+    {
+        for (int i = first; i <= last; ++i)
+            names_.push_back(prefix + std::to_string(i) + suffix);
+    }
+    void bind(forms::Form &form) override
+    {
+        list_ = &Bind<forms::ValueListEditor>(form, control_);
+        if (first_ < 0 || last_ + 1 >= list_->rowCount())
+            throw std::logic_error("settings element table: " + control_ + " has fewer lines than its cells");
+    }
+    void write(ElementWriter &out) const override
+    {
+        for (int i = first_; i <= last_; ++i)
+            out.attribute(names_[static_cast<std::size_t>(i - first_)], list_->value(i + 1));
+    }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        std::vector<std::string> values;
+        values.reserve(names_.size());
+        for (const std::string &name : names_)
+            values.emplace_back(required(in, name));
+        changes.push_back([list = list_, first = first_, values = std::move(values)] {
+            for (std::size_t k = 0; k < values.size(); ++k)
+                list->setValue(first + static_cast<int>(k) + 1, values[k]);
+        });
+    }
+
+private:
+    std::string control_;
+    int first_, last_;
+    std::vector<std::string> names_;
+    forms::ValueListEditor *list_ = nullptr;
+};
+
+class BitsField : public Field {
+public:
+    BitsField(std::string attribute, std::string control, int count)
+        : attribute_(std::move(attribute)), control_(std::move(control)), count_(count)
+    {
+    }
+    void bind(forms::Form &form) override
+    {
+        list_ = &Bind<forms::CheckListBox>(form, control_);
+        if (list_->count() < count_)
+            throw std::logic_error("settings element table: " + control_ + " has fewer items than its bits");
+    }
+    void write(ElementWriter &out) const override
+    {
+        std::string bits;
+        for (int k = 0; k < count_; ++k)
+            bits += list_->state(k) == forms::CheckState::Checked ? '1' : '0';
+        put(out, attribute_, bits);
+    }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        const std::string_view text = required(in, attribute_);
+        std::vector<bool> on(static_cast<std::size_t>(count_));
+        for (int k = 0; k < count_; ++k)
+            on[static_cast<std::size_t>(k)] = static_cast<std::size_t>(k) < text.size() && text[static_cast<std::size_t>(k)] == '1';
+        changes.push_back([list = list_, on = std::move(on)] {
+            for (std::size_t k = 0; k < on.size(); ++k)
+                list->setChecked(static_cast<int>(k), on[k]);
+        });
+    }
+
+private:
+    std::string attribute_, control_;
+    int count_;
+    forms::CheckListBox *list_ = nullptr;
+};
+
+class WordsField : public Field {
+public:
+    WordsField(std::string attribute, std::vector<std::pair<std::string, std::string>> buttonWords)
+        : attribute_(std::move(attribute)), buttonWords_(std::move(buttonWords)), buttons_(buttonWords_.size())
+    {
+    }
+    void bind(forms::Form &form) override
+    {
+        for (std::size_t k = 0; k < buttonWords_.size(); ++k)
+            buttons_[k].bind(form, buttonWords_[k].first);
+    }
+    void write(ElementWriter &out) const override
+    {
+        for (std::size_t k = 0; k < buttons_.size(); ++k)
+            if (buttons_[k].down()) {
+                put(out, attribute_, buttonWords_[k].second);
+                return;
+            }
+    }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        const auto value = valueOf(in, attribute_);
+        if (!value) {
+            changes.push_back([buttons = buttons_] {
+                for (const Button &b : buttons)
+                    b.setDown(false);
+            });
+            return;
+        }
+        for (std::size_t k = 0; k < buttons_.size(); ++k)
+            if (*value == buttonWords_[k].second) {
+                changes.push_back([button = buttons_[k]] { button.setDown(true); });
+                return;
+            }
+        throw BadValue("\"" + std::string(*value) + "\" is none of the words of " + attribute_);
+    }
+
+private:
+    std::string attribute_;
+    std::vector<std::pair<std::string, std::string>> buttonWords_;
+    std::vector<Button> buttons_;
+};
+
+class ChoiceField : public Field {
+public:
+    ChoiceField(std::string attribute, std::string button, std::string word, std::string otherButton,
+                std::string otherWord)
+        : attribute_(std::move(attribute)), names_{std::move(button), std::move(otherButton)},
+          words_{std::move(word), std::move(otherWord)}
+    {
+    }
+    void bind(forms::Form &form) override
+    {
+        buttons_[0].bind(form, names_[0]);
+        buttons_[1].bind(form, names_[1]);
+    }
+    void write(ElementWriter &out) const override { put(out, attribute_, buttons_[0].down() ? words_[0] : words_[1]); }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        const std::string_view value = required(in, attribute_);
+        for (int k = 0; k < 2; ++k)
+            if (value == words_[k]) {
+                changes.push_back([button = buttons_[k]] { button.setDown(true); });
+                return;
+            }
+        throw BadValue("\"" + std::string(value) + "\" is neither " + words_[0] + " nor " + words_[1]);
+    }
+
+private:
+    std::string attribute_;
+    std::string names_[2];
+    std::string words_[2];
+    Button buttons_[2];
+};
+
+class CustomField : public Field {
+public:
+    CustomField(std::string attribute, CustomValue value) : attribute_(std::move(attribute)), value_(std::move(value)) {}
+    void bind(forms::Form &form) override
+    {
+        if (value_.bind)
+            value_.bind(form);
+    }
+    void write(ElementWriter &out) const override
+    {
+        if (auto text = value_.write())
+            put(out, attribute_, *text);
+    }
+    void read(const ElementReader &in, Changes &changes) const override
+    {
+        changes.push_back(value_.read(valueOf(in, attribute_)));
+    }
+
+private:
+    std::string attribute_;
+    CustomValue value_;
+};
+
+}  // namespace
+
+// ---- Table elements ---------------------------------------------------------
+
+TableElement::TableElement(std::string name, std::vector<FieldPtr> fields)
+    : Element(std::move(name)), fields_(std::move(fields))
+{
+}
+
+void TableElement::bind(forms::Form &form)
+{
+    for (const FieldPtr &f : fields_)
+        f->bind(form);
+}
+
+void TableElement::write(ElementWriter &out) const
+{
+    for (const FieldPtr &f : fields_)
+        f->write(out);
+}
+
+Changes TableElement::read(const ElementReader &in) const
+{
+    Changes changes;
+    changes.reserve(fields_.size());
+    for (const FieldPtr &f : fields_)
+        f->read(in, changes);
+    return changes;
+}
+
+void TableElement::afterLoad() const
+{
+    for (const FieldPtr &f : fields_)
+        f->afterLoad();
+}
+
+FieldPtr flag(std::string control, std::string attribute)
+{
+    return std::make_unique<FlagField>(std::move(control), std::move(attribute), false);
+}
+
+FieldPtr flagDeriving(std::string control, std::string attribute)
+{
+    return std::make_unique<FlagField>(std::move(control), std::move(attribute), true);
+}
+
+FieldPtr text(std::string attribute, std::string control)
+{
+    return std::make_unique<TextField>(std::move(attribute), std::move(control));
+}
+
+FieldPtr index(std::string attribute, std::string control)
+{
+    return std::make_unique<IndexField>(std::move(attribute), std::move(control));
+}
+
+FieldPtr number(std::string attribute, std::string control)
+{
+    return std::make_unique<NumberField>(std::move(attribute), std::move(control));
+}
+
+FieldPtr cells(std::string prefix, std::string suffix, int first, int last, std::string valueList)
+{
+    return std::make_unique<CellsField>(std::move(prefix), std::move(suffix), first, last, std::move(valueList));
+}
+
+FieldPtr bits(std::string attribute, std::string checkList, int count)
+{
+    return std::make_unique<BitsField>(std::move(attribute), std::move(checkList), count);
+}
+
+FieldPtr words(std::string attribute, std::vector<std::pair<std::string, std::string>> buttonWords)
+{
+    return std::make_unique<WordsField>(std::move(attribute), std::move(buttonWords));
+}
+
+FieldPtr choice(std::string attribute, std::string button, std::string word, std::string otherButton,
+                std::string otherWord)
+{
+    return std::make_unique<ChoiceField>(std::move(attribute), std::move(button), std::move(word),
+                                         std::move(otherButton), std::move(otherWord));
+}
+
+FieldPtr custom(std::string attribute, CustomValue value)
+{
+    return std::make_unique<CustomField>(std::move(attribute), std::move(value));
+}
+
+}  // namespace settings

@@ -1,0 +1,130 @@
+#include "settings/SettingsXml.h"
+
+#include <pugixml.hpp>
+
+namespace settings {
+
+bool ValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(extra) >= n)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and code points beyond U+10FFFF.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+bool Writable(std::string_view text)
+{
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return ValidUtf8(text);
+}
+
+namespace {
+
+void checkWritable(const pugi::xml_node &node, const std::string &what, std::string_view value)
+{
+    if (!Writable(value))
+        throw UnwritableValue(std::string(node.name()) + (what.empty() ? "" : " " + what) +
+                              ": holds a control character or text that is not UTF-8");
+}
+
+std::string_view checkedRead(const pugi::xml_node &node, std::string_view value)
+{
+    if (!ValidUtf8(value))
+        throw BadValue(std::string(node.name()) + ": text that is not UTF-8");
+    return value;
+}
+
+}  // namespace
+
+void ElementWriter::attribute(const std::string &name, std::string_view value)
+{
+    pugi::xml_node node(node_);
+    checkWritable(node, name, value);
+    node.append_attribute(name.c_str()).set_value(std::string(value).c_str());
+}
+
+void ElementWriter::text(std::string_view value)
+{
+    pugi::xml_node node(node_);
+    checkWritable(node, "text", value);
+    if (!value.empty())
+        node.text().set(std::string(value).c_str());
+}
+
+ElementWriter ElementWriter::child(const std::string &name)
+{
+    return ElementWriter(pugi::xml_node(node_).append_child(name.c_str()).internal_object());
+}
+
+std::string_view ElementReader::name() const
+{
+    return pugi::xml_node(node_).name();
+}
+
+std::optional<std::string_view> ElementReader::attribute(const std::string &name) const
+{
+    pugi::xml_node node(node_);
+    pugi::xml_attribute a = node.attribute(name.c_str());
+    if (!a)
+        return std::nullopt;
+    return checkedRead(node, a.value());
+}
+
+std::string_view ElementReader::text() const
+{
+    pugi::xml_node node(node_);
+    pugi::xml_node first = node.first_child();
+    if (!first)
+        return {};
+    if (first.next_sibling() || (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata))
+        throw BadValue(std::string(node.name()) + ": its content is not one text");
+    return checkedRead(node, first.value());
+}
+
+std::vector<ElementReader> ElementReader::children() const
+{
+    std::vector<ElementReader> list;
+    for (pugi::xml_node child : pugi::xml_node(node_).children())
+        if (child.type() == pugi::node_element)
+            list.emplace_back(child.internal_object());
+    return list;
+}
+
+}  // namespace settings

@@ -1,0 +1,74 @@
+// One element of a settings file, as the element tables write and read it.
+//
+// ElementWriter appends attributes, sets the element's text and adds list
+// children; it refuses a value that the file could not carry back unchanged
+// (a control character other than tab, line feed and carriage return, or text
+// that is not UTF-8). ElementReader gives an attribute (nullopt when missing),
+// the element's text (the empty text when the element has no content) and the
+// child elements; it refuses text that is not UTF-8 and content that is not
+// one text.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+}
+
+namespace settings {
+
+// A value of the file that cannot be taken over: the element is not applied.
+class BadValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A control's value that a settings file cannot hold; the save is refused.
+class UnwritableValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether a text can be written into a settings file and read back unchanged:
+// valid UTF-8 without control characters other than tab, LF and CR.
+bool Writable(std::string_view text);
+// Whether a text is valid UTF-8.
+bool ValidUtf8(std::string_view text);
+
+class ElementWriter {
+public:
+    explicit ElementWriter(pugi::xml_node_struct *node) : node_(node) {}
+    // Appends an attribute after those set before. Throws UnwritableValue.
+    void attribute(const std::string &name, std::string_view value);
+    // Sets the element's text. Throws UnwritableValue.
+    void text(std::string_view value);
+    // Appends a child element (a list child).
+    ElementWriter child(const std::string &name);
+
+private:
+    pugi::xml_node_struct *node_;
+};
+
+class ElementReader {
+public:
+    explicit ElementReader(pugi::xml_node_struct *node) : node_(node) {}
+    std::string_view name() const;
+    // The attribute's value; nullopt when the element lacks it. Throws BadValue
+    // for text that is not UTF-8.
+    std::optional<std::string_view> attribute(const std::string &name) const;
+    // The element's text: its one text (or CDATA) node, the empty text when it
+    // has no content. Throws BadValue when it holds anything else (child
+    // elements, comments, mixed content) or text that is not UTF-8.
+    std::string_view text() const;
+    // The child elements, in file order (whitespace and comments passed over).
+    std::vector<ElementReader> children() const;
+
+private:
+    pugi::xml_node_struct *node_;
+};
+
+}  // namespace settings

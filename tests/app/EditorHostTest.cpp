@@ -1,0 +1,68 @@
+// The main window as the entity editor sees it: the game it may read and
+// save (confirmed at attach, its version read again on every use), whether a
+// game runs now, and the settings text file's lines.
+#include "tests/app/AppFixture.h"
+#include "tests/support/StandInGame.h"
+
+#include <cstdint>
+
+using testsupport::AppFixture;
+
+class EditorHost : public AppFixture {};
+
+TEST_F(EditorHost, ServesTheGameOnlyWhileItsVersionStillReadsSo)
+{
+    editor::EditorHost &host = *application->EditorHost;
+    EXPECT_EQ(host.ConfirmedGame(), nullptr);
+    EXPECT_FALSE(host.GameRunning());
+
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    form->BtnAttachedClick();
+    ASSERT_TRUE(form->GameConfirmed);
+    EXPECT_EQ(host.ConfirmedGame(), form->hGameProcess.get());
+    EXPECT_TRUE(host.GameRunning());
+
+    // The game's identification value changes: the editor gets no game, though one runs.
+    auto memory = game.openMemory();
+    const std::uint32_t other = 0x12345678;
+    ASSERT_TRUE(memory->write(app::GameIdAddress, &other, sizeof other));
+    EXPECT_EQ(host.ConfirmedGame(), nullptr);
+    EXPECT_TRUE(host.GameRunning());
+    ASSERT_TRUE(memory->write(app::GameIdAddress, &app::GameIdValue, sizeof app::GameIdValue));
+    EXPECT_NE(host.ConfirmedGame(), nullptr);
+
+    // The edit file is refused while the game runs.
+    const std::string editFile = (dir / "EditPrsn.mrv").string();  // not there
+    ui.fileAnswers.push_back(editFile);
+    application->EditorForm->SpBtnReadGlobalClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{editor::msg::EditWhileRunning}));
+
+    // Once the game has ended the handle stays, but no game runs.
+    game.stop();
+    EXPECT_EQ(host.ConfirmedGame(), nullptr);
+    EXPECT_FALSE(host.GameRunning());
+    form->Processes = nullptr;
+
+    // Now the file itself is tried (and, as it is not there, refused as a file).
+    ui.fileAnswers.push_back(editFile);
+    application->EditorForm->SpBtnReadGlobalClick();
+    EXPECT_EQ(ui.messages.back(), editor::msg::EditFailed);
+}
+
+TEST_F(EditorHost, ReadsAndUpdatesTheSettingsTextFile)
+{
+    form->AppPath = dir.string();
+    editor::EditorHost &host = *application->EditorHost;
+    EXPECT_EQ(host.SettingsText(), std::vector<std::string>(7));
+    writeFile("ZIZUZUZEV.ini", "C:\\Game\\MORAVPK.EXE\r\nlast.varn\r\nSCHN\r\n\r\n\r\n\r\nLOGC\r\nextra\r\n");
+    EXPECT_TRUE(host.UpdateSettingsText(5, "/games/scen/"));
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"C:\\Game\\MORAVPK.EXE", "last.varn", "SCHN", "", "",
+                                                         "/games/scen/", "LOGC", "extra"}));
+    EXPECT_EQ(host.SettingsText()[5], "/games/scen/");
+    EXPECT_TRUE(host.BigFiveText());  // the edition switch is down at start
+    ASSERT_NE(host.LevelNames(), nullptr);
+    EXPECT_EQ(host.LevelNames()->items().size(), 16u);
+    ASSERT_NE(host.SkillList(), nullptr);
+}

@@ -1,0 +1,28 @@
+// The page list: the window's tabs in their order, and the pages' apply
+// entries in the driver's fixed order.
+#include "tests/app/AppFixture.h"
+
+#include <string>
+#include <vector>
+
+using testsupport::AppFixture;
+
+class PageList : public AppFixture {};
+
+TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
+{
+    std::vector<std::string> sheets;
+    for (const forms::TabSheet *sheet : form->PCMain.pages())
+        sheets.push_back(sheet->name());
+    EXPECT_EQ(sheets, (std::vector<std::string>{"TSGeneral", "TSArmy", "TSTactics", "TSStratagem", "TSCastle",
+                                                "TSShelter", "TSPolitic", "TSNational", "TSOthers", "TSSkill",
+                                                "TSEffect", "TSVCP"}));
+
+    std::vector<std::string> built;
+    for (const auto &step : app::TMainForm::DefaultApplySteps())
+        if (step.run)
+            built.push_back(step.name);
+    EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
+                                               "GeneralGroups", "ApplySkillEffects", "ApplyAutoPackages",
+                                               "FinishApplyProgress"}));
+}

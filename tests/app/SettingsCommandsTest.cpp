@@ -1,0 +1,429 @@
+// The settings-file commands of the tool bar with scripted dialogs: load and
+// save with the settings text file, their failures, the default settings, the
+// start-up load, commands that exclude each other, and the game launch
+// through a stand-in Wine command that starts the stand-in game.
+#include "platform/Launch.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/FakeProcessSystem.h"
+#include "tests/support/StandInGame.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using testsupport::AppFixture;
+
+namespace {
+
+constexpr const char *BadSettings = "错误的配置格式或内容！";
+
+class SettingsCommands : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        form->AppPath = dir.string();
+    }
+    std::string path(const std::string &relative) const { return (dir / relative).string(); }
+    std::vector<std::string> shown(const std::string &formName) const
+    {
+        std::vector<std::string> out;
+        for (const auto &f : ui.shownForms)
+            if (f == formName)
+                out.push_back(f);
+        return out;
+    }
+};
+
+TEST_F(SettingsCommands, SaveWritesTheFileAndRemembersItInLine1)
+{
+    form->CkBxTreasureSkill.setChecked(true);
+    form->EdContribGain.setText("150");
+    ui.fileAnswers.push_back(path("mine.varn"));
+    form->SpBtnSave.click();
+
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    const auto &request = ui.fileDialogs[0];
+    EXPECT_EQ(request.filter, "Morav VARN 配置文件(*.varn)|*.varn|所有文件(*.*)|*.*");
+    EXPECT_EQ(request.defaultExt, "*.varn");
+    EXPECT_EQ(request.initialDir, dir.string());
+    EXPECT_EQ(request.fileName, "");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(readFile("mine.varn"), form->Settings.write());
+    EXPECT_NE(readFile("mine.varn").find("<ContribGain enable=\"false\">150</ContribGain>"), std::string::npos);
+    EXPECT_EQ(form->caption(), "Morav VARN v2.04e - [" + path("mine.varn") + "]");
+    EXPECT_EQ(form->CurrentSettingsFile, path("mine.varn"));
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"", path("mine.varn"), "", "", "", "", ""}));
+    EXPECT_EQ(shown("WaitingForm").size(), 1u);
+    EXPECT_FALSE(application->WaitingForm->visible());
+
+    // The next dialog proposes the file just saved.
+    form->SpBtnSave.click();
+    EXPECT_EQ(ui.fileDialogs.back().fileName, path("mine.varn"));
+}
+
+TEST_F(SettingsCommands, LoadBringsTheValuesBackAndKeepsTheOtherLines)
+{
+    form->CkBxTreasureSkill.setChecked(true);
+    form->EdContribGain.setText("150");
+    form->WriteSettingsXml(path("mine.varn"));
+    form->CkBxTreasureSkill.setChecked(false);
+    form->EdContribGain.setText("1");
+    writeFile("ZIZUZUZEV.ini", "game\r\nold\r\nTCHN\r\n");
+
+    ui.fileAnswers.push_back(path("mine.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(form->CkBxTreasureSkill.checked());
+    EXPECT_EQ(form->EdContribGain.text(), "150");
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"game", path("mine.varn"), "TCHN", "", "", "", ""}));
+
+    // A file of 9 lines keeps them all.
+    writeFile("ZIZUZUZEV.ini", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+    ui.fileAnswers.push_back(path("mine.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"0", path("mine.varn"), "2", "3", "4", "5", "6", "7", "8"}));
+}
+
+TEST_F(SettingsCommands, CancelChangesNothing)
+{
+    form->SpBtnLoad.click();
+    form->SpBtnSave.click();
+    EXPECT_EQ(ui.fileDialogs.size(), 2u);
+    EXPECT_TRUE(ui.shownForms.empty());
+    EXPECT_EQ(form->caption(), "Morav VARN v2.04e");
+    EXPECT_FALSE(exists("ZIZUZUZEV.ini"));
+}
+
+TEST_F(SettingsCommands, FailuresLeaveTheSettingsTextFileAlone)
+{
+    writeFile("ZIZUZUZEV.ini", "game\r\nold.varn\r\n");
+    writeFile("notes.varn", "plain text, no XML");
+    writeFile("blank.varn", "");
+    struct Case {
+        bool save;
+        std::string file;
+        const char *message;
+    };
+    const Case cases[] = {
+        {false, path("missing.varn"), BadSettings},
+        {false, path("notes.varn"), "所选文件不是Morav VARN配置文件！"},
+        {false, path("blank.varn"), "所选文件不是Morav VARN配置文件！"},
+        {true, path("no-such-folder/x.varn"), BadSettings},
+    };
+    for (const Case &c : cases) {
+        ui.messages.clear();
+        ui.fileAnswers.push_back(c.file);
+        (c.save ? form->SpBtnSave : form->SpBtnLoad).click();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.file;
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "game\r\nold.varn\r\n") << c.file;
+        EXPECT_EQ(form->caption(), "Morav VARN v2.04e - [" + c.file + "]") << "the caption names the file that failed";
+        EXPECT_FALSE(application->WaitingForm->visible());
+    }
+    // A control character cannot be saved: the old file stays as it was.
+    writeFile("kept.varn", "old");
+    form->EdCaptiveCost.setText("5\x01");
+    ui.messages.clear();
+    ui.fileAnswers.push_back(path("kept.varn"));
+    form->SpBtnSave.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{BadSettings});
+    EXPECT_EQ(readFile("kept.varn"), "old");
+}
+
+TEST_F(SettingsCommands, ASettingsTextFileThatCannotBeWrittenHasItsOwnMessage)
+{
+    std::filesystem::create_directories(dir / "ZIZUZUZEV.ini");  // a folder: the file cannot be replaced
+    ui.fileAnswers.push_back(path("mine.varn"));
+    form->SpBtnSave.click();
+    EXPECT_TRUE(exists("mine.varn"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0], BadSettings);
+    EXPECT_NE(ui.messages[0].find("配置已保存"), std::string::npos);
+
+    ui.messages.clear();
+    form->EdContribGain.setText("9");
+    ui.fileAnswers.push_back(path("mine.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_EQ(form->EdContribGain.text(), "100");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("配置已载入"), std::string::npos);
+}
+
+TEST_F(SettingsCommands, ABrokenElementIsReportedAndTheRestLoads)
+{
+    writeFile("part.varn", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n"
+                           "  <AbilityLimit enable=\"true\">250</AbilityLimit>\n"
+                           "  <AIAppoint enable=\"true\" Gao=\"x\" Wen=\"1\" Wu=\"2\"/>\n"
+                           "  <EscapeRatio enable=\"true\">99</EscapeRatio>\n</Config>\n");
+    form->CbBxAppointWen.setItemIndex(3);
+    ui.fileAnswers.push_back(path("part.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取配置节点<AIAppoint>出错，该配置节点使用默认值！"});
+    EXPECT_EQ(form->EdABMaximum.text(), "250");
+    EXPECT_EQ(form->CbBxAppointWen.itemIndex(), 12) << "the failed element's controls are at their defaults";
+    EXPECT_EQ(form->EdEscapeRatio.text(), "99");
+    EXPECT_EQ(settingsLines()[1], path("part.varn")) << "a load with a failed element still counts";
+}
+
+TEST_F(SettingsCommands, DefaultSettingsAfterConfirmation)
+{
+    std::filesystem::copy_file(std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn", dir / "default.varn");
+    form->EdTrainPeriod.setText("9");
+    form->CkBxLvLimit.setChecked(true);
+
+    ui.confirmAnswers.push_back(false);
+    form->SpBtnDefault.click();
+    EXPECT_EQ(ui.confirmations, std::vector<std::string>{"当前未保存的配置将丢失，确定要恢复默认配置么？"});
+    EXPECT_TRUE(ui.shownForms.empty());
+    EXPECT_EQ(form->EdTrainPeriod.text(), "9");
+
+    ui.confirmAnswers.push_back(true);
+    form->SpBtnDefault.click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(shown("WaitingForm").size(), 1u);
+    EXPECT_FALSE(application->WaitingForm->visible());
+    EXPECT_EQ(form->EdTrainPeriod.text(), "3");
+    EXPECT_FALSE(form->CkBxLvLimit.checked());
+    EXPECT_FALSE(exists("ZIZUZUZEV.ini")) << "the default command leaves the settings text file alone";
+
+    std::filesystem::remove(dir / "default.varn");
+    form->SpBtnDefault.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"加载默认配置时出错！"});
+}
+
+// The shipped default settings are what the writer makes of the form's
+// defaults. VARN_REGENERATE_DATA=1 writes the file anew.
+TEST_F(SettingsCommands, ShippedDefaultSettingsAreCurrent)
+{
+    const auto shipped = std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn";
+    const std::string current = form->Settings.write();
+    if (const char *regenerate = std::getenv("VARN_REGENERATE_DATA"); regenerate && std::string(regenerate) == "1")
+        std::ofstream(shipped, std::ios::binary) << current;
+    std::ifstream in(shipped, std::ios::binary);
+    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, current) << "data/default.varn is stale: run this test with VARN_REGENERATE_DATA=1";
+}
+
+TEST_F(SettingsCommands, StartUpLoadsTheFileOfLine1)
+{
+    form->EdEscapeRatio.setText("77");
+    form->CkBxCharmToLoyalty.setChecked(true);
+    form->WriteSettingsXml(path("last.varn"));
+    installEffectPackages();
+    application = std::make_unique<app::Application>();
+    form = application->MainForm.get();
+    writeFile("ZIZUZUZEV.ini", "\r\n" + path("last.varn") + "\r\nTCHN\r\n");
+    form->FormShow();
+    EXPECT_EQ(form->EdEscapeRatio.text(), "77");
+    EXPECT_TRUE(form->CkBxCharmToLoyalty.checked());
+    EXPECT_EQ(form->caption(), "Morav VARN v2.04e - [" + path("last.varn") + "]");
+    EXPECT_TRUE(form->SpBtnTChn.down());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SettingsCommands, CommandsDoNothingWhileAnotherRuns)
+{
+    testsupport::FakeProcessSystem processes;
+    processes.addProcess(20, "MORAVPK.EXE").poke32(0x0720195C, 1);
+    form->Processes = &processes;
+    installUiData();
+    bool ran = false;
+    form->ApplyOrder.insert(form->ApplyOrder.begin(), {"test", [&](app::TMainForm &f) {
+                                                           ran = true;
+                                                           EXPECT_TRUE(f.CommandRunning());
+                                                           f.SpBtnLoadClick();
+                                                           f.SpBtnSaveClick();
+                                                           f.SpBtnDefaultClick();
+                                                           f.SpBtnGameClick();
+                                                       },
+                                                       -1});
+    form->BtnApplyClick();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_TRUE(ui.confirmations.empty());
+    EXPECT_FALSE(form->CommandRunning());
+}
+
+TEST(GamePath, SplitsAtTheLastSlashOrBackslash)
+{
+    ::setenv("WINEPREFIX", "/prefix", 1);
+    struct Case {
+        const char *line;
+        const char *folder, *file, *host;
+    };
+    const Case cases[] = {
+        {"D:\\Games\\MORAVPK.EXE", "D:\\Games\\", "MORAVPK.EXE", "/prefix/dosdevices/d:/Games/"},
+        {"moravpk.exe", "", "moravpk.exe", ""},
+        {"/home/u/game/moravpk.exe", "/home/u/game/", "moravpk.exe", "/home/u/game/"},
+        {"/home/u\\game\\MORAVPK.exe", "/home/u\\game\\", "MORAVPK.exe", "/home/u/game/"},
+        {"", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        auto game = platform::splitGamePath(c.line);
+        EXPECT_EQ(game.folder, c.folder) << c.line;
+        EXPECT_EQ(game.file, c.file) << c.line;
+        EXPECT_EQ(game.hostFolder, c.host) << c.line;
+    }
+    ::unsetenv("WINEPREFIX");
+}
+
+// A process view that shows the stand-in game that the stand-in Wine started
+// (its pid is in a file), once its memory is laid out.
+class LaunchedGame : public platform::ProcessSystem {
+public:
+    explicit LaunchedGame(std::string pidFile) : pidFile_(std::move(pidFile)) {}
+    long pid() const
+    {
+        std::ifstream in(pidFile_);
+        long pid = 0;
+        in >> pid;
+        return pid;
+    }
+    // The first list is the check whether a game already runs: none does.
+    // Later lists wait until the started game has laid out its memory.
+    std::vector<platform::ProcessEntry> listProcesses() override
+    {
+        if (lists_++ == 0)
+            return {};
+        for (int i = 0; i < 200; ++i) {
+            if (long p = pid()) {
+                platform::OpenResult result;
+                auto memory = platform::systemProcesses().openProcess(p, result);
+                std::uint32_t id = 0;
+                if (memory && memory->read(0x07201958, &id, 4) && id == 0x0079C134)
+                    return testsupport::OnlyProcesses{p}.listProcesses();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+    std::unique_ptr<platform::GameMemory> openProcess(long pid, platform::OpenResult &result) override
+    {
+        return platform::systemProcesses().openProcess(pid, result);
+    }
+
+private:
+    std::string pidFile_;
+    int lists_ = 0;
+};
+
+class GameLaunch : public SettingsCommands {
+protected:
+    void SetUp() override
+    {
+        SettingsCommands::SetUp();
+        installUiData();
+        // The stand-in Wine records its folder and arguments, then becomes the
+        // stand-in game, whose stdin is a pipe this test holds open.
+        const std::string fifo = path("game-stdin");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        fifoFd_ = ::open(fifo.c_str(), O_RDWR);
+        writeFile("wine.sh", "#!/bin/sh\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" + path("wine.args") +
+                                 "\"\necho $$ > \"" + path("wine.pid") + "\"\nexec \"" +
+                                 testsupport::StandInGame::executablePath() + "\" < \"" + fifo + "\"\n");
+        std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
+        ::setenv("VARN_WINE", path("wine.sh").c_str(), 1);
+        writeFile("game/MORAVPK.EXE", "stand-in");
+    }
+    void TearDown() override
+    {
+        if (long pid = LaunchedGame(path("wine.pid")).pid())
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        if (fifoFd_ >= 0)
+            ::close(fifoFd_);
+        ::unsetenv("VARN_WINE");
+        SettingsCommands::TearDown();
+    }
+    int fifoFd_ = -1;
+};
+
+TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)
+{
+    LaunchedGame view(path("wine.pid"));
+    form->Processes = &view;
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n\r\n");
+    form->SpBtnGame.click();
+
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_EQ(readFile("wine.args"),
+              std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n");
+    EXPECT_EQ(ui.sleeps.front(), 2000);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(form->GameConfirmed);
+    float one = 0;
+    ASSERT_TRUE(form->hGameProcess);
+    EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &one, 4));
+    EXPECT_EQ(one, 1.0f) << "the apply reached the game";
+}
+
+TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)
+{
+    testsupport::FakeProcessSystem none;
+    form->Processes = &none;
+    for (const char *line0 : {"", "/usr/bin/other.exe", "/no/such/folder/MORAVPK.EXE"}) {
+        writeFile("ZIZUZUZEV.ini", std::string(line0) + "\r\n");
+        ui.messages.clear();
+        form->SpBtnGame.click();
+        ASSERT_EQ(ui.fileDialogs.size(), 1u) << line0;
+        EXPECT_EQ(ui.fileDialogs[0].filter, "MORAVPK执行文件(moravpk.exe)|moravpk.exe");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"没有找到MORAVPK.exe的路径！"});
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), std::string(line0) + "\r\n") << "cancel leaves the file unchanged";
+        EXPECT_FALSE(exists("wine.args"));
+        ui.fileDialogs.clear();
+    }
+    // A picked file is remembered in line 0 and started.
+    std::filesystem::remove(dir / "ZIZUZUZEV.ini");
+    ui.fileAnswers.push_back(path("game/MORAVPK.EXE"));
+    form->SpBtnGame.click();
+    EXPECT_EQ(settingsLines(), (std::vector<std::string>{path("game/MORAVPK.EXE"), "", "", "", "", "", ""}));
+    for (int i = 0; i < 100 && !exists("wine.args"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(exists("wine.args"));
+}
+
+TEST_F(GameLaunch, AWindowsPathStartsInWinesDriveFolder)
+{
+    testsupport::FakeProcessSystem none;
+    form->Processes = &none;
+    std::filesystem::create_directories(dir / "prefix/dosdevices");
+    std::filesystem::create_directory_symlink(dir, dir / "prefix/dosdevices/d:");
+    ::setenv("WINEPREFIX", path("prefix").c_str(), 1);
+    writeFile("ZIZUZUZEV.ini", "D:\\game\\moravpk.exe\r\n");
+    form->SpBtnGame.click();
+    ::unsetenv("WINEPREFIX");
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    for (int i = 0; i < 100 && readFile("wine.args").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(readFile("wine.args"), std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n")
+        << "Windows names ignore case";
+}
+
+TEST_F(GameLaunch, AWineThatCannotBeStartedIsNamed)
+{
+    testsupport::FakeProcessSystem none;
+    form->Processes = &none;
+    ::setenv("VARN_WINE", path("no-such-wine").c_str(), 1);
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+    form->SpBtnGame.click();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_NE(ui.messages[0].find("VARN_WINE"), std::string::npos);
+    EXPECT_EQ(ui.messages[1], "没有找到MORAVPK.exe的路径！");
+}
+
+TEST_F(GameLaunch, AGameAlreadyAttachedIsOnlyReported)
+{
+    testsupport::FakeProcessSystem processes;
+    processes.addProcess(20, "MORAVPK.EXE");
+    form->Processes = &processes;
+    form->SpBtnGame.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"MORAVPK.exe已打开！"});
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_FALSE(exists("wine.args"));
+}
+
+}  // namespace

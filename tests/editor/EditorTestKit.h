@@ -1,0 +1,80 @@
+// What the entity editor's tests share: a host that stands for the main
+// window, and a small fixture of records that the tests write into a game
+// (fake or stand-in) through the records' own writers.
+#pragma once
+
+#include "editor/EditorUnit.h"
+#include "forms/Controls.h"
+#include "gamedata/Moravdataobject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace editortest {
+
+namespace t = gamedata::tables;
+
+class FakeHost : public editor::EditorHost {
+public:
+    FakeHost()
+    {
+        // "120" comes first: a skill is found by its whole number, not by a prefix.
+        for (auto [caption, name] : {std::pair{"120", "乱世"}, std::pair{"12", "神算"}, std::pair{"7", "火神"}}) {
+            forms::ListItem &row = skills.add();
+            row.Caption = caption;
+            row.SubItems = {name, "x"};
+        }
+        for (const char *level : {"E", "D", "C", "B", "A", "S", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8",
+                                  "S9", "SS"})
+            levels.addItem(level);
+        for (const char *status : {"混乱", "伪报", "挑衅", "沉着", "鼓舞", "中毒", "定身"})
+            statuses.add().Caption = status;
+    }
+
+    platform::GameMemory *ConfirmedGame() override { return confirmed ? game : nullptr; }
+    bool GameRunning() override { return running; }
+    bool BigFiveText() override { return big5; }
+    const forms::ListView *SkillList() override { return &skills; }
+    const forms::ComboBox *LevelNames() override { return &levels; }
+    const forms::ListView *StatusList() override { return &statuses; }
+    std::vector<std::string> SettingsText() override
+    {
+        auto lines = settings;
+        while (lines.size() < 7)
+            lines.emplace_back();
+        return lines;
+    }
+    bool UpdateSettingsText(int line, const std::string &text) override
+    {
+        if (failSettingsSave)
+            return false;
+        settings = SettingsText();
+        settings[static_cast<std::size_t>(line)] = text;
+        return true;
+    }
+
+    platform::GameMemory *game = nullptr;
+    bool confirmed = true;
+    bool running = false;
+    bool big5 = false;
+    bool failSettingsSave = false;
+    std::vector<std::string> settings;
+    forms::Form lists{"MainForm"};
+    forms::ListView skills{&lists, "LstVwSkill"};
+    forms::ComboBox levels{&lists, "CbBxLvLimit"};
+    forms::ListView statuses{&lists, "LstVwStatus"};
+};
+
+// The fixture in the game's memory:
+//   generals 0 曹操 (legion 0), 1 刘备 (legion 1), 5 孙权 (no legion); the others empty;
+//   forces 0 (ruler 0) and 1 (ruler 1); legions 0 (force 0, leader 0) and 1 (force 1, leader 1);
+//   cities, gates and ports under their standard names but city 13, "许都";
+//   army units 4 (leader 0, deputy 1, status 8) and 7 (leader 5); treasure 3 "倚天剑".
+// Returns false when a write failed.
+bool WriteGameFixture(platform::GameMemory &game);
+
+// The fixture's general 0 as written.
+gamedata::TGeneralObject FixtureGeneral0();
+
+}  // namespace editortest

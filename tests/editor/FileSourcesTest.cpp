@@ -1,0 +1,363 @@
+// The three game files as sources of the browser window: files made by the
+// tests through the records' writers, read, listed and saved back in place;
+// short and foreign files refused with nothing written.
+#include "editor/EditorUnit.h"
+#include "forms/ScriptedUi.h"
+#include "tests/editor/EditorTestKit.h"
+#include "tests/gamedata/FakeGameFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+using namespace editor;
+using namespace gamedata;
+using editortest::FakeHost;
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+Bytes header(std::size_t size, std::uint8_t type)
+{
+    Bytes b(size, 0);
+    b[4] = type;
+    std::memcpy(b.data() + 8, "DRAX%MORAV", 11);
+    return b;
+}
+
+// A scenario file: generals 0 曹操 and 849 末将, city 3 with 7000 troops, treasure 2 "宝刀".
+Bytes scenarioImage(std::uint8_t type = 0x16)
+{
+    testsupport::FakeGameFile file;
+    file.bytes = header(tables::kScenarioFileSize, type);
+    for (int i = 0; i < tables::kScenarioGeneralCount; ++i)
+        EXPECT_TRUE(TGeneralObject(i, false).WriteToScenario(file).ok());
+    TGeneralObject cao = editortest::FixtureGeneral0();
+    cao.LocatedAt = 13;
+    EXPECT_TRUE(cao.WriteToScenario(file).ok());
+    TGeneralObject last(849, false);
+    last.Surname = "末";
+    last.GivenName = "将";
+    EXPECT_TRUE(last.WriteToScenario(file).ok());
+    for (int i = 0; i < tables::kTreasures; ++i)
+        EXPECT_TRUE(TTreasureObject(i, false).WriteToScenario(file).ok());
+    TTreasureObject blade(2, false);
+    blade.Name = "宝刀";
+    EXPECT_TRUE(blade.WriteToScenario(file).ok());
+    TCityObject city(3, false);
+    city.Troops = 7000;
+    EXPECT_TRUE(city.WriteToScenario(file).ok());
+    return file.bytes;
+}
+
+// A creation file: general 850 新将, treasure 50 "新宝".
+Bytes creationImage()
+{
+    testsupport::FakeGameFile file;
+    file.bytes = header(tables::kMakeDataFileSize, 8);
+    TGeneralObject g(850, false);
+    g.Surname = "新";
+    g.GivenName = "将";
+    EXPECT_TRUE(g.WriteToMakeData(file).ok());
+    TTreasureObject t(50, false);
+    t.Name = "新宝";
+    EXPECT_TRUE(t.WriteToMakeData(file).ok());
+    return file.bytes;
+}
+
+Bytes editImage()
+{
+    testsupport::FakeGameFile file(tables::kEditPrsnFileSize, 0);
+    for (int i = 0; i < tables::kEditPrsnGeneralCount; ++i) {
+        TGeneralObject g(i, false);
+        g.Loyalty = i % 200;
+        EXPECT_TRUE(g.WriteToEditPrsn(file).ok());
+    }
+    return file.bytes;
+}
+
+class FileSources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("varn-editor-files-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string put(const std::string &name, const Bytes &bytes)
+    {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    static Bytes load(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs a read command with `path` chosen in the dialog.
+    void choose(const std::string &path, void (TEditorForm::*command)())
+    {
+        ui.fileAnswers.push_back(path);
+        (form.*command)();
+    }
+    // The offsets at which two images differ, as [first, last] (empty when equal).
+    static std::pair<std::int64_t, std::int64_t> changedRange(const Bytes &a, const Bytes &b)
+    {
+        std::int64_t first = -1, last = -1;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i]) {
+                if (first < 0)
+                    first = static_cast<std::int64_t>(i);
+                last = static_cast<std::int64_t>(i);
+            }
+        return {first, last};
+    }
+
+    fs::path dir;
+    FakeHost host;
+    forms::ScriptedUi ui;
+    forms::ScopedUi scope{ui};
+    TEditorForm form{&host};
+};
+
+TEST_F(FileSources, ScenarioFileReadsListsAndSavesInPlace)
+{
+    const Bytes image = scenarioImage();
+    const std::string path = put("scen001.mrv", image);
+    host.settings = {"game", "", "SCHN", "", "", "", "LOGC", "extra"};
+    choose(path, &TEditorForm::SpBtnReadScenClick);
+
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].filterIndex, 3);
+    EXPECT_NE(ui.fileDialogs[0].filter.find("MORAV剧本文件(scen???.mrv)|scen???.mrv"), std::string::npos);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(form.CurrentSource(), "剧本");
+    EXPECT_EQ(form.CurrentFile(), path);
+    EXPECT_EQ(form.LstVwGeneral.count(), 2);
+    EXPECT_EQ(form.LstVwGeneral.item(1).Caption, "849");
+    EXPECT_EQ(form.LstVwCountry.count(), 47);
+    EXPECT_EQ(form.LstVwGroup.count(), 47);
+    EXPECT_EQ(form.LstVwCity.count(), 42);
+    EXPECT_EQ(form.LstVwPass.count(), 10);
+    EXPECT_EQ(form.LstVwPort.count(), 35);
+    EXPECT_EQ(form.LstVwArmy.count(), 0);
+    EXPECT_EQ(form.LstVwTreasure.count(), 100);
+    EXPECT_EQ(form.LstVwGeneral.item(0).SubItems[0], "曹操");
+    EXPECT_EQ(form.LstVwGeneral.item(0).SubItems[5], "许昌");  // names of buildings from the fixed list
+    EXPECT_EQ(form.LstVwCity.item(3).SubItems[0], "南皮");
+    EXPECT_EQ(form.LstVwCity.item(3).SubItems[5], "7000");
+    EXPECT_EQ(form.LstVwPass.item(0).SubItems[0], "壶关");
+    EXPECT_EQ(form.LstVwPort.item(0).SubItems[0], "安平港");
+    EXPECT_EQ(form.LstVwTreasure.item(2).SubItems[0], "宝刀");
+    EXPECT_FALSE(form.GeneralTable.at(850)->IsValid());
+    EXPECT_EQ(host.settings[5], dir.string() + "/");
+    EXPECT_EQ(host.settings[7], "extra");
+    EXPECT_EQ(load(path), image);  // reading writes nothing
+
+    // The next read starts in the remembered folder.
+    ui.fileAnswers.push_back(std::nullopt);
+    form.SpBtnReadScenClick();
+    EXPECT_EQ(ui.fileDialogs.back().initialDir, dir.string() + "/");
+    EXPECT_EQ(form.LstVwGeneral.count(), 2);  // a cancelled dialog changes nothing
+
+    // A changed general is saved into its own record only.
+    form.GeneralTable.at(849)->Loyalty = 99;
+    form.GeneralTable.at(849)->Changed = true;
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"保存成功！"}));
+    const Bytes saved = load(path);
+    ASSERT_EQ(saved.size(), image.size());
+    const auto [first, last] = changedRange(image, saved);
+    const std::int64_t record = tables::kScenarioGenerals + tables::kScenarioGeneralSize * 849;
+    EXPECT_GE(first, record);
+    EXPECT_LT(last, record + tables::kScenarioGeneralSize);
+    EXPECT_FALSE(form.GeneralTable.at(849)->Changed);
+}
+
+TEST_F(FileSources, ShortAndForeignFilesAreRefusedAndNothingIsWritten)
+{
+    // A good read first: its tables must survive the refused files.
+    choose(put("scen001.mrv", scenarioImage()), &TEditorForm::SpBtnReadScenClick);
+    ASSERT_EQ(form.CurrentSource(), "剧本");
+    form.GeneralTable.at(0)->Loyalty = 42;  // unsaved, but not marked changed
+
+    Bytes shortScenario = scenarioImage();
+    shortScenario.resize(tables::kScenarioFileSize - 1);
+    Bytes wrongSignature = scenarioImage();
+    wrongSignature[18] = 'X';
+    const Bytes creation = creationImage();
+    Bytes shortEdit = editImage();
+    shortEdit.resize(tables::kEditPrsnFileSize - 1);
+    struct Case {
+        const char *name;
+        Bytes bytes;
+        void (TEditorForm::*command)();
+        const char *message;
+    } cases[] = {
+        {"scen002.mrv", shortScenario, &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
+        {"scen003.mrv", scenarioImage(0x17), &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
+        {"scen004.mrv", wrongSignature, &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
+        {"makedata.mrv", scenarioImage(0x02), &TEditorForm::SpBtnReadMakeClick, msg::CreationFailed},
+        {"scen005.mrv", creation, &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
+        {"EditPrsn.mrv", shortEdit, &TEditorForm::SpBtnReadGlobalClick, msg::EditFailed},
+        {"EditPrsn.mrv.bak", editImage(), &TEditorForm::SpBtnReadGlobalClick, msg::EditFailed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = put(c.name, c.bytes);
+        ui.messages.clear();
+        choose(path, c.command);
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(load(path), c.bytes);
+        EXPECT_EQ(form.CurrentSource(), "无");
+        EXPECT_EQ(form.CurrentFile(), "");
+        EXPECT_EQ(form.LstVwGeneral.count(), 0);
+        EXPECT_EQ(form.StsBar.panelText(0), "共0个对象");
+        EXPECT_EQ(form.GeneralTable.at(0)->Loyalty, 42);
+    }
+    // A file that is not there.
+    ui.messages.clear();
+    choose((dir / "scen999.mrv").string(), &TEditorForm::SpBtnReadScenClick);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{msg::ScenarioFailed}));
+    EXPECT_EQ(host.settings.size(), 7u);
+    EXPECT_EQ(host.settings[5], dir.string() + "/");  // only the good read was remembered
+}
+
+TEST_F(FileSources, AFileChangedAfterItsReadIsNotWritten)
+{
+    const std::string path = put("scen001.mrv", scenarioImage());
+    choose(path, &TEditorForm::SpBtnReadScenClick);
+    form.TreasureTable.at(2)->Value = 5;
+    form.TreasureTable.at(2)->Changed = true;
+
+    const Bytes foreign = creationImage();  // meanwhile the file became something else
+    put("scen001.mrv", foreign);
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{msg::ScenarioFailed}));
+    EXPECT_EQ(load(path), foreign);
+    EXPECT_TRUE(form.TreasureTable.at(2)->Changed);
+
+    fs::remove(path);
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), msg::ScenarioFailed);
+}
+
+TEST_F(FileSources, CreationFileReadsItsGeneralsAndTreasures)
+{
+    const Bytes image = creationImage();
+    const std::string path = put("makedata.mrv", image);
+    choose(path, &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_EQ(ui.fileDialogs.back().filterIndex, 4);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(form.CurrentSource(), "创作");
+    EXPECT_EQ(form.LstVwGeneral.count(), 1);
+    EXPECT_EQ(form.LstVwGeneral.item(0).SubItems[0], "新将");
+    EXPECT_EQ(form.LstVwTreasure.count(), 49);
+    EXPECT_EQ(form.LstVwTreasure.item(0).Caption, "50");
+    EXPECT_EQ(form.LstVwTreasure.item(0).SubItems[0], "新宝");
+    EXPECT_EQ(form.LstVwCity.count(), 0);
+    EXPECT_EQ(host.settings[4], dir.string() + "/");
+
+    form.TreasureTable.at(50)->Value = 321;
+    form.TreasureTable.at(50)->Changed = true;
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"保存成功！"}));
+    const Bytes saved = load(path);
+    const auto [first, last] = [&] {
+        std::int64_t f = -1, l = -1;
+        for (std::size_t i = 0; i < image.size(); ++i)
+            if (image[i] != saved[i]) {
+                if (f < 0)
+                    f = static_cast<std::int64_t>(i);
+                l = static_cast<std::int64_t>(i);
+            }
+        return std::pair{f, l};
+    }();
+    const std::int64_t record = tables::kMakeDataTreasureBase + tables::kMakeDataTreasureSize * 50;
+    EXPECT_GE(first, record);
+    EXPECT_LT(last, record + tables::kMakeDataTreasureSize);
+}
+
+TEST_F(FileSources, CreationAndEditFilesAreRefusedWhileTheGameRuns)
+{
+    const std::string make = put("makedata.mrv", creationImage());
+    const std::string edit = put("EditPrsn.mrv", editImage());
+    host.running = true;
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    choose(edit, &TEditorForm::SpBtnReadGlobalClick);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{msg::CreationWhileRunning, msg::EditWhileRunning}));
+    EXPECT_EQ(form.CurrentSource(), "无");
+    EXPECT_FALSE(form.GeneralTable.loaded());
+    EXPECT_EQ(host.settings.size(), 0u);
+
+    // Once the game has ended they are read.
+    host.running = false;
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_EQ(form.CurrentSource(), "创作");
+}
+
+TEST_F(FileSources, OnlyChangesTheCurrentSourceCouldSaveAreAskedAbout)
+{
+    const std::string make = put("makedata.mrv", creationImage());
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    // General 5 is no record of the creation file: its change could not be saved there.
+    form.GeneralTable.at(5)->Changed = true;
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_TRUE(ui.confirmations.empty());
+    form.GeneralTable.at(850)->Changed = true;
+    ui.confirmAnswers = {false};
+    choose(make, &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_EQ(ui.confirmations, (std::vector<std::string>{msg::DropChanges}));
+    EXPECT_TRUE(form.GeneralTable.at(850)->Changed);
+    EXPECT_EQ(form.LstVwTreasure.count(), 49);  // a declined read changes nothing
+}
+
+TEST_F(FileSources, EditFileListsEveryGeneralUnderItsNumber)
+{
+    const Bytes image = editImage();
+    const std::string path = put("editprsn.MRV", image);  // any letter case
+    choose(path, &TEditorForm::SpBtnReadGlobalClick);
+    EXPECT_EQ(ui.fileDialogs.back().filterIndex, 5);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(form.CurrentSource(), "编辑");
+    ASSERT_EQ(form.LstVwGeneral.count(), 850);
+    EXPECT_EQ(form.LstVwGeneral.item(0).SubItems[0], "阿会喃");
+    EXPECT_EQ(form.LstVwGeneral.item(1).SubItems[0], "韦昭");
+    EXPECT_EQ(form.LstVwGeneral.item(1).SubItems[1], "弘嗣\t");
+    EXPECT_EQ(form.LstVwGeneral.item(2).Caption, "2");  // a general whose standard name is not known
+    EXPECT_EQ(form.LstVwGeneral.item(2).SubItems[0], "");
+    EXPECT_EQ(form.LstVwGeneral.item(2).SubItems[7], "2");
+    EXPECT_EQ(host.settings[3], dir.string() + "/");
+
+    form.GeneralTable.at(2)->Loyalty = 250;
+    form.GeneralTable.at(2)->Changed = true;
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"保存成功！"}));
+    const Bytes saved = load(path);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        if (image[i] != saved[i]) {
+            EXPECT_GE(i, 4u + 164u * 2);
+            EXPECT_LT(i, 4u + 164u * 3);
+        }
+    EXPECT_NE(image, saved);
+}
+
+TEST_F(FileSources, ASettingsFileThatCannotBeSavedDoesNotUndoTheRead)
+{
+    host.failSettingsSave = true;
+    choose(put("scen001.mrv", scenarioImage()), &TEditorForm::SpBtnReadScenClick);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(form.CurrentSource(), "剧本");
+    EXPECT_EQ(form.LstVwGeneral.count(), 2);
+}
+
+}  // namespace

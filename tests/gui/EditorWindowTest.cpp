@@ -1,0 +1,126 @@
+// The entity browser window on screen: opened from the main window's tool
+// bar, filled from a game holding the test fixture, each tab shown and
+// pictured, a column sorted by a header click.
+#include "tests/editor/EditorTestKit.h"
+#include "tests/gui/WindowFixture.h"
+#include "tests/support/FakeGameMemory.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::WindowFixture;
+
+class EditorWindow : public WindowFixture {};
+
+TEST_F(EditorWindow, ListsEveryKindOnItsTab)
+{
+    testsupport::FakeGameMemory game;
+    ASSERT_TRUE(editortest::WriteGameFixture(game));
+    editortest::FakeHost host;
+    host.game = &game;
+    editor::TEditorForm &form = *application->EditorForm;
+    form.setHost(&host);
+
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    application->MainForm->ImgStartClick();
+    QTest::mouseClick(window->findChild<QToolButton *>("SpBtnEditor"), Qt::LeftButton);
+    auto *editorWindow = window->findChild<QWidget *>("EditorForm");
+    ASSERT_TRUE(editorWindow);
+    ASSERT_TRUE(waitFor([&] { return editorWindow->isVisible(); }, 3000));
+    EXPECT_EQ(editorWindow->windowTitle(), "内置修改工具");
+    EXPECT_EQ(editorWindow->size(), QSize(992, 575));
+
+    auto *read = editorWindow->findChild<QToolButton *>("SpBtnReadMemory");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(), "读取内存");
+    EXPECT_FALSE(editorWindow->findChild<QToolButton *>("SpBtnReadSave")->isEnabled());
+    QTest::mouseClick(read, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentSource(), "内存");
+    EXPECT_TRUE(ui.messages.empty());
+
+    auto *tabs = editorWindow->findChild<QTabWidget *>("PageCtrl");
+    auto *count = editorWindow->findChild<QLabel *>("StsBarPanel0");
+    auto *source = editorWindow->findChild<QLabel *>("StsBarPanel2");
+    ASSERT_TRUE(tabs && count && source);
+    EXPECT_EQ(tabs->count(), 9);
+    EXPECT_EQ(tabs->tabPosition(), QTabWidget::West);
+    EXPECT_EQ(source->text(), "内存");
+    const char *lists[] = {"LstVwGeneral", "LstVwCountry", "LstVwGroup", "LstVwCity", "LstVwPass",
+                           "LstVwPort",    "LstVwArmy",    nullptr,      "LstVwTreasure"};
+    for (int tab = 0; tab < 9; ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(form.PageCtrl.activePageIndex(), tab);
+        const forms::ListView &list = form.ListOfTab(tab);
+        EXPECT_EQ(count->text().toStdString(), "共" + std::to_string(list.count()) + "个对象");
+        if (lists[tab]) {
+            auto *view = editorWindow->findChild<QTableView *>(lists[tab]);
+            ASSERT_TRUE(view) << lists[tab];
+            EXPECT_EQ(view->model()->rowCount(), list.count());
+            EXPECT_EQ(view->model()->columnCount(), static_cast<int>(list.columns().size()));
+            EXPECT_EQ(view->model()->index(0, 1).data().toString().toStdString(),
+                      list.item(0).SubItems.empty() ? "" : list.item(0).SubItems[0]);
+        }
+        saveScreenshot(editorWindow, "editor-tab-" + std::to_string(tab) + ".png");
+    }
+
+    // A click on the header of 编号 sorts the cities descending, a second ascending.
+    tabs->setCurrentIndex(3);
+    auto *cities = editorWindow->findChild<QTableView *>("LstVwCity");
+    auto *header = cities->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(cities->model()->index(0, 0).data().toString(), "41");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(cities->model()->index(0, 0).data().toString(), "0");
+
+    // Selecting rows counts them.
+    cities->selectRow(2);
+    QApplication::processEvents();
+    EXPECT_EQ(form.StsBar.panelText(1), "选中1个对象");
+    form.setHost(nullptr);
+}
+
+// A game with every general slot in use and 600 army units: the read lists
+// them all in the window without repainting it for every row.
+TEST_F(EditorWindow, ReadsAFullGameQuickly)
+{
+    testsupport::FakeGameMemory game;
+    ASSERT_TRUE(editortest::WriteGameFixture(game));
+    for (int i = 0; i < gamedata::tables::kGenerals; ++i) {
+        gamedata::TGeneralObject g(i, false);
+        g.Surname = "曹";
+        g.GivenName = "操";
+        g.LegionId = i % 2;
+        ASSERT_TRUE(g.WriteToMemory(game).ok());
+    }
+    for (int i = 0; i < 600; ++i) {
+        gamedata::TArmyObject a(i, false);
+        a.LeaderId = i;
+        ASSERT_TRUE(a.WriteToMemory(game).ok());
+    }
+    editortest::FakeHost host;
+    host.game = &game;
+    application->EditorForm->setHost(&host);
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    application->MainForm->SpBtnEditorClick();
+    auto *editorWindow = window->findChild<QWidget *>("EditorForm");
+    ASSERT_TRUE(editorWindow);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton);
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(application->EditorForm->LstVwGeneral.count(), 1100);
+    EXPECT_EQ(application->EditorForm->LstVwArmy.count(), 600);
+    EXPECT_EQ(editorWindow->findChild<QTableView *>("LstVwGeneral")->model()->rowCount(), 1100);
+    EXPECT_LT(took, 3000) << "the read took " << took << " ms";
+    application->EditorForm->setHost(nullptr);
+}

@@ -1,0 +1,183 @@
+// The settings document: the outline, the order of the file, reading element
+// by element, what is refused and that a failed save keeps the old file.
+#include "forms/Controls.h"
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+using namespace settings;
+
+namespace {
+
+struct TestForm : forms::Form {
+    TestForm() : forms::Form("MainForm") {}
+    forms::CheckBox CkBxA{this, "CkBxA"};
+    forms::CheckBox CkBxB{this, "CkBxB"};
+    forms::Edit EdA{this, "EdA", "a"};
+    forms::Edit EdB{this, "EdB", "b"};
+};
+
+struct Doc {
+    Doc()
+    {
+        // Handed in out of file order: the document writes them in outline order.
+        ElementList list;
+        list.push_back(element("CMPAutoOrder", text("x", "EdB")));
+        list.push_back(element("AbilityLimit", flag("CkBxB"), text(ElementText, "EdB")));
+        list.push_back(element("ExpandGeneralName", flag("CkBxA"), text("t", "EdA")));
+        doc.add(std::move(list));
+        doc.bind(form);
+    }
+    std::vector<std::string> read(const std::string &document)
+    {
+        std::vector<std::string> failed;
+        doc.read(document, [&](const std::string &n) { failed.push_back(n); });
+        return failed;
+    }
+    TestForm form;
+    SettingsDocument doc;
+};
+
+TEST(Outline, HoldsThe314ElementsOnce)
+{
+    const auto &names = Outline();
+    ASSERT_EQ(names.size(), 314u);
+    EXPECT_EQ(names.front(), "ExpandGeneralName");
+    EXPECT_EQ(names.back(), "CMPAutoOrder");
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), 314u);
+    auto at = [&](const char *n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    for (const char *later : {"LvLimitAndExp", "LvTrainLimit", "HitsPlusLv"})
+        EXPECT_LT(at("LevelName"), at(later)) << later;
+    EXPECT_LT(at("MoraleAndCommand"), at("GHPlus6"));
+    EXPECT_EQ(at("ArmyMandatory"), 28);
+    EXPECT_EQ(at("SkillCombine"), 311);
+}
+
+TEST(Document, WritesTheDeclarationTheRootAndTheOutlineOrder)
+{
+    Doc d;
+    EXPECT_EQ(d.doc.write(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<Config>\n"
+                             "  <ExpandGeneralName enable=\"false\" t=\"a\" />\n"
+                             "  <AbilityLimit enable=\"false\">b</AbilityLimit>\n"
+                             "  <CMPAutoOrder x=\"b\" />\n"
+                             "</Config>\n");
+}
+
+TEST(Document, RefusesElementsOutsideTheOutlineAndTwice)
+{
+    SettingsDocument doc;
+    ElementList unknown;
+    unknown.push_back(element("NoSuchElement", flag("CkBxA")));
+    EXPECT_THROW(doc.add(std::move(unknown)), std::logic_error);
+    ElementList twice;
+    twice.push_back(element("AbilityLimit", flag("CkBxA")));
+    twice.push_back(element("AbilityLimit", flag("CkBxB")));
+    EXPECT_THROW(doc.add(std::move(twice)), std::logic_error);
+}
+
+TEST(Document, ReadsKnownChildrenInFileOrderWhateverTheRoot)
+{
+    Doc d;
+    auto failed = d.read("<?xml version=\"1.0\"?><Settings>"
+                         "<!-- a comment --><Unknown enable=\"true\"/>"
+                         "<expandgeneralname enable=\"true\" t=\"lower case\"/>"
+                         "<ExpandGeneralName enable=\"true\" t=\"first\"/>"
+                         "<ExpandGeneralName t=\"second\"/>"
+                         "</Settings>");
+    EXPECT_TRUE(failed.empty());
+    EXPECT_FALSE(d.form.CkBxA.checked()) << "the later occurrence's flag stays";
+    EXPECT_EQ(d.form.EdA.text(), "second");
+    EXPECT_EQ(d.form.EdB.text(), "b") << "an element the file lacks keeps its controls";
+}
+
+TEST(Document, AFailedElementFallsBackToTheDefaultsAndTheOthersStillLoad)
+{
+    Doc d;
+    d.form.EdA.setText("user");
+    d.form.CkBxA.setChecked(true);
+    auto failed = d.read("<Config><ExpandGeneralName enable=\"true\"/>"
+                         "<AbilityLimit enable=\"true\">9</AbilityLimit></Config>");
+    EXPECT_EQ(failed, std::vector<std::string>{"ExpandGeneralName"});
+    EXPECT_FALSE(d.form.CkBxA.checked());
+    EXPECT_EQ(d.form.EdA.text(), "a");
+    EXPECT_TRUE(d.form.CkBxB.checked());
+    EXPECT_EQ(d.form.EdB.text(), "9");
+}
+
+TEST(Document, RefusesWhatIsNoSettingsFileBeforeAnyControlChanges)
+{
+    const std::string bad[] = {
+        "",
+        "not xml",
+        "<Config><ExpandGeneralName enable=\"true\"></Config>",
+        "<?xml version=\"1.0\"?><!DOCTYPE Config [<!ENTITY big \"x\">]><Config><ExpandGeneralName enable=\"true\" "
+        "t=\"&big;\"/></Config>",
+        std::string("<Config><ExpandGeneralName enable=\"true\" t=\"") + std::string(MaxFileSize, 'x') + "\"/></Config>",
+    };
+    for (const std::string &document : bad) {
+        Doc d;
+        EXPECT_THROW(d.read(document), NotSettingsFile) << document.substr(0, 60);
+        EXPECT_FALSE(d.form.CkBxA.checked());
+        EXPECT_EQ(d.form.EdA.text(), "a");
+    }
+}
+
+TEST(Document, TextsComeBackUnchanged)
+{
+    const std::string texts[] = {"", " ", "  two  ", "<&>\"'", "a\tb\nc\rd\r\n", "Ｃ级 S1 圣", "&amp;", "]]>"};
+    for (const std::string &t : texts) {
+        Doc d;
+        d.form.EdA.setText(t);
+        d.form.EdB.setText(t);
+        const std::string written = d.doc.write();
+        Doc e;
+        EXPECT_TRUE(e.read(written).empty()) << t;
+        EXPECT_EQ(e.form.EdA.text(), t) << "attribute";
+        EXPECT_EQ(e.form.EdB.text(), t) << "element text";
+        EXPECT_EQ(e.doc.write(), written);
+    }
+}
+
+TEST(Document, ASaveThatCannotBeWrittenKeepsTheOldFile)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("varn-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "kept.varn").string();
+    std::ofstream(path) << "old";
+    auto contents = [&] {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+
+    Doc d;
+    for (const char *unwritable : {"a\x01" "b", "\x1F", "\xC3\x28", "\xFF"}) {
+        d.form.EdB.setText(unwritable);
+        EXPECT_THROW(d.doc.save(path), UnwritableValue);
+        EXPECT_EQ(contents(), "old");
+    }
+    d.form.EdB.setText("ok");
+    EXPECT_THROW(d.doc.save((dir / "missing-folder" / "x.varn").string()), FileUnwritable);
+    d.doc.save(path);
+    EXPECT_EQ(contents(), d.doc.write());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Document, LoadReportsAMissingFile)
+{
+    Doc d;
+    EXPECT_THROW(d.doc.load("", [](const std::string &) {}), FileUnreadable);
+    EXPECT_THROW(d.doc.load("/nonexistent/x.varn", [](const std::string &) {}), FileUnreadable);
+}
+
+}  // namespace
