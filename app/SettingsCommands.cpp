@@ -3,6 +3,7 @@
 #include "app/CommandScope.h"
 #include "app/MainUnit.h"
 #include "app/SettingsTextFile.h"
+#include "packages/PackageSettingsElements.h"
 #include "app/SmallDialogs.h"
 #include "forms/Ui.h"
 #include "platform/Launch.h"
@@ -46,6 +47,7 @@ void TMainForm::ConnectSettings()
             for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
                 LevelForm->LevelEdits[i]->setText(names[i]);
     }));
+    Settings.add(packages::PackageSettingsElements(*this));
     Settings.bind(*this);
 
     SpBtnLoad.OnClick = [this] { SpBtnLoadClick(); };

@@ -6,6 +6,8 @@
 #include "tests/support/StandInGame.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 using testsupport::AppFixture;
 using testsupport::WriteRecord;
@@ -137,4 +139,92 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
         ++logs;
     }
     EXPECT_EQ(logs, 2u) << "one skill-effect log and one package log";
+}
+
+namespace {
+
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+class PackageSettings : public AppFixture {};
+
+TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
+{
+    installEffectPackages();
+    auto param = [](const std::string &name, const std::string &type, const std::string &body) {
+        return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>4</Length><Type>" + type +
+               "</Type>" + body + "</Param>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
+                  param("N", "Number", "<Value>5</Value>") + param("X", "Other", "") +
+                  param("F", "Float", "<Value>0.12345</Value>") + param("S", "String", "<Value>文字</Value>") +
+                  param("V", "ValueList", "<Value>1</Value><ValueList><Item name=\"a\">00</Item></ValueList>") +
+                  param("M", "MultiCheck",
+                        "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">0</Item><Item name=\"c\">1</Item>"
+                        "</CheckList>") +
+                  "</Params></SkillEffectItem></SkillEffectItems></E>");
+    for (const char *name : {"a", "b", "c"})
+        writeFile(std::string("customize/") + name + ".vcp", "<P/>");
+    form->FormShow();
+    form->SetAutoOrder({{1, "c"}, {2, "a"}});
+
+    const std::string first = (dir / "first.varn").string();
+    form->WriteSettingsXml(first);
+    const std::string text = readText(first);
+    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.123\" prop3=\"文字\" prop4=\"1\" prop5=\"101\" />"),
+              std::string::npos)
+        << text;
+    std::size_t order2 = text.find("<Order2>a</Order2>");
+    std::size_t order1 = text.find("<Order1>c</Order1>");
+    EXPECT_NE(order2, std::string::npos) << text;
+    EXPECT_LT(order2, order1) << "the highest number first";
+
+    auto &params = form->SkillEffectTable[7]->Params;
+    params[0]->Value = 9;
+    params[3]->StringValue = "x";
+    params[5]->ItemValues = {"0", "0", "0"};
+    form->SetAutoOrder({});
+    form->LoadSettingsFile(first);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(params[0]->Value, 5);
+    EXPECT_EQ(params[3]->StringValue, "文字");
+    EXPECT_EQ(params[5]->ItemValues, (std::vector<std::string>{"1", "0", "1"}));
+    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems[7], "M = a|c");
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "a"}}));
+
+    const std::string second = (dir / "second.varn").string();
+    form->WriteSettingsXml(second);
+    EXPECT_EQ(readText(second), text);
+}
+
+TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
+{
+    installEffectPackages();
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params><Param><Name>N</Name><Address>1"
+              "</Address><Length>4</Length><Type>Number</Type><Value>5</Value></Param><Param><Name>K</Name><Address>1"
+              "</Address><Length>4</Length><Type>Number</Type><Value>6</Value></Param></Params></SkillEffectItem>"
+              "</SkillEffectItems></E>");
+    for (const char *name : {"a", "b", "c", "abc"})
+        writeFile(std::string("customize/") + name + ".vcp", "<P/>");
+    form->FormShow();
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"abc\" prop1=\"8\"/>"
+                        "<SkillEffect70 prop0=\"1\"/></SkillEffect><CMPAutoOrder><Order5>B</Order5><Order2>ab</Order2>"
+                        "<Order2>c</Order2><Order9>missing</Order9><Other>a</Other></CMPAutoOrder></Config>");
+    form->LoadSettingsFile((dir / "s.varn").string());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(form->SkillEffectTable[7]->Params[0]->Value, 5) << "a value that does not read is passed over";
+    EXPECT_EQ(form->SkillEffectTable[7]->Params[1]->Value, 8);
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "b"}}))
+        << "ab finds no package: a name matches a whole caption only";
 }
