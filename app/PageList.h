@@ -42,8 +42,7 @@ using TStratagemPage =
 using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::TCastlePageControls::TSCastle>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
-using TNationalPage =
-    rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
+using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
 using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
 

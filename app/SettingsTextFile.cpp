@@ -7,27 +7,48 @@
 
 namespace app {
 
-std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath)
+namespace {
+
+// The file's lines as the bytes they hold, without their ends; nullopt when
+// the file cannot be read.
+std::optional<std::vector<std::string>> readLineBytes(const std::string &appPath)
 {
     std::string raw;
     if (!platform::readWholeFile(platform::appFile(appPath, SettingsTextFileName), raw))
         return std::nullopt;
-    auto lines = forms::SplitLines(common::GbkToUtf8(raw));
-    common::PadStringList7(lines);
+    // A GBK trail byte is never CR or LF, so the lines split as they do as text.
+    return forms::SplitLines(raw);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath)
+{
+    auto lines = readLineBytes(appPath);
+    if (!lines)
+        return std::nullopt;
+    for (auto &line : *lines)
+        line = common::GbkToUtf8(line);
+    common::PadStringList7(*lines);
     return lines;
 }
 
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text)
 {
-    std::vector<std::string> lines = readSettingsText(appPath).value_or(std::vector<std::string>{});
+    std::vector<std::string> lines = readLineBytes(appPath).value_or(std::vector<std::string>{});
     common::PadStringList7(lines);
-    lines.at(static_cast<std::size_t>(line)) = text;
+    // Every other line is written back with the bytes it was read with, and
+    // so is this one when it already reads as `text`: a line that went
+    // through the conversion both ways could come back changed.
+    std::string &bytes = lines.at(static_cast<std::size_t>(line));
+    if (common::GbkToUtf8(bytes) != text)
+        bytes = common::Utf8ToGbk(text);
     std::string out;
     for (const auto &l : lines) {
         out += l;
         out += "\r\n";
     }
-    return platform::writeWholeFile(platform::appFile(appPath, SettingsTextFileName), common::Utf8ToGbk(out));
+    return platform::writeWholeFile(platform::appFile(appPath, SettingsTextFileName), out);
 }
 
 }  // namespace app

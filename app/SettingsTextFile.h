@@ -3,6 +3,8 @@
 // Line 0 game executable path, 1 last settings file, 2 "SCHN"/"TCHN",
 // 3–5 folders remembered by the entity editor, 6 "LOGO"/"LOGC". Lines beyond
 // 7 are carried along unchanged. On disk the text is GBK with CR LF line ends.
+// An update changes the bytes of its own line only: every other line, and
+// its own when it already holds the text, is written back byte for byte.
 #pragma once
 
 #include <optional>

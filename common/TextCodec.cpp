@@ -31,6 +31,11 @@ std::size_t GbkCharLength(const unsigned char* in, std::size_t left) {
   return 1;
 }
 
+// Gives the target form of one source character that the main conversion
+// could not convert (the `length` bytes at `in`), or an empty text when
+// there is none; the caller then writes '?'.
+using Fallback = std::string (*)(const char* in, std::size_t length);
+
 class Converter {
 public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
@@ -41,7 +46,7 @@ public:
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  std::string Run(std::string_view text, CharLength charLength) {
+  std::string Run(std::string_view text, CharLength charLength, Fallback fallback = nullptr) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.resize(text.size() * 2 + 16);
@@ -59,10 +64,14 @@ public:
         continue;
       }
       // EILSEQ (invalid or unconvertible) or EINVAL (incomplete at the end):
-      // one '?' for the offending character, then go on after it.
-      if (used == out.size()) out.resize(out.size() * 2);
-      out[used++] = '?';
+      // the fallback's form of the offending character, else one '?', then
+      // go on after it.
       const std::size_t skip = charLength(reinterpret_cast<const unsigned char*>(in), inLeft);
+      const std::string other = fallback && errno == EILSEQ ? fallback(in, skip) : std::string();
+      const std::string_view put = other.empty() ? std::string_view("?") : std::string_view(other);
+      if (used + put.size() > out.size()) out.resize(out.size() * 2 + put.size());
+      put.copy(out.data() + used, put.size());
+      used += put.size();
       in += skip;
       inLeft -= skip;
     }
@@ -83,18 +92,39 @@ private:
   iconv_t cd_;
 };
 
+// GB18030 gives the GBK user-defined areas (AAA1-AFFE, F8A1-FEFE, A140-A7A0)
+// private-use characters, and a few pairs that code page 936 leaves out
+// characters of their own; it agrees with code page 936 on every pair that
+// both map. Its four-byte forms are not GBK and are never used.
+bool IsGbkPair(const std::string& bytes) {
+  return bytes.size() == 2 && GbkCharLength(reinterpret_cast<const unsigned char*>(bytes.data()), 2) == 2;
+}
+
+std::string GbkPairToUtf8(const char* in, std::size_t length) {
+  if (length != 2) return {};
+  thread_local Converter converter("UTF-8", "GB18030");
+  const std::string utf8 = converter.Run(std::string_view(in, length), GbkCharLength);
+  return utf8 == "?" ? std::string() : utf8;
+}
+
+std::string Utf8ToGbkPair(const char* in, std::size_t length) {
+  thread_local Converter converter("GB18030", "UTF-8");
+  std::string gbk = converter.Run(std::string_view(in, length), Utf8CharLength);
+  return IsGbkPair(gbk) ? gbk : std::string();
+}
+
 } // namespace
 
 std::string Utf8ToGbk(std::string_view utf8) {
   if (utf8.empty()) return {};
   thread_local Converter converter("CP936", "UTF-8");
-  return converter.Run(utf8, Utf8CharLength);
+  return converter.Run(utf8, Utf8CharLength, Utf8ToGbkPair);
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
   if (gbk.empty()) return {};
   thread_local Converter converter("UTF-8", "CP936");
-  return converter.Run(gbk, GbkCharLength);
+  return converter.Run(gbk, GbkCharLength, GbkPairToUtf8);
 }
 
 } // namespace common

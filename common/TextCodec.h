@@ -3,10 +3,17 @@
 // the game and of the program's own ANSI files. This is the one place that
 // calls iconv.
 //
+// A pair that code page 936 leaves unmapped is read as GB18030 reads it: the
+// GBK user-defined areas (AAA1-AFFE, F8A1-FEFE, A140-A7A0) become
+// private-use characters (U+E000-U+E765) instead of a replacement mark, and
+// such a character is written back as its pair.
+//
 // Nothing is ever dropped silently and nothing throws: a character that the
 // target cannot hold, and a byte sequence that is not valid in the source
 // encoding, each become one '?' and the conversion goes on with the next
-// character (for invalid input: with the next byte).
+// character (for invalid input: with the next byte). Text that must come back
+// byte for byte (text read from the game or its files) therefore keeps the
+// bytes it was read from; see gamedata/RecordText.h and app/SettingsTextFile.h.
 
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamedata/GameFile.h"
+#include "gamedata/RecordText.h"
 #include "gamedata/GameTables.h"
 #include "gamedata/TransferResult.h"
 #include "platform/GameMemory.h"
@@ -76,6 +77,9 @@ public:
     std::int32_t LP80 = 0;
     bool Useless = false;
     bool Changed = false;
+    // The bytes the texts were read from, written back while a text is
+    // unchanged; not part of the record's value (see KeptTextBytes).
+    KeptTextBytes KeptText;
 
     // The specialities as one text ("大城市" when there are none).
     std::string GetFeatureText() const;

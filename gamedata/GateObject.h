@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamedata/GameFile.h"
+#include "gamedata/RecordText.h"
 #include "gamedata/TransferResult.h"
 #include "platform/GameMemory.h"
 
@@ -40,6 +41,9 @@ public:
     std::int32_t Energy = 0;
     bool TrainFlag = false;
     bool Changed = false;
+    // The bytes the texts were read from, written back while a text is
+    // unchanged; not part of the record's value (see KeptTextBytes).
+    KeptTextBytes KeptText;
 
     TransferResult ReadFromMemory(platform::GameMemory &memory);
     TransferResult WriteToMemory(platform::GameMemory &memory);

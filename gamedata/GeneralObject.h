@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamedata/GameFile.h"
+#include "gamedata/RecordText.h"
 #include "gamedata/TransferResult.h"
 #include "platform/GameMemory.h"
 
@@ -86,6 +87,9 @@ public:
     std::array<std::int32_t, 5> LikedIds{-1, -1, -1, -1, -1};
     std::array<std::int32_t, 5> DislikedIds{-1, -1, -1, -1, -1};
     bool Changed = false;
+    // The bytes the texts were read from, written back while a text is
+    // unchanged; not part of the record's value (see KeptTextBytes).
+    KeptTextBytes KeptText;
 
     bool IsValid() const { return Valid; }
     std::string GetPositionText() const;

@@ -130,18 +130,37 @@ void encodeFlag(const Field<R> &f, R &r, Byte *rec)
 {
     storeLe(rec + f.offset, f.width, A::get(r) ? 1u : 0u);
 }
+// Text fields keep the bytes they were read from (see KeptTextBytes), under
+// the member's place in the record (`Field::member`), and write them back
+// while the member holds the text they read as.
 template <class R, class A>
 void decodeText(const Field<R> &f, R &r, const Byte *rec)
 {
-    DecodeFieldText(rec + f.offset, static_cast<std::size_t>(f.width), r.IsBig5, A::get(r));
+    const auto width = static_cast<std::size_t>(f.width);
+    DecodeFieldText(rec + f.offset, width, r.IsBig5, A::get(r));
+    r.KeptText.keep(static_cast<std::size_t>(f.member), rec + f.offset, width);
+}
+// Whether `kept`, the `width` bytes of a field, read as `text`.
+inline bool readsAs(const Byte *kept, std::size_t width, bool isBig5, const std::string &text)
+{
+    thread_local std::string keptText;
+    DecodeFieldText(kept, width, isBig5, keptText);
+    return keptText == text;
 }
 template <class R, class A>
 void encodeText(const Field<R> &f, R &r, Byte *rec)
 {
-    EncodeFieldText(A::get(r), r.IsBig5, rec + f.offset, static_cast<std::size_t>(f.width));
+    const auto width = static_cast<std::size_t>(f.width);
+    const Byte *kept = r.KeptText.find(static_cast<std::size_t>(f.member), width);
+    if (kept && readsAs(kept, width, r.IsBig5, A::get(r)))
+        std::memcpy(rec + f.offset, kept, width);
+    else
+        EncodeFieldText(A::get(r), r.IsBig5, rec + f.offset, width);
 }
 // A name in two pieces: bytes 1-4 at `offset` followed by a zero byte, bytes
-// 5-8 at `offset2`. The text runs from the first piece straight into the second.
+// 5-8 at `offset2`. The text runs from the first piece straight into the
+// second. The kept bytes are the five of the first piece (with the byte that
+// ends it, as it was) and the four of the second.
 template <class R, class A>
 void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
 {
@@ -149,10 +168,24 @@ void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
     std::memcpy(joined, rec + f.offset, 4);
     std::memcpy(joined + 4, rec + f.offset2, 4);
     DecodeFieldText(joined, 8, r.IsBig5, A::get(r));
+    Byte kept[9];
+    std::memcpy(kept, rec + f.offset, 5);
+    std::memcpy(kept + 5, rec + f.offset2, 4);
+    r.KeptText.keep(static_cast<std::size_t>(f.member), kept, 9);
 }
 template <class R, class A>
 void encodeSplitName(const Field<R> &f, R &r, Byte *rec)
 {
+    if (const Byte *kept = r.KeptText.find(static_cast<std::size_t>(f.member), 9)) {
+        Byte joined[8];
+        std::memcpy(joined, kept, 4);
+        std::memcpy(joined + 4, kept + 5, 4);
+        if (readsAs(joined, 8, r.IsBig5, A::get(r))) {
+            std::memcpy(rec + f.offset, kept, 5);
+            std::memcpy(rec + f.offset2, kept + 5, 4);
+            return;
+        }
+    }
     Byte joined[8];
     EncodeFieldText(A::get(r), r.IsBig5, joined, 8);
     std::memcpy(rec + f.offset, joined, 4);
@@ -266,13 +299,15 @@ public:
     template <auto M>
     Fields &text(int offset, int width)
     {
-        return add({.offset = offset, .width = width, .decode = decodeText<R, At<M>>,
+        if (width <= 0 || static_cast<std::size_t>(width) > KeptTextBytes::kMaxBytes)
+            throw std::logic_error("a text field is wider than the bytes a record keeps of it");
+        return add({.member = textPlace<M>(), .offset = offset, .width = width, .decode = decodeText<R, At<M>>,
                     .encode = encodeText<R, At<M>>});
     }
     template <auto M>
     Fields &splitName(int offset, int offset2)
     {
-        return add({.offset = offset, .width = 5, .offset2 = offset2, .width2 = 4,
+        return add({.member = textPlace<M>(), .offset = offset, .width = 5, .offset2 = offset2, .width2 = 4,
                     .decode = decodeSplitName<R, At<M>>, .encode = encodeSplitName<R, At<M>>});
     }
     template <auto M>
@@ -328,6 +363,21 @@ private:
         return reinterpret_cast<const char *>(&At<M, I>::get(probe_)) - reinterpret_cast<const char *>(&probe_);
     }
 
+    // The byte offset of a text member in the record object, under which
+    // the record keeps the field's bytes.
+    template <auto M>
+    std::ptrdiff_t textPlace()
+    {
+        static_assert(std::is_same_v<std::remove_reference_t<decltype(At<M>::get(probe_))>, std::string>);
+        const std::ptrdiff_t at =
+            reinterpret_cast<const char *>(&At<M>::get(probe_)) - reinterpret_cast<const char *>(&probe_);
+        texts_ += (at != lastText_);
+        lastText_ = at;
+        if (texts_ > static_cast<int>(KeptTextBytes::kFields))
+            throw std::logic_error("more text fields than a record keeps the bytes of");
+        return at;
+    }
+
     Fields &add(Field<R> f)
     {
         f.when = when_;
@@ -347,6 +397,8 @@ private:
 
     Segment<R> &s_;
     bool (*when_)(const R &) = nullptr;
+    int texts_ = 0;
+    std::ptrdiff_t lastText_ = -1;
     R probe_{0, false};
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamedata/GameFile.h"
+#include "gamedata/RecordText.h"
 #include "gamedata/TransferResult.h"
 #include "platform/GameMemory.h"
 
@@ -31,6 +32,9 @@ public:
     std::array<bool, 6> AptitudeUp{};         // 枪 戟 弩 骑 工 水
     std::int32_t SkillId = -1;
     bool Changed = false;
+    // The bytes the texts were read from, written back while a text is
+    // unchanged; not part of the record's value (see KeptTextBytes).
+    KeptTextBytes KeptText;
 
     std::string GetKindText() const;
     std::string GetStateText() const;

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +19,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <exception>
+#include <stdexcept>
+#include <tuple>
 
 namespace gui {
 
@@ -41,6 +46,8 @@ public:
     KeyFilter(QObject *parent, const forms::KeyPressHandler *handler) : QObject(parent), handler_(handler) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethod && handler_ && *handler_ && !passing_)
+            return filterCommit(watched, static_cast<QInputMethodEvent *>(event));
         if (event->type() != QEvent::KeyPress || !handler_ || !*handler_)
             return QObject::eventFilter(watched, event);
         auto *key = static_cast<QKeyEvent *>(event);
@@ -61,7 +68,28 @@ public:
     }
 
 private:
+    // Text an input method commits (a Chinese input method sends no key
+    // presses) passes the filter character by character, as if typed: what it
+    // refuses is not inserted; the rest goes on with the event's pre-edit text.
+    bool filterCommit(QObject *watched, QInputMethodEvent *event)
+    {
+        const QString commit = event->commitString();
+        QString taken;
+        for (char32_t c : commit.toUcs4())
+            if (c < 0x20 || filterKey(*handler_, c))
+                taken.append(QString::fromUcs4(&c, 1));
+        if (taken == commit)
+            return QObject::eventFilter(watched, event);
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        filtered.setCommitString(taken, event->replacementStart(), event->replacementLength());
+        passing_ = true;
+        QCoreApplication::sendEvent(watched, &filtered);
+        passing_ = false;
+        return true;
+    }
+
     const forms::KeyPressHandler *handler_;
+    bool passing_ = false;
 };
 
 // Table editors: the key filter also runs in the cell editor that a table
@@ -593,6 +621,42 @@ private:
     QPointer<QWidget> w_;
 };
 
+// The control kinds: for each, the widget that shows it and the binder
+// between the two. make() takes the first entry of a control's kind; bind()
+// takes the first entry of its kind whose widget matches, and refuses a widget
+// that no entry of the kind takes. A kind derived from another comes first.
+template <class C, class W, class B> struct Kind {
+    using Control = C;
+    using Widget = W;
+    using Binder = B;
+};
+using Kinds = std::tuple<Kind<forms::Edit, QLineEdit, EditBinder>,  // MaskEdit, SpinEdit, rules' RangedEdit too
+                         Kind<forms::Memo, QPlainTextEdit, MemoBinder>,
+                         Kind<forms::CheckBox, QCheckBox, CheckBoxBinder>,
+                         Kind<forms::RadioButton, QRadioButton, RadioBinder>,
+                         Kind<forms::ComboBox, QComboBox, ComboBinder>,
+                         Kind<forms::ListBox, QWidget, GenericBinder>,  // not shown: the list behind the skill rows
+                         Kind<forms::ListView, QTreeWidget, ListViewBinder>,
+                         Kind<forms::ValueListEditor, QTableWidget, ValueListBinder>,
+                         Kind<forms::StringGrid, QTableWidget, GridBinder>,
+                         Kind<forms::CheckListBox, QListWidget, CheckListBinder>,
+                         Kind<forms::SpeedButton, QToolButton, SpeedButtonBinder>,
+                         Kind<forms::Button, QPushButton, ButtonBinder>,
+                         Kind<forms::Panel, ClickableLabel, PanelBinder>,
+                         Kind<forms::Panel, QWidget, GenericBinder>,  // a frame holding other widgets
+                         Kind<forms::Label, ClickableLabel, LabelBinder>,
+                         Kind<forms::ProgressBar, QProgressBar, ProgressBinder>,
+                         Kind<forms::Image, QWidget, GenericBinder>,
+                         Kind<forms::TabSheet, QWidget, GenericBinder>,
+                         Kind<forms::PageControl, QTabWidget, GenericBinder>,
+                         Kind<forms::Timer, QWidget, TimerBinder>>;  // the widget owns the timer
+
+// Calls visit.template operator()<Kind>() for every kind, in order.
+template <class Visit> void forEachKind(Visit &&visit)
+{
+    [&]<class... K>(std::tuple<K...> *) { (visit.template operator()<K>(), ...); }(static_cast<Kinds *>(nullptr));
+}
+
 }  // namespace
 
 bool filterKey(const forms::KeyPressHandler &handler, char32_t key)
@@ -676,73 +740,34 @@ void Bindings::bindWindow(forms::Form &form, QWidget *window)
 QWidget *Bindings::bind(forms::Control &control, QWidget *widget)
 {
     widget->setObjectName(qs(control.name()));
-    std::unique_ptr<Binder> b;
-    if (auto *c = dynamic_cast<forms::Edit *>(&control); c && dynamic_cast<QLineEdit *>(widget))
-        b = std::make_unique<EditBinder>(c, static_cast<QLineEdit *>(widget));
-    else if (auto *c = dynamic_cast<forms::Memo *>(&control))
-        b = std::make_unique<MemoBinder>(c, static_cast<QPlainTextEdit *>(widget));
-    else if (auto *c = dynamic_cast<forms::CheckBox *>(&control))
-        b = std::make_unique<CheckBoxBinder>(c, static_cast<QCheckBox *>(widget));
-    else if (auto *c = dynamic_cast<forms::RadioButton *>(&control))
-        b = std::make_unique<RadioBinder>(c, static_cast<QRadioButton *>(widget));
-    else if (auto *c = dynamic_cast<forms::ComboBox *>(&control))
-        b = std::make_unique<ComboBinder>(c, static_cast<QComboBox *>(widget));
-    else if (auto *c = dynamic_cast<forms::ListView *>(&control))
-        b = std::make_unique<ListViewBinder>(c, static_cast<QTreeWidget *>(widget));
-    else if (auto *c = dynamic_cast<forms::ValueListEditor *>(&control))
-        b = std::make_unique<ValueListBinder>(c, static_cast<QTableWidget *>(widget));
-    else if (auto *c = dynamic_cast<forms::StringGrid *>(&control))
-        b = std::make_unique<GridBinder>(c, static_cast<QTableWidget *>(widget));
-    else if (auto *c = dynamic_cast<forms::CheckListBox *>(&control))
-        b = std::make_unique<CheckListBinder>(c, static_cast<QListWidget *>(widget));
-    else if (auto *c = dynamic_cast<forms::SpeedButton *>(&control))
-        b = std::make_unique<SpeedButtonBinder>(c, static_cast<QToolButton *>(widget));
-    else if (auto *c = dynamic_cast<forms::Button *>(&control))
-        b = std::make_unique<ButtonBinder>(c, static_cast<QPushButton *>(widget));
-    else if (auto *c = dynamic_cast<forms::Panel *>(&control); c && dynamic_cast<ClickableLabel *>(widget))
-        b = std::make_unique<PanelBinder>(c, static_cast<ClickableLabel *>(widget));
-    else if (auto *c = dynamic_cast<forms::Label *>(&control); c && dynamic_cast<ClickableLabel *>(widget))
-        b = std::make_unique<LabelBinder>(c, static_cast<ClickableLabel *>(widget));
-    else if (auto *c = dynamic_cast<forms::ProgressBar *>(&control))
-        b = std::make_unique<ProgressBinder>(c, static_cast<QProgressBar *>(widget));
-    else if (auto *c = dynamic_cast<forms::Timer *>(&control))
-        b = std::make_unique<TimerBinder>(c, widget);
-    else
-        b = std::make_unique<GenericBinder>(&control, widget);
-    add(std::move(b));
+    std::unique_ptr<Binder> binder;
+    bool known = false;
+    forEachKind([&]<class Kind>() {
+        auto *c = dynamic_cast<typename Kind::Control *>(&control);
+        if (binder || !c)
+            return;
+        known = true;
+        if (auto *w = dynamic_cast<typename Kind::Widget *>(widget))
+            binder = std::make_unique<typename Kind::Binder>(c, w);
+    });
+    if (!binder)
+        throw std::logic_error(known ? "control " + control.name() + " cannot be shown by a " +
+                                           widget->metaObject()->className()
+                                     : "control " + control.name() + " is of no kind the window can show");
+    add(std::move(binder));
     return widget;
 }
 
 QWidget *Bindings::make(forms::Control &control, QWidget *parent)
 {
-    QWidget *w = nullptr;
-    if (dynamic_cast<forms::Edit *>(&control))
-        w = new QLineEdit(parent);
-    else if (dynamic_cast<forms::Memo *>(&control))
-        w = new QPlainTextEdit(parent);
-    else if (dynamic_cast<forms::CheckBox *>(&control))
-        w = new QCheckBox(parent);
-    else if (dynamic_cast<forms::RadioButton *>(&control))
-        w = new QRadioButton(parent);
-    else if (dynamic_cast<forms::ComboBox *>(&control))
-        w = new QComboBox(parent);
-    else if (dynamic_cast<forms::ListView *>(&control))
-        w = new QTreeWidget(parent);
-    else if (dynamic_cast<forms::ValueListEditor *>(&control) || dynamic_cast<forms::StringGrid *>(&control))
-        w = new QTableWidget(parent);
-    else if (dynamic_cast<forms::CheckListBox *>(&control))
-        w = new QListWidget(parent);
-    else if (dynamic_cast<forms::SpeedButton *>(&control))
-        w = new QToolButton(parent);
-    else if (dynamic_cast<forms::Button *>(&control))
-        w = new QPushButton(parent);
-    else if (dynamic_cast<forms::Panel *>(&control) || dynamic_cast<forms::Label *>(&control))
-        w = new ClickableLabel(parent);
-    else if (dynamic_cast<forms::ProgressBar *>(&control))
-        w = new QProgressBar(parent);
-    else
-        w = new QWidget(parent);
-    return bind(control, w);
+    QWidget *widget = nullptr;
+    forEachKind([&]<class Kind>() {
+        if (!widget && dynamic_cast<typename Kind::Control *>(&control))
+            widget = new typename Kind::Widget(parent);
+    });
+    if (!widget)
+        throw std::logic_error("control " + control.name() + " is of no kind the window can show");
+    return bind(control, widget);
 }
 
 }  // namespace gui

@@ -57,8 +57,7 @@ public:
         : RangedEdit(owner, std::move(name), formDefault, range, NumberKeyFilter(range))
     {
     }
-    RangedEdit(forms::Form *owner, std::string name, int formDefault, FieldRange range,
-               forms::KeyPressHandler filter)
+    RangedEdit(forms::Form *owner, std::string name, int formDefault, FieldRange range, forms::KeyPressHandler filter)
         : forms::Edit(owner, std::move(name), std::to_string(formDefault)), range_(range), formDefault_(formDefault)
     {
         setHint(RangeHint(range));

@@ -2,8 +2,9 @@
 // page. A typed character passes when it is backspace (code 8), a digit 0-9,
 // or the filter's one extra character; any other character, control
 // characters included, shows "只能输入数字！" and is dropped (the key is set to
-// 0). Only typing is filtered: a text set by other means is checked when the
-// apply validates it.
+// 0). Only typing is filtered (keys, and text an input method commits, which
+// the front end passes character by character): a text set by other means is
+// checked when the apply validates it.
 #pragma once
 
 namespace rules {

@@ -88,6 +88,9 @@ public:
     virtual ~PageHost() = default;
     // The context of an apply, as the window stands now.
     virtual ApplyContext applyContext() = 0;
+    // Another page of the window, for the few rules that read the controls of
+    // a page other than their own: host().part<TArmyPageControls>().CkBxX.
+    template <class Part> Part &part() { return dynamic_cast<Part &>(*this); }
 };
 
 // The base of every page: reaches the window that holds it.

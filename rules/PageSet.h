@@ -28,10 +28,15 @@ struct PageListEnd {
 
 // What the page list asks of every page type P.
 template <class P>
-concept RulePage = requires(P &page, forms::Form *form) {
-    P(form);                                                                 // builds its controls in form
-    { page.sheets() } -> std::same_as<std::vector<forms::TabSheet *>>;      // its tabs, in tab order
-    { P::applyEntries() } -> std::same_as<std::vector<ApplyEntry<P>>>;      // the apply steps it fills
+concept RulePage = requires(P &page, forms::Form *form)
+{
+    P(form);  // builds its controls in form
+    {
+        page.sheets()
+        } -> std::same_as<std::vector<forms::TabSheet *>>;  // its tabs, in tab order
+    {
+        P::applyEntries()
+        } -> std::same_as<std::vector<ApplyEntry<P>>>;  // the apply steps it fills
 };
 
 template <RulePage... P> class PageSet : public P... {

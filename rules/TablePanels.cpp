@@ -2,17 +2,23 @@
 
 namespace rules {
 
-void ShowTablePanel(forms::Panel &panel, std::initializer_list<forms::Panel *> group)
+void ConnectTablePanels(const std::vector<TablePanel> &group)
 {
-    panel.setVisible(true);
-    for (forms::Panel *other : group)
-        if (other != &panel)
-            other->setVisible(false);
+    for (const TablePanel &entry : group) {
+        forms::Panel *panel = entry.panel;
+        entry.show->OnClick = [panel, group] { ShowTablePanel(*panel, group); };
+        entry.close->OnClick = [panel] { CloseTablePanel(*panel); };
+    }
 }
 
-void CloseTablePanel(forms::Panel &panel)
+void ShowTablePanel(forms::Panel &panel, const std::vector<TablePanel> &group)
 {
-    panel.setVisible(false);
+    panel.setVisible(true);
+    for (const TablePanel &other : group)
+        if (other.panel != &panel)
+            other.panel->setVisible(false);
 }
+
+void CloseTablePanel(forms::Panel &panel) { panel.setVisible(false); }
 
 }  // namespace rules

@@ -22,6 +22,9 @@ struct Fixture {
     {
         char pattern[] = "/tmp/varn-bench-XXXXXX";
         dir = mkdtemp(pattern);
+        // The program folder as it ships: the appliers read the UI data files.
+        std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data",
+                              std::filesystem::path(dir) / "ui-data", std::filesystem::copy_options::recursive);
         std::filesystem::current_path(dir);
         scope = std::make_unique<forms::ScopedUi>(ui);
         application = std::make_unique<app::Application>();

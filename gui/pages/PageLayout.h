@@ -1,4 +1,7 @@
-// Small helpers to lay out a page: group boxes of labelled rows.
+// The layout helpers of every page view: group boxes of labelled rows, rows
+// of widgets, notes, fixed-width fields and panel openers. A view builds its
+// widgets only through bound() (or these helpers), so every widget is bound to
+// its control by name.
 #pragma once
 
 #include "forms/Controls.h"
@@ -6,19 +9,34 @@
 #include "gui/Text.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <initializer_list>
 
 namespace gui {
 
+// Widths of the usual fields, in pixels.
+inline constexpr int kEditWidth = 56;  // a number of up to five digits
+inline constexpr int kShortEditWidth = 40;
+inline constexpr int kLevelWidth = 64;  // a combo box of level names
+
 // Makes and binds the widget of a control.
 inline QWidget *bound(forms::Control &control, QWidget *parent = nullptr)
 {
     return Bindings::instance().make(control, parent);
+}
+
+// A bound control of a fixed width.
+inline QWidget *fixed(forms::Control &control, int width)
+{
+    QWidget *w = bound(control);
+    w->setFixedWidth(width);
+    return w;
 }
 
 // A group box with a caption and a vertical layout.
@@ -41,6 +59,103 @@ inline QWidget *row(std::initializer_list<QWidget *> widgets)
     return w;
 }
 
+// A row indented under the check box it belongs to.
+inline QWidget *indented(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *w = row(widgets);
+    w->layout()->setContentsMargins(22, 0, 0, 0);
+    return w;
+}
+
 inline QLabel *label(const QString &text) { return new QLabel(text); }
+
+// A grey remark under a row.
+inline QLabel *note(const QString &text)
+{
+    auto *l = label(text);
+    l->setStyleSheet("color: #6A6A6A");
+    return l;
+}
+
+// A speed button that opens a floating panel, drawn as a button.
+inline QWidget *opener(forms::SpeedButton &button)
+{
+    auto *w = qobject_cast<QToolButton *>(bound(button));
+    w->setAutoRaise(false);
+    return w;
+}
+
+// A group box whose rows are a check box and the controls that follow it:
+//   Group(" 武将功绩规则 ").add(f.CkBxContribGain, {fixed(f.EdContribGain, kEditWidth)}).box()
+class Group {
+public:
+    explicit Group(const QString &caption) : box_(new QGroupBox(caption)), grid_(new QGridLayout(box_))
+    {
+        grid_->setContentsMargins(8, 4, 8, 6);
+        grid_->setHorizontalSpacing(6);
+        grid_->setVerticalSpacing(3);
+        grid_->setColumnStretch(1, 1);
+    }
+    // A check box and the widgets of its row; a check box alone takes the whole row.
+    Group &add(forms::CheckBox &box, std::initializer_list<QWidget *> rest = {})
+    {
+        if (rest.size() == 0) {
+            grid_->addWidget(bound(box), row_++, 0, 1, 2);
+            return *this;
+        }
+        grid_->addWidget(bound(box), row_, 0);
+        grid_->addWidget(row(rest), row_, 1);
+        ++row_;
+        return *this;
+    }
+    // A widget over the whole row.
+    Group &line(QWidget *w)
+    {
+        grid_->addWidget(w, row_++, 0, 1, 2);
+        return *this;
+    }
+    QGroupBox *box() const { return box_; }
+
+private:
+    QGroupBox *box_;
+    QGridLayout *grid_;
+    int row_ = 0;
+};
+
+// A page of two columns of group boxes: add the boxes to left() and right();
+// each column ends in a stretch when the builder is done (finish()).
+class TwoColumns {
+public:
+    explicit TwoColumns(QWidget *page)
+        : columns_(new QHBoxLayout(page)), left_(new QVBoxLayout), right_(new QVBoxLayout)
+    {
+        columns_->setContentsMargins(8, 6, 8, 6);
+        columns_->setSpacing(10);
+        left_->setSpacing(6);
+        right_->setSpacing(6);
+        columns_->addLayout(left_, 1);
+        columns_->addLayout(right_, 1);
+    }
+    TwoColumns &left(QWidget *w)
+    {
+        left_->addWidget(w);
+        return *this;
+    }
+    TwoColumns &right(QWidget *w)
+    {
+        right_->addWidget(w);
+        return *this;
+    }
+    void finish()
+    {
+        left_->addStretch();
+        right_->addStretch();
+    }
+
+private:
+    QHBoxLayout *columns_;
+    QVBoxLayout *left_;
+    QVBoxLayout *right_;
+};
 
 }  // namespace gui

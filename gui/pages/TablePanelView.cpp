@@ -8,11 +8,13 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <stdexcept>
+
 namespace gui {
 
-QWidget *floatingTablePanel(QWidget *page, forms::Panel &panel, forms::SpeedButton &close, forms::Control &table,
-                            const QRect &geometry)
+QWidget *floatingTablePanel(QWidget *page, const rules::TablePanel &entry, const QRect &geometry)
 {
+    forms::Panel &panel = *entry.panel;
     auto *frame = new QFrame(page);
     frame->setFrameShape(QFrame::Box);
     frame->setAutoFillBackground(true);
@@ -31,12 +33,12 @@ QWidget *floatingTablePanel(QWidget *page, forms::Panel &panel, forms::SpeedButt
     titleLayout->setContentsMargins(6, 1, 1, 1);
     titleLayout->addWidget(new QLabel(qs(panel.caption())));
     titleLayout->addStretch();
-    auto *closeButton = static_cast<QToolButton *>(bound(close));
+    auto *closeButton = qobject_cast<QToolButton *>(bound(*entry.close));
     closeButton->setFixedSize(20, 20);
     titleLayout->addWidget(closeButton);
     layout->addWidget(title);
 
-    QWidget *editor = bound(table);
+    QWidget *editor = bound(*entry.table);
     if (auto *grid = qobject_cast<QTableWidget *>(editor)) {
         grid->verticalHeader()->setDefaultSectionSize(20);
         grid->horizontalHeader()->setFixedHeight(22);
@@ -47,6 +49,16 @@ QWidget *floatingTablePanel(QWidget *page, forms::Panel &panel, forms::SpeedButt
     Bindings::instance().bind(panel, frame);
     frame->raise();
     return frame;
+}
+
+void floatingTablePanels(QWidget *page, const std::vector<rules::TablePanel> &group,
+                         std::initializer_list<QRect> places)
+{
+    if (places.size() != group.size())
+        throw std::logic_error("a place for each floating panel of " + page->objectName().toStdString());
+    auto place = places.begin();
+    for (const rules::TablePanel &entry : group)
+        floatingTablePanel(page, entry, *place++);
 }
 
 }  // namespace gui

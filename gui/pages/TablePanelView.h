@@ -5,13 +5,21 @@
 #pragma once
 
 #include "forms/Controls.h"
+#include "rules/TablePanels.h"
 
 #include <QRect>
 #include <QWidget>
 
+#include <initializer_list>
+#include <vector>
+
 namespace gui {
 
-QWidget *floatingTablePanel(QWidget *page, forms::Panel &panel, forms::SpeedButton &close, forms::Control &table,
-                            const QRect &geometry);
+QWidget *floatingTablePanel(QWidget *page, const rules::TablePanel &panel, const QRect &geometry);
+
+// The frames of a page's panel group, one place per panel in the group's
+// order; throws std::logic_error when the counts differ.
+void floatingTablePanels(QWidget *page, const std::vector<rules::TablePanel> &group,
+                         std::initializer_list<QRect> places);
 
 }  // namespace gui

@@ -79,7 +79,7 @@ constexpr GameAddress kLoyaltyExtra = 0x0058E75B;
 
 }  // namespace
 
-void ApplyGroups(TGeneralPageControls &c, const ApplyContext &context)
+void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
 

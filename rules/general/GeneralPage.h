@@ -11,8 +11,8 @@ namespace rules {
 namespace general {
 // The page applier (the page's own failed checks end only this page) and the
 // driver's general groups (a failed check there ends the whole apply).
-void ApplyPage(TGeneralPageControls &page, const ApplyContext &context);
-void ApplyGroups(TGeneralPageControls &page, const ApplyContext &context);
+void ApplyPage(const TGeneralPageControls &page, const ApplyContext &context);
+void ApplyGroups(const TGeneralPageControls &page, const ApplyContext &context);
 }  // namespace general
 
 class TGeneralPage : public TGeneralPageControls, public Page {

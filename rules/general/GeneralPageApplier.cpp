@@ -128,7 +128,7 @@ std::array<std::uint8_t, 48> LevelNameTable(const std::vector<std::string> &name
 
 }  // namespace
 
-void ApplyPage(TGeneralPageControls &c, const ApplyContext &context)
+void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
     try {

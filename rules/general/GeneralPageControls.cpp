@@ -97,10 +97,10 @@ TGeneralPageControls::TGeneralPageControls(forms::Form *f)
     SpBtnLvExpShow.setCaption("适性升级经验");
     SpBtnABExpGainShow.setCaption("能力经验获取");
     SpBtnLvExpGainShow.setCaption("适性经验获取");
-    for (forms::SpeedButton *close : {&SpBtnLvExpClose, &SpBtnABExpGainClose, &SpBtnLvExpGainClose})
-        close->setCaption("×");
-    for (forms::Panel *panel : {&PnlLvExp, &PnlABExpGain, &PnlLvExpGain})
-        panel->setVisible(false);
+    for (const TablePanel &p : generalTablePanels()) {
+        p.close->setCaption("×");
+        p.panel->setVisible(false);
+    }
 }
 
 }  // namespace rules

@@ -19,6 +19,7 @@
 
 #include "forms/Controls.h"
 #include "rules/FieldRange.h"
+#include "rules/TablePanels.h"
 
 #include <string>
 #include <vector>
@@ -124,6 +125,14 @@ struct TGeneralPageControls {
     forms::Panel PnlLvExpGain;
     RangedValueList VLELvExpGain;  // rows 1-6: the six unit aptitudes
     forms::SpeedButton SpBtnLvExpGainClose;
+
+    // The floating table panels, one group: opening one hides the others.
+    std::vector<TablePanel> generalTablePanels()
+    {
+        return {{&PnlLvExp, &SpBtnLvExpShow, &SpBtnLvExpClose, &VLELvExp},
+                {&PnlABExpGain, &SpBtnABExpGainShow, &SpBtnABExpGainClose, &VLEABExpGain},
+                {&PnlLvExpGain, &SpBtnLvExpGainShow, &SpBtnLvExpGainClose, &VLELvExpGain}};
+    }
 };
 
 }  // namespace rules

@@ -3,6 +3,7 @@
 #include "tests/app/AppFixture.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using testsupport::AppFixture;
@@ -14,9 +15,9 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
     std::vector<std::string> sheets;
     for (const forms::TabSheet *sheet : form->PCMain.pages())
         sheets.push_back(sheet->name());
-    EXPECT_EQ(sheets, (std::vector<std::string>{"TSGeneral", "TSArmy", "TSTactics", "TSStratagem", "TSCastle",
-                                                "TSShelter", "TSPolitic", "TSNational", "TSOthers", "TSSkill",
-                                                "TSEffect", "TSVCP"}));
+    EXPECT_EQ(sheets,
+              (std::vector<std::string>{"TSGeneral", "TSArmy", "TSTactics", "TSStratagem", "TSCastle", "TSShelter",
+                                        "TSPolitic", "TSNational", "TSOthers", "TSSkill", "TSEffect", "TSVCP"}));
 
     std::vector<std::string> built;
     for (const auto &step : app::TMainForm::DefaultApplySteps())
@@ -25,4 +26,12 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
                                                "GeneralGroups", "ApplySkillEffects", "ApplyAutoPackages",
                                                "FinishApplyProgress"}));
+}
+
+TEST_F(PageList, APageReachesAnotherPageOfItsWindow)
+{
+    rules::PageHost &host = *form;
+    EXPECT_EQ(&host.part<rules::TGeneralPageControls>().EdABMaximum, &form->EdABMaximum);
+    EXPECT_EQ(&host.part<rules::TArmyPageControls>().TSArmy, &form->TSArmy);
+    EXPECT_THROW(host.part<forms::Edit>(), std::bad_cast);
 }

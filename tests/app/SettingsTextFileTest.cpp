@@ -44,3 +44,74 @@ TEST_F(SettingsTextFile, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(app::updateSettingsText(dir.string(), app::LineEdition, "TCHN"));
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "keep\r\n");
 }
+
+// Lines of every byte class survive every update of another line, and an
+// update that writes a line's own text back: every pair 81-FE x 40-FE (one
+// lead byte a line), lone bytes 80-FF, half a character at a line's end, GBK
+// user-defined characters.
+TEST_F(SettingsTextFile, EveryLineKeepsItsBytesThroughUpdates)
+{
+    std::vector<std::string> lines = {
+        "D:\\\xAA\xA1\x80\xFF\\MORAVPK.EXE\xD6",  // game path: user-defined, lone bytes, half a character
+        "E:\\\xF8\xA1\xA1\x40.xml",             // last settings: user-defined characters
+        "SCHN",
+        "\x81",
+        "\xD6\xD0\xB9",
+        "",
+        "LOGC",
+    };
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        std::string line;
+        for (int trail = 0x40; trail <= 0xFE; ++trail)
+            line += {static_cast<char>(lead), static_cast<char>(trail)};
+        lines.push_back(line);
+    }
+    std::string lone;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        lone += {static_cast<char>(b), ' '};
+        lines.push_back(std::string("x\xD6\xD0") + static_cast<char>(b));  // a lone byte or half a character last
+    }
+    lines.push_back(lone);
+    std::string file;
+    for (const auto &l : lines)
+        file += l + "\r\n";
+    writeFile("ZIZUZUZEV.ini", file);
+
+    const auto read = app::readSettingsText(dir.string());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), lines.size());
+    EXPECT_EQ((*read)[1], "E:\\\xEE\x88\xB4\xEE\x93\x86.xml") << "user-defined characters read as private-use ones";
+
+    // The edition switch in both states, the log switch, and lines written
+    // back with the text they were read as.
+    const std::vector<std::pair<int, std::string>> updates = {
+        {app::LineEdition, "TCHN"}, {app::LineEdition, "SCHN"}, {app::LineLog, "LOGO"},
+        {app::LineGamePath, (*read)[0]}, {app::LineLastSettings, (*read)[1]}, {3, (*read)[3]},
+        {7, (*read)[7]},          {200, (*read)[200]},
+    };
+    for (const auto &[line, text] : updates) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(app::updateSettingsText(dir.string(), line, text));
+        if (line == app::LineEdition || line == app::LineLog)
+            lines[static_cast<std::size_t>(line)] = text;
+        const auto now = settingsLines();
+        ASSERT_EQ(now.size(), lines.size());
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            ASSERT_EQ(now[k], lines[k]) << "line " << k;
+    }
+
+    // A changed line is encoded as typed.
+    ASSERT_TRUE(app::updateSettingsText(dir.string(), app::LineGamePath, "C:\\游戏\xEE\x80\x80"));
+    EXPECT_EQ(settingsLines()[0], "C:\\\xD3\xCE\xCF\xB7\xAA\xA1");
+}
+
+TEST_F(SettingsTextFile, TheEditionSwitchesChangeOnlyTheirLine)
+{
+    const std::string file = "\xAA\xA1\x80\r\nlast\r\nSCHN\r\n\xD6\r\n\r\n\r\nLOGO\r\n\xFF\xFE\r\n";
+    writeFile("ZIZUZUZEV.ini", file);
+    form->AppPath = dir.string();
+    form->SpBtnTChn.click();
+    EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "\xAA\xA1\x80\r\nlast\r\nTCHN\r\n\xD6\r\n\r\n\r\nLOGO\r\n\xFF\xFE\r\n");
+    form->SpBtnSChn.click();
+    EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
+}

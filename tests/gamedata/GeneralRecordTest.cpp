@@ -636,13 +636,19 @@ TEST(GeneralRecord, FailedTransfersAreReportedAndKeepChanged)
 TEST(GeneralRecord, Big5NamesAreConvertedBothWays)
 {
     testsupport::FakeGameMemory memory(0);
-    // 與 in Big5 (BB 50) reads as 与 and is written back as Big5 與's simplified form's code.
+    // 與 in Big5 (BB 50) reads as 与; the unchanged name is written back as
+    // it was read, and 与 typed into a record is written as the Big5 code of
+    // its GBK code (C9 4F).
     memory.poke(kGeneral0 + 4, {0xBB, 0x50, 0, 0, 0});
     memory.poke(kGeneral0 + 19, Bytes(4, 0));
     G big5(0, true);
     ASSERT_TRUE(big5.ReadFromMemory(memory).ok());
     EXPECT_EQ(big5.Surname, "与");
     ASSERT_TRUE(big5.WriteToMemory(memory).ok());
+    EXPECT_EQ(memory.peek(kGeneral0 + 4, 2), (Bytes{0xBB, 0x50}));
+    G typed(0, true);
+    typed.Surname = "与";
+    ASSERT_TRUE(typed.WriteToMemory(memory).ok());
     EXPECT_EQ(memory.peek(kGeneral0 + 4, 2), (Bytes{0xC9, 0x4F}));
 
     // With IsBig5 false the bytes pass unchanged both ways.

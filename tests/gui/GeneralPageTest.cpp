@@ -1,11 +1,13 @@
 // The general page in the real window: a picture of it, a floating table
 // panel opened and closed by its buttons, and the digit filters in an edit
-// and in a table's cell editor.
+// and in a table's cell editor, for typed keys and for text an input method
+// commits.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -107,6 +109,35 @@ TEST_F(GeneralPageWindow, NumericFieldsTakeDigitsOnly)
     QTest::keyClick(cellEditor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(f.VLELvExp.value(1), "7");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+}
+
+TEST_F(GeneralPageWindow, DigitFieldsRefuseTextAnInputMethodCommits)
+{
+    auto &f = *application->MainForm;
+    auto *edit = widget<QLineEdit>("EdABMaximum");
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->end(false);
+    auto commit = [&](const QString &text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(edit, &event);
+        QApplication::processEvents();
+    };
+    commit(QStringLiteral("中"));
+    EXPECT_EQ(f.EdABMaximum.text(), "100");
+    EXPECT_EQ(edit->text(), "100");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+
+    ui.messages.clear();
+    commit(QStringLiteral("5"));
+    EXPECT_EQ(f.EdABMaximum.text(), "1005");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A mixed commit keeps what a typist's keys would have kept.
+    commit(QStringLiteral("2文"));
+    EXPECT_EQ(f.EdABMaximum.text(), "10052");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
 }
 

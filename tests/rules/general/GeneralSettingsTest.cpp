@@ -262,9 +262,9 @@ TEST_F(GeneralSettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
     EXPECT_EQ(form->EdABTrainLimitL.text(), "70");
     EXPECT_EQ(form->EdABTrainLimitM.text(), "80");
     EXPECT_FALSE(form->CkBxLvTrainLimit.checked());
-    EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), form->CbBxLvTrainLimitA.defaultIndex());
-    EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), form->CbBxLvTrainLimitB.defaultIndex());
-    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), form->CbBxLvLimit.defaultIndex());
+    EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), 2);  // "Ａ", the form default
+    EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), 1);  // "Ｂ"
+    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), 3);  // "Ｓ"
     EXPECT_TRUE(form->CkBxTrainPeriod.checked());
     EXPECT_EQ(form->EdTrainPeriod.text(), "4");
 }
