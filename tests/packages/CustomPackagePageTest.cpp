@@ -203,3 +203,37 @@ TEST_F(CustomPage, LastValueWithoutItsCommaIsTaken)
     EXPECT_EQ(form->CustomItemTable[0]->Params[4]->ItemValues, (std::vector<std::string>{"1", "0", "0", "0"}));
     EXPECT_EQ(form->CustomItemTable[0]->Params[0]->Value, 9);
 }
+
+TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
+{
+    struct Case {
+        std::string what;
+        std::string params;
+        std::string values;  // the values file, when any
+        std::vector<WriteRecord> writes;
+        std::string message;  // shown when opening
+    };
+    const std::string list = "<Value>0</Value><ValueList><Item name=\"a\">0102</Item></ValueList>";
+    const Case cases[] = {
+        {"index outside the list from the values file", param("V", "ValueList", list, 2), "Item0:T,5,\r\n", {}, ""},
+        {"index outside the list from the package", param("V", "ValueList", "<Value>-1</Value><ValueList><Item name=\"a\">01</Item></ValueList>", 1), "", {}, ""},
+        {"empty address entries", "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></Param>", "", {{0x600000, {7}}}, ""},
+        {"negative length", param("N", "Number", "<Value>1</Value>", -1), "", {}, "读取自定义配置文件失败！"},
+        {"length beyond any value", param("N", "Number", "<Value>1</Value>", 70000), "", {}, "读取自定义配置文件失败！"},
+        {"length longer than the value", param("S", "String", "<Value>ab</Value>", 4), "", {{0x600000, {'a', 'b', 0, 0}}}, ""},
+        {"values file with a huge number", param("N", "Number", "<Value>1</Value>", 1), "Item0:T,99999999999,\r\n", {{0x600000, {1}}}, ""},
+    };
+    for (const Case &c : cases) {
+        ui.messages.clear();
+        form->memory.clearLog();
+        std::filesystem::remove(dir / "customize/Bad.vcpv");
+        addPackage("Bad", CustomPackageXml(item("i", true, c.params)));
+        if (!c.values.empty())
+            writeFile("customize/Bad.vcpv", c.values);
+        openPackage("Bad");
+        EXPECT_EQ(ui.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+            << c.what;
+        form->ApplyCustomPackage();
+        EXPECT_EQ(form->memory.log(), c.writes) << c.what;
+    }
+}
