@@ -156,6 +156,7 @@ public:
     bool PackageGameAttached() const override { return BtnApply.enabled(); }
     std::vector<packages::StatusRow> PackageStatusRows() const override;
     int PackagePageHeight() const override { return 570; }
+    bool PackageCommandRunning() const override { return commandRunning_; }
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.

@@ -112,6 +112,8 @@ void TPackagePages::NCheckReverseClick()
 
 void TPackagePages::BtnCustomizeApplyClick()
 {
+    if (host().PackageCommandRunning())
+        return;
     if (!host().PackageGameAttached()) {
         forms::ui().showMessage("未找到MORAVPK.exe内存区！");
         return;

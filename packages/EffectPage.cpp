@@ -109,6 +109,8 @@ int TPackagePages::LstVwSkillEffectCompare(const forms::ListItem &a, const forms
 
 void TPackagePages::SpBtnEffectRefreshClick()
 {
+    if (host().PackageCommandRunning())
+        return;
     if (!forms::ui().confirm("重新加载特技效果将会重置现有特技效果的配置参数，确定要继续么？"))
         return;
     // An open editor belongs to a row that is about to go: it closes without

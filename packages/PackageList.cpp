@@ -65,6 +65,8 @@ int TPackagePages::LstVwCMPackageCompare(const forms::ListItem &a, const forms::
 
 void TPackagePages::SpBtnCMPRefreshClick()
 {
+    if (host().PackageCommandRunning())
+        return;
     LstVwCMPackage.sort();
     std::vector<std::string> remembered;
     for (const auto &row : LstVwCMPackage.items())

@@ -131,7 +131,10 @@ void TPackagePages::connectPackagePages()
     LstVwCMPackage.OnCompare = [this](const forms::ListItem &a, const forms::ListItem &b) {
         return LstVwCMPackageCompare(a, b);
     };
-    LstVwCMPackage.OnDblClick = [this] { LstVwCMPackageDblClick(); };
+    LstVwCMPackage.OnDblClick = [this] {
+        if (!host().PackageCommandRunning())
+            LstVwCMPackageDblClick();
+    };
     LstVwCMItems.OnItemChecked = [this](int row) { LstVwCMItemsChange(row); };
     SpBtnCMPRefresh.OnClick = [this] { SpBtnCMPRefreshClick(); };
     SpBtnCMPAuto.OnClick = [this] { SpBtnCMPAutoClick(); };

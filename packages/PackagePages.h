@@ -79,6 +79,9 @@ public:
     virtual bool PackageGameAttached() const = 0;  // BtnApply enabled
     virtual std::vector<StatusRow> PackageStatusRows() const = 0;  // LstVwStatus
     virtual int PackagePageHeight() const = 0;     // height of the page control
+    // Whether an apply, a settings load or save runs (and lets messages run):
+    // the commands that would change the lists under it do nothing then.
+    virtual bool PackageCommandRunning() const { return false; }
 };
 
 class TPackagePages {

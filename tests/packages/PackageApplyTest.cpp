@@ -228,3 +228,23 @@ TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "b"}}))
         << "ab finds no package: a name matches a whole caption only";
 }
+
+TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
+{
+    start();
+    form->SetAutoOrder({{1, "early"}});
+    bool pressed = false;
+    ui.onProcessMessages = [&] {
+        if (pressed || form->ProgBar.position() != 100 || !form->BtnCustomizeApply.enabled())
+            return;
+        pressed = true;
+        // The user presses the page's commands from a message pump of the apply.
+        form->BtnCustomizeApply.click();
+        form->SpBtnEffectRefresh.click();
+    };
+    form->BtnApplyClick();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.confirmations.empty()) << "the refresh did not ask";
+    EXPECT_EQ(form->LstVwSkillEffect.count(), 1);
+}
