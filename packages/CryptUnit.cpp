@@ -103,7 +103,8 @@ void TCryptForm::EdSrcFileDblClick()
     forms::FileDialogRequest request;
     request.title = "选择原始文件";
     request.filter = PackageFilter;
-    request.defaultExt = ".vcp";
+    request.filterIndex = 1;
+    request.defaultExt = "vcp";
     std::optional<std::string> path = forms::ui().openFileDialog(request);
     if (!path)
         return;
@@ -162,7 +163,7 @@ void TCryptForm::EdDstFileDblClick()
     forms::FileDialogRequest request;
     request.title = "另存目标文件";
     request.filter = PackageFilter;
-    request.defaultExt = ".vcp";
+    request.defaultExt = "vcp";
     std::optional<std::string> path = forms::ui().saveFileDialog(request);
     if (!path)
         return;

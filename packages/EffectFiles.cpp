@@ -53,8 +53,7 @@ void TPackagePages::SpBtnEffectExportClick()
     forms::FileDialogRequest request;
     request.filter = SeparateFilter;
     request.initialDir = host().PackageAppPath();
-    request.defaultExt = "*.*";
-    request.fileName = "*.veft";
+    request.filterIndex = 2;  // the effect configuration files
     std::optional<std::string> path = forms::ui().saveFileDialog(request);
     if (!path)
         return;
@@ -107,8 +106,7 @@ void TPackagePages::SpBtnEffectImportClick()
     forms::FileDialogRequest request;
     request.filter = SeparateFilter;
     request.initialDir = host().PackageAppPath();
-    request.defaultExt = "*.*";
-    request.fileName = "*.veft";
+    request.filterIndex = 2;  // the effect configuration files
     std::optional<std::string> path = forms::ui().openFileDialog(request);
     if (!path)
         return;

@@ -43,6 +43,7 @@ TEST_F(EffectFiles, ExportWritesOneLinePerEffectAndImportReadsItBack)
     ui.fileAnswers = {(dir / "out.veft").string()};
     form->SpBtnEffectExportClick();
     EXPECT_EQ(ui.fileDialogs.back().initialDir, dir.string());
+    EXPECT_EQ(ui.fileDialogs.back().filterIndex, 2) << "the *.veft filter";
     EXPECT_EQ(readFile("out.veft"), "3:5,1.5,0110,\r\n7:\r\n");
 
     form->SkillEffectTable[3]->Params[0]->Value = 1;
