@@ -22,7 +22,7 @@
 #include "packages/PackagePages.h"
 #include "packages/SkillPageControls.h"
 #include "rules/PageSet.h"
-#include "rules/army/ArmyPageControls.h"
+#include "rules/army/ArmyPage.h"
 #include "rules/castle/CastlePageControls.h"
 #include "rules/general/GeneralPage.h"
 #include "rules/national/NationalPageControls.h"
@@ -35,7 +35,6 @@
 namespace app {
 
 // Pages whose rules are not built yet: their controls and tab sheets only.
-using TArmyPage = rules::ControlsOnlyPage<rules::TArmyPageControls, &rules::TArmyPageControls::TSArmy>;
 using TTacticsPage = rules::ControlsOnlyPage<rules::TTacticsPageControls, &rules::TTacticsPageControls::TSTactics>;
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
@@ -51,11 +50,11 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
 // clang-format off
 #define VARN_PAGE_LIST(VARN_PAGE)                                  \
     VARN_PAGE(rules::TGeneralPage, buildGeneralPage, nullptr)      \
-    VARN_PAGE(app::TArmyPage, buildArmyPage, nullptr)              \
+    VARN_PAGE(rules::TArmyPage, buildArmyPage, nullptr)            \
     VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)        \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)    \
     VARN_PAGE(app::TCastlePage, buildNoView, nullptr)              \
-    VARN_PAGE(app::TShelterPage, buildNoView, nullptr)             \
+    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr)        \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr)             \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \
     VARN_PAGE(app::TOthersPage, buildNoView, nullptr)              \

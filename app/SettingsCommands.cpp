@@ -8,6 +8,7 @@
 #include "forms/Ui.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
+#include "rules/army/ArmySettingsElements.h"
 #include "rules/general/GeneralSettingsElements.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ void TMainForm::ConnectSettings()
             for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
                 LevelForm->LevelEdits[i]->setText(names[i]);
     }));
+    Settings.add(rules::ArmySettingsElements());
     Settings.add(packages::PackageSettingsElements(*this));
     Settings.bind(*this);
 

@@ -285,12 +285,16 @@ public:
     void click();
     int groupIndex() const { return groupIndex_; }
     bool allowAllUp() const { return allowAllUp_; }
+    // The caption's colour, the toolkit's value 0x00BBGGRR.
+    std::uint32_t fontColor() const { return fontColor_; }
+    void setFontColor(std::uint32_t c) { set(fontColor_, c); }
     Handler OnClick;
 
 private:
     int groupIndex_;
     bool allowAllUp_;
     bool down_ = false;
+    std::uint32_t fontColor_ = 0;
 };
 
 class Panel : public Control {

@@ -478,6 +478,9 @@ protected:
         if (!button_->caption().empty())
             w_->setText(qs(button_->caption()));
         w_->setChecked(button_->down());
+        QPalette pal = w_->palette();
+        pal.setColor(QPalette::ButtonText, colour(button_->fontColor()));
+        w_->setPalette(pal);
     }
 
 private:

@@ -36,7 +36,10 @@ bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block)
 {
     if (!block)
         return false;
-    return writer.cave(block->address, block->bytes);
+    const bool written = writer.cave(block->address, block->bytes);
+    if (written)
+        writer.noteBlockWritten(block->address);
+    return written;
 }
 
 bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at, bool on,

@@ -17,8 +17,9 @@ namespace game {
 
 using platform::GameAddress;
 
-// Writes the block at its address (a cave). Nothing is written for nullptr;
-// the result is false then, as for a failed write.
+// Writes the block at its address (a cave) and notes it as written in this
+// apply. Nothing is written for nullptr; the result is false then, as for a
+// failed write.
 bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block);
 
 // Switch patch that enters `into`: `onBytes` when `on` and the block is

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -61,12 +62,19 @@ public:
 
     int failedWrites() const { return failedWrites_; }
     int failedReads() const { return failedReads_; }
-    void resetCounts() { failedWrites_ = failedReads_ = 0; }
+    void resetCounts() { failedWrites_ = failedReads_ = 0; writtenBlocks_.clear(); }
+
+    // The blocks written since resetCounts() (at the start of each apply), by
+    // address. A page writes into another page's block (a slot, a
+    // placeholder) only when that block was written in the same apply.
+    void noteBlockWritten(GameAddress address) { writtenBlocks_.insert(address); }
+    bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
 
 private:
     std::function<platform::GameMemory *()> target_;
     int failedWrites_ = 0;
     int failedReads_ = 0;
+    std::set<GameAddress> writtenBlocks_;
 };
 
 }  // namespace game

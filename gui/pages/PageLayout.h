@@ -108,6 +108,12 @@ public:
         ++row_;
         return *this;
     }
+    // A further row of widgets under the widgets of the row above.
+    Group &more(std::initializer_list<QWidget *> rest)
+    {
+        grid_->addWidget(row(rest), row_++, 1);
+        return *this;
+    }
     // A widget over the whole row.
     Group &line(QWidget *w)
     {

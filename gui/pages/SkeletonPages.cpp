@@ -8,13 +8,15 @@
 
 namespace gui {
 
-void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
+void buildShelterPage(const PageTabs &tabs, app::TMainForm &f)
 {
-    QWidget *page = tabs[f.TSArmy];
+    // The morale/command pair of the sixth extra aura (the army page's
+    // controls), in the aura group.
+    QWidget *page = tabs[f.TSShelter];
     auto *layout = new QVBoxLayout(page);
-    auto *box = groupBox(QStringLiteral("自定义减气地形"));
-    box->layout()->addWidget(bound(f.CkLstMoraleDecArea));
-    box->setMaximumWidth(220);
+    auto *box = groupBox(QStringLiteral(" 附加光环 "));
+    box->layout()->addWidget(row({bound(f.SpBtnMorale), bound(f.SpBtnCommand)}));
+    box->setMaximumWidth(260);
     layout->addWidget(box);
     layout->addStretch();
 }

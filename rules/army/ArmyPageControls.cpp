@@ -5,8 +5,108 @@
 namespace rules {
 
 TArmyPageControls::TArmyPageControls(forms::Form *f)
-    : TSArmy(f, "TSArmy", "部队"), CkLstMoraleDecArea(f, "CkLstMoraleDecArea", terrainNames())
+    : TSArmy(f, "TSArmy", "部队"),
+      CkBxArmyMandatory(f, "CkBxArmyMandatory", "部队出征最小兵力"),
+      EdArmyMandatory(f, "EdArmyMandatory", 1, {1, 5000, "请正确填写部队出征最小要求兵力【1～5000】!"}),
+      CkBxArmyInnovation(f, "CkBxArmyInnovation", "军改增加兵力上限"),
+      EdArmyInnovation(f, "EdArmyInnovation", 3000, {0, 10000, "请正确填写军制改革增加的兵力上限【0～10000】!"}),
+      CkBxAMLimit(f, "CkBxAMLimit", "携带金钱上限"),
+      EdAMLimit(f, "EdAMLimit", 10000, {0, 100000, "请正确填写部队金钱上限【0～100000】!"}),
+      CkBxARLimit(f, "CkBxARLimit", "携带兵粮上限"),
+      EdARLimit(f, "EdARLimit", 50000, {0, 1000000, "请正确填写部队粮草上限【0～1000000】!"}),
+      CkBxTMLimit(f, "CkBxTMLimit", "运输金钱上限"),
+      EdTMLimit(f, "EdTMLimit", 100000, {0, 1000000, "请正确填写运输队金钱上限【0～1000000】!"}),
+      CkBxTRLimit(f, "CkBxTRLimit", "运输兵粮上限"),
+      EdTRLimit(f, "EdTRLimit", 500000, {0, 10000000, "请正确填写运输队粮草上限【0～10000000】!"}),
+      CkBxTSLimit(f, "CkBxTSLimit", "运输兵力上限"),
+      EdTSLimit(f, "EdTSLimit", 60000, {0, 60000, "请正确填写运输队兵力上限【0～60000】!"}),
+      CkBxTEqLimit(f, "CkBxTEqLimit", "运输兵装上限"),
+      EdTEqLimit(f, "EdTEqLimit", 100000, {0, 500000, "请正确填写运输队兵装上限【0～500000】!"}),
+      CkBxSoldierEat(f, "CkBxSoldierEat", "10000士兵耗粮基数"),
+      EdSoldierEat(f, "EdSoldierEat", 1000, {1, 5000, "请正确填写10000士兵耗粮基数【1～5000】!"}),
+      CkBxFortEatRate(f, "CkBxFortEatRate", "据点中士兵耗粮倍率"),
+      EdFortEatRate(f, "EdFortEatRate", 25, {0, 500, "请正确填写据点中士兵耗粮倍率【0～500】!"}),
+      CkBxHorseEatRate(f, "CkBxHorseEatRate", "马匹耗粮倍率"),
+      EdHorseEatRate(f, "EdHorseEatRate", 0, {0, 500, "请正确填写马匹耗粮倍率【0～500】!"}),
+      CkBxTransmitEatNoHalf(f, "CkBxTransmitEatNoHalf", "运输队耗粮不减半"),
+      CkBxLogistic(f, "CkBxLogistic", "开启粮道:"),
+      EdLogisticRange(f, "EdLogisticRange", 20, {10, 50, "请正确填写粮道范围（最久运输回合数）【10～50】!"}),
+      EdLogisticRemain(f, "EdLogisticRemain", 20000, {0, 100000, "请正确填写据点保留粮草【0～100000】!"}),
+      EdLogisticRate(f, "EdLogisticRate", 50, {0, 100, "请正确填写据点供给粮草百分比【0～100】!"}),
+      CkBxMoraleAndCommand(f, "CkBxMoraleAndCommand", "气力拆分为士气和战力"),
+      CkBxCommandText(f, "CkBxCommandText", "战力标签"),
+      EdCommandText(f, "EdCommandText", CommandTextDefault),
+      CkBxCommandLimit(f, "CkBxCommandLimit", "战力上限"),
+      EdCommandLimit(f, "EdCommandLimit", 100, {0, 120, "请正确填写战力上限【0～120】!"}),
+      CkBxCommandInitial(f, "CkBxCommandInitial", "出征初始化:"),
+      EdCommandInitial(f, "EdCommandInitial", 20, {0, 100, "请正确填写战力初始化系数【0～100】!"}),
+      EdCommandInitialT(f, "EdCommandInitialT", 20, {0, 100, "请正确填写战力初始化（熟练兵）系数【0～100】!"}),
+      EdCommandInitialB(f, "EdCommandInitialB", 10, {0, 100, "请正确填写战力初始化（军事府）系数【0～100】!"}),
+      EdCommandInitialM(f, "EdCommandInitialM", 15, {0, 100, "请正确填写战力初始化士气系数【0～100】!"}),
+      CbBxCommandInitialAttr(f, "CbBxCommandInitialAttr", attributeItems(), 3),  // "政"
+      CkBxCommandRecover(f, "CkBxCommandRecover", "每回合恢复:"),
+      EdCommandRecover(f, "EdCommandRecover", 10, {0, 100, "请正确填写战力每回合恢复系数【0～100】!"}),
+      CbBxCommandRecoverAttr(f, "CbBxCommandRecoverAttr", attributeItems(), 3),  // "政"
+      CkBxMoraleText(f, "CkBxMoraleText", "士气标签"),
+      EdMoraleText(f, "EdMoraleText", MoraleTextDefault),
+      CkBxMoraleLimit(f, "CkBxMoraleLimit", "士气上限"),
+      EdMoraleLimit(f, "EdMoraleLimit", 100, {1, 250, "请正确填写士气上限【1～250】!"}),
+      EdMoraleLimitT(f, "EdMoraleLimitT", 120, {1, 250, "请正确填写士气（熟练兵）上限【1～250】!"}),
+      CkBxMoraleInc(f, "CkBxMoraleInc", "攻击影响:"),
+      EdMoraleIncA(f, "EdMoraleIncA", 2, {0, 100, "请正确填写战法成功加士气【0～100】!"}),
+      EdMoraleIncB(f, "EdMoraleIncB", 1, {0, 100, "请正确填写暴击加士气【0～100】!"}),
+      EdMoraleIncD(f, "EdMoraleIncD", 5, {0, 100, "请正确填写灭队加士气【0～100】!"}),
+      CkBxMoraleDecTurn(f, "CkBxMoraleDecTurn", "出征影响:"),
+      EdMoraleDecTurnRate(f, "EdMoraleDecTurnRate", 20, {0, 100, "请正确填写减士气的回合数比例【0～100】!"}),
+      EdMoraleDecTurnBegin(f, "EdMoraleDecTurnBegin", 5, {0, 50, "请正确填写开始减士气的回合数【0～50】!"}),
+      EdMoraleDecTurnLimit(f, "EdMoraleDecTurnLimit", 20, {0, 100, "请正确填写减士气的上限【0～100】!"}),
+      CkBxMoraleDecSeason(f, "CkBxMoraleDecSeason", "季节影响:"),
+      EdMoraleDecWinter(f, "EdMoraleDecWinter", 2, {0, 100, "请正确填写冬天减士气【0～100】!"}),
+      // The winter row limit takes -1 (no unit in range); it has no key filter.
+      EdMoraleDecWinterY(f, "EdMoraleDecWinterY", 99, {-1, 200, "请正确填写冬天减士气的纵坐标界限值【-1～200】!"}, {}),
+      EdMoraleDecSummer(f, "EdMoraleDecSummer", 2, {0, 100, "请正确填写夏天减士气【0～100】!"}),
+      // Its range takes -1 too, but its key filter is the digits-only one.
+      EdMoraleDecSummerY(f, "EdMoraleDecSummerY", 100, {-1, 200, "请正确填写夏天减士气的纵坐标界限值【-1～200】!"},
+                         DigitKeyFilter),
+      CkBxMoraleDecLandform(f, "CkBxMoraleDecLandform", "地形影响:"),
+      EdMoraleDecInFire(f, "EdMoraleDecInFire", 5, {0, 100, "请正确填写火格中减士气【0～100】!"}),
+      EdMoraleDecLandform(f, "EdMoraleDecLandform", 5, {0, 100, "请正确填写特殊地形减士气【0～100】!"}),
+      SpBtnMoraleDecAreaShow(f, "SpBtnMoraleDecAreaShow"),
+      CkBxMoraleDecLogistic(f, "CkBxMoraleDecLogistic", "后勤影响:"),
+      EdMoraleDecNoFood(f, "EdMoraleDecNoFood", 10, {0, 100, "请正确填写断粮减士气【0～100】!"}),
+      EdMoraleDecNoLogistic(f, "EdMoraleDecNoLogistic", 3, {0, 100, "请正确填写粮道不通减士气【0～100】!"}),
+      SpBtnMorale(f, "SpBtnMorale", 1, false, true),
+      SpBtnCommand(f, "SpBtnCommand", 1, false, false),
+      SpBtnMovePlusShow(f, "SpBtnMovePlusShow"),
+      PnlMovePlus(f, "PnlMovePlus", "自定义科技增加移动力"),
+      VLEMovePlus(f, "VLEMovePlus", "势力科技", "增加", movePlusRows(), {0, 10, "请正确填写移动力增加范围【0～10】!"}),
+      SpBtnMovePlusClose(f, "SpBtnMovePlusClose"),
+      PnlMoraleDecArea(f, "PnlMoraleDecArea", "自定义减气地形"),
+      CkLstMoraleDecArea(f, "CkLstMoraleDecArea", terrainNames()),
+      SpBtnMoraleDecAreaClose(f, "SpBtnMoraleDecAreaClose")
 {
+    SpBtnMovePlusShow.setCaption("增加移动力");
+    SpBtnMoraleDecAreaShow.setCaption("减气地形");
+    for (forms::SpeedButton *close : {&SpBtnMovePlusClose, &SpBtnMoraleDecAreaClose})
+        close->setCaption("×");
+    for (forms::Panel *panel : {&PnlMovePlus, &PnlMoraleDecArea})
+        panel->setVisible(false);
+    SpBtnMorale.setCaption("士气");
+    SpBtnCommand.setCaption("战力");
+    SpBtnMorale.setFontColor(ToggleDownColor);
+    SpBtnCommand.setFontColor(ToggleUpColor);
+
+    // Each label field holds 4 bytes of game text, that is two characters.
+    EdCommandText.setHint("最长2个汉字");
+    EdMoraleText.setHint("最长2个汉字");
+
+    // The morale rules' edits hold at most three characters (the start turn two).
+    for (forms::Edit *edit :
+         {&EdMoraleLimit, &EdMoraleLimitT, &EdMoraleIncA, &EdMoraleIncB, &EdMoraleIncD, &EdMoraleDecTurnRate,
+          &EdMoraleDecTurnLimit, &EdMoraleDecWinter, &EdMoraleDecWinterY, &EdMoraleDecSummer, &EdMoraleDecSummerY,
+          &EdMoraleDecInFire, &EdMoraleDecLandform, &EdMoraleDecNoFood, &EdMoraleDecNoLogistic})
+        edit->setMaxLength(3);
+    EdMoraleDecTurnBegin.setMaxLength(2);
 }
 
 }  // namespace rules

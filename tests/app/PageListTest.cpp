@@ -24,8 +24,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
         if (step.run)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "ApplySkillEffects", "ApplyAutoPackages",
-                                               "FinishApplyProgress"}));
+                                               "GeneralGroups", "ApplyArmyPage", "ApplySkillEffects",
+                                               "ApplyAutoPackages", "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)

@@ -47,4 +47,24 @@ TEST(BlockWrites, AHookThatMissesItsBlockIsRefused)
     EXPECT_TRUE(memory.log().empty());
 }
 
+// A page writes into another block's slots only when that block was written
+// in the same apply: the writer remembers the blocks written since the start
+// of the apply, not the ones whose write failed.
+TEST(BlockWrites, WrittenBlocksAreRememberedForOneApply)
+{
+    const blocks::Block *first = blocks::app::find("BaseTroopCategory");
+    const blocks::Block *second = blocks::app::find("BasePercentage");
+    ASSERT_TRUE(first && second);
+    FakeGameMemory memory;
+    memory.unwritable.push_back(second->address);
+    game::PatchWriter writer([&memory] { return &memory; });
+
+    EXPECT_TRUE(game::WriteBlock(writer, first));
+    EXPECT_FALSE(game::WriteBlock(writer, second));
+    EXPECT_TRUE(writer.blockWritten(first->address));
+    EXPECT_FALSE(writer.blockWritten(second->address)) << "its write failed";
+    writer.resetCounts();  // the next apply
+    EXPECT_FALSE(writer.blockWritten(first->address));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/FakeGameMemory.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 bool FakeGameMemory::read(platform::GameAddress address, void *buffer, std::size_t size)
@@ -19,7 +21,7 @@ bool FakeGameMemory::read(platform::GameAddress address, void *buffer, std::size
 
 bool FakeGameMemory::write(platform::GameAddress address, const void *buffer, std::size_t size)
 {
-    if (failWrites)
+    if (failWrites || std::find(unwritable.begin(), unwritable.end(), address) != unwritable.end())
         return false;
     const auto *in = static_cast<const std::uint8_t *>(buffer);
     log_.push_back({address, std::vector<std::uint8_t>(in, in + size)});

@@ -210,6 +210,7 @@ void GeneralPage::SetUp()
 {
     AppFixture::SetUp();
     form->AppPath = dir.string();
+    installUiData();  // the later pages' files, as shipped
     // Small layout files whose one record each shows which one was applied.
     writeFile("ui-data/WidthOfGeneralName-Enable.vui", "0:11 22\r\n");
     writeFile("ui-data/WidthOfGeneralName-Disable.vui", "1:33\r\n");

@@ -1,35 +1,18 @@
 // The general page's elements of the settings file: each element as written
 // from the form's defaults, each read back into its controls, the level
 // names, elements that fail, and write -> read -> write.
-#include "tests/app/AppFixture.h"
+#include "tests/app/SettingsFixture.h"
 
 #include "rules/general/GeneralPageControls.h"
 
 #include <sstream>
 
-using testsupport::AppFixture;
+using testsupport::SettingsFixture;
 
 namespace {
 
-class GeneralSettings : public AppFixture {
+class GeneralSettings : public SettingsFixture {
 protected:
-    // The element lines of the written document (without the indent).
-    std::vector<std::string> elementLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-        return lines;
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) {
-                                ui.messages.push_back("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
-                            });
-    }
     // Gives every control of the page a value other than its form default.
     void changeEverything(app::TMainForm &f)
     {

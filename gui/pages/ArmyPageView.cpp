@@ -1,0 +1,107 @@
+// The army page: the capacity and food groups on the left, the morale and
+// command group on the right, and two floating table panels. (The page's
+// second half, the ability formulas with the build and movement rules and the
+// troop-status list, takes the space below the groups.)
+#include "gui/pages/PageLayout.h"
+#include "gui/pages/Pages.h"
+#include "gui/pages/TablePanelView.h"
+
+#include <QGridLayout>
+#include <QListWidget>
+#include <QToolButton>
+
+namespace gui {
+
+namespace {
+
+constexpr int kEdit = 64;
+constexpr int kSmall = 34;
+constexpr int kAttribute = 44;
+
+}  // namespace
+
+void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
+{
+    QWidget *page = tabs[f.TSArmy];
+    auto *columns = new QHBoxLayout(page);
+    columns->setContentsMargins(8, 6, 8, 6);
+    columns->setSpacing(10);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    left->setSpacing(6);
+    right->setSpacing(6);
+    columns->addLayout(left, 4);
+    columns->addLayout(right, 6);
+
+    left->addWidget(Group(QStringLiteral(" 部队容量规则 "))
+                        .add(f.CkBxArmyMandatory, {fixed(f.EdArmyMandatory, kEdit)})
+                        .add(f.CkBxArmyInnovation, {fixed(f.EdArmyInnovation, kEdit)})
+                        .add(f.CkBxAMLimit, {fixed(f.EdAMLimit, kEdit)})
+                        .add(f.CkBxARLimit, {fixed(f.EdARLimit, kEdit)})
+                        .add(f.CkBxTMLimit, {fixed(f.EdTMLimit, kEdit)})
+                        .add(f.CkBxTRLimit, {fixed(f.EdTRLimit, kEdit)})
+                        .add(f.CkBxTSLimit, {fixed(f.EdTSLimit, kEdit)})
+                        .add(f.CkBxTEqLimit, {fixed(f.EdTEqLimit, kEdit)})
+                        .box());
+    left->addWidget(
+        Group(QStringLiteral(" 部队耗粮规则 "))
+            .add(f.CkBxSoldierEat, {fixed(f.EdSoldierEat, kEdit)})
+            .add(f.CkBxFortEatRate, {fixed(f.EdFortEatRate, kEdit), label(QStringLiteral("%"))})
+            .add(f.CkBxHorseEatRate, {fixed(f.EdHorseEatRate, kEdit), label(QStringLiteral("%"))})
+            .add(f.CkBxTransmitEatNoHalf)
+            .add(f.CkBxLogistic,
+                 {label(QStringLiteral("范围")), fixed(f.EdLogisticRange, kSmall), label(QStringLiteral("回合"))})
+            .more({label(QStringLiteral("据点保留")), fixed(f.EdLogisticRemain, kEdit)})
+            .more({label(QStringLiteral("供给")), fixed(f.EdLogisticRate, kSmall), label(QStringLiteral("%"))})
+            .box());
+    left->addWidget(row({opener(f.SpBtnMovePlusShow)}));
+    left->addStretch();
+
+    right->addWidget(
+        Group(QStringLiteral(" 部队气力规则 "))
+            .add(f.CkBxMoraleAndCommand)
+            .line(note(QStringLiteral("拆分后计策、战法、军乐台、奏乐、诗想、昂扬、威风、扫荡与战力绑定。")))
+            .add(f.CkBxCommandText, {fixed(f.EdCommandText, kEdit), label(QStringLiteral("  ")),
+                                     bound(f.CkBxCommandLimit), fixed(f.EdCommandLimit, kSmall)})
+            .add(f.CkBxCommandInitial, {fixed(f.CbBxCommandInitialAttr, kAttribute), label(QStringLiteral("×(")),
+                                        fixed(f.EdCommandInitial, kSmall), label(QStringLiteral("+有熟练兵")),
+                                        fixed(f.EdCommandInitialT, kSmall), label(QStringLiteral("+军事府")),
+                                        fixed(f.EdCommandInitialB, kSmall), label(QStringLiteral(")%"))})
+            .more({label(QStringLiteral("+士气×")), fixed(f.EdCommandInitialM, kSmall), label(QStringLiteral("%"))})
+            .add(f.CkBxCommandRecover, {fixed(f.CbBxCommandRecoverAttr, kAttribute), label(QStringLiteral("×")),
+                                        fixed(f.EdCommandRecover, kSmall), label(QStringLiteral("%"))})
+            .add(f.CkBxMoraleText, {fixed(f.EdMoraleText, kEdit)})
+            .add(f.CkBxMoraleLimit,
+                 {fixed(f.EdMoraleLimit, kSmall), label(QStringLiteral("有熟练兵")), fixed(f.EdMoraleLimitT, kSmall)})
+            .add(f.CkBxMoraleInc,
+                 {label(QStringLiteral("战法成功+")), fixed(f.EdMoraleIncA, kSmall), label(QStringLiteral("暴击+")),
+                  fixed(f.EdMoraleIncB, kSmall), label(QStringLiteral("灭队+")), fixed(f.EdMoraleIncD, kSmall)})
+            .add(f.CkBxMoraleDecTurn,
+                 {label(QStringLiteral("敌方领地-")), fixed(f.EdMoraleDecTurnRate, kSmall), label(QStringLiteral("%")),
+                  label(QStringLiteral("回合数")), fixed(f.EdMoraleDecTurnBegin, kSmall), label(QStringLiteral("上限")),
+                  fixed(f.EdMoraleDecTurnLimit, kSmall)})
+            .add(f.CkBxMoraleDecSeason, {label(QStringLiteral("纵坐标小于(含)")), fixed(f.EdMoraleDecWinterY, kSmall),
+                                         label(QStringLiteral("地区的冬季-")), fixed(f.EdMoraleDecWinter, kSmall)})
+            .more({label(QStringLiteral("纵坐标大于(含)")), fixed(f.EdMoraleDecSummerY, kSmall),
+                   label(QStringLiteral("地区的夏季-")), fixed(f.EdMoraleDecSummer, kSmall)})
+            .add(f.CkBxMoraleDecLandform, {label(QStringLiteral("着火-")), fixed(f.EdMoraleDecInFire, kSmall),
+                                           label(QStringLiteral("特定地形-")), fixed(f.EdMoraleDecLandform, kSmall),
+                                           opener(f.SpBtnMoraleDecAreaShow)})
+            .add(f.CkBxMoraleDecLogistic, {label(QStringLiteral("断粮-")), fixed(f.EdMoraleDecNoFood, kSmall),
+                                           label(QStringLiteral("粮道不通-")), fixed(f.EdMoraleDecNoLogistic, kSmall),
+                                           note(QStringLiteral("(须开启粮道)"))})
+            .box());
+    right->addStretch();
+
+    // Floating table panels, beside their buttons.
+    floatingTablePanels(page, f.armyTablePanels(), {QRect(120, 250, 220, 200), QRect(440, 110, 300, 212)});
+    // The landform list in three columns.
+    if (auto *list = page->findChild<QListWidget *>("CkLstMoraleDecArea")) {
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(true);
+        list->setResizeMode(QListView::Adjust);
+        list->setGridSize(QSize(96, 22));
+    }
+}
+
+}  // namespace gui

@@ -1,0 +1,590 @@
+// The army page applier (TMainForm::ApplyArmyPage): what a unit may carry, food consumption, the
+// supply line and the split of the game's energy into morale and command,
+// the command rules with the two labels, the morale rules; then the page's
+// second half (ability formulas, build and movement).
+//
+// Every value is validated just before it is written (a setting with several
+// edits checks all of them first); a failed check shows the field's message
+// and ends this page (what was written stays written), and the apply goes on
+// with its next step. Every address is re-stated at every apply, so a setting
+// switched off writes its default or the game's own bytes.
+//
+// Blocks, tables and values are written before the hooks, pointers and
+// operands that lead into them. A block whose inputs are not known has no
+// source: its hooks keep the game's bytes (switch hooks) or are not written
+// (fixed hooks), and the values that would go into its slots are checked but
+// not written. A rule whose routines are not all there stays as the game has
+// it (see CONTRIBUTING.md, "Blocks left out").
+#include "blocks/rules.h"
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+#include "platform/BlockWrites.h"
+#include "rules/army/ArmyPage.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rules::army {
+
+namespace {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+
+struct FixedBytes {
+    GameAddress address;
+    Bytes bytes;
+};
+
+// ---- " 部队容量规则 " ----
+constexpr GameAddress kArmyMandatory = 0x006472FC;
+constexpr GameAddress kArmyInnovationPlaces[] = {0x0049D58B, 0x004CB636};
+// New tails of the game's money-limit and food-limit functions of a unit
+// (they begin at 0x004957F0 and 0x00495810) and the calls of the two; the
+// four operands are zero here and filled by the limits below.
+const Bytes kLimitTail = {0x7C, 0x06, 0x05, 0x00, 0x00, 0x00, 0x00, 0xC3, 0x25, 0x00, 0x00, 0x00, 0x00, 0xC3};
+const FixedBytes kLimitFunctions[] = {
+    {0x004957F5, kLimitTail},
+    {0x00495815, kLimitTail},
+    {0x00496260, {0xE8, 0x8B, 0xF5, 0xFF, 0xFF}},  // call 0x004957F0
+    {0x00496290, {0xE8, 0x7B, 0xF5, 0xFF, 0xFF}},  // call 0x00495810
+};
+constexpr GameAddress kAMLimitPlaces[] = {0x004957F8, 0x00647E2A, 0x00647E3A};
+constexpr GameAddress kARLimitPlaces[] = {0x00495818, 0x005EFCEC, 0x005EFCF3, 0x00647D8E, 0x00647D9E};
+constexpr GameAddress kTMLimitPlaces[] = {0x004957FE, 0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F,
+                                          0x005F086C, 0x005F087A, 0x005F1E60, 0x005F1E6A};
+constexpr GameAddress kTRLimitPlaces[] = {0x0049581E, 0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B,
+                                          0x005F084F, 0x005F085F, 0x005F1E3D, 0x005F1E44};
+constexpr GameAddress kTSLimitPlaces[] = {0x0061584F, 0x00615865, 0x00615B6F, 0x00615B83,
+                                          0x005F0837, 0x005F0845, 0x005F1E25, 0x005F1E2C};
+constexpr GameAddress kTEqLimitPlaces[] = {0x006157C1, 0x006157D8, 0x004962CF, 0x004962D6,
+                                           0x00496306, 0x0049630D, 0x00496328, 0x0049632F};
+
+// ---- " 部队耗粮规则 " ----
+constexpr GameAddress kSoldierRate = 0x008E8288;
+constexpr GameAddress kBaseRate = 0x008E828C;
+constexpr GameAddress kHorseRate = 0x008E8290;
+constexpr GameAddress kBaseFoodHook = 0x0049D29C;
+const Bytes kBaseFoodHookBytes = {0xDB, 0x5C, 0x24, 0x10, 0xE9, 0xCB, 0xD5, 0x44, 0x00, 0x31, 0xC0};
+constexpr GameAddress kFieldFoodHook = 0x0049D38D;
+const Bytes kFieldFoodHookBytes = {0xDB, 0x5C, 0x24, 0x0C, 0xE9, 0x62, 0xD5, 0x44, 0x00, 0x31, 0xC0};
+constexpr GameAddress kUnitFoodTurnsHook = 0x00647008;
+const Bytes kUnitFoodTurnsHookBytes = {0xE9, 0x7B, 0x39, 0x2A, 0x00, 0x8B, 0xC8, 0x8B, 0xC7, 0x99, 0xF7, 0xF9};
+constexpr GameAddress kTransportFoodTurnsHook = 0x00615E56;
+const Bytes kTransportFoodTurnsHookBytes = {0xE9, 0x6D, 0x4B, 0x2D, 0x00, 0x8B, 0xC6, 0x99, 0xF7, 0xF9, 0x5B};
+constexpr GameAddress kTransportFactorFull = 0x0049D325;
+constexpr GameAddress kTransportFactor = 0x0049D308;
+constexpr GameAddress kFieldConsumptionHook = 0x005EFCCB;
+const Bytes kFieldConsumptionHookBytes = {0xE9, 0x38, 0xAD, 0x2F, 0x00};
+constexpr GameAddress kSecondConsumptionHook = 0x005EF0CC;
+const Bytes kSecondConsumptionHookBytes = {0x51, 0xE9, 0xD6, 0xC5, 0x2F, 0x00, 0x59};
+
+// ---- supply line and the morale/command split ----
+// The label texts (Big5): a pointer to the command label, 戰力, 補給 (supply),
+// 阻斷 (cut) and 通暢 (open).
+constexpr GameAddress kLabelTexts = 0x00912168;
+const Bytes kLabelTextsBytes = {0x6C, 0x21, 0x91, 0x00, 0xBE, 0xD4, 0xA4, 0x4F, 0x00, 0xCC, 0xB8,
+                                0xC9, 0xB5, 0xB9, 0x00, 0xCC, 0xAA, 0xFD, 0xC2, 0x5F, 0x00, 0x00,
+                                0xCC, 0xCC, 0xB3, 0x71, 0xBA, 0x5A, 0x00, 0x00, 0xCC, 0xCC};
+constexpr GameAddress kCommandLabel = 0x0091216C;
+// The seven items 1, 5, 6, 10, 7, 8, 9 of the list the split shows.
+constexpr GameAddress kItemList = 0x00912320;
+const Bytes kItemListBytes = {1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 10,   0,    0,    0,
+                              7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC};
+constexpr GameAddress kCommandReaderHook = 0x004CC848;
+const Bytes kCommandReaderHookBytes = {0xE9, 0xC3, 0x5A, 0x44, 0x00};
+
+struct SwitchBytes {
+    GameAddress address;
+    Bytes on;
+    Bytes game;
+};
+constexpr GameAddress kSupplyTooltipHook = 0x0062DEDF;
+const Bytes kSupplyTooltipOn = {0xE9, 0x94, 0x43, 0x2E, 0x00};
+const Bytes kSupplyTooltipGame = {0xE8, 0xDC, 0xB5, 0xEA, 0xFF};
+constexpr GameAddress kSupplyPanelHook = 0x00642C61;
+const Bytes kSupplyPanelOn = {0xE9, 0x92, 0xF5, 0x2C, 0x00};
+const Bytes kSupplyPanelGame = {0x68, 0x85, 0x1D, 0x00, 0x00};
+// The split's display patches, in their write order; the 4th and 5th enter
+// the command bar block.
+const SwitchBytes kSplitLabelTable = {0x0062DCF9, {0xA1, 0x68, 0x21, 0x91, 0x00}, {0xA1, 0x80, 0xE9, 0x8A, 0x00}};
+const SwitchBytes kSplitOperand = {0x0062DEC3, {0x6A, 0x0A}, {0x6A, 0x2C}};
+const SwitchBytes kSplitLabel = {
+    0x00644B0C, {0x8D, 0x15, 0x6C, 0x21, 0x91, 0x00}, {0x8B, 0x15, 0x84, 0xD7, 0x8A, 0x00}};
+const SwitchBytes kSplitPanelCommand = {0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}, {0xA1, 0xFC, 0xE3, 0x8A, 0x00}};
+const SwitchBytes kSplitCommandBar = {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}, {0x68, 0x1F, 0x0B, 0x00, 0x00}};
+const SwitchBytes kSplitListEntry = {0x008BD720, {0x20, 0x23, 0x91, 0x00, 0x07}, {0xA8, 0xD6, 0x8B, 0x00, 0x06}};
+const SwitchBytes kSplitTextEntry = {0x008AD218, {0x6C, 0x21, 0x91, 0x00, 0x04}, {0x10, 0xC6, 0x7E, 0x00, 0x0C}};
+
+constexpr GameAddress kSupplySearchHook = 0x005676FE;
+const Bytes kSupplySearchHookBytes = {0x8B, 0x4C, 0x24, 0x44, 0xE8, 0x39, 0x11, 0x38, 0x00, 0x8B, 0xF0,
+                                      0x8B, 0x56, 0x04, 0x83, 0xE2, 0x1F, 0x8B, 0x04, 0x95, 0xF8, 0x5D,
+                                      0x8A, 0x00, 0x85, 0xC0, 0x0F, 0x84, 0x4F, 0x02, 0x00, 0x00, 0xE9,
+                                      0x4D, 0xA9, 0x3A, 0x00, 0x8D, 0x80, 0x00, 0x00, 0x00, 0x00};
+constexpr GameAddress kRouteStepHook = 0x0056DD29;
+const Bytes kRouteStepHookBytes = {0xE9, 0x7A, 0x43, 0x3A, 0x00};
+constexpr GameAddress kRouteCostHook = 0x0056DD30;
+const Bytes kRouteCostHookBytes = {0xE9, 0x8B, 0x43, 0x3A, 0x00};
+constexpr GameAddress kSupplyFoodHook = 0x0059C075;
+const Bytes kSupplyFoodOn = {0xE9, 0x5E, 0x60, 0x37, 0x00};
+const Bytes kSupplyFoodGame = {0xE8, 0x66, 0x12, 0xF0, 0xFF};
+constexpr std::uint32_t kSupplySearchLimit = 60000;
+constexpr GameAddress kFixedValueFirst = 0x008BBA64;   // 463
+constexpr GameAddress kFixedValueSecond = 0x008BBA90;  // 462
+
+// ---- command rules and the labels ----
+constexpr GameAddress kMoraleLabelPlaces[] = {0x007E8884, 0x007E8C20, 0x007E90A4, 0x007E96E0, 0x007E9910, 0x007E9E68};
+constexpr GameAddress kTurnUpdateHook = 0x0059A2C4;
+const Bytes kTurnUpdateHookBytes = {0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00};
+const FixedBytes kMoraleEventHooks[] = {
+    {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}}, {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
+    {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}}, {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
+    {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}},
+};
+
+// ---- morale rules ----
+constexpr GameAddress kMoraleLimitPlaces[] = {0x00487051, 0x0048805E, 0x00495453, 0x004964C6, 0x00496530};
+constexpr GameAddress kMoraleLimitTPlaces[] = {0x0048704A, 0x00488057, 0x0049544C, 0x004964BF, 0x00496529};
+constexpr GameAddress kMoraleLimitTFurther[] = {0x004AF387, 0x004BA031, 0x004BA06B};
+constexpr GameAddress kMoraleFixedByte = 0x004964D0;  // 77 (119), whatever the box says
+constexpr GameAddress kFloatFifty = 0x008E829C;
+constexpr GameAddress kFloatFiftyOperands[] = {0x00571645, 0x00571691, 0x005ADDA0};
+constexpr GameAddress kUnitReaderEntry = 0x0079CC80;  // the unit routine at table offset 68h
+
+// The split: set-out and recovery entries, then the ten calls of the game's
+// morale change that become calls of the command change.
+const SwitchBytes kSplitSetOut = {0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}, {0x5F, 0x5D, 0x5B, 0x8B, 0xC6}};
+const SwitchBytes kSplitRecovery = {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}, {0xE8, 0xAB, 0xA0, 0xEE, 0xFF}};
+const SwitchBytes kSplitChangeCalls[] = {
+    {0x004BEC08, {0xE8, 0x63, 0x2F, 0x45, 0x00}, {0xE8, 0xE3, 0x78, 0xFD, 0xFF}},
+    {0x00584FF7, {0xE8, 0x74, 0xCB, 0x38, 0x00}, {0xE8, 0xF4, 0x14, 0xF1, 0xFF}},
+    {0x005858B2, {0xE8, 0xB9, 0xC2, 0x38, 0x00}, {0xE8, 0x39, 0x0C, 0xF1, 0xFF}},
+    {0x005861F3, {0xE8, 0x78, 0xB9, 0x38, 0x00}, {0xE8, 0xF8, 0x02, 0xF1, 0xFF}},
+    {0x00593445, {0xE8, 0x26, 0xE7, 0x37, 0x00}, {0xE8, 0xA6, 0x30, 0xF0, 0xFF}},
+    {0x0059A32C, {0xE8, 0x3F, 0x78, 0x37, 0x00}, {0xE8, 0xBF, 0xC1, 0xEF, 0xFF}},
+    {0x0059A3C8, {0xE8, 0xA3, 0x77, 0x37, 0x00}, {0xE8, 0x23, 0xC1, 0xEF, 0xFF}},
+    {0x0059A410, {0xE8, 0x5B, 0x77, 0x37, 0x00}, {0xE8, 0xDB, 0xC0, 0xEF, 0xFF}},
+    {0x005B19D1, {0xE8, 0x9A, 0x01, 0x36, 0x00}, {0xE8, 0x1A, 0x4B, 0xEE, 0xFF}},
+    {0x005B1C92, {0xE8, 0xD9, 0xFE, 0x35, 0x00}, {0xE8, 0x59, 0x48, 0xEE, 0xFF}},
+};
+// The kind of change the game reports (2 morale, 7 command) and the table
+// offset by which twelve places read a unit's value (54h morale, 68h command).
+constexpr GameAddress kSplitKindPlaces[] = {0x004BEC13, 0x0058501F, 0x0059A38B, 0x0059A467, 0x005B1A00, 0x005B1CE2};
+constexpr GameAddress kSplitReaderPlaces[] = {0x005768CD, 0x00578315, 0x005A3B3A, 0x005DF17E, 0x0057685E, 0x005780A9,
+                                              0x005A3130, 0x005A3192, 0x005A31BB, 0x005A57F2, 0x005AAA5F, 0x005AB06F};
+
+// Parameter slots inside the page's blocks, written only when their block
+// was written in this apply.
+constexpr GameAddress kSlotTransportPercent = 0x008EA9F3;  // ArmyTransportFoodTurns + 2Bh
+constexpr GameAddress kSlotBarLimit = 0x009121B5;          // ArmyCommandBar + 2Dh
+constexpr GameAddress kSlotTooltipRange = 0x009122CD;      // ArmySupplyTooltip + 55h
+constexpr GameAddress kSlotStateRange = 0x00912063;        // ArmySupplyState + 5Bh
+constexpr GameAddress kSlotRouteLimit = 0x00912085;        // ArmySupplyRoute + 15h, 4 bytes
+constexpr GameAddress kSlotReserve = 0x0091210C;           // ArmySupplyFood + 34h, 4 bytes
+constexpr GameAddress kSlotSupplyPercent = 0x00912125;     // ArmySupplyFood + 4Dh
+constexpr GameAddress kSlotNoSupply = 0x00912152;          // ArmySupplyFood + 7Ah
+constexpr GameAddress kSlotLimitSet = 0x00911B3F;          // ArmyCommandRoutines + 0Fh
+constexpr GameAddress kSlotLimitGet = 0x00911B62;          // ArmyCommandRoutines + 32h
+constexpr GameAddress kCommandGet = 0x00911B50;            // ArmyCommandGet
+constexpr GameAddress kSlotFillBase = 0x00911B9F;          // ArmyCommandFill + 07h
+constexpr GameAddress kSlotFillSkilled = 0x00911BD7;       // + 3Fh
+constexpr GameAddress kSlotFillOffice = 0x00911BC7;        // + 2Fh
+constexpr GameAddress kSlotFillMorale = 0x00911BF1;        // + 59h
+constexpr GameAddress kSlotFillAttribute = 0x00911BDB;     // + 43h
+constexpr GameAddress kSlotRecover = 0x00911C1F;           // + 87h
+constexpr GameAddress kSlotRecoverAttribute = 0x00911C23;  // + 8Bh
+constexpr GameAddress kSlotSummerRow = 0x00911CD0;         // ArmyMoraleEffects + 28h, 4 bytes
+constexpr GameAddress kSlotSummer = 0x00911CD7;            // + 2Fh
+constexpr GameAddress kSlotWinterRow = 0x00911CDC;         // + 34h, 4 bytes
+constexpr GameAddress kSlotWinter = 0x00911CE3;            // + 3Bh
+constexpr GameAddress kSlotFire = 0x00911CFD;              // + 55h
+constexpr GameAddress kSlotLandforms = 0x00911D0F;         // + 67h, 4 bytes
+constexpr GameAddress kSlotLandform = 0x00911D1D;          // + 75h
+constexpr GameAddress kSlotNoFood = 0x00911D43;            // + 9Bh
+constexpr GameAddress kSlotTurnBegin = 0x00911D75;         // ArmyMoraleUpdate + 25h
+constexpr GameAddress kSlotTurnRate = 0x00911D77;          // + 27h
+constexpr GameAddress kSlotTurnLimit = 0x00911D80;         // + 30h
+constexpr GameAddress kSlotTactic = 0x00911DDF;            // + 8Fh
+constexpr GameAddress kSlotCritical = 0x00911DE8;          // + 98h
+constexpr GameAddress kSlotDestroy = 0x00911E22;           // ArmyMoraleEvents + 22h
+
+// The morale gains and losses write no change while their box is off (not
+// their form defaults).
+constexpr int kNoChange = 0;
+// The attributes of a general that the attribute combo boxes choose from.
+constexpr std::size_t kAttributes = 5;
+
+// The low byte of a loss written as a negative change: 2 -> FE.
+std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0xFFu; }
+
+// A label: the first 4 bytes of the text as game text, cut on a character
+// boundary (never half a double-byte character) and padded with zero bytes.
+Bytes LabelBytes(const std::string &text, bool convert)
+{
+    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), 4);
+    Bytes bytes(4, 0);
+    for (std::size_t k = 0; k < game.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>(game[k]);
+    return bytes;
+}
+
+// One apply of the page: the controls, the context and the blocks of the page.
+class ArmyApply {
+public:
+    ArmyApply(TArmyPageControls &controls, const ApplyContext &context) : f(controls), context(context), w(context.game)
+    {
+    }
+
+    void capacity();
+    void food();
+    void supplyAndSplit();
+    void command();
+    void morale();
+
+private:
+    // The value of a gain or loss while its box is on, else no change.
+    int changeOr(const forms::CheckBox &box, const RangedEdit &edit) const
+    {
+        return box.checked() ? context.value(edit) : kNoChange;
+    }
+    // A block of the page, when it is built and every base routine it calls is.
+    const blocks::Block *Block(const char *name) const { return context.usable(blocks::rules::find(name)); }
+    // A slot of a block: written only when the block was written in this
+    // apply (a slot outside its block is a fault of the constants).
+    void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
+    {
+        if (!block || !w.blockWritten(block->address))
+            return;
+        if (!block->contains(address) || !block->contains(address + static_cast<GameAddress>(width) - 1))
+            throw std::logic_error("slot outside block " + std::string(block->name));
+        w.caveParam(address, value, width);
+    }
+    void switchBytes(const SwitchBytes &s, bool on) { w.switchPatch(s.address, on, s.on, s.game); }
+    void switchHook(const blocks::Block *into, const SwitchBytes &s, bool on)
+    {
+        game::WriteSwitchHook(w, into, s.address, on, s.on, s.game);
+    }
+
+    TArmyPageControls &f;
+    const ApplyContext &context;
+    game::PatchWriter &w;
+
+    // The blocks looked up here have no source in this build except
+    // ArmyCommandRoutines (and the given ArmyHorseCount, ArmyConsumptionTail,
+    // ArmyFieldConsumption and ArmyCommandReader looked up where they are
+    // written): their inputs are not known (CONTRIBUTING.md, "Blocks left
+    // out"), so each is nullptr, its hooks keep the game's bytes or are not
+    // written, and its slots are not written.
+    //
+    // Food: the caves of a base's and a field unit's food, of the turns of
+    // food of a unit and of a transport, of the second consumption call.
+    const blocks::Block *baseFood_ = Block("ArmyBaseFood");
+    const blocks::Block *fieldFood_ = Block("ArmyFieldFood");
+    const blocks::Block *unitFoodTurns_ = Block("ArmyUnitFoodTurns");
+    const blocks::Block *transportFoodTurns_ = Block("ArmyTransportFoodTurns");
+    const blocks::Block *secondConsumption_ = Block("ArmySecondConsumption");
+    // Supply line: the display caves and the search, turns, state, route
+    // and supply caves.
+    const blocks::Block *commandBar_ = Block("ArmyCommandBar");
+    const blocks::Block *supplyPanel_ = Block("ArmySupplyPanel");
+    const blocks::Block *supplyTooltip_ = Block("ArmySupplyTooltip");
+    const blocks::Block *supplySearch_ = Block("ArmySupplySearch");
+    const blocks::Block *supplyTurns_ = Block("ArmySupplyTurns");
+    const blocks::Block *supplyState_ = Block("ArmySupplyState");
+    const blocks::Block *supplyRoute_ = Block("ArmySupplyRoute");
+    const blocks::Block *supplyFood_ = Block("ArmySupplyFood");
+    // Command and morale: the command routines, set-out and recovery, the turn and morale-change
+    // routines, the season/terrain/food effects, the per-turn update, the
+    // entries of the game's events.
+    const blocks::Block *commandRoutines_ = Block("ArmyCommandRoutines");
+    const blocks::Block *commandFill_ = Block("ArmyCommandFill");
+    const blocks::Block *moraleChange_ = Block("ArmyMoraleChange");
+    const blocks::Block *moraleEffects_ = Block("ArmyMoraleEffects");
+    const blocks::Block *moraleUpdate_ = Block("ArmyMoraleUpdate");
+    const blocks::Block *moraleEvents_ = Block("ArmyMoraleEvents");
+
+    // The supply line works only with every block of it; the split only
+    // with the command routines and the set-out and recovery routines.
+    bool supplyBuilt() const { return supplySearch_ && supplyTurns_ && supplyState_ && supplyRoute_ && supplyFood_; }
+    bool splitBuilt() const { return commandRoutines_ && commandFill_; }
+    bool logistic_ = false;
+    bool split_ = false;
+};
+
+// " 部队容量规则 ": every value is checked right before its own writes.
+void ArmyApply::capacity()
+{
+    w.value(kArmyMandatory, context.valueOr(f.CkBxArmyMandatory, f.EdArmyMandatory), 4);
+    w.fanOut(kArmyInnovationPlaces, context.valueOr(f.CkBxArmyInnovation, f.EdArmyInnovation), 4);
+    for (const FixedBytes &patch : kLimitFunctions)
+        w.fixedPatch(patch.address, patch.bytes);
+    w.fanOut(kAMLimitPlaces, context.valueOr(f.CkBxAMLimit, f.EdAMLimit), 4);
+    w.fanOut(kARLimitPlaces, context.valueOr(f.CkBxARLimit, f.EdARLimit), 4);
+    w.fanOut(kTMLimitPlaces, context.valueOr(f.CkBxTMLimit, f.EdTMLimit), 4);
+    w.fanOut(kTRLimitPlaces, context.valueOr(f.CkBxTRLimit, f.EdTRLimit), 4);
+    w.fanOut(kTSLimitPlaces, context.valueOr(f.CkBxTSLimit, f.EdTSLimit), 4);
+    w.fanOut(kTEqLimitPlaces, context.valueOr(f.CkBxTEqLimit, f.EdTEqLimit), 4);
+}
+
+// " 部队耗粮规则 ": the food caves, the three rates, the food-turn estimates,
+// transports, and the game's consumption routine with its callers.
+void ArmyApply::food()
+{
+    // 1. The horse-count routine, the food caves of a base and of a field
+    // unit, and the hooks into them.
+    game::WriteBlock(w, Block("ArmyHorseCount"));
+    game::WriteBlock(w, baseFood_);
+    game::WriteBlock(w, fieldFood_);
+    game::WriteFixedHook(w, baseFood_, kBaseFoodHook, kBaseFoodHookBytes);
+    game::WriteFixedHook(w, fieldFood_, kFieldFoodHook, kFieldFoodHookBytes);
+
+    // 2-3. The three rates, all checked before any is written.
+    const int soldier = context.valueOr(f.CkBxSoldierEat, f.EdSoldierEat);
+    const int fort = context.valueOr(f.CkBxFortEatRate, f.EdFortEatRate);
+    const int horse = context.valueOr(f.CkBxHorseEatRate, f.EdHorseEatRate);
+    const float soldierRate = static_cast<float>(soldier / 10000.0);
+    const float baseFactor = static_cast<float>(fort / 100.0);
+    const float horseRate = static_cast<float>(horse / 100.0);
+    const float baseRate = baseFactor * soldierRate;
+    w.floatValue(kSoldierRate, soldierRate);
+    w.floatValue(kBaseRate, baseRate);
+    w.floatValue(kHorseRate, horseRate);
+
+    // 4-5. Turns of food of a combat unit and of a transport.
+    game::WriteBlock(w, unitFoodTurns_);
+    game::WriteFixedHook(w, unitFoodTurns_, kUnitFoodTurnsHook, kUnitFoodTurnsHookBytes);
+    game::WriteBlock(w, transportFoodTurns_);
+    game::WriteFixedHook(w, transportFoodTurns_, kTransportFoodTurnsHook, kTransportFoodTurnsHookBytes);
+
+    // 6. Transports eat in full: the factor, and the transport percentage.
+    const bool full = f.CkBxTransmitEatNoHalf.checked();
+    w.floatValue(kTransportFactorFull, 1.0f);
+    w.floatValue(kTransportFactor, full ? 1.0f : 0.5f);
+    slot(transportFoodTurns_, kSlotTransportPercent, full ? 10 : 5, 1);
+
+    // 7. The game's consumption routine and its two callers (each cave
+    // before the hook that enters it).
+    const blocks::Block *tail = Block("ArmyConsumptionTail");
+    w.fixedPatch(tail->address, tail->bytes);
+    const blocks::Block *field = Block("ArmyFieldConsumption");
+    game::WriteBlock(w, field);
+    game::WriteFixedHook(w, field, kFieldConsumptionHook, kFieldConsumptionHookBytes);
+    game::WriteBlock(w, secondConsumption_);
+    game::WriteFixedHook(w, secondConsumption_, kSecondConsumptionHook, kSecondConsumptionHookBytes);
+}
+
+// The supply line and the morale/command split: shared texts and display
+// caves, the UI data files, the switch patches, the supply search, the
+// supply parameters.
+void ArmyApply::supplyAndSplit()
+{
+    // 1. The label texts, the display caves, the item list. (The command
+    // reader at 0x00912310 is written with the command routines it calls.)
+    w.tableBlock(kLabelTexts, kLabelTextsBytes);
+    game::WriteBlock(w, commandBar_);
+    game::WriteBlock(w, supplyPanel_);
+    game::WriteBlock(w, supplyTooltip_);
+    w.tableBlock(kItemList, kItemListBytes);
+
+    // 2-4. The UI data files and the switch patches. A rule whose routines
+    // are not all built stays off whatever its box says.
+    logistic_ = f.CkBxLogistic.checked() && supplyBuilt();
+    split_ = f.CkBxMoraleAndCommand.checked() && splitBuilt();
+    context.applyUiDataFile("\\ui-data\\ArmyCmdAndLgst-Enable.vui");
+    context.applyUiDataFile(logistic_ ? "\\ui-data\\ArmyLogistic-Enable.vui" : "\\ui-data\\ArmyLogistic-Disable.vui");
+    game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
+    game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
+    context.applyUiDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
+                                   : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
+    switchBytes(kSplitLabelTable, split_);
+    switchBytes(kSplitOperand, split_);
+    switchBytes(kSplitLabel, split_);
+    switchHook(commandBar_, kSplitPanelCommand, split_);
+    switchHook(commandBar_, kSplitCommandBar, split_);
+    switchBytes(kSplitListEntry, split_);
+    switchBytes(kSplitTextEntry, split_);
+
+    // 5. The supply search caves, then the hooks into them.
+    game::WriteBlock(w, supplySearch_);
+    game::WriteBlock(w, supplyTurns_);
+    game::WriteBlock(w, supplyState_);
+    game::WriteBlock(w, supplyRoute_);
+    game::WriteBlock(w, supplyFood_);
+    game::WriteFixedHook(w, supplyRoute_, kSupplySearchHook, kSupplySearchHookBytes);
+    game::WriteFixedHook(w, supplyRoute_, kRouteStepHook, kRouteStepHookBytes);
+    game::WriteFixedHook(w, supplyRoute_, kRouteCostHook, kRouteCostHookBytes);
+
+    // 6. Supply parameters, all checked first.
+    const int range = context.valueOr(f.CkBxLogistic, f.EdLogisticRange);
+    const int remain = context.valueOr(f.CkBxLogistic, f.EdLogisticRemain);
+    const int rate = context.valueOr(f.CkBxLogistic, f.EdLogisticRate);
+    game::WriteSwitchHook(w, supplyFood_, kSupplyFoodHook, logistic_, kSupplyFoodOn, kSupplyFoodGame);
+    slot(supplyState_, kSlotStateRange, range, 1);
+    slot(supplyTooltip_, kSlotTooltipRange, range, 1);
+    slot(supplyRoute_, kSlotRouteLimit, kSupplySearchLimit, 4);
+    slot(supplyFood_, kSlotReserve, remain, 4);
+    slot(supplyFood_, kSlotSupplyPercent, rate, 1);
+
+    // 7. Two fixed values.
+    w.value(kFixedValueFirst, 463, 4);
+    w.value(kFixedValueSecond, 462, 4);
+}
+
+// Command rules and the two labels.
+void ArmyApply::command()
+{
+    // 1. The command routines, the command reader that calls them with the
+    // hook into it, and the set-out and recovery routines.
+    game::WriteBlock(w, commandRoutines_);
+    const bool commandWritten = commandRoutines_ && w.blockWritten(commandRoutines_->address);
+    const blocks::Block *reader = commandWritten ? Block("ArmyCommandReader") : nullptr;
+    game::WriteBlock(w, reader);
+    game::WriteFixedHook(w, reader, kCommandReaderHook, kCommandReaderHookBytes);
+    game::WriteBlock(w, commandFill_);
+
+    // 2. The command label, only while its box is on (else the label text
+    // block keeps its own 戰力).
+    if (f.CkBxCommandText.checked())
+        w.write(kCommandLabel, LabelBytes(f.EdCommandText.text(), context.convertGameText));
+
+    // 3. The command limit, in the command routines and the command bar.
+    const int limit = context.valueOr(f.CkBxCommandLimit, f.EdCommandLimit);
+    slot(commandRoutines_, kSlotLimitSet, limit, 1);
+    slot(commandRoutines_, kSlotLimitGet, limit, 1);
+    slot(commandBar_, kSlotBarLimit, limit, 1);
+
+    // 4. Command at set-out: four edits checked, then the attribute.
+    const int base = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitial);
+    const int skilled = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialT);
+    const int office = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialB);
+    const int morale = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialM);
+    const int attribute = context.itemOr(f.CkBxCommandInitial, f.CbBxCommandInitialAttr, kAttributes);
+    slot(commandFill_, kSlotFillBase, base, 1);
+    slot(commandFill_, kSlotFillSkilled, skilled, 1);
+    slot(commandFill_, kSlotFillOffice, office, 1);
+    slot(commandFill_, kSlotFillMorale, morale, 1);
+    slot(commandFill_, kSlotFillAttribute, attribute, 1);
+    // 5. Command recovery per turn.
+    const int recover = context.valueOr(f.CkBxCommandRecover, f.EdCommandRecover);
+    const int recoverAttribute = context.itemOr(f.CkBxCommandRecover, f.CbBxCommandRecoverAttr, kAttributes);
+    slot(commandFill_, kSlotRecover, recover, 1);
+    slot(commandFill_, kSlotRecoverAttribute, recoverAttribute, 1);
+
+    // 6. The morale routines, then the hooks into the event entries.
+    game::WriteBlock(w, moraleChange_);
+    game::WriteBlock(w, moraleEffects_);
+    game::WriteBlock(w, moraleUpdate_);
+    const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
+    game::WriteBlock(w, events);
+    game::WriteFixedHook(w, events, kTurnUpdateHook, kTurnUpdateHookBytes);
+    for (const FixedBytes &hook : kMoraleEventHooks)
+        game::WriteFixedHook(w, events, hook.address, hook.bytes);
+
+    // 7. The morale label, at every apply.
+    const std::string label = f.CkBxMoraleText.checked() ? f.EdMoraleText.text() : MoraleTextDefault;
+    const Bytes bytes = LabelBytes(label, context.convertGameText);
+    for (GameAddress place : kMoraleLabelPlaces)
+        w.write(place, bytes);
+}
+
+// Morale rules: limits, gains and losses (slots of the morale routines and of
+// the supply cave), fixed writes, the split's switch patches.
+void ArmyApply::morale()
+{
+    // 1. Morale limits, in pairs, then the fixed byte, then the further places.
+    const int limit = context.valueOr(f.CkBxMoraleLimit, f.EdMoraleLimit);
+    const int limitT = context.valueOr(f.CkBxMoraleLimit, f.EdMoraleLimitT);
+    for (std::size_t i = 0; i < std::size(kMoraleLimitPlaces); ++i) {
+        w.value(kMoraleLimitPlaces[i], limit, 1);
+        w.value(kMoraleLimitTPlaces[i], limitT, 1);
+    }
+    w.value(kMoraleFixedByte, 0x77, 1);
+    w.fanOut(kMoraleLimitTFurther, limitT, 1);
+
+    const blocks::Block *update = moraleUpdate_;
+    const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
+    const blocks::Block *effects = moraleEffects_;
+
+    // 2. Morale gained in combat.
+    const int tactic = changeOr(f.CkBxMoraleInc, f.EdMoraleIncA);
+    const int critical = changeOr(f.CkBxMoraleInc, f.EdMoraleIncB);
+    const int destroy = changeOr(f.CkBxMoraleInc, f.EdMoraleIncD);
+    slot(update, kSlotTactic, tactic, 1);
+    slot(update, kSlotCritical, critical, 1);
+    slot(events, kSlotDestroy, destroy, 1);
+
+    // 3. Morale lost on campaign.
+    const int rate = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnRate);
+    const int begin = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnBegin);
+    const int most = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnLimit);
+    slot(update, kSlotTurnRate, rate, 1);
+    slot(update, kSlotTurnBegin, begin, 1);
+    slot(update, kSlotTurnLimit, most, 1);
+
+    // 4. Season.
+    const int winter = changeOr(f.CkBxMoraleDecSeason, f.EdMoraleDecWinter);
+    const int summer = changeOr(f.CkBxMoraleDecSeason, f.EdMoraleDecSummer);
+    const int winterY = context.valueOr(f.CkBxMoraleDecSeason, f.EdMoraleDecWinterY);
+    const int summerY = context.valueOr(f.CkBxMoraleDecSeason, f.EdMoraleDecSummerY);
+    slot(effects, kSlotWinter, Negated(winter), 1);
+    slot(effects, kSlotWinterRow, static_cast<std::uint32_t>(winterY), 4);
+    slot(effects, kSlotSummer, Negated(summer), 1);
+    slot(effects, kSlotSummerRow, static_cast<std::uint32_t>(summerY), 4);
+
+    // 5. Fire and landform: the two edits, then the landform set.
+    const int fire = changeOr(f.CkBxMoraleDecLandform, f.EdMoraleDecInFire);
+    const int landform = changeOr(f.CkBxMoraleDecLandform, f.EdMoraleDecLandform);
+    std::uint32_t mask = 0;
+    if (f.CkBxMoraleDecLandform.checked()) {
+        for (int i = 0; i < 20 && i < f.CkLstMoraleDecArea.count(); ++i)
+            if (f.CkLstMoraleDecArea.state(i) == forms::CheckState::Checked)
+                mask |= 1u << i;
+    }
+    slot(effects, kSlotFire, Negated(fire), 1);
+    slot(effects, kSlotLandform, Negated(landform), 1);
+    slot(effects, kSlotLandforms, mask, 4);
+
+    // 6. Food and supply.
+    const int noFood = changeOr(f.CkBxMoraleDecLogistic, f.EdMoraleDecNoFood);
+    const int noSupply = changeOr(f.CkBxMoraleDecLogistic, f.EdMoraleDecNoLogistic);
+    slot(effects, kSlotNoFood, noFood, 1);
+    slot(supplyFood_, kSlotNoSupply, noSupply, 1);
+
+    // 7. Fixed writes: the float 50.0 and the operands that read it, and the
+    // unit routine at table offset 68h pointed to the command reader.
+    w.floatValue(kFloatFifty, 50.0f);
+    w.fanOut(kFloatFiftyOperands, kFloatFifty, 4);
+    if (commandRoutines_ && w.blockWritten(commandRoutines_->address))
+        w.value(kUnitReaderEntry, kCommandGet, 4);
+
+    // 8. The morale/command split.
+    switchHook(commandFill_, kSplitSetOut, split_);
+    switchHook(commandFill_, kSplitRecovery, split_);
+    for (const SwitchBytes &call : kSplitChangeCalls)
+        switchHook(commandRoutines_, call, split_);
+    w.fanOut(kSplitKindPlaces, split_ ? 0x07 : 0x02, 1);
+    w.fanOut(kSplitReaderPlaces, split_ ? 0x68 : 0x54, 1);
+}
+
+}  // namespace
+
+void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
+{
+    ArmyApply apply(c, context);
+    try {
+        apply.capacity();        // " 部队容量规则 "
+        apply.food();            // " 部队耗粮规则 "
+        apply.supplyAndSplit();  // the supply line, the morale/command split
+        apply.command();         // command rules, the command and morale labels
+        apply.morale();          // morale rules, the split's switch patches
+        // The page's second half follows here, in this order: the unit
+        // ability routine with the attack and defence formulas, then the
+        // correction parameters, build and movement.
+    } catch (const common::ValidationFailed &) {
+        // The field's message is shown; the rest of the page is not written.
+    }
+}
+
+}  // namespace rules::army

@@ -1,0 +1,139 @@
+// The army page in the real window: a picture of it, a floating table panel
+// opened and closed by its buttons, and the morale/command split switching
+// the morale/command pair of the field-building page.
+#include "tests/gui/WindowFixture.h"
+
+#include "gui/Binding.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::WindowFixture;
+
+namespace {
+
+class ArmyPageWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+        tabs = window->findChild<QTabWidget *>("PCMain");
+        ASSERT_TRUE(tabs);
+        showPage("TSArmy");
+    }
+    void showPage(const char *name)
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->objectName() == name)
+                tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        ASSERT_EQ(tabs->currentWidget()->objectName(), name);
+    }
+    template <class T> T *widget(const char *name)
+    {
+        auto *w = window->findChild<T *>(name);
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    QTabWidget *tabs = nullptr;
+};
+
+TEST_F(ArmyPageWindow, ShowsThePageAndOpensAndClosesAPanel)
+{
+    auto &f = *application->MainForm;
+    auto *areaPanel = widget<QWidget>("PnlMoraleDecArea");
+    auto *movePanel = widget<QWidget>("PnlMovePlus");
+    ASSERT_TRUE(areaPanel && movePanel);
+    EXPECT_FALSE(areaPanel->isVisible());
+    // Every control of the page is on the page and inside the window.
+    for (const char *name : {"CkBxArmyMandatory",      "EdTEqLimit",
+                             "EdSoldierEat",           "CkBxTransmitEatNoHalf",
+                             "EdLogisticRange",        "EdLogisticRemain",
+                             "EdLogisticRate",         "CkBxMoraleAndCommand",
+                             "EdCommandText",          "EdCommandLimit",
+                             "CbBxCommandInitialAttr", "EdCommandInitialB",
+                             "EdCommandInitialM",      "CbBxCommandRecoverAttr",
+                             "EdMoraleText",           "EdMoraleLimitT",
+                             "EdMoraleIncD",           "EdMoraleDecTurnLimit",
+                             "EdMoraleDecWinter",      "EdMoraleDecSummerY",
+                             "SpBtnMoraleDecAreaShow", "EdMoraleDecNoLogistic",
+                             "SpBtnMovePlusShow"}) {
+        QWidget *w = widget<QWidget>(name);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible()) << name;
+        const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+    }
+    saveScreenshot(window.get(), "army-page.png");
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnMoraleDecAreaShow"), Qt::LeftButton);
+    EXPECT_TRUE(f.PnlMoraleDecArea.visible());
+    EXPECT_TRUE(areaPanel->isVisible());
+    auto *list = areaPanel->findChild<QListWidget *>("CkLstMoraleDecArea");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 20);
+    EXPECT_EQ(list->item(4)->checkState(), Qt::Checked);
+    const QRect inWindow(areaPanel->mapTo(window.get(), QPoint(0, 0)), areaPanel->size());
+    EXPECT_TRUE(window->rect().contains(inWindow));
+    saveScreenshot(window.get(), "army-page-landforms.png");
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnMovePlusShow"), Qt::LeftButton);
+    EXPECT_TRUE(movePanel->isVisible());
+    EXPECT_FALSE(areaPanel->isVisible()) << "opening a panel hides the other of the page";
+    EXPECT_EQ(movePanel->findChild<QTableWidget *>("VLEMovePlus")->rowCount(), 7);
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnMovePlusClose"), Qt::LeftButton);
+    EXPECT_FALSE(movePanel->isVisible());
+    EXPECT_FALSE(f.PnlMovePlus.visible());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
+{
+    auto &f = *application->MainForm;
+    auto *split = widget<QCheckBox>("CkBxMoraleAndCommand");
+    auto *morale = widget<QToolButton>("SpBtnMorale");
+    auto *command = widget<QToolButton>("SpBtnCommand");
+    ASSERT_TRUE(split && morale && command);
+    auto text = [](QToolButton *b) { return b->palette().color(QPalette::ButtonText); };
+    const QColor black(0, 0, 0), grey(0x80, 0x80, 0x80);
+
+    // The window starts with 士气 down in black, 战力 up in grey.
+    EXPECT_TRUE(morale->isChecked());
+    EXPECT_EQ(text(morale), black);
+    EXPECT_EQ(text(command), grey);
+
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
+    EXPECT_TRUE(f.CkBxMoraleAndCommand.checked());
+    showPage("TSShelter");
+    EXPECT_TRUE(command->isEnabled());
+    QTest::mouseClick(command, Qt::LeftButton);
+    EXPECT_TRUE(f.SpBtnCommand.down());
+    EXPECT_TRUE(command->isChecked());
+    EXPECT_FALSE(morale->isChecked());
+    EXPECT_EQ(text(command), black);
+    EXPECT_EQ(text(morale), grey);
+    saveScreenshot(window.get(), "army-morale-command-pair.png");
+
+    // Unchecking the split puts 士气 down again and disables 战力.
+    showPage("TSArmy");
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
+    EXPECT_FALSE(f.CkBxMoraleAndCommand.checked());
+    showPage("TSShelter");
+    EXPECT_TRUE(morale->isChecked());
+    EXPECT_FALSE(command->isChecked());
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_EQ(text(morale), black);
+    EXPECT_EQ(text(command), grey);
+    saveScreenshot(window.get(), "army-morale-command-pair-off.png");
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The army page's machine-code blocks: given bytes reproduced, hooks that land
+// on their entries, and the blocks run in the x86 emulator by their contracts.
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "platform/BlockWrites.h"
+#include "tests/support/X86Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::X86Emulator;
+
+const blocks::Block &Built(const char *name)
+{
+    const blocks::Block *b = blocks::rules::find(name);
+    if (!b)
+        throw std::runtime_error(std::string("block not built: ") + name);
+    return *b;
+}
+
+Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
+
+std::uint32_t Bits(float f)
+{
+    std::uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+
+TEST(ArmyBlocks, GivenBytesAreReproduced)
+{
+    const struct {
+        const char *name;
+        std::uint32_t address;
+        Bytes bytes;
+    } blocks[] = {
+        {"ArmyHorseCount", 0x008EA858, {0x31, 0xD2, 0x31, 0xC0, 0x83, 0x7C, 0xD1, 0x48, 0x04, 0x75, 0x04, 0x03,
+                                        0x44, 0xD1, 0x4C, 0x42, 0x83, 0xFA, 0x0C, 0x7C, 0xEF, 0xC3, 0xCC, 0xCC}},
+        {"ArmyConsumptionTail", 0x005F6483, {0x51, 0xDB, 0x04, 0x24, 0xD8, 0x0D, 0x88, 0x82, 0x8E, 0x00, 0x59, 0xE8,
+                                             0xE1, 0x15, 0x11, 0x00, 0x0F, 0xAF, 0xC6, 0x5E, 0xC2, 0x08, 0x00, 0xCC}},
+        {"ArmyFieldConsumption", 0x008EAA08, {0xE8, 0x63, 0xBA, 0xD0, 0xFF, 0xD9, 0x05, 0x20, 0x80, 0x8E,
+                                              0x00, 0x83, 0x7C, 0x24, 0x6C, 0x04, 0x75, 0x06, 0xD8, 0x05,
+                                              0x90, 0x82, 0x8E, 0x00, 0x50, 0xDA, 0x0C, 0x24, 0x58, 0xE8,
+                                              0x4A, 0xD0, 0xE1, 0xFF, 0xE9, 0xA1, 0x52, 0xD0, 0xFF, 0xCC}},
+        {"ArmyCommandReader",
+         0x00912310,
+         {0x8B, 0xCE, 0xE8, 0x39, 0xF8, 0xFF, 0xFF, 0x8B, 0xF8, 0x5B, 0xE9, 0x2E, 0xA5, 0xBB, 0xFF, 0xCC}},
+    };
+    for (const auto &b : blocks) {
+        SCOPED_TRACE(b.name);
+        const blocks::Block &block = Built(b.name);
+        EXPECT_EQ(block.address, b.address);
+        EXPECT_EQ(Of(block), b.bytes);
+    }
+    const blocks::Block &command = Built("ArmyCommandRoutines");
+    EXPECT_EQ(command.address, 0x00911B30u);
+    EXPECT_EQ(command.size(), 104u);
+    EXPECT_EQ(command.addressOf("ArmyCommandGet"), 0x00911B50u);
+    EXPECT_EQ(command.addressOf("ArmyCommandChange"), 0x00911B70u);
+    EXPECT_EQ(command.addressOf("slot_limit_set"), 0x00911B3Fu);
+    EXPECT_EQ(command.addressOf("slot_limit_get"), 0x00911B62u);
+    EXPECT_EQ(command.bytes[0x0E], 0x6A) << "the slots are operands of push instructions";
+    EXPECT_EQ(command.bytes[0x31], 0x6A);
+    EXPECT_EQ(command.bytes[0x0F], 100);
+    EXPECT_EQ(command.bytes[0x32], 100);
+}
+
+// The documented hooks and calls land where their roles say: on the built
+// blocks, and on the entries of the blocks that are not built (so that the
+// constants are right when those blocks come).
+TEST(ArmyBlocks, HooksLandOnTheirEntries)
+{
+    const struct {
+        std::uint32_t at;
+        Bytes bytes;
+        std::uint32_t entry;
+    } hooks[] = {
+        {0x005EFCCB, {0xE9, 0x38, 0xAD, 0x2F, 0x00}, Built("ArmyFieldConsumption").address},
+        {0x004CC848, {0xE9, 0xC3, 0x5A, 0x44, 0x00}, Built("ArmyCommandReader").address},
+        {0x00912312, {0xE8, 0x39, 0xF8, 0xFF, 0xFF}, Built("ArmyCommandRoutines").addressOf("ArmyCommandGet")},
+        {0x00496260, {0xE8, 0x8B, 0xF5, 0xFF, 0xFF}, 0x004957F0},
+        {0x00496290, {0xE8, 0x7B, 0xF5, 0xFF, 0xFF}, 0x00495810},
+        {0x004BEC08, {0xE8, 0x63, 0x2F, 0x45, 0x00}, 0x00911B70},
+        {0x00584FF7, {0xE8, 0x74, 0xCB, 0x38, 0x00}, 0x00911B70},
+        {0x005858B2, {0xE8, 0xB9, 0xC2, 0x38, 0x00}, 0x00911B70},
+        {0x005861F3, {0xE8, 0x78, 0xB9, 0x38, 0x00}, 0x00911B70},
+        {0x00593445, {0xE8, 0x26, 0xE7, 0x37, 0x00}, 0x00911B70},
+        {0x0059A32C, {0xE8, 0x3F, 0x78, 0x37, 0x00}, 0x00911B70},
+        {0x0059A3C8, {0xE8, 0xA3, 0x77, 0x37, 0x00}, 0x00911B70},
+        {0x0059A410, {0xE8, 0x5B, 0x77, 0x37, 0x00}, 0x00911B70},
+        {0x005B19D1, {0xE8, 0x9A, 0x01, 0x36, 0x00}, 0x00911B70},
+        {0x005B1C92, {0xE8, 0xD9, 0xFE, 0x35, 0x00}, 0x00911B70},
+        // Off: the game's morale change that these calls replace.
+        {0x004BEC08, {0xE8, 0xE3, 0x78, 0xFD, 0xFF}, 0x004964F0},
+        {0x005B1C92, {0xE8, 0x59, 0x48, 0xEE, 0xFF}, 0x004964F0},
+        // Entries of blocks that are not built.
+        {0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}, 0x00911B98},
+        {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}, 0x00911C10},
+        {0x0062DEDF, {0xE9, 0x94, 0x43, 0x2E, 0x00}, 0x00912278},
+        {0x00642C61, {0xE9, 0x92, 0xF5, 0x2C, 0x00}, 0x009121F8},
+        {0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}, 0x009121E0},
+        {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}, 0x00912188},
+        {0x0059C075, {0xE9, 0x5E, 0x60, 0x37, 0x00}, 0x009120D8},
+        {0x0059C075, {0xE8, 0x66, 0x12, 0xF0, 0xFF}, 0x0049D2E0},
+        {0x0056DD29, {0xE9, 0x7A, 0x43, 0x3A, 0x00}, 0x009120A8},
+        {0x0056DD30, {0xE9, 0x8B, 0x43, 0x3A, 0x00}, 0x009120C0},
+        {0x0059A2CA, {0xE9, 0x31, 0x7B, 0x37, 0x00}, 0x00911E00},
+        {0x0049D2A0, {0xE9, 0xCB, 0xD5, 0x44, 0x00}, 0x008EA870},
+        {0x0049D391, {0xE9, 0x62, 0xD5, 0x44, 0x00}, 0x008EA8F8},
+        {0x00647008, {0xE9, 0x7B, 0x39, 0x2A, 0x00}, 0x008EA988},
+        {0x00615E56, {0xE9, 0x6D, 0x4B, 0x2D, 0x00}, 0x008EA9C8},
+        {0x005EF0CD, {0xE9, 0xD6, 0xC5, 0x2F, 0x00}, 0x008EB6A8},
+    };
+    for (const auto &h : hooks) {
+        std::uint32_t target = 0;
+        ASSERT_TRUE(game::Rel32Target(h.at, h.bytes, target));
+        EXPECT_EQ(target, h.entry) << std::hex << h.at;
+    }
+    // The branches inside the given blocks.
+    const struct {
+        const char *block;
+        std::vector<std::uint32_t> targets;
+    } inside[] = {
+        {"ArmyConsumptionTail", {0x00707A74}},
+        {"ArmyFieldConsumption", {0x005F6470, 0x00707A74, 0x005EFCD0}},
+        {"ArmyCommandReader", {0x00911B50, 0x004CC84D}},
+    };
+    for (const auto &b : inside) {
+        std::vector<std::uint32_t> targets;
+        for (const blocks::Branch &br : Built(b.block).branches)
+            targets.push_back(br.target);
+        EXPECT_EQ(targets, b.targets) << b.block;
+    }
+}
+
+TEST(ArmyBlocks, HorseCountSumsTheHorseEntries)
+{
+    const blocks::Block &block = Built("ArmyHorseCount");
+    const struct {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> stock;  // kind, amount
+        std::uint32_t horses;
+    } cases[] = {
+        {{}, 0},
+        {{{4, 300}}, 300},
+        {{{1, 50}, {4, 100}, {2, 7}, {4, 25}}, 125},
+        {{{4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}}, 12},
+    };
+    for (const auto &c : cases) {
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        constexpr std::uint32_t kUnit = 0x00700000;
+        cpu.map(kUnit, 0x100);
+        for (std::size_t i = 0; i < c.stock.size(); ++i) {
+            cpu.poke32(kUnit + 0x48 + 8 * std::uint32_t(i), c.stock[i].first);
+            cpu.poke32(kUnit + 0x4C + 8 * std::uint32_t(i), c.stock[i].second);
+        }
+        cpu.poke32(kUnit + 0x48 + 8 * 12, 4);  // a 13th entry is not the unit's
+        cpu.poke32(kUnit + 0x4C + 8 * 12, 999);
+        auto run = cpu.call(block.address, {.ecx = kUnit, .ebx = 0xB0B0});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.horses);
+        EXPECT_EQ(run.argBytesRemoved, 0);
+        EXPECT_EQ(run.regs.ebx, 0xB0B0u);
+    }
+}
+
+// The game's float-to-integer conversion, as the blocks call it: the value on
+// top of the FPU stack, popped, to EAX.
+const Bytes kFloatToInteger = {0x83, 0xEC, 0x04, 0xDB,
+                               0x1C, 0x24, 0x58, 0xC3};  // sub esp,4 / fistp [esp] / pop eax / ret
+
+TEST(ArmyBlocks, FieldConsumptionAddsTheHorseRateForCavalry)
+{
+    const blocks::Block &block = Built("ArmyFieldConsumption");
+    const struct {
+        std::uint32_t weapon;  // the game's value at [esp+6Ch]
+        float horseRate;
+        std::uint32_t consumption, result;
+    } cases[] = {
+        {1, 0.5f, 400, 400}, {4, 0.5f, 400, 600}, {4, 0.0f, 400, 400}, {4, 0.07f, 1000, 1070}, {3, 5.0f, 10, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.weapon << " " << c.horseRate);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.load(0x00707A74, kFloatToInteger);
+        cpu.map(0x008E8000, 0x1000);
+        cpu.poke32(0x008E8020, Bits(1.0f));
+        cpu.poke32(0x008E8290, Bits(c.horseRate));
+        cpu.stub(0x005F6470, 0, c.consumption);
+        std::vector<std::uint32_t> stack(0x6C / 4 + 1, 0);
+        stack[0x6C / 4] = c.weapon;
+        auto run = cpu.run(block.address, {.ebx = 0xB0B0}, {0x005EFCD0}, stack);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.result);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 4 * std::uint32_t(stack.size())) << "the stack as it came";
+        EXPECT_EQ(run.regs.ebx, 0xB0B0u);
+    }
+}
+
+TEST(ArmyBlocks, ConsumptionTailRoundsTroopsTimesTheSoldierRate)
+{
+    const blocks::Block &block = Built("ArmyConsumptionTail");
+    const struct {
+        std::uint32_t troops, factor;
+        float rate;
+        std::uint32_t result;
+    } cases[] = {{10000, 1, 0.1f, 1000}, {5000, 10, 0.1f, 5000}, {12345, 1, 0.1007f, 1243}, {0, 7, 0.5f, 0}};
+    for (const auto &c : cases) {
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.load(0x00707A74, kFloatToInteger);
+        cpu.map(0x008E8000, 0x1000);
+        cpu.poke32(0x008E8288, Bits(c.rate));
+        constexpr std::uint32_t kSavedEsi = 0x5E5E5E5E, kBack = 0x00401000;
+        auto run = cpu.run(block.address, {.eax = 0xEEEE, .ecx = c.troops, .esi = c.factor}, {kBack},
+                           {kSavedEsi, kBack, 0x11, 0x22});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.result) << c.troops;
+        EXPECT_EQ(run.regs.esi, kSavedEsi);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop) << "the two arguments removed";
+    }
+}
+
+class CommandRoutines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const blocks::Block &base : blocks::app::all())
+            cpu.load(base.address, base.bytes);
+        cpu.load(block.address, block.bytes);
+        cpu.map(kUnit, 0x100);
+    }
+    void unit(std::uint32_t kind, std::uint8_t command)
+    {
+        cpu.poke32(kUnit + 8, kind);
+        cpu.poke8(kUnit + 0xA6, command);
+    }
+    void limit(std::uint8_t value)
+    {
+        cpu.poke8(block.addressOf("slot_limit_set"), value);
+        cpu.poke8(block.addressOf("slot_limit_get"), value);
+    }
+    std::uint8_t stored() { return cpu.peek(kUnit + 0xA6, 1)[0]; }
+
+    static constexpr std::uint32_t kUnit = 0x00700000;
+    const blocks::Block &block = Built("ArmyCommandRoutines");
+    X86Emulator cpu;
+    const testsupport::X86Registers saved{.ecx = kUnit, .ebx = 0xB0B0, .esi = 0x5151, .edi = 0xD1D1, .ebp = 0xBEBE};
+};
+
+TEST_F(CommandRoutines, GetClampsToTheLimitAndGivesNothingToATransport)
+{
+    const struct {
+        std::uint32_t kind;
+        std::uint8_t command, limit;
+        std::uint32_t result;
+    } cases[] = {{0, 50, 100, 50}, {0, 150, 100, 100}, {0, 200, 120, 120},
+                 {1, 50, 100, 0},  {2, 0, 100, 0},     {0, 77, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << int(c.command) << " " << int(c.limit));
+        unit(c.kind, c.command);
+        limit(c.limit);
+        auto run = cpu.call(block.addressOf("ArmyCommandGet"), saved);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.result);
+        EXPECT_EQ(run.argBytesRemoved, 0);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
+        EXPECT_EQ(run.regs.ecx, kUnit);
+    }
+}
+
+TEST_F(CommandRoutines, SetStoresTheClampedValueButLeavesATransportAlone)
+{
+    const struct {
+        std::uint32_t kind;
+        std::int32_t value;
+        std::uint8_t stored;
+    } cases[] = {{0, 60, 60}, {0, 101, 100}, {0, -5, 0}, {0, 100, 100}, {1, 60, 33}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        unit(c.kind, 33);
+        limit(100);
+        auto run = cpu.call(block.address, saved, {std::uint32_t(c.value)});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(run.argBytesRemoved, 4);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
+        EXPECT_EQ(run.regs.ecx, kUnit);
+    }
+}
+
+TEST_F(CommandRoutines, ChangeReturnsTheChangeActuallyMade)
+{
+    const struct {
+        std::uint32_t kind;
+        std::uint8_t command, limit;
+        std::int32_t amount;
+        std::int32_t change;
+        std::uint8_t stored;
+    } cases[] = {
+        {0, 50, 100, 10, 10, 60}, {0, 95, 100, 10, 5, 100}, {0, 5, 100, -10, -5, 0},     {0, 50, 120, 70, 70, 120},
+        {0, 50, 100, 0, 0, 50},   {1, 50, 100, 10, 0, 50},  {0, 200, 100, -10, -10, 90},  // a stored value above the
+                                                                                          // limit counts as the limit
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.command) << " + " << c.amount);
+        unit(c.kind, c.command);
+        limit(c.limit);
+        auto run = cpu.call(block.addressOf("ArmyCommandChange"), saved, {std::uint32_t(c.amount)});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(std::int32_t(run.regs.eax), c.change);
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(run.argBytesRemoved, 4);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
+        EXPECT_EQ(run.regs.ecx, kUnit);
+    }
+}
+
+TEST_F(CommandRoutines, CommandReaderPassesTheCommandInEdi)
+{
+    const blocks::Block &reader = Built("ArmyCommandReader");
+    cpu.load(reader.address, reader.bytes);
+    unit(0, 42);
+    limit(100);
+    constexpr std::uint32_t kSavedEbx = 0xEB0EB0;
+    auto run = cpu.run(reader.address, {.esi = kUnit, .edi = 7}, {0x004CC84D}, {kSavedEbx});
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.regs.edi, 42u);
+    EXPECT_EQ(run.regs.ebx, kSavedEbx);
+    EXPECT_EQ(run.esp, X86Emulator::kStackTop);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The army page in a whole apply: the driver goes on after a bad field, every
+// hook follows its block, and the form defaults reach the stand-in game.
+#include "tests/rules/army/ArmyPageFixture.h"
+
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/StandInGame.h"
+#include "tests/support/WriteOrderCheck.h"
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+class ArmyPageInTheApply : public testsupport::ArmyPage {};
+
+TEST_F(ArmyPageInTheApply, BadFieldEndsOnlyThePage)
+{
+    useFakeProcesses();
+    form->CkBxCommandLimit.setChecked(true);
+    form->EdCommandLimit.setText("121");
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写战力上限【0～120】!"});
+    EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
+    EXPECT_EQ(form->ProgBar.position(), 100);
+    EXPECT_EQ(memory->peek(0x004CC848, 5), (testsupport::Bytes{0xE9, 0xC3, 0x5A, 0x44, 0x00})) << "written before";
+    EXPECT_EQ(memory->peek(0x007E8884, 4), (testsupport::Bytes{0, 0, 0, 0})) << "the rest of the page is not";
+}
+
+TEST_F(ArmyPageInTheApply, EveryHookOfTheApplyFollowsItsBlock)
+{
+    useFakeProcesses();
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything) {
+            checkEverything();
+            checkEveryArmyBox();
+        }
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+        // The command routines before the reader that calls them, the reader
+        // before its hook, both before the pointer to the command getter.
+        std::vector<std::uint32_t> order;
+        for (const auto &w : memory->log())
+            if (w.address == 0x00911B30 || w.address == 0x00912310 || w.address == 0x004CC848 ||
+                w.address == 0x0079CC80)
+                order.push_back(w.address);
+        EXPECT_EQ(order, (std::vector<std::uint32_t>{0x00911B30, 0x00912310, 0x004CC848, 0x0079CC80}));
+    }
+}
+
+TEST_F(ArmyPageInTheApply, FormDefaultsReachTheStandInGame)
+{
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    form->Processes = nullptr;
+
+    auto memory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        testsupport::Bytes b(n);
+        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
+        return b;
+    };
+    // The page's writes as they end up (later writes fill the operands of
+    // earlier code bytes).
+    std::map<std::uint32_t, std::uint8_t> image;
+    for (const auto &w : testsupport::ExpectedArmyPage(testsupport::ArmyState{}).list)
+        for (std::size_t i = 0; i < w.bytes.size(); ++i)
+            image[w.address + std::uint32_t(i)] = w.bytes[i];
+    for (auto [address, byte] : image)
+        EXPECT_EQ(read(address, 1), testsupport::Bytes{byte}) << std::hex << address;
+    EXPECT_EQ(read(0x004957F5, 14),
+              (testsupport::Bytes{0x7C, 0x06, 0x05, 0x10, 0x27, 0x00, 0x00, 0xC3, 0x25, 0xA0, 0x86, 0x01, 0x00, 0xC3}))
+        << "the money-limit tail with its two operands";
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// A main window over a write-recording fake game, for the army page's tests,
+// and the writes the page must make, stated from the page's documented
+// tables.
+#pragma once
+
+#include "tests/rules/general/GeneralPageFixture.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// What the army page writes for a state of its controls.
+struct ArmyState {
+    // " 部队容量规则 "
+    std::uint32_t mandatory = 1, innovation = 3000, amLimit = 10000, arLimit = 50000;
+    std::uint32_t tmLimit = 100000, trLimit = 500000, tsLimit = 60000, teqLimit = 100000;
+    // " 部队耗粮规则 "
+    float soldierRate = 0.1f, baseRate = 0.025f, horseRate = 0.0f;
+    bool transportFull = false;
+    // Command and morale.
+    std::optional<Bytes> commandLabel;  // written only with its box on
+    std::uint8_t commandLimit = 100;
+    Bytes moraleLabel = {0xA4, 0x68, 0xC9, 0x61};  // 士气 in Big5
+    std::uint8_t moraleLimit = 100, moraleLimitT = 120;
+};
+
+// The records that the fixture's small UI data files write, one per file.
+struct ArmyUiRecord {
+    const char *file;
+    std::uint32_t record;
+    std::uint8_t byte;
+};
+inline constexpr ArmyUiRecord kArmyUiRecords[] = {
+    {"ArmyCmdAndLgst-Enable.vui", 2, 0x21},     {"ArmyLogistic-Enable.vui", 3, 0x31},
+    {"ArmyLogistic-Disable.vui", 4, 0x41},      {"ArmyCommandBigMap-Enable.vui", 5, 0x51},
+    {"ArmyCommandBigMap-Disable.vui", 6, 0x61},
+};
+
+Writes ExpectedArmyPage(const ArmyState &state);
+
+class ArmyPage : public GeneralPage {
+protected:
+    void SetUp() override;
+    // Every check box of the army page on, with values within their ranges.
+    void checkEveryArmyBox();
+    // The state that checkEveryArmyBox() writes.
+    static ArmyState EveryArmyBoxState();
+};
+
+}  // namespace testsupport

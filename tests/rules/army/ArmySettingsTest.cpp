@@ -1,0 +1,265 @@
+// The army page's elements of the settings file: each element as written from
+// the form's defaults, each read back into its controls, the landform bits,
+// the split's handler, elements that fail, and write -> read -> write.
+#include "tests/app/SettingsFixture.h"
+
+#include <algorithm>
+#include <functional>
+
+using testsupport::SettingsFixture;
+
+namespace {
+
+class ArmySettings : public SettingsFixture {
+protected:
+    // The written line of one element.
+    std::string line(const std::string &element)
+    {
+        for (const std::string &l : elementLines())
+            if (l.rfind("<" + element + " ", 0) == 0 || l.rfind("<" + element + ">", 0) == 0)
+                return l;
+        return "";
+    }
+};
+
+TEST_F(ArmySettings, FormDefaultsAsWrittenInOutlineOrder)
+{
+    const std::vector<std::string> expected = {
+        R"(<ArmyMandatory enable="false">1</ArmyMandatory>)",
+        R"(<ArmyInnovation enable="false">3000</ArmyInnovation>)",
+        R"(<AMLimit enable="false">10000</AMLimit>)",
+        R"(<ARLimit enable="false">50000</ARLimit>)",
+        R"(<TSLimit enable="false">60000</TSLimit>)",
+        R"(<TEqLimit enable="false">100000</TEqLimit>)",
+        R"(<TMLimit enable="false">100000</TMLimit>)",
+        R"(<TRLimit enable="false">500000</TRLimit>)",
+        R"(<SoldierEat enable="false">1000</SoldierEat>)",
+        R"(<TransmitEatNoHalf enable="false" />)",
+        R"(<FortEat enable="false">25</FortEat>)",
+        R"(<HorseEat enable="false">0</HorseEat>)",
+        R"(<Logistic enable="false" range="20" remain="20000" rate="50" />)",
+        R"(<MoraleAndCommand enable="false" />)",
+        R"(<MoraleText enable="false">士气</MoraleText>)",
+        R"(<MoraleLimit enable="false" tech="120">100</MoraleLimit>)",
+        R"(<MoraleInc enable="false" attack="2" burst="1" destroy="5" />)",
+        R"(<MoraleDecTurn enable="false" rate="20" begin="5" limit="20" />)",
+        R"(<MoraleDecSeason enable="false" winter="2" winter-y="99" summer="2" summer-y="100" />)",
+        R"(<MoraleDecLandform enable="false" fire="5" landform="5" area="00001000000000000000" />)",
+        R"(<MoraleDecLogistic enable="false" nof="10" nol="3" />)",
+        R"(<CommandText enable="false">战力</CommandText>)",
+        R"(<CommandLimit enable="false">100</CommandLimit>)",
+        R"(<CommandRecover enable="false" attr="3">10</CommandRecover>)",
+        R"(<CommandInitial enable="false" tech="20" build="10" attr="3" morale="15">20</CommandInitial>)",
+    };
+    const auto lines = elementLines();
+    // The page's elements follow the general page's last one, in this order.
+    auto first = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(first, lines.end());
+    ASSERT_NE(first, lines.begin());
+    EXPECT_EQ(*(first - 1), R"(<TreasureNoConfiscate enable="false" />)");
+    ASSERT_GE(lines.end() - first, static_cast<long>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(*(first + static_cast<long>(i)), expected[i]) << i;
+}
+
+TEST_F(ArmySettings, EachElementReachesItsControls)
+{
+    struct Case {
+        const char *element;
+        std::function<void(app::TMainForm &)> check;
+    };
+    const Case cases[] = {
+        {R"(<ArmyMandatory enable="true">0</ArmyMandatory>)",
+         [](auto &f) {
+             EXPECT_TRUE(f.CkBxArmyMandatory.checked());
+             EXPECT_EQ(f.EdArmyMandatory.text(), "0") << "out of range, copied as it is";
+         }},
+        {R"(<ArmyInnovation enable="true">1</ArmyInnovation>)",
+         [](auto &f) { EXPECT_EQ(f.EdArmyInnovation.text(), "1"); }},
+        {R"(<AMLimit enable="true">2</AMLimit>)", [](auto &f) { EXPECT_EQ(f.EdAMLimit.text(), "2"); }},
+        {R"(<ARLimit enable="true">3</ARLimit>)", [](auto &f) { EXPECT_EQ(f.EdARLimit.text(), "3"); }},
+        {R"(<TSLimit enable="true">4</TSLimit>)", [](auto &f) { EXPECT_EQ(f.EdTSLimit.text(), "4"); }},
+        {R"(<TEqLimit enable="true">5</TEqLimit>)", [](auto &f) { EXPECT_EQ(f.EdTEqLimit.text(), "5"); }},
+        {R"(<TMLimit enable="true">6</TMLimit>)", [](auto &f) { EXPECT_EQ(f.EdTMLimit.text(), "6"); }},
+        {R"(<TRLimit enable="true">7</TRLimit>)", [](auto &f) { EXPECT_TRUE(f.CkBxTRLimit.checked()); }},
+        {R"(<SoldierEat enable="true">8</SoldierEat>)", [](auto &f) { EXPECT_EQ(f.EdSoldierEat.text(), "8"); }},
+        {R"(<TransmitEatNoHalf enable="true"/>)", [](auto &f) { EXPECT_TRUE(f.CkBxTransmitEatNoHalf.checked()); }},
+        {R"(<FortEat enable="true">9</FortEat>)",
+         [](auto &f) {
+             EXPECT_TRUE(f.CkBxFortEatRate.checked());
+             EXPECT_EQ(f.EdFortEatRate.text(), "9");
+         }},
+        {R"(<HorseEat enable="true">10</HorseEat>)", [](auto &f) { EXPECT_EQ(f.EdHorseEatRate.text(), "10"); }},
+        {R"(<Logistic rate="13" remain="12" range="11" enable="true"/>)",
+         [](auto &f) {
+             EXPECT_TRUE(f.CkBxLogistic.checked());
+             EXPECT_EQ(f.EdLogisticRange.text(), "11");
+             EXPECT_EQ(f.EdLogisticRemain.text(), "12");
+             EXPECT_EQ(f.EdLogisticRate.text(), "13");
+         }},
+        {R"(<MoraleText enable="true">士气值高</MoraleText>)",
+         [](auto &f) { EXPECT_EQ(f.EdMoraleText.text(), "士气值高") << "longer than the hint asks, as it is"; }},
+        {R"(<MoraleLimit enable="true" tech="250">200</MoraleLimit>)",
+         [](auto &f) {
+             EXPECT_EQ(f.EdMoraleLimit.text(), "200");
+             EXPECT_EQ(f.EdMoraleLimitT.text(), "250");
+         }},
+        {R"(<MoraleInc enable="true" attack="3" burst="4" destroy="6"/>)",
+         [](auto &f) {
+             EXPECT_EQ(f.EdMoraleIncA.text(), "3");
+             EXPECT_EQ(f.EdMoraleIncB.text(), "4");
+             EXPECT_EQ(f.EdMoraleIncD.text(), "6");
+         }},
+        {R"(<MoraleDecTurn enable="true" rate="21" begin="6" limit="22"/>)",
+         [](auto &f) {
+             EXPECT_EQ(f.EdMoraleDecTurnRate.text(), "21");
+             EXPECT_EQ(f.EdMoraleDecTurnBegin.text(), "6");
+             EXPECT_EQ(f.EdMoraleDecTurnLimit.text(), "22");
+         }},
+        {R"(<MoraleDecSeason enable="false" winter="3" winter-y="-1" summer="4" summer-y="200"/>)",
+         [](auto &f) {
+             EXPECT_FALSE(f.CkBxMoraleDecSeason.checked());
+             EXPECT_EQ(f.EdMoraleDecWinter.text(), "3");
+             EXPECT_EQ(f.EdMoraleDecWinterY.text(), "-1");
+             EXPECT_EQ(f.EdMoraleDecSummer.text(), "4");
+             EXPECT_EQ(f.EdMoraleDecSummerY.text(), "200");
+         }},
+        {R"(<MoraleDecLandform enable="true" fire="100" landform="7" area="10000000000000000001"/>)",
+         [](auto &f) {
+             EXPECT_EQ(f.EdMoraleDecInFire.text(), "100");
+             EXPECT_EQ(f.EdMoraleDecLandform.text(), "7");
+             for (int i = 0; i < 20; ++i)
+                 EXPECT_EQ(f.CkLstMoraleDecArea.checked(i), i == 0 || i == 19) << i;
+         }},
+        {R"(<MoraleDecLogistic enable="true" nof="11" nol="12"/>)",
+         [](auto &f) {
+             EXPECT_EQ(f.EdMoraleDecNoFood.text(), "11");
+             EXPECT_EQ(f.EdMoraleDecNoLogistic.text(), "12");
+         }},
+        {R"(<CommandText enable="true">兵</CommandText>)", [](auto &f) { EXPECT_EQ(f.EdCommandText.text(), "兵"); }},
+        {R"(<CommandLimit enable="true">120</CommandLimit>)",
+         [](auto &f) { EXPECT_EQ(f.EdCommandLimit.text(), "120"); }},
+        {R"(<CommandRecover enable="true" attr="4">5</CommandRecover>)",
+         [](auto &f) {
+             EXPECT_EQ(f.EdCommandRecover.text(), "5");
+             EXPECT_EQ(f.CbBxCommandRecoverAttr.text(), "魅");
+         }},
+        {R"(<CommandInitial enable="true" tech="1" build="2" attr="0" morale="3">4</CommandInitial>)",
+         [](auto &f) {
+             EXPECT_EQ(f.EdCommandInitial.text(), "4");
+             EXPECT_EQ(f.EdCommandInitialT.text(), "1");
+             EXPECT_EQ(f.EdCommandInitialB.text(), "2");
+             EXPECT_EQ(f.CbBxCommandInitialAttr.text(), "统");
+             EXPECT_EQ(f.EdCommandInitialM.text(), "3");
+         }},
+    };
+    for (const Case &c : cases) {
+        read(c.element);
+        EXPECT_TRUE(ui.messages.empty()) << c.element;
+        ui.messages.clear();
+        c.check(*form);
+    }
+}
+
+TEST_F(ArmySettings, LandformBits)
+{
+    const struct {
+        const char *area;
+        std::string checked;  // one character per item
+    } cases[] = {
+        {"1", "10000000000000000000"},
+        {"", "00000000000000000000"},
+        {"11111111111111111111", "11111111111111111111"},
+        {"0000100000000000000011111", "00001000000000000000"},  // beyond the 20th ignored
+        {"2 1", "00100000000000000000"},                        // anything but "1" unchecks
+    };
+    for (const auto &c : cases) {
+        read(std::string(R"(<MoraleDecLandform enable="true" fire="5" landform="5" area=")") + c.area + "\"/>");
+        EXPECT_TRUE(ui.messages.empty());
+        std::string got;
+        for (int i = 0; i < 20; ++i)
+            got += form->CkLstMoraleDecArea.checked(i) ? '1' : '0';
+        EXPECT_EQ(got, c.checked) << c.area;
+        EXPECT_EQ(line("MoraleDecLandform"),
+                  R"(<MoraleDecLandform enable="true" fire="5" landform="5" area=")" + c.checked + "\" />");
+    }
+}
+
+TEST_F(ArmySettings, SplitRunsItsHandler)
+{
+    auto &f = *form;
+    f.CkBxMoraleAndCommand.setChecked(true);
+    f.SpBtnCommand.click();
+    ASSERT_TRUE(f.SpBtnCommand.down());
+    // "true" on a checked box changes nothing.
+    read(R"(<MoraleAndCommand enable="true"/>)");
+    EXPECT_TRUE(f.SpBtnCommand.down());
+    EXPECT_TRUE(f.SpBtnCommand.enabled());
+    // "false" puts the morale button down (black) and disables the command button.
+    read(R"(<MoraleAndCommand enable="false"/>)");
+    EXPECT_FALSE(f.CkBxMoraleAndCommand.checked());
+    EXPECT_TRUE(f.SpBtnMorale.down());
+    EXPECT_EQ(f.SpBtnMorale.fontColor(), 0x000000u);
+    EXPECT_EQ(f.SpBtnCommand.fontColor(), 0x808080u);
+    EXPECT_FALSE(f.SpBtnCommand.enabled());
+    // "true" again enables it, the morale button staying down.
+    read(R"(<MoraleAndCommand enable="true"/>)");
+    EXPECT_TRUE(f.SpBtnCommand.enabled());
+    EXPECT_TRUE(f.SpBtnMorale.down());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ArmySettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
+{
+    form->EdLogisticRange.setText("33");
+    read(R"(<Logistic enable="true" range="11" rate="13"/>)"
+         R"(<MoraleLimit enable="true" tech="9"/>)"
+         R"(<CommandRecover enable="true" attr="政">5</CommandRecover>)"
+         R"(<CommandLimit enable="true">110</CommandLimit>)");
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取配置节点<Logistic>出错，该配置节点使用默认值！",
+                                                     "读取配置节点<CommandRecover>出错，该配置节点使用默认值！"}));
+    EXPECT_FALSE(form->CkBxLogistic.checked());
+    EXPECT_EQ(form->EdLogisticRange.text(), "20");
+    // An element without content reads as the empty text.
+    EXPECT_EQ(form->EdMoraleLimit.text(), "");
+    EXPECT_EQ(form->EdMoraleLimitT.text(), "9");
+    EXPECT_EQ(form->CbBxCommandRecoverAttr.itemIndex(), 3);
+    EXPECT_TRUE(form->CkBxCommandLimit.checked());
+    EXPECT_EQ(form->EdCommandLimit.text(), "110");
+}
+
+TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
+{
+    for (bool changed : {false, true}) {
+        auto &f = *form;
+        if (changed) {
+            for (forms::Control *c : f.controls())
+                if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
+                    box->setChecked(true);
+            for (forms::Control *c : f.controls())
+                if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
+                    edit->setText(edit->text() + "7");
+            f.EdMoraleDecWinterY.setText("-1");
+            f.EdLogisticRate.setText("");
+            f.EdCommandText.setText("<&\"> 中");
+            f.EdMoraleText.setText("气");
+            f.CbBxCommandInitialAttr.setItemIndex(-1);
+            f.CbBxCommandRecoverAttr.setItemIndex(0);
+            for (int i = 0; i < 20; ++i)
+                f.CkLstMoraleDecArea.setChecked(i, i % 3 == 0);
+        }
+        const std::string first = f.Settings.write();
+        app::Application other;
+        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
+        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
+        if (changed) {
+            EXPECT_EQ(other.MainForm->EdCommandText.text(), "<&\"> 中");
+            EXPECT_EQ(other.MainForm->EdLogisticRate.text(), "");
+            EXPECT_EQ(other.MainForm->CbBxCommandInitialAttr.itemIndex(), -1);
+            EXPECT_TRUE(other.MainForm->CkLstMoraleDecArea.checked(18));
+            EXPECT_TRUE(other.MainForm->CkBxMoraleAndCommand.checked());
+        }
+    }
+}
+
+}  // namespace
