@@ -158,10 +158,15 @@ void TMainForm::ImgStartClick()
 
 std::vector<packages::StatusRow> TMainForm::PackageStatusRows() const
 {
-    // The troop-status list of the status page; until that page is built its
-    // form rows, of which the first two are always in use.
-    static const char *const names[] = {"混乱", "伪报", "禁锢", "沉默", "激怒", "破甲", "中毒"};
     std::vector<packages::StatusRow> rows;
+    // The troop-status list of the status page, once the window has it;
+    // until then its form rows, of which the first two are always in use.
+    if (const auto *list = find<forms::ListView>("LstVwStatus")) {
+        for (const forms::ListItem &row : list->items())
+            rows.push_back({row.Caption, row.Checked});
+        return rows;
+    }
+    static const char *const names[] = {"混乱", "伪报", "禁锢", "沉默", "激怒", "破甲", "中毒"};
     for (int k = 0; k < 7; ++k)
         rows.push_back({names[k], k < 2});
     return rows;
