@@ -245,28 +245,11 @@ TCustomModifyItem::TCustomModifyItem(const pugi::xml_node &node)
 
 TCustomModifyPackage::TCustomModifyPackage(const pugi::xml_node &root)
 {
-    constexpr const char *message = "Create CustomModifyPackage Error";
     try {
-        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element)
-                continue;
-            std::string_view name = child.name();
-            if (name == "PackageName" || name == "PackageAuthor" || name == "PackageDiscription") {
-                std::string &member = name == "PackageName" ? PackageName
-                                      : name == "PackageAuthor" ? PackageAuthor
-                                                                : PackageDiscription;
-                // The element itself (not the first of its name) is read, so a
-                // later one overwrites an earlier one.
-                if (!OwnText(child, member))
-                    throw PackageError(message);
-            } else if (name == "CustomModifyItems") {
-                for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
-                    if (item.type() == pugi::node_element && std::string_view(item.name()) == "CustomModifyItem")
-                        Items.push_back(std::make_unique<TCustomModifyItem>(item));
-            }
-        }
+        ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "CustomModifyItems", "CustomModifyItem",
+                    Items);
     } catch (const std::exception &) {
-        throw PackageError(message);
+        throw PackageError("Create CustomModifyPackage Error");
     }
 }
 

@@ -115,6 +115,30 @@ TextState ChildText(const pugi::xml_node &node, const char *name, std::string &t
 // to 0x20 at both ends; the piece after the last ";" is always added.
 std::vector<std::string> SplitAddresses(const std::string &text);
 
+// Reads the children of a package's root element in document order: the
+// three header texts (a later one overwrites an earlier one; an unreadable one
+// throws PackageError) and, for every list element named listName, an item
+// built from each of its children named itemName.
+template <class Item>
+void ReadPackage(const pugi::xml_node &root, std::string &name, std::string &author, std::string &description,
+                 const char *listName, const char *itemName, std::vector<std::unique_ptr<Item>> &items)
+{
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string_view element = child.name();
+        if (element == "PackageName" || element == "PackageAuthor" || element == "PackageDiscription") {
+            std::string &member = element == "PackageName" ? name : element == "PackageAuthor" ? author : description;
+            if (!OwnText(child, member))
+                throw PackageError("unreadable package text");
+        } else if (element == listName) {
+            for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
+                if (item.type() == pugi::node_element && std::string_view(item.name()) == itemName)
+                    items.push_back(std::make_unique<Item>(item));
+        }
+    }
+}
+
 // Builds the codes and parameters listed under an item element.
 void ReadCodesAndParams(const pugi::xml_node &item, std::vector<std::unique_ptr<TCustomModifyCode>> &codes,
                         std::vector<std::unique_ptr<TCustomModifyParam>> &params);

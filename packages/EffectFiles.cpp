@@ -17,23 +17,13 @@ namespace {
 constexpr const char *SeparateFilter =
     "VARN特技定制数据文件(*.vskl)|*.vskl|VARN效果配置数据文件(*.veft)|*.veft|所有文件(*.*)|*.*";
 
-TSkillEffectItem *itemOfRow(const std::vector<TSkillEffectItem *> &table, const std::string &caption)
-{
-    try {
-        int n = common::StrToInt(caption);
-        return n >= 0 && n < SkillEffectTableSize ? table[static_cast<std::size_t>(n)] : nullptr;
-    } catch (const common::ConvertError &) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> TPackagePages::EffectConfigLines() const
 {
     std::vector<std::string> lines;
     for (const auto &row : LstVwSkillEffect.items()) {
-        const TSkillEffectItem *item = itemOfRow(SkillEffectTable, row.Caption);
+        const TSkillEffectItem *item = EffectOfCaption(row.Caption);
         if (!item)
             continue;
         std::string line = row.Caption + ":";

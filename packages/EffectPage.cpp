@@ -16,17 +16,6 @@ constexpr const char *EffectPackageFiles[] = {"\\effect-conf\\OriginalEffect.vcp
                                               "\\effect-conf\\AdditionalEffect.vcp",
                                               "\\effect-conf\\CustomizeEffect.vcp"};
 
-// The effect number of a row's caption; -1 when it is none or outside the table.
-int effectNumber(const std::string &caption)
-{
-    try {
-        int n = common::StrToInt(caption);
-        return n >= 0 && n < SkillEffectTableSize ? n : -1;
-    } catch (const common::ConvertError &) {
-        return -1;
-    }
-}
-
 }  // namespace
 
 void TPackagePages::LoadEffectPackage(const std::string &path)
@@ -139,8 +128,7 @@ void TPackagePages::ApplySkillEffects()
     log.add("开始写入特技效果...");
     PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
     for (int r = 0; r < LstVwSkillEffect.count(); ++r) {
-        int n = effectNumber(LstVwSkillEffect.item(r).Caption);
-        TSkillEffectItem *item = n >= 0 ? SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
+        TSkillEffectItem *item = EffectOfCaption(LstVwSkillEffect.item(r).Caption);
         if (!item)
             continue;
         log.add("写入特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName + "]");

@@ -111,41 +111,33 @@ void TPackagePages::SpBtnCMPManualClick()
     LstVwCMPackage.sort();
 }
 
-void TPackagePages::SpBtnCMPUpGradeClick()
+namespace {
+
+// Swaps the selected package's number n with the package numbered n + delta;
+// nothing changes when no package has that number.
+void swapPriority(forms::ListView &list, int delta)
 {
-    int selected = LstVwCMPackage.selectedIndex();
+    int selected = list.selectedIndex();
     if (selected < 0)
         return;
-    std::optional<int> n = numberOf(LstVwCMPackage.item(selected));
+    std::optional<int> n = numberOf(list.item(selected));
     if (!n)
         return;
-    for (int r = 0; r < LstVwCMPackage.count(); ++r) {
-        if (numberOf(LstVwCMPackage.item(r)) == *n - 1) {
-            setNumber(LstVwCMPackage.mutableItem(selected), std::to_string(*n - 1));
-            setNumber(LstVwCMPackage.mutableItem(r), std::to_string(*n));
-            LstVwCMPackage.sort();
+    for (int r = 0; r < list.count(); ++r) {
+        if (r != selected && numberOf(list.item(r)) == *n + delta) {
+            setNumber(list.mutableItem(selected), std::to_string(*n + delta));
+            setNumber(list.mutableItem(r), std::to_string(*n));
+            list.sort();
             return;
         }
     }
 }
 
-void TPackagePages::SpBtnCMPDownGradeClick()
-{
-    int selected = LstVwCMPackage.selectedIndex();
-    if (selected < 0)
-        return;
-    std::optional<int> n = numberOf(LstVwCMPackage.item(selected));
-    if (!n)
-        return;
-    for (int r = 0; r < LstVwCMPackage.count(); ++r) {
-        if (r != selected && numberOf(LstVwCMPackage.item(r)) == *n + 1) {
-            setNumber(LstVwCMPackage.mutableItem(selected), std::to_string(*n + 1));
-            setNumber(LstVwCMPackage.mutableItem(r), std::to_string(*n));
-            LstVwCMPackage.sort();
-            return;
-        }
-    }
-}
+}  // namespace
+
+void TPackagePages::SpBtnCMPUpGradeClick() { swapPriority(LstVwCMPackage, -1); }
+
+void TPackagePages::SpBtnCMPDownGradeClick() { swapPriority(LstVwCMPackage, +1); }
 
 void TPackagePages::ApplyAutoPackages()
 {

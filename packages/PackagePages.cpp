@@ -1,5 +1,6 @@
 #include "packages/PackagePages.h"
 
+#include "common/Commonfunction.h"
 #include "packages/PackageWriter.h"
 #include "forms/Ui.h"
 
@@ -162,6 +163,16 @@ int TPackagePages::FindCaption(const forms::ListView &list, const std::string &t
         if (lower(list.item(r).Caption) == wanted)
             return r;
     return -1;
+}
+
+TSkillEffectItem *TPackagePages::EffectOfCaption(const std::string &caption) const
+{
+    try {
+        int n = common::StrToInt(caption);
+        return n >= 0 && n < SkillEffectTableSize ? SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
+    } catch (const common::ConvertError &) {
+        return nullptr;
+    }
 }
 
 void TPackagePages::saveLog(const ApplyLog &log, const std::string &prefix)

@@ -207,6 +207,10 @@ public:
     void SpBtnItemUpClick(forms::SpeedButton &button);
     void SpBtnItemDownClick(forms::SpeedButton &button);
 
+    // The loaded effect of an effect-list caption; null for a caption that is
+    // no number of the table or whose slot is empty.
+    TSkillEffectItem *EffectOfCaption(const std::string &caption) const;
+
     // The first row whose whole caption equals text, letters compared without
     // regard to case; -1 when none.
     static int FindCaption(const forms::ListView &list, const std::string &text);

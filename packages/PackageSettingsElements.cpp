@@ -8,16 +8,6 @@ namespace packages {
 
 namespace {
 
-int rowNumber(const std::string &caption)
-{
-    try {
-        int n = common::StrToInt(caption);
-        return n >= 0 && n < SkillEffectTableSize ? n : -1;
-    } catch (const common::ConvertError &) {
-        return -1;
-    }
-}
-
 class SkillEffectElement : public settings::Element {
 public:
     explicit SkillEffectElement(TPackagePages &pages) : settings::Element("SkillEffect"), pages_(pages) {}
@@ -27,8 +17,7 @@ public:
     {
         for (const forms::ListItem &row : pages_.LstVwSkillEffect.items()) {
             settings::ElementWriter child = out.child("SkillEffect" + row.Caption);
-            int n = rowNumber(row.Caption);
-            const TSkillEffectItem *item = n >= 0 ? pages_.SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
+            const TSkillEffectItem *item = pages_.EffectOfCaption(row.Caption);
             if (!item)
                 continue;
             for (std::size_t j = 0; j < item->Params.size(); ++j) {
@@ -61,8 +50,7 @@ public:
                                       [&](const settings::ElementReader &c) { return c.name() == "SkillEffect" + caption; });
             if (child == children.end())
                 continue;
-            int n = rowNumber(caption);
-            TSkillEffectItem *item = n >= 0 ? pages_.SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
+            TSkillEffectItem *item = pages_.EffectOfCaption(caption);
             if (!item)
                 continue;
             for (std::size_t i = 0; i < item->Params.size(); ++i) {

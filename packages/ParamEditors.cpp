@@ -14,16 +14,6 @@ namespace {
 
 constexpr const char *CommaMessage = "不能输入特殊字符 - 半角逗号！";
 
-int effectNumber(const std::string &caption)
-{
-    try {
-        int n = common::StrToInt(caption);
-        return n >= 0 && n < SkillEffectTableSize ? n : -1;
-    } catch (const common::ConvertError &) {
-        return -1;
-    }
-}
-
 }  // namespace
 
 void TPackagePages::closeEditors(TParamEditors &editors)
@@ -44,8 +34,7 @@ TCustomModifyParam *TPackagePages::editedParam(bool effectPage, int tag) const
     if (currentEditList_ != own || currentEditRow_ < 0 || currentEditRow_ >= own->count())
         return nullptr;
     if (effectPage) {
-        int n = effectNumber(own->item(currentEditRow_).Caption);
-        TSkillEffectItem *item = n >= 0 ? SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
+        TSkillEffectItem *item = EffectOfCaption(own->item(currentEditRow_).Caption);
         int index = tag - 3;
         if (!item || index < 0 || index >= static_cast<int>(item->Params.size()))
             return nullptr;
@@ -159,8 +148,7 @@ void TPackagePages::LstVwSkillEffectDblClick(const ListHit &hit)
     const forms::ListItem &row = LstVwSkillEffect.item(hit.row);
     if (hit.column < 3 || hit.column > static_cast<int>(row.SubItems.size()))
         return;
-    int n = effectNumber(row.Caption);
-    TSkillEffectItem *item = n >= 0 ? SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
+    TSkillEffectItem *item = EffectOfCaption(row.Caption);
     if (!item)
         return;
     currentEditList_ = &LstVwSkillEffect;

@@ -24,26 +24,10 @@ TSkillEffectItem::TSkillEffectItem(const pugi::xml_node &node)
 
 TSkillEffectPackage::TSkillEffectPackage(const pugi::xml_node &root)
 {
-    constexpr const char *message = "Create SkillEffectPackage Error";
     try {
-        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element)
-                continue;
-            std::string_view name = child.name();
-            if (name == "PackageName" || name == "PackageAuthor" || name == "PackageDiscription") {
-                std::string &member = name == "PackageName" ? PackageName
-                                      : name == "PackageAuthor" ? PackageAuthor
-                                                                : PackageDiscription;
-                if (!OwnText(child, member))
-                    throw PackageError(message);
-            } else if (name == "SkillEffectItems") {
-                for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
-                    if (item.type() == pugi::node_element && std::string_view(item.name()) == "SkillEffectItem")
-                        Items.push_back(std::make_unique<TSkillEffectItem>(item));
-            }
-        }
+        ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "SkillEffectItems", "SkillEffectItem", Items);
     } catch (const std::exception &) {
-        throw PackageError(message);
+        throw PackageError("Create SkillEffectPackage Error");
     }
 }
 

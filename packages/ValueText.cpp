@@ -53,7 +53,7 @@ bool SetStoredValue(TCustomModifyParam &p, const std::string &text)
     if (p.Type == "MultiCheck") {
         p.ItemValues.resize(p.ItemNames.size());
         for (std::size_t i = 0; i < p.ItemNames.size(); ++i)
-            p.ItemValues[i] = i < text.size() && text[i] == '1' ? "1" : "0";
+            p.ItemValues[i].assign(1, i < text.size() && text[i] == '1' ? '1' : '0');
         return true;
     }
     return false;
