@@ -17,6 +17,16 @@ namespace {
 constexpr const char *SeparateFilter =
     "VARN特技定制数据文件(*.vskl)|*.vskl|VARN效果配置数据文件(*.veft)|*.veft|所有文件(*.*)|*.*";
 
+// The file dialogs of the effect configuration files, in the program folder.
+forms::FileDialogRequest effectFileDialog(const std::string &folder)
+{
+    forms::FileDialogRequest request;
+    request.filter = SeparateFilter;
+    request.initialDir = folder;
+    request.filterIndex = 2;  // the effect configuration files
+    return request;
+}
+
 }  // namespace
 
 std::vector<std::string> TPackagePages::EffectConfigLines() const
@@ -40,11 +50,7 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
 
 void TPackagePages::SpBtnEffectExportClick()
 {
-    forms::FileDialogRequest request;
-    request.filter = SeparateFilter;
-    request.initialDir = host().PackageAppPath();
-    request.filterIndex = 2;  // the effect configuration files
-    std::optional<std::string> path = forms::ui().saveFileDialog(request);
+    std::optional<std::string> path = forms::ui().saveFileDialog(effectFileDialog(host().PackageAppPath()));
     if (!path)
         return;
     std::string text;
@@ -93,11 +99,7 @@ void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &line
 
 void TPackagePages::SpBtnEffectImportClick()
 {
-    forms::FileDialogRequest request;
-    request.filter = SeparateFilter;
-    request.initialDir = host().PackageAppPath();
-    request.filterIndex = 2;  // the effect configuration files
-    std::optional<std::string> path = forms::ui().openFileDialog(request);
+    std::optional<std::string> path = forms::ui().openFileDialog(effectFileDialog(host().PackageAppPath()));
     if (!path)
         return;
     std::string bytes;
