@@ -135,7 +135,7 @@ void TMainForm::BtnApplyClick()
 {
     // A press while an apply or another command runs (from one of its message
     // pumps) does nothing.
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
     ApplyAll();

@@ -38,6 +38,7 @@ public:
     {
         return updateSettingsText(main_.AppPath, line, text);
     }
+    bool MainCommandRunning() override { return main_.CommandRunning(); }
 
 private:
     TMainForm &main_;

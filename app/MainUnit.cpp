@@ -85,20 +85,9 @@ TMainForm::~TMainForm() = default;
 void TMainForm::fillDefaults()
 {
     // The army-versus-army factors, cell (column c, row r).
-    static const char *const grid[9][9] = {
-        {"", "枪", "戟", "弩", "骑", "冲/木", "井栏", "投石", "舰船"},
-        {"枪", "1", "0.85", "1", "1.15", "1", "1", "1", "1"},
-        {"戟", "1.15", "1", "1", "0.85", "1", "1", "1", "1"},
-        {"弩", "1", "1", "1", "1", "0.85", "0.85", "0.85", "1"},
-        {"骑", "0.85", "1.15", "1", "1", "1", "1", "1", "1"},
-        {"冲/木", "1", "1", "1", "1", "1", "1", "1", "1"},
-        {"井栏", "1", "1", "1", "1", "1", "1", "1", "1"},
-        {"投石", "1", "1", "1", "1", "1", "1", "1", "1"},
-        {"舰船", "1", "1", "1", "1", "1", "0.8", "1", "0.8"},
-    };
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c)
-            GridArmyVsArmy.setCell(c, r, grid[r][c]);
+            GridArmyVsArmy.setCell(c, r, rules::kArmyVsArmyDefaults[r][c]);
 
     CkLstMoraleDecArea.setChecked(4, true);
     CkLstStraFBArea.setChecked(5, true);

@@ -143,9 +143,10 @@ public:
     void SpBtnSaveClick();
     void SpBtnDefaultClick();
     void SpBtnGameClick();
-    // Load, save, default, launch and apply exclude each other: while one
-    // runs (it may let window messages run), the others do nothing.
-    bool CommandRunning() const { return commandRunning_; }
+    // Load, save, default, launch and apply exclude each other and the
+    // entity editor's reads and saves: while one runs (it may let window
+    // messages run), the others do nothing.
+    bool CommandRunning() const;
     // ---- end of settings files ----
 
     // Services of the neighbouring subsystems.

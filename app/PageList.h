@@ -14,28 +14,34 @@
 //   void <name>(const gui::PageTabs &tabs, app::TMainForm &f), defined in
 //   gui/pages/<Page>PageView.cpp (gui/pages/Pages.h declares it from this
 //   list); buildNoView for a page without a view yet.
-// - settings elements: SLOT for the page's rows of the settings file's
-//   element table (writer and reader), filled by the settings frame; nullptr
-//   until then. Nothing reads it yet.
+// - settings elements: the function that gives the page's elements of the
+//   settings file, settings::ElementList <name>() (settings/Elements.h),
+//   declared in rules/<page>/<Page>SettingsElements.h; nullptr for a page
+//   without elements yet. The main window hands every page's elements to
+//   its settings document (app/SettingsCommands.cpp), which writes them in
+//   the file's fixed order whatever the order of the pages.
 #pragma once
 
 #include "packages/PackagePages.h"
+#include "packages/PackageSettingsElements.h"
 #include "packages/SkillPageControls.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPage.h"
 #include "rules/castle/CastlePageControls.h"
 #include "rules/general/GeneralPage.h"
+#include "rules/general/GeneralSettingsElements.h"
+#include "rules/army/ArmySettingsElements.h"
+#include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPageControls.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
-#include "rules/tactics/TacticsPageControls.h"
+#include "rules/tactics/TacticsPage.h"
 
 namespace app {
 
 // Pages whose rules are not built yet: their controls and tab sheets only.
-using TTacticsPage = rules::ControlsOnlyPage<rules::TTacticsPageControls, &rules::TTacticsPageControls::TSTactics>;
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::TCastlePageControls::TSCastle>;
@@ -47,19 +53,19 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
 
 }  // namespace app
 
-// clang-format off
-#define VARN_PAGE_LIST(VARN_PAGE)                                  \
-    VARN_PAGE(rules::TGeneralPage, buildGeneralPage, nullptr)      \
-    VARN_PAGE(rules::TArmyPage, buildArmyPage, nullptr)            \
-    VARN_PAGE(app::TTacticsPage, buildTacticsPage, nullptr)        \
-    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr)    \
-    VARN_PAGE(app::TCastlePage, buildNoView, nullptr)              \
-    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr)        \
-    VARN_PAGE(app::TPoliticPage, buildNoView, nullptr)             \
-    VARN_PAGE(app::TNationalPage, buildNoView, nullptr)            \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr)              \
-    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)          \
-    VARN_PAGE(packages::TPackagePages, buildPackagePages, nullptr)
+// clang-format off (one unaligned line per page: adding a page changes only its own line)
+#define VARN_PAGE_LIST(VARN_PAGE) \
+    VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
+    VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements) \
+    VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
+    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
+    VARN_PAGE(app::TCastlePage, buildNoView, nullptr) \
+    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
+    VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
+    VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
+    VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \
+    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr) \
+    VARN_PAGE(packages::TPackagePages, buildPackagePages, packages::PackageSettingsElements)
 // clang-format on
 
 namespace app {

@@ -2,17 +2,18 @@
 // settings and the game launch.
 #include "app/CommandScope.h"
 #include "app/MainUnit.h"
+#include "app/PageList.h"
 #include "app/SettingsTextFile.h"
-#include "packages/PackageSettingsElements.h"
 #include "app/SmallDialogs.h"
+#include "editor/EditorUnit.h"
 #include "forms/Ui.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
-#include "rules/army/ArmySettingsElements.h"
-#include "rules/general/GeneralSettingsElements.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <type_traits>
 
 namespace app {
 
@@ -29,7 +30,8 @@ constexpr const char *MsgDefaultFailed = "加载默认配置时出错！";
 constexpr const char *DefaultSettingsFile = "\\default.varn";
 constexpr const char *MsgGameRunning = "MORAVPK.exe已打开！";
 constexpr const char *MsgNoGamePath = "没有找到MORAVPK.exe的路径！";
-constexpr const char *MsgCannotStart = "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
+constexpr const char *MsgCannotStart =
+    "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
 
@@ -43,19 +45,34 @@ std::string lower(std::string text)
 
 void TMainForm::ConnectSettings()
 {
-    Settings.add(rules::GeneralSettingsElements([this](const std::vector<std::string> &names) {
-        if (LevelForm)
-            for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
-                LevelForm->LevelEdits[i]->setText(names[i]);
-    }));
-    Settings.add(rules::ArmySettingsElements());
-    Settings.add(packages::PackageSettingsElements(*this));
+    // Every page's elements, from the page list.
+    auto add = [this](auto elements) {
+        if constexpr (!std::is_same_v<decltype(elements), std::nullptr_t>)
+            Settings.add(elements());
+    };
+#define VARN_PAGE_SETTINGS(page, view, elements) add(elements);
+    VARN_PAGE_LIST(VARN_PAGE_SETTINGS)
+#undef VARN_PAGE_SETTINGS
     Settings.bind(*this);
+    // The level-name dialog shows the names that LevelName has read.
+    Settings.afterElement("LevelName", [this] {
+        if (!LevelForm)
+            return;
+        const auto &names = CbBxLvLimit.items();
+        for (std::size_t i = 0; i < names.size() && i < LevelForm->LevelEdits.size(); ++i)
+            LevelForm->LevelEdits[i]->setText(names[i]);
+    });
 
     SpBtnLoad.OnClick = [this] { SpBtnLoadClick(); };
     SpBtnSave.OnClick = [this] { SpBtnSaveClick(); };
     SpBtnDefault.OnClick = [this] { SpBtnDefaultClick(); };
     SpBtnGame.OnClick = [this] { SpBtnGameClick(); };
+}
+
+bool TMainForm::CommandRunning() const
+{
+    const auto *editor = dynamic_cast<const editor::TEditorForm *>(EditorForm);
+    return commandRunning_ || (editor && editor->Busy());
 }
 
 void TMainForm::WriteSettingsXml(const std::string &path)
@@ -78,8 +95,7 @@ namespace {
 
 // The steps the load and save commands share: the dialog, the waiting window,
 // the reader or writer, and line 1 of the settings text file.
-template <class Run>
-void settingsCommand(TMainForm &form, bool save, Run run)
+template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
 {
     forms::FileDialogRequest request;
     request.filter = SettingsFilter;
@@ -109,7 +125,7 @@ void settingsCommand(TMainForm &form, bool save, Run run)
 
 void TMainForm::SpBtnLoadClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
     settingsCommand(*this, false, [this](const std::string &path) { LoadSettingsFile(path); });
@@ -117,7 +133,7 @@ void TMainForm::SpBtnLoadClick()
 
 void TMainForm::SpBtnSaveClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
     settingsCommand(*this, true, [this](const std::string &path) { WriteSettingsXml(path); });
@@ -125,7 +141,7 @@ void TMainForm::SpBtnSaveClick()
 
 void TMainForm::SpBtnDefaultClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
     if (!forms::ui().confirm(MsgDefaultConfirm))
@@ -143,7 +159,7 @@ void TMainForm::SpBtnDefaultClick()
 
 void TMainForm::SpBtnGameClick()
 {
-    if (commandRunning_)
+    if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
 

@@ -38,6 +38,10 @@ public:
     // Loads the file afresh, replaces one line and saves it whole; false when
     // it could not be saved.
     virtual bool UpdateSettingsText(int line, const std::string &text) = 0;
+    // Whether a command of the main window (apply, settings load or save,
+    // default settings, game launch) is running: reads and saves then do not
+    // start.
+    virtual bool MainCommandRunning() { return false; }
 };
 
 }  // namespace editor

@@ -11,7 +11,7 @@ namespace editor {
 // Marks the window busy for one read or save; a second command refuses to start.
 class CommandGuard {
 public:
-    explicit CommandGuard(TEditorForm &form) : form_(form), entered_(!form.busy_)
+    explicit CommandGuard(TEditorForm &form) : form_(form), entered_(!form.busy_ && !form.host().MainCommandRunning())
     {
         if (!entered_)
             return;

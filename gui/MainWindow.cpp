@@ -71,10 +71,11 @@ private:
     int timer_ = 0;
 };
 
-// The waiting splash: a turning ring.
+// The waiting splash: a turning ring, shown over the middle of the main
+// window, which owns it.
 class WaitingWindow : public QWidget {
 public:
-    WaitingWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+    explicit WaitingWindow(QWidget *over) : QWidget(over, Qt::FramelessWindowHint | Qt::Tool), over_(over)
     {
         setFixedSize(160, 160);
         setWindowOpacity(120 / 255.0);
@@ -86,7 +87,14 @@ protected:
         QPainter p(this);
         p.drawPixmap(0, 0, waitingFrame(160, frame_));
     }
-    void showEvent(QShowEvent *) override { timer_ = startTimer(80); }
+    void showEvent(QShowEvent *) override
+    {
+        if (over_) {
+            const QRect main = over_->frameGeometry();
+            move(main.left() + (main.width() - width()) / 2, main.top() + (main.height() - height()) / 2);
+        }
+        timer_ = startTimer(80);
+    }
     void hideEvent(QHideEvent *) override
     {
         if (timer_)
@@ -100,6 +108,7 @@ protected:
     }
 
 private:
+    QWidget *over_;
     int frame_ = 0;
     int timer_ = 0;
 };
@@ -278,7 +287,7 @@ void MainWindow::buildDialogs()
     }
     // Waiting splash.
     {
-        auto *w = new WaitingWindow;
+        auto *w = new WaitingWindow(this);
         w->setObjectName("WaitingForm");
         ui_.registerWindow(*app_.WaitingForm, w);
     }

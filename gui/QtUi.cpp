@@ -53,6 +53,23 @@ void QtUi::showError(const std::string &text)
     box.exec();
 }
 
+namespace {
+
+// Where a file dialog opens: the proposed file (a full path, or a name in the
+// initial folder), else the initial folder.
+QString dialogStart(const forms::FileDialogRequest &request)
+{
+    const QString folder = qs(request.initialDir);
+    const QString file = qs(request.fileName);
+    if (file.isEmpty())
+        return folder;
+    if (QFileInfo(file).isAbsolute() || folder.isEmpty())
+        return file;
+    return folder + "/" + file;
+}
+
+}  // namespace
+
 std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &request)
 {
     const QString filter = qtFilter(request.filter);
@@ -60,7 +77,7 @@ std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &
     QString selected = request.filterIndex >= 1 && request.filterIndex <= entries.size()
                            ? entries[request.filterIndex - 1]
                            : QString();
-    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), qs(request.initialDir), filter,
+    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), dialogStart(request), filter,
                                                 selected.isEmpty() ? nullptr : &selected);
     if (name.isEmpty())
         return std::nullopt;
@@ -69,14 +86,16 @@ std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &
 
 std::optional<std::string> QtUi::saveFileDialog(const forms::FileDialogRequest &request)
 {
-    QString start = qs(request.initialDir);
-    if (!request.fileName.empty())
-        start = start.isEmpty() ? qs(request.fileName) : start + "/" + qs(request.fileName);
-    QString name = QFileDialog::getSaveFileName(mainWindow, qs(request.title), start, qtFilter(request.filter));
+    QString name = QFileDialog::getSaveFileName(mainWindow, qs(request.title), dialogStart(request),
+                                                qtFilter(request.filter));
     if (name.isEmpty())
         return std::nullopt;
-    if (!request.defaultExt.empty() && QFileInfo(name).suffix().isEmpty())
-        name += "." + qs(request.defaultExt);
+    // The default extension is given as "*.varn" or "varn".
+    QString ext = qs(request.defaultExt);
+    if (ext.startsWith("*."))
+        ext = ext.mid(2);
+    if (!ext.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += "." + ext;
     return name.toUtf8().toStdString();
 }
 

@@ -10,14 +10,14 @@ namespace {
 
 class SkillEffectElement : public settings::Element {
 public:
-    explicit SkillEffectElement(TPackagePages &pages) : settings::Element("SkillEffect"), pages_(pages) {}
-    void bind(forms::Form &) override {}
+    SkillEffectElement() : settings::Element("SkillEffect") {}
+    void bind(forms::Form &form) override { pages_ = &dynamic_cast<TPackagePages &>(form); }
 
     void write(settings::ElementWriter &out) const override
     {
-        for (const forms::ListItem &row : pages_.LstVwSkillEffect.items()) {
+        for (const forms::ListItem &row : pages_->LstVwSkillEffect.items()) {
             settings::ElementWriter child = out.child("SkillEffect" + row.Caption);
-            const TSkillEffectItem *item = pages_.EffectOfCaption(row.Caption);
+            const TSkillEffectItem *item = pages_->EffectOfCaption(row.Caption);
             if (!item)
                 continue;
             for (std::size_t j = 0; j < item->Params.size(); ++j) {
@@ -43,14 +43,14 @@ public:
     {
         std::vector<settings::ElementReader> children = in.children();
         settings::Changes changes;
-        forms::ListView &list = pages_.LstVwSkillEffect;
+        forms::ListView &list = pages_->LstVwSkillEffect;
         for (int r = 0; r < list.count(); ++r) {
             const std::string &caption = list.item(r).Caption;
             auto child = std::find_if(children.begin(), children.end(),
                                       [&](const settings::ElementReader &c) { return c.name() == "SkillEffect" + caption; });
             if (child == children.end())
                 continue;
-            TSkillEffectItem *item = pages_.EffectOfCaption(caption);
+            TSkillEffectItem *item = pages_->EffectOfCaption(caption);
             if (!item)
                 continue;
             for (std::size_t i = 0; i < item->Params.size(); ++i) {
@@ -102,18 +102,18 @@ public:
     bool resetsOnFailure() const override { return false; }
 
 private:
-    TPackagePages &pages_;
+    TPackagePages *pages_ = nullptr;
 };
 
 class AutoOrderElement : public settings::Element {
 public:
-    explicit AutoOrderElement(TPackagePages &pages) : settings::Element("CMPAutoOrder"), pages_(pages) {}
-    void bind(forms::Form &) override {}
+    AutoOrderElement() : settings::Element("CMPAutoOrder") {}
+    void bind(forms::Form &form) override { pages_ = &dynamic_cast<TPackagePages &>(form); }
 
     void write(settings::ElementWriter &out) const override
     {
         // The list keeps the order of the numbers after a save.
-        std::vector<std::pair<int, std::string>> order = pages_.AutoOrder();
+        std::vector<std::pair<int, std::string>> order = pages_->AutoOrder();
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             out.child("Order" + std::to_string(it->first)).text(it->second);
     }
@@ -132,21 +132,21 @@ public:
                 continue;
             entries.emplace_back(std::stoi(std::string(digits)), std::string(child.text()));
         }
-        return {[this, entries] { pages_.SetAutoOrder(entries); }};
+        return {[this, entries] { pages_->SetAutoOrder(entries); }};
     }
     bool resetsOnFailure() const override { return false; }
 
 private:
-    TPackagePages &pages_;
+    TPackagePages *pages_ = nullptr;
 };
 
 }  // namespace
 
-settings::ElementList PackageSettingsElements(TPackagePages &pages)
+settings::ElementList PackageSettingsElements()
 {
     settings::ElementList list;
-    list.push_back(std::make_unique<SkillEffectElement>(pages));
-    list.push_back(std::make_unique<AutoOrderElement>(pages));
+    list.push_back(std::make_unique<SkillEffectElement>());
+    list.push_back(std::make_unique<AutoOrderElement>());
     return list;
 }
 

@@ -9,6 +9,8 @@
 
 namespace packages {
 
-settings::ElementList PackageSettingsElements(TPackagePages &pages);
+// The elements reach the pages through the form they are bound to, which
+// must hold the package pages.
+settings::ElementList PackageSettingsElements();
 
 }  // namespace packages

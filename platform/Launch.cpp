@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -24,8 +24,8 @@ GamePath splitGamePath(const std::string &path)
     game.file = cut == std::string::npos ? path : path.substr(cut + 1);
     game.hostFolder = game.folder;
 #ifndef _WIN32
-    const bool windowsPath = game.folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(game.folder[0])) &&
-                             game.folder[1] == ':';
+    const bool windowsPath =
+        game.folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(game.folder[0])) && game.folder[1] == ':';
     if (windowsPath) {
         std::string prefix;
         if (const char *p = std::getenv("WINEPREFIX"); p && *p)
@@ -49,8 +49,7 @@ GamePath splitGamePath(const std::string &path)
 
 #ifdef _WIN32
 
-bool startDetached(const std::string &program, const std::vector<std::string> &arguments,
-                   const std::string &workingDir)
+bool startDetached(const std::string &program, const std::vector<std::string> &arguments, const std::string &workingDir)
 {
     std::string parameters;
     for (const std::string &a : arguments)
@@ -68,8 +67,7 @@ LaunchResult launchGame(const GamePath &game)
 
 #else
 
-bool startDetached(const std::string &program, const std::vector<std::string> &arguments,
-                   const std::string &workingDir)
+bool startDetached(const std::string &program, const std::vector<std::string> &arguments, const std::string &workingDir)
 {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -147,8 +145,7 @@ LaunchResult launchGame(const GamePath &game)
     if (!std::filesystem::is_regular_file(folder / file, error)) {
         file.clear();
         for (const auto &entry : std::filesystem::directory_iterator(folder, error))
-            if (lowerCase(entry.path().filename().string()) == lowerCase(game.file) &&
-                entry.is_regular_file(error)) {
+            if (lowerCase(entry.path().filename().string()) == lowerCase(game.file) && entry.is_regular_file(error)) {
                 file = entry.path().filename().string();
                 break;
             }
@@ -157,7 +154,7 @@ LaunchResult launchGame(const GamePath &game)
     }
     const char *wine = std::getenv("VARN_WINE");
     return startDetached(wine && *wine ? wine : "wine", {file}, game.hostFolder) ? LaunchResult::Started
-                                                                                : LaunchResult::CannotStart;
+                                                                                 : LaunchResult::CannotStart;
 }
 
 #endif

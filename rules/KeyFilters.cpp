@@ -31,4 +31,11 @@ void DecimalDigitKeyFilter(char32_t &key)
     Filter(key, U'.');
 }
 
+void NumbersOnlyKeyFilter(char32_t &key)
+{
+    if (key < 0x20 || (key >= U'0' && key <= U'9'))
+        return;
+    key = 0;
+}
+
 }  // namespace rules

@@ -18,5 +18,9 @@ void DigitKeyFilter(char32_t &key);
 void SignedDigitKeyFilter(char32_t &key);
 // Digits and ".": the army-versus-army factor grid (the window's GridArmyVsArmyKeyPress).
 void DecimalDigitKeyFilter(char32_t &key);
+// The edits that take digits as typed without a filter of the window's own
+// (the toolkit's digits-only edit): digits and control characters (backspace,
+// the Ctrl keys) pass, any other character is dropped without a message.
+void NumbersOnlyKeyFilter(char32_t &key);
 
 }  // namespace rules

@@ -181,14 +181,18 @@ public:
     {
         put(out, attribute_, (box_ ? box_->checked() : radio_->checked()) ? "true" : "false");
     }
-    void read(const ElementReader &in, Changes &changes) const override
+    void read(const ElementReader &in, Value &out) const override
     {
         const auto value = valueOf(in, attribute_);
-        const bool on = value && *value == "true";
+        out = value && *value == "true";
+    }
+    void apply(const Value &value) const override
+    {
+        const bool on = std::get<bool>(value);
         if (box_)
-            changes.push_back([box = box_, on] { box->setChecked(on); });
+            box_->setChecked(on);
         else
-            changes.push_back([radio = radio_, on] { radio->setChecked(on); });
+            radio_->setChecked(on);
     }
     void afterLoad() const override
     {
@@ -218,13 +222,21 @@ public:
             WrongKind(control_, "edit or panel");
     }
     void write(ElementWriter &out) const override { put(out, attribute_, edit_ ? edit_->text() : panel_->caption()); }
-    void read(const ElementReader &in, Changes &changes) const override
+    void read(const ElementReader &in, Value &out) const override
     {
-        std::string value(required(in, attribute_));
-        if (edit_)
-            changes.push_back([edit = edit_, value = std::move(value)] { edit->setText(value); });
+        const std::string_view text = required(in, attribute_);
+        if (auto *held = std::get_if<std::string>(&out))
+            held->assign(text);
         else
-            changes.push_back([panel = panel_, value = std::move(value)] { panel->setCaption(value); });
+            out = std::string(text);
+    }
+    void apply(const Value &value) const override
+    {
+        const std::string &text = std::get<std::string>(value);
+        if (edit_)
+            edit_->setText(text);
+        else
+            panel_->setCaption(text);
     }
 
 private:
@@ -241,11 +253,8 @@ public:
     }
     void bind(forms::Form &form) override { combo_ = &Bind<forms::ComboBox>(form, control_); }
     void write(ElementWriter &out) const override { put(out, attribute_, std::to_string(combo_->itemIndex())); }
-    void read(const ElementReader &in, Changes &changes) const override
-    {
-        const int value = ParseInteger(required(in, attribute_));
-        changes.push_back([combo = combo_, value] { combo->setItemIndex(value); });
-    }
+    void read(const ElementReader &in, Value &out) const override { out = ParseInteger(required(in, attribute_)); }
+    void apply(const Value &value) const override { combo_->setItemIndex(std::get<int>(value)); }
 
 private:
     std::string attribute_, control_;
@@ -268,11 +277,8 @@ public:
         }
         put(out, attribute_, std::to_string(value));
     }
-    void read(const ElementReader &in, Changes &changes) const override
-    {
-        const int value = ParseInteger(required(in, attribute_));
-        changes.push_back([spin = spin_, value] { spin->setText(std::to_string(value)); });
-    }
+    void read(const ElementReader &in, Value &out) const override { out = ParseInteger(required(in, attribute_)); }
+    void apply(const Value &value) const override { spin_->setText(std::to_string(std::get<int>(value))); }
 
 private:
     std::string attribute_, control_;
@@ -298,16 +304,19 @@ public:
         for (int i = first_; i <= last_; ++i)
             out.attribute(names_[static_cast<std::size_t>(i - first_)], list_->value(i + 1));
     }
-    void read(const ElementReader &in, Changes &changes) const override
+    void read(const ElementReader &in, Value &out) const override
     {
-        std::vector<std::string> values;
-        values.reserve(names_.size());
+        std::vector<std::string> cells;
+        cells.reserve(names_.size());
         for (const std::string &name : names_)
-            values.emplace_back(required(in, name));
-        changes.push_back([list = list_, first = first_, values = std::move(values)] {
-            for (std::size_t k = 0; k < values.size(); ++k)
-                list->setValue(first + static_cast<int>(k) + 1, values[k]);
-        });
+            cells.emplace_back(required(in, name));
+        out = std::move(cells);
+    }
+    void apply(const Value &value) const override
+    {
+        const auto &cells = std::get<std::vector<std::string>>(value);
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            list_->setValue(first_ + static_cast<int>(k) + 1, cells[k]);
     }
 
 private:
@@ -336,16 +345,19 @@ public:
             bits += list_->state(k) == forms::CheckState::Checked ? '1' : '0';
         put(out, attribute_, bits);
     }
-    void read(const ElementReader &in, Changes &changes) const override
+    void read(const ElementReader &in, Value &out) const override
     {
         const std::string_view text = required(in, attribute_);
         std::vector<bool> on(static_cast<std::size_t>(count_));
-        for (int k = 0; k < count_; ++k)
-            on[static_cast<std::size_t>(k)] = static_cast<std::size_t>(k) < text.size() && text[static_cast<std::size_t>(k)] == '1';
-        changes.push_back([list = list_, on = std::move(on)] {
-            for (std::size_t k = 0; k < on.size(); ++k)
-                list->setChecked(static_cast<int>(k), on[k]);
-        });
+        for (std::size_t k = 0; k < on.size(); ++k)
+            on[k] = k < text.size() && text[k] == '1';
+        out = std::move(on);
+    }
+    void apply(const Value &value) const override
+    {
+        const auto &on = std::get<std::vector<bool>>(value);
+        for (std::size_t k = 0; k < on.size(); ++k)
+            list_->setChecked(static_cast<int>(k), on[k]);
     }
 
 private:
@@ -373,22 +385,29 @@ public:
                 return;
             }
     }
-    void read(const ElementReader &in, Changes &changes) const override
+    // The value: the index of the button to put down, -1 for none.
+    void read(const ElementReader &in, Value &out) const override
     {
         const auto value = valueOf(in, attribute_);
         if (!value) {
-            changes.push_back([buttons = buttons_] {
-                for (const Button &b : buttons)
-                    b.setDown(false);
-            });
+            out = -1;
             return;
         }
         for (std::size_t k = 0; k < buttons_.size(); ++k)
             if (*value == buttonWords_[k].second) {
-                changes.push_back([button = buttons_[k]] { button.setDown(true); });
+                out = static_cast<int>(k);
                 return;
             }
         throw BadValue("\"" + std::string(*value) + "\" is none of the words of " + attribute_);
+    }
+    void apply(const Value &value) const override
+    {
+        const int k = std::get<int>(value);
+        if (k >= 0)
+            buttons_[static_cast<std::size_t>(k)].setDown(true);
+        else
+            for (const Button &b : buttons_)
+                b.setDown(false);
     }
 
 private:
@@ -401,7 +420,8 @@ class ChoiceField : public Field {
 public:
     ChoiceField(std::string attribute, std::string button, std::string word, std::string otherButton,
                 std::string otherWord)
-        : attribute_(std::move(attribute)), names_{std::move(button), std::move(otherButton)},
+        : attribute_(std::move(attribute)),
+          names_{std::move(button), std::move(otherButton)},
           words_{std::move(word), std::move(otherWord)}
     {
     }
@@ -411,16 +431,17 @@ public:
         buttons_[1].bind(form, names_[1]);
     }
     void write(ElementWriter &out) const override { put(out, attribute_, buttons_[0].down() ? words_[0] : words_[1]); }
-    void read(const ElementReader &in, Changes &changes) const override
+    void read(const ElementReader &in, Value &out) const override
     {
         const std::string_view value = required(in, attribute_);
         for (int k = 0; k < 2; ++k)
             if (value == words_[k]) {
-                changes.push_back([button = buttons_[k]] { button.setDown(true); });
+                out = k;
                 return;
             }
         throw BadValue("\"" + std::string(value) + "\" is neither " + words_[0] + " nor " + words_[1]);
     }
+    void apply(const Value &value) const override { buttons_[std::get<int>(value)].setDown(true); }
 
 private:
     std::string attribute_;
@@ -431,7 +452,9 @@ private:
 
 class CustomField : public Field {
 public:
-    CustomField(std::string attribute, CustomValue value) : attribute_(std::move(attribute)), value_(std::move(value)) {}
+    CustomField(std::string attribute, CustomValue value) : attribute_(std::move(attribute)), value_(std::move(value))
+    {
+    }
     void bind(forms::Form &form) override
     {
         if (value_.bind)
@@ -442,9 +465,11 @@ public:
         if (auto text = value_.write())
             put(out, attribute_, *text);
     }
-    void read(const ElementReader &in, Changes &changes) const override
+    void read(const ElementReader &in, Value &out) const override { out = value_.read(valueOf(in, attribute_)); }
+    void apply(const Value &value) const override
     {
-        changes.push_back(value_.read(valueOf(in, attribute_)));
+        if (const auto &change = std::get<Change>(value))
+            change();
     }
 
 private:
@@ -473,12 +498,25 @@ void TableElement::write(ElementWriter &out) const
         f->write(out);
 }
 
+void TableElement::load(const ElementReader &in) const
+{
+    scratch_.resize(fields_.size());
+    for (std::size_t k = 0; k < fields_.size(); ++k)
+        fields_[k]->read(in, scratch_[k]);
+    for (std::size_t k = 0; k < fields_.size(); ++k)
+        fields_[k]->apply(scratch_[k]);
+}
+
 Changes TableElement::read(const ElementReader &in) const
 {
+    std::vector<Value> values(fields_.size());
+    for (std::size_t k = 0; k < fields_.size(); ++k)
+        fields_[k]->read(in, values[k]);
     Changes changes;
-    changes.reserve(fields_.size());
-    for (const FieldPtr &f : fields_)
-        f->read(in, changes);
+    changes.emplace_back([this, values = std::move(values)] {
+        for (std::size_t k = 0; k < fields_.size(); ++k)
+            fields_[k]->apply(values[k]);
+    });
     return changes;
 }
 

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace forms {
@@ -42,6 +43,9 @@ inline const std::string ElementText{};
 using Change = std::function<void()>;
 using Changes = std::vector<Change>;
 
+// A value as a field has read it, before it reaches its control.
+using Value = std::variant<bool, int, std::string, std::vector<std::string>, std::vector<bool>, Change>;
+
 // One attribute or the text of an element (or, for a series, several
 // attributes), with the control(s) behind it.
 class Field {
@@ -51,8 +55,10 @@ public:
     // that is missing or of another kind.
     virtual void bind(forms::Form &form) = 0;
     virtual void write(ElementWriter &out) const = 0;
-    // Checks the element's value(s) and appends the changes; throws BadValue.
-    virtual void read(const ElementReader &in, Changes &changes) const = 0;
+    // Checks the element's value(s) into `value`; throws BadValue.
+    virtual void read(const ElementReader &in, Value &value) const = 0;
+    // Puts the value that read() gave into the control(s).
+    virtual void apply(const Value &value) const = 0;
     // Runs after every load (see derivesAfterLoad).
     virtual void afterLoad() const {}
 };
@@ -68,6 +74,13 @@ public:
     virtual void write(ElementWriter &out) const = 0;
     // Reads the whole element without changing a control; throws BadValue.
     virtual Changes read(const ElementReader &in) const = 0;
+    // Reads the whole element and then applies it; throws BadValue before any
+    // control changes.
+    virtual void load(const ElementReader &in) const
+    {
+        for (const Change &change : read(in))
+            change();
+    }
     // Whether an element that fails sets its controls to the form's defaults
     // (true) or leaves them as they are (false).
     virtual bool resetsOnFailure() const { return true; }
@@ -88,10 +101,12 @@ public:
     void bind(forms::Form &form) override;
     void write(ElementWriter &out) const override;
     Changes read(const ElementReader &in) const override;
+    void load(const ElementReader &in) const override;
     void afterLoad() const override;
 
 private:
     std::vector<FieldPtr> fields_;
+    mutable std::vector<Value> scratch_;  // the values of load(), kept for their storage
 };
 
 template <class... F> ElementPtr element(std::string name, F &&...fields)

@@ -6,18 +6,18 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <sstream>
 
 namespace settings {
 
 namespace {
 
-// Our own text stays as written: whitespace-only texts are kept, a carriage
+// Our own text stays as written: a text of blanks only is kept, a carriage
 // return in a text is not turned into a line feed, and a document type
 // declaration is parsed only to be refused.
 constexpr unsigned ParseOptions =
-    (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype) & ~pugi::parse_eol;
+    (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype) & ~pugi::parse_eol;
 
 }  // namespace
 
@@ -37,12 +37,14 @@ void SettingsDocument::add(ElementList elements)
             throw std::logic_error("settings element " + e->name() + " is not in the outline of the settings file");
         if (byName_.count(e->name()))
             throw std::logic_error("settings element " + e->name() + " is handed in twice");
-        byName_.emplace(e->name(), e.get());
+        byName_.emplace(e->name(), 0);
         elements_.push_back(std::move(e));
     }
     std::stable_sort(elements_.begin(), elements_.end(), [this](const ElementPtr &a, const ElementPtr &b) {
         return outlinePosition_.at(a->name()) < outlinePosition_.at(b->name());
     });
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        byName_[elements_[i]->name()] = i;
 }
 
 void SettingsDocument::bind(forms::Form &form)
@@ -51,16 +53,16 @@ void SettingsDocument::bind(forms::Form &form)
         e->bind(form);
     // The controls' present state, read back through the table, is what a
     // failed element falls back to.
+    const std::string text = write();
     pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("Config");
+    if (!doc.load_buffer(text.data(), text.size(), ParseOptions, pugi::encoding_utf8))
+        throw std::logic_error("the settings document of the form's defaults cannot be read");
     defaults_.clear();
-    for (const ElementPtr &e : elements_) {
-        ElementWriter out(root.append_child(e->name().c_str()).internal_object());
-        e->write(out);
-    }
     std::size_t k = 0;
-    for (pugi::xml_node child : root.children()) {
-        const Element &e = *elements_[k++];
+    for (pugi::xml_node child : doc.document_element().children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const Element &e = *elements_.at(k++);
         try {
             defaults_[&e] = e.read(ElementReader(child.internal_object()));
         } catch (const BadValue &bad) {
@@ -72,27 +74,28 @@ void SettingsDocument::bind(forms::Form &form)
 const Element *SettingsDocument::find(std::string_view name) const
 {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    return it == byName_.end() ? nullptr : elements_[it->second].get();
 }
 
 std::string SettingsDocument::write() const
 {
-    pugi::xml_document doc;
-    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    pugi::xml_node root = doc.append_child("Config");
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (elements_.empty())
+        return text + "<Config />\n";
+    text += "<Config>\n";
+    OutElement element;
     for (const ElementPtr &e : elements_) {
-        ElementWriter out(root.append_child(e->name().c_str()).internal_object());
+        element.clear(e->name());
+        ElementWriter out(&element);
         try {
             e->write(out);
         } catch (const UnwritableValue &bad) {
             throw UnwritableValue("settings element " + e->name() + ": " + bad.what());
         }
+        Serialize(element, 1, text);
     }
-    std::ostringstream text;
-    doc.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
-    return text.str();
+    text += "</Config>\n";
+    return text;
 }
 
 void SettingsDocument::save(const std::string &path) const
@@ -102,10 +105,21 @@ void SettingsDocument::save(const std::string &path) const
         throw FileUnwritable("cannot write " + path);
 }
 
-void SettingsDocument::apply(const Element &, const Changes &changes) const
+void SettingsDocument::afterElement(const std::string &name, std::function<void()> after)
+{
+    const Element *e = find(name);
+    if (!e)
+        throw std::logic_error("settings element " + name + " is not handed in");
+    after_[e].push_back(std::move(after));
+}
+
+void SettingsDocument::apply(const Element &element, const Changes &changes) const
 {
     for (const Change &change : changes)
         change();
+    if (auto it = after_.find(&element); it != after_.end())
+        for (const auto &after : it->second)
+            after();
 }
 
 void SettingsDocument::read(std::string_view document, const std::function<void(const std::string &)> &failed) const
@@ -113,7 +127,8 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
     if (document.size() > MaxFileSize)
         throw NotSettingsFile("the file is larger than a settings file can be");
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(document.data(), document.size(), ParseOptions, pugi::encoding_auto);
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(document.data(), document.size(), ParseOptions, pugi::encoding_auto);
     if (!parsed)
         throw NotSettingsFile(std::string("not well-formed XML: ") + parsed.description() + " at byte " +
                               std::to_string(parsed.offset));
@@ -124,22 +139,32 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
     if (!root)
         throw NotSettingsFile("the file has no root element");
 
+    // Files hold the elements in outline order: the element after the last
+    // one read is tried before the lookup by name.
+    std::size_t next = 0;
     for (pugi::xml_node child : root.children()) {
         if (child.type() != pugi::node_element)
             continue;
-        const Element *e = find(child.name());
-        if (!e)
-            continue;
-        Changes changes;
+        std::size_t at = next;
+        if (at >= elements_.size() || std::strcmp(elements_[at]->name().c_str(), child.name()) != 0) {
+            auto it = byName_.find(child.name());
+            if (it == byName_.end())
+                continue;
+            at = it->second;
+        }
+        next = at + 1;
+        const Element *e = elements_[at].get();
         try {
-            changes = e->read(ElementReader(child.internal_object()));
+            e->load(ElementReader(child.internal_object()));
         } catch (const BadValue &) {
             if (e->resetsOnFailure())
                 apply(*e, defaults_.at(e));
             failed(e->name());
             continue;
         }
-        apply(*e, changes);
+        if (auto it = after_.find(e); it != after_.end())
+            for (const auto &after : it->second)
+                after();
     }
     for (const ElementPtr &e : elements_)
         e->afterLoad();

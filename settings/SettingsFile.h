@@ -75,6 +75,11 @@ public:
     // Reads the file at `path`; throws FileUnreadable or NotSettingsFile.
     void load(const std::string &path, const std::function<void(const std::string &)> &failed) const;
 
+    // Runs `after` each time the element `name` (handed in before) has been
+    // applied by read(): for what follows an element outside the main
+    // window's controls.
+    void afterElement(const std::string &name, std::function<void()> after);
+
     // The elements handed in, in outline order.
     const std::vector<ElementPtr> &elements() const { return elements_; }
     const Element *find(std::string_view name) const;
@@ -83,9 +88,10 @@ private:
     void apply(const Element &element, const Changes &changes) const;
 
     std::vector<ElementPtr> elements_;
-    std::unordered_map<std::string_view, const Element *> byName_;
+    std::unordered_map<std::string_view, std::size_t> byName_;  // index into elements_
     std::unordered_map<const Element *, Changes> defaults_;
     std::unordered_map<std::string_view, std::size_t> outlinePosition_;
+    std::unordered_map<const Element *, std::vector<std::function<void()>>> after_;
 };
 
 }  // namespace settings

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+
 namespace settings {
 
 bool ValidUtf8(std::string_view text)
@@ -57,10 +59,10 @@ bool Writable(std::string_view text)
 
 namespace {
 
-void checkWritable(const pugi::xml_node &node, const std::string &what, std::string_view value)
+void checkWritable(const OutElement &node, const std::string &what, std::string_view value)
 {
     if (!Writable(value))
-        throw UnwritableValue(std::string(node.name()) + (what.empty() ? "" : " " + what) +
+        throw UnwritableValue(node.name + (what.empty() ? "" : " " + what) +
                               ": holds a control character or text that is not UTF-8");
 }
 
@@ -71,39 +73,115 @@ std::string_view checkedRead(const pugi::xml_node &node, std::string_view value)
     return value;
 }
 
+// The escapes of XML: in attributes also the quote and the three whitespace
+// characters that a reader would otherwise turn into blanks.
+void escape(std::string &out, std::string_view value, bool attribute)
+{
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char *with = nullptr;
+        switch (value[i]) {
+        case '&':
+            with = "&amp;";
+            break;
+        case '<':
+            with = "&lt;";
+            break;
+        case '>':
+            with = attribute ? nullptr : "&gt;";
+            break;
+        case '"':
+            with = attribute ? "&quot;" : nullptr;
+            break;
+        case '\t':
+            with = attribute ? "&#09;" : nullptr;
+            break;
+        case '\n':
+            with = attribute ? "&#10;" : nullptr;
+            break;
+        case '\r':
+            with = attribute ? "&#13;" : nullptr;
+            break;
+        default:
+            break;
+        }
+        if (with) {
+            out.append(value.data() + plain, i - plain);
+            out += with;
+            plain = i + 1;
+        }
+    }
+    out.append(value.data() + plain, value.size() - plain);
+}
+
 }  // namespace
+
+void OutElement::clear(std::string newName)
+{
+    name = std::move(newName);
+    attributes.clear();
+    text.clear();
+    children.clear();
+}
+
+void Serialize(const OutElement &element, int depth, std::string &out)
+{
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += '<';
+    out += element.name;
+    out += element.attributes;
+    if (element.children.empty() && element.text.empty()) {
+        out += " />\n";
+        return;
+    }
+    out += '>';
+    out += element.text;
+    if (!element.children.empty()) {
+        out += '\n';
+        for (const auto &child : element.children)
+            Serialize(*child, depth + 1, out);
+        out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    }
+    out += "</";
+    out += element.name;
+    out += ">\n";
+}
 
 void ElementWriter::attribute(const std::string &name, std::string_view value)
 {
-    pugi::xml_node node(node_);
-    checkWritable(node, name, value);
-    node.append_attribute(name.c_str()).set_value(std::string(value).c_str());
+    checkWritable(*node_, name, value);
+    node_->attributes += ' ';
+    node_->attributes += name;
+    node_->attributes += "=\"";
+    escape(node_->attributes, value, true);
+    node_->attributes += '"';
 }
 
 void ElementWriter::text(std::string_view value)
 {
-    pugi::xml_node node(node_);
-    checkWritable(node, "text", value);
-    if (!value.empty())
-        node.text().set(std::string(value).c_str());
+    checkWritable(*node_, "text", value);
+    node_->text.clear();
+    escape(node_->text, value, false);
 }
 
 ElementWriter ElementWriter::child(const std::string &name)
 {
-    return ElementWriter(pugi::xml_node(node_).append_child(name.c_str()).internal_object());
+    node_->children.push_back(std::make_unique<OutElement>());
+    node_->children.back()->name = name;
+    return ElementWriter(node_->children.back().get());
 }
 
-std::string_view ElementReader::name() const
-{
-    return pugi::xml_node(node_).name();
-}
+std::string_view ElementReader::name() const { return pugi::xml_node(node_).name(); }
 
 std::optional<std::string_view> ElementReader::attribute(const std::string &name) const
 {
     pugi::xml_node node(node_);
-    pugi::xml_attribute a = node.attribute(name.c_str());
+    pugi::xml_attribute a(next_);
+    if (!a || std::strcmp(a.name(), name.c_str()) != 0)
+        a = node.attribute(name.c_str());
     if (!a)
         return std::nullopt;
+    next_ = a.next_attribute().internal_object();
     return checkedRead(node, a.value());
 }
 

@@ -9,6 +9,7 @@
 // one text.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,7 +18,8 @@
 
 namespace pugi {
 struct xml_node_struct;
-}
+struct xml_attribute_struct;
+}  // namespace pugi
 
 namespace settings {
 
@@ -39,9 +41,22 @@ bool Writable(std::string_view text);
 // Whether a text is valid UTF-8.
 bool ValidUtf8(std::string_view text);
 
+// An element being written: its start tag with the attributes, its text and
+// its child elements; Serialize() lays it out as the settings file does.
+struct OutElement {
+    std::string name;
+    std::string attributes;  // escaped, each with its leading blank
+    std::string text;        // escaped
+    std::vector<std::unique_ptr<OutElement>> children;
+    void clear(std::string newName);
+};
+// Appends the element at the nesting depth (two blanks per level), each
+// element on a line of its own, "<X a=\"b\" />" when it has no content.
+void Serialize(const OutElement &element, int depth, std::string &out);
+
 class ElementWriter {
 public:
-    explicit ElementWriter(pugi::xml_node_struct *node) : node_(node) {}
+    explicit ElementWriter(OutElement *node) : node_(node) {}
     // Appends an attribute after those set before. Throws UnwritableValue.
     void attribute(const std::string &name, std::string_view value);
     // Sets the element's text. Throws UnwritableValue.
@@ -50,7 +65,7 @@ public:
     ElementWriter child(const std::string &name);
 
 private:
-    pugi::xml_node_struct *node_;
+    OutElement *node_;
 };
 
 class ElementReader {
@@ -69,6 +84,9 @@ public:
 
 private:
     pugi::xml_node_struct *node_;
+    // Where the last attribute was found: tables read attributes in file
+    // order, so the next one is usually the one after it.
+    mutable pugi::xml_attribute_struct *next_ = nullptr;
 };
 
 }  // namespace settings

@@ -21,21 +21,6 @@ void buildShelterPage(const PageTabs &tabs, app::TMainForm &f)
     layout->addStretch();
 }
 
-void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
-{
-    QWidget *page = tabs[f.TSTactics];
-    auto *layout = new QVBoxLayout(page);
-    auto *box = groupBox(QStringLiteral(" 兵种相克 "));
-    auto *grid = static_cast<QTableWidget *>(bound(f.GridArmyVsArmy));
-    for (int c = 0; c < 9; ++c)
-        grid->setColumnWidth(c, 64);
-    grid->setMinimumHeight(9 * 30 + 4);
-    box->layout()->addWidget(grid);
-    box->layout()->addWidget(row({label(QStringLiteral("会心适性:")), bound(f.CbBxAtkHitsPlusLv)}));
-    layout->addWidget(box);
-    layout->addStretch();
-}
-
 void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
 {
     QWidget *page = tabs[f.TSStratagem];

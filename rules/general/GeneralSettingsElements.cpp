@@ -23,8 +23,7 @@ constexpr int LevelCount = 16;
 // select levels.
 class LevelNameElement : public settings::Element {
 public:
-    explicit LevelNameElement(std::function<void(const std::vector<std::string> &)> show)
-        : Element("LevelName"), show_(std::move(show))
+    LevelNameElement() : Element("LevelName")
     {
         for (int i = 0; i < LevelCount; ++i)
             attributes_.push_back("lv" + std::to_string(i) + "name");
@@ -64,8 +63,6 @@ private:
     {
         for (forms::ComboBox *list : lists_)
             list->setItems(names);
-        if (show_)
-            show_(names);
         for (int i = 1; i < LevelCount; ++i)
             levelExp_->setKey(i, names[static_cast<std::size_t>(i)]);
         for (int k = 0; k < 3; ++k)
@@ -73,7 +70,6 @@ private:
         lists_[3]->setItemIndex(2);
     }
 
-    std::function<void(const std::vector<std::string> &)> show_;
     std::vector<std::string> attributes_;
     forms::ComboBox *lists_[4] = {};
     forms::ValueListEditor *levelExp_ = nullptr;
@@ -81,7 +77,7 @@ private:
 
 }  // namespace
 
-settings::ElementList GeneralSettingsElements(std::function<void(const std::vector<std::string> &)> showLevelNames)
+settings::ElementList GeneralSettingsElements()
 {
     using settings::element;
     settings::ElementList list;
@@ -90,7 +86,7 @@ settings::ElementList GeneralSettingsElements(std::function<void(const std::vect
     add(element("AbilityLimit", flag("CkBxABMaximum"), text(ElementText, "EdABMaximum")));
     add(element("AbilityExpLimit", flag("CkBxABExpLimit"), text(ElementText, "EdABExpLimit")));
     add(element("AbilityTrainLimit", flag("CkBxABTrainExpLimit"), text(ElementText, "EdABTrainExpLimit")));
-    add(std::make_unique<LevelNameElement>(std::move(showLevelNames)));
+    add(std::make_unique<LevelNameElement>());
     add(element("LvLimitAndExp", flag("CkBxLvLimit"), index(ElementText, "CbBxLvLimit"),
                 settings::cells("lv", "exp", 0, 14, "VLELvExp")));
     add(element("ABExpGain", flag("CkBxABExpGain"), settings::cells("AB", "", 0, 4, "VLEABExpGain")));

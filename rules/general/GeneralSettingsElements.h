@@ -4,16 +4,11 @@
 
 #include "settings/Elements.h"
 
-#include <functional>
-#include <string>
-#include <vector>
-
 namespace rules {
 
-// `showLevelNames` receives the 16 level names that LevelName has read, for
-// the level-name dialog's edits (the dialog is not one of the main window's
-// controls).
-settings::ElementList GeneralSettingsElements(
-    std::function<void(const std::vector<std::string> &)> showLevelNames = {});
+// LevelName fills the four level combo boxes and the keys of VLELvExp; the
+// level-name dialog, which is no control of the main window, follows it
+// through SettingsDocument::afterElement.
+settings::ElementList GeneralSettingsElements();
 
 }  // namespace rules

@@ -1,16 +1,168 @@
-// Controls of the battle and tactics page.
+// Controls of the battle and tactics page (TSTactics).
+//
+// The page's groups:
+//   " 战法成功率规则 "      base success rate per tactic (VLEAtkBHits), aptitude and
+//                           attribute corrections, targets in an abnormal status,
+//                           lower and upper limit
+//   " 战法和普攻暴击率规则 " critical rate: base, per aptitude level, attribute,
+//                           relations between the generals, morale
+//   " 新伤害计算规则 "      the new damage formula, the front width per terrain
+//                           (VLEBattleFrontWidth), ranged attenuation
+//   " 伤害修正规则 "        critical damage, attribute bonus, exercised and elite
+//                           troops, ladders, reflected damage, combined attack,
+//                           decay on the highest difficulty, unit-type counters
+//                           (GridArmyVsArmy)
+//   " 其它规则 "            capture and assist attacks
+//   " 各兵种特效参数 "      the unit-type special effects (PCSpecialEffect, sheets
+//                           TS1 to TS6), applied by their own page applier
+// and the three floating table panels PnlAtkBHits, PnlBattleFrontWidth,
+// PnlArmyVsArmy. Every check box starts unchecked.
 #pragma once
 
 #include "forms/Controls.h"
+#include "rules/FieldRange.h"
+#include "rules/TablePanels.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace rules {
+
+// The counter factors of GridArmyVsArmy: decimals greater than 0 and at most 5.
+namespace tactics {
+inline constexpr double ArmyVsArmyMax = 5.0;
+inline constexpr const char *ArmyVsArmyMessage = "请正确填写兵种相克的伤害倍率【0～5】!";
+}  // namespace tactics
+
+// The five attribute letters of the page's attribute lists.
+inline std::vector<std::string> attributeLetters()
+{
+    return {"统", "武", "智", "政", "魅"};
+}
+
+// The army-versus-army factors as the window starts: cell (column c, row r)
+// is kArmyVsArmyDefaults[r][c]; row 0 and column 0 are the kind names.
+extern const char *const kArmyVsArmyDefaults[9][9];
 
 struct TTacticsPageControls {
     explicit TTacticsPageControls(forms::Form *f);
 
     forms::TabSheet TSTactics;
-    forms::ComboBox CbBxAtkHitsPlusLv;
-    forms::StringGrid GridArmyVsArmy;
+
+    // " 战法成功率规则 "
+    forms::CheckBox CkBxAtkBHits;
+    forms::SpeedButton SpBtnAtkBHitsShow;
+    forms::CheckBox CkBxAtkHitsPlusLv;
+    forms::ComboBox CbBxAtkHitsPlusLv;  // its 16 items are the level names
+    RangedEdit EdAtkHitsPlusLv;
+    forms::CheckBox CkBxAtkHitsToEx;
+    forms::RadioButton RdBtnAtkHitsToExA;
+    forms::RadioButton RdBtnAtkHitsToExB;
+    RangedEdit EdAtkHitsToEx;
+    forms::CheckBox CkBxAtkHitsPlusAttr;
+    forms::ComboBox CbBxAtkHitsPlusAttr;
+    RangedEdit EdAtkHitsPlusAttrH;
+    RangedEdit EdAtkHitsPlusAttrL;
+    forms::CheckBox CkBxAtkHitsLL;
+    RangedEdit EdAtkHitsLL;
+    forms::CheckBox CkBxAtkHitsUL;
+    RangedEdit EdAtkHitsUL;
+
+    // " 战法和普攻暴击率规则 "
+    forms::CheckBox CkBxAtkBBurst;
+    RangedEdit EdAtkBBurst;
+    forms::CheckBox CkBxAtkBurstPlus1;
+    RangedEdit EdAtkBurstPlus1;
+    forms::CheckBox CkBxAtkBurstPlus2;
+    forms::ComboBox CbBxAtkBurstPlus2Attr;
+    RangedEdit EdAtkBurstPlus2Threshold;
+    RangedEdit EdAtkBurstPlus2Mul;
+    forms::CheckBox CkBxAtkBurstPlus3;
+    RangedEdit EdAtkBurstPlus3QM;
+    RangedEdit EdAtkBurstPlus3ZJ;
+    RangedEdit EdAtkBurstPlus3YW;
+    forms::CheckBox CkBxAtkBurstPlus4;
+    RangedEdit EdAtkBurstPlus4Threshold;
+    RangedEdit EdAtkBurstPlus4Mul;
+
+    // " 新伤害计算规则 "
+    forms::CheckBox CkBxNewDamageRule;
+    RangedEdit EdGlobalDamageRatio;
+    RangedEdit EdGlobalDamageSlope;
+    RangedEdit EdGlobalDamageFloor;
+    RangedEdit EdNormalAtk;
+    forms::SpeedButton SpBtnBattleFrontWidthShow;
+    RangedEdit EdRangeDamageReduce;
+
+    // " 伤害修正规则 "
+    forms::CheckBox CkBxBurstDamage;
+    RangedEdit EdBurstDamage2Army;
+    RangedEdit EdBurstDamage2Arch;
+    forms::CheckBox CkBxDamagePlus;
+    forms::ComboBox CbBxDamagePlusAttr;
+    RangedEdit EdDamagePlusThreshold;
+    RangedEdit EdDamagePlusMul;
+    forms::ComboBox CbBxDamagePlusScen;
+    forms::ComboBox CbBxDamagePlusFilter;
+    forms::CheckBox CkBxExerPlus;
+    RangedEdit EdExerPlus;
+    forms::CheckBox CkBxElitePlus;
+    RangedEdit EdElitePlus;
+    forms::CheckBox CkBxSLadderPlus;
+    RangedEdit EdSLadderPlusNormal;
+    RangedEdit EdSLadderPlusWeapon;
+    forms::CheckBox CkBxReflectDamage;
+    RangedEdit EdReflectDamage2Tactis;
+    RangedEdit EdReflectDamage2Normal;
+    forms::CheckBox CkBxCoAtk;
+    RangedEdit EdCoAtk;
+    forms::CheckBox CkBxHardDec;
+    RangedEdit EdHardDec;
+    forms::CheckBox CkBxArmyVsArmy;
+    forms::ComboBox CbBxArmyVsArmyScen;
+    forms::SpeedButton SpBtnArmyVsArmyShow;
+
+    // " 其它规则 "
+    forms::CheckBox CkBxCaptureNoHalf;
+    forms::CheckBox CkBxCaptureBase;
+    RangedEdit EdCaptureBase;
+    forms::CheckBox CkBxHelpAttack;
+    RangedEdit EdHelpAttackQM;
+    RangedEdit EdHelpAttackZJ;
+    RangedEdit EdHelpAttackYZ;
+    forms::CheckBox CkBxHelpAttackNoHalf;
+    forms::CheckBox CkBxHelpAttackNoBase;
+
+    // " 各兵种特效参数 ": one sheet per unit type; their controls belong to the
+    // unit-type effects page.
+    forms::PageControl PCSpecialEffect;
+    forms::TabSheet TS1;
+    forms::TabSheet TS2;
+    forms::TabSheet TS3;
+    forms::TabSheet TS4;
+    forms::TabSheet TS5;
+    forms::TabSheet TS6;
+
+    // Floating table panels (hidden in the form); a panel's caption is the
+    // caption of its title bar.
+    forms::Panel PnlAtkBHits;
+    RangedValueList VLEAtkBHits;  // rows 1-32: tactics 0 to 31, then one empty row
+    forms::SpeedButton SpBtnAtkBHitsClose;
+    forms::Panel PnlBattleFrontWidth;
+    RangedValueList VLEBattleFrontWidth;  // rows 1-32: terrains 0 to 31
+    forms::SpeedButton SpBtnBattleFrontWidthClose;
+    forms::Panel PnlArmyVsArmy;
+    forms::StringGrid GridArmyVsArmy;  // 9 x 9; row 0 and column 0 name the kinds
+    forms::SpeedButton SpBtnArmyVsArmyClose;
+
+    // The page's floating table panels, one group.
+    std::vector<TablePanel> tacticsTablePanels()
+    {
+        return {{&PnlAtkBHits, &SpBtnAtkBHitsShow, &SpBtnAtkBHitsClose, &VLEAtkBHits},
+                {&PnlBattleFrontWidth, &SpBtnBattleFrontWidthShow, &SpBtnBattleFrontWidthClose, &VLEBattleFrontWidth},
+                {&PnlArmyVsArmy, &SpBtnArmyVsArmyShow, &SpBtnArmyVsArmyClose, &GridArmyVsArmy}};
+    }
 };
 
 }  // namespace rules

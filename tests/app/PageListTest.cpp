@@ -24,8 +24,9 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
         if (step.run)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "ApplyArmyPage", "ApplySkillEffects",
-                                               "ApplyAutoPackages", "FinishApplyProgress"}));
+                                               "GeneralGroups", "ApplyArmyPage",
+                                               "ApplyTacticsPage", "ApplySkillEffects", "ApplyAutoPackages",
+                                               "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)

@@ -233,18 +233,21 @@ TEST_F(SettingsCommands, CommandsDoNothingWhileAnotherRuns)
     form->Processes = &processes;
     installUiData();
     bool ran = false;
-    form->ApplyOrder.insert(form->ApplyOrder.begin(), {"test", [&](app::TMainForm &f) {
+    form->ApplyOrder.insert(form->ApplyOrder.begin(), {"test",
+                                                       [&](app::TMainForm &f) {
                                                            ran = true;
                                                            EXPECT_TRUE(f.CommandRunning());
                                                            f.SpBtnLoadClick();
                                                            f.SpBtnSaveClick();
                                                            f.SpBtnDefaultClick();
                                                            f.SpBtnGameClick();
+                                                           // The entity editor's reads wait too.
+                                                           application->EditorForm->SpBtnReadScenClick();
                                                        },
                                                        -1});
     form->BtnApplyClick();
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_TRUE(ui.fileDialogs.empty()) << "neither the settings nor the editor's file dialog opened";
     EXPECT_TRUE(ui.confirmations.empty());
     EXPECT_FALSE(form->CommandRunning());
 }
@@ -350,8 +353,7 @@ TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)
     form->SpBtnGame.click();
 
     EXPECT_TRUE(ui.fileDialogs.empty());
-    EXPECT_EQ(readFile("wine.args"),
-              std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n");
+    EXPECT_EQ(readFile("wine.args"), std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n");
     EXPECT_EQ(ui.sleeps.front(), 2000);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(form->GameConfirmed);

@@ -65,7 +65,7 @@ TEST_F(Toolbar, LevelDialogCancelRestoresEdits)
     form->BtnDefineLevelName.click();
     EXPECT_EQ(edits[0]->text(), "Ｃ");
     EXPECT_EQ(edits[15]->text(), "圣");
-    EXPECT_EQ(form->CbBxAtkHitsPlusLv.items().size(), 15u) << "nothing else changes";
+    EXPECT_EQ(form->CbBxAtkHitsPlusLv.items()[3], "Ｓ") << "nothing else changes";
 }
 
 TEST_F(Toolbar, LevelDialogConfirmRenamesEverywhereAndKeepsIndexes)

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -121,7 +121,8 @@ TEST(Document, RefusesWhatIsNoSettingsFileBeforeAnyControlChanges)
         "<Config><ExpandGeneralName enable=\"true\"></Config>",
         "<?xml version=\"1.0\"?><!DOCTYPE Config [<!ENTITY big \"x\">]><Config><ExpandGeneralName enable=\"true\" "
         "t=\"&big;\"/></Config>",
-        std::string("<Config><ExpandGeneralName enable=\"true\" t=\"") + std::string(MaxFileSize, 'x') + "\"/></Config>",
+        std::string("<Config><ExpandGeneralName enable=\"true\" t=\"") + std::string(MaxFileSize, 'x') +
+            "\"/></Config>",
     };
     for (const std::string &document : bad) {
         Doc d;
@@ -161,7 +162,9 @@ TEST(Document, ASaveThatCannotBeWrittenKeepsTheOldFile)
     };
 
     Doc d;
-    for (const char *unwritable : {"a\x01" "b", "\x1F", "\xC3\x28", "\xFF"}) {
+    for (const char *unwritable : {"a\x01"
+                                   "b",
+                                   "\x1F", "\xC3\x28", "\xFF"}) {
         d.form.EdB.setText(unwritable);
         EXPECT_THROW(d.doc.save(path), UnwritableValue);
         EXPECT_EQ(contents(), "old");
@@ -171,6 +174,69 @@ TEST(Document, ASaveThatCannotBeWrittenKeepsTheOldFile)
     d.doc.save(path);
     EXPECT_EQ(contents(), d.doc.write());
     std::filesystem::remove_all(dir);
+}
+
+// A list element writes and reads its own children: one per row, four blanks
+// deep, the end tag two blanks deep.
+class RowsElement : public Element {
+public:
+    RowsElement() : Element("SkillCombine") {}
+    void bind(forms::Form &) override {}
+    void write(ElementWriter &out) const override
+    {
+        for (const std::string &row : rows) {
+            ElementWriter child = out.child("Skill" + row);
+            child.attribute("name", "n" + row);
+            child.text(row);
+        }
+    }
+    Changes read(const ElementReader &in) const override
+    {
+        std::vector<std::string> read;
+        for (const ElementReader &child : in.children()) {
+            auto name = child.attribute("name");
+            if (!name)
+                throw BadValue("name missing");
+            read.emplace_back(child.text());
+        }
+        return {[this, read] { rows = read; }};
+    }
+    mutable std::vector<std::string> rows;
+};
+
+TEST(Document, ListElementsWriteAndReadTheirChildren)
+{
+    TestForm form;
+    SettingsDocument doc;
+    ElementList list;
+    auto rows = std::make_unique<RowsElement>();
+    RowsElement *element = rows.get();
+    list.push_back(std::move(rows));
+    doc.add(std::move(list));
+    doc.bind(form);
+    element->rows = {"0", "12"};
+    const std::string text = doc.write();
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<Config>\n"
+                    "  <SkillCombine>\n"
+                    "    <Skill0 name=\"n0\">0</Skill0>\n"
+                    "    <Skill12 name=\"n12\">12</Skill12>\n"
+                    "  </SkillCombine>\n"
+                    "</Config>\n");
+    element->rows.clear();
+    std::vector<std::string> failed;
+    doc.read(text, [&](const std::string &n) { failed.push_back(n); });
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(element->rows, (std::vector<std::string>{"0", "12"}));
+    // Comments among the children are passed over; a bad child fails the
+    // element, which was empty in the form: it is empty again.
+    doc.read("<Config><SkillCombine><!-- x --><Skill1 name=\"a\">1</Skill1></SkillCombine></Config>",
+             [&](const std::string &n) { failed.push_back(n); });
+    EXPECT_EQ(element->rows, std::vector<std::string>{"1"});
+    doc.read("<Config><SkillCombine><Skill1>1</Skill1></SkillCombine></Config>",
+             [&](const std::string &n) { failed.push_back(n); });
+    EXPECT_EQ(failed, std::vector<std::string>{"SkillCombine"});
+    EXPECT_TRUE(element->rows.empty());
 }
 
 TEST(Document, LoadReportsAMissingFile)

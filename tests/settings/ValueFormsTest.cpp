@@ -101,10 +101,14 @@ TEST(ValueForms, WriteEachForm)
          },
          R"(<ExpandGeneralName b="1001" />)"},
         {"word of the button down",
-         [] { return element(Name, words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}, {"RdBtnZ", "z"}})); },
+         [] {
+             return element(Name, words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}, {"RdBtnZ", "z"}}));
+         },
          [](TestForm &f) { f.RdBtnY.setChecked(true); }, R"(<ExpandGeneralName w="y" />)"},
         {"no word when no button is down",
-         [] { return element(Name, flag("CkBxA"), words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}})); },
+         [] {
+             return element(Name, flag("CkBxA"), words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}}));
+         },
          [](TestForm &f) { f.RdBtnX.setChecked(false); }, R"(<ExpandGeneralName enable="false" />)"},
         {"choice of a speed-button pair", [] { return element(Name, choice("Type", "SpBtnM", "m", "SpBtnC", "c")); },
          [](TestForm &f) { f.SpBtnC.setDown(true); }, R"(<ExpandGeneralName Type="c" />)"},
@@ -160,15 +164,20 @@ TEST(ValueForms, ReadEachForm)
              for (int k = 0; k < 5; ++k)
                  EXPECT_EQ(f.CkLstA.checked(k), expected[k]) << k;
          }},
-        {"word puts its button down", [] { return element(Name, words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}})); },
+        {"word puts its button down",
+         [] {
+             return element(Name, words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}}));
+         },
          R"(<ExpandGeneralName w="y"/>)",
          [](const TestForm &f) {
              EXPECT_FALSE(f.RdBtnX.checked());
              EXPECT_TRUE(f.RdBtnY.checked());
          }},
         {"missing word leaves the group all up",
-         [] { return element(Name, words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}})); }, R"(<ExpandGeneralName/>)",
-         [](const TestForm &f) { EXPECT_FALSE(f.RdBtnX.checked() || f.RdBtnY.checked()); }},
+         [] {
+             return element(Name, words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}}));
+         },
+         R"(<ExpandGeneralName/>)", [](const TestForm &f) { EXPECT_FALSE(f.RdBtnX.checked() || f.RdBtnY.checked()); }},
         {"choice", [] { return element(Name, choice("Type", "SpBtnM", "m", "SpBtnC", "c")); },
          R"(<ExpandGeneralName Type="c"/>)", [](const TestForm &f) { EXPECT_TRUE(f.SpBtnC.down()); }},
     };
@@ -194,9 +203,8 @@ TEST(ValueForms, BadValueSetsTheElementToItsDefaults)
         R"(<ExpandGeneralName enable="true" i="2" n="5"><x/></ExpandGeneralName>)",
     };
     for (const char *element : bad) {
-        One one(settings::element(Name, flag("CkBxA"), text("t", "EdA"), index("i", "CbBxA"),
-                                  number("n", "EdSpinA"), words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}}),
-                                  text(ElementText, "PnlA")));
+        One one(settings::element(Name, flag("CkBxA"), text("t", "EdA"), index("i", "CbBxA"), number("n", "EdSpinA"),
+                                  words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}}), text(ElementText, "PnlA")));
         one.form.CkBxA.setChecked(true);
         one.form.EdA.setText("user");
         one.form.CbBxA.setItemIndex(0);
@@ -208,6 +216,30 @@ TEST(ValueForms, BadValueSetsTheElementToItsDefaults)
         EXPECT_EQ(one.form.EdSpinA.text(), "700") << element;
         EXPECT_TRUE(one.form.RdBtnX.checked()) << element;
     }
+}
+
+// A value with its own conversion: a panel's colour from "#BBGGRR".
+TEST(ValueForms, CustomValuesConvertTheirOwnWay)
+{
+    forms::Panel *panel = nullptr;
+    One one(element(Name, custom("Color", {[&](forms::Form &f) { panel = &Bind<forms::Panel>(f, "PnlA"); },
+                                           [&]() -> std::optional<std::string> { return panel->caption(); },
+                                           [&](std::optional<std::string_view> text) -> Change {
+                                               if (!text || text->size() != 7 || (*text)[0] != '#')
+                                                   throw BadValue("no colour");
+                                               std::string caption(*text);
+                                               auto colour = static_cast<std::uint32_t>(
+                                                   std::stoul(caption.substr(1), nullptr, 16));
+                                               return [panel, caption, colour] {
+                                                   panel->setCaption(caption);
+                                                   panel->setColor(colour);
+                                               };
+                                           }})));
+    EXPECT_EQ(one.written(), R"(<ExpandGeneralName Color="#80FFFF" />)");
+    EXPECT_TRUE(one.read(R"(<ExpandGeneralName Color="#0000FF"/>)").empty());
+    EXPECT_EQ(one.form.PnlA.color(), 0x0000FFu);
+    EXPECT_EQ(one.read(R"(<ExpandGeneralName Color="red"/>)"), std::vector<std::string>{Name});
+    EXPECT_EQ(one.form.PnlA.caption(), "#80FFFF") << "back to the form's default";
 }
 
 TEST(ValueForms, FlagDerivingRunsTheClickHandlerAfterEveryLoad)
@@ -224,10 +256,10 @@ TEST(ValueForms, FlagDerivingRunsTheClickHandlerAfterEveryLoad)
 TEST(ValueForms, ATableNamingAMissingControlOrTheWrongKindIsRefused)
 {
     TestForm form;
-    for (auto make : {+[] { return element(Name, flag("CkBxNone")); }, +[] { return element(Name, flag("EdA")); },
-                      +[] { return element(Name, index("i", "EdA")); },
-                      +[] { return element(Name, cells("c", "", 0, 3, "VLEA")); },
-                      +[] { return element(Name, bits("b", "CkLstA", 6)); }}) {
+    for (auto make :
+         {+[] { return element(Name, flag("CkBxNone")); }, +[] { return element(Name, flag("EdA")); },
+          +[] { return element(Name, index("i", "EdA")); }, +[] { return element(Name, cells("c", "", 0, 3, "VLEA")); },
+          +[] { return element(Name, bits("b", "CkLstA", 6)); }}) {
         SettingsDocument doc;
         ElementList list;
         list.push_back(make());
@@ -239,9 +271,20 @@ TEST(ValueForms, ATableNamingAMissingControlOrTheWrongKindIsRefused)
 TEST(Conversions, Integers)
 {
     const std::pair<const char *, std::optional<int>> cases[] = {
-        {"0", 0},       {"-1", -1},     {"+7", 7},      {"007", 7},          {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"2147483648", {}}, {"", {}},    {"-", {}},  {" 1", {}},
-        {"1 ", {}},     {"0x10", {}},   {"1.5", {}},    {"99999999999999999999", {}},
+        {"0", 0},
+        {"-1", -1},
+        {"+7", 7},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", {}},
+        {"", {}},
+        {"-", {}},
+        {" 1", {}},
+        {"1 ", {}},
+        {"0x10", {}},
+        {"1.5", {}},
+        {"99999999999999999999", {}},
     };
     for (auto [text, expected] : cases) {
         if (expected)
@@ -254,8 +297,9 @@ TEST(Conversions, Integers)
 TEST(Conversions, FloatsUseAFullStopAndThreeDecimals)
 {
     const std::pair<double, const char *> cases[] = {
-        {1.5, "1.5"},     {2.0, "2"},       {0.0004, "0"},   {-0.0004, "0"}, {0.0005, "0.001"}, {1.0005, "1.001"},
-        {-2.25, "-2.25"}, {0.1f, "0.1"},    {9.9996, "10"},  {123456.789, "123456.789"},       {0.125, "0.125"},
+        {1.5, "1.5"},      {2.0, "2"},       {0.0004, "0"}, {-0.0004, "0"}, {0.0005, "0.001"},
+        {1.0005, "1.001"}, {-2.25, "-2.25"}, {0.1f, "0.1"}, {9.9996, "10"}, {123456.789, "123456.789"},
+        {0.125, "0.125"},
     };
     for (auto [value, expected] : cases)
         EXPECT_EQ(FormatFloat(value), expected) << value;

@@ -199,7 +199,8 @@ TEST_F(GeneralSettings, LevelNamesRenameEveryLevelList)
     EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), 2);
     EXPECT_EQ(form->CbBxAtkHitsPlusLv.itemIndex(), 2);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(application->LevelForm->LevelEdits[static_cast<std::size_t>(i)]->text(), names[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(application->LevelForm->LevelEdits[static_cast<std::size_t>(i)]->text(),
+                  names[static_cast<std::size_t>(i)]);
     for (int row = 1; row <= 15; ++row) {
         EXPECT_EQ(form->VLELvExp.key(row), names[static_cast<std::size_t>(row)]);
         EXPECT_EQ(form->VLELvExp.value(row), row == 1 ? "150" : row == 2 ? "200" : "250") << "values are kept";
@@ -247,7 +248,7 @@ TEST_F(GeneralSettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
     EXPECT_FALSE(form->CkBxLvTrainLimit.checked());
     EXPECT_EQ(form->CbBxLvTrainLimitA.itemIndex(), 2);  // "Ａ", the form default
     EXPECT_EQ(form->CbBxLvTrainLimitB.itemIndex(), 1);  // "Ｂ"
-    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), 3);  // "Ｓ"
+    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), 3);        // "Ｓ"
     EXPECT_TRUE(form->CkBxTrainPeriod.checked());
     EXPECT_EQ(form->EdTrainPeriod.text(), "4");
 }

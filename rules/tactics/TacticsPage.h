@@ -1,0 +1,44 @@
+// The battle and tactics page: its controls, its handlers and its entry into
+// the apply.
+#pragma once
+
+#include "rules/Page.h"
+#include "rules/tactics/TacticsPageControls.h"
+
+#include <vector>
+
+namespace rules {
+
+// The placeholders of the critical-hit code that the aura page may hook into,
+// as the last tactics apply wrote them: the aura page writes into one only
+// when it was written (each is a jump to the next instruction).
+struct TacticsAuraPlaceholders {
+    bool critRateCall = false;         // 0x005AE8B5, before the call of the morale block
+    bool critDamageUnits = false;      // 0x008EA195, in the units' critical-damage block
+    bool critDamageBuildings = false;  // 0x008EA1C1, in the buildings' critical-damage block
+};
+
+namespace tactics {
+// The page applier (the page's own failed checks end only this page). Gives
+// the placeholders it wrote.
+TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &page, const ApplyContext &context);
+}  // namespace tactics
+
+class TTacticsPage : public TTacticsPageControls, public Page {
+public:
+    explicit TTacticsPage(forms::Form *f);
+
+    // The tab sheets of the page, in tab order.
+    std::vector<forms::TabSheet *> sheets() { return {&TSTactics}; }
+    // The steps of the apply that the page fills.
+    static std::vector<ApplyEntry<TTacticsPage>> applyEntries()
+    {
+        return {{"ApplyTacticsPage", &TTacticsPage::ApplyTacticsPage}};
+    }
+
+    void ApplyTacticsPage() { TacticsAuraSlots = tactics::ApplyPage(*this, host().applyContext()); }
+
+    TacticsAuraPlaceholders TacticsAuraSlots;
+};
+
+}  // namespace rules

@@ -1,0 +1,117 @@
+#include "rules/tactics/TacticsSettingsElements.h"
+
+#include "forms/Controls.h"
+
+#include <string>
+
+namespace rules {
+
+namespace {
+
+using settings::ElementText;
+using settings::flag;
+using settings::index;
+using settings::text;
+
+// The text of HitsPlusToEx: "1" while RdBtnAtkHitsToExB is checked, else "0".
+// Reading: an integer; 1 checks RdBtnAtkHitsToExB, any other RdBtnAtkHitsToExA.
+settings::FieldPtr AbnormalChoice()
+{
+    struct Buttons {
+        forms::RadioButton *a = nullptr, *b = nullptr;
+    };
+    auto buttons = std::make_shared<Buttons>();
+    settings::CustomValue value;
+    value.bind = [buttons](forms::Form &form) {
+        buttons->a = &settings::Bind<forms::RadioButton>(form, "RdBtnAtkHitsToExA");
+        buttons->b = &settings::Bind<forms::RadioButton>(form, "RdBtnAtkHitsToExB");
+    };
+    value.write = [buttons]() -> std::optional<std::string> { return buttons->b->checked() ? "1" : "0"; };
+    value.read = [buttons](std::optional<std::string_view> text) -> settings::Change {
+        if (!text)
+            throw settings::BadValue("the element's text is missing");
+        const bool raise = settings::ParseInteger(*text) == 1;
+        return [buttons, raise] { (raise ? buttons->b : buttons->a)->setChecked(true); };
+    };
+    return settings::custom(ElementText, std::move(value));
+}
+
+// One cell of GridArmyVsArmy as the attribute AvsA<column><row>, its text unchanged.
+settings::FieldPtr CounterCell(int column, int row)
+{
+    auto grid = std::make_shared<forms::StringGrid *>(nullptr);
+    settings::CustomValue value;
+    value.bind = [grid](forms::Form &form) { *grid = &settings::Bind<forms::StringGrid>(form, "GridArmyVsArmy"); };
+    value.write = [grid, column, row]() -> std::optional<std::string> { return (*grid)->cell(column, row); };
+    value.read = [grid, column, row](std::optional<std::string_view> text) -> settings::Change {
+        if (!text)
+            throw settings::BadValue("a factor of the counter table is missing");
+        return [grid, column, row, cell = std::string(*text)] { (*grid)->setCell(column, row, cell); };
+    };
+    return settings::custom("AvsA" + std::to_string(column) + std::to_string(row), std::move(value));
+}
+
+settings::ElementPtr CounterElement()
+{
+    std::vector<settings::FieldPtr> fields;
+    fields.push_back(flag("CkBxArmyVsArmy"));
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 8; ++r)
+            fields.push_back(CounterCell(c, r));
+    fields.push_back(index("scen", "CbBxArmyVsArmyScen"));
+    return std::make_unique<settings::TableElement>("ArmyVsArmy", std::move(fields));
+}
+
+}  // namespace
+
+settings::ElementList TacticsSettingsElements()
+{
+    using settings::element;
+    settings::ElementList list;
+    auto add = [&list](settings::ElementPtr e) { list.push_back(std::move(e)); };
+    // Success rates and critical hits.
+    add(element("BaseHits", flag("CkBxAtkBHits"), settings::cells("Atk", "", 0, 31, "VLEAtkBHits")));
+    add(element("HitsLowerLmt", flag("CkBxAtkHitsLL"), text(ElementText, "EdAtkHitsLL")));
+    add(element("HitsUpperLmt", flag("CkBxAtkHitsUL"), text(ElementText, "EdAtkHitsUL")));
+    add(element("HitsPlusLv", flag("CkBxAtkHitsPlusLv"), index("lv", "CbBxAtkHitsPlusLv"),
+                text("unit", "EdAtkHitsPlusLv")));
+    add(element("HitsPlusAttr", flag("CkBxAtkHitsPlusAttr"), index("attr", "CbBxAtkHitsPlusAttr"),
+                text("higher", "EdAtkHitsPlusAttrH"), text("lower", "EdAtkHitsPlusAttrL")));
+    add(element("HitsPlusToEx", flag("CkBxAtkHitsToEx"), AbnormalChoice(), text("toEx", "EdAtkHitsToEx")));
+    add(element("BaseBurst", flag("CkBxAtkBBurst"), text(ElementText, "EdAtkBBurst")));
+    add(element("BurstPlus1", flag("CkBxAtkBurstPlus1"), text(ElementText, "EdAtkBurstPlus1")));
+    add(element("BurstPlus2", flag("CkBxAtkBurstPlus2"), index("attr", "CbBxAtkBurstPlus2Attr"),
+                text("threshold", "EdAtkBurstPlus2Threshold"), text("mul", "EdAtkBurstPlus2Mul")));
+    add(element("BurstPlus3", flag("CkBxAtkBurstPlus3"), text("QM", "EdAtkBurstPlus3QM"),
+                text("ZJ", "EdAtkBurstPlus3ZJ"), text("YW", "EdAtkBurstPlus3YW")));
+    add(element("BurstPlus4", flag("CkBxAtkBurstPlus4"), text("threshold", "EdAtkBurstPlus4Threshold"),
+                text("mul", "EdAtkBurstPlus4Mul")));
+    // Damage, assist attacks and capture.
+    add(element("NewDamage", flag("CkBxNewDamageRule"), text("ratio", "EdGlobalDamageRatio"),
+                text("slope", "EdGlobalDamageSlope"), text("floor", "EdGlobalDamageFloor"),
+                text("normal-attack", "EdNormalAtk"), text("range-reduce", "EdRangeDamageReduce"),
+                settings::cells("Landform", "", 0, 31, "VLEBattleFrontWidth")));
+    add(element("HelpAttack", flag("CkBxHelpAttack"), text("ZJ", "EdHelpAttackZJ"), text("QM", "EdHelpAttackQM"),
+                text("YZ", "EdHelpAttackYZ")));
+    add(element("HelpAttackNoHalf", flag("CkBxHelpAttackNoHalf")));
+    add(element("HelpAttackNoBase", flag("CkBxHelpAttackNoBase")));
+    add(element("ExerPlus", flag("CkBxExerPlus"), text(ElementText, "EdExerPlus")));
+    add(element("ElitePlus", flag("CkBxElitePlus"), text(ElementText, "EdElitePlus")));
+    add(element("SLadderPlus", flag("CkBxSLadderPlus"), text("SPEQ", "EdSLadderPlusNormal"),
+                text("SPWP", "EdSLadderPlusWeapon")));
+    add(element("DamagePlus", flag("CkBxDamagePlus"), index("attr", "CbBxDamagePlusAttr"),
+                text("threshold", "EdDamagePlusThreshold"), text("mul", "EdDamagePlusMul"),
+                index("general", "CbBxDamagePlusFilter"), index("scen", "CbBxDamagePlusScen")));
+    add(element("BurstDamage", flag("CkBxBurstDamage"), text("army", "EdBurstDamage2Army"),
+                text("arch", "EdBurstDamage2Arch")));
+    add(element("ReflectDamage", flag("CkBxReflectDamage"), text("tactis", "EdReflectDamage2Tactis"),
+                text("normal", "EdReflectDamage2Normal")));
+    add(element("CoAtk", flag("CkBxCoAtk"), text(ElementText, "EdCoAtk")));
+    add(element("HardDec", flag("CkBxHardDec"), text(ElementText, "EdHardDec")));
+    add(CounterElement());
+    add(element("CaptureBase", flag("CkBxCaptureBase"), text(ElementText, "EdCaptureBase")));
+    add(element("CaptureNoHalf", flag("CkBxCaptureNoHalf")));
+    return list;
+}
+
+}  // namespace rules

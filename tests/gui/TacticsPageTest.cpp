@@ -1,0 +1,113 @@
+// The tactics page in the real window: pictures of the page and of each of
+// its unit-type sheets, a floating table panel opened and closed by its
+// buttons, and the factor grid edited through its key filter.
+#include "tests/gui/WindowFixture.h"
+
+#include "gui/Binding.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::WindowFixture;
+
+namespace {
+
+class TacticsPageWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+        tabs = window->findChild<QTabWidget *>("PCMain");
+        ASSERT_TRUE(tabs);
+        tabs->setCurrentWidget(window->findChild<QWidget *>("TSTactics"));
+        QApplication::processEvents();
+    }
+    template <class T> T *widget(const char *name)
+    {
+        auto *w = window->findChild<T *>(name);
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    QTabWidget *tabs = nullptr;
+};
+
+TEST_F(TacticsPageWindow, ShowsThePageItsSheetsAndOpensAndClosesAPanel)
+{
+    auto &f = *application->MainForm;
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "TSTactics");
+    // Every control of the page is on the page and inside the window.
+    for (const char *name :
+         {"CkBxAtkBHits", "SpBtnAtkBHitsShow", "CbBxAtkHitsPlusLv", "RdBtnAtkHitsToExB", "EdAtkHitsPlusAttrL",
+          "EdAtkHitsUL", "EdAtkBurstPlus3YW", "EdAtkBurstPlus4Mul", "CkBxNewDamageRule", "SpBtnBattleFrontWidthShow",
+          "EdRangeDamageReduce", "EdCaptureBase", "EdHelpAttackYZ", "CkBxHelpAttackNoBase", "PCSpecialEffect",
+          "EdBurstDamage2Arch", "CbBxDamagePlusFilter", "EdSLadderPlusWeapon", "EdReflectDamage2Normal",
+          "EdHardDec", "SpBtnArmyVsArmyShow", "CbBxArmyVsArmyScen"}) {
+        QWidget *w = widget<QWidget>(name);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible()) << name;
+        const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+    }
+    saveScreenshot(window.get(), "tactics-page.png");
+
+    auto *sheets = widget<QTabWidget>("PCSpecialEffect");
+    ASSERT_TRUE(sheets);
+    ASSERT_EQ(sheets->count(), 6);
+    const char *sheetNames[] = {"TS1", "TS2", "TS3", "TS4", "TS5", "TS6"};
+    for (int i = 0; i < sheets->count(); ++i) {
+        sheets->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_EQ(sheets->currentWidget()->objectName(), sheetNames[i]);
+        EXPECT_EQ(f.PCSpecialEffect.activePageIndex(), i);
+        saveScreenshot(window.get(), "tactics-page-sheet-" + std::to_string(i + 1) + ".png");
+    }
+
+    auto *ratesPanel = widget<QWidget>("PnlAtkBHits");
+    auto *gridPanel = widget<QWidget>("PnlArmyVsArmy");
+    ASSERT_TRUE(ratesPanel && gridPanel);
+    EXPECT_FALSE(ratesPanel->isVisible());
+    QTest::mouseClick(widget<QToolButton>("SpBtnAtkBHitsShow"), Qt::LeftButton);
+    EXPECT_TRUE(f.PnlAtkBHits.visible());
+    EXPECT_TRUE(ratesPanel->isVisible());
+    EXPECT_EQ(ratesPanel->findChild<QTableWidget *>("VLEAtkBHits")->rowCount(), 33);
+    saveScreenshot(window.get(), "tactics-page-success-rates.png");
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnArmyVsArmyShow"), Qt::LeftButton);
+    EXPECT_TRUE(gridPanel->isVisible());
+    EXPECT_FALSE(ratesPanel->isVisible()) << "opening a panel hides the others of the page";
+    saveScreenshot(window.get(), "tactics-page-counters.png");
+
+    QTest::mouseClick(widget<QToolButton>("SpBtnArmyVsArmyClose"), Qt::LeftButton);
+    EXPECT_FALSE(gridPanel->isVisible());
+    EXPECT_FALSE(f.PnlArmyVsArmy.visible());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TacticsPageWindow, CounterGridTakesDigitsAndAPoint)
+{
+    auto &f = *application->MainForm;
+    QTest::mouseClick(widget<QToolButton>("SpBtnArmyVsArmyShow"), Qt::LeftButton);
+    auto *table = widget<QTableWidget>("GridArmyVsArmy");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->item(0, 5)->text(), QStringLiteral("冲/木"));
+    table->setFocus();
+    table->editItem(table->item(2, 3));  // row 2, column 3
+    QApplication::processEvents();
+    auto *cellEditor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(cellEditor);
+    cellEditor->selectAll();
+    QTest::keyClicks(cellEditor, "1-.25");
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.GridArmyVsArmy.cell(3, 2), "1.25");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+}
+
+}  // namespace

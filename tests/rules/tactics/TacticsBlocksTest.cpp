@@ -1,0 +1,431 @@
+// The tactics page's machine-code blocks: given bytes reproduced, slots at
+// their documented offsets, hooks that land on the entries, and the blocks run
+// in the x86 emulator by their contracts, with the real base routines.
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "platform/BlockWrites.h"
+#include "tests/rules/tactics/TacticsPageFixture.h"
+#include "tests/support/X86Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::X86Emulator;
+using testsupport::X86Registers;
+
+const blocks::Block &Built(const char *name)
+{
+    const blocks::Block *b = blocks::rules::find(name);
+    if (!b)
+        throw std::runtime_error(std::string("block not built: ") + name);
+    return *b;
+}
+
+Bytes Of(const blocks::Block &b)
+{
+    return Bytes(b.bytes.begin(), b.bytes.end());
+}
+
+// A block with one-byte slots changed.
+Bytes With(const blocks::Block &b, std::initializer_list<std::pair<const char *, std::uint8_t>> slots)
+{
+    Bytes copy = Of(b);
+    for (auto [slot, value] : slots)
+        copy.at(b.offsetOf(slot).value()) = value;
+    return copy;
+}
+
+void LoadBase(X86Emulator &cpu, const char *name)
+{
+    const blocks::Block *b = blocks::app::find(name);
+    ASSERT_NE(b, nullptr) << name;
+    cpu.load(b->address, b->bytes);
+}
+
+constexpr std::uint32_t kUnitAptitude = 0x00496D70;
+constexpr std::uint32_t kFloatToInt = 0x00707A74;
+// The game's float-to-integer conversion: the FPU top, truncated, popped.
+const Bytes kFloatToIntCode = {0x83, 0xEC, 0x04,  // sub esp, 4
+                               0xDB, 0x0C, 0x24,  // fisttp dword [esp]
+                               0x58, 0xC3};       // pop eax / ret
+
+TEST(TacticsBlocks, GivenBytesAreReproduced)
+{
+    const blocks::Block &aptitude = Built("TacticsRateAptitude");
+    EXPECT_EQ(aptitude.address, 0x005AF8E4u);
+    EXPECT_EQ(Of(aptitude), testsupport::RateAptitudeBlock(0x01, 0x05));
+    const blocks::Block &abnormal = Built("TacticsRateAbnormal");
+    EXPECT_EQ(abnormal.address, 0x008EA000u);
+    EXPECT_EQ(Of(abnormal), testsupport::RateAbnormalBlock(0x0A));
+}
+
+TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
+{
+    const struct {
+        const char *block;
+        std::uint32_t address, size;
+        std::vector<std::pair<const char *, std::uint32_t>> slots;
+    } blocks[] = {
+        {"TacticsRateAptitude", 0x005AF8E4, 31, {{"slot_threshold", 11}, {"slot_step", 18}}},
+        {"TacticsRateAbnormal", 0x008EA000, 16, {{"slot_bonus", 1}}},
+        {"TacticsRateAttribute",
+         0x008EA010,
+         80,
+         {{"slot_attr_attacker", 19},
+          {"slot_attr_target", 26},
+          {"slot_lower_pct", 35},
+          {"slot_higher_pct", 39},
+          {"slot_min", 62},
+          {"slot_max", 64}}},
+        {"TacticsCritRate",
+         0x005AE814,
+         39,
+         {{"slot_attr", 3}, {"slot_threshold", 9}, {"slot_pct", 15}, {"slot_base", 23}, {"slot_per_level", 33}}},
+        {"TacticsCritMorale", 0x008EAE48, 48, {{"slot_threshold", 9}, {"slot_pct", 16}}},
+        {"TacticsCritDamageUnits", 0x008EA180, 48, {{"slot_pct", 17}, {"slot_aura", 21}}},
+        {"TacticsCritDamageBuildings", 0x008EA1B0, 48, {{"slot_pct", 13}, {"slot_aura", 17}}},
+    };
+    for (const auto &b : blocks) {
+        SCOPED_TRACE(b.block);
+        const blocks::Block &block = Built(b.block);
+        EXPECT_EQ(block.address, b.address);
+        EXPECT_EQ(block.size(), b.size);
+        for (auto [slot, offset] : b.slots)
+            EXPECT_EQ(block.offsetOf(slot), offset) << slot;
+    }
+    // The built-in values are the form defaults.
+    EXPECT_EQ(Of(Built("TacticsCritDamageUnits")).at(17), 115);
+    EXPECT_EQ(Of(Built("TacticsCritDamageBuildings")).at(13), 115);
+    // The aura page's placeholders are jumps to the next instruction.
+    for (std::uint32_t at : {0x008EA195u, 0x008EA1C1u}) {
+        const blocks::Block &b = at < 0x008EA1B0 ? Built("TacticsCritDamageUnits") : Built("TacticsCritDamageBuildings");
+        const Bytes bytes = Of(b);
+        EXPECT_EQ(Bytes(bytes.begin() + (at - b.address), bytes.begin() + (at - b.address) + 5),
+                  (Bytes{0xE9, 0, 0, 0, 0}));
+    }
+}
+
+TEST(TacticsBlocks, HooksAndBranchesLandWhereTheyShould)
+{
+    const struct {
+        std::uint32_t at;
+        Bytes bytes;
+        std::uint32_t target;
+    } hooks[] = {
+        {0x005AFAD5, {0xE9, 0x36, 0xA5, 0x33, 0x00}, Built("TacticsRateAttribute").address},
+        {0x005AE8BA, {0xE8, 0x89, 0xC5, 0x33, 0x00}, Built("TacticsCritMorale").address},
+        {0x005B038A, {0xE9, 0xF1, 0x9D, 0x33, 0x00}, Built("TacticsCritDamageUnits").address},
+        {0x005B0507, {0xE9, 0xA4, 0x9C, 0x33, 0x00}, Built("TacticsCritDamageBuildings").address},
+        {0x008EA005, {0xE9, 0xDC, 0x58, 0xCC, 0xFF}, Built("TacticsRateAptitude").addressOf("entry_with_ebx")},
+    };
+    for (const auto &h : hooks) {
+        std::uint32_t target = 0;
+        ASSERT_TRUE(game::Rel32Target(h.at, h.bytes, target));
+        EXPECT_EQ(target, h.target) << std::hex << h.at;
+    }
+    // The abnormal-status branch: displacement from 0x005AF8E4.
+    EXPECT_EQ(0x005AF8E4u + 0x0033A71Cu, Built("TacticsRateAbnormal").address);
+    EXPECT_EQ(0x005AF8E4u + 0x000001F6u, 0x005AFADAu);
+
+    const struct {
+        const char *block;
+        std::vector<std::uint32_t> targets;
+    } branches[] = {
+        {"TacticsRateAttribute", {0x008E8828, 0x008E8930, 0x005AFADF}},
+        {"TacticsCritRate", {0x008E8828, kUnitAptitude}},
+        {"TacticsCritMorale", {0x008E8898, 0x008E8828, 0x008EAE65, 0x008E8930}},
+        {"TacticsCritDamageUnits", {kFloatToInt, 0x008EA19A, 0x008EA19F, 0x008E8828, 0x005B03A1}},
+        {"TacticsCritDamageBuildings", {kFloatToInt, 0x008EA1C6, 0x008E8828, 0x005B0514}},
+    };
+    for (const auto &b : branches) {
+        SCOPED_TRACE(b.block);
+        std::vector<std::uint32_t> targets;
+        for (const blocks::Branch &br : Built(b.block).branches)
+            targets.push_back(br.target);
+        EXPECT_EQ(targets, b.targets);
+    }
+}
+
+// The rate: aptitude bonus per level above the threshold, plus the base rate
+// of the tactic in EBP; from the abnormal-status block, plus its bonus.
+TEST(TacticsBlocks, RateIsTheAptitudeBonusPlusTheBaseRate)
+{
+    const struct {
+        std::uint8_t threshold, step;
+        std::uint32_t level;
+        bool abnormal;
+        std::uint32_t expected;
+    } cases[] = {
+        {1, 5, 5, false, 20 + 65}, {1, 5, 1, false, 65},  {1, 5, 0, false, 65},
+        {0, 3, 4, false, 12 + 65}, {15, 20, 15, false, 65}, {1, 5, 3, true, 10 + 10 + 65},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.threshold) << " " << int(c.step) << " L=" << c.level);
+        X86Emulator cpu;
+        const blocks::Block &aptitude = Built("TacticsRateAptitude");
+        cpu.load(aptitude.address, With(aptitude, {{"slot_threshold", c.threshold}, {"slot_step", c.step}}));
+        cpu.load(Built("TacticsRateAbnormal").address, Built("TacticsRateAbnormal").bytes);
+        std::array<std::uint8_t, 32> rates{};
+        rates[5] = 65;
+        cpu.load(0x008E8000, rates);
+        cpu.stub(kUnitAptitude, 0, c.level);
+        const auto run = cpu.run(c.abnormal ? 0x008EA000 : aptitude.address, {.ebx = 0x1234, .esi = 0x00A00000, .ebp = 5},
+                                 {0x005AF903});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.ebx, c.expected);
+        ASSERT_EQ(cpu.calls(kUnitAptitude).size(), 1u);
+        EXPECT_EQ(cpu.calls(kUnitAptitude)[0].ecx, 0x00A00000u);
+    }
+}
+
+// The attribute bonus against a unit and the limits for every target.
+TEST(TacticsBlocks, AttributeBonusAndLimits)
+{
+    constexpr std::uint32_t attacker = 0x00A00000, target = 0x00A10000;
+    const struct {
+        const char *name;
+        std::uint32_t targetClass;
+        std::uint8_t attacker, target;  // the attribute bytes at C6
+        std::uint8_t higher, lower, minimum, maximum;
+        std::uint32_t rate;
+        std::uint32_t expected;
+    } cases[] = {
+        {"higher: + d * H / 100", 0x0079CC18, 90, 40, 30, 7, 0, 100, 50, 50 + 15},
+        {"lower: + d * L / 100, truncated toward zero", 0x0079CC18, 40, 90, 30, 7, 0, 100, 50, 50 - 3},
+        {"equal counts as not higher", 0x0079CC18, 60, 60, 30, 7, 0, 100, 50, 50},
+        {"raised to the lower limit", 0x0079CC18, 0, 250, 0, 100, 5, 100, 50, 5},
+        {"lowered to the upper limit", 0x0079CC18, 250, 0, 100, 0, 0, 95, 50, 95},
+        {"not a unit: only the limits", 0x00123456, 250, 0, 100, 100, 0, 100, 120, 100},
+        {"lower limit above the upper: the upper wins", 0x0079CC18, 60, 60, 0, 0, 90, 20, 50, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        const blocks::Block &block = Built("TacticsRateAttribute");
+        cpu.load(block.address, With(block, {{"slot_attr_attacker", 0xC6},
+                                             {"slot_attr_target", 0xC6},
+                                             {"slot_higher_pct", c.higher},
+                                             {"slot_lower_pct", c.lower},
+                                             {"slot_min", c.minimum},
+                                             {"slot_max", c.maximum}}));
+        LoadBase(cpu, "BasePercentage");
+        LoadBase(cpu, "BaseClampRange");
+        cpu.map(attacker, 0x100);
+        cpu.poke8(attacker + 0xC6, c.attacker);
+        cpu.map(target, 0x100);
+        cpu.poke32(target, c.targetClass);
+        cpu.poke8(target + 0xC6, c.target);
+        std::vector<std::uint32_t> stack(10, 0);
+        stack[0x1C / 4] = attacker;
+        stack[0x24 / 4] = target;
+        const auto run = cpu.run(block.address, {.eax = c.rate, .ebx = c.rate}, {0x005AFADF}, stack);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.expected);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 40) << "the stack as it was";
+    }
+}
+
+// Critical rate: base + L * per level + max(0, attr - T) * M / 100, with the
+// threshold compared unsigned.
+TEST(TacticsBlocks, CriticalRateCountsTheAttributeAboveAnUnsignedThreshold)
+{
+    constexpr std::uint32_t unit = 0x00A00000;
+    const struct {
+        std::uint8_t attr, threshold, pct, base, perLevel;
+        std::uint32_t level;
+        std::uint32_t expected;
+    } cases[] = {
+        {90, 60, 5, 1, 1, 3, 1 + 3 + 1},         // (90 - 60) * 5 / 100 = 1
+        {60, 60, 5, 1, 1, 3, 1 + 3},             // not above
+        {20, 60, 5, 1, 1, 0, 1},                 // below
+        {100, 200, 100, 0, 0, 0, 0},             // 200 is a threshold, not -56
+        {250, 200, 100, 0, 0, 0, 50},            // above 200
+        {250, 250, 100, 7, 10, 15, 7 + 150},     // the largest threshold
+        {255, 0, 100, 100, 10, 15, 255 + 100 + 150},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "attr " << int(c.attr) << " threshold " << int(c.threshold));
+        X86Emulator cpu;
+        const blocks::Block &block = Built("TacticsCritRate");
+        cpu.load(block.address, With(block, {{"slot_attr", 0xC7},
+                                             {"slot_threshold", c.threshold},
+                                             {"slot_pct", c.pct},
+                                             {"slot_base", c.base},
+                                             {"slot_per_level", c.perLevel}}));
+        LoadBase(cpu, "BasePercentage");
+        cpu.map(unit, 0x100);
+        cpu.poke8(unit + 0xC7, c.attr);
+        cpu.poke8(unit + 0xC5, 0xEE);  // another attribute, not read
+        cpu.stub(kUnitAptitude, 0, c.level);
+        const auto run = cpu.run(block.address, {.ebx = 0x5555, .esi = unit}, {0x005AE83B});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.ebx, c.expected);
+        EXPECT_EQ(run.regs.ecx, unit) << "the game's own instruction at the end";
+    }
+}
+
+// Morale term and the bound to 0..100, returned in EAX and EDX.
+TEST(TacticsBlocks, MoraleTermAndBound)
+{
+    constexpr std::uint32_t unit = 0x00A00000, table = 0x00A10000, morale = 0x00600000;
+    const struct {
+        std::uint32_t morale;
+        std::uint8_t threshold, pct;
+        std::uint32_t rate, expected;
+    } cases[] = {
+        {100, 80, 50, 30, 40},   // (100 - 80) * 50 / 100 = 10
+        {60, 80, 100, 30, 30},   // below the threshold: nothing
+        {120, 80, 0, 30, 30},    // the default percentage 0
+        {120, 0, 100, 30, 100},  // bounded above
+        {0, 0, 100, std::uint32_t(-20), 0},  // bounded below
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "morale " << c.morale);
+        X86Emulator cpu;
+        const blocks::Block &block = Built("TacticsCritMorale");
+        cpu.load(block.address, With(block, {{"slot_threshold", c.threshold}, {"slot_pct", c.pct}}));
+        LoadBase(cpu, "BaseClampByte");
+        LoadBase(cpu, "BasePercentage");
+        LoadBase(cpu, "BaseClampRange");
+        cpu.map(unit, 0x100);
+        cpu.poke32(unit, table);
+        cpu.map(table, 0x100);
+        cpu.poke32(table + 0x54, morale);
+        cpu.stub(morale, 0, c.morale);
+        const auto run = cpu.call(block.address, {.ebx = c.rate, .esi = unit});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.expected);
+        EXPECT_EQ(run.regs.edx, c.expected);
+        EXPECT_EQ(run.argBytesRemoved, 0);
+        ASSERT_EQ(cpu.calls(morale).size(), 1u);
+        EXPECT_EQ(cpu.calls(morale)[0].ecx, unit);
+    }
+}
+
+// Critical damage against units: the float at [esp+38h] as an integer, times
+// the percentage for a critical hit.
+TEST(TacticsBlocks, CriticalDamageAgainstUnits)
+{
+    const struct {
+        float damage;
+        std::uint32_t critical, pct, expected;
+    } cases[] = {
+        {1000.7f, 1, 115, 1150}, {1000.7f, 0, 115, 1000}, {333.0f, 1, 300, 999}, {50.0f, 1, 100, 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.damage << " critical " << c.critical);
+        X86Emulator cpu;
+        const blocks::Block &block = Built("TacticsCritDamageUnits");
+        cpu.load(block.address, block.bytes);
+        cpu.poke32(block.addressOf("slot_pct"), c.pct);
+        LoadBase(cpu, "BasePercentage");
+        cpu.load(kFloatToInt, kFloatToIntCode);
+        constexpr std::uint32_t flag = 0x00A00000;
+        cpu.map(flag, 0x100);
+        cpu.poke32(flag, c.critical);
+        std::vector<std::uint32_t> stack(16, 0);
+        std::memcpy(&stack[0x38 / 4], &c.damage, 4);
+        const auto run = cpu.run(block.address, {.ebp = flag}, {0x005B03A1}, stack);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.expected);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 64) << "the stack as it was";
+    }
+}
+
+// Critical damage against buildings: 12 bytes of arguments removed; for a
+// critical hit the FPU top becomes the scaled integer, stored at [ebp+10h].
+TEST(TacticsBlocks, CriticalDamageAgainstBuildings)
+{
+    const struct {
+        float damage;
+        std::uint32_t critical, pct, stored;
+    } cases[] = {
+        {200.9f, 1, 115, 230},
+        {200.9f, 0, 115, 0xDEAD},  // nothing stored
+        {77.0f, 1, 100, 77},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.damage << " critical " << c.critical);
+        X86Emulator cpu;
+        const blocks::Block &block = Built("TacticsCritDamageBuildings");
+        cpu.load(block.address, block.bytes);
+        cpu.poke32(block.addressOf("slot_pct"), c.pct);
+        LoadBase(cpu, "BasePercentage");
+        cpu.load(kFloatToInt, kFloatToIntCode);
+        constexpr std::uint32_t frame = 0x00A00000, value = 0x00A00100, entry = 0x00A00200;
+        cpu.map(frame, 0x400);
+        cpu.poke32(frame + 0x10, 0xDEAD);
+        std::uint32_t bits;
+        std::memcpy(&bits, &c.damage, 4);
+        cpu.poke32(value, bits);
+        // fld dword [value]; jmp the block: the damage on the FPU top at entry.
+        Bytes loader = {0xD9, 0x05, 0x00, 0x01, 0xA0, 0x00, 0xE9};
+        const std::uint32_t rel = block.address - (entry + 11);
+        for (int i = 0; i < 4; ++i)
+            loader.push_back(std::uint8_t(rel >> (8 * i)));
+        cpu.poke(entry, loader);
+        const auto run = cpu.run(entry, {.eax = c.critical, .ebp = frame}, {0x005B0514}, {1, 2, 3});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(cpu.peek32(frame + 0x10), c.stored);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop) << "the 12 bytes of arguments removed";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Routine F of the new damage formula: the ratio of two values scaled by a
+// third, with its divisions and its result guarded.
+TEST(TacticsBlocks, FormulaRatioGuardsItsDivisionsAndResult)
+{
+    const blocks::Block &block = Built("FormulaRatio");
+    EXPECT_EQ(block.address, 0x00911800u);
+    EXPECT_EQ(block.size(), 120u);
+    EXPECT_EQ(block.offsetOf("slot_c"), 7u);
+    EXPECT_EQ(block.offsetOf("slot_k"), 108u);
+    const Bytes bytes = Of(block);
+    EXPECT_EQ(Bytes(bytes.begin() + 7, bytes.begin() + 11), (Bytes{0x64, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(bytes.begin() + 108, bytes.begin() + 112), (Bytes{0x0A, 0xD7, 0xA3, 0x3C}));
+
+    const struct {
+        const char *name;
+        std::int32_t c;
+        float k;
+        std::int32_t a1, a2, a3;
+        std::int32_t expected;
+    } cases[] = {
+        {"equal values: r = 2", 100, 0.02f, 1000, 100, 100, 40},
+        {"a3 above a2: r = 2 + 1 + 200/300", 100, 0.02f, 1000, 100, 300, 73},
+        {"a3 below a2: r = 0.5 + 1 - 200/300", 100, 0.02f, 1000, 300, 100, 17},
+        {"a2 + C = 0 divides by 1", 0, 0.02f, 100, 0, 50, 104},
+        {"both values 0 divide by 1", 0, 0.02f, 100, 0, 0, 2},
+        {"K = 0 gives 0", 100, 0.0f, 1000, 100, 300, 0},
+        {"too large a product is bounded", 0, 1.0f, 2000000000, 0, 2000000000, 2147483520},
+        {"and too small a one", 0, 1.0f, -2000000000, 0, 2000000000, -2147483520},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.poke32(block.addressOf("slot_c"), static_cast<std::uint32_t>(c.c));
+        std::uint32_t k;
+        std::memcpy(&k, &c.k, 4);
+        cpu.poke32(block.addressOf("slot_k"), k);
+        const X86Registers before{.ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+        const auto run = cpu.call(block.address, before,
+                                  {static_cast<std::uint32_t>(c.a1), static_cast<std::uint32_t>(c.a2),
+                                   static_cast<std::uint32_t>(c.a3)});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(static_cast<std::int32_t>(run.regs.eax), c.expected);
+        EXPECT_EQ(run.argBytesRemoved, 12);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+    }
+}
+
+}  // namespace

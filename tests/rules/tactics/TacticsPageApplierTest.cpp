@@ -1,0 +1,489 @@
+// The tactics page applier through the write-recording fake: the exact
+// writes for the form's defaults and for a state with every box on, the
+// messages of bad fields and where writing stops, the counter grid's checks,
+// and the placeholders that the aura page may hook into.
+#include "tests/rules/tactics/TacticsPageFixture.h"
+
+#include "app/MainUnit.h"
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/FakeProcessSystem.h"
+#include "tests/support/WriteOrderCheck.h"
+
+#include <functional>
+
+using testsupport::ExpectedTactics;
+using testsupport::FirstDifference;
+using testsupport::TacticsState;
+
+namespace {
+
+class TacticsPageApplier : public testsupport::TacticsPage {
+protected:
+    std::uint32_t lastAddress() const { return memory->log().empty() ? 0 : memory->log().back().address; }
+    // A fresh window and fake game for the next case of a table.
+    void reset()
+    {
+        TearDown();
+        SetUp();
+        ui.messages.clear();
+    }
+};
+
+TEST_F(TacticsPageApplier, FormDefaultsWriteEveryAddressInOrder)
+{
+    form->ApplyTacticsPage();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedTactics(TacticsState()).list), "");
+}
+
+TEST_F(TacticsPageApplier, BoxOffValuesAreTheDocumentedBytes)
+{
+    form->ApplyTacticsPage();
+    const std::pair<std::uint32_t, testsupport::Bytes> slots[] = {
+        {0x008E8208, {0x6F, 0x12, 0x03, 0x3C}}, {0x008E820C, {0x00, 0x00, 0x40, 0x3F}},
+        {0x008E8210, {0xCD, 0xCC, 0xCC, 0x3E}}, {0x008E8214, {0x66, 0x66, 0x66, 0x3F}},
+        {0x008E821C, {0xCD, 0xCC, 0x8C, 0x3F}}, {0x008E8220, {0x33, 0x33, 0x93, 0x3F}},
+        {0x008E8224, {0x33, 0x33, 0xB3, 0x3F}}, {0x008E8228, {0x9A, 0x99, 0x99, 0x3F}},
+    };
+    for (const auto &[address, bytes] : slots)
+        EXPECT_EQ(memory->peek(address, 4), bytes) << std::hex << address;
+    EXPECT_EQ(memory->peek(0x008E8000, 19),
+              (testsupport::Bytes{0x46, 0x46, 0x3C, 0x46, 0x46, 0x41, 0x4B, 0x46, 0x41, 0x46, 0x41, 0x3C, 0x64, 0x64,
+                                  0x64, 0x64, 0x64, 0x41, 0x64}));
+    EXPECT_EQ(memory->peek(0x008E80D0 + 32 * 7 + 4 * 5, 4), (testsupport::Bytes{0xCD, 0xCC, 0x4C, 0x3F})) << "0.8";
+}
+
+TEST_F(TacticsPageApplier, EveryBoxOnWritesEveryAddressInOrder)
+{
+    TacticsState s;
+    checkEverything(s);
+    form->ApplyTacticsPage();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedTactics(s).list), "");
+}
+
+TEST_F(TacticsPageApplier, EdgeValuesOfSingleSettings)
+{
+    struct Case {
+        const char *name;
+        std::function<void(app::TMainForm &)> set;
+        std::function<void(TacticsState &)> expect;
+    };
+    const Case cases[] = {
+        {"abnormal box on with 战法必成功: the edit is not read",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsToEx.setChecked(true);
+             f.EdAtkHitsToEx.setText("x");
+         },
+         [](TacticsState &) {}},
+        {"aptitude threshold index 0",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsPlusLv.setChecked(true);
+             f.CbBxAtkHitsPlusLv.setItemIndex(0);
+         },
+         [](TacticsState &s) { s.aptitudeThreshold = 0; }},
+        {"aptitude list without a selection: its default",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsPlusLv.setChecked(true);
+             f.CbBxAtkHitsPlusLv.setItemIndex(-1);
+         },
+         [](TacticsState &) {}},
+        {"critical damage 0 on both",
+         [](app::TMainForm &f) {
+             f.CkBxBurstDamage.setChecked(true);
+             f.EdBurstDamage2Army.setText("0");
+             f.EdBurstDamage2Arch.setText("0");
+         },
+         [](TacticsState &s) { s.toUnits = s.toBuildings = 100; }},
+        {"decay 25 is the imul form with 75",
+         [](app::TMainForm &f) {
+             f.CkBxHardDec.setChecked(true);
+             f.EdHardDec.setText("25");
+         },
+         [](TacticsState &s) { s.decayFactor = 75; }},
+        {"capture base 100",
+         [](app::TMainForm &f) {
+             f.CkBxCaptureBase.setChecked(true);
+             f.EdCaptureBase.setText("100");
+         },
+         [](TacticsState &s) { s.capture = 0x64; }},
+        {"counter factor 5 is accepted",
+         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(4, 3, "5"); },
+         [](TacticsState &s) { s.counters[8 * 2 + 3] = 5.0f; }},
+        {"the counter box on: without its block the game keeps its own counters",
+         [](app::TMainForm &f) { f.CkBxArmyVsArmy.setChecked(true); },
+         [](TacticsState &) {}},
+        {"the new formula on: without its blocks the game keeps its own damage code",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.EdNormalAtk.setText("0");
+         },
+         [](TacticsState &) {}},
+        {"the attribute damage bonus on: without its block its hook stays off",
+         [](app::TMainForm &f) { f.CkBxDamagePlus.setChecked(true); },
+         [](TacticsState &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.set(*form);
+        TacticsState s;
+        c.expect(s);
+        form->ApplyTacticsPage();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedTactics(s).list), "");
+    }
+}
+
+// A bad field: its message, and the last write before the page ended.
+struct BadField {
+    const char *name;
+    std::function<void(app::TMainForm &)> set;
+    const char *message;
+    std::uint32_t lastWrite;  // 0: nothing written
+};
+
+TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
+{
+    const BadField cases[] = {
+        {"rate of tactic 5 empty",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBHits.setChecked(true);
+             f.VLEAtkBHits.setValue(6, "");
+         },
+         "请正确填写战法基本成功率【0～100】!", 0x005AF908},
+        {"rate of tactic 31 above 100",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBHits.setChecked(true);
+             f.VLEAtkBHits.setValue(32, "101");
+         },
+         "请正确填写战法基本成功率【0～100】!", 0x005AF908},
+        {"aptitude step 21",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsPlusLv.setChecked(true);
+             f.EdAtkHitsPlusLv.setText("21");
+         },
+         "请正确填写每级适性提升战法成功率【0～20】!", 0x005AF908},
+        {"abnormal bonus 101",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsToEx.setChecked(true);
+             f.RdBtnAtkHitsToExB.setChecked(true);
+             f.EdAtkHitsToEx.setText("101");
+         },
+         "请正确填写异常状态部队增加战法成功率【0～100】!", 0x005AF8E4},
+        {"higher percentage",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsPlusAttr.setChecked(true);
+             f.EdAtkHitsPlusAttrH.setText("-1");
+         },
+         "请正确填写属性较高时，属性差对对战法成功率的加成比例【0～100】!", 0x005AF8E0},
+        {"lower percentage",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsPlusAttr.setChecked(true);
+             f.EdAtkHitsPlusAttrL.setText("");
+         },
+         "请正确填写属性较低时，属性差对战法成功率的衰减比例【0～100】!", 0x005AF8E0},
+        {"lower limit",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsLL.setChecked(true);
+             f.EdAtkHitsLL.setText("abc");
+         },
+         "请正确填写战法成功率下限【0～100】!", 0x005AF8E0},
+        {"upper limit",
+         [](app::TMainForm &f) {
+             f.CkBxAtkHitsUL.setChecked(true);
+             f.EdAtkHitsUL.setText("101");
+         },
+         "请正确填写战法成功率上限【0～100】!", 0x005AF8E0},
+        {"base critical rate",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBBurst.setChecked(true);
+             f.EdAtkBBurst.setText("101");
+         },
+         "请正确填写基本暴击率【0～100】!", 0x005AE67F},
+        {"critical rate per level",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus1.setChecked(true);
+             f.EdAtkBurstPlus1.setText("11");
+         },
+         "请正确填写每级兵科适性所增加的暴击率【0～10】!", 0x005AE67F},
+        {"critical attribute threshold",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus2.setChecked(true);
+             f.EdAtkBurstPlus2Threshold.setText("251");
+         },
+         "请正确填写部队属性对暴击率加成阈值【0～250】!", 0x005AE67F},
+        {"critical attribute percentage",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus2.setChecked(true);
+             f.EdAtkBurstPlus2Mul.setText("101");
+         },
+         "请正确填写部队属性对暴击率的加成比例【0～100】!", 0x005AE67F},
+        {"relation 亲密 (QM and ZJ read, none written)",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus3.setChecked(true);
+             f.EdAtkBurstPlus3QM.setText("101");
+         },
+         "请正确填写副将亲爱主将所增加的暴击率【0～100】!", 0x005AE814},
+        {"relation 仲介",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus3.setChecked(true);
+             f.EdAtkBurstPlus3ZJ.setText("101");
+         },
+         "请正确填写主将与副将仲介所增加的暴击率【0～100】!", 0x005AE814},
+        {"relation 厌恶",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus3.setChecked(true);
+             f.EdAtkBurstPlus3YW.setText("x");
+         },
+         "请正确填写副将厌恶主将所减少的暴击率【0～100】!", 0x005AE814},
+        {"morale threshold: neither the block nor its call",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus4.setChecked(true);
+             f.EdAtkBurstPlus4Threshold.setText("121");
+         },
+         "请正确填写部队气力对暴击率加成阈值【0～120】!", 0x005AE8A1},
+        {"morale percentage",
+         [](app::TMainForm &f) {
+             f.CkBxAtkBurstPlus4.setChecked(true);
+             f.EdAtkBurstPlus4Mul.setText("101");
+         },
+         "请正确填写部队气力对暴击率的加成比例【0～100】!", 0x005AE8A1},
+        {"critical damage to units: the blocks keep 115",
+         [](app::TMainForm &f) {
+             f.CkBxBurstDamage.setChecked(true);
+             f.EdBurstDamage2Army.setText("201");
+         },
+         "请正确填写对部队暴击伤害加成【0～200】!", 0x005B0507},
+        {"critical damage to buildings",
+         [](app::TMainForm &f) {
+             f.CkBxBurstDamage.setChecked(true);
+             f.EdBurstDamage2Arch.setText("201");
+         },
+         "请正确填写对建筑暴击伤害加成【0～200】!", 0x005B0507},
+        {"formula K",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.EdGlobalDamageRatio.setText("1001");
+         },
+         "请正确填写新伤害公式的系数K【0～1000】!", 0x005B0FB3},
+        {"formula C",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.EdGlobalDamageSlope.setText("1001");
+         },
+         "请正确填写新伤害公式的常数C【0～1000】!", 0x005B0FB3},
+        {"formula P",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.EdGlobalDamageFloor.setText("101");
+         },
+         "请正确填写新伤害公式的常数P【0～100】!", 0x005B0FB3},
+        {"normal-attack power",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.EdNormalAtk.setText("251");
+         },
+         "请正确填写新伤害公式的普攻威力【0～250】!", 0x005B0FB3},
+        {"front width 0",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.VLEBattleFrontWidth.setValue(3, "0");
+         },
+         "请正确填写地形对应的战线宽度【1～25000】!", 0x005B0FB3},
+        {"front width 25001",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.VLEBattleFrontWidth.setValue(32, "25001");
+         },
+         "请正确填写地形对应的战线宽度【1～25000】!", 0x005B0FB3},
+        {"ranged attenuation",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.EdRangeDamageReduce.setText("51");
+         },
+         "请正确填写新伤害公式的远程衰减【0～50】!", 0x005B0FB3},
+        {"attribute damage threshold",
+         [](app::TMainForm &f) {
+             f.CkBxDamagePlus.setChecked(true);
+             f.EdDamagePlusThreshold.setText("251");
+         },
+         "请正确填写造成伤害加成的属性阈值【0～250】!", 0x005B0783},
+        {"attribute damage percentage",
+         [](app::TMainForm &f) {
+             f.CkBxDamagePlus.setChecked(true);
+             f.EdDamagePlusMul.setText("101");
+         },
+         "请正确填写属性造成伤害加成的比例【0～100】!", 0x005B0783},
+        {"exercised troops",
+         [](app::TMainForm &f) {
+             f.CkBxExerPlus.setChecked(true);
+             f.EdExerPlus.setText("101");
+         },
+         "请正确填写锻炼X兵伤害加成【0～100】!", 0x005B03A1},
+        {"elite troops",
+         [](app::TMainForm &f) {
+             f.CkBxElitePlus.setChecked(true);
+             f.EdElitePlus.setText("101");
+         },
+         "请正确填写精锐X兵伤害加成【0～100】!", 0x005B0A97},
+        {"ladders of ordinary units",
+         [](app::TMainForm &f) {
+             f.CkBxSLadderPlus.setChecked(true);
+             f.EdSLadderPlusNormal.setText("101");
+         },
+         "请正确填写一般部队云梯伤害加成【0～100】!", 0x005B0A7E},
+        {"ladders of siege weapons",
+         [](app::TMainForm &f) {
+             f.CkBxSLadderPlus.setChecked(true);
+             f.EdSLadderPlusWeapon.setText("101");
+         },
+         "请正确填写攻城武器云梯伤害加成【0～100】!", 0x005B0A7E},
+        {"reflected damage of tactics",
+         [](app::TMainForm &f) {
+             f.CkBxReflectDamage.setChecked(true);
+             f.EdReflectDamage2Tactis.setText("201");
+         },
+         "请正确填写战法反伤倍率【0～200】!", 0x005B05C4},
+        {"reflected damage of normal attacks",
+         [](app::TMainForm &f) {
+             f.CkBxReflectDamage.setChecked(true);
+             f.EdReflectDamage2Normal.setText("201");
+         },
+         "请正确填写普攻反伤倍率【0～200】!", 0x005B05C4},
+        {"combined attack",
+         [](app::TMainForm &f) {
+             f.CkBxCoAtk.setChecked(true);
+             f.EdCoAtk.setText("201");
+         },
+         "请正确填写齐攻伤害倍率【0～200】!", 0x005B0314},
+        {"decay",
+         [](app::TMainForm &f) {
+             f.CkBxHardDec.setChecked(true);
+             f.EdHardDec.setText("101");
+         },
+         "请正确填写超级难度玩家伤害衰减【0～100】!", 0x0058669B},
+        {"counter factor 0 (box off: the grid is read anyway)",
+         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(1, 1, "0"); }, "请正确填写兵种相克的伤害倍率【0～5】!",
+         0x008E80C4},
+        {"counter factor 5.01 after the cells before it",
+         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(2, 1, "5.01"); }, "请正确填写兵种相克的伤害倍率【0～5】!",
+         0x008E80D0},
+        {"counter factor empty",
+         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(8, 8, ""); }, "请正确填写兵种相克的伤害倍率【0～5】!",
+         0x008E80D0 + 4 * 62},
+        {"counter factor with a comma",
+         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(1, 2, "0,85"); }, "请正确填写兵种相克的伤害倍率【0～5】!",
+         0x008E80D0 + 4 * 7},
+        {"capture base -101",
+         [](app::TMainForm &f) {
+             f.CkBxCaptureBase.setChecked(true);
+             f.EdCaptureBase.setText("-101");
+         },
+         "请正确填写击破部队基本捕获概率【-100～100】!", 0x005B0305},
+        {"assist 仲介",
+         [](app::TMainForm &f) {
+             f.CkBxHelpAttack.setChecked(true);
+             f.EdHelpAttackZJ.setText("101");
+         },
+         "请正确填写仲介关系的辅助攻击率【0～100】!", 0x004B1403},
+        {"assist 亲密: 仲介 read, nothing written",
+         [](app::TMainForm &f) {
+             f.CkBxHelpAttack.setChecked(true);
+             f.EdHelpAttackQM.setText("x");
+         },
+         "请正确填写亲密关系的辅助攻击率【0～100】!", 0x004B1403},
+        {"assist 一族",
+         [](app::TMainForm &f) {
+             f.CkBxHelpAttack.setChecked(true);
+             f.EdHelpAttackYZ.setText("101");
+         },
+         "请正确填写一族关系的辅助攻击率【0～100】!", 0x004B1403},
+    };
+    for (const BadField &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.set(*form);
+        form->ApplyTacticsPage();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(lastAddress(), c.lastWrite) << std::hex << lastAddress();
+    }
+}
+
+TEST_F(TacticsPageApplier, FieldsUnderBoxesThatAreOffAreNotRead)
+{
+    for (forms::Control *control : form->controls())
+        if (auto *edit = dynamic_cast<rules::RangedEdit *>(control))
+            edit->setText("x");
+    for (int row = 1; row <= 32; ++row) {
+        form->VLEAtkBHits.setValue(row, "x");
+        form->VLEBattleFrontWidth.setValue(row, "x");
+    }
+    form->ApplyTacticsPage();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedTactics(TacticsState()).list), "");
+}
+
+// A failed check ends only the page: the apply command goes on to its end.
+TEST_F(TacticsPageApplier, FailedCheckThroughTheApplyCommandEndsOnlyThePage)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    testsupport::FakeProcessSystem processes;
+    form->Processes = &processes;
+    testsupport::FakeGameMemory &game = processes.addProcess(20, "MORAVPK.EXE");
+    game.poke32(0x0720195C, 1);
+    form->CkBxCoAtk.setChecked(true);
+    form->EdCoAtk.setText("201");
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写齐攻伤害倍率【0～200】!"});
+    EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
+    EXPECT_EQ(form->ProgBar.position(), 100);
+    EXPECT_EQ(game.peek(0x005B0314, 4), (testsupport::Bytes{0x14, 0x82, 0x8E, 0x00})) << "written before the check";
+    EXPECT_EQ(game.peek(0x0058669B, 4), (testsupport::Bytes{0, 0, 0, 0})) << "the rest of the page is not written";
+    EXPECT_EQ(game.peek(0x004B1403, 1), (testsupport::Bytes{0x00}));
+    form->Processes = nullptr;
+}
+
+TEST_F(TacticsPageApplier, AuraPlaceholdersAreReportedAsWritten)
+{
+    form->ApplyTacticsPage();
+    EXPECT_TRUE(form->TacticsAuraSlots.critRateCall);
+    EXPECT_TRUE(form->TacticsAuraSlots.critDamageUnits);
+    EXPECT_TRUE(form->TacticsAuraSlots.critDamageBuildings);
+    EXPECT_EQ(memory->peek(0x005AE8B5, 5), (testsupport::Bytes{0xE9, 0, 0, 0, 0}));
+    EXPECT_EQ(memory->peek(0x008EA195, 5), (testsupport::Bytes{0xE9, 0, 0, 0, 0}));
+    EXPECT_EQ(memory->peek(0x008EA1C1, 5), (testsupport::Bytes{0xE9, 0, 0, 0, 0}));
+
+    // A page that ends before the morale block leaves the call unwritten.
+    form->CkBxAtkBBurst.setChecked(true);
+    form->EdAtkBBurst.setText("x");
+    form->ApplyTacticsPage();
+    EXPECT_FALSE(form->TacticsAuraSlots.critRateCall);
+    EXPECT_FALSE(form->TacticsAuraSlots.critDamageUnits);
+}
+
+TEST_F(TacticsPageApplier, EveryHookFollowsItsBlock)
+{
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        reset();
+        TacticsState s;
+        if (everything)
+            checkEverything(s);
+        // The base routines the blocks call, as the apply writes them first.
+        form->InstallBasePatches();
+        form->ApplyTacticsPage();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        check.branchSites.push_back(0x005AE8BA);  // the call of the morale block
+        check.branchSites.push_back(0x005AFAD5);  // the jump of the attribute hook
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
+}
+
+}  // namespace

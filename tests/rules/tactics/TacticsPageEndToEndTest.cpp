@@ -1,0 +1,69 @@
+// The tactics page applied to the stand-in game by the apply command, with
+// some boxes on, and found in the stand-in's memory.
+#include "tests/rules/tactics/TacticsPageFixture.h"
+
+#include "blocks/rules.h"
+#include "tests/support/StandInGame.h"
+
+#include <cstring>
+
+namespace {
+
+class TacticsPageEndToEnd : public testsupport::AppFixture {};
+
+TEST_F(TacticsPageEndToEnd, SettingsReachTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+
+    form->CkBxAtkBHits.setChecked(true);
+    form->VLEAtkBHits.setValue(13, "42");  // tactic 12
+    form->CkBxAtkBurstPlus2.setChecked(true);
+    form->EdAtkBurstPlus2Threshold.setText("200");
+    form->CkBxBurstDamage.setChecked(true);
+    form->EdBurstDamage2Army.setText("50");
+    form->CkBxHardDec.setChecked(true);
+    form->EdHardDec.setText("40");
+    form->GridArmyVsArmy.setCell(2, 1, "1.5");
+    form->CkBxCaptureBase.setChecked(true);
+    form->EdCaptureBase.setText("-3");
+
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    form->Processes = nullptr;
+
+    auto memory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        testsupport::Bytes b(n);
+        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
+        return b;
+    };
+    auto blockAt = [&](const char *name) {
+        const blocks::Block *b = blocks::rules::find(name);
+        return read(b->address, b->size());
+    };
+
+    EXPECT_EQ(read(0x008E800C, 1), testsupport::Bytes{42});
+    EXPECT_EQ(blockAt("TacticsRateAptitude"), testsupport::RateAptitudeBlock(1, 5));
+    EXPECT_EQ(read(0x005AF8E0, 4), (testsupport::Bytes{0xF6, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(read(0x005AFAD3, 7), (testsupport::Bytes{0x8B, 0xC3, 0xE9, 0x36, 0xA5, 0x33, 0x00}));
+    EXPECT_EQ(read(0x005AFB28, 1), testsupport::Bytes{0xD3});
+    EXPECT_EQ(read(0x005AE814 + 9, 1), testsupport::Bytes{200});
+    EXPECT_EQ(read(0x005AE8B5, 10), (testsupport::Bytes{0xE9, 0, 0, 0, 0, 0xE8, 0x89, 0xC5, 0x33, 0x00}));
+    EXPECT_EQ(read(0x008EA191, 4), (testsupport::Bytes{150, 0, 0, 0}));
+    EXPECT_EQ(read(0x008EA1BD, 4), (testsupport::Bytes{115, 0, 0, 0}));
+    EXPECT_EQ(read(0x005B1118, 3), (testsupport::Bytes{0x6B, 0xC0, 60}));
+    float factor = 0;
+    auto f = read(0x008E80D4, 4);
+    std::memcpy(&factor, f.data(), 4);
+    EXPECT_EQ(factor, 1.5f);
+    EXPECT_EQ(read(0x005B0123, 6), (testsupport::Bytes{0x0F, 0x87, 0xE6, 0xFE, 0xFF, 0xFF}));
+    EXPECT_EQ(read(0x004B188C, 3), (testsupport::Bytes{0xC0, 0xFD, 0xEB}));
+    EXPECT_EQ(read(0x005B0E04, 1), testsupport::Bytes{0x7F});
+}
+
+}  // namespace
