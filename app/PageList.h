@@ -27,11 +27,12 @@
 #include "packages/SkillPageControls.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPage.h"
-#include "rules/castle/CastlePageControls.h"
+#include "rules/castle/CastlePage.h"
 #include "rules/general/GeneralPage.h"
 #include "rules/general/GeneralSettingsElements.h"
 #include "rules/army/ArmySettingsElements.h"
 #include "rules/tactics/TacticsSettingsElements.h"
+#include "rules/castle/CastleSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPageControls.h"
@@ -44,7 +45,6 @@ namespace app {
 // Pages whose rules are not built yet: their controls and tab sheets only.
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
-using TCastlePage = rules::ControlsOnlyPage<rules::TCastlePageControls, &rules::TCastlePageControls::TSCastle>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
@@ -59,7 +59,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements) \
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
-    VARN_PAGE(app::TCastlePage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \

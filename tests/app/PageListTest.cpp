@@ -25,8 +25,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
                                                "GeneralGroups", "ApplyArmyPage",
-                                               "ApplyTacticsPage", "ApplySkillEffects", "ApplyAutoPackages",
-                                               "FinishApplyProgress"}));
+                                               "ApplyTacticsPage", "CastleGroups", "ApplySkillEffects",
+                                               "ApplyAutoPackages", "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)

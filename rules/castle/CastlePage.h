@@ -1,0 +1,41 @@
+// The city, gate and port page: its controls and its entry into the apply.
+// The page has no applier of its own: the driver writes it in its castle
+// step (capacity limits, durability and recovery, siege, income and
+// stronghold combat, automatic resource increase); a failed check there ends
+// the whole apply. Its two damage-reduction rows are written by the
+// field-building page.
+#pragma once
+
+#include "rules/Page.h"
+#include "rules/castle/CastlePageControls.h"
+
+#include <vector>
+
+namespace rules {
+
+namespace castle {
+// The driver's castle groups, in their order. A failed check shows the
+// field's message and throws common::ValidationFailed to the driver.
+void ApplyGroups(TCastlePageControls &page, const ApplyContext &context);
+void ApplyCapacityLimits(TCastlePageControls &page, const ApplyContext &context);
+void ApplyDurability(TCastlePageControls &page, const ApplyContext &context);
+void ApplySiegeAndCombat(TCastlePageControls &page, const ApplyContext &context);
+void ApplyResourceIncrease(TCastlePageControls &page, const ApplyContext &context);
+}  // namespace castle
+
+class TCastlePage : public TCastlePageControls, public Page {
+public:
+    explicit TCastlePage(forms::Form *f) : TCastlePageControls(f), Page(f) {}
+
+    // The tab sheets of the page, in tab order.
+    std::vector<forms::TabSheet *> sheets() { return {&TSCastle}; }
+    // The steps of the apply that the page fills.
+    static std::vector<ApplyEntry<TCastlePage>> applyEntries()
+    {
+        return {{"CastleGroups", &TCastlePage::ApplyCastleGroups}};
+    }
+
+    void ApplyCastleGroups() { castle::ApplyGroups(*this, host().applyContext()); }
+};
+
+}  // namespace rules

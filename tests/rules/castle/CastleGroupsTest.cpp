@@ -1,0 +1,275 @@
+// The driver's castle groups: exact writes for the form's defaults and with
+// every box on, the numbers of the durability and combat rules, every
+// message and where writing stops, and the order of hooks over a whole apply.
+#include "tests/rules/castle/CastlePageFixture.h"
+
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/WriteOrderCheck.h"
+
+#include <algorithm>
+#include <cstring>
+
+using testsupport::CastleState;
+using testsupport::ExpectedCastle;
+using testsupport::FirstDifference;
+
+namespace {
+
+class CastleGroups : public testsupport::CastlePage {
+protected:
+    // Applies the groups alone to a fresh fake game.
+    void applyGroups()
+    {
+        attachFake();
+        ui.messages.clear();
+        form->ApplyCastleGroups();
+    }
+    std::uint32_t u32(std::uint32_t address) { return memory->peek32(address); }
+    float f32(std::uint32_t address)
+    {
+        const std::uint32_t bits = memory->peek32(address);
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    }
+};
+
+TEST_F(CastleGroups, FormDefaultsWriteEveryAddressInOrder)
+{
+    applyGroups();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedCastle({}).list), "");
+}
+
+TEST_F(CastleGroups, EveryBoxOnWritesEveryAddressInOrder)
+{
+    checkCastleEverything();
+    applyGroups();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedCastle(everythingState()).list), "");
+}
+
+TEST_F(CastleGroups, SoldierLimitFollowsTheRadioChoice)
+{
+    // The scenario's limits: a bad fixed limit is not read.
+    form->RdBtnSAL.setChecked(true);
+    form->EdNCArmyLimit.setText("x");
+    applyGroups();
+    EXPECT_TRUE(ui.messages.empty());
+    CastleState scenario;
+    scenario.soldier.reset();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedCastle(scenario).list), "");
+
+    // Neither button down: nothing of the soldier limit is written.
+    form->RdBtnSAL.setChecked(false);
+    applyGroups();
+    EXPECT_EQ(memory->log().front().address, 0x004C13FCu);
+
+    // Equal limits pass with a difference of 0.
+    form->RdBtnCAL.setChecked(true);
+    form->EdNCArmyLimit.setText("100000");
+    form->EdBCArmyLimit.setText("100000");
+    applyGroups();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(u32(0x0047B341), 0u);
+    EXPECT_EQ(u32(0x0047BCCD), 100000u);
+}
+
+TEST_F(CastleGroups, DurabilityAndCombatNumbers)
+{
+    const struct {
+        const char *plus;  // EdRecoverPlus with its box on; nullptr: box off
+        const char *max;   // EdRecoverMax with its box on
+        std::uint32_t reciprocal, upper;
+    } recovery[] = {
+        {"100", "450", 1073741824u, 450}, {"500", "5000", 214748364u, 25000},
+        {"110", "0", 976128909u, 0},                                           // f is the float 1.10000002, not 1.1
+        {"250", "450", 429496729u, 1125}, {nullptr, "450", 858993459u, 1125},  // the bound takes 2.5 with the box off
+    };
+    for (const auto &r : recovery) {
+        SCOPED_TRACE(r.plus ? r.plus : "off");
+        form->CkBxRecoverPlus.setChecked(r.plus != nullptr);
+        if (r.plus)
+            form->EdRecoverPlus.setText(r.plus);
+        form->CkBxRecoverMax.setChecked(true);
+        form->EdRecoverMax.setText(r.max);
+        applyGroups();
+        EXPECT_EQ(u32(0x00599997), r.reciprocal);
+        EXPECT_EQ(u32(0x0059995A), r.upper);
+        EXPECT_EQ(u32(0x0059998F), r.upper);
+        EXPECT_EQ(u32(0x0059994C), 150u) << "the lower bound off is not multiplied";
+    }
+
+    const struct {
+        const char *attack, *reduction;
+        float attackValue, factor;
+    } combat[] = {{"0", "100", 0.0f, 0.0f}, {"500", "0", 5.0f, 1.0f}, {"33", "33", 0.33f, 0.67f}};
+    form->CkBxDefAtkMul.setChecked(true);
+    form->CkBxDefenceToGJMul.setChecked(true);
+    for (const auto &c : combat) {
+        form->EdDefAtkMul.setText(c.attack);
+        form->EdDefenceToGJMul.setText(c.reduction);
+        applyGroups();
+        EXPECT_EQ(f32(0x008A85E8), c.attackValue) << c.attack;
+        EXPECT_EQ(f32(0x008A85F0), c.factor) << c.reduction;
+    }
+
+    form->CkBxGGEqLimit.setChecked(true);
+    form->EdGGEqLimitBase.setText("0");
+    form->CkBxCityWpLimit.setChecked(true);
+    form->EdCityWpLimit.setText("250");
+    applyGroups();
+    EXPECT_EQ(memory->peek(0x0048D904, 4), (testsupport::Bytes{0x9C, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(memory->peek(0x00607857, 1), testsupport::Bytes{0xFA});
+    EXPECT_EQ(u32(0x0060784F), 100000u) << "the sixth site takes the equipment limit, not its own 200000";
+}
+
+// The expectations above rest on these blocks being absent from the build:
+// the stronghold's place at the siege-income cave's four entries and the
+// calling forms of the game's quantity routines that the resource cave calls
+// are not known, so their hooks keep the game's bytes.
+TEST_F(CastleGroups, BlocksWithUnknownInputsAreNotBuilt)
+{
+    EXPECT_EQ(blocks::rules::find("CastleSiegeIncome"), nullptr);
+    EXPECT_EQ(blocks::rules::find("CastleResourceIncrease"), nullptr);
+    form->CkBxNoneIncome.setChecked(true);
+    form->CkBxAutoResINC.setChecked(true);
+    applyGroups();
+    EXPECT_EQ(memory->peek(0x00590527, 5), (testsupport::Bytes{0xE8, 0xB4, 0xE5, 0xF3, 0xFF}));
+    EXPECT_EQ(memory->peek(0x0059A06B, 5), (testsupport::Bytes{0xE8, 0x60, 0x0F, 0x03, 0x00}));
+    EXPECT_EQ(memory->peek(0x008EAA30, 4), (testsupport::Bytes{0, 0, 0, 0}));
+}
+
+TEST_F(CastleGroups, BadFieldEndsTheWholeApplyWithProgressAtFour)
+{
+    useFakeProcesses();
+    bool laterStepRan = false;
+    auto &order = form->ApplyOrder;
+    auto castle =
+        std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "CastleGroups"; });
+    ASSERT_NE(castle, order.end());
+    order.insert(castle + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
+    const std::uint32_t previousStep = 0;  // nothing of the group written
+
+    const struct {
+        const char *box;  // nullptr: no check box (the soldier limits)
+        const char *field;
+        const char *text;
+        const char *message;
+        std::uint32_t lastWrite;  // 0: the last write is not the group's
+    } cases[] = {
+        {nullptr, "EdBCArmyLimit", "1000001", "请正确填写大城市兵力上限【0～1000000】!", previousStep},
+        {nullptr, "EdNCArmyLimit", "", "请正确填写普通城市兵力上限【0～1000000】!", previousStep},
+        {nullptr, "EdNCArmyLimit", "150001", "普通城市兵力上限不能大于大城市兵力上限!", previousStep},
+        {"CkBxCityMLimit", "EdCityMLimit", "1000001", "请正确填写城市金钱上限【0～1000000】!", 0x0047BCCD},
+        {"CkBxCityRLimit", "EdCityRLimit", "10000001", "请正确填写城市兵粮上限【0～10000000】!", 0x005CAB64},
+        {"CkBxCityEqLimit", "EdCityEqLimit", "-1", "请正确填写城市兵装上限【0～1000000】!", 0x00607B64},
+        {"CkBxCityWpLimit", "EdCityWpLimit", "251", "请正确填写城市攻具和舰船上限【0～250】!", 0x00607B67},
+        {"CkBxGGALimit", "EdGGALimitBase", "500001", "请正确填写港关兵力上限基础值【0～500000】!", 0x00607B70},
+        {"CkBxGGALimit", "EdGGALimitExpand", "x", "请正确填写港关兵力上限扩展值【0～500000】!", 0x00607B70},
+        {"CkBxGGMLimit", "EdGGMLimitBase", "500001", "请正确填写港关金钱上限基础值【0～500000】!", 0x0048D80C},
+        {"CkBxGGMLimit", "EdGGMLimitExpand", "500001", "请正确填写港关金钱上限扩展值【0～500000】!", 0x0048D80C},
+        {"CkBxGGRLimit", "EdGGRLimitBase", "5000001", "请正确填写港关兵粮上限基础值【0～5000000】!", 0x0048D84C},
+        {"CkBxGGRLimit", "EdGGRLimitExpand", "5000001", "请正确填写港关兵粮上限扩展值【0～5000000】!", 0x0048D84C},
+        {"CkBxGGEqLimit", "EdGGEqLimitBase", "250001", "请正确填写港关兵装上限基础值【0～250000】!", 0x0048DA4F},
+        {"CkBxGGEqLimit", "EdGGEqLimitExpand", "250001", "请正确填写港关兵装上限扩展值【0～250000】!", 0x0048DA4F},
+        {"CkBxStrengthen1", "EdStrengthen1", "5001", "请正确填写石造建筑增加耐久值【0～5000】!", 0x0047A813},
+        {"CkBxStrengthen2", "EdStrengthen2", "5001", "请正确填写强化城墙增加耐久值【0～5000】!", 0x0047A813},
+        {"CkBxRecoverMul", "EdRecoverMul", "51", "请正确填写据点耐久恢复参数【0～50】!", 0x00641D22},
+        {"CkBxRecoverPlus", "EdRecoverPlus", "99", "请正确填写培训工兵恢复倍率【100～500】!", 0x00599971},
+        {"CkBxRecoverPlus", "EdRecoverPlus", "501", "请正确填写培训工兵恢复倍率【100～500】!", 0x00599971},
+        {"CkBxRecoverMax", "EdRecoverMax", "5001", "请正确填写据点耐久恢复上限【0～5000】!", 0x00599993},
+        {"CkBxRecoverMin", "EdRecoverMin", "5001", "请正确填写据点耐久恢复下限【0～5000】!", 0x00599993},
+        {"CkBxDefAtkMul", "EdDefAtkMul", "501", "请正确填写据点攻击伤害倍率【0～500】!", 0x00599771},
+        {"CkBxDefEnhenceMul", "EdDefEnhenceMul", "501", "请正确填写强化防卫造成的攻击伤害倍率【0～500】!", 0x005B0FB9},
+        {"CkBxDefenceToGJMul", "EdDefenceToGJMul", "101", "请正确填写据点对攻具的伤害衰减【0～100】!", 0x005B1140},
+        {"CkBxDestoryCity", "EdDestoryCityMul", "101", "请正确填写破城保留资源魅力比例【0～100】!", 0x00585749},
+        {"CkBxDestoryCity", "EdDestoryCityMin", "101", "请正确填写破城保留资源最小比例【0～100】!", 0x00585749},
+        {"CkBxAutoResINC", "EdSINC", "10001", "请正确填写每回合增加士兵数量【0～10000】!", 0x004B178E},
+        {"CkBxAutoResINC", "EdMINC", "10001", "请正确填写每回合增加钱数量【0～10000】!", 0x004B178E},
+        {"CkBxAutoResINC", "EdRINC", "10001", "请正确填写每回合增加粮数量【0～10000】!", 0x004B178E},
+        {"CkBxAutoResINC", "EdEINC", "10001", "请正确填写每回合增加兵装数量【0～10000】!", 0x004B178E},
+        {"CkBxAutoResINC", "EdHINC", "10001", "请正确填写每回合增加军马数量【0～10000】!", 0x004B178E},
+        {"CkBxAutoResINC", "EdResINCCity", "101", "请正确填写城市资源增加比例【0～100】!", 0x004B178E},
+        {"CkBxAutoResINC", "EdResINCPass", "101", "请正确填写关隘资源增加比例【0～100】!", 0x004B178E},
+        {"CkBxAutoResINC", "EdResINCPort", "101", "请正确填写港口资源增加比例【0～100】!", 0x004B178E},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
+        forms::CheckBox *box = c.box ? form->find<forms::CheckBox>(c.box) : nullptr;
+        auto *edit = form->find<forms::Edit>(c.field);
+        ASSERT_TRUE(edit);
+        const std::string previous = edit->text();
+        edit->setText(c.text);
+        if (box)
+            box->setChecked(true);
+        memory->clearLog();
+        ui.messages.clear();
+        laterStepRan = false;
+
+        form->BtnApplyClick();
+
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(form->ProgBar.visible());
+        EXPECT_EQ(form->ProgBar.position(), 4);
+        EXPECT_FALSE(laterStepRan);
+        ASSERT_FALSE(memory->log().empty());
+        if (c.lastWrite)
+            EXPECT_EQ(memory->log().back().address, c.lastWrite);
+        else
+            for (const auto &w : memory->log())
+                EXPECT_TRUE(w.address != 0x0047B345 && w.address != 0x004C13FC) << "nothing of the group written";
+        if (box)
+            box->setChecked(false);
+        edit->setText(previous);
+    }
+}
+
+TEST_F(CastleGroups, BadFieldUnderABoxThatIsOffIsNotRead)
+{
+    for (forms::CheckBox *box : castleBoxes())
+        box->setChecked(false);
+    for (forms::Control *c : form->controls())
+        if (auto *e = dynamic_cast<rules::RangedEdit *>(c);
+            e && e->name() != "EdNCArmyLimit" && e->name() != "EdBCArmyLimit")
+            e->setText("x");
+    applyGroups();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedCastle({}).list), "");
+}
+
+TEST_F(CastleGroups, UnreadableDurabilityDisplayFileEndsTheApply)
+{
+    useFakeProcesses();
+    std::filesystem::remove(dir / "ui-data" / "WidthOfCityHealth-Enable.vui");
+    form->BtnApplyClick();
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_TRUE(form->ProgBar.visible());
+    EXPECT_EQ(form->ProgBar.position(), 4);
+    EXPECT_EQ(memory->log().back().address, 0x0047A825u) << "the ceiling is the last write";
+}
+
+TEST_F(CastleGroups, EveryHookOfTheApplyFollowsItsBlock)
+{
+    useFakeProcesses();
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything) {
+            checkEverything();
+            checkCastleEverything();
+        }
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_FALSE(form->ProgBar.visible());
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
+}
+
+}  // namespace
