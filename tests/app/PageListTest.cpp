@@ -37,6 +37,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
+                         "ApplySkillEffects",
+                         "ApplyAutoPackages",
                          "FinishApplyProgress",
                      }));
 }
