@@ -1,6 +1,4 @@
-// The population page: two columns of group boxes, no floating panels. (The
-// page's public-order box is laid out with its controls by the politics
-// groups.)
+// The population page: two columns of group boxes, no floating panels.
 #include "gui/pages/PageLayout.h"
 #include "gui/pages/Pages.h"
 
@@ -88,6 +86,12 @@ void buildNationalPage(const PageTabs &tabs, app::TMainForm &f)
                                    label(QStringLiteral("%,农村")), shortEdit(f.EdVillageLocustDecMin),
                                    label(QStringLiteral("-")), percent(f.EdVillageLocustDecMax)});
     columns.right(losses.box());
+
+    auto order = Group(QStringLiteral(" 治安规则 "));
+    order.line(row({ck(f.CkBxPatrolEffi), percent(f.EdPatrolEffi), ck(f.CkBxPeaceDownLimit),
+                    shortEdit(f.EdPeaceDownLimit)}))
+        .line(row({ck(f.CkBxPeaceDownProb), percent(f.EdPeaceDownProb)}));
+    columns.right(order.box());
     columns.finish();
 }
 

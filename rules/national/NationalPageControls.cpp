@@ -86,7 +86,13 @@ TNationalPageControls::TNationalPageControls(forms::Form *f)
       EdCitizenLocustDecMin(f, "EdCitizenLocustDecMin", 0, {0, 20, "请正确填写蝗灾人口损耗比例【0-20】!"}),
       EdCitizenLocustDecMax(f, "EdCitizenLocustDecMax", 2, {0, 20, "请正确填写蝗灾人口损耗比例【0-20】!"}),
       EdVillageLocustDecMin(f, "EdVillageLocustDecMin", 0, {0, 20, "请正确填写蝗灾人口损耗比例【0-20】!"}),
-      EdVillageLocustDecMax(f, "EdVillageLocustDecMax", 4, {0, 20, "请正确填写蝗灾人口损耗比例【0-20】!"})
+      EdVillageLocustDecMax(f, "EdVillageLocustDecMax", 4, {0, 20, "请正确填写蝗灾人口损耗比例【0-20】!"}),
+      CkBxPatrolEffi(f, "CkBxPatrolEffi", "巡查效果倍率"),
+      EdPatrolEffi(f, "EdPatrolEffi", 100, {0, 500, "请正确填写巡查速度倍率【0～500】!"}),
+      CkBxPeaceDownLimit(f, "CkBxPeaceDownLimit", "换季治安下降上限"),
+      EdPeaceDownLimit(f, "EdPeaceDownLimit", 5, {0, 100, "请正确填写治安下降上限【0～100】!"}),
+      CkBxPeaceDownProb(f, "CkBxPeaceDownProb", "有整备政令则治安下降概率为"),
+      EdPeaceDownProb(f, "EdPeaceDownProb", 50, {0, 100, "请正确填写整备政令的治安下降概率【0～100】!"})
 {
     EdPopuAText.setMaxLength(4);
     EdPopuAText.setHint("最长4个汉字");
@@ -107,7 +113,7 @@ TNationalPageControls::TNationalPageControls(forms::Form *f)
           &EdCitizenHarvestRatio, &EdVillageHarvestRatio, &EdPopuIncTechRatio, &EdCitizenIncSafety,
           &EdVillageIncSafety, &EdPopuConvertSafety, &EdPopuConvertRatio, &EdPopuMigrateScale,
           &EdPopuMigrateRatio, &EdCitizenTPRatio, &EdVillageTPRatio, &EdPopuRecruitDecPLY, &EdPopuRecruitDecCOM,
-          &EdPopuConqDecMul, &EdPopuConqDecMin})
+          &EdPopuConqDecMul, &EdPopuConqDecMin, &EdPatrolEffi, &EdPeaceDownLimit, &EdPeaceDownProb})
         edit->setMaxLength(3);
     for (RangedEdit *edit : {&EdPopuPlunDec, &EdPopuBesgDec, &EdCitizenPlagueDecMin, &EdCitizenPlagueDecMax,
                              &EdVillagePlagueDecMin, &EdVillagePlagueDecMax, &EdCitizenLocustDecMin,

@@ -10,9 +10,9 @@
 //   " 人口技巧"       technique points from the population
 //   " 人口损耗"       recruitment and conquest losses, plunder, siege and
 //                     disaster losses
+//   " 治安规则 "      public order (written by the driver's politics step)
 // Every check box is unchecked in the form. The numeric fields hold their
-// ranges and form defaults (rules/FieldRange.h) and take digits only. The
-// page's public-order box belongs to the driver's politics groups.
+// ranges and form defaults (rules/FieldRange.h) and take digits only.
 #pragma once
 
 #include "forms/Controls.h"
@@ -109,6 +109,14 @@ struct TNationalPageControls {
     RangedEdit EdCitizenLocustDecMax;
     RangedEdit EdVillageLocustDecMin;
     RangedEdit EdVillageLocustDecMax;
+
+    // " 治安规则 " (written by the driver's politics step)
+    forms::CheckBox CkBxPatrolEffi;
+    RangedEdit EdPatrolEffi;
+    forms::CheckBox CkBxPeaceDownLimit;
+    RangedEdit EdPeaceDownLimit;
+    forms::CheckBox CkBxPeaceDownProb;
+    RangedEdit EdPeaceDownProb;
 };
 
 }  // namespace rules

@@ -54,6 +54,9 @@ settings::ElementList NationalSettingsElements()
                 text("VillageMax", "EdVillagePlagueDecMax")));
     add(element("PopuTPRatio", flag("CkBxPopuTPRatio"), text("citizen", "EdCitizenTPRatio"),
                 text("village", "EdVillageTPRatio")));
+    add(element("PeaceDownLimit", flag("CkBxPeaceDownLimit"), text(ElementText, "EdPeaceDownLimit")));
+    add(element("PatrolEffi", flag("CkBxPatrolEffi"), text(ElementText, "EdPatrolEffi")));
+    add(element("PeaceDownProb", flag("CkBxPeaceDownProb"), text(ElementText, "EdPeaceDownProb")));
     return list;
 }
 

@@ -1,6 +1,5 @@
 // The population page's elements of the settings file: the run from
-// PopulationOverall to PopuTPRatio. (The public-order elements that follow
-// them belong to the page's public-order box.)
+// PopulationOverall to PeaceDownProb (the last three: the public-order box).
 #pragma once
 
 #include "settings/Elements.h"

@@ -32,10 +32,14 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "ApplyArmyPage",
                          "ApplyTacticsPage",
                          "CastleGroups",
+                         "PoliticsAndNationalGroups",
+                         "ApplyPoliticPage",
                          "ApplyPopulationPage",
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
+                         "ApplySkillEffects",
+                         "ApplyAutoPackages",
                          "FinishApplyProgress",
                      }));
 }

@@ -54,7 +54,7 @@ TEST_F(NationalPageWindow, ShowsEveryControlInsideTheWindow)
         const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
         EXPECT_TRUE(window->rect().contains(inWindow)) << name;
     }
-    EXPECT_EQ(shown, 24 + 50 + 1) << "check boxes, edits and the combo box of the page: "
+    EXPECT_EQ(shown, 27 + 53 + 1) << "check boxes, edits and the combo box of the page: "
                                   << testing::PrintToString(names);
     EXPECT_LE(window->width(), 850);
     EXPECT_LE(window->height(), 600);

@@ -19,7 +19,7 @@ protected:
                 inRun = true;
             if (inRun && line.rfind("  <", 0) == 0)
                 lines.push_back(line.substr(2));
-            if (line.rfind("  <PopuTPRatio", 0) == 0)
+            if (line.rfind("  <PeaceDownProb", 0) == 0)
                 break;
         }
         return lines;
@@ -58,6 +58,9 @@ TEST_F(PopulationSettings, FormDefaultsAsWritten)
         R"(<PopuLocustDec enable="false" CitizenMin="0" CitizenMax="2" VillageMin="0" VillageMax="4" />)",
         R"(<PopuPlagueDec enable="false" CitizenMin="2" CitizenMax="4" VillageMin="4" VillageMax="8" />)",
         R"(<PopuTPRatio enable="false" citizen="5" village="2" />)",
+        R"(<PeaceDownLimit enable="false">5</PeaceDownLimit>)",
+        R"(<PatrolEffi enable="false">100</PatrolEffi>)",
+        R"(<PeaceDownProb enable="false">50</PeaceDownProb>)",
     };
     EXPECT_EQ(populationLines(), expected);
 }
