@@ -22,6 +22,9 @@ namespace tactics {
 // The page applier (the page's own failed checks end only this page). Gives
 // the placeholders it wrote.
 TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &page, const ApplyContext &context);
+// The unit-type special effects of the sheets TS1 to TS5 (their own applier:
+// a failed check ends only it).
+void ApplySpecialEffects(TTacticsPageControls &page, const ApplyContext &context);
 }  // namespace tactics
 
 class TTacticsPage : public TTacticsPageControls, public Page {
@@ -33,10 +36,12 @@ public:
     // The steps of the apply that the page fills.
     static std::vector<ApplyEntry<TTacticsPage>> applyEntries()
     {
-        return {{"ApplyTacticsPage", &TTacticsPage::ApplyTacticsPage}};
+        return {{"ApplyTacticsPage", &TTacticsPage::ApplyTacticsPage},
+                {"ApplySpecialEffectPage", &TTacticsPage::ApplySpecialEffectPage}};
     }
 
     void ApplyTacticsPage() { TacticsAuraSlots = tactics::ApplyPage(*this, host().applyContext()); }
+    void ApplySpecialEffectPage() { tactics::ApplySpecialEffects(*this, host().applyContext()); }
 
     TacticsAuraPlaceholders TacticsAuraSlots;
 };
