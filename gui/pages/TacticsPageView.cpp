@@ -108,6 +108,17 @@ QGroupBox *specialEffectSheet(app::TMainForm &f, forms::TabSheet &sheet)
                     label(QStringLiteral("高战死")), fixed(f.EdSpecialKillHDM, kEdit), pct()})
             .add(f.CkBxHorseReaction, {tech(), fixed(f.CbBxHorseReactionTech, 72)})
             .box();
+    if (&sheet == &f.TS6) {
+        auto *adv = static_cast<QLabel *>(bound(f.LblNavyFreeAdv));
+        adv->setWordWrap(true);
+        return Lines(QString())
+            .add(f.CkBxNavyFree)
+            .under({bound(f.CkBxNavyFreeAdv), adv})
+            .under({bound(f.CkBxNoBoatInSea)})
+            .under({bound(f.CkBxNoShipInStream)})
+            .add(f.CkBxSpecAreaAllowed)
+            .box();
+    }
     if (&sheet == &f.TS5)
         return Lines(QString())
             .add(f.CkBxJLvsJD, {fixed(f.EdJLvsJD, kEdit), pctSpace()})

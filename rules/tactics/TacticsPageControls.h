@@ -208,6 +208,16 @@ struct TTacticsPageControls {
     RangedEdit EdTSvsJD;
     forms::CheckBox CkBxSameSpread;
 
+    // TS6 "水军": the navy rules, applied by their own group. The three boxes
+    // after CkBxNavyFree are enabled only while it is on (CkBxNavyFreeClick);
+    // CkBxNavyFreeAdv has no caption of its own, LblNavyFreeAdv is its label.
+    forms::CheckBox CkBxNavyFree;
+    forms::CheckBox CkBxNavyFreeAdv;
+    forms::Label LblNavyFreeAdv;
+    forms::CheckBox CkBxNoBoatInSea;
+    forms::CheckBox CkBxNoShipInStream;
+    forms::CheckBox CkBxSpecAreaAllowed;
+
     // Floating table panels (hidden in the form); a panel's caption is the
     // caption of its title bar.
     forms::Panel PnlAtkBHits;

@@ -25,7 +25,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
                                                "GeneralGroups", "ApplyArmyPage",
-                                               "ApplyTacticsPage", "ApplySpecialEffectPage", "CastleGroups", "FinishApplyProgress"}));
+                                               "ApplyTacticsPage", "NavyGroup", "ApplySpecialEffectPage", "CastleGroups", "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)

@@ -70,7 +70,7 @@ TEST_F(TacticsPageWindow, ShowsThePageItsSheetsAndOpensAndClosesAPanel)
         {"EdQBvsJD", "CbBxHorseChargeTech", "EdHorseCharge", "CkBxSpecialPKWithoutCond", "EdSpecialKillHDM",
          "CbBxHorseReactionTech"},
         {"EdJLvsJD", "EdTSvsJD", "CkBxSameSpread"},
-        {},
+        {"CkBxNavyFree", "CkBxNavyFreeAdv", "LblNavyFreeAdv", "CkBxNoShipInStream", "CkBxSpecAreaAllowed"},
     };
     for (int i = 0; i < sheets->count(); ++i) {
         sheets->setCurrentIndex(i);
