@@ -9,10 +9,11 @@
 // address is re-stated at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
-// The blocks of the spear steps 3-5, of the cavalry steps 13 and 14 and of
+// The blocks of the spear steps 3-5, of the charge bonus (step 14) and of
 // the act-again steps 18-21 are not part of this build yet: the hooks into
 // them keep the game's own bytes (an act-again hook is not written at all),
 // their values are still checked, and nothing is written into their slots.
+#include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
 
@@ -77,6 +78,11 @@ constexpr GameAddress kForestBranch = 0x005A4BFD;
 const Bytes kForestAll = {0xEB, 0x00};
 const Bytes kForestGame = {0x75, 0x3E};
 
+// Step 13: the game's store of the durability damage, then the jump into the
+// cavalry block (over the game's "mov ecx, [esp+18h] / push ecx").
+constexpr GameAddress kCavalryHook = 0x005B0583;
+const Bytes kCavalryHookBytes = {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00};
+
 // Step 14: the game's own bytes at the charge hook; the factor per cell.
 constexpr GameAddress kChargeHook = 0x005B0226;
 const Bytes kChargeHookGame = {0x83, 0xC4, 0x04, 0x85, 0xC0};
@@ -116,6 +122,7 @@ std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
 void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
+    auto usable = [&context](std::string_view name) { return context.usable(blocks::rules::find(name)); };
     auto byteOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
         return static_cast<std::uint32_t>(context.valueOr(box, edit));
     };
@@ -174,9 +181,20 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         writer.switchPatch(kForestBranch, c.CkBxForestNoAtk.checked() && c.RdBtnForestNoAtkAll.checked(), kForestAll,
                            kForestGame);
 
-        // 13. Cavalry against bases and facilities: checked only.
-        byteOr(c.CkBxQBvsJD, c.EdQBvsJD);
-        byteOr(c.CkBxQBvsSS, c.EdQBvsSS);
+        // 13. Cavalry against bases and facilities: the block (with 100 %
+        // for both), the hook into it, then the two percentages into the
+        // block once they passed their checks.
+        {
+            const blocks::Block *cavalry = usable("CavalryVsBases");
+            const bool written = game::WriteBlock(writer, cavalry);
+            game::WriteFixedHook(writer, cavalry, kCavalryHook, kCavalryHookBytes);
+            const std::uint32_t troops = byteOr(c.CkBxQBvsJD, c.EdQBvsJD);
+            const std::uint32_t durability = byteOr(c.CkBxQBvsSS, c.EdQBvsSS);
+            if (written) {
+                writer.caveParam(cavalry->addressOf("slot_troops"), troops, 1);
+                writer.caveParam(cavalry->addressOf("slot_durability"), durability, 1);
+            }
+        }
 
         // 14. Charge bonus: the factor per cell; the hook keeps the game's bytes.
         const int charge = context.valueOr(c.CkBxHorseCharge, c.EdHorseCharge);

@@ -5,6 +5,7 @@
 #include "tests/rules/tactics/TacticsPageFixture.h"
 
 #include "app/MainUnit.h"
+#include "blocks/rules.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <functional>
@@ -23,6 +24,7 @@ struct SpecialState {
     std::array<std::uint8_t, 3> sniping{0, 1, 2};
     std::uint8_t snipingCritical = 1;
     bool forestAll = false;
+    std::uint8_t cavalryTroops = 100, cavalryDurability = 100;
     float charge = 0.05f;
     std::int32_t duelBase = 0;
     bool duelAlways = false;
@@ -31,6 +33,12 @@ struct SpecialState {
     float wellTower = 1.8f, catapult = 1.2f;
     bool sameSpread = false;
 };
+
+Bytes CavalryBlock()
+{
+    const blocks::Block *b = blocks::rules::find("CavalryVsBases");
+    return Bytes(b->bytes.begin(), b->bytes.end());
+}
 
 // The writes of steps 1 to `lastStep` (a step's writes all come after its
 // checks, but for the fixed patches at the head of steps 1, 9 and 16).
@@ -73,6 +81,12 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
     step(10, [&] { w.bytes(0x008E82A4, Bytes(s.sniping.begin(), s.sniping.end())); });
     step(11, [&] { w.bytes(0x00597536, {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, s.snipingCritical, 0x03, 0xC3, 0x8B}); });
     step(12, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
+    step(13, [&] {
+        w.bytes(0x008EA820, CavalryBlock());
+        w.bytes(0x005B0583, {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00});
+        w.u8(0x008EA82D, s.cavalryTroops);
+        w.u8(0x008EA83A, s.cavalryDurability);
+    });
     step(14, [&] {
         w.bytes(0x005B0226, {0x83, 0xC4, 0x04, 0x85, 0xC0});
         w.f32(0x008E81D0, s.charge);
@@ -168,6 +182,10 @@ TEST_F(SpecialEffectApplier, EveryBoxOnWritesTheValuesInOrder)
     s.snipingCritical = 7;
     f.RdBtnForestNoAtkAll.setChecked(true);
     s.forestAll = true;
+    f.EdQBvsJD.setText("0");
+    f.EdQBvsSS.setText("55");
+    s.cavalryTroops = 0;
+    s.cavalryDurability = 55;
     f.EdHorseCharge.setText("20");
     s.charge = 0.2f;
     f.EdSpecialPKBase.setText("100");
@@ -269,6 +287,7 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         int lastStep;  // steps written whole before the failure
         Bytes extra;   // fixed patches of the failing step written before it
         std::uint32_t extraAt = 0;
+        Bytes hook = {};  // ... and the hook after them (at 0x005B0583)
     };
     const Bytes killPatch = {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
                              0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00};
@@ -280,6 +299,7 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         };
     };
     using F = app::TMainForm;
+    const Bytes cavalryHook = {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00};
     const BadField cases[] = {
         {"spiral base", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBase, "101"),
          "请正确填写枪兵螺旋基本眩晕概率【0～100】!", 1},
@@ -311,12 +331,12 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
          "请正确填写乱射战法狙伤基本概率【0～100】!", 9},
         {"sniping critical", on(&F::CkBxSpecialInjBurst, &F::EdSpecialInjBurst, "101"),
          "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 10},
-        {"cavalry against bases", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
-         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 12},
+        {"cavalry against bases: the block at 100 % and its hook stay", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
+         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820, cavalryHook},
         {"cavalry against facilities", on(&F::CkBxQBvsSS, &F::EdQBvsSS, "101"),
-         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 12},
+         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820, cavalryHook},
         {"charge 21", on(&F::CkBxHorseCharge, &F::EdHorseCharge, "21"),
-         "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 12},
+         "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 13},
         {"duel base: no block with another chance", on(&F::CkBxSpecialPKBase, &F::EdSpecialPKBase, "101"),
          "请正确填写骑兵战法基本强挑概率【0～100】!", 14},
         {"kill 突击", on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"),
@@ -341,6 +361,8 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         Writes w = ExpectedSpecial(SpecialState(), c.lastStep);
         if (!c.extra.empty())
             w.bytes(c.extraAt, c.extra);
+        if (!c.hook.empty())
+            w.bytes(0x005B0583, c.hook);
         EXPECT_EQ(FirstDifference(memory->log(), w.list), "");
     }
 }
