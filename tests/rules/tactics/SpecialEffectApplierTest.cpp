@@ -5,7 +5,9 @@
 #include "tests/rules/tactics/TacticsPageFixture.h"
 
 #include "app/MainUnit.h"
+#include "blocks/app.h"
 #include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <functional>
@@ -364,6 +366,38 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         if (!c.hook.empty())
             w.bytes(0x005B0583, c.hook);
         EXPECT_EQ(FirstDifference(memory->log(), w.list), "");
+    }
+}
+
+TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
+{
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        reset();
+        auto &f = *form;
+        for (forms::CheckBox *box :
+             {&f.CkBxQLevel2Chaos, &f.CkBxQLevel3Chaos, &f.CkBxQATactisDamage, &f.CkBxQATech3Status, &f.CkBxQBvsJD,
+              &f.CkBxQBvsSS, &f.CkBxHorseCharge, &f.CkBxSpecialPKBase, &f.CkBxSpecialPKWithoutCond,
+              &f.CkBxHorseReaction, &f.CkBxNavyFree, &f.CkBxSpecAreaAllowed})
+            box->setChecked(everything);
+        // The base routines the blocks call, as the apply writes them first.
+        form->InstallBasePatches();
+        form->NavyGroup();
+        form->ApplySpecialEffectPage();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        check.branchSites.push_back(0x005B0586);  // the jump of the cavalry hook
+        check.branchSites.push_back(0x0058A59B);  // the forced duel's percentage call
+        check.branchSites.push_back(0x00914738);  // the ship tests' calls and jumps
+        check.branchSites.push_back(0x0091474D);
+        check.branchSites.push_back(0x00914752);
+        check.branchSites.push_back(0x00914758);
+        check.branchSites.push_back(0x0091476D);
+        check.branchSites.push_back(0x00914772);
+        check.branchSites.push_back(0x00914707);  // the water load's jump back
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     }
 }
 
