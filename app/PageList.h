@@ -22,6 +22,8 @@
 //   the file's fixed order whatever the order of the pages.
 #pragma once
 
+#include "packages/PackagePages.h"
+#include "packages/PackageSettingsElements.h"
 #include "packages/SkillPageControls.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPage.h"
@@ -32,8 +34,10 @@
 #include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/castle/CastleSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
-#include "rules/others/OthersPageControls.h"
-#include "rules/politic/PoliticPageControls.h"
+#include "rules/others/OthersPage.h"
+#include "rules/others/OthersSettingsElements.h"
+#include "rules/politic/PoliticPage.h"
+#include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPage.h"
@@ -44,12 +48,8 @@ namespace app {
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
-using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
-using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
-using TSkillPages =
-    rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
-                            &packages::TSkillPageControls::TSEffect, &packages::TSkillPageControls::TSVCP>;
+using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
 
 }  // namespace app
 
@@ -61,10 +61,11 @@ using TSkillPages =
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
-    VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \
-    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
+    VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
+    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr) \
+    VARN_PAGE(packages::TPackagePages, buildPackagePages, packages::PackageSettingsElements)
 // clang-format on
 
 namespace app {

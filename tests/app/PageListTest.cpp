@@ -23,9 +23,26 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
     for (const auto &step : app::TMainForm::DefaultApplySteps())
         if (step.run)
             built.push_back(step.name);
-    EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "ApplyArmyPage",
-                                               "ApplyTacticsPage", "NavyGroup", "ApplySpecialEffectPage", "CastleGroups", "FinishApplyProgress"}));
+    // One step per line, in the driver's order.
+    EXPECT_EQ(built, (std::vector<std::string>{
+                         "InstallBasePatches",
+                         "DriverConstants",
+                         "ApplyGeneralPage",
+                         "GeneralGroups",
+                         "ApplyArmyPage",
+                         "ApplyTacticsPage",
+                         "NavyGroup",
+                         "ApplySpecialEffectPage",
+                         "CastleGroups",
+                         "PoliticsAndNationalGroups",
+                         "ApplyPoliticPage",
+                         "RandomModeGroup",
+                         "ApplyModSupportPage",
+                         "DuelRebellionAndAIGroups",
+                         "ApplySkillEffects",
+                         "ApplyAutoPackages",
+                         "FinishApplyProgress",
+                     }));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)
