@@ -9,7 +9,7 @@
 // address is re-stated at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
-// The blocks of the spear steps 3-5, of the charge bonus (step 14) and of
+// The blocks of the spear steps 3 and 5, of the charge bonus (step 14) and of
 // the act-again steps 18-21 are not part of this build yet: the hooks into
 // them keep the game's own bytes (an act-again hook is not written at all),
 // their values are still checked, and nothing is written into their slots.
@@ -49,6 +49,7 @@ constexpr GameAddress kSpiralCritical = 0x00593D2F;
 constexpr GameAddress kSmashHook = 0x0059449F;
 const Bytes kSmashHookGame = {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C};
 constexpr GameAddress kPierceHook = 0x005B14EF;
+const Bytes kPierceHookOn = {0xE9, 0x24, 0x99, 0x33, 0x00};  // jmp 0x008EAE18
 const Bytes kPierceHookGame = {0x89, 0x46, 0x0C, 0xEB, 0x46};
 constexpr GameAddress kTech3Hook = 0x005864BA;
 const Bytes kTech3HookGame = {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00};
@@ -148,10 +149,28 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBurst);
         writer.write(kSmashHook, kSmashHookGame);
 
-        // 4. Pierce damage.
-        byteOr(c.CkBxQATactisDamage, c.EdQATactisDamageRate1);
-        byteOr(c.CkBxQATactisDamage, c.EdQATactisDamageRate2);
-        writer.write(kPierceHook, kPierceHookGame);
+        // 4. Pierce damage: the two ratios into a copy of the block, the
+        // hook (the game's own bytes while the box is off), then the block.
+        // The hook is a jump into the block, so with the box on the block goes
+        // in first.
+        {
+            const blocks::Block *pierce = usable("SpearPierce");
+            Bytes pierceBytes = pierce ? Bytes(pierce->bytes.begin(), pierce->bytes.end()) : Bytes{};
+            const std::uint32_t without = byteOr(c.CkBxQATactisDamage, c.EdQATactisDamageRate1);
+            const std::uint32_t with = byteOr(c.CkBxQATactisDamage, c.EdQATactisDamageRate2);
+            if (pierce) {
+                const std::size_t table = pierce->offsetOf("ratio_table").value();
+                pierceBytes[table] = B(static_cast<int>(without));
+                pierceBytes[table + 1] = B(static_cast<int>(with));
+            }
+            const bool on = c.CkBxQATactisDamage.checked() && pierce;
+            if (on && writer.cave(pierce->address, pierceBytes))
+                writer.noteBlockWritten(pierce->address);
+            game::WriteSwitchHook(writer, pierce, kPierceHook, c.CkBxQATactisDamage.checked(), kPierceHookOn,
+                                  kPierceHookGame);
+            if (!on && pierce && writer.cave(pierce->address, pierceBytes))
+                writer.noteBlockWritten(pierce->address);
+        }
 
         // 5. Level-3 tech counter status: probability, then turns.
         byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);

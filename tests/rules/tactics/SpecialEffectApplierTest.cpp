@@ -22,6 +22,8 @@ namespace {
 // What the applier writes for a state of the sheets (defaults: every box off).
 struct SpecialState {
     std::uint8_t spiralStatus = 0, spiralNormal = 15, spiralCritical = 100;
+    bool pierceOn = false;
+    std::uint8_t pierceWithout = 25, pierceWith = 50;
     std::uint8_t arrowShield = 30, bigShield = 30, capture = 30;
     std::array<std::uint8_t, 3> sniping{0, 1, 2};
     std::uint8_t snipingCritical = 1;
@@ -36,11 +38,13 @@ struct SpecialState {
     bool sameSpread = false;
 };
 
-Bytes CavalryBlock()
+Bytes Block(const char *name)
 {
-    const blocks::Block *b = blocks::rules::find("CavalryVsBases");
+    const blocks::Block *b = blocks::rules::find(name);
     return Bytes(b->bytes.begin(), b->bytes.end());
 }
+
+Bytes CavalryBlock() { return Block("CavalryVsBases"); }
 
 // The writes of steps 1 to `lastStep` (a step's writes all come after its
 // checks, but for the fixed patches at the head of steps 1, 9 and 16).
@@ -62,7 +66,18 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.u8(0x00593D2F, s.spiralCritical);
     });
     step(3, [&] { w.bytes(0x0059449F, {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C}); });
-    step(4, [&] { w.bytes(0x005B14EF, {0x89, 0x46, 0x0C, 0xEB, 0x46}); });
+    step(4, [&] {
+        Bytes block = Block("SpearPierce");
+        block.at(40) = s.pierceWithout;
+        block.at(41) = s.pierceWith;
+        if (s.pierceOn) {
+            w.bytes(0x008EAE18, block);
+            w.bytes(0x005B14EF, {0xE9, 0x24, 0x99, 0x33, 0x00});
+        } else {
+            w.bytes(0x005B14EF, {0x89, 0x46, 0x0C, 0xEB, 0x46});
+            w.bytes(0x008EAE18, block);
+        }
+    });
     step(5, [&] { w.bytes(0x005864BA, {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00}); });
     step(6, [&] {
         w.u8(0x005AE04D, s.arrowShield);
@@ -170,6 +185,7 @@ TEST_F(SpecialEffectApplier, EveryBoxOnWritesTheValuesInOrder)
     s.spiralStatus = 7;
     s.spiralNormal = 0;
     s.spiralCritical = 99;
+    s.pierceOn = true;
     f.EdArrowShield.setText("100");
     f.EdBigShield.setText("0");
     f.EdSpecialCapJI.setText("55");
@@ -253,14 +269,17 @@ TEST_F(SpecialEffectApplier, SingleSettings)
              f.EdTSvsJD.setText("0");
          },
          [](SpecialState &s) { s.catapult = 0.0f; }},
-        {"turns 1 and 5 accepted; the spear blocks' hooks stay the game's",
+        {"turns 5 accepted, the tech-3 hook stays the game's; pierce 200 (C8)",
          [](app::TMainForm &f) {
              f.CkBxQATech3Status.setChecked(true);
              f.EdQATech3Turn.setText("5");
              f.CkBxQATactisDamage.setChecked(true);
              f.EdQATactisDamageRate1.setText("200");
          },
-         [](SpecialState &) {}},
+         [](SpecialState &s) {
+             s.pierceOn = true;
+             s.pierceWithout = 200;
+         }},
         {"act-again on: its hooks are not written without their blocks",
          [](app::TMainForm &f) {
              f.CkBxHorseReaction.setChecked(true);

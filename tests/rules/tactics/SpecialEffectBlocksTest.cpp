@@ -14,6 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::X86Emulator;
+using testsupport::X86Registers;
 
 const blocks::Block &Built(const char *name)
 {
@@ -92,6 +93,67 @@ TEST(SpecialEffectBlocks, CavalryAgainstBasesAndFacilities)
         EXPECT_EQ(run.regs.esi, 7u);
         EXPECT_EQ(run.regs.edi, 8u);
         EXPECT_EQ(run.regs.ebp, frame);
+    }
+}
+
+// The pierce adds the ratio of the damage before it: the first ratio without
+// the unit's tech 1, the second with it; every register is kept, and the
+// tech test's argument is taken whether or not it removes it.
+TEST(SpecialEffectBlocks, SpearPierce)
+{
+    const blocks::Block &block = Built("SpearPierce");
+    EXPECT_EQ(block.address, 0x008EAE18u);
+    EXPECT_EQ(block.size(), 48u);
+    EXPECT_EQ(block.offsetOf("ratio_table"), 40u);
+    EXPECT_EQ(block.bytes[40], 25);
+    EXPECT_EQ(block.bytes[41], 50);
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x005B14EF, Bytes{0xE9, 0x24, 0x99, 0x33, 0x00}, target));
+    EXPECT_EQ(target, block.address);
+
+    const struct {
+        std::uint32_t hasTech;
+        X86Emulator::Removal removal;
+        std::uint8_t without, with;
+        std::uint32_t expected;
+    } cases[] = {
+        {0, X86Emulator::Removal::Routine, 25, 50, 777 + 250},
+        {1, X86Emulator::Removal::Routine, 25, 50, 777 + 500},
+        {1, X86Emulator::Removal::Caller, 200, 0, 777},
+        {0, X86Emulator::Removal::Caller, 200, 0, 777 + 2000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tech " << c.hasTech << " ratios " << int(c.without) << "/" << int(c.with));
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.poke8(block.addressOf("ratio_table"), c.without);
+        cpu.poke8(block.addressOf("ratio_table") + 1, c.with);
+        const blocks::Block *percentage = blocks::app::find("BasePercentage");
+        ASSERT_NE(percentage, nullptr);
+        cpu.load(percentage->address, percentage->bytes);
+        constexpr std::uint32_t unit = 0x00A00000, table = 0x00A01000, techTest = 0x00A02000, record = 0x00A10080;
+        cpu.map(unit, 0x3000);
+        cpu.map(record - 0x80, 0x1000);
+        cpu.poke32(unit, table);
+        cpu.poke32(table + 0x60, techTest);
+        std::uint32_t askedFor = 0, askedOn = 0;
+        cpu.stub(
+            techTest, 1,
+            [&](const testsupport::StubCall &call) {
+                askedFor = call.args[0];
+                askedOn = call.ecx;
+                return c.hasTech;
+            },
+            c.removal);
+        cpu.poke32(record - 0x74, 1000);
+        const X86Registers before{.eax = 777, .ecx = 3, .edx = 4, .ebx = 5, .esi = record, .edi = 6, .ebp = unit};
+        const auto run = cpu.run(block.address, before, {0x005B153A}, std::vector<std::uint32_t>(8, 0));
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(cpu.peek32(record + 0x0C), c.expected);
+        EXPECT_EQ(askedFor, 1u);
+        EXPECT_EQ(askedOn, unit);
+        EXPECT_EQ(run.regs, before);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 32);
     }
 }
 
