@@ -7,6 +7,8 @@
 #include "gui/pages/TablePanelView.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QToolButton>
 
@@ -56,6 +58,18 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
             .box());
     left->addWidget(row({opener(f.SpBtnMovePlusShow)}));
     left->addStretch();
+
+    // " 部队状态 ": five columns; the cells past them (mask and the per-turn
+    // changes) are kept by the rows without a column.
+    auto *statusList = static_cast<QTreeWidget *>(bound(f.LstVwStatus));
+    statusList->setColumnCount(10);
+    for (int column = 5; column < 10; ++column)
+        statusList->setColumnHidden(column, true);
+    statusList->header()->setSectionResizeMode(QHeaderView::Fixed);
+    statusList->header()->setSectionsClickable(false);
+    statusList->setSortingEnabled(false);
+    statusList->setFixedHeight(168);
+    right->addWidget(Group(QStringLiteral(" 部队状态 ")).line(statusList).box());
 
     right->addWidget(
         Group(QStringLiteral(" 部队气力规则 "))

@@ -28,6 +28,15 @@
 
 namespace rules::army {
 
+std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert)
+{
+    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), 4);
+    std::vector<std::uint8_t> bytes(4, 0);
+    for (std::size_t k = 0; k < game.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>(game[k]);
+    return bytes;
+}
+
 namespace {
 
 using platform::GameAddress;
@@ -219,16 +228,6 @@ constexpr std::size_t kAttributes = 5;
 // The low byte of a loss written as a negative change: 2 -> FE.
 std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0xFFu; }
 
-// A label: the first 4 bytes of the text as game text, cut on a character
-// boundary (never half a double-byte character) and padded with zero bytes.
-Bytes LabelBytes(const std::string &text, bool convert)
-{
-    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), 4);
-    Bytes bytes(4, 0);
-    for (std::size_t k = 0; k < game.size(); ++k)
-        bytes[k] = static_cast<std::uint8_t>(game[k]);
-    return bytes;
-}
 
 // One apply of the page: the controls, the context and the blocks of the page.
 class ArmyApply {

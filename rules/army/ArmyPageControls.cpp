@@ -1,6 +1,7 @@
 #include "rules/army/ArmyPageControls.h"
 
 #include "rules/Terrain.h"
+#include "rules/army/StatusForm.h"
 
 namespace rules {
 
@@ -78,6 +79,8 @@ TArmyPageControls::TArmyPageControls(forms::Form *f)
       SpBtnMorale(f, "SpBtnMorale", 1, false, true),
       SpBtnCommand(f, "SpBtnCommand", 1, false, false),
       SpBtnMovePlusShow(f, "SpBtnMovePlusShow"),
+      LstVwStatus(f, "LstVwStatus",
+                  {{"状态名", 60}, {"状态效果", 180}, {"攻击", 40}, {"防御", 40}, {"动画", 40}}, true),
       PnlMovePlus(f, "PnlMovePlus", "自定义科技增加移动力"),
       VLEMovePlus(f, "VLEMovePlus", "势力科技", "增加", movePlusRows(), {0, 10, "请正确填写移动力增加范围【0～10】!"}),
       SpBtnMovePlusClose(f, "SpBtnMovePlusClose"),
@@ -107,6 +110,18 @@ TArmyPageControls::TArmyPageControls(forms::Form *f)
           &EdMoraleDecInFire, &EdMoraleDecLandform, &EdMoraleDecNoFood, &EdMoraleDecNoLogistic})
         edit->setMaxLength(3);
     EdMoraleDecTurnBegin.setMaxLength(2);
+
+    // The seven troop statuses; the description of each row is that of its mask.
+    const TStatusForm describer;
+    for (const StatusRowDefault &row : StatusRowDefaults) {
+        forms::ListItem &item = LstVwStatus.add();
+        item.Caption = row.name;
+        item.Checked = row.checked;
+        item.SubItems = {describer.GetStatusDescription(row.mask), std::to_string(row.attack),
+                         std::to_string(row.defence), std::to_string(row.animation), std::to_string(row.mask)};
+        for (int change : row.changes)
+            item.SubItems.push_back(std::to_string(change));
+    }
 }
 
 }  // namespace rules

@@ -24,7 +24,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
         if (step.run)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "ApplyArmyPage",
+                                               "GeneralGroups", "ApplyArmyPage", "ApplyStatusPage",
                                                "ApplyTacticsPage", "CastleGroups", "FinishApplyProgress"}));
 }
 
