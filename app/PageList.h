@@ -32,7 +32,8 @@
 #include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/castle/CastleSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
-#include "rules/others/OthersPageControls.h"
+#include "rules/others/OthersPage.h"
+#include "rules/others/OthersSettingsElements.h"
 #include "rules/politic/PoliticPageControls.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
@@ -46,7 +47,6 @@ using TStratagemPage =
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
-using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
 using TSkillPages =
     rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
                             &packages::TSkillPageControls::TSEffect, &packages::TSkillPageControls::TSVCP>;
@@ -63,7 +63,7 @@ using TSkillPages =
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on
 

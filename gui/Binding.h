@@ -45,8 +45,8 @@ public:
     void refreshAll();
     // Drops every binding (when the windows go).
     void clear();
-    // Drops the bindings of one form's controls and window (a dialog made for
-    // one use, before its form goes).
+    // Drops the bindings of one form's controls and window (before the form
+    // and its window go).
     void unbind(const forms::Form &form);
 
     // Binds a widget to a control; the widget takes the control's name as its

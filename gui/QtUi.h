@@ -30,6 +30,7 @@ public:
 
     // The window that stands for a form.
     void registerWindow(forms::Form &form, QWidget *window) { windows_[&form] = window; }
+    void unregisterWindow(forms::Form &form) { windows_.erase(&form); }
     QWidget *windowOf(forms::Form &form) const;
     // Builds the dialog of a form made for one use (by the form's name): shown
     // modally, then dropped with its bindings.
