@@ -34,7 +34,8 @@
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPage.h"
 #include "rules/others/OthersSettingsElements.h"
-#include "rules/politic/PoliticPageControls.h"
+#include "rules/politic/PoliticPage.h"
+#include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPage.h"
@@ -45,7 +46,6 @@ namespace app {
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
-using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 using TSkillPages =
     rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
@@ -61,7 +61,7 @@ using TSkillPages =
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
-    VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)

@@ -33,6 +33,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "ApplyStatusPage",
                          "ApplyTacticsPage",
                          "CastleGroups",
+                         "PoliticsAndNationalGroups",
+                         "ApplyPoliticPage",
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
