@@ -8,9 +8,9 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QTreeWidget>
 #include <QListWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace gui {
 

@@ -76,8 +76,8 @@ forms::CheckBox &TStatusForm::effectBox(int bit)
 const forms::CheckBox &TStatusForm::effectBox(int bit) const
 {
     const std::array<const forms::CheckBox *, StatusEffectBits> boxes = {
-        &CkBxControl, &CkBxBackHome, &CkBxForce, &CkBxCounter, &CkBxAttack, &CkBxTactics,
-        &CkBxScheme,  &CkBxMove,     &CkBxConstruct, &CkBxZOC, &CkBxSupply, &CkBxDuel};
+        &CkBxControl, &CkBxBackHome, &CkBxForce,     &CkBxCounter, &CkBxAttack, &CkBxTactics,
+        &CkBxScheme,  &CkBxMove,     &CkBxConstruct, &CkBxZOC,     &CkBxSupply, &CkBxDuel};
     return *boxes.at(static_cast<std::size_t>(bit));
 }
 
@@ -136,8 +136,8 @@ std::int32_t TStatusForm::GetStatusAdditionEffect(int kind)
     try {
         value = common::StrToIntRange(changeEdit(kind).text(), 0, 100);
     } catch (const std::runtime_error &) {
-        forms::ui().showMessage(std::string("请正确填写附加效果：") + StatusChangeWords.at(static_cast<std::size_t>(kind)) +
-                                "变动【0～100】!");
+        forms::ui().showMessage(std::string("请正确填写附加效果：") +
+                                StatusChangeWords.at(static_cast<std::size_t>(kind)) + "变动【0～100】!");
         value = 0;
     }
     return incButton(kind).down() ? value : -value;

@@ -19,7 +19,7 @@ namespace rules {
 // list stores, the applier turns it into the game's animation code.
 inline std::vector<std::string> statusAnimationItems()
 {
-    return {"无", "混乱", "伪报", "瘟疫", "飞蝗", "闪耀", "荧光", "黑烟",
+    return {"无",   "混乱", "伪报",   "瘟疫",   "飞蝗",   "闪耀", "荧光",   "黑烟",
             "着火", "白雾", "火球小", "火球中", "火球大", "光牢", "音符红", "音符绿"};
 }
 

@@ -34,12 +34,12 @@ using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
 
 // ---- the status tables ----
-constexpr GameAddress kDataBlock = 0x009128A8;  // names, masks, changes, animation codes, 8 x CC
-constexpr GameAddress kNames = 0x009128A8;      // 8 bytes per status
-constexpr GameAddress kMasks = 0x009128E8;      // 4 bytes per status
-constexpr GameAddress kChanges = 0x00912908;    // 4 signed bytes per status
-constexpr GameAddress kAnimations = 0x00912928; // 1 byte per status
-constexpr GameAddress kAttackFactors = 0x008E82AC;   // floats, written whole by the army page
+constexpr GameAddress kDataBlock = 0x009128A8;      // names, masks, changes, animation codes, 8 x CC
+constexpr GameAddress kNames = 0x009128A8;          // 8 bytes per status
+constexpr GameAddress kMasks = 0x009128E8;          // 4 bytes per status
+constexpr GameAddress kChanges = 0x00912908;        // 4 signed bytes per status
+constexpr GameAddress kAnimations = 0x00912928;     // 1 byte per status
+constexpr GameAddress kAttackFactors = 0x008E82AC;  // floats, written whole by the army page
 constexpr GameAddress kDefenceFactors = 0x008E82CC;
 
 // The data block as the game gets it before the rows: the game's own eight
@@ -56,7 +56,7 @@ const Bytes kDataBlockBytes = [] {
     for (std::uint32_t mask : {0x000u, 0xFF9u, 0xD7Bu, 0x080u, 0x878u, 0xD85u, 0x000u, 0x800u})
         for (int k = 0; k < 4; ++k)
             b.push_back(static_cast<std::uint8_t>(mask >> (8 * k)));
-    const std::int8_t changes[8][4] = {{0, 0, 0, 0}, {0, 0, 0, 0},  {0, 0, 0, 0}, {0, -5, 0, 0},
+    const std::int8_t changes[8][4] = {{0, 0, 0, 0},  {0, 0, 0, 0}, {0, 0, 0, 0}, {0, -5, 0, 0},
                                        {0, -5, 0, 0}, {0, 5, 0, 0}, {0, 0, 0, 0}, {-2, 0, 0, 0}};
     for (const auto &change : changes)
         for (std::int8_t c : change)
@@ -78,8 +78,7 @@ constexpr int kChangeLimit = 100;
 
 // ---- the game patches ----
 // The highest status number, in each place the game bounds a status.
-constexpr GameAddress kHighestStatusPlaces[] = {0x00496612, 0x005647B7, 0x00568E55,
-                                                0x00568EAA, 0x0048F306, 0x004AEAA8};
+constexpr GameAddress kHighestStatusPlaces[] = {0x00496612, 0x005647B7, 0x00568E55, 0x00568EAA, 0x0048F306, 0x004AEAA8};
 constexpr std::uint32_t kHighestStatus = 7;
 
 struct FixedBytes {
@@ -95,14 +94,14 @@ const FixedBytes kNameEntry = {0x00644646, {0x85, 0xC0, 0x7E, 0x2E, 0x83, 0xF8, 
                                             0xA8, 0x28, 0x91, 0x00, 0x5D, 0xEB, 0x05, 0xE9, 0x00, 0x00, 0x00, 0x00}};
 // A nonzero animation code of the status is its animation; zero leaves the
 // choice to the game's own code.
-const FixedBytes kAnimation = {0x00565ACE, {0x83, 0xF8, 0x07, 0x77, 0x0D, 0x0F, 0xB6, 0x98, 0x28, 0x29,
-                                            0x91, 0x00, 0x85, 0xDB, 0x74, 0x02, 0xEB, 0x16, 0x8B, 0xCE,
-                                            0xE8, 0x19, 0xD3, 0xFF, 0xFF, 0x85, 0xC0, 0x0F, 0x84, 0x8C,
-                                            0x00, 0x00, 0x00, 0xBB, 0x49, 0x00, 0x00, 0x00, 0x31, 0xC0}};
+const FixedBytes kAnimation = {0x00565ACE,
+                               {0x83, 0xF8, 0x07, 0x77, 0x0D, 0x0F, 0xB6, 0x98, 0x28, 0x29, 0x91, 0x00, 0x85, 0xDB,
+                                0x74, 0x02, 0xEB, 0x16, 0x8B, 0xCE, 0xE8, 0x19, 0xD3, 0xFF, 0xFF, 0x85, 0xC0, 0x0F,
+                                0x84, 0x8C, 0x00, 0x00, 0x00, 0xBB, 0x49, 0x00, 0x00, 0x00, 0x31, 0xC0}};
 // For a status index 0 to 6 the game's routine 0x00589980 gets 0x27 + index.
-const FixedBytes kStatusEvent = {0x004AEAEC, {0x83, 0xF8, 0x06, 0x77, 0x13, 0xB9, 0x27, 0x00, 0x00, 0x00,
-                                              0x01, 0xC1, 0x56, 0x51, 0xB9, 0xD8, 0x59, 0x6A, 0x09, 0xE8,
-                                              0x7C, 0xAE, 0x0D, 0x00, 0x31, 0xDB, 0xEB, 0x68}};
+const FixedBytes kStatusEvent = {0x004AEAEC,
+                                 {0x83, 0xF8, 0x06, 0x77, 0x13, 0xB9, 0x27, 0x00, 0x00, 0x00, 0x01, 0xC1, 0x56, 0x51,
+                                  0xB9, 0xD8, 0x59, 0x6A, 0x09, 0xE8, 0x7C, 0xAE, 0x0D, 0x00, 0x31, 0xDB, 0xEB, 0x68}};
 // The status index 0 to 6 is accepted before the game's messages 0x16E1 to 0x16E3.
 const FixedBytes kMessageBounds[] = {
     {0x004AEBEE, {0x83, 0xF8, 0x06, 0x77, 0x20, 0x57, 0x56, 0x68, 0xE1, 0x16, 0x00, 0x00}},
@@ -150,7 +149,10 @@ struct Row {
     int animation = 0;
 };
 
-std::string Cell(const forms::ListItem &item, std::size_t k) { return k < item.SubItems.size() ? item.SubItems[k] : ""; }
+std::string Cell(const forms::ListItem &item, std::size_t k)
+{
+    return k < item.SubItems.size() ? item.SubItems[k] : "";
+}
 
 // A checked row's values; a failed coefficient, animation or mask shows its
 // message and throws ValidationFailed.
@@ -185,9 +187,11 @@ Row ReadRow(const forms::ListItem &item, const ApplyContext &context)
     }
     for (std::size_t k = 0; k < row.changes.size(); ++k) {
         try {
-            row.changes[k] = static_cast<std::int8_t>(common::StrToIntRange(Cell(item, 5 + k), -kChangeLimit, kChangeLimit));
+            row.changes[k] =
+                static_cast<std::int8_t>(common::StrToIntRange(Cell(item, 5 + k), -kChangeLimit, kChangeLimit));
         } catch (const std::runtime_error &) {
-            context.ui.showMessage("请正确填写" + name + "状态的附加效果：" + StatusChangeWords[k] + "变动【-100～100】!");
+            context.ui.showMessage("请正确填写" + name + "状态的附加效果：" + StatusChangeWords[k] +
+                                   "变动【-100～100】!");
         }
     }
     return row;

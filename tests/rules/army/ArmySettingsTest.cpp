@@ -298,12 +298,13 @@ TEST_F(ArmySettings, StatusRowsReachTheListAndTheStatusChoices)
 {
     auto &f = *form;
     const forms::ListItem row5 = f.LstVwStatus.item(5);
-    read(R"(<ArmyStatus>)"
-         R"(<Status0 name="乱" enable="false" prop1="90" prop2="90" prop3="1" prop4="7" prop5="1" prop6="2" prop7="3" prop8="4"/>)"
-         R"(<Status4 name="狂" enable="true" prop1="120" prop3="10" prop4="x"/>)"
-         R"(<Status4 name="second" enable="true"/>)"
-         R"(<Status3 name="默" enable="true" prop1="1" prop2="2" prop3="3" prop4="2048" prop5="5" prop6="6" prop7="7" prop8="8"/>)"
-         R"(</ArmyStatus>)");
+    read(
+        R"(<ArmyStatus>)"
+        R"(<Status0 name="乱" enable="false" prop1="90" prop2="90" prop3="1" prop4="7" prop5="1" prop6="2" prop7="3" prop8="4"/>)"
+        R"(<Status4 name="狂" enable="true" prop1="120" prop3="10" prop4="x"/>)"
+        R"(<Status4 name="second" enable="true"/>)"
+        R"(<Status3 name="默" enable="true" prop1="1" prop2="2" prop3="3" prop4="2048" prop5="5" prop6="6" prop7="7" prop8="8"/>)"
+        R"(</ArmyStatus>)");
     EXPECT_TRUE(ui.messages.empty());
     // Row 0: its values; the change handler checks it again.
     EXPECT_EQ(f.LstVwStatus.item(0).Caption, "乱");
@@ -315,8 +316,7 @@ TEST_F(ArmySettings, StatusRowsReachTheListAndTheStatusChoices)
     // Row 4: the first child of that name; missing props are empty; a mask
     // that is no number is described as "无".
     EXPECT_EQ(f.LstVwStatus.item(4).Caption, "狂");
-    EXPECT_EQ(f.LstVwStatus.item(4).SubItems,
-              (std::vector<std::string>{"无", "120", "", "10", "x", "", "", "", ""}));
+    EXPECT_EQ(f.LstVwStatus.item(4).SubItems, (std::vector<std::string>{"无", "120", "", "10", "x", "", "", "", ""}));
     EXPECT_EQ(f.CkLstCalmStatus.items()[4], "狂");
     EXPECT_EQ(f.CkLstCalmStatus.items()[3], "默");
     // Rows without a child keep what they had.

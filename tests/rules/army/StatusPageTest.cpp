@@ -6,8 +6,8 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "rules/army/StatusForm.h"
 #include "platform/BlockWrites.h"
+#include "rules/army/StatusForm.h"
 #include "tests/support/X86Emulator.h"
 
 #include <array>
@@ -29,14 +29,16 @@ struct StatusRow {
 };
 
 const Bytes kDataBlock = [] {
-    Bytes b = {0xB4, 0xB6, 0xB3, 0x71, 0, 0, 0, 0, 0xB2, 0x56, 0xB6, 0xC3, 0, 0, 0, 0, 0xB0, 0xB0, 0xB3, 0xF8, 0, 0,
-               0,    0,    0xB8, 0x54, 0xC0, 0x44, 0, 0, 0, 0, 0xA8, 0x49, 0xC0, 0x71, 0, 0, 0, 0, 0xBF, 0x45,
-               0xAB, 0xE3, 0,    0,    0,    0,    0xAF, 0x7D, 0xA5, 0xD2, 0, 0, 0, 0, 0xA4, 0xA4, 0xAC, 0x72, 0, 0, 0, 0};
+    Bytes b = {0xB4, 0xB6, 0xB3, 0x71, 0, 0, 0, 0, 0xB2, 0x56, 0xB6, 0xC3, 0, 0, 0, 0,
+               0xB0, 0xB0, 0xB3, 0xF8, 0, 0, 0, 0, 0xB8, 0x54, 0xC0, 0x44, 0, 0, 0, 0,
+               0xA8, 0x49, 0xC0, 0x71, 0, 0, 0, 0, 0xBF, 0x45, 0xAB, 0xE3, 0, 0, 0, 0,
+               0xAF, 0x7D, 0xA5, 0xD2, 0, 0, 0, 0, 0xA4, 0xA4, 0xAC, 0x72, 0, 0, 0, 0};
     const Bytes masks = {0x00, 0x00, 0, 0, 0xF9, 0x0F, 0, 0, 0x7B, 0x0D, 0, 0, 0x80, 0x00, 0, 0,
                          0x78, 0x08, 0, 0, 0x85, 0x0D, 0, 0, 0x00, 0x00, 0, 0, 0x00, 0x08, 0, 0};
-    const Bytes changes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFB, 0, 0,
-                           0, 0xFB, 0, 0, 0, 0x05, 0, 0, 0, 0, 0, 0, 0xFE, 0, 0, 0};
-    const Bytes animations = {0x00, 0x1F, 0x20, 0x6D, 0x68, 0x69, 0x18, 0x05, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+    const Bytes changes = {0, 0,    0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0,    0xFB, 0, 0,
+                           0, 0xFB, 0, 0, 0, 0x05, 0, 0, 0, 0, 0, 0, 0xFE, 0,    0, 0};
+    const Bytes animations = {0x00, 0x1F, 0x20, 0x6D, 0x68, 0x69, 0x18, 0x05,
+                              0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
     b.insert(b.end(), masks.begin(), masks.end());
     b.insert(b.end(), changes.begin(), changes.end());
     b.insert(b.end(), animations.begin(), animations.end());
@@ -129,7 +131,7 @@ TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
     Row(expected, 1, {{0xB2, 0x56, 0xB6, 0xC3}, 0.8f, 0.8f, 4089, {0, 0, 0, 0}, 0x1F});
     Row(expected, 2, {{0xB0, 0xB0, 0xB3, 0xF8}, 1.0f, 1.0f, 3451, {0, 0, 0, 0}, 0x20});
     Row(expected, 3, {{0xB8, 0x54, 0xC0, 0x44}, 1.0f, 1.0f, 128, {0, 0, 0, 0}, 0x6D});   // 禁錮
-    Row(expected, 4, {{0xA8, 0x49, 0xC0, 0x71}, 0.0f, 5.0f, 2168, {0, 0, 0, 0}, 0x68});   // 沉默
+    Row(expected, 4, {{0xA8, 0x49, 0xC0, 0x71}, 0.0f, 5.0f, 2168, {0, 0, 0, 0}, 0x68});  // 沉默
     Row(expected, 5, {{0xBF, 0x45, 0xAB, 0xE3}, 1.2f, 0.8f, 1349, {0x9C, 0x64, 0, 0}, 0x69});
     Row(expected, 6, {{0xAF, 0x7D, 0xA5, 0xD2}, 1.0f, 0.5f, 0xFFFFFFFF, {0, 0, 0, 0}, 0x18});
     Row(expected, 7, {{0xA4, 0xA4, 0xAC, 0x72}, 0.5f, 1.0f, 2048, {0xFE, 0, 0, 0}, 0x66});
@@ -142,9 +144,9 @@ TEST_F(StatusPage, NamesAreGbkWithTheEditionSwitchUpAndNeverHalfACharacter)
     form->SpBtnSChn.setDown(false);
     form->SpBtnTChn.setDown(true);
     row(0).Caption = "混乱";
-    row(1).Caption = "毒";   // one double-byte character and its terminating zero
+    row(1).Caption = "毒";  // one double-byte character and its terminating zero
     form->LstVwStatus.setChecked(2, true);
-    row(2).Caption = "";     // an empty name writes a zero first byte
+    row(2).Caption = "";  // an empty name writes a zero first byte
     form->LstVwStatus.setChecked(3, true);
     row(3).Caption = "abc毒";  // five bytes: the character is not cut in half
     form->ApplyStatusPage();
@@ -193,7 +195,8 @@ TEST_F(StatusPage, AFailedRowEndsTheApplierBeforeItAndThePatches)
         // The block and the rows before the failing one, nothing after.
         const Writes all = FormRows();
         const std::size_t written = 1 + 6 * static_cast<std::size_t>(c.row);
-        EXPECT_EQ(FirstDifference(memory->log(), {all.list.begin(), all.list.begin() + static_cast<long>(written)}), "");
+        EXPECT_EQ(FirstDifference(memory->log(), {all.list.begin(), all.list.begin() + static_cast<long>(written)}),
+                  "");
         setCell(c.row, c.cell, before);
         if (c.row >= 2)
             form->LstVwStatus.setChecked(c.row, false);
@@ -308,13 +311,10 @@ TEST(StatusForm, LoadedMasksFollowTheDependentBoxes)
         std::int32_t loaded, readBack;
         bool returnAndAttackEnabled;
     } cases[] = {
-        {6, 0, false},      // bits 1 and 2 without bit 0
-        {7, 5, true},       // with bit 0 only "强制攻击" stays
-        {4097, 1, true},    // bit 12 is ignored
-        {3, 3, true},
-        {4095, 4093, true},
-        {-1, 4093, true},
-        {0, 0, false},
+        {6, 0, false},    // bits 1 and 2 without bit 0
+        {7, 5, true},     // with bit 0 only "强制攻击" stays
+        {4097, 1, true},  // bit 12 is ignored
+        {3, 3, true},    {4095, 4093, true}, {-1, 4093, true}, {0, 0, false},
     };
     for (const auto &c : cases) {
         rules::TStatusForm d;
@@ -347,8 +347,8 @@ TEST(StatusForm, DescriptionsFollowTheMask)
     EXPECT_EQ(d.GetStatusDescription(5), "不可控制|强制攻击");
     EXPECT_EQ(d.GetStatusDescription(2048), "单挑不可");
     EXPECT_EQ(d.GetStatusDescription(4096), "无");
-    EXPECT_EQ(d.GetStatusDescription(4095),
-              "不可控制|强制回城|强制攻击|反击/还射不可|普攻/齐攻不可|战法不可|计策不可|移动不可|建设不可|无ZOC|补给不可|单挑不可");
+    EXPECT_EQ(d.GetStatusDescription(4095), "不可控制|强制回城|强制攻击|反击/还射不可|普攻/"
+                                            "齐攻不可|战法不可|计策不可|移动不可|建设不可|无ZOC|补给不可|单挑不可");
 }
 
 TEST(StatusForm, ChangesKeepTheirSignInTheButtons)
@@ -403,10 +403,12 @@ TEST_F(StatusPage, FormRowsAndColumns)
     EXPECT_EQ(list.columns()[1].caption, "状态效果");
     EXPECT_EQ(list.columns()[1].width, 180);
     EXPECT_EQ(list.item(0).Caption, "混乱");
-    EXPECT_EQ(list.item(0).SubItems, (std::vector<std::string>{
-                                         "不可控制|反击/还射不可|普攻/齐攻不可|战法不可|计策不可|移动不可|建设不可|无ZOC|补给不可|单挑不可",
-                                         "80", "80", "1", "4089", "0", "0", "0", "0"}));
-    EXPECT_EQ(list.item(6).SubItems, (std::vector<std::string>{"单挑不可", "50", "100", "3", "2048", "-2", "0", "0", "0"}));
+    EXPECT_EQ(list.item(0).SubItems,
+              (std::vector<std::string>{
+                  "不可控制|反击/还射不可|普攻/齐攻不可|战法不可|计策不可|移动不可|建设不可|无ZOC|补给不可|单挑不可",
+                  "80", "80", "1", "4089", "0", "0", "0", "0"}));
+    EXPECT_EQ(list.item(6).SubItems,
+              (std::vector<std::string>{"单挑不可", "50", "100", "3", "2048", "-2", "0", "0", "0"}));
     EXPECT_EQ(list.item(5).SubItems[0], "无");
     EXPECT_FALSE(list.item(2).Checked);
 }
@@ -441,7 +443,8 @@ TEST_F(StatusPage, DoubleClickEditsTheRowAndWritesItBack)
     EXPECT_EQ(caption, "状态5");
     const auto &item = form->LstVwStatus.item(4);
     EXPECT_EQ(item.Caption, "狂乱");
-    EXPECT_EQ(item.SubItems, (std::vector<std::string>{"不可控制|强制攻击", "", "80", "13", "5", "0", "0", "-15", "0"}));
+    EXPECT_EQ(item.SubItems,
+              (std::vector<std::string>{"不可控制|强制攻击", "", "80", "13", "5", "0", "0", "-15", "0"}));
 }
 
 TEST_F(StatusPage, CancelChangesNothingAndFixedRowsKeepNameAndEffects)
