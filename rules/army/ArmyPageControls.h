@@ -149,9 +149,31 @@ struct TArmyPageControls {
     forms::SpeedButton SpBtnMorale;
     forms::SpeedButton SpBtnCommand;
 
-    // (the second half of the page: ability formulas, build and movement
-    // with SpBtnMovePlusShow)
+    // " 部队能力计算规则 " (the attack and defence sheets follow with the
+    // ability routine)
+    // "修正参数": corrections of attack and defence
+    forms::CheckBox CkBxNoAdaptionADPlus;
+    RangedEdit EdNoAdaptionADPlus;
+    forms::CheckBox CkBxTransitPlus;
+    RangedEdit EdTransitPlus;
+    forms::CheckBox CkBxEliteADPlus;
+    RangedEdit EdEliteADPlus;
+    forms::CheckBox CkBxLvADPlus;
+    RangedEdit EdLvADPlus;
+    forms::CheckBox CkBxShareAb;
+    // "建设移动规则": build power and movement
+    forms::ComboBox CbBxBuildAttr;  // "政"
+    forms::CheckBox CkBxBuild;      // EdBuildPoAttr and EdBuildPlus
+    RangedEdit EdBuildPoAttr;
+    RangedEdit EdBuildPlus;
+    forms::CheckBox CkBxBattleBuild;
+    RangedEdit EdBattleBuild;
+    forms::CheckBox CkBxTransmitBuild;
+    RangedEdit EdTransmitBuild;
+    forms::CheckBox CkBxMovePlus;  // VLEMovePlus
     forms::SpeedButton SpBtnMovePlusShow;
+    forms::CheckBox CkBxTransitBaseMov;
+    RangedEdit EdTransitBaseMov;
 
     // " 部队状态 ": the seven troop statuses, row r being the game's status
     // r + 1 (status 0, the normal state, has no row). Every cell is text:

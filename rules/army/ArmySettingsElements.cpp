@@ -159,6 +159,18 @@ settings::ElementList ArmySettingsElements()
     add(element("CommandInitial", flag("CkBxCommandInitial"), text(ElementText, "EdCommandInitial"),
                 text("tech", "EdCommandInitialT"), text("build", "EdCommandInitialB"),
                 index("attr", "CbBxCommandInitialAttr"), text("morale", "EdCommandInitialM")));
+    // " 部队能力计算规则 ": build and movement, corrections
+    add(element("ArmyBuild", flag("CkBxBuild"), index("Attr", "CbBxBuildAttr"), text("Po", "EdBuildPoAttr"),
+                text("Plus", "EdBuildPlus")));
+    add(element("BattleBuild", flag("CkBxBattleBuild"), text(ElementText, "EdBattleBuild")));
+    add(element("TransmitBuild", flag("CkBxTransmitBuild"), text(ElementText, "EdTransmitBuild")));
+    add(element("TransitBaseMov", flag("CkBxTransitBaseMov"), text(ElementText, "EdTransitBaseMov")));
+    add(element("MovePlus", flag("CkBxMovePlus"), settings::cells("mp", "", 0, 6, "VLEMovePlus")));
+    add(element("NoAdaptionADPlus", flag("CkBxNoAdaptionADPlus"), text(ElementText, "EdNoAdaptionADPlus")));
+    add(element("TransitPlus", flag("CkBxTransitPlus"), text(ElementText, "EdTransitPlus")));
+    add(element("EliteADPlus", flag("CkBxEliteADPlus"), text(ElementText, "EdEliteADPlus")));
+    add(element("LvADPlus", flag("CkBxLvADPlus"), text(ElementText, "EdLvADPlus")));
+    add(element("ArmyShareAbility", flag("CkBxShareAb")));
     // " 部队状态 "
     add(std::make_unique<ArmyStatusElement>());
     return list;

@@ -59,18 +59,34 @@ TEST_F(ArmyPageWindow, ShowsThePageAndOpensAndClosesAPanel)
     ASSERT_TRUE(areaPanel && movePanel);
     EXPECT_FALSE(areaPanel->isVisible());
     // Every control of the page is on the page and inside the window.
-    for (const char *name : {"CkBxArmyMandatory",      "EdTEqLimit",
-                             "EdSoldierEat",           "CkBxTransmitEatNoHalf",
-                             "EdLogisticRange",        "EdLogisticRemain",
-                             "EdLogisticRate",         "CkBxMoraleAndCommand",
-                             "EdCommandText",          "EdCommandLimit",
-                             "CbBxCommandInitialAttr", "EdCommandInitialB",
-                             "EdCommandInitialM",      "CbBxCommandRecoverAttr",
-                             "EdMoraleText",           "EdMoraleLimitT",
-                             "EdMoraleIncD",           "EdMoraleDecTurnLimit",
-                             "EdMoraleDecWinter",      "EdMoraleDecSummerY",
-                             "SpBtnMoraleDecAreaShow", "EdMoraleDecNoLogistic",
-                             "SpBtnMovePlusShow"}) {
+    for (const char *name : {"CkBxArmyMandatory",
+                             "EdTEqLimit",
+                             "EdSoldierEat",
+                             "CkBxTransmitEatNoHalf",
+                             "EdLogisticRange",
+                             "EdLogisticRemain",
+                             "EdLogisticRate",
+                             "CkBxMoraleAndCommand",
+                             "EdCommandText",
+                             "EdCommandLimit",
+                             "CbBxCommandInitialAttr",
+                             "EdCommandInitialB",
+                             "EdCommandInitialM",
+                             "CbBxCommandRecoverAttr",
+                             "EdMoraleText",
+                             "EdMoraleLimitT",
+                             "EdMoraleIncD",
+                             "EdMoraleDecTurnLimit",
+                             "EdMoraleDecWinter",
+                             "EdMoraleDecSummerY",
+                             "SpBtnMoraleDecAreaShow",
+                             "EdMoraleDecNoLogistic",
+                             "SpBtnMovePlusShow",
+                             "CbBxBuildAttr",
+                             "EdBuildPlus",
+                             "EdTransmitBuild",
+                             "EdTransitBaseMov",
+                             "LstVwStatus"}) {
         QWidget *w = widget<QWidget>(name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible()) << name;

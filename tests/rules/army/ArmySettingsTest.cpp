@@ -33,6 +33,16 @@ TEST_F(ArmySettings, FormDefaultsAsWrittenInOutlineOrder)
         R"(<TEqLimit enable="false">100000</TEqLimit>)",
         R"(<TMLimit enable="false">100000</TMLimit>)",
         R"(<TRLimit enable="false">500000</TRLimit>)",
+        R"(<ArmyBuild enable="false" Attr="3" Po="67" Plus="50" />)",
+        R"(<BattleBuild enable="false">100</BattleBuild>)",
+        R"(<TransmitBuild enable="false">40</TransmitBuild>)",
+        R"(<TransitBaseMov enable="false">16</TransitBaseMov>)",
+        R"(<MovePlus enable="false" mp0="3" mp1="4" mp2="4" mp3="6" mp4="6" mp5="6" mp6="2" />)",
+        R"(<NoAdaptionADPlus enable="false">60</NoAdaptionADPlus>)",
+        R"(<TransitPlus enable="false">40</TransitPlus>)",
+        R"(<EliteADPlus enable="false">10</EliteADPlus>)",
+        R"(<LvADPlus enable="false">10</LvADPlus>)",
+        R"(<ArmyShareAbility enable="false" />)",
         R"(<SoldierEat enable="false">1000</SoldierEat>)",
         R"(<TransmitEatNoHalf enable="false" />)",
         R"(<FortEat enable="false">25</FortEat>)",
@@ -256,6 +266,8 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
                 item.SubItems[0] = f.LstVwStatus.item(r).SubItems[0];
             }
             f.LstVwStatus.mutableItem(3).SubItems[4] = "12";
+            f.VLEMovePlus.setValue(7, "9");
+            f.CbBxBuildAttr.setItemIndex(0);
             f.LstVwStatus.mutableItem(3).SubItems[0] = "强制攻击|反击/还射不可";
         }
         const std::string first = f.Settings.write();
@@ -269,6 +281,9 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
             EXPECT_TRUE(other.MainForm->CkLstMoraleDecArea.checked(18));
             EXPECT_TRUE(other.MainForm->CkBxMoraleAndCommand.checked());
             EXPECT_EQ(other.MainForm->LstVwStatus.item(3).Caption, "状3<&>");
+            EXPECT_EQ(other.MainForm->VLEMovePlus.value(7), "9");
+            EXPECT_EQ(other.MainForm->CbBxBuildAttr.itemIndex(), 0);
+            EXPECT_TRUE(other.MainForm->CkBxShareAb.checked());
             EXPECT_EQ(other.MainForm->LstVwStatus.item(3).SubItems[0], "强制攻击|反击/还射不可");
             EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[3], "- 4 -");
             EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[4], "状4<&>");
