@@ -38,6 +38,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
+                         "ApplySkillEffects",
+                         "ApplyAutoPackages",
                          "FinishApplyProgress",
                      }));
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,27 @@ public:
         messages.push_back(text);
         return true;
     }
+    // Scripted file dialogs: answers are taken in order; with none left the
+    // real dialog shows.
+    std::optional<std::string> openFileDialog(const forms::FileDialogRequest &request) override
+    {
+        if (fileAnswers.empty())
+            return gui::QtUi::openFileDialog(request);
+        auto answer = fileAnswers.front();
+        fileAnswers.erase(fileAnswers.begin());
+        return answer;
+    }
+    std::optional<std::string> saveFileDialog(const forms::FileDialogRequest &request) override
+    {
+        if (fileAnswers.empty())
+            return gui::QtUi::saveFileDialog(request);
+        auto answer = fileAnswers.front();
+        fileAnswers.erase(fileAnswers.begin());
+        return answer;
+    }
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::vector<std::optional<std::string>> fileAnswers;
 };
 
 class WindowFixture : public ::testing::Test {
