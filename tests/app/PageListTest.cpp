@@ -30,6 +30,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "ApplyGeneralPage",
                          "GeneralGroups",
                          "ApplyArmyPage",
+                         "ApplyStatusPage",
                          "ApplyTacticsPage",
                          "NavyGroup",
                          "ApplySpecialEffectPage",
