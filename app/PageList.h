@@ -34,7 +34,7 @@
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPageControls.h"
-#include "rules/shelter/ShelterPageControls.h"
+#include "rules/shelter/ShelterPage.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPage.h"
 
@@ -43,7 +43,6 @@ namespace app {
 // Pages whose rules are not built yet: their controls and tab sheets only.
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
-using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
@@ -60,7 +59,7 @@ using TSkillPages =
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
-    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
+    VARN_PAGE(rules::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \

@@ -25,7 +25,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
             built.push_back(step.name);
     EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
                                                "GeneralGroups", "ApplyArmyPage",
-                                               "ApplyTacticsPage", "CastleGroups", "FinishApplyProgress"}));
+                                               "ApplyTacticsPage", "CastleGroups", "ApplyShelterPage",
+                                               "ApplyAuraPage", "FinishApplyProgress"}));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)
