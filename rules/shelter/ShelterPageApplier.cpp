@@ -32,7 +32,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr GameAddress kBuildSpeedSlot = 0x008E8218;
 constexpr GameAddress kBuildSpeedOperands[] = {0x005A3572, 0x005A35A7};
 // The factor is v × 0.125 / 100 (100 % is the game's 0.125).
-constexpr float kBuildSpeedUnit = 0.125f;
+constexpr double kBuildSpeedUnit = 0.125;
 
 // Step 2: the build limit and two bytes of the game's code.
 constexpr GameAddress kBuildLimitSites[] = {0x005A3568, 0x005A35C3};
@@ -107,7 +107,8 @@ constexpr GameAddress kMazeProbabilitySlot = 0x008E8278;
 constexpr std::size_t kStatuses = 7;
 
 std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
-float Factor(int percent) { return 1.0f - static_cast<float>(percent) / 100.0f; }
+// The float nearest to 1 − p/100.
+float Factor(int percent) { return static_cast<float>(1.0 - percent / 100.0); }
 Bytes FloatTable(const float *values, std::size_t n)
 {
     Bytes out;
@@ -129,7 +130,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
     try {
         // 1. Build speed.
         const float speed =
-            static_cast<float>(context.valueOr(c.CkBxBuildSpeed, c.EdBuildSpeed)) * kBuildSpeedUnit / 100.0f;
+            static_cast<float>(context.valueOr(c.CkBxBuildSpeed, c.EdBuildSpeed) * kBuildSpeedUnit / 100.0);
         w.floatValue(kBuildSpeedSlot, speed);
         for (GameAddress operand : kBuildSpeedOperands)
             w.value(operand, kBuildSpeedSlot, 4);
@@ -240,7 +241,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         w.value(kMazeStatus, U(context.itemOr(c.CkBxBuildingSBEffect, c.CbBxBuildingSBEffect, kStatuses) + 1), 1);
         w.value(kMazeTurns, U(context.valueOr(c.CkBxBuildingSBEffectMax, c.EdBuildingSBEffectMax)), 1);
         const float probability =
-            static_cast<float>(context.valueOr(c.CkBxBuildingSBProb, c.EdBuildingSBProb)) / 100.0f;
+            static_cast<float>(context.valueOr(c.CkBxBuildingSBProb, c.EdBuildingSBProb) / 100.0);
         w.floatValue(kMazeProbabilitySlot, probability);
         w.value(kMazeProbabilityOperand, kMazeProbabilitySlot, 4);
     } catch (const common::ValidationFailed &) {
