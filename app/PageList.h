@@ -31,6 +31,7 @@
 #include "rules/army/ArmySettingsElements.h"
 #include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/castle/CastleSettingsElements.h"
+#include "rules/shelter/ShelterSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPageControls.h"
 #include "rules/politic/PoliticPageControls.h"
@@ -59,7 +60,7 @@ using TSkillPages =
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
-    VARN_PAGE(rules::TShelterPage, buildShelterPage, nullptr) \
+    VARN_PAGE(rules::TShelterPage, buildShelterPage, rules::ShelterSettingsElements) \
     VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \

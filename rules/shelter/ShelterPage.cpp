@@ -7,11 +7,6 @@
 
 namespace rules {
 
-namespace {
-constexpr std::uint32_t kBlackText = 0x000000;
-constexpr std::uint32_t kWhiteText = 0xFFFFFF;
-}  // namespace
-
 TShelterPage::TShelterPage(forms::Form *f) : TShelterPageControls(f), Page(f)
 {
     CkBxGHBase.OnClick = [this] { CkBxGHBaseClick(); };
@@ -52,9 +47,7 @@ void TShelterPage::PnlGHBaseColorClick(forms::Panel &panel)
 
 void TShelterPage::SetColorPanel(std::uint32_t colour, forms::Panel &panel)
 {
-    panel.setColor(colour);
-    const unsigned mean = ((colour & 0xFF) + ((colour >> 8) & 0xFF) + ((colour >> 16) & 0xFF)) / 3;
-    panel.setFontColor(mean >= 128 ? kBlackText : kWhiteText);
+    PaintColourPanel(colour, panel);
 }
 
 }  // namespace rules

@@ -33,6 +33,15 @@ std::string ColourText(std::uint32_t colour)
     return text;
 }
 
+void PaintColourPanel(std::uint32_t colour, forms::Panel &panel)
+{
+    constexpr std::uint32_t kBlackText = 0x000000;
+    constexpr std::uint32_t kWhiteText = 0xFFFFFF;
+    panel.setColor(colour);
+    const unsigned mean = ((colour & 0xFF) + ((colour >> 8) & 0xFF) + ((colour >> 16) & 0xFF)) / 3;
+    panel.setFontColor(mean >= 128 ? kBlackText : kWhiteText);
+}
+
 TShelterPageControls::TShelterPageControls(forms::Form *f)
     : TSShelter(f, "TSShelter", "工事"),
       CkBxBuildSpeed(f, "CkBxBuildSpeed", "工事建设速度倍率"),

@@ -127,5 +127,8 @@ struct TShelterPageControls {
 std::uint32_t ColourOfText(const std::string &text);
 // The colour text of a toolkit colour: "#" and six upper-case digits.
 std::string ColourText(std::uint32_t colour);
+// Paints a colour panel: its colour, and black text on a light colour (the
+// mean of the three components 128 or more), else white.
+void PaintColourPanel(std::uint32_t colour, forms::Panel &panel);
 
 }  // namespace rules
