@@ -38,6 +38,7 @@ public:
     {
         return updateSettingsText(main_.AppPath, line, text);
     }
+    std::string ProgramFolder() override { return main_.AppPath; }
     bool MainCommandRunning() override { return main_.CommandRunning(); }
 
 private:

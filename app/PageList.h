@@ -33,8 +33,10 @@
 #include "rules/castle/CastleSettingsElements.h"
 #include "rules/shelter/ShelterSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
-#include "rules/others/OthersPageControls.h"
-#include "rules/politic/PoliticPageControls.h"
+#include "rules/others/OthersPage.h"
+#include "rules/others/OthersSettingsElements.h"
+#include "rules/politic/PoliticPage.h"
+#include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPage.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPage.h"
@@ -44,9 +46,7 @@ namespace app {
 // Pages whose rules are not built yet: their controls and tab sheets only.
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
-using TPoliticPage = rules::ControlsOnlyPage<rules::TPoliticPageControls, &rules::TPoliticPageControls::TSPolitic>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
-using TOthersPage = rules::ControlsOnlyPage<rules::TOthersPageControls, &rules::TOthersPageControls::TSOthers>;
 using TSkillPages =
     rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
                             &packages::TSkillPageControls::TSEffect, &packages::TSkillPageControls::TSVCP>;
@@ -61,9 +61,9 @@ using TSkillPages =
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(rules::TShelterPage, buildShelterPage, rules::ShelterSettingsElements) \
-    VARN_PAGE(app::TPoliticPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
-    VARN_PAGE(app::TOthersPage, buildNoView, nullptr) \
+    VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
     VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
 // clang-format on
 

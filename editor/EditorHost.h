@@ -38,6 +38,8 @@ public:
     // Loads the file afresh, replaces one line and saves it whole; false when
     // it could not be saved.
     virtual bool UpdateSettingsText(int line, const std::string &text) = 0;
+    // The program's own folder (where the 3D part pictures lie).
+    virtual std::string ProgramFolder() { return "."; }
     // Whether a command of the main window (apply, settings load or save,
     // default settings, game launch) is running: reads and saves then do not
     // start.

@@ -108,6 +108,7 @@ TEditorForm::TEditorForm(EditorHost *host)
       LstVwTreasure(this, "LstVwTreasure"),
       Label5(this, "Label5", "暂未开放"),
       StsBar(this, "StsBar", {120, 120, 80, 50}),
+      NMultiEdit(this, "NMultiEdit", "多项修改"),
       host_(host)
 {
     clientWidth = 992;
@@ -152,6 +153,13 @@ TEditorForm::TEditorForm(EditorHost *host)
     SpBtnReadMake.OnClick = [this] { SpBtnReadMakeClick(); };
     SpBtnReadGlobal.OnClick = [this] { SpBtnReadGlobalClick(); };
     SpBtnSave.OnClick = [this] { SpBtnSaveClick(); };
+    LstVwGeneral.OnDblClick = [this] { LstVwGeneralDblClick(); };
+    LstVwCity.OnDblClick = [this] { LstVwCityDblClick(); };
+    LstVwPass.OnDblClick = [this] { LstVwPassDblClick(); };
+    LstVwPort.OnDblClick = [this] { LstVwPortDblClick(); };
+    LstVwArmy.OnDblClick = [this] { LstVwArmyDblClick(); };
+    LstVwTreasure.OnDblClick = [this] { LstVwTreasureDblClick(); };
+    NMultiEdit.OnClick = [this] { NMultiEditClick(); };
 
     StsBar.setPanelText(0, count("共", 0));
     StsBar.setPanelText(1, count("选中", 0));

@@ -12,10 +12,13 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace editor {
+
+class PropertyDialog;
 
 // One table of records by record number. Empty until the first read of its
 // kind; a read fills every slot, also where its source has no such record.
@@ -98,6 +101,8 @@ public:
         LstVwTreasure;
     forms::Label Label5;
     forms::StatusBar StsBar;
+    // The only item of the pop-up menu of the page control and the lists.
+    forms::Button NMultiEdit;
 
     // ---- entity tables ----
     EntityTable<gamedata::TGeneralObject, gamedata::tables::kGenerals> GeneralTable;
@@ -131,6 +136,27 @@ public:
     int LstVwCompare(const forms::ListView &list, const forms::ListItem &a, const forms::ListItem &b) const;
     void TSTabShow();
 
+    // ---- property dialogs (a double-click on a row) and the multi-edit ----
+    void LstVwGeneralDblClick();
+    void LstVwCityDblClick();
+    void LstVwPassDblClick();
+    void LstVwPortDblClick();
+    void LstVwArmyDblClick();
+    void LstVwTreasureDblClick();
+    void NMultiEditClick();
+    void MultiEditGenerals();
+    void MultiEditCities();
+    void MultiEditGates();
+    void MultiEditPorts();
+    void MultiEditArmies();
+    void MultiEditTreasures();
+    // The front end builds a window for each dialog before it is shown and
+    // drops it when the dialog goes.
+    std::function<void(PropertyDialog &)> OnDialogOpen;
+    std::function<void(PropertyDialog &)> OnDialogClose;
+    // Shows a dialog modally (not while a read or save runs); true on OK.
+    bool ShowDialogFor(PropertyDialog &dialog);
+
     // ---- name lookups ----
     std::string GeneralNameById(int id) const;
     std::string ForceRulerName(int forceId) const;
@@ -157,6 +183,14 @@ public:
     std::vector<std::string> BuildLegionPickList(common::TIdMap &map) const;
     std::vector<std::string> BuildBasePickList() const;
     std::vector<std::string> BuildLocationPickList() const;
+    // "无", then "n: surname given name" for the generals 0-1099.
+    std::vector<std::string> BuildGeneralPickList() const;
+    // "无", then "number: name" for each row of the main window's skill list.
+    std::vector<std::string> BuildSkillPickList(common::TIdMap &map) const;
+    // The main window's aptitude-level names and troop-status names.
+    std::vector<std::string> LevelNames() const;
+    std::vector<std::string> StatusNames() const;
+    EditorHost &Host() const { return host(); }
 
     // The current source (status panel 2) and its file (panel 3).
     const std::string &CurrentSource() const { return StsBar.panelText(2); }
@@ -183,6 +217,7 @@ private:
     void SaveToMemory();
     void SaveToFile(FileKind kind);
     EditorHost &host() const;
+    int ShowDialog(PropertyDialog &dialog);
 
     EditorHost *host_ = nullptr;
     bool busy_ = false;

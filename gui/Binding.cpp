@@ -705,6 +705,12 @@ void Bindings::clear()
     windows_.clear();
 }
 
+void Bindings::unbind(const forms::Form &form)
+{
+    std::erase_if(binders_, [&form](const std::unique_ptr<Binder> &b) { return b->control()->owner() == &form; });
+    std::erase_if(windows_, [&form](const WindowBinding &w) { return w.form == &form; });
+}
+
 void Bindings::add(std::unique_ptr<Binder> binder)
 {
     binder->refresh(true);

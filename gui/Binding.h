@@ -45,6 +45,9 @@ public:
     void refreshAll();
     // Drops every binding (when the windows go).
     void clear();
+    // Drops the bindings of one form's controls and window (before the form
+    // and its window go).
+    void unbind(const forms::Form &form);
 
     // Binds a widget to a control; the widget takes the control's name as its
     // object name (so tests find it in the widget tree).

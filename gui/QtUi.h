@@ -27,6 +27,7 @@ public:
 
     // The window that stands for a form.
     void registerWindow(forms::Form &form, QWidget *window) { windows_[&form] = window; }
+    void unregisterWindow(forms::Form &form) { windows_.erase(&form); }
     QWidget *windowOf(forms::Form &form) const;
     // Parent for message boxes.
     QWidget *mainWindow = nullptr;

@@ -1,6 +1,8 @@
 #include "gui/editor/EditorWindow.h"
 
 #include "gui/Binding.h"
+#include "gui/QtUi.h"
+#include "gui/editor/PropertyDialogViews.h"
 #include "gui/Pictures.h"
 #include "gui/Text.h"
 
@@ -12,6 +14,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QTabBar>
 #include <QTransform>
@@ -218,6 +221,37 @@ EditorWindow::EditorWindow(editor::TEditorForm &form, QWidget *owner)
 
     if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+
+    // The property dialogs get their windows while they are shown.
+    form_.OnDialogOpen = [this](editor::PropertyDialog &dialog) {
+        QDialog *window = buildPropertyDialog(dialog, this);
+        if (auto *ui = dynamic_cast<QtUi *>(&forms::ui()))
+            ui->registerWindow(dialog, window);
+    };
+    form_.OnDialogClose = [](editor::PropertyDialog &dialog) {
+        QWidget *window = nullptr;
+        if (auto *ui = dynamic_cast<QtUi *>(&forms::ui())) {
+            window = ui->windowOf(dialog);
+            ui->unregisterWindow(dialog);
+        }
+        // The window goes first, so that none of its widgets signals a binder
+        // that is gone; the modal loop has ended, nothing of it runs any more.
+        delete window;
+        Bindings::instance().unbind(dialog);
+    };
+}
+
+void EditorWindow::offerMultiEdit(QWidget *widget)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, widget, [this, widget](const QPoint &at) {
+        QMenu menu(widget);
+        menu.setObjectName("PopupMenu");
+        QAction *item = menu.addAction(qs(form_.NMultiEdit.caption()));
+        item->setObjectName("NMultiEdit");
+        if (menu.exec(widget->mapToGlobal(at)) == item)
+            Bindings::instance().dispatch([this] { form_.NMultiEdit.click(); });
+    });
 }
 
 void EditorWindow::closeEvent(QCloseEvent *event)
@@ -305,6 +339,7 @@ QWidget *EditorWindow::buildPages()
             view->setWordWrap(false);
             view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
             Bindings::instance().add(std::make_unique<EntityListBinder>(*list, view));
+            offerMultiEdit(view);
             layout->addWidget(view);
         } else {
             auto *label = new QLabel(qs(form_.Label5.caption()));
@@ -321,6 +356,7 @@ QWidget *EditorWindow::buildPages()
         ++k;
     }
     Bindings::instance().add(std::make_unique<PageBinder>(form_.PageCtrl, tabs));
+    offerMultiEdit(tabs);
     return tabs;
 }
 

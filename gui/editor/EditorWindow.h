@@ -22,6 +22,8 @@ private:
     QWidget *buildCommandBar();
     QWidget *buildPages();
     QWidget *buildStatusBar();
+    // The pop-up menu "多项修改" on a widget.
+    void offerMultiEdit(QWidget *widget);
 
     editor::TEditorForm &form_;
 };

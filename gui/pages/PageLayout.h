@@ -164,4 +164,55 @@ private:
     QVBoxLayout *right_;
 };
 
+// A page of three columns of group boxes, for pages with many groups:
+// column(0), column(1), column(2); each ends in a stretch on finish().
+class ThreeColumns {
+public:
+    explicit ThreeColumns(QWidget *page) : columns_(new QHBoxLayout(page))
+    {
+        columns_->setContentsMargins(6, 4, 6, 4);
+        columns_->setSpacing(6);
+        for (QVBoxLayout *&c : column_) {
+            c = new QVBoxLayout;
+            c->setSpacing(4);
+            columns_->addLayout(c, 1);
+        }
+    }
+    ThreeColumns &column(int i, QWidget *w)
+    {
+        column_[i]->addWidget(w);
+        return *this;
+    }
+    void finish()
+    {
+        for (QVBoxLayout *c : column_)
+            c->addStretch();
+    }
+
+private:
+    QHBoxLayout *columns_;
+    QVBoxLayout *column_[3] = {};
+};
+
+// A table of widgets, row by row (nullptr leaves a cell empty).
+inline QWidget *table(std::initializer_list<std::initializer_list<QWidget *>> rows)
+{
+    auto *w = new QWidget;
+    auto *grid = new QGridLayout(w);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(3);
+    grid->setVerticalSpacing(2);
+    int r = 0;
+    for (const auto &cells : rows) {
+        int c = 0;
+        for (QWidget *cell : cells) {
+            if (cell)
+                grid->addWidget(cell, r, c);
+            ++c;
+        }
+        ++r;
+    }
+    return w;
+}
+
 }  // namespace gui

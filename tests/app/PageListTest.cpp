@@ -23,10 +23,24 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
     for (const auto &step : app::TMainForm::DefaultApplySteps())
         if (step.run)
             built.push_back(step.name);
-    EXPECT_EQ(built, (std::vector<std::string>{"InstallBasePatches", "DriverConstants", "ApplyGeneralPage",
-                                               "GeneralGroups", "ApplyArmyPage",
-                                               "ApplyTacticsPage", "CastleGroups", "ApplyShelterPage",
-                                               "ApplyAuraPage", "FinishApplyProgress"}));
+    // One step per line, in the driver's order.
+    EXPECT_EQ(built, (std::vector<std::string>{
+                         "InstallBasePatches",
+                         "DriverConstants",
+                         "ApplyGeneralPage",
+                         "GeneralGroups",
+                         "ApplyArmyPage",
+                         "ApplyTacticsPage",
+                         "CastleGroups",
+                         "ApplyShelterPage",
+                         "ApplyAuraPage",
+                         "PoliticsAndNationalGroups",
+                         "ApplyPoliticPage",
+                         "RandomModeGroup",
+                         "ApplyModSupportPage",
+                         "DuelRebellionAndAIGroups",
+                         "FinishApplyProgress",
+                     }));
 }
 
 TEST_F(PageList, APageReachesAnotherPageOfItsWindow)

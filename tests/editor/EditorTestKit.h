@@ -54,7 +54,10 @@ public:
         return true;
     }
 
+    std::string ProgramFolder() override { return programFolder; }
+
     platform::GameMemory *game = nullptr;
+    std::string programFolder = ".";
     bool confirmed = true;
     bool running = false;
     bool big5 = false;

@@ -2,6 +2,7 @@
 // the fixture through the records' writers, read into the eight lists, one
 // record changed and saved back.
 #include "editor/EditorUnit.h"
+#include "editor/Portrait.h"
 #include "forms/ScriptedUi.h"
 #include "tests/editor/EditorTestKit.h"
 #include "tests/support/StandInGame.h"
@@ -88,6 +89,72 @@ TEST(StandInEditor, ListsEveryKindAndSavesAChangedRecordExactly)
     EXPECT_EQ(back.Troops, 12345);
     EXPECT_TRUE(back.Acted);
     EXPECT_EQ(back.LeaderId, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The property dialogs on the stand-in game: a name typed into the general
+// dialog and a multi-edit of every city's gold reach the game, and nothing
+// else of their tables changes.
+TEST(StandInEditor, DialogChangesReachTheGameAndNothingElse)
+{
+    testsupport::StandInGame game;
+    auto mine = game.openMemory();
+    ASSERT_TRUE(editortest::WriteGameFixture(*mine));
+    testsupport::OnlyProcesses view{game.pid()};
+    platform::OpenResult result{};
+    auto attached = view.openProcess(game.pid(), result);
+    ASSERT_TRUE(attached);
+    editortest::FakeHost host;
+    host.game = attached.get();
+    forms::ScriptedUi ui;
+    forms::ScopedUi scope(ui);
+    TEditorForm form(&host);
+    form.SpBtnReadMemoryClick();
+    ASSERT_EQ(form.CurrentSource(), "内存");
+
+    const Bytes generalsBefore = table(*mine, t::kGeneralTable, t::kGeneralSize * t::kGenerals);
+    const Bytes citiesBefore = table(*mine, t::kCityTable, t::kCitySize * t::kCities);
+
+    form.LstVwGeneral.select(1);  // 刘备
+    ui.modalScripts.push_back([](forms::Form &f) {
+        f.find<forms::Edit>("EdNickName")->setText("玄德");
+        return forms::ModalResult::Ok;
+    });
+    form.LstVwGeneral.OnDblClick();
+    for (int i = 0; i < form.LstVwCity.count(); ++i)
+        form.LstVwCity.mutableItem(i).Selected = true;
+    ui.modalScripts.push_back([](forms::Form &f) {
+        f.find<forms::Edit>("EdMoney")->setText("2468");
+        return forms::ModalResult::Ok;
+    });
+    form.PageCtrl.setActivePageIndex(TabCity);
+    form.NMultiEdit.click();
+    form.SpBtnSaveClick();
+    // No portrait archive here: the general dialog says so while it fills.
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{kPortraitMessage, "保存成功！"}));
+
+    const Bytes generalsAfter = table(*mine, t::kGeneralTable, t::kGeneralSize * t::kGenerals);
+    for (std::size_t i = 0; i < generalsAfter.size(); ++i) {
+        const bool courtesy = i >= t::kGeneralSize + 14 && i < t::kGeneralSize + 14 + 5;  // general 1's 字
+        if (!courtesy)
+            EXPECT_EQ(generalsAfter[i], generalsBefore[i]) << "general byte " << i;
+    }
+    const Bytes citiesAfter = table(*mine, t::kCityTable, t::kCitySize * t::kCities);
+    const Bytes gold = {0xA4, 0x09, 0, 0};  // 2468
+    for (std::size_t i = 0; i < citiesAfter.size(); ++i) {
+        const std::size_t inRecord = i % t::kCitySize;
+        if (inRecord >= 68 && inRecord < 72)
+            EXPECT_EQ(citiesAfter[i], gold[inRecord - 68]) << "city byte " << i;
+        else
+            EXPECT_EQ(citiesAfter[i], citiesBefore[i]) << "city byte " << i;
+    }
+    gamedata::TGeneralObject liu(1, false);
+    ASSERT_TRUE(liu.ReadFromMemory(*mine).ok());
+    EXPECT_EQ(liu.CourtesyName, "玄德");
+    EXPECT_EQ(liu.GivenName, "备");
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#include "editor/DialogKit.h"
+
+#include "common/TextCodec.h"
+#include "editor/EditorUnit.h"
+#include "forms/Ui.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace editor {
+
+namespace {
+
+// The UTF-8 characters of a text, each as its bytes.
+std::vector<std::string> characters(const std::string &utf8)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
+        n = std::min(n, utf8.size() - i);
+        out.push_back(utf8.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string utf8Of(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+bool gbkHolds(const std::string &character)
+{
+    if (character == "?")
+        return true;
+    if (character.empty() || static_cast<unsigned char>(character[0]) < 0x20)
+        return false;
+    return common::Utf8ToGbk(character) != "?";
+}
+
+// Blanks and control characters at both ends removed.
+std::string trimmed(const std::string &s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+}  // namespace
+
+// --- SpinField ----------------------------------------------------------------
+
+SpinField::SpinField(forms::Form *owner, std::string name, int value, int minV, int maxV, int stepBy)
+    : forms::SpinEdit(owner, std::move(name), std::clamp(value, minV, maxV), minV, maxV), step(stepBy)
+{
+    setHint("范围：" + std::to_string(minV) + "-" + std::to_string(maxV));
+}
+
+int SpinField::value() const
+{
+    const std::string &t = text();
+    long long v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
+        return minValue;
+    return static_cast<int>(std::clamp<long long>(v, minValue, maxValue));
+}
+
+void SpinField::setValue(int v) { setText(std::to_string(std::clamp(v, minValue, maxValue))); }
+
+void SpinField::setRange(int minV, int maxV)
+{
+    minValue = minV;
+    maxValue = maxV;
+    setHint("范围：" + std::to_string(minV) + "-" + std::to_string(maxV));
+    touch();
+}
+
+// --- GBK text -----------------------------------------------------------------
+
+bool GbkHolds(char32_t c) { return gbkHolds(utf8Of(c)); }
+
+std::string FitGbkText(const std::string &utf8, std::size_t maxBytes)
+{
+    std::string out;
+    std::size_t bytes = 0;
+    for (const std::string &c : characters(utf8)) {
+        if (!gbkHolds(c))
+            continue;
+        const std::size_t n = common::Utf8ToGbk(c).size();
+        if (bytes + n > maxBytes)
+            break;
+        bytes += n;
+        out += c;
+    }
+    return out;
+}
+
+GbkTextField::GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes)
+    : forms::Edit(owner, std::move(name)), maxBytes_(maxBytes)
+{
+    OnKeyPress = [this](char32_t &key) {
+        if (key < 0x20)
+            return;
+        if (!GbkHolds(key) || common::Utf8ToGbk(text() + utf8Of(key)).size() > maxBytes_)
+            key = 0;
+    };
+}
+
+// --- PickerGroup ----------------------------------------------------------------
+
+void PickerGroup::add(SpinField &id, forms::Edit &name)
+{
+    pairs_.push_back({&id, &name});
+    name.setReadOnly(true);
+    name.setHint("双击过滤选择武将");
+    const std::size_t k = pairs_.size() - 1;
+    id.OnChange = [this, k] { IdChange(pairs_[k]); };
+    name.OnChange = [this, k] { NameChange(pairs_[k]); };
+}
+
+PickerGroup::Pair *PickerGroup::pairOf(const forms::Edit *name)
+{
+    for (Pair &p : pairs_)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+void PickerGroup::IdChange(const Pair &p)
+{
+    p.name->setText(dialog_.Editor().GeneralNameById(p.id->value()));
+    dialog_.Mark(*p.id);
+}
+
+void PickerGroup::NameDblClick(const Pair &p)
+{
+    if (!p.name->enabled())
+        return;
+    if (dialog_.ActiveNameEdit && dialog_.ActiveNameEdit != p.name)
+        dialog_.ActiveNameEdit->setReadOnly(true);
+    dialog_.ActiveNameEdit = p.name;
+    dialog_.ActiveIdEdit = p.id;
+    if (p.name->readOnly()) {
+        openUnder_ = &p;
+        list_.setVisible(true);
+        p.name->setReadOnly(false);
+        list_.touch();
+    } else {
+        list_.setVisible(false);
+        list_.setItems({});
+        list_.itemIndex = -1;
+        p.name->setReadOnly(true);
+    }
+}
+
+void PickerGroup::NameChange(const Pair &p)
+{
+    dialog_.EnsureGeneralPickList();
+    if (p.name->readOnly())
+        return;
+    const std::string filter = trimmed(p.name->text());
+    if (filter.empty())
+        return;
+    const std::string narrow = common::Utf8ToGbk(filter);
+    std::vector<std::string> matches;
+    for (const std::string &line : *dialog_.GeneralPickList())
+        if (common::Utf8ToGbk(line).find(narrow) != std::string::npos)
+            matches.push_back(line);
+    list_.itemIndex = -1;
+    list_.setItems(std::move(matches));
+}
+
+void PickerGroup::FilterClick()
+{
+    const int k = list_.itemIndex;
+    SpinField *target = dialog_.ActiveIdEdit;
+    forms::Edit *name = dialog_.ActiveNameEdit;
+    if (pairs_.size() == 1 || !target) {
+        target = pairs_.front().id;
+        name = pairs_.front().name;
+    }
+    if (k >= 0 && k < static_cast<int>(list_.items().size())) {
+        const std::string &line = list_.items()[static_cast<std::size_t>(k)];
+        int value = -1;
+        if (line != "无") {
+            const std::size_t colon = line.find(':');
+            std::from_chars(line.data(), line.data() + (colon == std::string::npos ? line.size() : colon), value);
+        }
+        target->setValue(value);
+    }
+    Close();
+    if (name)
+        name->setReadOnly(true);
+}
+
+void PickerGroup::Close()
+{
+    list_.setVisible(false);
+    list_.setItems({});
+    list_.itemIndex = -1;
+    for (Pair &p : pairs_)
+        p.name->setReadOnly(true);
+}
+
+// --- PropertyDialog -------------------------------------------------------------
+
+PropertyDialog::PropertyDialog(std::string name, std::string caption, TEditorForm &editor)
+    : forms::Form(std::move(name), std::move(caption)),
+      BtnOk(this, "BtnOk", "确定"),
+      BtnCancel(this, "BtnCancel", "取消"),
+      editor_(editor)
+{
+}
+
+PropertyDialog::~PropertyDialog() = default;
+
+void PropertyDialog::Mark(forms::Control &c)
+{
+    if (filling_)
+        return;
+    if (marks_.insert(&c).second)
+        c.touch();
+}
+
+void PropertyDialog::MarksText(GbkTextField &c)
+{
+    c.OnChange = [this, &c] {
+        const std::string fitted = FitGbkText(c.text(), c.maxBytes());
+        if (fitted != c.text()) {
+            c.setText(fitted);
+            return;
+        }
+        EdChange(c);
+    };
+}
+
+void PropertyDialog::EnsureGeneralPickList()
+{
+    if (!pickList_)
+        pickList_ = std::make_unique<std::vector<std::string>>(editor_.BuildGeneralPickList());
+}
+
+void PropertyDialog::FormClick()
+{
+    for (PickerGroup *g : groups_)
+        g->Close();
+}
+
+void PropertyDialog::FormClose() { pickList_.reset(); }
+
+}  // namespace editor

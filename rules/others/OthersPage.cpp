@@ -1,0 +1,31 @@
+// The other-options page. Its numeric fields filter their keys themselves
+// (rules/FieldRange.h); the two spin edits take digits only.
+#include "rules/others/OthersPage.h"
+
+#include "rules/KeyFilters.h"
+
+#include <algorithm>
+
+namespace rules {
+
+TOthersPage::TOthersPage(forms::Form *f) : TOthersPageControls(f), Page(f)
+{
+    EdSpinEGStart.OnKeyPress = DigitKeyFilter;
+    EdSpinEGEnd.OnKeyPress = DigitKeyFilter;
+}
+
+namespace others {
+
+int SpinValue(const forms::SpinEdit &spin)
+{
+    int value = spin.minValue;
+    try {
+        value = common::StrToInt(spin.text());
+    } catch (const common::ConvertError &) {
+    }
+    return std::clamp(value, spin.minValue, spin.maxValue);
+}
+
+}  // namespace others
+
+}  // namespace rules

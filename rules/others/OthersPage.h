@@ -1,0 +1,41 @@
+// The other-options page: its controls and its entries into the apply.
+#pragma once
+
+#include "rules/Page.h"
+#include "rules/others/OthersPageControls.h"
+
+#include <vector>
+
+namespace rules {
+
+namespace others {
+// The driver's own groups of the page (a failed check there ends the whole
+// apply): the random mode with its fixed corrections, and the duel, debate,
+// uprising and AI groups.
+void ApplyRandomModeGroup(const TOthersPageControls &page, const ApplyContext &context);
+void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &page, const ApplyContext &context);
+// The extension-support applier (its failed checks end only itself).
+void ApplyModSupportPage(const TOthersPageControls &page, const ApplyContext &context);
+// The value of one of the event-general spin edits: its text as a whole
+// number (its minimum when the text is none), kept within its bounds.
+int SpinValue(const forms::SpinEdit &spin);
+}  // namespace others
+
+class TOthersPage : public TOthersPageControls, public Page {
+public:
+    explicit TOthersPage(forms::Form *f);
+
+    std::vector<forms::TabSheet *> sheets() { return {&TSOthers}; }
+    static std::vector<ApplyEntry<TOthersPage>> applyEntries()
+    {
+        return {{"RandomModeGroup", &TOthersPage::ApplyRandomModeGroup},
+                {"ApplyModSupportPage", &TOthersPage::ApplyModSupportPage},
+                {"DuelRebellionAndAIGroups", &TOthersPage::ApplyDuelRebellionAndAIGroups}};
+    }
+
+    void ApplyRandomModeGroup() { others::ApplyRandomModeGroup(*this, host().applyContext()); }
+    void ApplyModSupportPage() { others::ApplyModSupportPage(*this, host().applyContext()); }
+    void ApplyDuelRebellionAndAIGroups() { others::ApplyDuelRebellionAndAIGroups(*this, host().applyContext()); }
+};
+
+}  // namespace rules

@@ -1,0 +1,297 @@
+// The politics page applier (TMainForm::ApplyPoliticPage): facilities, economy, action points, search,
+// adviser and delegated corps.
+//
+// Every value is validated just before it is written; a failed check shows
+// the field's message and ends this page (what was written stays written),
+// and the apply goes on with its next step. Every address is re-stated at
+// every apply, so a setting switched off writes the game's own bytes.
+//
+// Blocks, tables and values are written before the hooks, pointers and
+// lookups that lead into them; a value that belongs inside a block is written
+// only when that block is.
+#include "blocks/rules.h"
+#include "platform/BlockWrites.h"
+#include "rules/politic/PoliticPage.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rules::politic {
+
+namespace {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Hook {
+    GameAddress address;
+    Bytes on;
+    Bytes game;
+};
+
+// 1. Absorb-merge.
+constexpr GameAddress kCombineBranch = 0x005D684A;
+const Bytes kCombineOn = {0xEB};    // jmp short: the merge is refused
+const Bytes kCombineGame = {0x77};  // ja short
+
+// 2. The facility permission dispatch's table operand.
+constexpr GameAddress kDispatchTableOperand = 0x005BB570;
+
+// 3. Automatic upgrade: hooks into the facility cave at 0x008EBC48.
+const Hook kUpgradeHooks[] = {
+    {0x005BC10F, {0xE9, 0xE4, 0xFB, 0x32, 0x00}, {0xBB, 0xFF, 0xFF, 0xFF, 0x7F}},  // mov ebx, 0x7FFFFFFF
+    {0x005EC6D0, {0xE9, 0x3B, 0xF6, 0x2F, 0x00}, {0xE8, 0x1B, 0x7E, 0xFF, 0xFF}},  // call 0x005E44F0
+    {0x0059973E, {0xE9, 0xED, 0x25, 0x35, 0x00}, {0x8B, 0x46, 0x14, 0x85, 0xC0}},  // mov eax, [esi+14h]; test eax, eax
+};
+
+// 4-5. Dispatch entries: shipyards (3 or the game's 4), the six additional
+// facilities (5, the dispatch cave, or the game's 1).
+constexpr GameAddress kShipyardEntry = 0x005BB6E3;
+constexpr std::uint8_t kShipyardOn = 0x03, kShipyardGame = 0x04;
+constexpr GameAddress kAdditionalEntries[] = {0x005BB6E6, 0x005BB6E7, 0x005BB6E8, 0x005BB6E9, 0x005BB6EA, 0x005BB6EB};
+constexpr std::uint8_t kAdditionalOn = 0x05, kAdditionalGame = 0x01;
+
+// 6-8. Market and farm tests become calls of the test cave.
+constexpr GameAddress kMarketTest = 0x0049E63A;
+const Bytes kMarketTestBytes = {0x0F, 0xB7, 0x9B, 0xC0, 0x00, 0x00, 0x00, 0x56, 0xE8, 0x41, 0xBF,
+                                0x44, 0x00, 0x85, 0xC0, 0x74, 0x46, 0xE9, 0x00, 0x00, 0x00, 0x00};
+constexpr GameAddress kFarmTest = 0x0049E8CB;
+const Bytes kFarmTestBytes = {0x0F, 0xB7, 0x9B, 0xC0, 0x00, 0x00, 0x00, 0x56, 0xE8, 0xD0, 0xBC,
+                              0x44, 0x00, 0x85, 0xC0, 0x74, 0x46, 0xE9, 0x00, 0x00, 0x00, 0x00};
+constexpr GameAddress kFarmValue = 0x0049E902;
+const Bytes kFarmValueBytes = {0x8B, 0xD8, 0xEB, 0x1C};
+// The displacement of a test's conditional jump: 05 lets both outcomes go on.
+constexpr GameAddress kMarketTestJump = 0x0049E64A;
+constexpr GameAddress kFarmTestJump = 0x0049E8DB;
+constexpr std::uint8_t kBothOutcomes = 0x05;
+
+// 9-10. Mint and granary for facilities that are not adjacent.
+const Hook kMintHook = {0x0049E659,
+                        {0x8B, 0x4C, 0x24, 0x20, 0x6A, 0x26, 0x51, 0xE8, 0x4B, 0xF4, 0xFF, 0xFF},
+                        {0x8B, 0x4C, 0x24, 0x18, 0x6A, 0x26, 0x50, 0xE8, 0x9B, 0xFE, 0xFF, 0xFF}};
+const Hook kGranaryHook = {0x0049E8EA,
+                           {0x6A, 0x27, 0x8B, 0x4C, 0x24, 0x24, 0x51, 0xE8, 0xBA, 0xF1, 0xFF, 0xFF},
+                           {0x6A, 0x27, 0x51, 0x8B, 0x4C, 0x24, 0x20, 0xE8, 0x0A, 0xFC, 0xFF, 0xFF}};
+
+// 12. Merchant limit.
+const Hook kMerchantHook = {0x005CA905, {0xE9, 0x26, 0x0D, 0x32, 0x00}, {0xE8, 0xE6, 0xFC, 0xFF, 0xFF}};
+
+// 14. The 符节台 bonus: imul eax, eax, n / add esi, eax.
+constexpr GameAddress kBuildingBonus = 0x0059885C;
+const Bytes kBuildingBonusBytes = {0x6B, 0xC0, 0x05, 0x01, 0xC6};
+constexpr std::size_t kBuildingBonusOffset = 2;
+
+// 19. Local search.
+const Hook kLocalSearchHook = {0x005D1E09, {0xE9, 0x7A, 0x98, 0x31, 0x00}, {0xE8, 0xB2, 0xA6, 0xEA, 0xFF}};
+
+// 21. Multi-search, thirteen patches in write order.
+const Hook kMultiSearchHooks[] = {
+    {0x0060E265, {0xE9, 0x16, 0xD8, 0x2D, 0x00}, {0xE8, 0x86, 0xFD, 0xFF, 0xFF}},
+    {0x0060E465, {0xE9, 0x56, 0xD6, 0x2D, 0x00, 0x90, 0x8B, 0xCE}, {0x8B, 0xCE, 0x89, 0x9E, 0x90, 0x01, 0x00, 0x00}},
+    {0x0060DE73,
+     {0x53, 0x8B, 0x1D, 0x00, 0xFC, 0x99, 0x00, 0xE9, 0x59, 0xDC, 0x2D, 0x00, 0x5B},
+     {0x50, 0x8D, 0x8C, 0x24, 0x48, 0x05, 0x00, 0x00, 0xE8, 0xE0, 0x61, 0x04, 0x00}},
+    {0x0060DF10, {0x83, 0xE8, 0x08, 0xE9, 0xE0, 0xDB, 0x2D, 0x00}, {0x8B, 0x10, 0x89, 0x96, 0x90, 0x01, 0x00, 0x00}},
+    {0x0060DC9D, {0xE9, 0x76, 0xDE, 0x2D, 0x00}, {0xE8, 0x1E, 0xB8, 0xEC, 0xFF}},
+    {0x005757EE,
+     {0x53, 0x8B, 0x1D, 0x00, 0xFC, 0x99, 0x00, 0xE9, 0x8E, 0x63, 0x37, 0x00, 0x5B},
+     {0x8D, 0x4C, 0x24, 0x10, 0x51, 0xB9, 0x90, 0x15, 0x77, 0x09, 0xFF, 0x52, 0x2C}},
+    {0x0060DC39, {0xA1, 0x04, 0xFC, 0x99, 0x00, 0x90}, {0x8B, 0x86, 0x90, 0x01, 0x00, 0x00}},
+    {0x0060DC6C, {0xA1, 0x04, 0xFC, 0x99, 0x00, 0x90}, {0x8B, 0x86, 0x90, 0x01, 0x00, 0x00}},
+    {0x0060DB5A, {0xA1, 0x04, 0xFC, 0x99, 0x00, 0x90}, {0x8B, 0x87, 0x90, 0x01, 0x00, 0x00}},
+    {0x0060DC59, {0x8B, 0x15, 0x04, 0xFC, 0x99, 0x00}, {0x8B, 0x96, 0x90, 0x01, 0x00, 0x00}},
+    {0x0060DE5A, {0x8B, 0x15, 0x04, 0xFC, 0x99, 0x00}, {0x8B, 0x96, 0x90, 0x01, 0x00, 0x00}},
+    {0x0060DE03,
+     {0x8B, 0x40, 0xFC, 0x89, 0x84, 0x24, 0x18, 0x04, 0x00, 0x00, 0x90},
+     {0xC7, 0x84, 0x24, 0x18, 0x04, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+    {0x0060DEBA, {0x8D, 0x9B, 0x00, 0x00, 0x00, 0x00}, {0x89, 0x9E, 0x90, 0x01, 0x00, 0x00}},
+};
+static_assert(std::size(kMultiSearchHooks) == 13);
+
+// 22. Adviser recommendations: 00 when unlimited, else the game's byte.
+struct GameByte {
+    GameAddress address;
+    std::uint8_t game;
+};
+constexpr GameByte kAdviserBytes[] = {{0x005FE421, 0x5D}, {0x006023AD, 0x74}, {0x006065A5, 0x17},
+                                      {0x0060D679, 0x55}, {0x0060E3BD, 0x11}, {0x0068E4CF, 0x08}};
+constexpr std::uint8_t kAdviserUnlimited = 0x00;
+
+// 23. Control of delegated corps: (address, on byte, game byte).
+struct SwitchByte {
+    GameAddress address;
+    std::uint8_t on, game;
+};
+constexpr SwitchByte kCommissionBytes[] = {{0x0057441A, 0x40, 0x44},
+                                           {0x00574425, 0x40, 0x44},
+                                           {0x00617787, 0x9D, 0x94},
+                                           {0x006177D4, 0x7C, 0x75},
+                                           {0x0061783D, 0x7C, 0x75}};
+
+// 24-25. The delegated-corps cave's two jump displacements (00: the stores
+// run), and its call in the action-point engine's refresh slot.
+constexpr std::uint8_t kStoresRun = 0x00;
+constexpr GameAddress kEngineRefreshSlot = 0x008EB2A4;
+const Bytes kEngineRefreshCall = {0xE8, 0xAF, 0x07, 0x00, 0x00};  // call 0x008EBA58
+
+// The check of one row of the command-cost table: its message names the
+// row's key as it stands when the check fails.
+int CommandCost(const TPoliticPageControls &c, const ApplyContext &context, int row)
+{
+    const std::string message = "请正确填写" + c.VLEAdminCost.key(row) + "命令的行动力消耗【0～255】!";
+    const FieldRange range = c.VLEAdminCost.range();
+    return context.checked(c.VLEAdminCost.value(row), {range.min, range.max, message.c_str()});
+}
+
+}  // namespace
+
+void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
+{
+    game::PatchWriter &writer = context.game;
+    try {
+        // 1. Absorb-merge.
+        writer.switchPatch(kCombineBranch, c.CkBxCombineForbidden.checked(), kCombineOn, kCombineGame);
+
+        // 2. The family table (with the replacement dispatch table), the
+        // facility caves, and the dispatch's table operand. The upgrade cave
+        // at 0x008EBC48 is left out: the form of the game routine 0x0059FDD0
+        // that it calls with a facility is not known (CONTRIBUTING.md,
+        // "Blocks left out"); blocks::rules::find gives nullptr for it.
+        const blocks::Block *familyTable = context.usable(blocks::rules::find("PoliticFacilityTable"));
+        const blocks::Block *upgrade = context.usable(blocks::rules::find("PoliticFacilityUpgrade"));
+        const blocks::Block *dispatch = context.usable(blocks::rules::find("PoliticFacilityDispatch"));
+        game::WriteBlock(writer, familyTable);
+        game::WriteBlock(writer, upgrade);
+        game::WriteBlock(writer, dispatch);
+        if (familyTable)
+            writer.value(kDispatchTableOperand, familyTable->addressOf("dispatch_table"), 4);
+
+        // 3. Automatic upgrade.
+        for (const Hook &h : kUpgradeHooks)
+            game::WriteSwitchHook(writer, upgrade, h.address, c.CkBxDirectBuild.checked(), h.on, h.game);
+
+        // 4-5. Shipyards, and the six additional facilities (entry 5 of the
+        // replacement table is the dispatch cave).
+        writer.value(kShipyardEntry, c.CkBxDockOnlyAtPort.checked() ? kShipyardOn : kShipyardGame, 1);
+        const bool additional = c.CkBxPlusBuilding.checked() && dispatch && familyTable;
+        for (GameAddress entry : kAdditionalEntries)
+            writer.value(entry, additional ? kAdditionalOn : kAdditionalGame, 1);
+
+        // 6-8. Market and farm tests, and their outcomes.
+        const blocks::Block *tests = context.usable(blocks::rules::find("PoliticFacilityTest"));
+        game::WriteBlock(writer, tests);
+        const bool testsWritten = game::WriteFixedHook(writer, tests, kMarketTest, kMarketTestBytes);
+        game::WriteFixedHook(writer, tests, kFarmTest, kFarmTestBytes);
+        if (testsWritten) {
+            writer.fixedPatch(kFarmValue, kFarmValueBytes);
+            if (c.CkBxBigMarketMul.checked())
+                writer.value(kMarketTestJump, kBothOutcomes, 1);
+            if (c.CkBxArmyStoreMul.checked())
+                writer.value(kFarmTestJump, kBothOutcomes, 1);
+        }
+
+        // 9-10. Mint and granary for facilities that are not adjacent.
+        writer.switchPatch(kMintHook.address, c.CkBxAllEcoMul.checked(), kMintHook.on, kMintHook.game);
+        writer.switchPatch(kGranaryHook.address, c.CkBxAllAgrMul.checked(), kGranaryHook.on, kGranaryHook.game);
+
+        // 11-12. Merchant limit: the cave, then the limit, then the hook.
+        const blocks::Block *merchant = context.usable(blocks::rules::find("PoliticMerchantLimit"));
+        game::WriteBlock(writer, merchant);
+        if (c.CkBxSoldLimit.checked()) {
+            const int limit = context.value(c.EdSoldLimit);
+            if (merchant)
+                writer.caveParam(merchant->addressOf("slot_limit"), static_cast<std::uint32_t>(limit), 4);
+        }
+        game::WriteSwitchHook(writer, merchant, kMerchantHook.address, c.CkBxSoldLimit.checked(), kMerchantHook.on,
+                              kMerchantHook.game);
+
+        // 13. Action-point recovery. The recovery routine (156 bytes over the
+        // game's own code at 0x005986FC) is left out: the form of the game
+        // routine 0x0047E9B0 that counts a corps' cities is not known. The
+        // fields are still checked; the game keeps its own recovery code.
+        if (c.CkBxAdminRecover.checked()) {
+            context.value(c.EdAdminRecoverBase);
+            context.value(c.EdAdminRecoverLeaderRate);
+        }
+        if (c.CkBxAdminRecoverAdvisor.checked()) {
+            context.value(c.EdAdminRecoverAdvisorThd);
+            context.value(c.EdAdminRecoverAdvisorRate);
+        }
+
+        // 14. The 符节台 bonus.
+        Bytes bonus = kBuildingBonusBytes;
+        bonus[kBuildingBonusOffset] =
+            static_cast<std::uint8_t>(context.valueOr(c.CkBxAdminBuilding, c.EdAdminBuilding));
+        writer.fixedPatch(kBuildingBonus, bonus);
+
+        // 15. The action-point engine is left out while the extended skill
+        // code is not written: its refresh calls that code's routine at
+        // 0x0090A198 (CONTRIBUTING.md, "Blocks left out"). Its hooks, the
+        // rewritten cost functions and getters stay the game's own.
+        const blocks::Block *found = context.usable(blocks::rules::find("PoliticActionPoints"));
+        game::WriteBlock(writer, found);
+        const blocks::Block *engine = found && writer.blockWritten(found->address) ? found : nullptr;
+
+        // 16. Command costs and the surcharge, written into the engine.
+        if (c.CkBxAdminCost.checked()) {
+            for (int row = 1; row <= 20; ++row) {
+                const int cost = CommandCost(c, context, row);
+                if (engine)
+                    writer.value(engine->address + static_cast<GameAddress>(row - 1), static_cast<std::uint32_t>(cost),
+                                 1);
+            }
+            const int punish = context.value(c.EdAdminCostPunish);
+            if (engine)
+                writer.value(engine->addressOf("slot_surcharge"), static_cast<std::uint32_t>(punish), 1);
+        }
+
+        // 17. Directly ruled city limit, into the recovery routine and the
+        // engine (both left out: the value is checked only).
+        const int cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
+        if (engine)
+            writer.value(engine->addressOf("slot_city_limit"), static_cast<std::uint32_t>(cityLimit), 4);
+
+        // 18-19. Local search.
+        const blocks::Block *localSearch = context.usable(blocks::rules::find("PoliticLocalSearch"));
+        game::WriteBlock(writer, localSearch);
+        game::WriteSwitchHook(writer, localSearch, kLocalSearchHook.address, c.CkBxSearchLocalOnly.checked(),
+                              kLocalSearchHook.on, kLocalSearchHook.game);
+
+        // 20-21. Multi-search. Its cave is left out with the engine: it calls
+        // the engine's rewritten cost function of command 11 (0x005D1F30).
+        // Its patches then keep the game's own bytes, the ones that only read
+        // the cave's selection list too.
+        const blocks::Block *multiSearch = engine ? context.usable(blocks::rules::find("PoliticMultiSearch")) : nullptr;
+        game::WriteBlock(writer, multiSearch);
+        const bool multi = c.CkBxMultiSearch.checked() && multiSearch;
+        for (const Hook &h : kMultiSearchHooks)
+            writer.switchPatch(h.address, multi, h.on, h.game);
+
+        // 22. Adviser recommendations.
+        for (const GameByte &b : kAdviserBytes)
+            writer.value(b.address, c.CkBxAdviseNoLimit.checked() ? kAdviserUnlimited : b.game, 1);
+
+        // 23. Control of delegated corps.
+        for (const SwitchByte &b : kCommissionBytes)
+            writer.value(b.address, c.CkBxCommission.checked() ? b.on : b.game, 1);
+
+        // 24-25. The delegated-corps cave with its two displacements, and its
+        // call from the engine's refresh (only into a written engine).
+        const blocks::Block *corps = context.usable(blocks::rules::find("PoliticDelegatedCorps"));
+        if (corps) {
+            Bytes cave(corps->bytes.begin(), corps->bytes.end());
+            if (c.CkBxKeepGeneral.checked())
+                cave[corps->addressOf("keep_general") - corps->address] = kStoresRun;
+            if (c.CkBxKeepBuilding.checked())
+                cave[corps->addressOf("keep_building") - corps->address] = kStoresRun;
+            writer.cave(corps->address, cave);
+        }
+        if (engine)
+            game::WriteFixedHook(writer, corps, kEngineRefreshSlot, kEngineRefreshCall);
+    } catch (const common::ValidationFailed &) {
+    }
+}
+
+}  // namespace rules::politic

@@ -1,0 +1,247 @@
+// The property dialogs on screen: each opens on a double-click of its list,
+// is pictured (the general dialog on every tab, a picker's list open, a
+// multi-edit with marked controls), and a change made in its window reaches
+// the record on OK.
+// The editor's headers before any Qt header (Qt's "slots" is a macro).
+#include "tests/editor/EditorTestKit.h"
+
+#include "editor/GeneralDialog.h"
+#include "editor/Portrait.h"
+#include "editor/SiteDialogs.h"
+#include "gui/Binding.h"
+#include "tests/gui/WindowFixture.h"
+#include "tests/support/FakeGameMemory.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+
+using testsupport::WindowFixture;
+
+namespace {
+
+class EditorDialogs : public WindowFixture {
+protected:
+    void open()
+    {
+        ASSERT_TRUE(editortest::WriteGameFixture(game));
+        host.game = &game;
+        application->EditorForm->setHost(&host);
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        application->MainForm->SpBtnEditorClick();
+        editorWindow = window->findChild<QWidget *>("EditorForm");
+        ASSERT_TRUE(editorWindow);
+        QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton);
+        ASSERT_EQ(application->EditorForm->CurrentSource(), "内存");
+    }
+    void TearDown() override
+    {
+        application->EditorForm->setHost(nullptr);
+        WindowFixture::TearDown();
+    }
+    // Double-clicks the row of `number` in the list of `tab`; `inside` runs
+    // while the dialog is shown and says whether to accept it.
+    void openRow(int tab, const char *list, int number, std::function<bool(QDialog *)> inside)
+    {
+        auto *tabs = editorWindow->findChild<QTabWidget *>("PageCtrl");
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        auto *view = editorWindow->findChild<QTableView *>(list);
+        ASSERT_TRUE(view);
+        int row = -1;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString() == QString::number(number))
+                row = r;
+        ASSERT_GE(row, 0);
+        view->selectRow(row);
+        QApplication::processEvents();
+        bool ran = false;
+        QTimer::singleShot(50, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ran = dialog != nullptr;
+            if (!dialog)
+                return;
+            const bool accept = inside(dialog);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_TRUE(ran) << "no dialog opened for " << list;
+    }
+
+    testsupport::FakeGameMemory game;
+    editortest::FakeHost host;
+    QWidget *editorWindow = nullptr;
+};
+
+// A portrait archive under `folder` holding portrait 0 in one colour.
+void writePortraitArchive(const std::filesystem::path &folder)
+{
+    const auto file = folder / "media" / "face" / "MoravFace00.fce";
+    std::filesystem::create_directories(file.parent_path());
+    std::vector<std::uint8_t> bytes(editor::kPortraitDirectory + 8, 0);
+    const auto offset = static_cast<std::uint32_t>(bytes.size());
+    const auto size = static_cast<std::uint32_t>(editor::kPortraitHeadBytes + editor::kPortraitPixelBytes);
+    for (int k = 0; k < 4; ++k) {
+        bytes[editor::kPortraitDirectory + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(offset >> (8 * k));
+        bytes[editor::kPortraitDirectory + 4 + static_cast<std::size_t>(k)] =
+            static_cast<std::uint8_t>(size >> (8 * k));
+    }
+    bytes.resize(bytes.size() + editor::kPortraitHeadBytes, 0);
+    for (std::size_t p = 0; p < editor::kPortraitPixelBytes / 3; ++p)
+        bytes.insert(bytes.end(), {0x30, 0x80, 0xC0});  // blue, green, red
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
+{
+    writePortraitArchive(dir / "game");
+    host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+
+    openRow(0, "LstVwGeneral", 1, [&](QDialog *d) {
+        EXPECT_EQ(d->windowTitle(), "武将 - 刘备");
+        auto *tabs = d->findChild<QTabWidget *>("PageCtrl");
+        EXPECT_EQ(tabs->count(), 5);
+        tabs->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto *portrait = d->findChild<QLabel *>("ImgPhoto1");
+        EXPECT_TRUE(portrait && portrait->isVisible());
+        if (portrait)
+            EXPECT_EQ(portrait->pixmap().toImage().pixelColor(60, 60), QColor(0xC0, 0x80, 0x30));
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            saveScreenshot(d, "editor-dialog-general-" + std::to_string(i) + ".png");
+        }
+        tabs->setCurrentIndex(0);
+        auto *loyalty = d->findChild<QSpinBox *>("EdLoyalty");
+        loyalty->setValue(66);
+        // A picker's list opens under its pair on a double-click of the name.
+        tabs->setCurrentIndex(3);
+        QApplication::processEvents();
+        auto *name = d->findChild<QLineEdit *>("EdFatherName");
+        QTest::mouseDClick(name, Qt::LeftButton);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("曹"));
+        QApplication::sendEvent(name, &press);
+        QApplication::processEvents();
+        auto *list = d->findChild<QListWidget *>("LstBxRelateFilter");
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->count(), 1);
+        saveScreenshot(d, "editor-dialog-general-picker.png");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(d->findChild<QSpinBox *>("EdFatherID")->value(), 0);
+        return true;
+    });
+    EXPECT_EQ(form.GeneralTable.at(1)->Loyalty, 66);
+    EXPECT_EQ(form.GeneralTable.at(1)->FatherId, 0);
+
+    openRow(3, "LstVwCity", 13, [&](QDialog *d) {
+        EXPECT_EQ(d->windowTitle(), "城市 - 许都");
+        d->findChild<QSpinBox *>("EdMoney")->setValue(4321);
+        saveScreenshot(d, "editor-dialog-city.png");
+        return true;
+    });
+    EXPECT_EQ(form.CityTable.at(13)->Gold, 4321);
+
+    openRow(4, "LstVwPass", 3, [&](QDialog *d) {
+        saveScreenshot(d, "editor-dialog-gate.png");
+        return false;
+    });
+    openRow(5, "LstVwPort", 3, [&](QDialog *d) {
+        saveScreenshot(d, "editor-dialog-port.png");
+        return false;
+    });
+    openRow(6, "LstVwArmy", 4, [&](QDialog *d) {
+        EXPECT_EQ(d->windowTitle(), "部队 - 曹操队");
+        EXPECT_FALSE(d->findChild<QWidget *>("CbBxEQ03")->isEnabled());
+        saveScreenshot(d, "editor-dialog-army.png");
+        return false;
+    });
+    openRow(8, "LstVwTreasure", 3, [&](QDialog *d) {
+        EXPECT_EQ(d->windowTitle(), "宝物 - 倚天剑");
+        d->findChild<QSpinBox *>("EdValue")->setValue(42);
+        saveScreenshot(d, "editor-dialog-treasure.png");
+        return true;
+    });
+    EXPECT_EQ(form.TreasureTable.at(3)->Value, 42);
+    EXPECT_FALSE(form.GateTable.at(3)->Changed);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(EditorDialogs, MultiEditShowsItsMarks)
+{
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    auto *tabs = editorWindow->findChild<QTabWidget *>("PageCtrl");
+    tabs->setCurrentIndex(6);
+    QApplication::processEvents();
+    auto *view = editorWindow->findChild<QTableView *>("LstVwArmy");
+    // The lists and the page control offer the pop-up menu "多项修改".
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(tabs->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(form.NMultiEdit.caption(), "多项修改");
+    view->selectAll();
+    QApplication::processEvents();
+    bool ran = false;
+    QTimer::singleShot(50, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ran = d != nullptr;
+        if (!d)
+            return;
+        EXPECT_EQ(d->windowTitle(), "部队多项修改");
+        auto *morale = d->findChild<QSpinBox *>("EdMorale");
+        morale->setValue(77);
+        QApplication::processEvents();
+        EXPECT_TRUE(morale->styleSheet().contains("#FFCC99", Qt::CaseInsensitive));
+        EXPECT_FALSE(d->findChild<QWidget *>("EdGeneral1ID")->isEnabled());
+        saveScreenshot(d, "editor-dialog-army-multi-edit.png");
+        d->accept();
+    });
+    gui::Bindings::instance().dispatch([&] { form.NMultiEdit.click(); });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(form.ArmyTable.at(4)->Morale, 77);
+    EXPECT_EQ(form.ArmyTable.at(7)->Morale, 77);
+
+    // The general multi-edit starts with the dialog's own 3D figure.
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    editorWindow->findChild<QTableView *>("LstVwGeneral")->selectAll();
+    QApplication::processEvents();
+    ran = false;
+    QTimer::singleShot(50, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ran = d != nullptr;
+        if (!d)
+            return;
+        EXPECT_EQ(d->windowTitle(), "武将多项修改");
+        auto *pages = d->findChild<QTabWidget *>("PageCtrl");
+        pages->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto *head = d->findChild<QLabel *>("Img3DHead");
+        EXPECT_TRUE(head && head->isVisible() && !head->pixmap().isNull());
+        EXPECT_FALSE(d->findChild<QWidget *>("Ed3DHead")->isEnabled());
+        saveScreenshot(d, "editor-dialog-general-multi-edit.png");
+        d->reject();
+    });
+    gui::Bindings::instance().dispatch([&] { form.NMultiEdit.click(); });
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The page's driver groups and the extension-support applier: exact writes
+// for the form's defaults and with every box on, each bad field's message and
+// where writing stops, and every hook of a whole apply after its block.
+#include "tests/rules/others/OthersPageFixture.h"
+
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/WriteOrderCheck.h"
+
+#include <algorithm>
+
+using namespace testsupport;
+
+namespace {
+
+class OthersGroups : public testsupport::OthersPage {};
+
+TEST_F(OthersGroups, FormDefaultsWriteEveryAddressInOrder)
+{
+    attachFake();
+    form->ApplyRandomModeGroup();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedRandom({}).list), "");
+    memory->clearLog();
+    form->ApplyModSupportPage();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedMod({}).list), "");
+    memory->clearLog();
+    form->ApplyDuelRebellionAndAIGroups();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedDuelAI({}).list), "");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Written again at the next apply, byte for byte the same.
+    const auto before = memory->peek(0x004AF000, 0x1000);
+    memory->clearLog();
+    form->ApplyRandomModeGroup();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedRandom({}).list), "");
+    form->ApplyDuelRebellionAndAIGroups();
+    EXPECT_EQ(memory->peek(0x004AF000, 0x1000), before);
+}
+
+TEST_F(OthersGroups, EveryBoxOnWritesEveryAddressInOrder)
+{
+    attachFake();
+    checkEverything();
+    form->ApplyRandomModeGroup();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedRandom(EverythingRandom()).list), "");
+    memory->clearLog();
+    form->ApplyModSupportPage();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedMod(EverythingMod()).list), "");
+    memory->clearLog();
+    form->ApplyDuelRebellionAndAIGroups();
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedDuelAI(EverythingDuelAI()).list), "");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
+TEST_F(OthersGroups, SingleChoicesWriteTheirDocumentedValues)
+{
+    attachFake();
+    auto &f = *form;
+    // Army policy item 2, attack food 5 and 100.
+    f.CkBxAIArmyPolicy.setChecked(true);
+    f.CbBxAIArmyPolicy.setItemIndex(1);
+    f.CkBxAIEatDayAtk.setChecked(true);
+    f.EdAIEatDayAtk.setText("5");
+    f.ApplyDuelRebellionAndAIGroups();
+    EXPECT_EQ(memory->peek(0x005F6D87, 4), (Bytes{0xDC, 0x05, 0, 0}));  // 1500
+    EXPECT_EQ(memory->peek(0x005F6E98, 4), (Bytes{0x98, 0x3A, 0, 0}));  // 15000
+    EXPECT_EQ(memory->peek(0x005EFCC3, 1), Bytes{0});
+    f.EdAIEatDayAtk.setText("100");
+    f.CbBxAIArmyPolicy.setItemIndex(-1);  // no selection: the form default, item 0
+    f.ApplyDuelRebellionAndAIGroups();
+    EXPECT_EQ(memory->peek(0x005EFCC3, 1), Bytes{95});
+    EXPECT_EQ(memory->peek(0x005F6D87, 4), (Bytes{0xD0, 0x07, 0, 0}));  // 2000
+
+    // Edited data by item; an unchecked box behaves like "默认有效".
+    const struct {
+        bool on;
+        int item;
+        std::uint8_t a, b;
+    } edited[] = {{true, 0, 1, 1}, {true, 1, 0, 1}, {true, 2, 0, 0}, {true, 3, 1, 0}, {false, 2, 1, 1}, {true, -1, 1, 1}};
+    for (const auto &e : edited) {
+        SCOPED_TRACE(e.item);
+        f.CkBxUseEditedData.setChecked(e.on);
+        f.CbBxUseEditedData.setItemIndex(e.item);
+        f.ApplyModSupportPage();
+        EXPECT_EQ(memory->peek(0x8EA5C9, 1), Bytes{e.a});
+        EXPECT_EQ(memory->peek(0x8EA5D6, 1), Bytes{e.b});
+    }
+
+    // Event generals: text that is no number reads as 700; values are kept
+    // within the spin edits' bounds; a start above the end is written as it is.
+    f.CkBxEventGeneral.setChecked(true);
+    const struct {
+        const char *start, *end;
+        std::uint32_t s, e;
+    } ranges[] = {{"abc", "760", 700, 760}, {"800", "700", 800, 700}, {"950", "900", 800, 799}, {"", "5", 700, 700}};
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(std::string(r.start) + "-" + r.end);
+        f.EdSpinEGStart.setText(r.start);
+        f.EdSpinEGEnd.setText(r.end);
+        f.ApplyModSupportPage();
+        EXPECT_EQ(memory->peek(0x4CF670, 4), (Bytes{std::uint8_t(r.s), std::uint8_t(r.s >> 8), 0, 0}));
+        EXPECT_EQ(memory->peek(0x4CF678, 4), (Bytes{std::uint8_t(r.e), std::uint8_t(r.e >> 8), 0, 0}));
+        EXPECT_EQ(memory->peek(0x495119, 2), (Bytes{std::uint8_t(r.s - 1), std::uint8_t((r.s - 1) >> 8)}));
+        EXPECT_EQ(memory->peek(0x495120, 2), (Bytes{std::uint8_t(r.e + 1), std::uint8_t((r.e + 1) >> 8)}));
+    }
+    // The bandits' random land type needs the uprising block, which is absent:
+    // nothing is written at the block's place.
+    f.CkBxRebellionType.setChecked(true);
+    f.CbBxRebellionTL5.setItemIndex(5);
+    memory->clearLog();
+    f.ApplyDuelRebellionAndAIGroups();
+    for (const WriteRecord &w : memory->log())
+        EXPECT_FALSE(w.address >= 0x004AF123 && w.address < 0x004AF123 + 184) << std::hex << w.address;
+    EXPECT_TRUE(std::none_of(memory->log().begin(), memory->log().end(),
+                             [](const WriteRecord &w) { return w.address == 0x004AF3E4; }));
+}
+
+// A bad field of the driver's groups ends the whole apply with the progress
+// bar at 4; a bad field of the extension-support applier ends only itself.
+TEST_F(OthersGroups, BadFieldsShowTheirMessageAndStopWhereDocumented)
+{
+    useFakeProcesses();
+    bool laterStepRan = false;
+    auto &order = form->ApplyOrder;
+    auto groups = std::find_if(order.begin(), order.end(),
+                               [](auto &s) { return std::string(s.name) == "DuelRebellionAndAIGroups"; });
+    ASSERT_NE(groups, order.end());
+    order.insert(groups + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
+
+    const struct {
+        const char *box;
+        const char *field;
+        const char *text;
+        const char *message;
+        std::uint32_t lastWrite;
+        bool endsApply;
+    } cases[] = {
+        {"CkBxDTCapture", "EdDTCapture", "101", "请正确填写单挑失败被捕概率【0～100】!", 0x006884B6, true},
+        {"CkBxDTDeath", "EdDTDeathMedium", "x", "请正确填写“一般战死”下单挑失败死亡概率【0～100】!", 0x005092F7, true},
+        {"CkBxDTDeath", "EdDTDeathHigh", "101", "请正确填写“高战死”下单挑失败死亡概率【0～100】!", 0x005092F7, true},
+        {"CkBxDTMorale", "EdDTMoraleWin", "121", "请正确填写单挑胜利加气【0～120】!", 0x0050920B, true},
+        {"CkBxDTMorale", "EdDTMoraleLost", "", "请正确填写单挑失败减气【0～120】!", 0x0050920B, true},
+        {"CkBxDTMorale", "EdDTMoraleReq", "-1", "请正确填写单挑被拒绝加气【0～120】!", 0x0050920B, true},
+        {"CkBxDTMorale", "EdDTMoraleRef", "500", "请正确填写单挑拒绝减气【0～120】!", 0x0050920B, true},
+        {"CkBxRebellionCond", "EdRebellionCond", "101", "请正确填写出现贼军和异民族的治安阈值【0～100】!", 0x00523995, true},
+        {"CkBxRebellionArmy", "EdRebellionArmy", "4999", "请正确填写贼军和异民族的兵力【5000～50000】!", 0x0058CFE3, true},
+        {"CkBxRebellionGeneral", "EdRebellionGeneral1", "7", "请正确填写异民族的随机将领数量【1～6】!", 0x0049D4FF, true},
+        {"CkBxRebellionGeneral", "EdRebellionGeneral2", "0", "请正确填写贼军的随机将领数量【1～16】!", 0x0049D4FF, true},
+        {"CkBxAILimitSoldierAtk", "EdAILimitSoldierAtk", "0", "请正确填写AI攻击带兵下限【1～20000】!", 0x005F6E98, true},
+        {"CkBxAILimitSoldierDef", "EdAILimitSoldierDef", "20001", "请正确填写AI防御驻军下限【1～20000】!", 0x005F80F2, true},
+        {"CkBxAIEatDayAtk", "EdAIEatDayAtk", "0", "请正确填写AI攻击带兵粮旬数【1～100】!", 0x005F824E, true},
+        {"CkBxAIEatDayDef", "EdAIEatDayDef", "101", "请正确填写AI防御带兵粮旬数【1～100】!", 0x005EFCC3, true},
+        // The extension-support applier: the apply goes on (the AI group's
+        // last write is the captives byte).
+        {"CkBxGeneralIntro", "EdGeneralIntro", "40001", "请正确填写武将列传起始编号【0～40000】!", 0x004AFEF3, false},
+        {"CkBxTreasureIntro", "EdTreasureIntro", "x", "请正确填写宝物列传起始编号【0～40000】!", 0x004AFEF3, false},
+        {"CkBxTreasureCGExpand", "EdTreasureCGExpand", "3001", "请正确填写宝物图片起始编号【0～3000】!", 0x004AFEF3, false},
+        {"CkBxNGContribution", "EdNGContribution1", "60001", "请正确填写有血缘关系的新武将勋功【0～60000】!", 0x004AFEF3, false},
+        {"CkBxNGContribution", "EdNGContribution2", "", "请正确填写无血缘关系的新武将勋功【0～60000】!", 0x004AFEF3, false},
+        {"CkBxFamousRemark", "EdFamousRemark", "40001", "请正确填写话痨消息起始编号【0～40000】!", 0x004AFEF3, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
+        auto *box = form->find<forms::CheckBox>(c.box);
+        auto *edit = form->find<forms::Edit>(c.field);
+        ASSERT_TRUE(box && edit);
+        const std::string previous = edit->text();
+        edit->setText(c.text);
+        box->setChecked(true);
+        memory->clearLog();
+        ui.messages.clear();
+        laterStepRan = false;
+
+        form->BtnApplyClick();
+
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        ASSERT_FALSE(memory->log().empty());
+        if (c.endsApply) {
+            EXPECT_TRUE(form->ProgBar.visible());
+            EXPECT_EQ(form->ProgBar.position(), 4);
+            EXPECT_FALSE(laterStepRan);
+            EXPECT_EQ(memory->log().back().address, c.lastWrite);
+        } else {
+            EXPECT_TRUE(laterStepRan);
+            EXPECT_FALSE(form->ProgBar.visible());
+            auto duel = std::find_if(memory->log().begin(), memory->log().end(),
+                                     [](const WriteRecord &w) { return w.address == 0x005092F7; });
+            ASSERT_NE(duel, memory->log().end()) << "the duel group ran after the applier";
+        }
+        box->setChecked(false);
+        edit->setText(previous);
+    }
+}
+
+// Where each extension-support failure stops inside the applier.
+TEST_F(OthersGroups, ModSupportStopsRightAtTheFailingStep)
+{
+    attachFake();
+    auto &f = *form;
+    auto lastBefore = [&](std::uint32_t address) {
+        const auto &log = memory->log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().address, address) << std::hex << log.back().address;
+    };
+    // The general biography count and start are not written.
+    f.CkBxGeneralIntro.setChecked(true);
+    f.EdGeneralIntro.setText("40001");
+    f.ApplyModSupportPage();
+    lastBefore(0x43ABED);
+    f.CkBxGeneralIntro.setChecked(false);
+    // Every field of the treasure-picture step is checked before its writes:
+    // the picture-count bytes are not written either.
+    memory->clearLog();
+    f.CkBxTreasureCGExpand.setChecked(true);
+    f.EdTreasureCGExpand.setText("3001");
+    f.ApplyModSupportPage();
+    lastBefore(0x8EA7C0);
+    f.EdTreasureCGExpand.setText("3000");
+    f.CkBxTreasureCGExpand.setChecked(false);
+    // Both merits are checked before either is written.
+    memory->clearLog();
+    f.CkBxNGContribution.setChecked(true);
+    f.EdNGContribution2.setText("60001");
+    f.ApplyModSupportPage();
+    lastBefore(0x4A0580);
+    f.CkBxNGContribution.setChecked(false);
+    // The chatter cave is written, its start number and hook are not.
+    memory->clearLog();
+    f.CkBxFamousRemark.setChecked(true);
+    f.EdFamousRemark.setText("40001");
+    f.ApplyModSupportPage();
+    lastBefore(0x8EA628);
+    EXPECT_EQ(ui.messages.size(), 4u);
+}
+
+TEST_F(OthersGroups, EveryHookOfTheApplyFollowsItsBlock)
+{
+    useFakeProcesses();
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything)
+            checkEverything();
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
+}
+
+// The expectations rest on these blocks being absent: their inputs are not known.
+TEST_F(OthersGroups, BlocksWithUnknownInputsAreNotBuilt)
+{
+    for (const char *name : {"AILeaderStrength", "AISearch", "AIHire"})
+        EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
+    for (std::uint32_t a : {0x004AF123u, 0x004C6EDCu, 0x005A82B6u, 0x008AA124u, 0x008AA650u, 0x005DCE56u, 0x008EB708u,
+                            0x008EB780u, 0x008EB990u})
+        for (const blocks::Block &b : blocks::rules::all())
+            EXPECT_FALSE(b.contains(a)) << b.name << " holds " << std::hex << a;
+}
+
+}  // namespace

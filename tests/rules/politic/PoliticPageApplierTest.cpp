@@ -1,0 +1,158 @@
+// The politics page applier: exact writes for the form's defaults and with
+// every box on, bad fields that end only the page, and the blocks that are
+// left out (their hooks keep the game's bytes).
+#include "tests/rules/politic/PoliticPageFixture.h"
+
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/WriteOrderCheck.h"
+
+using testsupport::ExpectedPoliticPage;
+using testsupport::FirstDifference;
+using testsupport::PoliticPageState;
+
+namespace {
+
+class PoliticPageApplier : public testsupport::PoliticPage {};
+
+TEST_F(PoliticPageApplier, FormDefaultsWriteEveryAddressInOrder)
+{
+    attachFake();
+    form->ApplyPoliticPage();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage({}).list), "");
+}
+
+TEST_F(PoliticPageApplier, EveryBoxOnWritesEveryAddressInOrder)
+{
+    attachFake();
+    checkEverything();
+    form->ApplyPoliticPage();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    PoliticPageState s;
+    s.combine = s.directBuild = s.dockAtPort = s.plusBuilding = true;
+    s.bigMarket = s.armyStore = s.allEco = s.allAgr = true;
+    s.soldLimit = 1000000;
+    s.buildingBonus = 50;
+    s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
+}
+
+TEST_F(PoliticPageApplier, KeepGeneralAloneOpensOnlyItsStores)
+{
+    attachFake();
+    form->CkBxKeepGeneral.setChecked(true);
+    form->ApplyPoliticPage();
+    PoliticPageState s;
+    s.keepGeneral = true;
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
+    EXPECT_EQ(memory->peek(0x008EBA58 + 18, 1), testsupport::Bytes{0x00});
+    EXPECT_EQ(memory->peek(0x008EBA58 + 30, 1), testsupport::Bytes{0x05});
+}
+
+TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
+{
+    useFakeProcesses();
+    const struct {
+        const char *box;
+        const char *field;  // an edit, or "VLEAdminCost" with its row
+        int row;
+        const char *text;
+        const char *message;
+        std::uint32_t lastPageWrite;  // the page's last write before it stopped
+    } cases[] = {
+        {"CkBxSoldLimit", "EdSoldLimit", 0, "1000001", "请正确填写单次商人买卖兵粮上限【0～1000000】!", 0x008EB630},
+        {"CkBxSoldLimit", "EdSoldLimit", 0, "", "请正确填写单次商人买卖兵粮上限【0～1000000】!", 0x008EB630},
+        {"CkBxAdminRecover", "EdAdminRecoverBase", 0, "201", "请正确填写行动力基础恢复【0～200】", 0x005CA905},
+        {"CkBxAdminRecover", "EdAdminRecoverLeaderRate", 0, "201", "请正确填写行动力恢复军团长相关能力比例【0～200】",
+         0x005CA905},
+        {"CkBxAdminRecoverAdvisor", "EdAdminRecoverAdvisorThd", 0, "101",
+         "请正确填写行动力恢复军师相关能力阈值【0～100】", 0x005CA905},
+        {"CkBxAdminRecoverAdvisor", "EdAdminRecoverAdvisorRate", 0, "201",
+         "请正确填写行动力恢复军师相关能力比例【0～200】", 0x005CA905},
+        {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005CA905},
+        {"CkBxAdminCost", "VLEAdminCost", 6, "256", "请正确填写商人命令的行动力消耗【0～255】!", 0x0059885C},
+        {"CkBxAdminCost", "VLEAdminCost", 20, "x", "请正确填写撤除命令的行动力消耗【0～255】!", 0x0059885C},
+        {"CkBxAdminCost", "EdAdminCostPunish", 0, "51",
+         "请正确填写超过直辖城市上限时每座城市的行动力消耗惩罚比例【0～50】", 0x0059885C},
+        {"CkBxAdminCityLimit", "EdAdminCityLimit", 0, "0", "请正确填写直辖城市上限【1～42】", 0x0059885C},
+        {"CkBxAdminCityLimit", "EdAdminCityLimit", 0, "43", "请正确填写直辖城市上限【1～42】", 0x0059885C},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
+        auto *box = form->find<forms::CheckBox>(c.box);
+        ASSERT_TRUE(box);
+        std::string previous;
+        if (c.row) {
+            previous = form->VLEAdminCost.value(c.row);
+            form->VLEAdminCost.setValue(c.row, c.text);
+        } else {
+            previous = form->find<forms::Edit>(c.field)->text();
+            form->find<forms::Edit>(c.field)->setText(c.text);
+        }
+        box->setChecked(true);
+        memory->clearLog();
+        ui.messages.clear();
+
+        form->BtnApplyClick();
+
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
+        // The page alone stops at its field.
+        memory->clearLog();
+        ui.messages.clear();
+        form->ApplyPoliticPage();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        ASSERT_FALSE(memory->log().empty());
+        EXPECT_EQ(memory->log().back().address, c.lastPageWrite);
+
+        box->setChecked(false);
+        if (c.row)
+            form->VLEAdminCost.setValue(c.row, previous);
+        else
+            form->find<forms::Edit>(c.field)->setText(previous);
+    }
+}
+
+// The message of a command's cost names the row's key as it stands.
+TEST_F(PoliticPageApplier, CommandCostMessageNamesTheRowsKey)
+{
+    attachFake();
+    form->CkBxAdminCost.setChecked(true);
+    form->VLEAdminCost.setKey(3, "征召");
+    form->VLEAdminCost.setValue(3, "-1");
+    form->ApplyPoliticPage();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写征召命令的行动力消耗【0～255】!"});
+}
+
+// The expectations above rest on these blocks being absent from the build:
+// the upgrade cave (the form of the game routine 0x0059FDD0 is not known),
+// the recovery routine (the form of 0x0047E9B0 is not known), the
+// action-point engine (it calls the extended skill code, not written) and
+// the multi-search cave (it calls the engine).
+TEST_F(PoliticPageApplier, BlocksLeftOutAreNotBuilt)
+{
+    for (const char *name : {"PoliticFacilityUpgrade", "PoliticRecovery", "PoliticActionPoints", "PoliticMultiSearch"})
+        EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
+}
+
+TEST_F(PoliticPageApplier, EveryHookOfTheApplyFollowsItsBlock)
+{
+    useFakeProcesses();
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything)
+            checkEverything();
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
+}
+
+}  // namespace

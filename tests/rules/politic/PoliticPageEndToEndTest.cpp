@@ -1,0 +1,73 @@
+// The politics page applied to the stand-in game by the apply command, with
+// some boxes on, and found in the stand-in's memory.
+#include "tests/rules/politic/PoliticPageFixture.h"
+
+#include "tests/support/StandInGame.h"
+
+#include <cstring>
+
+namespace {
+
+class PoliticPageEndToEnd : public testsupport::AppFixture {};
+
+TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+
+    form->CkBxBarracks.setChecked(true);
+    form->EdBarracksBC.setText("250");
+    form->CkBxProdByPolitics.setChecked(true);
+    form->CkBxPatrolEffi.setChecked(true);
+    form->EdPatrolEffi.setText("300");
+    form->CkBxSoldLimit.setChecked(true);
+    form->EdSoldLimit.setText("70000");
+    form->CkBxKeepBuilding.setChecked(true);
+    form->CkBxCommission.setChecked(true);
+
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_FALSE(form->ProgBar.visible());
+    form->Processes = nullptr;
+
+    auto memory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        testsupport::Bytes b(n);
+        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
+        return b;
+    };
+    auto read32 = [&](std::uint32_t address) {
+        auto b = read(address, 4);
+        std::uint32_t v;
+        std::memcpy(&v, b.data(), 4);
+        return v;
+    };
+
+    // The driver's groups.
+    EXPECT_EQ(read(0x005C3710, 5), (testsupport::Bytes{0xE9, 0x73, 0x66, 0x2E, 0x00}));
+    EXPECT_EQ(read32(0x008A82C0), 250u);
+    EXPECT_EQ(read32(0x008A82C4), 100u);
+    EXPECT_EQ(read(0x005C6D07, 1), testsupport::Bytes{0x95});
+    EXPECT_EQ(read(0x09A91D84, 1), testsupport::Bytes{0x47});
+    EXPECT_EQ(read32(0x005CBA85), 300u);
+    EXPECT_EQ(read32(0x005C2FD6), 0xFFFFFE0Cu);                        // -500
+    EXPECT_EQ(read(0x004B64B8, 2), (testsupport::Bytes{0x10, 0x27}));  // 10000
+    EXPECT_EQ(read(0x0084A9BE + 16 * 6, 1), testsupport::Bytes{30});
+    EXPECT_EQ(read(0x008A9A9E, 1), testsupport::Bytes{40});
+
+    // The page applier.
+    EXPECT_EQ(read32(0x008EB652), 70000u);
+    EXPECT_EQ(read(0x005CA905, 5), (testsupport::Bytes{0xE9, 0x26, 0x0D, 0x32, 0x00}));
+    EXPECT_EQ(read32(0x005BB570), 0x008EBBF8u);
+    EXPECT_EQ(read(0x005BB6E3, 1), testsupport::Bytes{0x04});
+    EXPECT_EQ(read(0x00617787, 1), testsupport::Bytes{0x9D});
+    EXPECT_EQ(read(0x008EBA58 + 18, 1), testsupport::Bytes{0x0A});
+    EXPECT_EQ(read(0x008EBA58 + 30, 1), testsupport::Bytes{0x00});
+    EXPECT_EQ(read(0x0060E265, 5), (testsupport::Bytes{0xE8, 0x86, 0xFD, 0xFF, 0xFF}));
+}
+
+}  // namespace
