@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,8 +31,19 @@ public:
         messages.push_back(text);
         return true;
     }
+    // The colour dialog answers with the next scripted answer (cancelled
+    // when none is left).
+    std::optional<std::uint32_t> pickColour(std::uint32_t) override
+    {
+        if (colourAnswers.empty())
+            return std::nullopt;
+        const std::optional<std::uint32_t> answer = colourAnswers.front();
+        colourAnswers.pop_front();
+        return answer;
+    }
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::deque<std::optional<std::uint32_t>> colourAnswers;
 };
 
 class WindowFixture : public ::testing::Test {
