@@ -234,7 +234,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         // the byte 4A at 0x005A0A2F) calls the ring list at 0x008E8A58, which
         // the build leaves out: the game keeps its own maze code, which has
         // no room for a longer list, so the maze range is checked but the
-        // game keeps its range 1 (the form default).
+        // maze keeps the default range 1.
         const int mazeRange = context.valueOr(c.CkBxBuildingSBRange, c.EdBuildingSBRange);
         (void)mazeRange;
         w.fanOut(kMazeRangeSites, U(c.EdBuildingSBRange.formDefault()), 1);
