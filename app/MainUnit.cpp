@@ -73,9 +73,6 @@ TMainForm::TMainForm()
     BtnDefineLevelName.OnClick = [this] { BtnDefineLevelNameClick(); };
     ImgStart.OnClick = [this] { ImgStartClick(); };
     ImgFlashWording.OnClick = [this] { ImgStartClick(); };
-    LstVwSkillEffect.OnCompare = [this](const forms::ListItem &a, const forms::ListItem &b) {
-        return LstVwSkillEffectCompare(a, b);
-    };
 
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
@@ -124,27 +121,8 @@ void TMainForm::FormShow()
 
     // Each effect package on its own: a missing or broken one is reported and
     // the others, the package list and the settings still load.
-    LstVwSkillEffect.clear();
-    for (const char *package : {"\\effect-conf\\OriginalEffect.vcp", "\\effect-conf\\AdditionalEffect.vcp",
-                                "\\effect-conf\\CustomizeEffect.vcp"}) {
-        try {
-            LoadEffectPackage(platform::appFile(AppPath, package));
-        } catch (const std::exception &e) {
-            forms::ui().showError(e.what());
-        }
-    }
-    LstVwSkillEffect.sort();
-
-    LstVwCMPackage.clear();
-    for (const std::string &name : platform::folderEntries(platform::appFile(AppPath, "\\customize"))) {
-        std::string ext = common::FileNameExtension(name);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext != ".vcp")
-            continue;
-        forms::ListItem &row = LstVwCMPackage.add();
-        row.Caption = name.substr(0, name.size() - 4);
-        row.SubItems = {""};
-    }
+    LoadEffectPackages();
+    ListCustomPackages();
 
     auto lines = readSettingsText(AppPath);
     if (!lines)
@@ -167,18 +145,20 @@ void TMainForm::ImgStartClick()
     ImgFlashWording.setAnimate(false);
 }
 
-int TMainForm::LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const
+std::vector<packages::StatusRow> TMainForm::PackageStatusRows() const
 {
-    // Captions are effect numbers; a caption that is none sorts as 0 rather
-    // than ending the sort half done.
-    auto number = [](const std::string &caption) {
-        try {
-            return common::StrToInt(caption);
-        } catch (const common::ConvertError &) {
-            return 0;
-        }
-    };
-    return common::CompareInt(number(a.Caption), number(b.Caption));
+    std::vector<packages::StatusRow> rows;
+    // The troop-status list of the status page, once the window has it;
+    // until then its form rows, of which the first two are always in use.
+    if (const auto *list = find<forms::ListView>("LstVwStatus")) {
+        for (const forms::ListItem &row : list->items())
+            rows.push_back({row.Caption, row.Checked});
+        return rows;
+    }
+    static const char *const names[] = {"混乱", "伪报", "禁锢", "沉默", "激怒", "破甲", "中毒"};
+    for (int k = 0; k < 7; ++k)
+        rows.push_back({names[k], k < 2});
+    return rows;
 }
 
 }  // namespace app

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace packages {
+class TCryptForm;
+}
+
 namespace app {
 
 class TAboutForm;
@@ -60,6 +64,7 @@ struct TToolbarControls {
 class TMainForm : public forms::Form,
                   public TToolbarControls,
                   public rules::PageHost,
+                  public packages::PackageHost,
                   public TPages {  // every page of app/PageList.h
 public:
     TMainForm();
@@ -69,7 +74,7 @@ public:
     TAboutForm *AboutForm = nullptr;
     TLevelForm *LevelForm = nullptr;
     TWaitingForm *WaitingForm = nullptr;
-    forms::Form *CryptForm = nullptr;
+    packages::TCryptForm *CryptForm = nullptr;
     forms::Form *EditorForm = nullptr;
 
     // The processes of the machine; tests may put their own.
@@ -84,7 +89,7 @@ public:
     std::string CurrentSettingsFile;
 
     // Writes into the attached game, counting failures.
-    game::PatchWriter &Game() { return writer_; }
+    game::PatchWriter &Game() override { return writer_; }
 
     // Start-up.
     void FormShow();
@@ -105,7 +110,7 @@ public:
 
     // The apply command.
     void BtnApplyClick();
-    void SetProgress(int n);
+    void SetProgress(int n) override;
     void InstallBasePatches();
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that
@@ -145,8 +150,14 @@ public:
     // ---- end of settings files ----
 
     // Services of the neighbouring subsystems.
-    void LoadEffectPackage(const std::string &path);
-    int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
+    // What the skill-effect and custom-package pages ask of the main window.
+    std::string PackageAppPath() const override { return AppPath; }
+    bool PackageLogOn() const override { return SpBtnLog.down(); }
+    bool PackageConvertText() const override { return SpBtnSChn.down(); }
+    bool PackageGameAttached() const override { return BtnApply.enabled(); }
+    std::vector<packages::StatusRow> PackageStatusRows() const override;
+    int PackagePageHeight() const override { return 570; }
+    bool PackageCommandRunning() const override { return commandRunning_; }
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.

@@ -22,6 +22,8 @@
 //   the file's fixed order whatever the order of the pages.
 #pragma once
 
+#include "packages/PackagePages.h"
+#include "packages/PackageSettingsElements.h"
 #include "packages/SkillPageControls.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPage.h"
@@ -47,9 +49,7 @@ namespace app {
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
-using TSkillPages =
-    rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill,
-                            &packages::TSkillPageControls::TSEffect, &packages::TSkillPageControls::TSVCP>;
+using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
 
 }  // namespace app
 
@@ -64,7 +64,8 @@ using TSkillPages =
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
-    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr)
+    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr) \
+    VARN_PAGE(packages::TPackagePages, buildPackagePages, packages::PackageSettingsElements)
 // clang-format on
 
 namespace app {

@@ -1,5 +1,6 @@
 // The small commands of the tool bar and the level-name dialog.
 #include "app/MainUnit.h"
+#include "packages/CryptUnit.h"
 
 #include "app/SettingsTextFile.h"
 #include "app/SmallDialogs.h"
@@ -30,7 +31,7 @@ void TMainForm::SpBtnEditorClick()
 void TMainForm::SpBtnCypherClick()
 {
     if (CryptForm)
-        forms::ui().show(*CryptForm);
+        CryptForm->Show();
 }
 
 void TMainForm::SpBtnFAQClick()

@@ -34,6 +34,8 @@ public:
     void setHint(std::string text) { set(hint_, std::move(text)); }
     const std::string &caption() const { return caption_; }
     void setCaption(std::string text) { set(caption_, std::move(text)); }
+    // A free number for the program's own use (the toolkit's Tag).
+    int Tag = 0;
 
     // Increases on every change of state; the front end compares it.
     std::uint64_t revision() const { return revision_; }

@@ -41,9 +41,13 @@ class MaskEdit : public Edit {
 public:
     MaskEdit(Form *owner, std::string name, std::string text = {}, std::string mask = {});
     const std::string &editMask() const { return mask_; }
+    // The character shown in place of each typed one; 0 shows the text in clear.
+    char32_t passwordChar() const { return passwordChar_; }
+    void setPasswordChar(char32_t c) { set(passwordChar_, c); }
 
 private:
     std::string mask_;
+    char32_t passwordChar_ = 0;
 };
 
 class SpinEdit : public Edit {
@@ -153,6 +157,8 @@ struct ListColumn {
     std::string caption;
     int width = 80;
     int tag = 0;  // free for the list's owner (the entity lists keep their sort rule here)
+    int minWidth = 0;  // 0: no limit
+    int maxWidth = 0;  // 0: no limit
     bool operator==(const ListColumn &) const = default;
 };
 

@@ -295,6 +295,29 @@ protected:
         int columns = std::max<int>(1, static_cast<int>(headers.size()));
         for (const auto &item : view_->items())
             columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
+        QStringList shown;
+        for (int i = 0; i < w_->columnCount(); ++i)
+            shown << w_->headerItem()->text(i);
+        if (w_->columnCount() == columns && shown.mid(0, headers.size()) == headers &&
+            w_->topLevelItemCount() == view_->count()) {
+            // Same rows and columns: the texts change in place, so the list
+            // keeps its scroll position and the widths the user gave it.
+            for (int i = 0; i < view_->count(); ++i) {
+                const auto &item = view_->items()[static_cast<std::size_t>(i)];
+                QTreeWidgetItem *row = w_->topLevelItem(i);
+                row->setText(0, qs(item.Caption));
+                for (int k = 1; k < columns; ++k)
+                    row->setText(k, static_cast<std::size_t>(k - 1) < item.SubItems.size()
+                                        ? qs(item.SubItems[static_cast<std::size_t>(k - 1)])
+                                        : QString());
+                if (view_->checkBoxes())
+                    row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
+                row->setSelected(item.Selected);
+            }
+            seenItems_ = view_->revision();
+            pulling_ = false;
+            return;
+        }
         w_->setColumnCount(columns);
         w_->setHeaderLabels(headers);
         for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i)

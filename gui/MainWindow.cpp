@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include "gui/Binding.h"
+#include "gui/CryptWindow.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
 #include "gui/editor/EditorWindow.h"
@@ -293,13 +294,7 @@ void MainWindow::buildDialogs()
     // Entity editor window.
     ui_.registerWindow(*app_.EditorForm, new EditorWindow(*app_.EditorForm, this));
     // Package tool window.
-    for (forms::Form *f : {static_cast<forms::Form *>(app_.CryptForm.get())}) {
-        auto *w = new QWidget(this, Qt::Window);
-        w->setObjectName(qs(f->name()));
-        w->resize(f->clientWidth, f->clientHeight);
-        Bindings::instance().bindWindow(*f, w);
-        ui_.registerWindow(*f, w);
-    }
+    ui_.registerWindow(*app_.CryptForm, buildCryptWindow(*app_.CryptForm, this));
 }
 
 void MainWindow::showEvent(QShowEvent *event)

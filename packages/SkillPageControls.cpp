@@ -15,11 +15,7 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
     : TSSkill(f, "TSSkill", "特技"),
       LstBxInitSkill(f, "LstBxInitSkill", defaultSkillLines()),
       LstVwSkill(f, "LstVwSkill",
-                 {{"编号", 40}, {"名称", 60}, {"说明", 240}, {"类别", 40}, {"等级", 40}}),
-      TSEffect(f, "TSEffect", "特技效果"),
-      LstVwSkillEffect(f, "LstVwSkillEffect", {{"编号", 50}, {"名称", 100}, {"说明", 300}}),
-      TSVCP(f, "TSVCP", "自定义"),
-      LstVwCMPackage(f, "LstVwCMPackage", {{"扩展包", 200}, {"自动加载顺序", 100}})
+                 {{"编号", 40}, {"名称", 60}, {"说明", 240}, {"类别", 40}, {"等级", 40}})
 {
     LstBxInitSkill.setVisible(false);
 }

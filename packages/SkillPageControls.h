@@ -1,4 +1,4 @@
-// Controls of the skill, skill-effect and custom-package pages.
+// Controls of the skill page.
 #pragma once
 
 #include "forms/Controls.h"
@@ -18,10 +18,6 @@ struct TSkillPageControls {
     forms::TabSheet TSSkill;
     forms::ListBox LstBxInitSkill;
     forms::ListView LstVwSkill;
-    forms::TabSheet TSEffect;
-    forms::ListView LstVwSkillEffect;
-    forms::TabSheet TSVCP;
-    forms::ListView LstVwCMPackage;
 };
 
 }  // namespace packages

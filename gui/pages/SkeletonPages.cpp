@@ -24,8 +24,6 @@ void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
 void buildSkillPages(const PageTabs &tabs, app::TMainForm &f)
 {
     (new QVBoxLayout(tabs[f.TSSkill]))->addWidget(bound(f.LstVwSkill));
-    (new QVBoxLayout(tabs[f.TSEffect]))->addWidget(bound(f.LstVwSkillEffect));
-    (new QVBoxLayout(tabs[f.TSVCP]))->addWidget(bound(f.LstVwCMPackage));
 }
 
 }  // namespace gui

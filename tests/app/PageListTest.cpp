@@ -39,6 +39,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
+                         "ApplySkillEffects",
+                         "ApplyAutoPackages",
                          "FinishApplyProgress",
                      }));
 }

@@ -12,9 +12,9 @@
 
 #include <deque>
 #include <filesystem>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +41,28 @@ public:
         colourAnswers.pop_front();
         return answer;
     }
+    // Scripted file dialogs: answers are taken in order; with none left the
+    // real dialog shows.
+    std::optional<std::string> openFileDialog(const forms::FileDialogRequest &request) override
+    {
+        if (fileAnswers.empty())
+            return gui::QtUi::openFileDialog(request);
+        auto answer = fileAnswers.front();
+        fileAnswers.erase(fileAnswers.begin());
+        return answer;
+    }
+    std::optional<std::string> saveFileDialog(const forms::FileDialogRequest &request) override
+    {
+        if (fileAnswers.empty())
+            return gui::QtUi::saveFileDialog(request);
+        auto answer = fileAnswers.front();
+        fileAnswers.erase(fileAnswers.begin());
+        return answer;
+    }
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
+    std::vector<std::optional<std::string>> fileAnswers;
 };
 
 class WindowFixture : public ::testing::Test {

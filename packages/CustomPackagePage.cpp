@@ -1,0 +1,230 @@
+// The custom-package page: opening a package into LstVwCMItems and
+// CustomItemTable, switching items, the custom-package writer and the values
+// file (*.vcpv) beside each package.
+#include "packages/PackagePages.h"
+
+#include "common/Commonfunction.h"
+#include "common/TextCodec.h"
+#include "forms/TextLines.h"
+#include "forms/Ui.h"
+#include "packages/PackageDocument.h"
+#include "packages/PackageWriter.h"
+#include "packages/ValueText.h"
+#include "platform/Paths.h"
+
+namespace packages {
+
+void TPackagePages::LstVwCMPackageDblClick()
+{
+    int selected = LstVwCMPackage.selectedIndex();
+    if (selected < 0)
+        return;
+    closeEditors(CMPEditors);
+    EdCMPFile.setText("");
+    EdCMPName.setText("");
+    EdCMPAuthor.setText("");
+    EdCMPDescription.setLines({});
+    LstVwCMItems.clear();
+    BtnCustomizeApply.setEnabled(false);
+    BtnCustomizeSave.setEnabled(false);
+    // Until a package is open again no row leads anywhere.
+    std::fill(CustomItemTable.begin(), CustomItemTable.end(), nullptr);
+
+    const std::string path =
+        platform::appFile(host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(selected).Caption + ".vcp");
+    pugi::xml_document doc;
+    LoadPackageDocument(doc, path);  // a file that is no XML document throws to the caller
+
+    std::unique_ptr<TCustomModifyPackage> package;
+    try {
+        package = std::make_unique<TCustomModifyPackage>(doc.document_element());
+    } catch (const std::exception &) {
+        forms::ui().showMessage("读取自定义配置文件失败！");
+        return;
+    }
+    if (package->Items.size() > static_cast<std::size_t>(CustomItemTableSize)) {
+        // Every row needs a slot of the item table.
+        forms::ui().showMessage("读取自定义配置文件失败！自定义包的修改项不能超过" +
+                                std::to_string(CustomItemTableSize) + "个。");
+        return;
+    }
+
+    EdCMPFile.setText(path);
+    EdCMPName.setText(package->PackageName);
+    EdCMPAuthor.setText(package->PackageAuthor);
+    EdCMPDescription.setText(package->PackageDiscription);
+    auto columns = LstVwCMItems.columns();
+    columns.resize(1);
+    LstVwCMItems.setColumns(columns);
+    BtnCustomizeApply.setEnabled(true);
+    BtnCustomizeSave.setEnabled(true);
+    for (std::size_t r = 0; r < package->Items.size(); ++r) {
+        TCustomModifyItem &item = *package->Items[r];
+        forms::ListItem &row = LstVwCMItems.add();
+        row.Caption = item.Caption;
+        row.Checked = item.Enabled;
+        CustomItemTable[r] = &item;
+        for (std::size_t k = 0; k < item.Params.size(); ++k) {
+            if (k + 1 >= LstVwCMItems.columns().size()) {
+                columns = LstVwCMItems.columns();
+                columns.push_back({"参数" + std::to_string(k + 1), 120, 0, 100, 300});
+                LstVwCMItems.setColumns(std::move(columns));
+            }
+            LstVwCMItems.mutableItem(static_cast<int>(r)).SubItems.push_back(ParamCellText(*item.Params[k]));
+        }
+    }
+    // The package shown before is no longer reachable from any row.
+    openPackage_ = std::move(package);
+    LoadPackageValues();
+}
+
+void TPackagePages::LstVwCMItemsChange(int row)
+{
+    if (row < 0 || row >= LstVwCMItems.count() || row >= CustomItemTableSize)
+        return;
+    if (TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(row)])
+        item->Enabled = LstVwCMItems.item(row).Checked;
+}
+
+void TPackagePages::setItemChecked(int row, bool on)
+{
+    LstVwCMItems.setChecked(row, on);
+    LstVwCMItemsChange(row);
+}
+
+void TPackagePages::NCheckAllClick()
+{
+    for (int r = 0; r < LstVwCMItems.count(); ++r)
+        setItemChecked(r, true);
+}
+
+void TPackagePages::NCheckNoneClick()
+{
+    for (int r = 0; r < LstVwCMItems.count(); ++r)
+        setItemChecked(r, false);
+}
+
+void TPackagePages::NCheckReverseClick()
+{
+    for (int r = 0; r < LstVwCMItems.count(); ++r)
+        setItemChecked(r, !LstVwCMItems.item(r).Checked);
+}
+
+void TPackagePages::BtnCustomizeApplyClick()
+{
+    if (host().PackageCommandRunning())
+        return;
+    if (!host().PackageGameAttached()) {
+        forms::ui().showMessage("未找到MORAVPK.exe内存区！");
+        return;
+    }
+    host().Game().resetCounts();
+    try {
+        ApplyCustomPackage();
+    } catch (const std::exception &e) {
+        forms::ui().showError(e.what());
+        return;
+    }
+    if (int failed = host().Game().failedWrites(); failed > 0)
+        forms::ui().showMessage("有 " + std::to_string(failed) +
+                                " 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
+    else
+        forms::ui().showMessage("应用成功！");
+}
+
+void TPackagePages::BtnCustomizeSaveClick()
+{
+    if (SavePackageValues())
+        forms::ui().showMessage("保存成功");
+}
+
+void TPackagePages::ApplyCustomPackage()
+{
+    if (LstVwCMItems.count() == 0)
+        return;
+    ApplyLog log;
+    log.add("加载自定义包: " + EdCMPFile.text());
+    log.add("开始写入自定义修改...");
+    PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
+    for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
+        TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
+        if (!item)
+            continue;
+        log.add("写入修改项[" + item->Caption + "]");
+        for (const auto &code : item->Codes)
+            WriteCodeEntry(target, *code, item->Enabled ? code->EnableCode : code->DisableCode);
+        if (item->Enabled)
+            for (const auto &param : item->Params)
+                WriteParam(target, *param);
+    }
+    log.add("写入自定义修改成功！");
+    saveLog(log, "ApplyCMP");
+}
+
+// ---- Values file ----
+
+std::string TPackagePages::PackageValuesPath() const
+{
+    return EdCMPFile.text() + "v";
+}
+
+bool TPackagePages::SavePackageValues()
+{
+    std::string text;
+    for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
+        const TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
+        if (!item)
+            continue;
+        std::string line = "Item" + std::to_string(r) + ":" + (LstVwCMItems.item(r).Checked ? "T" : "F") + ",";
+        for (const auto &param : item->Params) {
+            std::optional<std::string> value = StoredValueText(*param);
+            if (!value) {
+                forms::ui().showMessage("参数" + param->Name + "的值含有半角逗号，无法保存！");
+                return false;
+            }
+            line += *value + ",";
+        }
+        text += common::Utf8ToGbk(line) + "\r\n";
+    }
+    if (!platform::writeWholeFile(PackageValuesPath(), text)) {
+        forms::ui().showMessage("无法写入文件 " + PackageValuesPath());
+        return false;
+    }
+    return true;
+}
+
+void TPackagePages::LoadPackageValues()
+{
+    std::string bytes;
+    if (!platform::readWholeFile(PackageValuesPath(), bytes))
+        return;
+    std::vector<std::string> lines = forms::SplitLines(common::GbkToUtf8(bytes));
+    // Lines beyond the last row have no item and are passed over.
+    for (std::size_t k = 0; k < lines.size() && k < static_cast<std::size_t>(LstVwCMItems.count()) &&
+                            k < static_cast<std::size_t>(CustomItemTableSize);
+         ++k) {
+        TCustomModifyItem *item = CustomItemTable[k];
+        if (!item)
+            continue;
+        std::string rest = lines[k];
+        if (std::size_t colon = rest.find(':'); colon != std::string::npos)
+            rest.erase(0, colon + 1);
+        std::string check;
+        if (std::size_t comma = rest.find(','); comma != std::string::npos) {
+            check = rest.substr(0, comma);
+            rest.erase(0, comma + 1);
+        }
+        setItemChecked(static_cast<int>(k), check == "T");
+        std::vector<std::string> values = SplitValues(rest);
+        for (std::size_t j = 0; j < values.size() && j < item->Params.size(); ++j) {
+            TCustomModifyParam &param = *item->Params[j];
+            if (!SetStoredValue(param, values[j]))
+                continue;
+            auto &row = LstVwCMItems.mutableItem(static_cast<int>(k));
+            if (j < row.SubItems.size())
+                row.SubItems[j] = ParamCellText(param);
+        }
+    }
+}
+
+}  // namespace packages

@@ -1,0 +1,411 @@
+#include "packages/Custommodifyitem.h"
+
+#include "common/Commonfunction.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace packages {
+
+namespace {
+
+std::string trimControl(const std::string &text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 0x20)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20)
+        --e;
+    return text.substr(b, e - b);
+}
+
+// The text of a required element; throws PackageError(message) when absent or unreadable.
+std::string requiredText(const pugi::xml_node &node, const char *name, const char *message)
+{
+    std::string text;
+    if (ChildText(node, name, text) != TextState::Readable)
+        throw PackageError(message);
+    return text;
+}
+
+std::int32_t requiredInt(const pugi::xml_node &node, const char *name, const char *message)
+{
+    std::string text = requiredText(node, name, message);
+    try {
+        return common::StrToInt(text);
+    } catch (const std::exception &) {
+        throw PackageError(message);
+    }
+}
+
+float requiredFloat(const pugi::xml_node &node, const char *name, const char *message)
+{
+    float v = 0;
+    if (!ParseFloat(requiredText(node, name, message), v))
+        throw PackageError(message);
+    return v;
+}
+
+// An optional integer element: when present its value, or `fallback` when unreadable.
+void optionalInt(const pugi::xml_node &node, const char *name, std::int32_t &member, std::int32_t fallback)
+{
+    std::string text;
+    TextState state = ChildText(node, name, text);
+    if (state == TextState::Absent)
+        return;
+    member = fallback;
+    if (state == TextState::Readable) {
+        try {
+            member = common::StrToInt(text);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void optionalFloat(const pugi::xml_node &node, const char *name, float &member, float fallback)
+{
+    std::string text;
+    TextState state = ChildText(node, name, text);
+    if (state == TextState::Absent)
+        return;
+    member = fallback;
+    float v = 0;
+    if (state == TextState::Readable && ParseFloat(text, v))
+        member = v;
+}
+
+void floatAttribute(const pugi::xml_node &node, const char *name, float &member)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    float v = 0;
+    if (a && ParseFloat(a.value(), v))
+        member = v;
+}
+
+void readItems(const pugi::xml_node &list, TCustomModifyParam &p)
+{
+    constexpr const char *message = "Create Config Item Error";
+    for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || std::string_view(child.name()) != "Item")
+            continue;
+        pugi::xml_attribute name = child.attribute("name");
+        if (!name)
+            throw PackageError(message);
+        std::string value;
+        if (!OwnText(child, value))
+            throw PackageError(message);
+        p.ItemNames.emplace_back(name.value());
+        p.ItemValues.push_back(std::move(value));
+    }
+}
+
+}  // namespace
+
+bool OwnText(const pugi::xml_node &element, std::string &text)
+{
+    pugi::xml_node only = element.first_child();
+    if (!only || only.next_sibling())
+        return false;
+    if (only.type() != pugi::node_pcdata && only.type() != pugi::node_cdata)
+        return false;
+    std::string_view value = only.value();
+    if (value.empty())
+        return false;
+    text.assign(value);
+    return true;
+}
+
+TextState ChildText(const pugi::xml_node &node, const char *name, std::string &text)
+{
+    pugi::xml_node child = node.child(name);
+    if (!child)
+        return TextState::Absent;
+    return OwnText(child, text) ? TextState::Readable : TextState::Unreadable;
+}
+
+std::vector<std::string> SplitAddresses(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t semi = text.find(';', start);
+        if (semi == std::string::npos) {
+            out.push_back(trimControl(text.substr(start)));
+            return out;
+        }
+        out.push_back(trimControl(text.substr(start, semi - start)));
+        start = semi + 1;
+    }
+}
+
+TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
+{
+    constexpr const char *message = "Create Config Item Error";
+    Name = requiredText(node, "Name", message);
+
+    std::string address;
+    switch (ChildText(node, "Address", address)) {
+    case TextState::Absent:
+        throw PackageError(message);
+    case TextState::Unreadable:
+        break;
+    case TextState::Readable:
+        Addresses = SplitAddresses(address);
+        break;
+    }
+
+    Length = requiredInt(node, "Length", message);
+    // A count of bytes the writers cannot honour is refused here, before any
+    // of it could reach the game.
+    if (Length < 0 || Length > MaxParamLength)
+        throw PackageError(message);
+    Type = requiredText(node, "Type", message);
+
+    if (Type == "Number" || Type == "Float") {
+        if (Type == "Number")
+            Value = requiredInt(node, "Value", message);
+        else
+            FloatValue = requiredFloat(node, "Value", message);
+        pugi::xml_node value = node.child("Value");
+        if (pugi::xml_attribute a = value.attribute("calc"))
+            Calc = a.value();
+        floatAttribute(value, "c", CalcC);
+        floatAttribute(value, "k", CalcK);
+        floatAttribute(value, "i", CalcI);
+        if (pugi::xml_attribute a = value.attribute("unit"))
+            Unit = a.value();
+        if (Type == "Number") {
+            optionalInt(node, "Min", Min, 0);
+            optionalInt(node, "Max", Max, 65535);
+        } else {
+            optionalFloat(node, "Min", FloatMin, 0.0f);
+            optionalFloat(node, "Max", FloatMax, 65535.0f);
+        }
+    } else if (Type == "ValueList") {
+        Value = requiredInt(node, "Value", message);
+        pugi::xml_node list = node.child("ValueList");
+        if (!list)
+            throw PackageError(message);
+        if (pugi::xml_attribute a = list.attribute("prelist"))
+            PreList = a.value();
+        readItems(list, *this);
+    } else if (Type == "MultiCheck") {
+        pugi::xml_node list = node.child("CheckList");
+        if (!list)
+            throw PackageError(message);
+        readItems(list, *this);
+    } else if (Type == "String") {
+        StringValue = requiredText(node, "Value", message);
+    }
+}
+
+TCustomModifyCode::TCustomModifyCode(const pugi::xml_node &node)
+{
+    Description = requiredText(node, "Description", "Create Codes Error");
+    std::string text;
+    if (ChildText(node, "Address", text) == TextState::Readable)
+        Addresses = SplitAddresses(text);
+    if (ChildText(node, "EnableCode", text) == TextState::Readable)
+        EnableCode = text;
+    if (ChildText(node, "DisableCode", text) == TextState::Readable)
+        DisableCode = text;
+}
+
+void ReadCodesAndParams(const pugi::xml_node &item, std::vector<std::unique_ptr<TCustomModifyCode>> &codes,
+                        std::vector<std::unique_ptr<TCustomModifyParam>> &params)
+{
+    if (pugi::xml_node list = item.child("Codes"))
+        for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && std::string_view(c.name()) == "Code")
+                codes.push_back(std::make_unique<TCustomModifyCode>(c));
+    if (pugi::xml_node list = item.child("Params"))
+        for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && std::string_view(c.name()) == "Param")
+                params.push_back(std::make_unique<TCustomModifyParam>(c));
+}
+
+TCustomModifyItem::TCustomModifyItem(const pugi::xml_node &node)
+{
+    constexpr const char *message = "Create CustomModifyItem Error";
+    try {
+        Caption = requiredText(node, "Caption", message);
+        std::string enabled = trimControl(requiredText(node, "Enabled", message));
+        for (char &c : enabled)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        Enabled = enabled == "true";
+        ReadCodesAndParams(node, Codes, Params);
+    } catch (const std::exception &) {
+        throw PackageError(message);
+    }
+}
+
+TCustomModifyPackage::TCustomModifyPackage(const pugi::xml_node &root)
+{
+    try {
+        ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "CustomModifyItems", "CustomModifyItem",
+                    Items);
+    } catch (const std::exception &) {
+        throw PackageError("Create CustomModifyPackage Error");
+    }
+}
+
+// ---- Values ----
+
+std::int32_t ApplyCalcInt(const TCustomModifyParam &param, std::int32_t value)
+{
+    std::size_t n = std::min<std::size_t>(param.Calc.size(), 3);
+    std::int32_t v = value;
+    for (std::size_t i = 0; i < n; ++i) {
+        double r = v;
+        switch (param.Calc[i]) {
+        case 'c':
+            r = static_cast<double>(v) + param.CalcC;
+            break;
+        case 'k':
+            r = static_cast<double>(v) * param.CalcK;
+            break;
+        case 'i':
+            if (v == 0)
+                throw CalcError(param.CalcI == 0.0f ? "Invalid floating point operation"
+                                                    : "Floating point division by zero");
+            r = param.CalcI / static_cast<double>(v);
+            break;
+        default:
+            continue;
+        }
+        double t = std::trunc(r);
+        if (!std::isfinite(t) || t < -2147483648.0 || t > 2147483647.0)
+            v = std::numeric_limits<std::int32_t>::min();
+        else
+            v = static_cast<std::int32_t>(t);
+    }
+    return v;
+}
+
+float ApplyCalcFloat(const TCustomModifyParam &param, float value)
+{
+    std::size_t n = std::min<std::size_t>(param.Calc.size(), 3);
+    float v = value;
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (param.Calc[i]) {
+        case 'c':
+            v = v + param.CalcC;
+            break;
+        case 'k':
+            v = v * param.CalcK;
+            break;
+        case 'i':
+            if (v == 0.0f)
+                throw CalcError(param.CalcI == 0.0f ? "Invalid floating point operation"
+                                                    : "Floating point division by zero");
+            v = param.CalcI / v;
+            break;
+        default:
+            continue;
+        }
+        if (std::isnan(v))
+            throw CalcError("Invalid floating point operation");
+        if (std::isinf(v))
+            throw CalcError("Floating point overflow");
+    }
+    return v;
+}
+
+std::string FormatFloat3(float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
+bool ParseFloat(const std::string &text, float &value)
+{
+    std::string t = trimControl(text);
+    if (t.empty())
+        return false;
+    // Only digits, one sign, one point and an exponent; no hexadecimal, no
+    // names such as inf or nan, no "," whatever the locale.
+    std::size_t i = 0;
+    if (t[i] == '+' || t[i] == '-')
+        ++i;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        bool expDigits = false;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            ++i;
+            expDigits = true;
+        }
+        if (!expDigits)
+            return false;
+    }
+    if (i != t.size())
+        return false;
+    // strtod reads "." in the C locale, which the program never changes.
+    errno = 0;
+    double d = std::strtod(t.c_str(), nullptr);
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+std::string ParamValueText(const TCustomModifyParam &p)
+{
+    if (p.Type == "Number")
+        return std::to_string(p.Value) + p.Unit;
+    if (p.Type == "Float")
+        return FormatFloat3(p.FloatValue) + p.Unit;
+    if (p.Type == "ValueList") {
+        if (p.Value >= 0 && static_cast<std::size_t>(p.Value) < p.ItemNames.size())
+            return p.ItemNames[static_cast<std::size_t>(p.Value)];
+        return std::to_string(p.Value);
+    }
+    if (p.Type == "MultiCheck") {
+        std::string text;
+        for (std::size_t k = 0; k < p.ItemNames.size() && k < p.ItemValues.size(); ++k) {
+            if (p.ItemValues[k] != "1")
+                continue;
+            if (!text.empty())
+                text += '|';
+            text += p.ItemNames[k];
+        }
+        return text;
+    }
+    if (p.Type == "String")
+        return p.StringValue;
+    return {};
+}
+
+std::string ParamCellText(const TCustomModifyParam &param)
+{
+    return param.Name + " = " + ParamValueText(param);
+}
+
+}  // namespace packages

@@ -1,0 +1,165 @@
+// The package model: the typed parameters, code entries, custom items and
+// custom packages that a package file (*.vcp) describes.
+//
+// A package is XML: the root element (any name) holds PackageName,
+// PackageAuthor, PackageDiscription and the item lists. Each level is built
+// whole from its element or throws a PackageError naming the level; nothing
+// half built is kept. Texts are held as UTF-8; they become GBK only where
+// they meet the game or the program's own ANSI files.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace packages {
+
+// The internal failure of one level of the model ("Create Codes Error", ...).
+// The loaders replace it with their own message.
+class PackageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A floating-point failure of the value transform (division by zero, an
+// invalid operation, an overflow of the 32-bit float range).
+class CalcError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The largest number of bytes a parameter may write at one address. A package
+// asking for more (or for a negative count) is refused when it loads.
+inline constexpr int MaxParamLength = 0x10000;
+
+// One typed parameter of a custom item or a skill effect.
+class TCustomModifyParam {
+public:
+    // Builds the parameter from a Param element; throws PackageError
+    // "Create Config Item Error".
+    explicit TCustomModifyParam(const pugi::xml_node &node);
+    TCustomModifyParam() = default;
+
+    std::string Unit;
+    std::string Calc;
+    float CalcC = 0.0f;
+    float CalcK = 1.0f;
+    float CalcI = 1.0f;
+    std::string Name;
+    std::vector<std::string> Addresses;
+    std::int32_t Length = 0;
+    std::string Type;
+    std::string PreList;
+    std::int32_t Value = 0;
+    std::int32_t Min = 0;
+    std::int32_t Max = 65535;
+    float FloatValue = 0.0f;
+    float FloatMin = 0.0f;
+    float FloatMax = 65535.0f;
+    std::string StringValue;
+    std::vector<std::string> ItemNames;
+    std::vector<std::string> ItemValues;
+};
+
+// A named block of code bytes (hex byte text) with the game's bytes it
+// replaces, written at a list of game addresses.
+class TCustomModifyCode {
+public:
+    // Throws PackageError "Create Codes Error".
+    explicit TCustomModifyCode(const pugi::xml_node &node);
+    TCustomModifyCode() = default;
+
+    std::string Description;
+    std::vector<std::string> Addresses;
+    std::string EnableCode;
+    std::string DisableCode;
+};
+
+class TCustomModifyItem {
+public:
+    // Throws PackageError "Create CustomModifyItem Error".
+    explicit TCustomModifyItem(const pugi::xml_node &node);
+
+    std::string Caption;
+    bool Enabled = false;
+    std::vector<std::unique_ptr<TCustomModifyCode>> Codes;
+    std::vector<std::unique_ptr<TCustomModifyParam>> Params;
+};
+
+class TCustomModifyPackage {
+public:
+    // Builds the package from the document's root element; throws
+    // PackageError "Create CustomModifyPackage Error".
+    explicit TCustomModifyPackage(const pugi::xml_node &root);
+
+    std::string PackageName;
+    std::string PackageAuthor;
+    std::string PackageDiscription;
+    std::vector<std::unique_ptr<TCustomModifyItem>> Items;
+};
+
+// ---- Shared reading rules of the model ----
+
+// The text of the first child element `name`: present only when that element
+// holds exactly one text or CDATA node with at least one character.
+enum class TextState { Absent, Unreadable, Readable };
+// The element's own text, by the same rule; false when it is unreadable.
+bool OwnText(const pugi::xml_node &element, std::string &text);
+TextState ChildText(const pugi::xml_node &node, const char *name, std::string &text);
+
+// Splits an address text at every ";", trimming each piece of characters up
+// to 0x20 at both ends; the piece after the last ";" is always added.
+std::vector<std::string> SplitAddresses(const std::string &text);
+
+// Reads the children of a package's root element in document order: the
+// three header texts (a later one overwrites an earlier one; an unreadable one
+// throws PackageError) and, for every list element named listName, an item
+// built from each of its children named itemName.
+template <class Item>
+void ReadPackage(const pugi::xml_node &root, std::string &name, std::string &author, std::string &description,
+                 const char *listName, const char *itemName, std::vector<std::unique_ptr<Item>> &items)
+{
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string_view element = child.name();
+        if (element == "PackageName" || element == "PackageAuthor" || element == "PackageDiscription") {
+            std::string &member = element == "PackageName" ? name : element == "PackageAuthor" ? author : description;
+            if (!OwnText(child, member))
+                throw PackageError("unreadable package text");
+        } else if (element == listName) {
+            for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
+                if (item.type() == pugi::node_element && std::string_view(item.name()) == itemName)
+                    items.push_back(std::make_unique<Item>(item));
+        }
+    }
+}
+
+// Builds the codes and parameters listed under an item element.
+void ReadCodesAndParams(const pugi::xml_node &item, std::vector<std::unique_ptr<TCustomModifyCode>> &codes,
+                        std::vector<std::unique_ptr<TCustomModifyParam>> &params);
+
+// ---- Values ----
+
+// The value transform (the calc letters c, k and i, at most three of them).
+std::int32_t ApplyCalcInt(const TCustomModifyParam &param, std::int32_t value);
+float ApplyCalcFloat(const TCustomModifyParam &param, float value);
+
+// The display text of a parameter's stored value.
+std::string ParamValueText(const TCustomModifyParam &param);
+// Name + " = " + ParamValueText: the text of every list cell that shows a parameter.
+std::string ParamCellText(const TCustomModifyParam &param);
+
+// A float in the pattern "#0.###": at least one digit before the point, at
+// most three after it, rounded, no trailing zeros. The separator is always ".".
+std::string FormatFloat3(float value);
+// Reads a float: blanks around it allowed, "." as the separator, an optional
+// sign and exponent. False for anything else and for values outside the
+// 32-bit float range.
+bool ParseFloat(const std::string &text, float &value);
+
+}  // namespace packages

@@ -1,0 +1,173 @@
+// Effect configuration files (*.veft) and the navigation over the effect list.
+#include "packages/PackagePages.h"
+
+#include "common/Commonfunction.h"
+#include "common/TextCodec.h"
+#include "forms/TextLines.h"
+#include "forms/Ui.h"
+#include "packages/ValueText.h"
+#include "platform/Paths.h"
+
+#include <stdexcept>
+
+namespace packages {
+
+namespace {
+
+constexpr const char *SeparateFilter =
+    "VARN特技定制数据文件(*.vskl)|*.vskl|VARN效果配置数据文件(*.veft)|*.veft|所有文件(*.*)|*.*";
+
+// The file dialogs of the effect configuration files, in the program folder.
+forms::FileDialogRequest effectFileDialog(const std::string &folder)
+{
+    forms::FileDialogRequest request;
+    request.filter = SeparateFilter;
+    request.initialDir = folder;
+    request.filterIndex = 2;  // the effect configuration files
+    return request;
+}
+
+}  // namespace
+
+std::vector<std::string> TPackagePages::EffectConfigLines() const
+{
+    std::vector<std::string> lines;
+    for (const auto &row : LstVwSkillEffect.items()) {
+        const TSkillEffectItem *item = EffectOfCaption(row.Caption);
+        if (!item)
+            continue;
+        std::string line = row.Caption + ":";
+        for (const auto &param : item->Params) {
+            std::optional<std::string> value = StoredValueText(*param);
+            if (!value)
+                throw std::runtime_error("参数" + param->Name + "的值含有半角逗号，无法导出！");
+            line += *value + ",";
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void TPackagePages::SpBtnEffectExportClick()
+{
+    std::optional<std::string> path = forms::ui().saveFileDialog(effectFileDialog(host().PackageAppPath()));
+    if (!path)
+        return;
+    std::string text;
+    try {
+        for (const std::string &line : EffectConfigLines())
+            text += common::Utf8ToGbk(line) + "\r\n";
+    } catch (const std::runtime_error &e) {
+        forms::ui().showMessage(e.what());
+        return;
+    }
+    if (!platform::writeWholeFile(*path, text))
+        forms::ui().showError("无法写入文件 " + *path);
+}
+
+void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines)
+{
+    for (const std::string &line : lines) {
+        try {
+            std::size_t colon = line.find(':');
+            if (colon == std::string::npos)
+                throw std::runtime_error("no number");
+            int n = common::StrToInt(line.substr(0, colon));
+            if (n < 0 || n >= SkillEffectTableSize || !SkillEffectTable[static_cast<std::size_t>(n)])
+                continue;
+            TSkillEffectItem &item = *SkillEffectTable[static_cast<std::size_t>(n)];
+            int row = FindCaption(LstVwSkillEffect, std::to_string(n));
+            std::vector<std::string> values = SplitValues(line.substr(colon + 1));
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                if (k >= item.Params.size())
+                    throw std::runtime_error("more values than parameters");
+                TCustomModifyParam &param = *item.Params[k];
+                if (!SetStoredValue(param, values[k]) &&
+                    (param.Type == "Number" || param.Type == "ValueList" || param.Type == "Float"))
+                    throw std::runtime_error("bad value");
+                if (row >= 0) {
+                    auto &sub = LstVwSkillEffect.mutableItem(row).SubItems;
+                    if (k + 2 < sub.size())
+                        sub[k + 2] = ParamCellText(param);
+                }
+            }
+        } catch (const std::exception &) {
+            forms::ui().showMessage("效果配置格式错误！");
+        }
+    }
+}
+
+void TPackagePages::SpBtnEffectImportClick()
+{
+    std::optional<std::string> path = forms::ui().openFileDialog(effectFileDialog(host().PackageAppPath()));
+    if (!path)
+        return;
+    std::string bytes;
+    if (!platform::readWholeFile(*path, bytes)) {
+        forms::ui().showError("无法打开文件 " + *path);
+        return;
+    }
+    std::string text;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text = bytes.substr(3);
+    else
+        text = common::GbkToUtf8(bytes);
+    // The closing CR LF of the last line ends a line; it opens no empty one.
+    ImportEffectConfigLines(forms::SplitLines(text));
+}
+
+// ---- Navigation ----
+
+void TPackagePages::LstVwSkillEffectSelectItem(int row, bool selected)
+{
+    if (selected && row >= 0 && row < LstVwSkillEffect.count())
+        EdItemNumber.setText(LstVwSkillEffect.item(row).Caption);
+}
+
+void TPackagePages::selectAndScroll(int row)
+{
+    LstVwSkillEffect.select(row);
+    if (row >= 0) {
+        LstVwSkillEffectTopIndex = row;
+        LstVwSkillEffectSelectItem(row, true);
+    }
+}
+
+void TPackagePages::EdItemNumberKeyPress(char32_t &key)
+{
+    if (key != 13) {
+        // Digits only (and the editing keys).
+        if (key >= 32 && (key < U'0' || key > U'9'))
+            key = 0;
+        return;
+    }
+    key = 0;
+    int row = FindCaption(LstVwSkillEffect, EdItemNumber.text());
+    if (row < 0) {
+        forms::ui().showMessage("未找到相应编号的特技效果！");
+        return;
+    }
+    selectAndScroll(row);
+}
+
+void TPackagePages::SpBtnItemUpClick(forms::SpeedButton &button)
+{
+    if (LstVwSkillEffect.count() == 0)
+        return;
+    int i = LstVwSkillEffect.selectedIndex() - button.Tag;
+    if (i < 0)
+        i = 0;
+    selectAndScroll(i);
+}
+
+void TPackagePages::SpBtnItemDownClick(forms::SpeedButton &button)
+{
+    if (LstVwSkillEffect.count() == 0)
+        return;
+    int i = LstVwSkillEffect.selectedIndex() + button.Tag;
+    if (i >= LstVwSkillEffect.count())
+        i = LstVwSkillEffect.count() - 1;
+    selectAndScroll(i);
+}
+
+}  // namespace packages

@@ -1,0 +1,89 @@
+#include "packages/PackageDocument.h"
+
+#include "common/CipherSettings.h"
+#include "common/PackageCipher.h"
+#include "common/TextCodec.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace packages {
+
+namespace {
+
+// The encoding named by the XML declaration at the start of the bytes, lower-cased; empty without one.
+std::string declaredEncoding(const std::string &bytes)
+{
+    if (bytes.compare(0, 5, "<?xml") != 0)
+        return {};
+    std::size_t end = bytes.find("?>");
+    if (end == std::string::npos)
+        return {};
+    std::string decl = bytes.substr(0, end);
+    std::size_t at = decl.find("encoding");
+    if (at == std::string::npos)
+        return {};
+    at = decl.find_first_of("\"'", at);
+    if (at == std::string::npos)
+        return {};
+    std::size_t close = decl.find(decl[at], at + 1);
+    if (close == std::string::npos)
+        return {};
+    std::string name = decl.substr(at + 1, close - at - 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+bool isGbkName(const std::string &name)
+{
+    return name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936" || name == "x-gbk" ||
+           name == "windows-936" || name == "ms936";
+}
+
+}  // namespace
+
+void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::string &path)
+{
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    if (isGbkName(declaredEncoding(bytes))) {
+        bytes = common::GbkToUtf8(bytes);
+        encoding = pugi::encoding_utf8;
+    }
+    // Comments are kept so that a comment inside a text element makes that
+    // text unreadable, as the model expects; the DOCTYPE is never kept and
+    // only the predefined entities are known.
+    unsigned options = (pugi::parse_default | pugi::parse_comments) & ~pugi::parse_doctype;
+    pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), options, encoding);
+    if (!result)
+        throw std::runtime_error(path + ": " + result.description());
+    if (!doc.document_element())
+        throw std::runtime_error(path + ": no root element");
+}
+
+void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > MaxPackageFileSize)
+        throw std::runtime_error("文件过大 " + path);
+    bool encrypted = common::IsEncryptedPackage(path);
+    std::string bytes;
+    if (!platform::readWholeFile(path, bytes))
+        throw std::runtime_error("无法打开文件 " + path);
+    if (bytes.size() > MaxPackageFileSize)
+        throw std::runtime_error("文件过大 " + path);
+    if (encrypted) {
+        std::vector<std::uint8_t> plain;
+        auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
+        if (!common::DecryptPackageStream({data, bytes.size()}, plain, common::PackageOuterKey(), false, 0))
+            throw std::runtime_error("无法解密文件 " + path);
+        bytes.assign(plain.begin(), plain.end());
+    }
+    ParsePackageBytes(doc, std::move(bytes), path);
+}
+
+}  // namespace packages

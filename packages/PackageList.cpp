@@ -1,0 +1,195 @@
+// The package list of the custom-package page: listing the folder, the load
+// priorities and the automatic application at the end of every apply.
+#include "packages/PackagePages.h"
+
+#include "common/Commonfunction.h"
+#include "forms/Ui.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace packages {
+
+namespace {
+
+// The priority number of a row; nothing for an empty text or one that is no integer.
+std::optional<int> numberOf(const forms::ListItem &row)
+{
+    if (row.SubItems.empty() || row.SubItems[0].empty())
+        return std::nullopt;
+    try {
+        return common::StrToInt(row.SubItems[0]);
+    } catch (const common::ConvertError &) {
+        return std::nullopt;
+    }
+}
+
+bool hasNumber(const forms::ListItem &row)
+{
+    return !row.SubItems.empty() && !row.SubItems[0].empty();
+}
+
+void setNumber(forms::ListItem &row, const std::string &text)
+{
+    if (row.SubItems.empty())
+        row.SubItems.resize(1);
+    row.SubItems[0] = text;
+}
+
+}  // namespace
+
+void TPackagePages::ListCustomPackages()
+{
+    LstVwCMPackage.clear();
+    std::vector<std::string> names = platform::folderEntries(platform::appFile(host().PackageAppPath(), "\\customize"));
+    // The listing is in name order, so a package comes before the longer
+    // names that begin with its name.
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        std::string ext = common::FileNameExtension(name);
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext != ".vcp")
+            continue;
+        forms::ListItem &row = LstVwCMPackage.add();
+        row.Caption = name.substr(0, name.size() - 4);
+        row.SubItems = {""};
+    }
+}
+
+int TPackagePages::LstVwCMPackageCompare(const forms::ListItem &a, const forms::ListItem &b) const
+{
+    return common::CompareInt(numberOf(a).value_or(999), numberOf(b).value_or(999));
+}
+
+void TPackagePages::SpBtnCMPRefreshClick()
+{
+    if (host().PackageCommandRunning())
+        return;
+    LstVwCMPackage.sort();
+    std::vector<std::string> remembered;
+    for (const auto &row : LstVwCMPackage.items())
+        if (hasNumber(row))
+            remembered.push_back(row.Caption);
+    ListCustomPackages();
+    // Packages found again keep their order; the numbers close up over the
+    // ones that are gone, so they stay 1 ... N.
+    int next = 1;
+    for (const std::string &caption : remembered) {
+        int r = FindCaption(LstVwCMPackage, caption);
+        if (r >= 0 && !hasNumber(LstVwCMPackage.item(r)))
+            setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
+    }
+    LstVwCMPackage.sort();
+}
+
+void TPackagePages::SpBtnCMPAutoClick()
+{
+    int selected = LstVwCMPackage.selectedIndex();
+    if (selected < 0 || hasNumber(LstVwCMPackage.item(selected)))
+        return;
+    int m = 1;
+    for (const auto &row : LstVwCMPackage.items())
+        if (std::optional<int> v = numberOf(row); v && *v >= m)
+            m = *v + 1;
+    setNumber(LstVwCMPackage.mutableItem(selected), std::to_string(m));
+    LstVwCMPackage.sort();
+}
+
+void TPackagePages::SpBtnCMPManualClick()
+{
+    int selected = LstVwCMPackage.selectedIndex();
+    if (selected < 0 || !hasNumber(LstVwCMPackage.item(selected)))
+        return;
+    std::optional<int> n = numberOf(LstVwCMPackage.item(selected));
+    setNumber(LstVwCMPackage.mutableItem(selected), "");
+    if (n)
+        for (auto &row : LstVwCMPackage.mutableItems())
+            if (std::optional<int> v = numberOf(row); v && *v > *n)
+                setNumber(row, std::to_string(*v - 1));
+    LstVwCMPackage.sort();
+}
+
+namespace {
+
+// Swaps the selected package's number n with the package numbered n + delta;
+// nothing changes when no package has that number.
+void swapPriority(forms::ListView &list, int delta)
+{
+    int selected = list.selectedIndex();
+    if (selected < 0)
+        return;
+    std::optional<int> n = numberOf(list.item(selected));
+    if (!n)
+        return;
+    for (int r = 0; r < list.count(); ++r) {
+        if (r != selected && numberOf(list.item(r)) == *n + delta) {
+            setNumber(list.mutableItem(selected), std::to_string(*n + delta));
+            setNumber(list.mutableItem(r), std::to_string(*n));
+            list.sort();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void TPackagePages::SpBtnCMPUpGradeClick() { swapPriority(LstVwCMPackage, -1); }
+
+void TPackagePages::SpBtnCMPDownGradeClick() { swapPriority(LstVwCMPackage, +1); }
+
+void TPackagePages::ApplyAutoPackages()
+{
+    LstVwCMPackage.sort();
+    int c = 0;
+    while (c < LstVwCMPackage.count()) {
+        bool numbered = hasNumber(LstVwCMPackage.item(c));
+        ++c;
+        if (!numbered)
+            break;
+    }
+    for (int k = 0; k < c; ++k) {
+        if (hasNumber(LstVwCMPackage.item(k))) {
+            const std::string path = platform::appFile(
+                host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(k).Caption + ".vcp");
+            LstVwCMPackage.select(k);
+            // The package open on the page is written as it stands there,
+            // unsaved ticks and values included; any other one is opened
+            // from its file and its values file first.
+            if (EdCMPFile.text().empty() || EdCMPFile.text() != path)
+                LstVwCMPackageDblClick();
+            if (EdCMPFile.text() == path)
+                ApplyCustomPackage();
+        }
+        // 90 ... 100 over the packages, however many there are.
+        host().SetProgress(90 + 10 * (k + 1) / c);
+    }
+}
+
+std::vector<std::pair<int, std::string>> TPackagePages::AutoOrder()
+{
+    LstVwCMPackage.sort();
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto &row : LstVwCMPackage.items())
+        if (std::optional<int> v = numberOf(row))
+            out.emplace_back(*v, row.Caption);
+    return out;
+}
+
+void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entries)
+{
+    for (auto &row : LstVwCMPackage.mutableItems())
+        setNumber(row, "");
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    int next = 1;
+    for (const auto &[number, name] : entries) {
+        int r = FindCaption(LstVwCMPackage, name);
+        if (r >= 0 && !hasNumber(LstVwCMPackage.item(r)))
+            setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
+    }
+    LstVwCMPackage.sort();
+}
+
+}  // namespace packages

@@ -1,0 +1,186 @@
+#include "packages/PackagePages.h"
+
+#include "common/Commonfunction.h"
+#include "packages/PackageWriter.h"
+#include "forms/Ui.h"
+
+namespace packages {
+
+namespace {
+
+forms::SpeedButton &stepButton(forms::SpeedButton &b, const char *caption, int tag)
+{
+    b.setCaption(caption);
+    b.Tag = tag;
+    return b;
+}
+
+}  // namespace
+
+TParamEditors::TParamEditors(forms::Form *f, const std::string &single, const std::string &list,
+                             const std::string &multi)
+    : Single(f, single), List(f, list), Multi(f, multi, {{"", 60}}, true)
+{
+    hideAll();
+}
+
+void TParamEditors::hideAll()
+{
+    Single.setVisible(false);
+    List.setVisible(false);
+    Multi.setVisible(false);
+}
+
+TPackagePages::TPackagePages(forms::Form *f)
+    : TSEffect(f, "TSEffect", "特技效果"),
+      LstVwSkillEffect(f, "LstVwSkillEffect", {{"编号", 40, 0, 40}, {"名称", 90, 0, 60}, {"说明", 160, 0, 120}}),
+      SpBtnEffectRefresh(f, "SpBtnEffectRefresh"),
+      SpBtnEffectExport(f, "SpBtnEffectExport"),
+      SpBtnEffectImport(f, "SpBtnEffectImport"),
+      EdItemNumber(f, "EdItemNumber", "0"),
+      SpBtnItemUpW(f, "SpBtnItemUpW"),
+      SpBtnItemUpQ(f, "SpBtnItemUpQ"),
+      SpBtnItemUpB(f, "SpBtnItemUpB"),
+      SpBtnItemDownB(f, "SpBtnItemDownB"),
+      SpBtnItemDownQ(f, "SpBtnItemDownQ"),
+      SpBtnItemDownW(f, "SpBtnItemDownW"),
+      SkillEffectEditors(f, "EdSkillEffectParamSingle", "CbBxSkillEffectParamList", "CkBxSkillEffectParamMulti"),
+      EdSkillEffectParamSingle(SkillEffectEditors.Single),
+      CbBxSkillEffectParamList(SkillEffectEditors.List),
+      CkBxSkillEffectParamMulti(SkillEffectEditors.Multi),
+      TSVCP(f, "TSVCP", "自定义"),
+      PnlCMFile(f, "PnlCMFile"),
+      SpBtnCMPRefresh(f, "SpBtnCMPRefresh"),
+      SpBtnCMPAuto(f, "SpBtnCMPAuto"),
+      SpBtnCMPManual(f, "SpBtnCMPManual"),
+      SpBtnCMPUpGrade(f, "SpBtnCMPUpGrade"),
+      SpBtnCMPDownGrade(f, "SpBtnCMPDownGrade"),
+      LstVwCMPackage(f, "LstVwCMPackage", {{"定制包名称", 160, 0, 160, 160}, {"加载顺序", 75, 0, 75, 75}}),
+      PnlCMPackage(f, "PnlCMPackage"),
+      LblCMPName(f, "LblCMPName", "定制包名称:"),
+      LblCMPAuthor(f, "LblCMPAuthor", "定制包作者:"),
+      LblCMPDescription(f, "LblCMPDescription", "定制包简介:"),
+      LblCMPFile(f, "LblCMPFile", "定制包文件:"),
+      EdCMPName(f, "EdCMPName"),
+      EdCMPAuthor(f, "EdCMPAuthor"),
+      EdCMPDescription(f, "EdCMPDescription"),
+      EdCMPFile(f, "EdCMPFile"),
+      LstVwCMItems(f, "LstVwCMItems", {{"   修改项名称", 150, 0, 100, 300}}, true),
+      NCheckAll(f, "NCheckAll", "全部选中"),
+      NCheckNone(f, "NCheckNone", "全部取消"),
+      NCheckReverse(f, "NCheckReverse", "全部反选"),
+      BtnCustomizeApply(f, "BtnCustomizeApply", "应用"),
+      BtnCustomizeSave(f, "BtnCustomizeSave", "保存"),
+      CMPEditors(f, "EdCMPParamSingle", "CbBxCMPParamList", "CkBxCMPParamMulti"),
+      EdCMPParamSingle(CMPEditors.Single),
+      CbBxCMPParamList(CMPEditors.List),
+      CkBxCMPParamMulti(CMPEditors.Multi),
+      SkillEffectTable(SkillEffectTableSize, nullptr),
+      CustomItemTable(CustomItemTableSize, nullptr),
+      form_(f)
+{
+    LstVwSkillEffect.setHint("双击参数可以进行设置");
+    SpBtnEffectRefresh.setHint("重新加载特技效果配置");
+    SpBtnEffectExport.setHint("单独导出效果配置");
+    SpBtnEffectImport.setHint("单独导入效果配置");
+    EdItemNumber.setMaxLength(5);
+    EdItemNumber.setHint("输入编号快速定位特技效果");
+    stepButton(SpBtnItemUpW, "- 10000", 10000);
+    stepButton(SpBtnItemUpQ, "- 1000", 1000);
+    stepButton(SpBtnItemUpB, "- 100", 100);
+    stepButton(SpBtnItemDownB, "+ 100", 100);
+    stepButton(SpBtnItemDownQ, "+ 1000", 1000);
+    stepButton(SpBtnItemDownW, "+ 10000", 10000);
+
+    SpBtnCMPRefresh.setHint("重新加载自定义目录");
+    SpBtnCMPAuto.setHint("设为自动加载");
+    SpBtnCMPManual.setHint("设为手动加载");
+    SpBtnCMPUpGrade.setHint("优先级提升");
+    SpBtnCMPDownGrade.setHint("优先级下降");
+    EdCMPName.setReadOnly(true);
+    EdCMPAuthor.setReadOnly(true);
+    EdCMPFile.setReadOnly(true);
+    LstVwCMItems.setHint("双击参数可以进行设置");
+    BtnCustomizeApply.setEnabled(false);
+    BtnCustomizeSave.setEnabled(false);
+
+    connectPackagePages();
+}
+
+TPackagePages::~TPackagePages() = default;
+
+void TPackagePages::connectPackagePages()
+{
+    LstVwSkillEffect.OnCompare = [this](const forms::ListItem &a, const forms::ListItem &b) {
+        return LstVwSkillEffectCompare(a, b);
+    };
+    LstVwSkillEffect.OnClick = [this] {
+        int row = LstVwSkillEffect.selectedIndex();
+        if (row >= 0)
+            LstVwSkillEffectSelectItem(row, true);
+    };
+    SpBtnEffectRefresh.OnClick = [this] { SpBtnEffectRefreshClick(); };
+    SpBtnEffectExport.OnClick = [this] { SpBtnEffectExportClick(); };
+    SpBtnEffectImport.OnClick = [this] { SpBtnEffectImportClick(); };
+    EdItemNumber.OnKeyPress = [this](char32_t &key) { EdItemNumberKeyPress(key); };
+    for (forms::SpeedButton *b : {&SpBtnItemUpW, &SpBtnItemUpQ, &SpBtnItemUpB})
+        b->OnClick = [this, b] { SpBtnItemUpClick(*b); };
+    for (forms::SpeedButton *b : {&SpBtnItemDownB, &SpBtnItemDownQ, &SpBtnItemDownW})
+        b->OnClick = [this, b] { SpBtnItemDownClick(*b); };
+    EdSkillEffectParamSingle.OnKeyPress = [this](char32_t &key) { EdSkillEffectParamSingleKeyPress(key); };
+
+    LstVwCMPackage.OnCompare = [this](const forms::ListItem &a, const forms::ListItem &b) {
+        return LstVwCMPackageCompare(a, b);
+    };
+    LstVwCMPackage.OnDblClick = [this] {
+        if (!host().PackageCommandRunning())
+            LstVwCMPackageDblClick();
+    };
+    LstVwCMItems.OnItemChecked = [this](int row) { LstVwCMItemsChange(row); };
+    SpBtnCMPRefresh.OnClick = [this] { SpBtnCMPRefreshClick(); };
+    SpBtnCMPAuto.OnClick = [this] { SpBtnCMPAutoClick(); };
+    SpBtnCMPManual.OnClick = [this] { SpBtnCMPManualClick(); };
+    SpBtnCMPUpGrade.OnClick = [this] { SpBtnCMPUpGradeClick(); };
+    SpBtnCMPDownGrade.OnClick = [this] { SpBtnCMPDownGradeClick(); };
+    NCheckAll.OnClick = [this] { NCheckAllClick(); };
+    NCheckNone.OnClick = [this] { NCheckNoneClick(); };
+    NCheckReverse.OnClick = [this] { NCheckReverseClick(); };
+    BtnCustomizeApply.OnClick = [this] { BtnCustomizeApplyClick(); };
+    BtnCustomizeSave.OnClick = [this] { BtnCustomizeSaveClick(); };
+    EdCMPParamSingle.OnKeyPress = [this](char32_t &key) { EdCMPParamSingleKeyPress(key); };
+}
+
+int TPackagePages::FindCaption(const forms::ListView &list, const std::string &text)
+{
+    auto lower = [](std::string s) {
+        for (char &c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    const std::string wanted = lower(text);
+    for (int r = 0; r < list.count(); ++r)
+        if (lower(list.item(r).Caption) == wanted)
+            return r;
+    return -1;
+}
+
+TSkillEffectItem *TPackagePages::EffectOfCaption(const std::string &caption) const
+{
+    try {
+        int n = common::StrToInt(caption);
+        return n >= 0 && n < SkillEffectTableSize ? SkillEffectTable[static_cast<std::size_t>(n)] : nullptr;
+    } catch (const common::ConvertError &) {
+        return nullptr;
+    }
+}
+
+void TPackagePages::saveLog(const ApplyLog &log, const std::string &prefix)
+{
+    if (!host().PackageLogOn())
+        return;
+    if (!log.save(host().PackageAppPath(), prefix))
+        forms::ui().showMessage("无法写入应用日志（" + prefix + "），应用继续进行。");
+}
+
+}  // namespace packages

@@ -1,0 +1,250 @@
+// The skill-effect page and the custom-package page: their controls, the
+// loaded packages, the tables that lead from list rows to loaded items, the
+// in-place parameter editors, the writers into the game, the values and
+// effect configuration files and the package list with its load priorities.
+//
+// The main window inherits this class; the handlers keep their documented
+// names (TMainForm::LoadEffectPackage, TMainForm::ApplySkillEffects, ...).
+// What the pages need of the main window they ask of their form, which must
+// be a PackageHost.
+#pragma once
+
+#include "forms/Controls.h"
+#include "packages/Custommodifyitem.h"
+#include "packages/Skilleffectitem.h"
+#include "platform/PatchForms.h"
+#include "rules/Page.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace packages {
+
+inline constexpr int SkillEffectTableSize = 60000;
+inline constexpr int CustomItemTableSize = 4000;
+
+// One row of the troop-status list as the status value lists see it.
+struct StatusRow {
+    std::string caption;
+    bool checked = false;
+};
+
+// Where an in-place editor lies, in pixels of its parent (the list's parent).
+struct EditorPlace {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int ItemHeight = 14;  // list editor only
+    bool operator==(const EditorPlace &) const = default;
+};
+
+// Where a double-click hit a list, as the front end measured it: the row, the
+// column under the cursor (the column count when right of all columns), the
+// column's left edge and width in the list's client coordinates (the edge is
+// negative when the column begins left of the visible area), the row's top
+// and bottom, and the list's own position in its parent.
+struct ListHit {
+    int row = -1;
+    int column = -1;
+    int columnLeft = 0;
+    int columnWidth = 0;
+    int rowTop = 0;
+    int rowBottom = 0;
+    int listLeft = 0;
+    int listTop = 0;
+};
+
+// The three in-place editors of one list.
+struct TParamEditors {
+    TParamEditors(forms::Form *f, const std::string &single, const std::string &list, const std::string &multi);
+    forms::Edit Single;
+    forms::ComboBox List;
+    forms::ListView Multi;  // check boxes, one column 60 wide, no header
+    EditorPlace SinglePlace, ListPlace, MultiPlace;
+    int SingleTag = 0, ListTag = 0, MultiTag = 0;
+    // Set when an editor is opened or a refused value keeps it; the front end
+    // gives that editor the focus and clears the flag.
+    bool WantsFocus = false;
+    void hideAll();
+};
+
+// What the package pages ask of the window that holds them.
+class PackageHost {
+public:
+    virtual ~PackageHost() = default;
+    virtual game::PatchWriter &Game() = 0;
+    virtual void SetProgress(int n) = 0;
+    virtual std::string PackageAppPath() const = 0;
+    virtual bool PackageLogOn() const = 0;         // SpBtnLog down
+    virtual bool PackageConvertText() const = 0;   // SpBtnSChn down
+    virtual bool PackageGameAttached() const = 0;  // BtnApply enabled
+    virtual std::vector<StatusRow> PackageStatusRows() const = 0;  // LstVwStatus
+    virtual int PackagePageHeight() const = 0;     // height of the page control
+    // Whether an apply, a settings load or save runs (and lets messages run):
+    // the commands that would change the lists under it do nothing then.
+    virtual bool PackageCommandRunning() const { return false; }
+};
+
+class TPackagePages {
+public:
+    // f must be a PackageHost by the time a handler runs.
+    explicit TPackagePages(forms::Form *f);
+    ~TPackagePages();
+    TPackagePages(const TPackagePages &) = delete;
+    TPackagePages &operator=(const TPackagePages &) = delete;
+
+    // ---- Skill-effect page (TSEffect) ----
+    forms::TabSheet TSEffect;
+    forms::ListView LstVwSkillEffect;
+    forms::SpeedButton SpBtnEffectRefresh;
+    forms::SpeedButton SpBtnEffectExport;
+    forms::SpeedButton SpBtnEffectImport;
+    forms::Edit EdItemNumber;
+    forms::SpeedButton SpBtnItemUpW, SpBtnItemUpQ, SpBtnItemUpB;
+    forms::SpeedButton SpBtnItemDownB, SpBtnItemDownQ, SpBtnItemDownW;
+    TParamEditors SkillEffectEditors;  // EdSkillEffectParamSingle, CbBxSkillEffectParamList, CkBxSkillEffectParamMulti
+    forms::Edit &EdSkillEffectParamSingle;
+    forms::ComboBox &CbBxSkillEffectParamList;
+    forms::ListView &CkBxSkillEffectParamMulti;
+    // The row the front end shows at the top of the effect list; the
+    // navigation sets it to bring a row to the top.
+    int LstVwSkillEffectTopIndex = 0;
+
+    // ---- Custom-package page (TSVCP) ----
+    forms::TabSheet TSVCP;
+    forms::Panel PnlCMFile;
+    forms::SpeedButton SpBtnCMPRefresh, SpBtnCMPAuto, SpBtnCMPManual, SpBtnCMPUpGrade, SpBtnCMPDownGrade;
+    forms::ListView LstVwCMPackage;
+    forms::Panel PnlCMPackage;
+    forms::Label LblCMPName, LblCMPAuthor, LblCMPDescription, LblCMPFile;
+    forms::Edit EdCMPName;
+    forms::Edit EdCMPAuthor;
+    forms::Memo EdCMPDescription;
+    forms::Edit EdCMPFile;
+    forms::ListView LstVwCMItems;
+    forms::Button NCheckAll, NCheckNone, NCheckReverse;  // the pop-up menu PopMenuCMP
+    forms::Button BtnCustomizeApply;
+    forms::Button BtnCustomizeSave;
+    TParamEditors CMPEditors;  // EdCMPParamSingle, CbBxCMPParamList, CkBxCMPParamMulti
+    forms::Edit &EdCMPParamSingle;
+    forms::ComboBox &CbBxCMPParamList;
+    forms::ListView &CkBxCMPParamMulti;
+
+    // ---- The model ----
+    // Effect number -> loaded effect (not owned); 60000 slots.
+    std::vector<TSkillEffectItem *> SkillEffectTable;
+    // Row of LstVwCMItems -> item of the open custom package (not owned); 4000 slots.
+    std::vector<TCustomModifyItem *> CustomItemTable;
+
+    // ---- Effect packages and list ----
+    void LoadEffectPackage(const std::string &path);
+    // The three effect packages of the program folder, in their order; the
+    // list is emptied first and sorted after. A package that cannot be read
+    // is reported and the next one loads; returns the path of the first that
+    // failed (empty when all loaded).
+    std::string LoadEffectPackages();
+    int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
+    void SpBtnEffectRefreshClick();
+
+    // ---- Writers ----
+    void ApplySkillEffects();
+    void ApplyCustomPackage();
+
+    // ---- Custom-package page ----
+    void LstVwCMPackageDblClick();
+    void LstVwCMItemsChange(int row);
+    void NCheckAllClick();
+    void NCheckNoneClick();
+    void NCheckReverseClick();
+    void BtnCustomizeApplyClick();
+    void BtnCustomizeSaveClick();
+    // The path of the values file of the open package.
+    std::string PackageValuesPath() const;
+    // Writes the values file; false (after a message) when it cannot be written.
+    bool SavePackageValues();
+    void LoadPackageValues();
+
+    // ---- Package list and load priorities ----
+    void ListCustomPackages();
+    void SpBtnCMPRefreshClick();
+    int LstVwCMPackageCompare(const forms::ListItem &a, const forms::ListItem &b) const;
+    void SpBtnCMPAutoClick();
+    void SpBtnCMPManualClick();
+    void SpBtnCMPUpGradeClick();
+    void SpBtnCMPDownGradeClick();
+    void ApplyAutoPackages();
+    // The packages applied automatically as (number, name), in ascending
+    // number order (the settings file's CMPAutoOrder).
+    std::vector<std::pair<int, std::string>> AutoOrder();
+    // Sets the numbers from a settings file's CMPAutoOrder: every number is
+    // emptied, the entries are taken in ascending number order and the
+    // packages found get 1, 2, ... without gaps; the list is sorted.
+    void SetAutoOrder(std::vector<std::pair<int, std::string>> entries);
+
+    // ---- In-place parameter editors ----
+    void LstVwSkillEffectDblClick(const ListHit &hit);
+    void EdSkillEffectParamSingleExit();
+    void EdSkillEffectParamSingleKeyPress(char32_t &key);
+    void CbBxSkillEffectParamListExit();
+    void CkBxSkillEffectParamMultiExit();
+    void LstVwCMItemsDblClick(const ListHit &hit);
+    void EdCMPParamSingleExit();
+    void EdCMPParamSingleKeyPress(char32_t &key);
+    void CbBxCMPParamListExit();
+    void CkBxCMPParamMultiExit();
+    void FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
+                             std::vector<std::string> &values);
+
+    // ---- Effect configuration files and navigation ----
+    void SpBtnEffectExportClick();
+    void SpBtnEffectImportClick();
+    // Lines of the effect configuration file of the present values.
+    std::vector<std::string> EffectConfigLines() const;
+    // Applies the lines of an effect configuration file; each bad line shows
+    // "效果配置格式错误！" once.
+    void ImportEffectConfigLines(const std::vector<std::string> &lines);
+    void LstVwSkillEffectSelectItem(int row, bool selected);
+    void EdItemNumberKeyPress(char32_t &key);
+    void SpBtnItemUpClick(forms::SpeedButton &button);
+    void SpBtnItemDownClick(forms::SpeedButton &button);
+
+    // The loaded effect of an effect-list caption; null for a caption that is
+    // no number of the table or whose slot is empty.
+    TSkillEffectItem *EffectOfCaption(const std::string &caption) const;
+
+    // The first row whose whole caption equals text, letters compared without
+    // regard to case; -1 when none.
+    static int FindCaption(const forms::ListView &list, const std::string &text);
+
+    // The tab sheets of the two pages, in tab order.
+    std::vector<forms::TabSheet *> sheets() { return {&TSEffect, &TSVCP}; }
+    // The steps of the apply that the pages fill.
+    static std::vector<rules::ApplyEntry<TPackagePages>> applyEntries()
+    {
+        return {{"ApplySkillEffects", &TPackagePages::ApplySkillEffects},
+                {"ApplyAutoPackages", &TPackagePages::ApplyAutoPackages}};
+    }
+
+private:
+    PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
+    struct EditTarget;
+    void connectPackagePages();
+    void closeEditors(TParamEditors &editors);
+    void openEditor(TParamEditors &editors, TCustomModifyParam &param, const ListHit &hit, int e, int w,
+                    bool effectPage);
+    TCustomModifyParam *editedParam(bool effectPage, int tag) const;
+    void commitSingle(TParamEditors &editors, bool effectPage);
+    void commitList(TParamEditors &editors, bool effectPage);
+    void commitMulti(TParamEditors &editors, bool effectPage);
+    void setItemChecked(int row, bool on);
+    void saveLog(const class ApplyLog &log, const std::string &prefix);
+    void selectAndScroll(int row);
+
+    forms::Form *form_;
+    std::vector<std::unique_ptr<TSkillEffectPackage>> effectPackages_;
+    std::unique_ptr<TCustomModifyPackage> openPackage_;
+    // The list and row under the open editor (both pages share it).
+    forms::ListView *currentEditList_ = nullptr;
+    int currentEditRow_ = -1;
+};
+
+}  // namespace packages

@@ -1,0 +1,153 @@
+#include "packages/PackageSettingsElements.h"
+
+#include "common/Commonfunction.h"
+
+#include <algorithm>
+
+namespace packages {
+
+namespace {
+
+class SkillEffectElement : public settings::Element {
+public:
+    SkillEffectElement() : settings::Element("SkillEffect") {}
+    void bind(forms::Form &form) override { pages_ = &dynamic_cast<TPackagePages &>(form); }
+
+    void write(settings::ElementWriter &out) const override
+    {
+        for (const forms::ListItem &row : pages_->LstVwSkillEffect.items()) {
+            settings::ElementWriter child = out.child("SkillEffect" + row.Caption);
+            const TSkillEffectItem *item = pages_->EffectOfCaption(row.Caption);
+            if (!item)
+                continue;
+            for (std::size_t j = 0; j < item->Params.size(); ++j) {
+                const TCustomModifyParam &p = *item->Params[j];
+                const std::string name = "prop" + std::to_string(j);
+                if (p.Type == "Number" || p.Type == "ValueList") {
+                    child.attribute(name, std::to_string(p.Value));
+                } else if (p.Type == "Float") {
+                    child.attribute(name, settings::FormatFloat(p.FloatValue));
+                } else if (p.Type == "String") {
+                    child.attribute(name, p.StringValue);
+                } else if (p.Type == "MultiCheck") {
+                    std::string bits;
+                    for (const std::string &v : p.ItemValues)
+                        bits += v;
+                    child.attribute(name, bits);
+                }
+            }
+        }
+    }
+
+    settings::Changes read(const settings::ElementReader &in) const override
+    {
+        std::vector<settings::ElementReader> children = in.children();
+        settings::Changes changes;
+        forms::ListView &list = pages_->LstVwSkillEffect;
+        for (int r = 0; r < list.count(); ++r) {
+            const std::string &caption = list.item(r).Caption;
+            auto child = std::find_if(children.begin(), children.end(),
+                                      [&](const settings::ElementReader &c) { return c.name() == "SkillEffect" + caption; });
+            if (child == children.end())
+                continue;
+            TSkillEffectItem *item = pages_->EffectOfCaption(caption);
+            if (!item)
+                continue;
+            for (std::size_t i = 0; i < item->Params.size(); ++i) {
+                TCustomModifyParam *p = item->Params[i].get();
+                std::optional<std::string_view> text;
+                try {
+                    text = child->attribute("prop" + std::to_string(i));
+                } catch (const settings::BadValue &) {
+                    continue;
+                }
+                if (!text)
+                    continue;
+                // A value that does not read is passed over silently; the
+                // parameter keeps its value and the next one is still read.
+                std::function<void()> set;
+                try {
+                    if (p->Type == "Number" || p->Type == "ValueList") {
+                        int v = settings::ParseInteger(*text);
+                        set = [p, v] { p->Value = v; };
+                    } else if (p->Type == "Float") {
+                        float v = static_cast<float>(settings::ParseFloat(*text));
+                        set = [p, v] { p->FloatValue = v; };
+                    } else if (p->Type == "String") {
+                        set = [p, v = std::string(*text)] { p->StringValue = v; };
+                    } else if (p->Type == "MultiCheck") {
+                        set = [p, bits = std::string(*text)] {
+                            p->ItemValues.resize(p->ItemNames.size());
+                            for (std::size_t j = 0; j < p->ItemNames.size(); ++j)
+                                p->ItemValues[j] = j < bits.size() && bits[j] == '1' ? "1" : "0";
+                        };
+                    } else {
+                        continue;
+                    }
+                } catch (const settings::BadValue &) {
+                    continue;
+                }
+                changes.push_back([&list, r, i, p, set = std::move(set)] {
+                    set();
+                    if (r < list.count()) {
+                        auto &sub = list.mutableItem(r).SubItems;
+                        if (i + 2 < sub.size())
+                            sub[i + 2] = ParamCellText(*p);
+                    }
+                });
+            }
+        }
+        return changes;
+    }
+    bool resetsOnFailure() const override { return false; }
+
+private:
+    TPackagePages *pages_ = nullptr;
+};
+
+class AutoOrderElement : public settings::Element {
+public:
+    AutoOrderElement() : settings::Element("CMPAutoOrder") {}
+    void bind(forms::Form &form) override { pages_ = &dynamic_cast<TPackagePages &>(form); }
+
+    void write(settings::ElementWriter &out) const override
+    {
+        // The list keeps the order of the numbers after a save.
+        std::vector<std::pair<int, std::string>> order = pages_->AutoOrder();
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            out.child("Order" + std::to_string(it->first)).text(it->second);
+    }
+
+    settings::Changes read(const settings::ElementReader &in) const override
+    {
+        // Every Order<n> child counts, whatever gaps or repeats the numbers
+        // have: the packages are numbered 1, 2, ... in the order of n.
+        std::vector<std::pair<int, std::string>> entries;
+        for (const settings::ElementReader &child : in.children()) {
+            std::string_view name = child.name();
+            if (name.substr(0, 5) != "Order" || name.size() == 5 || name.size() > 14)
+                continue;
+            std::string_view digits = name.substr(5);
+            if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            entries.emplace_back(std::stoi(std::string(digits)), std::string(child.text()));
+        }
+        return {[this, entries] { pages_->SetAutoOrder(entries); }};
+    }
+    bool resetsOnFailure() const override { return false; }
+
+private:
+    TPackagePages *pages_ = nullptr;
+};
+
+}  // namespace
+
+settings::ElementList PackageSettingsElements()
+{
+    settings::ElementList list;
+    list.push_back(std::make_unique<SkillEffectElement>());
+    list.push_back(std::make_unique<AutoOrderElement>());
+    return list;
+}
+
+}  // namespace packages

@@ -1,0 +1,144 @@
+#include "packages/PackageWriter.h"
+
+#include "common/Commonfunction.h"
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+#include "platform/Paths.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace packages {
+
+namespace {
+
+// A parameter of ValueList type whose chosen entry is no index of its list.
+bool badValueListIndex(const TCustomModifyParam &p)
+{
+    return p.Value < 0 || static_cast<std::size_t>(p.Value) >= p.ItemValues.size();
+}
+
+// Converts an address text; nothing for an empty entry.
+std::optional<game::GameAddress> addressOf(const std::string &text)
+{
+    int value = common::HexToInt(text);  // throws on a character that is no hex digit
+    if (text.empty())
+        return std::nullopt;
+    return static_cast<game::GameAddress>(static_cast<std::uint32_t>(value));
+}
+
+void writeAndLog(PackageWriteTarget &target, game::GameAddress address, const std::vector<std::uint8_t> &bytes,
+                 std::string line)
+{
+    // A count of 0 bytes writes nothing; its line is still added.
+    bool ok = bytes.empty() || target.game.write(address, bytes);
+    if (!ok)
+        line += " - 写入失败！";
+    target.log.add(std::move(line));
+}
+
+}  // namespace
+
+std::optional<std::string> ApplyLog::save(const std::string &appPath, const std::string &prefix) const
+{
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%03d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, ms);
+
+    std::string folder = platform::appFile(appPath, "\\log");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::string path = platform::appFile(appPath, "\\log\\" + prefix + stamp + ".log");
+    std::string text;
+    for (const std::string &line : lines_)
+        text += common::Utf8ToGbk(line) + "\r\n";
+    if (!platform::writeWholeFile(path, text))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool convertText)
+{
+    const std::size_t length = p.Length > 0 ? static_cast<std::size_t>(p.Length) : 0;
+    ParamBytes out;
+    out.bytes.assign(length, 0);
+    auto copyValue = [&](const game::Bytes &value) {
+        std::memcpy(out.bytes.data(), value.data(), std::min(length, value.size()));
+    };
+    if (p.Type == "Number") {
+        copyValue(game::leBytes(static_cast<std::uint32_t>(ApplyCalcInt(p, p.Value)), 4));
+        out.logText = std::to_string(p.Value);
+    } else if (p.Type == "Float") {
+        copyValue(game::floatBytes(ApplyCalcFloat(p, p.FloatValue)));
+        out.logText = FormatFloat3(p.FloatValue);
+    } else if (p.Type == "String") {
+        std::string game = common::GbkToBig5(common::Utf8ToGbk(p.StringValue), convertText);
+        game.push_back('\0');
+        std::memcpy(out.bytes.data(), game.data(), std::min(length, game.size()));
+        out.logText = p.StringValue;
+    } else if (p.Type == "ValueList") {
+        if (badValueListIndex(p))
+            return std::nullopt;
+        common::HexTextToBytes(p.ItemValues[static_cast<std::size_t>(p.Value)], out.bytes.data(),
+                               static_cast<int>(std::min<std::size_t>(length, 32)));
+        out.logText = common::BytesToHexText(out.bytes);
+    } else if (p.Type == "MultiCheck") {
+        for (std::size_t k = 0; k < p.ItemValues.size() && k / 8 < length; ++k)
+            if (p.ItemValues[k] == "1")
+                out.bytes[k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+        out.logText = common::BytesToHexText(out.bytes);
+    } else {
+        return std::nullopt;
+    }
+    return out;
+}
+
+void WriteCodeEntry(PackageWriteTarget &target, const TCustomModifyCode &code, const std::string &codeText)
+{
+    std::vector<std::uint8_t> bytes(codeText.size() / 2);
+    int count = common::HexTextToBytes(codeText, bytes.data(), static_cast<int>(bytes.size()));
+    if (count <= 0)
+        return;
+    bytes.resize(static_cast<std::size_t>(count));
+    const std::string hex = common::BytesToHexText(bytes);
+    for (const std::string &text : code.Addresses) {
+        std::optional<game::GameAddress> address = addressOf(text);
+        if (!address)
+            continue;
+        writeAndLog(target, *address, bytes,
+                    "写入" + code.Description + "[" + text + "] - " + hex + " (" + std::to_string(count) + "字节)");
+    }
+}
+
+void WriteParam(PackageWriteTarget &target, const TCustomModifyParam &param)
+{
+    for (const std::string &text : param.Addresses) {
+        std::optional<game::GameAddress> address = addressOf(text);
+        if (!address)
+            continue;
+        if (param.Type == "ValueList" && badValueListIndex(param)) {
+            // An index outside the list (no choice made, or a value from a
+            // file) writes nothing rather than some other entry's bytes.
+            target.log.add("未写入参数" + param.Name + "[" + text + "] - 选项序号" + std::to_string(param.Value) +
+                           "无效");
+            continue;
+        }
+        std::optional<ParamBytes> value = PrepareParamBytes(param, target.convertText);
+        if (!value)
+            continue;
+        writeAndLog(target, *address, value->bytes,
+                    "写入参数" + param.Name + "[" + text + "] - " + value->logText + " (" +
+                        std::to_string(param.Length) + "字节)");
+    }
+}
+
+}  // namespace packages

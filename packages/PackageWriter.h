@@ -1,0 +1,55 @@
+// Writing code entries and parameters of skill effects and custom items into
+// the game, with the apply log of each call.
+#pragma once
+
+#include "packages/Custommodifyitem.h"
+#include "platform/PatchForms.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace packages {
+
+// The lines of one writer call, saved as "\log\<prefix><mmddhhnnsszzz>.log"
+// when the log switch is down.
+class ApplyLog {
+public:
+    void add(std::string line) { lines_.push_back(std::move(line)); }
+    const std::vector<std::string> &lines() const { return lines_; }
+    // Writes the lines as GBK text, each ended by CR LF, into the folder "log"
+    // of the program folder (created when missing), replacing a file of the
+    // same name. Returns the file's path, or nothing when it could not be written.
+    std::optional<std::string> save(const std::string &appPath, const std::string &prefix) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// What one writer call writes through.
+struct PackageWriteTarget {
+    game::PatchWriter &game;
+    bool convertText;  // the simplified-Chinese edition switch is down
+    ApplyLog &log;
+};
+
+// The bytes a parameter writes at each of its addresses and the value text of
+// its log line. Nothing for a Type that is none of the five names, and for a
+// ValueList whose chosen index is no entry of its list.
+struct ParamBytes {
+    std::vector<std::uint8_t> bytes;
+    std::string logText;
+};
+std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &param, bool convertText);
+
+// Writes the code text's bytes at every address of the code entry, each write
+// followed by its log line. A text that gives no bytes writes nothing. An
+// address text that is no hexadecimal number throws common::HexFormatError;
+// an empty address entry is passed over.
+void WriteCodeEntry(PackageWriteTarget &target, const TCustomModifyCode &code, const std::string &codeText);
+
+// Writes the parameter's value at every address, each write followed by its
+// log line. May throw common::HexFormatError and CalcError.
+void WriteParam(PackageWriteTarget &target, const TCustomModifyParam &param);
+
+}  // namespace packages

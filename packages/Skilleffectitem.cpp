@@ -1,0 +1,34 @@
+#include "packages/Skilleffectitem.h"
+
+#include "common/Commonfunction.h"
+
+namespace packages {
+
+TSkillEffectItem::TSkillEffectItem(const pugi::xml_node &node)
+{
+    constexpr const char *message = "Create SkillEffectItem Error";
+    try {
+        std::string text;
+        if (ChildText(node, "SkillEffectIndex", text) != TextState::Readable)
+            throw PackageError(message);
+        SkillEffectIndex = common::StrToInt(text);
+        if (ChildText(node, "SkillEffectName", SkillEffectName) != TextState::Readable)
+            throw PackageError(message);
+        if (ChildText(node, "SkillEffectDescription", SkillEffectDescription) == TextState::Unreadable)
+            throw PackageError(message);
+        ReadCodesAndParams(node, Codes, Params);
+    } catch (const std::exception &) {
+        throw PackageError(message);
+    }
+}
+
+TSkillEffectPackage::TSkillEffectPackage(const pugi::xml_node &root)
+{
+    try {
+        ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "SkillEffectItems", "SkillEffectItem", Items);
+    } catch (const std::exception &) {
+        throw PackageError("Create SkillEffectPackage Error");
+    }
+}
+
+}  // namespace packages

@@ -1,0 +1,78 @@
+#include "packages/ValueText.h"
+
+#include "common/Commonfunction.h"
+
+#include <charconv>
+
+namespace packages {
+
+std::optional<std::string> StoredValueText(const TCustomModifyParam &p)
+{
+    if (p.Type == "Number" || p.Type == "ValueList")
+        return std::to_string(p.Value);
+    if (p.Type == "Float") {
+        char buffer[48];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, p.FloatValue);
+        return std::string(buffer, result.ptr);
+    }
+    if (p.Type == "String") {
+        if (p.StringValue.find(',') != std::string::npos)
+            return std::nullopt;
+        return p.StringValue;
+    }
+    if (p.Type == "MultiCheck") {
+        std::string text;
+        for (const std::string &v : p.ItemValues)
+            text += v == "1" ? '1' : '0';
+        return text;
+    }
+    return std::string();
+}
+
+bool SetStoredValue(TCustomModifyParam &p, const std::string &text)
+{
+    if (p.Type == "Number" || p.Type == "ValueList") {
+        try {
+            p.Value = common::StrToInt(text);
+        } catch (const common::ConvertError &) {
+            return false;
+        }
+        return true;
+    }
+    if (p.Type == "Float") {
+        float v = 0;
+        if (!ParseFloat(text, v))
+            return false;
+        p.FloatValue = v;
+        return true;
+    }
+    if (p.Type == "String") {
+        p.StringValue = text;
+        return true;
+    }
+    if (p.Type == "MultiCheck") {
+        p.ItemValues.resize(p.ItemNames.size());
+        for (std::size_t i = 0; i < p.ItemNames.size(); ++i)
+            p.ItemValues[i].assign(1, i < text.size() && text[i] == '1' ? '1' : '0');
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SplitValues(const std::string &rest)
+{
+    std::vector<std::string> values;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = rest.find(',', start);
+        if (comma == std::string::npos)
+            break;
+        values.push_back(rest.substr(start, comma - start));
+        start = comma + 1;
+    }
+    if (start < rest.size())
+        values.push_back(rest.substr(start));
+    return values;
+}
+
+}  // namespace packages

@@ -1,0 +1,28 @@
+// The value texts of parameters in the program's own files (the values file
+// *.vcpv and the effect configuration file *.veft): comma-separated, floats
+// with "." whatever the locale and at full precision.
+#pragma once
+
+#include "packages/Custommodifyitem.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace packages {
+
+// The text a parameter's value is stored as. Nothing for a String holding a
+// "," (it would split into two values when read back). A Type that is none of
+// the five names stores the empty text, so that later values keep their places.
+std::optional<std::string> StoredValueText(const TCustomModifyParam &param);
+
+// Sets the parameter's value from its stored text; false (and nothing
+// changed) when the text does not read as the parameter's number type, or for
+// a Type that is none of the five names.
+bool SetStoredValue(TCustomModifyParam &param, const std::string &text);
+
+// The values of a line's rest: each text before a ",", and the text after the
+// last "," when there is any.
+std::vector<std::string> SplitValues(const std::string &rest);
+
+}  // namespace packages

@@ -1,0 +1,277 @@
+// The skill-effect page, the custom-package page and the package tool in the
+// real window: pictures of the pages with a fixture package open, in-place
+// editors opened over their cells and closed by committing, and a file
+// enciphered and deciphered through the tool's window.
+#include "tests/gui/WindowFixture.h"
+
+#include "gui/Binding.h"
+#include "packages/CryptUnit.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <fstream>
+#include <sstream>
+
+using testsupport::WindowFixture;
+
+namespace {
+
+std::string param(const std::string &name, const std::string &type, const std::string &body, int length = 4)
+{
+    return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>" + std::to_string(length) +
+           "</Length><Type>" + type + "</Type>" + body + "</Param>";
+}
+
+std::string everyType()
+{
+    return param("数值", "Number", "<Value unit=\"%\">150</Value><Max>300</Max>") +
+           param("倍率", "Float", "<Value>1.5</Value>") + param("名字", "String", "<Value>abc</Value>", 8) +
+           param("状态", "ValueList",
+                 "<Value>0</Value><ValueList prelist=\"#StatusWiNormal#\"><Item name=\"普通\">00</Item></ValueList>",
+                 1) +
+           param("地形", "MultiCheck",
+                 "<CheckList><Item name=\"平原\">1</Item><Item name=\"森林\">0</Item><Item name=\"山地\">1</Item>"
+                 "</CheckList>",
+                 1);
+}
+
+class PackagePagesWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        std::string effects;
+        for (int n : {12, 3, 40})
+            effects += "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) +
+                       "</SkillEffectIndex><SkillEffectName>效果" + std::to_string(n) +
+                       "</SkillEffectName><SkillEffectDescription>特技效果的说明</SkillEffectDescription><Params>" +
+                       everyType() + "</Params></SkillEffectItem>";
+        write("effect-conf/CustomizeEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>测试</PackageName>"
+              "<SkillEffectItems>" +
+                  effects + "</SkillEffectItems></SkillEffectPackage>");
+        std::filesystem::create_directories(dir / "customize");
+        write("customize/示例包.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CustomModifyPackage><PackageName>示例包</PackageName>"
+              "<PackageAuthor>测试者</PackageAuthor><PackageDiscription>一个用来测试的自定义包。\n第二行说明。"
+              "</PackageDiscription><CustomModifyItems>"
+              "<CustomModifyItem><Caption>修改项一</Caption><Enabled>true</Enabled><Params>" +
+                  everyType() +
+                  "</Params></CustomModifyItem><CustomModifyItem><Caption>修改项二</Caption><Enabled>false"
+                  "</Enabled></CustomModifyItem></CustomModifyItems></CustomModifyPackage>");
+        write("customize/另一个包.vcp", "<P/>");
+
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+        tabs = window->findChild<QTabWidget *>("PCMain");
+        ASSERT_TRUE(tabs);
+    }
+    void write(const std::string &relative, const std::string &text)
+    {
+        std::ofstream(dir / relative, std::ios::binary) << text;
+    }
+    void showTab(const char *name)
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->objectName() == name)
+                tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    template <class T> T *widget(const char *name)
+    {
+        auto *w = window->findChild<T *>(name);
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    // Double-clicks the cell of a list.
+    void doubleClickCell(QTreeWidget *list, int row, int column)
+    {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        ASSERT_TRUE(item);
+        list->scrollTo(list->model()->index(row, column));
+        QApplication::processEvents();
+        QRect rect = list->visualItemRect(item);
+        int x = list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column) / 2;
+        // The view reports a double-click on the row it saw pressed.
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
+        QApplication::processEvents();
+    }
+    // The user leaves an editor for the list (parallel window tests share one
+    // display, so the focus itself cannot be relied on).
+    static void leave(QWidget *editor)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(editor, &out);
+        QApplication::processEvents();
+    }
+    bool inWindow(QWidget *w)
+    {
+        const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        return window->rect().contains(r);
+    }
+    QTabWidget *tabs = nullptr;
+};
+
+TEST_F(PackagePagesWindow, EffectPageWithAnEditorOpenedAndCommitted)
+{
+    auto &f = *application->MainForm;
+    showTab("TSEffect");
+    auto *list = widget<QTreeWidget>("LstVwSkillEffect");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "3");
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "数值 = 150%");
+    EXPECT_EQ(list->headerItem()->text(7), "参数5");
+    for (const char *name : {"SpBtnEffectRefresh", "SpBtnItemUpW", "EdItemNumber", "SpBtnItemDownW"}) {
+        QWidget *w = widget<QWidget>(name);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible() && inWindow(w)) << name;
+    }
+    saveScreenshot(window.get(), "skill-effect-page.png");
+
+    // A Number cell: the editor lies over the cell, a value out of range is
+    // refused, Enter commits.
+    doubleClickCell(list, 1, 3);
+    auto *single = widget<QLineEdit>("EdSkillEffectParamSingle");
+    ASSERT_TRUE(single);
+    ASSERT_TRUE(single->isVisible());
+    const QRect cell = list->visualItemRect(list->topLevelItem(1));
+    const QPoint cellTop = list->viewport()->mapTo(tabs->currentWidget(), cell.topLeft());
+    EXPECT_NEAR(single->y(), cellTop.y() + 2, 2);
+    EXPECT_EQ(single->text(), "150");
+    saveScreenshot(window.get(), "skill-effect-page-editor.png");
+    single->selectAll();
+    QTest::keyClicks(single, "301");
+    QTest::keyClick(single, Qt::Key_Return);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "请正确填写数值【0～300】!");
+    EXPECT_TRUE(single->isVisible());
+    single->selectAll();
+    QTest::keyClicks(single, "250");
+    QTest::keyClick(single, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(single->isVisible());
+    EXPECT_EQ(f.SkillEffectTable[12]->Params[0]->Value, 250);
+    EXPECT_EQ(list->topLevelItem(1)->text(3), "数值 = 250%");
+
+    // A MultiCheck cell opens the check list; leaving it commits.
+    doubleClickCell(list, 0, 7);
+    auto *multi = widget<QTreeWidget>("CkBxSkillEffectParamMulti");
+    ASSERT_TRUE(multi && multi->isVisible());
+    EXPECT_EQ(multi->height(), 16 * 3 + 4);
+    leave(multi);
+    EXPECT_FALSE(multi->isVisible());
+    EXPECT_FALSE(f.CkBxSkillEffectParamMulti.visible());
+
+    // Navigation by number.
+    auto *number = widget<QLineEdit>("EdItemNumber");
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, "40");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(f.LstVwSkillEffect.selectedIndex(), 2);
+}
+
+TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
+{
+    auto &f = *application->MainForm;
+    showTab("TSVCP");
+    auto *packages = widget<QTreeWidget>("LstVwCMPackage");
+    ASSERT_TRUE(packages);
+    ASSERT_EQ(packages->topLevelItemCount(), 2);
+    int row = packages->topLevelItem(0)->text(0) == "示例包" ? 0 : 1;
+    QRect rect = packages->visualItemRect(packages->topLevelItem(row));
+    QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
+    QApplication::processEvents();
+    EXPECT_EQ(f.EdCMPName.text(), "示例包");
+    auto *items = widget<QTreeWidget>("LstVwCMItems");
+    ASSERT_EQ(items->topLevelItemCount(), 2);
+    EXPECT_EQ(items->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(items->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(items->topLevelItem(0)->text(4), "状态 = 普通");
+    for (const char *name : {"EdCMPName", "EdCMPDescription", "EdCMPFile", "BtnCustomizeApply", "BtnCustomizeSave",
+                             "SpBtnCMPDownGrade"}) {
+        QWidget *w = widget<QWidget>(name);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible() && inWindow(w)) << name;
+    }
+    EXPECT_TRUE(widget<QPushButton>("BtnCustomizeApply")->isEnabled());
+    saveScreenshot(window.get(), "custom-package-page.png");
+
+    // The status list opens over its cell and closes when left.
+    doubleClickCell(items, 0, 4);
+    auto *combo = widget<QComboBox>("CbBxCMPParamList");
+    ASSERT_TRUE(combo && combo->isVisible());
+    EXPECT_EQ(combo->count(), 8);
+    EXPECT_EQ(combo->itemText(1), "混乱");
+    saveScreenshot(window.get(), "custom-package-page-editor.png");
+    combo->setCurrentIndex(2);
+    gui::Bindings::instance().dispatch([&] { f.CbBxCMPParamList.setItemIndex(2); });
+    leave(combo);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(items->topLevelItem(0)->text(4), "状态 = 伪报");
+
+    QTest::mouseClick(widget<QPushButton>("BtnCustomizeSave"), Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back(), "保存成功");
+    std::ifstream in(dir / "customize/示例包.vcpv", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "Item0:T,150,1.5,abc,2,101,\r\nItem1:F,\r\n");
+}
+
+TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
+{
+    auto &f = *application->MainForm;
+    write("plain.vcp", "<P><PackageName>x</PackageName></P>");
+    gui::Bindings::instance().dispatch([&] { f.SpBtnCypherClick(); });
+    QWidget *tool = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "CryptForm")
+            tool = w;
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(waitFor([&] { return tool->isVisible(); }, 2000));
+    EXPECT_EQ(tool->windowTitle(), "自定义包加解密工具");
+    auto *password = tool->findChild<QLineEdit *>("MskEdPassword");
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->text(), "52963074");
+
+    const std::string source = (dir / "plain.vcp").string();
+    ui.fileAnswers = {source};
+    QTest::mouseDClick(tool->findChild<QLineEdit *>("EdSrcFile"), Qt::LeftButton);
+    auto *execute = tool->findChild<QPushButton *>("BtnExecute");
+    ASSERT_TRUE(execute);
+    EXPECT_EQ(execute->text(), "加密");
+    EXPECT_TRUE(execute->isEnabled());
+    saveScreenshot(tool, "package-tool.png");
+    QTest::mouseClick(execute, Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back(), "加密成功！");
+    EXPECT_EQ(tool->findChild<QLineEdit *>("EdDstFile")->text().toStdString(), source + "-en");
+
+    ui.fileAnswers = {source + "-en"};
+    QTest::mouseDClick(tool->findChild<QLineEdit *>("EdSrcFile"), Qt::LeftButton);
+    EXPECT_EQ(execute->text(), "解密");
+    QTest::mouseClick(execute, Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back(), "解密成功！");
+    std::ifstream in(source + "-en-de", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "<P><PackageName>x</PackageName></P>");
+
+    QTest::mouseClick(tool->findChild<QPushButton *>("BtnClose"), Qt::LeftButton);
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_FALSE(application->CryptForm->visible());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The package encipher tool's window.
+#include "common/PackageCipher.h"
+#include "packages/CryptUnit.h"
+#include "tests/packages/PagesFixture.h"
+
+using namespace testsupport;
+
+class CryptForm : public PagesFixture {
+protected:
+    packages::TCryptForm tool;
+};
+
+TEST_F(CryptForm, ResetShowsTheMaskedPasswordSetting)
+{
+    EXPECT_EQ(tool.caption(), "自定义包加解密工具");
+    EXPECT_EQ(tool.clientWidth, 450);
+    EXPECT_EQ(tool.clientHeight, 260);
+    tool.MskEdPassword.setText("1");
+    tool.SpBtnShowPassword.click();
+    EXPECT_EQ(tool.MskEdPassword.passwordChar(), 0u);
+    tool.Show();
+    EXPECT_EQ(tool.MskEdPassword.text(), "52963074");
+    EXPECT_EQ(tool.MskEdPassword.passwordChar(), U'*');
+    EXPECT_FALSE(tool.SpBtnShowPassword.down());
+    EXPECT_EQ(tool.EdSrcFile.text(), "双击选择原始文件");
+    EXPECT_EQ(tool.BtnExecute.caption(), "执行");
+    EXPECT_FALSE(tool.BtnExecute.enabled());
+    EXPECT_EQ(ui.shownForms, (std::vector<std::string>{"CryptForm"}));
+}
+
+TEST_F(CryptForm, EnciphersAndDeciphersWithThePassword)
+{
+    const std::string plain = CustomPackageXml("");
+    writeFile("pkg.vcp", plain);
+    const std::string source = (dir / "pkg.vcp").string();
+
+    ui.fileAnswers = {source};
+    tool.EdSrcFileDblClick();
+    EXPECT_EQ(tool.BtnExecute.caption(), "加密");
+    EXPECT_TRUE(tool.ImgSrcDe.visible());
+    EXPECT_TRUE(tool.ImgDstEn.visible());
+    tool.MskEdPassword.setText("12345678");
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.messages.back(), "加密成功！");
+    EXPECT_EQ(tool.EdDstFile.text(), source + "-en");
+    EXPECT_EQ(readFile("pkg.vcp-en").size(), plain.size() + 24);
+
+    ui.fileAnswers = {source + "-en"};
+    tool.EdSrcFileDblClick();
+    EXPECT_EQ(tool.BtnExecute.caption(), "解密");
+    EXPECT_EQ(tool.MskEdPassword.text(), "12345678") << "the password stays";
+    tool.MskEdPassword.setText("87654321");
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.messages.back(), "密码错误，解密失败！");
+    EXPECT_EQ(tool.EdDstFile.text(), "") << "a failed run names no result";
+    EXPECT_FALSE(std::filesystem::exists(dir / "pkg.vcp-en-de"));
+
+    tool.MskEdPassword.setText("12345678");
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.messages.back(), "解密成功！");
+    EXPECT_EQ(readFile("pkg.vcp-en-de"), plain);
+
+    ui.fileAnswers = {(dir / "copy.vcp").string()};
+    tool.EdDstFileDblClick();
+    EXPECT_EQ(readFile("copy.vcp"), plain);
+    EXPECT_EQ(tool.EdDstFile.text(), (dir / "copy.vcp").string());
+}

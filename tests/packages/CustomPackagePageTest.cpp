@@ -1,0 +1,239 @@
+// The custom-package page: opening packages, switching items, the
+// custom-package writer and the values file.
+#include "common/CipherSettings.h"
+#include "common/PackageCipher.h"
+#include "common/TextCodec.h"
+#include "tests/packages/PagesFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::string item(const std::string &caption, bool enabled, const std::string &params = "",
+                 const std::string &codes = "")
+{
+    return "<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>" + (enabled ? "true" : "false") +
+           "</Enabled><Codes>" + codes + "</Codes><Params>" + params + "</Params></CustomModifyItem>";
+}
+
+std::string param(const std::string &name, const std::string &type, const std::string &body, int length = 4)
+{
+    return "<Param><Name>" + name + "</Name><Address>600000</Address><Length>" + std::to_string(length) +
+           "</Length><Type>" + type + "</Type>" + body + "</Param>";
+}
+
+// One item with a parameter of every type.
+std::string everyType()
+{
+    return item("全部", true,
+                param("N", "Number", "<Value>150</Value>") + param("F", "Float", "<Value>1.5</Value>") +
+                    param("S", "String", "<Value>abc</Value>", 8) +
+                    param("V", "ValueList",
+                          "<Value>2</Value><ValueList><Item name=\"x\">00</Item><Item name=\"y\">01</Item>"
+                          "<Item name=\"z\">02</Item></ValueList>",
+                          1) +
+                    param("M", "MultiCheck",
+                          "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">0</Item><Item name=\"c\">0</Item>"
+                          "<Item name=\"d\">1</Item></CheckList>",
+                          1));
+}
+
+const std::string Code = "<Code><Description>补丁</Description><Address>4A0000</Address>"
+                         "<EnableCode>90 EB</EnableCode><DisableCode>74 05</DisableCode></Code>";
+
+}  // namespace
+
+class CustomPage : public PagesFixture {};
+
+TEST_F(CustomPage, OpensAPackageIntoTheListAndTheTable)
+{
+    addPackage("Pkg", CustomPackageXml(item("a", true, NumberParam("p", "1", 4, 1) + NumberParam("q", "1", 4, 2)) +
+                                       item("b", false) +
+                                       item("c", true,
+                                            NumberParam("1", "1", 4, 1) + NumberParam("2", "1", 4, 1) +
+                                                NumberParam("3", "1", 4, 1) + NumberParam("4", "1", 4, 1) +
+                                                NumberParam("5", "1", 4, 1))));
+    openPackage("Pkg");
+
+    EXPECT_EQ(form->EdCMPFile.text(), (dir / "customize" / "Pkg.vcp").string());
+    EXPECT_EQ(form->EdCMPName.text(), "Pkg");
+    EXPECT_EQ(form->EdCMPAuthor.text(), "作者");
+    EXPECT_EQ(form->EdCMPDescription.lines(), (std::vector<std::string>{"第一行", "第二行"}));
+    EXPECT_TRUE(form->BtnCustomizeApply.enabled());
+    ASSERT_EQ(form->LstVwCMItems.count(), 3);
+    EXPECT_EQ(form->LstVwCMItems.columns().size(), 6u);
+    EXPECT_EQ(form->LstVwCMItems.columns()[5], (forms::ListColumn{"参数5", 120, 0, 100, 300}));
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, (std::vector<std::string>{"p = 1", "q = 2"}));
+    EXPECT_TRUE(form->LstVwCMItems.item(1).SubItems.empty());
+    EXPECT_FALSE(form->LstVwCMItems.item(1).Checked);
+    EXPECT_EQ(form->CustomItemTable[2]->Caption, "c");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Ticks reach the items; reverse twice restores them.
+    form->LstVwCMItems.userToggle(1);
+    EXPECT_TRUE(form->CustomItemTable[1]->Enabled);
+    form->NCheckReverseClick();
+    form->NCheckReverseClick();
+    EXPECT_TRUE(form->CustomItemTable[1]->Enabled);
+    form->NCheckNoneClick();
+    for (int r = 0; r < 3; ++r)
+        EXPECT_FALSE(form->CustomItemTable[r]->Enabled);
+
+    // A package with fewer parameter positions leaves only its columns.
+    addPackage("Small", CustomPackageXml(item("x", false, NumberParam("p", "1", 4, 1))));
+    openPackage("Small");
+    EXPECT_EQ(form->LstVwCMItems.columns().size(), 2u);
+    EXPECT_FALSE(form->CustomItemTable[0]->Enabled) << "filling the row does not change Enabled";
+    EXPECT_EQ(form->CustomItemTable[1], nullptr);
+}
+
+TEST_F(CustomPage, BadPackagesOpenNothing)
+{
+    struct Case {
+        std::string xml;
+        std::string message;
+    };
+    std::string many;
+    for (int i = 0; i < 4001; ++i)
+        many += item("i", true);
+    const Case cases[] = {
+        {CustomPackageXml("<CustomModifyItem><Caption>a</Caption></CustomModifyItem>"), "读取自定义配置文件失败！"},
+        {CustomPackageXml(item("a", true, param("N", "Number", "<Value>1</Value>", -4))), "读取自定义配置文件失败！"},
+        {CustomPackageXml(many), "读取自定义配置文件失败！自定义包的修改项不能超过4000个。"},
+    };
+    for (const Case &c : cases) {
+        addPackage("Good", CustomPackageXml(item("g", true)));
+        openPackage("Good");
+        ASSERT_EQ(form->LstVwCMItems.count(), 1);
+        ui.messages.clear();
+        addPackage("Bad", c.xml);
+        openPackage("Bad");
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(form->LstVwCMItems.count(), 0);
+        EXPECT_EQ(form->EdCMPFile.text(), "");
+        EXPECT_FALSE(form->BtnCustomizeApply.enabled());
+        EXPECT_FALSE(form->BtnCustomizeSave.enabled());
+    }
+    // A file that is no XML document reaches the caller.
+    addPackage("Broken", "<not xml");
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "Broken"));
+    EXPECT_ANY_THROW(form->LstVwCMPackageDblClick());
+}
+
+TEST_F(CustomPage, ApplyWritesOnItemsAndRestoresOffItems)
+{
+    std::vector<std::uint8_t> enciphered;
+    std::string plain = CustomPackageXml(item("on", true, NumberParam("p", "500000", 2, 7), Code) +
+                                         item("off", false, NumberParam("q", "500010", 2, 8), Code));
+    common::EncryptPackageStream({reinterpret_cast<const std::uint8_t *>(plain.data()), plain.size()}, enciphered,
+                                 common::PackageOuterKey(), 99);
+    addPackage("Pkg", std::string(enciphered.begin(), enciphered.end()));
+    openPackage("Pkg");
+    ASSERT_EQ(form->LstVwCMItems.count(), 2) << "an enciphered package opens without a password";
+
+    form->attached = false;
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(ui.messages.back(), "未找到MORAVPK.exe内存区！");
+    EXPECT_TRUE(form->memory.log().empty());
+
+    form->attached = true;
+    form->logOn = true;
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(ui.messages.back(), "应用成功！");
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}},
+                                                            {0x500000, {0x07, 0x00}},
+                                                            {0x4A0000, {0x74, 0x05}}}));
+    auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].filename().string().rfind("ApplyCMP", 0), 0u);
+    EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].filename().string())),
+              "加载自定义包: " + (dir / "customize" / "Pkg.vcp").string() +
+                  "\r\n开始写入自定义修改...\r\n写入修改项[on]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
+                  "写入参数p[500000] - 7 (2字节)\r\n写入修改项[off]\r\n写入补丁[4A0000] - 74 05 (2字节)\r\n"
+                  "写入自定义修改成功！\r\n");
+
+    form->memory.failWrites = true;
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(ui.messages.back(),
+              "有 3 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
+}
+
+TEST_F(CustomPage, ValuesFileRoundTripsEveryType)
+{
+    addPackage("Pkg", CustomPackageXml(item("zero", true) + item("one", false) + everyType()));
+    openPackage("Pkg");
+    form->LstVwCMItems.userToggle(0);
+    form->CustomItemTable[2]->Params[1]->FloatValue = 1.23456f;
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(ui.messages.back(), "保存成功");
+    EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item0:F,\r\nItem1:F,\r\nItem2:T,150,1.23456,abc,2,1001,\r\n");
+
+    // Reopening the package reads the values back over its defaults.
+    openPackage("Pkg");
+    EXPECT_FALSE(form->CustomItemTable[0]->Enabled);
+    EXPECT_FALSE(form->LstVwCMItems.item(0).Checked);
+    EXPECT_FLOAT_EQ(form->CustomItemTable[2]->Params[1]->FloatValue, 1.23456f);
+    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[1], "F = 1.235");
+
+    writeFile("customize/Pkg.vcpv", "Item9:T,\r\n\r\nItem2:T,-5,x,a;b,7,01,extra,\r\nItem3:T,1,\r\n");
+    openPackage("Pkg");
+    EXPECT_TRUE(form->CustomItemTable[0]->Enabled) << "the line's place counts, not its number";
+    EXPECT_FALSE(form->CustomItemTable[1]->Enabled) << "an empty line unticks its row";
+    const auto &params = form->CustomItemTable[2]->Params;
+    EXPECT_EQ(params[0]->Value, -5);
+    EXPECT_FLOAT_EQ(params[1]->FloatValue, 1.5f) << "a value that is no number is dropped";
+    EXPECT_EQ(params[2]->StringValue, "a;b");
+    EXPECT_EQ(params[3]->Value, 7) << "taken unchanged although outside the list";
+    EXPECT_EQ(params[4]->ItemValues, (std::vector<std::string>{"0", "1", "0", "0"}));
+    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[3], "V = 7");
+    EXPECT_TRUE(ui.messages.size() == 1) << "no message while reading";
+
+    // A String holding a comma is not saved: the file would read it back as two values.
+    params[2]->StringValue = "a,b";
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(ui.messages.back(), "参数S的值含有半角逗号，无法保存！");
+    EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item9:T,\r\n\r\nItem2:T,-5,x,a;b,7,01,extra,\r\nItem3:T,1,\r\n");
+}
+
+TEST_F(CustomPage, LastValueWithoutItsCommaIsTaken)
+{
+    addPackage("Pkg", CustomPackageXml(everyType()));
+    writeFile("customize/Pkg.vcpv", "Item0:T,9,2.5,abc,1,1");
+    openPackage("Pkg");
+    EXPECT_EQ(form->CustomItemTable[0]->Params[4]->ItemValues, (std::vector<std::string>{"1", "0", "0", "0"}));
+    EXPECT_EQ(form->CustomItemTable[0]->Params[0]->Value, 9);
+}
+
+TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
+{
+    struct Case {
+        std::string what;
+        std::string params;
+        std::string values;  // the values file, when any
+        std::vector<WriteRecord> writes;
+        std::string message;  // shown when opening
+    };
+    const std::string list = "<Value>0</Value><ValueList><Item name=\"a\">0102</Item></ValueList>";
+    const Case cases[] = {
+        {"index outside the list from the values file", param("V", "ValueList", list, 2), "Item0:T,5,\r\n", {}, ""},
+        {"index outside the list from the package", param("V", "ValueList", "<Value>-1</Value><ValueList><Item name=\"a\">01</Item></ValueList>", 1), "", {}, ""},
+        {"empty address entries", "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></Param>", "", {{0x600000, {7}}}, ""},
+        {"negative length", param("N", "Number", "<Value>1</Value>", -1), "", {}, "读取自定义配置文件失败！"},
+        {"length beyond any value", param("N", "Number", "<Value>1</Value>", 70000), "", {}, "读取自定义配置文件失败！"},
+        {"length longer than the value", param("S", "String", "<Value>ab</Value>", 4), "", {{0x600000, {'a', 'b', 0, 0}}}, ""},
+        {"values file with a huge number", param("N", "Number", "<Value>1</Value>", 1), "Item0:T,99999999999,\r\n", {{0x600000, {1}}}, ""},
+    };
+    for (const Case &c : cases) {
+        ui.messages.clear();
+        form->memory.clearLog();
+        std::filesystem::remove(dir / "customize/Bad.vcpv");
+        addPackage("Bad", CustomPackageXml(item("i", true, c.params)));
+        if (!c.values.empty())
+            writeFile("customize/Bad.vcpv", c.values);
+        openPackage("Bad");
+        EXPECT_EQ(ui.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+            << c.what;
+        form->ApplyCustomPackage();
+        EXPECT_EQ(form->memory.log(), c.writes) << c.what;
+    }
+}

@@ -1,0 +1,129 @@
+// Effect configuration files (*.veft) and the navigation over the effect list.
+#include "common/TextCodec.h"
+#include "tests/packages/PagesFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::string param(const std::string &name, const std::string &type, const std::string &body)
+{
+    return "<Param><Name>" + name + "</Name><Address>600000</Address><Length>4</Length><Type>" + type + "</Type>" +
+           body + "</Param>";
+}
+
+std::string effect(int n, const std::string &params)
+{
+    return "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) +
+           "</SkillEffectIndex><SkillEffectName>e</SkillEffectName><Params>" + params + "</Params></SkillEffectItem>";
+}
+
+}  // namespace
+
+class EffectFiles : public PagesFixture {
+protected:
+    void load(const std::string &items)
+    {
+        writeFile("effect-conf/OriginalEffect.vcp", EffectPackageXml(items));
+        form->LoadEffectPackages();
+        ui.messages.clear();
+        ui.errors.clear();
+    }
+};
+
+TEST_F(EffectFiles, ExportWritesOneLinePerEffectAndImportReadsItBack)
+{
+    load(effect(3, param("N", "Number", "<Value>5</Value>") + param("F", "Float", "<Value>1.5</Value>") +
+                       param("M", "MultiCheck",
+                             "<CheckList><Item name=\"a\">0</Item><Item name=\"b\">1</Item><Item name=\"c\">1</Item>"
+                             "<Item name=\"d\">0</Item></CheckList>")) +
+         effect(7, ""));
+    EXPECT_EQ(form->EffectConfigLines(), (std::vector<std::string>{"3:5,1.5,0110,", "7:"}));
+
+    ui.fileAnswers = {(dir / "out.veft").string()};
+    form->SpBtnEffectExportClick();
+    EXPECT_EQ(ui.fileDialogs.back().initialDir, dir.string());
+    EXPECT_EQ(ui.fileDialogs.back().filterIndex, 2) << "the *.veft filter";
+    EXPECT_EQ(readFile("out.veft"), "3:5,1.5,0110,\r\n7:\r\n");
+
+    form->SkillEffectTable[3]->Params[0]->Value = 1;
+    form->SkillEffectTable[3]->Params[1]->FloatValue = 1.23456f;
+    ui.fileAnswers = {(dir / "out.veft").string()};
+    form->SpBtnEffectImportClick();
+    EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, 5);
+    EXPECT_FLOAT_EQ(form->SkillEffectTable[3]->Params[1]->FloatValue, 1.5f);
+    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems[2], "N = 5");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(EffectFiles, ImportLinesByTable)
+{
+    load(effect(12, param("N", "Number", "<Value>0</Value>") + param("S", "String", "<Value>s</Value>") +
+                        param("M", "MultiCheck",
+                              "<CheckList><Item name=\"a\">0</Item><Item name=\"b\">0</Item>"
+                              "<Item name=\"c\">1</Item></CheckList>")));
+    auto &params = form->SkillEffectTable[12]->Params;
+    struct Case {
+        std::string line;
+        int number;
+        std::string text;
+        std::vector<std::string> checks;
+        bool message;
+    };
+    const Case cases[] = {
+        {"12:5,abc,", 5, "abc", {"0", "0", "1"}, false},
+        {"12:6,abc", 6, "abc", {"0", "0", "1"}, false},  // the last value without its comma counts
+        {"12:x,def,01,", 6, "abc", {"0", "0", "1"}, true},
+        {"12:7,d,01,extra,", 7, "d", {"0", "1", "0"}, true},
+        {"", 7, "d", {"0", "1", "0"}, true},
+        {"99:1,", 7, "d", {"0", "1", "0"}, false},
+        {"-1:1,", 7, "d", {"0", "1", "0"}, false},
+        {"012:8,", 8, "d", {"0", "1", "0"}, false},
+    };
+    for (const Case &c : cases) {
+        ui.messages.clear();
+        form->ImportEffectConfigLines({c.line});
+        EXPECT_EQ(params[0]->Value, c.number) << c.line;
+        EXPECT_EQ(params[1]->StringValue, c.text) << c.line;
+        EXPECT_EQ(params[2]->ItemValues, c.checks) << c.line;
+        EXPECT_EQ(ui.messages.size(), c.message ? 1u : 0u) << c.line;
+        if (c.message) {
+            EXPECT_EQ(ui.messages[0], "效果配置格式错误！");
+        }
+    }
+}
+
+TEST_F(EffectFiles, NavigationFindsWholeNumbersAndSteps)
+{
+    std::string items;
+    for (int n = 0; n < 250; ++n)
+        items += effect(n * 2, "");
+    load(items);
+
+    form->SpBtnItemDownB.click();
+    EXPECT_EQ(form->LstVwSkillEffect.selectedIndex(), 99);
+    EXPECT_EQ(form->LstVwSkillEffectTopIndex, 99);
+    EXPECT_EQ(form->EdItemNumber.text(), "198");
+    form->SpBtnItemDownW.click();
+    EXPECT_EQ(form->LstVwSkillEffect.selectedIndex(), 249);
+    form->SpBtnItemUpQ.click();
+    EXPECT_EQ(form->LstVwSkillEffect.selectedIndex(), 0);
+
+    form->EdItemNumber.setText("7");
+    char32_t enter = 13;
+    form->EdItemNumberKeyPress(enter);
+    EXPECT_EQ(ui.messages.back(), "未找到相应编号的特技效果！") << "7 must not find 70";
+    EXPECT_EQ(form->LstVwSkillEffect.selectedIndex(), 0);
+    form->EdItemNumber.setText("70");
+    enter = 13;
+    form->EdItemNumberKeyPress(enter);
+    EXPECT_EQ(form->LstVwSkillEffect.selectedIndex(), 35);
+    char32_t letter = U'a';
+    form->EdItemNumberKeyPress(letter);
+    EXPECT_EQ(letter, 0u);
+
+    load("");
+    form->SpBtnItemUpB.click();
+    form->SpBtnItemDownB.click();
+    EXPECT_EQ(form->LstVwSkillEffect.selectedIndex(), -1);
+}

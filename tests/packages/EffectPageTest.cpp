@@ -1,0 +1,151 @@
+// The effect packages, the effect list and SkillEffectTable, the refresh and
+// the skill-effect writer.
+#include "common/CipherSettings.h"
+#include "common/PackageCipher.h"
+#include "common/TextCodec.h"
+#include "tests/packages/PagesFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::string effect(int n, const std::string &name, const std::string &params = "", const std::string &codes = "")
+{
+    return "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) + "</SkillEffectIndex><SkillEffectName>" +
+           name + "</SkillEffectName><Codes>" + codes + "</Codes><Params>" + params + "</Params></SkillEffectItem>";
+}
+
+std::vector<std::string> captions(const forms::ListView &list)
+{
+    std::vector<std::string> out;
+    for (const auto &row : list.items())
+        out.push_back(row.Caption);
+    return out;
+}
+
+std::string enciphered(const std::string &plain)
+{
+    std::vector<std::uint8_t> out;
+    common::EncryptPackageStream({reinterpret_cast<const std::uint8_t *>(plain.data()), plain.size()}, out,
+                                 common::PackageOuterKey(), common::InnerKeyFromPassword(12345678));
+    return std::string(out.begin(), out.end());
+}
+
+}  // namespace
+
+class EffectPage : public PagesFixture {
+protected:
+    void writeThree(const std::string &a, const std::string &b, const std::string &c)
+    {
+        writeFile("effect-conf/OriginalEffect.vcp", EffectPackageXml(a));
+        writeFile("effect-conf/AdditionalEffect.vcp", EffectPackageXml(b));
+        writeFile("effect-conf/CustomizeEffect.vcp", EffectPackageXml(c));
+    }
+};
+
+TEST_F(EffectPage, ThreePackagesSortedWithColumnsPerParameter)
+{
+    std::string p4 = NumberParam("a", "1", 4, 1) + NumberParam("b", "2", 4, 2) + NumberParam("c", "3", 4, 3) +
+                     NumberParam("d", "4", 4, 4, "<Value unit=\"%\"/>");
+    writeThree(effect(10, "十", NumberParam("p", "1", 4, 7)) + effect(59999, "max") + effect(60000, "over") +
+                   effect(-1, "neg") + effect(2, "二"),
+               effect(7, "七", p4), effect(10, "十新", NumberParam("q", "1", 4, 8)));
+    writeFile("effect-conf/AdditionalEffect.vcp", enciphered(EffectPackageXml(effect(7, "七", p4))));
+
+    EXPECT_TRUE(form->LoadEffectPackages().empty());
+
+    EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"2", "7", "10", "59999"}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法加载特技效果编号大于60000的特技效果, ID = 60000",
+                                                     "无法加载编号为负数的特技效果, ID = -1"}));
+    const auto &columns = form->LstVwSkillEffect.columns();
+    ASSERT_EQ(columns.size(), 7u);
+    EXPECT_EQ(columns[3], (forms::ListColumn{"参数1", 120, 0, 100, 300}));
+    EXPECT_EQ(columns[6].caption, "参数4");
+    const auto &seven = form->LstVwSkillEffect.item(1);
+    EXPECT_EQ(seven.SubItems, (std::vector<std::string>{"七", "", "a = 1", "b = 2", "c = 3", "d = 4"}));
+    // The later item of a number replaces the row of the earlier one.
+    EXPECT_EQ(form->LstVwSkillEffect.item(2).SubItems, (std::vector<std::string>{"十新", "", "q = 8"}));
+    EXPECT_EQ(form->SkillEffectTable[10]->SkillEffectName, "十新");
+    EXPECT_EQ(form->SkillEffectTable[60000 - 1]->SkillEffectName, "max");
+}
+
+TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
+{
+    writeThree(effect(1, "a"), "", effect(3, "c"));
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              EffectPackageXml("<SkillEffectItem><SkillEffectIndex>x</SkillEffectIndex></SkillEffectItem>"));
+    EXPECT_TRUE(form->LoadEffectPackages().empty());
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + (dir / "effect-conf" /
+                                                                                  "AdditionalEffect.vcp").string() +
+                                                     "失败！"}));
+    EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "3"}));
+
+    // A refresh whose last file is gone says which one failed.
+    std::filesystem::remove(dir / "effect-conf/CustomizeEffect.vcp");
+    ui.messages.clear();
+    form->SpBtnEffectRefreshClick();
+    EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(form->SkillEffectTable[3], nullptr);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "重新加载特技效果失败：" + (dir / "effect-conf" / "CustomizeEffect.vcp").string());
+    EXPECT_EQ(ui.errors.size(), 1u);
+}
+
+TEST_F(EffectPage, RefreshAsksAndRestoresPackageValues)
+{
+    writeThree(effect(1, "a", NumberParam("p", "1", 4, 5) + NumberParam("q", "2", 4, 6)), "", "");
+    form->LoadEffectPackages();
+    form->SkillEffectTable[1]->Params[0]->Value = 99;
+
+    ui.confirmAnswers = {false};
+    form->SpBtnEffectRefreshClick();
+    EXPECT_EQ(ui.confirmations,
+              (std::vector<std::string>{"重新加载特技效果将会重置现有特技效果的配置参数，确定要继续么？"}));
+    EXPECT_EQ(form->SkillEffectTable[1]->Params[0]->Value, 99);
+
+    writeThree(effect(1, "a", NumberParam("p", "1", 4, 5)), "", "");
+    form->SpBtnEffectRefreshClick();
+    EXPECT_EQ(form->SkillEffectTable[1]->Params[0]->Value, 5);
+    EXPECT_EQ(form->LstVwSkillEffect.columns().size(), 4u) << "the column only the old item needed is gone";
+    EXPECT_EQ(ui.messages.back(), "重新加载特技效果成功！");
+}
+
+TEST_F(EffectPage, WriterWritesEveryRowInOrderWithProgressAndLog)
+{
+    std::string code = "<Code><Description>补丁</Description><Address>4A0000</Address>"
+                       "<EnableCode>90 EB</EnableCode><DisableCode>74 05</DisableCode></Code>";
+    writeThree(effect(3, "三", NumberParam("p", "500000", 1, 300), code) + effect(1, "一"), effect(2, "二"), "");
+    form->LoadEffectPackages();
+    form->logOn = true;
+
+    form->ApplySkillEffects();
+
+    EXPECT_EQ(form->memory.log(),
+              (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0x2C}}}));
+    EXPECT_EQ(form->progress, (std::vector<int>{83, 86, 90}));
+    auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    std::string text = readFile("log/" + logs[0].filename().string());
+    EXPECT_EQ(common::GbkToUtf8(text), "开始写入特技效果...\r\n写入特技效果[1-一]\r\n写入特技效果[2-二]\r\n"
+                                       "写入特技效果[3-三]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
+                                       "写入参数p[500000] - 300 (1字节)\r\n写入特技效果成功！\r\n");
+}
+
+TEST_F(EffectPage, WriterProgressStepsWithManyRowsAndSkipsEmptyLists)
+{
+    form->ApplySkillEffects();
+    EXPECT_TRUE(form->progress.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "log"));
+
+    std::string items;
+    for (int n = 0; n < 20; ++n)
+        items += effect(n, "e");
+    writeThree(items, "", "");
+    form->LoadEffectPackages();
+    form->ApplySkillEffects();
+    ASSERT_EQ(form->progress.size(), 20u);
+    EXPECT_EQ(form->progress[0], 80);
+    EXPECT_EQ(form->progress[1], 81);
+    EXPECT_EQ(form->progress[19], 90);
+    EXPECT_FALSE(std::filesystem::exists(dir / "log")) << "no log file with the log switch up";
+}

@@ -1,0 +1,250 @@
+// The packages within the whole program: start-up lists them, the apply
+// command ends with the skill effects and the automatic packages, and both
+// reach the stand-in game.
+#include "tests/app/AppFixture.h"
+#include "tests/support/FakeProcessSystem.h"
+#include "tests/support/StandInGame.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using testsupport::AppFixture;
+using testsupport::WriteRecord;
+
+namespace {
+
+const std::string EffectXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>E</PackageName><SkillEffectItems>"
+    "<SkillEffectItem><SkillEffectIndex>3</SkillEffectIndex><SkillEffectName>三</SkillEffectName><Codes><Code>"
+    "<Description>补丁</Description><Address>8B0000</Address><EnableCode>90 EB</EnableCode></Code></Codes><Params>"
+    "<Param><Name>p</Name><Address>8B0010</Address><Length>2</Length><Type>Number</Type><Value>300</Value></Param>"
+    "</Params></SkillEffectItem></SkillEffectItems></SkillEffectPackage>";
+
+std::string customXml(const std::string &address, int value)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
+           "<Enabled>true</Enabled><Params><Param><Name>q</Name><Address>" +
+           address + "</Address><Length>4</Length><Type>Float</Type><Value>" + std::to_string(value) +
+           "</Value></Param></Params></CustomModifyItem></CustomModifyItems></P>";
+}
+
+bool inLog(const std::vector<WriteRecord> &log, const WriteRecord &record)
+{
+    return std::find(log.begin(), log.end(), record) != log.end();
+}
+
+std::size_t indexIn(const std::vector<WriteRecord> &log, platform::GameAddress address)
+{
+    for (std::size_t i = 0; i < log.size(); ++i)
+        if (log[i].address == address)
+            return i;
+    return log.size();
+}
+
+}  // namespace
+
+class PackageApply : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        installUiData();
+        installEffectPackages();
+        writeFile("effect-conf/AdditionalEffect.vcp", EffectXml);
+        writeFile("customize/late.vcp", customXml("8B0100", 2));
+        writeFile("customize/early.vcp", customXml("8B0100", 1));
+        writeFile("customize/manual.vcp", customXml("8B0200", 5));
+    }
+    void start()
+    {
+        form->FormShow();
+        form->Processes = &processes;
+        memory = &processes.addProcess(20, "MORAVPK.EXE");
+        memory->poke32(0x0720195C, 1);
+    }
+    testsupport::FakeProcessSystem processes;
+    testsupport::FakeGameMemory *memory = nullptr;
+};
+
+TEST_F(PackageApply, TheApplyEndsWithTheEffectsAndThePackagesInPriorityOrder)
+{
+    start();
+    ASSERT_EQ(form->LstVwSkillEffect.count(), 1);
+    ASSERT_EQ(form->LstVwCMPackage.count(), 3);
+    form->SetAutoOrder({{1, "early"}, {2, "late"}});
+    std::vector<int> positions;
+    ui.onProcessMessages = [&] { positions.push_back(form->ProgBar.position()); };
+
+    form->BtnApplyClick();
+
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    const auto &log = memory->log();
+    EXPECT_TRUE(inLog(log, {0x8B0000, {0x90, 0xEB}}));
+    EXPECT_TRUE(inLog(log, {0x8B0010, {0x2C, 0x01}}));
+    std::size_t effect = indexIn(log, 0x8B0010);
+    std::size_t first = indexIn(log, 0x8B0100);
+    ASSERT_LT(effect, first) << "the effects come before the packages";
+    EXPECT_EQ(log[first].bytes, (std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F}));
+    EXPECT_EQ(log[first + 1], (WriteRecord{0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "then the package numbered 2";
+    EXPECT_EQ(indexIn(log, 0x8B0200), log.size()) << "a package without a number is not applied";
+    // 80, the effect's step to 90, 90, the three packages' steps, 100.
+    auto from80 = std::find(positions.begin(), positions.end(), 80);
+    ASSERT_NE(from80, positions.end());
+    EXPECT_EQ(std::vector<int>(from80, positions.end()), (std::vector<int>{80, 90, 90, 93, 96, 100, 100, 100}));
+    EXPECT_FALSE(form->ProgBar.visible());
+}
+
+TEST_F(PackageApply, ABadAddressEndsTheApplyWithItsText)
+{
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              EffectXml.substr(0, EffectXml.find("8B0000")) + "8B00G0" +
+                  EffectXml.substr(EffectXml.find("8B0000") + 6));
+    start();
+    form->SetAutoOrder({{1, "early"}});
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.errors, (std::vector<std::string>{"Wrong Hex Format!"}));
+    EXPECT_EQ(indexIn(memory->log(), 0x8B0100), memory->log().size()) << "no package after the failure";
+    EXPECT_TRUE(form->ProgBar.visible());
+    EXPECT_EQ(form->ProgBar.position(), 80);
+}
+
+TEST_F(PackageApply, EndToEndOnTheStandInGame)
+{
+    form->FormShow();
+    form->SetAutoOrder({{1, "late"}});
+    form->SpBtnLog.setDown(true);
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    form->Processes = nullptr;
+
+    auto memory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        std::vector<std::uint8_t> b(n);
+        EXPECT_TRUE(memory->read(address, b.data(), n));
+        return b;
+    };
+    EXPECT_EQ(read(0x8B0000, 2), (std::vector<std::uint8_t>{0x90, 0xEB}));
+    EXPECT_EQ(read(0x8B0010, 2), (std::vector<std::uint8_t>{0x2C, 0x01}));
+    EXPECT_EQ(read(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40}));
+    std::size_t logs = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        (void)entry;
+        ++logs;
+    }
+    EXPECT_EQ(logs, 2u) << "one skill-effect log and one package log";
+}
+
+namespace {
+
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+class PackageSettings : public AppFixture {};
+
+TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
+{
+    installEffectPackages();
+    auto param = [](const std::string &name, const std::string &type, const std::string &body) {
+        return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>4</Length><Type>" + type +
+               "</Type>" + body + "</Param>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
+                  param("N", "Number", "<Value>5</Value>") + param("X", "Other", "") +
+                  param("F", "Float", "<Value>0.12345</Value>") + param("S", "String", "<Value>文字</Value>") +
+                  param("V", "ValueList", "<Value>1</Value><ValueList><Item name=\"a\">00</Item></ValueList>") +
+                  param("M", "MultiCheck",
+                        "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">0</Item><Item name=\"c\">1</Item>"
+                        "</CheckList>") +
+                  "</Params></SkillEffectItem></SkillEffectItems></E>");
+    for (const char *name : {"a", "b", "c"})
+        writeFile(std::string("customize/") + name + ".vcp", "<P/>");
+    form->FormShow();
+    form->SetAutoOrder({{1, "c"}, {2, "a"}});
+
+    const std::string first = (dir / "first.varn").string();
+    form->WriteSettingsXml(first);
+    const std::string text = readText(first);
+    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.123\" prop3=\"文字\" prop4=\"1\" prop5=\"101\" />"),
+              std::string::npos)
+        << text;
+    std::size_t order2 = text.find("<Order2>a</Order2>");
+    std::size_t order1 = text.find("<Order1>c</Order1>");
+    EXPECT_NE(order2, std::string::npos) << text;
+    EXPECT_LT(order2, order1) << "the highest number first";
+
+    auto &params = form->SkillEffectTable[7]->Params;
+    params[0]->Value = 9;
+    params[3]->StringValue = "x";
+    params[5]->ItemValues = {"0", "0", "0"};
+    form->SetAutoOrder({});
+    form->LoadSettingsFile(first);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(params[0]->Value, 5);
+    EXPECT_EQ(params[3]->StringValue, "文字");
+    EXPECT_EQ(params[5]->ItemValues, (std::vector<std::string>{"1", "0", "1"}));
+    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems[7], "M = a|c");
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "a"}}));
+
+    const std::string second = (dir / "second.varn").string();
+    form->WriteSettingsXml(second);
+    EXPECT_EQ(readText(second), text);
+}
+
+TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
+{
+    installEffectPackages();
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params><Param><Name>N</Name><Address>1"
+              "</Address><Length>4</Length><Type>Number</Type><Value>5</Value></Param><Param><Name>K</Name><Address>1"
+              "</Address><Length>4</Length><Type>Number</Type><Value>6</Value></Param></Params></SkillEffectItem>"
+              "</SkillEffectItems></E>");
+    for (const char *name : {"a", "b", "c", "abc"})
+        writeFile(std::string("customize/") + name + ".vcp", "<P/>");
+    form->FormShow();
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"abc\" prop1=\"8\"/>"
+                        "<SkillEffect70 prop0=\"1\"/></SkillEffect><CMPAutoOrder><Order5>B</Order5><Order2>ab</Order2>"
+                        "<Order2>c</Order2><Order9>missing</Order9><Other>a</Other></CMPAutoOrder></Config>");
+    form->LoadSettingsFile((dir / "s.varn").string());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(form->SkillEffectTable[7]->Params[0]->Value, 5) << "a value that does not read is passed over";
+    EXPECT_EQ(form->SkillEffectTable[7]->Params[1]->Value, 8);
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "b"}}))
+        << "ab finds no package: a name matches a whole caption only";
+}
+
+TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
+{
+    start();
+    form->SetAutoOrder({{1, "early"}});
+    bool pressed = false;
+    ui.onProcessMessages = [&] {
+        if (pressed || form->ProgBar.position() != 100 || !form->BtnCustomizeApply.enabled())
+            return;
+        pressed = true;
+        // The user presses the page's commands from a message pump of the apply.
+        form->BtnCustomizeApply.click();
+        form->SpBtnEffectRefresh.click();
+    };
+    form->BtnApplyClick();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.confirmations.empty()) << "the refresh did not ask";
+    EXPECT_EQ(form->LstVwSkillEffect.count(), 1);
+}

@@ -1,0 +1,171 @@
+// The package list: listing, load priorities and the automatic application.
+#include "tests/packages/PagesFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> rows(const forms::ListView &list)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto &row : list.items())
+        out.emplace_back(row.Caption, row.SubItems.empty() ? "?" : row.SubItems[0]);
+    return out;
+}
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+}  // namespace
+
+class PackageList : public PagesFixture {
+protected:
+    void number(const std::string &name, const std::string &n)
+    {
+        int r = packages::TPackagePages::FindCaption(form->LstVwCMPackage, name);
+        form->LstVwCMPackage.mutableItem(r).SubItems = {n};
+    }
+    void select(const std::string &name)
+    {
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, name));
+    }
+};
+
+TEST_F(PackageList, ListsOnlyVcpFilesAndRefreshKeepsNumbers)
+{
+    writeFile("customize/b.vcp", "");
+    writeFile("customize/a.VCP", "");
+    writeFile("customize/c.vcpx", "");
+    writeFile("customize/a.vcpv", "");
+    form->ListCustomPackages();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"a", ""}, {"b", ""}}));
+
+    number("b", "3");
+    form->SpBtnCMPRefreshClick();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"b", "1"}, {"a", ""}})) << "numbers close up to 1 ... N";
+
+    std::filesystem::remove_all(dir / "customize");
+    form->SpBtnCMPRefreshClick();
+    EXPECT_TRUE(form->LstVwCMPackage.items().empty());
+}
+
+TEST_F(PackageList, CaptionsMatchWholeNamesWithoutRegardToCase)
+{
+    writeFile("customize/abc.vcp", "");
+    writeFile("customize/abcd.vcp", "");
+    form->ListCustomPackages();
+    number("abcd", "1");
+    form->SpBtnCMPRefreshClick();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"abcd", "1"}, {"abc", ""}}));
+
+    form->SetAutoOrder({{1, "ABC"}});
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"abc", "1"}, {"abcd", ""}}));
+}
+
+TEST_F(PackageList, PriorityCommands)
+{
+    for (const char *n : {"p1", "p2", "p3", "q"})
+        writeFile(std::string("customize/") + n + ".vcp", "");
+    form->ListCustomPackages();
+    number("p1", "1");
+    number("p2", "2");
+    number("p3", "3");
+
+    select("q");
+    form->SpBtnCMPAutoClick();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"p1", "1"}, {"p2", "2"}, {"p3", "3"}, {"q", "4"}}));
+
+    select("p3");
+    form->SpBtnCMPUpGradeClick();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"p1", "1"}, {"p3", "2"}, {"p2", "3"}, {"q", "4"}}));
+    select("q");
+    form->SpBtnCMPDownGradeClick();  // the highest number: nothing changes
+    select("p1");
+    form->SpBtnCMPUpGradeClick();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"p1", "1"}, {"p3", "2"}, {"p2", "3"}, {"q", "4"}}));
+
+    select("p3");
+    form->SpBtnCMPManualClick();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"p1", "1"}, {"p2", "2"}, {"q", "3"}, {"p3", ""}}));
+
+    // A gap left by a settings file: raise and lower find no neighbour.
+    number("p2", "");
+    number("q", "3");
+    select("q");
+    form->SpBtnCMPUpGradeClick();
+    auto numberOf = [&](const std::string &name) {
+        return form->LstVwCMPackage.item(packages::TPackagePages::FindCaption(form->LstVwCMPackage, name))
+            .SubItems[0];
+    };
+    EXPECT_EQ(numberOf("q"), "3");
+    select("p3");
+    form->SpBtnCMPAutoClick();
+    EXPECT_EQ(numberOf("p3"), "4");
+}
+
+TEST_F(PackageList, AutoOrderRenumbersGapsAndDuplicates)
+{
+    for (const char *n : {"a", "b", "c"})
+        writeFile(std::string("customize/") + n + ".vcp", "");
+    form->ListCustomPackages();
+    form->SetAutoOrder({{7, "c"}, {2, "a"}, {7, "missing"}, {5, "b"}});
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "a"}, {2, "b"}, {3, "c"}}));
+    form->SetAutoOrder({});
+    EXPECT_TRUE(form->AutoOrder().empty());
+}
+
+TEST_F(PackageList, AutomaticApplicationFollowsThePriorities)
+{
+    auto package = [](const std::string &caption, const std::string &address) {
+        return CustomPackageXml("<CustomModifyItem><Caption>" + caption +
+                                "</Caption><Enabled>true</Enabled><Params>" + NumberParam("p", address, 1, 1) +
+                                "</Params></CustomModifyItem>");
+    };
+    writeFile("customize/first.vcp", package("f", "100"));
+    writeFile("customize/second.vcp", package("s", "200"));
+    writeFile("customize/manual.vcp", package("m", "300"));
+    writeFile("customize/second.vcpv", "Item0:T,5,\r\n");
+    form->ListCustomPackages();
+
+    form->ApplyAutoPackages();
+    EXPECT_TRUE(form->memory.log().empty());
+    EXPECT_EQ(form->progress, (std::vector<int>{100})) << "c = 1: one step";
+
+    number("second", "1");
+    number("first", "2");
+    form->progress.clear();
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {5}}, {0x100, {1}}}));
+    EXPECT_EQ(form->progress, (std::vector<int>{93, 96, 100}));
+    EXPECT_EQ(form->EdCMPName.text(), "Pkg");
+    EXPECT_EQ(form->LstVwCMItems.item(0).Caption, "f") << "the last package stays open";
+
+    // The open package is written as it stands on the page.
+    form->CustomItemTable[0]->Params[0]->Value = 9;
+    form->memory.clearLog();
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {5}}, {0x100, {1}}}))
+        << "first was opened again after second";
+    number("second", "");
+    number("first", "1");
+    form->CustomItemTable[0]->Params[0]->Value = 9;
+    form->memory.clearLog();
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {9}}}));
+}
+
+TEST_F(PackageList, ManyPackagesStillMoveTheBar)
+{
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "p" + std::string(1, static_cast<char>('a' + i));
+        writeFile("customize/" + name + ".vcp", CustomPackageXml(""));
+    }
+    form->ListCustomPackages();
+    for (int i = 0; i < 12; ++i)
+        form->LstVwCMPackage.mutableItem(i).SubItems = {std::to_string(i + 1)};
+    form->ApplyAutoPackages();
+    ASSERT_EQ(form->progress.size(), 12u);
+    EXPECT_EQ(form->progress.front(), 90);
+    EXPECT_EQ(form->progress[5], 95);
+    EXPECT_EQ(form->progress.back(), 100);
+}

@@ -1,0 +1,251 @@
+// The package model: parameters, codes, items and packages built from XML,
+// the value transform and the display texts.
+#include "packages/Custommodifyitem.h"
+#include "packages/PackageDocument.h"
+#include "packages/Skilleffectitem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+using namespace packages;
+
+namespace {
+
+pugi::xml_document parse(const std::string &xml)
+{
+    pugi::xml_document doc;
+    ParsePackageBytes(doc, xml, "test");
+    return doc;
+}
+
+// The parameter built from a Param element, or nothing when it fails.
+std::optional<TCustomModifyParam> param(const std::string &inner)
+{
+    pugi::xml_document doc = parse("<Param>" + inner + "</Param>");
+    try {
+        return TCustomModifyParam(doc.document_element());
+    } catch (const PackageError &e) {
+        EXPECT_STREQ(e.what(), "Create Config Item Error");
+        return std::nullopt;
+    }
+}
+
+const std::string Head = "<Name>P</Name><Address>8A8028</Address><Length>4</Length>";
+
+}  // namespace
+
+TEST(PackageParam, NumberDefaultsAndAttributes)
+{
+    auto p = param(Head + "<Type>Number</Type><Value>100</Value>");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Value, 100);
+    EXPECT_EQ(p->Unit, "");
+    EXPECT_EQ(p->Calc, "");
+    EXPECT_EQ(p->CalcC, 0.0f);
+    EXPECT_EQ(p->CalcK, 1.0f);
+    EXPECT_EQ(p->CalcI, 1.0f);
+    EXPECT_EQ(p->Min, 0);
+    EXPECT_EQ(p->Max, 65535);
+    EXPECT_EQ(ParamValueText(*p), "100");
+
+    p = param(Head + "<Type>Number</Type><Value unit=\"%\" calc=\"ck\" c=\"5\" k=\"2\">150</Value>"
+                     "<Min>abc</Min><Max>1.5</Max>");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(ParamValueText(*p), "150%");
+    EXPECT_EQ(p->Calc, "ck");
+    EXPECT_EQ(p->CalcC, 5.0f);
+    EXPECT_EQ(p->Min, 0) << "an unreadable Min gives 0";
+    EXPECT_EQ(p->Max, 65535) << "an unreadable Max gives 65535";
+}
+
+TEST(PackageParam, ReadsOrFailsByTable)
+{
+    struct Case {
+        std::string inner;
+        bool loads;
+    };
+    const Case cases[] = {
+        {Head + "<Type>Number</Type><Value>1.5</Value>", false},
+        {Head + "<Type>Number</Type><Value>12 </Value>", false},
+        {Head + "<Type>Number</Type><Value></Value>", false},
+        {Head + "<Type>Number</Type><Value> $10</Value>", true},
+        {Head + "<Type>Number</Type>", false},
+        {Head + "<Type>String</Type><Value></Value>", false},
+        {Head + "<Type>String</Type><Value>abc</Value>", true},
+        {Head + "<Type>ValueList</Type><Value>0</Value>", false},
+        {Head + "<Type>MultiCheck</Type>", false},
+        {Head + "<Type>MultiCheck</Type><CheckList><Item>1</Item></CheckList>", false},
+        {Head + "<Type>MultiCheck</Type><CheckList><Item name=\"a\"></Item></CheckList>", false},
+        {Head + "<Type>MultiCheck</Type><CheckList><Item name=\"\">1</Item><Other/></CheckList>", true},
+        {Head + "<Type>number</Type>", true},
+        {"<Name>P</Name><Length>4</Length><Type>Number</Type><Value>1</Value>", false},
+        {"<Name>P</Name><Address></Address><Length>4</Length><Type>Number</Type><Value>1</Value>", true},
+        {"<Name>P</Name><Address>1</Address><Length>-1</Length><Type>Number</Type><Value>1</Value>", false},
+        {"<Name>P</Name><Address>1</Address><Length>65537</Length><Type>Number</Type><Value>1</Value>", false},
+        {"<Address>1</Address><Length>4</Length><Type>Number</Type><Value>1</Value>", false},
+        {Head + "<Type>Number</Type><Value>1<!-- c --></Value>", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(param(c.inner).has_value(), c.loads) << c.inner;
+}
+
+TEST(PackageParam, AddressesAndItems)
+{
+    auto p = param("<Name>P</Name><Address>8A8028; 8A802C;</Address><Length>1</Length><Type>ValueList</Type>"
+                   "<Value>1</Value><ValueList prelist=\"#StatusWiNormal#\"><Item name=\"a\">00</Item>"
+                   "<Item name=\"b\">0102</Item></ValueList><Name>Second</Name>");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Name, "P");
+    EXPECT_EQ(p->Addresses, (std::vector<std::string>{"8A8028", "8A802C", ""}));
+    EXPECT_EQ(p->PreList, "#StatusWiNormal#");
+    EXPECT_EQ(p->ItemNames, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(p->ItemValues, (std::vector<std::string>{"00", "0102"}));
+    EXPECT_EQ(ParamValueText(*p), "b");
+    p->Value = 3;
+    EXPECT_EQ(ParamValueText(*p), "3");
+    p->Value = -1;
+    EXPECT_EQ(ParamValueText(*p), "-1");
+}
+
+TEST(PackageParam, DisplayTexts)
+{
+    TCustomModifyParam f;
+    f.Type = "Float";
+    f.Unit = "%";
+    f.FloatValue = 1.5f;
+    EXPECT_EQ(ParamValueText(f), "1.5%");
+    f.Unit.clear();
+    for (auto [v, text] : {std::pair{2.0f, "2"}, {1.23456f, "1.235"}, {0.0004f, "0"}, {12.5f, "12.5"},
+                           {-0.0004f, "0"}})
+        EXPECT_EQ(ParamValueText((f.FloatValue = v, f)), text) << v;
+
+    TCustomModifyParam m;
+    m.Type = "MultiCheck";
+    m.ItemNames = {"A", "B", "C"};
+    m.ItemValues = {"1", "0", "1"};
+    EXPECT_EQ(ParamValueText(m), "A|C");
+    m.ItemValues = {"true", "01", "0"};
+    EXPECT_EQ(ParamValueText(m), "");
+
+    TCustomModifyParam other;
+    other.Type = "number";
+    other.Value = 5;
+    EXPECT_EQ(ParamValueText(other), "");
+}
+
+TEST(PackageParam, Transform)
+{
+    TCustomModifyParam p;
+    p.CalcC = 5;
+    p.CalcK = 2;
+    p.Calc = "ck";
+    EXPECT_EQ(ApplyCalcInt(p, 10), 30);
+    p.Calc = "kc";
+    EXPECT_EQ(ApplyCalcInt(p, 10), 25);
+    p.Calc = "CKkk";  // only the k in third position counts
+    EXPECT_EQ(ApplyCalcInt(p, 10), 20);
+    p.Calc = "";
+    EXPECT_EQ(ApplyCalcInt(p, 10), 10);
+
+    TCustomModifyParam i;
+    i.Calc = "i";
+    i.CalcI = 100;
+    EXPECT_EQ(ApplyCalcInt(i, 3), 33);
+    EXPECT_FLOAT_EQ(ApplyCalcFloat(i, 3.0f), 33.333332f);
+    i.CalcI = 1;
+    EXPECT_EQ(ApplyCalcInt(i, 4), 0);
+    EXPECT_EQ(ApplyCalcInt(i, 1), 1);
+    EXPECT_THROW(ApplyCalcInt(i, 0), CalcError);
+    EXPECT_THROW(ApplyCalcFloat(i, 0.0f), CalcError);
+
+    TCustomModifyParam k;
+    k.Calc = "k";
+    k.CalcK = 0.5f;
+    EXPECT_EQ(ApplyCalcInt(k, 7), 3);
+    EXPECT_EQ(ApplyCalcInt(k, -7), -3);
+    k.CalcK = 1e10f;
+    EXPECT_EQ(ApplyCalcInt(k, 1), -2147483647 - 1);
+    k.CalcK = 3e38f;
+    EXPECT_THROW(ApplyCalcFloat(k, 10.0f), CalcError) << "a float step beyond the float range";
+}
+
+TEST(PackageModel, CustomPackageRulesAndFailures)
+{
+    pugi::xml_document doc = parse(
+        "<Any><PackageName>A</PackageName><PackageName>B</PackageName>"
+        "<CustomModifyItem><Caption>outside</Caption><Enabled>true</Enabled></CustomModifyItem>"
+        "<CustomModifyItems><CustomModifyItem><Caption>one</Caption><Caption>x</Caption>"
+        "<Enabled>\n TRUE \n</Enabled><Codes><Code><Description>补丁</Description>"
+        "<Address> 4A0000 ;4A0010;</Address><EnableCode>90 EB</EnableCode></Code>text</Codes></CustomModifyItem>"
+        "</CustomModifyItems><CustomModifyItems><CustomModifyItem><Caption>two</Caption><Enabled>yes</Enabled>"
+        "</CustomModifyItem></CustomModifyItems></Any>");
+    TCustomModifyPackage package(doc.document_element());
+    EXPECT_EQ(package.PackageName, "B");
+    ASSERT_EQ(package.Items.size(), 2u);
+    EXPECT_EQ(package.Items[0]->Caption, "one");
+    EXPECT_TRUE(package.Items[0]->Enabled);
+    EXPECT_FALSE(package.Items[1]->Enabled);
+    ASSERT_EQ(package.Items[0]->Codes.size(), 1u);
+    const TCustomModifyCode &code = *package.Items[0]->Codes[0];
+    EXPECT_EQ(code.Addresses, (std::vector<std::string>{"4A0000", "4A0010", ""}));
+    EXPECT_EQ(code.EnableCode, "90 EB");
+    EXPECT_EQ(code.DisableCode, "");
+
+    const char *bad[] = {
+        "<R><PackageAuthor></PackageAuthor></R>",
+        "<R><CustomModifyItems><CustomModifyItem><Caption>a</Caption></CustomModifyItem></CustomModifyItems></R>",
+        "<R><CustomModifyItems><CustomModifyItem><caption>a</caption><Enabled>true</Enabled></CustomModifyItem>"
+        "</CustomModifyItems></R>",
+        "<R><CustomModifyItems><CustomModifyItem><Caption>a</Caption><Enabled>true</Enabled><Codes><Code>"
+        "<Description></Description></Code></Codes></CustomModifyItem></CustomModifyItems></R>",
+        "<R><CustomModifyItems><CustomModifyItem><Caption>a</Caption><Enabled>true</Enabled><Params><Param>"
+        "<Name>p</Name></Param></Params></CustomModifyItem></CustomModifyItems></R>",
+    };
+    for (const char *xml : bad) {
+        pugi::xml_document d = parse(xml);
+        try {
+            TCustomModifyPackage p(d.document_element());
+            ADD_FAILURE() << "loaded: " << xml;
+        } catch (const PackageError &e) {
+            EXPECT_STREQ(e.what(), "Create CustomModifyPackage Error") << xml;
+        }
+    }
+}
+
+TEST(PackageModel, EffectItems)
+{
+    pugi::xml_document doc = parse(
+        "<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex> 0x10</SkillEffectIndex>"
+        "<SkillEffectName>名</SkillEffectName></SkillEffectItem></SkillEffectItems></E>");
+    TSkillEffectPackage package(doc.document_element());
+    ASSERT_EQ(package.Items.size(), 1u);
+    EXPECT_EQ(package.Items[0]->SkillEffectIndex, 16);
+    EXPECT_EQ(package.Items[0]->SkillEffectDescription, "");
+
+    for (const char *item : {"<SkillEffectIndex>5 </SkillEffectIndex><SkillEffectName>n</SkillEffectName>",
+                             "<SkillEffectIndex>5</SkillEffectIndex>",
+                             "<SkillEffectIndex>5</SkillEffectIndex><SkillEffectName>n</SkillEffectName>"
+                             "<SkillEffectDescription></SkillEffectDescription>"}) {
+        pugi::xml_document d =
+            parse(std::string("<E><SkillEffectItems><SkillEffectItem>") + item + "</SkillEffectItem></SkillEffectItems></E>");
+        EXPECT_THROW(TSkillEffectPackage p(d.document_element()), PackageError) << item;
+    }
+}
+
+TEST(PackageDocument, GbkDeclaredAndHostileDocuments)
+{
+    // 名称 in GBK.
+    pugi::xml_document doc =
+        parse(std::string("<?xml version=\"1.0\" encoding=\"GBK\"?><R><PackageName>\xC3\xFB\xB3\xC6</PackageName></R>"));
+    TCustomModifyPackage package(doc.document_element());
+    EXPECT_EQ(package.PackageName, "名称");
+
+    // An entity the document declares is not expanded.
+    pugi::xml_document d2;
+    ParsePackageBytes(d2, "<!DOCTYPE R [<!ENTITY big \"xxxxxxxx\">]><R><PackageName>&big;</PackageName></R>", "t");
+    EXPECT_EQ(TCustomModifyPackage(d2.document_element()).PackageName, "&big;");
+    EXPECT_ANY_THROW(ParsePackageBytes(d2, "<R>", "t"));
+    EXPECT_ANY_THROW(ParsePackageBytes(d2, "", "t"));
+}

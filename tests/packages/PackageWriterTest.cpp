@@ -1,0 +1,141 @@
+// The writers into the game: value bytes of each parameter type, code
+// entries, log lines, and the log file.
+#include "common/Commonfunction.h"
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+#include "packages/PackageWriter.h"
+#include "tests/packages/PagesFixture.h"
+
+#include <fstream>
+#include <unistd.h>
+
+using namespace packages;
+using testsupport::WriteRecord;
+
+namespace {
+
+TCustomModifyParam makeParam(std::string type, int length, std::vector<std::string> addresses = {"500000"})
+{
+    TCustomModifyParam p;
+    p.Name = "P";
+    p.Type = std::move(type);
+    p.Length = length;
+    p.Addresses = std::move(addresses);
+    return p;
+}
+
+std::vector<std::uint8_t> bytesOf(const TCustomModifyParam &p, bool convert = false)
+{
+    auto out = PrepareParamBytes(p, convert);
+    return out ? out->bytes : std::vector<std::uint8_t>{0xEE};
+}
+
+}  // namespace
+
+TEST(ParamBytes, EachTypeByLength)
+{
+    TCustomModifyParam n = makeParam("Number", 1);
+    n.Value = 300;
+    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0x2C})) << "the low byte";
+    n.Length = 6;
+    n.Value = -2;
+    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0, 0})) << "zero-filled after 4";
+
+    TCustomModifyParam f = makeParam("Float", 4);
+    f.FloatValue = 0.75f;
+    f.Calc = "k";
+    f.CalcK = 2;
+    EXPECT_EQ(bytesOf(f), (std::vector<std::uint8_t>{0x00, 0x00, 0xC0, 0x3F})) << "1.5 after the transform";
+
+    TCustomModifyParam s = makeParam("String", 8);
+    s.StringValue = "abc";
+    EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 0, 0, 0, 0, 0}));
+    s.StringValue = "abcdefghij";
+    EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'})) << "cut, no zero";
+    s.StringValue = "名";
+    std::string big5 = common::GbkToBig5(common::Utf8ToGbk("名"), true);
+    auto converted = bytesOf(s, true);
+    EXPECT_EQ(converted[0], static_cast<std::uint8_t>(big5[0]));
+    EXPECT_EQ(converted[1], static_cast<std::uint8_t>(big5[1]));
+    EXPECT_EQ(converted[2], 0);
+
+    TCustomModifyParam v = makeParam("ValueList", 4);
+    v.ItemNames = {"a", "b"};
+    v.ItemValues = {"00", "1 2"};
+    v.Value = 1;
+    EXPECT_EQ(bytesOf(v), (std::vector<std::uint8_t>{0x01, 0x02, 0, 0}));
+    v.Value = 2;
+    EXPECT_FALSE(PrepareParamBytes(v, false)) << "an index outside the list gives no bytes";
+    v.Value = -1;
+    EXPECT_FALSE(PrepareParamBytes(v, false));
+
+    TCustomModifyParam m = makeParam("MultiCheck", 1);
+    m.ItemValues = {"1", "0", "0", "1", "0", "0", "0", "0", "1", "1"};
+    EXPECT_EQ(bytesOf(m), (std::vector<std::uint8_t>{0x09})) << "entries 8 and 9 ignored";
+
+    EXPECT_FALSE(PrepareParamBytes(makeParam("number", 4), false));
+}
+
+TEST(PackageWriter, CodesAndParamsWithTheirLogLines)
+{
+    testsupport::FakeGameMemory memory;
+    game::PatchWriter writer([&] { return &memory; });
+    ApplyLog log;
+    PackageWriteTarget target{writer, false, log};
+
+    TCustomModifyCode code;
+    code.Description = "补丁";
+    code.Addresses = {"ABCDEF", "", "ABCE00"};
+    WriteCodeEntry(target, code, "90 EB");
+    WriteCodeEntry(target, code, "9");  // gives no byte
+    WriteCodeEntry(target, code, "");
+
+    TCustomModifyParam p = makeParam("Number", 2, {"500000", "500010"});
+    p.Value = 0x1234;
+    WriteParam(target, p);
+    TCustomModifyParam zero = makeParam("Number", 0);
+    WriteParam(target, zero);
+    TCustomModifyParam list = makeParam("ValueList", 1);
+    list.Value = 5;
+    WriteParam(target, list);
+
+    EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{{0xABCDEF, {0x90, 0xEB}},
+                                                      {0xABCE00, {0x90, 0xEB}},
+                                                      {0x500000, {0x34, 0x12}},
+                                                      {0x500010, {0x34, 0x12}}}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "写入补丁[ABCDEF] - 90 EB (2字节)",
+                               "写入补丁[ABCE00] - 90 EB (2字节)",
+                               "写入参数P[500000] - 4660 (2字节)",
+                               "写入参数P[500010] - 4660 (2字节)",
+                               "写入参数P[500000] - 0 (0字节)",
+                               "未写入参数P[500000] - 选项序号5无效",
+                           }));
+
+    TCustomModifyParam bad = makeParam("Unknown", 4, {"12G"});
+    EXPECT_THROW(WriteParam(target, bad), common::HexFormatError) << "checked for every type";
+
+    memory.failWrites = true;
+    WriteCodeEntry(target, code, "C3");
+    EXPECT_EQ(log.lines().back(), "写入补丁[ABCE00] - C3 (1字节) - 写入失败！");
+    EXPECT_EQ(writer.failedWrites(), 2);
+}
+
+TEST(ApplyLogFile, CreatesItsFolderAndWritesGbkLines)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("varn-log-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ApplyLog log;
+    log.add("开始写入特技效果...");
+    log.add("写入特技效果成功！");
+    auto path = log.save(dir.string(), "ApplySkillEffect");
+    ASSERT_TRUE(path);
+    std::string name = std::filesystem::path(*path).filename().string();
+    EXPECT_EQ(name.rfind("ApplySkillEffect", 0), 0u);
+    EXPECT_EQ(name.size(), std::string("ApplySkillEffect").size() + 13 + 4);
+    std::ifstream in(*path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, common::Utf8ToGbk("开始写入特技效果...\r\n写入特技效果成功！\r\n"));
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,188 @@
+// The in-place parameter editors of both pages.
+#include "tests/packages/PagesFixture.h"
+
+using namespace testsupport;
+using packages::EditorPlace;
+using packages::ListHit;
+
+namespace {
+
+std::string param(const std::string &name, const std::string &type, const std::string &body, int length = 4)
+{
+    return "<Param><Name>" + name + "</Name><Address>600000</Address><Length>" + std::to_string(length) +
+           "</Length><Type>" + type + "</Type>" + body + "</Param>";
+}
+
+std::string checkList(int n)
+{
+    std::string items;
+    for (int i = 0; i < n; ++i)
+        items += "<Item name=\"c" + std::to_string(i) + "\">" + (i == 1 ? "1" : "0") + "</Item>";
+    return "<CheckList>" + items + "</CheckList>";
+}
+
+// Column c of row r, the column starting at `left` and 120 wide, rows 16 high.
+ListHit hit(int row, int column, int left = 300, int width = 120)
+{
+    return {row, column, left, width, 16 * row, 16 * row + 16, 10, 40};
+}
+
+}  // namespace
+
+class ParamEditors : public PagesFixture {
+protected:
+    void SetUp() override
+    {
+        PagesFixture::SetUp();
+        std::string params =
+            param("数", "Number", "<Value>5</Value><Min>1</Min><Max>10</Max>") +
+            param("浮", "Float", "<Value>1.5</Value><Min>0.5</Min><Max>2.25</Max>") +
+            param("文", "String", "<Value>abc</Value>", 6) +
+            param("选", "ValueList",
+                  "<Value>0</Value><ValueList prelist=\"#StatusWiNormal#\"><Item name=\"x\">00</Item></ValueList>",
+                  1) +
+            param("多", "MultiCheck", checkList(9), 2) + param("其", "Other", "");
+        writeFile("effect-conf/OriginalEffect.vcp",
+                  EffectPackageXml("<SkillEffectItem><SkillEffectIndex>4</SkillEffectIndex><SkillEffectName>n"
+                                   "</SkillEffectName><Params>" +
+                                   params + "</Params></SkillEffectItem>"));
+        form->LoadEffectPackages();
+        ui.errors.clear();
+        ui.messages.clear();
+        addPackage("Pkg", CustomPackageXml("<CustomModifyItem><Caption>c</Caption><Enabled>true</Enabled><Params>" +
+                                           params + "</Params></CustomModifyItem>"));
+        openPackage("Pkg");
+    }
+    packages::TCustomModifyParam &effectParam(int k) { return *form->SkillEffectTable[4]->Params[k]; }
+    packages::TCustomModifyParam &itemParam(int k) { return *form->CustomItemTable[0]->Params[k]; }
+};
+
+TEST_F(ParamEditors, NumberEditorPlacedOverItsCellAndChecked)
+{
+    form->LstVwSkillEffectDblClick(hit(0, 3));
+    ASSERT_TRUE(form->EdSkillEffectParamSingle.visible());
+    EXPECT_EQ(form->SkillEffectEditors.SinglePlace, (EditorPlace{312, 42, 121, 17}));
+    EXPECT_EQ(form->EdSkillEffectParamSingle.text(), "5");
+    EXPECT_EQ(form->EdSkillEffectParamSingle.hint(), "设置参数：数, 范围：1~10");
+    EXPECT_EQ(form->SkillEffectEditors.SingleTag, 3);
+
+    for (const char *bad : {"11", "0", "x", ""}) {
+        form->EdSkillEffectParamSingle.setText(bad);
+        form->EdSkillEffectParamSingleExit();
+        EXPECT_EQ(ui.messages.back(), "请正确填写数【1～10】!") << bad;
+        EXPECT_TRUE(form->EdSkillEffectParamSingle.visible());
+        EXPECT_EQ(effectParam(0).Value, 5);
+    }
+    form->EdSkillEffectParamSingle.setText("10");
+    char32_t enter = 13;
+    form->EdSkillEffectParamSingleKeyPress(enter);
+    EXPECT_EQ(effectParam(0).Value, 10);
+    EXPECT_FALSE(form->EdSkillEffectParamSingle.visible());
+    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems[2], "数 = 10");
+
+    // A column scrolled partly out to the left begins at the list's edge.
+    form->LstVwSkillEffectDblClick(hit(0, 3, -50, 120));
+    EXPECT_EQ(form->SkillEffectEditors.SinglePlace, (EditorPlace{12, 42, 71, 17}));
+}
+
+TEST_F(ParamEditors, FloatAndStringEditors)
+{
+    form->LstVwSkillEffectDblClick(hit(0, 4));
+    EXPECT_EQ(form->SkillEffectEditors.SinglePlace, (EditorPlace{312, 40, 121, 18})) << "effect page float layout";
+    EXPECT_EQ(form->EdSkillEffectParamSingle.hint(), "设置参数：浮, 范围：0.5~2.25");
+    form->EdSkillEffectParamSingle.setText("2.26");
+    form->EdSkillEffectParamSingleExit();
+    EXPECT_EQ(ui.messages.back(), "请正确填写浮【0.5～2.25】!");
+    form->EdSkillEffectParamSingle.setText("2.25");
+    form->EdSkillEffectParamSingleExit();
+    EXPECT_FLOAT_EQ(effectParam(1).FloatValue, 2.25f);
+
+    form->LstVwCMItemsDblClick(hit(0, 3));
+    EXPECT_EQ(form->CMPEditors.SinglePlace, (EditorPlace{312, 42, 121, 17}));
+    EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 6);
+    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：文, 长度：6");
+    char32_t comma = U',';
+    form->EdCMPParamSingleKeyPress(comma);
+    EXPECT_EQ(comma, 0u);
+    EXPECT_EQ(ui.messages.back(), "不能输入特殊字符 - 半角逗号！");
+    form->EdCMPParamSingle.setText("a,b");  // pasted
+    form->EdCMPParamSingleExit();
+    EXPECT_EQ(itemParam(2).StringValue, "abc");
+    EXPECT_TRUE(form->EdCMPParamSingle.visible());
+    form->EdCMPParamSingle.setText("");
+    form->EdCMPParamSingleExit();
+    EXPECT_EQ(itemParam(2).StringValue, "");
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[2], "文 = ");
+}
+
+TEST_F(ParamEditors, ValueListWithTheStatusList)
+{
+    form->LstVwCMItemsDblClick(hit(0, 4));
+    ASSERT_TRUE(form->CbBxCMPParamList.visible());
+    EXPECT_EQ(form->CMPEditors.ListPlace, (EditorPlace{312, 41, 121, 16, 14}));
+    EXPECT_EQ(form->CbBxCMPParamList.items(),
+              (std::vector<std::string>{"普通", "混乱", "伪报", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 7 -"}));
+    EXPECT_EQ(itemParam(3).ItemValues,
+              (std::vector<std::string>{"00", "01", "02", "03", "04", "05", "06", "07"}));
+    EXPECT_EQ(form->CbBxCMPParamList.itemIndex(), 0);
+    form->CbBxCMPParamList.setItemIndex(2);
+    form->CbBxCMPParamListExit();
+    EXPECT_EQ(itemParam(3).Value, 2);
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[3], "选 = 伪报");
+
+    itemParam(3).Value = 40;
+    form->LstVwSkillEffectDblClick(hit(0, 6));
+    EXPECT_EQ(form->SkillEffectEditors.ListPlace, (EditorPlace{312, 40, 121, 16, 14}));
+    form->LstVwCMItemsDblClick(hit(0, 4));
+    EXPECT_EQ(form->CbBxCMPParamList.itemIndex(), -1);
+    form->CbBxCMPParamListExit();
+    EXPECT_EQ(itemParam(3).Value, -1);
+}
+
+TEST_F(ParamEditors, MultiCheckHeightOpensUpwardNearTheBottom)
+{
+    form->LstVwCMItemsDblClick(hit(0, 5));
+    ASSERT_TRUE(form->CkBxCMPParamMulti.visible());
+    EXPECT_EQ(form->CMPEditors.MultiPlace, (EditorPlace{312, 40, 121, 134}));
+    EXPECT_TRUE(form->CkBxCMPParamMulti.item(1).Checked);
+    form->CkBxCMPParamMulti.userToggle(8);
+    form->CkBxCMPParamMultiExit();
+    EXPECT_EQ(itemParam(4).ItemValues, (std::vector<std::string>{"0", "1", "0", "0", "0", "0", "0", "0", "1"}));
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[4], "多 = c1|c8");
+
+    ListHit low = hit(0, 5);
+    low.rowTop = 420;
+    low.rowBottom = 436;
+    form->LstVwCMItemsDblClick(low);
+    EXPECT_EQ(form->CMPEditors.MultiPlace.Top, 460 - 134 + 18);
+}
+
+TEST_F(ParamEditors, CellsWithoutAnEditor)
+{
+    for (int column : {0, 1, 2, 9, 8})
+        form->LstVwSkillEffectDblClick(hit(0, column));
+    form->LstVwCMItemsDblClick(hit(0, 0));
+    form->LstVwCMItemsDblClick(hit(0, 6));  // the parameter of another type
+    form->LstVwCMItemsDblClick(hit(3, 1));  // no such row
+    for (auto *c : std::initializer_list<forms::Control *>{&form->EdSkillEffectParamSingle, &form->CbBxSkillEffectParamList,
+                                                           &form->CkBxSkillEffectParamMulti, &form->EdCMPParamSingle,
+                                                           &form->CbBxCMPParamList, &form->CkBxCMPParamMulti})
+        EXPECT_FALSE(c->visible()) << c->name();
+}
+
+TEST_F(ParamEditors, AnEditorNeverWritesIntoAnotherListOrARemovedRow)
+{
+    form->LstVwSkillEffectDblClick(hit(0, 3));
+    form->LstVwCMItemsDblClick(hit(0, 1));  // the custom page now holds the edited row
+    form->EdSkillEffectParamSingle.setText("7");
+    form->EdSkillEffectParamSingleExit();
+    EXPECT_EQ(effectParam(0).Value, 5);
+    EXPECT_EQ(itemParam(0).Value, 5);
+
+    // Reopening the package closes its editors; nothing reaches the new rows.
+    form->EdCMPParamSingle.setText("9");
+    openPackage("Pkg");
+    EXPECT_FALSE(form->EdCMPParamSingle.visible());
+    form->EdCMPParamSingleExit();
+    EXPECT_EQ(itemParam(0).Value, 5);
+}
