@@ -131,10 +131,9 @@ std::uint32_t GameColour(const forms::Panel &panel, const std::string &message, 
 
 }  // namespace
 
-void ApplyAuraPage(const TShelterPageControls &page, bool commandDown, const AuraPlaceholders &slots,
+void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlaceholders &slots,
                    const ApplyContext &context)
 {
-    auto &c = const_cast<TShelterPageControls &>(page);  // extraAura() names the controls
     game::PatchWriter &w = context.game;
     auto usable = [&context](const char *name) { return context.usable(blocks::rules::find(name)); };
     try {

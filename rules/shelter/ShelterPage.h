@@ -26,7 +26,7 @@ namespace shelter {
 // page). Reads the castle page's two damage-reduction rows.
 void ApplyPage(const TShelterPageControls &page, const TCastlePageControls &castle, const ApplyContext &context);
 // The auras. `commandDown`: SpBtnCommand (army page) is down.
-void ApplyAuraPage(const TShelterPageControls &page, bool commandDown, const AuraPlaceholders &slots,
+void ApplyAuraPage(TShelterPageControls &page, bool commandDown, const AuraPlaceholders &slots,
                    const ApplyContext &context);
 }  // namespace shelter
 

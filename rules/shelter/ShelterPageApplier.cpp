@@ -235,8 +235,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         // the build leaves out: the game keeps its own maze code, which has
         // no room for a longer list, so the maze range is checked but the
         // maze keeps the default range 1.
-        const int mazeRange = context.valueOr(c.CkBxBuildingSBRange, c.EdBuildingSBRange);
-        (void)mazeRange;
+        context.valueOr(c.CkBxBuildingSBRange, c.EdBuildingSBRange);  // checked only
         w.fanOut(kMazeRangeSites, U(c.EdBuildingSBRange.formDefault()), 1);
         w.value(kMazeStatus, U(context.itemOr(c.CkBxBuildingSBEffect, c.CbBxBuildingSBEffect, kStatuses) + 1), 1);
         w.value(kMazeTurns, U(context.valueOr(c.CkBxBuildingSBEffectMax, c.EdBuildingSBEffectMax)), 1);

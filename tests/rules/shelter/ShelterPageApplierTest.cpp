@@ -150,9 +150,9 @@ TEST_F(ShelterApplier, BadFieldShowsItsMessageAndStopsThePage)
         c.edit.get().setText(c.text);
         applyShelter();
         EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
-        if (c.lastWrite == 0)
+        if (c.lastWrite == 0) {
             EXPECT_TRUE(memory->log().empty());
-        else {
+        } else {
             ASSERT_FALSE(memory->log().empty());
             EXPECT_EQ(memory->log().back().address, c.lastWrite);
         }
