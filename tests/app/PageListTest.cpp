@@ -35,6 +35,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "NavyGroup",
                          "ApplySpecialEffectPage",
                          "CastleGroups",
+                         "ApplyShelterPage",
+                         "ApplyAuraPage",
                          "PoliticsAndNationalGroups",
                          "ApplyPoliticPage",
                          "RandomModeGroup",
