@@ -35,11 +35,12 @@
 #include "rules/castle/CastleSettingsElements.h"
 #include "rules/national/NationalPage.h"
 #include "rules/national/NationalSettingsElements.h"
+#include "rules/shelter/ShelterSettingsElements.h"
 #include "rules/others/OthersPage.h"
 #include "rules/others/OthersSettingsElements.h"
 #include "rules/politic/PoliticPage.h"
 #include "rules/politic/PoliticSettingsElements.h"
-#include "rules/shelter/ShelterPageControls.h"
+#include "rules/shelter/ShelterPage.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPage.h"
 
@@ -48,7 +49,6 @@ namespace app {
 // Pages whose rules are not built yet: their controls and tab sheets only.
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
-using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
 
 }  // namespace app
@@ -60,7 +60,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
-    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
+    VARN_PAGE(rules::TShelterPage, buildShelterPage, rules::ShelterSettingsElements) \
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(rules::TNationalPage, buildNationalPage, rules::NationalSettingsElements) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
