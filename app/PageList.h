@@ -39,14 +39,12 @@
 #include "rules/politic/PoliticPage.h"
 #include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPageControls.h"
-#include "rules/stratagem/StratagemPageControls.h"
+#include "rules/stratagem/StratagemPage.h"
 #include "rules/tactics/TacticsPage.h"
 
 namespace app {
 
 // Pages whose rules are not built yet: their controls and tab sheets only.
-using TStratagemPage =
-    rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
@@ -58,7 +56,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
     VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements) \
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
-    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
+    VARN_PAGE(rules::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \

@@ -31,6 +31,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "GeneralGroups",
                          "ApplyArmyPage",
                          "ApplyTacticsPage",
+                         "ApplyStratagemPage",
                          "CastleGroups",
                          "PoliticsAndNationalGroups",
                          "ApplyPoliticPage",
