@@ -31,6 +31,8 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "GeneralGroups",
                          "ApplyArmyPage",
                          "ApplyTacticsPage",
+                         "NavyGroup",
+                         "ApplySpecialEffectPage",
                          "ApplyStratagemPage",
                          "CastleGroups",
                          "PoliticsAndNationalGroups",
