@@ -40,6 +40,7 @@
 #include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "rules/stratagem/StratagemPage.h"
+#include "rules/stratagem/StratagemSettingsElements.h"
 #include "rules/tactics/TacticsPage.h"
 
 namespace app {
@@ -56,7 +57,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
     VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements) \
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
-    VARN_PAGE(rules::TStratagemPage, buildStratagemPage, nullptr) \
+    VARN_PAGE(rules::TStratagemPage, buildStratagemPage, rules::StratagemSettingsElements) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
