@@ -90,9 +90,6 @@ void TMainForm::fillDefaults()
             GridArmyVsArmy.setCell(c, r, rules::kArmyVsArmyDefaults[r][c]);
 
     CkLstMoraleDecArea.setChecked(4, true);
-    CkLstStraFBArea.setChecked(5, true);
-    for (int i = 0; i <= 4; ++i)
-        CkLstCalmStatus.setChecked(i, true);
 
     // One row of the skill list per default line: the caption is the text before
     // the first ",", each further field followed by "," becomes a sub-item.

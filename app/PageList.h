@@ -41,14 +41,13 @@
 #include "rules/politic/PoliticPage.h"
 #include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPage.h"
-#include "rules/stratagem/StratagemPageControls.h"
+#include "rules/stratagem/StratagemPage.h"
+#include "rules/stratagem/StratagemSettingsElements.h"
 #include "rules/tactics/TacticsPage.h"
 
 namespace app {
 
 // Pages whose rules are not built yet: their controls and tab sheets only.
-using TStratagemPage =
-    rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
 
 }  // namespace app
@@ -58,7 +57,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
     VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements) \
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
-    VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
+    VARN_PAGE(rules::TStratagemPage, buildStratagemPage, rules::StratagemSettingsElements) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
     VARN_PAGE(rules::TShelterPage, buildShelterPage, rules::ShelterSettingsElements) \
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \

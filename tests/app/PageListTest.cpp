@@ -34,6 +34,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "ApplyTacticsPage",
                          "NavyGroup",
                          "ApplySpecialEffectPage",
+                         "ApplyStratagemPage",
                          "CastleGroups",
                          "ApplyShelterPage",
                          "ApplyAuraPage",
