@@ -24,7 +24,7 @@
 
 #include "packages/PackagePages.h"
 #include "packages/PackageSettingsElements.h"
-#include "packages/SkillPageControls.h"
+#include "packages/SkillPage.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPage.h"
 #include "rules/castle/CastlePage.h"
@@ -49,7 +49,6 @@ using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
 using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
-using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
 
 }  // namespace app
 
@@ -64,7 +63,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
-    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr) \
+    VARN_PAGE(packages::TSkillPage, buildSkillPages, nullptr) \
     VARN_PAGE(packages::TPackagePages, buildPackagePages, packages::PackageSettingsElements)
 // clang-format on
 

@@ -3,7 +3,10 @@
 #include "gui/pages/PageLayout.h"
 #include "gui/pages/Pages.h"
 
+#include <QLabel>
+#include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace gui {
@@ -36,7 +39,22 @@ void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
 
 void buildSkillPages(const PageTabs &tabs, app::TMainForm &f)
 {
-    (new QVBoxLayout(tabs[f.TSSkill]))->addWidget(bound(f.LstVwSkill));
+    auto *layout = new QVBoxLayout(tabs[f.TSSkill]);
+    auto icon = [](forms::SpeedButton &button, QStyle::StandardPixmap pixmap) {
+        auto *w = static_cast<QToolButton *>(bound(button));
+        w->setIcon(w->style()->standardIcon(pixmap));
+        w->setAutoRaise(true);
+        w->setFixedSize(26, 26);
+        return static_cast<QWidget *>(w);
+    };
+    layout->addWidget(row({bound(f.Label209), icon(f.SpBtnSkillExport, QStyle::SP_DialogSaveButton),
+                           icon(f.SpBtnSkillImport, QStyle::SP_DialogOpenButton),
+                           icon(f.SpBtnSkillDefault, QStyle::SP_DialogResetButton)}));
+    layout->addWidget(bound(f.LstVwSkill));
+    auto *notice = bound(f.LblSkillNotice);
+    if (auto *label = qobject_cast<QLabel *>(notice))
+        label->setWordWrap(true);
+    layout->addWidget(notice);
 }
 
 }  // namespace gui

@@ -37,6 +37,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
+                         "ApplySkillTable",
                          "ApplySkillEffects",
                          "ApplyAutoPackages",
                          "FinishApplyProgress",
