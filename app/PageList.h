@@ -63,7 +63,7 @@ using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rul
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
-    VARN_PAGE(packages::TSkillPage, buildSkillPages, nullptr) \
+    VARN_PAGE(packages::TSkillPage, buildSkillPages, packages::SkillSettingsElements) \
     VARN_PAGE(packages::TPackagePages, buildPackagePages, packages::PackageSettingsElements)
 // clang-format on
 

@@ -7,8 +7,10 @@
 #include "packages/SkillPageControls.h"
 #include "packages/SkillTable.h"
 #include "rules/Page.h"
+#include "settings/Elements.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace packages {
@@ -25,6 +27,9 @@ struct SkillFileRows {
     std::vector<int> badLines;
 };
 SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines);
+
+// The settings file's element SkillCombine.
+settings::ElementList SkillSettingsElements();
 
 class TSkillPage : public TSkillPageControls {
 public:
@@ -50,6 +55,11 @@ public:
     // The lines of the combination-skill file of the list (UTF-8, without
     // line ends).
     std::vector<std::string> SkillFileLines() const;
+    // Makes the list hold the skills of a settings file: rows of the listed
+    // numbers get their sub-items (a row is added where none has the number),
+    // rows 100-999 not listed are deleted, rows 0-99 and rows that are no
+    // number stay; the list is sorted.
+    void SetSkillRows(const std::unordered_map<int, std::vector<std::string>> &listed);
 
 private:
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
