@@ -125,6 +125,7 @@ TSkillPage::TSkillPage(forms::Form *f) : TSkillPageControls(f), form_(f)
     SpBtnSkillExport.OnClick = [this] { SpBtnSkillExportClick(); };
     SpBtnSkillImport.OnClick = [this] { SpBtnSkillImportClick(); };
     SpBtnSkillDefault.OnClick = [this] { SpBtnSkillDefaultClick(); };
+    NSkillDelete.OnClick = [this] { NSkillDeleteClick(); };
 }
 
 void TSkillPage::ApplySkillTable()
@@ -216,6 +217,23 @@ void TSkillPage::SpBtnSkillDefaultClick()
     forms::ListItem &item = LstVwSkill.mutableItem(target);
     item.Caption = row.Caption;
     item.SubItems = std::move(row.SubItems);
+}
+
+void TSkillPage::NSkillDeleteClick()
+{
+    if (host().PackageCommandRunning())
+        return;
+    const int target = LstVwSkill.selectedIndex();
+    if (target < 0)
+        return;
+    if (!forms::ui().confirm("删除后无法恢复，确定要删除选中特技么？"))
+        return;
+    auto number = SkillNumber(LstVwSkill.item(target).Caption);
+    if (number && *number < 100) {
+        forms::ui().showMessage("不能删除100号以前的原始特技！");
+        return;
+    }
+    LstVwSkill.remove(target);
 }
 
 }  // namespace packages

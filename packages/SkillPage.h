@@ -51,6 +51,8 @@ public:
     void SpBtnSkillExportClick();
     void SpBtnSkillImportClick();
     void SpBtnSkillDefaultClick();
+    // Deletes the selected row after a confirmation; rows 0-99 are refused.
+    void NSkillDeleteClick();
 
     // The lines of the combination-skill file of the list (UTF-8, without
     // line ends).

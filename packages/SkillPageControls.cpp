@@ -33,6 +33,7 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
       SpBtnSkillExport(f, "SpBtnSkillExport"),
       SpBtnSkillImport(f, "SpBtnSkillImport"),
       SpBtnSkillDefault(f, "SpBtnSkillDefault"),
+      NSkillDelete(f, "NSkillDelete", "删除组合特技"),
       LstBxInitSkill(f, "LstBxInitSkill", defaultSkillLines()),
       LstVwSkill(f, "LstVwSkill", skillColumns())
 {

@@ -21,6 +21,7 @@ struct TSkillPageControls {
     forms::SpeedButton SpBtnSkillExport;
     forms::SpeedButton SpBtnSkillImport;
     forms::SpeedButton SpBtnSkillDefault;
+    forms::Button NSkillDelete;  // the pop-up menu PopMenuSkill
     forms::ListBox LstBxInitSkill;
     forms::ListView LstVwSkill;
 };

@@ -13,10 +13,10 @@
 
 namespace packages {
 
-inline constexpr platform::GameAddress GameSkillTable = 0x07282850;     // skills 0-99, 108 bytes each
-inline constexpr platform::GameAddress ExtendedSkillTable = 0x980000;   // skills 100-999
-inline constexpr platform::GameAddress SkillComboTable = 0x998000;      // skills 0-999, 30 bytes each
-inline constexpr platform::GameAddress SkillNamePrefixTable = 0x99F800; // skills 0-99, 8 bytes each
+inline constexpr platform::GameAddress GameSkillTable = 0x07282850;      // skills 0-99, 108 bytes each
+inline constexpr platform::GameAddress ExtendedSkillTable = 0x980000;    // skills 100-999
+inline constexpr platform::GameAddress SkillComboTable = 0x998000;       // skills 0-999, 30 bytes each
+inline constexpr platform::GameAddress SkillNamePrefixTable = 0x99F800;  // skills 0-99, 8 bytes each
 inline constexpr int SkillRecordSize = 108;
 inline constexpr int SkillComboRecordSize = 30;
 inline constexpr int SkillSubItems = 17;

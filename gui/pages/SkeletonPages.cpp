@@ -3,6 +3,7 @@
 #include "gui/pages/PageLayout.h"
 #include "gui/pages/Pages.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QStyle>
 #include <QTableWidget>
@@ -50,7 +51,15 @@ void buildSkillPages(const PageTabs &tabs, app::TMainForm &f)
     layout->addWidget(row({bound(f.Label209), icon(f.SpBtnSkillExport, QStyle::SP_DialogSaveButton),
                            icon(f.SpBtnSkillImport, QStyle::SP_DialogOpenButton),
                            icon(f.SpBtnSkillDefault, QStyle::SP_DialogResetButton)}));
-    layout->addWidget(bound(f.LstVwSkill));
+    QWidget *skills = bound(f.LstVwSkill);
+    skills->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *remove = new QAction(QString::fromStdString(f.NSkillDelete.caption()), skills);
+    remove->setObjectName(QStringLiteral("NSkillDelete"));
+    QObject::connect(remove, &QAction::triggered, skills, [&f] {
+        Bindings::instance().dispatch([&f] { f.NSkillDelete.click(); });
+    });
+    skills->addAction(remove);
+    layout->addWidget(skills);
     auto *notice = bound(f.LblSkillNotice);
     if (auto *label = qobject_cast<QLabel *>(notice))
         label->setWordWrap(true);

@@ -1,10 +1,10 @@
 // The skill page: the skill tables written into the game, the check of the
 // rows, the combination-skill files and the default reset.
+#include "packages/SkillPage.h"
 #include "common/Commonfunction.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
 #include "forms/ScriptedUi.h"
-#include "packages/SkillPage.h"
 #include "tests/support/FakeGameMemory.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +46,9 @@ class SkillPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("varn-skills-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("varn-skills-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         form.appPath = dir.string();
@@ -118,7 +118,11 @@ TEST_F(SkillPageTest, DefaultDataWritesTheTwoTablesAndOnlyTheCompleteRows)
     EXPECT_EQ(log[1].bytes.size(), 30000u);
     EXPECT_EQ(form.memory.peek(ExtendedSkillTable + 108 * 7, 8),
               (Bytes{0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}));
-    EXPECT_EQ(form.memory.peek(combo(500), 30), [] { Bytes b(24, 0xFF); b.resize(30, 0); return b; }());
+    EXPECT_EQ(form.memory.peek(combo(500), 30), [] {
+        Bytes b(24, 0xFF);
+        b.resize(30, 0);
+        return b;
+    }());
 
     // Skill 0: its name, level, category, six effects and mask.
     EXPECT_EQ(form.memory.peek(record(0) + 4, 24), gbk("飞将", 24));
@@ -152,19 +156,26 @@ TEST_F(SkillPageTest, FieldsOfARowAsTheGameReceivesThem)
     struct Case {
         const char *line;
         int number;
-        Bytes name;        // 9 bytes at +4
+        Bytes name;  // 9 bytes at +4
         std::uint32_t category;
-        Bytes slots;       // first six bytes of the combination record
+        Bytes slots;  // first six bytes of the combination record
         Bytes flags;
     };
     const std::string longName = "123456789AB";
     const std::vector<Case> cases = {
-        {"120,abcdefghijk,d,关系,2,,-1,70000,0,,,,,,,,,OXOXOX,", 120, gbk("abcdefghi", 9), 8,
-         {0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x11}, {1, 0, 1, 0, 1, 0}},
-        {"121,将将将将将,d,攻击,2,7,,,,,,,,,,,,oooooo,", 121, gbk("将将将将", 9), 1,
-         {7, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0, 0, 0}},
-        {"122,n,d,无此类,2,x,5,,,,,,,,,,,OO,", 122, gbk("n", 9), 0,
-         {0xFF, 0xFF, 5, 0, 0xFF, 0xFF}, {1, 1, 0, 0, 0, 0}},
+        {"120,abcdefghijk,d,关系,2,,-1,70000,0,,,,,,,,,OXOXOX,",
+         120,
+         gbk("abcdefghi", 9),
+         8,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x11},
+         {1, 0, 1, 0, 1, 0}},
+        {"121,将将将将将,d,攻击,2,7,,,,,,,,,,,,oooooo,",
+         121,
+         gbk("将将将将", 9),
+         1,
+         {7, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0, 0, 0, 0, 0, 0}},
+        {"122,n,d,无此类,2,x,5,,,,,,,,,,,OO,", 122, gbk("n", 9), 0, {0xFF, 0xFF, 5, 0, 0xFF, 0xFF}, {1, 1, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         setRows({c.line});
@@ -227,16 +238,13 @@ TEST_F(SkillPageTest, ALevelThatIsNoNumberRefusesTheTableBeforeAnyWrite)
 TEST(SkillRows, CompleteRows)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"0,飞将,d,行军,4,0,,,,,,,,,,,,OOOOXX,", true},
-        {"4,推进,,,,,,,,,,,,,,,,,", false},
-        {"4,推进,d,,4,1,,,,,,,,,,,,OOOOXX,", false},       // no category
-        {"4,推进,d,行军,4,,,,,,,,,,,,,OOOOXX,", false},     // no effect
-        {"4,推进,d,行军,,1,,,,,,,,,,,,OOOOXX,", false},     // no level
-        {"4,推进,d,行军,4,1,,,,,,,,,,,,,", false},           // no mask
-        {"255,    ,d,,0,,,,,,,,,,,,,XXXXXX,", true},
-        {"1000,x,d,行军,4,1,,,,,,,,,,,,OOOOXX,", false},
-        {"04,x,d,行军,4,1,,,,,,,,,,,,OOOOXX,", false},
-        {"4,x,d,行军,4,1,", false},
+        {"0,飞将,d,行军,4,0,,,,,,,,,,,,OOOOXX,", true}, {"4,推进,,,,,,,,,,,,,,,,,", false},
+        {"4,推进,d,,4,1,,,,,,,,,,,,OOOOXX,", false},     // no category
+        {"4,推进,d,行军,4,,,,,,,,,,,,,OOOOXX,", false},  // no effect
+        {"4,推进,d,行军,,1,,,,,,,,,,,,OOOOXX,", false},  // no level
+        {"4,推进,d,行军,4,1,,,,,,,,,,,,,", false},       // no mask
+        {"255,    ,d,,0,,,,,,,,,,,,,XXXXXX,", true},    {"1000,x,d,行军,4,1,,,,,,,,,,,,OOOOXX,", false},
+        {"04,x,d,行军,4,1,,,,,,,,,,,,OOOOXX,", false},  {"4,x,d,行军,4,1,", false},
     };
     for (const auto &[line, complete] : cases)
         EXPECT_EQ(SkillRowComplete(ReadSkillLine(line)), complete) << line;
@@ -261,8 +269,8 @@ TEST_F(SkillPageTest, FilesExportAndImportExactly)
     ui.fileAnswers.push_back(path("a.vskl"));
     form.SpBtnSkillExportClick();
     const std::string bytes = readFile("a.vskl");
-    const std::string first =
-        common::Utf8ToGbk("0,飞将,於陆上时不考虑ＺＯＣ、对武力低的敌部队施展战法成功时会心一击,行军,4,0,1,35,36,37,38,,,,,,,OOOOXX,\r\n");
+    const std::string first = common::Utf8ToGbk(
+        "0,飞将,於陆上时不考虑ＺＯＣ、对武力低的敌部队施展战法成功时会心一击,行军,4,0,1,35,36,37,38,,,,,,,OOOOXX,\r\n");
     EXPECT_EQ(bytes.substr(0, first.size()), first);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 102);
     EXPECT_EQ(ui.fileDialogs.back().filterIndex, 1);
@@ -282,7 +290,8 @@ TEST_F(SkillPageTest, FilesExportAndImportExactly)
 
 TEST_F(SkillPageTest, ImportAsksFirstRefusesBadLinesAndSorts)
 {
-    writeFile("b.vskl", "\xEF\xBB\xBF" "20,b,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+    writeFile("b.vskl", "\xEF\xBB\xBF"
+                        "20,b,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "1000,x,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "7,abc\r\n"
                         "8,c,d,行军,高,1,,,,,,,,,,,,OXXXXX,\r\n"
@@ -326,4 +335,26 @@ TEST_F(SkillPageTest, DefaultResetOfTheSelectedRow)
     form.LstVwSkill.select(2);
     form.SpBtnSkillDefaultClick();
     EXPECT_EQ(SkillLine(form.LstVwSkill.item(2)), form.LstBxInitSkill.items()[100]);
+}
+
+TEST_F(SkillPageTest, DeleteAsksFirstAndKeepsTheGameSkills)
+{
+    form.LstVwSkill.add() = ReadSkillLine("120,x,d,行军,3,1,,,,,,,,,,,,OOOOOO,");
+    const int rows = form.LstVwSkill.count();
+    form.NSkillDeleteClick();
+    EXPECT_TRUE(ui.confirmations.empty()) << "no selection: nothing asked";
+
+    form.LstVwSkill.select(5);
+    form.NSkillDeleteClick();
+    EXPECT_EQ(ui.confirmations.size(), 1u);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"不能删除100号以前的原始特技！"});
+    EXPECT_EQ(form.LstVwSkill.count(), rows);
+
+    form.LstVwSkill.select(rows - 1);
+    ui.confirmAnswers.push_back(false);
+    form.NSkillDeleteClick();
+    EXPECT_EQ(form.LstVwSkill.count(), rows) << "cancelled";
+    form.NSkillDeleteClick();
+    EXPECT_EQ(form.LstVwSkill.count(), rows - 1);
+    EXPECT_EQ(form.LstVwSkill.item(rows - 2).Caption, "255");
 }
