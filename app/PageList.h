@@ -33,12 +33,13 @@
 #include "rules/army/ArmySettingsElements.h"
 #include "rules/tactics/TacticsSettingsElements.h"
 #include "rules/castle/CastleSettingsElements.h"
+#include "rules/shelter/ShelterSettingsElements.h"
 #include "rules/national/NationalPageControls.h"
 #include "rules/others/OthersPage.h"
 #include "rules/others/OthersSettingsElements.h"
 #include "rules/politic/PoliticPage.h"
 #include "rules/politic/PoliticSettingsElements.h"
-#include "rules/shelter/ShelterPageControls.h"
+#include "rules/shelter/ShelterPage.h"
 #include "rules/stratagem/StratagemPageControls.h"
 #include "rules/tactics/TacticsPage.h"
 
@@ -47,7 +48,6 @@ namespace app {
 // Pages whose rules are not built yet: their controls and tab sheets only.
 using TStratagemPage =
     rules::ControlsOnlyPage<rules::TStratagemPageControls, &rules::TStratagemPageControls::TSStratagem>;
-using TShelterPage = rules::ControlsOnlyPage<rules::TShelterPageControls, &rules::TShelterPageControls::TSShelter>;
 using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rules::TNationalPageControls::TSNational>;
 
 }  // namespace app
@@ -59,7 +59,7 @@ using TNationalPage = rules::ControlsOnlyPage<rules::TNationalPageControls, &rul
     VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
     VARN_PAGE(app::TStratagemPage, buildStratagemPage, nullptr) \
     VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
-    VARN_PAGE(app::TShelterPage, buildShelterPage, nullptr) \
+    VARN_PAGE(rules::TShelterPage, buildShelterPage, rules::ShelterSettingsElements) \
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(app::TNationalPage, buildNoView, nullptr) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \

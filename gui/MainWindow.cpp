@@ -4,6 +4,7 @@
 #include "gui/CryptWindow.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
+#include "gui/StatusDialog.h"
 #include "gui/editor/EditorWindow.h"
 #include "gui/pages/PageLayout.h"
 #include "gui/pages/Pages.h"
@@ -285,6 +286,8 @@ void MainWindow::buildDialogs()
         dialog->setFixedSize(f.clientWidth, f.clientHeight);
         ui_.registerWindow(f, dialog);
     }
+    // The troop-status editor, made for each use.
+    ui_.registerDialogFactory("StatusForm", buildStatusDialog);
     // Waiting splash.
     {
         auto *w = new WaitingWindow(this);

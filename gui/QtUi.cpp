@@ -119,8 +119,19 @@ QWidget *QtUi::windowOf(forms::Form &form) const
 forms::ModalResult QtUi::showModal(forms::Form &form)
 {
     auto *dialog = qobject_cast<QDialog *>(windowOf(form));
-    if (!dialog)
-        return forms::ModalResult::Cancel;
+    if (!dialog) {
+        auto factory = factories_.find(form.name());
+        if (factory == factories_.end())
+            return forms::ModalResult::Cancel;
+        // A dialog for one use: made for this form, dropped before the form goes.
+        QDialog *temporary = factory->second(form, mainWindow);
+        Bindings::instance().refreshAll();
+        const int result = temporary->exec();
+        Bindings::instance().unbind(form);
+        delete temporary;
+        Bindings::instance().refreshAll();
+        return result == QDialog::Accepted ? forms::ModalResult::Ok : forms::ModalResult::Cancel;
+    }
     Bindings::instance().refreshAll();
     int result = dialog->exec();
     Bindings::instance().refreshAll();

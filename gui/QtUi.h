@@ -3,10 +3,13 @@
 
 #include "forms/Ui.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
+#include <string>
 
 namespace gui {
 
@@ -29,12 +32,20 @@ public:
     void registerWindow(forms::Form &form, QWidget *window) { windows_[&form] = window; }
     void unregisterWindow(forms::Form &form) { windows_.erase(&form); }
     QWidget *windowOf(forms::Form &form) const;
+    // Builds the dialog of a form made for one use (by the form's name): shown
+    // modally, then dropped with its bindings.
+    using DialogFactory = std::function<QDialog *(forms::Form &form, QWidget *parent)>;
+    void registerDialogFactory(std::string formName, DialogFactory factory)
+    {
+        factories_[std::move(formName)] = std::move(factory);
+    }
     // Parent for message boxes.
     QWidget *mainWindow = nullptr;
 
 private:
     static constexpr int kPumpIntervalMs = 20;
     std::map<forms::Form *, QWidget *> windows_;
+    std::map<std::string, DialogFactory> factories_;
     QElapsedTimer pumpClock_;
 };
 

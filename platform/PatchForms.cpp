@@ -84,10 +84,18 @@ bool PatchWriter::readModifyWrite(GameAddress address, std::size_t size,
                                   const std::function<void(std::span<std::uint8_t>)> &change)
 {
     Bytes buffer(size);
-    if (!read(address, buffer.data(), size))
+    if (!readForWrite(address, buffer.data(), size))
         return false;
     change(buffer);
     return write(address, buffer);
+}
+
+bool PatchWriter::readForWrite(GameAddress address, void *buffer, std::size_t size)
+{
+    if (read(address, buffer, size))
+        return true;
+    ++failedWrites_;
+    return false;
 }
 
 }  // namespace game

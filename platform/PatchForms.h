@@ -54,9 +54,14 @@ public:
         return fanOut(std::span<const GameAddress>(addresses.begin(), addresses.size()), v, width);
     }
     // 7. Read-modify-write of `size` bytes: read, change, write back. When the
-    //    read fails nothing is written (the change would rest on unknown bytes).
+    //    read fails nothing is written (the change would rest on unknown bytes)
+    //    and the transfer counts as a failed write.
     bool readModifyWrite(GameAddress address, std::size_t size,
                          const std::function<void(std::span<std::uint8_t>)> &change);
+    //    The read of a read-modify-write whose writes the caller makes itself:
+    //    a failed read also counts as a failed write (the writes resting on it
+    //    are to be left out).
+    bool readForWrite(GameAddress address, void *buffer, std::size_t size);
     // 8. Fixed patch: constant bytes written at every apply.
     bool fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes) { return write(address, bytes); }
 

@@ -7,8 +7,11 @@
 #include "gui/pages/TablePanelView.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace gui {
 
@@ -33,16 +36,14 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
     columns->addLayout(left, 4);
     columns->addLayout(right, 6);
 
-    left->addWidget(Group(QStringLiteral(" 部队容量规则 "))
-                        .add(f.CkBxArmyMandatory, {fixed(f.EdArmyMandatory, kEdit)})
-                        .add(f.CkBxArmyInnovation, {fixed(f.EdArmyInnovation, kEdit)})
-                        .add(f.CkBxAMLimit, {fixed(f.EdAMLimit, kEdit)})
-                        .add(f.CkBxARLimit, {fixed(f.EdARLimit, kEdit)})
-                        .add(f.CkBxTMLimit, {fixed(f.EdTMLimit, kEdit)})
-                        .add(f.CkBxTRLimit, {fixed(f.EdTRLimit, kEdit)})
-                        .add(f.CkBxTSLimit, {fixed(f.EdTSLimit, kEdit)})
-                        .add(f.CkBxTEqLimit, {fixed(f.EdTEqLimit, kEdit)})
-                        .box());
+    left->addWidget(
+        Group(QStringLiteral(" 部队容量规则 "))
+            .add(f.CkBxArmyMandatory, {fixed(f.EdArmyMandatory, kEdit)})
+            .add(f.CkBxArmyInnovation, {fixed(f.EdArmyInnovation, kEdit)})
+            .add(f.CkBxAMLimit, {fixed(f.EdAMLimit, kEdit), bound(f.CkBxARLimit), fixed(f.EdARLimit, kEdit)})
+            .add(f.CkBxTMLimit, {fixed(f.EdTMLimit, kEdit), bound(f.CkBxTRLimit), fixed(f.EdTRLimit, kEdit)})
+            .add(f.CkBxTSLimit, {fixed(f.EdTSLimit, kEdit), bound(f.CkBxTEqLimit), fixed(f.EdTEqLimit, kEdit)})
+            .box());
     left->addWidget(
         Group(QStringLiteral(" 部队耗粮规则 "))
             .add(f.CkBxSoldierEat, {fixed(f.EdSoldierEat, kEdit)})
@@ -54,8 +55,44 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
             .more({label(QStringLiteral("据点保留")), fixed(f.EdLogisticRemain, kEdit)})
             .more({label(QStringLiteral("供给")), fixed(f.EdLogisticRate, kSmall), label(QStringLiteral("%"))})
             .box());
-    left->addWidget(row({opener(f.SpBtnMovePlusShow)}));
+    // " 部队能力计算规则 ": build and movement, corrections (the attack and
+    // defence sheets come with the ability routine).
+    auto *ability = new QTabWidget;
+    ability->setObjectName("PCArmyAttr");
+    ability->addTab(Group(QStringLiteral(""))
+                        .add(f.CkBxBuild, {fixed(f.CbBxBuildAttr, kAttribute), label(QStringLiteral("×")),
+                                           fixed(f.EdBuildPoAttr, kSmall), label(QStringLiteral("% +")),
+                                           fixed(f.EdBuildPlus, kSmall)})
+                        .add(f.CkBxBattleBuild,
+                             {fixed(f.EdBattleBuild, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransmitBuild),
+                              fixed(f.EdTransmitBuild, kSmall), label(QStringLiteral("%"))})
+                        .add(f.CkBxMovePlus, {opener(f.SpBtnMovePlusShow), bound(f.CkBxTransitBaseMov),
+                                              fixed(f.EdTransitBaseMov, kSmall)})
+                        .box(),
+                    QStringLiteral("建设移动规则"));
+    ability->addTab(Group(QStringLiteral(""))
+                        .add(f.CkBxNoAdaptionADPlus,
+                             {fixed(f.EdNoAdaptionADPlus, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransitPlus),
+                              fixed(f.EdTransitPlus, kSmall), label(QStringLiteral("%"))})
+                        .add(f.CkBxEliteADPlus, {fixed(f.EdEliteADPlus, kSmall), bound(f.CkBxLvADPlus),
+                                                 fixed(f.EdLvADPlus, kSmall), label(QStringLiteral("%"))})
+                        .add(f.CkBxShareAb)
+                        .box(),
+                    QStringLiteral("修正参数"));
+    left->addWidget(Group(QStringLiteral(" 部队能力计算规则 ")).line(ability).box());
     left->addStretch();
+
+    // " 部队状态 ": five columns; the cells past them (mask and the per-turn
+    // changes) are kept by the rows without a column.
+    auto *statusList = static_cast<QTreeWidget *>(bound(f.LstVwStatus));
+    statusList->setColumnCount(10);
+    for (int column = 5; column < 10; ++column)
+        statusList->setColumnHidden(column, true);
+    statusList->header()->setSectionResizeMode(QHeaderView::Fixed);
+    statusList->header()->setSectionsClickable(false);
+    statusList->setSortingEnabled(false);
+    statusList->setFixedHeight(168);
+    right->addWidget(Group(QStringLiteral(" 部队状态 ")).line(statusList).box());
 
     right->addWidget(
         Group(QStringLiteral(" 部队气力规则 "))

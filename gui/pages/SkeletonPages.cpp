@@ -12,19 +12,6 @@
 
 namespace gui {
 
-void buildShelterPage(const PageTabs &tabs, app::TMainForm &f)
-{
-    // The morale/command pair of the sixth extra aura (the army page's
-    // controls), in the aura group.
-    QWidget *page = tabs[f.TSShelter];
-    auto *layout = new QVBoxLayout(page);
-    auto *box = groupBox(QStringLiteral(" 附加光环 "));
-    box->layout()->addWidget(row({bound(f.SpBtnMorale), bound(f.SpBtnCommand)}));
-    box->setMaximumWidth(260);
-    layout->addWidget(box);
-    layout->addStretch();
-}
-
 void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
 {
     QWidget *page = tabs[f.TSStratagem];

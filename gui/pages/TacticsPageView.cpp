@@ -54,6 +54,80 @@ constexpr int kAttr = 44;
 
 QLabel *pct() { return label(QStringLiteral("%")); }
 
+QLabel *pctSpace() { return label(QStringLiteral("% ")); }
+
+// The lines of one unit-type sheet (nullptr for a sheet without its own lines).
+QGroupBox *specialEffectSheet(app::TMainForm &f, forms::TabSheet &sheet)
+{
+    auto prob = [] { return label(QStringLiteral("概率")); };
+    auto tech = [] { return label(QStringLiteral("需要科技")); };
+    if (&sheet == &f.TS1)
+        return Lines(QString())
+            .add(f.CkBxQLevel2Chaos, {fixed(f.CbBxQLevel2Status, 64)})
+            .under({prob(), fixed(f.EdQLevel2ChaosBase, kEdit), pct(), label(QStringLiteral("暴击")),
+                    fixed(f.EdQLevel2ChaosBurst, kEdit), pct()})
+            .add(f.CkBxQLevel3Chaos, {fixed(f.CbBxQLevel3Status, 64)})
+            .under({prob(), fixed(f.EdQLevel3ChaosBase, kEdit), pct(), label(QStringLiteral("暴击")),
+                    fixed(f.EdQLevel3ChaosBurst, kEdit), pct()})
+            .add(f.CkBxQATactisDamage)
+            .under({label(QStringLiteral("为前续伤害的")), fixed(f.EdQATactisDamageRate1, kEdit),
+                    label(QStringLiteral("%,")), label(QStringLiteral("有2级科技则")),
+                    fixed(f.EdQATactisDamageRate2, kEdit), pct()})
+            .add(f.CkBxQATech3Status)
+            .under({fixed(f.CbBxQATech3Status, 64), prob(), fixed(f.EdQATech3Prob, kEdit), pct(),
+                    label(QStringLiteral("回合")), fixed(f.EdQATech3Turn, 24)})
+            .box();
+    if (&sheet == &f.TS2)
+        return Lines(QString())
+            .add(f.CkBxArrowShield, {fixed(f.EdArrowShield, kEdit), pct()})
+            .add(f.CkBxBigShield, {fixed(f.EdBigShield, kEdit), pct()})
+            .add(f.CkBxSpecialCapJI, {fixed(f.EdSpecialCapJI, kEdit), pct()})
+            .box();
+    if (&sheet == &f.TS3)
+        return Lines(QString())
+            .add(f.CkBxSpecialInjBase)
+            .under({label(QStringLiteral("火矢")), fixed(f.EdSpecialInjBase1, kEdit), pct(),
+                    label(QStringLiteral("贯射")), fixed(f.EdSpecialInjBase2, kEdit), pct(),
+                    label(QStringLiteral("乱射")), fixed(f.EdSpecialInjBase3, kEdit), pct()})
+            .add(f.CkBxSpecialInjBurst, {fixed(f.EdSpecialInjBurst, kEdit), pct()})
+            .add(f.CkBxForestNoAtk, {bound(f.RdBtnForestNoAtkNU), bound(f.RdBtnForestNoAtkAll)})
+            .box();
+    if (&sheet == &f.TS4)
+        return Lines(QString())
+            .add(f.CkBxQBvsJD, {fixed(f.EdQBvsJD, kEdit), pctSpace()})
+            .add(f.CkBxQBvsSS, {fixed(f.EdQBvsSS, kEdit), pct()})
+            .add(f.CkBxHorseCharge, {tech(), fixed(f.CbBxHorseChargeTech, 72)})
+            .under({label(QStringLiteral("每格加成")), fixed(f.EdHorseCharge, kEdit), pct()})
+            .add(f.CkBxSpecialPKBase, {fixed(f.EdSpecialPKBase, kEdit), pct()})
+            .add(f.CkBxSpecialPKWithoutCond)
+            .add(f.CkBxSpecialKillBase)
+            .under({label(QStringLiteral("突击")), fixed(f.EdSpecialKillBase1, kEdit), pct(),
+                    label(QStringLiteral("突进")), fixed(f.EdSpecialKillBase2, kEdit), pct()})
+            .add(f.CkBxSpecialKillPlus)
+            .under({label(QStringLiteral("暴击")), fixed(f.EdSpecialKillBurst, kEdit), pct(),
+                    label(QStringLiteral("高战死")), fixed(f.EdSpecialKillHDM, kEdit), pct()})
+            .add(f.CkBxHorseReaction, {tech(), fixed(f.CbBxHorseReactionTech, 72)})
+            .box();
+    if (&sheet == &f.TS6) {
+        auto *adv = static_cast<QLabel *>(bound(f.LblNavyFreeAdv));
+        adv->setWordWrap(true);
+        return Lines(QString())
+            .add(f.CkBxNavyFree)
+            .under({bound(f.CkBxNavyFreeAdv), adv})
+            .under({bound(f.CkBxNoBoatInSea)})
+            .under({bound(f.CkBxNoShipInStream)})
+            .add(f.CkBxSpecAreaAllowed)
+            .box();
+    }
+    if (&sheet == &f.TS5)
+        return Lines(QString())
+            .add(f.CkBxJLvsJD, {fixed(f.EdJLvsJD, kEdit), pctSpace()})
+            .add(f.CkBxTSvsJD, {fixed(f.EdTSvsJD, kEdit), pctSpace()})
+            .add(f.CkBxSameSpread)
+            .box();
+    return nullptr;
+}
+
 }  // namespace
 
 void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
@@ -121,12 +195,21 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
                           .add(f.CkBxHelpAttackNoHalf)
                           .add(f.CkBxHelpAttackNoBase)
                           .box());
-    // The unit-type sheets; their settings are laid out by the unit-type
-    // effects page.
+    // The unit-type sheets.
     auto *effects = groupBox(QStringLiteral(" 各兵种特效参数 "));
     auto *sheets = static_cast<QTabWidget *>(Bindings::instance().bind(f.PCSpecialEffect, new QTabWidget));
-    for (forms::TabSheet *sheet : f.PCSpecialEffect.pages())
-        sheets->addTab(Bindings::instance().bind(*sheet, new QWidget), qs(sheet->caption()));
+    for (forms::TabSheet *sheet : f.PCSpecialEffect.pages()) {
+        QWidget *tab = Bindings::instance().bind(*sheet, new QWidget);
+        auto *layout = new QVBoxLayout(tab);
+        layout->setContentsMargins(2, 2, 2, 2);
+        if (QGroupBox *lines = specialEffectSheet(f, *sheet)) {
+            lines->setFlat(true);
+            lines->setTitle(QString());
+            layout->addWidget(lines);
+        }
+        layout->addStretch();
+        sheets->addTab(tab, qs(sheet->caption()));
+    }
     QObject::connect(sheets, &QTabWidget::currentChanged, sheets, [&f](int i) {
         Bindings::instance().dispatch([&f, i] { f.PCSpecialEffect.setActivePageIndex(i); });
     });

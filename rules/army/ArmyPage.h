@@ -4,6 +4,8 @@
 #include "rules/Page.h"
 #include "rules/army/ArmyPageControls.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rules {
@@ -11,6 +13,12 @@ namespace rules {
 namespace army {
 // The page applier: a failed check ends only this page.
 void ApplyPage(TArmyPageControls &page, const ApplyContext &context);
+// The troop-status applier: the status tables from LstVwStatus, then the
+// game patches that make the game read them. A failed check ends it.
+void ApplyStatusPage(const TArmyPageControls &page, const ApplyContext &context);
+// A name or label: the first 4 bytes of the text as game text, cut on a
+// character boundary (never half a double-byte character), zero-padded.
+std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert);
 }  // namespace army
 
 class TArmyPage : public TArmyPageControls, public Page {
@@ -20,9 +28,22 @@ public:
     // The tab sheets of the page, in tab order.
     std::vector<forms::TabSheet *> sheets() { return {&TSArmy}; }
     // The steps of the apply that the page fills.
-    static std::vector<ApplyEntry<TArmyPage>> applyEntries() { return {{"ApplyArmyPage", &TArmyPage::ApplyArmyPage}}; }
+    static std::vector<ApplyEntry<TArmyPage>> applyEntries()
+    {
+        return {{"ApplyArmyPage", &TArmyPage::ApplyArmyPage}, {"ApplyStatusPage", &TArmyPage::ApplyStatusPage}};
+    }
 
     void ApplyArmyPage() { army::ApplyPage(*this, host().applyContext()); }
+    void ApplyStatusPage() { army::ApplyStatusPage(*this, host().applyContext()); }
+
+    // Edits the selected status row in a TStatusForm; nothing without a selection.
+    void LstVwStatusDblClick();
+    // After any change of row r: rows 0 and 1 are checked again, and the row's
+    // name (or "- r+1 -" while unchecked) goes to item r of the status choices
+    // of the other pages that exist.
+    void LstVwStatusChange(int row);
+    // The status choices of other pages that carry the status names, by name.
+    static const std::vector<const char *> &statusChoiceNames();
 
     // The split's dependency: unchecked, it puts the morale button down;
     // SpBtnCommand is enabled exactly while the split is checked.
@@ -30,6 +51,9 @@ public:
     // The button of the pair that is down gets black text, the other grey.
     void SpBtnMoraleClick();
     void SpBtnCommandClick();
+
+private:
+    forms::Form *window_;
 };
 
 }  // namespace rules

@@ -21,12 +21,22 @@
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
 
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace rules::army {
+
+std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert)
+{
+    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), 4);
+    std::vector<std::uint8_t> bytes(4, 0);
+    for (std::size_t k = 0; k < game.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>(game[k]);
+    return bytes;
+}
 
 namespace {
 
@@ -219,16 +229,39 @@ constexpr std::size_t kAttributes = 5;
 // The low byte of a loss written as a negative change: 2 -> FE.
 std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0xFFu; }
 
-// A label: the first 4 bytes of the text as game text, cut on a character
-// boundary (never half a double-byte character) and padded with zero bytes.
-Bytes LabelBytes(const std::string &text, bool convert)
-{
-    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), 4);
-    Bytes bytes(4, 0);
-    for (std::size_t k = 0; k < game.size(); ++k)
-        bytes[k] = static_cast<std::uint8_t>(game[k]);
-    return bytes;
-}
+// ---- " 部队能力计算规则 ": corrections, build and movement ----
+// Slots of the unit ability routine (its block begins at 0x004968CF) and the
+// floats of its table at 0x008E82A8.
+constexpr GameAddress kNoAptitudeFactor = 0x00496910;  // slot
+constexpr GameAddress kTransportFactorAD = 0x008E82F8;
+constexpr GameAddress kEliteRaise = 0x00496B98;  // 12 slot bytes
+constexpr int kEliteRaiseBytes = 12;
+constexpr GameAddress kAptitudeGain = 0x008E82A8;
+// The highest 武 and 统 of a unit's generals (those who dislike each other
+// excepted) for attack and defence: three switches of the game's code.
+const SwitchBytes kShareAbility[] = {
+    {0x00495B09, {0x76}, {0x68}},
+    {0x00495B1B, {0x64}, {0x56}},
+    {0x00495B26, {0xEB, 0x58}, {0x74, 0x15}},
+};
+constexpr GameAddress kBuildAttribute = 0x00496A35;   // slot: displacement of the attribute read
+constexpr std::uint32_t kAttributeDisplacement = 24;  // item index + 24
+constexpr GameAddress kBuildRatio = 0x008E82EC;
+constexpr GameAddress kBuildConstant = 0x008E82F0;
+constexpr GameAddress kCombatBuild = 0x00496A2E;     // slot
+constexpr GameAddress kTransportBuild = 0x00496A24;  // slot
+constexpr GameAddress kBuildFixedByte = 0x005A4547;
+constexpr std::uint32_t kBuildFixedValue = 0x0B;
+// While CkBxBuild is off the ratio is the game's 2/3 (B0 AA 2A 3F), not the
+// form's 0.67.
+constexpr std::uint32_t kBuildRatioOffBits = 0x3F2AAAB0;
+// The movement of each technology of VLEMovePlus, rows 1-7 (slots).
+constexpr GameAddress kMovePlaces[] = {0x00496A73, 0x00496AF6, 0x00496AE5, 0x00496AA3,
+                                       0x00496AB4, 0x00496AC5, 0x00496AD6};
+constexpr GameAddress kTransportBaseMove = 0x00496A76;  // slot
+// The supply-turns cave's copies of the transport's base movement and of row 1.
+constexpr GameAddress kSupplyBaseMove = 0x00911FC6;
+constexpr GameAddress kSupplyTransportMove = 0x00911FD5;
 
 // One apply of the page: the controls, the context and the blocks of the page.
 class ArmyApply {
@@ -242,6 +275,7 @@ public:
     void supplyAndSplit();
     void command();
     void morale();
+    void correctionsBuildMovement();
 
 private:
     // The value of a gain or loss while its box is on, else no change.
@@ -292,6 +326,10 @@ private:
     const blocks::Block *supplyTooltip_ = Block("ArmySupplyTooltip");
     const blocks::Block *supplySearch_ = Block("ArmySupplySearch");
     const blocks::Block *supplyTurns_ = Block("ArmySupplyTurns");
+    // The unit ability routine with its formulas (0x004968CF): its inputs
+    // are only partly stated, so it is not built; its slots are checked,
+    // not written.
+    const blocks::Block *abilityRoutine_ = Block("ArmyAbilityRoutine");
     const blocks::Block *supplyState_ = Block("ArmySupplyState");
     const blocks::Block *supplyRoute_ = Block("ArmySupplyRoute");
     const blocks::Block *supplyFood_ = Block("ArmySupplyFood");
@@ -568,6 +606,52 @@ void ArmyApply::morale()
     w.fanOut(kSplitReaderPlaces, split_ ? 0x68 : 0x54, 1);
 }
 
+void ArmyApply::correctionsBuildMovement()
+{
+    auto percent = [](int value) { return static_cast<float>(value / 100.0); };
+    auto floatBits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+
+    // "修正参数", each checked and then written.
+    slot(abilityRoutine_, kNoAptitudeFactor,
+         floatBits(percent(context.valueOr(f.CkBxNoAdaptionADPlus, f.EdNoAdaptionADPlus))), 4);
+    w.floatValue(kTransportFactorAD, percent(context.valueOr(f.CkBxTransitPlus, f.EdTransitPlus)));
+    const int raise = context.valueOr(f.CkBxEliteADPlus, f.EdEliteADPlus);
+    for (int i = 0; i < kEliteRaiseBytes; ++i)
+        slot(abilityRoutine_, kEliteRaise + static_cast<GameAddress>(i), static_cast<std::uint32_t>(raise), 1);
+    w.floatValue(kAptitudeGain, percent(context.valueOr(f.CkBxLvADPlus, f.EdLvADPlus)));
+    for (const SwitchBytes &s : kShareAbility)
+        switchBytes(s, f.CkBxShareAb.checked());
+
+    // "建设移动规则": the build attribute, ratio and constant, the two factors.
+    const int attribute = context.item(f.CbBxBuildAttr, kAttributes);
+    slot(abilityRoutine_, kBuildAttribute, static_cast<std::uint32_t>(attribute) + kAttributeDisplacement, 1);
+    if (f.CkBxBuild.checked()) {
+        const int ratio = context.value(f.EdBuildPoAttr);
+        const int constant = context.value(f.EdBuildPlus);
+        w.floatValue(kBuildRatio, percent(ratio));
+        w.floatValue(kBuildConstant, static_cast<float>(constant));
+    } else {
+        w.value(kBuildRatio, kBuildRatioOffBits, 4);
+        w.floatValue(kBuildConstant, static_cast<float>(f.EdBuildPlus.formDefault()));
+    }
+    const int combat = context.valueOr(f.CkBxBattleBuild, f.EdBattleBuild);
+    const int transport = context.valueOr(f.CkBxTransmitBuild, f.EdTransmitBuild);
+    slot(abilityRoutine_, kCombatBuild, floatBits(percent(combat)), 4);
+    slot(abilityRoutine_, kTransportBuild, floatBits(percent(transport)), 4);
+    w.value(kBuildFixedByte, kBuildFixedValue, 1);
+
+    // Movement: the seven rows, all checked before any is written.
+    std::vector<int> moves;
+    for (int row = 1; row <= static_cast<int>(std::size(kMovePlaces)); ++row)
+        moves.push_back(context.valueOr(f.CkBxMovePlus, f.VLEMovePlus, row));
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        slot(abilityRoutine_, kMovePlaces[i], static_cast<std::uint32_t>(moves[i]), 1);
+    const int baseMove = context.valueOr(f.CkBxTransitBaseMov, f.EdTransitBaseMov);
+    slot(abilityRoutine_, kTransportBaseMove, static_cast<std::uint32_t>(baseMove), 1);
+    slot(supplyTurns_, kSupplyBaseMove, static_cast<std::uint32_t>(baseMove), 1);
+    slot(supplyTurns_, kSupplyTransportMove, static_cast<std::uint32_t>(moves.front()), 1);
+}
+
 }  // namespace
 
 void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
@@ -579,9 +663,9 @@ void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
         apply.supplyAndSplit();  // the supply line, the morale/command split
         apply.command();         // command rules, the command and morale labels
         apply.morale();          // morale rules, the split's switch patches
-        // The page's second half follows here, in this order: the unit
-        // ability routine with the attack and defence formulas, then the
-        // correction parameters, build and movement.
+        // (the unit ability routine with the attack and defence formulas
+        // comes here, its closing run after the next group)
+        apply.correctionsBuildMovement();  // corrections, build and movement
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.
     }

@@ -1,6 +1,7 @@
 #include "rules/army/ArmyPageControls.h"
 
 #include "rules/Terrain.h"
+#include "rules/army/StatusForm.h"
 
 namespace rules {
 
@@ -77,7 +78,29 @@ TArmyPageControls::TArmyPageControls(forms::Form *f)
       EdMoraleDecNoLogistic(f, "EdMoraleDecNoLogistic", 3, {0, 100, "请正确填写粮道不通减士气【0～100】!"}),
       SpBtnMorale(f, "SpBtnMorale", 1, false, true),
       SpBtnCommand(f, "SpBtnCommand", 1, false, false),
+      CkBxNoAdaptionADPlus(f, "CkBxNoAdaptionADPlus", "无适性攻防衰减"),
+      EdNoAdaptionADPlus(f, "EdNoAdaptionADPlus", 60, {0, 100, "请正确填写无适性兵种攻防衰减倍率【0～100】!"}),
+      CkBxTransitPlus(f, "CkBxTransitPlus", "运输队攻防衰减、"),
+      EdTransitPlus(f, "EdTransitPlus", 40, {0, 100, "请正确填写运输队衰减倍率【0～100】!"}),
+      CkBxEliteADPlus(f, "CkBxEliteADPlus", "精锐兵种攻防增加"),
+      EdEliteADPlus(f, "EdEliteADPlus", 10, {0, 100, "请正确填写精锐X兵科技所增加的攻防基数【0～100】!"}),
+      CkBxLvADPlus(f, "CkBxLvADPlus", "每一级适性加成"),
+      EdLvADPlus(f, "EdLvADPlus", 10, {0, 20, "请正确填写每级适性所增加的攻防倍率【0～20】!"}),
+      CkBxShareAb(f, "CkBxShareAb", "部队攻防使用最高武、统值计算(厌恶关系除外)"),
+      CbBxBuildAttr(f, "CbBxBuildAttr", attributeItems(), 3),
+      CkBxBuild(f, "CkBxBuild", "建设力 = "),
+      EdBuildPoAttr(f, "EdBuildPoAttr", 67, {0, 120, "请正确填写部队建设力比例参数【0～120】!"}),
+      EdBuildPlus(f, "EdBuildPlus", 50, {0, 100, "请正确填写部队建设力基本常量【0～100】!"}),
+      CkBxBattleBuild(f, "CkBxBattleBuild", "战斗部队建设系数"),
+      EdBattleBuild(f, "EdBattleBuild", 100, {0, 200, "请正确填写战斗部队建设系数【0～200】!"}),
+      CkBxTransmitBuild(f, "CkBxTransmitBuild", "运输部队建设系数"),
+      EdTransmitBuild(f, "EdTransmitBuild", 40, {0, 200, "请正确填写运输部队建设系数【0～200】!"}),
+      CkBxMovePlus(f, "CkBxMovePlus", "移动力科技"),
       SpBtnMovePlusShow(f, "SpBtnMovePlusShow"),
+      CkBxTransitBaseMov(f, "CkBxTransitBaseMov", "运输队初始移动力"),
+      EdTransitBaseMov(f, "EdTransitBaseMov", 16, {0, 50, "请正确填写运输队基础移动力【0～50】!"}),
+      LstVwStatus(f, "LstVwStatus", {{"状态名", 60}, {"状态效果", 180}, {"攻击", 40}, {"防御", 40}, {"动画", 40}},
+                  true),
       PnlMovePlus(f, "PnlMovePlus", "自定义科技增加移动力"),
       VLEMovePlus(f, "VLEMovePlus", "势力科技", "增加", movePlusRows(), {0, 10, "请正确填写移动力增加范围【0～10】!"}),
       SpBtnMovePlusClose(f, "SpBtnMovePlusClose"),
@@ -107,6 +130,18 @@ TArmyPageControls::TArmyPageControls(forms::Form *f)
           &EdMoraleDecInFire, &EdMoraleDecLandform, &EdMoraleDecNoFood, &EdMoraleDecNoLogistic})
         edit->setMaxLength(3);
     EdMoraleDecTurnBegin.setMaxLength(2);
+
+    // The seven troop statuses; the description of each row is that of its mask.
+    const TStatusForm describer;
+    for (const StatusRowDefault &row : StatusRowDefaults) {
+        forms::ListItem &item = LstVwStatus.add();
+        item.Caption = row.name;
+        item.Checked = row.checked;
+        item.SubItems = {describer.GetStatusDescription(row.mask), std::to_string(row.attack),
+                         std::to_string(row.defence), std::to_string(row.animation), std::to_string(row.mask)};
+        for (int change : row.changes)
+            item.SubItems.push_back(std::to_string(change));
+    }
 }
 
 }  // namespace rules

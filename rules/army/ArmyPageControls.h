@@ -37,6 +37,24 @@ inline std::vector<std::pair<std::string, int>> movePlusRows()
             {"精锐戟兵(戟兵)", 6}, {"精锐弩兵(弩兵)", 6}, {"精锐骑兵(骑兵)", 2}};
 }
 
+// The rows of the troop-status list as the window starts: name, checked,
+// attack, defence, animation, mask and the four per-turn changes.
+struct StatusRowDefault {
+    const char *name;
+    bool checked;
+    int attack, defence, animation, mask;
+    int changes[4];
+};
+inline constexpr StatusRowDefault StatusRowDefaults[] = {
+    {"混乱", true, 80, 80, 1, 4089, {0, 0, 0, 0}},    {"伪报", true, 100, 100, 2, 3451, {0, 0, 0, 0}},
+    {"禁锢", false, 100, 100, 13, 128, {0, 0, 0, 0}}, {"沉默", false, 100, 100, 9, 2168, {0, 0, 0, 0}},
+    {"激怒", false, 120, 80, 10, 1349, {0, 0, 0, 0}}, {"破甲", false, 100, 50, 6, 0, {0, 0, 0, 0}},
+    {"中毒", false, 50, 100, 3, 2048, {-2, 0, 0, 0}},
+};
+inline constexpr int StatusRows = 7;
+// Rows 0 and 1 are always checked.
+inline constexpr int FixedStatusRows = 2;
+
 // The label texts of the page, as the window starts: the form defaults of the
 // two label edits; the morale label is also what the applier writes while
 // its box is off.
@@ -131,9 +149,39 @@ struct TArmyPageControls {
     forms::SpeedButton SpBtnMorale;
     forms::SpeedButton SpBtnCommand;
 
-    // (the second half of the page: ability formulas, build and movement
-    // with SpBtnMovePlusShow, the troop-status list)
+    // " 部队能力计算规则 " (the attack and defence sheets follow with the
+    // ability routine)
+    // "修正参数": corrections of attack and defence
+    forms::CheckBox CkBxNoAdaptionADPlus;
+    RangedEdit EdNoAdaptionADPlus;
+    forms::CheckBox CkBxTransitPlus;
+    RangedEdit EdTransitPlus;
+    forms::CheckBox CkBxEliteADPlus;
+    RangedEdit EdEliteADPlus;
+    forms::CheckBox CkBxLvADPlus;
+    RangedEdit EdLvADPlus;
+    forms::CheckBox CkBxShareAb;
+    // "建设移动规则": build power and movement
+    forms::ComboBox CbBxBuildAttr;  // "政"
+    forms::CheckBox CkBxBuild;      // EdBuildPoAttr and EdBuildPlus
+    RangedEdit EdBuildPoAttr;
+    RangedEdit EdBuildPlus;
+    forms::CheckBox CkBxBattleBuild;
+    RangedEdit EdBattleBuild;
+    forms::CheckBox CkBxTransmitBuild;
+    RangedEdit EdTransmitBuild;
+    forms::CheckBox CkBxMovePlus;  // VLEMovePlus
     forms::SpeedButton SpBtnMovePlusShow;
+    forms::CheckBox CkBxTransitBaseMov;
+    RangedEdit EdTransitBaseMov;
+
+    // " 部队状态 ": the seven troop statuses, row r being the game's status
+    // r + 1 (status 0, the normal state, has no row). Every cell is text:
+    // caption the name; sub-items 0 the description of the mask, 1 attack and
+    // 2 defence in percent, 3 the animation's item index, 4 the chief-effect
+    // mask, 5-8 the per-turn changes of soldiers, morale, gold and food.
+    // Other pages, the settings files and the entity editor find it by name.
+    forms::ListView LstVwStatus;
 
     // Floating table panels (hidden in the form); a panel's caption is the
     // caption of its title bar.

@@ -1,6 +1,114 @@
 #include "rules/army/ArmySettingsElements.h"
 
+#include "common/Commonfunction.h"
+#include "forms/Ui.h"
+#include "rules/army/ArmyPage.h"
+#include "rules/army/StatusForm.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+
 namespace rules {
+
+namespace {
+
+// The troop statuses: one child "Status<row>" per row, with the row's name,
+// check mark and its sub-items 1 to 8 as "prop<j>" (the description is not
+// stored: the reader describes the mask again). A missing child leaves its
+// row; a missing prop becomes the empty text; a mask that is no number is
+// described as "无". Rows whose name or check mark change run the list's
+// change handler, which keeps rows 0 and 1 checked and copies the names to
+// the other pages' status choices.
+class ArmyStatusElement : public settings::Element {
+public:
+    ArmyStatusElement() : Element("ArmyStatus") {}
+
+    void bind(forms::Form &form) override
+    {
+        list_ = &settings::Bind<forms::ListView>(form, "LstVwStatus");
+        page_ = dynamic_cast<TArmyPage *>(&form);
+    }
+
+    void write(settings::ElementWriter &out) const override
+    {
+        for (int r = 0; r < list_->count(); ++r) {
+            const forms::ListItem &item = list_->item(r);
+            settings::ElementWriter child = out.child("Status" + std::to_string(r));
+            child.attribute("name", item.Caption);
+            child.attribute("enable", item.Checked ? "true" : "false");
+            for (std::size_t j = 1; j < item.SubItems.size(); ++j)
+                child.attribute("prop" + std::to_string(j), item.SubItems[j]);
+        }
+    }
+
+    settings::Changes read(const settings::ElementReader &in) const override
+    {
+        const std::vector<settings::ElementReader> children = in.children();
+        struct RowValues {
+            std::string name;
+            bool checked = false;
+            std::array<std::string, 8> props;
+        };
+        std::vector<std::optional<RowValues>> rows(StatusRows);
+        for (int r = 0; r < StatusRows; ++r) {
+            const std::string childName = "Status" + std::to_string(r);
+            for (const settings::ElementReader &child : children) {
+                if (child.name() != childName)
+                    continue;
+                RowValues values;
+                const auto name = child.attribute("name");
+                if (!name)
+                    throw settings::BadValue(childName + " has no name");
+                values.name = std::string(*name);
+                const auto enable = child.attribute("enable");
+                values.checked = enable && *enable == "true";
+                for (std::size_t j = 1; j <= values.props.size(); ++j) {
+                    const auto prop = child.attribute("prop" + std::to_string(j));
+                    values.props[j - 1] = prop ? std::string(*prop) : std::string();
+                }
+                rows[static_cast<std::size_t>(r)] = std::move(values);
+                break;
+            }
+        }
+        return {[this, rows = std::move(rows)] { apply(rows); }};
+    }
+
+private:
+    template <class Rows> void apply(const Rows &rows) const
+    {
+        const TStatusForm describer;
+        for (int r = 0; r < StatusRows && r < list_->count(); ++r) {
+            forms::ListItem item = list_->item(r);
+            bool named = false;
+            if (const auto &values = rows[static_cast<std::size_t>(r)]) {
+                named = item.Caption != values->name || item.Checked != values->checked;
+                item.Caption = values->name;
+                item.Checked = values->checked;
+                item.SubItems.resize(1 + values->props.size());
+                for (std::size_t j = 0; j < values->props.size(); ++j)
+                    item.SubItems[j + 1] = values->props[j];
+            }
+            if (item.SubItems.empty())
+                item.SubItems.resize(1);
+            try {
+                item.SubItems[0] = describer.GetStatusDescription(
+                    common::StrToInt(item.SubItems.size() > 4 ? item.SubItems[4] : std::string()));
+            } catch (const std::runtime_error &) {
+                item.SubItems[0] = "无";
+            }
+            list_->mutableItem(r) = item;
+            if (named && page_)
+                page_->LstVwStatusChange(r);
+            forms::ui().processMessages();
+        }
+    }
+
+    forms::ListView *list_ = nullptr;
+    TArmyPage *page_ = nullptr;
+};
+
+}  // namespace
 
 settings::ElementList ArmySettingsElements()
 {
@@ -51,6 +159,20 @@ settings::ElementList ArmySettingsElements()
     add(element("CommandInitial", flag("CkBxCommandInitial"), text(ElementText, "EdCommandInitial"),
                 text("tech", "EdCommandInitialT"), text("build", "EdCommandInitialB"),
                 index("attr", "CbBxCommandInitialAttr"), text("morale", "EdCommandInitialM")));
+    // " 部队能力计算规则 ": build and movement, corrections
+    add(element("ArmyBuild", flag("CkBxBuild"), index("Attr", "CbBxBuildAttr"), text("Po", "EdBuildPoAttr"),
+                text("Plus", "EdBuildPlus")));
+    add(element("BattleBuild", flag("CkBxBattleBuild"), text(ElementText, "EdBattleBuild")));
+    add(element("TransmitBuild", flag("CkBxTransmitBuild"), text(ElementText, "EdTransmitBuild")));
+    add(element("TransitBaseMov", flag("CkBxTransitBaseMov"), text(ElementText, "EdTransitBaseMov")));
+    add(element("MovePlus", flag("CkBxMovePlus"), settings::cells("mp", "", 0, 6, "VLEMovePlus")));
+    add(element("NoAdaptionADPlus", flag("CkBxNoAdaptionADPlus"), text(ElementText, "EdNoAdaptionADPlus")));
+    add(element("TransitPlus", flag("CkBxTransitPlus"), text(ElementText, "EdTransitPlus")));
+    add(element("EliteADPlus", flag("CkBxEliteADPlus"), text(ElementText, "EdEliteADPlus")));
+    add(element("LvADPlus", flag("CkBxLvADPlus"), text(ElementText, "EdLvADPlus")));
+    add(element("ArmyShareAbility", flag("CkBxShareAb")));
+    // " 部队状态 "
+    add(std::make_unique<ArmyStatusElement>());
     return list;
 }
 

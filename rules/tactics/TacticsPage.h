@@ -22,6 +22,11 @@ namespace tactics {
 // The page applier (the page's own failed checks end only this page). Gives
 // the placeholders it wrote.
 TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &page, const ApplyContext &context);
+// The unit-type special effects of the sheets TS1 to TS5 (their own applier:
+// a failed check ends only it).
+void ApplySpecialEffects(TTacticsPageControls &page, const ApplyContext &context);
+// The navy rules of the sheet TS6 (a group of the apply driver, without checks).
+void ApplyNavyGroup(TTacticsPageControls &page, const ApplyContext &context);
 }  // namespace tactics
 
 class TTacticsPage : public TTacticsPageControls, public Page {
@@ -33,10 +38,17 @@ public:
     // The steps of the apply that the page fills.
     static std::vector<ApplyEntry<TTacticsPage>> applyEntries()
     {
-        return {{"ApplyTacticsPage", &TTacticsPage::ApplyTacticsPage}};
+        return {{"ApplyTacticsPage", &TTacticsPage::ApplyTacticsPage},
+                {"NavyGroup", &TTacticsPage::NavyGroup},
+                {"ApplySpecialEffectPage", &TTacticsPage::ApplySpecialEffectPage}};
     }
 
+    // The three navy boxes that depend on CkBxNavyFree are enabled while it is on.
+    void CkBxNavyFreeClick();
+
     void ApplyTacticsPage() { TacticsAuraSlots = tactics::ApplyPage(*this, host().applyContext()); }
+    void NavyGroup() { tactics::ApplyNavyGroup(*this, host().applyContext()); }
+    void ApplySpecialEffectPage() { tactics::ApplySpecialEffects(*this, host().applyContext()); }
 
     TacticsAuraPlaceholders TacticsAuraSlots;
 };

@@ -23,6 +23,17 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, int>>;
 
+// The status lists as the form has them (the status list renames them).
+std::vector<std::string> statusItems()
+{
+    return {"混乱", "伪报", "----", "----", "----", "----", "----"};
+}
+
+std::vector<std::string> techItems()
+{
+    return {"无", "锻炼骑兵", "出产良马", "骑射", "精锐骑兵"};
+}
+
 std::string twoDigits(int n)
 {
     char text[8];
@@ -156,6 +167,65 @@ TTacticsPageControls::TTacticsPageControls(forms::Form *f)
       TS4(f, "TS4", "骑兵"),
       TS5(f, "TS5", "攻具"),
       TS6(f, "TS6", "水军"),
+      CkBxQLevel2Chaos(f, "CkBxQLevel2Chaos", "螺旋突刺施加状态"),
+      CbBxQLevel2Status(f, "CbBxQLevel2Status", statusItems(), 0),  // "混乱"
+      EdQLevel2ChaosBase(f, "EdQLevel2ChaosBase", 15, {0, 100, "请正确填写枪兵螺旋基本眩晕概率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdQLevel2ChaosBurst(f, "EdQLevel2ChaosBurst", 100, {0, 100, "请正确填写枪兵螺旋暴击眩晕概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxQLevel3Chaos(f, "CkBxQLevel3Chaos", "突刺撞击施加状态"),
+      CbBxQLevel3Status(f, "CbBxQLevel3Status", statusItems(), 0),  // "混乱"
+      EdQLevel3ChaosBase(f, "EdQLevel3ChaosBase", 15, {0, 100, "请正确填写枪兵突刺撞击眩晕概率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdQLevel3ChaosBurst(f, "EdQLevel3ChaosBurst", 100, {0, 100, "请正确填写枪兵突刺撞击眩晕概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxQATactisDamage(f, "CkBxQATactisDamage", "突刺穿刺伤害:"),
+      EdQATactisDamageRate1(f, "EdQATactisDamageRate1", 25, {0, 200, "请正确填写枪兵突刺穿透伤害比例（无科技）【0～200】!"}, NumbersOnlyKeyFilter),
+      EdQATactisDamageRate2(f, "EdQATactisDamageRate2", 50, {0, 200, "请正确填写枪兵突刺穿透伤害比例（有科技）【0～200】!"}, NumbersOnlyKeyFilter),
+      CkBxQATech3Status(f, "CkBxQATech3Status", "有3级科技则对向己方施展近身战法的部队施加特殊效果"),
+      CbBxQATech3Status(f, "CbBxQATech3Status", statusItems(), 5),  // the sixth status
+      EdQATech3Prob(f, "EdQATech3Prob", 50, {0, 100, "请正确填写枪兵对对方近战战法破甲率【0～100】!"}),
+      EdQATech3Turn(f, "EdQATech3Turn", 3, {1, 5, "请正确填写枪兵对对方近战战法破甲回合【1～5】!"}, NumbersOnlyKeyFilter),
+      CkBxArrowShield(f, "CkBxArrowShield", "戟兵矢盾发动概率"),
+      EdArrowShield(f, "EdArrowShield", 30, {0, 100, "请正确填写矢盾发动概率【0～100】!"}),
+      CkBxBigShield(f, "CkBxBigShield", "戟兵大盾发动概率"),
+      EdBigShield(f, "EdBigShield", 30, {0, 100, "请正确填写大盾发动概率【0～100】!"}),
+      CkBxSpecialCapJI(f, "CkBxSpecialCapJI", "戟兵战法增加捕获概率"),
+      EdSpecialCapJI(f, "EdSpecialCapJI", 30, {0, 100, "请正确填写戟兵战法击破增加捕获概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxSpecialInjBase(f, "CkBxSpecialInjBase", "狙伤基本概率:"),
+      EdSpecialInjBase1(f, "EdSpecialInjBase1", 0, {0, 100, "请正确填写火矢战法狙伤基本概率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdSpecialInjBase2(f, "EdSpecialInjBase2", 1, {0, 100, "请正确填写贯射战法狙伤基本概率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdSpecialInjBase3(f, "EdSpecialInjBase3", 2, {0, 100, "请正确填写乱射战法狙伤基本概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxSpecialInjBurst(f, "CkBxSpecialInjBurst", "暴击增加狙伤概率"),
+      EdSpecialInjBurst(f, "EdSpecialInjBurst", 1, {0, 100, "请正确填写弩兵战法暴击增加狙伤概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxForestNoAtk(f, "CkBxForestNoAtk", "森林地形禁止远程普攻:"),
+      RdBtnForestNoAtkNU(f, "RdBtnForestNoAtkNU", "ForestNoAtk", "仅弩兵", true),
+      RdBtnForestNoAtkAll(f, "RdBtnForestNoAtkAll", "ForestNoAtk", "所有兵种"),
+      CkBxQBvsJD(f, "CkBxQBvsJD", "攻击据点兵力倍率"),
+      EdQBvsJD(f, "EdQBvsJD", 100, {0, 100, "请正确填写骑兵对据点兵力伤害倍率【0～100】!"}),
+      CkBxQBvsSS(f, "CkBxQBvsSS", "攻击设施耐久倍率"),
+      EdQBvsSS(f, "EdQBvsSS", 100, {0, 100, "请正确填写骑兵对设施耐久伤害倍率【0～100】!"}),
+      CkBxHorseCharge(f, "CkBxHorseCharge", "冲锋伤害加成:"),
+      CbBxHorseChargeTech(f, "CbBxHorseChargeTech", techItems(), 0),  // "无"
+      EdHorseCharge(f, "EdHorseCharge", 5, {0, 20, "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!"}),
+      CkBxSpecialPKBase(f, "CkBxSpecialPKBase", "强制单挑基本概率"),
+      EdSpecialPKBase(f, "EdSpecialPKBase", 0, {0, 100, "请正确填写骑兵战法基本强挑概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxSpecialPKWithoutCond(f, "CkBxSpecialPKWithoutCond", "必然进入强制单挑计算"),
+      CkBxSpecialKillBase(f, "CkBxSpecialKillBase", "讨死基本概率:"),
+      EdSpecialKillBase1(f, "EdSpecialKillBase1", 0, {0, 100, "请正确填写突击战法讨死基本概率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdSpecialKillBase2(f, "EdSpecialKillBase2", 2, {0, 100, "请正确填写突进战法讨死基本概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxSpecialKillPlus(f, "CkBxSpecialKillPlus", "附加讨死概率:"),
+      EdSpecialKillBurst(f, "EdSpecialKillBurst", 2, {0, 100, "请正确填写骑兵战法暴击增加讨死概率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdSpecialKillHDM(f, "EdSpecialKillHDM", 2, {0, 100, "请正确填写高战死模式下增加讨死概率【0～100】!"}, NumbersOnlyKeyFilter),
+      CkBxHorseReaction(f, "CkBxHorseReaction", "攻击后再行动:"),
+      CbBxHorseReactionTech(f, "CbBxHorseReactionTech", techItems(), 0),  // "无"
+      CkBxJLvsJD(f, "CkBxJLvsJD", "井栏攻击据点兵力"),
+      EdJLvsJD(f, "EdJLvsJD", 180, {0, 200, "请正确填写井栏对据点兵力的伤害倍率【0～200】!"}),
+      CkBxTSvsJD(f, "CkBxTSvsJD", "投石攻击据点兵力"),
+      EdTSvsJD(f, "EdTSvsJD", 120, {0, 200, "请正确填写投石对据点兵力的伤害倍率【0～200】!"}),
+      CkBxSameSpread(f, "CkBxSameSpread", "霹雳波及伤害一致"),
+      CkBxNavyFree(f, "CkBxNavyFree", "水军可自由下水上岸，并在研究难所行军后可进入川地形"),
+      CkBxNavyFreeAdv(f, "CkBxNavyFreeAdv"),
+      LblNavyFreeAdv(f, "LblNavyFreeAdv", "高级：使用在全局文件中设定的各兵种在岸和川移动消耗和可施放战法配置"),
+      CkBxNoBoatInSea(f, "CkBxNoBoatInSea", "小船不可进入海地形"),
+      CkBxNoShipInStream(f, "CkBxNoShipInStream", "大船不可进入川地形"),
+      CkBxSpecAreaAllowed(f, "CkBxSpecAreaAllowed", "允许对不可进入地格施展攻击和计策"),
       PnlAtkBHits(f, "PnlAtkBHits", "自定义战法基本成功率"),
       VLEAtkBHits(f, "VLEAtkBHits", "战法", "成功率", tacticRows(), {0, 100, "请正确填写战法基本成功率【0～100】!"}),
       SpBtnAtkBHitsClose(f, "SpBtnAtkBHitsClose"),
@@ -192,6 +262,15 @@ TTacticsPageControls::TTacticsPageControls(forms::Form *f)
         edit->setMaxLength(2);
     for (RangedEdit *edit : {&EdGlobalDamageRatio, &EdGlobalDamageSlope})
         edit->setMaxLength(4);
+    for (RangedEdit *edit :
+         {&EdQLevel2ChaosBase, &EdQLevel2ChaosBurst, &EdQLevel3ChaosBase, &EdQLevel3ChaosBurst,
+          &EdQATactisDamageRate1, &EdQATactisDamageRate2, &EdQATech3Prob, &EdArrowShield, &EdBigShield,
+          &EdSpecialCapJI, &EdSpecialInjBase1, &EdSpecialInjBase2, &EdSpecialInjBase3, &EdSpecialInjBurst,
+          &EdQBvsJD, &EdQBvsSS, &EdSpecialPKBase, &EdSpecialKillBase1, &EdSpecialKillBase2,
+          &EdSpecialKillBurst, &EdSpecialKillHDM, &EdJLvsJD, &EdTSvsJD})
+        edit->setMaxLength(3);
+    EdHorseCharge.setMaxLength(2);
+    EdQATech3Turn.setMaxLength(1);
     // Three hints of the form name another range than the one the apply
     // accepts; they are the form's own texts.
     EdAtkHitsPlusAttrH.setHint("范围：1-100");

@@ -144,6 +144,80 @@ struct TTacticsPageControls {
     forms::TabSheet TS5;
     forms::TabSheet TS6;
 
+    // TS1 "枪兵"; the status lists hold the seven troop statuses in the order
+    // of the status list (item r: status number r + 1).
+    forms::CheckBox CkBxQLevel2Chaos;
+    forms::ComboBox CbBxQLevel2Status;
+    RangedEdit EdQLevel2ChaosBase;
+    RangedEdit EdQLevel2ChaosBurst;
+    forms::CheckBox CkBxQLevel3Chaos;
+    forms::ComboBox CbBxQLevel3Status;
+    RangedEdit EdQLevel3ChaosBase;
+    RangedEdit EdQLevel3ChaosBurst;
+    forms::CheckBox CkBxQATactisDamage;
+    RangedEdit EdQATactisDamageRate1;
+    RangedEdit EdQATactisDamageRate2;
+    forms::CheckBox CkBxQATech3Status;
+    forms::ComboBox CbBxQATech3Status;
+    RangedEdit EdQATech3Prob;
+    RangedEdit EdQATech3Turn;
+
+    // TS2 "戟兵"
+    forms::CheckBox CkBxArrowShield;
+    RangedEdit EdArrowShield;
+    forms::CheckBox CkBxBigShield;
+    RangedEdit EdBigShield;
+    forms::CheckBox CkBxSpecialCapJI;
+    RangedEdit EdSpecialCapJI;
+
+    // TS3 "弩兵"
+    forms::CheckBox CkBxSpecialInjBase;
+    RangedEdit EdSpecialInjBase1;
+    RangedEdit EdSpecialInjBase2;
+    RangedEdit EdSpecialInjBase3;
+    forms::CheckBox CkBxSpecialInjBurst;
+    RangedEdit EdSpecialInjBurst;
+    forms::CheckBox CkBxForestNoAtk;
+    forms::RadioButton RdBtnForestNoAtkNU;
+    forms::RadioButton RdBtnForestNoAtkAll;
+
+    // TS4 "骑兵"; the tech lists: item i (1-4) is the game's tech i + 11.
+    forms::CheckBox CkBxQBvsJD;
+    RangedEdit EdQBvsJD;
+    forms::CheckBox CkBxQBvsSS;
+    RangedEdit EdQBvsSS;
+    forms::CheckBox CkBxHorseCharge;
+    forms::ComboBox CbBxHorseChargeTech;
+    RangedEdit EdHorseCharge;
+    forms::CheckBox CkBxSpecialPKBase;
+    RangedEdit EdSpecialPKBase;
+    forms::CheckBox CkBxSpecialPKWithoutCond;
+    forms::CheckBox CkBxSpecialKillBase;
+    RangedEdit EdSpecialKillBase1;
+    RangedEdit EdSpecialKillBase2;
+    forms::CheckBox CkBxSpecialKillPlus;
+    RangedEdit EdSpecialKillBurst;
+    RangedEdit EdSpecialKillHDM;
+    forms::CheckBox CkBxHorseReaction;
+    forms::ComboBox CbBxHorseReactionTech;
+
+    // TS5 "攻具"
+    forms::CheckBox CkBxJLvsJD;
+    RangedEdit EdJLvsJD;
+    forms::CheckBox CkBxTSvsJD;
+    RangedEdit EdTSvsJD;
+    forms::CheckBox CkBxSameSpread;
+
+    // TS6 "水军": the navy rules, applied by their own group. The three boxes
+    // after CkBxNavyFree are enabled only while it is on (CkBxNavyFreeClick);
+    // CkBxNavyFreeAdv has no caption of its own, LblNavyFreeAdv is its label.
+    forms::CheckBox CkBxNavyFree;
+    forms::CheckBox CkBxNavyFreeAdv;
+    forms::Label LblNavyFreeAdv;
+    forms::CheckBox CkBxNoBoatInSea;
+    forms::CheckBox CkBxNoShipInStream;
+    forms::CheckBox CkBxSpecAreaAllowed;
+
     // Floating table panels (hidden in the form); a panel's caption is the
     // caption of its title bar.
     forms::Panel PnlAtkBHits;

@@ -13,25 +13,26 @@ using settings::flag;
 using settings::index;
 using settings::text;
 
-// The text of HitsPlusToEx: "1" while RdBtnAtkHitsToExB is checked, else "0".
-// Reading: an integer; 1 checks RdBtnAtkHitsToExB, any other RdBtnAtkHitsToExA.
-settings::FieldPtr AbnormalChoice()
+// An element text choosing one of two radio buttons: "1" while `second` is
+// checked, else "0" (HitsPlusToEx, ForestNoAtk). Reading: an integer; 1
+// checks `second`, any other `first`.
+settings::FieldPtr RadioChoice(const char *first, const char *second)
 {
     struct Buttons {
-        forms::RadioButton *a = nullptr, *b = nullptr;
+        forms::RadioButton *first = nullptr, *second = nullptr;
     };
     auto buttons = std::make_shared<Buttons>();
     settings::CustomValue value;
-    value.bind = [buttons](forms::Form &form) {
-        buttons->a = &settings::Bind<forms::RadioButton>(form, "RdBtnAtkHitsToExA");
-        buttons->b = &settings::Bind<forms::RadioButton>(form, "RdBtnAtkHitsToExB");
+    value.bind = [buttons, first, second](forms::Form &form) {
+        buttons->first = &settings::Bind<forms::RadioButton>(form, first);
+        buttons->second = &settings::Bind<forms::RadioButton>(form, second);
     };
-    value.write = [buttons]() -> std::optional<std::string> { return buttons->b->checked() ? "1" : "0"; };
+    value.write = [buttons]() -> std::optional<std::string> { return buttons->second->checked() ? "1" : "0"; };
     value.read = [buttons](std::optional<std::string_view> text) -> settings::Change {
         if (!text)
             throw settings::BadValue("the element's text is missing");
-        const bool raise = settings::ParseInteger(*text) == 1;
-        return [buttons, raise] { (raise ? buttons->b : buttons->a)->setChecked(true); };
+        const bool chooseSecond = settings::ParseInteger(*text) == 1;
+        return [buttons, chooseSecond] { (chooseSecond ? buttons->second : buttons->first)->setChecked(true); };
     };
     return settings::custom(ElementText, std::move(value));
 }
@@ -77,7 +78,8 @@ settings::ElementList TacticsSettingsElements()
                 text("unit", "EdAtkHitsPlusLv")));
     add(element("HitsPlusAttr", flag("CkBxAtkHitsPlusAttr"), index("attr", "CbBxAtkHitsPlusAttr"),
                 text("higher", "EdAtkHitsPlusAttrH"), text("lower", "EdAtkHitsPlusAttrL")));
-    add(element("HitsPlusToEx", flag("CkBxAtkHitsToEx"), AbnormalChoice(), text("toEx", "EdAtkHitsToEx")));
+    add(element("HitsPlusToEx", flag("CkBxAtkHitsToEx"), RadioChoice("RdBtnAtkHitsToExA", "RdBtnAtkHitsToExB"),
+                text("toEx", "EdAtkHitsToEx")));
     add(element("BaseBurst", flag("CkBxAtkBBurst"), text(ElementText, "EdAtkBBurst")));
     add(element("BurstPlus1", flag("CkBxAtkBurstPlus1"), text(ElementText, "EdAtkBurstPlus1")));
     add(element("BurstPlus2", flag("CkBxAtkBurstPlus2"), index("attr", "CbBxAtkBurstPlus2Attr"),
@@ -99,6 +101,12 @@ settings::ElementList TacticsSettingsElements()
     add(element("ElitePlus", flag("CkBxElitePlus"), text(ElementText, "EdElitePlus")));
     add(element("SLadderPlus", flag("CkBxSLadderPlus"), text("SPEQ", "EdSLadderPlusNormal"),
                 text("SPWP", "EdSLadderPlusWeapon")));
+    add(element("ArrowShield", flag("CkBxArrowShield"), text(ElementText, "EdArrowShield")));
+    add(element("BigShield", flag("CkBxBigShield"), text(ElementText, "EdBigShield")));
+    add(element("QATactisDamage", flag("CkBxQATactisDamage"), text("Rate1", "EdQATactisDamageRate1"),
+                text("Rate2", "EdQATactisDamageRate2")));
+    add(element("QATech3Status", flag("CkBxQATech3Status"), index("status", "CbBxQATech3Status"),
+                text("prob", "EdQATech3Prob"), text("turn", "EdQATech3Turn")));
     add(element("DamagePlus", flag("CkBxDamagePlus"), index("attr", "CbBxDamagePlusAttr"),
                 text("threshold", "EdDamagePlusThreshold"), text("mul", "EdDamagePlusMul"),
                 index("general", "CbBxDamagePlusFilter"), index("scen", "CbBxDamagePlusScen")));
@@ -108,9 +116,38 @@ settings::ElementList TacticsSettingsElements()
                 text("normal", "EdReflectDamage2Normal")));
     add(element("CoAtk", flag("CkBxCoAtk"), text(ElementText, "EdCoAtk")));
     add(element("HardDec", flag("CkBxHardDec"), text(ElementText, "EdHardDec")));
+    add(element("TSvsJD", flag("CkBxTSvsJD"), text(ElementText, "EdTSvsJD")));
+    add(element("JLvsJD", flag("CkBxJLvsJD"), text(ElementText, "EdJLvsJD")));
+    add(element("QBvsSS", flag("CkBxQBvsSS"), text(ElementText, "EdQBvsSS")));
+    add(element("QBvsJD", flag("CkBxQBvsJD"), text(ElementText, "EdQBvsJD")));
     add(CounterElement());
     add(element("CaptureBase", flag("CkBxCaptureBase"), text(ElementText, "EdCaptureBase")));
     add(element("CaptureNoHalf", flag("CkBxCaptureNoHalf")));
+    // The unit-type sheets.
+    add(element("SpecialKillPlus", flag("CkBxSpecialKillPlus"), text("Burst", "EdSpecialKillBurst"),
+                text("HDM", "EdSpecialKillHDM")));
+    add(element("SpecialKillBase", flag("CkBxSpecialKillBase"), text("Base1", "EdSpecialKillBase1"),
+                text("Base2", "EdSpecialKillBase2")));
+    add(element("SpecialPKWithoutCond", flag("CkBxSpecialPKWithoutCond")));
+    add(element("SpecialPKBase", flag("CkBxSpecialPKBase"), text(ElementText, "EdSpecialPKBase")));
+    add(element("ForestNoAtk", flag("CkBxForestNoAtk"), RadioChoice("RdBtnForestNoAtkNU", "RdBtnForestNoAtkAll")));
+    add(element("SpecialInjBurst", flag("CkBxSpecialInjBurst"), text(ElementText, "EdSpecialInjBurst")));
+    add(element("SpecialInjBase", flag("CkBxSpecialInjBase"), text("Base1", "EdSpecialInjBase1"),
+                text("Base2", "EdSpecialInjBase2"), text("Base3", "EdSpecialInjBase3")));
+    add(element("SpecialCapJI", flag("CkBxSpecialCapJI"), text(ElementText, "EdSpecialCapJI")));
+    add(element("QLevel3Chaos", flag("CkBxQLevel3Chaos"), index("status", "CbBxQLevel3Status"),
+                text("base", "EdQLevel3ChaosBase"), text("burst", "EdQLevel3ChaosBurst")));
+    add(element("QLevel2Chaos", flag("CkBxQLevel2Chaos"), index("status", "CbBxQLevel2Status"),
+                text("base", "EdQLevel2ChaosBase"), text("burst", "EdQLevel2ChaosBurst")));
+    add(element("SameSpread", flag("CkBxSameSpread")));
+    add(element("HorseCharge", flag("CkBxHorseCharge"), index("tech", "CbBxHorseChargeTech"),
+                text(ElementText, "EdHorseCharge")));
+    add(element("HorseReaction", flag("CkBxHorseReaction"), index("tech", "CbBxHorseReactionTech")));
+    add(element("SpecAreaAllowed", flag("CkBxSpecAreaAllowed")));
+    add(element("NoShipInStream", flag("CkBxNoShipInStream")));
+    add(element("NoBoatInSea", flag("CkBxNoBoatInSea")));
+    add(element("NaviFreeAdv", flag("CkBxNavyFreeAdv")));
+    add(element("NaviFree", settings::flagDeriving("CkBxNavyFree")));
     return list;
 }
 

@@ -1,8 +1,8 @@
 // The tactics page's elements of the settings file: the tactic success rates
-// and critical hits (BaseHits … BurstPlus4) and the damage, assist-attack and
-// capture elements (NewDamage … CaptureNoHalf) whose controls lie outside the
-// unit-type sheets. The unit-type sheets' elements that stand among them in
-// the file belong to the unit-type effects page.
+// and critical hits (BaseHits … BurstPlus4), the damage, assist-attack and
+// capture elements (NewDamage … CaptureNoHalf) with the unit-type sheets'
+// elements that stand among them, and the run of the unit-type sheets'
+// elements (SpecialKillPlus … NaviFree).
 #pragma once
 
 #include "settings/Elements.h"

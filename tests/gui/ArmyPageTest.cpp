@@ -6,11 +6,16 @@
 #include "gui/Binding.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using testsupport::WindowFixture;
 
@@ -54,18 +59,34 @@ TEST_F(ArmyPageWindow, ShowsThePageAndOpensAndClosesAPanel)
     ASSERT_TRUE(areaPanel && movePanel);
     EXPECT_FALSE(areaPanel->isVisible());
     // Every control of the page is on the page and inside the window.
-    for (const char *name : {"CkBxArmyMandatory",      "EdTEqLimit",
-                             "EdSoldierEat",           "CkBxTransmitEatNoHalf",
-                             "EdLogisticRange",        "EdLogisticRemain",
-                             "EdLogisticRate",         "CkBxMoraleAndCommand",
-                             "EdCommandText",          "EdCommandLimit",
-                             "CbBxCommandInitialAttr", "EdCommandInitialB",
-                             "EdCommandInitialM",      "CbBxCommandRecoverAttr",
-                             "EdMoraleText",           "EdMoraleLimitT",
-                             "EdMoraleIncD",           "EdMoraleDecTurnLimit",
-                             "EdMoraleDecWinter",      "EdMoraleDecSummerY",
-                             "SpBtnMoraleDecAreaShow", "EdMoraleDecNoLogistic",
-                             "SpBtnMovePlusShow"}) {
+    for (const char *name : {"CkBxArmyMandatory",
+                             "EdTEqLimit",
+                             "EdSoldierEat",
+                             "CkBxTransmitEatNoHalf",
+                             "EdLogisticRange",
+                             "EdLogisticRemain",
+                             "EdLogisticRate",
+                             "CkBxMoraleAndCommand",
+                             "EdCommandText",
+                             "EdCommandLimit",
+                             "CbBxCommandInitialAttr",
+                             "EdCommandInitialB",
+                             "EdCommandInitialM",
+                             "CbBxCommandRecoverAttr",
+                             "EdMoraleText",
+                             "EdMoraleLimitT",
+                             "EdMoraleIncD",
+                             "EdMoraleDecTurnLimit",
+                             "EdMoraleDecWinter",
+                             "EdMoraleDecSummerY",
+                             "SpBtnMoraleDecAreaShow",
+                             "EdMoraleDecNoLogistic",
+                             "SpBtnMovePlusShow",
+                             "CbBxBuildAttr",
+                             "EdBuildPlus",
+                             "EdTransmitBuild",
+                             "EdTransitBaseMov",
+                             "LstVwStatus"}) {
         QWidget *w = widget<QWidget>(name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible()) << name;
@@ -134,6 +155,49 @@ TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
     EXPECT_EQ(text(morale), black);
     EXPECT_EQ(text(command), grey);
     saveScreenshot(window.get(), "army-morale-command-pair-off.png");
+}
+
+TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
+{
+    auto &f = *application->MainForm;
+    auto *list = widget<QTreeWidget>("LstVwStatus");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->topLevelItemCount(), 7);
+    EXPECT_TRUE(list->isVisible());
+    const QRect inWindow(list->mapTo(window.get(), QPoint(0, 0)), list->size());
+    EXPECT_TRUE(window->rect().contains(inWindow));
+    EXPECT_TRUE(list->isColumnHidden(5)) << "the mask has no column";
+    saveScreenshot(window.get(), "army-page-statuses.png");
+
+    bool seen = false;
+    QTimer::singleShot(200, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("状态5"));
+        auto *name = dialog->findChild<QLineEdit *>("EdStatusName");
+        auto *animation = dialog->findChild<QComboBox *>("CbBxStatusAni");
+        ASSERT_TRUE(name && animation);
+        EXPECT_EQ(name->text(), QStringLiteral("激怒"));
+        EXPECT_EQ(animation->currentIndex(), 10);
+        saveScreenshot(dialog, "status-dialog.png");
+        // As an input method commits the name.
+        name->setText(QStringLiteral("狂怒"));
+        emit name->textEdited(name->text());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    });
+    QTreeWidgetItem *row = list->topLevelItem(4);
+    list->setCurrentItem(row);
+    row->setSelected(true);
+    QApplication::processEvents();
+    ASSERT_EQ(f.LstVwStatus.selectedIndex(), 4);
+    emit list->itemDoubleClicked(row, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(f.LstVwStatus.item(4).Caption, "狂怒");
+    EXPECT_EQ(list->topLevelItem(4)->text(0), QStringLiteral("狂怒"));
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 }  // namespace

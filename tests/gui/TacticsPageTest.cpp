@@ -61,11 +61,29 @@ TEST_F(TacticsPageWindow, ShowsThePageItsSheetsAndOpensAndClosesAPanel)
     ASSERT_TRUE(sheets);
     ASSERT_EQ(sheets->count(), 6);
     const char *sheetNames[] = {"TS1", "TS2", "TS3", "TS4", "TS5", "TS6"};
+    // The first and last controls of each sheet's lines.
+    const std::vector<std::vector<const char *>> sheetControls = {
+        {"CkBxQLevel2Chaos", "CbBxQLevel2Status", "EdQLevel3ChaosBurst", "EdQATactisDamageRate2", "CbBxQATech3Status",
+         "EdQATech3Turn"},
+        {"CkBxArrowShield", "EdBigShield", "EdSpecialCapJI"},
+        {"EdSpecialInjBase1", "EdSpecialInjBase3", "EdSpecialInjBurst", "RdBtnForestNoAtkAll"},
+        {"EdQBvsJD", "CbBxHorseChargeTech", "EdHorseCharge", "CkBxSpecialPKWithoutCond", "EdSpecialKillHDM",
+         "CbBxHorseReactionTech"},
+        {"EdJLvsJD", "EdTSvsJD", "CkBxSameSpread"},
+        {"CkBxNavyFree", "CkBxNavyFreeAdv", "LblNavyFreeAdv", "CkBxNoShipInStream", "CkBxSpecAreaAllowed"},
+    };
     for (int i = 0; i < sheets->count(); ++i) {
         sheets->setCurrentIndex(i);
         QApplication::processEvents();
         EXPECT_EQ(sheets->currentWidget()->objectName(), sheetNames[i]);
         EXPECT_EQ(f.PCSpecialEffect.activePageIndex(), i);
+        for (const char *name : sheetControls[static_cast<std::size_t>(i)]) {
+            QWidget *w = widget<QWidget>(name);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->isVisible()) << name;
+            const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+        }
         saveScreenshot(window.get(), "tactics-page-sheet-" + std::to_string(i + 1) + ".png");
     }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,16 @@ public:
     {
         messages.push_back(text);
         return true;
+    }
+    // The colour dialog answers with the next scripted answer (cancelled
+    // when none is left).
+    std::optional<std::uint32_t> pickColour(std::uint32_t) override
+    {
+        if (colourAnswers.empty())
+            return std::nullopt;
+        const std::optional<std::uint32_t> answer = colourAnswers.front();
+        colourAnswers.pop_front();
+        return answer;
     }
     // Scripted file dialogs: answers are taken in order; with none left the
     // real dialog shows.
@@ -50,6 +61,7 @@ public:
     }
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::deque<std::optional<std::uint32_t>> colourAnswers;
     std::vector<std::optional<std::string>> fileAnswers;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using testsupport::ArmyState;
 using testsupport::ExpectedArmyPage;
@@ -291,6 +292,66 @@ TEST_F(ArmyPageApplier, MissingUiDataFileEndsTheApplyWithItsError)
     EXPECT_ANY_THROW(form->ApplyArmyPage()) << "no page handler catches it: the apply shows it and ends";
     ASSERT_FALSE(memory->log().empty());
     EXPECT_EQ(memory->log().back().address, 0x007F1AD0u + 24 * 2) << "nothing after the file before it";
+}
+
+}  // namespace
+
+namespace {
+
+class ArmyCorrections : public testsupport::ArmyPage {
+protected:
+    void SetUp() override
+    {
+        ArmyPage::SetUp();
+        attachFake();
+    }
+};
+
+TEST_F(ArmyCorrections, BadFieldsStopThePageAfterTheirGroupsWrites)
+{
+    const struct {
+        forms::CheckBox *box;
+        std::function<void(app::TMainForm &, bool bad)> set;
+        const char *message;
+        std::uint32_t lastWrite;  // the page's last write before the check
+    } cases[] = {
+        {&form->CkBxLvADPlus, [](auto &f, bool bad) { f.EdLvADPlus.setText(bad ? "21" : "10"); },
+         "请正确填写每级适性所增加的攻防倍率【0～20】!", 0x008E82F8},
+        {&form->CkBxBuild, [](auto &f, bool bad) { f.EdBuildPlus.setText(bad ? "101" : "50"); },
+         "请正确填写部队建设力基本常量【0～100】!", 0x00495B26},
+        {&form->CkBxTransmitBuild, [](auto &f, bool bad) { f.EdTransmitBuild.setText(bad ? "201" : "40"); },
+         "请正确填写运输部队建设系数【0～200】!", 0x008E82F0},
+        {&form->CkBxMovePlus, [](auto &f, bool bad) { f.VLEMovePlus.setValue(3, bad ? "11" : "4"); },
+         "请正确填写移动力增加范围【0～10】!", 0x005A4547},
+        {&form->CkBxTransitBaseMov, [](auto &f, bool bad) { f.EdTransitBaseMov.setText(bad ? "51" : "16"); },
+         "请正确填写运输队基础移动力【0～50】!", 0x005A4547},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ui.messages.clear();
+        attachFake();
+        c.box->setChecked(true);
+        c.set(*form, true);
+        form->ApplyArmyPage();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        ASSERT_FALSE(memory->log().empty());
+        EXPECT_EQ(memory->log().back().address, c.lastWrite);
+        c.set(*form, false);
+        c.box->setChecked(false);
+    }
+}
+
+TEST_F(ArmyCorrections, SlotsOfTheAbilityRoutineAndTheSupplyCaveAreNotWritten)
+{
+    checkEveryArmyBox();
+    form->ApplyArmyPage();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    for (const auto &w : memory->log()) {
+        EXPECT_FALSE(w.address >= 0x004968CF && w.address < 0x00496C00) << std::hex << w.address;
+        EXPECT_FALSE(w.address >= 0x00911F80 && w.address < 0x00912008) << std::hex << w.address;
+    }
+    EXPECT_EQ(memory->peek(0x008E82EC, 4), (testsupport::Bytes{0x1F, 0x85, 0x2B, 0x3F}));
+    EXPECT_EQ(memory->peek(0x00495B26, 2), (testsupport::Bytes{0xEB, 0x58}));
 }
 
 }  // namespace

@@ -85,4 +85,35 @@ TEST_F(ArmyPageInTheApply, FormDefaultsReachTheStandInGame)
         << "the money-limit tail with its two operands";
 }
 
+TEST_F(ArmyPageInTheApply, StatusRowsReachTheStandInGame)
+{
+    form->LstVwStatus.setChecked(6, true);  // 中毒: soldiers -2 each turn
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    form->Processes = nullptr;
+
+    auto memory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        testsupport::Bytes b(n);
+        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
+        return b;
+    };
+    using testsupport::Bytes;
+    EXPECT_EQ(read(0x009128A8, 24), (Bytes{0xB4, 0xB6, 0xB3, 0x71, 0,    0,    0,    0,    0xB2, 0x56, 0xB6, 0xC3,
+                                           0,    0,    0,    0,    0xB0, 0xB0, 0xB3, 0xF8, 0,    0,    0,    0}));
+    EXPECT_EQ(read(0x009128A8 + 7 * 8, 8), (Bytes{0xA4, 0xA4, 0xAC, 0x72, 0, 0, 0, 0}));
+    EXPECT_EQ(read(0x009128E8 + 4, 4), (Bytes{0xF9, 0x0F, 0x00, 0x00}));
+    EXPECT_EQ(read(0x00912908 + 7 * 4, 4), (Bytes{0xFE, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(read(0x00912928, 8), (Bytes{0x00, 0x1F, 0x20, 0x00, 0x00, 0x00, 0x00, 0x05}));
+    EXPECT_EQ(read(0x008E82AC + 4, 4), (Bytes{0xCD, 0xCC, 0x4C, 0x3F})) << "0.8";
+    EXPECT_EQ(read(0x0048F306, 1), Bytes{0x07});
+    EXPECT_EQ(read(0x004AEC35, 5), (Bytes{0xE9, 0xC6, 0x40, 0x46, 0x00}));
+    const blocks::Block *cave = blocks::rules::find("StatusNameCave");
+    EXPECT_EQ(read(0x00912D00, 56), Bytes(cave->bytes.begin(), cave->bytes.end()));
+}
+
 }  // namespace

@@ -133,6 +133,20 @@ Writes ExpectedArmyPage(const ArmyState &s)
     for (std::uint32_t a : {0x005768CDu, 0x00578315u, 0x005A3B3Au, 0x005DF17Eu, 0x0057685Eu, 0x005780A9u, 0x005A3130u,
                             0x005A3192u, 0x005A31BBu, 0x005A57F2u, 0x005AAA5Fu, 0x005AB06Fu})
         w.u8(a, 0x54);
+
+    // Corrections, build and movement: the ability routine is not built, so
+    // only the floats of its table, the game's switches and the fixed byte.
+    w.f32(0x008E82F8, s.transportAD);
+    w.f32(0x008E82A8, s.aptitudeGain);
+    w.bytes(0x00495B09, {std::uint8_t(s.shareAbility ? 0x76 : 0x68)});
+    w.bytes(0x00495B1B, {std::uint8_t(s.shareAbility ? 0x64 : 0x56)});
+    w.bytes(0x00495B26, s.shareAbility ? Bytes{0xEB, 0x58} : Bytes{0x74, 0x15});
+    if (s.buildRatio)
+        w.f32(0x008E82EC, *s.buildRatio);
+    else
+        w.bytes(0x008E82EC, {0xB0, 0xAA, 0x2A, 0x3F});
+    w.f32(0x008E82F0, s.buildConstant);
+    w.u8(0x005A4547, 0x0B);
     return w;
 }
 
@@ -185,6 +199,16 @@ void ArmyPage::checkEveryArmyBox()
     f.EdMoraleDecWinterY.setText("-1");
     f.EdMoraleDecSummerY.setText("200");
     f.EdMoraleDecInFire.setText("100");
+    for (forms::CheckBox *box :
+         {&f.CkBxNoAdaptionADPlus, &f.CkBxTransitPlus, &f.CkBxEliteADPlus, &f.CkBxLvADPlus, &f.CkBxShareAb,
+          &f.CkBxBuild, &f.CkBxBattleBuild, &f.CkBxTransmitBuild, &f.CkBxMovePlus, &f.CkBxTransitBaseMov})
+        box->setChecked(true);
+    f.EdTransitPlus.setText("100");
+    f.EdLvADPlus.setText("20");
+    f.EdBuildPoAttr.setText("67");
+    f.EdBuildPlus.setText("100");
+    f.EdBattleBuild.setText("200");
+    f.VLEMovePlus.setValue(7, "10");
 }
 
 ArmyState ArmyPage::EveryArmyBoxState()
@@ -207,6 +231,11 @@ ArmyState ArmyPage::EveryArmyBoxState()
     s.moraleLabel = {0xC9, 0x61, 0x00, 0x00};  // 气 in Big5, zero-padded
     s.moraleLimit = 250;
     s.moraleLimitT = 1;
+    s.transportAD = 1.0f;
+    s.aptitudeGain = 0.2f;
+    s.shareAbility = true;
+    s.buildRatio = 0.67f;  // 1F 85 2B 3F
+    s.buildConstant = 100.0f;
     return s;
 }
 

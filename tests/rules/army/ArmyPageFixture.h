@@ -26,6 +26,11 @@ struct ArmyState {
     std::uint8_t commandLimit = 100;
     Bytes moraleLabel = {0xA4, 0x68, 0xC9, 0x61};  // 士气 in Big5
     std::uint8_t moraleLimit = 100, moraleLimitT = 120;
+    // Corrections and build.
+    float transportAD = 0.4f, aptitudeGain = 0.1f;
+    bool shareAbility = false;
+    std::optional<float> buildRatio;  // the box off: the game's 2/3
+    float buildConstant = 50.0f;
 };
 
 // The records that the fixture's small UI data files write, one per file.

@@ -33,6 +33,16 @@ TEST_F(ArmySettings, FormDefaultsAsWrittenInOutlineOrder)
         R"(<TEqLimit enable="false">100000</TEqLimit>)",
         R"(<TMLimit enable="false">100000</TMLimit>)",
         R"(<TRLimit enable="false">500000</TRLimit>)",
+        R"(<ArmyBuild enable="false" Attr="3" Po="67" Plus="50" />)",
+        R"(<BattleBuild enable="false">100</BattleBuild>)",
+        R"(<TransmitBuild enable="false">40</TransmitBuild>)",
+        R"(<TransitBaseMov enable="false">16</TransitBaseMov>)",
+        R"(<MovePlus enable="false" mp0="3" mp1="4" mp2="4" mp3="6" mp4="6" mp5="6" mp6="2" />)",
+        R"(<NoAdaptionADPlus enable="false">60</NoAdaptionADPlus>)",
+        R"(<TransitPlus enable="false">40</TransitPlus>)",
+        R"(<EliteADPlus enable="false">10</EliteADPlus>)",
+        R"(<LvADPlus enable="false">10</LvADPlus>)",
+        R"(<ArmyShareAbility enable="false" />)",
         R"(<SoldierEat enable="false">1000</SoldierEat>)",
         R"(<TransmitEatNoHalf enable="false" />)",
         R"(<FortEat enable="false">25</FortEat>)",
@@ -247,6 +257,18 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
             f.CbBxCommandRecoverAttr.setItemIndex(0);
             for (int i = 0; i < 20; ++i)
                 f.CkLstMoraleDecArea.setChecked(i, i % 3 == 0);
+            for (int r = 0; r < 7; ++r) {
+                auto &item = f.LstVwStatus.mutableItem(r);
+                item.Caption = "状" + std::to_string(r) + "<&>";
+                item.Checked = r % 2 == 0 || r < 2;
+                for (std::size_t k = 1; k < item.SubItems.size(); ++k)
+                    item.SubItems[k] = std::to_string(r * 10 + static_cast<int>(k));
+                item.SubItems[0] = f.LstVwStatus.item(r).SubItems[0];
+            }
+            f.LstVwStatus.mutableItem(3).SubItems[4] = "12";
+            f.VLEMovePlus.setValue(7, "9");
+            f.CbBxBuildAttr.setItemIndex(0);
+            f.LstVwStatus.mutableItem(3).SubItems[0] = "强制攻击|反击/还射不可";
         }
         const std::string first = f.Settings.write();
         app::Application other;
@@ -258,8 +280,73 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
             EXPECT_EQ(other.MainForm->CbBxCommandInitialAttr.itemIndex(), -1);
             EXPECT_TRUE(other.MainForm->CkLstMoraleDecArea.checked(18));
             EXPECT_TRUE(other.MainForm->CkBxMoraleAndCommand.checked());
+            EXPECT_EQ(other.MainForm->LstVwStatus.item(3).Caption, "状3<&>");
+            EXPECT_EQ(other.MainForm->VLEMovePlus.value(7), "9");
+            EXPECT_EQ(other.MainForm->CbBxBuildAttr.itemIndex(), 0);
+            EXPECT_TRUE(other.MainForm->CkBxShareAb.checked());
+            EXPECT_EQ(other.MainForm->LstVwStatus.item(3).SubItems[0], "强制攻击|反击/还射不可");
+            EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[3], "- 4 -");
+            EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[4], "状4<&>");
         }
     }
+}
+
+TEST_F(ArmySettings, StatusRowsAsWritten)
+{
+    const std::string text = form->Settings.write();
+    const auto at = text.find("<ArmyStatus>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(text.find(R"(<Status0 name="混乱" enable="true" prop1="80" prop2="80" prop3="1" prop4="4089" )"
+                        R"(prop5="0" prop6="0" prop7="0" prop8="0" />)",
+                        at),
+              std::string::npos);
+    EXPECT_NE(text.find(R"(<Status6 name="中毒" enable="false" prop1="50" prop2="100" prop3="3" prop4="2048" )"
+                        R"(prop5="-2" prop6="0" prop7="0" prop8="0" />)",
+                        at),
+              std::string::npos);
+    EXPECT_LT(text.find("<Status0 ", at), text.find("<Status6 ", at)) << "rows in order";
+    // The element follows the army page's last one of its run (CommandInitial).
+    EXPECT_LT(text.find("<CommandInitial "), at);
+}
+
+TEST_F(ArmySettings, StatusRowsReachTheListAndTheStatusChoices)
+{
+    auto &f = *form;
+    const forms::ListItem row5 = f.LstVwStatus.item(5);
+    read(
+        R"(<ArmyStatus>)"
+        R"(<Status0 name="乱" enable="false" prop1="90" prop2="90" prop3="1" prop4="7" prop5="1" prop6="2" prop7="3" prop8="4"/>)"
+        R"(<Status4 name="狂" enable="true" prop1="120" prop3="10" prop4="x"/>)"
+        R"(<Status4 name="second" enable="true"/>)"
+        R"(<Status3 name="默" enable="true" prop1="1" prop2="2" prop3="3" prop4="2048" prop5="5" prop6="6" prop7="7" prop8="8"/>)"
+        R"(</ArmyStatus>)");
+    EXPECT_TRUE(ui.messages.empty());
+    // Row 0: its values; the change handler checks it again.
+    EXPECT_EQ(f.LstVwStatus.item(0).Caption, "乱");
+    EXPECT_TRUE(f.LstVwStatus.item(0).Checked);
+    EXPECT_EQ(f.LstVwStatus.item(0).SubItems,
+              (std::vector<std::string>{"不可控制|强制回城|强制攻击", "90", "90", "1", "7", "1", "2", "3", "4"}))
+        << "the description follows the mask as it stands in the file";
+    EXPECT_EQ(f.CkLstCalmStatus.items()[0], "乱");
+    // Row 4: the first child of that name; missing props are empty; a mask
+    // that is no number is described as "无".
+    EXPECT_EQ(f.LstVwStatus.item(4).Caption, "狂");
+    EXPECT_EQ(f.LstVwStatus.item(4).SubItems, (std::vector<std::string>{"无", "120", "", "10", "x", "", "", "", ""}));
+    EXPECT_EQ(f.CkLstCalmStatus.items()[4], "狂");
+    EXPECT_EQ(f.CkLstCalmStatus.items()[3], "默");
+    // Rows without a child keep what they had.
+    EXPECT_EQ(f.LstVwStatus.item(5), row5);
+    EXPECT_EQ(f.CkLstCalmStatus.items()[5], "----");
+}
+
+TEST_F(ArmySettings, AStatusWithoutNameFailsTheElement)
+{
+    auto &f = *form;
+    f.LstVwStatus.mutableItem(2).Caption = "改";
+    read(R"(<ArmyStatus><Status1 name="x" enable="true"/><Status2 enable="true"/></ArmyStatus>)");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取配置节点<ArmyStatus>出错，该配置节点使用默认值！"});
+    EXPECT_EQ(f.LstVwStatus.item(1).Caption, "伪报");
+    EXPECT_EQ(f.LstVwStatus.item(2).Caption, "禁锢");
 }
 
 }  // namespace

@@ -67,3 +67,54 @@ TEST_F(TacticsPageEndToEnd, SettingsReachTheStandInGame)
 }
 
 }  // namespace
+
+namespace {
+
+// The unit-type effects and the navy rules through the apply command.
+TEST_F(TacticsPageEndToEnd, UnitTypeEffectsAndNavyReachTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+
+    form->CkBxQLevel2Chaos.setChecked(true);
+    form->CbBxQLevel2Status.setItemIndex(1);
+    form->CkBxQBvsJD.setChecked(true);
+    form->EdQBvsJD.setText("60");
+    form->CkBxSpecialPKBase.setChecked(true);
+    form->EdSpecialPKBase.setText("12");
+    form->CkBxTSvsJD.setChecked(true);
+    form->EdTSvsJD.setText("200");
+    form->CkBxForestNoAtk.setChecked(true);
+    form->RdBtnForestNoAtkAll.setChecked(true);
+    form->CkBxNavyFree.setChecked(true);
+    form->CkBxNoBoatInSea.setChecked(true);
+
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    form->Processes = nullptr;
+
+    auto memory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        testsupport::Bytes b(n);
+        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
+        return b;
+    };
+    EXPECT_EQ(read(0x00593DB7, 1), testsupport::Bytes{2});
+    EXPECT_EQ(read(0x008EA82D, 1), testsupport::Bytes{60});
+    EXPECT_EQ(read(0x005B0583, 8), (testsupport::Bytes{0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00}));
+    EXPECT_EQ(read(0x0058A5A4, 4), (testsupport::Bytes{12, 0, 0, 0}));
+    EXPECT_EQ(read(0x008E8298, 4), (testsupport::Bytes{0x00, 0x00, 0x00, 0x40}));
+    EXPECT_EQ(read(0x005A4BFD, 2), (testsupport::Bytes{0xEB, 0x00}));
+    EXPECT_EQ(read(0x00595EC5, 1), testsupport::Bytes{0x66});
+    EXPECT_EQ(read(0x0041747E, 10), (testsupport::Bytes{0x83, 0xF8, 0x06, 0x7C, 0x0F, 0x83, 0xF8, 0x08, 0x7F, 0x0A}));
+    EXPECT_EQ(read(0x008A5E30, 4), (testsupport::Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(read(0x0727EFAC, 1), testsupport::Bytes{0xFF});
+    EXPECT_EQ(read(0x09549958, 1), testsupport::Bytes{0xFF});
+    EXPECT_EQ(read(0x00483D6F, 7), (testsupport::Bytes{0x8B, 0x34, 0x95, 0xF8, 0x5D, 0x8A, 0x00}));
+}
+
+}  // namespace

@@ -73,22 +73,48 @@ TEST_F(TacticsSettings, FormDefaultsAsWritten)
         R"(<ExerPlus enable="false">10</ExerPlus>)",
         R"(<ElitePlus enable="false">15</ElitePlus>)",
         R"(<SLadderPlus enable="false" SPEQ="40" SPWP="20" />)",
+        R"(<ArrowShield enable="false">30</ArrowShield>)",
+        R"(<BigShield enable="false">30</BigShield>)",
+        R"(<QATactisDamage enable="false" Rate1="25" Rate2="50" />)",
+        R"(<QATech3Status enable="false" status="5" prob="50" turn="3" />)",
         R"(<DamagePlus enable="false" attr="1" threshold="70" mul="50" general="0" scen="0" />)",
         R"(<BurstDamage enable="false" army="15" arch="15" />)",
         R"(<ReflectDamage enable="false" tactis="40" normal="90" />)",
         R"(<CoAtk enable="false">100</CoAtk>)",
         R"(<HardDec enable="false">25</HardDec>)",
+        R"(<TSvsJD enable="false">120</TSvsJD>)",
+        R"(<JLvsJD enable="false">180</JLvsJD>)",
+        R"(<QBvsSS enable="false">100</QBvsSS>)",
+        R"(<QBvsJD enable="false">100</QBvsJD>)",
         "<ArmyVsArmy enable=\"false\"" + counters + " scen=\"0\" />",
         R"(<CaptureBase enable="false">0</CaptureBase>)",
         R"(<CaptureNoHalf enable="false" />)",
+        R"(<SpecialKillPlus enable="false" Burst="2" HDM="2" />)",
+        R"(<SpecialKillBase enable="false" Base1="0" Base2="2" />)",
+        R"(<SpecialPKWithoutCond enable="false" />)",
+        R"(<SpecialPKBase enable="false">0</SpecialPKBase>)",
+        R"(<ForestNoAtk enable="false">0</ForestNoAtk>)",
+        R"(<SpecialInjBurst enable="false">1</SpecialInjBurst>)",
+        R"(<SpecialInjBase enable="false" Base1="0" Base2="1" Base3="2" />)",
+        R"(<SpecialCapJI enable="false">30</SpecialCapJI>)",
+        R"(<QLevel3Chaos enable="false" status="0" base="15" burst="100" />)",
+        R"(<QLevel2Chaos enable="false" status="0" base="15" burst="100" />)",
+        R"(<SameSpread enable="false" />)",
+        R"(<HorseCharge enable="false" tech="0">5</HorseCharge>)",
+        R"(<HorseReaction enable="false" tech="0" />)",
+        R"(<SpecAreaAllowed enable="false" />)",
+        R"(<NoShipInStream enable="false" />)",
+        R"(<NoBoatInSea enable="false" />)",
+        R"(<NaviFreeAdv enable="false" />)",
+        R"(<NaviFree enable="false" />)",
     };
     const auto lines = tacticsLines();
     ASSERT_GE(lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]) << i;
     // The column digit comes first: column 2, row 1 is the 枪 row's 戟 factor.
-    EXPECT_NE(lines[23].find(R"(AvsA21="0.85" )"), std::string::npos);
-    EXPECT_NE(lines[23].find(R"(AvsA12="1.15" )"), std::string::npos);
+    EXPECT_NE(lines[31].find(R"(AvsA21="0.85" )"), std::string::npos);
+    EXPECT_NE(lines[31].find(R"(AvsA12="1.15" )"), std::string::npos);
 }
 
 TEST_F(TacticsSettings, AbnormalStatusChoiceReadsItsText)
@@ -170,6 +196,12 @@ TEST_F(TacticsSettings, WriteReadWriteKeepsEveryValue)
     f.CbBxDamagePlusFilter.setItemIndex(2);
     f.CbBxDamagePlusScen.setItemIndex(1);
     f.CbBxArmyVsArmyScen.setItemIndex(1);
+    f.CbBxQLevel2Status.setItemIndex(6);
+    f.CbBxQLevel3Status.setItemIndex(-1);
+    f.CbBxQATech3Status.setItemIndex(0);
+    f.CbBxHorseChargeTech.setItemIndex(4);
+    f.CbBxHorseReactionTech.setItemIndex(2);
+    f.RdBtnForestNoAtkAll.setChecked(true);
     for (int row = 1; row <= 32; ++row) {
         f.VLEAtkBHits.setValue(row, std::to_string(row));
         f.VLEBattleFrontWidth.setValue(row, row == 7 ? "" : std::to_string(100 * row));
@@ -188,6 +220,67 @@ TEST_F(TacticsSettings, WriteReadWriteKeepsEveryValue)
     EXPECT_TRUE(form->RdBtnAtkHitsToExB.checked());
     EXPECT_EQ(form->GridArmyVsArmy.cell(3, 4), "3.4");
     EXPECT_EQ(form->EdNormalAtk.text(), "<&\"> 中文");
+    EXPECT_TRUE(form->RdBtnForestNoAtkAll.checked());
+    EXPECT_EQ(form->CbBxHorseChargeTech.itemIndex(), 4);
+    EXPECT_EQ(form->CbBxQLevel3Status.itemIndex(), -1);
+    EXPECT_EQ(form->EdQATech3Turn.text(), "37");
+    for (forms::CheckBox *box : {&form->CkBxNavyFreeAdv, &form->CkBxNoBoatInSea, &form->CkBxNoShipInStream}) {
+        EXPECT_TRUE(box->checked());
+        EXPECT_TRUE(box->enabled());
+    }
+}
+
+TEST_F(TacticsSettings, UnitTypeElementsAsTheFileHasThem)
+{
+    // The forest choice: 1 is "所有兵种", any other integer "仅弩兵"; no integer fails
+    // the element.
+    const struct {
+        const char *text;
+        bool all;
+    } cases[] = {{"1", true}, {"0", false}, {"2", false}, {"-1", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        form->RdBtnForestNoAtkAll.setChecked(!c.all);
+        form->RdBtnForestNoAtkNU.setChecked(c.all);
+        read(std::string(R"(<ForestNoAtk enable="true">)") + c.text + "</ForestNoAtk>");
+        EXPECT_TRUE(failed.empty());
+        EXPECT_TRUE(form->CkBxForestNoAtk.checked());
+        EXPECT_EQ(form->RdBtnForestNoAtkAll.checked(), c.all);
+        EXPECT_EQ(form->RdBtnForestNoAtkNU.checked(), !c.all);
+    }
+    read(R"(<ForestNoAtk enable="true">all</ForestNoAtk>)");
+    EXPECT_EQ(failed, std::vector<std::string>{"ForestNoAtk"});
+    failed.clear();
+
+    // Texts land as the file has them; an index outside the items selects none.
+    read(R"(<QATech3Status enable="false" status="7" prob="x" turn="9" />)"
+         R"(<HorseCharge enable="true" tech="5"></HorseCharge>)");
+    EXPECT_TRUE(failed.empty()) << failed.front();
+    EXPECT_FALSE(form->CkBxQATech3Status.checked());
+    EXPECT_EQ(form->CbBxQATech3Status.itemIndex(), -1);
+    EXPECT_EQ(form->EdQATech3Prob.text(), "x");
+    EXPECT_EQ(form->EdQATech3Turn.text(), "9");
+    EXPECT_TRUE(form->CkBxHorseCharge.checked());
+    EXPECT_EQ(form->CbBxHorseChargeTech.itemIndex(), -1);
+    EXPECT_EQ(form->EdHorseCharge.text(), "");
+
+    // An item's text is no index: the element fails.
+    read(R"(<HorseReaction enable="true" tech="骑射" />)");
+    EXPECT_EQ(failed, std::vector<std::string>{"HorseReaction"});
+    failed.clear();
+
+    // NaviFree runs the dependency when it changes the box; the dependent boxes
+    // take their state while disabled, in either order.
+    read(R"(<NoBoatInSea enable="true" /><NaviFree enable="false" /><NaviFreeAdv enable="true" />)");
+    EXPECT_TRUE(failed.empty());
+    EXPECT_TRUE(form->CkBxNoBoatInSea.checked());
+    EXPECT_TRUE(form->CkBxNavyFreeAdv.checked());
+    read(R"(<NaviFree enable="true" />)");
+    for (forms::CheckBox *box : {&form->CkBxNavyFreeAdv, &form->CkBxNoBoatInSea, &form->CkBxNoShipInStream})
+        EXPECT_TRUE(box->enabled());
+    read(R"(<NaviFree enable="false" />)");
+    for (forms::CheckBox *box : {&form->CkBxNavyFreeAdv, &form->CkBxNoBoatInSea, &form->CkBxNoShipInStream})
+        EXPECT_FALSE(box->enabled());
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+// The aura applier (TMainForm::ApplyAuraPage): the base aura and the six
+// extra auras of the field-building page.
+//
+// The fields are checked in the page's order; a failed check shows the
+// field's message (for an extra aura built from its check box's caption at
+// that moment) and ends the auras; the apply goes on.
+//
+// The aura engine (the five routines from 0x00912388, the seven aura blocks
+// from 0x00912600 and the map display at 0x009127B0) is not built: the
+// applier finds no block and writes none of them, nor anything that leads
+// into them or lives in them (the range operands inside the first routine,
+// the hooks, the command variant of the sixth aura, the display's changes of
+// the game's highlighting loop at 0x005A0EBD, 0x005A1772 and 0x005A19E0).
+// What it writes: the parameter tables (spare memory that only the engine
+// reads), and the game's own bytes at the two hooks whose off form is the
+// game's call (0x0058721A, 0x005A17DE). The off forms of the other hooks are
+// the jump to the next instruction that other pages' blocks hold as
+// placeholders: those are written only when that block was written in this
+// apply (0x005AE8B5, 0x008EA195, 0x008EA1C1 of the battle page, 0x00911E05
+// of the army page, 0x005AF4A4 and 0x005AF4A9 of the stratagem page); at
+// 0x00496A16 the off form would replace the game's own instructions and is
+// not written while the base aura's block is absent.
+#include "blocks/rules.h"
+#include "common/Commonfunction.h"
+#include "platform/BlockWrites.h"
+#include "rules/shelter/ShelterPage.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rules::shelter {
+
+namespace {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kAuras = 7;  // the base aura and the six extra auras
+constexpr std::size_t kAttributes = 5;
+
+// The tables, indexed by aura (element 7 is always 0).
+constexpr GameAddress kAttributeTable = 0x00912340;
+constexpr GameAddress kThresholdTable = 0x00912348;
+constexpr GameAddress kMulTable = 0x00912350;
+constexpr GameAddress kMinTable = 0x00912358;
+constexpr GameAddress kMaxTable = 0x00912360;
+constexpr GameAddress kColourTable = 0x00912368;
+// What the tables hold for an aura that is off (not the form's defaults).
+constexpr std::uint8_t kOffAttribute = 0xFF;
+constexpr std::uint8_t kOffThreshold = 90;
+constexpr std::uint8_t kOffMul = 50;
+constexpr std::uint8_t kOffMin = 5;
+constexpr std::uint8_t kOffMax = 50;
+constexpr std::uint8_t kOffMaxAura2 = 30;
+
+// The aura engine and the operands of its range routine.
+constexpr const char *kEngineBlocks[] = {"AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare",
+                                         "AuraSource"};
+constexpr GameAddress kRangeOperand1 = 0x009123C9;
+constexpr GameAddress kRangeOperand2 = 0x009123F0;
+constexpr GameAddress kBaseAttributeOperand = 0x009123BD;
+constexpr GameAddress kTierOperands[] = {0x009123C5, 0x009123CF, 0x009123D5};
+// While the base aura is off: range 1, tiers 90, 96, 100.
+constexpr std::uint32_t kOffRange = 1;
+constexpr std::uint32_t kOffTiers[] = {90, 96, 100};
+
+// Each aura's block and hook(s). `slotBlock`: the other page's block that
+// holds the hook's placeholder (0: the game's code).
+enum class Slot { Game, CritRateCall, CritDamageUnits, CritDamageBuildings, StratagemRate, ArmyMorale };
+struct Hook {
+    GameAddress at;
+    Bytes on, off;
+    Slot slot;
+    bool offIsGameCode;  // the off form is the game's own bytes
+};
+struct Aura {
+    const char *block;
+    std::vector<Hook> hooks;
+};
+const Bytes kJumpNext = {0xE9, 0x00, 0x00, 0x00, 0x00};
+const Aura kAuraBlocks[kAuras] = {
+    {"AuraBase", {{0x00496A16, {0xE9, 0xE5, 0xBB, 0x47, 0x00}, kJumpNext, Slot::Game, false}}},
+    {"AuraCritRate", {{0x005AE8B5, {0xE8, 0xA6, 0x3D, 0x36, 0x00}, kJumpNext, Slot::CritRateCall, false}}},
+    {"AuraCritDamage",
+     {{0x008EA195, {0xE8, 0xEE, 0x84, 0x02, 0x00}, kJumpNext, Slot::CritDamageUnits, false},
+      {0x008EA1C1, {0xE8, 0xC2, 0x84, 0x02, 0x00}, kJumpNext, Slot::CritDamageBuildings, false}}},
+    {"AuraStratagemRate", {{0x005AF4A4, {0xE9, 0x0F, 0x32, 0x36, 0x00}, kJumpNext, Slot::StratagemRate, false}}},
+    {"AuraStratagemGuard", {{0x005AF4A9, {0xE9, 0x42, 0x32, 0x36, 0x00}, kJumpNext, Slot::StratagemRate, false}}},
+    {"AuraAssist", {{0x0058721A, {0xE9, 0x19, 0xB5, 0x38, 0x00}, {0xE8, 0xF1, 0xE2, 0xFF, 0xFF}, Slot::Game, true}}},
+    {"AuraMorale", {{0x00911E05, {0xE8, 0x66, 0x09, 0x00, 0x00}, kJumpNext, Slot::ArmyMorale, false}}},
+};
+// The army page's block that holds the sixth aura's placeholder, and the
+// stratagem page's patch that holds the third and fourth.
+constexpr GameAddress kArmyMoraleBlock = 0x00911E00;
+constexpr GameAddress kStratagemRatePatch = 0x005AF4A0;
+// The command variant of the sixth aura: the call of the army page's command
+// routine in place of the morale change, and the effect kind shown.
+constexpr GameAddress kCommandCall = 0x00912796;
+const Bytes kCommandCallBytes = {0xE8, 0xD5, 0xF3, 0xFF, 0xFF};  // call 0x00911B70
+constexpr GameAddress kCommandRoutines = 0x00911B30;
+constexpr GameAddress kEffectKind = 0x0091279F;
+constexpr std::uint32_t kCommandEffectKind = 7;
+
+// The map display and its hook; the display's changes of the game's
+// highlighting loop.
+constexpr const char *kDisplayBlock = "AuraDisplay";
+constexpr GameAddress kDisplayHook = 0x005A17DE;
+const Bytes kDisplayHookOn = {0xE9, 0xCD, 0x0F, 0x37, 0x00};   // jmp 0x009127B0
+const Bytes kDisplayHookOff = {0xE8, 0x3D, 0x23, 0xEE, 0xFF};  // call 0x00483B20
+constexpr GameAddress kHighlightLoop = 0x005A0EBD;
+const Bytes kHighlightLoopBytes = {0x51, 0x55, 0x8D, 0x35, 0x00, 0xFE, 0x99, 0x00, 0x56, 0xB9, 0x68, 0x0E, 0xFB,
+                                   0x06, 0xE8, 0xB0, 0x2D, 0xEE, 0xFF, 0x85, 0xC0, 0x7E, 0x39, 0x8B, 0xF6};
+constexpr GameAddress kHighlightCounts[] = {0x005A1772, 0x005A19E0};
+constexpr std::uint32_t kHighlightCount = 7880;
+
+std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
+
+// A panel's colour for the game: 0x00RRGGBB. A caption that is no colour
+// text shows `message` and ends the auras.
+std::uint32_t GameColour(const forms::Panel &panel, const std::string &message, const ApplyContext &context)
+{
+    try {
+        return U(common::SwapRB(static_cast<int>(ColourOfText(panel.caption()))));
+    } catch (const std::exception &) {
+        context.ui.showMessage(message);
+        throw common::ValidationFailed();
+    }
+}
+
+}  // namespace
+
+void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlaceholders &slots,
+                   const ApplyContext &context)
+{
+    game::PatchWriter &w = context.game;
+    auto usable = [&context](const char *name) { return context.usable(blocks::rules::find(name)); };
+    try {
+        // 1. The engine.
+        bool engine = true;
+        for (const char *name : kEngineBlocks)
+            engine = engine && usable(name) != nullptr;
+        if (engine)
+            for (const char *name : kEngineBlocks)
+                game::WriteBlock(w, usable(name));
+
+        // 2. The base aura.
+        std::array<std::uint8_t, 8> attribute{}, threshold{}, mul{}, min{}, max{};
+        std::array<std::uint32_t, 8> colour{};
+        for (int i = 0; i < kAuras; ++i) {
+            attribute[i] = kOffAttribute;
+            threshold[i] = kOffThreshold;
+            mul[i] = kOffMul;
+            min[i] = kOffMin;
+            max[i] = i == 2 ? kOffMaxAura2 : kOffMax;
+        }
+        std::uint32_t range = kOffRange;
+        std::uint32_t tiers[3] = {kOffTiers[0], kOffTiers[1], kOffTiers[2]};
+        if (c.CkBxGHBase.checked()) {
+            attribute[0] = static_cast<std::uint8_t>(c.CbBxGHBaseProp.itemIndex());
+            range = U(context.value(c.EdGHRange));
+            tiers[0] = U(context.value(c.EdGHThreshold1));
+            threshold[0] = static_cast<std::uint8_t>(tiers[0]);
+            tiers[1] = U(context.value(c.EdGHThreshold2));
+            tiers[2] = U(context.value(c.EdGHThreshold3));
+            mul[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMul));
+            min[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMin));
+            max[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMax));
+            colour[0] = GameColour(c.PnlGHBaseColor, "基础光环颜色值不正确，请重新设置颜色!", context);
+        }
+
+        // 3. The range routine's operands (inside the engine).
+        if (engine) {
+            w.caveParam(kRangeOperand1, range, 4);
+            w.caveParam(kRangeOperand2, range, 4);
+            w.caveParam(kBaseAttributeOperand, attribute[0], 1);
+            for (int k = 0; k < 3; ++k)
+                w.caveParam(kTierOperands[k], tiers[k], 1);
+        }
+
+        // 4. The extra auras; their messages name the check box's caption.
+        for (int n = 1; n <= 6; ++n) {
+            TShelterPageControls::ExtraAura a = c.extraAura(n);
+            if (!a.box.checked())
+                continue;
+            const std::string caption = a.box.caption();
+            auto checked = [&context, &caption](const RangedEdit &edit, const char *words) {
+                const std::string message = "请正确填写" + caption + words;
+                return static_cast<std::uint8_t>(
+                    context.checked(edit.text(), {edit.range().min, edit.range().max, message.c_str()}));
+            };
+            attribute[n] = static_cast<std::uint8_t>(a.prop.itemIndex());
+            threshold[n] = checked(a.threshold, "属性阈值【0～120】!");
+            mul[n] = checked(a.mul, "比例系数【0～200】!");
+            min[n] = checked(a.min, "最小值【0～100】!");
+            max[n] = checked(a.max, "最大值【0～100】!");
+            colour[n] = GameColour(a.colour, caption + "颜色值不正确，请重新设置颜色!", context);
+        }
+
+        // 5. The tables.
+        w.tableBlock(kAttributeTable, attribute);
+        w.tableBlock(kThresholdTable, threshold);
+        w.tableBlock(kMulTable, mul);
+        w.tableBlock(kMinTable, min);
+        w.tableBlock(kMaxTable, max);
+        Bytes colours;
+        for (std::uint32_t v : colour) {
+            const Bytes b = game::leBytes(v, 4);
+            colours.insert(colours.end(), b.begin(), b.end());
+        }
+        w.tableBlock(kColourTable, colours);
+
+        // 6. Each aura's block, then its hook(s).
+        const bool on[kAuras] = {c.CkBxGHBase.checked(), c.CkBxGH1.checked(), c.CkBxGH2.checked(),
+                                 c.CkBxGH3.checked(),    c.CkBxGH4.checked(), c.CkBxGH5.checked(),
+                                 c.CkBxGH6.checked()};
+        auto slotWritten = [&](Slot slot) {
+            switch (slot) {
+            case Slot::Game: return true;
+            case Slot::CritRateCall: return slots.critRateCall;
+            case Slot::CritDamageUnits: return slots.critDamageUnits;
+            case Slot::CritDamageBuildings: return slots.critDamageBuildings;
+            case Slot::StratagemRate: return w.blockWritten(kStratagemRatePatch);
+            case Slot::ArmyMorale: return w.blockWritten(kArmyMoraleBlock);
+            }
+            return false;
+        };
+        for (int i = 0; i < kAuras; ++i) {
+            const blocks::Block *block = engine ? usable(kAuraBlocks[i].block) : nullptr;
+            game::WriteBlock(w, block);
+            for (const Hook &hook : kAuraBlocks[i].hooks) {
+                if (!slotWritten(hook.slot))
+                    continue;  // the placeholder is not there
+                if (block)
+                    w.switchPatch(hook.at, on[i], hook.on, hook.off);
+                else if (hook.offIsGameCode || hook.slot != Slot::Game)
+                    w.fixedPatch(hook.at, hook.off);
+            }
+            // The sixth aura restores command instead of morale: its block
+            // calls the army page's command routine.
+            if (i == 6 && block && on[i] && commandDown && w.blockWritten(kCommandRoutines)) {
+                w.fixedPatch(kCommandCall, kCommandCallBytes);
+                w.caveParam(kEffectKind, kCommandEffectKind, 1);
+            }
+        }
+
+        // 7. The display, then its hook; 8. its changes of the game's loop.
+        const blocks::Block *display = engine ? usable(kDisplayBlock) : nullptr;
+        game::WriteBlock(w, display);
+        w.switchPatch(kDisplayHook, display && c.CkBxGHBase.checked(), kDisplayHookOn, kDisplayHookOff);
+        if (display) {
+            w.fixedPatch(kHighlightLoop, kHighlightLoopBytes);
+            w.fanOut(kHighlightCounts, kHighlightCount, 4);
+        }
+    } catch (const common::ValidationFailed &) {
+        return;
+    }
+}
+
+}  // namespace rules::shelter

@@ -1,0 +1,267 @@
+// The unit-type special effects (TMainForm::ApplySpecialEffectPage): the
+// sheets TS1 "枪兵" to TS5 "攻具" of PCSpecialEffect, in 24 steps of a fixed
+// order (spear 1-5, halberd 6-8, crossbow 9-12, cavalry 13-21, siege weapons
+// 22-24).
+//
+// A number is read only while its check box is on; the first value that
+// fails its check shows the field's message and ends this applier (what was
+// written stays written), and the apply goes on with its next step. Every
+// address is re-stated at every apply, so a box switched off writes its
+// default or the game's own bytes.
+//
+// The blocks of the spear steps 3 and 5, of the charge bonus (step 14) and of
+// the act-again steps 18-21 are not part of this build yet: the hooks into
+// them keep the game's own bytes (an act-again hook is not written at all),
+// their values are still checked, and nothing is written into their slots.
+#include "blocks/rules.h"
+#include "platform/BlockWrites.h"
+#include "rules/tactics/TacticsPage.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace rules::tactics {
+
+namespace {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kStatuses = 7;  // items of a status list
+
+// Step 1: the spiral thrust's code.
+struct Patch {
+    GameAddress address;
+    Bytes bytes;
+};
+const Patch kSpiralPatches[] = {
+    {0x00593D28, {0x75, 0x04, 0x6A, 0x0F, 0xEB, 0x02, 0x6A, 0x64}},
+    {0x00593D3A, {0x74, 0x0F, 0x45, 0x55}},
+    {0x00593D49, {0x40, 0x90, 0x89, 0x44, 0x24, 0x20}},
+};
+// Step 2: status number, normal and critical probability.
+constexpr GameAddress kSpiralStatus = 0x00593DB7;
+constexpr GameAddress kSpiralNormal = 0x00593D2B;
+constexpr GameAddress kSpiralCritical = 0x00593D2F;
+
+// Steps 3-5: the game's own bytes at the hooks of the spear blocks.
+constexpr GameAddress kSmashHook = 0x0059449F;
+const Bytes kSmashHookGame = {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C};
+constexpr GameAddress kPierceHook = 0x005B14EF;
+const Bytes kPierceHookOn = {0xE9, 0x24, 0x99, 0x33, 0x00};  // jmp 0x008EAE18
+const Bytes kPierceHookGame = {0x89, 0x46, 0x0C, 0xEB, 0x46};
+constexpr GameAddress kTech3Hook = 0x005864BA;
+const Bytes kTech3HookGame = {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00};
+
+// Steps 6-8: the halberd's probabilities in the game's code.
+constexpr GameAddress kArrowShield[] = {0x005AE04D, 0x005B0AED};
+constexpr GameAddress kBigShield[] = {0x005AE095, 0x005B0B24};
+constexpr GameAddress kHalberdCapture = 0x004B18A0;
+
+// Step 9: the sniping code reads its base probability from the table of
+// step 10 (three jump-table entries lead to the load at 0x005974EC).
+const Patch kSnipingPatches[] = {
+    {0x00594F63, {0x04}},
+    {0x005950FD, {0x04}},
+    {0x005975BC, {0xEC, 0x74, 0x59, 0x00}},
+    {0x005975C0, {0xEC, 0x74, 0x59, 0x00}},
+    {0x005975C4, {0xEC, 0x74, 0x59, 0x00}},
+    {0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00}},
+};
+constexpr GameAddress kSnipingTable = 0x008E82A4;  // 火矢, 贯射, 乱射
+// Step 11: a critical hit adds the bonus (offset 6) to the sniping chance.
+constexpr GameAddress kSnipingCritical = 0x00597536;
+const Bytes kSnipingCriticalBytes = {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, 0x01, 0x03, 0xC3, 0x8B};
+// Step 12: the forest restriction for every unit type, or the game's own
+// branch that limits it to crossbows.
+constexpr GameAddress kForestBranch = 0x005A4BFD;
+const Bytes kForestAll = {0xEB, 0x00};
+const Bytes kForestGame = {0x75, 0x3E};
+
+// Step 13: the game's store of the durability damage, then the jump into the
+// cavalry block (over the game's "mov ecx, [esp+18h] / push ecx").
+constexpr GameAddress kCavalryHook = 0x005B0583;
+const Bytes kCavalryHookBytes = {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00};
+
+// Step 14: the game's own bytes at the charge hook; the factor per cell.
+constexpr GameAddress kChargeHook = 0x005B0226;
+const Bytes kChargeHookGame = {0x83, 0xC4, 0x04, 0x85, 0xC0};
+constexpr GameAddress kChargeFactor = 0x008E81D0;
+
+// Step 15: the forced duel: 5 % of the game's value plus the base chance
+// (the immediate at offset 13), and the branch over the game's conditions.
+constexpr GameAddress kDuelBlock = 0x0058A597;
+constexpr GameAddress kDuelBase = 0x0058A5A4;
+constexpr std::size_t kDuelBaseOffset = kDuelBase - kDuelBlock;
+const Bytes kDuelBlockBytes = {0x8B, 0xC6, 0x6A, 0x05, 0xE8, 0x88, 0xE2, 0x35, 0x00,
+                               0x8B, 0xF0, 0x81, 0xC6, 0x64, 0x00, 0x00, 0x00, 0x55};
+constexpr GameAddress kDuelConditions = 0x0058A58D;
+const Bytes kDuelAlways = {0xEB, 0x08};
+const Bytes kDuelConditionsGame = {0x5F, 0x5D};
+
+// Step 16: the kill chance of tactics 9-11 comes from the table.
+constexpr GameAddress kKillPatch = 0x00597625;
+const Bytes kKillPatchBytes = {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
+                               0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00};
+constexpr GameAddress kKillTable = 0x008E82A0;
+// Step 17: the kill bonuses in the game's code.
+constexpr GameAddress kKillCritical = 0x00597653;
+constexpr GameAddress kKillHighDeath = 0x00597645;
+
+// Steps 22-24: siege weapons.
+constexpr GameAddress kWellTowerOperand = 0x005AFFFF;
+constexpr GameAddress kWellTowerFactor = 0x008E8294;
+constexpr GameAddress kCatapultOperand = 0x005B0080;
+constexpr GameAddress kCatapultFactor = 0x008E8298;
+constexpr GameAddress kSpreadByte = 0x00595EC5;
+
+std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
+
+}  // namespace
+
+void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
+{
+    game::PatchWriter &writer = context.game;
+    auto usable = [&context](std::string_view name) { return context.usable(blocks::rules::find(name)); };
+    auto byteOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
+        return static_cast<std::uint32_t>(context.valueOr(box, edit));
+    };
+    auto percent = [](int v) { return static_cast<float>(v / 100.0); };
+    try {
+        // 1-2. Spiral thrust: the fixed patches, then status (0, the normal
+        // state, while the box is off) and the two probabilities.
+        for (const Patch &p : kSpiralPatches)
+            writer.fixedPatch(p.address, p.bytes);
+        {
+            const bool on = c.CkBxQLevel2Chaos.checked();
+            const std::uint32_t status =
+                on ? static_cast<std::uint32_t>(context.item(c.CbBxQLevel2Status, kStatuses)) + 1 : 0;
+            const std::uint32_t normal = byteOr(c.CkBxQLevel2Chaos, c.EdQLevel2ChaosBase);
+            const std::uint32_t critical = byteOr(c.CkBxQLevel2Chaos, c.EdQLevel2ChaosBurst);
+            writer.value(kSpiralStatus, status, 1);
+            writer.value(kSpiralNormal, normal, 1);
+            writer.value(kSpiralCritical, critical, 1);
+        }
+
+        // 3. Thrust smash: its values are checked; the hook keeps the game's bytes.
+        byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBase);
+        byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBurst);
+        writer.write(kSmashHook, kSmashHookGame);
+
+        // 4. Pierce damage: the two ratios into a copy of the block, the
+        // hook (the game's own bytes while the box is off), then the block.
+        // The hook is a jump into the block, so with the box on the block goes
+        // in first.
+        {
+            const blocks::Block *pierce = usable("SpearPierce");
+            Bytes pierceBytes = pierce ? Bytes(pierce->bytes.begin(), pierce->bytes.end()) : Bytes{};
+            const std::uint32_t without = byteOr(c.CkBxQATactisDamage, c.EdQATactisDamageRate1);
+            const std::uint32_t with = byteOr(c.CkBxQATactisDamage, c.EdQATactisDamageRate2);
+            if (pierce) {
+                const std::size_t table = pierce->offsetOf("ratio_table").value();
+                pierceBytes[table] = B(static_cast<int>(without));
+                pierceBytes[table + 1] = B(static_cast<int>(with));
+            }
+            const bool on = c.CkBxQATactisDamage.checked() && pierce;
+            if (on && writer.cave(pierce->address, pierceBytes))
+                writer.noteBlockWritten(pierce->address);
+            game::WriteSwitchHook(writer, pierce, kPierceHook, c.CkBxQATactisDamage.checked(), kPierceHookOn,
+                                  kPierceHookGame);
+            if (!on && pierce && writer.cave(pierce->address, pierceBytes))
+                writer.noteBlockWritten(pierce->address);
+        }
+
+        // 5. Level-3 tech counter status: probability, then turns.
+        byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);
+        byteOr(c.CkBxQATech3Status, c.EdQATech3Turn);
+        writer.write(kTech3Hook, kTech3HookGame);
+
+        // 6-8. Halberd.
+        writer.fanOut(kArrowShield, byteOr(c.CkBxArrowShield, c.EdArrowShield), 1);
+        writer.fanOut(kBigShield, byteOr(c.CkBxBigShield, c.EdBigShield), 1);
+        writer.value(kHalberdCapture, byteOr(c.CkBxSpecialCapJI, c.EdSpecialCapJI), 1);
+
+        // 9-10. Sniping: the game's code is pointed at the table, then the
+        // table, written whole once its three values passed.
+        for (const Patch &p : kSnipingPatches)
+            writer.fixedPatch(p.address, p.bytes);
+        const std::uint8_t sniping[3] = {B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase1)),
+                                         B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase2)),
+                                         B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase3))};
+        writer.tableBlock(kSnipingTable, sniping);
+
+        // 11. Critical bonus to sniping.
+        Bytes critical = kSnipingCriticalBytes;
+        critical[6] = B(byteOr(c.CkBxSpecialInjBurst, c.EdSpecialInjBurst));
+        writer.fixedPatch(kSnipingCritical, critical);
+
+        // 12. Forest restriction: only "所有兵种" changes the game's branch.
+        writer.switchPatch(kForestBranch, c.CkBxForestNoAtk.checked() && c.RdBtnForestNoAtkAll.checked(), kForestAll,
+                           kForestGame);
+
+        // 13. Cavalry against bases and facilities: the block (with 100 %
+        // for both), the hook into it, then the two percentages into the
+        // block once they passed their checks.
+        {
+            const blocks::Block *cavalry = usable("CavalryVsBases");
+            const bool written = game::WriteBlock(writer, cavalry);
+            game::WriteFixedHook(writer, cavalry, kCavalryHook, kCavalryHookBytes);
+            const std::uint32_t troops = byteOr(c.CkBxQBvsJD, c.EdQBvsJD);
+            const std::uint32_t durability = byteOr(c.CkBxQBvsSS, c.EdQBvsSS);
+            if (written) {
+                writer.caveParam(cavalry->addressOf("slot_troops"), troops, 1);
+                writer.caveParam(cavalry->addressOf("slot_durability"), durability, 1);
+            }
+        }
+
+        // 14. Charge bonus: the factor per cell; the hook keeps the game's bytes.
+        const int charge = context.valueOr(c.CkBxHorseCharge, c.EdHorseCharge);
+        writer.write(kChargeHook, kChargeHookGame);
+        writer.floatValue(kChargeFactor, percent(charge));
+
+        // 15. Forced duel: the block goes in only with a base chance that
+        // passed its check, so a refused value never leaves the block's own
+        // immediate (100 %) in the game.
+        {
+            const int base = context.valueOr(c.CkBxSpecialPKBase, c.EdSpecialPKBase);
+            Bytes duel = kDuelBlockBytes;
+            for (std::size_t i = 0; i < 4; ++i)
+                duel[kDuelBaseOffset + i] = B(static_cast<std::uint32_t>(base) >> (8 * i));
+            writer.fixedPatch(kDuelBlock, duel);
+            writer.switchPatch(kDuelConditions, c.CkBxSpecialPKWithoutCond.checked(), kDuelAlways, kDuelConditionsGame);
+        }
+
+        // 16. Kill base chances of tactics 9 (突击) and 11 (突进); tactic 10 keeps 1.
+        writer.fixedPatch(kKillPatch, kKillPatchBytes);
+        {
+            const std::uint8_t kill[3] = {B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase1)), 0x01,
+                                          B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase2))};
+            writer.tableBlock(kKillTable, kill);
+        }
+
+        // 17. Kill bonuses: critical hit, then the high-death mode.
+        const std::uint32_t killCritical = byteOr(c.CkBxSpecialKillPlus, c.EdSpecialKillBurst);
+        const std::uint32_t killHighDeath = byteOr(c.CkBxSpecialKillPlus, c.EdSpecialKillHDM);
+        writer.value(kKillCritical, killCritical, 1);
+        writer.value(kKillHighDeath, killHighDeath, 1);
+
+        // 18-21. Act-again: its hooks are written only with its blocks and
+        // while its box is on; until then the game keeps its own bytes.
+
+        // 22-23. Well tower and catapult against bases: the operand, then the factor.
+        const float wellTower = percent(context.valueOr(c.CkBxJLvsJD, c.EdJLvsJD));
+        writer.value(kWellTowerOperand, kWellTowerFactor, 4);
+        writer.floatValue(kWellTowerFactor, wellTower);
+        const float catapult = percent(context.valueOr(c.CkBxTSvsJD, c.EdTSvsJD));
+        writer.value(kCatapultOperand, kCatapultFactor, 4);
+        writer.floatValue(kCatapultFactor, catapult);
+
+        // 24. Thunderbolt spread damage.
+        writer.value(kSpreadByte, c.CkBxSameSpread.checked() ? 0x00 : 0x66, 1);
+    } catch (const common::ValidationFailed &) {
+        // The field's message is shown; the rest of the page is not written.
+    }
+}
+
+}  // namespace rules::tactics

@@ -1,0 +1,502 @@
+// The troop-status list, its editor dialog and the status applier: the exact
+// writes of the form's rows, the checks of a row and where writing stops, the
+// dialog's mask, description and per-turn changes, the double-click edit and
+// the change handler that copies the names to the status choices.
+#include "tests/rules/army/ArmyPageFixture.h"
+
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "platform/BlockWrites.h"
+#include "rules/army/StatusForm.h"
+#include "tests/support/X86Emulator.h"
+
+#include <array>
+#include <string>
+
+using testsupport::Bytes;
+using testsupport::FirstDifference;
+using testsupport::Writes;
+
+namespace {
+
+// The row values the applier writes for one status.
+struct StatusRow {
+    Bytes name = {0, 0, 0, 0};
+    float attack = 1.0f, defence = 1.0f;
+    std::uint32_t mask = 0;
+    Bytes changes = {0, 0, 0, 0};
+    std::uint8_t animation = 0;
+};
+
+const Bytes kDataBlock = [] {
+    Bytes b = {0xB4, 0xB6, 0xB3, 0x71, 0, 0, 0, 0, 0xB2, 0x56, 0xB6, 0xC3, 0, 0, 0, 0,
+               0xB0, 0xB0, 0xB3, 0xF8, 0, 0, 0, 0, 0xB8, 0x54, 0xC0, 0x44, 0, 0, 0, 0,
+               0xA8, 0x49, 0xC0, 0x71, 0, 0, 0, 0, 0xBF, 0x45, 0xAB, 0xE3, 0, 0, 0, 0,
+               0xAF, 0x7D, 0xA5, 0xD2, 0, 0, 0, 0, 0xA4, 0xA4, 0xAC, 0x72, 0, 0, 0, 0};
+    const Bytes masks = {0x00, 0x00, 0, 0, 0xF9, 0x0F, 0, 0, 0x7B, 0x0D, 0, 0, 0x80, 0x00, 0, 0,
+                         0x78, 0x08, 0, 0, 0x85, 0x0D, 0, 0, 0x00, 0x00, 0, 0, 0x00, 0x08, 0, 0};
+    const Bytes changes = {0, 0,    0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0,    0xFB, 0, 0,
+                           0, 0xFB, 0, 0, 0, 0x05, 0, 0, 0, 0, 0, 0, 0xFE, 0,    0, 0};
+    const Bytes animations = {0x00, 0x1F, 0x20, 0x6D, 0x68, 0x69, 0x18, 0x05,
+                              0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+    b.insert(b.end(), masks.begin(), masks.end());
+    b.insert(b.end(), changes.begin(), changes.end());
+    b.insert(b.end(), animations.begin(), animations.end());
+    return b;
+}();
+
+void Row(Writes &w, int s, const StatusRow &row)
+{
+    const auto at = static_cast<std::uint32_t>(s);
+    w.bytes(0x009128A8 + at * 8, row.name);
+    w.f32(0x008E82AC + at * 4, row.attack);
+    w.f32(0x008E82CC + at * 4, row.defence);
+    w.u32(0x009128E8 + at * 4, row.mask);
+    w.bytes(0x00912908 + at * 4, row.changes);
+    w.u8(0x00912928 + at, row.animation);
+}
+
+// The game patches that make the game read the tables (the effect-test and
+// per-turn blocks with their hooks are not built).
+void Patches(Writes &w)
+{
+    for (std::uint32_t a : {0x00496612u, 0x005647B7u, 0x00568E55u, 0x00568EAAu, 0x0048F306u, 0x004AEAA8u})
+        w.u8(a, 0x07);
+    w.bytes(0x0048F309, {0x8D, 0x04, 0xC5, 0xA8, 0x28, 0x91, 0x00});
+    w.bytes(0x00644646, {0x85, 0xC0, 0x7E, 0x2E, 0x83, 0xF8, 0x07, 0x7F, 0x29, 0x55, 0x8B, 0xE8,
+                         0x8B, 0xCF, 0x8B, 0x17, 0x6A, 0x01, 0xFF, 0x52, 0x4C, 0x8D, 0x04, 0xED,
+                         0xA8, 0x28, 0x91, 0x00, 0x5D, 0xEB, 0x05, 0xE9, 0x00, 0x00, 0x00, 0x00});
+    w.bytes(0x00565ACE, {0x83, 0xF8, 0x07, 0x77, 0x0D, 0x0F, 0xB6, 0x98, 0x28, 0x29, 0x91, 0x00, 0x85, 0xDB,
+                         0x74, 0x02, 0xEB, 0x16, 0x8B, 0xCE, 0xE8, 0x19, 0xD3, 0xFF, 0xFF, 0x85, 0xC0, 0x0F,
+                         0x84, 0x8C, 0x00, 0x00, 0x00, 0xBB, 0x49, 0x00, 0x00, 0x00, 0x31, 0xC0});
+    w.bytes(0x004AEAEC, {0x83, 0xF8, 0x06, 0x77, 0x13, 0xB9, 0x27, 0x00, 0x00, 0x00, 0x01, 0xC1, 0x56, 0x51,
+                         0xB9, 0xD8, 0x59, 0x6A, 0x09, 0xE8, 0x7C, 0xAE, 0x0D, 0x00, 0x31, 0xDB, 0xEB, 0x68});
+    const blocks::Block *nameCave = blocks::rules::find("StatusNameCave");
+    w.bytes(0x00912D00, Bytes(nameCave->bytes.begin(), nameCave->bytes.end()));
+    w.bytes(0x004AEC35, {0xE9, 0xC6, 0x40, 0x46, 0x00});
+    w.bytes(0x004AEBEE, {0x83, 0xF8, 0x06, 0x77, 0x20, 0x57, 0x56, 0x68, 0xE1, 0x16, 0x00, 0x00});
+    w.bytes(0x004AECA8, {0x83, 0xF8, 0x06, 0x0F, 0x87, 0x62, 0xFF, 0xFF, 0xFF, 0x56, 0x68, 0xE2, 0x16, 0x00, 0x00});
+    w.bytes(0x004AECE6, {0x83, 0xF8, 0x06, 0x0F, 0x87, 0x53, 0xFF, 0xFF, 0xFF, 0x56, 0x68, 0xE3, 0x16, 0x00, 0x00});
+}
+
+// The form's rows: 混乱 and 伪报 checked (their names in Big5), the others unchecked.
+Writes FormRows()
+{
+    Writes w;
+    w.bytes(0x009128A8, kDataBlock);
+    Row(w, 1, {{0xB2, 0x56, 0xB6, 0xC3}, 0.8f, 0.8f, 4089, {0, 0, 0, 0}, 0x1F});
+    Row(w, 2, {{0xB0, 0xB0, 0xB3, 0xF8}, 1.0f, 1.0f, 3451, {0, 0, 0, 0}, 0x20});
+    for (int s = 3; s <= 7; ++s)
+        Row(w, s, {});
+    return w;
+}
+
+class StatusPage : public testsupport::ArmyPage {
+protected:
+    void SetUp() override
+    {
+        ArmyPage::SetUp();
+        attachFake();
+    }
+    forms::ListItem &row(int r) { return form->LstVwStatus.mutableItem(r); }
+    void setCell(int r, std::size_t k, std::string text) { row(r).SubItems.at(k) = std::move(text); }
+};
+
+TEST_F(StatusPage, FormRowsWriteTheTablesThenThePatches)
+{
+    form->ApplyStatusPage();
+    EXPECT_TRUE(ui.messages.empty());
+    Writes expected = FormRows();
+    Patches(expected);
+    EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
+    // Unchecked rows write neutral values over the block: empty names, mask 0.
+    EXPECT_EQ(memory->peek(0x009128A8 + 3 * 8, 4), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(memory->peek(0x00912908 + 7 * 4, 4), (Bytes{0, 0, 0, 0}));
+}
+
+TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
+{
+    for (int r = 0; r < 7; ++r)
+        form->LstVwStatus.setChecked(r, true);
+    setCell(6, 3, "15");
+    setCell(5, 4, "-1");
+    setCell(4, 5, "-100");
+    setCell(4, 6, "100");
+    setCell(3, 1, "0");
+    setCell(3, 2, "500");
+    form->ApplyStatusPage();
+    EXPECT_TRUE(ui.messages.empty());
+    Writes expected;
+    expected.bytes(0x009128A8, kDataBlock);
+    Row(expected, 1, {{0xB2, 0x56, 0xB6, 0xC3}, 0.8f, 0.8f, 4089, {0, 0, 0, 0}, 0x1F});
+    Row(expected, 2, {{0xB0, 0xB0, 0xB3, 0xF8}, 1.0f, 1.0f, 3451, {0, 0, 0, 0}, 0x20});
+    Row(expected, 3, {{0xB8, 0x54, 0xC0, 0x44}, 1.0f, 1.0f, 128, {0, 0, 0, 0}, 0x6D});   // 禁錮
+    Row(expected, 4, {{0xA8, 0x49, 0xC0, 0x71}, 0.0f, 5.0f, 2168, {0, 0, 0, 0}, 0x68});  // 沉默
+    Row(expected, 5, {{0xBF, 0x45, 0xAB, 0xE3}, 1.2f, 0.8f, 1349, {0x9C, 0x64, 0, 0}, 0x69});
+    Row(expected, 6, {{0xAF, 0x7D, 0xA5, 0xD2}, 1.0f, 0.5f, 0xFFFFFFFF, {0, 0, 0, 0}, 0x18});
+    Row(expected, 7, {{0xA4, 0xA4, 0xAC, 0x72}, 0.5f, 1.0f, 2048, {0xFE, 0, 0, 0}, 0x66});
+    Patches(expected);
+    EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
+}
+
+TEST_F(StatusPage, NamesAreGbkWithTheEditionSwitchUpAndNeverHalfACharacter)
+{
+    form->SpBtnSChn.setDown(false);
+    form->SpBtnTChn.setDown(true);
+    row(0).Caption = "混乱";
+    row(1).Caption = "毒";  // one double-byte character and its terminating zero
+    form->LstVwStatus.setChecked(2, true);
+    row(2).Caption = "";  // an empty name writes a zero first byte
+    form->LstVwStatus.setChecked(3, true);
+    row(3).Caption = "abc毒";  // five bytes: the character is not cut in half
+    form->ApplyStatusPage();
+    EXPECT_EQ(memory->peek(0x009128A8 + 8, 4), (Bytes{0xBB, 0xEC, 0xC2, 0xD2}));
+    EXPECT_EQ(memory->peek(0x009128A8 + 16, 4), (Bytes{0xB6, 0xBE, 0x00, 0x00}));
+    EXPECT_EQ(memory->peek(0x009128A8 + 24, 4), (Bytes{0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(memory->peek(0x009128A8 + 32, 4), (Bytes{'a', 'b', 'c', 0x00}));
+}
+
+TEST_F(StatusPage, UncheckedRowsAreNeutralAndTheirTextsUnread)
+{
+    setCell(4, 1, "abc");
+    setCell(4, 3, "99");
+    setCell(4, 4, "");
+    form->ApplyStatusPage();
+    EXPECT_TRUE(ui.messages.empty());
+    Writes expected = FormRows();
+    Patches(expected);
+    EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
+}
+
+TEST_F(StatusPage, AFailedRowEndsTheApplierBeforeItAndThePatches)
+{
+    const struct {
+        int row;
+        std::size_t cell;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {0, 1, "501", "请正确填写混乱状态的攻击系数【0～500】!"},
+        {0, 1, "-1", "请正确填写混乱状态的攻击系数【0～500】!"},
+        {1, 2, "", "请正确填写伪报状态的防御系数【0～500】!"},
+        {1, 3, "16", "请正确选择伪报状态的动画效果!"},
+        {1, 4, "", "请正确选择伪报状态的主要效果!"},
+        {3, 4, "abc", "请正确选择沉默状态的主要效果!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ui.messages.clear();
+        attachFake();
+        form->LstVwStatus.setChecked(c.row, true);
+        const std::string before = form->LstVwStatus.item(c.row).SubItems.at(c.cell);
+        setCell(c.row, c.cell, c.text);
+        form->ApplyStatusPage();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        // The block and the rows before the failing one, nothing after.
+        const Writes all = FormRows();
+        const std::size_t written = 1 + 6 * static_cast<std::size_t>(c.row);
+        EXPECT_EQ(FirstDifference(memory->log(), {all.list.begin(), all.list.begin() + static_cast<long>(written)}),
+                  "");
+        setCell(c.row, c.cell, before);
+        if (c.row >= 2)
+            form->LstVwStatus.setChecked(c.row, false);
+    }
+}
+
+TEST_F(StatusPage, ABadChangeCountsAsZeroAndTheRowGoesOn)
+{
+    form->LstVwStatus.setChecked(6, true);
+    setCell(6, 5, "-100");
+    setCell(6, 6, "0");
+    setCell(6, 7, "abc");
+    setCell(6, 8, "100");
+    form->ApplyStatusPage();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写中毒状态的附加效果：金钱变动【-100～100】!"});
+    EXPECT_EQ(memory->peek(0x00912908 + 7 * 4, 4), (Bytes{0x9C, 0x00, 0x00, 0x64}));
+    EXPECT_EQ(memory->peek(0x0048F309, 7), (Bytes{0x8D, 0x04, 0xC5, 0xA8, 0x28, 0x91, 0x00})) << "the patches follow";
+}
+
+TEST_F(StatusPage, TwoAppliesWriteTheSameBytes)
+{
+    form->ApplyStatusPage();
+    const auto first = memory->log();
+    attachFake();
+    form->ApplyStatusPage();
+    EXPECT_EQ(FirstDifference(memory->log(), first), "");
+}
+
+TEST(StatusBlocks, NameCaveCopiesTheStatusNameOverTheTextsLastFourBytes)
+{
+    const blocks::Block *cave = blocks::rules::find("StatusNameCave");
+    ASSERT_TRUE(cave);
+    EXPECT_EQ(cave->address, 0x00912D00u);
+    EXPECT_EQ(cave->bytes.size(), 56u);
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x004AEC35, Bytes{0xE9, 0xC6, 0x40, 0x46, 0x00}, target));
+    EXPECT_EQ(target, 0x00912D00u) << "the hook enters the cave";
+
+    const struct {
+        const char *text;
+        std::uint32_t status;
+        Bytes name;
+        const char *result;
+    } cases[] = {
+        {"部队陷入????", 3, {'A', 'B', 'C', 'D'}, "部队陷入ABCD"},
+        {"xx1234", 7, {'P', 'Q', 0, 0}, "xxPQ34"},  // a shorter name leaves the rest
+        {"abcd", 1, {'W', 'X', 'Y', 'Z'}, "WXYZ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        testsupport::X86Emulator cpu;
+        cpu.load(cave->address, cave->bytes);
+        for (const char *routine : {"BaseTextLength", "BaseTextCopy"}) {
+            const blocks::Block *b = blocks::app::find(routine);
+            ASSERT_TRUE(b) << routine;
+            cpu.load(b->address, b->bytes);
+        }
+        cpu.map(0x00912000, 0x1000);
+        cpu.poke(0x009128A8 + c.status * 8, c.name);
+        constexpr std::uint32_t kText = 0x00912400;
+        const std::string text = c.text;
+        cpu.poke(kText, Bytes(text.begin(), text.end()));
+        cpu.poke8(kText + static_cast<std::uint32_t>(text.size()), 0);
+        // The game's stack: the status number 0x7C8 bytes above ESP on entry.
+        std::vector<std::uint32_t> stack(0x7C8 / 4 + 1, 0);
+        stack[0x7C8 / 4] = c.status;
+        auto run = cpu.run(cave->address, {.eax = kText, .ecx = 0xC0C0, .edx = 0xD0D0, .ebx = 0xB0B0, .ebp = 0xE0E0},
+                           {0x004AEC3A}, stack);
+        ASSERT_TRUE(run.ok) << run.error;
+        const Bytes got = cpu.peek(kText, text.size());
+        EXPECT_EQ(std::string(got.begin(), got.end()), c.result);
+        // The game's four pushes: -1, EBX, ECX and the text, the text on top.
+        const std::uint32_t top = testsupport::X86Emulator::kStackTop - 4 * static_cast<std::uint32_t>(stack.size());
+        EXPECT_EQ(run.esp, top - 16);
+        EXPECT_EQ(cpu.peek32(run.esp), kText);
+        EXPECT_EQ(cpu.peek32(run.esp + 4), 0xC0C0u);
+        EXPECT_EQ(cpu.peek32(run.esp + 8), 0xB0B0u);
+        EXPECT_EQ(cpu.peek32(run.esp + 12), 0xFFFFFFFFu);
+        EXPECT_EQ(run.regs.eax, kText);
+        EXPECT_EQ(run.regs.ebx, 0xB0B0u);
+        EXPECT_EQ(run.regs.ecx, 0xC0C0u);
+        EXPECT_EQ(run.regs.edx, 0xD0D0u);
+        EXPECT_EQ(run.regs.ebp, 0xE0E0u);
+    }
+}
+
+// ---- the dialog ----
+
+TEST(StatusForm, StartsInItsFormState)
+{
+    rules::TStatusForm d;
+    EXPECT_EQ(d.caption(), "状态");
+    EXPECT_EQ(d.CbBxStatusAni.items().size(), 16u);
+    EXPECT_EQ(d.CbBxStatusAni.text(), "无");
+    EXPECT_EQ(d.EdStatusAtk.text(), "100");
+    EXPECT_EQ(d.EdStatusDef.text(), "100");
+    EXPECT_EQ(d.EdStatusAtk.hint(), "范围：0-500");
+    EXPECT_EQ(d.EdSChange.hint(), "范围：0-100");
+    EXPECT_EQ(d.EdStatusName.maxLength(), 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(d.incButton(k).down());
+        EXPECT_EQ(d.changeEdit(k).text(), "0");
+    }
+    EXPECT_EQ(d.GetStatusChiefEffect(), 0);
+    EXPECT_TRUE(d.CkBxBackHome.enabled());
+    EXPECT_TRUE(d.BtnOk.enabled());
+}
+
+TEST(StatusForm, LoadedMasksFollowTheDependentBoxes)
+{
+    const struct {
+        std::int32_t loaded, readBack;
+        bool returnAndAttackEnabled;
+    } cases[] = {
+        {6, 0, false},    // bits 1 and 2 without bit 0
+        {7, 5, true},     // with bit 0 only "强制攻击" stays
+        {4097, 1, true},  // bit 12 is ignored
+        {3, 3, true},    {4095, 4093, true}, {-1, 4093, true}, {0, 0, false},
+    };
+    for (const auto &c : cases) {
+        rules::TStatusForm d;
+        d.SetStatusChiefEffect(c.loaded);
+        EXPECT_EQ(d.GetStatusChiefEffect(), c.readBack) << c.loaded;
+        EXPECT_EQ(d.CkBxBackHome.enabled(), c.returnAndAttackEnabled) << c.loaded;
+        EXPECT_EQ(d.CkBxForce.enabled(), c.returnAndAttackEnabled) << c.loaded;
+    }
+}
+
+TEST(StatusForm, ReturnAndAttackExcludeEachOther)
+{
+    rules::TStatusForm d;
+    d.CkBxControl.click();
+    d.CkBxBackHome.click();
+    d.CkBxForce.click();
+    EXPECT_FALSE(d.CkBxBackHome.checked());
+    d.CkBxBackHome.click();
+    EXPECT_FALSE(d.CkBxForce.checked());
+    d.CkBxControl.click();
+    EXPECT_FALSE(d.CkBxBackHome.checked());
+    EXPECT_FALSE(d.CkBxBackHome.enabled());
+}
+
+TEST(StatusForm, DescriptionsFollowTheMask)
+{
+    rules::TStatusForm d;
+    d.CkBxDuel.setChecked(true);  // the check states are not read
+    EXPECT_EQ(d.GetStatusDescription(0), "无");
+    EXPECT_EQ(d.GetStatusDescription(5), "不可控制|强制攻击");
+    EXPECT_EQ(d.GetStatusDescription(2048), "单挑不可");
+    EXPECT_EQ(d.GetStatusDescription(4096), "无");
+    EXPECT_EQ(d.GetStatusDescription(4095), "不可控制|强制回城|强制攻击|反击/还射不可|普攻/"
+                                            "齐攻不可|战法不可|计策不可|移动不可|建设不可|无ZOC|补给不可|单挑不可");
+}
+
+TEST(StatusForm, ChangesKeepTheirSignInTheButtons)
+{
+    forms::ScriptedUi ui;
+    forms::ScopedUi scope(ui);
+    rules::TStatusForm d;
+    d.SetStatusAdditionEffect(3, -2);
+    EXPECT_TRUE(d.SpBtnFDec.down());
+    EXPECT_FALSE(d.SpBtnFInc.down());
+    EXPECT_EQ(d.EdFChange.text(), "2");
+    EXPECT_EQ(d.GetStatusAdditionEffect(3), -2);
+    d.SetStatusAdditionEffect(0, 0);
+    EXPECT_TRUE(d.SpBtnSInc.down());
+    EXPECT_EQ(d.GetStatusAdditionEffect(0), 0);
+    d.SpBtnMDec.setDown(true);
+    d.EdMChange.setText("0");
+    EXPECT_EQ(d.GetStatusAdditionEffect(1), 0);
+    EXPECT_TRUE(ui.messages.empty());
+
+    for (const char *bad : {"101", ""}) {
+        ui.messages.clear();
+        d.EdGChange.setText(bad);
+        EXPECT_EQ(d.GetStatusAdditionEffect(2), 0) << bad;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写附加效果：金钱变动【0～100】!"});
+    }
+}
+
+TEST(StatusForm, BlankNameDisablesOkAndEditsTakeDigitsOnly)
+{
+    forms::ScriptedUi ui;
+    forms::ScopedUi scope(ui);
+    rules::TStatusForm d;
+    d.EdStatusName.setText("  ");
+    EXPECT_FALSE(d.BtnOk.enabled());
+    d.EdStatusName.setText(" 毒 ");
+    EXPECT_TRUE(d.BtnOk.enabled());
+    d.EdStatusAtk.setText("");
+    EXPECT_TRUE(d.EdStatusAtk.type(U'5'));
+    EXPECT_FALSE(d.EdStatusAtk.type(U'-'));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+}
+
+// ---- the list ----
+
+TEST_F(StatusPage, FormRowsAndColumns)
+{
+    const auto &list = form->LstVwStatus;
+    ASSERT_EQ(list.count(), 7);
+    EXPECT_TRUE(list.checkBoxes());
+    ASSERT_EQ(list.columns().size(), 5u);
+    EXPECT_EQ(list.columns()[1].caption, "状态效果");
+    EXPECT_EQ(list.columns()[1].width, 180);
+    EXPECT_EQ(list.item(0).Caption, "混乱");
+    EXPECT_EQ(list.item(0).SubItems,
+              (std::vector<std::string>{
+                  "不可控制|反击/还射不可|普攻/齐攻不可|战法不可|计策不可|移动不可|建设不可|无ZOC|补给不可|单挑不可",
+                  "80", "80", "1", "4089", "0", "0", "0", "0"}));
+    EXPECT_EQ(list.item(6).SubItems,
+              (std::vector<std::string>{"单挑不可", "50", "100", "3", "2048", "-2", "0", "0", "0"}));
+    EXPECT_EQ(list.item(5).SubItems[0], "无");
+    EXPECT_FALSE(list.item(2).Checked);
+}
+
+TEST_F(StatusPage, DoubleClickWithoutSelectionShowsNoDialog)
+{
+    form->LstVwStatus.select(-1);
+    form->LstVwStatusDblClick();
+    EXPECT_TRUE(ui.modalForms.empty());
+}
+
+TEST_F(StatusPage, DoubleClickEditsTheRowAndWritesItBack)
+{
+    form->LstVwStatus.select(4);
+    std::string caption;
+    ui.modalScripts.push_back([&caption](forms::Form &f) {
+        auto &d = dynamic_cast<rules::TStatusForm &>(f);
+        caption = d.caption();
+        EXPECT_EQ(d.EdStatusName.text(), "激怒");
+        EXPECT_TRUE(d.EdStatusName.enabled());
+        EXPECT_EQ(d.CbBxStatusAni.itemIndex(), 10);
+        EXPECT_EQ(d.GetStatusChiefEffect(), 1349);
+        d.EdStatusName.setText("狂乱");
+        d.EdStatusAtk.setText("");
+        d.CbBxStatusAni.setItemIndex(13);
+        d.SetStatusChiefEffect(7);
+        d.SpBtnGDec.setDown(true);
+        d.EdGChange.setText("15");
+        return forms::ModalResult::Ok;
+    });
+    form->LstVwStatusDblClick();
+    EXPECT_EQ(caption, "状态5");
+    const auto &item = form->LstVwStatus.item(4);
+    EXPECT_EQ(item.Caption, "狂乱");
+    EXPECT_EQ(item.SubItems,
+              (std::vector<std::string>{"不可控制|强制攻击", "", "80", "13", "5", "0", "0", "-15", "0"}));
+}
+
+TEST_F(StatusPage, CancelChangesNothingAndFixedRowsKeepNameAndEffects)
+{
+    form->LstVwStatus.select(0);
+    const forms::ListItem before = form->LstVwStatus.item(0);
+    ui.modalScripts.push_back([](forms::Form &f) {
+        auto &d = dynamic_cast<rules::TStatusForm &>(f);
+        EXPECT_FALSE(d.EdStatusName.enabled());
+        EXPECT_FALSE(d.CbBxStatusAni.enabled());
+        for (int bit = 0; bit < rules::StatusEffectBits; ++bit)
+            EXPECT_FALSE(d.effectBox(bit).enabled()) << bit;
+        EXPECT_TRUE(d.EdStatusAtk.enabled());
+        EXPECT_TRUE(d.EdSChange.enabled());
+        d.EdStatusAtk.setText("90");
+        return forms::ModalResult::Cancel;
+    });
+    form->LstVwStatusDblClick();
+    EXPECT_EQ(form->LstVwStatus.item(0), before);
+}
+
+TEST_F(StatusPage, CellsThatAreNoNumbersOpenTheDialogWithDefaults)
+{
+    form->LstVwStatus.select(3);
+    setCell(3, 3, "abc");
+    ui.modalScripts.push_back([](forms::Form &) { return forms::ModalResult::Ok; });
+    form->LstVwStatusDblClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"状态配置数据错误，使用默认数据！"});
+    EXPECT_EQ(form->LstVwStatus.item(3).SubItems,
+              (std::vector<std::string>{"无", "100", "100", "0", "0", "0", "0", "0", "0"}));
+
+    ui.messages.clear();
+    setCell(3, 3, "20");  // no such animation: nothing selected
+    ui.modalScripts.push_back([](forms::Form &) { return forms::ModalResult::Ok; });
+    form->LstVwStatusDblClick();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(form->LstVwStatus.item(3).SubItems[3], "-1");
+}
+
+TEST_F(StatusPage, ChangeHandlerKeepsTheFixedRowsAndCopiesNames)
+{
+    auto &calm = form->CkLstCalmStatus;
+    const bool calmChecked = calm.checked(4);
+    form->LstVwStatus.userToggle(0);
+    EXPECT_TRUE(form->LstVwStatus.item(0).Checked);
+    EXPECT_EQ(calm.items()[0], "混乱");
+
+    form->LstVwStatus.userToggle(4);  // checked: its name
+    EXPECT_EQ(calm.items()[4], "激怒");
+    form->LstVwStatus.userToggle(4);  // unchecked: the placeholder with its number
+    EXPECT_EQ(calm.items()[4], "- 5 -");
+    EXPECT_EQ(calm.checked(4), calmChecked) << "the check states stay";
+}
+
+}  // namespace

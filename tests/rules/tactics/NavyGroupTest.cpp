@@ -1,0 +1,238 @@
+// The navy rules group through the write-recording fake: the exact writes with
+// every box off and on, the movement tables read before they are written (a
+// failed read writes nothing of its table and counts as a failed write), and
+// the boxes that depend on CkBxNavyFree.
+#include "tests/rules/tactics/TacticsPageFixture.h"
+
+#include "app/MainUnit.h"
+
+#include <set>
+
+using testsupport::Bytes;
+using testsupport::FirstDifference;
+using testsupport::Writes;
+
+namespace {
+
+constexpr std::uint32_t kMoves = 0x0727E9AC, kCopy = 0x09549830, kTactics = 0x072861B0;
+
+std::uint32_t costAt(int type, int kind)
+{
+    return kMoves + 0xA0u * static_cast<std::uint32_t>(type) + 0x58u + static_cast<std::uint32_t>(kind);
+}
+std::uint32_t copyAt(int type, int kind)
+{
+    return kCopy + 32u * static_cast<std::uint32_t>(type) + static_cast<std::uint32_t>(kind);
+}
+
+struct NavyState {
+    bool free = false, adv = false, noBoat = false, noShip = false;
+    bool movesRead = true, copyRead = true, tacticsRead = true;
+};
+
+// The game's tables before the apply: cost byte of (type, kind) in the
+// movement records 10 * type + kind, in the copy 100 + 10 * type + kind;
+// permission word j is j * 0x1111 | (j odd: 0x80) | (j % 3 == 0: 0x08).
+void SeedTables(testsupport::FakeGameMemory &m)
+{
+    for (int t = 0; t < 12; ++t)
+        for (int k = 0; k < 32; ++k) {
+            m.poke(costAt(t, k), {static_cast<std::uint8_t>(10 * t + k)});
+            if (k < 32)
+                m.poke(copyAt(t, k), {static_cast<std::uint8_t>(100 + 10 * t + k)});
+        }
+    for (std::uint32_t j = 0; j < 32; ++j)
+        m.poke32(kTactics + 0x44 * j + 0x38, (j * 0x1111) | ((j & 1) ? 0x80 : 0) | ((j % 3 == 0) ? 0x08 : 0));
+}
+
+Writes ExpectedNavy(const NavyState &s)
+{
+    Writes w;
+    // 1. The terrain tests, spelt out as the game has them.
+    const Bytes row5On = {0x83, 0xF8, 0x06, 0x7C, 0x05, 0x83, 0xF8, 0x08, 0x7E, 0x04};
+    const Bytes row5Game = {0x83, 0xF8, 0x07, 0x74, 0x09, 0x83, 0xF8, 0x08, 0x74, 0x04};
+    auto range = [](std::uint8_t r, std::uint8_t jl, std::uint8_t d, bool on) {
+        return on ? Bytes{0x83, r, 0x06, 0x7C, jl, 0x83, r, 0x08, 0x7F, d}
+                  : Bytes{0x83, r, 0x07, 0x74, 0x05, 0x83, r, 0x08, 0x75, d};
+    };
+    struct Site {
+        std::uint32_t address;
+        std::uint8_t reg, jl, d;  // reg 0: row 5's form
+    };
+    const Site sites[] = {
+        {0x0041747E, 0xF8, 0x0F, 0x0A}, {0x00417811, 0xF8, 0x19, 0x14}, {0x00496181, 0xF8, 0x16, 0x11},
+        {0x0049646A, 0xF8, 0x0D, 0x08}, {0x00496EC5, 0xF8, 0x0A, 0x05}, {0x00561A54, 0, 0, 0},
+        {0x00561AA7, 0, 0, 0},          {0x005622B7, 0, 0, 0},          {0x0056234F, 0, 0, 0},
+        {0x005623F7, 0, 0, 0},          {0x00562487, 0, 0, 0},          {0x00562507, 0, 0, 0},
+        {0x005628B7, 0xF8, 0x18, 0x13}, {0x00562917, 0xF8, 0x0D, 0x08}, {0x00562A02, 0, 0, 0},
+        {0x00562E37, 1, 0, 0},          {0x00564A83, 0, 0, 0},          {0x00564AD3, 0, 0, 0},
+        {0x00565457, 0, 0, 0},          {0x00565677, 0, 0, 0},          {0x005662BE, 0, 0, 0},
+        {0x005662EE, 0, 0, 0},          {0x005664F5, 0xF8, 0x18, 0x13}, {0x00567766, 0xFE, 0x2D, 0x28},
+        {0x0056A3CC, 0xF8, 0x15, 0x10}, {0x0056DD1F, 0xFE, 0x0C, 0x07}, {0x0059249A, 0xF8, 0x18, 0x13},
+        {0x00597AB7, 0xF8, 0x0F, 0x0A}, {0x005A39A4, 2, 0, 0},          {0x005DDF7E, 0xF9, 0x0F, 0x0A},
+    };
+    for (const Site &site : sites) {
+        if (site.reg == 0)
+            w.bytes(site.address, s.free ? row5On : row5Game);
+        else if (site.reg == 1)
+            w.bytes(site.address, s.free ? Bytes{0x83, 0xF8, 0x06, 0x7C, 0x05, 0x83, 0xF8, 0x08, 0x7E, 0x14}
+                                         : Bytes{0x83, 0xF8, 0x07, 0x74, 0x19, 0x83, 0xF8, 0x08, 0x74, 0x14});
+        else if (site.reg == 2)
+            w.bytes(site.address, s.free ? Bytes{0x83, 0xF8, 0x06, 0x7C, 0x05, 0x83, 0xF8, 0x08, 0x7E, 0x15}
+                                         : Bytes{0x83, 0xF8, 0x07, 0x74, 0x1A, 0x83, 0xF8, 0x08, 0x74, 0x15});
+        else
+            w.bytes(site.address, range(site.reg, site.jl, site.d, s.free));
+    }
+    // 2. The flag.
+    w.u32(0x008A5E30, s.free ? 1 : 0);
+    // 3. Position store: the block, then the jump into it.
+    w.bytes(0x009146E8, {0xA3, 0x2C, 0x5E, 0x8A, 0x00, 0xA3, 0x10, 0x5E, 0x8A, 0x00, 0xC3, 0xCC});
+    w.bytes(0x004839D9, s.free ? Bytes{0xE9, 0x0A, 0x0D, 0x49, 0x00} : Bytes{0xA3, 0x2C, 0x5E, 0x8A, 0x00});
+    // 4. Boarding and landing; the step-cost calls keep the game's bytes.
+    w.bytes(0x00914590, {0x31, 0xC0, 0x8B, 0x4C, 0x24, 0x04, 0x83, 0xF9, 0x06, 0x7C, 0x06, 0x83,
+                         0xF9, 0x08, 0x7F, 0x01, 0x40, 0x8B, 0x4C, 0x24, 0x08, 0x83, 0xF9, 0x06,
+                         0x7C, 0x06, 0x83, 0xF9, 0x08, 0x7F, 0x01, 0x40, 0xC2, 0x08, 0x00, 0xCC});
+    w.bytes(0x005A4598, {0xE8, 0xC3, 0x97, 0xFC, 0xFF});
+    w.bytes(0x0056772C, {0xE8, 0xCF, 0x65, 0x00, 0x00});
+    w.bytes(0x005A5ED3, {0xE8, 0x88, 0x7E, 0xFC, 0xFF});
+    w.bytes(0x009146F4, {0x8B, 0x0C, 0x85, 0xF8, 0x5D, 0x8A, 0x00, 0x83, 0xF8, 0x06, 0x7C, 0x07, 0x83, 0xF8,
+                         0x08, 0x7F, 0x02, 0x31, 0xC9, 0xE9, 0xC1, 0xFF, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC});
+    w.bytes(0x00914738,
+            {0xE8, 0x33, 0xC7, 0xB7, 0xFF, 0x8B, 0x88, 0xA8, 0x00, 0x00, 0x00, 0x83, 0xF9, 0x09, 0x7C, 0x0A,
+             0x83, 0xF9, 0x0B, 0x7F, 0x05, 0xE9, 0xA8, 0x02, 0xC8, 0xFF, 0xE9, 0x66, 0x02, 0xC8, 0xFF, 0xCC});
+    w.bytes(0x00914758,
+            {0xE8, 0x13, 0xC7, 0xB7, 0xFF, 0x8B, 0x88, 0xA8, 0x00, 0x00, 0x00, 0x83, 0xF9, 0x09, 0x7C, 0x0A,
+             0x83, 0xF9, 0x0B, 0x7F, 0x05, 0xE9, 0x8C, 0x04, 0xC8, 0xFF, 0xE9, 0x4A, 0x04, 0xC8, 0xFF, 0xCC});
+    w.bytes(0x005946C6,
+            s.free ? Bytes{0xE9, 0x29, 0x00, 0x38, 0x00, 0x90, 0x90} : Bytes{0x8B, 0x0C, 0x85, 0xF8, 0x5D, 0x8A, 0x00});
+    w.bytes(0x00594272, {0x8B, 0x04, 0x95, 0xF8, 0x5D, 0x8A, 0x00});
+    w.bytes(0x005949B8, s.free ? Bytes{0xE9, 0x7B, 0xFD, 0x37, 0x00} : Bytes{0xE8, 0xB3, 0xC4, 0xEF, 0xFF});
+    w.bytes(0x00594BBC, s.free ? Bytes{0xE9, 0x97, 0xFB, 0x37, 0x00} : Bytes{0xE8, 0xAF, 0xC2, 0xEF, 0xFF});
+    // 5. Movement tables from the seeded values.
+    if (!s.adv) {
+        for (int i = 0; i < 12; ++i) {
+            const int from = i <= 8 ? 3 : 7, to = i <= 8 ? 14 : 6;
+            if (s.movesRead)
+                w.u8(costAt(i, to), static_cast<std::uint32_t>(10 * i + from));
+            if (s.copyRead)
+                w.u8(copyAt(i, to), static_cast<std::uint32_t>(100 + 10 * i + from));
+        }
+        if (s.tacticsRead)
+            for (std::uint32_t j = 0; j < 32; ++j) {
+                std::uint32_t word = (j * 0x1111) | ((j & 1) ? 0x80 : 0) | ((j % 3 == 0) ? 0x08 : 0);
+                word = (word & 0x80) ? (word | 0x40) : (word & ~0x40u);
+                word = (word & 0x08) ? (word | 0x4000) : (word & ~0x4000u);
+                w.u32(kTactics + 0x44 * j + 0x38, word);
+            }
+        if (s.movesRead)
+            w.u8(0x0727EFAC, s.noBoat ? 0xFF : 10 * 9 + 7);
+        if (s.copyRead)
+            w.u8(0x09549958, s.noBoat ? 0xFF : 100 + 10 * 9 + 7);
+        if (s.noShip)
+            for (std::uint32_t a : {0x0727F04Au, 0x09549976u, 0x0727F0EAu, 0x09549996u})
+                if ((a < kCopy ? s.movesRead : s.copyRead))
+                    w.u8(a, 0xFF);
+    }
+    // 6. The target load keeps the game's bytes.
+    w.bytes(0x00483D6F, {0x8B, 0x34, 0x95, 0xF8, 0x5D, 0x8A, 0x00});
+    return w;
+}
+
+class NavyGroup : public testsupport::TacticsPage {
+protected:
+    void SetUp() override
+    {
+        TacticsPage::SetUp();
+        SeedTables(*memory);
+    }
+    void run(const NavyState &s)
+    {
+        form->CkBxNavyFree.setChecked(s.free);
+        form->CkBxNavyFreeAdv.setChecked(s.adv);
+        form->CkBxNoBoatInSea.setChecked(s.noBoat);
+        form->CkBxNoShipInStream.setChecked(s.noShip);
+        form->NavyGroup();
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedNavy(s).list), "");
+    }
+};
+
+TEST_F(NavyGroup, EveryBoxOffWritesTheGameFormsAndEditsTheTables)
+{
+    run(NavyState());
+    EXPECT_EQ(form->Game().failedWrites(), 0);
+    // Spot checks of the documented addresses of the record layout.
+    EXPECT_EQ(costAt(9, 8), 0x0727EFACu);
+    EXPECT_EQ(copyAt(9, 8), 0x09549958u);
+    EXPECT_EQ(costAt(10, 6), 0x0727F04Au);
+    EXPECT_EQ(costAt(11, 6), 0x0727F0EAu);
+    EXPECT_EQ(copyAt(11, 6), 0x09549996u);
+}
+
+TEST_F(NavyGroup, SettingsOfTheBoxes)
+{
+    struct Case {
+        const char *name;
+        NavyState state;
+    };
+    const Case cases[] = {
+        {"free boarding on, every dependent box on", {true, false, true, true}},
+        {"free boarding on, the game's own tables kept", {true, true, true, true}},
+        {"free boarding off with the small boats kept off the sea", {false, false, true, false}},
+        {"large ships kept off the river only", {false, false, false, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        run(c.state);
+    }
+}
+
+TEST_F(NavyGroup, WithTheGameDataKeptNothingOfTheTablesIsTouched)
+{
+    memory->unreadable = {{kMoves, 1}, {kCopy, 1}, {kTactics, 1}};  // a read would fail and count
+    run({true, true, true, true});
+    EXPECT_EQ(form->Game().failedWrites(), 0);
+}
+
+TEST_F(NavyGroup, AFailedReadWritesNothingOfItsTableAndCountsAsAFailedWrite)
+{
+    const struct {
+        const char *name;
+        std::uint32_t at;
+        NavyState state;
+    } cases[] = {
+        {"movement records", costAt(5, 20), {false, false, true, true, false, true, true}},
+        {"cost copy", copyAt(11, 31), {false, false, true, true, true, false, true}},
+        {"permission words", kTactics + 0x44 * 31 + 0x3B, {false, false, true, true, true, true, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        memory->unreadable = {{c.at, 1}};
+        run(c.state);
+        EXPECT_EQ(form->Game().failedWrites(), 1);
+    }
+}
+
+TEST_F(NavyGroup, DependentBoxesFollowTheFreeBoardingBox)
+{
+    auto &f = *form;
+    // In the form all three start enabled although the box is off.
+    for (forms::CheckBox *box : {&f.CkBxNavyFreeAdv, &f.CkBxNoBoatInSea, &f.CkBxNoShipInStream})
+        EXPECT_TRUE(box->enabled());
+    f.CkBxNoBoatInSea.setChecked(true);
+    f.CkBxNavyFree.setChecked(true);
+    f.CkBxNavyFree.setChecked(false);
+    for (forms::CheckBox *box : {&f.CkBxNavyFreeAdv, &f.CkBxNoBoatInSea, &f.CkBxNoShipInStream})
+        EXPECT_FALSE(box->enabled());
+    EXPECT_TRUE(f.CkBxNoBoatInSea.checked()) << "the handler changes no checked state";
+    EXPECT_TRUE(f.CkBxSpecAreaAllowed.enabled());
+    f.CkBxNavyFree.click();
+    for (forms::CheckBox *box : {&f.CkBxNavyFreeAdv, &f.CkBxNoBoatInSea, &f.CkBxNoShipInStream})
+        EXPECT_TRUE(box->enabled());
+}
+
+}  // namespace

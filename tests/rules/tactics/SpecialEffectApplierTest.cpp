@@ -1,0 +1,423 @@
+// The unit-type special effects applier through the write-recording fake: the
+// exact writes for the form's defaults and for every box on, the messages of
+// bad fields and where writing stops, the forced duel's block, and the
+// act-again hooks that stay the game's own.
+#include "tests/rules/tactics/TacticsPageFixture.h"
+
+#include "app/MainUnit.h"
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/WriteOrderCheck.h"
+
+#include <functional>
+
+using rules::RangedEdit;
+using testsupport::Bytes;
+using testsupport::FirstDifference;
+using testsupport::Writes;
+
+namespace {
+
+// What the applier writes for a state of the sheets (defaults: every box off).
+struct SpecialState {
+    std::uint8_t spiralStatus = 0, spiralNormal = 15, spiralCritical = 100;
+    bool pierceOn = false;
+    std::uint8_t pierceWithout = 25, pierceWith = 50;
+    std::uint8_t arrowShield = 30, bigShield = 30, capture = 30;
+    std::array<std::uint8_t, 3> sniping{0, 1, 2};
+    std::uint8_t snipingCritical = 1;
+    bool forestAll = false;
+    std::uint8_t cavalryTroops = 100, cavalryDurability = 100;
+    float charge = 0.05f;
+    std::int32_t duelBase = 0;
+    bool duelAlways = false;
+    std::array<std::uint8_t, 3> kill{0, 1, 2};
+    std::uint8_t killCritical = 2, killHighDeath = 2;
+    float wellTower = 1.8f, catapult = 1.2f;
+    bool sameSpread = false;
+};
+
+Bytes Block(const char *name)
+{
+    const blocks::Block *b = blocks::rules::find(name);
+    return Bytes(b->bytes.begin(), b->bytes.end());
+}
+
+Bytes CavalryBlock() { return Block("CavalryVsBases"); }
+
+// The writes of steps 1 to `lastStep` (a step's writes all come after its
+// checks, but for the fixed patches at the head of steps 1, 9 and 16).
+Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
+{
+    Writes w;
+    auto step = [&](int n, auto &&write) {
+        if (n <= lastStep)
+            write();
+    };
+    step(1, [&] {
+        w.bytes(0x00593D28, {0x75, 0x04, 0x6A, 0x0F, 0xEB, 0x02, 0x6A, 0x64});
+        w.bytes(0x00593D3A, {0x74, 0x0F, 0x45, 0x55});
+        w.bytes(0x00593D49, {0x40, 0x90, 0x89, 0x44, 0x24, 0x20});
+    });
+    step(2, [&] {
+        w.u8(0x00593DB7, s.spiralStatus);
+        w.u8(0x00593D2B, s.spiralNormal);
+        w.u8(0x00593D2F, s.spiralCritical);
+    });
+    step(3, [&] { w.bytes(0x0059449F, {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C}); });
+    step(4, [&] {
+        Bytes block = Block("SpearPierce");
+        block.at(40) = s.pierceWithout;
+        block.at(41) = s.pierceWith;
+        if (s.pierceOn) {
+            w.bytes(0x008EAE18, block);
+            w.bytes(0x005B14EF, {0xE9, 0x24, 0x99, 0x33, 0x00});
+        } else {
+            w.bytes(0x005B14EF, {0x89, 0x46, 0x0C, 0xEB, 0x46});
+            w.bytes(0x008EAE18, block);
+        }
+    });
+    step(5, [&] { w.bytes(0x005864BA, {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00}); });
+    step(6, [&] {
+        w.u8(0x005AE04D, s.arrowShield);
+        w.u8(0x005B0AED, s.arrowShield);
+    });
+    step(7, [&] {
+        w.u8(0x005AE095, s.bigShield);
+        w.u8(0x005B0B24, s.bigShield);
+    });
+    step(8, [&] { w.u8(0x004B18A0, s.capture); });
+    step(9, [&] {
+        w.u8(0x00594F63, 0x04);
+        w.u8(0x005950FD, 0x04);
+        for (std::uint32_t a : {0x005975BCu, 0x005975C0u, 0x005975C4u})
+            w.bytes(a, {0xEC, 0x74, 0x59, 0x00});
+        w.bytes(0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00});
+    });
+    step(10, [&] { w.bytes(0x008E82A4, Bytes(s.sniping.begin(), s.sniping.end())); });
+    step(11, [&] { w.bytes(0x00597536, {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, s.snipingCritical, 0x03, 0xC3, 0x8B}); });
+    step(12, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
+    step(13, [&] {
+        w.bytes(0x008EA820, CavalryBlock());
+        w.bytes(0x005B0583, {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00});
+        w.u8(0x008EA82D, s.cavalryTroops);
+        w.u8(0x008EA83A, s.cavalryDurability);
+    });
+    step(14, [&] {
+        w.bytes(0x005B0226, {0x83, 0xC4, 0x04, 0x85, 0xC0});
+        w.f32(0x008E81D0, s.charge);
+    });
+    step(15, [&] {
+        const auto b = static_cast<std::uint32_t>(s.duelBase);
+        w.bytes(0x0058A597,
+                {0x8B, 0xC6, 0x6A, 0x05, 0xE8, 0x88, 0xE2, 0x35, 0x00, 0x8B, 0xF0, 0x81, 0xC6, std::uint8_t(b),
+                 std::uint8_t(b >> 8), std::uint8_t(b >> 16), std::uint8_t(b >> 24), 0x55});
+        w.bytes(0x0058A58D, s.duelAlways ? Bytes{0xEB, 0x08} : Bytes{0x5F, 0x5D});
+    });
+    step(16, [&] {
+        w.bytes(0x00597625, {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
+                             0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00});
+        w.bytes(0x008E82A0, Bytes(s.kill.begin(), s.kill.end()));
+    });
+    step(17, [&] {
+        w.u8(0x00597653, s.killCritical);
+        w.u8(0x00597645, s.killHighDeath);
+    });
+    step(22, [&] {
+        w.u32(0x005AFFFF, 0x008E8294);
+        w.f32(0x008E8294, s.wellTower);
+    });
+    step(23, [&] {
+        w.u32(0x005B0080, 0x008E8298);
+        w.f32(0x008E8298, s.catapult);
+    });
+    step(24, [&] { w.u8(0x00595EC5, s.sameSpread ? 0x00 : 0x66); });
+    return w;
+}
+
+class SpecialEffectApplier : public testsupport::TacticsPage {
+protected:
+    void reset()
+    {
+        TearDown();
+        SetUp();
+        ui.messages.clear();
+    }
+    void expectWrites(const SpecialState &s, int lastStep = 24)
+    {
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedSpecial(s, lastStep).list), "");
+    }
+};
+
+TEST_F(SpecialEffectApplier, FormDefaultsWriteTheDocumentedBytes)
+{
+    form->ApplySpecialEffectPage();
+    EXPECT_TRUE(ui.messages.empty());
+    expectWrites(SpecialState());
+    // The documented bytes of the floats and of the tables.
+    EXPECT_EQ(memory->peek(0x008E81D0, 4), (Bytes{0xCD, 0xCC, 0x4C, 0x3D}));
+    EXPECT_EQ(memory->peek(0x008E8294, 4), (Bytes{0x66, 0x66, 0xE6, 0x3F}));
+    EXPECT_EQ(memory->peek(0x008E8298, 4), (Bytes{0x9A, 0x99, 0x99, 0x3F}));
+    EXPECT_EQ(memory->peek(0x0058A5A4, 4), (Bytes{0x00, 0x00, 0x00, 0x00}));
+    // Two applies with the same settings write the same bytes.
+    const auto first = memory->log();
+    memory->clearLog();
+    form->ApplySpecialEffectPage();
+    EXPECT_EQ(FirstDifference(memory->log(), first), "");
+}
+
+TEST_F(SpecialEffectApplier, EveryBoxOnWritesTheValuesInOrder)
+{
+    auto &f = *form;
+    for (forms::CheckBox *box : {&f.CkBxQLevel2Chaos,    &f.CkBxQLevel3Chaos,    &f.CkBxQATactisDamage,
+                                 &f.CkBxQATech3Status,   &f.CkBxArrowShield,     &f.CkBxBigShield,
+                                 &f.CkBxSpecialCapJI,    &f.CkBxSpecialInjBase,  &f.CkBxSpecialInjBurst,
+                                 &f.CkBxForestNoAtk,     &f.CkBxQBvsJD,          &f.CkBxQBvsSS,
+                                 &f.CkBxHorseCharge,     &f.CkBxSpecialPKBase,   &f.CkBxSpecialPKWithoutCond,
+                                 &f.CkBxSpecialKillBase, &f.CkBxSpecialKillPlus, &f.CkBxHorseReaction,
+                                 &f.CkBxJLvsJD,          &f.CkBxTSvsJD,          &f.CkBxSameSpread})
+        box->setChecked(true);
+    SpecialState s;
+    f.CbBxQLevel2Status.setItemIndex(6);
+    f.EdQLevel2ChaosBase.setText("0");
+    f.EdQLevel2ChaosBurst.setText("99");
+    s.spiralStatus = 7;
+    s.spiralNormal = 0;
+    s.spiralCritical = 99;
+    s.pierceOn = true;
+    f.EdArrowShield.setText("100");
+    f.EdBigShield.setText("0");
+    f.EdSpecialCapJI.setText("55");
+    s.arrowShield = 100;
+    s.bigShield = 0;
+    s.capture = 55;
+    f.EdSpecialInjBase1.setText("10");
+    f.EdSpecialInjBase2.setText("20");
+    f.EdSpecialInjBase3.setText("100");
+    s.sniping = {10, 20, 100};
+    f.EdSpecialInjBurst.setText("7");
+    s.snipingCritical = 7;
+    f.RdBtnForestNoAtkAll.setChecked(true);
+    s.forestAll = true;
+    f.EdQBvsJD.setText("0");
+    f.EdQBvsSS.setText("55");
+    s.cavalryTroops = 0;
+    s.cavalryDurability = 55;
+    f.EdHorseCharge.setText("20");
+    s.charge = 0.2f;
+    f.EdSpecialPKBase.setText("100");
+    s.duelBase = 100;
+    s.duelAlways = true;
+    f.EdSpecialKillBase1.setText("10");
+    f.EdSpecialKillBase2.setText("20");
+    s.kill = {10, 1, 20};
+    f.EdSpecialKillBurst.setText("3");
+    f.EdSpecialKillHDM.setText("4");
+    s.killCritical = 3;
+    s.killHighDeath = 4;
+    f.EdJLvsJD.setText("200");
+    f.EdTSvsJD.setText("55");
+    s.wellTower = 2.0f;
+    s.catapult = 0.55f;
+    s.sameSpread = true;
+
+    form->ApplySpecialEffectPage();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    expectWrites(s);
+    EXPECT_EQ(memory->peek(0x008E81D0, 4), (Bytes{0xCD, 0xCC, 0x4C, 0x3E}));
+    EXPECT_EQ(memory->peek(0x008E8294, 4), (Bytes{0x00, 0x00, 0x00, 0x40}));
+    EXPECT_EQ(memory->peek(0x008E8298, 4), (Bytes{0xCD, 0xCC, 0x0C, 0x3F}));
+    EXPECT_EQ(memory->peek(0x0058A5A4, 4), (Bytes{0x64, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(SpecialEffectApplier, SingleSettings)
+{
+    struct Case {
+        const char *name;
+        std::function<void(app::TMainForm &)> set;
+        std::function<void(SpecialState &)> expect;
+    };
+    const Case cases[] = {
+        {"first status writes 1",
+         [](app::TMainForm &f) {
+             f.CkBxQLevel2Chaos.setChecked(true);
+             f.CbBxQLevel2Status.setItemIndex(0);
+         },
+         [](SpecialState &s) { s.spiralStatus = 1; }},
+        {"boxes off: bad texts are not read",
+         [](app::TMainForm &f) {
+             for (RangedEdit *e : {&f.EdQLevel2ChaosBase, &f.EdQATech3Turn, &f.EdArrowShield, &f.EdSpecialInjBase3,
+                                   &f.EdHorseCharge, &f.EdSpecialPKBase, &f.EdSpecialKillHDM, &f.EdJLvsJD})
+                 e->setText("x");
+         },
+         [](SpecialState &) {}},
+        {"forest box on with 仅弩兵 writes the game's branch",
+         [](app::TMainForm &f) { f.CkBxForestNoAtk.setChecked(true); }, [](SpecialState &) {}},
+        {"forest box off with 所有兵种 writes the game's branch",
+         [](app::TMainForm &f) { f.RdBtnForestNoAtkAll.setChecked(true); }, [](SpecialState &) {}},
+        {"charge 0 writes 0.0",
+         [](app::TMainForm &f) {
+             f.CkBxHorseCharge.setChecked(true);
+             f.EdHorseCharge.setText("0");
+         },
+         [](SpecialState &s) { s.charge = 0.0f; }},
+        {"well tower 180 is the default float, 0 is 0.0",
+         [](app::TMainForm &f) {
+             f.CkBxJLvsJD.setChecked(true);
+             f.CkBxTSvsJD.setChecked(true);
+             f.EdTSvsJD.setText("0");
+         },
+         [](SpecialState &s) { s.catapult = 0.0f; }},
+        {"turns 5 accepted, the tech-3 hook stays the game's; pierce 200 (C8)",
+         [](app::TMainForm &f) {
+             f.CkBxQATech3Status.setChecked(true);
+             f.EdQATech3Turn.setText("5");
+             f.CkBxQATactisDamage.setChecked(true);
+             f.EdQATactisDamageRate1.setText("200");
+         },
+         [](SpecialState &s) {
+             s.pierceOn = true;
+             s.pierceWithout = 200;
+         }},
+        {"act-again on: its hooks are not written without their blocks",
+         [](app::TMainForm &f) {
+             f.CkBxHorseReaction.setChecked(true);
+             f.CbBxHorseReactionTech.setItemIndex(3);
+         },
+         [](SpecialState &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.set(*form);
+        SpecialState s;
+        c.expect(s);
+        form->ApplySpecialEffectPage();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        expectWrites(s);
+    }
+}
+
+TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
+{
+    struct BadField {
+        const char *name;
+        std::function<void(app::TMainForm &)> set;
+        const char *message;
+        int lastStep;  // steps written whole before the failure
+        Bytes extra;   // fixed patches of the failing step written before it
+        std::uint32_t extraAt = 0;
+        Bytes hook = {};  // ... and the hook after them (at 0x005B0583)
+    };
+    const Bytes killPatch = {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
+                             0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00};
+    auto on = [](forms::CheckBox rules::TTacticsPageControls::*box, RangedEdit rules::TTacticsPageControls::*edit,
+                 const char *text) {
+        return [=](app::TMainForm &f) {
+            (f.*box).setChecked(true);
+            (f.*edit).setText(text);
+        };
+    };
+    using F = app::TMainForm;
+    const Bytes cavalryHook = {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00};
+    const BadField cases[] = {
+        {"spiral base", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBase, "101"),
+         "请正确填写枪兵螺旋基本眩晕概率【0～100】!", 1},
+        {"spiral critical", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBurst, ""),
+         "请正确填写枪兵螺旋暴击眩晕概率【0～100】!", 1},
+        {"smash base", on(&F::CkBxQLevel3Chaos, &F::EdQLevel3ChaosBase, "a"),
+         "请正确填写枪兵突刺撞击眩晕概率【0～100】!", 2},
+        {"smash critical: the same text", on(&F::CkBxQLevel3Chaos, &F::EdQLevel3ChaosBurst, "101"),
+         "请正确填写枪兵突刺撞击眩晕概率【0～100】!", 2},
+        {"pierce without tech", on(&F::CkBxQATactisDamage, &F::EdQATactisDamageRate1, "201"),
+         "请正确填写枪兵突刺穿透伤害比例（无科技）【0～200】!", 3},
+        {"pierce with tech", on(&F::CkBxQATactisDamage, &F::EdQATactisDamageRate2, "-1"),
+         "请正确填写枪兵突刺穿透伤害比例（有科技）【0～200】!", 3},
+        {"tech-3 probability", on(&F::CkBxQATech3Status, &F::EdQATech3Prob, "101"),
+         "请正确填写枪兵对对方近战战法破甲率【0～100】!", 4},
+        {"tech-3 turns 0", on(&F::CkBxQATech3Status, &F::EdQATech3Turn, "0"),
+         "请正确填写枪兵对对方近战战法破甲回合【1～5】!", 4},
+        {"tech-3 turns 6", on(&F::CkBxQATech3Status, &F::EdQATech3Turn, "6"),
+         "请正确填写枪兵对对方近战战法破甲回合【1～5】!", 4},
+        {"arrow shield", on(&F::CkBxArrowShield, &F::EdArrowShield, "101"), "请正确填写矢盾发动概率【0～100】!", 5},
+        {"big shield", on(&F::CkBxBigShield, &F::EdBigShield, "101"), "请正确填写大盾发动概率【0～100】!", 6},
+        {"halberd capture", on(&F::CkBxSpecialCapJI, &F::EdSpecialCapJI, "101"),
+         "请正确填写戟兵战法击破增加捕获概率【0～100】!", 7},
+        {"fire arrows", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase1, "101"),
+         "请正确填写火矢战法狙伤基本概率【0～100】!", 9},
+        {"piercing shot", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase2, "101"),
+         "请正确填写贯射战法狙伤基本概率【0～100】!", 9},
+        {"barrage: none of the table", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase3, "101"),
+         "请正确填写乱射战法狙伤基本概率【0～100】!", 9},
+        {"sniping critical", on(&F::CkBxSpecialInjBurst, &F::EdSpecialInjBurst, "101"),
+         "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 10},
+        {"cavalry against bases: the block at 100 % and its hook stay", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
+         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820, cavalryHook},
+        {"cavalry against facilities", on(&F::CkBxQBvsSS, &F::EdQBvsSS, "101"),
+         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820, cavalryHook},
+        {"charge 21", on(&F::CkBxHorseCharge, &F::EdHorseCharge, "21"),
+         "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 13},
+        {"duel base: no block with another chance", on(&F::CkBxSpecialPKBase, &F::EdSpecialPKBase, "101"),
+         "请正确填写骑兵战法基本强挑概率【0～100】!", 14},
+        {"kill 突击", on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"),
+         "请正确填写突击战法讨死基本概率【0～100】!", 15, killPatch, 0x00597625},
+        {"kill 突进", on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase2, "101"),
+         "请正确填写突进战法讨死基本概率【0～100】!", 15, killPatch, 0x00597625},
+        {"kill critical", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillBurst, "101"),
+         "请正确填写骑兵战法暴击增加讨死概率【0～100】!", 16},
+        {"kill high death", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillHDM, "101"),
+         "请正确填写高战死模式下增加讨死概率【0～100】!", 16},
+        {"well tower 201", on(&F::CkBxJLvsJD, &F::EdJLvsJD, "201"), "请正确填写井栏对据点兵力的伤害倍率【0～200】!",
+         21},
+        {"catapult", on(&F::CkBxTSvsJD, &F::EdTSvsJD, "201"), "请正确填写投石对据点兵力的伤害倍率【0～200】!", 22},
+    };
+    for (const BadField &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.set(*form);
+        form->ApplySpecialEffectPage();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages.front(), c.message);
+        Writes w = ExpectedSpecial(SpecialState(), c.lastStep);
+        if (!c.extra.empty())
+            w.bytes(c.extraAt, c.extra);
+        if (!c.hook.empty())
+            w.bytes(0x005B0583, c.hook);
+        EXPECT_EQ(FirstDifference(memory->log(), w.list), "");
+    }
+}
+
+TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
+{
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        reset();
+        auto &f = *form;
+        for (forms::CheckBox *box :
+             {&f.CkBxQLevel2Chaos, &f.CkBxQLevel3Chaos, &f.CkBxQATactisDamage, &f.CkBxQATech3Status, &f.CkBxQBvsJD,
+              &f.CkBxQBvsSS, &f.CkBxHorseCharge, &f.CkBxSpecialPKBase, &f.CkBxSpecialPKWithoutCond,
+              &f.CkBxHorseReaction, &f.CkBxNavyFree, &f.CkBxSpecAreaAllowed})
+            box->setChecked(everything);
+        // The base routines the blocks call, as the apply writes them first.
+        form->InstallBasePatches();
+        form->NavyGroup();
+        form->ApplySpecialEffectPage();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        check.branchSites.push_back(0x005B0586);  // the jump of the cavalry hook
+        check.branchSites.push_back(0x0058A59B);  // the forced duel's percentage call
+        check.branchSites.push_back(0x00914738);  // the ship tests' calls and jumps
+        check.branchSites.push_back(0x0091474D);
+        check.branchSites.push_back(0x00914752);
+        check.branchSites.push_back(0x00914758);
+        check.branchSites.push_back(0x0091476D);
+        check.branchSites.push_back(0x00914772);
+        check.branchSites.push_back(0x00914707);  // the water load's jump back
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The unit-type effects' machine-code blocks: slots at their documented
+// offsets, the hook that lands on the entry, and the blocks run in the x86
+// emulator by their contracts, with the real base routines.
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "platform/BlockWrites.h"
+#include "tests/support/X86Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::X86Emulator;
+using testsupport::X86Registers;
+
+const blocks::Block &Built(const char *name)
+{
+    const blocks::Block *b = blocks::rules::find(name);
+    if (!b)
+        throw std::runtime_error(std::string("block not built: ") + name);
+    return *b;
+}
+
+TEST(SpecialEffectBlocks, CavalryBlockLayoutAndHook)
+{
+    const blocks::Block &block = Built("CavalryVsBases");
+    EXPECT_EQ(block.address, 0x008EA820u);
+    EXPECT_EQ(block.size(), 56u);
+    EXPECT_EQ(block.offsetOf("slot_troops"), 13u);
+    EXPECT_EQ(block.offsetOf("slot_durability"), 26u);
+    EXPECT_EQ(block.bytes[12], 0x6A) << "the slots are immediates of pushes";
+    EXPECT_EQ(block.bytes[25], 0x6A);
+    EXPECT_EQ(block.bytes[13], 100);
+    EXPECT_EQ(block.bytes[26], 100);
+    // The jump of the hook (after the game's 3-byte store) lands on the entry.
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x005B0586, Bytes{0xE9, 0x95, 0xA2, 0x33, 0x00}, target));
+    EXPECT_EQ(target, block.address);
+    std::vector<std::uint32_t> targets;
+    for (const blocks::Branch &b : block.branches)
+        targets.push_back(b.target);
+    EXPECT_EQ(targets, (std::vector<std::uint32_t>{0x008E8828, 0x008E8828, 0x005B058B}));
+}
+
+// A horse unit's troop and durability damage become their percentages; any
+// other unit's stay. Either way the replaced "mov ecx, [esp+18h] / push ecx"
+// runs and the game's registers are kept.
+TEST(SpecialEffectBlocks, CavalryAgainstBasesAndFacilities)
+{
+    const struct {
+        std::uint32_t weapon;
+        std::uint8_t troopsPct, durabilityPct;
+        std::uint32_t troops, durability;
+    } cases[] = {
+        {4, 50, 20, 500, 100},
+        {4, 100, 100, 1000, 500},
+        {4, 0, 55, 0, 275},
+        {1, 50, 20, 1000, 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " " << int(c.troopsPct));
+        X86Emulator cpu;
+        const blocks::Block &block = Built("CavalryVsBases");
+        cpu.load(block.address, block.bytes);
+        cpu.poke8(block.addressOf("slot_troops"), c.troopsPct);
+        cpu.poke8(block.addressOf("slot_durability"), c.durabilityPct);
+        const blocks::Block *percentage = blocks::app::find("BasePercentage");
+        ASSERT_NE(percentage, nullptr);
+        cpu.load(percentage->address, percentage->bytes);
+        constexpr std::uint32_t unit = 0x00A00000, frame = 0x00A10000;
+        cpu.map(unit, 0x1000);
+        cpu.map(frame, 0x1000);
+        cpu.poke32(unit + 0xA8, c.weapon);
+        cpu.poke32(frame + 0x0C, 1000);
+        cpu.poke32(frame + 0x10, 500);
+        std::vector<std::uint32_t> stack(16, 0);
+        stack[0x18 / 4] = 0x12345678;
+        const auto run =
+            cpu.run(block.address, {.eax = 500, .edx = 0xEDEDEDED, .ebx = unit, .esi = 7, .edi = 8, .ebp = frame},
+                    {0x005B058B}, stack);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(cpu.peek32(frame + 0x0C), c.troops);
+        EXPECT_EQ(cpu.peek32(frame + 0x10), c.durability);
+        EXPECT_EQ(run.regs.ecx, 0x12345678u);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 64 - 4) << "ECX pushed on the stack as it was";
+        EXPECT_EQ(cpu.peek32(run.esp), 0x12345678u);
+        EXPECT_EQ(run.regs.eax, 500u);
+        EXPECT_EQ(run.regs.edx, 0xEDEDEDEDu);
+        EXPECT_EQ(run.regs.ebx, unit);
+        EXPECT_EQ(run.regs.esi, 7u);
+        EXPECT_EQ(run.regs.edi, 8u);
+        EXPECT_EQ(run.regs.ebp, frame);
+    }
+}
+
+// The pierce adds the ratio of the damage before it: the first ratio without
+// the unit's tech 1, the second with it; every register is kept, and the
+// tech test's argument is taken whether or not it removes it.
+TEST(SpecialEffectBlocks, SpearPierce)
+{
+    const blocks::Block &block = Built("SpearPierce");
+    EXPECT_EQ(block.address, 0x008EAE18u);
+    EXPECT_EQ(block.size(), 48u);
+    EXPECT_EQ(block.offsetOf("ratio_table"), 40u);
+    EXPECT_EQ(block.bytes[40], 25);
+    EXPECT_EQ(block.bytes[41], 50);
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x005B14EF, Bytes{0xE9, 0x24, 0x99, 0x33, 0x00}, target));
+    EXPECT_EQ(target, block.address);
+
+    const struct {
+        std::uint32_t hasTech;
+        X86Emulator::Removal removal;
+        std::uint8_t without, with;
+        std::uint32_t expected;
+    } cases[] = {
+        {0, X86Emulator::Removal::Routine, 25, 50, 777 + 250},
+        {1, X86Emulator::Removal::Routine, 25, 50, 777 + 500},
+        {1, X86Emulator::Removal::Caller, 200, 0, 777},
+        {0, X86Emulator::Removal::Caller, 200, 0, 777 + 2000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tech " << c.hasTech << " ratios " << int(c.without) << "/" << int(c.with));
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.poke8(block.addressOf("ratio_table"), c.without);
+        cpu.poke8(block.addressOf("ratio_table") + 1, c.with);
+        const blocks::Block *percentage = blocks::app::find("BasePercentage");
+        ASSERT_NE(percentage, nullptr);
+        cpu.load(percentage->address, percentage->bytes);
+        constexpr std::uint32_t unit = 0x00A00000, table = 0x00A01000, techTest = 0x00A02000, record = 0x00A10080;
+        cpu.map(unit, 0x3000);
+        cpu.map(record - 0x80, 0x1000);
+        cpu.poke32(unit, table);
+        cpu.poke32(table + 0x60, techTest);
+        std::uint32_t askedFor = 0, askedOn = 0;
+        cpu.stub(
+            techTest, 1,
+            [&](const testsupport::StubCall &call) {
+                askedFor = call.args[0];
+                askedOn = call.ecx;
+                return c.hasTech;
+            },
+            c.removal);
+        cpu.poke32(record - 0x74, 1000);
+        const X86Registers before{.eax = 777, .ecx = 3, .edx = 4, .ebx = 5, .esi = record, .edi = 6, .ebp = unit};
+        const auto run = cpu.run(block.address, before, {0x005B153A}, std::vector<std::uint32_t>(8, 0));
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(cpu.peek32(record + 0x0C), c.expected);
+        EXPECT_EQ(askedFor, 1u);
+        EXPECT_EQ(askedOn, unit);
+        EXPECT_EQ(run.regs, before);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 32);
+    }
+}
+
+}  // namespace
