@@ -24,7 +24,7 @@
 
 #include "packages/PackagePages.h"
 #include "packages/PackageSettingsElements.h"
-#include "packages/SkillPageControls.h"
+#include "packages/SkillPage.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPage.h"
 #include "rules/castle/CastlePage.h"
@@ -45,13 +45,6 @@
 #include "rules/stratagem/StratagemSettingsElements.h"
 #include "rules/tactics/TacticsPage.h"
 
-namespace app {
-
-// Pages whose rules are not built yet: their controls and tab sheets only.
-using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packages::TSkillPageControls::TSSkill>;
-
-}  // namespace app
-
 // clang-format off (one unaligned line per page: adding a page changes only its own line)
 #define VARN_PAGE_LIST(VARN_PAGE) \
     VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
@@ -63,7 +56,7 @@ using TSkillPages = rules::ControlsOnlyPage<packages::TSkillPageControls, &packa
     VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
     VARN_PAGE(rules::TNationalPage, buildNationalPage, rules::NationalSettingsElements) \
     VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
-    VARN_PAGE(app::TSkillPages, buildSkillPages, nullptr) \
+    VARN_PAGE(packages::TSkillPage, buildSkillPages, packages::SkillSettingsElements) \
     VARN_PAGE(packages::TPackagePages, buildPackagePages, packages::PackageSettingsElements)
 // clang-format on
 

@@ -6,6 +6,19 @@ extern const char InitSkillLines[];
 
 namespace packages {
 
+namespace {
+
+std::vector<forms::ListColumn> skillColumns()
+{
+    std::vector<forms::ListColumn> columns = {{"编号", 40}, {"名称", 72}, {"说明", 300}, {"类型"}, {"等级"}};
+    for (int i = 1; i <= 12; ++i)
+        columns.push_back({"组合" + std::to_string(i)});
+    columns.push_back({"适配兵科", 60});
+    return columns;
+}
+
+}  // namespace
+
 std::vector<std::string> defaultSkillLines()
 {
     return forms::SplitLines(InitSkillLines);
@@ -13,10 +26,20 @@ std::vector<std::string> defaultSkillLines()
 
 TSkillPageControls::TSkillPageControls(forms::Form *f)
     : TSSkill(f, "TSSkill", "特技"),
+      Label209(f, "Label209", "扩展特技数量与组合特技："),
+      LblSkillNotice(f, "LblSkillNotice",
+                     "注意：组合特技功能总是应用；与其他修改器的隐藏特技功能同时使用会导致游戏退出。"
+                     "扩展特技（100号以后的特技）在默认特技数据完整时（例如导入完整的*.vskl文件后）才生效。"),
+      SpBtnSkillExport(f, "SpBtnSkillExport"),
+      SpBtnSkillImport(f, "SpBtnSkillImport"),
+      SpBtnSkillDefault(f, "SpBtnSkillDefault"),
+      NSkillDelete(f, "NSkillDelete", "删除组合特技"),
       LstBxInitSkill(f, "LstBxInitSkill", defaultSkillLines()),
-      LstVwSkill(f, "LstVwSkill",
-                 {{"编号", 40}, {"名称", 60}, {"说明", 240}, {"类别", 40}, {"等级", 40}})
+      LstVwSkill(f, "LstVwSkill", skillColumns())
 {
+    SpBtnSkillExport.setHint("单独导出特技配置");
+    SpBtnSkillImport.setHint("单独导入特技配置");
+    SpBtnSkillDefault.setHint("恢复特技默认配置");
     LstBxInitSkill.setVisible(false);
 }
 

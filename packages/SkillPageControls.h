@@ -16,6 +16,12 @@ struct TSkillPageControls {
     explicit TSkillPageControls(forms::Form *f);
 
     forms::TabSheet TSSkill;
+    forms::Label Label209;
+    forms::Label LblSkillNotice;
+    forms::SpeedButton SpBtnSkillExport;
+    forms::SpeedButton SpBtnSkillImport;
+    forms::SpeedButton SpBtnSkillDefault;
+    forms::Button NSkillDelete;  // the pop-up menu PopMenuSkill
     forms::ListBox LstBxInitSkill;
     forms::ListView LstVwSkill;
 };

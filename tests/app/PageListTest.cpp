@@ -44,6 +44,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
+                         "ApplySkillTable",
                          "ApplySkillEffects",
                          "ApplyAutoPackages",
                          "FinishApplyProgress",

@@ -275,3 +275,19 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
 }
 
 }  // namespace
+
+TEST_F(PackagePagesWindow, SkillPageWithItsListButtonsAndNotice)
+{
+    showTab("TSSkill");
+    auto *list = widget<QTreeWidget>("LstVwSkill");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->topLevelItemCount(), 101);
+    EXPECT_EQ(list->headerItem()->text(17), "适配兵科");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "飞将");
+    for (const char *name : {"SpBtnSkillExport", "SpBtnSkillImport", "SpBtnSkillDefault", "LblSkillNotice"}) {
+        QWidget *w = widget<QWidget>(name);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible() && inWindow(w)) << name;
+    }
+    saveScreenshot(window.get(), "skill-page.png");
+}

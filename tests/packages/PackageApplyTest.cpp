@@ -1,6 +1,7 @@
 // The packages within the whole program: start-up lists them, the apply
 // command ends with the skill effects and the automatic packages, and both
 // reach the stand-in game.
+#include "packages/SkillTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
@@ -247,4 +248,36 @@ TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(ui.confirmations.empty()) << "the refresh did not ask";
     EXPECT_EQ(form->LstVwSkillEffect.count(), 1);
+}
+
+TEST_F(PackageSettings, SkillRowsWriteReadWriteAndKeepTheGameSkills)
+{
+    form->LstVwSkill.add() = packages::ReadSkillLine("300,新,新说明,收入,1,3,4,,,,,,,,,,,XXXXXO,");
+    const auto before = form->LstVwSkill.items();
+    const std::string first = (dir / "first.varn").string();
+    form->WriteSettingsXml(first);
+    const std::string text = readText(first);
+    EXPECT_NE(text.find("<Skill3 prop0=\"长驱\" prop1=\"增加骑兵部队的移动力\" prop2=\"行军\" prop3=\"2\" prop4=\"164\" "
+                        "prop5=\"\""),
+              std::string::npos);
+    EXPECT_LT(text.find("<Skill3 "), text.find("<Skill300 ")) << "rows in list order";
+
+    form->LstVwSkill.clear();
+    form->LoadSettingsFile(first);
+    EXPECT_EQ(form->LstVwSkill.items(), before);
+    const std::string second = (dir / "second.varn").string();
+    form->WriteSettingsXml(second);
+    EXPECT_EQ(readText(second), text);
+
+    // A file that lists only skills 5 and 120: rows 100-999 it does not list
+    // go, the rows of the game's own skills stay.
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillCombine><Skill120 prop0=\"甲\" prop3=\"2\"/>"
+                        "<Skill5 prop0=\"乙\"/><Skill05 prop0=\"no\"/></SkillCombine></Config>");
+    form->LoadSettingsFile((dir / "s.varn").string());
+    ASSERT_EQ(form->LstVwSkill.count(), 101);
+    EXPECT_EQ(form->LstVwSkill.item(5).SubItems[0], "乙");
+    EXPECT_EQ(form->LstVwSkill.item(5).SubItems.size(), 17u);
+    EXPECT_EQ(form->LstVwSkill.item(99).Caption, "99");
+    EXPECT_EQ(form->LstVwSkill.item(100).Caption, "120");
+    EXPECT_EQ(form->LstVwSkill.item(100).SubItems[3], "2");
 }

@@ -1,0 +1,239 @@
+#include "packages/SkillPage.h"
+
+#include "common/Commonfunction.h"
+#include "common/TextCodec.h"
+#include "forms/TextLines.h"
+#include "forms/Ui.h"
+#include "platform/Paths.h"
+
+#include <charconv>
+
+namespace packages {
+
+namespace {
+
+constexpr const char *SeparateFilter =
+    "VARN特技定制数据文件(*.vskl)|*.vskl|VARN效果配置数据文件(*.veft)|*.veft|所有文件(*.*)|*.*";
+
+forms::FileDialogRequest skillFileDialog(const std::string &folder)
+{
+    forms::FileDialogRequest request;
+    request.filter = SeparateFilter;
+    request.initialDir = folder;
+    request.filterIndex = 1;  // the combination-skill files
+    return request;
+}
+
+void PutUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    auto unit = [&](std::size_t i) {
+        auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        PutUtf8(out, c);
+    }
+    return out;
+}
+
+// A file's text: GBK, or UTF-8 / UTF-16 when it starts with their mark.
+std::string FileText(const std::string &bytes)
+{
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return bytes.substr(3);
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0)
+        return Utf16ToUtf8(std::string_view(bytes).substr(2), false);
+    if (bytes.compare(0, 2, "\xFE\xFF") == 0)
+        return Utf16ToUtf8(std::string_view(bytes).substr(2), true);
+    return common::GbkToUtf8(bytes);
+}
+
+bool WholeNumber(const std::string &text)
+{
+    std::string_view t = text;
+    if (!t.empty() && t.front() == '+')
+        t.remove_prefix(1);
+    int v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.empty() && ec == std::errc() && end == t.data() + t.size();
+}
+
+}  // namespace
+
+forms::ListItem DefaultSkillRow(int number)
+{
+    forms::ListItem row;
+    row.Caption = std::to_string(number);
+    if (number == 255)
+        row.SubItems = {"    ", "(255)号特技对应老版本无特技，建议修改剧本设置为(-1)无特技", "", "0"};
+    else
+        row.SubItems = {"新增", "新增", "", "1"};
+    row.SubItems.resize(16);
+    row.SubItems.push_back("XXXXXX");
+    return row;
+}
+
+SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines)
+{
+    SkillFileRows out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        forms::ListItem row = ReadSkillLine(lines[i]);
+        const bool level = row.SubItems.size() > 3 && (row.SubItems[3].empty() || WholeNumber(row.SubItems[3]));
+        if (!SkillNumber(row.Caption) || row.SubItems.size() != SkillSubItems || !level)
+            out.badLines.push_back(static_cast<int>(i) + 1);
+        else
+            out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+TSkillPage::TSkillPage(forms::Form *f) : TSkillPageControls(f), form_(f)
+{
+    LstVwSkill.OnCompare = [this](const forms::ListItem &a, const forms::ListItem &b) {
+        return LstVwSkillCompare(a, b);
+    };
+    SpBtnSkillExport.OnClick = [this] { SpBtnSkillExportClick(); };
+    SpBtnSkillImport.OnClick = [this] { SpBtnSkillImportClick(); };
+    SpBtnSkillDefault.OnClick = [this] { SpBtnSkillDefaultClick(); };
+    NSkillDelete.OnClick = [this] { NSkillDeleteClick(); };
+}
+
+void TSkillPage::ApplySkillTable()
+{
+    // The rows as they stand now: the progress steps let other commands run.
+    const std::vector<forms::ListItem> rows = LstVwSkill.items();
+    if (auto refused = CheckSkillRows(rows)) {
+        forms::ui().showMessage(*refused);
+        throw common::ValidationFailed();
+    }
+    WriteSkillTable(host().Game(), rows, host().PackageConvertText(), [this](int p) { host().SetProgress(p); });
+}
+
+int TSkillPage::LstVwSkillCompare(const forms::ListItem &a, const forms::ListItem &b) const
+{
+    auto na = SkillNumber(a.Caption), nb = SkillNumber(b.Caption);
+    if (na && nb)
+        return common::CompareInt(*na, *nb);
+    if (na || nb)
+        return na ? -1 : 1;
+    return a.Caption < b.Caption ? -1 : (a.Caption == b.Caption ? 0 : 1);
+}
+
+std::vector<std::string> TSkillPage::SkillFileLines() const
+{
+    std::vector<std::string> lines;
+    for (const forms::ListItem &row : LstVwSkill.items())
+        lines.push_back(SkillLine(row));
+    return lines;
+}
+
+void TSkillPage::SpBtnSkillExportClick()
+{
+    std::optional<std::string> path = forms::ui().saveFileDialog(skillFileDialog(host().PackageAppPath()));
+    if (!path)
+        return;
+    std::string text;
+    for (const std::string &line : SkillFileLines())
+        text += common::Utf8ToGbk(line) + "\r\n";
+    if (!platform::writeWholeFile(*path, text))
+        forms::ui().showError("无法写入文件 " + *path);
+}
+
+void TSkillPage::SpBtnSkillImportClick()
+{
+    if (host().PackageCommandRunning())
+        return;
+    std::optional<std::string> path = forms::ui().openFileDialog(skillFileDialog(host().PackageAppPath()));
+    if (!path)
+        return;
+    std::string bytes;
+    if (!platform::readWholeFile(*path, bytes)) {
+        forms::ui().showError("无法打开文件 " + *path);
+        return;
+    }
+    SkillFileRows read = ReadSkillFileLines(forms::SplitLines(FileText(bytes)));
+    if (!forms::ui().confirm("导入的特技配置将替换当前全部特技配置，确定要导入么？"))
+        return;
+    if (!read.badLines.empty()) {
+        std::string lines;
+        for (int n : read.badLines)
+            lines += (lines.empty() ? "" : "、") + std::to_string(n);
+        forms::ui().showMessage("特技配置格式错误！以下行没有导入：第" + lines + "行");
+    }
+    LstVwSkill.clear();
+    for (forms::ListItem &row : read.rows)
+        LstVwSkill.add() = std::move(row);
+    LstVwSkill.sort();
+}
+
+void TSkillPage::SpBtnSkillDefaultClick()
+{
+    const int target = LstVwSkill.selectedIndex();
+    if (target < 0)
+        return;
+    auto number = SkillNumber(LstVwSkill.item(target).Caption);
+    if (!number) {
+        forms::ui().showMessage("选中特技的编号不是0～999的整数，无法初始化！");
+        return;
+    }
+    if (!forms::ui().confirm("选中特技当前的配置将丢失，确定要初始化选中特技么？"))
+        return;
+    forms::ListItem row;
+    const auto &lines = LstBxInitSkill.items();
+    if (*number < 100 && *number < static_cast<int>(lines.size()))
+        row = ReadSkillLine(lines[static_cast<std::size_t>(*number)]);
+    else
+        row = DefaultSkillRow(*number);
+    forms::ListItem &item = LstVwSkill.mutableItem(target);
+    item.Caption = row.Caption;
+    item.SubItems = std::move(row.SubItems);
+}
+
+void TSkillPage::NSkillDeleteClick()
+{
+    if (host().PackageCommandRunning())
+        return;
+    const int target = LstVwSkill.selectedIndex();
+    if (target < 0)
+        return;
+    if (!forms::ui().confirm("删除后无法恢复，确定要删除选中特技么？"))
+        return;
+    auto number = SkillNumber(LstVwSkill.item(target).Caption);
+    if (number && *number < 100) {
+        forms::ui().showMessage("不能删除100号以前的原始特技！");
+        return;
+    }
+    LstVwSkill.remove(target);
+}
+
+}  // namespace packages

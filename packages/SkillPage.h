@@ -1,0 +1,71 @@
+// The skill page: the combination-skill list, its files and defaults, and the
+// writer of the game's skill tables. What it needs of the main window it asks
+// of its form, which must be a PackageHost.
+#pragma once
+
+#include "packages/PackagePages.h"
+#include "packages/SkillPageControls.h"
+#include "packages/SkillTable.h"
+#include "rules/Page.h"
+#include "settings/Elements.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace packages {
+
+// The rows of the default reset for a number without a default line.
+forms::ListItem DefaultSkillRow(int number);
+
+// Lines of a combination-skill file read into rows. Bad lines (a number
+// outside 0-999, not 17 fields, a level that is no whole number) are not
+// taken; badLines holds their 1-based line numbers. Empty lines are passed
+// over.
+struct SkillFileRows {
+    std::vector<forms::ListItem> rows;
+    std::vector<int> badLines;
+};
+SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines);
+
+// The settings file's element SkillCombine.
+settings::ElementList SkillSettingsElements();
+
+class TSkillPage : public TSkillPageControls {
+public:
+    explicit TSkillPage(forms::Form *f);
+
+    std::vector<forms::TabSheet *> sheets() { return {&TSSkill}; }
+    static std::vector<rules::ApplyEntry<TSkillPage>> applyEntries()
+    {
+        return {{"ApplySkillTable", &TSkillPage::ApplySkillTable}};
+    }
+
+    // Writes the list into the game's skill tables (see SkillTable.h). Rows
+    // that fail the check stop the apply with a message before anything of
+    // the tables is written.
+    void ApplySkillTable();
+    // Ascending skill number; captions that are no number after all numbers.
+    int LstVwSkillCompare(const forms::ListItem &a, const forms::ListItem &b) const;
+
+    void SpBtnSkillExportClick();
+    void SpBtnSkillImportClick();
+    void SpBtnSkillDefaultClick();
+    // Deletes the selected row after a confirmation; rows 0-99 are refused.
+    void NSkillDeleteClick();
+
+    // The lines of the combination-skill file of the list (UTF-8, without
+    // line ends).
+    std::vector<std::string> SkillFileLines() const;
+    // Makes the list hold the skills of a settings file: rows of the listed
+    // numbers get their sub-items (a row is added where none has the number),
+    // rows 100-999 not listed are deleted, rows 0-99 and rows that are no
+    // number stay; the list is sorted.
+    void SetSkillRows(const std::unordered_map<int, std::vector<std::string>> &listed);
+
+private:
+    PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
+    forms::Form *form_;
+};
+
+}  // namespace packages

@@ -1,0 +1,216 @@
+#include "packages/SkillTable.h"
+
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+namespace packages {
+
+namespace {
+
+constexpr std::size_t NameBytes = 9;
+constexpr std::size_t DescriptionBytes = 68;
+
+// A decimal whole number with an optional sign, nothing around it.
+std::optional<long long> Decimal(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> Level(const std::string &text)
+{
+    auto v = Decimal(text);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+const std::string &Field(const forms::ListItem &row, std::size_t i)
+{
+    static const std::string empty;
+    return i < row.SubItems.size() ? row.SubItems[i] : empty;
+}
+
+// The game's bytes of a text cut on a character boundary to at most max bytes
+// and zero-filled to width.
+std::vector<std::uint8_t> GameText(const std::string &utf8, std::size_t max, std::size_t width, bool convert)
+{
+    std::string game = common::GbkToBig5(common::CutGbk(common::Utf8ToGbk(utf8), max), convert);
+    std::vector<std::uint8_t> out(width, 0);
+    std::copy_n(game.begin(), std::min(game.size(), width), out.begin());
+    return out;
+}
+
+int CategoryIndex(const std::string &text)
+{
+    const auto &names = SkillCategories();
+    auto it = std::find(names.begin(), names.end(), text);
+    return it == names.end() ? 0 : static_cast<int>(it - names.begin());
+}
+
+void PutLe(std::vector<std::uint8_t> &out, std::uint32_t v, int width)
+{
+    for (int i = 0; i < width; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The first row of each number 0-999, by number.
+std::vector<const forms::ListItem *> RowsByNumber(const std::vector<forms::ListItem> &rows)
+{
+    std::vector<const forms::ListItem *> byNumber(MaxSkillNumber + 1, nullptr);
+    for (const forms::ListItem &row : rows)
+        if (auto n = SkillNumber(row.Caption); n && !byNumber[*n])
+            byNumber[*n] = &row;
+    return byNumber;
+}
+
+}  // namespace
+
+const std::vector<std::string> &SkillCategories()
+{
+    static const std::vector<std::string> names = {"行军", "攻击", "防御", "计略", "补助",
+                                                   "内政", "收入", "灾害", "关系"};
+    return names;
+}
+
+forms::ListItem ReadSkillLine(const std::string &line)
+{
+    forms::ListItem row;
+    std::size_t comma = line.find(',');
+    if (comma == std::string::npos)
+        return row;
+    row.Caption = line.substr(0, comma);
+    for (std::size_t next; (next = line.find(',', comma + 1)) != std::string::npos; comma = next)
+        row.SubItems.push_back(line.substr(comma + 1, next - comma - 1));
+    return row;
+}
+
+std::string SkillLine(const forms::ListItem &row)
+{
+    std::string line = row.Caption + ",";
+    for (const std::string &s : row.SubItems)
+        line += s + ",";
+    return line;
+}
+
+std::optional<int> SkillNumber(const std::string &caption)
+{
+    if (caption.empty() || caption.size() > 3 || (caption.size() > 1 && caption[0] == '0'))
+        return std::nullopt;
+    if (!std::all_of(caption.begin(), caption.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(caption);
+}
+
+bool SkillRowComplete(const forms::ListItem &row)
+{
+    auto n = SkillNumber(row.Caption);
+    if (!n || row.SubItems.size() < SkillSubItems)
+        return false;
+    if (Field(row, 3).empty() || Field(row, 16).empty())
+        return false;
+    if (*n == 255)
+        return true;
+    bool anyEffect = false;
+    for (std::size_t i = 4; i < 16; ++i)
+        anyEffect = anyEffect || !Field(row, i).empty();
+    return !Field(row, 2).empty() && anyEffect;
+}
+
+bool DefaultSkillsComplete(const std::vector<forms::ListItem> &rows)
+{
+    auto byNumber = RowsByNumber(rows);
+    for (int n = 0; n < 100; ++n)
+        if (!byNumber[n] || !SkillRowComplete(*byNumber[n]))
+            return false;
+    return true;
+}
+
+std::optional<std::string> CheckSkillRows(const std::vector<forms::ListItem> &rows)
+{
+    for (const forms::ListItem *row : RowsByNumber(rows))
+        if (row && SkillRowComplete(*row) && !Level(Field(*row, 3)))
+            return "特技" + row->Caption + "【" + Field(*row, 0) + "】的等级不是整数，特技表没有写入！";
+    return std::nullopt;
+}
+
+void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText,
+                     const std::function<void(int)> &progress)
+{
+    int shown = -1;
+    auto step = [&](int p) {
+        if (p != shown && progress)
+            progress(p);
+        shown = p;
+    };
+
+    // 1-2: every record of the extended table gets the template ("新增" in Big5).
+    std::vector<std::uint8_t> extended(static_cast<std::size_t>(900) * SkillRecordSize, 0);
+    static constexpr std::uint8_t Template[8] = {0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57};
+    for (int i = 0; i < 900; ++i) {
+        std::copy(std::begin(Template), std::end(Template), extended.begin() + i * SkillRecordSize);
+        step(5 + i / 45);
+    }
+    game.tableBlock(ExtendedSkillTable, extended);
+
+    // 3-4: every skill's combination record: no effect, no troop type.
+    std::vector<std::uint8_t> combos(static_cast<std::size_t>(1000) * SkillComboRecordSize, 0);
+    for (int j = 0; j < 1000; ++j) {
+        std::fill_n(combos.begin() + j * SkillComboRecordSize, 24, 0xFF);
+        step(25 + j / 200);
+    }
+    game.tableBlock(SkillComboTable, combos);
+
+    // 5: the records of the complete rows.
+    auto byNumber = RowsByNumber(rows);
+    for (int k = 0; k <= MaxSkillNumber; ++k) {
+        step(30 + k / 20);
+        const forms::ListItem *row = byNumber[k];
+        if (!row || !SkillRowComplete(*row))
+            continue;
+        const platform::GameAddress r =
+            k < 100 ? GameSkillTable + SkillRecordSize * k : ExtendedSkillTable + SkillRecordSize * (k - 100);
+        const platform::GameAddress c = SkillComboTable + SkillComboRecordSize * k;
+        game.write(r + 9, std::vector<std::uint8_t>(24, 0));
+        game.write(r + 4, GameText(Field(*row, 0), NameBytes, NameBytes, convertText));
+        // The description keeps a terminating zero inside its field.
+        game.write(r + 28, GameText(Field(*row, 1), DescriptionBytes - 1, DescriptionBytes, convertText));
+        game.value(r + 96, static_cast<std::uint32_t>(*Level(Field(*row, 3))), 4);
+        game.value(r + 100, static_cast<std::uint32_t>(CategoryIndex(Field(*row, 2))), 4);
+        for (int l = 0; l < 12; ++l) {
+            auto effect = Decimal(Field(*row, 4 + l));
+            game.value(c + 2 * l, effect ? static_cast<std::uint32_t>(*effect) & 0xFFFF : 0xFFFF, 2);
+        }
+        std::vector<std::uint8_t> flags(6, 0);
+        const std::string &mask = Field(*row, 16);
+        for (std::size_t i = 0; i < 6 && i < mask.size(); ++i)
+            flags[i] = mask[i] == 'O' ? 1 : 0;
+        game.write(c + 24, flags);
+    }
+
+    // 6: the name-prefix entries of skills 0-99.
+    for (int n = 0; n < 100; ++n) {
+        const forms::ListItem *row = byNumber[n];
+        if (!row || !SkillRowComplete(*row))
+            continue;
+        std::vector<std::uint8_t> entry;
+        PutLe(entry, static_cast<std::uint32_t>(n), 4);
+        auto name = GameText(Field(*row, 0), NameBytes, NameBytes, convertText);
+        entry.insert(entry.end(), name.begin(), name.begin() + 4);
+        game.write(SkillNamePrefixTable + 8 * n, std::span<const std::uint8_t>(entry.data(), 4));
+        game.write(SkillNamePrefixTable + 8 * n + 4, std::span<const std::uint8_t>(entry.data() + 4, 4));
+    }
+}
+
+}  // namespace packages

@@ -1,0 +1,360 @@
+// The skill page: the skill tables written into the game, the check of the
+// rows, the combination-skill files and the default reset.
+#include "packages/SkillPage.h"
+#include "common/Commonfunction.h"
+#include "common/GameText.h"
+#include "common/TextCodec.h"
+#include "forms/ScriptedUi.h"
+#include "tests/support/FakeGameMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace packages;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+class SkillForm : public forms::Form, public PackageHost, public TSkillPage {
+public:
+    SkillForm() : forms::Form("MainForm"), TSkillPage(this), writer([this] { return &memory; })
+    {
+        for (const std::string &line : LstBxInitSkill.items())
+            LstVwSkill.add() = ReadSkillLine(line);
+    }
+    game::PatchWriter &Game() override { return writer; }
+    void SetProgress(int n) override { progress.push_back(n); }
+    std::string PackageAppPath() const override { return appPath; }
+    bool PackageLogOn() const override { return false; }
+    bool PackageConvertText() const override { return convertText; }
+    bool PackageGameAttached() const override { return true; }
+    std::vector<StatusRow> PackageStatusRows() const override { return {}; }
+    int PackagePageHeight() const override { return 570; }
+
+    testsupport::FakeGameMemory memory{0xAA};
+    game::PatchWriter writer;
+    std::vector<int> progress;
+    std::string appPath;
+    bool convertText = false;
+};
+
+class SkillPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir =
+            std::filesystem::temp_directory_path() / ("varn-skills-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        form.appPath = dir.string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string path(const std::string &name) const { return (dir / name).string(); }
+    std::string readFile(const std::string &name) const
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void writeFile(const std::string &name, const std::string &bytes) const
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    // Replaces the list with rows of these lines.
+    void setRows(const std::vector<std::string> &lines)
+    {
+        form.LstVwSkill.clear();
+        for (const std::string &line : lines)
+            form.LstVwSkill.add() = ReadSkillLine(line);
+    }
+    void apply() { form.ApplySkillTable(); }
+    bool wroteAt(platform::GameAddress a) const
+    {
+        for (const auto &w : form.memory.log())
+            if (w.address <= a && a < w.address + w.bytes.size() && w.bytes.size() < 1000)
+                return true;
+        return false;
+    }
+
+    std::filesystem::path dir;
+    forms::ScriptedUi ui;
+    forms::ScopedUi scope{ui};
+    SkillForm form;
+};
+
+platform::GameAddress record(int k)
+{
+    return k < 100 ? GameSkillTable + 108 * k : ExtendedSkillTable + 108 * (k - 100);
+}
+platform::GameAddress combo(int k) { return SkillComboTable + 30 * k; }
+
+Bytes gbk(const std::string &utf8, std::size_t width, bool convert = false)
+{
+    std::string s = common::GbkToBig5(common::Utf8ToGbk(utf8), convert);
+    Bytes out(s.begin(), s.end());
+    out.resize(width, 0);
+    return out;
+}
+
+const std::string Line5 = "5,操舵,说明,攻击,3,12,,,,,,,,,,,,OXOXOX,";
+
+}  // namespace
+
+TEST_F(SkillPageTest, DefaultDataWritesTheTwoTablesAndOnlyTheCompleteRows)
+{
+    apply();
+    const auto &log = form.memory.log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0].address, ExtendedSkillTable);
+    EXPECT_EQ(log[0].bytes.size(), 97200u);
+    EXPECT_EQ(log[1].address, SkillComboTable);
+    EXPECT_EQ(log[1].bytes.size(), 30000u);
+    EXPECT_EQ(form.memory.peek(ExtendedSkillTable + 108 * 7, 8),
+              (Bytes{0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}));
+    EXPECT_EQ(form.memory.peek(combo(500), 30), [] {
+        Bytes b(24, 0xFF);
+        b.resize(30, 0);
+        return b;
+    }());
+
+    // Skill 0: its name, level, category, six effects and mask.
+    EXPECT_EQ(form.memory.peek(record(0) + 4, 24), gbk("飞将", 24));
+    EXPECT_EQ(form.memory.peek32(record(0) + 96), 4u);
+    EXPECT_EQ(form.memory.peek32(record(0) + 100), 0u);
+    EXPECT_EQ(form.memory.peek(combo(0), 14), (Bytes{0, 0, 1, 0, 35, 0, 36, 0, 37, 0, 38, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(form.memory.peek(combo(0) + 24, 6), (Bytes{1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(form.memory.peek(record(0), 4), (Bytes{0xAA, 0xAA, 0xAA, 0xAA})) << "the head stays the game's";
+    EXPECT_EQ(form.memory.peek(SkillNamePrefixTable, 8), (Bytes{0, 0, 0, 0, 0xB7, 0xC9, 0xBD, 0xAB}));
+    EXPECT_EQ(form.memory.peek32(record(2) + 96), 3u);
+    EXPECT_EQ(form.memory.peek32(record(99) + 100), 8u);
+
+    // The default lines 4-98 carry no effects: the game keeps those skills.
+    for (int k : {4, 50, 98}) {
+        EXPECT_FALSE(wroteAt(record(k) + 4)) << k;
+        EXPECT_FALSE(wroteAt(SkillNamePrefixTable + 8 * k)) << k;
+    }
+    // Skill 255 in the extended table: four blanks, level 0, category 0.
+    EXPECT_EQ(form.memory.peek(record(255), 13), (Bytes{0x0C, 0xC9, 0x79, 0x00, ' ', ' ', ' ', ' ', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(form.memory.peek32(record(255) + 96), 0u);
+    EXPECT_FALSE(DefaultSkillsComplete(form.LstVwSkill.items()));
+
+    ASSERT_FALSE(form.progress.empty());
+    EXPECT_EQ(form.progress.front(), 5);
+    EXPECT_EQ(form.progress.back(), 79);
+    EXPECT_TRUE(std::is_sorted(form.progress.begin(), form.progress.end()));
+}
+
+TEST_F(SkillPageTest, FieldsOfARowAsTheGameReceivesThem)
+{
+    struct Case {
+        const char *line;
+        int number;
+        Bytes name;  // 9 bytes at +4
+        std::uint32_t category;
+        Bytes slots;  // first six bytes of the combination record
+        Bytes flags;
+    };
+    const std::string longName = "123456789AB";
+    const std::vector<Case> cases = {
+        {"120,abcdefghijk,d,关系,2,,-1,70000,0,,,,,,,,,OXOXOX,",
+         120,
+         gbk("abcdefghi", 9),
+         8,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x11},
+         {1, 0, 1, 0, 1, 0}},
+        {"121,将将将将将,d,攻击,2,7,,,,,,,,,,,,oooooo,",
+         121,
+         gbk("将将将将", 9),
+         1,
+         {7, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0, 0, 0, 0, 0, 0}},
+        {"122,n,d,无此类,2,x,5,,,,,,,,,,,OO,", 122, gbk("n", 9), 0, {0xFF, 0xFF, 5, 0, 0xFF, 0xFF}, {1, 1, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        setRows({c.line});
+        form.memory.clearLog();
+        apply();
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(form.memory.peek(record(c.number) + 4, 9), c.name) << "cut on a character boundary";
+        EXPECT_EQ(form.memory.peek(record(c.number) + 13, 15), Bytes(15, 0));
+        EXPECT_EQ(form.memory.peek32(record(c.number) + 96), 2u);
+        EXPECT_EQ(form.memory.peek32(record(c.number) + 100), c.category);
+        EXPECT_EQ(form.memory.peek(combo(c.number), 6), c.slots);
+        EXPECT_EQ(form.memory.peek(combo(c.number) + 24, 6), c.flags);
+    }
+
+    // A description of 68 bytes or more keeps a zero at its end.
+    setRows({"130,n," + std::string(80, 'x') + ",行军,1,1,,,,,,,,,,,,XXXXXX,"});
+    apply();
+    Bytes description(67, 'x');
+    description.push_back(0);
+    EXPECT_EQ(form.memory.peek(record(130) + 28, 68), description);
+}
+
+TEST_F(SkillPageTest, TextConversionFollowsTheSwitch)
+{
+    setRows({"5,飞将,中国,攻击,3,1,,,,,,,,,,,,XXXXXX,"});
+    for (bool convert : {false, true}) {
+        form.convertText = convert;
+        apply();
+        EXPECT_EQ(form.memory.peek(record(5) + 4, 9), gbk("飞将", 9, convert)) << convert;
+        EXPECT_EQ(form.memory.peek(record(5) + 28, 6), gbk("中国", 6, convert)) << convert;
+        Bytes prefix{5, 0, 0, 0};
+        Bytes name = gbk("飞将", 4, convert);
+        prefix.insert(prefix.end(), name.begin(), name.end());
+        EXPECT_EQ(form.memory.peek(SkillNamePrefixTable + 40, 8), prefix) << convert;
+    }
+    EXPECT_NE(gbk("飞将", 4, true), gbk("飞将", 4, false));
+}
+
+TEST_F(SkillPageTest, RowsAreFoundByTheirExactNumberAndTheFirstOfARepeatedOneWins)
+{
+    setRows({"12,first,d,行军,2,1,,,,,,,,,,,,OXXXXX,", "12,second,d,行军,3,2,,,,,,,,,,,,XOXXXX,",
+             "50,fifty,d,行军,4,3,,,,,,,,,,,,XXOXXX,"});
+    apply();
+    EXPECT_EQ(form.memory.peek(record(12) + 4, 9), gbk("first", 9));
+    EXPECT_EQ(form.memory.peek32(record(12) + 96), 2u);
+    EXPECT_FALSE(wroteAt(record(5) + 4)) << "row 50 is not the row of skill 5";
+    EXPECT_EQ(form.memory.peek(combo(5), 2), (Bytes{0xFF, 0xFF}));
+    EXPECT_EQ(form.memory.peek(record(50) + 4, 9), gbk("fifty", 9));
+}
+
+TEST_F(SkillPageTest, ALevelThatIsNoNumberRefusesTheTableBeforeAnyWrite)
+{
+    setRows({"3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,", "7,坏,d,行军,x,1,,,,,,,,,,,,OXXXXX,"});
+    EXPECT_THROW(apply(), common::ValidationFailed);
+    EXPECT_TRUE(form.memory.log().empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("特技7【坏】"), std::string::npos) << ui.messages[0];
+}
+
+TEST(SkillRows, CompleteRows)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"0,飞将,d,行军,4,0,,,,,,,,,,,,OOOOXX,", true}, {"4,推进,,,,,,,,,,,,,,,,,", false},
+        {"4,推进,d,,4,1,,,,,,,,,,,,OOOOXX,", false},     // no category
+        {"4,推进,d,行军,4,,,,,,,,,,,,,OOOOXX,", false},  // no effect
+        {"4,推进,d,行军,,1,,,,,,,,,,,,OOOOXX,", false},  // no level
+        {"4,推进,d,行军,4,1,,,,,,,,,,,,,", false},       // no mask
+        {"255,    ,d,,0,,,,,,,,,,,,,XXXXXX,", true},    {"1000,x,d,行军,4,1,,,,,,,,,,,,OOOOXX,", false},
+        {"04,x,d,行军,4,1,,,,,,,,,,,,OOOOXX,", false},  {"4,x,d,行军,4,1,", false},
+    };
+    for (const auto &[line, complete] : cases)
+        EXPECT_EQ(SkillRowComplete(ReadSkillLine(line)), complete) << line;
+}
+
+TEST(SkillRows, ACompleteDefaultSetEnablesTheExtendedSkills)
+{
+    std::vector<forms::ListItem> rows;
+    for (int n = 0; n < 100; ++n)
+        rows.push_back(ReadSkillLine(std::to_string(n) + ",n,d,行军,2,1,,,,,,,,,,,,OOOOOO,"));
+    EXPECT_TRUE(DefaultSkillsComplete(rows));
+    rows[42].SubItems[4].clear();
+    EXPECT_FALSE(DefaultSkillsComplete(rows));
+}
+
+TEST_F(SkillPageTest, FilesExportAndImportExactly)
+{
+    form.LstVwSkill.mutableItem(4) = ReadSkillLine("4,推进,说明,攻击,2,9,,,,,,,,,,,,OOXXXX,");
+    form.LstVwSkill.add() = ReadSkillLine("300,新,新说明,收入,1,3,4,,,,,,,,,,,XXXXXO,");
+    const auto before = form.LstVwSkill.items();
+
+    ui.fileAnswers.push_back(path("a.vskl"));
+    form.SpBtnSkillExportClick();
+    const std::string bytes = readFile("a.vskl");
+    const std::string first = common::Utf8ToGbk(
+        "0,飞将,於陆上时不考虑ＺＯＣ、对武力低的敌部队施展战法成功时会心一击,行军,4,0,1,35,36,37,38,,,,,,,OOOOXX,\r\n");
+    EXPECT_EQ(bytes.substr(0, first.size()), first);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 102);
+    EXPECT_EQ(ui.fileDialogs.back().filterIndex, 1);
+
+    setRows({});
+    ui.fileAnswers.push_back(path("a.vskl"));
+    form.SpBtnSkillImportClick();
+    ASSERT_EQ(ui.confirmations.size(), 1u);
+    std::vector<forms::ListItem> after = form.LstVwSkill.items();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].Caption, before[i].Caption);
+        EXPECT_EQ(after[i].SubItems, before[i].SubItems);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SkillPageTest, ImportAsksFirstRefusesBadLinesAndSorts)
+{
+    writeFile("b.vskl", "\xEF\xBB\xBF"
+                        "20,b,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "1000,x,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "7,abc\r\n"
+                        "8,c,d,行军,高,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "\r\n"
+                        "3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n");
+    ui.confirmAnswers.push_back(false);
+    ui.fileAnswers.push_back(path("b.vskl"));
+    form.SpBtnSkillImportClick();
+    EXPECT_EQ(form.LstVwSkill.count(), 101) << "cancelled: the list stays";
+
+    ui.fileAnswers.push_back(path("b.vskl"));
+    form.SpBtnSkillImportClick();
+    ASSERT_EQ(form.LstVwSkill.count(), 2);
+    EXPECT_EQ(form.LstVwSkill.item(0).Caption, "3");
+    EXPECT_EQ(form.LstVwSkill.item(1).Caption, "20");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("第2、3、4行"), std::string::npos) << ui.messages[0];
+
+    ui.fileAnswers.push_back(path("missing.vskl"));
+    form.SpBtnSkillImportClick();
+    EXPECT_EQ(form.LstVwSkill.count(), 2);
+    EXPECT_EQ(ui.errors.size(), 1u);
+}
+
+TEST_F(SkillPageTest, DefaultResetOfTheSelectedRow)
+{
+    form.SpBtnSkillDefaultClick();
+    EXPECT_TRUE(ui.confirmations.empty()) << "no selection: nothing asked";
+
+    setRows({Line5, "120,x,d,行军,3,1,,,,,,,,,,,,OOOOOO,", "255,y,d,行军,3,1,,,,,,,,,,,,OOOOOO,"});
+    form.LstVwSkill.select(0);
+    ui.confirmAnswers.push_back(false);
+    form.SpBtnSkillDefaultClick();
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), Line5) << "cancelled";
+
+    form.SpBtnSkillDefaultClick();
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), form.LstBxInitSkill.items()[5]);
+    form.LstVwSkill.select(1);
+    form.SpBtnSkillDefaultClick();
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), "120,新增,新增,,1,,,,,,,,,,,,,XXXXXX,");
+    form.LstVwSkill.select(2);
+    form.SpBtnSkillDefaultClick();
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(2)), form.LstBxInitSkill.items()[100]);
+}
+
+TEST_F(SkillPageTest, DeleteAsksFirstAndKeepsTheGameSkills)
+{
+    form.LstVwSkill.add() = ReadSkillLine("120,x,d,行军,3,1,,,,,,,,,,,,OOOOOO,");
+    const int rows = form.LstVwSkill.count();
+    form.NSkillDeleteClick();
+    EXPECT_TRUE(ui.confirmations.empty()) << "no selection: nothing asked";
+
+    form.LstVwSkill.select(5);
+    form.NSkillDeleteClick();
+    EXPECT_EQ(ui.confirmations.size(), 1u);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"不能删除100号以前的原始特技！"});
+    EXPECT_EQ(form.LstVwSkill.count(), rows);
+
+    form.LstVwSkill.select(rows - 1);
+    ui.confirmAnswers.push_back(false);
+    form.NSkillDeleteClick();
+    EXPECT_EQ(form.LstVwSkill.count(), rows) << "cancelled";
+    form.NSkillDeleteClick();
+    EXPECT_EQ(form.LstVwSkill.count(), rows - 1);
+    EXPECT_EQ(form.LstVwSkill.item(rows - 2).Caption, "255");
+}
