@@ -64,9 +64,8 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
                            forms::Edit &percent2, forms::Edit &threshold, forms::CheckBox &morale,
                            forms::Edit &moraleThreshold, forms::Edit &moraleRatio, const QString &decay) {
         return Group(QStringLiteral(""))
-            .line(row({bound(staticButton), label(QStringLiteral("属性1")), fixed(attribute1, kAttribute),
-                       label(QStringLiteral("×")), fixed(percent1, kSmall), label(QStringLiteral("% + 属性2")),
-                       fixed(attribute2, kAttribute), label(QStringLiteral("×")), fixed(percent2, kSmall),
+            .line(row({bound(staticButton), fixed(attribute1, kAttribute), label(QStringLiteral("×")),
+                       fixed(percent1, kSmall), label(QStringLiteral("% +")), fixed(attribute2, kAttribute), label(QStringLiteral("×")), fixed(percent2, kSmall),
                        label(QStringLiteral("%"))}))
             .line(row({bound(dynamicButton), label(QStringLiteral("兵力低于")), fixed(threshold, kEdit),
                        label(QStringLiteral("时属性2占比增大"))}))
