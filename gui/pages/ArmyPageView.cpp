@@ -68,7 +68,7 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
                        fixed(percent1, kSmall), label(QStringLiteral("% +")), fixed(attribute2, kAttribute), label(QStringLiteral("×")), fixed(percent2, kSmall),
                        label(QStringLiteral("%"))}))
             .line(row({bound(dynamicButton), label(QStringLiteral("兵力低于")), fixed(threshold, kEdit),
-                       label(QStringLiteral("时属性2占比增大"))}))
+                       label(QStringLiteral("属性2占比增大"))}))
             .add(morale, {fixed(moraleThreshold, kSmall), label(decay), fixed(moraleRatio, kSmall),
                           label(QStringLiteral("%"))})
             .box();
