@@ -1,7 +1,6 @@
-// The army page: the capacity and food groups on the left, the morale and
-// command group on the right, and two floating table panels. (The page's
-// second half, the ability formulas with the build and movement rules and the
-// troop-status list, takes the space below the groups.)
+// The army page: the capacity, food and ability groups on the left, the
+// troop-status list and the morale and command group on the right, and two
+// floating table panels.
 #include "gui/pages/PageLayout.h"
 #include "gui/pages/Pages.h"
 #include "gui/pages/TablePanelView.h"
@@ -55,11 +54,36 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
             .more({label(QStringLiteral("据点保留")), fixed(f.EdLogisticRemain, kEdit)})
             .more({label(QStringLiteral("供给")), fixed(f.EdLogisticRate, kSmall), label(QStringLiteral("%"))})
             .box());
-    // " 部队能力计算规则 ": build and movement, corrections (the attack and
-    // defence sheets come with the ability routine).
+    // " 部队能力计算规则 ": attack, defence, build and movement, corrections.
     auto *ability = new QTabWidget;
     ability->setObjectName("PCArmyAttr");
-    ability->addTab(Group(QStringLiteral(""))
+    // A formula sheet: the static proportions of the two attributes, the
+    // troop threshold of the dynamic adjustment, the morale correction.
+    auto formulaSheet = [](forms::RadioButton &staticButton, forms::RadioButton &dynamicButton,
+                           forms::ComboBox &attribute1, forms::ComboBox &attribute2, forms::Edit &percent1,
+                           forms::Edit &percent2, forms::Edit &threshold, forms::CheckBox &morale,
+                           forms::Edit &moraleThreshold, forms::Edit &moraleRatio, const QString &decay) {
+        return Group(QStringLiteral(""))
+            .line(row({bound(staticButton), fixed(attribute1, kAttribute), label(QStringLiteral("×")),
+                       fixed(percent1, kSmall), label(QStringLiteral("% +")), fixed(attribute2, kAttribute), label(QStringLiteral("×")), fixed(percent2, kSmall),
+                       label(QStringLiteral("%"))}))
+            .line(row({bound(dynamicButton), label(QStringLiteral("兵力低于")), fixed(threshold, kEdit),
+                       label(QStringLiteral("属性2占比增大"))}))
+            .add(morale, {fixed(moraleThreshold, kSmall), label(decay), fixed(moraleRatio, kSmall),
+                          label(QStringLiteral("%"))})
+            .box();
+    };
+    QWidget *attack = formulaSheet(f.RdBtnAtk1, f.RdBtnAtk2, f.CbBxAtkAttr1, f.CbBxAtkAttr2, f.EdAtkPoAttr1,
+                                   f.EdAtkPoAttr2, f.EdAtkThreshold, f.CkBxMoralePlusA, f.EdMPAThreshold,
+                                   f.EdMoralePlusA, QStringLiteral("时部队攻击会衰减, 最低衰减比例"));
+    attack->setObjectName("TSAtk");
+    ability->addTab(attack, QStringLiteral("攻击规则"));
+    QWidget *defence = formulaSheet(f.RdBtnDef1, f.RdBtnDef2, f.CbBxDefAttr1, f.CbBxDefAttr2, f.EdDefPoAttr1,
+                                    f.EdDefPoAttr2, f.EdDefThreshold, f.CkBxMoralePlusD, f.EdMPDThreshold,
+                                    f.EdMoralePlusD, QStringLiteral("时部队防御会衰减, 最低衰减比例"));
+    defence->setObjectName("TSDef");
+    ability->addTab(defence, QStringLiteral("防御规则"));
+    QWidget *build = Group(QStringLiteral(""))
                         .add(f.CkBxBuild, {fixed(f.CbBxBuildAttr, kAttribute), label(QStringLiteral("×")),
                                            fixed(f.EdBuildPoAttr, kSmall), label(QStringLiteral("% +")),
                                            fixed(f.EdBuildPlus, kSmall)})
@@ -68,17 +92,19 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
                               fixed(f.EdTransmitBuild, kSmall), label(QStringLiteral("%"))})
                         .add(f.CkBxMovePlus, {opener(f.SpBtnMovePlusShow), bound(f.CkBxTransitBaseMov),
                                               fixed(f.EdTransitBaseMov, kSmall)})
-                        .box(),
-                    QStringLiteral("建设移动规则"));
-    ability->addTab(Group(QStringLiteral(""))
+                        .box();
+    build->setObjectName("TSBuild");
+    ability->addTab(build, QStringLiteral("建设移动规则"));
+    QWidget *corrections = Group(QStringLiteral(""))
                         .add(f.CkBxNoAdaptionADPlus,
                              {fixed(f.EdNoAdaptionADPlus, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransitPlus),
                               fixed(f.EdTransitPlus, kSmall), label(QStringLiteral("%"))})
                         .add(f.CkBxEliteADPlus, {fixed(f.EdEliteADPlus, kSmall), bound(f.CkBxLvADPlus),
                                                  fixed(f.EdLvADPlus, kSmall), label(QStringLiteral("%"))})
                         .add(f.CkBxShareAb)
-                        .box(),
-                    QStringLiteral("修正参数"));
+                        .box();
+    corrections->setObjectName("TSGlobel");
+    ability->addTab(corrections, QStringLiteral("修正参数"));
     left->addWidget(Group(QStringLiteral(" 部队能力计算规则 ")).line(ability).box());
     left->addStretch();
 

@@ -275,6 +275,7 @@ public:
     void supplyAndSplit();
     void command();
     void morale();
+    void formulas();
     void correctionsBuildMovement();
 
 private:
@@ -606,6 +607,37 @@ void ArmyApply::morale()
     w.fanOut(kSplitReaderPlaces, split_ ? 0x68 : 0x54, 1);
 }
 
+// The attack and defence formulas and their morale corrections. Their values
+// are parameters of the unit ability routine, which is not built (its inputs
+// are not known, see abilityRoutine_): every field is read and checked in its
+// place, so a bad one still ends the page there, but nothing is written -- not
+// the routine, its formula jumps, the attribute displacements nor the slots.
+void ArmyApply::formulas()
+{
+    // The four attributes (their displacements go into the formulas).
+    for (forms::ComboBox *attribute : {&f.CbBxAtkAttr1, &f.CbBxAtkAttr2, &f.CbBxDefAttr1, &f.CbBxDefAttr2})
+        context.item(*attribute, kAttributes);
+    // Attack: the static proportions, then the dynamic threshold, each only
+    // while its button is down; then defence the same way.
+    if (f.RdBtnAtk1.checked()) {
+        context.value(f.EdAtkPoAttr1);
+        context.value(f.EdAtkPoAttr2);
+    }
+    if (f.RdBtnAtk2.checked())
+        context.value(f.EdAtkThreshold);
+    if (f.RdBtnDef1.checked()) {
+        context.value(f.EdDefPoAttr1);
+        context.value(f.EdDefPoAttr2);
+    }
+    if (f.RdBtnDef2.checked())
+        context.value(f.EdDefThreshold);
+    // The morale corrections of attack, then of defence.
+    context.valueOr(f.CkBxMoralePlusA, f.EdMPAThreshold);
+    context.valueOr(f.CkBxMoralePlusA, f.EdMoralePlusA);
+    context.valueOr(f.CkBxMoralePlusD, f.EdMPDThreshold);
+    context.valueOr(f.CkBxMoralePlusD, f.EdMoralePlusD);
+}
+
 void ArmyApply::correctionsBuildMovement()
 {
     auto percent = [](int value) { return static_cast<float>(value / 100.0); };
@@ -663,8 +695,7 @@ void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
         apply.supplyAndSplit();  // the supply line, the morale/command split
         apply.command();         // command rules, the command and morale labels
         apply.morale();          // morale rules, the split's switch patches
-        // (the unit ability routine with the attack and defence formulas
-        // comes here, its closing run after the next group)
+        apply.formulas();  // attack and defence formulas, morale corrections
         apply.correctionsBuildMovement();  // corrections, build and movement
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.

@@ -78,6 +78,26 @@ TArmyPageControls::TArmyPageControls(forms::Form *f)
       EdMoraleDecNoLogistic(f, "EdMoraleDecNoLogistic", 3, {0, 100, "请正确填写粮道不通减士气【0～100】!"}),
       SpBtnMorale(f, "SpBtnMorale", 1, false, true),
       SpBtnCommand(f, "SpBtnCommand", 1, false, false),
+      RdBtnAtk1(f, "RdBtnAtk1", "Atk", "静态比例:", true),
+      RdBtnAtk2(f, "RdBtnAtk2", "Atk", "动态调整:"),
+      CbBxAtkAttr1(f, "CbBxAtkAttr1", attributeItems(), 0),
+      CbBxAtkAttr2(f, "CbBxAtkAttr2", attributeItems(), 1),
+      EdAtkPoAttr1(f, "EdAtkPoAttr1", 0, {0, 120, "请正确填写属性1百分比【0～120】!"}),
+      EdAtkPoAttr2(f, "EdAtkPoAttr2", 100, {0, 120, "请正确填写属性2百分比【0～120】!"}),
+      EdAtkThreshold(f, "EdAtkThreshold", 5000, {0, 30000, "请正确填写兵力阈值【0～30000】!"}),
+      CkBxMoralePlusA(f, "CkBxMoralePlusA", "士气低于"),
+      EdMPAThreshold(f, "EdMPAThreshold", 100, {1, 250, "请正确填写使攻击修正的气力阈值【1～250】!"}),
+      EdMoralePlusA(f, "EdMoralePlusA", 50, {0, 100, "请正确填写气力造成的攻击最大修正倍率【0～100】!"}),
+      RdBtnDef1(f, "RdBtnDef1", "Def", "静态比例:", true),
+      RdBtnDef2(f, "RdBtnDef2", "Def", "动态调整:"),
+      CbBxDefAttr1(f, "CbBxDefAttr1", attributeItems(), 0),
+      CbBxDefAttr2(f, "CbBxDefAttr2", attributeItems(), 1),
+      EdDefPoAttr1(f, "EdDefPoAttr1", 100, {0, 120, "请正确填写属性1百分比【0～120】!"}),
+      EdDefPoAttr2(f, "EdDefPoAttr2", 0, {0, 120, "请正确填写属性2百分比【0～120】!"}),
+      EdDefThreshold(f, "EdDefThreshold", 5000, {0, 30000, "请正确填写兵力阈值【0～30000】!"}),
+      CkBxMoralePlusD(f, "CkBxMoralePlusD", "士气低于"),
+      EdMPDThreshold(f, "EdMPDThreshold", 100, {1, 250, "请正确填写使防御修正的气力阈值【1～250】!"}),
+      EdMoralePlusD(f, "EdMoralePlusD", 50, {0, 100, "请正确填写气力造成的防御最大修正倍率【0～100】!"}),
       CkBxNoAdaptionADPlus(f, "CkBxNoAdaptionADPlus", "无适性攻防衰减"),
       EdNoAdaptionADPlus(f, "EdNoAdaptionADPlus", 60, {0, 100, "请正确填写无适性兵种攻防衰减倍率【0～100】!"}),
       CkBxTransitPlus(f, "CkBxTransitPlus", "运输队攻防衰减、"),
@@ -130,6 +150,10 @@ TArmyPageControls::TArmyPageControls(forms::Form *f)
           &EdMoraleDecInFire, &EdMoraleDecLandform, &EdMoraleDecNoFood, &EdMoraleDecNoLogistic})
         edit->setMaxLength(3);
     EdMoraleDecTurnBegin.setMaxLength(2);
+    // The troop thresholds take five digits; their hint states the range the
+    // applier checks (0-30000).
+    EdAtkThreshold.setMaxLength(5);
+    EdDefThreshold.setMaxLength(5);
 
     // The seven troop statuses; the description of each row is that of its mask.
     const TStatusForm describer;

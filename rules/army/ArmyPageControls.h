@@ -149,8 +149,31 @@ struct TArmyPageControls {
     forms::SpeedButton SpBtnMorale;
     forms::SpeedButton SpBtnCommand;
 
-    // " 部队能力计算规则 " (the attack and defence sheets follow with the
-    // ability routine)
+    // " 部队能力计算规则 "
+    // "攻击规则" (TSAtk): the attack formula, static proportions or dynamic
+    // adjustment (group "Atk", RdBtnAtk1 down in the form), and the morale
+    // correction of attack.
+    forms::RadioButton RdBtnAtk1;  // EdAtkPoAttr1 and EdAtkPoAttr2
+    forms::RadioButton RdBtnAtk2;  // EdAtkThreshold
+    forms::ComboBox CbBxAtkAttr1;  // "统"
+    forms::ComboBox CbBxAtkAttr2;  // "武"
+    RangedEdit EdAtkPoAttr1;
+    RangedEdit EdAtkPoAttr2;
+    RangedEdit EdAtkThreshold;
+    forms::CheckBox CkBxMoralePlusA;
+    RangedEdit EdMPAThreshold;
+    RangedEdit EdMoralePlusA;
+    // "防御规则" (TSDef): the same for defence (group "Def").
+    forms::RadioButton RdBtnDef1;  // EdDefPoAttr1 and EdDefPoAttr2
+    forms::RadioButton RdBtnDef2;  // EdDefThreshold
+    forms::ComboBox CbBxDefAttr1;  // "统"
+    forms::ComboBox CbBxDefAttr2;  // "武"
+    RangedEdit EdDefPoAttr1;
+    RangedEdit EdDefPoAttr2;
+    RangedEdit EdDefThreshold;
+    forms::CheckBox CkBxMoralePlusD;
+    RangedEdit EdMPDThreshold;
+    RangedEdit EdMoralePlusD;
     // "修正参数": corrections of attack and defence
     forms::CheckBox CkBxNoAdaptionADPlus;
     RangedEdit EdNoAdaptionADPlus;

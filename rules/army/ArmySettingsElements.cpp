@@ -6,6 +6,7 @@
 #include "rules/army/StatusForm.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -108,6 +109,29 @@ private:
     TArmyPage *page_ = nullptr;
 };
 
+// ArmyAtk's and ArmyDef's `use`: "1" while the dynamic-adjustment button is
+// down, else "0" (its partner is not read). Reading: an integer; 1 puts the
+// dynamic button down, any other integer the static one. A missing or
+// non-integer value fails the element.
+settings::CustomValue FormulaChoice(std::string staticButton, std::string dynamicButton)
+{
+    auto buttons = std::make_shared<std::array<forms::RadioButton *, 2>>();
+    return {
+        .bind =
+            [buttons, staticButton, dynamicButton](forms::Form &form) {
+                (*buttons)[0] = &settings::Bind<forms::RadioButton>(form, staticButton);
+                (*buttons)[1] = &settings::Bind<forms::RadioButton>(form, dynamicButton);
+            },
+        .write = [buttons]() -> std::optional<std::string> { return (*buttons)[1]->checked() ? "1" : "0"; },
+        .read = [buttons](std::optional<std::string_view> text) -> settings::Change {
+            if (!text)
+                throw settings::BadValue("attribute use is missing");
+            const int use = settings::ParseInteger(*text);
+            return [button = (*buttons)[use == 1 ? 1 : 0]] { button->setChecked(true); };
+        },
+    };
+}
+
 }  // namespace
 
 settings::ElementList ArmySettingsElements()
@@ -159,7 +183,18 @@ settings::ElementList ArmySettingsElements()
     add(element("CommandInitial", flag("CkBxCommandInitial"), text(ElementText, "EdCommandInitial"),
                 text("tech", "EdCommandInitialT"), text("build", "EdCommandInitialB"),
                 index("attr", "CbBxCommandInitialAttr"), text("morale", "EdCommandInitialM")));
-    // " 部队能力计算规则 ": build and movement, corrections
+    // " 部队能力计算规则 ": attack and defence, their morale corrections,
+    // build and movement, corrections
+    add(element("ArmyAtk", index("Attr1", "CbBxAtkAttr1"), index("Attr2", "CbBxAtkAttr2"),
+                settings::custom("use", FormulaChoice("RdBtnAtk1", "RdBtnAtk2")), text("Po1", "EdAtkPoAttr1"),
+                text("Po2", "EdAtkPoAttr2"), text("Threshold", "EdAtkThreshold")));
+    add(element("ArmyDef", index("Attr1", "CbBxDefAttr1"), index("Attr2", "CbBxDefAttr2"),
+                settings::custom("use", FormulaChoice("RdBtnDef1", "RdBtnDef2")), text("Po1", "EdDefPoAttr1"),
+                text("Po2", "EdDefPoAttr2"), text("Threshold", "EdDefThreshold")));
+    add(element("MoralePlusA", flag("CkBxMoralePlusA"), text("Threshold", "EdMPAThreshold"),
+                text(ElementText, "EdMoralePlusA")));
+    add(element("MoralePlusD", flag("CkBxMoralePlusD"), text("Threshold", "EdMPDThreshold"),
+                text(ElementText, "EdMoralePlusD")));
     add(element("ArmyBuild", flag("CkBxBuild"), index("Attr", "CbBxBuildAttr"), text("Po", "EdBuildPoAttr"),
                 text("Plus", "EdBuildPlus")));
     add(element("BattleBuild", flag("CkBxBattleBuild"), text(ElementText, "EdBattleBuild")));

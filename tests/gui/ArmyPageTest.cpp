@@ -58,6 +58,11 @@ TEST_F(ArmyPageWindow, ShowsThePageAndOpensAndClosesAPanel)
     auto *movePanel = widget<QWidget>("PnlMovePlus");
     ASSERT_TRUE(areaPanel && movePanel);
     EXPECT_FALSE(areaPanel->isVisible());
+    // The build and movement sheet of the ability group.
+    auto *sheets = widget<QTabWidget>("PCArmyAttr");
+    ASSERT_TRUE(sheets);
+    sheets->setCurrentWidget(widget<QWidget>("TSBuild"));
+    QApplication::processEvents();
     // Every control of the page is on the page and inside the window.
     for (const char *name : {"CkBxArmyMandatory",
                              "EdTEqLimit",
@@ -114,6 +119,41 @@ TEST_F(ArmyPageWindow, ShowsThePageAndOpensAndClosesAPanel)
     QTest::mouseClick(widget<QToolButton>("SpBtnMovePlusClose"), Qt::LeftButton);
     EXPECT_FALSE(movePanel->isVisible());
     EXPECT_FALSE(f.PnlMovePlus.visible());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ArmyPageWindow, ShowsTheAttackAndDefenceSheets)
+{
+    auto *sheets = widget<QTabWidget>("PCArmyAttr");
+    ASSERT_TRUE(sheets);
+    const struct {
+        const char *sheet, *caption, *picture;
+        std::vector<const char *> controls;
+    } cases[] = {
+        {"TSAtk", "攻击规则", "army-page-attack.png",
+         {"RdBtnAtk1", "RdBtnAtk2", "CbBxAtkAttr1", "CbBxAtkAttr2", "EdAtkPoAttr1", "EdAtkPoAttr2", "EdAtkThreshold",
+          "CkBxMoralePlusA", "EdMPAThreshold", "EdMoralePlusA"}},
+        {"TSDef", "防御规则", "army-page-defence.png",
+         {"RdBtnDef1", "RdBtnDef2", "CbBxDefAttr1", "CbBxDefAttr2", "EdDefPoAttr1", "EdDefPoAttr2", "EdDefThreshold",
+          "CkBxMoralePlusD", "EdMPDThreshold", "EdMoralePlusD"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        QWidget *sheet = widget<QWidget>(c.sheet);
+        ASSERT_TRUE(sheet);
+        sheets->setCurrentWidget(sheet);
+        QApplication::processEvents();
+        EXPECT_EQ(sheets->tabText(sheets->currentIndex()), QString::fromUtf8(c.caption));
+        for (const char *name : c.controls) {
+            QWidget *w = widget<QWidget>(name);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->isVisible()) << name;
+            EXPECT_TRUE(sheet->isAncestorOf(w)) << name;
+            const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+        }
+        saveScreenshot(window.get(), c.picture);
+    }
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -91,6 +91,9 @@ TEST_F(ArmyPageApplier, FieldsOfBoxesThatAreOffAreNeitherReadNorChecked)
     for (forms::Control *control : form->controls())
         if (auto *edit = dynamic_cast<rules::RangedEdit *>(control))
             edit->setText("");
+    // The static proportions have no box: they are read while their button is down.
+    for (rules::RangedEdit *chosen : {&form->EdAtkPoAttr1, &form->EdAtkPoAttr2, &form->EdDefPoAttr1, &form->EdDefPoAttr2})
+        chosen->setText(std::to_string(chosen->formDefault()));
     form->EdMoraleDecWinterY.setText("x");
     form->CbBxCommandInitialAttr.setItemIndex(0);
     form->CbBxCommandRecoverAttr.setItemIndex(0);
@@ -173,6 +176,63 @@ TEST_F(ArmyPageApplier, BadFieldShowsItsMessageAndEndsThePage)
             EXPECT_EQ(written, std::vector<std::uint32_t>(all.begin(), end + 1));
         }
         box->setChecked(false);
+        edit->setText(previous);
+    }
+}
+
+// The attack and defence formulas and their morale corrections are checked
+// after the morale rules and before the corrections; nothing of theirs is
+// written, so a bad field leaves exactly the writes up to the morale rules.
+TEST_F(ArmyPageApplier, BadFormulaFieldShowsItsMessageBeforeTheCorrections)
+{
+    const struct {
+        const char *choice, *field, *text, *message;
+    } cases[] = {
+        {"RdBtnAtk1", "EdAtkPoAttr1", "121", "请正确填写属性1百分比【0～120】!"},
+        {"RdBtnAtk1", "EdAtkPoAttr2", "x", "请正确填写属性2百分比【0～120】!"},
+        {"RdBtnAtk2", "EdAtkThreshold", "30001", "请正确填写兵力阈值【0～30000】!"},
+        {"RdBtnDef1", "EdDefPoAttr1", "-1", "请正确填写属性1百分比【0～120】!"},
+        {"RdBtnDef1", "EdDefPoAttr2", "121", "请正确填写属性2百分比【0～120】!"},
+        {"RdBtnDef2", "EdDefThreshold", "", "请正确填写兵力阈值【0～30000】!"},
+        {"CkBxMoralePlusA", "EdMPAThreshold", "0", "请正确填写使攻击修正的气力阈值【1～250】!"},
+        {"CkBxMoralePlusA", "EdMoralePlusA", "101", "请正确填写气力造成的攻击最大修正倍率【0～100】!"},
+        {"CkBxMoralePlusD", "EdMPDThreshold", "251", "请正确填写使防御修正的气力阈值【1～250】!"},
+        {"CkBxMoralePlusD", "EdMoralePlusD", "101", "请正确填写气力造成的防御最大修正倍率【0～100】!"},
+    };
+    const auto all = addresses(ExpectedArmyPage(ArmyState{}).list);
+    const auto corrections = std::find(all.begin(), all.end(), 0x008E82F8u);
+    ASSERT_NE(corrections, all.end());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
+        auto *edit = form->find<forms::Edit>(c.field);
+        ASSERT_TRUE(edit);
+        const std::string previous = edit->text();
+        edit->setText(c.text);
+        if (auto *box = form->find<forms::CheckBox>(c.choice))
+            box->setChecked(true);
+        else
+            form->find<forms::RadioButton>(c.choice)->setChecked(true);
+        memory->clearLog();
+        ui.messages.clear();
+
+        form->ApplyArmyPage();
+
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(addresses(memory->log()), std::vector<std::uint32_t>(all.begin(), corrections));
+
+        // With the other formula chosen, or the box off, the field is not read.
+        if (auto *box = form->find<forms::CheckBox>(c.choice)) {
+            box->setChecked(false);
+        } else {
+            const std::string name = c.choice;
+            form->find<forms::RadioButton>(name.substr(0, name.size() - 1) + (name.back() == '1' ? "2" : "1"))
+                ->setChecked(true);
+        }
+        ui.messages.clear();
+        form->ApplyArmyPage();
+        EXPECT_TRUE(ui.messages.empty());
+        form->RdBtnAtk1.setChecked(true);
+        form->RdBtnDef1.setChecked(true);
         edit->setText(previous);
     }
 }

@@ -37,6 +37,8 @@ TEST_F(ArmyPageControls, EveryCheckBoxStartsUncheckedWithItsCaption)
         {"CkBxMoraleDecSeason", "季节影响:"},
         {"CkBxMoraleDecLandform", "地形影响:"},
         {"CkBxMoraleDecLogistic", "后勤影响:"},
+        {"CkBxMoralePlusA", "士气低于"},
+        {"CkBxMoralePlusD", "士气低于"},
     };
     for (auto [name, caption] : boxes) {
         auto *box = form->find<forms::CheckBox>(name);
@@ -90,6 +92,16 @@ TEST_F(ArmyPageControls, EditsHoldTheirDefaultsHintsAndLengths)
         {"EdMoraleDecLandform", "5", "范围：0-100", 3},
         {"EdMoraleDecNoFood", "10", "范围：0-100", 3},
         {"EdMoraleDecNoLogistic", "3", "范围：0-100", 3},
+        {"EdAtkPoAttr1", "0", "范围：0-120", 0},
+        {"EdAtkPoAttr2", "100", "范围：0-120", 0},
+        {"EdAtkThreshold", "5000", "范围：0-30000", 5},
+        {"EdMPAThreshold", "100", "范围：1-250", 0},
+        {"EdMoralePlusA", "50", "范围：0-100", 0},
+        {"EdDefPoAttr1", "100", "范围：0-120", 0},
+        {"EdDefPoAttr2", "0", "范围：0-120", 0},
+        {"EdDefThreshold", "5000", "范围：0-30000", 5},
+        {"EdMPDThreshold", "100", "范围：1-250", 0},
+        {"EdMoralePlusD", "50", "范围：0-100", 0},
     };
     for (const auto &e : edits) {
         auto *edit = form->find<forms::Edit>(e.name);
@@ -105,6 +117,38 @@ TEST_F(ArmyPageControls, EditsHoldTheirDefaultsHintsAndLengths)
         EXPECT_EQ(combo->items(), attributes);
         EXPECT_EQ(combo->itemIndex(), 3) << "政";
     }
+    const std::pair<const char *, int> formulaAttributes[] = {
+        {"CbBxAtkAttr1", 0}, {"CbBxAtkAttr2", 1}, {"CbBxDefAttr1", 0}, {"CbBxDefAttr2", 1}};
+    for (auto [name, index] : formulaAttributes) {
+        auto *combo = form->find<forms::ComboBox>(name);
+        ASSERT_TRUE(combo) << name;
+        EXPECT_EQ(combo->items(), attributes);
+        EXPECT_EQ(combo->itemIndex(), index) << name;
+    }
+}
+
+TEST_F(ArmyPageControls, FormulaButtonsStartOnTheStaticProportions)
+{
+    const struct {
+        const char *name, *caption;
+        bool checked;
+    } buttons[] = {{"RdBtnAtk1", "静态比例:", true},
+                   {"RdBtnAtk2", "动态调整:", false},
+                   {"RdBtnDef1", "静态比例:", true},
+                   {"RdBtnDef2", "动态调整:", false}};
+    for (const auto &b : buttons) {
+        auto *button = form->find<forms::RadioButton>(b.name);
+        ASSERT_TRUE(button) << b.name;
+        EXPECT_EQ(button->caption(), b.caption) << b.name;
+        EXPECT_EQ(button->checked(), b.checked) << b.name;
+    }
+    // Each sheet's pair is its own group.
+    form->RdBtnAtk2.click();
+    EXPECT_FALSE(form->RdBtnAtk1.checked());
+    EXPECT_TRUE(form->RdBtnDef1.checked());
+    form->RdBtnDef2.click();
+    EXPECT_FALSE(form->RdBtnDef1.checked());
+    EXPECT_TRUE(form->RdBtnAtk2.checked());
 }
 
 TEST_F(ArmyPageControls, PanelsAndTheirTables)

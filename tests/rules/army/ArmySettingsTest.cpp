@@ -33,6 +33,10 @@ TEST_F(ArmySettings, FormDefaultsAsWrittenInOutlineOrder)
         R"(<TEqLimit enable="false">100000</TEqLimit>)",
         R"(<TMLimit enable="false">100000</TMLimit>)",
         R"(<TRLimit enable="false">500000</TRLimit>)",
+        R"(<ArmyAtk Attr1="0" Attr2="1" use="0" Po1="0" Po2="100" Threshold="5000" />)",
+        R"(<ArmyDef Attr1="0" Attr2="1" use="0" Po1="100" Po2="0" Threshold="5000" />)",
+        R"(<MoralePlusA enable="false" Threshold="100">50</MoralePlusA>)",
+        R"(<MoralePlusD enable="false" Threshold="100">50</MoralePlusD>)",
         R"(<ArmyBuild enable="false" Attr="3" Po="67" Plus="50" />)",
         R"(<BattleBuild enable="false">100</BattleBuild>)",
         R"(<TransmitBuild enable="false">40</TransmitBuild>)",
@@ -92,6 +96,41 @@ TEST_F(ArmySettings, EachElementReachesItsControls)
         {R"(<TEqLimit enable="true">5</TEqLimit>)", [](auto &f) { EXPECT_EQ(f.EdTEqLimit.text(), "5"); }},
         {R"(<TMLimit enable="true">6</TMLimit>)", [](auto &f) { EXPECT_EQ(f.EdTMLimit.text(), "6"); }},
         {R"(<TRLimit enable="true">7</TRLimit>)", [](auto &f) { EXPECT_TRUE(f.CkBxTRLimit.checked()); }},
+        {R"(<ArmyAtk enable="true" Attr1="4" Attr2="2" use="1" Po1="7" Po2="8" Threshold="9"/>)",
+         [](auto &f) {
+             EXPECT_EQ(f.CbBxAtkAttr1.text(), "魅");
+             EXPECT_EQ(f.CbBxAtkAttr2.text(), "智");
+             EXPECT_TRUE(f.RdBtnAtk2.checked());
+             EXPECT_FALSE(f.RdBtnAtk1.checked());
+             EXPECT_EQ(f.EdAtkPoAttr1.text(), "7");
+             EXPECT_EQ(f.EdAtkPoAttr2.text(), "8");
+             EXPECT_EQ(f.EdAtkThreshold.text(), "9");
+         }},
+        {R"(<ArmyAtk Attr1="0" Attr2="1" use="2" Po1="0" Po2="100" Threshold="5000"/>)",
+         [](auto &f) { EXPECT_TRUE(f.RdBtnAtk1.checked()) << "any use but 1 is the static choice"; }},
+        {R"(<ArmyDef Attr1="3" Attr2="0" use="1" Po1="1" Po2="2" Threshold="3"/>)",
+         [](auto &f) {
+             EXPECT_EQ(f.CbBxDefAttr1.text(), "政");
+             EXPECT_EQ(f.CbBxDefAttr2.text(), "统");
+             EXPECT_TRUE(f.RdBtnDef2.checked());
+             EXPECT_EQ(f.EdDefPoAttr1.text(), "1");
+             EXPECT_EQ(f.EdDefPoAttr2.text(), "2");
+             EXPECT_EQ(f.EdDefThreshold.text(), "3");
+         }},
+        {R"(<ArmyDef Attr1="0" Attr2="1" use="-1" Po1="100" Po2="0" Threshold="5000"/>)",
+         [](auto &f) { EXPECT_TRUE(f.RdBtnDef1.checked()); }},
+        {R"(<MoralePlusA enable="true" Threshold="60">30</MoralePlusA>)",
+         [](auto &f) {
+             EXPECT_TRUE(f.CkBxMoralePlusA.checked());
+             EXPECT_EQ(f.EdMPAThreshold.text(), "60");
+             EXPECT_EQ(f.EdMoralePlusA.text(), "30");
+         }},
+        {R"(<MoralePlusD enable="true" Threshold="70">40</MoralePlusD>)",
+         [](auto &f) {
+             EXPECT_TRUE(f.CkBxMoralePlusD.checked());
+             EXPECT_EQ(f.EdMPDThreshold.text(), "70");
+             EXPECT_EQ(f.EdMoralePlusD.text(), "40");
+         }},
         {R"(<SoldierEat enable="true">8</SoldierEat>)", [](auto &f) { EXPECT_EQ(f.EdSoldierEat.text(), "8"); }},
         {R"(<TransmitEatNoHalf enable="true"/>)", [](auto &f) { EXPECT_TRUE(f.CkBxTransmitEatNoHalf.checked()); }},
         {R"(<FortEat enable="true">9</FortEat>)",
@@ -268,6 +307,10 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
             f.LstVwStatus.mutableItem(3).SubItems[4] = "12";
             f.VLEMovePlus.setValue(7, "9");
             f.CbBxBuildAttr.setItemIndex(0);
+            f.RdBtnAtk2.setChecked(true);
+            f.RdBtnDef2.setChecked(true);
+            f.CbBxAtkAttr1.setItemIndex(4);
+            f.CbBxDefAttr2.setItemIndex(-1);
             f.LstVwStatus.mutableItem(3).SubItems[0] = "强制攻击|反击/还射不可";
         }
         const std::string first = f.Settings.write();
@@ -284,6 +327,10 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
             EXPECT_EQ(other.MainForm->VLEMovePlus.value(7), "9");
             EXPECT_EQ(other.MainForm->CbBxBuildAttr.itemIndex(), 0);
             EXPECT_TRUE(other.MainForm->CkBxShareAb.checked());
+            EXPECT_TRUE(other.MainForm->RdBtnAtk2.checked());
+            EXPECT_TRUE(other.MainForm->RdBtnDef2.checked());
+            EXPECT_EQ(other.MainForm->CbBxAtkAttr1.itemIndex(), 4);
+            EXPECT_EQ(other.MainForm->EdMoralePlusD.text(), "507");
             EXPECT_EQ(other.MainForm->LstVwStatus.item(3).SubItems[0], "强制攻击|反击/还射不可");
             EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[3], "- 4 -");
             EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[4], "状4<&>");
