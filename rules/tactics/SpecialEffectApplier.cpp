@@ -9,10 +9,10 @@
 // address is re-stated at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
-// The blocks of the spear steps 3 and 5, of the charge bonus (step 14) and of
-// the act-again steps 18-21 are not part of this build yet: the hooks into
-// them keep the game's own bytes (an act-again hook is not written at all),
-// their values are still checked, and nothing is written into their slots.
+// The blocks of the spear step 3, of the charge bonus (step 14) and of the
+// act-again steps 18-21 are not part of this build yet: the hooks into them
+// keep the game's own bytes (an act-again hook is not written at all), their
+// values are still checked, and nothing is written into their slots.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
@@ -52,6 +52,7 @@ constexpr GameAddress kPierceHook = 0x005B14EF;
 const Bytes kPierceHookOn = {0xE9, 0x24, 0x99, 0x33, 0x00};  // jmp 0x008EAE18
 const Bytes kPierceHookGame = {0x89, 0x46, 0x0C, 0xEB, 0x46};
 constexpr GameAddress kTech3Hook = 0x005864BA;
+const Bytes kTech3HookOn = {0x8B, 0xCC, 0xE8, 0xF7, 0x50, 0x36, 0x00};  // mov ecx, esp; call 0x008EB5B8
 const Bytes kTech3HookGame = {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00};
 
 // Steps 6-8: the halberd's probabilities in the game's code.
@@ -172,10 +173,28 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 writer.noteBlockWritten(pierce->address);
         }
 
-        // 5. Level-3 tech counter status: probability, then turns.
-        byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);
-        byteOr(c.CkBxQATech3Status, c.EdQATech3Turn);
-        writer.write(kTech3Hook, kTech3HookGame);
+        // 5. Level-3 tech counter status: probability, then turns; status,
+        // probability and turns into a copy of the block, then block and hook
+        // in the order of step 4.
+        {
+            const blocks::Block *counter = usable("SpearTech3Counter");
+            const std::uint32_t probability = byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);
+            const std::uint32_t turns = byteOr(c.CkBxQATech3Status, c.EdQATech3Turn);
+            const bool box = c.CkBxQATech3Status.checked();
+            Bytes counterBytes = counter ? Bytes(counter->bytes.begin(), counter->bytes.end()) : Bytes{};
+            if (counter && box) {
+                counterBytes[counter->offsetOf("slot_status").value()] =
+                    B(context.item(c.CbBxQATech3Status, kStatuses) + 1);
+                counterBytes[counter->offsetOf("slot_probability").value()] = B(static_cast<int>(probability));
+                counterBytes[counter->offsetOf("slot_turns").value()] = B(static_cast<int>(turns));
+            }
+            const bool on = box && counter;
+            if (on && writer.cave(counter->address, counterBytes))
+                writer.noteBlockWritten(counter->address);
+            game::WriteSwitchHook(writer, counter, kTech3Hook, box, kTech3HookOn, kTech3HookGame);
+            if (!on && counter && writer.cave(counter->address, counterBytes))
+                writer.noteBlockWritten(counter->address);
+        }
 
         // 6-8. Halberd.
         writer.fanOut(kArrowShield, byteOr(c.CkBxArrowShield, c.EdArrowShield), 1);
