@@ -22,6 +22,8 @@ namespace {
 // What the applier writes for a state of the sheets (defaults: every box off).
 struct SpecialState {
     std::uint8_t spiralStatus = 0, spiralNormal = 15, spiralCritical = 100;
+    bool smashOn = false;
+    std::uint8_t smashStatus = 1, smashNormal = 15, smashCritical = 100;
     bool pierceOn = false;
     std::uint8_t pierceWithout = 25, pierceWith = 50;
     bool tech3On = false;
@@ -67,7 +69,19 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.u8(0x00593D2B, s.spiralNormal);
         w.u8(0x00593D2F, s.spiralCritical);
     });
-    step(3, [&] { w.bytes(0x0059449F, {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C}); });
+    step(3, [&] {
+        Bytes block = Block("SpearThrustSmash");
+        block.at(86) = s.smashStatus;
+        block.at(112) = s.smashNormal;
+        block.at(113) = s.smashCritical;
+        if (s.smashOn) {
+            w.bytes(0x008EADA0, block);
+            w.bytes(0x0059449F, {0xE9, 0xFC, 0x68, 0x35, 0x00, 0x31, 0xC0});
+        } else {
+            w.bytes(0x0059449F, {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C});
+            w.bytes(0x008EADA0, block);
+        }
+    });
     step(4, [&] {
         Bytes block = Block("SpearPierce");
         block.at(40) = s.pierceWithout;
@@ -199,6 +213,13 @@ TEST_F(SpecialEffectApplier, EveryBoxOnWritesTheValuesInOrder)
     s.spiralStatus = 7;
     s.spiralNormal = 0;
     s.spiralCritical = 99;
+    f.CbBxQLevel3Status.setItemIndex(3);
+    f.EdQLevel3ChaosBase.setText("40");
+    f.EdQLevel3ChaosBurst.setText("0");
+    s.smashOn = true;
+    s.smashStatus = 4;
+    s.smashNormal = 40;
+    s.smashCritical = 0;
     s.pierceOn = true;
     f.CbBxQATech3Status.setItemIndex(0);
     f.EdQATech3Prob.setText("100");
@@ -303,6 +324,9 @@ TEST_F(SpecialEffectApplier, SingleSettings)
              s.pierceOn = true;
              s.pierceWithout = 200;
          }},
+        {"smash on with the form's values writes the block as built, then the hook",
+         [](app::TMainForm &f) { f.CkBxQLevel3Chaos.setChecked(true); },
+         [](SpecialState &s) { s.smashOn = true; }},
         {"tech-3 off: the block keeps its own values whatever the controls say",
          [](app::TMainForm &f) {
              f.CbBxQATech3Status.setItemIndex(2);

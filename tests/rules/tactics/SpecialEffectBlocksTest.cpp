@@ -248,4 +248,98 @@ TEST(SpecialEffectBlocks, SpearTech3Counter)
     }
 }
 
+// The thrust smash: only with EDI 2, a unit on the cell struck that the
+// attacker's relation test answers with 0, a spear attacker and a passed
+// chance (normal or critical probability) does the struck unit get the
+// status, for 1 + the low 16 bits of the random number. In every case the
+// replaced instructions run and the other registers are kept.
+TEST(SpecialEffectBlocks, SpearThrustSmash)
+{
+    const blocks::Block &block = Built("SpearThrustSmash");
+    EXPECT_EQ(block.address, 0x008EADA0u);
+    EXPECT_EQ(block.size(), 120u);
+    EXPECT_EQ(block.offsetOf("slot_status"), 86u);
+    EXPECT_EQ(block.offsetOf("prob_table"), 112u);
+    EXPECT_EQ(block.bytes[85], 0x6A) << "the status is the immediate of a push";
+    EXPECT_EQ(block.bytes[86], 1);
+    EXPECT_EQ(block.bytes[112], 15);
+    EXPECT_EQ(block.bytes[113], 100);
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x0059449F, Bytes{0xE9, 0xFC, 0x68, 0x35, 0x00}, target));
+    EXPECT_EQ(target, block.address);
+
+    constexpr std::uint32_t kCellUnit = 0x008E8A90, kRelation = 0x00495C20, kChance = 0x004721D0,
+                            kRandom = 0x00472150, kPutStatus = 0x004AEA70, kWar = 0x0799895C;
+    const struct {
+        const char *name;
+        std::uint32_t edi, hit, found, relation, weapon, chance;
+        X86Emulator::Removal removal;
+        int calls;  // how far it gets: 0 none, 1 cell, 2 relation, 3 chance, 4 status
+    } cases[] = {
+        {"normal hit, everything passes", 2, 0, 0x00A20000, 0, 1, 1, X86Emulator::Removal::Routine, 4},
+        {"critical hit, caller removes", 2, 1, 0x00A20000, 0, 1, 1, X86Emulator::Removal::Caller, 4},
+        {"EDI not 2", 3, 0, 0x00A20000, 0, 1, 1, X86Emulator::Removal::Routine, 0},
+        {"no unit on the cell", 2, 0, 0, 0, 1, 1, X86Emulator::Removal::Routine, 1},
+        {"relation answers 1", 2, 0, 0x00A20000, 1, 1, 1, X86Emulator::Removal::Caller, 2},
+        {"horse attacker", 2, 0, 0x00A20000, 0, 4, 1, X86Emulator::Removal::Routine, 2},
+        {"chance fails", 2, 1, 0x00A20000, 0, 1, 0, X86Emulator::Removal::Caller, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.poke8(block.addressOf("slot_status"), 5);
+        cpu.poke8(block.addressOf("prob_table"), 30);
+        cpu.poke8(block.addressOf("prob_table") + 1, 70);
+        constexpr std::uint32_t attacker = 0x00A00000, record = 0x00A10100, hit = 0x00A11000;
+        cpu.map(attacker, 0x1000);
+        cpu.map(record - 0x100, 0x2000);
+        cpu.poke32(attacker + 0xA8, c.weapon);
+        cpu.poke32(record - 0x24, 0x00120034);
+        cpu.poke32(hit, c.hit);
+        cpu.poke32(hit + 0x5C, 0x5C5C5C5C);
+        cpu.stub(kCellUnit, 0, c.found);
+        cpu.stub(kRelation, 1, c.relation, c.removal);
+        cpu.stub(kChance, 1, c.chance, c.removal);
+        cpu.stub(kRandom, 1, 0x00030001, c.removal);
+        cpu.stub(kPutStatus, 5, 0xDEAD, c.removal);
+        std::vector<std::uint32_t> stack(16, 0);
+        stack[0x1C / 4] = 0x1C1C1C1C;
+        stack[0x34 / 4] = attacker;
+        const X86Registers before{.eax = 1, .ecx = 2, .edx = 3, .ebx = record, .esi = hit, .edi = c.edi, .ebp = 4};
+        const auto run = cpu.run(block.address, before, {0x005944A6}, stack);
+        ASSERT_TRUE(run.ok) << run.error;
+        X86Registers after = before;
+        after.edi = 0x5C5C5C5C;
+        after.ebx = 0x1C1C1C1C;
+        EXPECT_EQ(run.regs, after);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 64);
+        const auto &cells = cpu.calls(kCellUnit);
+        ASSERT_EQ(cells.size(), c.calls >= 1 ? 1u : 0u);
+        if (c.calls >= 1) {
+            EXPECT_EQ(cells[0].ecx, 0x00120034u);
+        }
+        const auto &relations = cpu.calls(kRelation);
+        ASSERT_EQ(relations.size(), c.calls >= 2 ? 1u : 0u);
+        if (c.calls >= 2) {
+            EXPECT_EQ(relations[0].ecx, attacker);
+            EXPECT_EQ(relations[0].args, (std::vector<std::uint32_t>{c.found}));
+        }
+        const auto &chances = cpu.calls(kChance);
+        ASSERT_EQ(chances.size(), c.calls >= 3 ? 1u : 0u);
+        if (c.calls >= 3) {
+            EXPECT_EQ(chances[0].args, (std::vector<std::uint32_t>{c.hit ? 70u : 30u}));
+        }
+        const auto &randoms = cpu.calls(kRandom);
+        ASSERT_EQ(randoms.size(), c.calls >= 4 ? 1u : 0u);
+        const auto &statuses = cpu.calls(kPutStatus);
+        ASSERT_EQ(statuses.size(), c.calls >= 4 ? 1u : 0u);
+        if (c.calls >= 4) {
+            EXPECT_EQ(randoms[0].args, (std::vector<std::uint32_t>{c.hit + 1}));
+            EXPECT_EQ(statuses[0].ecx, kWar);
+            EXPECT_EQ(statuses[0].args, (std::vector<std::uint32_t>{c.found, attacker, 5, 2, 2}));
+        }
+    }
+}
+
 }  // namespace
