@@ -9,10 +9,10 @@
 // address is re-stated at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
-// The blocks of the spear steps 3 and 5, of the charge bonus (step 14) and of
-// the act-again steps 18-21 are not part of this build yet: the hooks into
-// them keep the game's own bytes (an act-again hook is not written at all),
-// their values are still checked, and nothing is written into their slots.
+// The blocks of the charge bonus (step 14) and of the act-again steps 18-21
+// are not part of this build yet: the hooks into them keep the game's own
+// bytes (an act-again hook is not written at all), their values are still
+// checked, and nothing is written into their slots.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
@@ -45,13 +45,15 @@ constexpr GameAddress kSpiralStatus = 0x00593DB7;
 constexpr GameAddress kSpiralNormal = 0x00593D2B;
 constexpr GameAddress kSpiralCritical = 0x00593D2F;
 
-// Steps 3-5: the game's own bytes at the hooks of the spear blocks.
+// Steps 3-5: the hooks of the spear blocks, on and in the game's own form.
 constexpr GameAddress kSmashHook = 0x0059449F;
+const Bytes kSmashHookOn = {0xE9, 0xFC, 0x68, 0x35, 0x00, 0x31, 0xC0};  // jmp 0x008EADA0, filler
 const Bytes kSmashHookGame = {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C};
 constexpr GameAddress kPierceHook = 0x005B14EF;
 const Bytes kPierceHookOn = {0xE9, 0x24, 0x99, 0x33, 0x00};  // jmp 0x008EAE18
 const Bytes kPierceHookGame = {0x89, 0x46, 0x0C, 0xEB, 0x46};
 constexpr GameAddress kTech3Hook = 0x005864BA;
+const Bytes kTech3HookOn = {0x8B, 0xCC, 0xE8, 0xF7, 0x50, 0x36, 0x00};  // mov ecx, esp; call 0x008EB5B8
 const Bytes kTech3HookGame = {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00};
 
 // Steps 6-8: the halberd's probabilities in the game's code.
@@ -144,10 +146,28 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             writer.value(kSpiralCritical, critical, 1);
         }
 
-        // 3. Thrust smash: its values are checked; the hook keeps the game's bytes.
-        byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBase);
-        byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBurst);
-        writer.write(kSmashHook, kSmashHookGame);
+        // 3. Thrust smash: status and the two probabilities into a copy of
+        // the block, then block and hook in the order of step 4.
+        {
+            const blocks::Block *smash = usable("SpearThrustSmash");
+            const std::uint32_t normal = byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBase);
+            const std::uint32_t critical = byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBurst);
+            const bool box = c.CkBxQLevel3Chaos.checked();
+            Bytes smashBytes = smash ? Bytes(smash->bytes.begin(), smash->bytes.end()) : Bytes{};
+            if (smash && box) {
+                smashBytes[smash->offsetOf("slot_status").value()] =
+                    B(context.item(c.CbBxQLevel3Status, kStatuses) + 1);
+                const std::size_t table = smash->offsetOf("prob_table").value();
+                smashBytes[table] = B(static_cast<int>(normal));
+                smashBytes[table + 1] = B(static_cast<int>(critical));
+            }
+            const bool on = box && smash;
+            if (on && writer.cave(smash->address, smashBytes))
+                writer.noteBlockWritten(smash->address);
+            game::WriteSwitchHook(writer, smash, kSmashHook, box, kSmashHookOn, kSmashHookGame);
+            if (!on && smash && writer.cave(smash->address, smashBytes))
+                writer.noteBlockWritten(smash->address);
+        }
 
         // 4. Pierce damage: the two ratios into a copy of the block, the
         // hook (the game's own bytes while the box is off), then the block.
@@ -172,10 +192,28 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 writer.noteBlockWritten(pierce->address);
         }
 
-        // 5. Level-3 tech counter status: probability, then turns.
-        byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);
-        byteOr(c.CkBxQATech3Status, c.EdQATech3Turn);
-        writer.write(kTech3Hook, kTech3HookGame);
+        // 5. Level-3 tech counter status: probability, then turns; status,
+        // probability and turns into a copy of the block, then block and hook
+        // in the order of step 4.
+        {
+            const blocks::Block *counter = usable("SpearTech3Counter");
+            const std::uint32_t probability = byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);
+            const std::uint32_t turns = byteOr(c.CkBxQATech3Status, c.EdQATech3Turn);
+            const bool box = c.CkBxQATech3Status.checked();
+            Bytes counterBytes = counter ? Bytes(counter->bytes.begin(), counter->bytes.end()) : Bytes{};
+            if (counter && box) {
+                counterBytes[counter->offsetOf("slot_status").value()] =
+                    B(context.item(c.CbBxQATech3Status, kStatuses) + 1);
+                counterBytes[counter->offsetOf("slot_probability").value()] = B(static_cast<int>(probability));
+                counterBytes[counter->offsetOf("slot_turns").value()] = B(static_cast<int>(turns));
+            }
+            const bool on = box && counter;
+            if (on && writer.cave(counter->address, counterBytes))
+                writer.noteBlockWritten(counter->address);
+            game::WriteSwitchHook(writer, counter, kTech3Hook, box, kTech3HookOn, kTech3HookGame);
+            if (!on && counter && writer.cave(counter->address, counterBytes))
+                writer.noteBlockWritten(counter->address);
+        }
 
         // 6-8. Halberd.
         writer.fanOut(kArrowShield, byteOr(c.CkBxArrowShield, c.EdArrowShield), 1);

@@ -22,8 +22,12 @@ namespace {
 // What the applier writes for a state of the sheets (defaults: every box off).
 struct SpecialState {
     std::uint8_t spiralStatus = 0, spiralNormal = 15, spiralCritical = 100;
+    bool smashOn = false;
+    std::uint8_t smashStatus = 1, smashNormal = 15, smashCritical = 100;
     bool pierceOn = false;
     std::uint8_t pierceWithout = 25, pierceWith = 50;
+    bool tech3On = false;
+    std::uint8_t tech3Status = 6, tech3Probability = 50, tech3Turns = 3;
     std::uint8_t arrowShield = 30, bigShield = 30, capture = 30;
     std::array<std::uint8_t, 3> sniping{0, 1, 2};
     std::uint8_t snipingCritical = 1;
@@ -65,7 +69,19 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.u8(0x00593D2B, s.spiralNormal);
         w.u8(0x00593D2F, s.spiralCritical);
     });
-    step(3, [&] { w.bytes(0x0059449F, {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C}); });
+    step(3, [&] {
+        Bytes block = Block("SpearThrustSmash");
+        block.at(86) = s.smashStatus;
+        block.at(112) = s.smashNormal;
+        block.at(113) = s.smashCritical;
+        if (s.smashOn) {
+            w.bytes(0x008EADA0, block);
+            w.bytes(0x0059449F, {0xE9, 0xFC, 0x68, 0x35, 0x00, 0x31, 0xC0});
+        } else {
+            w.bytes(0x0059449F, {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C});
+            w.bytes(0x008EADA0, block);
+        }
+    });
     step(4, [&] {
         Bytes block = Block("SpearPierce");
         block.at(40) = s.pierceWithout;
@@ -78,7 +94,19 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
             w.bytes(0x008EAE18, block);
         }
     });
-    step(5, [&] { w.bytes(0x005864BA, {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00}); });
+    step(5, [&] {
+        Bytes block = Block("SpearTech3Counter");
+        block.at(64) = s.tech3Status;
+        block.at(46) = s.tech3Probability;
+        block.at(62) = s.tech3Turns;
+        if (s.tech3On) {
+            w.bytes(0x008EB5B8, block);
+            w.bytes(0x005864BA, {0x8B, 0xCC, 0xE8, 0xF7, 0x50, 0x36, 0x00});
+        } else {
+            w.bytes(0x005864BA, {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00});
+            w.bytes(0x008EB5B8, block);
+        }
+    });
     step(6, [&] {
         w.u8(0x005AE04D, s.arrowShield);
         w.u8(0x005B0AED, s.arrowShield);
@@ -185,7 +213,21 @@ TEST_F(SpecialEffectApplier, EveryBoxOnWritesTheValuesInOrder)
     s.spiralStatus = 7;
     s.spiralNormal = 0;
     s.spiralCritical = 99;
+    f.CbBxQLevel3Status.setItemIndex(3);
+    f.EdQLevel3ChaosBase.setText("40");
+    f.EdQLevel3ChaosBurst.setText("0");
+    s.smashOn = true;
+    s.smashStatus = 4;
+    s.smashNormal = 40;
+    s.smashCritical = 0;
     s.pierceOn = true;
+    f.CbBxQATech3Status.setItemIndex(0);
+    f.EdQATech3Prob.setText("100");
+    f.EdQATech3Turn.setText("1");
+    s.tech3On = true;
+    s.tech3Status = 1;
+    s.tech3Probability = 100;
+    s.tech3Turns = 1;
     f.EdArrowShield.setText("100");
     f.EdBigShield.setText("0");
     f.EdSpecialCapJI.setText("55");
@@ -269,7 +311,7 @@ TEST_F(SpecialEffectApplier, SingleSettings)
              f.EdTSvsJD.setText("0");
          },
          [](SpecialState &s) { s.catapult = 0.0f; }},
-        {"turns 5 accepted, the tech-3 hook stays the game's; pierce 200 (C8)",
+        {"turns 5 accepted into the tech-3 block; pierce 200 (C8)",
          [](app::TMainForm &f) {
              f.CkBxQATech3Status.setChecked(true);
              f.EdQATech3Turn.setText("5");
@@ -277,9 +319,21 @@ TEST_F(SpecialEffectApplier, SingleSettings)
              f.EdQATactisDamageRate1.setText("200");
          },
          [](SpecialState &s) {
+             s.tech3On = true;
+             s.tech3Turns = 5;
              s.pierceOn = true;
              s.pierceWithout = 200;
          }},
+        {"smash on with the form's values writes the block as built, then the hook",
+         [](app::TMainForm &f) { f.CkBxQLevel3Chaos.setChecked(true); },
+         [](SpecialState &s) { s.smashOn = true; }},
+        {"tech-3 off: the block keeps its own values whatever the controls say",
+         [](app::TMainForm &f) {
+             f.CbBxQATech3Status.setItemIndex(2);
+             f.EdQATech3Prob.setText("x");
+             f.EdQATech3Turn.setText("4");
+         },
+         [](SpecialState &) {}},
         {"act-again on: its hooks are not written without their blocks",
          [](app::TMainForm &f) {
              f.CkBxHorseReaction.setChecked(true);
@@ -409,6 +463,7 @@ TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
         testsupport::AddBlockBranches(check, blocks::rules::all());
         check.branchSites.push_back(0x005B0586);  // the jump of the cavalry hook
         check.branchSites.push_back(0x0058A59B);  // the forced duel's percentage call
+        check.branchSites.push_back(0x005864BC);  // the call of the tech-3 hook
         check.branchSites.push_back(0x00914738);  // the ship tests' calls and jumps
         check.branchSites.push_back(0x0091474D);
         check.branchSites.push_back(0x00914752);

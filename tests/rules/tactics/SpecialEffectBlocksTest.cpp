@@ -157,4 +157,189 @@ TEST(SpecialEffectBlocks, SpearPierce)
     }
 }
 
+// The level-3 tech counter: the tactic number comes back in EAX in every
+// case; the status goes on the tactic's user only for a marked tactic used
+// against a spear unit that has tech 2, when the chance test passes. The
+// game's registers are kept, whoever removes the called routines' arguments.
+TEST(SpecialEffectBlocks, SpearTech3Counter)
+{
+    const blocks::Block &block = Built("SpearTech3Counter");
+    EXPECT_EQ(block.address, 0x008EB5B8u);
+    EXPECT_EQ(block.size(), 120u);
+    EXPECT_EQ(block.offsetOf("slot_probability"), 46u);
+    EXPECT_EQ(block.offsetOf("slot_turns"), 62u);
+    EXPECT_EQ(block.offsetOf("slot_status"), 64u);
+    EXPECT_EQ(block.offsetOf("tactic_table"), 84u);
+    for (std::size_t i : {45u, 61u, 63u})
+        EXPECT_EQ(block.bytes[i], 0x6A) << "the slots are immediates of pushes, offset " << i;
+    for (std::size_t t = 0; t < 32; ++t)
+        EXPECT_EQ(block.bytes[84 + t], (t >= 9 && t <= 11) ? 1 : 0) << "tactic " << t;
+    // The call of the hook (after "mov ecx, esp") lands on the entry.
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x005864BC, Bytes{0xE8, 0xF7, 0x50, 0x36, 0x00}, target));
+    EXPECT_EQ(target, block.address);
+
+    constexpr std::uint32_t kChance = 0x004721D0, kPutStatus = 0x004AEA70, kWar = 0x0799895C;
+    const struct {
+        const char *name;
+        std::uint32_t tactic, weapon, hasTech, chance;
+        X86Emulator::Removal removal;
+        bool expectChance, expectStatus;
+    } cases[] = {
+        {"tactic 9, everything passes", 9, 1, 1, 1, X86Emulator::Removal::Routine, true, true},
+        {"tactic 11, caller removes", 11, 1, 1, 1, X86Emulator::Removal::Caller, true, true},
+        {"tactic 10, chance fails", 10, 1, 1, 0, X86Emulator::Removal::Routine, true, false},
+        {"tactic 8 is not marked", 8, 1, 1, 1, X86Emulator::Removal::Routine, false, false},
+        {"tactic 32 is beyond the table", 32, 1, 1, 1, X86Emulator::Removal::Routine, false, false},
+        {"negative tactic number", 0xFFFFFFF7u, 1, 1, 1, X86Emulator::Removal::Routine, false, false},
+        {"not a spear unit", 9, 4, 1, 1, X86Emulator::Removal::Routine, false, false},
+        {"without tech 2", 9, 1, 0, 1, X86Emulator::Removal::Caller, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.poke8(block.addressOf("slot_probability"), 35);
+        cpu.poke8(block.addressOf("slot_turns"), 4);
+        cpu.poke8(block.addressOf("slot_status"), 7);
+        constexpr std::uint32_t target = 0x00A00000, table = 0x00A01000, techTest = 0x00A02000,
+                                user = 0x00A03000, frame = 0x00A10000;
+        cpu.map(target, 0x4000);
+        cpu.map(frame, 0x1000);
+        cpu.poke32(target, table);
+        cpu.poke32(target + 0xA8, c.weapon);
+        cpu.poke32(table + 0x60, techTest);
+        cpu.poke32(frame + 0x528, c.tactic);
+        std::vector<testsupport::StubCall> techCalls;
+        cpu.stub(
+            techTest, 1,
+            [&](const testsupport::StubCall &call) {
+                techCalls.push_back(call);
+                return c.hasTech;
+            },
+            c.removal);
+        cpu.stub(kChance, 1, c.chance, c.removal);
+        cpu.stub(kPutStatus, 5, 0xDEAD, c.removal);
+        const X86Registers before{.eax = 1, .ecx = frame, .edx = 2, .ebx = target, .esi = user, .edi = 3, .ebp = 4};
+        const auto run = cpu.call(block.address, before);
+        ASSERT_TRUE(run.ok) << run.error;
+        X86Registers after = before;
+        after.eax = c.tactic;
+        EXPECT_EQ(run.regs, after);
+        EXPECT_EQ(run.argBytesRemoved, 0);
+        if (c.tactic >= 9 && c.tactic <= 11 && c.weapon == 1) {
+            ASSERT_EQ(techCalls.size(), 1u);
+            EXPECT_EQ(techCalls[0].ecx, target);
+            EXPECT_EQ(techCalls[0].args, (std::vector<std::uint32_t>{2}));
+        } else {
+            EXPECT_TRUE(techCalls.empty());
+        }
+        const auto &chances = cpu.calls(kChance);
+        ASSERT_EQ(chances.size(), c.expectChance ? 1u : 0u);
+        if (c.expectChance) {
+            EXPECT_EQ(chances[0].args, (std::vector<std::uint32_t>{35}));
+        }
+        const auto &statuses = cpu.calls(kPutStatus);
+        ASSERT_EQ(statuses.size(), c.expectStatus ? 1u : 0u);
+        if (c.expectStatus) {
+            EXPECT_EQ(statuses[0].ecx, kWar);
+            EXPECT_EQ(statuses[0].args, (std::vector<std::uint32_t>{user, target, 7, 4, 1}));
+        }
+    }
+}
+
+// The thrust smash: only with EDI 2, a unit on the cell struck that the
+// attacker's relation test answers with 0, a spear attacker and a passed
+// chance (normal or critical probability) does the struck unit get the
+// status, for 1 + the low 16 bits of the random number. In every case the
+// replaced instructions run and the other registers are kept.
+TEST(SpecialEffectBlocks, SpearThrustSmash)
+{
+    const blocks::Block &block = Built("SpearThrustSmash");
+    EXPECT_EQ(block.address, 0x008EADA0u);
+    EXPECT_EQ(block.size(), 120u);
+    EXPECT_EQ(block.offsetOf("slot_status"), 86u);
+    EXPECT_EQ(block.offsetOf("prob_table"), 112u);
+    EXPECT_EQ(block.bytes[85], 0x6A) << "the status is the immediate of a push";
+    EXPECT_EQ(block.bytes[86], 1);
+    EXPECT_EQ(block.bytes[112], 15);
+    EXPECT_EQ(block.bytes[113], 100);
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x0059449F, Bytes{0xE9, 0xFC, 0x68, 0x35, 0x00}, target));
+    EXPECT_EQ(target, block.address);
+
+    constexpr std::uint32_t kCellUnit = 0x008E8A90, kRelation = 0x00495C20, kChance = 0x004721D0,
+                            kRandom = 0x00472150, kPutStatus = 0x004AEA70, kWar = 0x0799895C;
+    const struct {
+        const char *name;
+        std::uint32_t edi, hit, found, relation, weapon, chance;
+        X86Emulator::Removal removal;
+        int calls;  // how far it gets: 0 none, 1 cell, 2 relation, 3 chance, 4 status
+    } cases[] = {
+        {"normal hit, everything passes", 2, 0, 0x00A20000, 0, 1, 1, X86Emulator::Removal::Routine, 4},
+        {"critical hit, caller removes", 2, 1, 0x00A20000, 0, 1, 1, X86Emulator::Removal::Caller, 4},
+        {"EDI not 2", 3, 0, 0x00A20000, 0, 1, 1, X86Emulator::Removal::Routine, 0},
+        {"no unit on the cell", 2, 0, 0, 0, 1, 1, X86Emulator::Removal::Routine, 1},
+        {"relation answers 1", 2, 0, 0x00A20000, 1, 1, 1, X86Emulator::Removal::Caller, 2},
+        {"horse attacker", 2, 0, 0x00A20000, 0, 4, 1, X86Emulator::Removal::Routine, 2},
+        {"chance fails", 2, 1, 0x00A20000, 0, 1, 0, X86Emulator::Removal::Caller, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.poke8(block.addressOf("slot_status"), 5);
+        cpu.poke8(block.addressOf("prob_table"), 30);
+        cpu.poke8(block.addressOf("prob_table") + 1, 70);
+        constexpr std::uint32_t attacker = 0x00A00000, record = 0x00A10100, hit = 0x00A11000;
+        cpu.map(attacker, 0x1000);
+        cpu.map(record - 0x100, 0x2000);
+        cpu.poke32(attacker + 0xA8, c.weapon);
+        cpu.poke32(record - 0x24, 0x00120034);
+        cpu.poke32(hit, c.hit);
+        cpu.poke32(hit + 0x5C, 0x5C5C5C5C);
+        cpu.stub(kCellUnit, 0, c.found);
+        cpu.stub(kRelation, 1, c.relation, c.removal);
+        cpu.stub(kChance, 1, c.chance, c.removal);
+        cpu.stub(kRandom, 1, 0x00030001, c.removal);
+        cpu.stub(kPutStatus, 5, 0xDEAD, c.removal);
+        std::vector<std::uint32_t> stack(16, 0);
+        stack[0x1C / 4] = 0x1C1C1C1C;
+        stack[0x34 / 4] = attacker;
+        const X86Registers before{.eax = 1, .ecx = 2, .edx = 3, .ebx = record, .esi = hit, .edi = c.edi, .ebp = 4};
+        const auto run = cpu.run(block.address, before, {0x005944A6}, stack);
+        ASSERT_TRUE(run.ok) << run.error;
+        X86Registers after = before;
+        after.edi = 0x5C5C5C5C;
+        after.ebx = 0x1C1C1C1C;
+        EXPECT_EQ(run.regs, after);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 64);
+        const auto &cells = cpu.calls(kCellUnit);
+        ASSERT_EQ(cells.size(), c.calls >= 1 ? 1u : 0u);
+        if (c.calls >= 1) {
+            EXPECT_EQ(cells[0].ecx, 0x00120034u);
+        }
+        const auto &relations = cpu.calls(kRelation);
+        ASSERT_EQ(relations.size(), c.calls >= 2 ? 1u : 0u);
+        if (c.calls >= 2) {
+            EXPECT_EQ(relations[0].ecx, attacker);
+            EXPECT_EQ(relations[0].args, (std::vector<std::uint32_t>{c.found}));
+        }
+        const auto &chances = cpu.calls(kChance);
+        ASSERT_EQ(chances.size(), c.calls >= 3 ? 1u : 0u);
+        if (c.calls >= 3) {
+            EXPECT_EQ(chances[0].args, (std::vector<std::uint32_t>{c.hit ? 70u : 30u}));
+        }
+        const auto &randoms = cpu.calls(kRandom);
+        ASSERT_EQ(randoms.size(), c.calls >= 4 ? 1u : 0u);
+        const auto &statuses = cpu.calls(kPutStatus);
+        ASSERT_EQ(statuses.size(), c.calls >= 4 ? 1u : 0u);
+        if (c.calls >= 4) {
+            EXPECT_EQ(randoms[0].args, (std::vector<std::uint32_t>{c.hit + 1}));
+            EXPECT_EQ(statuses[0].ecx, kWar);
+            EXPECT_EQ(statuses[0].args, (std::vector<std::uint32_t>{c.found, attacker, 5, 2, 2}));
+        }
+    }
+}
+
 }  // namespace
