@@ -4,10 +4,10 @@
 
 #include "app/CommandScope.h"
 #include "app/patches/BasePatches.h"
+#include "app/patches/UiDataFile.h"
 #include "blocks/app.h"
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
-#include "app/patches/UiDataFile.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -47,10 +47,7 @@ bool TMainForm::WaitForGameData()
     return false;
 }
 
-void TMainForm::InstallBasePatches()
-{
-    patches::WriteBasePatches(Game());
-}
+void TMainForm::InstallBasePatches() { patches::WriteBasePatches(Game()); }
 
 void TMainForm::WriteDriverConstants()
 {

@@ -27,36 +27,36 @@
 #include "packages/SkillPage.h"
 #include "rules/PageSet.h"
 #include "rules/army/ArmyPage.h"
+#include "rules/army/ArmySettingsElements.h"
 #include "rules/castle/CastlePage.h"
+#include "rules/castle/CastleSettingsElements.h"
 #include "rules/general/GeneralPage.h"
 #include "rules/general/GeneralSettingsElements.h"
-#include "rules/army/ArmySettingsElements.h"
-#include "rules/tactics/TacticsSettingsElements.h"
-#include "rules/castle/CastleSettingsElements.h"
 #include "rules/national/NationalPage.h"
 #include "rules/national/NationalSettingsElements.h"
-#include "rules/shelter/ShelterSettingsElements.h"
 #include "rules/others/OthersPage.h"
 #include "rules/others/OthersSettingsElements.h"
 #include "rules/politic/PoliticPage.h"
 #include "rules/politic/PoliticSettingsElements.h"
 #include "rules/shelter/ShelterPage.h"
+#include "rules/shelter/ShelterSettingsElements.h"
 #include "rules/stratagem/StratagemPage.h"
 #include "rules/stratagem/StratagemSettingsElements.h"
 #include "rules/tactics/TacticsPage.h"
+#include "rules/tactics/TacticsSettingsElements.h"
 
 // clang-format off (one unaligned line per page: adding a page changes only its own line)
-#define VARN_PAGE_LIST(VARN_PAGE) \
-    VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements) \
-    VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements) \
-    VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements) \
-    VARN_PAGE(rules::TStratagemPage, buildStratagemPage, rules::StratagemSettingsElements) \
-    VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements) \
-    VARN_PAGE(rules::TShelterPage, buildShelterPage, rules::ShelterSettingsElements) \
-    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements) \
-    VARN_PAGE(rules::TNationalPage, buildNationalPage, rules::NationalSettingsElements) \
-    VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements) \
-    VARN_PAGE(packages::TSkillPage, buildSkillPages, packages::SkillSettingsElements) \
+#define VARN_PAGE_LIST(VARN_PAGE)                                                                                      \
+    VARN_PAGE(rules::TGeneralPage, buildGeneralPage, rules::GeneralSettingsElements)                                   \
+    VARN_PAGE(rules::TArmyPage, buildArmyPage, rules::ArmySettingsElements)                                            \
+    VARN_PAGE(rules::TTacticsPage, buildTacticsPage, rules::TacticsSettingsElements)                                   \
+    VARN_PAGE(rules::TStratagemPage, buildStratagemPage, rules::StratagemSettingsElements)                             \
+    VARN_PAGE(rules::TCastlePage, buildCastlePage, rules::CastleSettingsElements)                                      \
+    VARN_PAGE(rules::TShelterPage, buildShelterPage, rules::ShelterSettingsElements)                                   \
+    VARN_PAGE(rules::TPoliticPage, buildPoliticPage, rules::PoliticSettingsElements)                                   \
+    VARN_PAGE(rules::TNationalPage, buildNationalPage, rules::NationalSettingsElements)                                \
+    VARN_PAGE(rules::TOthersPage, buildOthersPage, rules::OthersSettingsElements)                                      \
+    VARN_PAGE(packages::TSkillPage, buildSkillPages, packages::SkillSettingsElements)                                  \
     VARN_PAGE(packages::TPackagePages, buildPackagePages, packages::PackageSettingsElements)
 // clang-format on
 

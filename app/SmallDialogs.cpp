@@ -33,15 +33,9 @@ TAboutForm::TAboutForm()
     Label14.OnClick = [this] { Label14Click(); };
 }
 
-void TAboutForm::Label8Click()
-{
-    forms::ui().openDocument(Label8.caption());
-}
+void TAboutForm::Label8Click() { forms::ui().openDocument(Label8.caption()); }
 
-void TAboutForm::Label14Click()
-{
-    forms::ui().openDocument(Label14.caption());
-}
+void TAboutForm::Label14Click() { forms::ui().openDocument(Label14.caption()); }
 
 TLevelForm::TLevelForm()
     : forms::Form("LevelForm", "自定义适性名称"), BtnOk(this, "BtnOk", "确定"), BtnCancel(this, "BtnCancel", "取消")
@@ -53,7 +47,8 @@ TLevelForm::TLevelForm()
         char label[32];
         std::snprintf(label, sizeof label, "第 %02d 级:", level);
         labels_.push_back(std::make_unique<forms::Label>(this, "LblLv" + std::to_string(level), label));
-        auto edit = std::make_unique<forms::Edit>(this, "EdLv" + std::to_string(level), names[static_cast<std::size_t>(level)]);
+        auto edit =
+            std::make_unique<forms::Edit>(this, "EdLv" + std::to_string(level), names[static_cast<std::size_t>(level)]);
         edit->setMaxLength(2);
         LevelEdits[static_cast<std::size_t>(level)] = edit.get();
         edits_.push_back(std::move(edit));

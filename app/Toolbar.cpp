@@ -34,10 +34,7 @@ void TMainForm::SpBtnCypherClick()
         CryptForm->Show();
 }
 
-void TMainForm::SpBtnFAQClick()
-{
-    forms::ui().openDocument(platform::appFile(AppPath, "\\VARN2.0 FAQ.pdf"));
-}
+void TMainForm::SpBtnFAQClick() { forms::ui().openDocument(platform::appFile(AppPath, "\\VARN2.0 FAQ.pdf")); }
 
 void TMainForm::SpBtnAboutClick()
 {
@@ -54,7 +51,7 @@ void TMainForm::BtnDefineLevelNameClick()
         for (int i = 0; i < 16; ++i)
             LevelForm->LevelEdits[static_cast<std::size_t>(i)]->setText(
                 i < static_cast<int>(CbBxLvLimit.items().size()) ? CbBxLvLimit.items()[static_cast<std::size_t>(i)]
-                                                                  : std::string());
+                                                                 : std::string());
         return;
     }
     int remembered[4];

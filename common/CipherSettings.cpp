@@ -6,12 +6,8 @@ namespace {
 std::uint32_t outerKey = kDefaultPackageOuterKey;
 }
 
-std::uint32_t PackageOuterKey() {
-  return outerKey;
-}
+std::uint32_t PackageOuterKey() { return outerKey; }
 
-void SetPackageOuterKey(std::uint32_t key) {
-  outerKey = key;
-}
+void SetPackageOuterKey(std::uint32_t key) { outerKey = key; }
 
-} // namespace common
+}  // namespace common

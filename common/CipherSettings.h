@@ -17,4 +17,4 @@ std::uint32_t PackageOuterKey();
 
 void SetPackageOuterKey(std::uint32_t key);
 
-} // namespace common
+}  // namespace common

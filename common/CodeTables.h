@@ -12,14 +12,14 @@ namespace common::codetables {
 // then 0x80-0xFE). Unmapped entries hold A1 40.
 inline constexpr std::size_t kGbkRows = 126;
 inline constexpr std::size_t kGbkColumns = 190;
-inline constexpr std::size_t kGbkToBig5Bytes = kGbkRows * kGbkColumns * 2; // 47880
+inline constexpr std::size_t kGbkToBig5Bytes = kGbkRows * kGbkColumns * 2;  // 47880
 extern const unsigned char kGbkToBig5Table[kGbkToBig5Bytes];
 
 // Big5 to GBK: 94 rows (lead 0xA1-0xFE) x 157 columns (trail 0x40-0x7E,
 // then 0xA1-0xFE). Unmapped entries hold A1 A1.
 inline constexpr std::size_t kBig5Rows = 94;
 inline constexpr std::size_t kBig5Columns = 157;
-inline constexpr std::size_t kBig5ToGbkBytes = kBig5Rows * kBig5Columns * 2; // 29516
+inline constexpr std::size_t kBig5ToGbkBytes = kBig5Rows * kBig5Columns * 2;  // 29516
 extern const unsigned char kBig5ToGbkTable[kBig5ToGbkBytes];
 
-} // namespace common::codetables
+}  // namespace common::codetables

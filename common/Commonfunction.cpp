@@ -7,159 +7,187 @@ namespace common {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
-[[noreturn]] void ThrowConvert(std::string_view text) {
-  throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+[[noreturn]] void ThrowConvert(std::string_view text)
+{
+    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-} // namespace
+}  // namespace
 
-int StrToInt(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const std::string_view rest = text.substr(i);
-  bool hex = false;
-  if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
-    hex = true;
-    i += 1;
-  } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-    hex = true;
-    i += 2;
-  }
-  if (i >= text.size()) ThrowConvert(text);
+int StrToInt(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::string_view rest = text.substr(i);
+    bool hex = false;
+    if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
+        hex = true;
+        i += 1;
+    } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size())
+        ThrowConvert(text);
 
-  std::uint64_t value = 0;
-  if (hex) {
-    int significant = 0;
+    std::uint64_t value = 0;
+    if (hex) {
+        int significant = 0;
+        for (; i < text.size(); ++i) {
+            const int d = HexDigit(text[i]);
+            if (d < 0)
+                ThrowConvert(text);
+            if (value != 0 || d != 0)
+                ++significant;
+            if (significant > 8)
+                ThrowConvert(text);
+            value = value * 16 + static_cast<std::uint64_t>(d);
+        }
+        std::uint32_t bits = static_cast<std::uint32_t>(value);
+        if (negative)
+            bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
+    }
+
+    const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
     for (; i < text.size(); ++i) {
-      const int d = HexDigit(text[i]);
-      if (d < 0) ThrowConvert(text);
-      if (value != 0 || d != 0) ++significant;
-      if (significant > 8) ThrowConvert(text);
-      value = value * 16 + static_cast<std::uint64_t>(d);
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            ThrowConvert(text);
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > limit)
+            ThrowConvert(text);
     }
-    std::uint32_t bits = static_cast<std::uint32_t>(value);
-    if (negative) bits = 0u - bits;
-    return static_cast<std::int32_t>(bits);
-  }
-
-  const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') ThrowConvert(text);
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > limit) ThrowConvert(text);
-  }
-  return negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
+    return negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
 }
 
-int StrToIntRange(std::string_view text, int min, int max) {
-  const int value = StrToInt(text);
-  if (value < min || value > max) throw RangeError();
-  return value;
+int StrToIntRange(std::string_view text, int min, int max)
+{
+    const int value = StrToInt(text);
+    if (value < min || value > max)
+        throw RangeError();
+    return value;
 }
 
-int CompareInt(int a, int b) {
-  return a > b ? 1 : (a < b ? -1 : 0);
-}
+int CompareInt(int a, int b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
-int HexToInt(std::string_view text) {
-  std::uint32_t value = 0;
-  bool significant = false;
-  int digits = 0;
-  for (const char c : text) {
-    const int d = HexDigit(c);
-    if (d < 0) throw HexFormatError();
-    if (d != 0) significant = true;
-    if (significant && ++digits > 8) throw HexFormatError();
-    value = value * 16 + static_cast<std::uint32_t>(d);
-  }
-  return static_cast<std::int32_t>(value);
-}
-
-int HexTextToBytes(std::string_view text, std::uint8_t* out, int max) {
-  if (max <= 0 || out == nullptr) return 0;
-  int n = 0;
-  int pending = -1; // value of a single pending digit, -1 when none
-  for (const char c : text) {
-    const int d = HexDigit(c);
-    if (d >= 0) {
-      if (pending < 0) {
-        pending = d;
-        continue;
-      }
-      out[n++] = static_cast<std::uint8_t>(pending * 16 + d);
-      pending = -1;
-    } else if ((c == ' ' || c == '\r' || c == '\n') && pending >= 0) {
-      out[n++] = static_cast<std::uint8_t>(pending);
-      pending = -1;
-    } else {
-      continue;
+int HexToInt(std::string_view text)
+{
+    std::uint32_t value = 0;
+    bool significant = false;
+    int digits = 0;
+    for (const char c : text) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            throw HexFormatError();
+        if (d != 0)
+            significant = true;
+        if (significant && ++digits > 8)
+            throw HexFormatError();
+        value = value * 16 + static_cast<std::uint32_t>(d);
     }
-    if (n >= max) return n;
-  }
-  if (pending >= 0) out[n++] = static_cast<std::uint8_t>(pending);
-  return n;
+    return static_cast<std::int32_t>(value);
 }
 
-std::string BytesToHexText(const std::uint8_t* bytes, int count) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  if (bytes == nullptr || count <= 0) return {};
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) * 3 - 1);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) text += ' ';
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 0x0F];
-  }
-  return text;
+int HexTextToBytes(std::string_view text, std::uint8_t *out, int max)
+{
+    if (max <= 0 || out == nullptr)
+        return 0;
+    int n = 0;
+    int pending = -1;  // value of a single pending digit, -1 when none
+    for (const char c : text) {
+        const int d = HexDigit(c);
+        if (d >= 0) {
+            if (pending < 0) {
+                pending = d;
+                continue;
+            }
+            out[n++] = static_cast<std::uint8_t>(pending * 16 + d);
+            pending = -1;
+        } else if ((c == ' ' || c == '\r' || c == '\n') && pending >= 0) {
+            out[n++] = static_cast<std::uint8_t>(pending);
+            pending = -1;
+        } else {
+            continue;
+        }
+        if (n >= max)
+            return n;
+    }
+    if (pending >= 0)
+        out[n++] = static_cast<std::uint8_t>(pending);
+    return n;
 }
 
-int SwapRB(int colour) {
-  const auto c = static_cast<std::uint32_t>(colour);
-  return static_cast<int>(((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
+std::string BytesToHexText(const std::uint8_t *bytes, int count)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    if (bytes == nullptr || count <= 0)
+        return {};
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 3 - 1);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0x0F];
+    }
+    return text;
 }
 
-void PadStringList7(std::vector<std::string>& lines) {
-  if (lines.size() < 7) lines.resize(7);
+int SwapRB(int colour)
+{
+    const auto c = static_cast<std::uint32_t>(colour);
+    return static_cast<int>(((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
 }
 
-std::string FileNameExtension(std::string_view name) {
-  const auto dot = name.rfind('.');
-  return std::string(dot == std::string_view::npos ? name : name.substr(dot));
+void PadStringList7(std::vector<std::string> &lines)
+{
+    if (lines.size() < 7)
+        lines.resize(7);
+}
+
+std::string FileNameExtension(std::string_view name)
+{
+    const auto dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos ? name : name.substr(dot));
 }
 
 TIdMap::TIdMap() : RowById(Size, 0), IdByRow(Size, 0) {}
 
-void TIdMap::Clear() {
-  std::fill(RowById.begin(), RowById.end(), 0);
-  std::fill(IdByRow.begin(), IdByRow.end(), 0);
+void TIdMap::Clear()
+{
+    std::fill(RowById.begin(), RowById.end(), 0);
+    std::fill(IdByRow.begin(), IdByRow.end(), 0);
 }
 
-bool TIdMap::Set(int id, int row) {
-  if (id < 0 || id >= Size || row < 0 || row >= Size) return false;
-  RowById[static_cast<std::size_t>(id)] = row;
-  IdByRow[static_cast<std::size_t>(row)] = id;
-  return true;
+bool TIdMap::Set(int id, int row)
+{
+    if (id < 0 || id >= Size || row < 0 || row >= Size)
+        return false;
+    RowById[static_cast<std::size_t>(id)] = row;
+    IdByRow[static_cast<std::size_t>(row)] = id;
+    return true;
 }
 
-int TIdMap::RowOf(int id) const {
-  return id < 0 || id >= Size ? 0 : RowById[static_cast<std::size_t>(id)];
-}
+int TIdMap::RowOf(int id) const { return id < 0 || id >= Size ? 0 : RowById[static_cast<std::size_t>(id)]; }
 
-int TIdMap::IdOf(int row) const {
-  return row < 0 || row >= Size ? 0 : IdByRow[static_cast<std::size_t>(row)];
-}
+int TIdMap::IdOf(int row) const { return row < 0 || row >= Size ? 0 : IdByRow[static_cast<std::size_t>(row)]; }
 
-} // namespace common
+}  // namespace common

@@ -23,21 +23,21 @@ namespace common {
 // A text that is no integer in the accepted syntax (see StrToInt).
 class ConvertError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 // A value outside the allowed range. Its message is empty: the caller shows
 // the field's own message.
 class RangeError : public std::runtime_error {
 public:
-  RangeError() : std::runtime_error("") {}
+    RangeError() : std::runtime_error("") {}
 };
 
 // A text with a character that is no hexadecimal digit; message
 // "Wrong Hex Format!".
 class HexFormatError : public std::runtime_error {
 public:
-  HexFormatError() : std::runtime_error("Wrong Hex Format!") {}
+    HexFormatError() : std::runtime_error("Wrong Hex Format!") {}
 };
 
 // Parses an integer. Accepted: any number of leading blanks, an optional "+"
@@ -68,24 +68,26 @@ int HexToInt(std::string_view text);
 // character is skipped without separating a pair; a single digit left at the
 // end makes one byte. Reading stops once max bytes are stored.
 // '8B 4 C3' -> 8B 04 C3, '8B4C3' -> 8B 4C 03, '8b,4c' -> 8B 4C, '1G2' -> 12.
-int HexTextToBytes(std::string_view text, std::uint8_t* out, int max);
-inline std::size_t HexTextToBytes(std::string_view text, std::span<std::uint8_t> out) {
-  const int max = out.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(out.size());
-  return static_cast<std::size_t>(HexTextToBytes(text, out.data(), max));
+int HexTextToBytes(std::string_view text, std::uint8_t *out, int max);
+inline std::size_t HexTextToBytes(std::string_view text, std::span<std::uint8_t> out)
+{
+    const int max = out.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(out.size());
+    return static_cast<std::size_t>(HexTextToBytes(text, out.data(), max));
 }
 
 // Two upper-case hex digits per byte, one blank between bytes, none at the
 // end: 00 FF 10 -> "00 FF 10". A count of 0 or less gives the empty text.
-std::string BytesToHexText(const std::uint8_t* bytes, int count);
-inline std::string BytesToHexText(std::span<const std::uint8_t> bytes) {
-  return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
+std::string BytesToHexText(const std::uint8_t *bytes, int count);
+inline std::string BytesToHexText(std::span<const std::uint8_t> bytes)
+{
+    return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 // Exchanges bytes 0 and 2 of a colour and drops byte 3 (0x00BBGGRR <-> 0x00RRGGBB).
 int SwapRB(int colour);
 
 // Appends empty lines until the list holds at least 7 lines.
-void PadStringList7(std::vector<std::string>& lines);
+void PadStringList7(std::vector<std::string> &lines);
 
 // The text from the last "." of the name to its end ("a.b.vcp" -> ".vcp");
 // a name without "." gives the whole name, an empty name the empty text.
@@ -96,22 +98,22 @@ std::string FileNameExtension(std::string_view name);
 // "无" line) and line 0 reads back as ID 0.
 class TIdMap {
 public:
-  static constexpr int Size = 60000;
+    static constexpr int Size = 60000;
 
-  TIdMap();
+    TIdMap();
 
-  // Sets every entry to 0.
-  void Clear();
-  // Records row for id and id for row; false and nothing stored when either
-  // lies outside 0...59999.
-  bool Set(int id, int row);
-  // The row of an ID; 0 for an unset ID or one outside 0...59999.
-  int RowOf(int id) const;
-  // The ID of a row; 0 for an unset row or one outside 0...59999.
-  int IdOf(int row) const;
+    // Sets every entry to 0.
+    void Clear();
+    // Records row for id and id for row; false and nothing stored when either
+    // lies outside 0...59999.
+    bool Set(int id, int row);
+    // The row of an ID; 0 for an unset ID or one outside 0...59999.
+    int RowOf(int id) const;
+    // The ID of a row; 0 for an unset row or one outside 0...59999.
+    int IdOf(int row) const;
 
-  std::vector<std::int32_t> RowById;
-  std::vector<std::int32_t> IdByRow;
+    std::vector<std::int32_t> RowById;
+    std::vector<std::int32_t> IdByRow;
 };
 
 // The pick list of a list view whose captions are ID numbers: line 0 "无",
@@ -119,7 +121,7 @@ public:
 // text when the row has none), its caption parsed with StrToInt and recorded
 // with map.Set(id, r + 1) (refusals ignored). A caption that is no integer
 // throws ConvertError; the map keeps what was recorded up to that row.
-std::vector<std::string> ListViewToPickList(const forms::ListView& view, TIdMap& map);
+std::vector<std::string> ListViewToPickList(const forms::ListView &view, TIdMap &map);
 
 // Thrown by ValidatedInt once the field's message has been shown. It ends the
 // caller's page: an applier wraps its body in one
@@ -129,12 +131,12 @@ std::vector<std::string> ListViewToPickList(const forms::ListView& view, TIdMap&
 // What was written before the failing field stays written.
 class ValidationFailed : public std::exception {
 public:
-  const char* what() const noexcept override { return "validation failed"; }
+    const char *what() const noexcept override { return "validation failed"; }
 };
 
 // StrToIntRange(text, min, max); on any failure (no integer, or out of
 // range) shows message through forms::ui().showMessage and throws
 // ValidationFailed.
-int ValidatedInt(std::string_view text, int min, int max, const std::string& message);
+int ValidatedInt(std::string_view text, int min, int max, const std::string &message);
 
-} // namespace common
+}  // namespace common

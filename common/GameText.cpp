@@ -14,95 +14,113 @@ using codetables::kGbkToBig5Table;
 constexpr char kBig5Unmapped[2] = {'\xA1', '\xA1'};
 
 // Column of a GBK trail byte, or -1 outside 0x40-0x7E and 0x80-0xFE.
-inline int GbkColumn(std::uint8_t t) {
-  if (t >= 0x40 && t <= 0x7E) return t - 0x40;
-  if (t >= 0x80 && t <= 0xFE) return t - 0x41;
-  return -1;
+inline int GbkColumn(std::uint8_t t)
+{
+    if (t >= 0x40 && t <= 0x7E)
+        return t - 0x40;
+    if (t >= 0x80 && t <= 0xFE)
+        return t - 0x41;
+    return -1;
 }
 
 // Column of a Big5 trail byte, or -1 outside 0x40-0x7E and 0xA1-0xFE.
-inline int Big5Column(std::uint8_t t) {
-  if (t >= 0x40 && t <= 0x7E) return t - 0x40;
-  if (t >= 0xA1 && t <= 0xFE) return t - 0x62;
-  return -1;
+inline int Big5Column(std::uint8_t t)
+{
+    if (t >= 0x40 && t <= 0x7E)
+        return t - 0x40;
+    if (t >= 0xA1 && t <= 0xFE)
+        return t - 0x62;
+    return -1;
 }
 
 // Whether the table entry of a valid Big5 pair is one of the used ones.
-inline bool Big5PairInTable(std::uint8_t lead, std::uint8_t trail) {
-  if (lead >= 0xA1 && lead <= 0xF9) return true;
-  return lead == 0xFA && trail >= 0x40 && trail <= 0x48 && trail != 0x44;
+inline bool Big5PairInTable(std::uint8_t lead, std::uint8_t trail)
+{
+    if (lead >= 0xA1 && lead <= 0xF9)
+        return true;
+    return lead == 0xFA && trail >= 0x40 && trail <= 0x48 && trail != 0x44;
 }
 
 // Writes the table entry (little-endian, lead byte in the high half) as two
 // bytes, lead byte first.
-inline void PutEntry(char* out, const unsigned char* table, std::size_t index) {
-  out[0] = static_cast<char>(table[index * 2 + 1]);
-  out[1] = static_cast<char>(table[index * 2]);
+inline void PutEntry(char *out, const unsigned char *table, std::size_t index)
+{
+    out[0] = static_cast<char>(table[index * 2 + 1]);
+    out[1] = static_cast<char>(table[index * 2]);
 }
 
-} // namespace
+}  // namespace
 
-std::string GbkToBig5(std::string_view gbk, bool convert) {
-  std::string out(gbk);
-  if (!convert) return out;
-  const auto* in = reinterpret_cast<const std::uint8_t*>(gbk.data());
-  const std::size_t n = gbk.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const std::uint8_t b = in[i];
-    if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
-      const int column = GbkColumn(in[i + 1]);
-      if (column >= 0) {
-        PutEntry(&out[i], kGbkToBig5Table,
-                 static_cast<std::size_t>(b - 0x81) * codetables::kGbkColumns + static_cast<std::size_t>(column));
-        i += 2;
-        continue;
-      }
-    }
-    ++i; // ASCII, or a byte that starts no pair: already copied
-  }
-  return out;
-}
-
-std::string Big5ToGbk(std::string_view bytes, bool convert) {
-  const auto zero = bytes.find('\0');
-  if (zero != std::string_view::npos) bytes = bytes.substr(0, zero);
-  std::string out(bytes);
-  if (!convert) return out;
-  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const std::uint8_t b = in[i];
-    if (b >= 0xA1 && b <= 0xFE && i + 1 < n) {
-      const std::uint8_t t = in[i + 1];
-      const int column = Big5Column(t);
-      if (column >= 0) {
-        if (Big5PairInTable(b, t)) {
-          PutEntry(&out[i], kBig5ToGbkTable,
-                   static_cast<std::size_t>(b - 0xA1) * codetables::kBig5Columns + static_cast<std::size_t>(column));
-        } else {
-          out[i] = kBig5Unmapped[0];
-          out[i + 1] = kBig5Unmapped[1];
+std::string GbkToBig5(std::string_view gbk, bool convert)
+{
+    std::string out(gbk);
+    if (!convert)
+        return out;
+    const auto *in = reinterpret_cast<const std::uint8_t *>(gbk.data());
+    const std::size_t n = gbk.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t b = in[i];
+        if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
+            const int column = GbkColumn(in[i + 1]);
+            if (column >= 0) {
+                PutEntry(&out[i], kGbkToBig5Table,
+                         static_cast<std::size_t>(b - 0x81) * codetables::kGbkColumns +
+                             static_cast<std::size_t>(column));
+                i += 2;
+                continue;
+            }
         }
-        i += 2;
-        continue;
-      }
+        ++i;  // ASCII, or a byte that starts no pair: already copied
     }
-    ++i; // ASCII, or a byte that starts no pair: already copied
-  }
-  return out;
+    return out;
 }
 
-std::string CutGbk(std::string_view gbk, std::size_t maxBytes) {
-  const auto* in = reinterpret_cast<const std::uint8_t*>(gbk.data());
-  std::size_t i = 0;
-  while (i < gbk.size()) {
-    const std::size_t width = (in[i] >= 0x81 && in[i] <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-    if (i + width > maxBytes) break;
-    i += width;
-  }
-  return std::string(gbk.substr(0, i));
+std::string Big5ToGbk(std::string_view bytes, bool convert)
+{
+    const auto zero = bytes.find('\0');
+    if (zero != std::string_view::npos)
+        bytes = bytes.substr(0, zero);
+    std::string out(bytes);
+    if (!convert)
+        return out;
+    const auto *in = reinterpret_cast<const std::uint8_t *>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t b = in[i];
+        if (b >= 0xA1 && b <= 0xFE && i + 1 < n) {
+            const std::uint8_t t = in[i + 1];
+            const int column = Big5Column(t);
+            if (column >= 0) {
+                if (Big5PairInTable(b, t)) {
+                    PutEntry(&out[i], kBig5ToGbkTable,
+                             static_cast<std::size_t>(b - 0xA1) * codetables::kBig5Columns +
+                                 static_cast<std::size_t>(column));
+                } else {
+                    out[i] = kBig5Unmapped[0];
+                    out[i + 1] = kBig5Unmapped[1];
+                }
+                i += 2;
+                continue;
+            }
+        }
+        ++i;  // ASCII, or a byte that starts no pair: already copied
+    }
+    return out;
 }
 
-} // namespace common
+std::string CutGbk(std::string_view gbk, std::size_t maxBytes)
+{
+    const auto *in = reinterpret_cast<const std::uint8_t *>(gbk.data());
+    std::size_t i = 0;
+    while (i < gbk.size()) {
+        const std::size_t width = (in[i] >= 0x81 && in[i] <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+        if (i + width > maxBytes)
+            break;
+        i += width;
+    }
+    return std::string(gbk.substr(0, i));
+}
+
+}  // namespace common

@@ -34,4 +34,4 @@ std::string Big5ToGbk(std::string_view bytes, bool convert);
 // one two-byte character).
 std::string CutGbk(std::string_view gbk, std::size_t maxBytes);
 
-} // namespace common
+}  // namespace common

@@ -32,9 +32,7 @@ inline constexpr std::uint8_t kCipherAddend = 0x2B;
 inline constexpr std::uint32_t kPasswordMultiplier = 13;
 
 // The inner key of the package tool's 8-digit password.
-inline std::uint32_t InnerKeyFromPassword(std::uint32_t password) {
-  return password * kPasswordMultiplier;
-}
+inline std::uint32_t InnerKeyFromPassword(std::uint32_t password) { return password * kPasswordMultiplier; }
 
 std::uint8_t CipherByteEncrypt(std::uint8_t x, std::uint32_t key);
 std::uint8_t CipherByteDecrypt(std::uint8_t y, std::uint32_t key);
@@ -46,11 +44,11 @@ bool IsEncryptedPackageData(std::span<const std::uint8_t> bytes);
 
 // IsEncryptedPackageData over the file's content. A file that cannot be read
 // shows "读取原始文件失败！" through forms::ui() and gives false.
-bool IsEncryptedPackage(const std::filesystem::path& path);
+bool IsEncryptedPackage(const std::filesystem::path &path);
 
 // Replaces destination with the enciphered form of source (header, then both
 // layers); always true.
-bool EncryptPackageStream(std::span<const std::uint8_t> source, std::vector<std::uint8_t>& destination,
+bool EncryptPackageStream(std::span<const std::uint8_t> source, std::vector<std::uint8_t> &destination,
                           std::uint32_t outerKey, std::uint32_t innerKey);
 
 // Removes both layers of source (its first 20 bytes are skipped unexamined)
@@ -58,7 +56,7 @@ bool EncryptPackageStream(std::span<const std::uint8_t> source, std::vector<std:
 // stored key other than expectedInnerKey gives false. A source shorter than
 // 24 bytes (no complete stored key) gives false as well. On false the
 // destination is left untouched.
-bool DecryptPackageStream(std::span<const std::uint8_t> source, std::vector<std::uint8_t>& destination,
+bool DecryptPackageStream(std::span<const std::uint8_t> source, std::vector<std::uint8_t> &destination,
                           std::uint32_t outerKey, bool check, std::uint32_t expectedInnerKey);
 
-} // namespace common
+}  // namespace common

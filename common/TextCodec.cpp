@@ -11,120 +11,140 @@ namespace {
 
 // Bytes of the source character at the start of in: its full length when it
 // is a well-formed character of the source encoding, else 1.
-using CharLength = std::size_t (*)(const unsigned char* in, std::size_t left);
+using CharLength = std::size_t (*)(const unsigned char *in, std::size_t left);
 
-std::size_t Utf8CharLength(const unsigned char* in, std::size_t left) {
-  const unsigned char b = in[0];
-  std::size_t length = 1;
-  if (b >= 0xC2 && b <= 0xDF) length = 2;
-  else if (b >= 0xE0 && b <= 0xEF) length = 3;
-  else if (b >= 0xF0 && b <= 0xF4) length = 4;
-  if (length > left) return 1;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((in[k] & 0xC0) != 0x80) return 1;
-  return length;
+std::size_t Utf8CharLength(const unsigned char *in, std::size_t left)
+{
+    const unsigned char b = in[0];
+    std::size_t length = 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        length = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+        length = 3;
+    else if (b >= 0xF0 && b <= 0xF4)
+        length = 4;
+    if (length > left)
+        return 1;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((in[k] & 0xC0) != 0x80)
+            return 1;
+    return length;
 }
 
-std::size_t GbkCharLength(const unsigned char* in, std::size_t left) {
-  if (in[0] >= 0x81 && in[0] <= 0xFE && left >= 2 && in[1] >= 0x40 && in[1] != 0x7F && in[1] != 0xFF)
-    return 2;
-  return 1;
+std::size_t GbkCharLength(const unsigned char *in, std::size_t left)
+{
+    if (in[0] >= 0x81 && in[0] <= 0xFE && left >= 2 && in[1] >= 0x40 && in[1] != 0x7F && in[1] != 0xFF)
+        return 2;
+    return 1;
 }
 
 // Gives the target form of one source character that the main conversion
 // could not convert (the `length` bytes at `in`), or an empty text when
 // there is none; the caller then writes '?'.
-using Fallback = std::string (*)(const char* in, std::size_t length);
+using Fallback = std::string (*)(const char *in, std::size_t length);
 
 class Converter {
 public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
 
-  std::string Run(std::string_view text, CharLength charLength, Fallback fallback = nullptr) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    out.resize(text.size() * 2 + 16);
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    std::size_t used = 0;
-    while (inLeft > 0) {
-      char* dst = out.data() + used;
-      std::size_t outLeft = out.size() - used;
-      const std::size_t r = iconv(cd_, &in, &inLeft, &dst, &outLeft);
-      used = out.size() - outLeft;
-      if (r != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG) {
-        out.resize(out.size() * 2);
-        continue;
-      }
-      // EILSEQ (invalid or unconvertible) or EINVAL (incomplete at the end):
-      // the fallback's form of the offending character, else one '?', then
-      // go on after it.
-      const std::size_t skip = charLength(reinterpret_cast<const unsigned char*>(in), inLeft);
-      const std::string other = fallback && errno == EILSEQ ? fallback(in, skip) : std::string();
-      const std::string_view put = other.empty() ? std::string_view("?") : std::string_view(other);
-      if (used + put.size() > out.size()) out.resize(out.size() * 2 + put.size());
-      put.copy(out.data() + used, put.size());
-      used += put.size();
-      in += skip;
-      inLeft -= skip;
+    std::string Run(std::string_view text, CharLength charLength, Fallback fallback = nullptr)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out;
+        out.resize(text.size() * 2 + 16);
+        char *in = const_cast<char *>(text.data());
+        std::size_t inLeft = text.size();
+        std::size_t used = 0;
+        while (inLeft > 0) {
+            char *dst = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            const std::size_t r = iconv(cd_, &in, &inLeft, &dst, &outLeft);
+            used = out.size() - outLeft;
+            if (r != static_cast<std::size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            // EILSEQ (invalid or unconvertible) or EINVAL (incomplete at the end):
+            // the fallback's form of the offending character, else one '?', then
+            // go on after it.
+            const std::size_t skip = charLength(reinterpret_cast<const unsigned char *>(in), inLeft);
+            const std::string other = fallback && errno == EILSEQ ? fallback(in, skip) : std::string();
+            const std::string_view put = other.empty() ? std::string_view("?") : std::string_view(other);
+            if (used + put.size() > out.size())
+                out.resize(out.size() * 2 + put.size());
+            put.copy(out.data() + used, put.size());
+            used += put.size();
+            in += skip;
+            inLeft -= skip;
+        }
+        // Flush any shift state (none for these encodings, but keep iconv's rules).
+        for (;;) {
+            char *dst = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            const std::size_t r = iconv(cd_, nullptr, nullptr, &dst, &outLeft);
+            used = out.size() - outLeft;
+            if (r != static_cast<std::size_t>(-1) || errno != E2BIG)
+                break;
+            out.resize(out.size() * 2);
+        }
+        out.resize(used);
+        return out;
     }
-    // Flush any shift state (none for these encodings, but keep iconv's rules).
-    for (;;) {
-      char* dst = out.data() + used;
-      std::size_t outLeft = out.size() - used;
-      const std::size_t r = iconv(cd_, nullptr, nullptr, &dst, &outLeft);
-      used = out.size() - outLeft;
-      if (r != static_cast<std::size_t>(-1) || errno != E2BIG) break;
-      out.resize(out.size() * 2);
-    }
-    out.resize(used);
-    return out;
-  }
 
 private:
-  iconv_t cd_;
+    iconv_t cd_;
 };
 
 // GB18030 gives the GBK user-defined areas (AAA1-AFFE, F8A1-FEFE, A140-A7A0)
 // private-use characters, and a few pairs that code page 936 leaves out
 // characters of their own; it agrees with code page 936 on every pair that
 // both map. Its four-byte forms are not GBK and are never used.
-bool IsGbkPair(const std::string& bytes) {
-  return bytes.size() == 2 && GbkCharLength(reinterpret_cast<const unsigned char*>(bytes.data()), 2) == 2;
+bool IsGbkPair(const std::string &bytes)
+{
+    return bytes.size() == 2 && GbkCharLength(reinterpret_cast<const unsigned char *>(bytes.data()), 2) == 2;
 }
 
-std::string GbkPairToUtf8(const char* in, std::size_t length) {
-  if (length != 2) return {};
-  thread_local Converter converter("UTF-8", "GB18030");
-  const std::string utf8 = converter.Run(std::string_view(in, length), GbkCharLength);
-  return utf8 == "?" ? std::string() : utf8;
+std::string GbkPairToUtf8(const char *in, std::size_t length)
+{
+    if (length != 2)
+        return {};
+    thread_local Converter converter("UTF-8", "GB18030");
+    const std::string utf8 = converter.Run(std::string_view(in, length), GbkCharLength);
+    return utf8 == "?" ? std::string() : utf8;
 }
 
-std::string Utf8ToGbkPair(const char* in, std::size_t length) {
-  thread_local Converter converter("GB18030", "UTF-8");
-  std::string gbk = converter.Run(std::string_view(in, length), Utf8CharLength);
-  return IsGbkPair(gbk) ? gbk : std::string();
+std::string Utf8ToGbkPair(const char *in, std::size_t length)
+{
+    thread_local Converter converter("GB18030", "UTF-8");
+    std::string gbk = converter.Run(std::string_view(in, length), Utf8CharLength);
+    return IsGbkPair(gbk) ? gbk : std::string();
 }
 
-} // namespace
+}  // namespace
 
-std::string Utf8ToGbk(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  thread_local Converter converter("CP936", "UTF-8");
-  return converter.Run(utf8, Utf8CharLength, Utf8ToGbkPair);
+std::string Utf8ToGbk(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    thread_local Converter converter("CP936", "UTF-8");
+    return converter.Run(utf8, Utf8CharLength, Utf8ToGbkPair);
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
-  if (gbk.empty()) return {};
-  thread_local Converter converter("UTF-8", "CP936");
-  return converter.Run(gbk, GbkCharLength, GbkPairToUtf8);
+std::string GbkToUtf8(std::string_view gbk)
+{
+    if (gbk.empty())
+        return {};
+    thread_local Converter converter("UTF-8", "CP936");
+    return converter.Run(gbk, GbkCharLength, GbkPairToUtf8);
 }
 
-} // namespace common
+}  // namespace common

@@ -23,4 +23,4 @@ namespace common {
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
-} // namespace common
+}  // namespace common

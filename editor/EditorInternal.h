@@ -41,9 +41,8 @@ private:
     bool entered_;
 };
 
-template <class R>
-inline void TEditorForm::ListRow(forms::ListView &list, int tab, const R &record,
-                          void (TEditorForm::*fill)(forms::ListItem &, const R &) const)
+template <class R> inline void TEditorForm::ListRow(forms::ListView &list, int tab, const R &record,
+                                                    void (TEditorForm::*fill)(forms::ListItem &, const R &) const)
 {
     (this->*fill)(list.add(), record);
     if (PageCtrl.activePageIndex() == tab)

@@ -31,7 +31,7 @@ public:
 std::string itemOr(const forms::ComboBox &box, int k)
 {
     return k >= 0 && k < static_cast<int>(box.items().size()) ? box.items()[static_cast<std::size_t>(k)]
-                                                               : std::string();
+                                                              : std::string();
 }
 
 // A number cell for sorting: an empty cell (and one that holds no number) counts as -60000.
@@ -138,8 +138,8 @@ TEditorForm::TEditorForm(EditorHost *host)
         sheet->OnShow = [this] { TSTabShow(); };
     }
     SetListColumns(*this);
-    for (forms::ListView *list : {&LstVwGeneral, &LstVwCountry, &LstVwGroup, &LstVwCity, &LstVwPass, &LstVwPort,
-                                  &LstVwArmy, &LstVwTreasure}) {
+    for (forms::ListView *list :
+         {&LstVwGeneral, &LstVwCountry, &LstVwGroup, &LstVwCity, &LstVwPass, &LstVwPort, &LstVwArmy, &LstVwTreasure}) {
         list->multiSelect = true;
         list->OnClick = [this, list] { LstVwClick(*list); };
         list->OnColumnClick = [this, list](int column) { LstVwColumnClick(*list, column); };
@@ -180,14 +180,22 @@ EditorHost &TEditorForm::host() const
 forms::ListView &TEditorForm::ListOfTab(int tab)
 {
     switch (tab) {
-    case TabForce: return LstVwCountry;
-    case TabLegion: return LstVwGroup;
-    case TabCity: return LstVwCity;
-    case TabGate: return LstVwPass;
-    case TabPort: return LstVwPort;
-    case TabArmy: return LstVwArmy;
-    case TabTreasure: return LstVwTreasure;
-    default: return LstVwGeneral;
+    case TabForce:
+        return LstVwCountry;
+    case TabLegion:
+        return LstVwGroup;
+    case TabCity:
+        return LstVwCity;
+    case TabGate:
+        return LstVwPass;
+    case TabPort:
+        return LstVwPort;
+    case TabArmy:
+        return LstVwArmy;
+    case TabTreasure:
+        return LstVwTreasure;
+    default:
+        return LstVwGeneral;
     }
 }
 
@@ -204,8 +212,8 @@ void TEditorForm::TSTabShow()
 
 void TEditorForm::ClearLists()
 {
-    for (forms::ListView *list : {&LstVwGeneral, &LstVwCountry, &LstVwGroup, &LstVwCity, &LstVwPass, &LstVwPort,
-                                  &LstVwArmy, &LstVwTreasure})
+    for (forms::ListView *list :
+         {&LstVwGeneral, &LstVwCountry, &LstVwGroup, &LstVwCity, &LstVwPass, &LstVwPort, &LstVwArmy, &LstVwTreasure})
         list->clear();
 }
 

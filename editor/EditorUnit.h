@@ -22,12 +22,14 @@ class PropertyDialog;
 
 // One table of records by record number. Empty until the first read of its
 // kind; a read fills every slot, also where its source has no such record.
-template <class R, int N>
-class EntityTable {
+template <class R, int N> class EntityTable {
 public:
     static constexpr int Size = N;
     bool loaded() const { return !slots_.empty(); }
-    R *at(int i) { return i >= 0 && i < static_cast<int>(slots_.size()) ? &slots_[static_cast<std::size_t>(i)] : nullptr; }
+    R *at(int i)
+    {
+        return i >= 0 && i < static_cast<int>(slots_.size()) ? &slots_[static_cast<std::size_t>(i)] : nullptr;
+    }
     const R *at(int i) const
     {
         return i >= 0 && i < static_cast<int>(slots_.size()) ? &slots_[static_cast<std::size_t>(i)] : nullptr;
@@ -97,8 +99,7 @@ public:
     forms::ComboBox CbBxFixZI;
     forms::PageControl PageCtrl;
     forms::TabSheet TSGeneral, TSCountry, TSGroup, TSCity, TSPass, TSPort, TSArmy, TSBuilding, TSTreasure;
-    forms::ListView LstVwGeneral, LstVwCountry, LstVwGroup, LstVwCity, LstVwPass, LstVwPort, LstVwArmy,
-        LstVwTreasure;
+    forms::ListView LstVwGeneral, LstVwCountry, LstVwGroup, LstVwCity, LstVwPass, LstVwPort, LstVwArmy, LstVwTreasure;
     forms::Label Label5;
     forms::StatusBar StsBar;
     // The only item of the pop-up menu of the page control and the lists.
@@ -209,9 +210,8 @@ private:
     void ResetToNone();
     // Adds a row at the end of the list, fills it, counts it when its tab is
     // shown and lets pending messages run once.
-    template <class R>
-    void ListRow(forms::ListView &list, int tab, const R &record,
-                 void (TEditorForm::*fill)(forms::ListItem &, const R &) const);
+    template <class R> void ListRow(forms::ListView &list, int tab, const R &record,
+                                    void (TEditorForm::*fill)(forms::ListItem &, const R &) const);
     void ListMemoryTables();
     void ReadFile(FileKind kind);
     void SaveToMemory();

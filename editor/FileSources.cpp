@@ -18,11 +18,11 @@ constexpr const char *kFilter =
     "MORAV新武将文件(makedata.mrv)|makedata.mrv|MORAV武将全局数据文件(editprsn.mrv)|editprsn.mrv";
 
 struct FileSource {
-    int settingsLine;   // the folder last read, in the settings text file
-    int filterIndex;    // the entry of the open dialog's filter
+    int settingsLine;  // the folder last read, in the settings text file
+    int filterIndex;   // the entry of the open dialog's filter
     GameFileKind kind;
     const char *failure;
-    const char *word;   // the current source after a read
+    const char *word;          // the current source after a read
     const char *whileRunning;  // refusal while the game runs; null: none
 };
 

@@ -2,8 +2,8 @@
 // a row from a record. A row's caption is the record's number; cells beyond
 // the visible columns hold the raw numbers that columns showing names sort by
 // (the column's tag names that cell).
-#include "editor/EditorUnit.h"
 #include "editor/ListRows.h"
+#include "editor/EditorUnit.h"
 #include "editor/RecordNames.h"
 
 #include <numeric>
@@ -18,8 +18,8 @@ using std::to_string;
 std::vector<ListColumn> generalColumns()
 {
     std::vector<ListColumn> c = {
-        {"编号", 40, 0},   {"姓名", 80, 1},  {"字", 40, 1},    {"势力", 80, 1},  {"军团", 80, 1},
-        {"所属", 80, 50},  {"所在", 80, 51}, {"身份", 50, 52}, {"忠诚", 40, 0},
+        {"编号", 40, 0},  {"姓名", 80, 1},  {"字", 40, 1},    {"势力", 80, 1}, {"军团", 80, 1},
+        {"所属", 80, 50}, {"所在", 80, 51}, {"身份", 50, 52}, {"忠诚", 40, 0},
     };
     for (const char *s : {"统", "武", "智", "政", "魅"})
         c.push_back({s, 40, 0});
@@ -93,9 +93,9 @@ std::vector<ListColumn> armyColumns()
 
 std::vector<ListColumn> treasureColumns()
 {
-    std::vector<ListColumn> c = {{"编号", 40, 0}, {"名称", 100, 1}, {"类型", 60, 20}, {"状态", 60, 21},
-                                 {"价值", 50, 0}, {"图片", 50, 0},  {"位置", 80, 22}, {"归属", 80, 23},
-                                 {"+ 特技", 60, 24}};
+    std::vector<ListColumn> c = {{"编号", 40, 0},  {"名称", 100, 1}, {"类型", 60, 20},
+                                 {"状态", 60, 21}, {"价值", 50, 0},  {"图片", 50, 0},
+                                 {"位置", 80, 22}, {"归属", 80, 23}, {"+ 特技", 60, 24}};
     for (const char *s : {"+ 统", "+ 武", "+ 智", "+ 政", "+ 魅"})
         c.push_back({s, 40, 0});
     for (const char *s : {"枪↑", "戟↑", "弩↑", "骑↑", "工↑", "水↑"})
@@ -111,8 +111,7 @@ void begin(forms::ListItem &item, int index, std::size_t cells)
     item.SubItems.reserve(cells);
 }
 
-template <std::size_t N>
-void numbers(std::vector<std::string> &cells, const std::array<std::int32_t, N> &values)
+template <std::size_t N> void numbers(std::vector<std::string> &cells, const std::array<std::int32_t, N> &values)
 {
     for (std::int32_t v : values)
         cells.push_back(to_string(v));
@@ -199,8 +198,12 @@ void TEditorForm::FillForceRow(forms::ListItem &item, const gamedata::TForceObje
         c = {kAbsent, "", "", "", "", ""};
         return;
     }
-    c = {kExists,           GeneralNameById(f.RulerId),   GeneralNameById(f.StrategistId),
-         to_string(f.Title), to_string(f.CountryNameId), to_string(f.Colour)};
+    c = {kExists,
+         GeneralNameById(f.RulerId),
+         GeneralNameById(f.StrategistId),
+         to_string(f.Title),
+         to_string(f.CountryNameId),
+         to_string(f.Colour)};
 }
 
 void TEditorForm::FillLegionRow(forms::ListItem &item, const gamedata::TLegionObject &l) const
@@ -235,8 +238,7 @@ void stockCells(const TEditorForm &form, std::vector<std::string> &c, const B &b
     c.push_back(to_string(b.Energy));
 }
 
-template <class B>
-void gatePortRow(const TEditorForm &form, forms::ListItem &item, const B &b)
+template <class B> void gatePortRow(const TEditorForm &form, forms::ListItem &item, const B &b)
 {
     begin(item, b.Index, 22);
     stockCells(form, item.SubItems, b, nullptr);
@@ -258,9 +260,15 @@ void TEditorForm::FillCityRow(forms::ListItem &item, const gamedata::TCityObject
     c.push_back(to_string(city.FoodPrice));
 }
 
-void TEditorForm::FillGateRow(forms::ListItem &item, const gamedata::TGateObject &g) const { gatePortRow(*this, item, g); }
+void TEditorForm::FillGateRow(forms::ListItem &item, const gamedata::TGateObject &g) const
+{
+    gatePortRow(*this, item, g);
+}
 
-void TEditorForm::FillPortRow(forms::ListItem &item, const gamedata::TPortObject &p) const { gatePortRow(*this, item, p); }
+void TEditorForm::FillPortRow(forms::ListItem &item, const gamedata::TPortObject &p) const
+{
+    gatePortRow(*this, item, p);
+}
 
 void TEditorForm::FillArmyRow(forms::ListItem &item, const gamedata::TArmyObject &a) const
 {

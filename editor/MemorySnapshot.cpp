@@ -17,15 +17,15 @@ struct TableRange {
 };
 
 constexpr TableRange kTables[] = {
-    {t::kGeneralTable, t::kGeneralSize * t::kGenerals},
-    {t::kForceTable, t::kForceSize * t::kForces},
-    {t::kLegionTable, t::kLegionSize * t::kLegions},
-    {t::kCityTable, t::kCitySize * t::kCities},
-    {t::kGateTable, t::kGateSize * t::kGates},
-    {t::kPortTable, t::kPortSize * t::kPorts},
-    {t::kArmyTable, t::kArmySize * t::kArmies},
-    {t::kTreasureTable, t::kTreasureSize * t::kTreasures},
-    {t::kBuildingStateTable, t::kBuildingStateSize * t::kBuildings},
+    {t::kGeneralTable, t::kGeneralSize *t::kGenerals},
+    {t::kForceTable, t::kForceSize *t::kForces},
+    {t::kLegionTable, t::kLegionSize *t::kLegions},
+    {t::kCityTable, t::kCitySize *t::kCities},
+    {t::kGateTable, t::kGateSize *t::kGates},
+    {t::kPortTable, t::kPortSize *t::kPorts},
+    {t::kArmyTable, t::kArmySize *t::kArmies},
+    {t::kTreasureTable, t::kTreasureSize *t::kTreasures},
+    {t::kBuildingStateTable, t::kBuildingStateSize *t::kBuildings},
 };
 
 constexpr std::uint32_t kDurabilitySize = 4;
@@ -57,16 +57,22 @@ std::vector<MemorySnapshot::Span> MemorySnapshot::RecordSpans(EntityKind kind, i
                     kDurabilitySize};
     };
     switch (kind) {
-    case EntityKind::General: return {{t::kGeneralTable + t::kGeneralSize * i, t::kGeneralSize}};
-    case EntityKind::Force: return {{t::kForceTable + t::kForceSize * i, t::kForceSize}};
-    case EntityKind::Legion: return {{t::kLegionTable + t::kLegionSize * i, t::kLegionSize}};
-    case EntityKind::City: return {{t::kCityTable + t::kCitySize * i, t::kCitySize}, state(index)};
+    case EntityKind::General:
+        return {{t::kGeneralTable + t::kGeneralSize * i, t::kGeneralSize}};
+    case EntityKind::Force:
+        return {{t::kForceTable + t::kForceSize * i, t::kForceSize}};
+    case EntityKind::Legion:
+        return {{t::kLegionTable + t::kLegionSize * i, t::kLegionSize}};
+    case EntityKind::City:
+        return {{t::kCityTable + t::kCitySize * i, t::kCitySize}, state(index)};
     case EntityKind::Gate:
         return {{t::kGateTable + t::kGateSize * i, t::kGateSize}, state(t::kFirstGateBuilding + index)};
     case EntityKind::Port:
         return {{t::kPortTable + t::kPortSize * i, t::kPortSize}, state(t::kFirstPortBuilding + index)};
-    case EntityKind::Army: return {{t::kArmyTable + t::kArmySize * i, t::kArmySize}};
-    case EntityKind::Treasure: return {{t::kTreasureTable + t::kTreasureSize * i, t::kTreasureSize}};
+    case EntityKind::Army:
+        return {{t::kArmyTable + t::kArmySize * i, t::kArmySize}};
+    case EntityKind::Treasure:
+        return {{t::kTreasureTable + t::kTreasureSize * i, t::kTreasureSize}};
     }
     return {};
 }

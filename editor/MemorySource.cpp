@@ -39,14 +39,13 @@ void TEditorForm::SpBtnReadMemoryClick()
     auto ports = PortTable.Fresh(big5);
     auto army = ArmyTable.Fresh(big5);
     auto treasures = TreasureTable.Fresh(big5);
-    const bool read = snapshot.capture(*game) && TGeneralObject::ReadAllFromMemory(snapshot, generals).ok() &&
-                      TForceObject::ReadAllFromMemory(snapshot, forces).ok() &&
-                      TLegionObject::ReadAllFromMemory(snapshot, legions).ok() &&
-                      TCityObject::ReadAllFromMemory(snapshot, cities).ok() &&
-                      TGateObject::ReadAllFromMemory(snapshot, gates).ok() &&
-                      TPortObject::ReadAllFromMemory(snapshot, ports).ok() &&
-                      TArmyObject::ReadAllFromMemory(snapshot, army).ok() &&
-                      TTreasureObject::ReadAllFromMemory(snapshot, treasures).ok();
+    const bool read =
+        snapshot.capture(*game) && TGeneralObject::ReadAllFromMemory(snapshot, generals).ok() &&
+        TForceObject::ReadAllFromMemory(snapshot, forces).ok() &&
+        TLegionObject::ReadAllFromMemory(snapshot, legions).ok() &&
+        TCityObject::ReadAllFromMemory(snapshot, cities).ok() && TGateObject::ReadAllFromMemory(snapshot, gates).ok() &&
+        TPortObject::ReadAllFromMemory(snapshot, ports).ok() && TArmyObject::ReadAllFromMemory(snapshot, army).ok() &&
+        TTreasureObject::ReadAllFromMemory(snapshot, treasures).ok();
     if (!read) {
         // The tables keep what they held; nothing can be saved from them.
         forms::ui().showMessage(msg::MemoryReadFailed);

@@ -10,8 +10,7 @@ namespace {
 
 constexpr const char *kNone = "无";
 
-template <class Name>
-std::vector<std::string> mappedList(int count, common::TIdMap &map, Name name)
+template <class Name> std::vector<std::string> mappedList(int count, common::TIdMap &map, Name name)
 {
     std::vector<std::string> lines{kNone};
     for (int n = 0; n < count; ++n) {

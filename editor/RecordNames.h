@@ -7,23 +7,11 @@
 
 namespace editor {
 
-template <class Text>
-std::string TextOf(const Text &member)
-{
-    return std::string(member);
-}
+template <class Text> std::string TextOf(const Text &member) { return std::string(member); }
 
-template <class Text>
-void SetText(Text &member, const std::string &text)
-{
-    member = text;
-}
+template <class Text> void SetText(Text &member, const std::string &text) { member = text; }
 
 // A general's full name: surname directly followed by given name.
-template <class General>
-std::string FullName(const General &g)
-{
-    return TextOf(g.Surname) + TextOf(g.GivenName);
-}
+template <class General> std::string FullName(const General &g) { return TextOf(g.Surname) + TextOf(g.GivenName); }
 
 }  // namespace editor

@@ -116,10 +116,7 @@ std::string Memo::text() const
     return out;
 }
 
-void Memo::setText(const std::string &text)
-{
-    setLines(SplitLines(text));
-}
+void Memo::setText(const std::string &text) { setLines(SplitLines(text)); }
 
 // --- Label, Button, CheckBox, RadioButton -------------------------------------
 
@@ -297,7 +294,8 @@ int ListView::selectedIndex() const
 
 int ListView::selectedCount() const
 {
-    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const ListItem &it) { return it.Selected; }));
+    return static_cast<int>(
+        std::count_if(items_.begin(), items_.end(), [](const ListItem &it) { return it.Selected; }));
 }
 
 void ListView::select(int i)
@@ -331,7 +329,9 @@ void ListView::userToggle(int i)
 
 ValueListEditor::ValueListEditor(Form *owner, std::string name, std::string keyTitle, std::string valueTitle,
                                  std::vector<std::pair<std::string, std::string>> rows)
-    : Control(owner, std::move(name)), keyTitle_(std::move(keyTitle)), valueTitle_(std::move(valueTitle)),
+    : Control(owner, std::move(name)),
+      keyTitle_(std::move(keyTitle)),
+      valueTitle_(std::move(valueTitle)),
       rows_(std::move(rows))
 {
 }
@@ -367,7 +367,11 @@ void ValueListEditor::setValue(int row, std::string text)
 }
 
 StringGrid::StringGrid(Form *owner, std::string name, int colCount, int rowCount, int fixedC, int fixedR)
-    : Control(owner, std::move(name)), fixedCols(fixedC), fixedRows(fixedR), cols_(colCount), rows_(rowCount),
+    : Control(owner, std::move(name)),
+      fixedCols(fixedC),
+      fixedRows(fixedR),
+      cols_(colCount),
+      rows_(rowCount),
       cells_(static_cast<std::size_t>(colCount * rowCount))
 {
 }
@@ -415,10 +419,7 @@ bool CheckListBox::checked(int i) const
     return i >= 0 && i < count() && states_[static_cast<std::size_t>(i)] == CheckState::Checked;
 }
 
-void CheckListBox::setChecked(int i, bool on)
-{
-    setState(i, on ? CheckState::Checked : CheckState::Unchecked);
-}
+void CheckListBox::setChecked(int i, bool on) { setState(i, on ? CheckState::Checked : CheckState::Unchecked); }
 
 CheckState CheckListBox::state(int i) const
 {
@@ -484,10 +485,7 @@ ProgressBar::ProgressBar(Form *owner, std::string name, int minV, int maxV)
 {
 }
 
-void ProgressBar::setPosition(int p)
-{
-    set(position_, std::clamp(p, minValue, maxValue));
-}
+void ProgressBar::setPosition(int p) { set(position_, std::clamp(p, minValue, maxValue)); }
 
 Image::Image(Form *owner, std::string name, std::string picture)
     : Control(owner, std::move(name)), picture_(std::move(picture))

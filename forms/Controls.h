@@ -105,11 +105,14 @@ private:
 // a group may be all unchecked.
 class RadioButton : public Control {
 public:
-    RadioButton(Form *owner, std::string name, std::string group, std::string caption = {},
-                bool checked = false);
+    RadioButton(Form *owner, std::string name, std::string group, std::string caption = {}, bool checked = false);
     bool checked() const { return checked_; }
     void setChecked(bool on);
-    void click() { if (enabled()) setChecked(true); }
+    void click()
+    {
+        if (enabled())
+            setChecked(true);
+    }
     const std::string &group() const { return group_; }
     Handler OnClick;
 
@@ -156,7 +159,7 @@ private:
 struct ListColumn {
     std::string caption;
     int width = 80;
-    int tag = 0;  // free for the list's owner (the entity lists keep their sort rule here)
+    int tag = 0;       // free for the list's owner (the entity lists keep their sort rule here)
     int minWidth = 0;  // 0: no limit
     int maxWidth = 0;  // 0: no limit
     bool operator==(const ListColumn &) const = default;
@@ -182,10 +185,18 @@ public:
 
     // Read access does not count as a change; the mutable accessors do.
     const std::vector<ListItem> &items() const { return items_; }
-    std::vector<ListItem> &mutableItems() { touch(); return items_; }
+    std::vector<ListItem> &mutableItems()
+    {
+        touch();
+        return items_;
+    }
     int count() const { return static_cast<int>(items_.size()); }
     const ListItem &item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
-    ListItem &mutableItem(int i) { touch(); return items_.at(static_cast<std::size_t>(i)); }
+    ListItem &mutableItem(int i)
+    {
+        touch();
+        return items_.at(static_cast<std::size_t>(i));
+    }
     ListItem &add();  // appends an empty row
     void clear();
     void remove(int i);
@@ -200,7 +211,7 @@ public:
     std::function<int(const ListItem &, const ListItem &)> OnCompare;
     Handler OnDblClick;
     Handler OnClick;
-    std::function<void(int row)> OnItemChecked;  // a user toggled a row's check box
+    std::function<void(int row)> OnItemChecked;     // a user toggled a row's check box
     std::function<void(int column)> OnColumnClick;  // a user clicked a column header
 
     // A user toggling the check box of row i.
@@ -215,8 +226,7 @@ private:
 // Key/value rows; row 0 is the title row, data row i + 1 holds entry i.
 class ValueListEditor : public Control {
 public:
-    ValueListEditor(Form *owner, std::string name, std::string keyTitle = "Key",
-                    std::string valueTitle = "Value",
+    ValueListEditor(Form *owner, std::string name, std::string keyTitle = "Key", std::string valueTitle = "Value",
                     std::vector<std::pair<std::string, std::string>> rows = {});
     int rowCount() const { return static_cast<int>(rows_.size()) + 1; }
     // Row 0 gives the titles; rows 1 .. rowCount()-1 the entries. Out of range: empty.
@@ -307,7 +317,14 @@ public:
     void setFontColor(std::uint32_t c) { set(fontColor_, c); }
     int width = 0;
     int height = 0;
-    void setSize(int w, int h) { if (w != width || h != height) { width = w; height = h; touch(); } }
+    void setSize(int w, int h)
+    {
+        if (w != width || h != height) {
+            width = w;
+            height = h;
+            touch();
+        }
+    }
     Handler OnClick;
 
 private:
@@ -352,7 +369,11 @@ public:
 class PageControl : public Control {
 public:
     PageControl(Form *owner, std::string name);
-    void addPage(TabSheet *page) { pages_.push_back(page); touch(); }
+    void addPage(TabSheet *page)
+    {
+        pages_.push_back(page);
+        touch();
+    }
     const std::vector<TabSheet *> &pages() const { return pages_; }
     int activePageIndex() const { return active_; }
     // Makes page i active; when it changes, runs the new page's OnShow.
@@ -394,7 +415,11 @@ public:
     // Lets `ms` milliseconds pass, running OnTimer for each completed interval.
     void advance(int ms);
     // A tick from the front end's clock.
-    void fire() { if (enabled_ && OnTimer) OnTimer(); }
+    void fire()
+    {
+        if (enabled_ && OnTimer)
+            OnTimer();
+    }
     Handler OnTimer;
 
 private:

@@ -13,10 +13,7 @@ ScriptedUi &fallbackUi()
 Ui *current = nullptr;
 }  // namespace
 
-Ui &ui()
-{
-    return current ? *current : fallbackUi();
-}
+Ui &ui() { return current ? *current : fallbackUi(); }
 
 Ui *setUi(Ui *ui)
 {
@@ -75,9 +72,6 @@ void ScriptedUi::show(Form &form)
     form.setVisible(true);
 }
 
-void ScriptedUi::close(Form &form)
-{
-    form.setVisible(false);
-}
+void ScriptedUi::close(Form &form) { form.setVisible(false); }
 
 }  // namespace forms

@@ -15,11 +15,11 @@ enum class ModalResult { None, Ok, Cancel };
 
 struct FileDialogRequest {
     std::string title;
-    std::string filter;       // "说明|*.varn" pairs separated by '|'
+    std::string filter;  // "说明|*.varn" pairs separated by '|'
     std::string initialDir;
     std::string defaultExt;
     std::string fileName;
-    int filterIndex = 1;      // the filter entry chosen at start, counted from 1
+    int filterIndex = 1;  // the filter entry chosen at start, counted from 1
 };
 
 class Ui {

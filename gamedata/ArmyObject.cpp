@@ -10,14 +10,8 @@ namespace {
 using namespace layout;
 using A = TArmyObject;
 
-bool isTransport(const A &a)
-{
-    return a.Kind != 0;
-}
-bool isCombat(const A &a)
-{
-    return a.Kind == 0;
-}
+bool isTransport(const A &a) { return a.Kind != 0; }
+bool isCombat(const A &a) { return a.Kind == 0; }
 
 void afterRead(A &a)
 {
@@ -45,8 +39,9 @@ Layout<A> memoryLayout()
         .number<&A::PosX>(60, 2)
         .number<&A::PosY>(62, 2)
         // Bit 0 is Acted; bits 1-31 belong to the game.
-        .packed(64, 4, 0x1, [](A &a, std::uint32_t v) { a.Acted = v & 1; },
-                [](A &a) -> std::uint32_t { return a.Acted ? 1u : 0u; })
+        .packed(
+            64, 4, 0x1, [](A &a, std::uint32_t v) { a.Acted = v & 1; },
+            [](A &a) -> std::uint32_t { return a.Acted ? 1u : 0u; })
         .number<&A::SlotKinds, 0>(72, 4)
         .number<&A::SlotAmounts, 0>(76, 4)
         .number<&A::SlotKinds, 1>(80, 4)
@@ -59,10 +54,11 @@ Layout<A> memoryLayout()
         .numbers<&A::Aptitudes>(208, 4, 4);
     // Bytes 104-183: a transport's cargo slots, or a combat unit's four values.
     f.when(isTransport);
-    [&]<int... M>(std::integer_sequence<int, M...>) {
-        ((f.number<&A::SlotKinds, 2 + M>(104 + 8 * M, 4).template number<&A::SlotAmounts, 2 + M>(108 + 8 * M, 4)),
-         ...);
-    }(std::make_integer_sequence<int, 10>{});
+    [&]<int... M>(std::integer_sequence<int, M...>)
+    {
+        ((f.number<&A::SlotKinds, 2 + M>(104 + 8 * M, 4).template number<&A::SlotAmounts, 2 + M>(108 + 8 * M, 4)), ...);
+    }
+    (std::make_integer_sequence<int, 10>{});
     f.when(isCombat)
         .number<&A::ReactionFlag>(164, 1)
         .number<&A::ReactionMove>(165, 1)
@@ -82,15 +78,9 @@ const Layout<A> &inMemory()
 
 TArmyObject::TArmyObject(int index, bool isBig5) : IsBig5(isBig5), Index(index) {}
 
-std::string TArmyObject::GetKindText() const
-{
-    return Kind == 0 ? "战斗" : Kind == 1 ? "运输" : "";
-}
+std::string TArmyObject::GetKindText() const { return Kind == 0 ? "战斗" : Kind == 1 ? "运输" : ""; }
 
-std::string TArmyObject::GetActedText() const
-{
-    return Acted ? "完" : "未";
-}
+std::string TArmyObject::GetActedText() const { return Acted ? "完" : "未"; }
 
 TransferResult TArmyObject::ReadFromMemory(platform::GameMemory &memory)
 {

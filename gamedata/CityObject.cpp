@@ -28,10 +28,7 @@ void splitState(C &c, std::uint32_t v)
     c.Locust = v & 2;
     c.Harvest = v & 4;
 }
-std::uint32_t buildState(C &c)
-{
-    return (c.Plague ? 1u : 0u) | (c.Locust ? 2u : 0u) | (c.Harvest ? 4u : 0u);
-}
+std::uint32_t buildState(C &c) { return (c.Plague ? 1u : 0u) | (c.Locust ? 2u : 0u) | (c.Harvest ? 4u : 0u); }
 void splitBooked(C &c, std::uint32_t v)
 {
     c.BookedPlague = v & 1;
@@ -99,7 +96,10 @@ Layout<C> memoryLayout()
 
 Layout<C> scenarioLayout()
 {
-    Layout<C> l{.kind = "city", .source = "scenario file", .first = 0, .last = tables::kCities - 1,
+    Layout<C> l{.kind = "city",
+                .source = "scenario file",
+                .first = 0,
+                .last = tables::kCities - 1,
                 .fileSize = tables::kScenarioFileSize};
     l.segments.push_back({.base = tables::kScenarioCities, .stride = tables::kScenarioCitySize});
     l.segments.push_back({.base = tables::kScenarioDurability, .stride = tables::kScenarioDurabilityStep});

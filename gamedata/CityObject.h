@@ -3,8 +3,8 @@
 #pragma once
 
 #include "gamedata/GameFile.h"
-#include "gamedata/RecordText.h"
 #include "gamedata/GameTables.h"
+#include "gamedata/RecordText.h"
 #include "gamedata/TransferResult.h"
 #include "platform/GameMemory.h"
 

@@ -31,7 +31,10 @@ const Layout<F> &forceInMemory()
 const Layout<F> &forceInScenario()
 {
     static const Layout<F> l = [] {
-        Layout<F> l{.kind = "force", .source = "scenario file", .first = 0, .last = tables::kForces - 1,
+        Layout<F> l{.kind = "force",
+                    .source = "scenario file",
+                    .first = 0,
+                    .last = tables::kForces - 1,
                     .fileSize = tables::kScenarioFileSize};
         l.segments.push_back({.base = tables::kScenarioForces, .stride = tables::kScenarioForceSize});
         Fields<F>(l.segments[0])
@@ -65,7 +68,10 @@ const Layout<L> &legionInMemory()
 const Layout<L> &legionInScenario()
 {
     static const Layout<L> l = [] {
-        Layout<L> l{.kind = "legion", .source = "scenario file", .first = 0, .last = tables::kLegions - 1,
+        Layout<L> l{.kind = "legion",
+                    .source = "scenario file",
+                    .first = 0,
+                    .last = tables::kLegions - 1,
                     .fileSize = tables::kScenarioFileSize};
         l.segments.push_back({.base = tables::kScenarioLegions, .stride = tables::kScenarioLegionSize});
         Fields<L>(l.segments[0])

@@ -15,19 +15,19 @@ namespace {
 constexpr char kSignature[] = "DRAX%MORAV";  // at offset 8, followed by a zero byte
 constexpr std::uint64_t kHeaderSize = 19;
 
-std::string systemError(const char *what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string systemError(const char *what) { return std::string(what) + ": " + std::strerror(errno); }
 
 }  // namespace
 
 std::uint64_t RequiredFileSize(GameFileKind kind)
 {
     switch (kind) {
-    case GameFileKind::Scenario: return tables::kScenarioFileSize;
-    case GameFileKind::Creation: return tables::kMakeDataFileSize;
-    case GameFileKind::Edit: return tables::kEditPrsnFileSize;
+    case GameFileKind::Scenario:
+        return tables::kScenarioFileSize;
+    case GameFileKind::Creation:
+        return tables::kMakeDataFileSize;
+    case GameFileKind::Edit:
+        return tables::kEditPrsnFileSize;
     }
     return 0;
 }
@@ -35,9 +35,12 @@ std::uint64_t RequiredFileSize(GameFileKind kind)
 const char *GameFileKindName(GameFileKind kind)
 {
     switch (kind) {
-    case GameFileKind::Scenario: return "scenario file";
-    case GameFileKind::Creation: return "creation file";
-    case GameFileKind::Edit: return "edit file";
+    case GameFileKind::Scenario:
+        return "scenario file";
+    case GameFileKind::Creation:
+        return "creation file";
+    case GameFileKind::Edit:
+        return "edit file";
     }
     return "file";
 }
@@ -72,8 +75,7 @@ bool CheckGameFile(GameFile &file, GameFileKind kind, std::string &why)
     return true;
 }
 
-DiskGameFile::DiskGameFile(int fd, std::string path, GameFileKind kind)
-    : fd_(fd), path_(std::move(path)), kind_(kind)
+DiskGameFile::DiskGameFile(int fd, std::string path, GameFileKind kind) : fd_(fd), path_(std::move(path)), kind_(kind)
 {
 }
 
@@ -83,8 +85,7 @@ DiskGameFile::~DiskGameFile()
         ::close(fd_);
 }
 
-std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind,
-                                                 std::string &error)
+std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind, std::string &error)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
@@ -129,13 +130,14 @@ bool DiskGameFile::read(std::uint64_t offset, void *buffer, std::size_t size)
 
 bool DiskGameFile::recheckBeforeWrite()
 {
-    struct stat byPath {}, byHandle {};
+    struct stat byPath {
+    }, byHandle{};
     if (::stat(path_.c_str(), &byPath) != 0 || ::fstat(fd_, &byHandle) != 0) {
         lastError_ = systemError(("cannot check " + path_).c_str());
         return false;
     }
-    if (byPath.st_dev != byHandle.st_dev || byPath.st_ino != byHandle.st_ino ||
-        byHandle.st_dev != device_ || byHandle.st_ino != inode_) {
+    if (byPath.st_dev != byHandle.st_dev || byPath.st_ino != byHandle.st_ino || byHandle.st_dev != device_ ||
+        byHandle.st_ino != inode_) {
         lastError_ = path_ + " was replaced since it was opened";
         return false;
     }

@@ -50,8 +50,7 @@ public:
     // Opens an existing file for reading and writing and checks it as a file
     // of `kind`. Returns nullptr and says why in `error` when it cannot be
     // opened so or is not such a file.
-    static std::unique_ptr<DiskGameFile> open(const std::string &path, GameFileKind kind,
-                                              std::string &error);
+    static std::unique_ptr<DiskGameFile> open(const std::string &path, GameFileKind kind, std::string &error);
     ~DiskGameFile() override;
     DiskGameFile(const DiskGameFile &) = delete;
     DiskGameFile &operator=(const DiskGameFile &) = delete;

@@ -10,30 +10,26 @@ namespace {
 
 using namespace layout;
 
-template <GatePortKind K>
-struct Table;
-template <>
-struct Table<GatePortKind::Gate> {
+template <GatePortKind K> struct Table;
+template <> struct Table<GatePortKind::Gate> {
     static constexpr const char *kind = "gate";
     static constexpr int count = tables::kGates, firstBuilding = tables::kFirstGateBuilding;
     static constexpr std::int64_t memory = tables::kGateTable, scenario = tables::kScenarioGates;
 };
-template <>
-struct Table<GatePortKind::Port> {
+template <> struct Table<GatePortKind::Port> {
     static constexpr const char *kind = "port";
     static constexpr int count = tables::kPorts, firstBuilding = tables::kFirstPortBuilding;
     static constexpr std::int64_t memory = tables::kPortTable, scenario = tables::kScenarioPorts;
 };
 
-template <GatePortKind K>
-Layout<TGatePortObject<K>> memoryLayout()
+template <GatePortKind K> Layout<TGatePortObject<K>> memoryLayout()
 {
     using P = TGatePortObject<K>;
     using T = Table<K>;
     Layout<P> l{.kind = T::kind, .source = "game memory", .first = 0, .last = T::count - 1};
     l.segments.push_back({.base = T::memory, .stride = tables::kGateSize});
-    l.segments.push_back({.base = BuildingStateRecord::MemoryAddress(T::firstBuilding),
-                          .stride = tables::kBuildingStateSize});
+    l.segments.push_back(
+        {.base = BuildingStateRecord::MemoryAddress(T::firstBuilding), .stride = tables::kBuildingStateSize});
     Fields<P>(l.segments[0])
         .template text<&P::Name>(4, 7)
         .template number<&P::LegionId>(32, 4)
@@ -53,16 +49,18 @@ Layout<TGatePortObject<K>> memoryLayout()
     return seal(std::move(l));
 }
 
-template <GatePortKind K>
-Layout<TGatePortObject<K>> scenarioLayout()
+template <GatePortKind K> Layout<TGatePortObject<K>> scenarioLayout()
 {
     using P = TGatePortObject<K>;
     using T = Table<K>;
-    Layout<P> l{.kind = T::kind, .source = "scenario file", .first = 0, .last = T::count - 1,
+    Layout<P> l{.kind = T::kind,
+                .source = "scenario file",
+                .first = 0,
+                .last = T::count - 1,
                 .fileSize = tables::kScenarioFileSize};
     l.segments.push_back({.base = T::scenario, .stride = tables::kScenarioGateSize});
-    l.segments.push_back({.base = BuildingStateRecord::ScenarioOffset(T::firstBuilding),
-                          .stride = tables::kScenarioDurabilityStep});
+    l.segments.push_back(
+        {.base = BuildingStateRecord::ScenarioOffset(T::firstBuilding), .stride = tables::kScenarioDurabilityStep});
     Fields<P>(l.segments[0])
         .template bounded<&P::LegionId>(0, 1, 127)
         .template number<&P::Troops>(1, 4)
@@ -80,14 +78,12 @@ Layout<TGatePortObject<K>> scenarioLayout()
     return seal(std::move(l));
 }
 
-template <GatePortKind K>
-const Layout<TGatePortObject<K>> &inMemory()
+template <GatePortKind K> const Layout<TGatePortObject<K>> &inMemory()
 {
     static const Layout<TGatePortObject<K>> l = memoryLayout<K>();
     return l;
 }
-template <GatePortKind K>
-const Layout<TGatePortObject<K>> &inScenario()
+template <GatePortKind K> const Layout<TGatePortObject<K>> &inScenario()
 {
     static const Layout<TGatePortObject<K>> l = scenarioLayout<K>();
     return l;
@@ -95,34 +91,26 @@ const Layout<TGatePortObject<K>> &inScenario()
 
 }  // namespace
 
-template <GatePortKind K>
-TGatePortObject<K>::TGatePortObject(int index, bool isBig5) : IsBig5(isBig5), Index(index)
-{
-}
+template <GatePortKind K> TGatePortObject<K>::TGatePortObject(int index, bool isBig5) : IsBig5(isBig5), Index(index) {}
 
-template <GatePortKind K>
-TransferResult TGatePortObject<K>::ReadFromMemory(platform::GameMemory &memory)
+template <GatePortKind K> TransferResult TGatePortObject<K>::ReadFromMemory(platform::GameMemory &memory)
 {
     return readRecord(inMemory<K>(), *this, MemorySource(memory));
 }
-template <GatePortKind K>
-TransferResult TGatePortObject<K>::WriteToMemory(platform::GameMemory &memory)
+template <GatePortKind K> TransferResult TGatePortObject<K>::WriteToMemory(platform::GameMemory &memory)
 {
     return writeRecord(inMemory<K>(), *this, MemorySource(memory));
 }
-template <GatePortKind K>
-TransferResult TGatePortObject<K>::ReadFromScenario(GameFile &file)
+template <GatePortKind K> TransferResult TGatePortObject<K>::ReadFromScenario(GameFile &file)
 {
     return readRecord(inScenario<K>(), *this, FileSource(file));
 }
-template <GatePortKind K>
-TransferResult TGatePortObject<K>::WriteToScenario(GameFile &file)
+template <GatePortKind K> TransferResult TGatePortObject<K>::WriteToScenario(GameFile &file)
 {
     return writeRecord(inScenario<K>(), *this, FileSource(file));
 }
 template <GatePortKind K>
-TransferResult TGatePortObject<K>::ReadAllFromMemory(platform::GameMemory &memory,
-                                                     std::span<TGatePortObject> records)
+TransferResult TGatePortObject<K>::ReadAllFromMemory(platform::GameMemory &memory, std::span<TGatePortObject> records)
 {
     return readRecords(inMemory<K>(), records, MemorySource(memory));
 }

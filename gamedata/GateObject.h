@@ -16,8 +16,7 @@ namespace gamedata {
 
 enum class GatePortKind { Gate, Port };
 
-template <GatePortKind Kind>
-class TGatePortObject {
+template <GatePortKind Kind> class TGatePortObject {
 public:
     TGatePortObject(int index, bool isBig5);
 

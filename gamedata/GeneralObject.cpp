@@ -10,10 +10,7 @@ namespace {
 using G = TGeneralObject;
 using namespace layout;
 
-void setValidity(G &g)
-{
-    g.Valid = !g.Surname.empty() || !g.GivenName.empty();
-}
+void setValidity(G &g) { g.Valid = !g.Surname.empty() || !g.GivenName.empty(); }
 
 // Files and the edit file carry no turn flags: a read clears them.
 void afterFileRead(G &g)
@@ -210,8 +207,11 @@ Layout<G> fileLayout(const char *source, std::int64_t base, std::int64_t stride,
 
 Layout<G> editLayout()
 {
-    Layout<G> l{.kind = "general", .source = "edit file", .first = 0,
-                .last = tables::kEditPrsnGeneralCount - 1, .fileSize = tables::kEditPrsnFileSize};
+    Layout<G> l{.kind = "general",
+                .source = "edit file",
+                .first = 0,
+                .last = tables::kEditPrsnGeneralCount - 1,
+                .fileSize = tables::kEditPrsnFileSize};
     l.segments.push_back({.base = tables::kEditPrsnGenerals, .stride = tables::kEditPrsnGeneralSize});
     Fields<G>(l.segments[0])
         .numbers<&G::LikedIds>(8, 4, 4)
@@ -242,9 +242,8 @@ const Layout<G> &inMemory()
 }
 const Layout<G> &inScenario()
 {
-    static const Layout<G> l =
-        fileLayout("scenario file", tables::kScenarioGenerals, tables::kScenarioGeneralSize, 0,
-                   tables::kScenarioGeneralCount - 1, tables::kScenarioFileSize);
+    static const Layout<G> l = fileLayout("scenario file", tables::kScenarioGenerals, tables::kScenarioGeneralSize, 0,
+                                          tables::kScenarioGeneralCount - 1, tables::kScenarioFileSize);
     return l;
 }
 const Layout<G> &inMakeData()
@@ -261,8 +260,7 @@ const Layout<G> &inEditPrsn()
     return l;
 }
 
-template <class T>
-std::string textAt(std::int32_t v, const T &texts)
+template <class T> std::string textAt(std::int32_t v, const T &texts)
 {
     return v >= 0 && static_cast<std::size_t>(v) < std::size(texts) ? std::string(texts[v]) : std::string();
 }
@@ -273,7 +271,7 @@ TGeneralObject::TGeneralObject(int index, bool isBig5) : IsBig5(isBig5), Index(i
 
 std::string TGeneralObject::GetPositionText() const
 {
-    static constexpr const char *texts[] = {"君主", "都督", "太守", "一般", "在野",
+    static constexpr const char *texts[] = {"君主", "都督",   "太守",   "一般", "在野",
                                             "俘虏", "未登场", "未发现", "死亡", "无"};
     return textAt(Position, texts);
 }

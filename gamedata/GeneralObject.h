@@ -23,8 +23,8 @@ public:
 
     TGeneralObject(int index, bool isBig5);
 
-    bool Valid = false;  // the general exists: Surname or GivenName is not empty
-    bool IsBig5 = false; // text goes through the Big5 tables (the game's traditional edition)
+    bool Valid = false;   // the general exists: Surname or GivenName is not empty
+    bool IsBig5 = false;  // text goes through the Big5 tables (the game's traditional edition)
     std::int32_t Index = 0;
 
     // UTF-8; the game keeps at most 8, 8 and 5 bytes of them.
@@ -33,8 +33,8 @@ public:
     std::string CourtesyName;
     std::int32_t LegionId = -1;
     std::int32_t Position = 9;
-    std::int32_t BelongsTo = -1;   // building 0-86
-    std::int32_t LocatedAt = -1;   // building 0-86, or 87 + army unit
+    std::int32_t BelongsTo = -1;  // building 0-86
+    std::int32_t LocatedAt = -1;  // building 0-86, or 87 + army unit
     std::int32_t Sex = 0;
     std::int32_t BirthYear = 150;
     std::int32_t AppearYear = 165;

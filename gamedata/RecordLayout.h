@@ -48,8 +48,7 @@ inline void storeLe(Byte *p, int width, std::uint32_t v)
         p[k] = static_cast<Byte>(v);
 }
 
-template <int W>
-inline std::uint32_t loadLe(const Byte *p)
+template <int W> inline std::uint32_t loadLe(const Byte *p)
 {
     if constexpr (W == 1)
         return p[0];
@@ -60,34 +59,27 @@ inline std::uint32_t loadLe(const Byte *p)
                static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-inline constexpr std::uint32_t widthMask(int width)
-{
-    return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-}
+inline constexpr std::uint32_t widthMask(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
 
-template <class R>
-struct Field;
-template <class R>
-using DecodeFn = void (*)(const Field<R> &, R &, const Byte *record);
-template <class R>
-using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
+template <class R> struct Field;
+template <class R> using DecodeFn = void (*)(const Field<R> &, R &, const Byte *record);
+template <class R> using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
 // How a field turns into its member. The plain rules (a number, a number in
 // a range, a flag) are decoded inline into the member's place in the record
 // object; the others call `decode`.
 enum class Op : std::uint8_t { Call, Number, Bounded, Flag };
 
-template <class R>
-struct Field {
+template <class R> struct Field {
     Op op = Op::Call;
     std::ptrdiff_t member = 0;  // plain rules: the member's byte offset in the record object
-    int offset = 0;   // first byte within the record
-    int width = 0;    // bytes from `offset`
-    int offset2 = 0;  // second piece of a name stored in two pieces
+    int offset = 0;             // first byte within the record
+    int width = 0;              // bytes from `offset`
+    int offset2 = 0;            // second piece of a name stored in two pieces
     int width2 = 0;
-    std::int32_t bound = 0;      // range rule: a value read above it becomes -1
-    bool normalize = false;      // the writer first brings the member into range (above `bound`: -1)
-    std::uint32_t named = 0;     // packed fields: the bits the members give; the others are kept as read
+    std::int32_t bound = 0;   // range rule: a value read above it becomes -1
+    bool normalize = false;   // the writer first brings the member into range (above `bound`: -1)
+    std::uint32_t named = 0;  // packed fields: the bits the members give; the others are kept as read
     void (*split)(R &, std::uint32_t) = nullptr;  // packed fields: value -> members
     std::uint32_t (*build)(R &) = nullptr;        // packed fields: members -> value
     bool (*when)(const R &) = nullptr;            // the field exists only when this holds
@@ -100,10 +92,8 @@ struct Field {
 };
 
 // Member access: M is a pointer to a member, I an element of an array member.
-template <auto M, int I = -1>
-struct At {
-    template <class R>
-    static auto &get(R &r)
+template <auto M, int I = -1> struct At {
+    template <class R> static auto &get(R &r)
     {
         if constexpr (I < 0)
             return r.*M;
@@ -112,29 +102,25 @@ struct At {
     }
 };
 
-template <class R, class A>
-void encodeNumber(const Field<R> &f, R &r, Byte *rec)
+template <class R, class A> void encodeNumber(const Field<R> &f, R &r, Byte *rec)
 {
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(A::get(r)));
 }
-template <class R, class A>
-void encodeBounded(const Field<R> &f, R &r, Byte *rec)
+template <class R, class A> void encodeBounded(const Field<R> &f, R &r, Byte *rec)
 {
     auto &m = A::get(r);
     if (f.normalize && m > f.bound)
         m = -1;
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(m));
 }
-template <class R, class A>
-void encodeFlag(const Field<R> &f, R &r, Byte *rec)
+template <class R, class A> void encodeFlag(const Field<R> &f, R &r, Byte *rec)
 {
     storeLe(rec + f.offset, f.width, A::get(r) ? 1u : 0u);
 }
 // Text fields keep the bytes they were read from (see KeptTextBytes), under
 // the member's place in the record (`Field::member`), and write them back
 // while the member holds the text they read as.
-template <class R, class A>
-void decodeText(const Field<R> &f, R &r, const Byte *rec)
+template <class R, class A> void decodeText(const Field<R> &f, R &r, const Byte *rec)
 {
     const auto width = static_cast<std::size_t>(f.width);
     DecodeFieldText(rec + f.offset, width, r.IsBig5, A::get(r));
@@ -147,8 +133,7 @@ inline bool readsAs(const Byte *kept, std::size_t width, bool isBig5, const std:
     DecodeFieldText(kept, width, isBig5, keptText);
     return keptText == text;
 }
-template <class R, class A>
-void encodeText(const Field<R> &f, R &r, Byte *rec)
+template <class R, class A> void encodeText(const Field<R> &f, R &r, Byte *rec)
 {
     const auto width = static_cast<std::size_t>(f.width);
     const Byte *kept = r.KeptText.find(static_cast<std::size_t>(f.member), width);
@@ -161,8 +146,7 @@ void encodeText(const Field<R> &f, R &r, Byte *rec)
 // 5-8 at `offset2`. The text runs from the first piece straight into the
 // second. The kept bytes are the five of the first piece (with the byte that
 // ends it, as it was) and the four of the second.
-template <class R, class A>
-void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
+template <class R, class A> void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
 {
     Byte joined[8];
     std::memcpy(joined, rec + f.offset, 4);
@@ -173,8 +157,7 @@ void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
     std::memcpy(kept + 5, rec + f.offset2, 4);
     r.KeptText.keep(static_cast<std::size_t>(f.member), kept, 9);
 }
-template <class R, class A>
-void encodeSplitName(const Field<R> &f, R &r, Byte *rec)
+template <class R, class A> void encodeSplitName(const Field<R> &f, R &r, Byte *rec)
 {
     if (const Byte *kept = r.KeptText.find(static_cast<std::size_t>(f.member), 9)) {
         Byte joined[8];
@@ -192,23 +175,19 @@ void encodeSplitName(const Field<R> &f, R &r, Byte *rec)
     rec[f.offset + 4] = 0;
     std::memcpy(rec + f.offset2, joined + 4, 4);
 }
-template <class R, class A>
-void decodeBytes(const Field<R> &f, R &r, const Byte *rec)
+template <class R, class A> void decodeBytes(const Field<R> &f, R &r, const Byte *rec)
 {
     std::memcpy(A::get(r).data(), rec + f.offset, static_cast<std::size_t>(f.width));
 }
-template <class R, class A>
-void encodeBytes(const Field<R> &f, R &r, Byte *rec)
+template <class R, class A> void encodeBytes(const Field<R> &f, R &r, Byte *rec)
 {
     std::memcpy(rec + f.offset, A::get(r).data(), static_cast<std::size_t>(f.width));
 }
-template <class R>
-void decodePacked(const Field<R> &f, R &r, const Byte *rec)
+template <class R> void decodePacked(const Field<R> &f, R &r, const Byte *rec)
 {
     f.split(r, loadLe(rec + f.offset, f.width));
 }
-template <class R>
-void encodePacked(const Field<R> &f, R &r, Byte *rec)
+template <class R> void encodePacked(const Field<R> &f, R &r, Byte *rec)
 {
     // `rec` holds the field's bytes as read when the field keeps bits.
     const std::uint32_t old = f.keepsBits() ? loadLe(rec + f.offset, f.width) : 0;
@@ -216,8 +195,7 @@ void encodePacked(const Field<R> &f, R &r, Byte *rec)
 }
 
 // The fields of one table of a source: record i at base + stride * i.
-template <class R>
-struct Segment {
+template <class R> struct Segment {
     std::int64_t base = 0;
     std::int64_t stride = 0;
     std::vector<Field<R>> fields;
@@ -251,19 +229,17 @@ inline constexpr std::size_t kLoadSlack = 3;
 // A word is copied as it lies: the members hold the game's little-endian order.
 static_assert(std::endian::native == std::endian::little);
 
-template <class R>
-struct Group {
+template <class R> struct Group {
     std::uint8_t segment = 0;
-    bool (*when)(const R &) = nullptr;                // its fields exist only when this holds
+    bool (*when)(const R &) = nullptr;                 // its fields exist only when this holds
     std::array<std::uint16_t, kStepKinds + 1> ends{};  // the steps of kind k: [ends[k], ends[k + 1])
 };
 
-template <class R>
-struct Layout {
-    const char *kind = "";      // "general", for messages
-    const char *source = "";    // "game memory", "scenario file", ...
-    int first = 0, last = -1;   // the record numbers the source holds
-    std::uint64_t fileSize = 0; // files: the size the file needs at least
+template <class R> struct Layout {
+    const char *kind = "";       // "general", for messages
+    const char *source = "";     // "game memory", "scenario file", ...
+    int first = 0, last = -1;    // the record numbers the source holds
+    std::uint64_t fileSize = 0;  // files: the size the file needs at least
     std::vector<Segment<R>> segments;
     void (*afterRead)(R &) = nullptr;  // what a reader sets besides its fields (validity, cleared flags)
     std::vector<Step> steps;           // made by `seal`
@@ -273,69 +249,83 @@ struct Layout {
 };
 
 // Collects the fields of one segment in table order.
-template <class R>
-class Fields {
+template <class R> class Fields {
 public:
     explicit Fields(Segment<R> &segment) : s_(segment) {}
 
-    template <auto M, int I = -1>
-    Fields &number(int offset, int width)
+    template <auto M, int I = -1> Fields &number(int offset, int width)
     {
-        return add({.op = plain(Op::Number, width), .member = place<M, I>(), .offset = offset, .width = width,
+        return add({.op = plain(Op::Number, width),
+                    .member = place<M, I>(),
+                    .offset = offset,
+                    .width = width,
                     .encode = encodeNumber<R, At<M, I>>});
     }
-    template <auto M, int I = -1>
-    Fields &bounded(int offset, int width, std::int32_t bound, bool normalize = false)
+    template <auto M, int I = -1> Fields &bounded(int offset, int width, std::int32_t bound, bool normalize = false)
     {
-        return add({.op = plain(Op::Bounded, width), .member = place<M, I>(), .offset = offset, .width = width,
-                    .bound = bound, .normalize = normalize, .encode = encodeBounded<R, At<M, I>>});
+        return add({.op = plain(Op::Bounded, width),
+                    .member = place<M, I>(),
+                    .offset = offset,
+                    .width = width,
+                    .bound = bound,
+                    .normalize = normalize,
+                    .encode = encodeBounded<R, At<M, I>>});
     }
-    template <auto M, int I = -1>
-    Fields &flag(int offset, int width)
+    template <auto M, int I = -1> Fields &flag(int offset, int width)
     {
-        return add({.op = plain(Op::Flag, width), .member = place<M, I>(), .offset = offset, .width = width,
+        return add({.op = plain(Op::Flag, width),
+                    .member = place<M, I>(),
+                    .offset = offset,
+                    .width = width,
                     .encode = encodeFlag<R, At<M, I>>});
     }
-    template <auto M>
-    Fields &text(int offset, int width)
+    template <auto M> Fields &text(int offset, int width)
     {
         if (width <= 0 || static_cast<std::size_t>(width) > KeptTextBytes::kMaxBytes)
             throw std::logic_error("a text field is wider than the bytes a record keeps of it");
-        return add({.member = textPlace<M>(), .offset = offset, .width = width, .decode = decodeText<R, At<M>>,
+        return add({.member = textPlace<M>(),
+                    .offset = offset,
+                    .width = width,
+                    .decode = decodeText<R, At<M>>,
                     .encode = encodeText<R, At<M>>});
     }
-    template <auto M>
-    Fields &splitName(int offset, int offset2)
+    template <auto M> Fields &splitName(int offset, int offset2)
     {
-        return add({.member = textPlace<M>(), .offset = offset, .width = 5, .offset2 = offset2, .width2 = 4,
-                    .decode = decodeSplitName<R, At<M>>, .encode = encodeSplitName<R, At<M>>});
+        return add({.member = textPlace<M>(),
+                    .offset = offset,
+                    .width = 5,
+                    .offset2 = offset2,
+                    .width2 = 4,
+                    .decode = decodeSplitName<R, At<M>>,
+                    .encode = encodeSplitName<R, At<M>>});
     }
-    template <auto M>
-    Fields &bytes(int offset, int width)
+    template <auto M> Fields &bytes(int offset, int width)
     {
-        return add({.offset = offset, .width = width, .decode = decodeBytes<R, At<M>>,
-                    .encode = encodeBytes<R, At<M>>});
+        return add(
+            {.offset = offset, .width = width, .decode = decodeBytes<R, At<M>>, .encode = encodeBytes<R, At<M>>});
     }
     Fields &packed(int offset, int width, std::uint32_t named, void (*split)(R &, std::uint32_t),
                    std::uint32_t (*build)(R &))
     {
-        return add({.offset = offset, .width = width, .named = named & widthMask(width), .split = split,
-                    .build = build, .decode = decodePacked<R>, .encode = encodePacked<R>});
+        return add({.offset = offset,
+                    .width = width,
+                    .named = named & widthMask(width),
+                    .split = split,
+                    .build = build,
+                    .decode = decodePacked<R>,
+                    .encode = encodePacked<R>});
     }
 
     // Every element of an array member, element k at offset + stride * k.
-    template <auto M>
-    Fields &numbers(int offset, int width, int stride)
+    template <auto M> Fields &numbers(int offset, int width, int stride)
     {
         return each<M>([&]<int I>() { number<M, I>(offset + stride * I, width); });
     }
-    template <auto M>
-    Fields &boundeds(int offset, int width, int stride, std::int32_t bound)
+    template <auto M> Fields &boundeds(int offset, int width, int stride, std::int32_t bound)
     {
         return each<M>([&]<int I>() { bounded<M, I>(offset + stride * I, width, bound); });
     }
-    template <auto M>
-    Fields &flags(int offset, int width, int stride)
+    template <auto M> Fields &flags(int offset, int width, int stride)
     {
         return each<M>([&]<int I>() { flag<M, I>(offset + stride * I, width); });
     }
@@ -355,8 +345,7 @@ private:
         return op;
     }
     // The byte offset of a member (or array element) in the record object.
-    template <auto M, int I>
-    std::ptrdiff_t place()
+    template <auto M, int I> std::ptrdiff_t place()
     {
         using Member = std::remove_reference_t<decltype(At<M, I>::get(probe_))>;
         static_assert(std::is_same_v<Member, std::int32_t> || std::is_same_v<Member, bool>);
@@ -365,8 +354,7 @@ private:
 
     // The byte offset of a text member in the record object, under which
     // the record keeps the field's bytes.
-    template <auto M>
-    std::ptrdiff_t textPlace()
+    template <auto M> std::ptrdiff_t textPlace()
     {
         static_assert(std::is_same_v<std::remove_reference_t<decltype(At<M>::get(probe_))>, std::string>);
         const std::ptrdiff_t at =
@@ -384,14 +372,12 @@ private:
         s_.fields.push_back(f);
         return *this;
     }
-    template <auto M, class F>
-    Fields &each(F &&f)
+    template <auto M, class F> Fields &each(F &&f)
     {
         using Array = std::remove_reference_t<decltype(At<M>::get(std::declval<R &>()))>;
         constexpr int n = static_cast<int>(std::tuple_size_v<Array>);
-        [&]<int... I>(std::integer_sequence<int, I...>) {
-            (f.template operator()<I>(), ...);
-        }(std::make_integer_sequence<int, n>{});
+        [&]<int... I>(std::integer_sequence<int, I...>) { (f.template operator()<I>(), ...); }
+        (std::make_integer_sequence<int, n>{});
         return *this;
     }
 
@@ -405,8 +391,7 @@ private:
 // Adds `fields`, fields of one segment that share a condition, as one group
 // to the reader's form of `layout`. The fields of one group are independent
 // of each other, so the order in which they are decoded carries no meaning.
-template <class R>
-void addGroup(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> fields)
+template <class R> void addGroup(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> fields)
 {
     if (fields.empty())
         return;
@@ -427,8 +412,8 @@ void addGroup(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> f
         const auto kind = static_cast<std::size_t>(kindOf(f));
         while (k <= kind)
             group.ends[k++] = static_cast<std::uint16_t>(layout.steps.size());
-        const std::ptrdiff_t member = kind == static_cast<std::size_t>(StepKind::Call) ? static_cast<std::ptrdiff_t>(i)
-                                                                                      : f.member;
+        const std::ptrdiff_t member =
+            kind == static_cast<std::size_t>(StepKind::Call) ? static_cast<std::ptrdiff_t>(i) : f.member;
         if (member < 0 || member > 0xFFFF || f.offset < 0 || f.offset > 0xFFFF)
             throw std::logic_error("record layout too large for its compact form");
         layout.steps.push_back({.offset = static_cast<std::uint16_t>(f.offset),
@@ -442,8 +427,7 @@ void addGroup(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> f
 }
 
 // Computes the spans and the reader's form of a finished layout.
-template <class R>
-Layout<R> seal(Layout<R> layout)
+template <class R> Layout<R> seal(Layout<R> layout)
 {
     for (auto &s : layout.segments) {
         s.spanBegin = kMaxSpan;
@@ -500,8 +484,7 @@ inline std::string hex(std::int64_t v)
 class MemorySource {
 public:
     explicit MemorySource(platform::GameMemory &memory) : m_(memory) {}
-    template <class R>
-    TransferResult checkSize(const Layout<R> &) { return TransferResult::done(); }
+    template <class R> TransferResult checkSize(const Layout<R> &) { return TransferResult::done(); }
     bool read(std::int64_t at, void *buffer, std::size_t size)
     {
         return inRange(at, size) && m_.read(static_cast<platform::GameAddress>(at), buffer, size);
@@ -523,15 +506,14 @@ private:
 class FileSource {
 public:
     explicit FileSource(GameFile &file) : f_(file) {}
-    template <class R>
-    TransferResult checkSize(const Layout<R> &layout)
+    template <class R> TransferResult checkSize(const Layout<R> &layout)
     {
         const std::uint64_t size = f_.size();
         if (size >= layout.fileSize)
             return TransferResult::done();
-        return TransferResult::failure(
-            TransferStatus::ShortFile, std::string("the ") + layout.source + " is too short: " +
-                                           std::to_string(layout.fileSize) + " bytes needed, " +
+        return TransferResult::failure(TransferStatus::ShortFile,
+                                       std::string("the ") + layout.source +
+                                           " is too short: " + std::to_string(layout.fileSize) + " bytes needed, " +
                                            std::to_string(size) + " present");
     }
     bool read(std::int64_t at, void *buffer, std::size_t size)
@@ -555,24 +537,21 @@ private:
 };
 
 template <class R, class Source>
-TransferResult failed(TransferStatus status, const Layout<R> &layout, int index, const Source &source,
-                      std::int64_t at)
+TransferResult failed(TransferStatus status, const Layout<R> &layout, int index, const Source &source, std::int64_t at)
 {
     const char *verb = status == TransferStatus::ReadFailed ? "read" : "write";
     return TransferResult::failure(status, std::string("could not ") + verb + " " + layout.kind + " " +
-                                               std::to_string(index) + " " + source.where(at) +
-                                               " in the " + layout.source);
+                                               std::to_string(index) + " " + source.where(at) + " in the " +
+                                               layout.source);
 }
 
-template <class T>
-[[gnu::always_inline]] inline void put(char *object, std::uint16_t member, T value)
+template <class T> [[gnu::always_inline]] inline void put(char *object, std::uint16_t member, T value)
 {
     std::memcpy(object + member, &value, sizeof value);
 }
 
 // Decodes a record whose segment k lies at records[k] (byte 0 of the record).
-template <class R>
-void decode(const Layout<R> &layout, R &r, const Byte *const *records)
+template <class R> void decode(const Layout<R> &layout, R &r, const Byte *const *records)
 {
     char *object = reinterpret_cast<char *>(&r);
     const Step *steps = layout.steps.data();
@@ -609,8 +588,7 @@ void decode(const Layout<R> &layout, R &r, const Byte *const *records)
 
 // Reads one record. All its bytes are read before any member changes, so a
 // failed read leaves the record as it was.
-template <class R, class Source>
-TransferResult readRecord(const Layout<R> &layout, R &r, Source source)
+template <class R, class Source> TransferResult readRecord(const Layout<R> &layout, R &r, Source source)
 {
     if (!layout.holds(r.Index))
         return TransferResult::notHeld();
@@ -693,8 +671,7 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
 // Writes one record: only the bytes of its fields, each run of adjacent fields
 // in one transfer. Fields with bits that no member names are read first and
 // keep those bits. `Changed` is cleared only when every write succeeded.
-template <class R, class Source>
-TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
+template <class R, class Source> TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
 {
     if (!layout.holds(r.Index))
         return TransferResult::notHeld();

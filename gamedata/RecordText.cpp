@@ -73,8 +73,7 @@ private:
     // when it is not one to three bytes.
     [[gnu::noinline, gnu::cold]] static std::uint32_t learn(const unsigned char *character, std::size_t length)
     {
-        const std::string utf8 =
-            common::GbkToUtf8(std::string_view(reinterpret_cast<const char *>(character), length));
+        const std::string utf8 = common::GbkToUtf8(std::string_view(reinterpret_cast<const char *>(character), length));
         if (utf8.empty() || utf8.size() > 3)
             return 0;
         auto packed = static_cast<std::uint32_t>(utf8.size()) << 24;

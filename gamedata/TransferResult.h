@@ -29,9 +29,7 @@ struct [[nodiscard]] TransferResult {
 
     static TransferResult done() { return {}; }
     static TransferResult notHeld() { return {TransferStatus::NotHeld, {}}; }
-    static TransferResult failure(TransferStatus status, std::string message) {
-        return {status, std::move(message)};
-    }
+    static TransferResult failure(TransferStatus status, std::string message) { return {status, std::move(message)}; }
 };
 
 }  // namespace gamedata

@@ -24,10 +24,7 @@ std::uint32_t buildAptitudes(T &t)
     return v;
 }
 
-void setValidity(T &t)
-{
-    t.Valid = !t.Name.empty();
-}
+void setValidity(T &t) { t.Valid = !t.Name.empty(); }
 
 Layout<T> memoryLayout()
 {
@@ -76,8 +73,8 @@ const Layout<T> &inMemory()
 }
 const Layout<T> &inScenario()
 {
-    static const Layout<T> l = fileLayout("scenario file", tables::kScenarioTreasures, tables::kScenarioTreasureSize,
-                                          0, tables::kTreasures - 1, tables::kScenarioFileSize);
+    static const Layout<T> l = fileLayout("scenario file", tables::kScenarioTreasures, tables::kScenarioTreasureSize, 0,
+                                          tables::kTreasures - 1, tables::kScenarioFileSize);
     return l;
 }
 const Layout<T> &inMakeData()

@@ -21,7 +21,7 @@ public:
     bool IsBig5 = false;
     std::int32_t Index = 0;
 
-    std::string Name;  // UTF-8; the game keeps at most 13 bytes
+    std::string Name;        // UTF-8; the game keeps at most 13 bytes
     std::int32_t State = 2;  // 0 undiscovered, 1 discovered, 2 does not exist
     std::int32_t Kind = 0;   // 0-7
     std::int32_t Value = 0;

@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -33,11 +33,11 @@ namespace gui {
 
 namespace {
 
-
 // "#RRGGBB" of a toolkit colour 0x00BBGGRR.
 QColor colour(std::uint32_t bgr)
 {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 // Runs a control's key filter on typed characters; drops those it refuses.
@@ -175,9 +175,8 @@ class CheckBoxBinder : public Binder {
 public:
     CheckBoxBinder(forms::CheckBox *box, QCheckBox *w) : Binder(box), box_(box), w_(w)
     {
-        QObject::connect(w, &QCheckBox::clicked, w, [this](bool on) {
-            Bindings::instance().dispatch([this, on] { box_->setChecked(on); });
-        });
+        QObject::connect(w, &QCheckBox::clicked, w,
+                         [this](bool on) { Bindings::instance().dispatch([this, on] { box_->setChecked(on); }); });
     }
 
 protected:
@@ -200,9 +199,8 @@ public:
     {
         // Groups are kept by the controls; a Qt exclusive group could not be all unchecked.
         w->setAutoExclusive(false);
-        QObject::connect(w, &QRadioButton::clicked, w, [this](bool) {
-            Bindings::instance().dispatch([this] { button_->click(); });
-        });
+        QObject::connect(w, &QRadioButton::clicked, w,
+                         [this](bool) { Bindings::instance().dispatch([this] { button_->click(); }); });
     }
 
 protected:
@@ -274,10 +272,16 @@ public:
             for (int i = 0; i < w_->topLevelItemCount() && i < static_cast<int>(items.size()); ++i)
                 items[static_cast<std::size_t>(i)].Selected = w_->topLevelItem(i)->isSelected();
             seenItems_ = view_->revision();
-            Bindings::instance().dispatch([this] { if (view_->OnClick) view_->OnClick(); });
+            Bindings::instance().dispatch([this] {
+                if (view_->OnClick)
+                    view_->OnClick();
+            });
         });
         QObject::connect(w, &QTreeWidget::itemDoubleClicked, w, [this](QTreeWidgetItem *, int) {
-            Bindings::instance().dispatch([this] { if (view_->OnDblClick) view_->OnDblClick(); });
+            Bindings::instance().dispatch([this] {
+                if (view_->OnDblClick)
+                    view_->OnDblClick();
+            });
         });
     }
 
@@ -427,7 +431,7 @@ public:
     {
         QObject::connect(w, &QListWidget::itemChanged, w, [this](QListWidgetItem *item) {
             int i = w_->row(item);
-            auto state = item->checkState() == Qt::Checked          ? forms::CheckState::Checked
+            auto state = item->checkState() == Qt::Checked            ? forms::CheckState::Checked
                          : item->checkState() == Qt::PartiallyChecked ? forms::CheckState::Grayed
                                                                       : forms::CheckState::Unchecked;
             Bindings::instance().dispatch([this, i, state] {
@@ -465,9 +469,8 @@ public:
     {
         w->setAutoRaise(true);
         w->setCheckable(button->groupIndex() != 0);
-        QObject::connect(w, &QToolButton::clicked, w, [this] {
-            Bindings::instance().dispatch([this] { button_->click(); });
-        });
+        QObject::connect(w, &QToolButton::clicked, w,
+                         [this] { Bindings::instance().dispatch([this] { button_->click(); }); });
     }
 
 protected:
@@ -492,9 +495,8 @@ class ButtonBinder : public Binder {
 public:
     ButtonBinder(forms::Button *button, QPushButton *w) : Binder(button), button_(button), w_(w)
     {
-        QObject::connect(w, &QPushButton::clicked, w, [this] {
-            Bindings::instance().dispatch([this] { button_->click(); });
-        });
+        QObject::connect(w, &QPushButton::clicked, w,
+                         [this] { Bindings::instance().dispatch([this] { button_->click(); }); });
     }
 
 protected:
@@ -529,7 +531,12 @@ public:
     PanelBinder(forms::Panel *panel, ClickableLabel *w) : Binder(panel), panel_(panel), w_(w)
     {
         w->setAutoFillBackground(true);
-        w->onClick = [this] { Bindings::instance().dispatch([this] { if (panel_->OnClick) panel_->OnClick(); }); };
+        w->onClick = [this] {
+            Bindings::instance().dispatch([this] {
+                if (panel_->OnClick)
+                    panel_->OnClick();
+            });
+        };
     }
 
 protected:
@@ -552,7 +559,12 @@ class LabelBinder : public Binder {
 public:
     LabelBinder(forms::Label *label, ClickableLabel *w) : Binder(label), label_(label), w_(w)
     {
-        w->onClick = [this] { Bindings::instance().dispatch([this] { if (label_->OnClick) label_->OnClick(); }); };
+        w->onClick = [this] {
+            Bindings::instance().dispatch([this] {
+                if (label_->OnClick)
+                    label_->OnClick();
+            });
+        };
         if (label->OnClick)
             w->setCursor(Qt::PointingHandCursor);
     }
@@ -590,9 +602,8 @@ class TimerBinder : public Binder {
 public:
     TimerBinder(forms::Timer *timer, QWidget *owner) : Binder(timer), timer_(timer), qt_(new QTimer(owner))
     {
-        QObject::connect(qt_, &QTimer::timeout, qt_, [this] {
-            Bindings::instance().dispatch([this] { timer_->fire(); });
-        });
+        QObject::connect(qt_, &QTimer::timeout, qt_,
+                         [this] { Bindings::instance().dispatch([this] { timer_->fire(); }); });
     }
 
 protected:
@@ -633,26 +644,20 @@ template <class C, class W, class B> struct Kind {
     using Widget = W;
     using Binder = B;
 };
-using Kinds = std::tuple<Kind<forms::Edit, QLineEdit, EditBinder>,  // MaskEdit, SpinEdit, rules' RangedEdit too
-                         Kind<forms::Memo, QPlainTextEdit, MemoBinder>,
-                         Kind<forms::CheckBox, QCheckBox, CheckBoxBinder>,
-                         Kind<forms::RadioButton, QRadioButton, RadioBinder>,
-                         Kind<forms::ComboBox, QComboBox, ComboBinder>,
-                         Kind<forms::ListBox, QWidget, GenericBinder>,  // not shown: the list behind the skill rows
-                         Kind<forms::ListView, QTreeWidget, ListViewBinder>,
-                         Kind<forms::ValueListEditor, QTableWidget, ValueListBinder>,
-                         Kind<forms::StringGrid, QTableWidget, GridBinder>,
-                         Kind<forms::CheckListBox, QListWidget, CheckListBinder>,
-                         Kind<forms::SpeedButton, QToolButton, SpeedButtonBinder>,
-                         Kind<forms::Button, QPushButton, ButtonBinder>,
-                         Kind<forms::Panel, ClickableLabel, PanelBinder>,
-                         Kind<forms::Panel, QWidget, GenericBinder>,  // a frame holding other widgets
-                         Kind<forms::Label, ClickableLabel, LabelBinder>,
-                         Kind<forms::ProgressBar, QProgressBar, ProgressBinder>,
-                         Kind<forms::Image, QWidget, GenericBinder>,
-                         Kind<forms::TabSheet, QWidget, GenericBinder>,
-                         Kind<forms::PageControl, QTabWidget, GenericBinder>,
-                         Kind<forms::Timer, QWidget, TimerBinder>>;  // the widget owns the timer
+using Kinds = std::tuple<
+    Kind<forms::Edit, QLineEdit, EditBinder>,  // MaskEdit, SpinEdit, rules' RangedEdit too
+    Kind<forms::Memo, QPlainTextEdit, MemoBinder>, Kind<forms::CheckBox, QCheckBox, CheckBoxBinder>,
+    Kind<forms::RadioButton, QRadioButton, RadioBinder>, Kind<forms::ComboBox, QComboBox, ComboBinder>,
+    Kind<forms::ListBox, QWidget, GenericBinder>,  // not shown: the list behind the skill rows
+    Kind<forms::ListView, QTreeWidget, ListViewBinder>, Kind<forms::ValueListEditor, QTableWidget, ValueListBinder>,
+    Kind<forms::StringGrid, QTableWidget, GridBinder>, Kind<forms::CheckListBox, QListWidget, CheckListBinder>,
+    Kind<forms::SpeedButton, QToolButton, SpeedButtonBinder>, Kind<forms::Button, QPushButton, ButtonBinder>,
+    Kind<forms::Panel, ClickableLabel, PanelBinder>,
+    Kind<forms::Panel, QWidget, GenericBinder>,  // a frame holding other widgets
+    Kind<forms::Label, ClickableLabel, LabelBinder>, Kind<forms::ProgressBar, QProgressBar, ProgressBinder>,
+    Kind<forms::Image, QWidget, GenericBinder>, Kind<forms::TabSheet, QWidget, GenericBinder>,
+    Kind<forms::PageControl, QTabWidget, GenericBinder>,
+    Kind<forms::Timer, QWidget, TimerBinder>>;  // the widget owns the timer
 
 // Calls visit.template operator()<Kind>() for every kind, in order.
 template <class Visit> void forEachKind(Visit &&visit)

@@ -117,9 +117,11 @@ private:
 }  // namespace
 
 MainWindow::MainWindow(app::Application &application, QtUi &ui)
-    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      app_(application), form_(*application.MainForm), ui_(ui)
+    : QWidget(nullptr,
+              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      app_(application),
+      form_(*application.MainForm),
+      ui_(ui)
 {
     setObjectName("MainForm");
     setFixedSize(form_.clientWidth, form_.clientHeight);
@@ -137,10 +139,7 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow()
-{
-    Bindings::instance().clear();
-}
+MainWindow::~MainWindow() { Bindings::instance().clear(); }
 
 void MainWindow::buildToolBar()
 {
@@ -221,9 +220,7 @@ void MainWindow::buildPages()
 
 void MainWindow::buildStartPanel()
 {
-    auto *panel = new StartPanel(this, [this] {
-        Bindings::instance().dispatch([this] { form_.ImgStartClick(); });
-    });
+    auto *panel = new StartPanel(this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); });
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
     panel->raise();

@@ -86,8 +86,8 @@ std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &
 
 std::optional<std::string> QtUi::saveFileDialog(const forms::FileDialogRequest &request)
 {
-    QString name = QFileDialog::getSaveFileName(mainWindow, qs(request.title), dialogStart(request),
-                                                qtFilter(request.filter));
+    QString name =
+        QFileDialog::getSaveFileName(mainWindow, qs(request.title), dialogStart(request), qtFilter(request.filter));
     if (name.isEmpty())
         return std::nullopt;
     // The default extension is given as "*.varn" or "varn".

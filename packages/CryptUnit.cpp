@@ -93,10 +93,7 @@ void TCryptForm::BtnNewClick()
     MskEdPassword.setPasswordChar(U'*');
 }
 
-void TCryptForm::SpBtnShowPasswordClick()
-{
-    MskEdPassword.setPasswordChar(SpBtnShowPassword.down() ? 0 : U'*');
-}
+void TCryptForm::SpBtnShowPasswordClick() { MskEdPassword.setPasswordChar(SpBtnShowPassword.down() ? 0 : U'*'); }
 
 void TCryptForm::EdSrcFileDblClick()
 {
@@ -141,8 +138,7 @@ void TCryptForm::BtnExecuteClick()
     auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
     if (encipher) {
         common::EncryptPackageStream({data, bytes.size()}, out, common::PackageOuterKey(), innerKey);
-    } else if (!common::DecryptPackageStream({data, bytes.size()}, out, common::PackageOuterKey(), true,
-                                             innerKey)) {
+    } else if (!common::DecryptPackageStream({data, bytes.size()}, out, common::PackageOuterKey(), true, innerKey)) {
         // Nothing was written: the result field names no file.
         EdDstFile.setText("");
         forms::ui().showMessage("密码错误，解密失败！");

@@ -163,10 +163,7 @@ void TPackagePages::ApplyCustomPackage()
 
 // ---- Values file ----
 
-std::string TPackagePages::PackageValuesPath() const
-{
-    return EdCMPFile.text() + "v";
-}
+std::string TPackagePages::PackageValuesPath() const { return EdCMPFile.text() + "v"; }
 
 bool TPackagePages::SavePackageValues()
 {

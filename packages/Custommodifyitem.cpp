@@ -403,9 +403,6 @@ std::string ParamValueText(const TCustomModifyParam &p)
     return {};
 }
 
-std::string ParamCellText(const TCustomModifyParam &param)
-{
-    return param.Name + " = " + ParamValueText(param);
-}
+std::string ParamCellText(const TCustomModifyParam &param) { return param.Name + " = " + ParamValueText(param); }
 
 }  // namespace packages

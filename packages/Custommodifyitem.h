@@ -119,9 +119,9 @@ std::vector<std::string> SplitAddresses(const std::string &text);
 // three header texts (a later one overwrites an earlier one; an unreadable one
 // throws PackageError) and, for every list element named listName, an item
 // built from each of its children named itemName.
-template <class Item>
-void ReadPackage(const pugi::xml_node &root, std::string &name, std::string &author, std::string &description,
-                 const char *listName, const char *itemName, std::vector<std::unique_ptr<Item>> &items)
+template <class Item> void ReadPackage(const pugi::xml_node &root, std::string &name, std::string &author,
+                                       std::string &description, const char *listName, const char *itemName,
+                                       std::vector<std::unique_ptr<Item>> &items)
 {
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)

@@ -12,9 +12,8 @@ namespace packages {
 
 namespace {
 
-constexpr const char *EffectPackageFiles[] = {"\\effect-conf\\OriginalEffect.vcp",
-                                              "\\effect-conf\\AdditionalEffect.vcp",
-                                              "\\effect-conf\\CustomizeEffect.vcp"};
+constexpr const char *EffectPackageFiles[] = {
+    "\\effect-conf\\OriginalEffect.vcp", "\\effect-conf\\AdditionalEffect.vcp", "\\effect-conf\\CustomizeEffect.vcp"};
 
 }  // namespace
 

@@ -26,10 +26,7 @@ std::optional<int> numberOf(const forms::ListItem &row)
     }
 }
 
-bool hasNumber(const forms::ListItem &row)
-{
-    return !row.SubItems.empty() && !row.SubItems[0].empty();
-}
+bool hasNumber(const forms::ListItem &row) { return !row.SubItems.empty() && !row.SubItems[0].empty(); }
 
 void setNumber(forms::ListItem &row, const std::string &text)
 {
@@ -151,8 +148,8 @@ void TPackagePages::ApplyAutoPackages()
     }
     for (int k = 0; k < c; ++k) {
         if (hasNumber(LstVwCMPackage.item(k))) {
-            const std::string path = platform::appFile(
-                host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(k).Caption + ".vcp");
+            const std::string path =
+                platform::appFile(host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(k).Caption + ".vcp");
             LstVwCMPackage.select(k);
             // The package open on the page is written as it stands there,
             // unsaved ticks and values included; any other one is opened
@@ -181,8 +178,7 @@ void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entrie
 {
     for (auto &row : LstVwCMPackage.mutableItems())
         setNumber(row, "");
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     int next = 1;
     for (const auto &[number, name] : entries) {
         int r = FindCaption(LstVwCMPackage, name);

@@ -1,8 +1,8 @@
 #include "packages/PackagePages.h"
 
 #include "common/Commonfunction.h"
-#include "packages/PackageWriter.h"
 #include "forms/Ui.h"
+#include "packages/PackageWriter.h"
 
 namespace packages {
 

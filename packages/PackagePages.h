@@ -74,11 +74,11 @@ public:
     virtual game::PatchWriter &Game() = 0;
     virtual void SetProgress(int n) = 0;
     virtual std::string PackageAppPath() const = 0;
-    virtual bool PackageLogOn() const = 0;         // SpBtnLog down
-    virtual bool PackageConvertText() const = 0;   // SpBtnSChn down
-    virtual bool PackageGameAttached() const = 0;  // BtnApply enabled
+    virtual bool PackageLogOn() const = 0;                         // SpBtnLog down
+    virtual bool PackageConvertText() const = 0;                   // SpBtnSChn down
+    virtual bool PackageGameAttached() const = 0;                  // BtnApply enabled
     virtual std::vector<StatusRow> PackageStatusRows() const = 0;  // LstVwStatus
-    virtual int PackagePageHeight() const = 0;     // height of the page control
+    virtual int PackagePageHeight() const = 0;                     // height of the page control
     // Whether an apply, a settings load or save runs (and lets messages run):
     // the commands that would change the lists under it do nothing then.
     virtual bool PackageCommandRunning() const { return false; }

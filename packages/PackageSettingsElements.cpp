@@ -46,8 +46,9 @@ public:
         forms::ListView &list = pages_->LstVwSkillEffect;
         for (int r = 0; r < list.count(); ++r) {
             const std::string &caption = list.item(r).Caption;
-            auto child = std::find_if(children.begin(), children.end(),
-                                      [&](const settings::ElementReader &c) { return c.name() == "SkillEffect" + caption; });
+            auto child = std::find_if(children.begin(), children.end(), [&](const settings::ElementReader &c) {
+                return c.name() == "SkillEffect" + caption;
+            });
             if (child == children.end())
                 continue;
             TSkillEffectItem *item = pages_->EffectOfCaption(caption);

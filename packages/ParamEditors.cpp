@@ -68,8 +68,8 @@ void TPackagePages::FillStatusValueList(const std::string &preList, std::vector<
     }
 }
 
-void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param, const ListHit &hit, int e,
-                               int w, bool effectPage)
+void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param, const ListHit &hit, int e, int w,
+                               bool effectPage)
 {
     const int X = e + hit.listLeft;
     const int T = hit.rowTop + hit.listTop;
@@ -173,8 +173,8 @@ void TPackagePages::LstVwCMItemsDblClick(const ListHit &hit)
         return;
     currentEditList_ = &LstVwCMItems;
     currentEditRow_ = hit.row;
-    TCustomModifyItem *item = hit.row < CustomItemTableSize ? CustomItemTable[static_cast<std::size_t>(hit.row)]
-                                                            : nullptr;
+    TCustomModifyItem *item =
+        hit.row < CustomItemTableSize ? CustomItemTable[static_cast<std::size_t>(hit.row)] : nullptr;
     if (!item)
         return;
     std::size_t index = static_cast<std::size_t>(hit.column - 1);

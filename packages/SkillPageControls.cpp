@@ -19,10 +19,7 @@ std::vector<forms::ListColumn> skillColumns()
 
 }  // namespace
 
-std::vector<std::string> defaultSkillLines()
-{
-    return forms::SplitLines(InitSkillLines);
-}
+std::vector<std::string> defaultSkillLines() { return forms::SplitLines(InitSkillLines); }
 
 TSkillPageControls::TSkillPageControls(forms::Form *f)
     : TSSkill(f, "TSSkill", "特技"),

@@ -11,8 +11,7 @@ void CheckLanding(const blocks::Block *into, GameAddress at, std::span<const std
 {
     GameAddress target = 0;
     if (into && Rel32Target(at, bytes, target) && !into->contains(target))
-        throw std::logic_error("hook at " + std::to_string(at) + " does not land in block " +
-                               std::string(into->name));
+        throw std::logic_error("hook at " + std::to_string(at) + " does not land in block " + std::string(into->name));
 }
 
 }  // namespace

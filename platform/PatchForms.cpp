@@ -16,10 +16,7 @@ Bytes leBytes(std::uint32_t value, int width)
     return out;
 }
 
-Bytes floatBytes(float value)
-{
-    return leBytes(std::bit_cast<std::uint32_t>(value), 4);
-}
+Bytes floatBytes(float value) { return leBytes(std::bit_cast<std::uint32_t>(value), 4); }
 
 PatchWriter::PatchWriter(std::function<platform::GameMemory *()> target) : target_(std::move(target)) {}
 
@@ -41,15 +38,9 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
     return ok;
 }
 
-bool PatchWriter::value(GameAddress address, std::uint32_t v, int width)
-{
-    return write(address, leBytes(v, width));
-}
+bool PatchWriter::value(GameAddress address, std::uint32_t v, int width) { return write(address, leBytes(v, width)); }
 
-bool PatchWriter::floatValue(GameAddress address, float v)
-{
-    return write(address, floatBytes(v));
-}
+bool PatchWriter::floatValue(GameAddress address, float v) { return write(address, floatBytes(v)); }
 
 bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
                               std::span<const std::uint8_t> gameBytes)
@@ -59,10 +50,7 @@ bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std:
     return write(address, on ? onBytes : gameBytes);
 }
 
-bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block)
-{
-    return write(address, block);
-}
+bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block) { return write(address, block); }
 
 bool PatchWriter::table(GameAddress base, std::uint32_t stride, std::span<const std::uint32_t> values, int width)
 {

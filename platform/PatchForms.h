@@ -50,7 +50,8 @@ public:
     bool tableBlock(GameAddress base, std::span<const std::uint8_t> buffer) { return write(base, buffer); }
     // 6. Fan-out write: one value to each address of a list, in list order.
     bool fanOut(std::span<const GameAddress> addresses, std::uint32_t v, int width);
-    bool fanOut(std::initializer_list<GameAddress> addresses, std::uint32_t v, int width) {
+    bool fanOut(std::initializer_list<GameAddress> addresses, std::uint32_t v, int width)
+    {
         return fanOut(std::span<const GameAddress>(addresses.begin(), addresses.size()), v, width);
     }
     // 7. Read-modify-write of `size` bytes: read, change, write back. When the
@@ -67,7 +68,11 @@ public:
 
     int failedWrites() const { return failedWrites_; }
     int failedReads() const { return failedReads_; }
-    void resetCounts() { failedWrites_ = failedReads_ = 0; writtenBlocks_.clear(); }
+    void resetCounts()
+    {
+        failedWrites_ = failedReads_ = 0;
+        writtenBlocks_.clear();
+    }
 
     // The blocks written since resetCounts() (at the start of each apply), by
     // address. A page writes into another page's block (a slot, a

@@ -59,10 +59,7 @@ ProcMemory::~ProcMemory()
         ::close(fd_);
 }
 
-ProcMemory::ProcMemory(ProcMemory &&other) noexcept : fd_(other.fd_)
-{
-    other.fd_ = -1;
-}
+ProcMemory::ProcMemory(ProcMemory &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 ProcMemory &ProcMemory::operator=(ProcMemory &&other) noexcept
 {

@@ -10,8 +10,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <cstdint>
 

@@ -16,20 +16,11 @@ void Filter(char32_t &key, char32_t extra)
 
 }  // namespace
 
-void DigitKeyFilter(char32_t &key)
-{
-    Filter(key, 0);
-}
+void DigitKeyFilter(char32_t &key) { Filter(key, 0); }
 
-void SignedDigitKeyFilter(char32_t &key)
-{
-    Filter(key, U'-');
-}
+void SignedDigitKeyFilter(char32_t &key) { Filter(key, U'-'); }
 
-void DecimalDigitKeyFilter(char32_t &key)
-{
-    Filter(key, U'.');
-}
+void DecimalDigitKeyFilter(char32_t &key) { Filter(key, U'.'); }
 
 void NumbersOnlyKeyFilter(char32_t &key)
 {

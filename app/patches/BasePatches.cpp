@@ -1,7 +1,7 @@
 #include "app/patches/BasePatches.h"
 
-#include "platform/BlockWrites.h"
 #include "blocks/app.h"
+#include "platform/BlockWrites.h"
 
 #include <stdexcept>
 #include <string>
@@ -56,17 +56,13 @@ constexpr BaseBlock kBaseBlocks[] = {
 
 }  // namespace
 
-std::span<const BaseBlock> BaseBlocks()
-{
-    return kBaseBlocks;
-}
+std::span<const BaseBlock> BaseBlocks() { return kBaseBlocks; }
 
 const blocks::Block *BaseBlockBuilt(const BaseBlock &entry)
 {
     const blocks::Block *block = blocks::app::find(entry.name);
     if (block && (block->address != entry.address || block->size() != entry.length))
-        throw std::logic_error("base block " + std::string(entry.name) +
-                               " was assembled at another address or length");
+        throw std::logic_error("base block " + std::string(entry.name) + " was assembled at another address or length");
     return block;
 }
 

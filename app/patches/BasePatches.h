@@ -44,8 +44,7 @@ inline constexpr GameAddress kFixupValueAddress = 0x00402A82;
 inline constexpr std::uint32_t kFixupValue = 0x00000B98;
 inline constexpr GameAddress kFixupPointer = 0x008E2320;
 inline constexpr GameAddress kFixupPointerOperands[9] = {
-    0x00411CE0, 0x00411EA8, 0x00411F00, 0x00411F37, 0x004121B8,
-    0x004151BE, 0x004152C4, 0x0073A8F1, 0x004151CC,
+    0x00411CE0, 0x00411EA8, 0x00411F00, 0x00411F37, 0x004121B8, 0x004151BE, 0x004152C4, 0x0073A8F1, 0x004151CC,
 };
 
 // `block` when every base routine it calls or jumps to is built; nullptr when

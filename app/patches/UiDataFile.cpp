@@ -28,8 +28,8 @@ std::vector<UiDataWrite> ParseUiData(std::string_view text)
         UiDataWrite write;
         write.record = record;
         write.bytes.resize(kInterfaceRecordSize);
-        const int count = common::HexTextToBytes(line.substr(colon + 1), write.bytes.data(),
-                                                 static_cast<int>(kInterfaceRecordSize));
+        const int count =
+            common::HexTextToBytes(line.substr(colon + 1), write.bytes.data(), static_cast<int>(kInterfaceRecordSize));
         if (count <= 0)
             continue;
         write.bytes.resize(static_cast<std::size_t>(count));
@@ -46,8 +46,7 @@ std::string ReadUiDataFile(const std::filesystem::path &path)
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " +
-                              std::strerror(errno ? errno : ENOENT));
+        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " + std::strerror(errno ? errno : ENOENT));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw UiDataFileError("Cannot read file \"" + path.string() + "\".");

@@ -76,10 +76,9 @@ inline constexpr std::string_view kArmyCommandBigMapDisable = "ArmyCommandBigMap
 inline constexpr std::string_view kPopulationSystemEnable = "PopulationSystem-Enable.vui";
 inline constexpr std::string_view kPopulationSystemDisable = "PopulationSystem-Disable.vui";
 inline constexpr std::string_view kAll[] = {
-    kWidthOfSkillNameEnable, kWidthOfGeneralNameEnable, kWidthOfGeneralNameDisable,
-    kWidthOfCityHealthEnable, kArmyCmdAndLgstEnable, kArmyLogisticEnable,
-    kArmyLogisticDisable, kArmyCommandBigMapEnable, kArmyCommandBigMapDisable,
-    kPopulationSystemEnable, kPopulationSystemDisable,
+    kWidthOfSkillNameEnable,   kWidthOfGeneralNameEnable, kWidthOfGeneralNameDisable, kWidthOfCityHealthEnable,
+    kArmyCmdAndLgstEnable,     kArmyLogisticEnable,       kArmyLogisticDisable,       kArmyCommandBigMapEnable,
+    kArmyCommandBigMapDisable, kPopulationSystemEnable,   kPopulationSystemDisable,
 };
 }  // namespace uidata
 

@@ -125,8 +125,7 @@ void ReadIntoLists(benchmark::State &state)
     }
 }
 
-template <class R>
-bool readAll(platform::GameMemory &memory, int count)
+template <class R> bool readAll(platform::GameMemory &memory, int count)
 {
     std::vector<R> records;
     records.reserve(static_cast<std::size_t>(count));

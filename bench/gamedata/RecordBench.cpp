@@ -26,10 +26,7 @@ namespace {
 using namespace gamedata;
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint8_t pattern(std::size_t i)
-{
-    return static_cast<std::uint8_t>(0x21 + (i * 37 + (i >> 7) * 11) % 94);
-}
+std::uint8_t pattern(std::size_t i) { return static_cast<std::uint8_t>(0x21 + (i * 37 + (i >> 7) * 11) % 94); }
 
 // Two-character GBK names: 曹操, 刘备, 孙权, ... cycled.
 const char *const kGbkNames[] = {"\xB2\xDC\xB2\xD9", "\xC1\xF5\xB1\xB8", "\xCB\xEF\xC8\xA8", "\xD6\xEE\xB8\xF0"};
@@ -132,8 +129,7 @@ ScenarioFile &scenario()
     return s;
 }
 
-template <class R>
-std::vector<R> fresh(int count)
+template <class R> std::vector<R> fresh(int count)
 {
     std::vector<R> records;
     records.reserve(static_cast<std::size_t>(count));
@@ -144,8 +140,7 @@ std::vector<R> fresh(int count)
 
 // ---- game memory ----
 
-template <class R>
-void MemoryTable(benchmark::State &state, int count)
+template <class R> void MemoryTable(benchmark::State &state, int count)
 {
     auto &memory = *game().memory;
     for (auto _ : state) {
@@ -156,8 +151,7 @@ void MemoryTable(benchmark::State &state, int count)
     }
 }
 
-template <class R>
-void MemoryEachRecord(benchmark::State &state, int count)
+template <class R> void MemoryEachRecord(benchmark::State &state, int count)
 {
     auto &memory = *game().memory;
     for (auto _ : state) {
@@ -208,14 +202,13 @@ void MemoryAllTables(benchmark::State &state)
         auto ports = fresh<TPortObject>(tables::kPorts);
         auto army = fresh<TArmyObject>(tables::kArmies);
         auto treasures = fresh<TTreasureObject>(tables::kTreasures);
-        const bool ok = TGeneralObject::ReadAllFromMemory(memory, generals).ok() &&
-                        TForceObject::ReadAllFromMemory(memory, forces).ok() &&
-                        TLegionObject::ReadAllFromMemory(memory, legions).ok() &&
-                        TCityObject::ReadAllFromMemory(memory, cities).ok() &&
-                        TGateObject::ReadAllFromMemory(memory, gates).ok() &&
-                        TPortObject::ReadAllFromMemory(memory, ports).ok() &&
-                        TArmyObject::ReadAllFromMemory(memory, army).ok() &&
-                        TTreasureObject::ReadAllFromMemory(memory, treasures).ok();
+        const bool ok =
+            TGeneralObject::ReadAllFromMemory(memory, generals).ok() &&
+            TForceObject::ReadAllFromMemory(memory, forces).ok() &&
+            TLegionObject::ReadAllFromMemory(memory, legions).ok() &&
+            TCityObject::ReadAllFromMemory(memory, cities).ok() && TGateObject::ReadAllFromMemory(memory, gates).ok() &&
+            TPortObject::ReadAllFromMemory(memory, ports).ok() && TArmyObject::ReadAllFromMemory(memory, army).ok() &&
+            TTreasureObject::ReadAllFromMemory(memory, treasures).ok();
         if (!ok)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(generals.data());
@@ -224,8 +217,7 @@ void MemoryAllTables(benchmark::State &state)
 
 // ---- scenario file ----
 
-template <class R>
-void ScenarioTable(benchmark::State &state, int count)
+template <class R> void ScenarioTable(benchmark::State &state, int count)
 {
     auto &file = *scenario().file;
     for (auto _ : state) {
@@ -236,8 +228,7 @@ void ScenarioTable(benchmark::State &state, int count)
     }
 }
 
-template <class R>
-void ScenarioEachRecord(benchmark::State &state, int count)
+template <class R> void ScenarioEachRecord(benchmark::State &state, int count)
 {
     auto &file = *scenario().file;
     for (auto _ : state) {
@@ -284,8 +275,7 @@ void ScenarioAllTables(benchmark::State &state)
     }
 }
 
-template <class R>
-void registerMemory(const char *kind, int count, std::vector<Range> ranges)
+template <class R> void registerMemory(const char *kind, int count, std::vector<Range> ranges)
 {
     const std::string name = std::string("Memory/") + kind;
     benchmark::RegisterBenchmark((name + "/Table").c_str(), MemoryTable<R>, count)->Unit(benchmark::kMicrosecond);
@@ -294,8 +284,7 @@ void registerMemory(const char *kind, int count, std::vector<Range> ranges)
     benchmark::RegisterBenchmark((name + "/BulkRead").c_str(), MemoryBulkRead, ranges)->Unit(benchmark::kMicrosecond);
 }
 
-template <class R>
-void registerScenario(const char *kind, int count, std::int64_t offset, std::size_t size)
+template <class R> void registerScenario(const char *kind, int count, std::int64_t offset, std::size_t size)
 {
     const std::string name = std::string("Scenario/") + kind;
     benchmark::RegisterBenchmark((name + "/Table").c_str(), ScenarioTable<R>, count)->Unit(benchmark::kMicrosecond);
@@ -319,11 +308,11 @@ int registerAll()
     registerMemory<TArmyObject>("Army", kArmies, {table(kArmyTable, kArmySize, kArmies)});
     registerMemory<TTreasureObject>("Treasure", kTreasures, {table(kTreasureTable, kTreasureSize, kTreasures)});
     benchmark::RegisterBenchmark("Memory/AllTables/Table", MemoryAllTables)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(
-        "Memory/AllTables/BulkRead", MemoryBulkRead,
-        std::vector<Range>{{kCityTable, kGeneralTable + kGeneralSize * kGenerals + kTreasureSize * kTreasures - kCityTable},
-                           states(0, kBuildings),
-                           table(kArmyTable, kArmySize, kArmies)})
+    benchmark::RegisterBenchmark("Memory/AllTables/BulkRead", MemoryBulkRead,
+                                 std::vector<Range>{{kCityTable, kGeneralTable + kGeneralSize * kGenerals +
+                                                                     kTreasureSize * kTreasures - kCityTable},
+                                                    states(0, kBuildings),
+                                                    table(kArmyTable, kArmySize, kArmies)})
         ->Unit(benchmark::kMicrosecond);
 
     registerScenario<TGeneralObject>("General", kGenerals, kScenarioGenerals,

@@ -1,10 +1,10 @@
 #include "gui/editor/EditorWindow.h"
 
 #include "gui/Binding.h"
-#include "gui/QtUi.h"
-#include "gui/editor/PropertyDialogViews.h"
 #include "gui/Pictures.h"
+#include "gui/QtUi.h"
 #include "gui/Text.h"
+#include "gui/editor/PropertyDialogViews.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -17,10 +17,10 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTabBar>
-#include <QTransform>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QTransform>
 #include <QVBoxLayout>
 
 namespace gui {
@@ -175,7 +175,10 @@ private:
 
 class StatusBinder : public Binder {
 public:
-    StatusBinder(forms::StatusBar &bar, std::vector<QLabel *> panels) : Binder(&bar), bar_(bar), panels_(std::move(panels)) {}
+    StatusBinder(forms::StatusBar &bar, std::vector<QLabel *> panels)
+        : Binder(&bar), bar_(bar), panels_(std::move(panels))
+    {
+    }
 
 protected:
     void pull() override
@@ -192,7 +195,8 @@ private:
 QFont commandFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setFamilies(
+        {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(12);
     font.setBold(true);
     font.setUnderline(true);
@@ -201,8 +205,7 @@ QFont commandFont()
 
 }  // namespace
 
-EditorWindow::EditorWindow(editor::TEditorForm &form, QWidget *owner)
-    : QWidget(owner, Qt::Window), form_(form)
+EditorWindow::EditorWindow(editor::TEditorForm &form, QWidget *owner) : QWidget(owner, Qt::Window), form_(form)
 {
     setObjectName(qs(form.name()));
     resize(form.clientWidth, form.clientHeight);
@@ -275,7 +278,7 @@ QWidget *EditorWindow::buildCommandBar()
         const char *colour;
     };
     const Command commands[] = {
-        {&form_.SpBtnReadMemory, 80, "navy"}, {&form_.SpBtnReadSave, 80, "navy"}, {&form_.SpBtnReadScen, 80, "navy"},
+        {&form_.SpBtnReadMemory, 80, "navy"}, {&form_.SpBtnReadSave, 80, "navy"},   {&form_.SpBtnReadScen, 80, "navy"},
         {&form_.SpBtnReadMake, 92, "navy"},   {&form_.SpBtnReadGlobal, 80, "navy"}, {nullptr, 0, nullptr},
         {&form_.SpBtnSave, 80, "green"},
     };
@@ -308,11 +311,11 @@ QWidget *EditorWindow::buildPages()
     tabs->setTabPosition(QTabWidget::West);
     tabs->setIconSize(QSize(20, 20));
     tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 32px; height: 32px; padding: 0; background: #E4E4E4; }"
-                                      "QTabBar::tab:selected { background: white; border-left: 3px solid #356AB5; }"));
+                                       "QTabBar::tab:selected { background: white; border-left: 3px solid #356AB5; }"));
     const std::pair<forms::ListView *, const char *> sheets[] = {
-        {&form_.LstVwGeneral, "将"}, {&form_.LstVwCountry, "势"}, {&form_.LstVwGroup, "团"},
-        {&form_.LstVwCity, "城"},    {&form_.LstVwPass, "关"},    {&form_.LstVwPort, "港"},
-        {&form_.LstVwArmy, "队"},    {nullptr, "建"},             {&form_.LstVwTreasure, "宝"},
+        {&form_.LstVwGeneral, "将"},  {&form_.LstVwCountry, "势"}, {&form_.LstVwGroup, "团"}, {&form_.LstVwCity, "城"},
+        {&form_.LstVwPass, "关"},     {&form_.LstVwPort, "港"},    {&form_.LstVwArmy, "队"},  {nullptr, "建"},
+        {&form_.LstVwTreasure, "宝"},
     };
     const QColor colours[] = {QColor(0x35, 0x6A, 0xB5), QColor(0xB5, 0x35, 0x35), QColor(0x8B, 0x5A, 0x2B),
                               QColor(0x2E, 0x8B, 0x57), QColor(0x6A, 0x4C, 0x9C), QColor(0x1E, 0x7F, 0x9C),

@@ -65,12 +65,12 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
                            forms::Edit &moraleThreshold, forms::Edit &moraleRatio, const QString &decay) {
         return Group(QStringLiteral(""))
             .line(row({bound(staticButton), fixed(attribute1, kAttribute), label(QStringLiteral("×")),
-                       fixed(percent1, kSmall), label(QStringLiteral("% +")), fixed(attribute2, kAttribute), label(QStringLiteral("×")), fixed(percent2, kSmall),
-                       label(QStringLiteral("%"))}))
+                       fixed(percent1, kSmall), label(QStringLiteral("% +")), fixed(attribute2, kAttribute),
+                       label(QStringLiteral("×")), fixed(percent2, kSmall), label(QStringLiteral("%"))}))
             .line(row({bound(dynamicButton), label(QStringLiteral("兵力低于")), fixed(threshold, kEdit),
                        label(QStringLiteral("属性2占比增大"))}))
-            .add(morale, {fixed(moraleThreshold, kSmall), label(decay), fixed(moraleRatio, kSmall),
-                          label(QStringLiteral("%"))})
+            .add(morale,
+                 {fixed(moraleThreshold, kSmall), label(decay), fixed(moraleRatio, kSmall), label(QStringLiteral("%"))})
             .box();
     };
     QWidget *attack = formulaSheet(f.RdBtnAtk1, f.RdBtnAtk2, f.CbBxAtkAttr1, f.CbBxAtkAttr2, f.EdAtkPoAttr1,
@@ -84,25 +84,26 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
     defence->setObjectName("TSDef");
     ability->addTab(defence, QStringLiteral("防御规则"));
     QWidget *build = Group(QStringLiteral(""))
-                        .add(f.CkBxBuild, {fixed(f.CbBxBuildAttr, kAttribute), label(QStringLiteral("×")),
-                                           fixed(f.EdBuildPoAttr, kSmall), label(QStringLiteral("% +")),
-                                           fixed(f.EdBuildPlus, kSmall)})
-                        .add(f.CkBxBattleBuild,
-                             {fixed(f.EdBattleBuild, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransmitBuild),
-                              fixed(f.EdTransmitBuild, kSmall), label(QStringLiteral("%"))})
-                        .add(f.CkBxMovePlus, {opener(f.SpBtnMovePlusShow), bound(f.CkBxTransitBaseMov),
-                                              fixed(f.EdTransitBaseMov, kSmall)})
-                        .box();
+                         .add(f.CkBxBuild, {fixed(f.CbBxBuildAttr, kAttribute), label(QStringLiteral("×")),
+                                            fixed(f.EdBuildPoAttr, kSmall), label(QStringLiteral("% +")),
+                                            fixed(f.EdBuildPlus, kSmall)})
+                         .add(f.CkBxBattleBuild,
+                              {fixed(f.EdBattleBuild, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransmitBuild),
+                               fixed(f.EdTransmitBuild, kSmall), label(QStringLiteral("%"))})
+                         .add(f.CkBxMovePlus, {opener(f.SpBtnMovePlusShow), bound(f.CkBxTransitBaseMov),
+                                               fixed(f.EdTransitBaseMov, kSmall)})
+                         .box();
     build->setObjectName("TSBuild");
     ability->addTab(build, QStringLiteral("建设移动规则"));
-    QWidget *corrections = Group(QStringLiteral(""))
-                        .add(f.CkBxNoAdaptionADPlus,
-                             {fixed(f.EdNoAdaptionADPlus, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransitPlus),
-                              fixed(f.EdTransitPlus, kSmall), label(QStringLiteral("%"))})
-                        .add(f.CkBxEliteADPlus, {fixed(f.EdEliteADPlus, kSmall), bound(f.CkBxLvADPlus),
-                                                 fixed(f.EdLvADPlus, kSmall), label(QStringLiteral("%"))})
-                        .add(f.CkBxShareAb)
-                        .box();
+    QWidget *corrections =
+        Group(QStringLiteral(""))
+            .add(f.CkBxNoAdaptionADPlus,
+                 {fixed(f.EdNoAdaptionADPlus, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransitPlus),
+                  fixed(f.EdTransitPlus, kSmall), label(QStringLiteral("%"))})
+            .add(f.CkBxEliteADPlus, {fixed(f.EdEliteADPlus, kSmall), bound(f.CkBxLvADPlus), fixed(f.EdLvADPlus, kSmall),
+                                     label(QStringLiteral("%"))})
+            .add(f.CkBxShareAb)
+            .box();
     corrections->setObjectName("TSGlobel");
     ability->addTab(corrections, QStringLiteral("修正参数"));
     left->addWidget(Group(QStringLiteral(" 部队能力计算规则 ")).line(ability).box());

@@ -19,8 +19,9 @@ void buildNationalPage(const PageTabs &tabs, app::TMainForm &f)
     auto ck = [](forms::Control &c) { return bound(c); };
 
     auto basics = Group(QStringLiteral(" 人口系统基础 "));
-    basics.line(row({bound(f.CkBxEnablePopulation), label(QStringLiteral("标签Ａ")), edit(f.EdPopuAText),
-                     label(QStringLiteral("标签Ｂ")), edit(f.EdPopuBText)}))
+    basics
+        .line(row({bound(f.CkBxEnablePopulation), label(QStringLiteral("标签Ａ")), edit(f.EdPopuAText),
+                   label(QStringLiteral("标签Ｂ")), edit(f.EdPopuBText)}))
         .add(f.CkBxCitizenUL, {label(QStringLiteral("城")), edit(f.EdCitizenULCity), label(QStringLiteral("关")),
                                edit(f.EdCitizenULPass), label(QStringLiteral("港")), edit(f.EdCitizenULPort)})
         .add(f.CkBxVillageUL, {label(QStringLiteral("城")), edit(f.EdVillageULCity), label(QStringLiteral("关")),
@@ -30,18 +31,18 @@ void buildNationalPage(const PageTabs &tabs, app::TMainForm &f)
 
     auto taxes = Group(QStringLiteral(" 人口税收 "));
     taxes
-        .add(f.CkBxCitizenTaxRate, {label(QStringLiteral("城")), percent(f.EdCitizenTaxRateCity),
-                                    label(QStringLiteral("关")), percent(f.EdCitizenTaxRatePass),
-                                    label(QStringLiteral("港")), percent(f.EdCitizenTaxRatePort)})
-        .add(f.CkBxVillageTaxRate, {label(QStringLiteral("城")), percent(f.EdVillageTaxRateCity),
-                                    label(QStringLiteral("关")), percent(f.EdVillageTaxRatePass),
-                                    label(QStringLiteral("港")), percent(f.EdVillageTaxRatePort)})
+        .add(f.CkBxCitizenTaxRate,
+             {label(QStringLiteral("城")), percent(f.EdCitizenTaxRateCity), label(QStringLiteral("关")),
+              percent(f.EdCitizenTaxRatePass), label(QStringLiteral("港")), percent(f.EdCitizenTaxRatePort)})
+        .add(f.CkBxVillageTaxRate,
+             {label(QStringLiteral("城")), percent(f.EdVillageTaxRateCity), label(QStringLiteral("关")),
+              percent(f.EdVillageTaxRatePass), label(QStringLiteral("港")), percent(f.EdVillageTaxRatePort)})
         .add(f.CkBxMarketPopuModifier, {label(QStringLiteral("单位城市人口")), shortEdit(f.EdMarketPopuModifierUnit),
                                         label(QStringLiteral("下限")), percent(f.EdMarketPopuModifierLL),
                                         label(QStringLiteral("上限")), percent(f.EdMarketPopuModifierUL)})
-        .add(f.CkBxFarmPopuModifier, {label(QStringLiteral("单位农村人口")), shortEdit(f.EdFarmPopuModifierUnit),
-                                      label(QStringLiteral("下限")), percent(f.EdFarmPopuModifierLL),
-                                      label(QStringLiteral("上限")), percent(f.EdFarmPopuModifierUL)})
+        .add(f.CkBxFarmPopuModifier,
+             {label(QStringLiteral("单位农村人口")), shortEdit(f.EdFarmPopuModifierUnit), label(QStringLiteral("下限")),
+              percent(f.EdFarmPopuModifierLL), label(QStringLiteral("上限")), percent(f.EdFarmPopuModifierUL)})
         .line(row({ck(f.CkBxIndependentTaxes), note(QStringLiteral("(选中后使“非占领城之港关也有收入”选项无效)"))}));
     columns.left(taxes.box());
 
@@ -52,9 +53,9 @@ void buildNationalPage(const PageTabs &tabs, app::TMainForm &f)
 
     auto growth = Group(QStringLiteral(" 人口增长 "));
     growth
-        .add(f.CkBxPopuIncDevelop, {label(QStringLiteral("城")), shortEdit(f.EdPopuIncDevelopCity),
-                                    label(QStringLiteral("关")), shortEdit(f.EdPopuIncDevelopPass),
-                                    label(QStringLiteral("港")), shortEdit(f.EdPopuIncDevelopPort)})
+        .add(f.CkBxPopuIncDevelop,
+             {label(QStringLiteral("城")), shortEdit(f.EdPopuIncDevelopCity), label(QStringLiteral("关")),
+              shortEdit(f.EdPopuIncDevelopPass), label(QStringLiteral("港")), shortEdit(f.EdPopuIncDevelopPort)})
         .line(row({ck(f.CkBxPopuIncMayorAttr), fixed(f.CbBxPopuIncMayorAttr, kShortEditWidth),
                    ck(f.CkBxPopuIncBigCityRatio), percent(f.EdPopuIncBigCityRatio)}))
         .add(f.CkBxPopuIncHarvestRatio, {label(QStringLiteral("城市人口")), percent(f.EdCitizenHarvestRatio),
@@ -77,19 +78,20 @@ void buildNationalPage(const PageTabs &tabs, app::TMainForm &f)
                    label(QStringLiteral("基础值")), percent(f.EdPopuConqDecMin)}))
         .line(row({ck(f.CkBxPopuPlunDec), percent(f.EdPopuPlunDec)}))
         .line(row({ck(f.CkBxPopuBesgDec), percent(f.EdPopuBesgDec)}))
-        .add(f.CkBxPopuPlagueDec, {label(QStringLiteral("城市")), shortEdit(f.EdCitizenPlagueDecMin),
-                                   label(QStringLiteral("-")), shortEdit(f.EdCitizenPlagueDecMax),
-                                   label(QStringLiteral("%,农村")), shortEdit(f.EdVillagePlagueDecMin),
-                                   label(QStringLiteral("-")), percent(f.EdVillagePlagueDecMax)})
-        .add(f.CkBxPopuLocustDec, {label(QStringLiteral("城市")), shortEdit(f.EdCitizenLocustDecMin),
-                                   label(QStringLiteral("-")), shortEdit(f.EdCitizenLocustDecMax),
-                                   label(QStringLiteral("%,农村")), shortEdit(f.EdVillageLocustDecMin),
-                                   label(QStringLiteral("-")), percent(f.EdVillageLocustDecMax)});
+        .add(f.CkBxPopuPlagueDec,
+             {label(QStringLiteral("城市")), shortEdit(f.EdCitizenPlagueDecMin), label(QStringLiteral("-")),
+              shortEdit(f.EdCitizenPlagueDecMax), label(QStringLiteral("%,农村")), shortEdit(f.EdVillagePlagueDecMin),
+              label(QStringLiteral("-")), percent(f.EdVillagePlagueDecMax)})
+        .add(f.CkBxPopuLocustDec,
+             {label(QStringLiteral("城市")), shortEdit(f.EdCitizenLocustDecMin), label(QStringLiteral("-")),
+              shortEdit(f.EdCitizenLocustDecMax), label(QStringLiteral("%,农村")), shortEdit(f.EdVillageLocustDecMin),
+              label(QStringLiteral("-")), percent(f.EdVillageLocustDecMax)});
     columns.right(losses.box());
 
     auto order = Group(QStringLiteral(" 治安规则 "));
-    order.line(row({ck(f.CkBxPatrolEffi), percent(f.EdPatrolEffi), ck(f.CkBxPeaceDownLimit),
-                    shortEdit(f.EdPeaceDownLimit)}))
+    order
+        .line(row(
+            {ck(f.CkBxPatrolEffi), percent(f.EdPatrolEffi), ck(f.CkBxPeaceDownLimit), shortEdit(f.EdPeaceDownLimit)}))
         .line(row({ck(f.CkBxPeaceDownProb), percent(f.EdPeaceDownProb)}));
     columns.right(order.box());
     columns.finish();

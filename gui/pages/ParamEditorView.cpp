@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -32,8 +32,8 @@ protected:
             return;
         w_->setGeometry(place_.Left, place_.Top, place_.Width, place_.Height);
         if (auto *combo = qobject_cast<QComboBox *>(w_.data()))
-            combo->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView::item { min-height: %1px; }")
-                                     .arg(place_.ItemHeight));
+            combo->setStyleSheet(
+                QStringLiteral("QComboBox QAbstractItemView::item { min-height: %1px; }").arg(place_.ItemHeight));
         w_->raise();
         if (wantsFocus_) {
             wantsFocus_ = false;
@@ -149,31 +149,28 @@ void bindParamEditors(QWidget *parent, QTreeWidget *list, packages::TParamEditor
 
     auto *spot = new DoubleClickSpot(list->viewport());
     list->viewport()->installEventFilter(spot);
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [list, parent, spot, open = handlers.open](
-                                                                       QTreeWidgetItem *item, int) {
-        QWidget *viewport = list->viewport();
-        const QPoint at = spot->spot;
-        packages::ListHit hit;
-        hit.row = list->indexOfTopLevelItem(item);
-        int column = list->header()->logicalIndexAt(at.x());
-        hit.column = column < 0 ? list->columnCount() : column;
-        int measured = column < 0 ? list->columnCount() - 1 : column;
-        hit.columnLeft = viewport->x() + list->header()->sectionViewportPosition(measured);
-        hit.columnWidth = list->header()->sectionSize(measured);
-        const QRect rect = list->visualItemRect(item);
-        hit.rowTop = viewport->y() + rect.top();
-        hit.rowBottom = viewport->y() + rect.bottom() + 1;
-        const QPoint origin = list->mapTo(parent, QPoint(0, 0));
-        hit.listLeft = origin.x();
-        hit.listTop = origin.y();
-        Bindings::instance().dispatch([open, hit] { open(hit); });
-    });
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
+                     [list, parent, spot, open = handlers.open](QTreeWidgetItem *item, int) {
+                         QWidget *viewport = list->viewport();
+                         const QPoint at = spot->spot;
+                         packages::ListHit hit;
+                         hit.row = list->indexOfTopLevelItem(item);
+                         int column = list->header()->logicalIndexAt(at.x());
+                         hit.column = column < 0 ? list->columnCount() : column;
+                         int measured = column < 0 ? list->columnCount() - 1 : column;
+                         hit.columnLeft = viewport->x() + list->header()->sectionViewportPosition(measured);
+                         hit.columnWidth = list->header()->sectionSize(measured);
+                         const QRect rect = list->visualItemRect(item);
+                         hit.rowTop = viewport->y() + rect.top();
+                         hit.rowBottom = viewport->y() + rect.bottom() + 1;
+                         const QPoint origin = list->mapTo(parent, QPoint(0, 0));
+                         hit.listLeft = origin.x();
+                         hit.listTop = origin.y();
+                         Bindings::instance().dispatch([open, hit] { open(hit); });
+                     });
 }
 
-void forwardReturn(QWidget *w, forms::Edit &edit)
-{
-    w->installEventFilter(new ReturnKey(w, edit));
-}
+void forwardReturn(QWidget *w, forms::Edit &edit) { w->installEventFilter(new ReturnKey(w, edit)); }
 
 void keepColumnWidths(QTreeWidget *list, const forms::ListView &view)
 {

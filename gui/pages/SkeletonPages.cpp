@@ -29,9 +29,8 @@ void buildSkillPages(const PageTabs &tabs, app::TMainForm &f)
     skills->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *remove = new QAction(QString::fromStdString(f.NSkillDelete.caption()), skills);
     remove->setObjectName(QStringLiteral("NSkillDelete"));
-    QObject::connect(remove, &QAction::triggered, skills, [&f] {
-        Bindings::instance().dispatch([&f] { f.NSkillDelete.click(); });
-    });
+    QObject::connect(remove, &QAction::triggered, skills,
+                     [&f] { Bindings::instance().dispatch([&f] { f.NSkillDelete.click(); }); });
     skills->addAction(remove);
     layout->addWidget(skills);
     auto *notice = bound(f.LblSkillNotice);

@@ -159,32 +159,32 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
                          .add(f.CkBxAtkHitsLL, {fixed(f.EdAtkHitsLL, kEdit), pct()})
                          .add(f.CkBxAtkHitsUL, {fixed(f.EdAtkHitsUL, kEdit), pct()})
                          .box());
-    first->addWidget(Lines(QStringLiteral(" 战法和普攻暴击率规则 "))
-                         .add(f.CkBxAtkBBurst, {fixed(f.EdAtkBBurst, kEdit), pct()})
-                         .add(f.CkBxAtkBurstPlus1, {fixed(f.EdAtkBurstPlus1, kEdit), pct()})
-                         .add(f.CkBxAtkBurstPlus2, {fixed(f.CbBxAtkBurstPlus2Attr, kAttr),
-                                                    label(QStringLiteral("增加暴击率:"))})
-                         .under({label(QStringLiteral("阈值")), fixed(f.EdAtkBurstPlus2Threshold, kEdit),
-                                 label(QStringLiteral("加成比例")), fixed(f.EdAtkBurstPlus2Mul, kEdit), pct()})
-                         .add(f.CkBxAtkBurstPlus3)
-                         .under({label(QStringLiteral("亲密+")), fixed(f.EdAtkBurstPlus3QM, kEdit),
-                                 label(QStringLiteral("仲介+")), fixed(f.EdAtkBurstPlus3ZJ, kEdit),
-                                 label(QStringLiteral("厌恶-")), fixed(f.EdAtkBurstPlus3YW, kEdit)})
-                         .add(f.CkBxAtkBurstPlus4)
-                         .under({label(QStringLiteral("阈值")), fixed(f.EdAtkBurstPlus4Threshold, kEdit),
-                                 label(QStringLiteral("加成比例")), fixed(f.EdAtkBurstPlus4Mul, kEdit), pct()})
-                         .box());
+    first->addWidget(
+        Lines(QStringLiteral(" 战法和普攻暴击率规则 "))
+            .add(f.CkBxAtkBBurst, {fixed(f.EdAtkBBurst, kEdit), pct()})
+            .add(f.CkBxAtkBurstPlus1, {fixed(f.EdAtkBurstPlus1, kEdit), pct()})
+            .add(f.CkBxAtkBurstPlus2, {fixed(f.CbBxAtkBurstPlus2Attr, kAttr), label(QStringLiteral("增加暴击率:"))})
+            .under({label(QStringLiteral("阈值")), fixed(f.EdAtkBurstPlus2Threshold, kEdit),
+                    label(QStringLiteral("加成比例")), fixed(f.EdAtkBurstPlus2Mul, kEdit), pct()})
+            .add(f.CkBxAtkBurstPlus3)
+            .under({label(QStringLiteral("亲密+")), fixed(f.EdAtkBurstPlus3QM, kEdit), label(QStringLiteral("仲介+")),
+                    fixed(f.EdAtkBurstPlus3ZJ, kEdit), label(QStringLiteral("厌恶-")),
+                    fixed(f.EdAtkBurstPlus3YW, kEdit)})
+            .add(f.CkBxAtkBurstPlus4)
+            .under({label(QStringLiteral("阈值")), fixed(f.EdAtkBurstPlus4Threshold, kEdit),
+                    label(QStringLiteral("加成比例")), fixed(f.EdAtkBurstPlus4Mul, kEdit), pct()})
+            .box());
     first->addStretch();
 
-    second->addWidget(Lines(QStringLiteral(" 新伤害计算规则 "))
-                          .add(f.CkBxNewDamageRule, {opener(f.SpBtnBattleFrontWidthShow)})
-                          .under({label(QStringLiteral("系数K")), fixed(f.EdGlobalDamageRatio, kWide),
-                                  label(QStringLiteral("常数C")), fixed(f.EdGlobalDamageSlope, kWide)})
-                          .under({label(QStringLiteral("常数P")), fixed(f.EdGlobalDamageFloor, kWide),
-                                  label(QStringLiteral("普攻威力")), fixed(f.EdNormalAtk, kWide)})
-                          .under({label(QStringLiteral("每格远程射击衰减")), fixed(f.EdRangeDamageReduce, kEdit),
-                                  pct()})
-                          .box());
+    second->addWidget(
+        Lines(QStringLiteral(" 新伤害计算规则 "))
+            .add(f.CkBxNewDamageRule, {opener(f.SpBtnBattleFrontWidthShow)})
+            .under({label(QStringLiteral("系数K")), fixed(f.EdGlobalDamageRatio, kWide), label(QStringLiteral("常数C")),
+                    fixed(f.EdGlobalDamageSlope, kWide)})
+            .under({label(QStringLiteral("常数P")), fixed(f.EdGlobalDamageFloor, kWide),
+                    label(QStringLiteral("普攻威力")), fixed(f.EdNormalAtk, kWide)})
+            .under({label(QStringLiteral("每格远程射击衰减")), fixed(f.EdRangeDamageReduce, kEdit), pct()})
+            .box());
     second->addWidget(Lines(QStringLiteral(" 其它规则 "))
                           .add(f.CkBxCaptureNoHalf)
                           .add(f.CkBxCaptureBase, {fixed(f.EdCaptureBase, kEdit), pct()})
@@ -217,29 +217,29 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
     effects->layout()->addWidget(sheets);
     second->addWidget(effects, 1);
 
-    third->addWidget(Lines(QStringLiteral(" 伤害修正规则 "))
-                         .add(f.CkBxBurstDamage)
-                         .under({label(QStringLiteral("对部队")), fixed(f.EdBurstDamage2Army, kEdit),
-                                 label(QStringLiteral("对建筑")), fixed(f.EdBurstDamage2Arch, kEdit), pct()})
-                         .add(f.CkBxDamagePlus, {fixed(f.CbBxDamagePlusAttr, kAttr),
-                                                 label(QStringLiteral("对伤害加成:"))})
-                         .under({label(QStringLiteral("阈值")), fixed(f.EdDamagePlusThreshold, kEdit),
-                                 label(QStringLiteral("加成比例")), fixed(f.EdDamagePlusMul, kEdit), pct()})
-                         .under({label(QStringLiteral("适用于")), fixed(f.CbBxDamagePlusScen, 86)})
-                         .under({label(QStringLiteral("加成武将类型")), fixed(f.CbBxDamagePlusFilter, 86)})
-                         .add(f.CkBxExerPlus, {fixed(f.EdExerPlus, kEdit), pct()})
-                         .add(f.CkBxElitePlus, {fixed(f.EdElitePlus, kEdit), pct()})
-                         .add(f.CkBxSLadderPlus)
-                         .under({label(QStringLiteral("一般部队")), fixed(f.EdSLadderPlusNormal, kEdit),
-                                 label(QStringLiteral("攻城武器")), fixed(f.EdSLadderPlusWeapon, kEdit), pct()})
-                         .add(f.CkBxReflectDamage)
-                         .under({label(QStringLiteral("对战法")), fixed(f.EdReflectDamage2Tactis, kEdit),
-                                 label(QStringLiteral("对普攻")), fixed(f.EdReflectDamage2Normal, kEdit), pct()})
-                         .add(f.CkBxCoAtk, {fixed(f.EdCoAtk, kEdit), pct()})
-                         .add(f.CkBxHardDec, {fixed(f.EdHardDec, kEdit), pct()})
-                         .add(f.CkBxArmyVsArmy, {opener(f.SpBtnArmyVsArmyShow)})
-                         .under({label(QStringLiteral("适用于")), fixed(f.CbBxArmyVsArmyScen, 86)})
-                         .box());
+    third->addWidget(
+        Lines(QStringLiteral(" 伤害修正规则 "))
+            .add(f.CkBxBurstDamage)
+            .under({label(QStringLiteral("对部队")), fixed(f.EdBurstDamage2Army, kEdit),
+                    label(QStringLiteral("对建筑")), fixed(f.EdBurstDamage2Arch, kEdit), pct()})
+            .add(f.CkBxDamagePlus, {fixed(f.CbBxDamagePlusAttr, kAttr), label(QStringLiteral("对伤害加成:"))})
+            .under({label(QStringLiteral("阈值")), fixed(f.EdDamagePlusThreshold, kEdit),
+                    label(QStringLiteral("加成比例")), fixed(f.EdDamagePlusMul, kEdit), pct()})
+            .under({label(QStringLiteral("适用于")), fixed(f.CbBxDamagePlusScen, 86)})
+            .under({label(QStringLiteral("加成武将类型")), fixed(f.CbBxDamagePlusFilter, 86)})
+            .add(f.CkBxExerPlus, {fixed(f.EdExerPlus, kEdit), pct()})
+            .add(f.CkBxElitePlus, {fixed(f.EdElitePlus, kEdit), pct()})
+            .add(f.CkBxSLadderPlus)
+            .under({label(QStringLiteral("一般部队")), fixed(f.EdSLadderPlusNormal, kEdit),
+                    label(QStringLiteral("攻城武器")), fixed(f.EdSLadderPlusWeapon, kEdit), pct()})
+            .add(f.CkBxReflectDamage)
+            .under({label(QStringLiteral("对战法")), fixed(f.EdReflectDamage2Tactis, kEdit),
+                    label(QStringLiteral("对普攻")), fixed(f.EdReflectDamage2Normal, kEdit), pct()})
+            .add(f.CkBxCoAtk, {fixed(f.EdCoAtk, kEdit), pct()})
+            .add(f.CkBxHardDec, {fixed(f.EdHardDec, kEdit), pct()})
+            .add(f.CkBxArmyVsArmy, {opener(f.SpBtnArmyVsArmyShow)})
+            .under({label(QStringLiteral("适用于")), fixed(f.CbBxArmyVsArmyScen, 86)})
+            .box());
     third->addStretch();
 
     // Floating table panels, over the page beside their buttons.

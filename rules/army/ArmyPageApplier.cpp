@@ -690,12 +690,12 @@ void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
 {
     ArmyApply apply(c, context);
     try {
-        apply.capacity();        // " 部队容量规则 "
-        apply.food();            // " 部队耗粮规则 "
-        apply.supplyAndSplit();  // the supply line, the morale/command split
-        apply.command();         // command rules, the command and morale labels
-        apply.morale();          // morale rules, the split's switch patches
-        apply.formulas();  // attack and defence formulas, morale corrections
+        apply.capacity();                  // " 部队容量规则 "
+        apply.food();                      // " 部队耗粮规则 "
+        apply.supplyAndSplit();            // the supply line, the morale/command split
+        apply.command();                   // command rules, the command and morale labels
+        apply.morale();                    // morale rules, the split's switch patches
+        apply.formulas();                  // attack and defence formulas, morale corrections
         apply.correctionsBuildMovement();  // corrections, build and movement
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.

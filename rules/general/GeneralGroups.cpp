@@ -6,8 +6,8 @@
 // A failed check shows the field's message and ends the whole apply: the
 // common::ValidationFailed is left to the driver. What was written before the
 // failing field stays written.
-#include "platform/BlockWrites.h"
 #include "blocks/rules.h"
+#include "platform/BlockWrites.h"
 #include "rules/general/GeneralPage.h"
 
 #include <cstdint>
@@ -96,8 +96,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     game::WriteBlock(writer, expGain);
     writer.tableBlock(kExpGainTable, gains);
     game::WriteSwitchHook(writer, expGain, kAbilityExpHook, abilityGain, kAbilityExpHookOn, kAbilityExpHookGame);
-    game::WriteSwitchHook(writer, expGain, kAptitudeExpHook, aptitudeGain, kAptitudeExpHookOn,
-                             kAptitudeExpHookGame);
+    game::WriteSwitchHook(writer, expGain, kAptitudeExpHook, aptitudeGain, kAptitudeExpHookOn, kAptitudeExpHookGame);
 
     // 2. Merit gain: the cave, its hook, then the percentage (when off the
     // cave's own 100 applies).
@@ -142,13 +141,13 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     // 6. Loyalty rules.
     const auto bound = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownLimit, c.EdLoyaltyDownLimit));
     const auto extra = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownPlus, c.EdLoyaltyDownPlus));
-    const auto chance =
-        100u - static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownProb, c.EdLoyaltyDownProb));
+    const auto chance = 100u - static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownProb, c.EdLoyaltyDownProb));
     // The loyalty blocks replace the game's own code in place, and the bytes
     // around them belong to the same rewrite: without the chosen block the
     // game keeps its whole loyalty code.
     const bool charm = c.CkBxCharmToLoyalty.checked();
-    const blocks::Block *loyalty = context.usable(blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound"));
+    const blocks::Block *loyalty =
+        context.usable(blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound"));
     if (loyalty) {
         writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});

@@ -10,10 +10,10 @@
 //
 // Blocks, tables and values are written before the hooks, pointers and
 // lookups that lead into them.
-#include "platform/BlockWrites.h"
 #include "blocks/rules.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
+#include "platform/BlockWrites.h"
 #include "rules/general/GeneralPage.h"
 
 #include <array>
@@ -71,13 +71,17 @@ struct FixedBytes {
 };
 // The game takes a level's name from the level-name table (index above 15:
 // the game's other path).
-const Bytes kLevelIndexScale = {0x8B, 0xD8, 0x6B, 0xDB, 0x03, 0x90};  // mov ebx, eax / imul ebx, ebx, 3
+const Bytes kLevelIndexScale = {0x8B, 0xD8, 0x6B, 0xDB, 0x03, 0x90};   // mov ebx, eax / imul ebx, ebx, 3
 const Bytes kLevelNameAddress = {0x8D, 0x93, 0xD8, 0x81, 0x8E, 0x00};  // lea edx, [ebx+0x008E81D8]
 const Bytes kLevelSkip = {0xEB, 0x0A, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90};
 const FixedBytes kLevelNameLookup[] = {
     {0x0048ED20, {0x83, 0xF8, 0x0F, 0x77, 0x18, 0x8B, 0xC8, 0x6B, 0xC9, 0x03, 0x8D, 0x81, 0xD8, 0x81, 0x8E, 0x00}},
-    {0x0064297C, kLevelIndexScale}, {0x00642991, kLevelNameAddress}, {0x006429F2, kLevelSkip},
-    {0x00642B51, kLevelIndexScale}, {0x00642B63, kLevelNameAddress}, {0x00642BC0, kLevelSkip},
+    {0x0064297C, kLevelIndexScale},
+    {0x00642991, kLevelNameAddress},
+    {0x006429F2, kLevelSkip},
+    {0x00642B51, kLevelIndexScale},
+    {0x00642B63, kLevelNameAddress},
+    {0x00642BC0, kLevelSkip},
 };
 
 // Training records: five ability records of 24 bytes, six aptitude records of 16.
@@ -98,7 +102,10 @@ const FixedBytes kEscapeCalls[] = {
     {0x00582DDF, {0xE8, 0x1C, 0x5D, 0x36, 0x00}},
 };
 const FixedBytes kEscapeOperands[] = {
-    {0x00582DC2, {0xF8}}, {0x00582DE5, {0xD8}}, {0x00582DE6, {0x53}}, {0x00582E72, {0x53}},
+    {0x00582DC2, {0xF8}},
+    {0x00582DE5, {0xD8}},
+    {0x00582DE6, {0x53}},
+    {0x00582E72, {0x53}},
 };
 constexpr GameAddress kEscapeLocationPlaces[] = {0x00582C9D, 0x00582DD4};
 const Bytes kEscapeLocationPairs[4] = {{0xEB, 0x00}, {0x7E, 0x03}, {0x7F, 0x03}, {0xEB, 0x03}};
@@ -140,7 +147,7 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         game::WriteSwitchHook(writer, nameText, kNameHookFirst, expanded, kNameHookFirstOn, kNameHookGame);
         game::WriteSwitchHook(writer, nameText, kNameHookSecond, expanded, kNameHookSecondOn, kNameHookGame);
         context.applyUiDataFile(expanded ? "\\ui-data\\WidthOfGeneralName-Enable.vui"
-                                 : "\\ui-data\\WidthOfGeneralName-Disable.vui");
+                                         : "\\ui-data\\WidthOfGeneralName-Disable.vui");
         const std::uint32_t widths[4] = {0, expanded ? 8u : 6u, expanded ? 12u : 8u, expanded ? 16u : 10u};
 
         // 3. Name widths.
@@ -205,8 +212,10 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         }
 
         // 12. Aptitude-training limits, the same for all six aptitudes.
-        const auto levelB = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitB, kLevels));
-        const auto levelA = static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitA, kLevels));
+        const auto levelB =
+            static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitB, kLevels));
+        const auto levelA =
+            static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitA, kLevels));
         for (GameAddress l = 0; l < 6; ++l) {
             writer.value(kAptitudeTraining + 16 * l, levelB, 4);
             writer.value(kAptitudeTraining + 16 * l + 8, levelA, 4);
@@ -234,7 +243,8 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         }
 
         // 17. Escape location.
-        const int location = context.itemOr(c.CkBxEscapeLocation, c.CbBxEscapeLocation, std::size(kEscapeLocationPairs));
+        const int location =
+            context.itemOr(c.CkBxEscapeLocation, c.CbBxEscapeLocation, std::size(kEscapeLocationPairs));
         for (GameAddress place : kEscapeLocationPlaces)
             writer.write(place, kEscapeLocationPairs[location]);
 

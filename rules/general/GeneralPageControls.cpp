@@ -1,6 +1,5 @@
 #include "rules/general/GeneralPageControls.h"
 
-
 namespace rules {
 
 namespace {
@@ -61,8 +60,8 @@ TGeneralPageControls::TGeneralPageControls(forms::Form *f)
       CkBxPerOfficialRank(f, "CkBxPerOfficialRank", "每级官阶所需功绩"),
       EdPerOfficialRank(f, "EdPerOfficialRank", 4000, {0, 6000, "请正确填写每级官阶所需要的功绩【0～6000】!"}),
       CkBxAIAppoint(f, "CkBxAIAppoint", "封官规则:"),
-      CbBxAppointGao(f, "CbBxAppointGao", appointItems(), 6),    // "统+智"
-      CbBxAppointWen(f, "CbBxAppointWen", appointItems(), 12),   // "智+政"
+      CbBxAppointGao(f, "CbBxAppointGao", appointItems(), 6),   // "统+智"
+      CbBxAppointWen(f, "CbBxAppointWen", appointItems(), 12),  // "智+政"
       CbBxAppointWu(f, "CbBxAppointWu", appointItems(), 5),     // "统+武"
       CkBxLoyaltyDownLimit(f, "CkBxLoyaltyDownLimit", "忠诚下降基数上限"),
       EdLoyaltyDownLimit(f, "EdLoyaltyDownLimit", 4, {0, 100, "请正确填写忠诚下降基数上限【0～100】!"}),

@@ -35,14 +35,11 @@ inline std::vector<std::string> defaultLevelNames()
 // The 15 items of the appointment combo boxes: one ability or a pair.
 inline std::vector<std::string> appointItems()
 {
-    return {"统", "武", "智", "政", "魅", "统+武", "统+智", "统+政", "统+魅", "武+智", "武+政", "武+魅", "智+政",
-            "智+魅", "政+魅"};
+    return {"统",    "武",    "智",    "政",    "魅",    "统+武", "统+智", "统+政",
+            "统+魅", "武+智", "武+政", "武+魅", "智+政", "智+魅", "政+魅"};
 }
 
-inline std::vector<std::string> escapeLocationItems()
-{
-    return {"禁止逃走", "仅据点", "仅部队", "都会逃走"};
-}
+inline std::vector<std::string> escapeLocationItems() { return {"禁止逃走", "仅据点", "仅部队", "都会逃走"}; }
 
 struct TGeneralPageControls {
     explicit TGeneralPageControls(forms::Form *f);

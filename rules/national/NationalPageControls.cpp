@@ -98,22 +98,22 @@ TNationalPageControls::TNationalPageControls(forms::Form *f)
     EdPopuAText.setHint("最长4个汉字");
     EdPopuBText.setMaxLength(4);
     EdPopuBText.setHint("最长4个汉字");
-    for (RangedEdit *edit : {&EdCitizenULCity, &EdCitizenULPass, &EdCitizenULPort, &EdVillageULCity,
-                             &EdVillageULPass, &EdVillageULPort})
+    for (RangedEdit *edit :
+         {&EdCitizenULCity, &EdCitizenULPass, &EdCitizenULPort, &EdVillageULCity, &EdVillageULPass, &EdVillageULPort})
         edit->setMaxLength(8);
-    for (RangedEdit *edit : {&EdCitizenTaxRateCity, &EdCitizenTaxRatePass, &EdCitizenTaxRatePort,
-                             &EdVillageTaxRateCity, &EdVillageTaxRatePass, &EdVillageTaxRatePort,
-                             &EdPopuIncGlobalRatio})
+    for (RangedEdit *edit : {&EdCitizenTaxRateCity, &EdCitizenTaxRatePass, &EdCitizenTaxRatePort, &EdVillageTaxRateCity,
+                             &EdVillageTaxRatePass, &EdVillageTaxRatePort, &EdPopuIncGlobalRatio})
         edit->setMaxLength(4);
     for (RangedEdit *edit : {&EdMarketPopuModifierUnit, &EdFarmPopuModifierUnit})
         edit->setMaxLength(5);
     for (RangedEdit *edit :
          {&EdMarketPopuModifierLL, &EdMarketPopuModifierUL, &EdFarmPopuModifierLL, &EdFarmPopuModifierUL,
-          &EdPopuIncDevelopCity, &EdPopuIncDevelopPass, &EdPopuIncDevelopPort, &EdPopuIncBigCityRatio,
-          &EdCitizenHarvestRatio, &EdVillageHarvestRatio, &EdPopuIncTechRatio, &EdCitizenIncSafety,
-          &EdVillageIncSafety, &EdPopuConvertSafety, &EdPopuConvertRatio, &EdPopuMigrateScale,
-          &EdPopuMigrateRatio, &EdCitizenTPRatio, &EdVillageTPRatio, &EdPopuRecruitDecPLY, &EdPopuRecruitDecCOM,
-          &EdPopuConqDecMul, &EdPopuConqDecMin, &EdPatrolEffi, &EdPeaceDownLimit, &EdPeaceDownProb})
+          &EdPopuIncDevelopCity,   &EdPopuIncDevelopPass,   &EdPopuIncDevelopPort, &EdPopuIncBigCityRatio,
+          &EdCitizenHarvestRatio,  &EdVillageHarvestRatio,  &EdPopuIncTechRatio,   &EdCitizenIncSafety,
+          &EdVillageIncSafety,     &EdPopuConvertSafety,    &EdPopuConvertRatio,   &EdPopuMigrateScale,
+          &EdPopuMigrateRatio,     &EdCitizenTPRatio,       &EdVillageTPRatio,     &EdPopuRecruitDecPLY,
+          &EdPopuRecruitDecCOM,    &EdPopuConqDecMul,       &EdPopuConqDecMin,     &EdPatrolEffi,
+          &EdPeaceDownLimit,       &EdPeaceDownProb})
         edit->setMaxLength(3);
     for (RangedEdit *edit : {&EdPopuPlunDec, &EdPopuBesgDec, &EdCitizenPlagueDecMin, &EdCitizenPlagueDecMax,
                              &EdVillagePlagueDecMin, &EdVillagePlagueDecMax, &EdCitizenLocustDecMin,

@@ -286,7 +286,8 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     for (std::size_t i = 0; i < std::size(kCampaignPlaces); ++i)
         writer.value(kCampaignPlaces[i], c.CkBxAIAtkAndTrans.checked() ? 0u : kCampaignGame[i], 4);
     // 2. Army policy.
-    const Policy policy = kArmyPolicies[context.itemOr(c.CkBxAIArmyPolicy, c.CbBxAIArmyPolicy, std::size(kArmyPolicies))];
+    const Policy policy =
+        kArmyPolicies[context.itemOr(c.CkBxAIArmyPolicy, c.CbBxAIArmyPolicy, std::size(kArmyPolicies))];
     writer.value(kPolicyAttack, policy.attack, 4);
     writer.value(kPolicyDefence, policy.defence, 4);
     writer.value(kPolicyAttackTen, policy.attack * 10, 4);

@@ -25,16 +25,16 @@ TOthersPageControls::TOthersPageControls(forms::Form *f)
       CkBxRebellionArmy(f, "CkBxRebellionArmy", "暴动兵力"),
       EdRebellionArmy(f, "EdRebellionArmy", 8000, {5000, 50000, "请正确填写贼军和异民族的兵力【5000～50000】!"}),
       CkBxRebellionType(f, "CkBxRebellionType", "暴动兵种:"),
-      CbBxRebellionTL1(f, "CbBxRebellionTL1", rebellionLandItems(), 4),  // 骑兵
-      CbBxRebellionTL2(f, "CbBxRebellionTL2", rebellionLandItems(), 1),  // 枪兵
-      CbBxRebellionTL3(f, "CbBxRebellionTL3", rebellionLandItems(), 4),  // 骑兵
-      CbBxRebellionTL4(f, "CbBxRebellionTL4", rebellionLandItems(), 2),  // 戟兵
+      CbBxRebellionTL1(f, "CbBxRebellionTL1", rebellionLandItems(), 4),                              // 骑兵
+      CbBxRebellionTL2(f, "CbBxRebellionTL2", rebellionLandItems(), 1),                              // 枪兵
+      CbBxRebellionTL3(f, "CbBxRebellionTL3", rebellionLandItems(), 4),                              // 骑兵
+      CbBxRebellionTL4(f, "CbBxRebellionTL4", rebellionLandItems(), 2),                              // 戟兵
       CbBxRebellionTL5(f, "CbBxRebellionTL5", {"剑兵", "枪兵", "戟兵", "弩兵", "骑兵", "随机"}, 0),  // 剑兵
-      CbBxRebellionTS1(f, "CbBxRebellionTS1", rebellionShipItems(), 0),  // 走舸
-      CbBxRebellionTS2(f, "CbBxRebellionTS2", rebellionShipItems(), 2),  // 斗舰
-      CbBxRebellionTS3(f, "CbBxRebellionTS3", rebellionShipItems(), 0),  // 走舸
-      CbBxRebellionTS4(f, "CbBxRebellionTS4", rebellionShipItems(), 2),  // 斗舰
-      CbBxRebellionTS5(f, "CbBxRebellionTS5", rebellionShipItems(), 0),  // 走舸
+      CbBxRebellionTS1(f, "CbBxRebellionTS1", rebellionShipItems(), 0),                              // 走舸
+      CbBxRebellionTS2(f, "CbBxRebellionTS2", rebellionShipItems(), 2),                              // 斗舰
+      CbBxRebellionTS3(f, "CbBxRebellionTS3", rebellionShipItems(), 0),                              // 走舸
+      CbBxRebellionTS4(f, "CbBxRebellionTS4", rebellionShipItems(), 2),                              // 斗舰
+      CbBxRebellionTS5(f, "CbBxRebellionTS5", rebellionShipItems(), 0),                              // 走舸
       CkBxRebellionGeneral(f, "CkBxRebellionGeneral", "将领随机:"),
       EdRebellionGeneral1(f, "EdRebellionGeneral1", 2, {1, 6, "请正确填写异民族的随机将领数量【1～6】!"}),
       EdRebellionGeneral2(f, "EdRebellionGeneral2", 1, {1, 16, "请正确填写贼军的随机将领数量【1～16】!"}),
@@ -85,8 +85,8 @@ TOthersPageControls::TOthersPageControls(forms::Form *f)
     EdSpinEGStart.setMaxLength(3);
     EdSpinEGStart.setHint("范围：700-800");
     EdSpinEGEnd.setMaxLength(3);
-    for (RangedEdit *edit : {&EdGeneralIntro, &EdTreasureIntro, &EdNGContribution1, &EdNGContribution2,
-                             &EdFamousRemark})
+    for (RangedEdit *edit :
+         {&EdGeneralIntro, &EdTreasureIntro, &EdNGContribution1, &EdNGContribution2, &EdFamousRemark})
         edit->setMaxLength(5);
     EdTreasureCGExpand.setMaxLength(4);
 }

@@ -23,14 +23,8 @@
 namespace rules {
 
 // Land unit types of the uprisings; the bandits' list adds "随机".
-inline std::vector<std::string> rebellionLandItems()
-{
-    return {"剑兵", "枪兵", "戟兵", "弩兵", "骑兵"};
-}
-inline std::vector<std::string> rebellionShipItems()
-{
-    return {"走舸", "楼船", "斗舰"};
-}
+inline std::vector<std::string> rebellionLandItems() { return {"剑兵", "枪兵", "戟兵", "弩兵", "骑兵"}; }
+inline std::vector<std::string> rebellionShipItems() { return {"走舸", "楼船", "斗舰"}; }
 
 struct TOthersPageControls {
     explicit TOthersPageControls(forms::Form *f);
@@ -49,10 +43,10 @@ struct TOthersPageControls {
     RangedEdit EdDTDeathMedium;  // label "一般战死"
     RangedEdit EdDTDeathHigh;    // label "高战死"
     forms::CheckBox CkBxDTMorale;
-    RangedEdit EdDTMoraleWin;   // label "胜利加气"
-    RangedEdit EdDTMoraleLost;  // label "失败减气"
-    RangedEdit EdDTMoraleReq;   // label "被拒加气"
-    RangedEdit EdDTMoraleRef;   // label "拒绝减气"
+    RangedEdit EdDTMoraleWin;      // label "胜利加气"
+    RangedEdit EdDTMoraleLost;     // label "失败减气"
+    RangedEdit EdDTMoraleReq;      // label "被拒加气"
+    RangedEdit EdDTMoraleRef;      // label "拒绝减气"
     forms::CheckBox CkBxSZOption;  // disabled in the form; not written into the game
     forms::CheckBox CkBxSZShowCard;
 

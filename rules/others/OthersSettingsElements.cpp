@@ -76,12 +76,11 @@ settings::ElementList OthersSettingsElements()
     add(element("RebellionArmy", flag("CkBxRebellionArmy"), text(ElementText, "EdRebellionArmy")));
     add(element("RebellionGeneral", flag("CkBxRebellionGeneral"), text("Geranal1", "EdRebellionGeneral1"),
                 text("Geranal2", "EdRebellionGeneral2")));
-    add(element("RebellionType", flag("CkBxRebellionType"), index("TypeL1", "CbBxRebellionTL1"),
-                index("TypeL2", "CbBxRebellionTL2"), index("TypeL3", "CbBxRebellionTL3"),
-                index("TypeL4", "CbBxRebellionTL4"), index("TypeL5", "CbBxRebellionTL5"),
-                index("TypeS1", "CbBxRebellionTS1"), index("TypeS2", "CbBxRebellionTS2"),
-                index("TypeS3", "CbBxRebellionTS3"), index("TypeS4", "CbBxRebellionTS4"),
-                index("TypeS5", "CbBxRebellionTS5")));
+    add(element(
+        "RebellionType", flag("CkBxRebellionType"), index("TypeL1", "CbBxRebellionTL1"),
+        index("TypeL2", "CbBxRebellionTL2"), index("TypeL3", "CbBxRebellionTL3"), index("TypeL4", "CbBxRebellionTL4"),
+        index("TypeL5", "CbBxRebellionTL5"), index("TypeS1", "CbBxRebellionTS1"), index("TypeS2", "CbBxRebellionTS2"),
+        index("TypeS3", "CbBxRebellionTS3"), index("TypeS4", "CbBxRebellionTS4"), index("TypeS5", "CbBxRebellionTS5")));
     // AI.
     add(element("AIAtkAndTrans", flag("CkBxAIAtkAndTrans")));
     add(element("AIArmyPolicy", flag("CkBxAIArmyPolicy"), index(ElementText, "CbBxAIArmyPolicy")));

@@ -56,8 +56,7 @@ constexpr std::uint8_t kOffMax = 50;
 constexpr std::uint8_t kOffMaxAura2 = 30;
 
 // The aura engine and the operands of its range routine.
-constexpr const char *kEngineBlocks[] = {"AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare",
-                                         "AuraSource"};
+constexpr const char *kEngineBlocks[] = {"AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare", "AuraSource"};
 constexpr GameAddress kRangeOperand1 = 0x009123C9;
 constexpr GameAddress kRangeOperand2 = 0x009123F0;
 constexpr GameAddress kBaseAttributeOperand = 0x009123BD;
@@ -212,17 +211,22 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
         w.tableBlock(kColourTable, colours);
 
         // 6. Each aura's block, then its hook(s).
-        const bool on[kAuras] = {c.CkBxGHBase.checked(), c.CkBxGH1.checked(), c.CkBxGH2.checked(),
-                                 c.CkBxGH3.checked(),    c.CkBxGH4.checked(), c.CkBxGH5.checked(),
-                                 c.CkBxGH6.checked()};
+        const bool on[kAuras] = {c.CkBxGHBase.checked(), c.CkBxGH1.checked(), c.CkBxGH2.checked(), c.CkBxGH3.checked(),
+                                 c.CkBxGH4.checked(),    c.CkBxGH5.checked(), c.CkBxGH6.checked()};
         auto slotWritten = [&](Slot slot) {
             switch (slot) {
-            case Slot::Game: return true;
-            case Slot::CritRateCall: return slots.critRateCall;
-            case Slot::CritDamageUnits: return slots.critDamageUnits;
-            case Slot::CritDamageBuildings: return slots.critDamageBuildings;
-            case Slot::StratagemRate: return w.blockWritten(kStratagemRatePatch);
-            case Slot::ArmyMorale: return w.blockWritten(kArmyMoraleBlock);
+            case Slot::Game:
+                return true;
+            case Slot::CritRateCall:
+                return slots.critRateCall;
+            case Slot::CritDamageUnits:
+                return slots.critDamageUnits;
+            case Slot::CritDamageBuildings:
+                return slots.critDamageBuildings;
+            case Slot::StratagemRate:
+                return w.blockWritten(kStratagemRatePatch);
+            case Slot::ArmyMorale:
+                return w.blockWritten(kArmyMoraleBlock);
             }
             return false;
         };

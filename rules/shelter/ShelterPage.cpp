@@ -23,8 +23,7 @@ void TShelterPage::ApplyAuraPage()
 {
     const TacticsAuraPlaceholders &tactics = host().part<TTacticsPage>().TacticsAuraSlots;
     const AuraPlaceholders slots{tactics.critRateCall, tactics.critDamageUnits, tactics.critDamageBuildings};
-    shelter::ApplyAuraPage(*this, host().part<TArmyPageControls>().SpBtnCommand.down(), slots,
-                           host().applyContext());
+    shelter::ApplyAuraPage(*this, host().part<TArmyPageControls>().SpBtnCommand.down(), slots, host().applyContext());
 }
 
 void TShelterPage::CkBxGHBaseClick()
@@ -45,9 +44,6 @@ void TShelterPage::PnlGHBaseColorClick(forms::Panel &panel)
     panel.setCaption(ColourText(panel.color()));
 }
 
-void TShelterPage::SetColorPanel(std::uint32_t colour, forms::Panel &panel)
-{
-    PaintColourPanel(colour, panel);
-}
+void TShelterPage::SetColorPanel(std::uint32_t colour, forms::Panel &panel) { PaintColourPanel(colour, panel); }
 
 }  // namespace rules

@@ -39,8 +39,7 @@ public:
     // The steps of the apply that the page fills.
     static std::vector<ApplyEntry<TShelterPage>> applyEntries()
     {
-        return {{"ApplyShelterPage", &TShelterPage::ApplyShelterPage},
-                {"ApplyAuraPage", &TShelterPage::ApplyAuraPage}};
+        return {{"ApplyShelterPage", &TShelterPage::ApplyShelterPage}, {"ApplyAuraPage", &TShelterPage::ApplyAuraPage}};
     }
 
     void ApplyShelterPage();

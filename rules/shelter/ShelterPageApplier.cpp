@@ -181,7 +181,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         w.fixedPatch(kDurabilityPatch, kDurabilityPatchBytes);
 
         // 6. Army in cities, gates and ports: the slots, then the operands.
-        auto writeSlots = [&w](const Slot(&slots)[3], const float (&factors)[3]) {
+        auto writeSlots = [&w](const Slot(&slots)[3], const float(&factors)[3]) {
             for (int k = 0; k < 3; ++k)
                 w.floatValue(slots[k].slot, factors[k]);
             for (const Slot &s : slots)
@@ -239,8 +239,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         w.fanOut(kMazeRangeSites, U(c.EdBuildingSBRange.formDefault()), 1);
         w.value(kMazeStatus, U(context.itemOr(c.CkBxBuildingSBEffect, c.CbBxBuildingSBEffect, kStatuses) + 1), 1);
         w.value(kMazeTurns, U(context.valueOr(c.CkBxBuildingSBEffectMax, c.EdBuildingSBEffectMax)), 1);
-        const float probability =
-            static_cast<float>(context.valueOr(c.CkBxBuildingSBProb, c.EdBuildingSBProb) / 100.0);
+        const float probability = static_cast<float>(context.valueOr(c.CkBxBuildingSBProb, c.EdBuildingSBProb) / 100.0);
         w.floatValue(kMazeProbabilitySlot, probability);
         w.value(kMazeProbabilityOperand, kMazeProbabilitySlot, 4);
     } catch (const common::ValidationFailed &) {

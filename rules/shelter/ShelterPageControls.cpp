@@ -151,15 +151,15 @@ TShelterPageControls::TShelterPageControls(forms::Form *f)
 {
     // Longest text that typing may enter.
     const std::pair<RangedEdit *, int> lengths[] = {
-        {&EdBuildSpeed, 3},       {&EdBuildLimitFix, 4},    {&EdJLADamage, 4},         {&EdLNADamage, 4},
-        {&EdTSADamage, 4},        {&EdJLARange, 1},         {&EdLNARange, 1},          {&EdTSARange, 1},
-        {&EdZHCDamage, 4},        {&EdZICDamage, 4},        {&EdCSCDamage, 4},         {&EdArmyDefCamp1, 3},
-        {&EdArmyDefCamp2, 3},     {&EdArmyDefCamp3, 3},     {&EdArmyDineCamp1, 3},     {&EdArmyDineCamp2, 3},
-        {&EdArmyDineCamp3, 3},    {&EdArchDefCamp1, 3},     {&EdArchDefCamp2, 3},      {&EdArchDefCamp3, 3},
-        {&EdArchDefEarth, 3},     {&EdArchDefStone, 3},     {&EdBuildingTGRange, 1},   {&EdBuildingTGEffect, 3},
-        {&EdBuildingJYRange, 1},  {&EdBuildingJYEffect, 3}, {&EdBuildingSBRange, 1},   {&EdBuildingSBProb, 3},
-        {&EdBuildingSBEffectMax, 1}, {&EdGHRange, 1},       {&EdGHThreshold1, 3},      {&EdGHThreshold2, 3},
-        {&EdGHThreshold3, 3},     {&EdGHBaseMul, 3},        {&EdGHBaseMin, 3},         {&EdGHBaseMax, 3},
+        {&EdBuildSpeed, 3},          {&EdBuildLimitFix, 4},    {&EdJLADamage, 4},       {&EdLNADamage, 4},
+        {&EdTSADamage, 4},           {&EdJLARange, 1},         {&EdLNARange, 1},        {&EdTSARange, 1},
+        {&EdZHCDamage, 4},           {&EdZICDamage, 4},        {&EdCSCDamage, 4},       {&EdArmyDefCamp1, 3},
+        {&EdArmyDefCamp2, 3},        {&EdArmyDefCamp3, 3},     {&EdArmyDineCamp1, 3},   {&EdArmyDineCamp2, 3},
+        {&EdArmyDineCamp3, 3},       {&EdArchDefCamp1, 3},     {&EdArchDefCamp2, 3},    {&EdArchDefCamp3, 3},
+        {&EdArchDefEarth, 3},        {&EdArchDefStone, 3},     {&EdBuildingTGRange, 1}, {&EdBuildingTGEffect, 3},
+        {&EdBuildingJYRange, 1},     {&EdBuildingJYEffect, 3}, {&EdBuildingSBRange, 1}, {&EdBuildingSBProb, 3},
+        {&EdBuildingSBEffectMax, 1}, {&EdGHRange, 1},          {&EdGHThreshold1, 3},    {&EdGHThreshold2, 3},
+        {&EdGHThreshold3, 3},        {&EdGHBaseMul, 3},        {&EdGHBaseMin, 3},       {&EdGHBaseMax, 3},
     };
     for (auto [edit, length] : lengths)
         edit->setMaxLength(length);
@@ -175,12 +175,18 @@ TShelterPageControls::TShelterPageControls(forms::Form *f)
 TShelterPageControls::ExtraAura TShelterPageControls::extraAura(int n)
 {
     switch (n) {
-    case 1: return {CkBxGH1, CbBxGH1Prop, EdGH1Threshold, EdGH1Mul, EdGH1Min, EdGH1Max, PnlGH1Color};
-    case 2: return {CkBxGH2, CbBxGH2Prop, EdGH2Threshold, EdGH2Mul, EdGH2Min, EdGH2Max, PnlGH2Color};
-    case 3: return {CkBxGH3, CbBxGH3Prop, EdGH3Threshold, EdGH3Mul, EdGH3Min, EdGH3Max, PnlGH3Color};
-    case 4: return {CkBxGH4, CbBxGH4Prop, EdGH4Threshold, EdGH4Mul, EdGH4Min, EdGH4Max, PnlGH4Color};
-    case 5: return {CkBxGH5, CbBxGH5Prop, EdGH5Threshold, EdGH5Mul, EdGH5Min, EdGH5Max, PnlGH5Color};
-    default: return {CkBxGH6, CbBxGH6Prop, EdGH6Threshold, EdGH6Mul, EdGH6Min, EdGH6Max, PnlGH6Color};
+    case 1:
+        return {CkBxGH1, CbBxGH1Prop, EdGH1Threshold, EdGH1Mul, EdGH1Min, EdGH1Max, PnlGH1Color};
+    case 2:
+        return {CkBxGH2, CbBxGH2Prop, EdGH2Threshold, EdGH2Mul, EdGH2Min, EdGH2Max, PnlGH2Color};
+    case 3:
+        return {CkBxGH3, CbBxGH3Prop, EdGH3Threshold, EdGH3Mul, EdGH3Min, EdGH3Max, PnlGH3Color};
+    case 4:
+        return {CkBxGH4, CbBxGH4Prop, EdGH4Threshold, EdGH4Mul, EdGH4Min, EdGH4Max, PnlGH4Color};
+    case 5:
+        return {CkBxGH5, CbBxGH5Prop, EdGH5Threshold, EdGH5Mul, EdGH5Min, EdGH5Max, PnlGH5Color};
+    default:
+        return {CkBxGH6, CbBxGH6Prop, EdGH6Threshold, EdGH6Mul, EdGH6Min, EdGH6Max, PnlGH6Color};
     }
 }
 

@@ -86,8 +86,8 @@ struct TShelterPageControls {
     RangedEdit EdBuildingSBEffectMax;
 
     // " 基础光环 "
-    forms::CheckBox CkBxGHBase;       // enables GroupBox50 and CkBxGH1 … CkBxGH6
-    forms::ComboBox CbBxGHBaseProp;   // "统率" in the form
+    forms::CheckBox CkBxGHBase;      // enables GroupBox50 and CkBxGH1 … CkBxGH6
+    forms::ComboBox CbBxGHBaseProp;  // "统率" in the form
     RangedEdit EdGHRange;
     RangedEdit EdGHThreshold1;
     RangedEdit EdGHThreshold2;

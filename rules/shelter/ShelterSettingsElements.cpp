@@ -103,10 +103,9 @@ settings::ElementList ShelterSettingsElements()
     add(element("BuildLimit", flag("CkBxBuildLimit"), text(ElementText, "EdBuildLimitFix")));
 
     add(element("GHBase", settings::flagDeriving("CkBxGHBase"), index("Prop", "CbBxGHBaseProp"),
-                text("Range", "EdGHRange"), text("Threshold1", "EdGHThreshold1"),
-                text("Threshold2", "EdGHThreshold2"), text("Threshold3", "EdGHThreshold3"),
-                text("Mul", "EdGHBaseMul"), text("Min", "EdGHBaseMin"), text("Max", "EdGHBaseMax"),
-                settings::custom("Color", ColourCaption("PnlGHBaseColor"))));
+                text("Range", "EdGHRange"), text("Threshold1", "EdGHThreshold1"), text("Threshold2", "EdGHThreshold2"),
+                text("Threshold3", "EdGHThreshold3"), text("Mul", "EdGHBaseMul"), text("Min", "EdGHBaseMin"),
+                text("Max", "EdGHBaseMax"), settings::custom("Color", ColourCaption("PnlGHBaseColor"))));
     for (int n = 1; n <= 5; ++n) {
         const std::string k = std::to_string(n);
         add(element("GHPlus" + k, flag("CkBxGH" + k), index("Prop", "CbBxGH" + k + "Prop"),

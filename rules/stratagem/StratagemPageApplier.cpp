@@ -137,10 +137,7 @@ constexpr GameAddress kThunderA2 = 0x005B1381;
 constexpr GameAddress kThunderB = 0x005B13AC;
 constexpr GameAddress kThunderB2 = 0x005B139B;
 
-std::uint32_t U(int v)
-{
-    return static_cast<std::uint32_t>(v);
-}
+std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
 
 // Writes a one-byte or four-byte slot of a written block.
 void Slot(game::PatchWriter &writer, const blocks::Block *block, std::string_view slot, std::uint32_t v, int width)

@@ -85,8 +85,8 @@ TStratagemPageControls::TStratagemPageControls(forms::Form *f)
                           NumbersOnlyKeyFilter),
       CkBxFireDamageReduce2(f, "CkBxFireDamageReduce2", "部队"),
       CbBxFireDamageReduce2(f, "CbBxFireDamageReduce2", {"统", "武", "智", "政", "魅"}, 0),  // "统"
-      EdFireDamageReduce2(f, "EdFireDamageReduce2", 50,
-                          {0, 100, "请正确填写使部队统率对火伤害的衰减倍率【0～100】!"}, NumbersOnlyKeyFilter),
+      EdFireDamageReduce2(f, "EdFireDamageReduce2", 50, {0, 100, "请正确填写使部队统率对火伤害的衰减倍率【0～100】!"},
+                          NumbersOnlyKeyFilter),
       CkBxHQExtend(f, "CkBxHQExtend", "火球扩张范围: "),
       EdHQExtend1(f, "EdHQExtend1", 3, {1, 5, "请正确填写火球扩张范围【1～5】!"}, NumbersOnlyKeyFilter),
       EdHQExtend2(f, "EdHQExtend2", 5, {1, 5, "请正确填写火焰球扩张范围【1～5】!"}, NumbersOnlyKeyFilter),
@@ -106,8 +106,10 @@ TStratagemPageControls::TStratagemPageControls(forms::Form *f)
       CkBxFireInjure(f, "CkBxFireInjure", "爆药炸伤概率: "),
       EdFireInjure(f, "EdFireInjure", 2, {0, 100, "请正确填写爆药致伤率【0～100】!"}, NumbersOnlyKeyFilter),
       CkBxStoneDamage(f, "CkBxStoneDamage", "落石所造成的伤害:"),
-      EdStoneDamageA(f, "EdStoneDamageA", 1500, {0, 5000, "请正确填写落石对部队之伤害【0～5000】!"}, NumbersOnlyKeyFilter),
-      EdStoneDamageB(f, "EdStoneDamageB", 800, {0, 5000, "请正确填写落石对建筑之伤害【0～5000】!"}, NumbersOnlyKeyFilter),
+      EdStoneDamageA(f, "EdStoneDamageA", 1500, {0, 5000, "请正确填写落石对部队之伤害【0～5000】!"},
+                     NumbersOnlyKeyFilter),
+      EdStoneDamageB(f, "EdStoneDamageB", 800, {0, 5000, "请正确填写落石对建筑之伤害【0～5000】!"},
+                     NumbersOnlyKeyFilter),
       CkBxThunderDamage(f, "CkBxThunderDamage", "落雷所造成的伤害:"),
       EdThunderDamageA(f, "EdThunderDamageA", 1500, {0, 5000, "请正确填写落雷对部队之伤害【0～5000】!"},
                        NumbersOnlyKeyFilter),
@@ -118,8 +120,8 @@ TStratagemPageControls::TStratagemPageControls(forms::Form *f)
                    {1, 5, "请正确填写计略施放距离【1～5】!"}, NumbersOnlyKeyFilter),
       SpBtnStraRangeClose(f, "SpBtnStraRangeClose"),
       PnlStraPoint(f, "PnlStraPoint", "自定义计略耗气"),
-      VLEStraPoint(f, "VLEStraPoint", "计略", "耗气", stratagemRows(kStraPoint), {0, 120, "请正确填写计略耗气【0～120】!"},
-                   NumbersOnlyKeyFilter),
+      VLEStraPoint(f, "VLEStraPoint", "计略", "耗气", stratagemRows(kStraPoint),
+                   {0, 120, "请正确填写计略耗气【0～120】!"}, NumbersOnlyKeyFilter),
       SpBtnStraPointClose(f, "SpBtnStraPointClose"),
       PnlCalmStatus(f, "PnlCalmStatus", "自定义镇定状态"),
       CkLstCalmStatus(f, "CkLstCalmStatus", formStatusNames()),
@@ -128,12 +130,12 @@ TStratagemPageControls::TStratagemPageControls(forms::Form *f)
       CkLstStraFBArea(f, "CkLstStraFBArea", terrainNames()),
       SpBtnStraFBAreaClose(f, "SpBtnStraFBAreaClose"),
       PnlFDA(f, "PnlFDA", "自定义火陷阱部队伤害"),
-      VLEFDA(f, "VLEFDA", "火陷阱类型", "伤害参数", fireTrapRows(kFDA), {0, 5000, "请正确填写火陷阱对部队的附加伤害【0～5000】!"},
-             NumbersOnlyKeyFilter),
+      VLEFDA(f, "VLEFDA", "火陷阱类型", "伤害参数", fireTrapRows(kFDA),
+             {0, 5000, "请正确填写火陷阱对部队的附加伤害【0～5000】!"}, NumbersOnlyKeyFilter),
       SpBtnFDAClose(f, "SpBtnFDAClose"),
       PnlFDB(f, "PnlFDB", "自定义火陷阱建筑伤害"),
-      VLEFDB(f, "VLEFDB", "火陷阱类型", "伤害参数", fireTrapRows(kFDB), {0, 5000, "请正确填写火陷阱对耐久的附加伤害【0～5000】!"},
-             NumbersOnlyKeyFilter),
+      VLEFDB(f, "VLEFDB", "火陷阱类型", "伤害参数", fireTrapRows(kFDB),
+             {0, 5000, "请正确填写火陷阱对耐久的附加伤害【0～5000】!"}, NumbersOnlyKeyFilter),
       SpBtnFDBClose(f, "SpBtnFDBClose")
 {
     SpBtnStraPointShow.setCaption("计略施放耗气");
@@ -153,13 +155,13 @@ TStratagemPageControls::TStratagemPageControls(forms::Form *f)
     CkLstStraFBArea.setChecked(5, true);
 
     // Widths as the form has them.
-    for (RangedEdit *edit : {&EdStraHitsLL, &EdStraHitsUL, &EdStraHitsToEx, &EdStraFBDamage, &EdStraFBMorale,
-                             &EdStraFBProb, &EdFireDamageReduce2, &EdFireChaosYHZ, &EdFireChaosHC, &EdFireDeathNDM,
-                             &EdFireDeathHDM, &EdFireInjure})
+    for (RangedEdit *edit :
+         {&EdStraHitsLL, &EdStraHitsUL, &EdStraHitsToEx, &EdStraFBDamage, &EdStraFBMorale, &EdStraFBProb,
+          &EdFireDamageReduce2, &EdFireChaosYHZ, &EdFireChaosHC, &EdFireDeathNDM, &EdFireDeathHDM, &EdFireInjure})
         edit->setMaxLength(3);
-    for (RangedEdit *edit : {&EdFireBaseDamageA, &EdFireBaseDamageB, &EdFireTechDamageA, &EdFireTechDamageB,
-                             &EdFireDamageReduce1, &EdStoneDamageA, &EdStoneDamageB, &EdThunderDamageA,
-                             &EdThunderDamageB})
+    for (RangedEdit *edit :
+         {&EdFireBaseDamageA, &EdFireBaseDamageB, &EdFireTechDamageA, &EdFireTechDamageB, &EdFireDamageReduce1,
+          &EdStoneDamageA, &EdStoneDamageB, &EdThunderDamageA, &EdThunderDamageB})
         edit->setMaxLength(4);
     for (RangedEdit *edit : {&EdFarFireRange, &EdHQExtend1, &EdHQExtend2, &EdHQExtend3, &EdHZExtend1, &EdHZExtend2})
         edit->setMaxLength(1);

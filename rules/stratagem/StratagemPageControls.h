@@ -25,10 +25,7 @@ namespace rules {
 
 // The troop-status names as the form has them (the army page's status list
 // renames the lists that follow it).
-inline std::vector<std::string> formStatusNames()
-{
-    return {"混乱", "伪报", "----", "----", "----", "----", "----"};
-}
+inline std::vector<std::string> formStatusNames() { return {"混乱", "伪报", "----", "----", "----", "----", "----"}; }
 
 struct TStratagemPageControls {
     explicit TStratagemPageControls(forms::Form *f);

@@ -45,13 +45,13 @@ constexpr GameAddress kRateTable = 0x008E8000;
 // Step 3: the displacement of the game's branch for a target in an abnormal
 // status, counted from 0x005AF8E4.
 constexpr GameAddress kAbnormalBranch = 0x005AF8E0;
-const Bytes kAbnormalBranchOn = {0x1C, 0xA7, 0x33, 0x00};   // to 0x008EA000
+const Bytes kAbnormalBranchOn = {0x1C, 0xA7, 0x33, 0x00};    // to 0x008EA000
 const Bytes kAbnormalBranchGame = {0xF6, 0x01, 0x00, 0x00};  // to 0x005AFADA
 
 // Step 4: the hook into the attribute block, and a byte of the game's code.
 constexpr GameAddress kAttributeHook = 0x005AFAD3;
 const Bytes kAttributeHookBytes = {0x8B, 0xC3, 0xE9, 0x36, 0xA5, 0x33, 0x00};  // mov eax, ebx / jmp 0x008EA010
-constexpr GameAddress kRateLimitByte = 0x005AE67F;                            // FF
+constexpr GameAddress kRateLimitByte = 0x005AE67F;                             // FF
 
 // Step 6: relation bytes, and the call of the morale block (written after it).
 constexpr GameAddress kRelationQM = 0x005AE890;
@@ -82,9 +82,9 @@ const FormulaHook kFormulaHooks[] = {
      {0x8B, 0x4C, 0x24, 0x34, 0x8B, 0x54, 0x24, 0x2C, 0x8B, 0x44, 0x24, 0x30, 0x51}},
 };
 // The formula's blocks, in write order.
-constexpr const char *kFormulaBlocks[] = {"FormulaRatio",         "FormulaDamage",      "FormulaRanged",
-                                          "FormulaDistance",      "FormulaFrontWidth",  "FormulaAttackEntry",
-                                          "FormulaCounterEntry",  "FormulaAssistEntry"};
+constexpr const char *kFormulaBlocks[] = {"FormulaRatio",        "FormulaDamage",     "FormulaRanged",
+                                          "FormulaDistance",     "FormulaFrontWidth", "FormulaAttackEntry",
+                                          "FormulaCounterEntry", "FormulaAssistEntry"};
 struct RedirectedCall {
     GameAddress address;  // the call's displacement
     Bytes on, game;
@@ -101,8 +101,8 @@ constexpr GameAddress kNormalAttack2[] = {0x005AFD8C, 0x005B0783};
 
 // Step 10: the hook of the attribute damage bonus (cave I at 0x008EA470).
 constexpr GameAddress kDamagePlusHook = 0x005B03A1;
-const Bytes kDamagePlusHookOn = {0xE9, 0xF2, 0xA0, 0x33, 0x00};    // jmp 0x008EA498
-const Bytes kDamagePlusHookOff = {0xE9, 0x00, 0x00, 0x00, 0x00};   // jump to the next instruction
+const Bytes kDamagePlusHookOn = {0xE9, 0xF2, 0xA0, 0x33, 0x00};   // jmp 0x008EA498
+const Bytes kDamagePlusHookOff = {0xE9, 0x00, 0x00, 0x00, 0x00};  // jump to the next instruction
 
 // Steps 11-16: parameter slots and the operands that point the game's code at them.
 constexpr GameAddress kSlotCoAtk = 0x008E8208;
@@ -143,7 +143,7 @@ const Bytes kKindMapBytes = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x04, 0x0
 constexpr GameAddress kCounterTable = 0x008E80D0;
 
 // Step 18: capture.
-constexpr GameAddress kCaptureBase = 0x004B188C;  // C0 <probability> EB
+constexpr GameAddress kCaptureBase = 0x004B188C;   // C0 <probability> EB
 constexpr GameAddress kCaptureFixed = 0x004B189D;  // 03
 constexpr GameAddress kCaptureHalf = 0x004B1403;   // 03 not halved, 02 halved
 
@@ -153,20 +153,17 @@ constexpr GameAddress kHelpNoBase = 0x005B0E04;
 
 constexpr int kTactics = 32;
 constexpr int kTerrains = 32;
-constexpr std::size_t kLevels = 16;     // aptitude levels 0-15
-constexpr std::size_t kAttributes = 5;  // 统 武 智 政 魅
+constexpr std::size_t kLevels = 16;              // aptitude levels 0-15
+constexpr std::size_t kAttributes = 5;           // 统 武 智 政 魅
 constexpr std::uint32_t kFloatOne = 0x008E8020;  // the base patches' 1.0
 
 // Values the page writes while a box is off that are not the form defaults.
-constexpr std::uint32_t kAttributeBonusOff = 0;  // higher and lower percentage
+constexpr std::uint32_t kAttributeBonusOff = 0;   // higher and lower percentage
 constexpr std::uint32_t kNormalAttackGame3 = 10;  // the game's normal-attack power at three places
 constexpr std::uint32_t kNormalAttackGame2 = 0;   // ... and at two
 
 // A block's bytes to fill in before writing (empty for an absent block).
-Bytes Copy(const blocks::Block *block)
-{
-    return block ? Bytes(block->bytes.begin(), block->bytes.end()) : Bytes{};
-}
+Bytes Copy(const blocks::Block *block) { return block ? Bytes(block->bytes.begin(), block->bytes.end()) : Bytes{}; }
 
 // Sets a one-byte parameter of a block copy (nothing for an absent block).
 void SetByte(Bytes &copy, const blocks::Block *block, std::string_view slot, std::uint32_t value)
@@ -181,10 +178,7 @@ void WriteCopy(game::PatchWriter &writer, const blocks::Block *block, const Byte
         writer.cave(block->address, copy);
 }
 
-std::uint32_t U(int v)
-{
-    return static_cast<std::uint32_t>(v);
-}
+std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
 
 // A counter factor: a decimal greater than 0 and at most 5, read whole with
 // "." as the decimal point whatever the locale.
@@ -242,8 +236,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         // jump-table entries that lead to the hook.
         const blocks::Block *attribute = usable("TacticsRateAttribute");
         Bytes attributeBytes = Copy(attribute);
-        const std::uint32_t attr =
-            0xC4 + U(context.itemOr(c.CkBxAtkHitsPlusAttr, c.CbBxAtkHitsPlusAttr, kAttributes));
+        const std::uint32_t attr = 0xC4 + U(context.itemOr(c.CkBxAtkHitsPlusAttr, c.CbBxAtkHitsPlusAttr, kAttributes));
         SetByte(attributeBytes, attribute, "slot_attr_attacker", attr);
         SetByte(attributeBytes, attribute, "slot_attr_target", attr);
         const bool byAttribute = c.CkBxAtkHitsPlusAttr.checked();
@@ -266,8 +259,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         SetByte(critRateBytes, critRate, "slot_per_level", valueOr(c.CkBxAtkBurstPlus1, c.EdAtkBurstPlus1));
         SetByte(critRateBytes, critRate, "slot_attr",
                 0xC4 + U(context.itemOr(c.CkBxAtkBurstPlus2, c.CbBxAtkBurstPlus2Attr, kAttributes)));
-        SetByte(critRateBytes, critRate, "slot_threshold",
-                valueOr(c.CkBxAtkBurstPlus2, c.EdAtkBurstPlus2Threshold));
+        SetByte(critRateBytes, critRate, "slot_threshold", valueOr(c.CkBxAtkBurstPlus2, c.EdAtkBurstPlus2Threshold));
         SetByte(critRateBytes, critRate, "slot_pct", valueOr(c.CkBxAtkBurstPlus2, c.EdAtkBurstPlus2Mul));
         WriteCopy(writer, critRate, critRateBytes);
 
@@ -323,8 +315,8 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         const bool on = c.CkBxNewDamageRule.checked();
         const bool newFormula = on && formulaBuilt;
         for (const FormulaHook &hook : kFormulaHooks)
-            game::WriteSwitchHook(writer, newFormula ? usable(hook.block) : nullptr, hook.address, newFormula,
-                                  hook.on, hook.game);
+            game::WriteSwitchHook(writer, newFormula ? usable(hook.block) : nullptr, hook.address, newFormula, hook.on,
+                                  hook.game);
         for (const RedirectedCall &call : kDamageCalls)
             writer.switchPatch(call.address, newFormula, call.on, call.game);
         const float k = static_cast<float>(valueOr(c.CkBxNewDamageRule, c.EdGlobalDamageRatio) / 1000.0);
@@ -412,8 +404,9 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         const std::uint32_t decayPercent = valueOr(c.CkBxHardDec, c.EdHardDec);
         Bytes decay = kHardDecGame;
         if (c.CkBxHardDec.checked())
-            decay = {0x6B, 0xC0, static_cast<std::uint8_t>(100 - decayPercent), 0xB9, 0x64, 0x00,
-                     0x00, 0x00, 0x99, 0xF7, 0xF9, 0x90};
+            decay = {
+                0x6B, 0xC0, static_cast<std::uint8_t>(100 - decayPercent), 0xB9, 0x64, 0x00, 0x00, 0x00, 0x99, 0xF7,
+                0xF9, 0x90};
         for (GameAddress place : kHardDecPlaces)
             writer.write(place, decay);
         writer.floatValue(kSlotHardDec, percent(100 - decayPercent));

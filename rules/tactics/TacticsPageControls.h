@@ -36,10 +36,7 @@ inline constexpr const char *ArmyVsArmyMessage = "请正确填写兵种相克的
 }  // namespace tactics
 
 // The five attribute letters of the page's attribute lists.
-inline std::vector<std::string> attributeLetters()
-{
-    return {"统", "武", "智", "政", "魅"};
-}
+inline std::vector<std::string> attributeLetters() { return {"统", "武", "智", "政", "魅"}; }
 
 // The army-versus-army factors as the window starts: cell (column c, row r)
 // is kArmyVsArmyDefaults[r][c]; row 0 and column 0 are the kind names.

@@ -39,10 +39,7 @@ std::string AppFixture::readFile(const std::string &relative) const
     return s.str();
 }
 
-bool AppFixture::exists(const std::string &relative) const
-{
-    return std::filesystem::exists(dir / relative);
-}
+bool AppFixture::exists(const std::string &relative) const { return std::filesystem::exists(dir / relative); }
 
 void AppFixture::installEffectPackages()
 {

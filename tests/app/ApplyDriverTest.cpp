@@ -3,8 +3,8 @@
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/FakeProcessSystem.h"
 #include "tests/support/BlockBranches.h"
+#include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
 
@@ -134,10 +134,7 @@ TEST_F(ApplyDriver, FailedReadinessReadCountsAsNotReady)
 }
 
 namespace {
-void failingGroup(app::TMainForm &)
-{
-    common::ValidatedInt("abc", 0, 10, "请正确填写测试值【0～10】!");
-}
+void failingGroup(app::TMainForm &) { common::ValidatedInt("abc", 0, 10, "请正确填写测试值【0～10】!"); }
 void failingPage(app::TMainForm &)
 {
     try {
@@ -199,8 +196,8 @@ TEST_F(ApplyDriver, SecondPressDuringApplyDoesNothing)
     insertAfter("ApplySkillNameWidth", [](app::TMainForm &f) { f.BtnApplyClick(); });
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty());
-    std::size_t cellWrites = std::count_if(memory->log().begin(), memory->log().end(),
-                                           [](auto &w) { return w.address == 0x008A9F74; });
+    std::size_t cellWrites =
+        std::count_if(memory->log().begin(), memory->log().end(), [](auto &w) { return w.address == 0x008A9F74; });
     EXPECT_EQ(cellWrites, 1u);
 }
 

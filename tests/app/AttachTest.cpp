@@ -48,8 +48,8 @@ TEST_F(Attach, NameNormalisation)
     struct Case {
         const char *name;
         bool matches;
-    } cases[] = {{"moravpk.exe", true},     {"  MoravPK.Exe ", true}, {"MORAVPK.EXE.bak", false},
-                 {"MORAVPK2.EXE", false},   {"MORAVPK", false},       {"", false}};
+    } cases[] = {{"moravpk.exe", true},   {"  MoravPK.Exe ", true}, {"MORAVPK.EXE.bak", false},
+                 {"MORAVPK2.EXE", false}, {"MORAVPK", false},       {"", false}};
     for (const Case &c : cases) {
         FakeProcessSystem one;
         one.addProcess(5, c.name);

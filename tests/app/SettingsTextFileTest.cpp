@@ -53,7 +53,7 @@ TEST_F(SettingsTextFile, EveryLineKeepsItsBytesThroughUpdates)
 {
     std::vector<std::string> lines = {
         "D:\\\xAA\xA1\x80\xFF\\MORAVPK.EXE\xD6",  // game path: user-defined, lone bytes, half a character
-        "E:\\\xF8\xA1\xA1\x40.xml",             // last settings: user-defined characters
+        "E:\\\xF8\xA1\xA1\x40.xml",               // last settings: user-defined characters
         "SCHN",
         "\x81",
         "\xD6\xD0\xB9",
@@ -85,9 +85,14 @@ TEST_F(SettingsTextFile, EveryLineKeepsItsBytesThroughUpdates)
     // The edition switch in both states, the log switch, and lines written
     // back with the text they were read as.
     const std::vector<std::pair<int, std::string>> updates = {
-        {app::LineEdition, "TCHN"}, {app::LineEdition, "SCHN"}, {app::LineLog, "LOGO"},
-        {app::LineGamePath, (*read)[0]}, {app::LineLastSettings, (*read)[1]}, {3, (*read)[3]},
-        {7, (*read)[7]},          {200, (*read)[200]},
+        {app::LineEdition, "TCHN"},
+        {app::LineEdition, "SCHN"},
+        {app::LineLog, "LOGO"},
+        {app::LineGamePath, (*read)[0]},
+        {app::LineLastSettings, (*read)[1]},
+        {3, (*read)[3]},
+        {7, (*read)[7]},
+        {200, (*read)[200]},
     };
     for (const auto &[line, text] : updates) {
         SCOPED_TRACE(line);

@@ -116,8 +116,7 @@ TEST_P(StartupSwitches, LinesTwoAndSix)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupSwitches,
-    ::testing::Values(SwitchCase{"NoFile", "", false, false},
-                      SwitchCase{"ShortFile", "x\r\ny\r\n", false, false},
+    ::testing::Values(SwitchCase{"NoFile", "", false, false}, SwitchCase{"ShortFile", "x\r\ny\r\n", false, false},
                       SwitchCase{"LowerCase", "\r\n\r\ntchn\r\n\r\n\r\n\r\nlogo\r\n", false, false},
                       SwitchCase{"TrailingBlank", "\r\n\r\nTCHN \r\n\r\n\r\n\r\nLOGO \r\n", false, false},
                       SwitchCase{"LogClosed", "\r\n\r\nSCHN\r\n\r\n\r\n\r\nLOGC\r\n", false, false},
@@ -165,8 +164,8 @@ TEST_F(Startup, EncipheredEffectPackageLoads)
     // An enciphered package is read without a password.
     std::string plain = readFile("effect-conf/CustomizeEffect.vcp");
     std::vector<std::uint8_t> in(plain.begin(), plain.end()), out;
-    ASSERT_TRUE(common::EncryptPackageStream(in, out, common::PackageOuterKey(),
-                                             common::InnerKeyFromPassword(12345678)));
+    ASSERT_TRUE(
+        common::EncryptPackageStream(in, out, common::PackageOuterKey(), common::InnerKeyFromPassword(12345678)));
     writeFile("effect-conf/CustomizeEffect.vcp", std::string(out.begin(), out.end()));
     form->FormShow();
     EXPECT_TRUE(ui.errors.empty());

@@ -78,8 +78,8 @@ TEST_F(Toolbar, LevelDialogConfirmRenamesEverywhereAndKeepsIndexes)
         return forms::ModalResult::Ok;
     });
     form->BtnDefineLevelName.click();
-    for (forms::ComboBox *list : {&form->CbBxLvLimit, &form->CbBxLvTrainLimitB, &form->CbBxLvTrainLimitA,
-                                  &form->CbBxAtkHitsPlusLv}) {
+    for (forms::ComboBox *list :
+         {&form->CbBxLvLimit, &form->CbBxLvTrainLimitB, &form->CbBxLvTrainLimitA, &form->CbBxAtkHitsPlusLv}) {
         ASSERT_EQ(list->items().size(), 16u) << list->name();
         EXPECT_EQ(list->items()[3], "SS") << list->name();
         EXPECT_EQ(list->items()[0], "Ｃ") << list->name();

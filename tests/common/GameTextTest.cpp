@@ -9,143 +9,158 @@ using namespace common;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string s;
+    for (int v : values)
+        s += static_cast<char>(v);
+    return s;
 }
 
-std::string Code(unsigned code) {
-  return Bytes({static_cast<int>(code >> 8), static_cast<int>(code & 0xFF)});
+std::string Code(unsigned code) { return Bytes({static_cast<int>(code >> 8), static_cast<int>(code & 0xFF)}); }
+
+TEST(GameText, ConvertFalsePassesBytesUnchanged)
+{
+    const std::string text = Bytes({0xD6, 0xD0, 'a', 0x80, 0xFF, 0x81});
+    EXPECT_EQ(GbkToBig5(text, false), text);
+    EXPECT_EQ(Big5ToGbk(text, false), text);
+    // Big5ToGbk always ends the text at its first zero byte.
+    EXPECT_EQ(Big5ToGbk(std::string("ab\0cd", 5), false), "ab");
 }
 
-TEST(GameText, ConvertFalsePassesBytesUnchanged) {
-  const std::string text = Bytes({0xD6, 0xD0, 'a', 0x80, 0xFF, 0x81});
-  EXPECT_EQ(GbkToBig5(text, false), text);
-  EXPECT_EQ(Big5ToGbk(text, false), text);
-  // Big5ToGbk always ends the text at its first zero byte.
-  EXPECT_EQ(Big5ToGbk(std::string("ab\0cd", 5), false), "ab");
+TEST(GameText, AsciiPassesBothWays)
+{
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    EXPECT_EQ(GbkToBig5(ascii, true), ascii);
+    EXPECT_EQ(Big5ToGbk(ascii, true), ascii);
 }
 
-TEST(GameText, AsciiPassesBothWays) {
-  std::string ascii;
-  for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
-  EXPECT_EQ(GbkToBig5(ascii, true), ascii);
-  EXPECT_EQ(Big5ToGbk(ascii, true), ascii);
-}
-
-TEST(GameText, TellingEntries) {
-  const std::pair<unsigned, unsigned> toBig5[] = {
-      {0xD6D0, 0xA4A4}, // 中, same character
-      {0xB9FA, 0xB0EA}, // 国 -> 國
-      {0xB0AE, 0xB752}, // 爱 -> 愛
-      {0xB1A6, 0xC45F}, // 宝 -> 寶
-      {0xBAF3, 0xA65A}, // 后 stays 后 (Big5 has it)
-      {0x87F8, 0xB0EA}, // 國 (traditional, in GBK) -> 國
-      {0x8140, 0xA140}, // 丂, no counterpart
-      {0xA1A1, 0xA140}, // ideographic space
-  };
-  for (const auto& [gbk, big5] : toBig5) {
-    SCOPED_TRACE(testing::Message() << std::hex << gbk);
-    EXPECT_EQ(GbkToBig5(Code(gbk), true), Code(big5));
-  }
-  const std::pair<unsigned, unsigned> toGbk[] = {
-      {0xA4A4, 0xD6D0}, // 中
-      {0xB752, 0xB0AE}, // 愛 -> 爱
-      {0xB0EA, 0xB9FA}, // 國 -> 国
-      {0xADCC, 0xC3C7}, // 們 -> 们
-      {0xABE1, 0xE1E1}, // 後 stays 後 (GB2312 has it)
-      {0xA140, 0xA1A1}, // ideographic space
-  };
-  for (const auto& [big5, gbk] : toGbk) {
-    SCOPED_TRACE(testing::Message() << std::hex << big5);
-    EXPECT_EQ(Big5ToGbk(Code(big5), true), Code(gbk));
-  }
-}
-
-TEST(GameText, MixedTextRoundTrip) {
-  const std::string zhongguo = Bytes({0xD6, 0xD0, 0xB9, 0xFA});
-  EXPECT_EQ(GbkToBig5(zhongguo, true), Bytes({0xA4, 0xA4, 0xB0, 0xEA}));
-  EXPECT_EQ(Big5ToGbk(Bytes({0xA4, 0xA4, 0xB0, 0xEA}), true), zhongguo);
-
-  const std::string mixed = "Lv" + zhongguo + "9:" + Code(0xB0AE);
-  EXPECT_EQ(Big5ToGbk(GbkToBig5(mixed, true), true), mixed);
-
-  // A character without a Big5 counterpart comes back as a GBK ideographic space.
-  EXPECT_EQ(Big5ToGbk(GbkToBig5(Code(0x8140), true), true), Code(0xA1A1));
-}
-
-TEST(GbkToBig5, OutputKeepsLengthAndCopiesBytesThatStartNoPair) {
-  // Every byte pair, alone, behind ASCII and with a lone byte after it.
-  for (int lead = 1; lead < 256; ++lead) {
-    for (int trail = 1; trail < 256; ++trail) {
-      const std::string pair = Bytes({lead, trail});
-      const std::string out = GbkToBig5(pair, true);
-      ASSERT_EQ(out.size(), 2u);
-      const bool valid = lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail != 0x7F && trail != 0xFF;
-      if (valid) {
-        ASSERT_GE(static_cast<std::uint8_t>(out[0]), 0xA1) << lead << "," << trail;
-        ASSERT_GE(static_cast<std::uint8_t>(out[1]), 0x40) << lead << "," << trail;
-      } else {
-        ASSERT_EQ(out, pair) << lead << "," << trail; // no pair: both bytes copied
-      }
-      ASSERT_EQ(GbkToBig5("a" + pair + Bytes({lead}), true).size(), 4u);
+TEST(GameText, TellingEntries)
+{
+    const std::pair<unsigned, unsigned> toBig5[] = {
+        {0xD6D0, 0xA4A4},  // 中, same character
+        {0xB9FA, 0xB0EA},  // 国 -> 國
+        {0xB0AE, 0xB752},  // 爱 -> 愛
+        {0xB1A6, 0xC45F},  // 宝 -> 寶
+        {0xBAF3, 0xA65A},  // 后 stays 后 (Big5 has it)
+        {0x87F8, 0xB0EA},  // 國 (traditional, in GBK) -> 國
+        {0x8140, 0xA140},  // 丂, no counterpart
+        {0xA1A1, 0xA140},  // ideographic space
+    };
+    for (const auto &[gbk, big5] : toBig5) {
+        SCOPED_TRACE(testing::Message() << std::hex << gbk);
+        EXPECT_EQ(GbkToBig5(Code(gbk), true), Code(big5));
     }
-  }
-  // A lead byte at the very end, and an embedded zero after a lead byte.
-  EXPECT_EQ(GbkToBig5(Bytes({'a', 0xD6}), true), Bytes({'a', 0xD6}));
-  EXPECT_EQ(GbkToBig5(std::string("\xD6\0\xD6\xD0", 4), true), std::string("\xD6\0\xA4\xA4", 4));
-  EXPECT_EQ(GbkToBig5(Bytes({0xD6, '1', 0xD6, 0xD0}), true), Bytes({0xD6, '1', 0xA4, 0xA4}));
-  EXPECT_EQ(GbkToBig5(Bytes({0x80, 0xD6, 0xD0, 0xFF}), true), Bytes({0x80, 0xA4, 0xA4, 0xFF}));
-}
-
-TEST(Big5ToGbk, DefinedOutputForEveryPair) {
-  for (int lead = 1; lead < 256; ++lead) {
-    for (int trail = 1; trail < 256; ++trail) {
-      const std::string out = Big5ToGbk(Bytes({lead, trail}), true);
-      ASSERT_EQ(out.size(), 2u) << lead << "," << trail;
-      ASSERT_EQ(out.find('\0'), std::string::npos);
-      const bool validTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
-      if (lead >= 0xA1 && lead <= 0xFE && validTrail) {
-        ASSERT_GE(static_cast<std::uint8_t>(out[0]), 0x81) << lead << "," << trail;
-        ASSERT_GE(static_cast<std::uint8_t>(out[1]), 0x40) << lead << "," << trail;
-      } else {
-        ASSERT_EQ(static_cast<std::uint8_t>(out[0]), lead) << lead << "," << trail;
-      }
+    const std::pair<unsigned, unsigned> toGbk[] = {
+        {0xA4A4, 0xD6D0},  // 中
+        {0xB752, 0xB0AE},  // 愛 -> 爱
+        {0xB0EA, 0xB9FA},  // 國 -> 国
+        {0xADCC, 0xC3C7},  // 們 -> 们
+        {0xABE1, 0xE1E1},  // 後 stays 後 (GB2312 has it)
+        {0xA140, 0xA1A1},  // ideographic space
+    };
+    for (const auto &[big5, gbk] : toGbk) {
+        SCOPED_TRACE(testing::Message() << std::hex << big5);
+        EXPECT_EQ(Big5ToGbk(Code(big5), true), Code(gbk));
     }
-  }
 }
 
-TEST(Big5ToGbk, PairsOutsideTheUsedRowsAndBrokenBytes) {
-  const std::pair<std::string, std::string> cases[] = {
-      {Code(0xFA44), Code(0xA1A1)},                         // the one unused code of FA40-FA48
-      {Code(0xFA49), Code(0xA1A1)},                         // beyond the used codes of row FA
-      {Code(0xFEFE), Code(0xA1A1)},
-      {Bytes({0xA4, '1'}), Bytes({0xA4, '1'})},             // lead with an invalid trail
-      {Bytes({0x80, 0xA0, 'x'}), Bytes({0x80, 0xA0, 'x'})}, // bytes that start no pair
-      {Bytes({'x', 0xA4}), Bytes({'x', 0xA4})},             // lead byte at the end
-      {Bytes({0xA4, 0x80, 0xA4, 0xA4}), Bytes({0xA4, 0x80, 0xD6, 0xD0})},
-  };
-  for (const auto& [in, expected] : cases) {
-    SCOPED_TRACE(testing::PrintToString(in));
-    EXPECT_EQ(Big5ToGbk(in, true), expected);
-  }
-  // The text ends at the first zero byte, also right after a lead byte.
-  EXPECT_EQ(Big5ToGbk(std::string("\xA4\xA4\0\xB0\xEA", 5), true), Code(0xD6D0));
-  EXPECT_EQ(Big5ToGbk(std::string("\xA4\0\xA4", 3), true), Bytes({0xA4}));
+TEST(GameText, MixedTextRoundTrip)
+{
+    const std::string zhongguo = Bytes({0xD6, 0xD0, 0xB9, 0xFA});
+    EXPECT_EQ(GbkToBig5(zhongguo, true), Bytes({0xA4, 0xA4, 0xB0, 0xEA}));
+    EXPECT_EQ(Big5ToGbk(Bytes({0xA4, 0xA4, 0xB0, 0xEA}), true), zhongguo);
+
+    const std::string mixed = "Lv" + zhongguo + "9:" + Code(0xB0AE);
+    EXPECT_EQ(Big5ToGbk(GbkToBig5(mixed, true), true), mixed);
+
+    // A character without a Big5 counterpart comes back as a GBK ideographic space.
+    EXPECT_EQ(Big5ToGbk(GbkToBig5(Code(0x8140), true), true), Code(0xA1A1));
 }
 
-TEST(CutGbk, NeverSplitsADoubleByteCharacter) {
-  const std::string text = "a" + Code(0xD6D0) + "b" + Code(0xB9FA); // a中b国
-  const std::pair<std::size_t, std::string> cases[] = {
-      {0, ""}, {1, "a"}, {2, "a"}, {3, "a" + Code(0xD6D0)}, {4, "a" + Code(0xD6D0) + "b"},
-      {5, "a" + Code(0xD6D0) + "b"}, {6, text}, {100, text},
-  };
-  for (const auto& [max, expected] : cases) {
-    SCOPED_TRACE(max);
-    EXPECT_EQ(CutGbk(text, max), expected);
-  }
-  EXPECT_EQ(CutGbk(Bytes({'a', 0xD6}), 2), Bytes({'a', 0xD6})); // a lone lead byte is one byte
+TEST(GbkToBig5, OutputKeepsLengthAndCopiesBytesThatStartNoPair)
+{
+    // Every byte pair, alone, behind ASCII and with a lone byte after it.
+    for (int lead = 1; lead < 256; ++lead) {
+        for (int trail = 1; trail < 256; ++trail) {
+            const std::string pair = Bytes({lead, trail});
+            const std::string out = GbkToBig5(pair, true);
+            ASSERT_EQ(out.size(), 2u);
+            const bool valid = lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+            if (valid) {
+                ASSERT_GE(static_cast<std::uint8_t>(out[0]), 0xA1) << lead << "," << trail;
+                ASSERT_GE(static_cast<std::uint8_t>(out[1]), 0x40) << lead << "," << trail;
+            } else {
+                ASSERT_EQ(out, pair) << lead << "," << trail;  // no pair: both bytes copied
+            }
+            ASSERT_EQ(GbkToBig5("a" + pair + Bytes({lead}), true).size(), 4u);
+        }
+    }
+    // A lead byte at the very end, and an embedded zero after a lead byte.
+    EXPECT_EQ(GbkToBig5(Bytes({'a', 0xD6}), true), Bytes({'a', 0xD6}));
+    EXPECT_EQ(GbkToBig5(std::string("\xD6\0\xD6\xD0", 4), true), std::string("\xD6\0\xA4\xA4", 4));
+    EXPECT_EQ(GbkToBig5(Bytes({0xD6, '1', 0xD6, 0xD0}), true), Bytes({0xD6, '1', 0xA4, 0xA4}));
+    EXPECT_EQ(GbkToBig5(Bytes({0x80, 0xD6, 0xD0, 0xFF}), true), Bytes({0x80, 0xA4, 0xA4, 0xFF}));
 }
 
-} // namespace
+TEST(Big5ToGbk, DefinedOutputForEveryPair)
+{
+    for (int lead = 1; lead < 256; ++lead) {
+        for (int trail = 1; trail < 256; ++trail) {
+            const std::string out = Big5ToGbk(Bytes({lead, trail}), true);
+            ASSERT_EQ(out.size(), 2u) << lead << "," << trail;
+            ASSERT_EQ(out.find('\0'), std::string::npos);
+            const bool validTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+            if (lead >= 0xA1 && lead <= 0xFE && validTrail) {
+                ASSERT_GE(static_cast<std::uint8_t>(out[0]), 0x81) << lead << "," << trail;
+                ASSERT_GE(static_cast<std::uint8_t>(out[1]), 0x40) << lead << "," << trail;
+            } else {
+                ASSERT_EQ(static_cast<std::uint8_t>(out[0]), lead) << lead << "," << trail;
+            }
+        }
+    }
+}
+
+TEST(Big5ToGbk, PairsOutsideTheUsedRowsAndBrokenBytes)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {Code(0xFA44), Code(0xA1A1)},  // the one unused code of FA40-FA48
+        {Code(0xFA49), Code(0xA1A1)},  // beyond the used codes of row FA
+        {Code(0xFEFE), Code(0xA1A1)},
+        {Bytes({0xA4, '1'}), Bytes({0xA4, '1'})},              // lead with an invalid trail
+        {Bytes({0x80, 0xA0, 'x'}), Bytes({0x80, 0xA0, 'x'})},  // bytes that start no pair
+        {Bytes({'x', 0xA4}), Bytes({'x', 0xA4})},              // lead byte at the end
+        {Bytes({0xA4, 0x80, 0xA4, 0xA4}), Bytes({0xA4, 0x80, 0xD6, 0xD0})},
+    };
+    for (const auto &[in, expected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(in));
+        EXPECT_EQ(Big5ToGbk(in, true), expected);
+    }
+    // The text ends at the first zero byte, also right after a lead byte.
+    EXPECT_EQ(Big5ToGbk(std::string("\xA4\xA4\0\xB0\xEA", 5), true), Code(0xD6D0));
+    EXPECT_EQ(Big5ToGbk(std::string("\xA4\0\xA4", 3), true), Bytes({0xA4}));
+}
+
+TEST(CutGbk, NeverSplitsADoubleByteCharacter)
+{
+    const std::string text = "a" + Code(0xD6D0) + "b" + Code(0xB9FA);  // a中b国
+    const std::pair<std::size_t, std::string> cases[] = {
+        {0, ""},
+        {1, "a"},
+        {2, "a"},
+        {3, "a" + Code(0xD6D0)},
+        {4, "a" + Code(0xD6D0) + "b"},
+        {5, "a" + Code(0xD6D0) + "b"},
+        {6, text},
+        {100, text},
+    };
+    for (const auto &[max, expected] : cases) {
+        SCOPED_TRACE(max);
+        EXPECT_EQ(CutGbk(text, max), expected);
+    }
+    EXPECT_EQ(CutGbk(Bytes({'a', 0xD6}), 2), Bytes({'a', 0xD6}));  // a lone lead byte is one byte
+}
+
+}  // namespace

@@ -128,7 +128,7 @@ TEST_F(Browser, NameLookups)
         {form.LegionLeaderName(47), ""},
         {form.BaseNameById(-1), ""},
         {form.BaseNameById(13), "许都"},
-        {form.BaseNameById(42), ""},       // the table's own, empty name
+        {form.BaseNameById(42), ""},  // the table's own, empty name
         {form.BaseNameById(53), "高唐"},
         {form.BaseNameById(87), "87"},
         {form.LocationNameById(13), "许都"},

@@ -25,8 +25,8 @@ public:
             row.Caption = caption;
             row.SubItems = {name, "x"};
         }
-        for (const char *level : {"E", "D", "C", "B", "A", "S", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8",
-                                  "S9", "SS"})
+        for (const char *level :
+             {"E", "D", "C", "B", "A", "S", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "SS"})
             levels.addItem(level);
         for (const char *status : {"混乱", "伪报", "挑衅", "沉着", "鼓舞", "中毒", "定身"})
             statuses.add().Caption = status;

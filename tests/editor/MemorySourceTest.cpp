@@ -66,31 +66,30 @@ TEST_F(MemorySource, ListsEveryKindWithItsCells)
     ASSERT_EQ(cao.size(), 60u);
     EXPECT_EQ(cao[0], "曹操");
     EXPECT_EQ(cao[1], "孟德");
-    EXPECT_EQ(cao[2], "曹操");      // 势力: the ruler of legion 0's force
-    EXPECT_EQ(cao[3], "曹操");      // 军团: legion 0's leader
-    EXPECT_EQ(cao[4], "许都");      // 所属: city 13 by the name the game holds
-    EXPECT_EQ(cao[5], "曹操队");    // 所在: army unit 4, led by general 0
+    EXPECT_EQ(cao[2], "曹操");    // 势力: the ruler of legion 0's force
+    EXPECT_EQ(cao[3], "曹操");    // 军团: legion 0's leader
+    EXPECT_EQ(cao[4], "许都");    // 所属: city 13 by the name the game holds
+    EXPECT_EQ(cao[5], "曹操队");  // 所在: army unit 4, led by general 0
     EXPECT_EQ(cao[6], "君主");
     EXPECT_EQ(cao[7], "100");
-    EXPECT_EQ(cao[13], "350");      // 五维和
-    EXPECT_EQ(cao[14], "神算");     // skill 12: the row "12", not the row "120"
-    EXPECT_EQ(cao[15], "D");        // aptitude level names
+    EXPECT_EQ(cao[13], "350");   // 五维和
+    EXPECT_EQ(cao[14], "神算");  // skill 12: the row "12", not the row "120"
+    EXPECT_EQ(cao[15], "D");     // aptitude level names
     EXPECT_EQ(cao[20], "E");
     EXPECT_EQ(cao[26], "丞相\t");
     EXPECT_EQ(cao[47], "刘备 1050 ");  // liked: names, and the number of a general that is not there
     EXPECT_EQ(cao[48], "");
-    EXPECT_EQ(cao[49], "13");       // hidden cells: 所属, 所在, 身份, 特技, aptitudes, rank
+    EXPECT_EQ(cao[49], "13");  // hidden cells: 所属, 所在, 身份, 特技, aptitudes, rank
     EXPECT_EQ(cao[50], "91");
     EXPECT_EQ(cao[59], "0");
 
     const auto &sun = row(form.LstVwGeneral, 5)->SubItems;
-    EXPECT_EQ(sun[2], "");          // no legion: no force, no legion leader
-    EXPECT_EQ(sun[14], "");         // skill -1
-    EXPECT_EQ(sun[26], "");         // rank 81: no title, but the hidden cell keeps the number
+    EXPECT_EQ(sun[2], "");   // no legion: no force, no legion leader
+    EXPECT_EQ(sun[14], "");  // skill -1
+    EXPECT_EQ(sun[26], "");  // rank 81: no title, but the hidden cell keeps the number
     EXPECT_EQ(sun[59], "81");
 
-    EXPECT_EQ(form.LstVwCountry.item(0).SubItems,
-              (std::vector<std::string>{"◎", "曹操", "", "0", "0", "0"}));
+    EXPECT_EQ(form.LstVwCountry.item(0).SubItems, (std::vector<std::string>{"◎", "曹操", "", "0", "0", "0"}));
     EXPECT_EQ(form.LstVwCountry.item(2).SubItems, (std::vector<std::string>{"×", "", "", "", "", ""}));
     EXPECT_EQ(form.LstVwGroup.item(1).SubItems, (std::vector<std::string>{"◎", "刘备", "2", "刘备", "0"}));
     EXPECT_EQ(form.LstVwGroup.item(3).SubItems, (std::vector<std::string>{"×", "", "", "", ""}));
@@ -101,7 +100,7 @@ TEST_F(MemorySource, ListsEveryKindWithItsCells)
     EXPECT_EQ(city[1], "曹操");
     EXPECT_EQ(city[3], "曹操");
     EXPECT_EQ(city[5], "13000");
-    EXPECT_EQ(city[24], "513");     // 耐久, from the building state
+    EXPECT_EQ(city[24], "513");  // 耐久, from the building state
     EXPECT_EQ(city[26], "大城市");
     EXPECT_EQ(city[27], "正常");
     EXPECT_EQ(form.LstVwPass.item(1).SubItems[0], "虎牢关");
@@ -116,9 +115,9 @@ TEST_F(MemorySource, ListsEveryKindWithItsCells)
     EXPECT_EQ(unit4[3], "");
     EXPECT_EQ(unit4[4], "战斗");
     EXPECT_EQ(unit4[5], "5000");
-    EXPECT_EQ(unit4[10], "未知");   // status 8
+    EXPECT_EQ(unit4[10], "未知");  // status 8
     EXPECT_EQ(unit4[19], "8");
-    EXPECT_EQ(form.LstVwArmy.item(1).SubItems[0], "");    // leader without a legion
+    EXPECT_EQ(form.LstVwArmy.item(1).SubItems[0], "");       // leader without a legion
     EXPECT_EQ(form.LstVwArmy.item(1).SubItems[10], "伪报");  // status 2: row 1 of the status list
 
     const auto &sword = form.LstVwTreasure.item(3).SubItems;

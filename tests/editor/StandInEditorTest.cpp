@@ -60,8 +60,10 @@ TEST(StandInEditor, ListsEveryKindAndSavesAChangedRecordExactly)
     const struct {
         std::uint32_t address;
         std::size_t size;
-    } tables[] = {{t::kGeneralTable, t::kGeneralSize * t::kGenerals}, {t::kCityTable, t::kCitySize * t::kCities},
-                  {t::kArmyTable, t::kArmySize * t::kArmies},         {t::kTreasureTable, t::kTreasureSize * t::kTreasures},
+    } tables[] = {{t::kGeneralTable, t::kGeneralSize * t::kGenerals},
+                  {t::kCityTable, t::kCitySize * t::kCities},
+                  {t::kArmyTable, t::kArmySize * t::kArmies},
+                  {t::kTreasureTable, t::kTreasureSize * t::kTreasures},
                   {t::kBuildingStateTable, t::kBuildingStateSize * t::kBuildings}};
     std::vector<Bytes> before;
     for (const auto &tb : tables)

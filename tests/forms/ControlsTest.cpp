@@ -182,7 +182,10 @@ TEST(Timer, HandlerChangingIntervalTakesEffectAtOnce)
     Form form("F");
     Timer timer(&form, "T", 3000, true);
     int ticks = 0;
-    timer.OnTimer = [&] { ++ticks; timer.setInterval(10000); };
+    timer.OnTimer = [&] {
+        ++ticks;
+        timer.setInterval(10000);
+    };
     timer.advance(12999);
     EXPECT_EQ(ticks, 1);
     timer.advance(1);

@@ -73,7 +73,8 @@ std::vector<kit::SourceCase<A>> sources()
     auto write = [](A &a, GameMemory &m, GameFile &) { return a.WriteToMemory(m); };
     const std::int64_t at = kUnit0 + 244 * 999;
     // A combat unit touches only bytes 164-167 of the union.
-    const std::vector<std::pair<int, int>> combatMoved = {{4, 26}, {28, 43}, {60, 67}, {72, 87}, {164, 167}, {196, 231}};
+    const std::vector<std::pair<int, int>> combatMoved = {{4, 26},  {28, 43},   {60, 67},
+                                                          {72, 87}, {164, 167}, {196, 231}};
     return {
         {"transport", false, 0, {{at, 244, moved}}, make, read, write, transportFields, {{0, 8, kit::le(1, 4)}}},
         {"combat", false, 0, {{at, 244, combatMoved}}, make, read, write, combatFields, {{0, 8, kit::le(0, 4)}}},

@@ -23,9 +23,8 @@ class GameFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("varn-gamefile-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("varn-gamefile-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -111,7 +110,8 @@ TEST_F(GameFileTest, RecordsArePatchedInPlace)
     ASSERT_NE(file, nullptr) << error;
     gamedata::TGeneralObject g(12, false);
     ASSERT_TRUE(g.ReadFromScenario(*file).ok());
-    EXPECT_EQ(g.Surname, "AAAA" "AAAA");
+    EXPECT_EQ(g.Surname, "AAAA"
+                         "AAAA");
     g.Surname = "Liu";
     g.Changed = true;
     ASSERT_TRUE(g.WriteToScenario(*file).ok());

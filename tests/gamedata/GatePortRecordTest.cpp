@@ -14,8 +14,7 @@ using kit::Bytes;
 using kit::Rule;
 using platform::GameMemory;
 
-template <class P>
-std::vector<kit::FieldCase<P>> memoryFields()
+template <class P> std::vector<kit::FieldCase<P>> memoryFields()
 {
 #define I(m) KIT_INT(P, m)
 #define F(m) KIT_FLAG(P, m)
@@ -38,8 +37,7 @@ std::vector<kit::FieldCase<P>> memoryFields()
     };
 }
 
-template <class P>
-std::vector<kit::FieldCase<P>> scenarioFields()
+template <class P> std::vector<kit::FieldCase<P>> scenarioFields()
 {
     return {
         {"LegionId", 0, 0, 1, Rule::Bounded, 127, I(LegionId)},
@@ -58,19 +56,27 @@ std::vector<kit::FieldCase<P>> scenarioFields()
     };
 }
 
-template <class P>
-std::vector<kit::SourceCase<P>> sources(int index, std::int64_t memoryAt, std::int64_t stateAt, std::int64_t fileAt,
-                                        std::int64_t durabilityAt)
+template <class P> std::vector<kit::SourceCase<P>> sources(int index, std::int64_t memoryAt, std::int64_t stateAt,
+                                                           std::int64_t fileAt, std::int64_t durabilityAt)
 {
     auto make = [index] { return P(index, false); };
     return {
-        {"memory", false, 0,
+        {"memory",
+         false,
+         0,
          {{memoryAt, 144, {{4, 10}, {32, 96}, {98, 107}}}, {stateAt, 56, {{0, 3}}}},
-         make, [](P &p, GameMemory &m, GameFile &) { return p.ReadFromMemory(m); },
-         [](P &p, GameMemory &m, GameFile &) { return p.WriteToMemory(m); }, memoryFields<P>()},
-        {"scenario", true, gamedata::tables::kScenarioFileSize, {{fileAt, 64, {{0, 63}}}, {durabilityAt, 18, {{0, 1}}}},
-         make, [](P &p, GameMemory &, GameFile &f) { return p.ReadFromScenario(f); },
-         [](P &p, GameMemory &, GameFile &f) { return p.WriteToScenario(f); }, scenarioFields<P>()},
+         make,
+         [](P &p, GameMemory &m, GameFile &) { return p.ReadFromMemory(m); },
+         [](P &p, GameMemory &m, GameFile &) { return p.WriteToMemory(m); },
+         memoryFields<P>()},
+        {"scenario",
+         true,
+         gamedata::tables::kScenarioFileSize,
+         {{fileAt, 64, {{0, 63}}}, {durabilityAt, 18, {{0, 1}}}},
+         make,
+         [](P &p, GameMemory &, GameFile &f) { return p.ReadFromScenario(f); },
+         [](P &p, GameMemory &, GameFile &f) { return p.WriteToScenario(f); },
+         scenarioFields<P>()},
     };
 }
 

@@ -184,25 +184,50 @@ std::vector<kit::SourceCase<G>> sources()
     const std::vector<std::pair<int, int>> fileMoved = {{0, 22}, {53, 148}};
     auto make = [](int index) { return [index] { return G(index, false); }; };
     return {
-        {"memory", false, 0, {{kGeneralTable + 400 * 7, 400, memoryMoved}}, make(7), memoryRead, memoryWrite,
+        {"memory",
+         false,
+         0,
+         {{kGeneralTable + 400 * 7, 400, memoryMoved}},
+         make(7),
+         memoryRead,
+         memoryWrite,
          memoryFields()},
-        {"scenario", true, kScenarioFileSize, {{17760 + 152 * 849, 152, fileMoved}}, make(849),
+        {"scenario",
+         true,
+         kScenarioFileSize,
+         {{17760 + 152 * 849, 152, fileMoved}},
+         make(849),
          [](G &g, GameMemory &, GameFile &f) { return g.ReadFromScenario(f); },
-         [](G &g, GameMemory &, GameFile &f) { return g.WriteToScenario(f); }, fileFields()},
-        {"creation 850", true, kMakeDataFileSize, {{90, 757, fileMoved}}, make(850),
+         [](G &g, GameMemory &, GameFile &f) { return g.WriteToScenario(f); },
+         fileFields()},
+        {"creation 850",
+         true,
+         kMakeDataFileSize,
+         {{90, 757, fileMoved}},
+         make(850),
          [](G &g, GameMemory &, GameFile &f) { return g.ReadFromMakeData(f); },
-         [](G &g, GameMemory &, GameFile &f) { return g.WriteToMakeData(f); }, fileFields()},
-        {"creation 999", true, kMakeDataFileSize, {{112883, 757, fileMoved}}, make(999),
+         [](G &g, GameMemory &, GameFile &f) { return g.WriteToMakeData(f); },
+         fileFields()},
+        {"creation 999",
+         true,
+         kMakeDataFileSize,
+         {{112883, 757, fileMoved}},
+         make(999),
          [](G &g, GameMemory &, GameFile &f) { return g.ReadFromMakeData(f); },
-         [](G &g, GameMemory &, GameFile &f) { return g.WriteToMakeData(f); }, fileFields()},
-        {"edit", true, kEditPrsnFileSize, {{4 + 164 * 849, 164, {{8, 76}, {88, 163}}}},
+         [](G &g, GameMemory &, GameFile &f) { return g.WriteToMakeData(f); },
+         fileFields()},
+        {"edit",
+         true,
+         kEditPrsnFileSize,
+         {{4 + 164 * 849, 164, {{8, 76}, {88, 163}}}},
          [] {
              G g(849, false);
              g.Surname = "Cao";  // the editor sets the names before it reads
              return g;
          },
          [](G &g, GameMemory &, GameFile &f) { return g.ReadFromEditPrsn(f); },
-         [](G &g, GameMemory &, GameFile &f) { return g.WriteToEditPrsn(f); }, editFields()},
+         [](G &g, GameMemory &, GameFile &f) { return g.WriteToEditPrsn(f); },
+         editFields()},
     };
 }
 
@@ -223,7 +248,6 @@ TEST(GeneralRecord, ReadThenWriteLeavesTheSourceAsItWas)
     for (const auto &c : sources())
         kit::checkRoundTrip(c);
 }
-
 
 constexpr platform::GameAddress kGeneral0 = gamedata::tables::kGeneralTable;
 
@@ -305,12 +329,16 @@ TEST(GeneralRecord, NumbersOutsideASourceAreNeitherReadNorWritten)
             EXPECT_TRUE(r.ok());
             EXPECT_EQ(g.Changed, !held) << "a writer leaves Changed set on numbers it does not write";
         };
-        check(c.memory, [&](G &g) { return g.ReadFromMemory(memory); }, [&](G &g) { return g.WriteToMemory(memory); });
-        check(c.scenario, [&](G &g) { return g.ReadFromScenario(scenario); },
-              [&](G &g) { return g.WriteToScenario(scenario); });
-        check(c.creation, [&](G &g) { return g.ReadFromMakeData(creation); },
-              [&](G &g) { return g.WriteToMakeData(creation); });
-        check(c.edit, [&](G &g) { return g.ReadFromEditPrsn(edit); }, [&](G &g) { return g.WriteToEditPrsn(edit); });
+        check(
+            c.memory, [&](G &g) { return g.ReadFromMemory(memory); }, [&](G &g) { return g.WriteToMemory(memory); });
+        check(
+            c.scenario, [&](G &g) { return g.ReadFromScenario(scenario); },
+            [&](G &g) { return g.WriteToScenario(scenario); });
+        check(
+            c.creation, [&](G &g) { return g.ReadFromMakeData(creation); },
+            [&](G &g) { return g.WriteToMakeData(creation); });
+        check(
+            c.edit, [&](G &g) { return g.ReadFromEditPrsn(edit); }, [&](G &g) { return g.WriteToEditPrsn(edit); });
     }
     std::set<int> written;
     for (const auto &w : memory.log())

@@ -46,8 +46,7 @@ enum class Rule {
     Flag,     // not zero reads true; written 1 or 0
 };
 
-template <class R>
-struct FieldCase {
+template <class R> struct FieldCase {
     const char *name;
     int segment;  // 0: the record; 1: its building state (durability)
     int offset;
@@ -67,8 +66,7 @@ struct Table {
     std::vector<std::pair<int, int>> moved;
 };
 
-template <class R>
-struct SourceCase {
+template <class R> struct SourceCase {
     std::string name;
     bool isFile;
     std::size_t fileSize;
@@ -82,8 +80,7 @@ struct SourceCase {
 };
 
 // A source filled with the sentinel around the tested record.
-template <class R>
-class World {
+template <class R> class World {
 public:
     explicit World(const SourceCase<R> &c) : c_(c), file_(c.isFile ? c.fileSize : 0)
     {
@@ -130,8 +127,8 @@ public:
             return out;
         }
         for (const auto &t : c_.tables) {
-            const Bytes b = memory_.peek(static_cast<platform::GameAddress>(t.at - t.size),
-                                         static_cast<std::size_t>(3 * t.size));
+            const Bytes b =
+                memory_.peek(static_cast<platform::GameAddress>(t.at - t.size), static_cast<std::size_t>(3 * t.size));
             for (std::size_t i = 0; i < b.size(); ++i)
                 out.emplace_back(t.at - t.size + static_cast<std::int64_t>(i), b[i]);
         }
@@ -168,8 +165,7 @@ private:
 };
 
 // Each field reads from exactly its offset, width and rule.
-template <class R>
-void checkReads(const SourceCase<R> &c)
+template <class R> void checkReads(const SourceCase<R> &c)
 {
     SCOPED_TRACE(c.name);
     for (const auto &f : c.fields) {
@@ -217,8 +213,7 @@ void checkReads(const SourceCase<R> &c)
 
 // Each field is written to exactly its place, and nothing outside the
 // transferred ranges changes.
-template <class R>
-void checkWrites(const SourceCase<R> &c)
+template <class R> void checkWrites(const SourceCase<R> &c)
 {
     SCOPED_TRACE(c.name);
     for (const auto &f : c.fields) {
@@ -256,8 +251,7 @@ void checkWrites(const SourceCase<R> &c)
 // A read followed by a write without a change leaves the source as it was
 // (once the record's fields hold what the record writes: zero-padded texts,
 // flags of 0 or 1, identifiers within bounds).
-template <class R>
-void checkRoundTrip(const SourceCase<R> &c)
+template <class R> void checkRoundTrip(const SourceCase<R> &c)
 {
     SCOPED_TRACE(c.name);
     World<R> w(c);

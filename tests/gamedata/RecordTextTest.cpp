@@ -1,8 +1,8 @@
 // The text fields of the records read through a per-character memo; what they
 // give must be what the shared conversion gives for the same bytes.
+#include "gamedata/RecordText.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
-#include "gamedata/RecordText.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,7 @@ std::string expected(const Bytes &field, bool isBig5)
     return common::GbkToUtf8(isBig5 ? common::Big5ToGbk(raw, true) : raw);
 }
 
-std::string decoded(const Bytes &field, bool isBig5)
-{
-    return DecodeFieldText(field.data(), field.size(), isBig5);
-}
+std::string decoded(const Bytes &field, bool isBig5) { return DecodeFieldText(field.data(), field.size(), isBig5); }
 
 TEST(RecordText, EveryByteAndPairReadsAsTheSharedConversionGivesIt)
 {
@@ -35,8 +32,8 @@ TEST(RecordText, EveryByteAndPairReadsAsTheSharedConversionGivesIt)
     for (int lead = 0x01; lead <= 0xFF; ++lead)
         for (int trail = 0x00; trail <= 0xFF; ++trail) {
             const auto l = static_cast<std::uint8_t>(lead), t = static_cast<std::uint8_t>(trail);
-            for (const Bytes &field : {Bytes{'a', l, t, 'z', 0xD6, 0xD0, 0, 0}, Bytes{0xD6, 0xD0, l, t},
-                                       Bytes{'x', l}, Bytes{l, t, l, t, l}}) {
+            for (const Bytes &field : {Bytes{'a', l, t, 'z', 0xD6, 0xD0, 0, 0}, Bytes{0xD6, 0xD0, l, t}, Bytes{'x', l},
+                                       Bytes{l, t, l, t, l}}) {
                 ASSERT_EQ(decoded(field, false), expected(field, false))
                     << std::hex << "lead " << lead << " trail " << trail << " width " << field.size();
             }
@@ -51,9 +48,9 @@ TEST(RecordText, FieldEndsAndTheTextItReplaces)
     } cases[] = {
         {{}, ""},
         {{0, 'a', 'b'}, ""},
-        {{'a', 'b', 0, 0xD6, 0xD0}, "ab"},       // nothing after the first zero
-        {{0xD6, 0xD0, 0xB9, 0xFA}, "中国"},       // no zero: the whole field
-        {{0xD6, 0xD0, 0xB9}, "中?"},              // a lead byte cut off by the field's end
+        {{'a', 'b', 0, 0xD6, 0xD0}, "ab"},   // nothing after the first zero
+        {{0xD6, 0xD0, 0xB9, 0xFA}, "中国"},  // no zero: the whole field
+        {{0xD6, 0xD0, 0xB9}, "中?"},         // a lead byte cut off by the field's end
         {{'N', 'a', 'm', 'e', '1'}, "Name1"},
     };
     for (const auto &c : cases) {
@@ -74,8 +71,8 @@ TEST(RecordText, FieldEndsAndTheTextItReplaces)
 
 TEST(RecordText, Big5FieldsGoThroughTheCodeTablesFirst)
 {
-    for (const Bytes &field : {Bytes{0xA4, 0xA4, 0xB0, 0xEA}, Bytes{'a', 0xBB, 0x50, 0, 0xA4, 0xA4},
-                               Bytes{0xA4, 0}, Bytes{0xA4}, Bytes{'a', 'b', 'c'}, Bytes{0xFF, 0x80, 0xA4, 0x40}})
+    for (const Bytes &field : {Bytes{0xA4, 0xA4, 0xB0, 0xEA}, Bytes{'a', 0xBB, 0x50, 0, 0xA4, 0xA4}, Bytes{0xA4, 0},
+                               Bytes{0xA4}, Bytes{'a', 'b', 'c'}, Bytes{0xFF, 0x80, 0xA4, 0x40}})
         EXPECT_EQ(decoded(field, true), expected(field, true));
 }
 

@@ -1,8 +1,8 @@
 // The records against a real process: the stand-in game, whose entity tables
 // the test fills through its own handle, attached the way the editor finds
 // the game (by name in the process list).
-#include "gamedata/Moravdataobject.h"
 #include "tests/support/StandInGame.h"
+#include "gamedata/Moravdataobject.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,7 @@ void put(platform::GameMemory &m, std::uint32_t address, const Bytes &bytes)
 {
     ASSERT_TRUE(m.write(address, bytes.data(), bytes.size()));
 }
-void put32(platform::GameMemory &m, std::uint32_t address, std::int32_t v)
-{
-    ASSERT_TRUE(m.write(address, &v, 4));
-}
+void put32(platform::GameMemory &m, std::uint32_t address, std::int32_t v) { ASSERT_TRUE(m.write(address, &v, 4)); }
 Bytes get(platform::GameMemory &m, std::uint32_t address, std::size_t n)
 {
     Bytes b(n);
@@ -68,7 +65,8 @@ TEST(RecordsInStandInGame, ReadsGeneralsCitiesAndArmyUnitsAndWritesOneGeneralBac
     // Cities: names and troops; the durability in the building-state table.
     for (int c = 0; c < tables::kCities; ++c) {
         const std::uint32_t at = tables::kCityTable + tables::kCitySize * c;
-        put(*tables, at + 4, {'C', static_cast<std::uint8_t>('0' + c / 10), static_cast<std::uint8_t>('0' + c % 10), 0, 0});
+        put(*tables, at + 4,
+            {'C', static_cast<std::uint8_t>('0' + c / 10), static_cast<std::uint8_t>('0' + c % 10), 0, 0});
         put32(*tables, at + 64, 1000 * c);
         put32(*tables, BuildingStateRecord::MemoryAddress(c), 500 + c);
     }

@@ -89,32 +89,28 @@ std::vector<int> splitName(int first, int second)
     return out;
 }
 
-template <class R>
-auto inMemory(int index)
+template <class R> auto inMemory(int index)
 {
     return [index](bool isBig5, GameMemory &memory, GameFile &) {
         R r(index, isBig5);
         return r.ReadFromMemory(memory).ok() && r.WriteToMemory(memory).ok();
     };
 }
-template <class R>
-auto allInMemory(int index)
+template <class R> auto allInMemory(int index)
 {
     return [index](bool isBig5, GameMemory &memory, GameFile &) {
         std::vector<R> all{R(index - 1, isBig5), R(index, isBig5)};
         return R::ReadAllFromMemory(memory, all).ok() && all[1].WriteToMemory(memory).ok();
     };
 }
-template <class R>
-auto inScenario(int index)
+template <class R> auto inScenario(int index)
 {
     return [index](bool isBig5, GameMemory &, GameFile &file) {
         R r(index, isBig5);
         return r.ReadFromScenario(file).ok() && r.WriteToScenario(file).ok();
     };
 }
-template <class R>
-auto inMakeData(int index)
+template <class R> auto inMakeData(int index)
 {
     return [index](bool isBig5, GameMemory &, GameFile &file) {
         R r(index, isBig5);
@@ -134,13 +130,23 @@ std::vector<TextSource> sources()
          generalInMemory, allInMemory<G>(1099)},
         {"general 5 in a scenario file", true, tables::kScenarioFileSize, tables::kScenarioGenerals + 152 * 5, 152,
          generalInFiles, inScenario<G>(5)},
-        {"general 900 in a creation file", true, tables::kMakeDataFileSize, tables::kMakeDataGenerals + 757 * 50,
-         757, generalInFiles, inMakeData<G>(900)},
+        {"general 900 in a creation file", true, tables::kMakeDataFileSize, tables::kMakeDataGenerals + 757 * 50, 757,
+         generalInFiles, inMakeData<G>(900)},
         {"treasure 7 in memory", false, 0, tables::kTreasureTable + 84 * 7, 84, {run(4, 13)}, inMemory<T>(7)},
-        {"treasure 7 in a scenario file", true, tables::kScenarioFileSize, tables::kScenarioTreasures + 57 * 7, 57,
-         {run(0, 13)}, inScenario<T>(7)},
-        {"treasure 60 in a creation file", true, tables::kMakeDataFileSize, tables::kMakeDataTreasureBase + 322 * 60,
-         322, {run(0, 13)}, inMakeData<T>(60)},
+        {"treasure 7 in a scenario file",
+         true,
+         tables::kScenarioFileSize,
+         tables::kScenarioTreasures + 57 * 7,
+         57,
+         {run(0, 13)},
+         inScenario<T>(7)},
+        {"treasure 60 in a creation file",
+         true,
+         tables::kMakeDataFileSize,
+         tables::kMakeDataTreasureBase + 322 * 60,
+         322,
+         {run(0, 13)},
+         inMakeData<T>(60)},
         {"city 3 in memory", false, 0, tables::kCityTable + 584 * 3, 584, {run(4, 5)}, inMemory<TCityObject>(3)},
         {"gate 2 in memory", false, 0, tables::kGateTable + 144 * 2, 144, {run(4, 7)}, inMemory<TGateObject>(2)},
         {"port 10 in memory", false, 0, tables::kPortTable + 144 * 10, 144, {run(4, 7)}, inMemory<TPortObject>(10)},
@@ -307,7 +313,8 @@ TEST(TextRoundTrip, UserDefinedCharactersReadAsPrivateUseCharacters)
     memory.poke(tables::kCityTable + 4, {0xAA, 0xA1, 0xF8, 0xA1, 0x41});
     TCityObject city(0, false);
     ASSERT_TRUE(city.ReadFromMemory(memory).ok());
-    EXPECT_EQ(city.Name, "\xEE\x80\x80\xEE\x88\xB4" "A");  // U+E000 U+E234 A
+    EXPECT_EQ(city.Name, "\xEE\x80\x80\xEE\x88\xB4"
+                         "A");  // U+E000 U+E234 A
     // Typed into another record, they are written as the same pairs.
     TCityObject other(1, false);
     other.Name = city.Name;

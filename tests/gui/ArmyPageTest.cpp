@@ -130,10 +130,14 @@ TEST_F(ArmyPageWindow, ShowsTheAttackAndDefenceSheets)
         const char *sheet, *caption, *picture;
         std::vector<const char *> controls;
     } cases[] = {
-        {"TSAtk", "攻击规则", "army-page-attack.png",
+        {"TSAtk",
+         "攻击规则",
+         "army-page-attack.png",
          {"RdBtnAtk1", "RdBtnAtk2", "CbBxAtkAttr1", "CbBxAtkAttr2", "EdAtkPoAttr1", "EdAtkPoAttr2", "EdAtkThreshold",
           "CkBxMoralePlusA", "EdMPAThreshold", "EdMoralePlusA"}},
-        {"TSDef", "防御规则", "army-page-defence.png",
+        {"TSDef",
+         "防御规则",
+         "army-page-defence.png",
          {"RdBtnDef1", "RdBtnDef2", "CbBxDefAttr1", "CbBxDefAttr2", "EdDefPoAttr1", "EdDefPoAttr2", "EdDefThreshold",
           "CkBxMoralePlusD", "EdMPDThreshold", "EdMoralePlusD"}},
     };

@@ -54,7 +54,8 @@ TEST_F(CastlePageWindow, ShowsEveryControlInsideTheWindow)
         const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
         EXPECT_TRUE(window->rect().contains(inWindow)) << name;
     }
-    EXPECT_EQ(shown, 29 + 39 + 5) << "check boxes, edits and radio buttons of the page: " << testing::PrintToString(names);
+    EXPECT_EQ(shown, 29 + 39 + 5) << "check boxes, edits and radio buttons of the page: "
+                                  << testing::PrintToString(names);
     EXPECT_LE(window->width(), 850);
     EXPECT_LE(window->height(), 600);
     saveScreenshot(window.get(), "castle-page.png");

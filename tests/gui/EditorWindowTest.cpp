@@ -52,7 +52,7 @@ TEST_F(EditorWindow, ListsEveryKindOnItsTab)
     EXPECT_EQ(tabs->count(), 9);
     EXPECT_EQ(tabs->tabPosition(), QTabWidget::West);
     EXPECT_EQ(source->text(), "内存");
-    const char *lists[] = {"LstVwGeneral", "LstVwCountry", "LstVwGroup", "LstVwCity", "LstVwPass",
+    const char *lists[] = {"LstVwGeneral", "LstVwCountry", "LstVwGroup", "LstVwCity",    "LstVwPass",
                            "LstVwPort",    "LstVwArmy",    nullptr,      "LstVwTreasure"};
     for (int tab = 0; tab < 9; ++tab) {
         tabs->setCurrentIndex(tab);

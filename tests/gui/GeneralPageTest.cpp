@@ -51,8 +51,8 @@ TEST_F(GeneralPageWindow, ShowsThePageAndOpensAndClosesAPanel)
     EXPECT_FALSE(levelPanel->isVisible());
     // Every control of the page is on the page and inside the window.
     for (const char *name : {"CkBxExpandGeneralName", "EdABMaximum", "CbBxLvLimit", "BtnDefineLevelName",
-                             "SpBtnLvExpShow", "EdABTrainLimitH", "CbBxLvTrainLimitA", "EdTrainPeriod",
-                             "CbBxAppointWu", "CkBxEscapeRelation", "CkBxTreasureNoConfiscate"}) {
+                             "SpBtnLvExpShow", "EdABTrainLimitH", "CbBxLvTrainLimitA", "EdTrainPeriod", "CbBxAppointWu",
+                             "CkBxEscapeRelation", "CkBxTreasureNoConfiscate"}) {
         QWidget *w = widget<QWidget>(name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible()) << name;

@@ -51,9 +51,8 @@ TEST_F(OthersPageWindow, ShowsEveryControlInsideTheWindow)
         const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
         EXPECT_TRUE(window->rect().contains(inWindow)) << control->name();
     }
-    for (const char *name : {"CkBxShowRate", "EdDTDeathHigh", "CbBxRebellionTS5", "EdRebellionGeneral2",
-                             "EdSpinEGEnd", "EdFamousRemark", "CbBxUseEditedData", "CbBxAIArmyPolicy",
-                             "CkBxAINotReleaseCaptive"})
+    for (const char *name : {"CkBxShowRate", "EdDTDeathHigh", "CbBxRebellionTS5", "EdRebellionGeneral2", "EdSpinEGEnd",
+                             "EdFamousRemark", "CbBxUseEditedData", "CbBxAIArmyPolicy", "CkBxAINotReleaseCaptive"})
         EXPECT_TRUE(widget<QWidget>(name)) << name;
     EXPECT_FALSE(widget<QCheckBox>("CkBxSZOption")->isEnabled());
     saveScreenshot(window.get(), "others-page.png");

@@ -200,8 +200,8 @@ TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
     EXPECT_EQ(items->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(items->topLevelItem(1)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(items->topLevelItem(0)->text(4), "状态 = 普通");
-    for (const char *name : {"EdCMPName", "EdCMPDescription", "EdCMPFile", "BtnCustomizeApply", "BtnCustomizeSave",
-                             "SpBtnCMPDownGrade"}) {
+    for (const char *name :
+         {"EdCMPName", "EdCMPDescription", "EdCMPFile", "BtnCustomizeApply", "BtnCustomizeSave", "SpBtnCMPDownGrade"}) {
         QWidget *w = widget<QWidget>(name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible() && inWindow(w)) << name;

@@ -43,12 +43,14 @@ TEST_F(StratagemPageWindow, ShowsThePageAndOpensAndClosesItsPanels)
     auto &f = *application->MainForm;
     EXPECT_EQ(tabs->currentWidget()->objectName(), "TSStratagem");
     for (const char *name :
-         {"CkBxStraHitsLL", "EdStraHitsUL", "EdStraHitsToEx", "CkBxStraFireHitsPlus2", "SpBtnStraPointShow",
-          "SpBtnStraRangeShow", "EdFarFireRange", "CkBxStraNHNoLimit", "SpBtnCalmStatus", "EdStraFBDamage",
-          "EdStraFBMorale", "CbBxStraFBStat", "EdStraFBProb", "SpBtnStraFBAreaShow", "EdFireBaseDamageB",
-          "EdFireTechDamageB", "SpBtnFDAShow", "SpBtnFDBShow", "EdFireDamageReduce1", "CbBxFireDamageReduce2",
-          "EdFireDamageReduce2", "EdHQExtend3", "EdHZExtend2", "EdFireChaosHC", "CkBxFireChaosYHQ",
-          "EdFireDeathHDM", "EdFireInjure", "EdStoneDamageB", "EdThunderDamageB"}) {
+         {"CkBxStraHitsLL",      "EdStraHitsUL",        "EdStraHitsToEx",      "CkBxStraFireHitsPlus2",
+          "SpBtnStraPointShow",  "SpBtnStraRangeShow",  "EdFarFireRange",      "CkBxStraNHNoLimit",
+          "SpBtnCalmStatus",     "EdStraFBDamage",      "EdStraFBMorale",      "CbBxStraFBStat",
+          "EdStraFBProb",        "SpBtnStraFBAreaShow", "EdFireBaseDamageB",   "EdFireTechDamageB",
+          "SpBtnFDAShow",        "SpBtnFDBShow",        "EdFireDamageReduce1", "CbBxFireDamageReduce2",
+          "EdFireDamageReduce2", "EdHQExtend3",         "EdHZExtend2",         "EdFireChaosHC",
+          "CkBxFireChaosYHQ",    "EdFireDeathHDM",      "EdFireInjure",        "EdStoneDamageB",
+          "EdThunderDamageB"}) {
         QWidget *w = widget<QWidget>(name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible()) << name;

@@ -43,12 +43,17 @@ TEST_F(TacticsPageWindow, ShowsThePageItsSheetsAndOpensAndClosesAPanel)
     auto &f = *application->MainForm;
     EXPECT_EQ(tabs->currentWidget()->objectName(), "TSTactics");
     // Every control of the page is on the page and inside the window.
-    for (const char *name :
-         {"CkBxAtkBHits", "SpBtnAtkBHitsShow", "CbBxAtkHitsPlusLv", "RdBtnAtkHitsToExB", "EdAtkHitsPlusAttrL",
-          "EdAtkHitsUL", "EdAtkBurstPlus3YW", "EdAtkBurstPlus4Mul", "CkBxNewDamageRule", "SpBtnBattleFrontWidthShow",
-          "EdRangeDamageReduce", "EdCaptureBase", "EdHelpAttackYZ", "CkBxHelpAttackNoBase", "PCSpecialEffect",
-          "EdBurstDamage2Arch", "CbBxDamagePlusFilter", "EdSLadderPlusWeapon", "EdReflectDamage2Normal",
-          "EdHardDec", "SpBtnArmyVsArmyShow", "CbBxArmyVsArmyScen"}) {
+    for (const char *name : {"CkBxAtkBHits",           "SpBtnAtkBHitsShow",
+                             "CbBxAtkHitsPlusLv",      "RdBtnAtkHitsToExB",
+                             "EdAtkHitsPlusAttrL",     "EdAtkHitsUL",
+                             "EdAtkBurstPlus3YW",      "EdAtkBurstPlus4Mul",
+                             "CkBxNewDamageRule",      "SpBtnBattleFrontWidthShow",
+                             "EdRangeDamageReduce",    "EdCaptureBase",
+                             "EdHelpAttackYZ",         "CkBxHelpAttackNoBase",
+                             "PCSpecialEffect",        "EdBurstDamage2Arch",
+                             "CbBxDamagePlusFilter",   "EdSLadderPlusWeapon",
+                             "EdReflectDamage2Normal", "EdHardDec",
+                             "SpBtnArmyVsArmyShow",    "CbBxArmyVsArmyScen"}) {
         QWidget *w = widget<QWidget>(name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible()) << name;

@@ -47,12 +47,12 @@ class CustomPage : public PagesFixture {};
 
 TEST_F(CustomPage, OpensAPackageIntoTheListAndTheTable)
 {
-    addPackage("Pkg", CustomPackageXml(item("a", true, NumberParam("p", "1", 4, 1) + NumberParam("q", "1", 4, 2)) +
-                                       item("b", false) +
-                                       item("c", true,
-                                            NumberParam("1", "1", 4, 1) + NumberParam("2", "1", 4, 1) +
-                                                NumberParam("3", "1", 4, 1) + NumberParam("4", "1", 4, 1) +
-                                                NumberParam("5", "1", 4, 1))));
+    addPackage(
+        "Pkg",
+        CustomPackageXml(item("a", true, NumberParam("p", "1", 4, 1) + NumberParam("q", "1", 4, 2)) + item("b", false) +
+                         item("c", true,
+                              NumberParam("1", "1", 4, 1) + NumberParam("2", "1", 4, 1) + NumberParam("3", "1", 4, 1) +
+                                  NumberParam("4", "1", 4, 1) + NumberParam("5", "1", 4, 1))));
     openPackage("Pkg");
 
     EXPECT_EQ(form->EdCMPFile.text(), (dir / "customize" / "Pkg.vcp").string());
@@ -140,9 +140,8 @@ TEST_F(CustomPage, ApplyWritesOnItemsAndRestoresOffItems)
     form->logOn = true;
     form->BtnCustomizeApplyClick();
     EXPECT_EQ(ui.messages.back(), "应用成功！");
-    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}},
-                                                            {0x500000, {0x07, 0x00}},
-                                                            {0x4A0000, {0x74, 0x05}}}));
+    EXPECT_EQ(form->memory.log(),
+              (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0x07, 0x00}}, {0x4A0000, {0x74, 0x05}}}));
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].filename().string().rfind("ApplyCMP", 0), 0u);
@@ -154,8 +153,7 @@ TEST_F(CustomPage, ApplyWritesOnItemsAndRestoresOffItems)
 
     form->memory.failWrites = true;
     form->BtnCustomizeApplyClick();
-    EXPECT_EQ(ui.messages.back(),
-              "有 3 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
+    EXPECT_EQ(ui.messages.back(), "有 3 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
 }
 
 TEST_F(CustomPage, ValuesFileRoundTripsEveryType)
@@ -216,12 +214,33 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
     const std::string list = "<Value>0</Value><ValueList><Item name=\"a\">0102</Item></ValueList>";
     const Case cases[] = {
         {"index outside the list from the values file", param("V", "ValueList", list, 2), "Item0:T,5,\r\n", {}, ""},
-        {"index outside the list from the package", param("V", "ValueList", "<Value>-1</Value><ValueList><Item name=\"a\">01</Item></ValueList>", 1), "", {}, ""},
-        {"empty address entries", "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></Param>", "", {{0x600000, {7}}}, ""},
+        {"index outside the list from the package",
+         param("V", "ValueList", "<Value>-1</Value><ValueList><Item name=\"a\">01</Item></ValueList>", 1),
+         "",
+         {},
+         ""},
+        {"empty address entries",
+         "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></"
+         "Param>",
+         "",
+         {{0x600000, {7}}},
+         ""},
         {"negative length", param("N", "Number", "<Value>1</Value>", -1), "", {}, "读取自定义配置文件失败！"},
-        {"length beyond any value", param("N", "Number", "<Value>1</Value>", 70000), "", {}, "读取自定义配置文件失败！"},
-        {"length longer than the value", param("S", "String", "<Value>ab</Value>", 4), "", {{0x600000, {'a', 'b', 0, 0}}}, ""},
-        {"values file with a huge number", param("N", "Number", "<Value>1</Value>", 1), "Item0:T,99999999999,\r\n", {{0x600000, {1}}}, ""},
+        {"length beyond any value",
+         param("N", "Number", "<Value>1</Value>", 70000),
+         "",
+         {},
+         "读取自定义配置文件失败！"},
+        {"length longer than the value",
+         param("S", "String", "<Value>ab</Value>", 4),
+         "",
+         {{0x600000, {'a', 'b', 0, 0}}},
+         ""},
+        {"values file with a huge number",
+         param("N", "Number", "<Value>1</Value>", 1),
+         "Item0:T,99999999999,\r\n",
+         {{0x600000, {1}}},
+         ""},
     };
     for (const Case &c : cases) {
         ui.messages.clear();

@@ -11,8 +11,8 @@ namespace {
 
 std::string effect(int n, const std::string &name, const std::string &params = "", const std::string &codes = "")
 {
-    return "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) + "</SkillEffectIndex><SkillEffectName>" +
-           name + "</SkillEffectName><Codes>" + codes + "</Codes><Params>" + params + "</Params></SkillEffectItem>";
+    return "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) + "</SkillEffectIndex><SkillEffectName>" + name +
+           "</SkillEffectName><Codes>" + codes + "</Codes><Params>" + params + "</Params></SkillEffectItem>";
 }
 
 std::vector<std::string> captions(const forms::ListView &list)
@@ -75,9 +75,9 @@ TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
     writeFile("effect-conf/AdditionalEffect.vcp",
               EffectPackageXml("<SkillEffectItem><SkillEffectIndex>x</SkillEffectIndex></SkillEffectItem>"));
     EXPECT_TRUE(form->LoadEffectPackages().empty());
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + (dir / "effect-conf" /
-                                                                                  "AdditionalEffect.vcp").string() +
-                                                     "失败！"}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"读取特技效果配置文件" +
+                                        (dir / "effect-conf" / "AdditionalEffect.vcp").string() + "失败！"}));
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "3"}));
 
     // A refresh whose last file is gone says which one failed.
@@ -120,8 +120,7 @@ TEST_F(EffectPage, WriterWritesEveryRowInOrderWithProgressAndLog)
 
     form->ApplySkillEffects();
 
-    EXPECT_EQ(form->memory.log(),
-              (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0x2C}}}));
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0x2C}}}));
     EXPECT_EQ(form->progress, (std::vector<int>{83, 86, 90}));
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);

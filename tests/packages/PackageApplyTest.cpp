@@ -99,9 +99,8 @@ TEST_F(PackageApply, TheApplyEndsWithTheEffectsAndThePackagesInPriorityOrder)
 
 TEST_F(PackageApply, ABadAddressEndsTheApplyWithItsText)
 {
-    writeFile("effect-conf/AdditionalEffect.vcp",
-              EffectXml.substr(0, EffectXml.find("8B0000")) + "8B00G0" +
-                  EffectXml.substr(EffectXml.find("8B0000") + 6));
+    writeFile("effect-conf/AdditionalEffect.vcp", EffectXml.substr(0, EffectXml.find("8B0000")) + "8B00G0" +
+                                                      EffectXml.substr(EffectXml.find("8B0000") + 6));
     start();
     form->SetAutoOrder({{1, "early"}});
     form->BtnApplyClick();
@@ -160,8 +159,8 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
 {
     installEffectPackages();
     auto param = [](const std::string &name, const std::string &type, const std::string &body) {
-        return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>4</Length><Type>" + type +
-               "</Type>" + body + "</Param>";
+        return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>4</Length><Type>" + type + "</Type>" +
+               body + "</Param>";
     };
     writeFile("effect-conf/AdditionalEffect.vcp",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
@@ -257,9 +256,10 @@ TEST_F(PackageSettings, SkillRowsWriteReadWriteAndKeepTheGameSkills)
     const std::string first = (dir / "first.varn").string();
     form->WriteSettingsXml(first);
     const std::string text = readText(first);
-    EXPECT_NE(text.find("<Skill3 prop0=\"长驱\" prop1=\"增加骑兵部队的移动力\" prop2=\"行军\" prop3=\"2\" prop4=\"164\" "
-                        "prop5=\"\""),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("<Skill3 prop0=\"长驱\" prop1=\"增加骑兵部队的移动力\" prop2=\"行军\" prop3=\"2\" prop4=\"164\" "
+                  "prop5=\"\""),
+        std::string::npos);
     EXPECT_LT(text.find("<Skill3 "), text.find("<Skill300 ")) << "rows in list order";
 
     form->LstVwSkill.clear();

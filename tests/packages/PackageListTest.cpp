@@ -93,8 +93,7 @@ TEST_F(PackageList, PriorityCommands)
     select("q");
     form->SpBtnCMPUpGradeClick();
     auto numberOf = [&](const std::string &name) {
-        return form->LstVwCMPackage.item(packages::TPackagePages::FindCaption(form->LstVwCMPackage, name))
-            .SubItems[0];
+        return form->LstVwCMPackage.item(packages::TPackagePages::FindCaption(form->LstVwCMPackage, name)).SubItems[0];
     };
     EXPECT_EQ(numberOf("q"), "3");
     select("p3");
@@ -117,9 +116,8 @@ TEST_F(PackageList, AutoOrderRenumbersGapsAndDuplicates)
 TEST_F(PackageList, AutomaticApplicationFollowsThePriorities)
 {
     auto package = [](const std::string &caption, const std::string &address) {
-        return CustomPackageXml("<CustomModifyItem><Caption>" + caption +
-                                "</Caption><Enabled>true</Enabled><Params>" + NumberParam("p", address, 1, 1) +
-                                "</Params></CustomModifyItem>");
+        return CustomPackageXml("<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>true</Enabled><Params>" +
+                                NumberParam("p", address, 1, 1) + "</Params></CustomModifyItem>");
     };
     writeFile("customize/first.vcp", package("f", "100"));
     writeFile("customize/second.vcp", package("s", "200"));

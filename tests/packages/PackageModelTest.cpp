@@ -117,8 +117,7 @@ TEST(PackageParam, DisplayTexts)
     f.FloatValue = 1.5f;
     EXPECT_EQ(ParamValueText(f), "1.5%");
     f.Unit.clear();
-    for (auto [v, text] : {std::pair{2.0f, "2"}, {1.23456f, "1.235"}, {0.0004f, "0"}, {12.5f, "12.5"},
-                           {-0.0004f, "0"}})
+    for (auto [v, text] : {std::pair{2.0f, "2"}, {1.23456f, "1.235"}, {0.0004f, "0"}, {12.5f, "12.5"}, {-0.0004f, "0"}})
         EXPECT_EQ(ParamValueText((f.FloatValue = v, f)), text) << v;
 
     TCustomModifyParam m;
@@ -173,14 +172,14 @@ TEST(PackageParam, Transform)
 
 TEST(PackageModel, CustomPackageRulesAndFailures)
 {
-    pugi::xml_document doc = parse(
-        "<Any><PackageName>A</PackageName><PackageName>B</PackageName>"
-        "<CustomModifyItem><Caption>outside</Caption><Enabled>true</Enabled></CustomModifyItem>"
-        "<CustomModifyItems><CustomModifyItem><Caption>one</Caption><Caption>x</Caption>"
-        "<Enabled>\n TRUE \n</Enabled><Codes><Code><Description>补丁</Description>"
-        "<Address> 4A0000 ;4A0010;</Address><EnableCode>90 EB</EnableCode></Code>text</Codes></CustomModifyItem>"
-        "</CustomModifyItems><CustomModifyItems><CustomModifyItem><Caption>two</Caption><Enabled>yes</Enabled>"
-        "</CustomModifyItem></CustomModifyItems></Any>");
+    pugi::xml_document doc =
+        parse("<Any><PackageName>A</PackageName><PackageName>B</PackageName>"
+              "<CustomModifyItem><Caption>outside</Caption><Enabled>true</Enabled></CustomModifyItem>"
+              "<CustomModifyItems><CustomModifyItem><Caption>one</Caption><Caption>x</Caption>"
+              "<Enabled>\n TRUE \n</Enabled><Codes><Code><Description>补丁</Description>"
+              "<Address> 4A0000 ;4A0010;</Address><EnableCode>90 EB</EnableCode></Code>text</Codes></CustomModifyItem>"
+              "</CustomModifyItems><CustomModifyItems><CustomModifyItem><Caption>two</Caption><Enabled>yes</Enabled>"
+              "</CustomModifyItem></CustomModifyItems></Any>");
     TCustomModifyPackage package(doc.document_element());
     EXPECT_EQ(package.PackageName, "B");
     ASSERT_EQ(package.Items.size(), 2u);
@@ -216,9 +215,8 @@ TEST(PackageModel, CustomPackageRulesAndFailures)
 
 TEST(PackageModel, EffectItems)
 {
-    pugi::xml_document doc = parse(
-        "<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex> 0x10</SkillEffectIndex>"
-        "<SkillEffectName>名</SkillEffectName></SkillEffectItem></SkillEffectItems></E>");
+    pugi::xml_document doc = parse("<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex> 0x10</SkillEffectIndex>"
+                                   "<SkillEffectName>名</SkillEffectName></SkillEffectItem></SkillEffectItems></E>");
     TSkillEffectPackage package(doc.document_element());
     ASSERT_EQ(package.Items.size(), 1u);
     EXPECT_EQ(package.Items[0]->SkillEffectIndex, 16);
@@ -228,8 +226,8 @@ TEST(PackageModel, EffectItems)
                              "<SkillEffectIndex>5</SkillEffectIndex>",
                              "<SkillEffectIndex>5</SkillEffectIndex><SkillEffectName>n</SkillEffectName>"
                              "<SkillEffectDescription></SkillEffectDescription>"}) {
-        pugi::xml_document d =
-            parse(std::string("<E><SkillEffectItems><SkillEffectItem>") + item + "</SkillEffectItem></SkillEffectItems></E>");
+        pugi::xml_document d = parse(std::string("<E><SkillEffectItems><SkillEffectItem>") + item +
+                                     "</SkillEffectItem></SkillEffectItems></E>");
         EXPECT_THROW(TSkillEffectPackage p(d.document_element()), PackageError) << item;
     }
 }
@@ -237,8 +235,8 @@ TEST(PackageModel, EffectItems)
 TEST(PackageDocument, GbkDeclaredAndHostileDocuments)
 {
     // 名称 in GBK.
-    pugi::xml_document doc =
-        parse(std::string("<?xml version=\"1.0\" encoding=\"GBK\"?><R><PackageName>\xC3\xFB\xB3\xC6</PackageName></R>"));
+    pugi::xml_document doc = parse(
+        std::string("<?xml version=\"1.0\" encoding=\"GBK\"?><R><PackageName>\xC3\xFB\xB3\xC6</PackageName></R>"));
     TCustomModifyPackage package(doc.document_element());
     EXPECT_EQ(package.PackageName, "名称");
 

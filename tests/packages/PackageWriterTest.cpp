@@ -1,9 +1,9 @@
 // The writers into the game: value bytes of each parameter type, code
 // entries, log lines, and the log file.
+#include "packages/PackageWriter.h"
 #include "common/Commonfunction.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
-#include "packages/PackageWriter.h"
 #include "tests/packages/PagesFixture.h"
 
 #include <fstream>
@@ -99,10 +99,10 @@ TEST(PackageWriter, CodesAndParamsWithTheirLogLines)
     list.Value = 5;
     WriteParam(target, list);
 
-    EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{{0xABCDEF, {0x90, 0xEB}},
-                                                      {0xABCE00, {0x90, 0xEB}},
-                                                      {0x500000, {0x34, 0x12}},
-                                                      {0x500010, {0x34, 0x12}}}));
+    EXPECT_EQ(
+        memory.log(),
+        (std::vector<WriteRecord>{
+            {0xABCDEF, {0x90, 0xEB}}, {0xABCE00, {0x90, 0xEB}}, {0x500000, {0x34, 0x12}}, {0x500010, {0x34, 0x12}}}));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "写入补丁[ABCDEF] - 90 EB (2字节)",
                                "写入补丁[ABCE00] - 90 EB (2字节)",

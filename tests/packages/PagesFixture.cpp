@@ -8,8 +8,7 @@
 
 namespace testsupport {
 
-PagesForm::PagesForm()
-    : forms::Form("MainForm"), packages::TPackagePages(this), writer([this] { return &memory; })
+PagesForm::PagesForm() : forms::Form("MainForm"), packages::TPackagePages(this), writer([this] { return &memory; })
 {
     for (const char *name : {"混乱", "伪报", "禁锢", "沉默", "激怒", "破甲", "中毒"})
         statusRows.push_back({name, false});
@@ -18,9 +17,8 @@ PagesForm::PagesForm()
 
 void PagesFixture::SetUp()
 {
-    dir = std::filesystem::temp_directory_path() /
-          ("varn-packages-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("varn-packages-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "customize");
     std::filesystem::create_directories(dir / "effect-conf");

@@ -39,8 +39,7 @@ protected:
             param("浮", "Float", "<Value>1.5</Value><Min>0.5</Min><Max>2.25</Max>") +
             param("文", "String", "<Value>abc</Value>", 6) +
             param("选", "ValueList",
-                  "<Value>0</Value><ValueList prelist=\"#StatusWiNormal#\"><Item name=\"x\">00</Item></ValueList>",
-                  1) +
+                  "<Value>0</Value><ValueList prelist=\"#StatusWiNormal#\"><Item name=\"x\">00</Item></ValueList>", 1) +
             param("多", "MultiCheck", checkList(9), 2) + param("其", "Other", "");
         writeFile("effect-conf/OriginalEffect.vcp",
                   EffectPackageXml("<SkillEffectItem><SkillEffectIndex>4</SkillEffectIndex><SkillEffectName>n"
@@ -122,8 +121,7 @@ TEST_F(ParamEditors, ValueListWithTheStatusList)
     EXPECT_EQ(form->CMPEditors.ListPlace, (EditorPlace{312, 41, 121, 16, 14}));
     EXPECT_EQ(form->CbBxCMPParamList.items(),
               (std::vector<std::string>{"普通", "混乱", "伪报", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 7 -"}));
-    EXPECT_EQ(itemParam(3).ItemValues,
-              (std::vector<std::string>{"00", "01", "02", "03", "04", "05", "06", "07"}));
+    EXPECT_EQ(itemParam(3).ItemValues, (std::vector<std::string>{"00", "01", "02", "03", "04", "05", "06", "07"}));
     EXPECT_EQ(form->CbBxCMPParamList.itemIndex(), 0);
     form->CbBxCMPParamList.setItemIndex(2);
     form->CbBxCMPParamListExit();
@@ -164,9 +162,9 @@ TEST_F(ParamEditors, CellsWithoutAnEditor)
     form->LstVwCMItemsDblClick(hit(0, 0));
     form->LstVwCMItemsDblClick(hit(0, 6));  // the parameter of another type
     form->LstVwCMItemsDblClick(hit(3, 1));  // no such row
-    for (auto *c : std::initializer_list<forms::Control *>{&form->EdSkillEffectParamSingle, &form->CbBxSkillEffectParamList,
-                                                           &form->CkBxSkillEffectParamMulti, &form->EdCMPParamSingle,
-                                                           &form->CbBxCMPParamList, &form->CkBxCMPParamMulti})
+    for (auto *c : std::initializer_list<forms::Control *>{
+             &form->EdSkillEffectParamSingle, &form->CbBxSkillEffectParamList, &form->CkBxSkillEffectParamMulti,
+             &form->EdCMPParamSingle, &form->CbBxCMPParamList, &form->CkBxCMPParamMulti})
         EXPECT_FALSE(c->visible()) << c->name();
 }
 

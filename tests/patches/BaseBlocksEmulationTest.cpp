@@ -54,10 +54,7 @@ protected:
         return Call(entry, in, std::move(args)).regs.eax;
     }
 
-    static std::uint32_t Packed(int x, int y)
-    {
-        return std::uint16_t(x) | std::uint32_t(std::uint16_t(y)) << 16;
-    }
+    static std::uint32_t Packed(int x, int y) { return std::uint16_t(x) | std::uint32_t(std::uint16_t(y)) << 16; }
     static std::uint32_t Cell(int x, int y) { return kMapCells + 20u * static_cast<std::uint32_t>(x * 200 + y); }
 
     X86Emulator cpu;
@@ -79,21 +76,26 @@ TEST_F(BaseRoutine, TroopCategory)
 
 TEST_F(BaseRoutine, PercentageTruncatesTowardZero)
 {
-    const struct { int value, percent, result; } cases[] = {
+    const struct {
+        int value, percent, result;
+    } cases[] = {
         {200, 50, 100}, {7, 50, 3}, {-7, 50, -3}, {7, -50, -3}, {0, 90, 0}, {1000000, 150, 1500000},
     };
     for (auto c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " x " + std::to_string(c.percent));
-        EXPECT_EQ(static_cast<int>(Eax(At("BasePercentage"), {.eax = std::uint32_t(c.value)}, {std::uint32_t(c.percent)})),
-                  c.result);
+        EXPECT_EQ(
+            static_cast<int>(Eax(At("BasePercentage"), {.eax = std::uint32_t(c.value)}, {std::uint32_t(c.percent)})),
+            c.result);
     }
 }
 
 TEST_F(BaseRoutine, ByteClamps)
 {
-    const struct { int value, to0, to1; } cases[] = {
-        {INT_MIN, 0, 1}, {-5, 0, 1}, {0, 0, 1}, {1, 1, 1}, {200, 200, 200}, {255, 255, 255}, {256, 255, 255},
-        {INT_MAX, 255, 255},
+    const struct {
+        int value, to0, to1;
+    } cases[] = {
+        {INT_MIN, 0, 1}, {-5, 0, 1},      {0, 0, 1},       {1, 1, 1},
+        {200, 200, 200}, {255, 255, 255}, {256, 255, 255}, {INT_MAX, 255, 255},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.value);
@@ -109,7 +111,9 @@ TEST_F(BaseRoutine, ByteClamps)
 TEST_F(BaseRoutine, ClampRangeMinimumMaximum)
 {
     // Clamp: first argument the upper bound, second the lower bound.
-    const struct { int value, upper, lower, result; } clamps[] = {
+    const struct {
+        int value, upper, lower, result;
+    } clamps[] = {
         {5, 10, 0, 5}, {-3, 10, 0, 0}, {12, 10, 0, 10}, {-50, -10, -20, -20}, {0, 10, 0, 0},
     };
     for (auto c : clamps)
@@ -119,16 +123,18 @@ TEST_F(BaseRoutine, ClampRangeMinimumMaximum)
             << c.value;
     const std::pair<int, int> pairs[] = {{3, 9}, {9, 3}, {-4, 2}, {-4, -8}, {5, 5}};
     for (auto [a, b] : pairs) {
-        EXPECT_EQ(static_cast<int>(Eax(At("BaseMaximum"), {.eax = std::uint32_t(a)}, {std::uint32_t(b)})), std::max(a, b));
-        EXPECT_EQ(static_cast<int>(Eax(At("BaseMinimum"), {.eax = std::uint32_t(a)}, {std::uint32_t(b)})), std::min(a, b));
+        EXPECT_EQ(static_cast<int>(Eax(At("BaseMaximum"), {.eax = std::uint32_t(a)}, {std::uint32_t(b)})),
+                  std::max(a, b));
+        EXPECT_EQ(static_cast<int>(Eax(At("BaseMinimum"), {.eax = std::uint32_t(a)}, {std::uint32_t(b)})),
+                  std::min(a, b));
     }
 }
 
 TEST_F(BaseRoutine, BitTest)
 {
     const std::uint32_t bits = 0x80000005;  // bits 0, 2 and 31
-    const std::pair<int, std::uint32_t> cases[] = {{0, 1}, {1, 0}, {2, 1}, {31, 1}, {30, 0}, {32, 0}, {33, 0}, {-1, 0},
-                                                   {INT_MIN, 0}};
+    const std::pair<int, std::uint32_t> cases[] = {{0, 1},  {1, 0},  {2, 1},  {31, 1},     {30, 0},
+                                                   {32, 0}, {33, 0}, {-1, 0}, {INT_MIN, 0}};
     for (auto [n, set] : cases) {
         SCOPED_TRACE(n);
         X86Run r = Call(At("BaseBitTest"), {.eax = 0xFFFFFFFF, .ecx = bits}, {std::uint32_t(n)});
@@ -156,7 +162,10 @@ TEST_F(BaseRoutine, MapCellAddressAndFields)
 
 TEST_F(BaseRoutine, CoordinateRange)
 {
-    const struct { int x, y; std::uint32_t on; } cases[] = {
+    const struct {
+        int x, y;
+        std::uint32_t on;
+    } cases[] = {
         {0, 0, 1}, {199, 199, 1}, {100, 0, 1}, {200, 0, 0}, {0, 200, 0}, {-1, 5, 0}, {5, -1, 0}, {-32768, -32768, 0},
     };
     cpu.map(0x00600000, 4);
@@ -186,7 +195,10 @@ TEST_F(BaseRoutine, EntityByNumberChoosesTheGameLookup)
 {
     cpu.stub(0x00490D00, 1, [](const testsupport::StubCall &c) { return 0x1000 + c.args[0]; });
     cpu.stub(0x00490E70, 1, [](const testsupport::StubCall &c) { return 0x2000 + c.args[0]; });
-    const struct { int n; std::uint32_t result; } cases[] = {
+    const struct {
+        int n;
+        std::uint32_t result;
+    } cases[] = {
         {0, 0x1000}, {86, 0x1000 + 86}, {87, 0x2000}, {1098, 0x2000 + 1011}, {-1, 0x1000 - 1},
     };
     for (auto c : cases)
@@ -260,12 +272,17 @@ TEST_F(BaseRoutine, CellUnitLooksUpTheNumberOfAKindOneCell)
     // Whoever removes the lookup's argument, the routine returns cleanly.
     for (Removal removal : {Removal::Routine, Removal::Caller}) {
         // Stubbing again replaces the stub and its recorded calls.
-        cpu.stub(kUnitByNumber, 1, [](const testsupport::StubCall &c) { return 0x00500000 + c.args[0]; }, removal);
+        cpu.stub(
+            kUnitByNumber, 1, [](const testsupport::StubCall &c) { return 0x00500000 + c.args[0]; }, removal);
         cpu.map(Cell(7, 9), 20);
         // Kind: the low two bits of the first byte; the rest of the byte is other flags.
-        const struct { std::uint8_t first; std::uint16_t number; std::uint32_t unit; } cases[] = {
-            {0x01, 0x0012, 0x00500012}, {0xFD, 0xFFFE, 0x0050FFFE}, {0x05, 0x0000, 0x00500000},
-            {0x00, 0x0012, 0}, {0x02, 0x0012, 0}, {0x03, 0x0012, 0}, {0xFE, 0x0012, 0},
+        const struct {
+            std::uint8_t first;
+            std::uint16_t number;
+            std::uint32_t unit;
+        } cases[] = {
+            {0x01, 0x0012, 0x00500012}, {0xFD, 0xFFFE, 0x0050FFFE}, {0x05, 0x0000, 0x00500000}, {0x00, 0x0012, 0},
+            {0x02, 0x0012, 0},          {0x03, 0x0012, 0},          {0xFE, 0x0012, 0},
         };
         int lookups = 0;
         for (auto c : cases) {
@@ -292,9 +309,13 @@ TEST_F(BaseRoutine, CellWordReadsTheObjectRecordOfAKindTwoCell)
     cpu.map(kObjects + 128u * 0x8001u, 4);
     cpu.poke32(kObjects + 128 * 3, 0xCAFEF00D);
     cpu.poke32(kObjects + 128u * 0x8001u, 0x0BADBEEF);
-    const struct { std::uint8_t first; std::uint16_t number; std::uint32_t word; } cases[] = {
+    const struct {
+        std::uint8_t first;
+        std::uint16_t number;
+        std::uint32_t word;
+    } cases[] = {
         {0x02, 3, 0xCAFEF00D}, {0xFA, 3, 0xCAFEF00D}, {0x02, 0x8001, 0x0BADBEEF},  // number unsigned
-        {0x00, 3, 0}, {0x01, 3, 0}, {0x03, 3, 0},
+        {0x00, 3, 0},          {0x01, 3, 0},          {0x03, 3, 0},
     };
     for (auto c : cases) {
         SCOPED_TRACE(int(c.first));
@@ -311,7 +332,8 @@ TEST_F(BaseRoutine, UnitOfAGeneralThroughLookupAndValidityTest)
     cpu.map(kGeneral, 0x100);
     std::uint32_t found = kUnit, valid = 1;
     cpu.stub(kUnitByNumber, 1, [&](const testsupport::StubCall &) { return found; });
-    cpu.stub(kIsValid, 1, [&](const testsupport::StubCall &) { return valid; }, Removal::Caller);
+    cpu.stub(
+        kIsValid, 1, [&](const testsupport::StubCall &) { return valid; }, Removal::Caller);
 
     const struct {
         const char *what;
@@ -358,19 +380,23 @@ int HexReference(int x1, int y1, int x2, int y2)
 TEST_F(BaseRoutine, HexDistanceWithTheParityOfOddAndEvenColumns)
 {
     auto distance = [&](int x1, int y1, int x2, int y2) {
-        return static_cast<int>(Eax(At("BaseHexDistance"), {.eax = 0xFFFFFFFF, .ecx = 0x1111},
-                                    {Packed(x1, y1), Packed(x2, y2)}));
+        return static_cast<int>(
+            Eax(At("BaseHexDistance"), {.eax = 0xFFFFFFFF, .ecx = 0x1111}, {Packed(x1, y1), Packed(x2, y2)}));
     };
     // Odd column 3: its neighbours are rows 4 to 6 of its own column and rows
     // 5 and 6 of the columns beside it.
-    const struct { int x, y, d; } fromOdd[] = {
-        {3, 5, 0}, {3, 4, 1}, {3, 6, 1}, {2, 5, 1}, {2, 6, 1}, {4, 5, 1}, {4, 6, 1}, {2, 4, 2}, {4, 4, 2},
-        {2, 7, 2}, {5, 5, 2}, {1, 5, 2}, {3, 8, 3},
+    const struct {
+        int x, y, d;
+    } fromOdd[] = {
+        {3, 5, 0}, {3, 4, 1}, {3, 6, 1}, {2, 5, 1}, {2, 6, 1}, {4, 5, 1}, {4, 6, 1},
+        {2, 4, 2}, {4, 4, 2}, {2, 7, 2}, {5, 5, 2}, {1, 5, 2}, {3, 8, 3},
     };
     for (auto c : fromOdd)
         EXPECT_EQ(distance(3, 5, c.x, c.y), c.d) << "(3,5)-(" << c.x << "," << c.y << ")";
     // Even column 4: rows 4 and 5 of the columns beside it.
-    const struct { int x, y, d; } fromEven[] = {
+    const struct {
+        int x, y, d;
+    } fromEven[] = {
         {4, 4, 1}, {4, 6, 1}, {3, 4, 1}, {3, 5, 1}, {5, 4, 1}, {5, 5, 1}, {3, 6, 2}, {5, 6, 2}, {3, 3, 2},
     };
     for (auto c : fromEven)
@@ -382,7 +408,9 @@ TEST_F(BaseRoutine, HexDistanceWithTheParityOfOddAndEvenColumns)
                 for (int y2 = 0; y2 < 9; y2 += 2)
                     ASSERT_EQ(distance(x1, y1, x2, y2), HexReference(x1, y1, x2, y2))
                         << x1 << "," << y1 << " - " << x2 << "," << y2;
-    const struct { int x1, y1, x2, y2; } far[] = {{0, 0, 199, 199}, {199, 0, 0, 199}, {1, 198, 198, 1}, {100, 3, 7, 150}};
+    const struct {
+        int x1, y1, x2, y2;
+    } far[] = {{0, 0, 199, 199}, {199, 0, 0, 199}, {1, 198, 198, 1}, {100, 3, 7, 150}};
     for (auto c : far) {
         EXPECT_EQ(distance(c.x1, c.y1, c.x2, c.y2), HexReference(c.x1, c.y1, c.x2, c.y2));
         EXPECT_EQ(distance(c.x2, c.y2, c.x1, c.y1), HexReference(c.x1, c.y1, c.x2, c.y2));
@@ -402,9 +430,14 @@ TEST_F(BaseRoutine, OnOwnTerritoryComparesTheCellWithTheLeadersBase)
     std::uint32_t leader = kGeneral;
     cpu.stub(kUnitLeader, 0, [&](const testsupport::StubCall &) { return leader; });
 
-    const struct { const char *what; std::uint32_t leader, base, result; } cases[] = {
-        {"leader's base", kGeneral, 42, 1}, {"another base", kGeneral, 41, 0},
-        {"high bits differ", kGeneral, 42 + 0x100, 0}, {"no leader", 0, 42, 0},
+    const struct {
+        const char *what;
+        std::uint32_t leader, base, result;
+    } cases[] = {
+        {"leader's base", kGeneral, 42, 1},
+        {"another base", kGeneral, 41, 0},
+        {"high bits differ", kGeneral, 42 + 0x100, 0},
+        {"no leader", 0, 42, 0},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
@@ -425,8 +458,10 @@ TEST_F(BaseRoutine, TerritoryRelationAgainstTheValidBaseOfTheCell)
         cpu.poke32(kUnit + 0x3C, Packed(7, 9));
         std::uint32_t base = kBase, valid = 1, answer = 0x77;
         cpu.stub(kBaseByNumber, 1, [&](const testsupport::StubCall &) { return base; });
-        cpu.stub(kIsValid, 1, [&](const testsupport::StubCall &) { return valid; }, Removal::Caller);
-        cpu.stub(kUnitRelation, 1, [&](const testsupport::StubCall &) { return answer; }, removal);
+        cpu.stub(
+            kIsValid, 1, [&](const testsupport::StubCall &) { return valid; }, Removal::Caller);
+        cpu.stub(
+            kUnitRelation, 1, [&](const testsupport::StubCall &) { return answer; }, removal);
 
         const struct {
             const char *what;

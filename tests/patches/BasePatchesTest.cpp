@@ -21,33 +21,31 @@ struct Expected {
 // Every write in order: the two floats, the built blocks in table order, the
 // fix-ups.
 const Expected kSequence[] = {
-    {0x008E8020, 4}, {0x008E8024, 4},
-    {0x008E8800, 40},  // troop-kind category
-    {0x008E8828, 24},  // percentage
-    {0x008E8898, 48},  // byte clamps
-    {0x008E8930, 24},  // clamp between bounds
-    {0x008E8AE0, 16},  // maximum
-    {0x008E8AF0, 16},  // minimum
-    {0x008E8900, 48},  // bit test
-    {0x008E8840, 32},  // map cell address
-    {0x008E8860, 16},  // ... from a pointer
-    {0x008E8870, 16},  // cell terrain
-    {0x008E8880, 24},  // cell bits 5-11
-    {0x008E8A90, 40},  // unit on a cell
-    {0x008E8AB8, 40},  // word of a kind-2 cell
-    {0x008E88C8, 56},  // unit of a general
-    {0x008E8970, 104}, // hex distance
-    {0x008E89D8, 32},  // object byte at 0xC4 + n
-    {0x008E89F8, 40},  // on own territory
-    {0x008E8A20, 56},  // territory relation
-    {0x008E8948, 40},  // coordinate range
-    {0x008E8B00, 40},  // entity by number
-    {0x008E8B88, 24},  // text length
-    {0x008E8BA0, 40},  // text copy
-    {0x0056DC70, 48},  // troop level (replaces the game's routine)
-    {0x00402A82, 4},
-    {0x00411CE0, 4}, {0x00411EA8, 4}, {0x00411F00, 4}, {0x00411F37, 4}, {0x004121B8, 4},
-    {0x004151BE, 4}, {0x004152C4, 4}, {0x0073A8F1, 4}, {0x004151CC, 4},
+    {0x008E8020, 4},   {0x008E8024, 4}, {0x008E8800, 40},  // troop-kind category
+    {0x008E8828, 24},                                      // percentage
+    {0x008E8898, 48},                                      // byte clamps
+    {0x008E8930, 24},                                      // clamp between bounds
+    {0x008E8AE0, 16},                                      // maximum
+    {0x008E8AF0, 16},                                      // minimum
+    {0x008E8900, 48},                                      // bit test
+    {0x008E8840, 32},                                      // map cell address
+    {0x008E8860, 16},                                      // ... from a pointer
+    {0x008E8870, 16},                                      // cell terrain
+    {0x008E8880, 24},                                      // cell bits 5-11
+    {0x008E8A90, 40},                                      // unit on a cell
+    {0x008E8AB8, 40},                                      // word of a kind-2 cell
+    {0x008E88C8, 56},                                      // unit of a general
+    {0x008E8970, 104},                                     // hex distance
+    {0x008E89D8, 32},                                      // object byte at 0xC4 + n
+    {0x008E89F8, 40},                                      // on own territory
+    {0x008E8A20, 56},                                      // territory relation
+    {0x008E8948, 40},                                      // coordinate range
+    {0x008E8B00, 40},                                      // entity by number
+    {0x008E8B88, 24},                                      // text length
+    {0x008E8BA0, 40},                                      // text copy
+    {0x0056DC70, 48},                                      // troop level (replaces the game's routine)
+    {0x00402A82, 4},   {0x00411CE0, 4}, {0x00411EA8, 4},  {0x00411F00, 4}, {0x00411F37, 4},
+    {0x004121B8, 4},   {0x004151BE, 4}, {0x004152C4, 4},  {0x0073A8F1, 4}, {0x004151CC, 4},
 };
 
 std::vector<WriteRecord> Apply(FakeGameMemory &memory)

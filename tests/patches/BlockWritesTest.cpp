@@ -28,7 +28,7 @@ TEST(BlockWrites, HooksFollowTheirBlock)
     EXPECT_TRUE(WriteSwitchHook(writer, built, 0x004A7134, false, kOn, kGame));
     EXPECT_TRUE(WriteSwitchHook(writer, nullptr, 0x004A7134, true, kOn, kGame));  // block absent: off form
     EXPECT_TRUE(WriteFixedHook(writer, built, 0x004A7134, kOn));
-    EXPECT_FALSE(WriteFixedHook(writer, nullptr, 0x004A7134, kOn));                 // block absent: not written
+    EXPECT_FALSE(WriteFixedHook(writer, nullptr, 0x004A7134, kOn));  // block absent: not written
     EXPECT_FALSE(game::WriteBlock(writer, nullptr));
 
     EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{

@@ -62,8 +62,8 @@ TEST(BaseBlocks, TableHasTwentySixBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
 {
     // Blocks whose inputs are not stated closely enough to be written.
     const std::set<std::string> leftOut = {
-        "BaseCollectRing",  // the argument order of the game's ring routine
-        "BaseCountAround",  // calls BaseCollectRing
+        "BaseCollectRing",      // the argument order of the game's ring routine
+        "BaseCountAround",      // calls BaseCollectRing
         "BaseUnitTerrainByte",  // the cell argument, the game's two record routines
     };
     ASSERT_EQ(BaseBlocks().size(), 26u);

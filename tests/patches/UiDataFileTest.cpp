@@ -23,10 +23,10 @@ TEST(UiDataFile, LineSyntax)
         std::vector<UiDataWrite> writes;
     } cases[] = {
         {"5:0A 0B", W({{5, {0x0A, 0x0B}}})},
-        {"5 :0A", W({})},                          // a blank after the number
-        {" 5:0A", W({{5, {0x0A}}})},               // leading blanks are allowed
-        {"7:", W({})},                             // no bytes
-        {"7:zz", W({})},                           // no hex digit
+        {"5 :0A", W({})},             // a blank after the number
+        {" 5:0A", W({{5, {0x0A}}})},  // leading blanks are allowed
+        {"7:", W({})},                // no bytes
+        {"7:zz", W({})},              // no hex digit
         {"", W({})},
         {"; a comment line", W({})},
         {"x:0A", W({})},
@@ -34,10 +34,10 @@ TEST(UiDataFile, LineSyntax)
         {"$10:FF", W({{16, {0xFF}}})},
         {"0x10:FF", W({{16, {0xFF}}})},
         {"+3:01", W({{3, {0x01}}})},
-        {"2:0A:0B", W({{2, {0x0A, 0x0B}}})},       // only the first ":" splits
+        {"2:0A:0B", W({{2, {0x0A, 0x0B}}})},  // only the first ":" splits
         {"2:1 2 3", W({{2, {0x01, 0x02, 0x03}}})},
         {"1:01\r\n2:02\n3:03\r4:04", W({{1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}})},
-        {"1:01\n1:02", W({{1, {1}}, {1, {2}}})},   // file order: the later line wins
+        {"1:01\n1:02", W({{1, {1}}, {1, {2}}})},  // file order: the later line wins
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseUiData(c.text), c.writes) << '"' << c.text << '"';
@@ -81,8 +81,8 @@ TEST_F(UiDataFileOnDisk, WritesEachLineIntoItsRecord)
     testsupport::FakeGameMemory memory;
     game::PatchWriter writer([&memory] { return &memory; });
     app::patches::ApplyUiDataFile(writer, app::patches::UiDataPath(dir, "Test.vui"));
-    EXPECT_EQ(memory.log(), (std::vector<testsupport::WriteRecord>{
-                                {0x007F1B48, {0x0A, 0x0B}}, {0x007F1AD0, {0x01, 0x02, 0x03}}}));
+    EXPECT_EQ(memory.log(),
+              (std::vector<testsupport::WriteRecord>{{0x007F1B48, {0x0A, 0x0B}}, {0x007F1AD0, {0x01, 0x02, 0x03}}}));
 }
 
 TEST_F(UiDataFileOnDisk, MissingOrUnreadableFileRaisesBeforeAnyWrite)

@@ -51,14 +51,20 @@ TEST(WriteOrderCheck, HookFormsAndTheirTargets)
         const char *reasons;
     } cases[] = {
         {"cave then hook", {{kCave, cave}, {kHook, Branch(0xE9, kHook, kCave, 7)}}, ""},
-        {"hook then cave", {{kHook, Branch(0xE8, kHook, kCave)}, {kCave, cave}}, "#0 lands on bytes written only later;"},
+        {"hook then cave",
+         {{kHook, Branch(0xE8, kHook, kCave)}, {kCave, cave}},
+         "#0 lands on bytes written only later;"},
         {"hook into nothing", {{kHook, Branch(0xE9, kHook, kCave)}}, "#0 lands on bytes never written;"},
-        {"hook into padding", {{kCave, cave}, {kHook, Branch(0xE9, kHook, kCave + 20)}}, "#1 lands in block padding (CC);"},
+        {"hook into padding",
+         {{kCave, cave}, {kHook, Branch(0xE9, kHook, kCave + 20)}},
+         "#1 lands in block padding (CC);"},
         {"conditional jump", {{kHook, jcc}, {kCave, cave}}, "#0 lands on bytes written only later;"},
         {"into the game's code", {{kHook, Branch(0xE8, kHook, 0x00490E70)}}, ""},
         {"not a hook: trailing bytes", {{kHook, {0xE8, 0, 0x61, 0x44, 0, 0x5E}}}, ""},
         {"not a hook: a value", {{kHook, {0xE9, 0x00, 0x61, 0x44}}}, ""},
-        {"padding overwritten by a later block", {{kCave, cave}, {kCave + 16, Block(8, 0)}, {kHook, Branch(0xE9, kHook, kCave + 16)}}, ""},
+        {"padding overwritten by a later block",
+         {{kCave, cave}, {kCave + 16, Block(8, 0)}, {kHook, Branch(0xE9, kHook, kCave + 16)}},
+         ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;

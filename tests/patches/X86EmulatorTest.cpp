@@ -71,8 +71,8 @@ TEST(X86Emulator, StubsRecordCallsAndRemoveTheirArguments)
 TEST(X86Emulator, StubsMayLeaveTheirArgumentsToTheCaller)
 {
     X86Emulator cpu;
-    cpu.stub(0x0047A630, 1, [](const testsupport::StubCall &c) { return c.args[0] + 1; },
-             X86Emulator::Removal::Caller);
+    cpu.stub(
+        0x0047A630, 1, [](const testsupport::StubCall &c) { return c.args[0] + 1; }, X86Emulator::Removal::Caller);
     // push 41; call 0x0047A630; add esp, 4; ret
     std::vector<std::uint8_t> code = Bytes({0x6A, 0x29, 0xE8});
     const std::uint32_t rel = 0x0047A630 - (kCode + static_cast<std::uint32_t>(code.size()) + 4);

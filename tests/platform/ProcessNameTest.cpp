@@ -26,6 +26,5 @@ TEST(ProcessName, TakesBaseNameOfFirstCommandWordElseComm)
         {""s, "", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(platform::processNameFromProc(c.cmdline, c.comm), c.expected)
-            << "cmdline '" << c.cmdline << "'";
+        EXPECT_EQ(platform::processNameFromProc(c.cmdline, c.comm), c.expected) << "cmdline '" << c.cmdline << "'";
 }

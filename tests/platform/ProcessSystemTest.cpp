@@ -154,11 +154,11 @@ TEST(ProcessList, ReportsExecutableNamesInPidOrder)
         games.push_back(std::make_unique<StandInGame>(c.options));
 
     const auto entries = platform::systemProcesses().listProcesses();
-    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
-                               [](const auto &a, const auto &b) { return a.pid < b.pid; }));
+    EXPECT_TRUE(
+        std::is_sorted(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.pid < b.pid; }));
     for (std::size_t i = 0; i < games.size(); ++i) {
-        auto found = std::find_if(entries.begin(), entries.end(),
-                                  [&](const auto &e) { return e.pid == games[i]->pid(); });
+        auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const auto &e) { return e.pid == games[i]->pid(); });
         ASSERT_NE(found, entries.end()) << cases[i].expected;
         EXPECT_EQ(found->exeName, cases[i].expected);
     }
@@ -251,11 +251,11 @@ TEST(GameMemoryTransfer, RoundTripsInWritableRanges)
         std::size_t size;
     };
     const Case cases[] = {
-        {0x0720DA14, 4},                   // a general's first field
-        {0x0736B088, 244 * 1000},          // the whole army unit table, many pages in one transfer
-        {0x06FFFFFE, 5},                   // across a page boundary
-        {0x009FFFF0, 16},                  // the last bytes of the image
-        {0x09549830, 12 * 32},             // the second movement cost copy
+        {0x0720DA14, 4},           // a general's first field
+        {0x0736B088, 244 * 1000},  // the whole army unit table, many pages in one transfer
+        {0x06FFFFFE, 5},           // across a page boundary
+        {0x009FFFF0, 16},          // the last bytes of the image
+        {0x09549830, 12 * 32},     // the second movement cost copy
         {0x09A91C7C, 1},
     };
     std::uint8_t seed = 1;
@@ -305,12 +305,11 @@ TEST(GameMemoryTransfer, FailsOutsideMappedMemory)
         std::size_t size;
     };
     const Case cases[] = {
-        {0x00300000, 4},  // below the image
-        {0x00A00000, 4},  // just past the image
-        {0x009FFFFE, 4},  // begins mapped, ends past the image
-        {0x073FFFF0, 32}, // past the end of the game data
-        {0x10000000, 1},
-        {0xFFFFFFFC, 8},  // beyond the 32-bit address space
+        {0x00300000, 4},                    // below the image
+        {0x00A00000, 4},                    // just past the image
+        {0x009FFFFE, 4},                    // begins mapped, ends past the image
+        {0x073FFFF0, 32},                   // past the end of the game data
+        {0x10000000, 1},  {0xFFFFFFFC, 8},  // beyond the 32-bit address space
     };
     std::uint8_t bytes[32] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (const Case &c : cases) {

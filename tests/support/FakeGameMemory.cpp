@@ -38,8 +38,8 @@ void FakeGameMemory::poke(platform::GameAddress address, const std::vector<std::
 
 void FakeGameMemory::poke32(platform::GameAddress address, std::uint32_t value)
 {
-    poke(address, {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-                   std::uint8_t(value >> 24)});
+    poke(address,
+         {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)});
 }
 
 std::vector<std::uint8_t> FakeGameMemory::peek(platform::GameAddress address, std::size_t size) const

@@ -36,7 +36,7 @@ public:
     bool failWrites = false;  // every write fails (and is not logged)
     // Writes that start at one of these addresses fail (and are not logged).
     std::vector<platform::GameAddress> unwritable;
-    bool failReads = false;   // every read fails
+    bool failReads = false;  // every read fails
     // Reads that touch one of these [address, address + size) ranges fail.
     std::vector<std::pair<platform::GameAddress, std::size_t>> unreadable;
 

@@ -24,15 +24,9 @@ namespace {
 
 constexpr int kReadyTimeoutMs = 30000;
 
-std::runtime_error startError(const std::string &what)
-{
-    return std::runtime_error("stand-in game: " + what);
-}
+std::runtime_error startError(const std::string &what) { return std::runtime_error("stand-in game: " + what); }
 
-std::string errnoText(const char *call)
-{
-    return std::string(call) + ": " + std::strerror(errno);
-}
+std::string errnoText(const char *call) { return std::string(call) + ": " + std::strerror(errno); }
 
 // A pipe whose two ends are close-on-exec and numbered 3 or above, so that
 // they can be moved to the child's stdin/stdout even when the test process
@@ -185,10 +179,7 @@ StandInGame::StandInGame(Options options)
     }
 }
 
-StandInGame::~StandInGame()
-{
-    release();
-}
+StandInGame::~StandInGame() { release(); }
 
 void StandInGame::release()
 {

@@ -16,8 +16,7 @@ struct Branch {
 };
 
 // A rel32 call or jump at `offset` of `bytes`, if there is one.
-std::optional<GameAddress> Rel32At(GameAddress address, const std::vector<std::uint8_t> &bytes,
-                                   std::size_t offset)
+std::optional<GameAddress> Rel32At(GameAddress address, const std::vector<std::uint8_t> &bytes, std::size_t offset)
 {
     std::size_t opcode = 0;
     if (offset + 5 <= bytes.size() && (bytes[offset] == 0xE8 || bytes[offset] == 0xE9))
@@ -108,8 +107,8 @@ std::string Describe(const std::vector<WriteOrderProblem> &problems)
 {
     std::string text;
     for (const WriteOrderProblem &p : problems)
-        text += "write #" + std::to_string(p.write) + ": branch at " + Hex(p.site) + " to " + Hex(p.target) +
-                " " + p.reason + "\n";
+        text += "write #" + std::to_string(p.write) + ": branch at " + Hex(p.site) + " to " + Hex(p.target) + " " +
+                p.reason + "\n";
     return text;
 }
 

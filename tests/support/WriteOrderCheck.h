@@ -36,9 +36,9 @@ struct AddressRange {
 };
 
 struct WriteOrderProblem {
-    std::size_t write = 0;              // index in the log
-    platform::GameAddress site = 0;     // the call or jump
-    platform::GameAddress target = 0;   // where it lands
+    std::size_t write = 0;             // index in the log
+    platform::GameAddress site = 0;    // the call or jump
+    platform::GameAddress target = 0;  // where it lands
     std::string reason;
 };
 
@@ -52,10 +52,7 @@ struct WriteOrderCheck {
 
 // The free memory of the game where the system puts its blocks and tables
 // (0x008A.... to 0x0091....): the default cave areas for checking a whole apply.
-inline std::vector<AddressRange> SystemCaveAreas()
-{
-    return {{0x008A0000, 0x00920000}};
-}
+inline std::vector<AddressRange> SystemCaveAreas() { return {{0x008A0000, 0x00920000}}; }
 
 // One line per problem, for test messages.
 std::string Describe(const std::vector<WriteOrderProblem> &problems);

@@ -54,14 +54,14 @@ struct X86EmulatorHooks {
         uc_reg_write(uc, UC_X86_REG_EAX, &result);
     }
 
-    static bool unmapped(uc_engine *, uc_mem_type type, std::uint64_t address, int size, std::int64_t,
-                         void *user)
+    static bool unmapped(uc_engine *, uc_mem_type type, std::uint64_t address, int size, std::int64_t, void *user)
     {
         auto *self = static_cast<X86Emulator *>(user);
-        const char *what = type == UC_MEM_FETCH_UNMAPPED ? "fetch from" :
-                           type == UC_MEM_WRITE_UNMAPPED ? "write to" : "read from";
-        self->fault_ = std::string(what) + " unmapped memory at " + Hex(address) + " (" +
-                       std::to_string(size) + " bytes)";
+        const char *what = type == UC_MEM_FETCH_UNMAPPED   ? "fetch from"
+                           : type == UC_MEM_WRITE_UNMAPPED ? "write to"
+                                                           : "read from";
+        self->fault_ =
+            std::string(what) + " unmapped memory at " + Hex(address) + " (" + std::to_string(size) + " bytes)";
         return false;
     }
 };
@@ -75,8 +75,8 @@ X86Emulator::X86Emulator()
     uc_hook hook;
     Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void *>(&X86EmulatorHooks::code), this, 1, 0),
           "uc_hook_add code");
-    Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void *>(&X86EmulatorHooks::unmapped),
-                      this, 1, 0),
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void *>(&X86EmulatorHooks::unmapped), this, 1,
+                      0),
           "uc_hook_add unmapped");
 }
 
@@ -165,7 +165,8 @@ void X86Emulator::stub(std::uint32_t address, int argCount, StubHandler handler,
 
 void X86Emulator::stub(std::uint32_t address, int argCount, std::uint32_t result, Removal removal)
 {
-    stub(address, argCount, [result](const StubCall &) { return result; }, removal);
+    stub(
+        address, argCount, [result](const StubCall &) { return result; }, removal);
 }
 
 const std::vector<StubCall> &X86Emulator::calls(std::uint32_t address) const
@@ -265,8 +266,7 @@ X86Run X86Emulator::run(std::uint32_t entry, const X86Registers &regs, const std
 
 bool X86Emulator::calleeSavedKept(const X86Registers &before, const X86Registers &after)
 {
-    return before.ebx == after.ebx && before.esi == after.esi && before.edi == after.edi &&
-           before.ebp == after.ebp;
+    return before.ebx == after.ebx && before.esi == after.esi && before.edi == after.edi && before.ebp == after.ebp;
 }
 
 }  // namespace testsupport

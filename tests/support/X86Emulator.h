@@ -35,18 +35,18 @@ struct X86Registers {
 
 // One call of a stubbed game routine.
 struct StubCall {
-    std::uint32_t ecx = 0;               // the object
+    std::uint32_t ecx = 0;  // the object
     std::uint32_t eax = 0;
-    std::vector<std::uint32_t> args;     // args[0] was at [esp+4]
+    std::vector<std::uint32_t> args;  // args[0] was at [esp+4]
 };
 
 struct X86Run {
-    bool ok = false;             // reached the return (call) or an exit (run)
-    std::string error;           // why not
-    X86Registers regs;           // registers at the end
+    bool ok = false;    // reached the return (call) or an exit (run)
+    std::string error;  // why not
+    X86Registers regs;  // registers at the end
     std::uint32_t eip = 0;
     std::uint32_t esp = 0;
-    int argBytesRemoved = 0;     // call(): bytes of arguments the routine removed
+    int argBytesRemoved = 0;  // call(): bytes of arguments the routine removed
     std::uint64_t instructions = 0;
 };
 

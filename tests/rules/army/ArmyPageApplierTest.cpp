@@ -92,7 +92,8 @@ TEST_F(ArmyPageApplier, FieldsOfBoxesThatAreOffAreNeitherReadNorChecked)
         if (auto *edit = dynamic_cast<rules::RangedEdit *>(control))
             edit->setText("");
     // The static proportions have no box: they are read while their button is down.
-    for (rules::RangedEdit *chosen : {&form->EdAtkPoAttr1, &form->EdAtkPoAttr2, &form->EdDefPoAttr1, &form->EdDefPoAttr2})
+    for (rules::RangedEdit *chosen :
+         {&form->EdAtkPoAttr1, &form->EdAtkPoAttr2, &form->EdDefPoAttr1, &form->EdDefPoAttr2})
         chosen->setText(std::to_string(chosen->formDefault()));
     form->EdMoraleDecWinterY.setText("x");
     form->CbBxCommandInitialAttr.setItemIndex(0);

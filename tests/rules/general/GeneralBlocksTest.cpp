@@ -23,10 +23,7 @@ const blocks::Block &Built(const char *name)
     return *b;
 }
 
-Bytes Of(const blocks::Block &b)
-{
-    return Bytes(b.bytes.begin(), b.bytes.end());
-}
+Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
 TEST(GeneralBlocks, GivenBytesAreReproduced)
 {
@@ -101,8 +98,8 @@ TEST_P(NameTextRoutine, PassesThePairAndEndsAsTheGameDoes)
             cpu.poke32(kObject + 8, 0x2222);  // the game routine sets the object's field
             return 0xDEADu;
         });
-        const testsupport::X86Registers in{.eax = 1, .ecx = 2, .edx = 3, .ebx = 0xB0B0, .esi = kObject, .edi = 0xD1D1,
-                                           .ebp = 0xBEBE};
+        const testsupport::X86Registers in{
+            .eax = 1, .ecx = 2, .edx = 3, .ebx = 0xB0B0, .esi = kObject, .edi = 0xD1D1, .ebp = 0xBEBE};
         auto run = cpu.run(block.addressOf(e.entry), in, {kReturn}, {kSavedEsi, kReturn, 0x77, kRecord});
         ASSERT_TRUE(run.ok) << run.error;
         EXPECT_EQ(run.regs.eax, 0x2222u) << "the object's field, read after the call";
@@ -152,13 +149,11 @@ TEST(GeneralBlocks, EscapeChanceIsTheBoundedProduct)
         std::uint32_t coefficient;
         std::int32_t result;  // max(1, ((a * a * b * coefficient) / 100) / 100)
     } cases[] = {
-        {10, 5, 60, 3},        // 500 * 60 = 30000, / 100 = 300, / 100 = 3
-        {10, 50, 60, 30},      // 5000 * 60 / 100 = 3000, / 100 = 30
-        {3, 2, 60, 1},         // 18 * 60 / 100 = 10, / 100 = 0 -> 1
-        {20, 30, 10000, 12000},
-        {5, 4, 0, 1},
-        {7, -3, 60, 1},        // a negative chance is bounded to 1
-        {9, 11, 1000, 89},     // the block's own 1000: 891 * 1000 / 100 = 8910, / 100 = 89
+        {10, 5, 60, 3},                                        // 500 * 60 = 30000, / 100 = 300, / 100 = 3
+        {10, 50, 60, 30},                                      // 5000 * 60 / 100 = 3000, / 100 = 30
+        {3, 2, 60, 1},                                         // 18 * 60 / 100 = 10, / 100 = 0 -> 1
+        {20, 30, 10000, 12000}, {5, 4, 0, 1}, {7, -3, 60, 1},  // a negative chance is bounded to 1
+        {9, 11, 1000, 89},  // the block's own 1000: 891 * 1000 / 100 = 8910, / 100 = 89
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.coefficient);
@@ -168,10 +163,11 @@ TEST(GeneralBlocks, EscapeChanceIsTheBoundedProduct)
         cpu.load(block.address, block.bytes);
         cpu.poke32(block.addressOf("slot_coefficient"), c.coefficient);
         constexpr std::uint32_t kBack = 0x00582D30;
-        auto run = cpu.run(block.address, {.eax = std::uint32_t(c.a), .edx = std::uint32_t(c.b), .ebx = 0xB0B0},
-                           {kBack});
+        auto run =
+            cpu.run(block.address, {.eax = std::uint32_t(c.a), .edx = std::uint32_t(c.b), .ebx = 0xB0B0}, {kBack});
         ASSERT_TRUE(run.ok) << run.error;
-        const std::int64_t expected = std::max<std::int64_t>(1, (std::int64_t(c.a) * c.a * c.b * c.coefficient / 100) / 100);
+        const std::int64_t expected =
+            std::max<std::int64_t>(1, (std::int64_t(c.a) * c.a * c.b * c.coefficient / 100) / 100);
         EXPECT_EQ(std::int32_t(run.regs.eax), expected);
         EXPECT_EQ(std::int32_t(run.regs.eax), c.result);
         EXPECT_EQ(run.esp, X86Emulator::kStackTop) << "the routines removed every argument";

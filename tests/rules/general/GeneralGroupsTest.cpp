@@ -73,7 +73,8 @@ TEST_F(GeneralGroups, BadFieldEndsTheWholeApplyWithProgressAtOne)
     useFakeProcesses();
     bool laterStepRan = false;
     auto &order = form->ApplyOrder;
-    auto groups = std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "GeneralGroups"; });
+    auto groups =
+        std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "GeneralGroups"; });
     ASSERT_NE(groups, order.end());
     order.insert(groups + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
 
@@ -92,10 +93,12 @@ TEST_F(GeneralGroups, BadFieldEndsTheWholeApplyWithProgressAtOne)
         {"CkBxLvExpGain", "VLELvExpGain", 2, "", "请正确填写适性经验获取增益／衰减【-10～10】!", pageEnd},
         {"CkBxContribGain", "EdContribGain", 0, "501", "请正确填写功绩获取速度倍率【0～500】!", 0x004A6D62},
         {"CkBxContribLimit", "EdContribLimit", 0, "60001", "请正确填写武将功绩上限【0～60000】!", 0x004A6D62},
-        {"CkBxPerOfficialRank", "EdPerOfficialRank", 0, "6001", "请正确填写每级官阶所需要的功绩【0～6000】!", 0x0048A7BC},
+        {"CkBxPerOfficialRank", "EdPerOfficialRank", 0, "6001", "请正确填写每级官阶所需要的功绩【0～6000】!",
+         0x0048A7BC},
         {"CkBxLoyaltyDownLimit", "EdLoyaltyDownLimit", 0, "101", "请正确填写忠诚下降基数上限【0～100】!", 0x005FB097},
         {"CkBxLoyaltyDownPlus", "EdLoyaltyDownPlus", 0, "x", "请正确填写符节台附加减忠【0～100】!", 0x005FB097},
-        {"CkBxLoyaltyDownProb", "EdLoyaltyDownProb", 0, "-1", "请正确填写掌握人心的忠诚下降概率【0～100】!", 0x005FB097},
+        {"CkBxLoyaltyDownProb", "EdLoyaltyDownProb", 0, "-1", "请正确填写掌握人心的忠诚下降概率【0～100】!",
+         0x005FB097},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");

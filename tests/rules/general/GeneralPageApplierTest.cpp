@@ -93,9 +93,12 @@ TEST_F(GeneralPageApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"CkBxABTrainExpLimit", "EdABTrainExpLimit", 0, "101", "请正确填写培养经验上限【0～100】!", 0x005D92B3},
         {"CkBxLvLimit", "VLELvExp", 15, "251", "请正确填写适性经验【1～250】!", 0x004A6E80},
         {"CkBxLvLimit", "VLELvExp", 1, "0", "请正确填写适性经验【1～250】!", 0x004A6E80},
-        {"CkBxABTrainLimit", "EdABTrainLimitL", 0, "-1", "请正确填写能力培养（低）的相关能力上限【0～250】!", 0x004A6E40},
-        {"CkBxABTrainLimit", "EdABTrainLimitM", 0, "251", "请正确填写能力培养（中）的相关能力上限【0～250】!", 0x004A6E40},
-        {"CkBxABTrainLimit", "EdABTrainLimitH", 0, "高", "请正确填写能力培养（高）的相关能力上限【0～250】!", 0x004A6E40},
+        {"CkBxABTrainLimit", "EdABTrainLimitL", 0, "-1", "请正确填写能力培养（低）的相关能力上限【0～250】!",
+         0x004A6E40},
+        {"CkBxABTrainLimit", "EdABTrainLimitM", 0, "251", "请正确填写能力培养（中）的相关能力上限【0～250】!",
+         0x004A6E40},
+        {"CkBxABTrainLimit", "EdABTrainLimitH", 0, "高", "请正确填写能力培养（高）的相关能力上限【0～250】!",
+         0x004A6E40},
         {"CkBxTrainPeriod", "EdTrainPeriod", 0, "0", "请正确填写培养周期【1～10】!", 0x0049DCFB},
         {"CkBxTrainPeriod", "EdTrainPeriod", 0, "11", "请正确填写培养周期【1～10】!", 0x0049DCFB},
         {"CkBxCaptiveCost", "EdCaptiveCost", 0, "101", "请正确填写俘虏耗费金钱【0～100】!", 0x005DB067},
@@ -144,15 +147,12 @@ TEST_F(GeneralPageApplier, LevelNamesAreCutOnACharacterBoundary)
         bool simplifiedDown;  // the game-text conversion switch
         testsupport::Bytes entry;
     } cases[] = {
-        {"S1", true, {0x53, 0x31, 0x00}},
-        {"ABC", true, {0x41, 0x42, 0x00}},
-        {"极", false, {0xBC, 0xAB, 0x00}},        // GBK as it is
-        {"极", true, {0xCC, 0xE5, 0x00}},         // in Big5
-        {"神", true, {0xAF, 0xAB, 0x00}},         // GBK C9 F1, Big5 AF AB
-        {"极品", true, {0xCC, 0xE5, 0x00}},
-        {"S极", true, {0x53, 0x00, 0x00}},        // never half of 极
-        {"S极", false, {0x53, 0x00, 0x00}},
-        {"", true, {0x00, 0x00, 0x00}},
+        {"S1", true, {0x53, 0x31, 0x00}},   {"ABC", true, {0x41, 0x42, 0x00}},
+        {"极", false, {0xBC, 0xAB, 0x00}},                                      // GBK as it is
+        {"极", true, {0xCC, 0xE5, 0x00}},                                       // in Big5
+        {"神", true, {0xAF, 0xAB, 0x00}},                                       // GBK C9 F1, Big5 AF AB
+        {"极品", true, {0xCC, 0xE5, 0x00}}, {"S极", true, {0x53, 0x00, 0x00}},  // never half of 极
+        {"S极", false, {0x53, 0x00, 0x00}}, {"", true, {0x00, 0x00, 0x00}},
         {"X", true, {0x58, 0x00, 0x00}},
     };
     for (const auto &c : cases) {

@@ -77,7 +77,7 @@ TEST_F(GeneralPageControls, ListsHoldTheirItemsAndSelections)
     ASSERT_EQ(levels.size(), 16u);
     EXPECT_EQ(levels[3], "Ｓ");
     EXPECT_EQ(levels[15], "圣");
-    const std::vector<std::string> appoint = {"统", "武", "智", "政", "魅", "统+武", "统+智", "统+政",
+    const std::vector<std::string> appoint = {"统",    "武",    "智",    "政",    "魅",    "统+武", "统+智", "统+政",
                                               "统+魅", "武+智", "武+政", "武+魅", "智+政", "智+魅", "政+魅"};
     const struct {
         const char *name;
@@ -198,10 +198,10 @@ TEST_F(GeneralPageControls, KeyFiltersLetOnlyTheirCharactersThrough)
         EXPECT_EQ(ui.messages, c.passes ? std::vector<std::string>{} : std::vector<std::string>{"只能输入数字！"});
     }
     // Every edit of the page is filtered.
-    for (const char *name : {"EdLoyaltyDownLimit", "EdLoyaltyDownProb", "EdLoyaltyDownPlus", "EdCaptiveCost",
-                             "EdEscapeRatio", "EdABExpLimit", "EdABTrainExpLimit", "EdABMaximum", "EdTrainPeriod",
-                             "EdABTrainLimitL", "EdABTrainLimitM", "EdABTrainLimitH", "EdContribGain",
-                             "EdContribLimit", "EdPerOfficialRank"}) {
+    for (const char *name :
+         {"EdLoyaltyDownLimit", "EdLoyaltyDownProb", "EdLoyaltyDownPlus", "EdCaptiveCost", "EdEscapeRatio",
+          "EdABExpLimit", "EdABTrainExpLimit", "EdABMaximum", "EdTrainPeriod", "EdABTrainLimitL", "EdABTrainLimitM",
+          "EdABTrainLimitH", "EdContribGain", "EdContribLimit", "EdPerOfficialRank"}) {
         forms::Edit *edit = f.find<forms::Edit>(name);
         ASSERT_TRUE(edit) << name;
         const std::string before = edit->text();

@@ -70,7 +70,8 @@ TEST_F(GeneralPageEndToEnd, FormDefaultsReachTheStandInGame)
     EXPECT_EQ(read(0x0049DCB0, 2), (testsupport::Bytes{0xD0, 0x07}));  // 2000
     for (std::uint32_t k = 0; k < 5; ++k)
         EXPECT_EQ(read32(0x008A5EE4 + 24 * k) * 10000 + read32(0x008A5EEC + 24 * k) * 100 + read32(0x008A5EF4 + 24 * k),
-                  708095u) << k;
+                  708095u)
+            << k;
     for (std::uint32_t l = 0; l < 6; ++l)
         EXPECT_EQ(read32(0x008A5F5C + 16 * l) * 10 + read32(0x008A5F64 + 16 * l), 12u) << l;
     EXPECT_EQ(read(0x005DB067, 1), testsupport::Bytes{3});

@@ -60,8 +60,8 @@ struct GroupState {
 std::array<std::uint8_t, 48> DefaultLevelNameTable();
 
 // The records written by the fixture's small UI data files.
-inline constexpr std::uint32_t kEnableRecordAddress = 0x007F1AD0;       // record 0: 11 22
-inline constexpr std::uint32_t kDisableRecordAddress = 0x007F1AD0 + 24; // record 1: 33
+inline constexpr std::uint32_t kEnableRecordAddress = 0x007F1AD0;        // record 0: 11 22
+inline constexpr std::uint32_t kDisableRecordAddress = 0x007F1AD0 + 24;  // record 1: 33
 
 Writes ExpectedPage(const PageState &state);
 Writes ExpectedGroups(const GroupState &state);

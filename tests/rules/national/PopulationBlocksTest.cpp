@@ -115,7 +115,9 @@ protected:
     // Slot 0 of base n's record.
     static std::uint32_t slot(std::uint32_t n)
     {
-        return n < 42 ? kCities + 584 * n + 0x4C : n < 52 ? kGates + 144 * (n - 42) + 0x30 : kPorts + 144 * (n - 52) + 0x30;
+        return n < 42   ? kCities + 584 * n + 0x4C
+               : n < 52 ? kGates + 144 * (n - 42) + 0x30
+                        : kPorts + 144 * (n - 52) + 0x30;
     }
     std::uint32_t call(const char *name, testsupport::X86Registers regs, std::vector<std::uint32_t> args = {})
     {
@@ -154,8 +156,7 @@ TEST_F(Populations, SettersBoundToTheLimitOfTheKind)
         std::uint32_t n;
         std::int32_t value, stored;
     } cases[] = {
-        {5, 2000000, 1500000}, {5, 50, 100}, {5, -7, 100}, {5, 123456, 123456},
-        {45, 99999, 50},       {60, 600000, 500000},
+        {5, 2000000, 1500000}, {5, 50, 100}, {5, -7, 100}, {5, 123456, 123456}, {45, 99999, 50}, {60, 600000, 500000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -190,11 +191,11 @@ TEST_F(Populations, RecruitCapShrinksWithASmallPopulation)
     const struct {
         std::uint32_t threshold, city, village, offered, result;
     } cases[] = {
-        {180000, 40000, 20000, 1000, 500},    // P = T / 3: half
-        {180000, 180000, 0, 1000, 1000},      // P = T: in full
-        {180000, 200000, 1, 1000, 1000},      // above T
-        {180000, 0, 0, 1000, 0},              // an empty base recruits nobody
-        {0, 0, 0, 1000, 0},                   // T + P = 0: no division
+        {180000, 40000, 20000, 1000, 500},           // P = T / 3: half
+        {180000, 180000, 0, 1000, 1000},             // P = T: in full
+        {180000, 200000, 1, 1000, 1000},             // above T
+        {180000, 0, 0, 1000, 0},                     // an empty base recruits nobody
+        {0, 0, 0, 1000, 0},                          // T + P = 0: no division
         {400000, 100000, 0, 3000, 3000 * 40 / 100},  // f = 200 - 160 = 40
     };
     for (const auto &c : cases) {
@@ -243,9 +244,9 @@ TEST_F(Populations, DisasterLossTakesTheDrawnShareOfBothPopulations)
             EXPECT_EQ(call.ecx, b);
             return call.args.at(0) == 0x118 ? std::uint32_t(c.halved) : 0u;
         });
-        cpu.stub(0x00472150, 1,
-                 [&](const testsupport::StubCall &call) { return c.largest ? call.args.at(0) - 1 : 0u; },
-                 X86Emulator::Removal::Caller);
+        cpu.stub(
+            0x00472150, 1, [&](const testsupport::StubCall &call) { return c.largest ? call.args.at(0) - 1 : 0u; },
+            X86Emulator::Removal::Caller);
         cpu.stub(0x00588B50, 4, 0u, X86Emulator::Removal::Caller);
         const std::size_t notices = cpu.calls(0x00588B50).size();
         call("PopulationDisasterLoss", {.ecx = b, .ebx = 1, .esi = 2, .edi = 3, .ebp = 4}, {c.kind});
@@ -289,9 +290,8 @@ TEST_F(Populations, RecruitLossTakesVillagersFirst)
         cpu.poke8(b + 0x7C, std::uint8_t(c.k));
         cpu.stub(kGameCall, 0, 0x77u);
         cpu.stub(kSide, 0, c.player);
-        cpu.stub(kQuery, 1, [&](const testsupport::StubCall &call) {
-            return call.args.at(0) == 0x126 ? c.query126 : 0u;
-        });
+        cpu.stub(kQuery, 1,
+                 [&](const testsupport::StubCall &call) { return call.args.at(0) == 0x126 ? c.query126 : 0u; });
         cpu.stub(kObjectBase, 0, b);
         auto run = cpu.run(loss.address, {.ebx = b, .esi = c.recruited, .edi = 0xD1, .ebp = 0xBE}, {kBack});
         ASSERT_TRUE(run.ok) << run.error;

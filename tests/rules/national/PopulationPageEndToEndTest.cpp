@@ -44,7 +44,8 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
         return v;
     };
     // The labels: the form's city label, the short village label ended by zeros.
-    EXPECT_EQ(read(0x00910000, 12), (testsupport::Bytes{0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66, 0, 0, 0xCC, 0xCC}));
+    EXPECT_EQ(read(0x00910000, 12),
+              (testsupport::Bytes{0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66, 0, 0, 0xCC, 0xCC}));
     EXPECT_EQ(read(0x00910010, 8), (testsupport::Bytes{0, 0, 0, 0, 0, 0, 0xCC, 0xCC}));
     // The setters with the city limit, the bounds from it.
     EXPECT_EQ(read32(0x00910159), 2000000u);

@@ -112,13 +112,16 @@ TEST(OthersBlocks, ShowResultDrawsWithoutSpendingTheSeed)
             cpu.load(block.address, block.bytes);
             cpu.map(0x008A5D44, 4);
             cpu.poke32(0x008A5D44, 0x5EED);
-            cpu.map(e.back, 0x2000);  // the game's code behind the hook, as far as the emulator reads ahead
+            cpu.map(e.back, 0x2000);      // the game's code behind the hook, as far as the emulator reads ahead
             cpu.stub(e.routine, 0, 42u);  // the rate
-            cpu.stub(0x004721D0, 1, [&](const testsupport::StubCall &call) {
-                EXPECT_EQ(call.args.at(0), 42u);
-                cpu.poke32(0x008A5D44, 0xBAD);  // the draw changes the seed
-                return answer;
-            }, Removal::Caller);
+            cpu.stub(
+                0x004721D0, 1,
+                [&](const testsupport::StubCall &call) {
+                    EXPECT_EQ(call.args.at(0), 42u);
+                    cpu.poke32(0x008A5D44, 0xBAD);  // the draw changes the seed
+                    return answer;
+                },
+                Removal::Caller);
             const X86Registers in{.ebx = 0xB1, .esi = 0x51, .edi = 0xD2, .ebp = 0xB2};
             auto run = cpu.run(block.addressOf(e.entry), in, {e.back});
             ASSERT_TRUE(run.ok) << run.error;
@@ -150,8 +153,13 @@ TEST(OthersBlocks, GivenSmallBlocksDoWhatTheirPlacesExpect)
         cpu.poke32(kTable + 0x48, kSide);
         cpu.stub(kSide, 0, side);
         std::uint32_t chance = 99;
-        cpu.stub(0x004721D0, 1, [&](const testsupport::StubCall &c) { chance = c.args.at(0); return 1u; },
-                 Removal::Caller);
+        cpu.stub(
+            0x004721D0, 1,
+            [&](const testsupport::StubCall &c) {
+                chance = c.args.at(0);
+                return 1u;
+            },
+            Removal::Caller);
         auto run = cpu.call(b.address, {.esi = kForce}, {30});
         ASSERT_TRUE(run.ok) << run.error;
         EXPECT_EQ(chance, side ? 30u : 0u);
@@ -205,14 +213,20 @@ protected:
             const std::uint32_t n = c.args.at(0);
             return existing.count(n) ? kGenerals + 0x200 * n : 0u;
         });
-        cpu.stub(0x00472150, 1, [this](const testsupport::StubCall &c) {
-            drawnFrom = c.args.at(0);
-            return draw;
-        }, Removal::Caller);
-        cpu.stub(0x0049B390, 5, [this](const testsupport::StubCall &c) {
-            request = c.args;
-            return kAnswer;
-        }, Removal::Caller);
+        cpu.stub(
+            0x00472150, 1,
+            [this](const testsupport::StubCall &c) {
+                drawnFrom = c.args.at(0);
+                return draw;
+            },
+            Removal::Caller);
+        cpu.stub(
+            0x0049B390, 5,
+            [this](const testsupport::StubCall &c) {
+                request = c.args;
+                return kAnswer;
+            },
+            Removal::Caller);
         cpu.stub(0x004F5450, 4, 0xC4A7u, Removal::Caller);
     }
     void general(std::uint32_t n, std::uint32_t force, std::uint32_t state)
@@ -242,8 +256,8 @@ protected:
 TEST_F(TurnChatter, AGeneralOfTheForceSpeaksTheDrawnMessage)
 {
     general(5, 3, 0);
-    general(9, 2, 0);    // another force
-    general(12, 3, 5);   // state 5: passed over
+    general(9, 2, 0);   // another force
+    general(12, 3, 5);  // state 5: passed over
     general(40, 3, 1);
     general(1099, 3, 0);
     draw = 1;  // the second of 5, 40, 1099

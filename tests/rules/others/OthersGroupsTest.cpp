@@ -77,7 +77,8 @@ TEST_F(OthersGroups, SingleChoicesWriteTheirDocumentedValues)
         bool on;
         int item;
         std::uint8_t a, b;
-    } edited[] = {{true, 0, 1, 1}, {true, 1, 0, 1}, {true, 2, 0, 0}, {true, 3, 1, 0}, {false, 2, 1, 1}, {true, -1, 1, 1}};
+    } edited[] = {{true, 0, 1, 1}, {true, 1, 0, 1},  {true, 2, 0, 0},
+                  {true, 3, 1, 0}, {false, 2, 1, 1}, {true, -1, 1, 1}};
     for (const auto &e : edited) {
         SCOPED_TRACE(e.item);
         f.CkBxUseEditedData.setChecked(e.on);
@@ -143,21 +144,30 @@ TEST_F(OthersGroups, BadFieldsShowTheirMessageAndStopWhereDocumented)
         {"CkBxDTMorale", "EdDTMoraleLost", "", "请正确填写单挑失败减气【0～120】!", 0x0050920B, true},
         {"CkBxDTMorale", "EdDTMoraleReq", "-1", "请正确填写单挑被拒绝加气【0～120】!", 0x0050920B, true},
         {"CkBxDTMorale", "EdDTMoraleRef", "500", "请正确填写单挑拒绝减气【0～120】!", 0x0050920B, true},
-        {"CkBxRebellionCond", "EdRebellionCond", "101", "请正确填写出现贼军和异民族的治安阈值【0～100】!", 0x00523995, true},
-        {"CkBxRebellionArmy", "EdRebellionArmy", "4999", "请正确填写贼军和异民族的兵力【5000～50000】!", 0x0058CFE3, true},
-        {"CkBxRebellionGeneral", "EdRebellionGeneral1", "7", "请正确填写异民族的随机将领数量【1～6】!", 0x0049D4FF, true},
-        {"CkBxRebellionGeneral", "EdRebellionGeneral2", "0", "请正确填写贼军的随机将领数量【1～16】!", 0x0049D4FF, true},
-        {"CkBxAILimitSoldierAtk", "EdAILimitSoldierAtk", "0", "请正确填写AI攻击带兵下限【1～20000】!", 0x005F6E98, true},
-        {"CkBxAILimitSoldierDef", "EdAILimitSoldierDef", "20001", "请正确填写AI防御驻军下限【1～20000】!", 0x005F80F2, true},
+        {"CkBxRebellionCond", "EdRebellionCond", "101", "请正确填写出现贼军和异民族的治安阈值【0～100】!", 0x00523995,
+         true},
+        {"CkBxRebellionArmy", "EdRebellionArmy", "4999", "请正确填写贼军和异民族的兵力【5000～50000】!", 0x0058CFE3,
+         true},
+        {"CkBxRebellionGeneral", "EdRebellionGeneral1", "7", "请正确填写异民族的随机将领数量【1～6】!", 0x0049D4FF,
+         true},
+        {"CkBxRebellionGeneral", "EdRebellionGeneral2", "0", "请正确填写贼军的随机将领数量【1～16】!", 0x0049D4FF,
+         true},
+        {"CkBxAILimitSoldierAtk", "EdAILimitSoldierAtk", "0", "请正确填写AI攻击带兵下限【1～20000】!", 0x005F6E98,
+         true},
+        {"CkBxAILimitSoldierDef", "EdAILimitSoldierDef", "20001", "请正确填写AI防御驻军下限【1～20000】!", 0x005F80F2,
+         true},
         {"CkBxAIEatDayAtk", "EdAIEatDayAtk", "0", "请正确填写AI攻击带兵粮旬数【1～100】!", 0x005F824E, true},
         {"CkBxAIEatDayDef", "EdAIEatDayDef", "101", "请正确填写AI防御带兵粮旬数【1～100】!", 0x005EFCC3, true},
         // The extension-support applier: the apply goes on (the AI group's
         // last write is the captives byte).
         {"CkBxGeneralIntro", "EdGeneralIntro", "40001", "请正确填写武将列传起始编号【0～40000】!", 0x004AFEF3, false},
         {"CkBxTreasureIntro", "EdTreasureIntro", "x", "请正确填写宝物列传起始编号【0～40000】!", 0x004AFEF3, false},
-        {"CkBxTreasureCGExpand", "EdTreasureCGExpand", "3001", "请正确填写宝物图片起始编号【0～3000】!", 0x004AFEF3, false},
-        {"CkBxNGContribution", "EdNGContribution1", "60001", "请正确填写有血缘关系的新武将勋功【0～60000】!", 0x004AFEF3, false},
-        {"CkBxNGContribution", "EdNGContribution2", "", "请正确填写无血缘关系的新武将勋功【0～60000】!", 0x004AFEF3, false},
+        {"CkBxTreasureCGExpand", "EdTreasureCGExpand", "3001", "请正确填写宝物图片起始编号【0～3000】!", 0x004AFEF3,
+         false},
+        {"CkBxNGContribution", "EdNGContribution1", "60001", "请正确填写有血缘关系的新武将勋功【0～60000】!",
+         0x004AFEF3, false},
+        {"CkBxNGContribution", "EdNGContribution2", "", "请正确填写无血缘关系的新武将勋功【0～60000】!", 0x004AFEF3,
+         false},
         {"CkBxFamousRemark", "EdFamousRemark", "40001", "请正确填写话痨消息起始编号【0～40000】!", 0x004AFEF3, false},
     };
     for (const auto &c : cases) {

@@ -16,16 +16,26 @@ TEST_F(OthersControls, FieldsStartWithTheirDefaultsRangesAndHints)
         const char *text;
         int min, max;
     } fields[] = {
-        {&f.EdDTCapture, "80", 0, 100},          {&f.EdDTDeathMedium, "2", 0, 100},
-        {&f.EdDTDeathHigh, "5", 0, 100},         {&f.EdDTMoraleWin, "15", 0, 120},
-        {&f.EdDTMoraleLost, "15", 0, 120},       {&f.EdDTMoraleReq, "10", 0, 120},
-        {&f.EdDTMoraleRef, "5", 0, 120},         {&f.EdRebellionCond, "80", 0, 100},
-        {&f.EdRebellionArmy, "8000", 5000, 50000}, {&f.EdRebellionGeneral1, "2", 1, 6},
-        {&f.EdRebellionGeneral2, "1", 1, 16},    {&f.EdGeneralIntro, "10000", 0, 40000},
-        {&f.EdTreasureIntro, "11140", 0, 40000}, {&f.EdTreasureCGExpand, "2100", 0, 3000},
-        {&f.EdNGContribution1, "3000", 0, 60000}, {&f.EdNGContribution2, "1000", 0, 60000},
-        {&f.EdFamousRemark, "20000", 0, 40000},  {&f.EdAILimitSoldierAtk, "5000", 1, 20000},
-        {&f.EdAILimitSoldierDef, "1000", 1, 20000}, {&f.EdAIEatDayAtk, "20", 1, 100},
+        {&f.EdDTCapture, "80", 0, 100},
+        {&f.EdDTDeathMedium, "2", 0, 100},
+        {&f.EdDTDeathHigh, "5", 0, 100},
+        {&f.EdDTMoraleWin, "15", 0, 120},
+        {&f.EdDTMoraleLost, "15", 0, 120},
+        {&f.EdDTMoraleReq, "10", 0, 120},
+        {&f.EdDTMoraleRef, "5", 0, 120},
+        {&f.EdRebellionCond, "80", 0, 100},
+        {&f.EdRebellionArmy, "8000", 5000, 50000},
+        {&f.EdRebellionGeneral1, "2", 1, 6},
+        {&f.EdRebellionGeneral2, "1", 1, 16},
+        {&f.EdGeneralIntro, "10000", 0, 40000},
+        {&f.EdTreasureIntro, "11140", 0, 40000},
+        {&f.EdTreasureCGExpand, "2100", 0, 3000},
+        {&f.EdNGContribution1, "3000", 0, 60000},
+        {&f.EdNGContribution2, "1000", 0, 60000},
+        {&f.EdFamousRemark, "20000", 0, 40000},
+        {&f.EdAILimitSoldierAtk, "5000", 1, 20000},
+        {&f.EdAILimitSoldierDef, "1000", 1, 20000},
+        {&f.EdAIEatDayAtk, "20", 1, 100},
         {&f.EdAIEatDayDef, "10", 1, 100},
     };
     for (const auto &field : fields) {
@@ -60,10 +70,16 @@ TEST_F(OthersControls, ComboBoxesStartWithTheirItems)
         std::vector<std::string> items;
         int index;
     } combos[] = {
-        {&f.CbBxRebellionTL1, land, 4}, {&f.CbBxRebellionTL2, land, 1}, {&f.CbBxRebellionTL3, land, 4},
-        {&f.CbBxRebellionTL4, land, 2}, {&f.CbBxRebellionTL5, {"剑兵", "枪兵", "戟兵", "弩兵", "骑兵", "随机"}, 0},
-        {&f.CbBxRebellionTS1, ships, 0}, {&f.CbBxRebellionTS2, ships, 2}, {&f.CbBxRebellionTS3, ships, 0},
-        {&f.CbBxRebellionTS4, ships, 2}, {&f.CbBxRebellionTS5, ships, 0},
+        {&f.CbBxRebellionTL1, land, 4},
+        {&f.CbBxRebellionTL2, land, 1},
+        {&f.CbBxRebellionTL3, land, 4},
+        {&f.CbBxRebellionTL4, land, 2},
+        {&f.CbBxRebellionTL5, {"剑兵", "枪兵", "戟兵", "弩兵", "骑兵", "随机"}, 0},
+        {&f.CbBxRebellionTS1, ships, 0},
+        {&f.CbBxRebellionTS2, ships, 2},
+        {&f.CbBxRebellionTS3, ships, 0},
+        {&f.CbBxRebellionTS4, ships, 2},
+        {&f.CbBxRebellionTS5, ships, 0},
         {&f.CbBxUseEditedData, {"默认有效", "默认无效", "禁用有效", "禁用无效"}, 0},
         {&f.CbBxAIArmyPolicy, {"偏重进攻", "攻防均衡", "偏重防御"}, 0},
     };

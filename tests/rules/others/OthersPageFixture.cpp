@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <sstream>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
 
@@ -26,8 +26,9 @@ Writes ExpectedRandom(const RandomState &s)
     w.bytes(0x0057AF8C, s.perfectRate ? Bytes{0xE9, 0x4F, 0x00, 0x37, 0x00} : Bytes{0xE8, 0xBF, 0x48, 0x03, 0x00});
     w.bytes(0x0057AB72, s.perfectRate ? Bytes{0xE9, 0x79, 0x04, 0x37, 0x00} : Bytes{0xE8, 0x09, 0x3E, 0x03, 0x00});
     w.bytes(0x0058B0D7, s.perfectRate ? Bytes{0xE9, 0x24, 0xFF, 0x35, 0x00} : Bytes{0xE8, 0x84, 0xFC, 0xFF, 0xFF});
-    w.bytes(0x008EB010, {0xA1, 0x20, 0x03, 0xFE, 0x7F, 0x03, 0x05, 0x08, 0x00, 0xFE, 0x7F, 0x03, 0x05, 0x14, 0x00, 0xFE,
-                         0x7F, 0x25, 0xFF, 0xFF, 0x00, 0x00, 0x03, 0x05, 0x44, 0x5D, 0x8A, 0x00, 0xC3, 0xCC, 0xCC, 0xCC});
+    w.bytes(0x008EB010,
+            {0xA1, 0x20, 0x03, 0xFE, 0x7F, 0x03, 0x05, 0x08, 0x00, 0xFE, 0x7F, 0x03, 0x05, 0x14, 0x00, 0xFE,
+             0x7F, 0x25, 0xFF, 0xFF, 0x00, 0x00, 0x03, 0x05, 0x44, 0x5D, 0x8A, 0x00, 0xC3, 0xCC, 0xCC, 0xCC});
     w.bytes(0x0047215E, s.realRandom ? Bytes{0xE8, 0xAD, 0x8E, 0x47, 0x00} : Bytes{0xA1, 0x44, 0x5D, 0x8A, 0x00});
     w.bytes(0x004721DB, s.realRandom ? Bytes{0xE8, 0x30, 0x8E, 0x47, 0x00} : Bytes{0xA1, 0x44, 0x5D, 0x8A, 0x00});
     // Fixed corrections (the blocks whose inputs are not known are absent).
@@ -126,9 +127,38 @@ Writes ExpectedMod(const ModState &s)
     w.u8(0x59C92A, r ? 0x00 : 0x0D);
     w.u8(0x48A4E1, s.kidney ? 0xFF : 0x95);
     w.u8(0x48A4E5, s.kidney ? 0xFF : 0x95);
-    w.bytes(0x8EA5C8, {0xB8, std::uint8_t(s.editedA), 0x00, 0x00, 0x00, 0x50, 0x8B, 0x0C, 0x85, 0xCC, 0x7E,
-                       0x8B, 0x00, 0x6A, std::uint8_t(s.editedB), 0x51, 0x8B, 0xCB, 0xE8, 0x61, 0xD5, 0xBE,
-                       0xFF, 0x58, 0xF7, 0xD8, 0xE9, 0xCE, 0xBD, 0xC5, 0xFF, 0xCC});
+    w.bytes(0x8EA5C8, {0xB8,
+                       std::uint8_t(s.editedA),
+                       0x00,
+                       0x00,
+                       0x00,
+                       0x50,
+                       0x8B,
+                       0x0C,
+                       0x85,
+                       0xCC,
+                       0x7E,
+                       0x8B,
+                       0x00,
+                       0x6A,
+                       std::uint8_t(s.editedB),
+                       0x51,
+                       0x8B,
+                       0xCB,
+                       0xE8,
+                       0x61,
+                       0xD5,
+                       0xBE,
+                       0xFF,
+                       0x58,
+                       0xF7,
+                       0xD8,
+                       0xE9,
+                       0xCE,
+                       0xBD,
+                       0xC5,
+                       0xFF,
+                       0xCC});
     w.bytes(0x5463B0, {0xE9, 0x13, 0x42, 0x3A, 0x00, 0x40});
     w.bytes(0x8EA5E8, {0x8B, 0xC8, 0x8B, 0x44, 0x24, 0x04, 0x8B, 0x40, 0x40, 0x83, 0xF8, 0x53,
                        0x76, 0x02, 0x8B, 0xC1, 0xC2, 0x04, 0x00, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
@@ -177,16 +207,17 @@ Writes ExpectedDuelAI(const DuelAIState &s)
     w.u32(0x005F824E, 0);
     w.u8(0x005EFCC3, std::uint8_t(s.attackFood));
     // The defence food (0x008EB6B0) goes only into a built army cave.
-    w.bytes(0x008AA640, {0x8B, 0xBF, 0x0C, 0x01, 0x00, 0x00, 0x83, 0xE7, 0x03, 0xE9, 0xF7, 0x52, 0xD4, 0xFF, 0xCC, 0xCC});
+    w.bytes(0x008AA640,
+            {0x8B, 0xBF, 0x0C, 0x01, 0x00, 0x00, 0x83, 0xE7, 0x03, 0xE9, 0xF7, 0x52, 0xD4, 0xFF, 0xCC, 0xCC});
     w.bytes(0x005EF93F, {0xE9, 0xFC, 0xAC, 0x2B, 0x00, 0x90});
     w.bytes(0x005E91B1, {0x3D, 0x57, 0x01, 0x00, 0x00});  // the leader cave is absent: always the game's bytes
     const bool sc = s.specialCity;
     w.bytes(0x005DC590, sc ? Bytes{0x31, 0xC0, 0xC3, 0x90} : Bytes{0x8B, 0x4C, 0x24, 0x04});
     w.bytes(0x005DC7ED, sc ? Bytes{0xE9, 0x7D, 0x00, 0x00, 0x00} : Bytes{0x2D, 0x6D, 0x01, 0x00, 0x00});
     w.bytes(0x005DC8C8, sc ? Bytes{0xEB, 0x33} : Bytes{0xEB, 0x06});
-    Bytes ports = s.ports ? Bytes(23, 0x01)
-                          : Bytes{0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x01,
-                                  0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00};
+    Bytes ports =
+        s.ports ? Bytes(23, 0x01) : Bytes{0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x01,
+                                          0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00};
     ports.push_back(0xCC);
     for (std::uint32_t a : {0x005F65ACu, 0x005F8F38u, 0x005F9268u})
         w.bytes(a, ports);
@@ -200,8 +231,9 @@ Writes ExpectedDuelAI(const DuelAIState &s)
         w.u8(a, s.notPlayer ? 0xEB : 0x75);
     w.u8(0x005D5899, 100);
     w.bytes(0x005F41C6, {0x31, 0xC9});
-    w.bytes(0x008EB6E8, {0x8B, 0xCF, 0x8B, 0x17, 0xFF, 0x52, 0x48, 0x8B, 0x4C, 0x24, 0x04, 0x0F, 0xAF, 0xC1, 0x89, 0x44,
-                         0x24, 0x04, 0xB9, 0x58, 0x19, 0x20, 0x07, 0xE9, 0x16, 0x96, 0xCD, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC});
+    w.bytes(0x008EB6E8,
+            {0x8B, 0xCF, 0x8B, 0x17, 0xFF, 0x52, 0x48, 0x8B, 0x4C, 0x24, 0x04, 0x0F, 0xAF, 0xC1, 0x89, 0x44,
+             0x24, 0x04, 0xB9, 0x58, 0x19, 0x20, 0x07, 0xE9, 0x16, 0x96, 0xCD, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC});
     w.bytes(0x005C4D15, {0xE9, 0xCE, 0x69, 0x32, 0x00});
     w.u32(0x005F285B, 0);
     w.u32(0x005F3F6A, 0);
@@ -224,17 +256,47 @@ void OthersPage::SetUp()
 void OthersPage::checkEverything()
 {
     auto &f = *form;
-    for (forms::CheckBox *box :
-         {&f.CkBxShowRate, &f.CkBxPerfectRate, &f.CkBxRealRandom, &f.CkBxDTCapture, &f.CkBxDTDeath, &f.CkBxDTMorale,
-          &f.CkBxSZOption, &f.CkBxSZShowCard, &f.CkBxRebellionCond, &f.CkBxNoRebellion, &f.CkBxRebellionArmy,
-          &f.CkBxRebellionType, &f.CkBxRebellionGeneral, &f.CkBxEventGeneral, &f.CkBxGeneralIntro,
-          &f.CkBxExpandGeneral, &f.CkBxTreasureIntro, &f.CkBxExpandTreasure, &f.CkBxTreasureCGExpand,
-          &f.CkBxSpecialPhotoExpand, &f.CkBxEndlessGame, &f.CkBxAvailableYear, &f.CkBxRemoveSpecial,
-          &f.CkBxSpecialKidney, &f.CkBxUseEditedData, &f.CkBxUseDefaultCName, &f.CkBxNGContribution,
-          &f.CkBxFamousRemark, &f.CkBxAIAtkAndTrans, &f.CkBxAIArmyPolicy, &f.CkBxAILimitSoldierAtk,
-          &f.CkBxAILimitSoldierDef, &f.CkBxAIEatDayAtk, &f.CkBxAIEatDayDef, &f.CkBxLeaderAI, &f.CkBxAISpecialCity,
-          &f.CkBxAIAbandonPort, &f.CkBxAIUseReactFeature, &f.CkBxAINotPointAtPlayer, &f.CkBxAISearchAndHire,
-          &f.CkBxAINotReleaseCaptive})
+    for (forms::CheckBox *box : {&f.CkBxShowRate,
+                                 &f.CkBxPerfectRate,
+                                 &f.CkBxRealRandom,
+                                 &f.CkBxDTCapture,
+                                 &f.CkBxDTDeath,
+                                 &f.CkBxDTMorale,
+                                 &f.CkBxSZOption,
+                                 &f.CkBxSZShowCard,
+                                 &f.CkBxRebellionCond,
+                                 &f.CkBxNoRebellion,
+                                 &f.CkBxRebellionArmy,
+                                 &f.CkBxRebellionType,
+                                 &f.CkBxRebellionGeneral,
+                                 &f.CkBxEventGeneral,
+                                 &f.CkBxGeneralIntro,
+                                 &f.CkBxExpandGeneral,
+                                 &f.CkBxTreasureIntro,
+                                 &f.CkBxExpandTreasure,
+                                 &f.CkBxTreasureCGExpand,
+                                 &f.CkBxSpecialPhotoExpand,
+                                 &f.CkBxEndlessGame,
+                                 &f.CkBxAvailableYear,
+                                 &f.CkBxRemoveSpecial,
+                                 &f.CkBxSpecialKidney,
+                                 &f.CkBxUseEditedData,
+                                 &f.CkBxUseDefaultCName,
+                                 &f.CkBxNGContribution,
+                                 &f.CkBxFamousRemark,
+                                 &f.CkBxAIAtkAndTrans,
+                                 &f.CkBxAIArmyPolicy,
+                                 &f.CkBxAILimitSoldierAtk,
+                                 &f.CkBxAILimitSoldierDef,
+                                 &f.CkBxAIEatDayAtk,
+                                 &f.CkBxAIEatDayDef,
+                                 &f.CkBxLeaderAI,
+                                 &f.CkBxAISpecialCity,
+                                 &f.CkBxAIAbandonPort,
+                                 &f.CkBxAIUseReactFeature,
+                                 &f.CkBxAINotPointAtPlayer,
+                                 &f.CkBxAISearchAndHire,
+                                 &f.CkBxAINotReleaseCaptive})
         box->setChecked(true);
     f.EdDTCapture.setText("100");
     f.EdDTDeathMedium.setText("0");
@@ -264,10 +326,7 @@ void OthersPage::checkEverything()
     f.EdAIEatDayDef.setText("100");
 }
 
-RandomState OthersPage::EverythingRandom()
-{
-    return {true, true, true};
-}
+RandomState OthersPage::EverythingRandom() { return {true, true, true}; }
 
 ModState OthersPage::EverythingMod()
 {

@@ -106,7 +106,8 @@ TEST_F(OthersSettings, EachElementReachesItsControls)
          }},
         {R"(<UseEditedData enable="true">2</UseEditedData>)",
          [](auto &f) { EXPECT_EQ(f.CbBxUseEditedData.itemIndex(), 2); }},
-        {R"(<AIArmyPolicy enable="true">1</AIArmyPolicy>)", [](auto &f) { EXPECT_EQ(f.CbBxAIArmyPolicy.itemIndex(), 1); }},
+        {R"(<AIArmyPolicy enable="true">1</AIArmyPolicy>)",
+         [](auto &f) { EXPECT_EQ(f.CbBxAIArmyPolicy.itemIndex(), 1); }},
         {R"(<RebellionGeneral enable="true" Geranal1="3" Geranal2="4">999</RebellionGeneral>)",
          [](auto &f) {
              EXPECT_EQ(f.EdRebellionGeneral1.text(), "3");

@@ -35,17 +35,17 @@ TEST_F(AuraApplier, EveryAuraOnFillsTheTables)
 
 TEST_F(AuraApplier, TheEngineIsNotBuiltSoNothingLeadsIntoIt)
 {
-    for (const char *name : {"AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare", "AuraSource", "AuraBase",
-                             "AuraCritRate", "AuraCritDamage", "AuraStratagemRate", "AuraStratagemGuard",
-                             "AuraAssist", "AuraMorale", "AuraDisplay"})
+    for (const char *name :
+         {"AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare", "AuraSource", "AuraBase", "AuraCritRate",
+          "AuraCritDamage", "AuraStratagemRate", "AuraStratagemGuard", "AuraAssist", "AuraMorale", "AuraDisplay"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
     checkAuraEverything();
     form->SpBtnCommand.setDown(true);
     applyAura();
     for (const auto &w : memory->log()) {
         EXPECT_FALSE(w.address >= 0x00912388 && w.address < 0x009128A8) << std::hex << w.address;
-        for (std::uint32_t hook : {0x00496A16u, 0x005AF4A4u, 0x005AF4A9u, 0x00911E05u, 0x005A0EBDu, 0x005A1772u,
-                                   0x005A19E0u})
+        for (std::uint32_t hook :
+             {0x00496A16u, 0x005AF4A4u, 0x005AF4A9u, 0x00911E05u, 0x005A0EBDu, 0x005A1772u, 0x005A19E0u})
             EXPECT_NE(w.address, hook);
     }
 }
@@ -67,8 +67,8 @@ TEST_F(AuraApplier, ColourTexts)
         std::uint32_t colour;  // in the game: 0x00RRGGBB
     };
     const Case cases[] = {
-        {"#80FFFF", 0x00FFFF80}, {"#80ffff", 0x00FFFF80}, {"#", 0},         {"", 0},
-        {"#FFF", 0x00FF0F00},    {"80FFFF", 0x00FFFF00}, {"#80FFFF00", 0x00FFFF80},
+        {"#80FFFF", 0x00FFFF80}, {"#80ffff", 0x00FFFF80},   {"#", 0}, {"", 0}, {"#FFF", 0x00FF0F00},
+        {"80FFFF", 0x00FFFF00},  {"#80FFFF00", 0x00FFFF80},
     };
     form->CkBxGHBase.setChecked(true);
     for (const Case &c : cases) {

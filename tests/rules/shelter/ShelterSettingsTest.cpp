@@ -119,8 +119,7 @@ TEST_F(ShelterSettings, EachElementReachesItsControls)
              EXPECT_TRUE(f.CkBxGHBase.checked());
              EXPECT_EQ(f.CbBxGHBaseProp.itemIndex(), 3);
              EXPECT_EQ(f.EdGHRange.text() + f.EdGHThreshold1.text() + f.EdGHThreshold2.text() +
-                           f.EdGHThreshold3.text() + f.EdGHBaseMul.text() + f.EdGHBaseMin.text() +
-                           f.EdGHBaseMax.text(),
+                           f.EdGHThreshold3.text() + f.EdGHBaseMul.text() + f.EdGHBaseMin.text() + f.EdGHBaseMax.text(),
                        "2123456");
              EXPECT_EQ(f.PnlGHBaseColor.caption(), "#0000ff") << "the caption as written";
              EXPECT_EQ(f.PnlGHBaseColor.color(), 0x0000FFu);
@@ -180,10 +179,12 @@ TEST_F(ShelterSettings, BaseAuraBoxEnablesTheExtraAuras)
 {
     fresh();
     EXPECT_TRUE(form->GroupBox50.enabled()) << "enabled when the window starts";
-    read(R"(<GHBase enable="false" Prop="0" Range="1" Threshold1="90" Threshold2="96" Threshold3="100" Mul="50" Min="5" Max="50" Color="#80FFFF"/>)");
+    read(
+        R"(<GHBase enable="false" Prop="0" Range="1" Threshold1="90" Threshold2="96" Threshold3="100" Mul="50" Min="5" Max="50" Color="#80FFFF"/>)");
     EXPECT_FALSE(form->GroupBox50.enabled());
     EXPECT_FALSE(form->CkBxGH6.enabled());
-    read(R"(<GHBase enable="true" Prop="0" Range="1" Threshold1="90" Threshold2="96" Threshold3="100" Mul="50" Min="5" Max="50" Color="#80FFFF"/>)");
+    read(
+        R"(<GHBase enable="true" Prop="0" Range="1" Threshold1="90" Threshold2="96" Threshold3="100" Mul="50" Min="5" Max="50" Color="#80FFFF"/>)");
     EXPECT_TRUE(form->GroupBox50.enabled());
     EXPECT_TRUE(form->CkBxGH1.enabled());
 }

@@ -22,10 +22,7 @@ const blocks::Block &Built(const char *name)
     return *b;
 }
 
-Bytes Of(const blocks::Block &b)
-{
-    return Bytes(b.bytes.begin(), b.bytes.end());
-}
+Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
 void LoadBase(X86Emulator &cpu, const char *name)
 {
@@ -89,8 +86,8 @@ TEST(StratagemBlocks, ClampBoundsTheRate)
         std::uint8_t lower, upper;
         std::uint32_t rate, result;
     } cases[] = {
-        {1, 99, 0, 1},    {1, 99, 100, 99}, {1, 99, 50, 50},         {0, 100, 0, 0},
-        {0, 100, 100, 100}, {60, 40, 10, 40}, {60, 40, 50, 40},      {1, 99, 0xFFFFFFF6, 1},  // -10, signed
+        {1, 99, 0, 1},      {1, 99, 100, 99}, {1, 99, 50, 50},  {0, 100, 0, 0},
+        {0, 100, 100, 100}, {60, 40, 10, 40}, {60, 40, 50, 40}, {1, 99, 0xFFFFFFF6, 1},  // -10, signed
     };
     const blocks::Block &clamp = Built("StratagemRateClamp");
     for (const auto &c : cases) {

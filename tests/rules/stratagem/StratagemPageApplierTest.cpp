@@ -76,8 +76,7 @@ TEST_F(StratagemPageApplier, EdgeValuesOfSingleSettings)
          },
          [](StratagemState &s) { s.calmMask = 6; }},
         {"terrain box on with the form's list: forest 20h",
-         [](app::TMainForm &f) { f.CkBxStraFBArea.setChecked(true); },
-         [](StratagemState &) {}},
+         [](app::TMainForm &f) { f.CkBxStraFBArea.setChecked(true); }, [](StratagemState &) {}},
         {"terrain box on with every terrain: FFFFFh",
          [](app::TMainForm &f) {
              f.CkBxStraFBArea.setChecked(true);
@@ -173,8 +172,8 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
     const Case cases[] = {
         {edit(&F::CkBxStraHitsLL, &F::EdStraHitsLL, "101"), "请正确填写计策成功率下限【0～100】!", 0x005AF499},
         {edit(&F::CkBxStraHitsUL, &F::EdStraHitsUL, ""), "请正确填写计策成功率上限【0～100】!", 0x005AF499},
-        {edit(&F::CkBxStraHitsToEx, &F::EdStraHitsToEx, "1a"), "请正确填写对异常状态部队施放计策的成功概率增加值【0～100】!",
-         0x008EA074},
+        {edit(&F::CkBxStraHitsToEx, &F::EdStraHitsToEx, "1a"),
+         "请正确填写对异常状态部队施放计策的成功概率增加值【0～100】!", 0x008EA074},
         {[](F &f) {
              f.CkBxStraPoint.setChecked(true);
              f.VLEStraPoint.setValue(9, "121");
@@ -191,15 +190,15 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
         {edit(&F::CkBxStraFBStatus, &F::EdStraFBProb, "101"), "请正确填写伏兵触发异常状态概率【0～100】!", 0x005B0EC4},
         {edit(&F::CkBxFireBaseDamage, &F::EdFireBaseDamageB, "5001"), "请正确填写基础火对耐久之基础伤害【0～5000】!",
          0x005B1239},
-        {edit(&F::CkBxFireTechDamage, &F::EdFireTechDamageA, "-1"), "请正确填写练成炸药科技对部队之附加伤害【0～5000】!",
-         0x005B120F},
+        {edit(&F::CkBxFireTechDamage, &F::EdFireTechDamageA, "-1"),
+         "请正确填写练成炸药科技对部队之附加伤害【0～5000】!", 0x005B120F},
         {[](F &f) {
              f.CkBxFireTrapDamage.setChecked(true);
              f.VLEFDB.setValue(1, "x");
          },
          "请正确填写火陷阱对耐久的附加伤害【0～5000】!", 0x008EA088},
-        {edit(&F::CkBxFireDamageReduce1, &F::EdFireDamageReduce1, "3001"), "请正确填写使火伤害衰减的兵力阈值【0～3000】!",
-         0x005B1860},
+        {edit(&F::CkBxFireDamageReduce1, &F::EdFireDamageReduce1, "3001"),
+         "请正确填写使火伤害衰减的兵力阈值【0～3000】!", 0x005B1860},
         {edit(&F::CkBxFireDamageReduce2, &F::EdFireDamageReduce2, "101"),
          "请正确填写使部队统率对火伤害的衰减倍率【0～100】!", 0x005B1860},
         {edit(&F::CkBxHQExtend, &F::EdHQExtend2, "6"), "请正确填写火焰球扩张范围【1～5】!", 0x005B1860},

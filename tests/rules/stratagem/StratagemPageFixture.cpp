@@ -6,13 +6,13 @@ namespace testsupport {
 
 Bytes RateClampBlock(std::uint8_t lower, std::uint8_t upper)
 {
-    Bytes b = {0x8B, 0x44, 0x24, 0x10,                 // mov eax, [esp+10h]
-               0x83, 0xF8, lower, 0x7D, 0x05,          // cmp eax, L / jge
-               0xB8, lower, 0x00, 0x00, 0x00,          // mov eax, L
-               0x83, 0xF8, upper, 0x7E, 0x05,          // cmp eax, U / jle
-               0xB8, upper, 0x00, 0x00, 0x00,          // mov eax, U
-               0x89, 0x44, 0x24, 0x10,                 // mov [esp+10h], eax
-               0xE9, 0x32, 0x54, 0xCC, 0xFF};          // jmp 0x005AF4B3
+    Bytes b = {0x8B, 0x44,  0x24,  0x10,         // mov eax, [esp+10h]
+               0x83, 0xF8,  lower, 0x7D, 0x05,   // cmp eax, L / jge
+               0xB8, lower, 0x00,  0x00, 0x00,   // mov eax, L
+               0x83, 0xF8,  upper, 0x7E, 0x05,   // cmp eax, U / jle
+               0xB8, upper, 0x00,  0x00, 0x00,   // mov eax, U
+               0x89, 0x44,  0x24,  0x10,         // mov [esp+10h], eax
+               0xE9, 0x32,  0x54,  0xCC, 0xFF};  // jmp 0x005AF4B3
     b.resize(40, 0xCC);
     return b;
 }
@@ -39,12 +39,12 @@ Bytes AmbushTerrainPatch()
 
 Bytes FireTrapBlock()
 {
-    Bytes b = {0x0F, 0xB7, 0x3C, 0x45, 0x70, 0x80, 0x8E, 0x00,   // movzx edi, word [0x008E8070 + eax*2]
-               0x0F, 0xB7, 0x14, 0x45, 0x80, 0x80, 0x8E, 0x00,   // movzx edx, word [0x008E8080 + eax*2]
-               0xEB, 0x10,                                       // jmp 0x008EA0AA
-               0x0F, 0xB7, 0x3C, 0x45, 0x90, 0x80, 0x8E, 0x00,   // movzx edi, word [0x008E8090 + eax*2]
-               0x0F, 0xB7, 0x14, 0x45, 0xA0, 0x80, 0x8E, 0x00,   // movzx edx, word [0x008E80A0 + eax*2]
-               0xE9, 0x70, 0x75, 0xCC, 0xFF};                    // jmp 0x005B161F
+    Bytes b = {0x0F, 0xB7, 0x3C, 0x45, 0x70, 0x80, 0x8E, 0x00,  // movzx edi, word [0x008E8070 + eax*2]
+               0x0F, 0xB7, 0x14, 0x45, 0x80, 0x80, 0x8E, 0x00,  // movzx edx, word [0x008E8080 + eax*2]
+               0xEB, 0x10,                                      // jmp 0x008EA0AA
+               0x0F, 0xB7, 0x3C, 0x45, 0x90, 0x80, 0x8E, 0x00,  // movzx edi, word [0x008E8090 + eax*2]
+               0x0F, 0xB7, 0x14, 0x45, 0xA0, 0x80, 0x8E, 0x00,  // movzx edx, word [0x008E80A0 + eax*2]
+               0xE9, 0x70, 0x75, 0xCC, 0xFF};                   // jmp 0x005B161F
     b.resize(40, 0xCC);
     return b;
 }
@@ -68,9 +68,11 @@ Writes ExpectedStratagem(const StratagemState &s)
     w.u8(0x008EA074, s.upper);
     w.u8(0x005AEA15, s.abnormalBonus);
     w.u8(0x005AEAD6, s.firePlus1 ? 0x32 : 0x64);
-    w.bytes(0x005AEB8D, s.firePlus1 ? Bytes{0x01, 0xC5, 0x83, 0xED, 0x3C, 0x90} : Bytes{0x3B, 0xE8, 0x7C, 0x02, 0x8B, 0xE8});
-    w.bytes(0x005AEA94, s.firePlus2 ? Bytes{0x83, 0xF9, 0x64, 0x75, 0x08, 0x83, 0xE9, 0x28, 0x89, 0x4C, 0x24, 0x14, 0x90}
-                                    : Bytes{0xB8, 0x64, 0x00, 0x00, 0x00, 0x3B, 0xC8, 0x0F, 0x84, 0x97, 0x01, 0x00, 0x00});
+    w.bytes(0x005AEB8D,
+            s.firePlus1 ? Bytes{0x01, 0xC5, 0x83, 0xED, 0x3C, 0x90} : Bytes{0x3B, 0xE8, 0x7C, 0x02, 0x8B, 0xE8});
+    w.bytes(0x005AEA94, s.firePlus2
+                            ? Bytes{0x83, 0xF9, 0x64, 0x75, 0x08, 0x83, 0xE9, 0x28, 0x89, 0x4C, 0x24, 0x14, 0x90}
+                            : Bytes{0xB8, 0x64, 0x00, 0x00, 0x00, 0x3B, 0xC8, 0x0F, 0x84, 0x97, 0x01, 0x00, 0x00});
     // 2. Cost table.
     w.bytes(0x008E8030, Bytes(s.costs.begin(), s.costs.end()));
     // 3. Ranges.
@@ -164,12 +166,13 @@ void StratagemPage::checkEverything(StratagemState &s)
 {
     auto &f = *form;
     for (forms::CheckBox *box :
-         {&f.CkBxStraHitsLL, &f.CkBxStraHitsUL, &f.CkBxStraHitsToEx, &f.CkBxStraFireHitsPlus1, &f.CkBxStraFireHitsPlus2,
-          &f.CkBxStraPoint, &f.CkBxStraRange, &f.CkBxFarFireRange, &f.CkBxStraNHNoLimit, &f.CkBxCalmStatus,
-          &f.CkBxStraFBDamage, &f.CkBxStraFBMorale, &f.CkBxStraFBStatus, &f.CkBxStraFBArea, &f.CkBxFireBaseDamage,
-          &f.CkBxFireTechDamage, &f.CkBxFireTrapDamage, &f.CkBxFireDamageReduce1, &f.CkBxFireDamageReduce2,
-          &f.CkBxHQExtend, &f.CkBxHZExtend, &f.CkBxFireChaos, &f.CkBxFireChaosYHQ, &f.CkBxFireDeath, &f.CkBxFireInjure,
-          &f.CkBxStoneDamage, &f.CkBxThunderDamage})
+         {&f.CkBxStraHitsLL,        &f.CkBxStraHitsUL,        &f.CkBxStraHitsToEx,      &f.CkBxStraFireHitsPlus1,
+          &f.CkBxStraFireHitsPlus2, &f.CkBxStraPoint,         &f.CkBxStraRange,         &f.CkBxFarFireRange,
+          &f.CkBxStraNHNoLimit,     &f.CkBxCalmStatus,        &f.CkBxStraFBDamage,      &f.CkBxStraFBMorale,
+          &f.CkBxStraFBStatus,      &f.CkBxStraFBArea,        &f.CkBxFireBaseDamage,    &f.CkBxFireTechDamage,
+          &f.CkBxFireTrapDamage,    &f.CkBxFireDamageReduce1, &f.CkBxFireDamageReduce2, &f.CkBxHQExtend,
+          &f.CkBxHZExtend,          &f.CkBxFireChaos,         &f.CkBxFireChaosYHQ,      &f.CkBxFireDeath,
+          &f.CkBxFireInjure,        &f.CkBxStoneDamage,       &f.CkBxThunderDamage})
         box->setChecked(true);
     f.EdStraHitsLL.setText("5");
     f.EdStraHitsUL.setText("95");

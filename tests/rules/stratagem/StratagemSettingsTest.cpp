@@ -75,11 +75,12 @@ TEST_F(StratagemSettings, FormDefaultsAsWritten)
 
 TEST_F(StratagemSettings, BitStringsSeriesAndIndexesRead)
 {
-    read(std::string(R"(<CalmStatus enable="true">1x1</CalmStatus>)") +
-         "<StraFBArea enable=\"false\">1" + std::string(18, '0') + "11</StraFBArea>" +
-         R"(<StraFBStatus enable="true" stat="1" prob="abc" />)"
-         R"(<FireTrapDamage enable="true" DamageA0="7" DamageB0="8" DamageA1="" DamageB1="9" DamageA2="1" DamageB2="2" DamageA3="3" DamageB3="4" DamageA4="5" DamageB4="6" DamageA5="7" DamageB5="8" DamageA6="9" DamageB6="10" />)"
-         R"(<FireDamageReduce2 enable="true" Property="2">12</FireDamageReduce2>)");
+    read(
+        std::string(R"(<CalmStatus enable="true">1x1</CalmStatus>)") + "<StraFBArea enable=\"false\">1" +
+        std::string(18, '0') + "11</StraFBArea>" +
+        R"(<StraFBStatus enable="true" stat="1" prob="abc" />)"
+        R"(<FireTrapDamage enable="true" DamageA0="7" DamageB0="8" DamageA1="" DamageB1="9" DamageA2="1" DamageB2="2" DamageA3="3" DamageB3="4" DamageA4="5" DamageB4="6" DamageA5="7" DamageB5="8" DamageA6="9" DamageB6="10" />)"
+        R"(<FireDamageReduce2 enable="true" Property="2">12</FireDamageReduce2>)");
     EXPECT_TRUE(failed.empty());
     auto &f = *form;
     EXPECT_TRUE(f.CkBxCalmStatus.checked());
@@ -109,19 +110,22 @@ TEST_F(StratagemSettings, WriteReadWriteKeepsEveryValue)
 {
     auto &f = *form;
     for (forms::CheckBox *box :
-         {&f.CkBxStraHitsLL, &f.CkBxStraHitsUL, &f.CkBxStraHitsToEx, &f.CkBxStraFireHitsPlus1, &f.CkBxStraFireHitsPlus2,
-          &f.CkBxStraPoint, &f.CkBxStraRange, &f.CkBxFarFireRange, &f.CkBxStraNHNoLimit, &f.CkBxCalmStatus,
-          &f.CkBxStraFBDamage, &f.CkBxStraFBMorale, &f.CkBxStraFBStatus, &f.CkBxStraFBArea, &f.CkBxFireBaseDamage,
-          &f.CkBxFireTechDamage, &f.CkBxFireTrapDamage, &f.CkBxFireDamageReduce1, &f.CkBxFireDamageReduce2,
-          &f.CkBxHQExtend, &f.CkBxHZExtend, &f.CkBxFireChaos, &f.CkBxFireChaosYHQ, &f.CkBxFireDeath, &f.CkBxFireInjure,
-          &f.CkBxStoneDamage, &f.CkBxThunderDamage})
+         {&f.CkBxStraHitsLL,        &f.CkBxStraHitsUL,        &f.CkBxStraHitsToEx,      &f.CkBxStraFireHitsPlus1,
+          &f.CkBxStraFireHitsPlus2, &f.CkBxStraPoint,         &f.CkBxStraRange,         &f.CkBxFarFireRange,
+          &f.CkBxStraNHNoLimit,     &f.CkBxCalmStatus,        &f.CkBxStraFBDamage,      &f.CkBxStraFBMorale,
+          &f.CkBxStraFBStatus,      &f.CkBxStraFBArea,        &f.CkBxFireBaseDamage,    &f.CkBxFireTechDamage,
+          &f.CkBxFireTrapDamage,    &f.CkBxFireDamageReduce1, &f.CkBxFireDamageReduce2, &f.CkBxHQExtend,
+          &f.CkBxHZExtend,          &f.CkBxFireChaos,         &f.CkBxFireChaosYHQ,      &f.CkBxFireDeath,
+          &f.CkBxFireInjure,        &f.CkBxStoneDamage,       &f.CkBxThunderDamage})
         box->setChecked(true);
     for (rules::RangedEdit *edit :
-         {&f.EdStraHitsLL, &f.EdStraHitsUL, &f.EdStraHitsToEx, &f.EdFarFireRange, &f.EdStraFBDamage, &f.EdStraFBMorale,
-          &f.EdStraFBProb, &f.EdFireBaseDamageA, &f.EdFireBaseDamageB, &f.EdFireTechDamageA, &f.EdFireTechDamageB,
-          &f.EdFireDamageReduce1, &f.EdFireDamageReduce2, &f.EdHQExtend1, &f.EdHQExtend2, &f.EdHQExtend3,
-          &f.EdHZExtend1, &f.EdHZExtend2, &f.EdFireChaosYHZ, &f.EdFireChaosHC, &f.EdFireDeathNDM, &f.EdFireDeathHDM,
-          &f.EdFireInjure, &f.EdStoneDamageA, &f.EdStoneDamageB, &f.EdThunderDamageA, &f.EdThunderDamageB})
+         {&f.EdStraHitsLL,        &f.EdStraHitsUL,      &f.EdStraHitsToEx,    &f.EdFarFireRange,
+          &f.EdStraFBDamage,      &f.EdStraFBMorale,    &f.EdStraFBProb,      &f.EdFireBaseDamageA,
+          &f.EdFireBaseDamageB,   &f.EdFireTechDamageA, &f.EdFireTechDamageB, &f.EdFireDamageReduce1,
+          &f.EdFireDamageReduce2, &f.EdHQExtend1,       &f.EdHQExtend2,       &f.EdHQExtend3,
+          &f.EdHZExtend1,         &f.EdHZExtend2,       &f.EdFireChaosYHZ,    &f.EdFireChaosHC,
+          &f.EdFireDeathNDM,      &f.EdFireDeathHDM,    &f.EdFireInjure,      &f.EdStoneDamageA,
+          &f.EdStoneDamageB,      &f.EdThunderDamageA,  &f.EdThunderDamageB})
         edit->setText(edit->text() + "7");
     f.EdHQExtend2.setText("<&\"> 中文");
     f.CbBxStraFBStat.setItemIndex(6);

@@ -325,8 +325,7 @@ TEST_F(SpecialEffectApplier, SingleSettings)
              s.pierceWithout = 200;
          }},
         {"smash on with the form's values writes the block as built, then the hook",
-         [](app::TMainForm &f) { f.CkBxQLevel3Chaos.setChecked(true); },
-         [](SpecialState &s) { s.smashOn = true; }},
+         [](app::TMainForm &f) { f.CkBxQLevel3Chaos.setChecked(true); }, [](SpecialState &s) { s.smashOn = true; }},
         {"tech-3 off: the block keeps its own values whatever the controls say",
          [](app::TMainForm &f) {
              f.CbBxQATech3Status.setItemIndex(2);

@@ -202,8 +202,8 @@ TEST(SpecialEffectBlocks, SpearTech3Counter)
         cpu.poke8(block.addressOf("slot_probability"), 35);
         cpu.poke8(block.addressOf("slot_turns"), 4);
         cpu.poke8(block.addressOf("slot_status"), 7);
-        constexpr std::uint32_t target = 0x00A00000, table = 0x00A01000, techTest = 0x00A02000,
-                                user = 0x00A03000, frame = 0x00A10000;
+        constexpr std::uint32_t target = 0x00A00000, table = 0x00A01000, techTest = 0x00A02000, user = 0x00A03000,
+                                frame = 0x00A10000;
         cpu.map(target, 0x4000);
         cpu.map(frame, 0x1000);
         cpu.poke32(target, table);
@@ -268,8 +268,8 @@ TEST(SpecialEffectBlocks, SpearThrustSmash)
     ASSERT_TRUE(game::Rel32Target(0x0059449F, Bytes{0xE9, 0xFC, 0x68, 0x35, 0x00}, target));
     EXPECT_EQ(target, block.address);
 
-    constexpr std::uint32_t kCellUnit = 0x008E8A90, kRelation = 0x00495C20, kChance = 0x004721D0,
-                            kRandom = 0x00472150, kPutStatus = 0x004AEA70, kWar = 0x0799895C;
+    constexpr std::uint32_t kCellUnit = 0x008E8A90, kRelation = 0x00495C20, kChance = 0x004721D0, kRandom = 0x00472150,
+                            kPutStatus = 0x004AEA70, kWar = 0x0799895C;
     const struct {
         const char *name;
         std::uint32_t edi, hit, found, relation, weapon, chance;

@@ -26,10 +26,7 @@ const blocks::Block &Built(const char *name)
     return *b;
 }
 
-Bytes Of(const blocks::Block &b)
-{
-    return Bytes(b.bytes.begin(), b.bytes.end());
-}
+Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
 // A block with one-byte slots changed.
 Bytes With(const blocks::Block &b, std::initializer_list<std::pair<const char *, std::uint8_t>> slots)
@@ -103,7 +100,8 @@ TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
     EXPECT_EQ(Of(Built("TacticsCritDamageBuildings")).at(13), 115);
     // The aura page's placeholders are jumps to the next instruction.
     for (std::uint32_t at : {0x008EA195u, 0x008EA1C1u}) {
-        const blocks::Block &b = at < 0x008EA1B0 ? Built("TacticsCritDamageUnits") : Built("TacticsCritDamageBuildings");
+        const blocks::Block &b =
+            at < 0x008EA1B0 ? Built("TacticsCritDamageUnits") : Built("TacticsCritDamageBuildings");
         const Bytes bytes = Of(b);
         EXPECT_EQ(Bytes(bytes.begin() + (at - b.address), bytes.begin() + (at - b.address) + 5),
                   (Bytes{0xE9, 0, 0, 0, 0}));
@@ -161,7 +159,7 @@ TEST(TacticsBlocks, RateIsTheAptitudeBonusPlusTheBaseRate)
         bool abnormal;
         std::uint32_t expected;
     } cases[] = {
-        {1, 5, 5, false, 20 + 65}, {1, 5, 1, false, 65},  {1, 5, 0, false, 65},
+        {1, 5, 5, false, 20 + 65}, {1, 5, 1, false, 65},    {1, 5, 0, false, 65},
         {0, 3, 4, false, 12 + 65}, {15, 20, 15, false, 65}, {1, 5, 3, true, 10 + 10 + 65},
     };
     for (const auto &c : cases) {
@@ -174,8 +172,8 @@ TEST(TacticsBlocks, RateIsTheAptitudeBonusPlusTheBaseRate)
         rates[5] = 65;
         cpu.load(0x008E8000, rates);
         cpu.stub(kUnitAptitude, 0, c.level);
-        const auto run = cpu.run(c.abnormal ? 0x008EA000 : aptitude.address, {.ebx = 0x1234, .esi = 0x00A00000, .ebp = 5},
-                                 {0x005AF903});
+        const auto run = cpu.run(c.abnormal ? 0x008EA000 : aptitude.address,
+                                 {.ebx = 0x1234, .esi = 0x00A00000, .ebp = 5}, {0x005AF903});
         ASSERT_TRUE(run.ok) << run.error;
         EXPECT_EQ(run.regs.ebx, c.expected);
         ASSERT_EQ(cpu.calls(kUnitAptitude).size(), 1u);
@@ -240,12 +238,12 @@ TEST(TacticsBlocks, CriticalRateCountsTheAttributeAboveAnUnsignedThreshold)
         std::uint32_t level;
         std::uint32_t expected;
     } cases[] = {
-        {90, 60, 5, 1, 1, 3, 1 + 3 + 1},         // (90 - 60) * 5 / 100 = 1
-        {60, 60, 5, 1, 1, 3, 1 + 3},             // not above
-        {20, 60, 5, 1, 1, 0, 1},                 // below
-        {100, 200, 100, 0, 0, 0, 0},             // 200 is a threshold, not -56
-        {250, 200, 100, 0, 0, 0, 50},            // above 200
-        {250, 250, 100, 7, 10, 15, 7 + 150},     // the largest threshold
+        {90, 60, 5, 1, 1, 3, 1 + 3 + 1},      // (90 - 60) * 5 / 100 = 1
+        {60, 60, 5, 1, 1, 3, 1 + 3},          // not above
+        {20, 60, 5, 1, 1, 0, 1},              // below
+        {100, 200, 100, 0, 0, 0, 0},          // 200 is a threshold, not -56
+        {250, 200, 100, 0, 0, 0, 50},         // above 200
+        {250, 250, 100, 7, 10, 15, 7 + 150},  // the largest threshold
         {255, 0, 100, 100, 10, 15, 255 + 100 + 150},
     };
     for (const auto &c : cases) {
@@ -278,10 +276,10 @@ TEST(TacticsBlocks, MoraleTermAndBound)
         std::uint8_t threshold, pct;
         std::uint32_t rate, expected;
     } cases[] = {
-        {100, 80, 50, 30, 40},   // (100 - 80) * 50 / 100 = 10
-        {60, 80, 100, 30, 30},   // below the threshold: nothing
-        {120, 80, 0, 30, 30},    // the default percentage 0
-        {120, 0, 100, 30, 100},  // bounded above
+        {100, 80, 50, 30, 40},               // (100 - 80) * 50 / 100 = 10
+        {60, 80, 100, 30, 30},               // below the threshold: nothing
+        {120, 80, 0, 30, 30},                // the default percentage 0
+        {120, 0, 100, 30, 100},              // bounded above
         {0, 0, 100, std::uint32_t(-20), 0},  // bounded below
     };
     for (const auto &c : cases) {
@@ -315,7 +313,10 @@ TEST(TacticsBlocks, CriticalDamageAgainstUnits)
         float damage;
         std::uint32_t critical, pct, expected;
     } cases[] = {
-        {1000.7f, 1, 115, 1150}, {1000.7f, 0, 115, 1000}, {333.0f, 1, 300, 999}, {50.0f, 1, 100, 50},
+        {1000.7f, 1, 115, 1150},
+        {1000.7f, 0, 115, 1000},
+        {333.0f, 1, 300, 999},
+        {50.0f, 1, 100, 50},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.damage << " critical " << c.critical);
@@ -418,9 +419,9 @@ TEST(TacticsBlocks, FormulaRatioGuardsItsDivisionsAndResult)
         std::memcpy(&k, &c.k, 4);
         cpu.poke32(block.addressOf("slot_k"), k);
         const X86Registers before{.ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
-        const auto run = cpu.call(block.address, before,
-                                  {static_cast<std::uint32_t>(c.a1), static_cast<std::uint32_t>(c.a2),
-                                   static_cast<std::uint32_t>(c.a3)});
+        const auto run = cpu.call(
+            block.address, before,
+            {static_cast<std::uint32_t>(c.a1), static_cast<std::uint32_t>(c.a2), static_cast<std::uint32_t>(c.a3)});
         ASSERT_TRUE(run.ok) << run.error;
         EXPECT_EQ(static_cast<std::int32_t>(run.regs.eax), c.expected);
         EXPECT_EQ(run.argBytesRemoved, 12);

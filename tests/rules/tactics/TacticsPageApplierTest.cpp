@@ -109,12 +109,10 @@ TEST_F(TacticsPageApplier, EdgeValuesOfSingleSettings)
              f.EdCaptureBase.setText("100");
          },
          [](TacticsState &s) { s.capture = 0x64; }},
-        {"counter factor 5 is accepted",
-         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(4, 3, "5"); },
+        {"counter factor 5 is accepted", [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(4, 3, "5"); },
          [](TacticsState &s) { s.counters[8 * 2 + 3] = 5.0f; }},
         {"the counter box on: without its block the game keeps its own counters",
-         [](app::TMainForm &f) { f.CkBxArmyVsArmy.setChecked(true); },
-         [](TacticsState &) {}},
+         [](app::TMainForm &f) { f.CkBxArmyVsArmy.setChecked(true); }, [](TacticsState &) {}},
         {"the new formula on: without its blocks the game keeps its own damage code",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);
@@ -122,8 +120,7 @@ TEST_F(TacticsPageApplier, EdgeValuesOfSingleSettings)
          },
          [](TacticsState &) {}},
         {"the attribute damage bonus on: without its block its hook stays off",
-         [](app::TMainForm &f) { f.CkBxDamagePlus.setChecked(true); },
-         [](TacticsState &) {}},
+         [](app::TMainForm &f) { f.CkBxDamagePlus.setChecked(true); }, [](TacticsState &) {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,12 +368,10 @@ TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"counter factor 5.01 after the cells before it",
          [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(2, 1, "5.01"); }, "请正确填写兵种相克的伤害倍率【0～5】!",
          0x008E80D0},
-        {"counter factor empty",
-         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(8, 8, ""); }, "请正确填写兵种相克的伤害倍率【0～5】!",
-         0x008E80D0 + 4 * 62},
-        {"counter factor with a comma",
-         [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(1, 2, "0,85"); }, "请正确填写兵种相克的伤害倍率【0～5】!",
-         0x008E80D0 + 4 * 7},
+        {"counter factor empty", [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(8, 8, ""); },
+         "请正确填写兵种相克的伤害倍率【0～5】!", 0x008E80D0 + 4 * 62},
+        {"counter factor with a comma", [](app::TMainForm &f) { f.GridArmyVsArmy.setCell(1, 2, "0,85"); },
+         "请正确填写兵种相克的伤害倍率【0～5】!", 0x008E80D0 + 4 * 7},
         {"capture base -101",
          [](app::TMainForm &f) {
              f.CkBxCaptureBase.setChecked(true);

@@ -21,10 +21,9 @@ Bytes Block(const char *name, std::initializer_list<std::pair<int, std::uint8_t>
 TacticsState::TacticsState()
 {
     const float grid[8][8] = {
-        {1, 0.85f, 1, 1.15f, 1, 1, 1, 1}, {1.15f, 1, 1, 0.85f, 1, 1, 1, 1},
-        {1, 1, 1, 1, 0.85f, 0.85f, 0.85f, 1}, {0.85f, 1.15f, 1, 1, 1, 1, 1, 1},
-        {1, 1, 1, 1, 1, 1, 1, 1},           {1, 1, 1, 1, 1, 1, 1, 1},
-        {1, 1, 1, 1, 1, 1, 1, 1},           {1, 1, 1, 1, 1, 0.8f, 1, 0.8f},
+        {1, 0.85f, 1, 1.15f, 1, 1, 1, 1}, {1.15f, 1, 1, 0.85f, 1, 1, 1, 1}, {1, 1, 1, 1, 0.85f, 0.85f, 0.85f, 1},
+        {0.85f, 1.15f, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},         {1, 1, 1, 1, 1, 1, 1, 1},
+        {1, 1, 1, 1, 1, 1, 1, 1},         {1, 1, 1, 1, 1, 0.8f, 1, 0.8f},
     };
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j)
@@ -34,7 +33,7 @@ TacticsState::TacticsState()
 Bytes RateAptitudeBlock(std::uint8_t threshold, std::uint8_t step)
 {
     return {0x31, 0xDB, 0x8B, 0xCE, 0xE8, 0x83, 0x74, 0xEE, 0xFF, 0x83, 0xE8, threshold, 0x7F, 0x02, 0xEB, 0x06,
-            0x83, 0xC3, step, 0x48, 0x7F, 0xFA, 0x0F, 0xB6, 0x85, 0x00, 0x80, 0x8E, 0x00, 0x01, 0xC3};
+            0x83, 0xC3, step, 0x48, 0x7F, 0xFA, 0x0F, 0xB6, 0x85, 0x00, 0x80, 0x8E,      0x00, 0x01, 0xC3};
 }
 
 Bytes RateAbnormalBlock(std::uint8_t bonus)
@@ -46,8 +45,8 @@ Writes ExpectedTactics(const TacticsState &s)
 {
     Writes w;
     // 1. Bytes of the game's tactic-success code.
-    for (std::uint32_t a : {0x005AF922u, 0x005AF93Bu, 0x005AF99Cu, 0x005AFA07u, 0x005AFA43u, 0x005AFA58u, 0x005AFA6Eu,
-                            0x005AFAD2u})
+    for (std::uint32_t a :
+         {0x005AF922u, 0x005AF93Bu, 0x005AF99Cu, 0x005AFA07u, 0x005AFA43u, 0x005AFA58u, 0x005AFA6Eu, 0x005AFAD2u})
         w.u8(a, 0x00);
     w.u8(0x005AF908, 0xC7);
 
@@ -60,16 +59,18 @@ Writes ExpectedTactics(const TacticsState &s)
     w.bytes(0x005AF8E0, s.abnormalRaise ? Bytes{0x1C, 0xA7, 0x33, 0x00} : Bytes{0xF6, 0x01, 0x00, 0x00});
 
     // 4. Attribute block, its hook, the jump-table entries, one byte.
-    w.bytes(0x008EA010, Block("TacticsRateAttribute", {{19, s.attr}, {26, s.attr}, {35, s.lower}, {39, s.higher},
-                                                        {62, s.minimum}, {64, s.maximum}}));
+    w.bytes(0x008EA010,
+            Block("TacticsRateAttribute",
+                  {{19, s.attr}, {26, s.attr}, {35, s.lower}, {39, s.higher}, {62, s.minimum}, {64, s.maximum}}));
     w.bytes(0x005AFAD3, {0x8B, 0xC3, 0xE9, 0x36, 0xA5, 0x33, 0x00});
     for (std::uint32_t a : {0x005AFB18u, 0x005AFB1Cu, 0x005AFB20u, 0x005AFB24u, 0x005AFB28u})
         w.u8(a, 0xD3);
     w.u8(0x005AE67F, 0xFF);
 
     // 5. Critical-rate block.
-    w.bytes(0x005AE814, Block("TacticsCritRate", {{3, s.critAttr}, {9, s.critThreshold}, {15, s.critPct},
-                                                   {23, s.critBase}, {33, s.critPerLevel}}));
+    w.bytes(0x005AE814,
+            Block("TacticsCritRate",
+                  {{3, s.critAttr}, {9, s.critThreshold}, {15, s.critPct}, {23, s.critBase}, {33, s.critPerLevel}}));
     // 6. Relations.
     w.u8(0x005AE890, s.qm);
     w.u8(0x005AE8A6, s.zj);
@@ -112,8 +113,8 @@ Writes ExpectedTactics(const TacticsState &s)
     w.u32(0x005B01AB, 0x008E821C);
     w.u32(0x005B0A97, 0x008E821C);
     w.f32(0x008E8220, s.elite);
-    for (std::uint32_t a : {0x005B0187u, 0x005B0208u, 0x005B026Cu, 0x005B02C4u, 0x005B0A12u, 0x005B0A38u, 0x005B0A5Bu,
-                            0x005B0A7Eu})
+    for (std::uint32_t a :
+         {0x005B0187u, 0x005B0208u, 0x005B026Cu, 0x005B02C4u, 0x005B0A12u, 0x005B0A38u, 0x005B0A5Bu, 0x005B0A7Eu})
         w.u32(a, 0x008E8220);
     w.f32(0x008E8224, s.ladderNormal);
     w.f32(0x008E8228, s.ladderWeapon);
@@ -125,9 +126,9 @@ Writes ExpectedTactics(const TacticsState &s)
     w.u32(0x005B0314, 0x008E8214);
     w.f32(0x008E8208, s.coAtk);
     w.u32(0x0058669B, 0x008E8208);
-    const Bytes decay = s.decayFactor ? Bytes{0x6B, 0xC0, *s.decayFactor, 0xB9, 0x64, 0x00, 0x00, 0x00, 0x99, 0xF7,
-                                              0xF9, 0x90}
-                                      : Bytes{0x8D, 0x04, 0x40, 0x99, 0x83, 0xE2, 0x03, 0x03, 0xC2, 0xC1, 0xF8, 0x02};
+    const Bytes decay = s.decayFactor
+                            ? Bytes{0x6B, 0xC0, *s.decayFactor, 0xB9, 0x64, 0x00, 0x00, 0x00, 0x99, 0xF7, 0xF9, 0x90}
+                            : Bytes{0x8D, 0x04, 0x40, 0x99, 0x83, 0xE2, 0x03, 0x03, 0xC2, 0xC1, 0xF8, 0x02};
     for (std::uint32_t a : {0x005B05FBu, 0x005B0BF6u, 0x005B0DCBu, 0x005B102Du, 0x005B1118u})
         w.bytes(a, decay);
     w.f32(0x008E820C, s.hardDec);
@@ -170,12 +171,13 @@ void TacticsPage::checkEverything(TacticsState &s)
 {
     auto &f = *form;
     for (forms::CheckBox *box :
-         {&f.CkBxAtkBHits, &f.CkBxAtkHitsPlusLv, &f.CkBxAtkHitsToEx, &f.CkBxAtkHitsPlusAttr, &f.CkBxAtkHitsLL,
-          &f.CkBxAtkHitsUL, &f.CkBxAtkBBurst, &f.CkBxAtkBurstPlus1, &f.CkBxAtkBurstPlus2, &f.CkBxAtkBurstPlus3,
-          &f.CkBxAtkBurstPlus4, &f.CkBxNewDamageRule, &f.CkBxBurstDamage, &f.CkBxDamagePlus, &f.CkBxExerPlus,
-          &f.CkBxElitePlus, &f.CkBxSLadderPlus, &f.CkBxReflectDamage, &f.CkBxCoAtk, &f.CkBxHardDec,
-          &f.CkBxArmyVsArmy, &f.CkBxCaptureNoHalf, &f.CkBxCaptureBase, &f.CkBxHelpAttack, &f.CkBxHelpAttackNoHalf,
-          &f.CkBxHelpAttackNoBase})
+         {&f.CkBxAtkBHits,         &f.CkBxAtkHitsPlusLv,   &f.CkBxAtkHitsToEx,   &f.CkBxAtkHitsPlusAttr,
+          &f.CkBxAtkHitsLL,        &f.CkBxAtkHitsUL,       &f.CkBxAtkBBurst,     &f.CkBxAtkBurstPlus1,
+          &f.CkBxAtkBurstPlus2,    &f.CkBxAtkBurstPlus3,   &f.CkBxAtkBurstPlus4, &f.CkBxNewDamageRule,
+          &f.CkBxBurstDamage,      &f.CkBxDamagePlus,      &f.CkBxExerPlus,      &f.CkBxElitePlus,
+          &f.CkBxSLadderPlus,      &f.CkBxReflectDamage,   &f.CkBxCoAtk,         &f.CkBxHardDec,
+          &f.CkBxArmyVsArmy,       &f.CkBxCaptureNoHalf,   &f.CkBxCaptureBase,   &f.CkBxHelpAttack,
+          &f.CkBxHelpAttackNoHalf, &f.CkBxHelpAttackNoBase})
         box->setChecked(true);
 
     for (int n = 0; n < 32; ++n) {

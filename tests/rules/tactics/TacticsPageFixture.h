@@ -18,7 +18,8 @@ namespace testsupport {
 // What the tactics applier writes for a state of the page (the defaults are
 // the values written while every box is off).
 struct TacticsState {
-    std::array<std::uint8_t, 32> rates{70, 70, 60, 70, 70, 65, 75, 70, 65, 70, 65, 60, 100, 100, 100, 100, 100, 65, 100};
+    std::array<std::uint8_t, 32> rates{70, 70, 60,  70,  70,  65,  75,  70, 65, 70,
+                                       65, 60, 100, 100, 100, 100, 100, 65, 100};
     std::uint8_t aptitudeThreshold = 1, aptitudeStep = 5;
     bool abnormalRaise = false;
     std::uint8_t abnormalBonus = 10;
@@ -32,7 +33,7 @@ struct TacticsState {
     float exer = 1.1f, elite = 1.15f, ladderNormal = 1.4f, ladderWeapon = 1.2f;
     float reflectTactics = 0.4f, reflectNormal = 0.9f, coAtk = 0.008f, hardDec = 0.75f;
     std::optional<std::uint8_t> decayFactor;  // the box of the decay on: 100 - its value
-    std::array<float, 64> counters{};          // row by row
+    std::array<float, 64> counters{};         // row by row
     std::uint8_t capture = 0;
     bool captureNoHalf = false;
     bool helpNoHalf = false, helpNoBase = false;

@@ -51,10 +51,11 @@ TEST_F(TacticsSettings, FormDefaultsAsWritten)
     std::string counters;
     for (int c = 1; c <= 8; ++c)
         for (int r = 1; r <= 8; ++r)
-            counters += " AvsA" + std::to_string(c) + std::to_string(r) + "=\"" + form->GridArmyVsArmy.cell(c, r) + "\"";
+            counters +=
+                " AvsA" + std::to_string(c) + std::to_string(r) + "=\"" + form->GridArmyVsArmy.cell(c, r) + "\"";
     const std::vector<std::string> expected = {
-        "<BaseHits enable=\"false\"" + series("Atk", 0, 31, [&](int i) { return std::to_string(i < 19 ? rates[i] : 0); }) +
-            " />",
+        "<BaseHits enable=\"false\"" +
+            series("Atk", 0, 31, [&](int i) { return std::to_string(i < 19 ? rates[i] : 0); }) + " />",
         R"(<HitsLowerLmt enable="false">0</HitsLowerLmt>)",
         R"(<HitsUpperLmt enable="false">100</HitsUpperLmt>)",
         R"(<HitsPlusLv enable="false" lv="1" unit="5" />)",

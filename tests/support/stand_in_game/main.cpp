@@ -9,9 +9,9 @@
 #include "tests/support/StandInGameLayout.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -71,8 +71,7 @@ void protectCode(const Range &range)
         fail("cannot make the code range read-only");
 }
 
-template <typename T>
-void store(std::uint32_t address, T value)
+template <typename T> void store(std::uint32_t address, T value)
 {
     std::memcpy(reinterpret_cast<void *>(static_cast<std::uintptr_t>(address)), &value, sizeof value);
 }
