@@ -14,46 +14,15 @@ using testsupport::WindowFixture;
 
 namespace {
 
-class NationalPageWindow : public WindowFixture {
+class NationalPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        tabs->setCurrentWidget(window->findChild<QWidget *>("TSNational"));
-        QApplication::processEvents();
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    QTabWidget *tabs = nullptr;
+    NationalPageWindow() : PageWindow("TSNational") {}
 };
 
 TEST_F(NationalPageWindow, ShowsEveryControlInsideTheWindow)
 {
-    auto &f = *application->MainForm;
-    ASSERT_EQ(tabs->currentWidget()->objectName(), "TSNational");
-    int shown = 0;
-    std::vector<std::string> names;
-    for (forms::Control *c : f.controls()) {
-        const std::string &name = c->name();
-        QWidget *w = window->findChild<QWidget *>(QString::fromStdString(name));
-        if (!w || name == "TSNational" || !tabs->currentWidget()->isAncestorOf(w))
-            continue;
-        ++shown;
-        names.push_back(name);
-        EXPECT_TRUE(w->isVisible()) << name;
-        const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(window->rect().contains(inWindow)) << name;
-    }
+    const std::vector<std::string> names = controlsShownInsideTheWindow();
+    const int shown = static_cast<int>(names.size());
     EXPECT_EQ(shown, 27 + 53 + 1) << "check boxes, edits and the combo box of the page: "
                                   << testing::PrintToString(names);
     EXPECT_LE(window->width(), 850);

@@ -16,43 +16,15 @@ using testsupport::WindowFixture;
 
 namespace {
 
-class ShelterPageWindow : public WindowFixture {
+class ShelterPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        tabs->setCurrentWidget(window->findChild<QWidget *>("TSShelter"));
-        QApplication::processEvents();
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    QTabWidget *tabs = nullptr;
+    ShelterPageWindow() : PageWindow("TSShelter") {}
 };
 
 TEST_F(ShelterPageWindow, ShowsEveryControlInsideTheWindow)
 {
-    auto &f = *application->MainForm;
-    int shown = 0;
-    for (forms::Control *c : f.controls()) {
-        const std::string &name = c->name();
-        QWidget *w = window->findChild<QWidget *>(QString::fromStdString(name));
-        if (!w || name == "TSShelter" || !tabs->currentWidget()->isAncestorOf(w))
-            continue;
-        ++shown;
-        EXPECT_TRUE(w->isVisible()) << name;
-        const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(window->rect().contains(inWindow)) << name;
-    }
+    const std::vector<std::string> names = controlsShownInsideTheWindow();
+    const int shown = static_cast<int>(names.size());
     // 23 check boxes, 60 edits, 9 combo boxes, 7 colour panels, the group
     // box and the morale/command pair.
     EXPECT_EQ(shown, 23 + 60 + 9 + 7 + 1 + 2);

@@ -1,10 +1,12 @@
 #include "tests/gui/WindowFixture.h"
 
 #include "forms/Ui.h"
+#include "gui/Binding.h"
 
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QThread>
 
 #include <cstdlib>
@@ -68,6 +70,36 @@ void WindowFixture::saveScreenshot(QWidget *widget, const std::string &fileName)
     std::filesystem::create_directories(VARN_TEST_ARTEFACTS);
     QPixmap shot = widget->grab();
     ASSERT_TRUE(shot.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/" + fileName)));
+}
+
+void PageWindow::SetUp()
+{
+    WindowFixture::SetUp();
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+    tabs = window->findChild<QTabWidget *>("PCMain");
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentWidget(window->findChild<QWidget *>(sheet_));
+    QApplication::processEvents();
+    ASSERT_EQ(tabs->currentWidget()->objectName(), sheet_);
+}
+
+std::vector<std::string> PageWindow::controlsShownInsideTheWindow()
+{
+    std::vector<std::string> names;
+    for (forms::Control *c : application->MainForm->controls()) {
+        const std::string &name = c->name();
+        QWidget *w = window->findChild<QWidget *>(QString::fromStdString(name));
+        if (!w || name == sheet_ || !tabs->currentWidget()->isAncestorOf(w))
+            continue;
+        names.push_back(name);
+        EXPECT_TRUE(w->isVisible()) << name;
+        const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+    }
+    return names;
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,28 @@ protected:
 
 private:
     std::filesystem::path previous_;
+};
+
+// A main window shown past its start panel with one rule page selected.
+class PageWindow : public WindowFixture {
+protected:
+    explicit PageWindow(const char *sheet) : sheet_(sheet) {}
+    void SetUp() override;
+
+    template <class T> T *widget(const char *name)
+    {
+        auto *w = window->findChild<T *>(name);
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    // The names of the page's controls that have widgets on the page; each
+    // is checked to be visible and inside the window.
+    std::vector<std::string> controlsShownInsideTheWindow();
+
+    QTabWidget *tabs = nullptr;
+
+private:
+    const char *sheet_;
 };
 
 }  // namespace testsupport
