@@ -122,8 +122,9 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
         QApplication::processEvents();
         auto *portrait = d->findChild<QLabel *>("ImgPhoto1");
         EXPECT_TRUE(portrait && portrait->isVisible());
-        if (portrait)
+        if (portrait) {
             EXPECT_EQ(portrait->pixmap().toImage().pixelColor(60, 60), QColor(0xC0, 0x80, 0x30));
+        }
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();

@@ -81,8 +81,9 @@ TEST_F(StratagemPageWindow, ShowsThePageAndOpensAndClosesItsPanels)
         const QRect inWindow(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
         EXPECT_TRUE(window->rect().contains(inWindow));
         for (const auto &other : panels)
-            if (&other != &p)
+            if (&other != &p) {
                 EXPECT_FALSE(other.control->visible()) << other.panel;
+            }
     }
     // The last one opened stays open while another opens, then closes.
     QTest::mouseClick(widget<QToolButton>("SpBtnStraRangeShow"), Qt::LeftButton);
