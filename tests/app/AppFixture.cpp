@@ -72,4 +72,13 @@ std::vector<std::string> AppFixture::settingsLines() const
     return lines;
 }
 
+FakeGameMemory &AppFixture::attachFakeGame()
+{
+    auto fake = std::make_unique<FakeGameMemory>();
+    FakeGameMemory &game = *fake;
+    form->hGameProcess = std::move(fake);
+    form->GameConfirmed = true;
+    return game;
+}
+
 }  // namespace testsupport

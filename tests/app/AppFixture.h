@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "forms/ScriptedUi.h"
+#include "tests/support/FakeGameMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,9 @@ protected:
     void installUiData();
     // The settings text file's lines as they are on disk (split at CR LF).
     std::vector<std::string> settingsLines() const;
+    // Puts a fresh fake game in the main window, confirmed as an attach
+    // would, and gives it.
+    FakeGameMemory &attachFakeGame();
 
     std::filesystem::path dir;
     forms::ScriptedUi ui;

@@ -176,8 +176,9 @@ TEST_F(CastleSettings, FailedElementTakesItsDefaults)
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.name});
         EXPECT_TRUE(form->RdBtnCAL.checked() || std::string(c.name) != "CityArmyLimit");
         EXPECT_EQ(form->EdNCArmyLimit.text(), "100000");
-        if (std::string(c.name) == "FortArmyDefend")
+        if (std::string(c.name) == "FortArmyDefend") {
             EXPECT_EQ(form->EdArmyDefCity.text(), "45");
+        }
         if (std::string(c.name) == "ResINC") {
             EXPECT_TRUE(form->RdBtnCOMResINC.checked());
             EXPECT_EQ(form->EdMINC.text(), "1000");

@@ -225,10 +225,7 @@ void GeneralPage::SetUp()
 
 FakeGameMemory &GeneralPage::attachFake()
 {
-    auto fake = std::make_unique<FakeGameMemory>();
-    memory = fake.get();
-    form->hGameProcess = std::move(fake);
-    form->GameConfirmed = true;
+    memory = &attachFakeGame();
     return *memory;
 }
 

@@ -156,10 +156,7 @@ Writes ExpectedStratagem(const StratagemState &s)
 void StratagemPage::SetUp()
 {
     AppFixture::SetUp();
-    auto fake = std::make_unique<FakeGameMemory>();
-    memory = fake.get();
-    form->hGameProcess = std::move(fake);
-    form->GameConfirmed = true;
+    memory = &attachFakeGame();
 }
 
 void StratagemPage::checkEverything(StratagemState &s)

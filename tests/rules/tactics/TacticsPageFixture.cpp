@@ -161,10 +161,7 @@ Writes ExpectedTactics(const TacticsState &s)
 void TacticsPage::SetUp()
 {
     AppFixture::SetUp();
-    auto fake = std::make_unique<FakeGameMemory>();
-    memory = fake.get();
-    form->hGameProcess = std::move(fake);
-    form->GameConfirmed = true;
+    memory = &attachFakeGame();
 }
 
 void TacticsPage::checkEverything(TacticsState &s)
