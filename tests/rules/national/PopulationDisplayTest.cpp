@@ -137,10 +137,16 @@ TEST_F(PopulationDisplay, PanelCavesShowBothFiguresAndTheirLabels)
             SCOPED_TRACE(std::string(p.name) + (removal == Removal::Caller ? ", caller removes" : ""));
             load(p.name);
             std::vector<std::string> order;
-            cpu.stub(kPanelStep, 0, [&](const StubCall &) {
-                order.push_back("step");
-                return 0x5A5Au;
-            });
+            // The displaced call takes what the game pushed (two values
+            // here), removed by whichever side the game's form has.
+            cpu.stub(
+                kPanelStep, 2,
+                [&](const StubCall &c) {
+                    EXPECT_EQ(c.args, (std::vector<std::uint32_t>{0x11, 0x22}));
+                    order.push_back("step");
+                    return 0x5A5Au;
+                },
+                removal);
             cpu.stub(
                 p.formatter, 3,
                 [&](const StubCall &c) {
@@ -168,7 +174,8 @@ TEST_F(PopulationDisplay, PanelCavesShowBothFiguresAndTheirLabels)
             auto run = cpu.run(Built(p.name).address, regs, {p.back}, {0x11, 0x22});
             ASSERT_TRUE(run.ok) << run.error;
             EXPECT_EQ(run.eip, p.back);
-            EXPECT_EQ(run.esp, X86Emulator::kStackTop - 8);
+            EXPECT_EQ(run.esp, X86Emulator::kStackTop - (removal == Removal::Caller ? 8 : 0))
+                << "the stack as the displaced call left it";
             X86Registers after = regs;
             after.eax = 0x5A5A;
             EXPECT_EQ(run.regs, after);
@@ -187,7 +194,7 @@ TEST_F(PopulationDisplay, PanelCavesShowBothFiguresAndTheirLabels)
             for (std::size_t k = formats.size() - 2; k < formats.size(); ++k) {
                 EXPECT_EQ(formats[k].ecx, kPanel);
                 EXPECT_EQ(formats[k].args.at(1), kObject);
-                EXPECT_LE(formats[k].args.at(0) + 256, X86Emulator::kStackTop - 8 - 32)
+                EXPECT_LE(formats[k].args.at(0) + 256, run.esp - 32)
                     << "a 256-byte buffer on the stack below the saved registers";
             }
         }
