@@ -4,7 +4,9 @@
 // income writes after the castle groups over a whole apply.
 #include "tests/rules/general/GeneralPageFixture.h"
 
+#include "blocks/app.h"
 #include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
 
 #include <algorithm>
 #include <cstring>
@@ -440,6 +442,23 @@ TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
     useFakeProcesses();
     form->BtnApplyClick();
     EXPECT_EQ(memory->peek(0x004C6C4E, 2), (Bytes{0x81, 0x05}));
+}
+
+// A whole apply with every box of the page on: no hook is written before
+// the block it leads into.
+TEST_F(PopulationPage, EveryHookOfAWholeApplyFollowsItsBlock)
+{
+    useFakeProcesses();
+    checkPopulationEverything();
+    form->BtnApplyClick();
+    EXPECT_TRUE(wrote(0x0061EDF9));
+    testsupport::WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    testsupport::AddBlockBranches(check, blocks::app::all());
+    testsupport::AddBlockBranches(check, blocks::rules::all());
+    EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    EXPECT_EQ(memory->peek(0x0061EDF9, 5), (Bytes{0xE9, 0xB2, 0x14, 0x2F, 0x00})) << "panel A on";
+    EXPECT_EQ(memory->peek(0x0063303C, 5), (Bytes{0xE9, 0x07, 0xD6, 0x2D, 0x00})) << "sum line on";
 }
 
 }  // namespace
