@@ -9,27 +9,23 @@
 bits 32
 org 0x009107B0
 
-PopulationModeStubs:
+; MODE_STUB no object, population mode, other mode
+%macro MODE_STUB 3
     mov eax, [esi+0x1A0]
     test eax, eax
-    jz 0x00637308
+    jz %1
     cmp byte [eax+0x78], 5
-    je 0x00637080
+    je %2
     push 5
-    jmp 0x006370E6
-%if ($-$$) > 32
-%error "the first mode stub must fit in 32 bytes"
-%endif
+    jmp %3
+%endmacro
+
+PopulationModeStubs:
+    MODE_STUB 0x00637308, 0x00637080, 0x006370E6
     times 32-($-$$) db 0xCC
 
 second_stub:
-    mov eax, [esi+0x1A0]
-    test eax, eax
-    jz 0x00636FD0
-    cmp byte [eax+0x78], 5
-    je 0x00636E0D
-    push 5
-    jmp 0x00636E73
+    MODE_STUB 0x00636FD0, 0x00636E0D, 0x00636E73
 %if ($-$$) > 64
 %error "PopulationModeStubs must fit in 64 bytes"
 %endif
