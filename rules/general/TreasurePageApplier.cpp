@@ -22,9 +22,10 @@
 //   replaces belong to the extended skill code;
 // - the treasure effect test (0x008EA258) and the treasure skill effects
 //   (0x008EA2C0) with the jumps into them (0x004890FB, 0x0090A111,
-//   0x0090A252) belong to the extended skill code: they are entered from its
-//   blocks and the first calls its effect look-up. They are written only
-//   when those blocks were written in this apply.
+//   0x0090A252) belong to the extended skill code: they are entered from
+//   its blocks, with those blocks' registers and stack, and the first calls
+//   its effect look-up. They are written only when those blocks were
+//   written in this apply.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/general/GeneralPage.h"

@@ -147,11 +147,8 @@ TEST_F(ExtendedSkillBlocks, CollectionsSetTheFlagsOfEffectsInTheRange)
             call(Built(name).address, {.ecx = General(c.general)},
                  {kArray, std::uint32_t(c.count), std::uint32_t(c.first)});
             Bytes expected(512, 0xAA);
-            for (int i : c.set) {
-                expected[std::size_t(stride * i)] = 1;
-                if (stride == 4)
-                    std::fill_n(expected.begin() + 4 * i + 1, 3, 0);
-            }
+            for (int i : c.set)
+                expected[std::size_t(stride * i)] = 1;  // the byte 1, the entry's other bytes as they were
             EXPECT_EQ(flags(512), expected);
         }
     }

@@ -31,14 +31,24 @@ struct Boxes {
 };
 
 // The writes of the treasure options in this build, from the documented
-// order: best bonus, aptitude reads, adaption switch, the six plain-read
-// calls, the confiscation switch. The ability and skill options write
-// nothing here (their routines are left out or wait for the extended skill
-// code).
-Writes Expected(const Boxes &b)
+// order: best bonus, (with the extended skill code written in this apply:
+// the treasure effect test and skill effects, and with the skill option the
+// jumps into them), aptitude reads, adaption switch, the six plain-read
+// calls, the confiscation switch. The ability option writes nothing here
+// (its routines are left out).
+Writes Expected(const Boxes &b, bool extended = false)
 {
     Writes w;
     w.bytes(0x008EA1E0, Of(Built("TreasureBestBonus")));
+    if (extended) {
+        w.bytes(0x008EA258, Of(Built("TreasureEffectTest")));
+        w.bytes(0x008EA2C0, Of(Built("TreasureSkillEffects")));
+        if (b.skill) {
+            w.bytes(0x004890FB, {0xE9, 0x58, 0x11, 0x46, 0x00});
+            w.bytes(0x0090A111, {0xBD, 0x01, 0x00, 0x00, 0x00, 0xE9, 0xA5, 0x01, 0xFE, 0xFF});
+            w.bytes(0x0090A252, {0xBD, 0x04, 0x00, 0x00, 0x00, 0xE9, 0x64, 0x00, 0xFE, 0xFF});
+        }
+    }
     w.bytes(0x008EA370, Of(Built("TreasureAptitude")));
     w.bytes(0x00488D4D, b.adaption ? Bytes{0x50, 0x51, 0xE8, 0x2C, 0x16, 0x46, 0x00}
                                    : Bytes{0x8B, 0x84, 0x81, 0xB0, 0x00, 0x00, 0x00});
@@ -89,29 +99,41 @@ TEST_F(TreasureOptions, EveryStateOfTheBoxesWritesItsBytesInOrder)
     }
 }
 
-TEST_F(TreasureOptions, NothingLandsInTheExtendedSkillCodeOrItsReplacedRoutines)
+TEST_F(TreasureOptions, SkillRoutinesOnlyWithTheExtendedSkillCodeOfThisApply)
 {
-    // Even when the blocks of the extended skill code count as written in
-    // this apply, the jumps into the treasure skill routines stay out while
-    // the build lacks those routines; and nothing is written at 0x0048A290
-    // (its arguments are not known) or into the left-out ability caves.
-    set({true, true, true, true});
-    for (std::uint32_t block : {0x004890F0u, 0x0090A060u, 0x0090A0C8u, 0x0090A208u})
-        form->Game().noteBlockWritten(block);
-    memory->clearLog();
-    form->ApplyTreasurePage();
+    const std::uint32_t extendedBlocks[] = {0x004890F0, 0x0090A060, 0x0090A0C8, 0x0090A208};
+    for (bool skill : {true, false}) {
+        SCOPED_TRACE(skill ? "skill box on" : "skill box off");
+        const Boxes b{.ability = true, .skill = skill, .adaption = true, .noConfiscate = true};
+        set(b);
+        // Without the extended code in this apply: nothing of the skill option.
+        form->Game().resetCounts();
+        memory->clearLog();
+        form->ApplyTreasurePage();
+        EXPECT_EQ(FirstDifference(memory->log(), Expected(b).list), "");
+        // The effect look-up missing: the effect test, which calls it, stays out.
+        form->Game().resetCounts();
+        for (std::uint32_t block : {0x004890F0u, 0x0090A0C8u})
+            form->Game().noteBlockWritten(block);
+        memory->clearLog();
+        form->ApplyTreasurePage();
+        EXPECT_EQ(FirstDifference(memory->log(), Expected(b).list), "");
+        // All of them written in this apply.
+        form->Game().resetCounts();
+        for (std::uint32_t block : extendedBlocks)
+            form->Game().noteBlockWritten(block);
+        memory->clearLog();
+        form->ApplyTreasurePage();
+        EXPECT_EQ(FirstDifference(memory->log(), Expected(b, true).list), "");
+    }
+    // Never written: the ability routines and the call at 0x0048A290.
     for (const auto &write : memory->log()) {
         const std::uint32_t a = write.address;
-        EXPECT_FALSE(a >= 0x0090A000 && a < 0x0090A330) << std::hex << a;
-        EXPECT_FALSE(a >= 0x004890F0 && a < 0x00489120) << std::hex << a;
-        EXPECT_NE(a, 0x0048A290u);
-        EXPECT_FALSE(a >= 0x008EA230 && a < 0x008EA370) << std::hex << a << " (refresh, effect caves, ability sum)";
-        EXPECT_NE(a, 0x0063C24Cu);
-        EXPECT_NE(a, 0x0063C275u);
-        EXPECT_NE(a, 0x004BFE41u);
-        EXPECT_NE(a, 0x00484DE0u);
+        EXPECT_FALSE(a >= 0x008EA230 && a < 0x008EA258) << std::hex << a << " (refresh)";
+        EXPECT_FALSE(a >= 0x008EA338 && a < 0x008EA370) << std::hex << a << " (ability sum)";
+        for (std::uint32_t never : {0x0048A290u, 0x0063C24Cu, 0x0063C275u, 0x004BFE41u, 0x00484DE0u, 0x008EA344u})
+            EXPECT_NE(a, never) << std::hex << a;
     }
-    EXPECT_EQ(FirstDifference(memory->log(), Expected({true, true, true, true}).list), "");
 }
 
 TEST(TreasureBlocks, CallsLandOnTheAptitudeReads)
@@ -265,6 +287,99 @@ TEST(TreasureBlocks, BestBonusIsTheLargestOfHisDiscoveredTreasures)
         EXPECT_EQ(r.regs.eax, c.result);
         EXPECT_EQ(r.argBytesRemoved, 4);
         EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
+    }
+}
+
+// The effect test of the extended skill code with its jump into the
+// treasure effect test.
+TEST(TreasureBlocks, EffectTestCountsTheSkillsOfHisDiscoveredTreasures)
+{
+    const struct {
+        const char *what;
+        std::vector<TreasureRecord> treasures;
+        std::uint16_t treasureSkill;
+        std::uint32_t effect, result;
+    } cases[] = {
+        {"his own skill", {}, 0, 40, 1},
+        {"his treasure's skill", {{8, 7, 1}}, 150, 77, 1},
+        {"neither", {{8, 7, 1}}, 150, 78, 0},
+        {"an undiscovered treasure", {{8, 7, 0}}, 150, 77, 0},
+        {"another general's treasure", {{8, 6, 1}}, 150, 77, 0},
+        {"a treasure without a skill", {{8, 7, 1}}, 0xFFFF, 77, 0},
+        {"beyond 65000", {{8, 7, 1}}, 150, 65001, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        X86Emulator cpu;
+        for (const char *name : {"SkillEffectLookup", "SkillEffectTest"})
+            cpu.load(blocks::app::find(name)->address, blocks::app::find(name)->bytes);
+        cpu.load(0x008EA258, Built("TreasureEffectTest").bytes);
+        cpu.poke(0x004890FB, Bytes{0xE9, 0x58, 0x11, 0x46, 0x00});
+        LoadGame(cpu, c.treasures);
+        cpu.map(0x00998000, 30000);
+        cpu.poke(0x00998000, Bytes(30000, 0xFF));
+        cpu.poke16(0x00998000 + 30 * 120, 40);
+        cpu.poke16(0x00998000 + 30 * 150, 77);
+        cpu.poke16(0x00998000 + 30 * 150 + 2, 65001);
+        cpu.poke32(General(7) + 0xE8, 120);
+        for (const TreasureRecord &t : c.treasures)
+            cpu.poke16(Treasure(t.number) + 0x2E, c.treasureSkill);
+        const testsupport::X86Registers in{.ecx = General(7), .ebx = 1, .esi = 2, .edi = 3, .ebp = 4};
+        auto r = cpu.call(0x004890F0, in, {c.effect});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs.eax, c.result);
+        EXPECT_EQ(r.argBytesRemoved, 4);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
+    }
+}
+
+// The effect collections of the extended skill code with their return
+// sequences replaced by the jumps into the treasure skill effects.
+TEST(TreasureBlocks, CollectionsGoOnWithTheSkillsOfHisTreasures)
+{
+    const struct {
+        const char *name;
+        std::uint32_t tail;
+        Bytes patch;
+        std::size_t stride;
+    } collections[] = {
+        {"SkillEffectBytes", 0x0090A111, {0xBD, 0x01, 0x00, 0x00, 0x00, 0xE9, 0xA5, 0x01, 0xFE, 0xFF}, 1},
+        {"SkillEffectDwords", 0x0090A252, {0xBD, 0x04, 0x00, 0x00, 0x00, 0xE9, 0x64, 0x00, 0xFE, 0xFF}, 4},
+    };
+    constexpr std::uint32_t kArray = 0x00600000;
+    for (const auto &c : collections) {
+        for (std::int32_t ownSkill : {120, -1}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " own skill " << ownSkill);
+            X86Emulator cpu;
+            const blocks::Block *collection = blocks::app::find(c.name);
+            cpu.load(collection->address, collection->bytes);
+            cpu.poke(c.tail, c.patch);
+            cpu.load(0x008EA2C0, Built("TreasureSkillEffects").bytes);
+            LoadGame(cpu, {{2, 7, 1}, {3, 7, 0}, {4, 6, 1}, {5, 7, 1}});
+            cpu.map(0x00998000, 30000);
+            cpu.poke(0x00998000, Bytes(30000, 0xFF));
+            cpu.poke32(General(7) + 0xE8, std::uint32_t(ownSkill));
+            cpu.poke16(0x00998000 + 30 * 120, 21);
+            const std::uint16_t skills[] = {0, 0, 150, 151, 152, 1000};
+            for (int t = 2; t <= 5; ++t)
+                cpu.poke16(Treasure(t) + 0x2E, skills[t]);
+            cpu.poke16(0x00998000 + 30 * 150, 23);      // treasure 2: discovered, his
+            cpu.poke16(0x00998000 + 30 * 150 + 2, 29);  // beyond the range
+            cpu.poke16(0x00998000 + 30 * 151, 24);      // treasure 3: not discovered
+            cpu.poke16(0x00998000 + 30 * 152, 25);      // treasure 4: another general's
+            cpu.map(kArray, 64);
+            cpu.poke(kArray, Bytes(64, 0xAA));
+            const testsupport::X86Registers in{.ecx = General(7), .ebx = 1, .esi = 2, .edi = 3, .ebp = 4};
+            auto r = cpu.call(collection->address, in, {kArray, 8, 20});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.argBytesRemoved, 12);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
+            Bytes expected(64, 0xAA);
+            if (ownSkill == 120)
+                expected[1 * c.stride] = 1;
+            expected[3 * c.stride] = 1;
+            EXPECT_EQ(cpu.peek(kArray, 64), expected);
+        }
     }
 }
 
