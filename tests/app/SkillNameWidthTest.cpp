@@ -5,6 +5,7 @@
 // run the step right after the base patches.
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
+#include "blocks/rules.h"
 #include "packages/SkillTable.h"
 #include "platform/BlockWrites.h"
 #include "tests/app/AppFixture.h"
@@ -182,6 +183,23 @@ TEST_F(ExtendedSkillCode, OtherBlocksThatCallTheCodeNeedItWrittenInThisApply)
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), &callsBase);
     writer.resetCounts();  // the next apply
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), nullptr);
+}
+
+TEST_F(ExtendedSkillCode, NoBuiltBlockOfAnotherPageEntersTheCodeInAnApplyWithoutIt)
+{
+    int calling = 0;
+    for (const auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all) {
+            bool enters = false;
+            for (const blocks::Branch &branch : b.branches)
+                enters |=
+                    branch.target >= app::patches::ExtendedCodeBegin && branch.target < app::patches::ExtendedCodeEnd;
+            if (!enters || (b.address >= app::patches::ExtendedCodeBegin && b.address < app::patches::ExtendedCodeEnd))
+                continue;
+            ++calling;
+            EXPECT_EQ(app::patches::BlockUsableInApply(&b, writer), nullptr) << b.name;
+        }
+    EXPECT_GE(calling, 1) << "the treasure effect test calls the effect look-up";
 }
 
 // The step in the whole apply: with today's default skill rows and with a

@@ -4,6 +4,7 @@
 // (with the state the treasure option finds at their return sequences), and
 // the collections for a unit's three generals, for three general pointers
 // and for the generals of a base.
+#include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
 #include "tests/support/X86Emulator.h"
 
@@ -243,6 +244,38 @@ TEST_F(ExtendedSkillBlocks, PointersCollectEachGeneralThatIsThere)
     cpu.poke(kArray, Bytes(4, 0xAA));
     call(Built("SkillEffectPointers").address, {.ecx = kPointers}, {kArray, 3, 20});
     EXPECT_EQ(flags(4), (Bytes{1, 0xAA, 1, 0xAA}));
+}
+
+// Given routines of the code, kept as data: the skill setter (write 4) and
+// the test whether a general's skill is the argument (write 19).
+Bytes Given(std::uint32_t address)
+{
+    for (const auto &write : app::patches::ExtendedSkillWrites())
+        if (write.address == address)
+            return write.bytes;
+    throw std::runtime_error("no such write");
+}
+
+TEST_F(ExtendedSkillBlocks, GivenSetterStoresMinusOneAndSkillsBelow1000)
+{
+    cpu.load(0x004899D0, Given(0x004899D0));
+    const struct {
+        std::uint32_t value;
+        std::uint32_t stored;
+    } cases[] = {{0xFFFFFFFF, 0xFFFFFFFF}, {0, 0}, {999, 999}, {1000, 77}, {0xFFFFFFFE, 77}, {0x80000000, 77}};
+    for (const auto &c : cases) {
+        cpu.poke32(General(2) + 0xE8, 77);
+        call(0x004899D0, {.ecx = General(2)}, {c.value});
+        EXPECT_EQ(cpu.peek32(General(2) + 0xE8), c.stored) << std::hex << c.value;
+    }
+}
+
+TEST_F(ExtendedSkillBlocks, GivenSkillTestComparesTheGeneralsSkill)
+{
+    cpu.load(0x0090A2C0, Given(0x0090A2C0));
+    generalSkill(2, 250);
+    EXPECT_EQ(call(0x0090A2C0, {.ecx = General(2)}, {250}).regs.eax, 1u);
+    EXPECT_EQ(call(0x0090A2C0, {.ecx = General(2)}, {251}).regs.eax, 0u);
 }
 
 class BaseCollection : public ExtendedSkillBlocks, public ::testing::WithParamInterface<Removal> {};

@@ -5,6 +5,8 @@
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "tests/rules/general/GeneralPageFixture.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/WriteOrderCheck.h"
 #include "tests/support/X86Emulator.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,21 @@ TEST_F(TreasureOptions, SkillRoutinesOnlyWithTheExtendedSkillCodeOfThisApply)
         for (std::uint32_t never : {0x0048A290u, 0x0063C24Cu, 0x0063C275u, 0x004BFE41u, 0x00484DE0u, 0x008EA344u})
             EXPECT_NE(a, never) << std::hex << a;
     }
+}
+
+TEST_F(TreasureOptions, EveryCallOfAWholeApplyFollowsItsBlock)
+{
+    useFakeProcesses();
+    set({true, true, true, true});
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.errors.empty());
+    testsupport::WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    testsupport::AddBlockBranches(check, blocks::app::all());
+    testsupport::AddBlockBranches(check, blocks::rules::all());
+    check.branchSites.push_back(0x00488D4F);  // the call after push eax / push ecx
+    EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    EXPECT_EQ(memory->peek(0x00488D4D, 7), (Bytes{0x50, 0x51, 0xE8, 0x2C, 0x16, 0x46, 0x00}));
 }
 
 TEST(TreasureBlocks, CallsLandOnTheAptitudeReads)
