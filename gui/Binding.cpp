@@ -144,11 +144,33 @@ private:
     QLineEdit *w_;
 };
 
+// Hands Enter on to the window instead of breaking the line (a memo that
+// wants no returns): the dialog's default button takes it.
+class ReturnToWindow : public QObject {
+public:
+    ReturnToWindow(QObject *parent, const forms::Memo *memo) : QObject(parent), memo_(memo) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && !memo_->wantReturns()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                key->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const forms::Memo *memo_;
+};
+
 class MemoBinder : public Binder {
 public:
     MemoBinder(forms::Memo *memo, QPlainTextEdit *w) : Binder(memo), memo_(memo), w_(w)
     {
         w->installEventFilter(new KeyFilter(w, &memo->OnKeyPress));
+        w->installEventFilter(new ReturnToWindow(w, memo));
         QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
             Bindings::instance().dispatch([this] { memo_->setText(toStd(w_->toPlainText())); });
         });

@@ -4,6 +4,7 @@
 #include "gui/CryptWindow.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
+#include "gui/SkillDialog.h"
 #include "gui/StatusDialog.h"
 #include "gui/editor/EditorWindow.h"
 #include "gui/pages/PageLayout.h"
@@ -285,6 +286,8 @@ void MainWindow::buildDialogs()
     }
     // The troop-status editor, made for each use.
     ui_.registerDialogFactory("StatusForm", buildStatusDialog);
+    // The combination-skill dialog, made for each use.
+    ui_.registerDialogFactory("SkillForm", buildSkillDialog);
     // Waiting splash.
     {
         auto *w = new WaitingWindow(this);

@@ -125,7 +125,10 @@ TSkillPage::TSkillPage(forms::Form *f) : TSkillPageControls(f), form_(f)
     SpBtnSkillExport.OnClick = [this] { SpBtnSkillExportClick(); };
     SpBtnSkillImport.OnClick = [this] { SpBtnSkillImportClick(); };
     SpBtnSkillDefault.OnClick = [this] { SpBtnSkillDefaultClick(); };
+    NSkillCreate.OnClick = [this] { NSkillCreateClick(); };
+    NSkillModify.OnClick = [this] { NSkillModifyClick(); };
     NSkillDelete.OnClick = [this] { NSkillDeleteClick(); };
+    LstVwSkill.OnDblClick = [this] { NSkillModifyClick(); };
 }
 
 void TSkillPage::ApplySkillTable()
