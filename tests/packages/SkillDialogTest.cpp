@@ -3,46 +3,16 @@
 #include "forms/ScriptedUi.h"
 #include "packages/SkillForm.h"
 #include "packages/SkillPage.h"
-#include "tests/support/FakeGameMemory.h"
+#include "tests/packages/SkillFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace packages;
+using testsupport::SkillWindow;
 
 namespace {
-
-class SkillWindow : public forms::Form, public PackageHost, public TSkillPage {
-public:
-    SkillWindow() : forms::Form("MainForm"), TSkillPage(this), writer([this] { return &memory; })
-    {
-        for (const std::string &line : LstBxInitSkill.items())
-            LstVwSkill.add() = ReadSkillLine(line);
-        // The loaded effects, in the effect list's order.
-        const std::pair<const char *, const char *> effects[] = {
-            {"0", "零"}, {"3", "三"}, {"35", "三五"}, {"40", "四十"}};
-        for (const auto &[number, name] : effects) {
-            forms::ListItem &row = LstVwSkillEffect.add();
-            row.Caption = number;
-            row.SubItems = {name, "说明"};
-        }
-    }
-    game::PatchWriter &Game() override { return writer; }
-    void SetProgress(int) override {}
-    std::string PackageAppPath() const override { return {}; }
-    bool PackageLogOn() const override { return false; }
-    bool PackageConvertText() const override { return false; }
-    bool PackageGameAttached() const override { return true; }
-    std::vector<StatusRow> PackageStatusRows() const override { return {}; }
-    int PackagePageHeight() const override { return 570; }
-    bool PackageCommandRunning() const override { return running; }
-
-    forms::ListView LstVwSkillEffect{this, "LstVwSkillEffect"};
-    testsupport::FakeGameMemory memory;
-    game::PatchWriter writer;
-    bool running = false;
-};
 
 using DialogScript = std::function<forms::ModalResult(TSkillForm &)>;
 
