@@ -20,11 +20,13 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <tuple>
@@ -184,8 +186,17 @@ protected:
         QString text = qs(memo_->text()).replace("\r\n", "\n");
         if (text.endsWith('\n'))
             text.chop(1);
-        if (w_->toPlainText() != text)
+        if (w_->toPlainText() != text) {
+            // A text the program changes while the user types in it (cut to
+            // its limit) keeps the cursor where it was.
+            const int at = w_->textCursor().position();
             w_->setPlainText(text);
+            if (w_->hasFocus()) {
+                QTextCursor cursor = w_->textCursor();
+                cursor.setPosition(std::min(at, static_cast<int>(text.size())));
+                w_->setTextCursor(cursor);
+            }
+        }
     }
 
 private:

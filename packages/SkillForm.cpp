@@ -53,14 +53,12 @@ bool Blank(const std::string &text)
     return true;
 }
 
-// A typed character that GBK lacks, or that would take the text beyond its
-// bytes, is refused.
-void LimitKey(char32_t &key, const std::string &text, std::size_t maxBytes)
+// A typed character that GBK lacks is refused. The length is kept by the
+// change handlers, which see the whole text (a typed character may replace
+// a selection).
+void RefuseOutsideGbk(char32_t &key)
 {
-    if (key < 0x20)
-        return;
-    const std::string c = Utf8Of(key);
-    if (!InGbk(c) || common::Utf8ToGbk(text + c).size() > maxBytes)
+    if (key >= 0x20 && !InGbk(Utf8Of(key)))
         key = 0;
 }
 
@@ -106,13 +104,9 @@ TSkillForm::TSkillForm()
     EdName.setHint("最多输入4个全角字符");
     MmDescription.setHint("最多输入33个全角字符");
     MmDescription.setWantReturns(false);
-    EdName.OnKeyPress = [this](char32_t &key) {
+    EdName.OnKeyPress = MmDescription.OnKeyPress = [this](char32_t &key) {
         EdNameKeyPress(key);
-        LimitKey(key, EdName.text(), SkillNameInputBytes);
-    };
-    MmDescription.OnKeyPress = [this](char32_t &key) {
-        EdNameKeyPress(key);
-        LimitKey(key, description(), SkillDescriptionInputBytes);
+        RefuseOutsideGbk(key);
     };
     EdName.OnChange = [this] { EdNameChange(); };
     MmDescription.OnChange = [this] { MmDescriptionChange(); };

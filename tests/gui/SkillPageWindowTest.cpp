@@ -181,8 +181,11 @@ TEST_F(SkillPageWindow, CreateChangeAndDeleteASkillThroughItsMenuAndDialog)
         EXPECT_EQ(child<QComboBox>(d, "CbBxLevel")->currentText(), "1");
         saveScreenshot(d, "skill-dialog-create-empty.png");
 
+        commit(name, QStringLiteral("疾风迅雷电"));
+        EXPECT_EQ(name->text(), "疾风迅雷") << "cut to eight bytes";
+        name->selectAll();
         commit(name, QStringLiteral("神速,"));
-        EXPECT_EQ(name->text(), "神速") << "the comma is refused";
+        EXPECT_EQ(name->text(), "神速") << "a full name is replaced; the comma is refused";
         EXPECT_TRUE(ok->isEnabled());
         commit(child<QPlainTextEdit>(d, "MmDescription"), QStringLiteral("骑兵移动力上升，会心一击"));
         choose(d, "CbBxLevel", 2);
