@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace gui {
@@ -70,16 +69,7 @@ QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
     layout->addWidget(troops);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = static_cast<QPushButton *>(bound(f.BtnOK));
-    auto *cancel = static_cast<QPushButton *>(bound(f.BtnCancel));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtons(dialog, f.BtnOK, f.BtnCancel));
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, f.clientHeight)));
     return dialog;
 }

@@ -1,6 +1,7 @@
 #include "packages/SkillForm.h"
 
 #include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/SkillTable.h"
 
@@ -12,27 +13,6 @@ namespace {
 
 constexpr const char *CommaMessage = "不能输入特殊字符 - 半角逗号！";
 constexpr int NameLength = 8;  // typed characters of the name (the limit is its bytes)
-
-std::string Utf8Of(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 // The length of the UTF-8 character that starts at text[i].
 std::size_t CharacterLength(const std::string &text, std::size_t i)
@@ -58,7 +38,7 @@ bool Blank(const std::string &text)
 // a selection).
 void RefuseOutsideGbk(char32_t &key)
 {
-    if (key >= 0x20 && !InGbk(Utf8Of(key)))
+    if (key >= 0x20 && !InGbk(forms::Utf8Of(key)))
         key = 0;
 }
 
