@@ -5,7 +5,7 @@
 #include "forms/Ui.h"
 #include "packages/SkillTable.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace packages {
 

@@ -100,13 +100,18 @@ protected:
         return items;
     }
 
-    void onDialog(std::function<void(QDialog *)> inDialog, bool &seen)
+    // Runs `inDialog` in the skill dialog once it shows (looked for every
+    // 50 ms, for at most five seconds), then closes it if it is still open.
+    void onDialog(std::function<void(QDialog *)> inDialog, bool &seen, int tries = 100)
     {
-        QTimer::singleShot(200, [this, inDialog, &seen] {
+        QTimer::singleShot(50, [this, inDialog, &seen, tries] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            seen = dialog != nullptr;
-            if (!dialog)
+            if (!dialog) {
+                if (tries > 0)
+                    onDialog(inDialog, seen, tries - 1);
                 return;
+            }
+            seen = true;
             EXPECT_EQ(dialog->objectName(), "SkillForm");
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("特技属性"));
             EXPECT_EQ(dialog->size(), QSize(480, 464));
@@ -173,6 +178,9 @@ TEST_F(SkillPageWindow, CreateChangeAndDeleteASkillThroughItsMenuAndDialog)
         auto *slot = child<QComboBox>(d, "CbBxSkill1");
         ASSERT_TRUE(ok && name && slot);
         EXPECT_FALSE(ok->isEnabled()) << "no name yet";
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible()) << "Enter does not confirm either";
         EXPECT_EQ(slot->count(), 5);
         EXPECT_EQ(slot->itemText(0), "无");
         EXPECT_EQ(slot->itemText(2), "35: 会心一击");
