@@ -8,9 +8,11 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace gui {
@@ -71,6 +73,9 @@ QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
 
     layout->addLayout(dialogButtons(dialog, f.BtnOK, f.BtnCancel));
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, f.clientHeight)));
+    // Centred on the desktop.
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
     return dialog;
 }
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +116,8 @@ protected:
             EXPECT_EQ(dialog->objectName(), "SkillForm");
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("特技属性"));
             EXPECT_EQ(dialog->size(), QSize(480, 464));
+            const QPoint offCentre = dialog->geometry().center() - dialog->screen()->availableGeometry().center();
+            EXPECT_LE(offCentre.manhattanLength(), 40) << "centred on the desktop";
             inDialog(dialog);
             if (dialog->isVisible())
                 dialog->reject();
