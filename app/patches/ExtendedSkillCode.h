@@ -7,10 +7,12 @@
 // apply: 13 caves from 0x0090A000 and 19 patches of the game's code.
 //
 // It is written only as a whole, and only when
-// - the build has every one of its blocks (two of them are left out: the
-//   skill-record look-up and its reverse at 0x0090A000, and the unpacking
-//   of a stored skill number at 0x0090A090, see CONTRIBUTING.md, "Blocks
-//   left out"; so this build never writes it), and
+// - the build has every one of its blocks (four are left out: the
+//   skill-record look-up and its reverse at 0x0090A000, the unpacking of a
+//   stored skill number at 0x0090A090, the troop-category flag at 0x0090A260
+//   and the tests of skills 91-94 at 0x0090A2D8, see ExtendedSkillCode.cpp
+//   and CONTRIBUTING.md, "Blocks left out"; so this build never writes it),
+//   and
 // - rows 0-99 of the skill list are all complete at the time of the apply:
 //   written with rows that carry no effects, it would strip those skills of
 //   their effects.

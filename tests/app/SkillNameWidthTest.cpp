@@ -66,7 +66,7 @@ protected:
 TEST_F(ExtendedSkillCode, ThisBuildLacksBlocksSoOnlyTheUiDataFileIsApplied)
 {
     EXPECT_FALSE(app::patches::ExtendedSkillCodeBuilt(BuildFinder));
-    for (const char *absent : {"SkillRecordLookup", "SkillRecordUnpack"})
+    for (const char *absent : {"SkillRecordLookup", "SkillRecordUnpack", "SkillTroopFlag", "SkillTribeTests"})
         EXPECT_EQ(blocks::app::find(absent), nullptr) << absent << " is left out";
     for (bool complete : {false, true}) {
         memory.clearLog();
