@@ -20,6 +20,7 @@
 bits 32
 org 0x008EA370
 %include "GameRoutines.inc"
+%include "TreasureRecords.inc"
 
 TreasureAptitudePlain:
     mov eax, [esp+4]
@@ -43,14 +44,7 @@ TreasureAptitudeRead:
     mov esi, [esp+28]                   ; the general
     mov edi, [esp+32]                   ; n
     movzx ebx, byte [esi+edi*4+0xB0]
-    ; His number, from his place in the general records.
-    mov eax, esi
-    sub eax, GAME_GENERAL_RECORDS
-    xor edx, edx
-    mov ecx, GAME_GENERAL_RECORD_SIZE
-    div ecx
-    test edx, edx
-    jnz .done
+    GENERAL_NUMBER esi, .done                ; his number
     cmp eax, GAME_GENERAL_COUNT
     jae .done
     mov esi, GAME_TREASURE_RECORDS

@@ -8,6 +8,7 @@
 bits 32
 org 0x008EA1E0
 %include "GameRoutines.inc"
+%include "TreasureRecords.inc"
 
 TreasureBestBonus:
     push ebx
@@ -17,14 +18,7 @@ TreasureBestBonus:
     mov edi, [esp+16]                   ; k
     cmp edi, 5
     jae .done
-    ; His number, from his place in the general records.
-    mov eax, ecx
-    sub eax, GAME_GENERAL_RECORDS
-    xor edx, edx
-    mov ecx, GAME_GENERAL_RECORD_SIZE
-    div ecx
-    test edx, edx
-    jnz .done
+    GENERAL_NUMBER ecx, .done                ; his number
     mov esi, GAME_TREASURE_RECORDS
 .next:
     cmp dword [esi+TREASURE_STATE], TREASURE_DISCOVERED

@@ -11,6 +11,7 @@
 bits 32
 org 0x008EA258
 %include "GameRoutines.inc"
+%include "TreasureRecords.inc"
 
 TreasureEffectTest:
     push ecx
@@ -18,14 +19,7 @@ TreasureEffectTest:
     push ebx
     push esi
     push edi
-    ; His number, from his place in the general records.
-    mov eax, ecx
-    sub eax, GAME_GENERAL_RECORDS
-    xor edx, edx
-    mov ecx, GAME_GENERAL_RECORD_SIZE
-    div ecx
-    test edx, edx
-    jnz .own
+    GENERAL_NUMBER ecx, .own                ; his number
     mov edi, eax
     mov esi, GAME_TREASURE_RECORDS
 .next:

@@ -14,16 +14,10 @@
 bits 32
 org 0x008EA2C0
 %include "GameRoutines.inc"
+%include "TreasureRecords.inc"
 
 TreasureSkillEffects:
-    ; His number, from his place in the general records.
-    mov eax, esi
-    sub eax, GAME_GENERAL_RECORDS
-    xor edx, edx
-    mov ecx, GAME_GENERAL_RECORD_SIZE
-    div ecx
-    test edx, edx
-    jnz .end
+    GENERAL_NUMBER esi, .end                ; his number
     mov ebx, GAME_TREASURE_RECORDS
 .treasure:
     cmp dword [ebx+TREASURE_STATE], TREASURE_DISCOVERED
