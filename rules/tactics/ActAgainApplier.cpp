@@ -10,6 +10,10 @@
 // otherwise the game keeps its own bytes there, so the game's own action
 // states are never rewritten by a half-written effect.
 //
+// Switching the box off writes no hook: hooks that an earlier apply wrote
+// into this game stay (the game's own bytes at the hook sites are not
+// known), and the check's switch then grants the state to no unit.
+//
 // Left out: the second piece of the orders cave (0x008EAD80) and its hook at
 // 0x005ACD42 (which answer chooses its value is not known).
 #include "blocks/rules.h"
@@ -85,8 +89,7 @@ void ApplyActAgain(const TTacticsPageControls &c, const ApplyContext &context)
 
     auto written = [&writer](const blocks::Block *b) { return b && writer.blockWritten(b->address); };
 
-    // 18. The state routines, the entries, then their hooks. The entries
-    // call the state routines.
+    // 18 (the blocks). The state routines, then the entries that call them.
     game::WriteBlock(writer, state);
     if (written(state))
         game::WriteBlock(writer, entry);
