@@ -8,6 +8,7 @@
 #include "app/MainUnit.h"
 #include "common/TextCodec.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/StandInGame.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -322,6 +323,43 @@ TEST_F(ActAgainHooks, TheApplySavesItsLogWithTheLogSwitchDown)
         EXPECT_EQ(logs[0].string().rfind("ApplyRules", 0), 0u);
         EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].string())), std::string(kUnknownLine) + "\r\n");
     }
+}
+
+// Through the apply command into a running process: every apply attaches
+// anew, to the same process, so the bytes kept at the first apply come back.
+TEST_F(ActAgainHooks, OnThenOffInTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    auto memory = game.openMemory();
+    auto sites = [&] {
+        std::vector<Bytes> out;
+        for (const Site &s : Sites()) {
+            Bytes b(s.hook.size());
+            EXPECT_TRUE(memory->read(s.address, b.data(), b.size())) << std::hex << s.address;
+            out.push_back(b);
+        }
+        return out;
+    };
+    const std::vector<Bytes> before = sites();
+
+    form->CkBxHorseReaction.setChecked(true);
+    form->BtnApplyClick();
+    std::vector<Bytes> hooks;
+    for (const Site &s : Sites())
+        hooks.push_back(s.hook);
+    EXPECT_EQ(sites(), hooks);
+
+    form->CkBxHorseReaction.setChecked(false);
+    form->BtnApplyClick();
+    EXPECT_EQ(sites(), before);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_TRUE(form->ApplyLogLines.empty());
+    form->Processes = nullptr;
 }
 
 }  // namespace
