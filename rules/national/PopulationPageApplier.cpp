@@ -209,7 +209,10 @@ constexpr GameAddress kFarmUnit = 0x00910922;
 constexpr GameAddress kFarmLower = 0x0091092A;
 constexpr GameAddress kFarmUpper = 0x0091092C;
 // Jumps into the market and farm correction: no off form (the game's bytes
-// there are not known), written only while the master is checked.
+// there are not known), written only while the master is checked. Each
+// replaces the last instruction (a jump straight on) of the politics page's
+// rewrite of the game's market and farm tests, so only when that was written.
+constexpr GameAddress kFacilityTests = 0x008EA588;
 const Data kMarketFarmJumps[] = {
     {0x0049E64B, {0xE9, 0x70, 0x22, 0x47, 0x00}},
     {0x0049E8DC, {0xE9, 0x2F, 0x20, 0x47, 0x00}},
@@ -528,7 +531,7 @@ private:
             param(0x009108C0, kFarmLower, U(lower), 1);
             param(0x009108C0, kFarmUpper, U(upper), 4);
         }
-        if (on_ && marketFarm)
+        if (on_ && marketFarm && written(kFacilityTests))
             for (const Data &jump : kMarketFarmJumps)
                 game::WriteFixedHook(w_, marketFarm, jump.at, jump.bytes);
         const bool independent = master(c_.CkBxIndependentTaxes);

@@ -58,7 +58,20 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x004C715F, 6), (testsupport::Bytes{0xE9, 0xE4, 0x91, 0x44, 0x00, 0x5D}));
     EXPECT_EQ(read(0x004C6C4E, 2), (testsupport::Bytes{0x00, 0x00}));
     EXPECT_EQ(read(0x0049EA8B, 2), (testsupport::Bytes{0x75, 0x00}));
-    // Hooks into blocks that are not built keep the game's bytes.
+    // The tax caves and the hooks into them, with independent taxes on; the
+    // technique-point cave.
+    for (const char *name : {"PopulationTaxIncome", "PopulationMarketFarm", "PopulationGateTaxTurn",
+                             "PopulationTaxBaseCode", "PopulationTechPoints", "PopulationSafetyMayorCurve"}) {
+        SCOPED_TRACE(name);
+        const blocks::Block *b = blocks::rules::find(name);
+        EXPECT_EQ(read(b->address, b->size()), testsupport::Bytes(b->bytes.begin(), b->bytes.end()));
+    }
+    EXPECT_EQ(read(0x0049E5C5, 5), (testsupport::Bytes{0xE9, 0xC6, 0x22, 0x47, 0x00}));
+    EXPECT_EQ(read(0x0049E64B, 5), (testsupport::Bytes{0xE9, 0x70, 0x22, 0x47, 0x00}));
+    EXPECT_EQ(read(0x005906CA, 7), (testsupport::Bytes{0xE9, 0xF9, 0x02, 0x38, 0x00, 0x55, 0x57}));
+    EXPECT_EQ(read(0x004C6CA0, 1), (testsupport::Bytes{0x8D}));
+    // Hooks into blocks that are not built keep the game's bytes (the turn
+    // chain waits for the growth routine).
     EXPECT_EQ(read(0x00590CB2, 5), (testsupport::Bytes{0xE8, 0xD9, 0xF7, 0xFF, 0xFF}));
 }
 
