@@ -463,6 +463,30 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
     }
 }
 
+// A rate of 33 is the float nearest 0.33; a bad village rate leaves the
+// city-population rates written, a bad port rate writes none of its row.
+TEST_F(PopulationPage, TaxRatesAreWrittenRowByRow)
+{
+    auto &f = *form;
+    f.CkBxEnablePopulation.setChecked(true);
+    f.CkBxCitizenTaxRate.setChecked(true);
+    f.CkBxVillageTaxRate.setChecked(true);
+    f.EdCitizenTaxRatePass.setText("33");
+    f.EdVillageTaxRatePass.setText("1001");
+    applyPage();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.front(), "请正确填写农村人口（关）税收系数【0-1000】!");
+    EXPECT_EQ(pageLog().back().address, 0x00910830u);
+    EXPECT_EQ(memory->peek(0x00910830, 12), (Bytes{0, 0, 0x80, 0x3F, 0xC3, 0xF5, 0xA8, 0x3E, 0, 0, 0x80, 0x3F}));
+
+    f.EdVillageTaxRatePass.setText("500");
+    f.EdCitizenTaxRatePort.setText("-1");
+    applyPage();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.front(), "请正确填写城市人口（港）税收系数【0-1000】!");
+    EXPECT_EQ(pageLog().back().address, 0x009107F0u);
+}
+
 // The castle groups write the six gate and port income sites at every
 // apply; the population page writes their on strings later in the same
 // apply when its system and independent taxes are on.
