@@ -236,10 +236,9 @@ Writes Expected(const State &s)
                                 {0x004C6DA7, 0x56, 0x53},
                                 {0x004C6DE9, 0x8D, 0x84}})
         w.u8(at, s.independent ? on : game);
-    // Growth: the development terms, safety, mayor term and curve, the tech
-    // and building bonuses, the seasonal bonus (the big-city and harvest
-    // bonuses are left out, so are their parameters); migration entry
-    // straight on.
+    // Growth: the development terms, safety, mayor term and curve, the
+    // big-city, tech and building bonuses, the seasonal bonus (the harvest
+    // bonus is left out, so are its parameters); migration entry straight on.
     w.bytes(0x00910A60, BlockBytes("PopulationDevelopment"));
     w.bytes(0x00910AA0, BlockBytes("PopulationSafetyMayorCurve"));
     if (s.disasters) {
@@ -247,10 +246,13 @@ Writes Expected(const State &s)
         w.bytes(0x00910A98, {100, 0, 20});
         w.u8(0x00910AE3, 3);
     }
+    w.bytes(0x00910B40, BlockBytes("PopulationBigCity"));
     w.bytes(0x00910B98,
             {0x8B, 0xCE, 0x8B, 0x16, 0x6A, 0x23, 0xFF, 0x52, 0x60, 0x85, 0xC0, 0x8B, 0x44, 0x24, 0x04, 0x74,
              0x0A, 0x68, 0x78, 0x00, 0x00, 0x00, 0xE8, 0x75, 0x7C, 0xFD, 0xFF, 0xC2, 0x04, 0x00, 0xCC, 0xCC});
     w.bytes(0x00910BB8, BlockBytes("PopulationBuildings"));
+    if (s.disasters)
+        w.u32(0x00910B55, 120);
     if (s.techMultiplier)
         w.u32(0x00910BAA, *s.techMultiplier);
     w.bytes(0x00910C48, BlockBytes("PopulationSeason"));

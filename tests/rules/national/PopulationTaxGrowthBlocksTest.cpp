@@ -51,7 +51,7 @@ constexpr std::uint32_t kLookup = 0x00490D00, kGeneralLookup = 0x00490B00, kObje
 constexpr std::uint32_t kIsValid = 0x0047A630, kRandom = 0x00472150, kAttribute = 0x00489030, kMayor = 0x00486890;
 constexpr std::uint32_t kForce = 0x00490AA0, kTechPoints = 0x004B6580, kEconomyA = 0x0049EA30;
 constexpr std::uint32_t kEconomyB = 0x0049E770, kFill = 0x004CEAE0, kRegistry = 0x004829D0, kFlag = 0x0047B3C0;
-constexpr std::uint32_t kActor = 0x004866F0, kCityCode = 0x00491180;
+constexpr std::uint32_t kActor = 0x004866F0, kCityCode = 0x00491180, kCityTest = 0x004C0C30;
 constexpr std::uint32_t kRoot = 0x07201958, kWar = 0x0799895C, kEconomy = 0x0780B3CC;
 
 // Bases n at kBases + 0x100 n (kind at +8, function table kMethods), their
@@ -141,7 +141,7 @@ TEST(PopulationTaxGrowthBlocks, PlacesLengthsAndParameters)
         {"PopulationPortTaxTurn", 0x00910A00, 96}, {"PopulationTaxBaseCode", 0x00599642, 48},
         {"PopulationDevelopment", 0x00910A60, 64}, {"PopulationSafetyMayorCurve", 0x00910AA0, 160},
         {"PopulationBuildings", 0x00910BB8, 144},  {"PopulationSeason", 0x00910C48, 96},
-        {"PopulationTechPoints", 0x00910F10, 184},
+        {"PopulationTechPoints", 0x00910F10, 184}, {"PopulationBigCity", 0x00910B40, 40},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.name);
@@ -169,6 +169,7 @@ TEST(PopulationTaxGrowthBlocks, PlacesLengthsAndParameters)
         {"PopulationSafetyMayorCurve", "slot_mayor_attribute", 0x00910AE3},
         {"PopulationSafetyMayorCurve", "PopulationGrowthCurve", 0x00910AF8},
         {"PopulationBuildings", "PopulationVillageBuildings", 0x00910C00},
+        {"PopulationBigCity", "slot_big_city", 0x00910B55},
         {"PopulationSeason", "slot_season", 0x00910C9C},
         {"PopulationTechPoints", "slot_city_ratio", 0x00910F4F},
         {"PopulationTechPoints", "slot_village_ratio", 0x00910F7E},
@@ -550,6 +551,25 @@ TEST_F(PopulationParts, GrowthCurveAndItsZeroGuard)
         const std::uint32_t bits = callAt(0x00910AF8, {.ebx = 1, .esi = 2, .edi = 3, .ebp = 4},
                                           {std::uint32_t(c.x), std::uint32_t(c.upper), std::uint32_t(c.lower)});
         EXPECT_FLOAT_EQ(Float(bits), c.factor);
+    }
+}
+
+// The multiplier for a city the test calls big (-1), else the value.
+TEST_F(PopulationParts, BigCityBonus)
+{
+    load("PopulationBigCity");
+    const std::uint32_t rec = city(7);
+    for (Removal removal : kBoth) {
+        for (std::uint32_t answer : {0xFFFFFFFFu, 0u, 1u}) {
+            cpu.stub(kCityTest, 1, answer, removal);
+            const X86Registers r{.ebx = 1, .esi = base(7), .edi = rec, .ebp = 4};
+            cpu.poke32(0x00910B55, 120);
+            EXPECT_EQ(call("PopulationBigCity", r, {1000}), answer == 0xFFFFFFFFu ? 1200u : 1000u);
+            cpu.poke32(0x00910B55, 300);
+            EXPECT_EQ(call("PopulationBigCity", r, {777}), answer == 0xFFFFFFFFu ? 2331u : 777u);
+            EXPECT_EQ(cpu.calls(kCityTest).back().ecx, rec);
+            EXPECT_EQ(cpu.calls(kCityTest).back().args.at(0), 0x26u);
+        }
     }
 }
 
