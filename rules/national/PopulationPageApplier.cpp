@@ -621,7 +621,12 @@ private:
 
     void growth()
     {
-        write("PopulationGrowth");
+        // The growth calls every growth part, the conversions and the
+        // population routines; the harvest bonus is left out (the object of
+        // the game's harvest test is not known), so the growth is not
+        // written either, nor the turn chain that calls it.
+        write("PopulationGrowth", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910A60, 0x00910AA0, 0x00910B40,
+                                   0x00910B68, 0x00910B98, 0x00910BB8, 0x00910C48, 0x00910CA8});
         if (master(c_.CkBxPopuIncSafety)) {
             const int city = value(c_.EdCitizenIncSafety);
             const int village = value(c_.EdVillageIncSafety);

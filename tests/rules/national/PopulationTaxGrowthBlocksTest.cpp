@@ -170,6 +170,8 @@ TEST(PopulationTaxGrowthBlocks, PlacesLengthsAndParameters)
         {"PopulationSafetyMayorCurve", "PopulationGrowthCurve", 0x00910AF8},
         {"PopulationBuildings", "PopulationVillageBuildings", 0x00910C00},
         {"PopulationBigCity", "slot_big_city", 0x00910B55},
+        {"PopulationGrowth", "slot_city_baseline", 0x00910DDD},
+        {"PopulationGrowth", "slot_village_baseline", 0x00910E64},
         {"PopulationSeason", "slot_season", 0x00910C9C},
         {"PopulationTechPoints", "slot_city_ratio", 0x00910F4F},
         {"PopulationTechPoints", "slot_village_ratio", 0x00910F7E},
@@ -197,6 +199,7 @@ TEST(PopulationTaxGrowthBlocks, PlacesLengthsAndParameters)
         {0x005996DF, {0xE9, 0xB4, 0x72, 0x37, 0x00}, 0x00910998},
         {0x005906CA, {0xE9, 0xF9, 0x02, 0x38, 0x00}, 0x009109C8},
         {0x00590717, {0xE9, 0xE4, 0x02, 0x38, 0x00}, 0x00910A00},
+        {0x00910FCD, {0xE8, 0x76, 0xFD, 0xFF, 0xFF}, Built("PopulationGrowth").address},
     };
     for (const auto &b : branches) {
         std::uint32_t target = 0;
@@ -628,6 +631,86 @@ TEST_F(PopulationParts, SeasonalBonusByTheCitysCode)
             EXPECT_EQ(cpu.calls(kCityCode).back().args.at(0), rec);
         }
     }
+}
+
+// One run of the growth over the registry: base 3 (a city) with the worked
+// figures, gate 45 of city 3, gate 46 whose city number is out of range.
+// The harvest bonus (left out) and the conversions are stubs.
+TEST_F(PopulationParts, GrowthOfEveryBase)
+{
+    for (const char *name : {"PopulationDevelopment", "PopulationSafetyMayorCurve", "PopulationBigCity",
+                             "PopulationTechBonus", "PopulationBuildings", "PopulationSeason", "PopulationGrowth"})
+        load(name);
+    constexpr std::uint32_t kHarvest = 0x00910B68, kToVillage = 0x00910CA8, kToCity = 0x00910CF0;
+    constexpr std::uint32_t kBaseCity = 0x00487920, kNotice = 0x00588B50, kTech = 0x00690300;
+    constexpr std::uint32_t kPerson = 0x00444000;
+    cpu.load(0x008E8020, std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F});
+    cpu.poke32(0x00910ED4, Bits(0.002f));
+    const std::uint32_t bounds[12] = {30000,  2000, 10000, 180000, 12000, 60000,
+                                      150000, 8000, 40000, 900000, 48000, 240000};
+    for (int k = 0; k < 12; ++k)
+        cpu.poke32(0x00910ED8 + 4 * k, bounds[k]);
+    cpu.poke32(kMethods + 0x60, kTech);
+    cpu.stub(kTech, 1, 0u);
+    cpu.stub(kCityTest, 1, 0u);
+    cpu.stub(kHarvest, 2, [](const StubCall &c) { return c.args.at(0); });
+    cpu.stub(kToVillage, 0, 0u);
+    cpu.stub(kToCity, 0, 0u);
+    cpu.stub(kBaseCity, 0, [](const StubCall &c) { return c.ecx == base(45) ? 3u : 50u; });
+    cpu.stub(kMayor, 0, 321u);
+    cpu.stub(kGeneralLookup, 1, kPerson);
+    cpu.stub(kIsValid, 1, 1u, Removal::Caller);
+    cpu.stub(kAttribute, 1, [](const StubCall &c) { return c.args.at(0) == 3 ? 80u : 0u; });
+    cpu.stub(kCityCode, 1, 0u);
+    cpu.map(0x0058BBD4, 64);
+    cpu.poke8(0x0058BBD4, 5);  // no season
+    cpu.stub(kNotice, 4, 0u);
+    const std::uint32_t rec = city(3);
+    cpu.poke8(rec + 0x7E, 50);
+    cpu.poke8(rec + 0x7F, 60);
+    cpu.poke8(rec + 0x85, 90);
+    populations(3, 100000, 400000);
+    populations(45, 10000, 40000);
+    populations(46, 10000, 40000);
+
+    cpu.stub(kRegistry, 0, 0u);
+    call("PopulationGrowth", {.ebx = 1, .esi = 2, .edi = 3, .ebp = 4});
+    EXPECT_EQ(cpu.peek32(slot(3)), 100000u) << "the registry says no";
+    EXPECT_TRUE(cpu.calls(kNotice).empty());
+
+    cpu.stub(kRegistry, 0, 1u);
+    call("PopulationGrowth", {.ebx = 1, .esi = 2, .edi = 3, .ebp = 4});
+    // City: m = 40 + 50, s = 90 - 80 = 10: sqrt(100000) x 0.002 x 900 = 569.2.
+    // Village: m = 40 + 60, s = 30: sqrt(400000) x 0.002 x 3000 = 3794.7.
+    EXPECT_EQ(cpu.peek32(slot(3)), 100569u);
+    EXPECT_EQ(cpu.peek32(slot(3) + 0x24), 403795u);
+    // The gate grows by its city's record: safety 90 - 10 = 80, its
+    // development coefficients 0: the city population does not grow (s = 0),
+    // the village population by sqrt(40000) x 0.002 x (80 - 60) x 40 = 320.
+    EXPECT_EQ(cpu.peek32(slot(45)), 10000u);
+    EXPECT_EQ(cpu.peek32(slot(45) + 0x24), 40320u);
+    EXPECT_EQ(cpu.peek32(slot(46) + 0x24), 40000u) << "no city record";
+    const auto &notices = cpu.calls(kNotice);
+    ASSERT_FALSE(notices.empty());
+    bool found = false;
+    for (const StubCall &n : notices)
+        if (n.args.at(2) == base(3)) {
+            found = true;
+            EXPECT_EQ(n.args, (std::vector<std::uint32_t>{569 + 3795, 5, base(3), 0}));
+            EXPECT_EQ(n.ecx, 0x096A59D8u);
+        }
+    EXPECT_TRUE(found);
+    // Every base with a city record: 42 cities and gate 45 (not 46).
+    EXPECT_EQ(notices.size(), 43u);
+    EXPECT_EQ(cpu.calls(kToVillage).size(), 43u);
+    EXPECT_EQ(cpu.calls(kToCity).size(), 43u);
+    EXPECT_EQ(cpu.calls(kHarvest).back().args.at(1), 1u);
+
+    // The notice's arguments left to the caller: the stack holds all the same.
+    cpu.stub(kNotice, 4, 0u, Removal::Caller);
+    call("PopulationGrowth", {.ebx = 1, .esi = 2, .edi = 3, .ebp = 4});
+    EXPECT_GT(cpu.peek32(slot(3)), 100569u);
+    EXPECT_EQ(cpu.calls(kNotice).size(), 43u);
 }
 
 }  // namespace
