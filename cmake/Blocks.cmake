@@ -269,11 +269,14 @@ const Block *find(std::string_view name);
     set(bin ${workdir}/${name}.bin)
     set(lst ${workdir}/${name}.lst)
     set(map ${workdir}/${name}.map)
+    # NASM's dependency file names the source only, not what it %includes:
+    # every include file a block can reach is a dependency of its own.
+    file(GLOB includes CONFIGURE_DEPENDS ${dir}/*.inc ${VARN_BLOCKS_SHARED_DIR}/*.inc)
     add_custom_command(
       OUTPUT ${bin} ${lst} ${map}
       COMMAND ${VARN_NASM} -f bin -I${dir}/ -I${VARN_BLOCKS_SHARED_DIR}/ -o ${bin} -l ${lst} --before "[map all ${map}]"
               -MD ${workdir}/${name}.d -MT ${bin} ${src}
-      DEPENDS ${src}
+      DEPENDS ${src} ${includes}
       DEPFILE ${workdir}/${name}.d
       COMMENT "Assembling block ${name}"
       VERBATIM)

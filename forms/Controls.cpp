@@ -19,25 +19,6 @@ int utf8Length(const std::string &s)
     return n;
 }
 
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 // --- Edit -------------------------------------------------------------------
@@ -74,7 +55,7 @@ bool Edit::type(char32_t key)
     if (maxLength_ > 0 && utf8Length(text_) >= maxLength_)
         return false;
     std::string next = text_;
-    appendUtf8(next, key);
+    next += Utf8Of(key);
     setText(std::move(next));
     return true;
 }

@@ -66,11 +66,16 @@ public:
     std::string text() const;
     // Splits at CR, LF or CR LF.
     void setText(const std::string &text);
+    // Whether Enter typed in the memo breaks the line; when not, Enter goes to
+    // the window (its default button).
+    bool wantReturns() const { return wantReturns_; }
+    void setWantReturns(bool on) { set(wantReturns_, on); }
     Handler OnChange;
     KeyPressHandler OnKeyPress;
 
 private:
     std::vector<std::string> lines_;
+    bool wantReturns_ = true;
 };
 
 class Label : public Control {

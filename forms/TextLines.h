@@ -1,5 +1,5 @@
 // A string list's whole-text form: CR, LF and CR LF each end a line; a last
-// line without an end counts too.
+// line without an end counts too. And the UTF-8 form of a typed character.
 #pragma once
 
 #include <string>
@@ -9,5 +9,8 @@
 namespace forms {
 
 std::vector<std::string> SplitLines(std::string_view text);
+
+// The UTF-8 bytes of one character.
+std::string Utf8Of(char32_t c);
 
 }  // namespace forms

@@ -20,11 +20,13 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <tuple>
@@ -144,11 +146,33 @@ private:
     QLineEdit *w_;
 };
 
+// Hands Enter on to the window instead of breaking the line (a memo that
+// wants no returns): the dialog's default button takes it.
+class ReturnToWindow : public QObject {
+public:
+    ReturnToWindow(QObject *parent, const forms::Memo *memo) : QObject(parent), memo_(memo) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && !memo_->wantReturns()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                key->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const forms::Memo *memo_;
+};
+
 class MemoBinder : public Binder {
 public:
     MemoBinder(forms::Memo *memo, QPlainTextEdit *w) : Binder(memo), memo_(memo), w_(w)
     {
         w->installEventFilter(new KeyFilter(w, &memo->OnKeyPress));
+        w->installEventFilter(new ReturnToWindow(w, memo));
         QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
             Bindings::instance().dispatch([this] { memo_->setText(toStd(w_->toPlainText())); });
         });
@@ -162,8 +186,17 @@ protected:
         QString text = qs(memo_->text()).replace("\r\n", "\n");
         if (text.endsWith('\n'))
             text.chop(1);
-        if (w_->toPlainText() != text)
+        if (w_->toPlainText() != text) {
+            // A text the program changes while the user types in it (cut to
+            // its limit) keeps the cursor where it was.
+            const int at = w_->textCursor().position();
             w_->setPlainText(text);
+            if (w_->hasFocus()) {
+                QTextCursor cursor = w_->textCursor();
+                cursor.setPosition(std::min(at, static_cast<int>(text.size())));
+                w_->setTextCursor(cursor);
+            }
+        }
     }
 
 private:

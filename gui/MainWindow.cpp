@@ -4,6 +4,7 @@
 #include "gui/CryptWindow.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
+#include "gui/SkillDialog.h"
 #include "gui/StatusDialog.h"
 #include "gui/editor/EditorWindow.h"
 #include "gui/pages/PageLayout.h"
@@ -270,21 +271,14 @@ void MainWindow::buildDialogs()
             grid->addWidget(bound(*f.LevelEdits[static_cast<std::size_t>(level)]), rowIndex, col + 1);
         }
         layout->addLayout(grid);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto *ok = static_cast<QPushButton *>(bound(f.BtnOk));
-        auto *cancel = static_cast<QPushButton *>(bound(f.BtnCancel));
-        ok->setDefault(true);
-        QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        layout->addLayout(dialogButtons(dialog, f.BtnOk, f.BtnCancel));
         dialog->setFixedSize(f.clientWidth, f.clientHeight);
         ui_.registerWindow(f, dialog);
     }
     // The troop-status editor, made for each use.
     ui_.registerDialogFactory("StatusForm", buildStatusDialog);
+    // The combination-skill dialog, made for each use.
+    ui_.registerDialogFactory("SkillForm", buildSkillDialog);
     // Waiting splash.
     {
         auto *w = new WaitingWindow(this);

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace gui {
@@ -75,16 +74,7 @@ QDialog *buildStatusDialog(forms::Form &form, QWidget *parent)
     changes->setColumnStretch(10, 1);
     layout->addLayout(changes);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = static_cast<QPushButton *>(bound(f.BtnOk));
-    auto *cancel = static_cast<QPushButton *>(bound(f.BtnCancel));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtons(dialog, f.BtnOk, f.BtnCancel));
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, f.clientHeight)));
     return dialog;
 }

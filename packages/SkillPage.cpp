@@ -24,25 +24,6 @@ forms::FileDialogRequest skillFileDialog(const std::string &folder)
     return request;
 }
 
-void PutUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
     std::string out;
@@ -59,7 +40,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
                 i += 2;
             }
         }
-        PutUtf8(out, c);
+        out += forms::Utf8Of(c);
     }
     return out;
 }
@@ -125,7 +106,10 @@ TSkillPage::TSkillPage(forms::Form *f) : TSkillPageControls(f), form_(f)
     SpBtnSkillExport.OnClick = [this] { SpBtnSkillExportClick(); };
     SpBtnSkillImport.OnClick = [this] { SpBtnSkillImportClick(); };
     SpBtnSkillDefault.OnClick = [this] { SpBtnSkillDefaultClick(); };
+    NSkillCreate.OnClick = [this] { NSkillCreateClick(); };
+    NSkillModify.OnClick = [this] { NSkillModifyClick(); };
     NSkillDelete.OnClick = [this] { NSkillDeleteClick(); };
+    LstVwSkill.OnDblClick = [this] { NSkillModifyClick(); };
 }
 
 void TSkillPage::ApplySkillTable()

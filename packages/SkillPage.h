@@ -51,6 +51,13 @@ public:
     void SpBtnSkillExportClick();
     void SpBtnSkillImportClick();
     void SpBtnSkillDefaultClick();
+    // The pop-up menu of the list and its commands (SkillEditing.cpp).
+    // Modify and delete are offered only while a row is selected.
+    void PopMenuSkillPopup();
+    // A new skill under the smallest free number, through the skill dialog.
+    void NSkillCreateClick();
+    // The selected row in the skill dialog (also on a double-click).
+    void NSkillModifyClick();
     // Deletes the selected row after a confirmation; rows 0-99 are refused.
     void NSkillDeleteClick();
 

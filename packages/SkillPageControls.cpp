@@ -30,6 +30,8 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
       SpBtnSkillExport(f, "SpBtnSkillExport"),
       SpBtnSkillImport(f, "SpBtnSkillImport"),
       SpBtnSkillDefault(f, "SpBtnSkillDefault"),
+      NSkillCreate(f, "NSkillCreate", "新增组合特技"),
+      NSkillModify(f, "NSkillModify", "修改特技属性"),
       NSkillDelete(f, "NSkillDelete", "删除组合特技"),
       LstBxInitSkill(f, "LstBxInitSkill", defaultSkillLines()),
       LstVwSkill(f, "LstVwSkill", skillColumns())
@@ -38,6 +40,7 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
     SpBtnSkillImport.setHint("单独导入特技配置");
     SpBtnSkillDefault.setHint("恢复特技默认配置");
     LstBxInitSkill.setVisible(false);
+    LstVwSkill.multiSelect = true;  // every command acts on the first selected row
 }
 
 }  // namespace packages

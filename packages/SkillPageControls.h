@@ -21,7 +21,8 @@ struct TSkillPageControls {
     forms::SpeedButton SpBtnSkillExport;
     forms::SpeedButton SpBtnSkillImport;
     forms::SpeedButton SpBtnSkillDefault;
-    forms::Button NSkillDelete;  // the pop-up menu PopMenuSkill
+    // The pop-up menu PopMenuSkill of the list.
+    forms::Button NSkillCreate, NSkillModify, NSkillDelete;
     forms::ListBox LstBxInitSkill;
     forms::ListView LstVwSkill;
 };

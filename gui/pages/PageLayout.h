@@ -8,11 +8,13 @@
 #include "gui/Binding.h"
 #include "gui/Text.h"
 
+#include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -213,6 +215,22 @@ inline QWidget *table(std::initializer_list<std::initializer_list<QWidget *>> ro
         ++r;
     }
     return w;
+}
+
+// A dialog's OK and Cancel buttons at the bottom right: OK is the default
+// button and accepts the dialog, Cancel rejects it.
+inline QHBoxLayout *dialogButtons(QDialog *dialog, forms::Button &ok, forms::Button &cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *okButton = static_cast<QPushButton *>(bound(ok));
+    auto *cancelButton = static_cast<QPushButton *>(bound(cancel));
+    okButton->setDefault(true);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    return buttons;
 }
 
 }  // namespace gui

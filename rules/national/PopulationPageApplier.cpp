@@ -437,27 +437,32 @@ private:
         for (const Hook &h : kGroupBStubHooks)
             hook(stubs, h, on_);
         const blocks::Block *panelB = write("PopulationPanelB");
-        hook(panelB, kPanelBHook, on_);
+        hook(stubs ? panelB : nullptr, kPanelBHook, on_);
         w_.write(kItemsB.at, kItemsB.bytes);
         for (const Hook &h : kGroupBLists)
             patch(h, on_ && stubs);
-        // C: sums over bases, third panel and list.
+        // C: sums over bases, third panel and list. The sums ask the game's
+        // routine 0x004912C0 for the number of the object shown, and no text
+        // says whether that object is its ECX or its argument: they are left
+        // out, and the panel cave, which would show items 8 and 9 as the
+        // game has them under the population labels, is not hooked.
         const blocks::Block *sumsA = write("PopulationSumsA", {0x00910030, 0x009100A8});
         patch(kGroupCItem, on_ && sumsA);
         for (const Hook &h : kGroupCSumHooks)
             hook(sumsA, h, on_);
         const blocks::Block *panelC = write("PopulationPanelC");
-        hook(panelC, kPanelCHook, on_);
+        hook(sumsA ? panelC : nullptr, kPanelCHook, on_);
         w_.write(kItemsC.at, kItemsC.bytes);
         for (const Hook &h : kGroupCLists)
             patch(h, on_ && sumsA);
-        // D: sums of the second kind, fourth panel and list.
+        // D: sums of the second kind, fourth panel and list (the same for
+        // 0x00491270: left out, and the panel cave not hooked).
         const blocks::Block *sumsB = write("PopulationSumsB", {0x00910030, 0x009100A8});
         patch(kGroupDItem, on_ && sumsB);
         for (const Hook &h : kGroupDSumHooks)
             hook(sumsB, h, on_);
         const blocks::Block *panelD = write("PopulationPanelD");
-        hook(panelD, kPanelDHook, on_);
+        hook(sumsB ? panelD : nullptr, kPanelDHook, on_);
         w_.write(kItemsD.at, kItemsD.bytes);
         for (const Hook &h : kGroupDLists)
             patch(h, on_ && sumsB);
@@ -468,12 +473,16 @@ private:
             patch(h, on_);
         // F: the map mode. The game's mode tables lead into the level
         // routines, the colour case and the mode stubs: they follow the
-        // master only when all three are written.
+        // master only when all three are written. The level routines take
+        // the place of the game's 0x0063D3F0 and 0x0047DEA0 at their calls,
+        // and no text says who removes those calls' arguments: they are left
+        // out, so the colour case, which reads their tables, is not written
+        // either, and the map mode keeps the game's bytes.
         w_.write(kMapTexts.at, kMapTexts.bytes);
         w_.write(kMapControls.at, kMapControls.bytes);
         const blocks::Block *modeText = write("PopulationMapModeText");
         const blocks::Block *levels = write("PopulationLevels");
-        const blocks::Block *colourCase = write("PopulationMapColour", {0x00910030, 0x009100A8});
+        const blocks::Block *colourCase = write("PopulationMapColour", {0x00910030, 0x009100A8, 0x009106D0});
         const blocks::Block *modeStubs = write("PopulationModeStubs");
         const bool mapMode = on_ && levels && colourCase && modeStubs;
         hook(mapMode ? modeText : nullptr, kMapModeTextHook, on_);

@@ -68,7 +68,9 @@ class UiDataFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::path(VARN_TEST_ARTEFACTS) / "ui-data-test";
+        // Each test has its own folder: the tests of this fixture may run at the same time.
+        dir = std::filesystem::path(VARN_TEST_ARTEFACTS) / "ui-data-test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "ui-data");
     }

@@ -1,0 +1,91 @@
+// Combination-skill files in each encoding the import reads.
+#include "common/TextCodec.h"
+#include "forms/ScriptedUi.h"
+#include "tests/packages/SkillFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace packages;
+
+namespace {
+
+std::u32string CodePoints(const std::string &utf8)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t c = n == 1 ? lead : lead & (0x3F >> (n - 1));
+        for (int k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(c);
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+std::string Utf16(const std::string &utf8, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto unit = [&](char16_t u) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    for (char32_t c : CodePoints(utf8)) {
+        if (c >= 0x10000) {
+            unit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SkillFiles, ImportReadsGbkUtf8AndUtf16Alike)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("varn-skill-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string text =
+        "0,飞将,於陆上时不考虑ＺＯＣ、对武力低的敌部队施展战法成功时会心一击,行军,4,0,1,35,36,37,38,,,,,,,OOOOXX,\r\n"
+        "300,新,新说明（全角）,收入,1,3,4,,,,,,,,,,,XXXXXO,\r\n"
+        "120,abc,d,关系,2,70000,,,,,,,,,,,,OXOXOX,\r\n";
+    const std::vector<std::pair<const char *, std::string>> files = {
+        {"GBK", common::Utf8ToGbk(text)},
+        {"UTF-8", "\xEF\xBB\xBF" + text},
+        {"UTF-16 LE", Utf16(text, false)},
+        {"UTF-16 BE", Utf16(text, true)},
+    };
+    for (const auto &[encoding, bytes] : files) {
+        SCOPED_TRACE(encoding);
+        forms::ScriptedUi ui;
+        forms::ScopedUi scope{ui};
+        testsupport::SkillWindow form;
+        const std::string path = (dir / "s.vskl").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        ui.fileAnswers.push_back(path);
+        form.SpBtnSkillImportClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        ASSERT_EQ(form.LstVwSkill.count(), 3);
+        EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), text.substr(0, text.find("\r\n")));
+        EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), "120,abc,d,关系,2,70000,,,,,,,,,,,,OXOXOX,");
+        EXPECT_EQ(SkillLine(form.LstVwSkill.item(2)), "300,新,新说明（全角）,收入,1,3,4,,,,,,,,,,,XXXXXO,");
+
+        // Exported again, the file is GBK without a mark, in list order.
+        const std::string out = (dir / "out.vskl").string();
+        ui.fileAnswers.push_back(out);
+        form.SpBtnSkillExportClick();
+        std::ifstream in(out, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t second = text.find("\r\n") + 2, third = text.find("\r\n", second) + 2;
+        EXPECT_EQ(written,
+                  common::Utf8ToGbk(text.substr(0, second) + text.substr(third) + text.substr(second, third - second)));
+    }
+    std::filesystem::remove_all(dir);
+}

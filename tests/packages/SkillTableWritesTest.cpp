@@ -1,0 +1,162 @@
+// The exact writes of the skill-table apply for single rows: complete and
+// incomplete rows of the game's own and of the extended table, with the
+// text conversion off and on.
+#include "forms/ScriptedUi.h"
+#include "tests/packages/SkillFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace packages;
+using testsupport::WriteRecord;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes Le(std::uint32_t v, int width)
+{
+    Bytes b;
+    for (int i = 0; i < width; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return b;
+}
+
+Bytes Field(Bytes text, std::size_t width)
+{
+    text.resize(width, 0);
+    return text;
+}
+
+// What a written skill gets, in the order of the writes.
+struct Skill {
+    int number;
+    Bytes name;  // the name's game bytes
+    Bytes description;
+    std::uint32_t level, category;
+    std::vector<std::uint16_t> slots;  // the twelve slots
+    Bytes flags;
+};
+
+std::vector<WriteRecord> WritesOf(const Skill &s)
+{
+    const std::uint32_t r =
+        s.number < 100 ? GameSkillTable + 108 * s.number : ExtendedSkillTable + 108 * (s.number - 100);
+    const std::uint32_t c = SkillComboTable + 30 * s.number;
+    std::vector<WriteRecord> w = {{r + 9, Bytes(24, 0)},
+                                  {r + 4, Field(s.name, 9)},
+                                  {r + 28, Field(s.description, 68)},
+                                  {r + 96, Le(s.level, 4)},
+                                  {r + 100, Le(s.category, 4)}};
+    for (int l = 0; l < 12; ++l)
+        w.push_back({c + 2 * l, Le(s.slots[static_cast<std::size_t>(l)], 2)});
+    w.push_back({c + 24, s.flags});
+    if (s.number < 100) {
+        w.push_back({SkillNamePrefixTable + 8 * s.number, Le(static_cast<std::uint32_t>(s.number), 4)});
+        w.push_back({SkillNamePrefixTable + 8 * s.number + 4,
+                     Field(Bytes(s.name.begin(), s.name.begin() + std::min<std::size_t>(4, s.name.size())), 4)});
+    }
+    return w;
+}
+
+std::string Describe(const std::vector<WriteRecord> &actual, const std::vector<WriteRecord> &expected)
+{
+    std::ostringstream out;
+    for (std::size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        if (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+            continue;
+        out << "write " << i << ": ";
+        if (i < actual.size())
+            out << std::hex << "0x" << actual[i].address << " (" << std::dec << actual[i].bytes.size() << " bytes)";
+        else
+            out << "none";
+        out << ", expected ";
+        if (i < expected.size())
+            out << std::hex << "0x" << expected[i].address << " (" << std::dec << expected[i].bytes.size() << " bytes)";
+        else
+            out << "none";
+        break;
+    }
+    return out.str();
+}
+
+const std::uint16_t None = 0xFFFF;
+
+}  // namespace
+
+TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAfterTheTwoTables)
+{
+    // GBK and Big5 bytes of the texts.
+    const Bytes feiJiangGbk = {0xB7, 0xC9, 0xBD, 0xAB}, feiJiangBig5 = {0xAD, 0xB8, 0xB1, 0x4E};
+    const Bytes shenSuGbk = {0xC9, 0xF1, 0xCB, 0xD9}, shenSuBig5 = {0xAF, 0xAB, 0xB3, 0x74};
+    const Bytes shuoMingGbk = {0xCB, 0xB5, 0xC3, 0xF7}, shuoMingBig5 = {0xBB, 0xA1, 0xA9, 0xFA};
+    auto twelve = [](std::vector<std::uint16_t> first) {
+        first.resize(12, None);
+        return first;
+    };
+    struct Case {
+        const char *line;
+        bool convert;
+        std::vector<Skill> written;  // nothing: the game keeps its record
+    };
+    const std::vector<Case> cases = {
+        {"7,飞将,说明,攻击,3,35,0,-1,70000,,,,,,,,,OXOXOX,",
+         false,
+         {{7, feiJiangGbk, shuoMingGbk, 3, 1, twelve({35, 0, None, 0x1170}), {1, 0, 1, 0, 1, 0}}}},
+        {"7,飞将,说明,攻击,3,35,0,-1,70000,,,,,,,,,OXOXOX,",
+         true,
+         {{7, feiJiangBig5, shuoMingBig5, 3, 1, twelve({35, 0, None, 0x1170}), {1, 0, 1, 0, 1, 0}}}},
+        {"7,飞将,,,,,,,,,,,,,,,,,", false, {}},                // the default data's name-only row
+        {"7,飞将,说明,攻击,3,,,,,,,,,,,,,OXOXOX,", true, {}},  // no effect
+        {"120,神速,说明,关系,4,164,,,,,,,,,,,,XXXOXO,",
+         false,
+         {{120, shenSuGbk, shuoMingGbk, 4, 8, twelve({164}), {0, 0, 0, 1, 0, 1}}}},
+        {"120,神速,说明,关系,4,164,,,,,,,,,,,,XXXOXO,",
+         true,
+         {{120, shenSuBig5, shuoMingBig5, 4, 8, twelve({164}), {0, 0, 0, 1, 0, 1}}}},
+        {"120,神速,说明,,4,164,,,,,,,,,,,,XXXOXO,", true, {}},  // no category
+        {"120,神速,说明,关系,4,164,,,,,,,,,,,,,", false, {}},   // no mask
+        {"255,    ,说明,,0,,,,,,,,,,,,,XXXXXX,",
+         true,
+         {{255, Bytes(4, ' '), shuoMingBig5, 0, 0, twelve({}), Bytes(6, 0)}}},
+        {"999,abcdefghijk,说明,行军,1,1,,,,,,,,,,,,OOOOOOO,",
+         false,
+         {{999, Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, shuoMingGbk, 1, 0, twelve({1}), Bytes(6, 1)}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.convert ? " converted" : ""));
+        forms::ScriptedUi ui;
+        forms::ScopedUi scope{ui};
+        testsupport::SkillWindow form;
+        form.LstVwSkill.clear();
+        form.LstVwSkill.add() = ReadSkillLine(c.line);
+        form.convertText = c.convert;
+        form.ApplySkillTable();
+        EXPECT_TRUE(ui.messages.empty());
+
+        const auto &log = form.memory.log();
+        ASSERT_GE(log.size(), 2u);
+        // The extended table's 900 templates and the 1000 empty combination
+        // records, each in one write.
+        Bytes templates;
+        for (int i = 0; i < 900; ++i) {
+            const Bytes record = Field({0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}, 108);
+            templates.insert(templates.end(), record.begin(), record.end());
+        }
+        EXPECT_EQ(log[0], (WriteRecord{ExtendedSkillTable, templates}));
+        Bytes combos;
+        for (int j = 0; j < 1000; ++j) {
+            const Bytes record = Field(Bytes(24, 0xFF), 30);
+            combos.insert(combos.end(), record.begin(), record.end());
+        }
+        EXPECT_EQ(log[1], (WriteRecord{SkillComboTable, combos}));
+
+        std::vector<WriteRecord> expected;
+        for (const Skill &s : c.written) {
+            auto w = WritesOf(s);
+            expected.insert(expected.end(), w.begin(), w.end());
+        }
+        const std::vector<WriteRecord> rest(log.begin() + 2, log.end());
+        EXPECT_EQ(rest, expected) << Describe(rest, expected);
+    }
+}
