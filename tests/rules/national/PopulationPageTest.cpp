@@ -410,7 +410,7 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         rules::RangedEdit *edit;
         const char *text;
         const char *message;
-        std::uint32_t lastWritten;  // the page's last write before it stops
+        std::uint32_t lastWritten;  // the page's last write before it stops (0: before the migration)
     };
     const Case cases[] = {
         {&f.CkBxCitizenUL, &f.EdCitizenULPort, "10000001", "请正确填写城市人口（港）上限【0～10000000】!", 0x0091000C},
@@ -424,6 +424,9 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         {&f.CkBxPopuIncDevelop, &f.EdPopuIncDevelopPort, "101", "请正确填写港口发展度系数【0-100】!", 0x004C6DE9},
         {&f.CkBxPopuIncGlobalRatio, &f.EdPopuIncGlobalRatio, "1001", "请正确填写人口全局增长系数【0-1000】!",
          0x00911548},
+        // The conversion's fields are checked whether or not its block is
+        // written; the migration is not reached.
+        {&f.CkBxPopuConvert, &f.EdPopuConvertRatio, "101", "请正确填写人口互转的转换系数【0-100】!", 0},
         // The shares stay written; the entry keeps passing straight on.
         {&f.CkBxPopuMigrate, &f.EdPopuMigrateRatio, "101", "请正确填写人口迁徙的转换系数【0-100】!", 0x009115E2},
         {&f.CkBxPopuTPRatio, &f.EdVillageTPRatio, "101", "请正确填写农村人口技巧系数【0-100】!", 0x00910F08},
@@ -447,7 +450,11 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         EXPECT_EQ(ui.messages.front(), c.message);
         const auto log = pageLog();
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back().address, c.lastWritten);
+        if (c.lastWritten) {
+            EXPECT_EQ(log.back().address, c.lastWritten);
+        } else {
+            EXPECT_FALSE(wrote(0x00911548));
+        }
         c.edit->setText(good);
     }
 }
