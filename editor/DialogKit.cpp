@@ -2,6 +2,7 @@
 
 #include "common/TextCodec.h"
 #include "editor/EditorUnit.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 
 #include <algorithm>
@@ -27,27 +28,6 @@ std::vector<std::string> characters(const std::string &utf8)
         n = std::min(n, utf8.size() - i);
         out.push_back(utf8.substr(i, n));
         i += n;
-    }
-    return out;
-}
-
-std::string utf8Of(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
 }
@@ -104,7 +84,7 @@ void SpinField::setRange(int minV, int maxV)
 
 // --- GBK text -----------------------------------------------------------------
 
-bool GbkHolds(char32_t c) { return gbkHolds(utf8Of(c)); }
+bool GbkHolds(char32_t c) { return gbkHolds(forms::Utf8Of(c)); }
 
 std::string FitGbkText(const std::string &utf8, std::size_t maxBytes)
 {
@@ -128,7 +108,7 @@ GbkTextField::GbkTextField(forms::Form *owner, std::string name, std::size_t max
     OnKeyPress = [this](char32_t &key) {
         if (key < 0x20)
             return;
-        if (!GbkHolds(key) || common::Utf8ToGbk(text() + utf8Of(key)).size() > maxBytes_)
+        if (!GbkHolds(key) || common::Utf8ToGbk(text() + forms::Utf8Of(key)).size() > maxBytes_)
             key = 0;
     };
 }
