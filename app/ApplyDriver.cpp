@@ -4,6 +4,7 @@
 
 #include "app/CommandScope.h"
 #include "app/patches/BasePatches.h"
+#include "app/patches/ExtendedSkillCode.h"
 #include "app/patches/UiDataFile.h"
 #include "blocks/app.h"
 #include "common/Commonfunction.h"
@@ -69,7 +70,9 @@ rules::ApplyContext TMainForm::applyContext()
         .ui = forms::ui(),
         .convertGameText = SpBtnSChn.down(),
         .baseRoutine = [](platform::GameAddress routine) { return patches::BaseRoutineAt(routine); },
-        .usable = [](const blocks::Block *block) { return patches::BlockUsable(block); },
+        // A block that calls the extended skill code is usable only in an
+        // apply that wrote the part it calls.
+        .usable = [this](const blocks::Block *block) { return patches::BlockUsableInApply(block, Game()); },
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
     };
 }
@@ -92,7 +95,7 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
     std::vector<ApplyStep> steps = {
         {"InstallBasePatches", &TMainForm::InstallBasePatches, -1},
         {"DriverConstants", &TMainForm::WriteDriverConstants, -1},
-        {"ApplySkillNameWidth", nullptr, 1},
+        {"ApplySkillNameWidth", &TMainForm::ApplySkillNameWidth, 1},
         {"ApplyGeneralPage", nullptr, -1},
         {"GeneralGroups", nullptr, -1},
         {"ApplyTreasurePage", nullptr, 2},

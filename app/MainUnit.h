@@ -112,6 +112,9 @@ public:
     void BtnApplyClick();
     void SetProgress(int n) override;
     void InstallBasePatches();
+    // The extended skill code (when the skill rows allow it) and the skill-name
+    // width, right after the base patches (app/SkillNameWidth.cpp).
+    void ApplySkillNameWidth();
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that
     // this build does not have. progressAfter >= 0: the progress set after it.

@@ -195,10 +195,10 @@ void TMainForm::SpBtnGameClick()
 
     // Attach to the new game and install the base patches at once (writes
     // into a game not yet found or not confirmed are not made); the apply
-    // below attaches again and waits for the game's data. The skill-name width
-    // joins here with the extended skill code.
+    // below attaches again and waits for the game's data.
     BtnAttachedClick();
     InstallBasePatches();
+    ApplySkillNameWidth();
     forms::ui().sleep(LaunchPause);
     ApplyAll();
 }

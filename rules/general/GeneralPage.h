@@ -13,6 +13,8 @@ namespace general {
 // driver's general groups (a failed check there ends the whole apply).
 void ApplyPage(const TGeneralPageControls &page, const ApplyContext &context);
 void ApplyGroups(const TGeneralPageControls &page, const ApplyContext &context);
+// The treasure options of the page's group " 宝物附加属性效果 " (no checks).
+void ApplyTreasurePage(const TGeneralPageControls &page, const ApplyContext &context);
 }  // namespace general
 
 class TGeneralPage : public TGeneralPageControls, public Page {
@@ -25,11 +27,13 @@ public:
     static std::vector<ApplyEntry<TGeneralPage>> applyEntries()
     {
         return {{"ApplyGeneralPage", &TGeneralPage::ApplyGeneralPage},
-                {"GeneralGroups", &TGeneralPage::ApplyGeneralGroups}};
+                {"GeneralGroups", &TGeneralPage::ApplyGeneralGroups},
+                {"ApplyTreasurePage", &TGeneralPage::ApplyTreasurePage}};
     }
 
     void ApplyGeneralPage() { general::ApplyPage(*this, host().applyContext()); }
     void ApplyGeneralGroups() { general::ApplyGroups(*this, host().applyContext()); }
+    void ApplyTreasurePage() { general::ApplyTreasurePage(*this, host().applyContext()); }
 };
 
 }  // namespace rules

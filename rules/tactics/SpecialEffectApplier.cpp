@@ -9,10 +9,7 @@
 // address is re-stated at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
-// The blocks of the charge bonus (step 14) and of the act-again steps 18-21
-// are not part of this build yet: the hooks into them keep the game's own
-// bytes (an act-again hook is not written at all), their values are still
-// checked, and nothing is written into their slots.
+// The act-again steps 18-21 have their own file (ActAgainApplier.cpp).
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
@@ -86,10 +83,14 @@ const Bytes kForestGame = {0x75, 0x3E};
 constexpr GameAddress kCavalryHook = 0x005B0583;
 const Bytes kCavalryHookBytes = {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00};
 
-// Step 14: the game's own bytes at the charge hook; the factor per cell.
+// Step 14: the charge hook, on and in the game's own form; the factor per cell.
 constexpr GameAddress kChargeHook = 0x005B0226;
+const Bytes kChargeHookOn = {0xE9, 0xBD, 0xA2, 0x33, 0x00};  // jmp 0x008EA4E8
 const Bytes kChargeHookGame = {0x83, 0xC4, 0x04, 0x85, 0xC0};
 constexpr GameAddress kChargeFactor = 0x008E81D0;
+constexpr int kTechNumberBase = 11;               // tech list item i (1-4) is the game's tech i + 11
+constexpr std::size_t kTechItems = 5;             // "无" and the four cavalry techs
+constexpr std::uint8_t kBonusWithoutTech = 0x00;  // the jump over the bonus goes nowhere
 
 // Step 15: the forced duel: 5 % of the game's value plus the base chance
 // (the immediate at offset 13), and the branch over the game's conditions.
@@ -253,10 +254,37 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             }
         }
 
-        // 14. Charge bonus: the factor per cell; the hook keeps the game's bytes.
-        const int charge = context.valueOr(c.CkBxHorseCharge, c.EdHorseCharge);
-        writer.write(kChargeHook, kChargeHookGame);
-        writer.floatValue(kChargeFactor, percent(charge));
+        // 14. Charge bonus: the factor per cell and the tech into a copy of
+        // the block. With the box on the block and the factor it reads go in
+        // before the hook; with the box off the game's bytes, then the block
+        // and the factor.
+        {
+            const blocks::Block *charge = usable("CavalryCharge");
+            const bool box = c.CkBxHorseCharge.checked();
+            const float factor = percent(context.valueOr(c.CkBxHorseCharge, c.EdHorseCharge));
+            Bytes chargeBytes = charge ? Bytes(charge->bytes.begin(), charge->bytes.end()) : Bytes{};
+            if (charge && box) {
+                const int tech = context.item(c.CbBxHorseChargeTech, kTechItems);
+                if (tech == 0)
+                    chargeBytes[charge->offsetOf("slot_skip").value()] = kBonusWithoutTech;
+                else
+                    chargeBytes[charge->offsetOf("slot_tech").value()] = B(tech + kTechNumberBase);
+            }
+            const bool on = box && charge;
+            if (on) {
+                if (writer.cave(charge->address, chargeBytes))
+                    writer.noteBlockWritten(charge->address);
+                writer.floatValue(kChargeFactor, factor);
+            }
+            // A block whose write failed gets no hook into it.
+            const bool hookOn = on && writer.blockWritten(charge->address);
+            game::WriteSwitchHook(writer, charge, kChargeHook, hookOn, kChargeHookOn, kChargeHookGame);
+            if (!on) {
+                if (charge && writer.cave(charge->address, chargeBytes))
+                    writer.noteBlockWritten(charge->address);
+                writer.floatValue(kChargeFactor, factor);
+            }
+        }
 
         // 15. Forced duel: the block goes in only with a base chance that
         // passed its check, so a refused value never leaves the block's own
@@ -284,8 +312,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         writer.value(kKillCritical, killCritical, 1);
         writer.value(kKillHighDeath, killHighDeath, 1);
 
-        // 18-21. Act-again: its hooks are written only with its blocks and
-        // while its box is on; until then the game keeps its own bytes.
+        // 18-21. Act-again (no checks).
+        ApplyActAgain(c, context);
 
         // 22-23. Well tower and catapult against bases: the operand, then the factor.
         const float wellTower = percent(context.valueOr(c.CkBxJLvsJD, c.EdJLvsJD));

@@ -25,6 +25,9 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &page, const ApplyContext
 // The unit-type special effects of the sheets TS1 to TS5 (their own applier:
 // a failed check ends only it).
 void ApplySpecialEffects(TTacticsPageControls &page, const ApplyContext &context);
+// The act-again steps of the unit-type effects (no checks; its hooks only
+// while CkBxHorseReaction is on).
+void ApplyActAgain(const TTacticsPageControls &page, const ApplyContext &context);
 // The navy rules of the sheet TS6 (a group of the apply driver, without checks).
 void ApplyNavyGroup(TTacticsPageControls &page, const ApplyContext &context);
 }  // namespace tactics

@@ -27,8 +27,10 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
     EXPECT_EQ(built, (std::vector<std::string>{
                          "InstallBasePatches",
                          "DriverConstants",
+                         "ApplySkillNameWidth",
                          "ApplyGeneralPage",
                          "GeneralGroups",
+                         "ApplyTreasurePage",
                          "ApplyArmyPage",
                          "ApplyStatusPage",
                          "ApplyTacticsPage",

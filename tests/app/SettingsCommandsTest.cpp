@@ -363,6 +363,25 @@ TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)
     EXPECT_EQ(one, 1.0f) << "the apply reached the game";
 }
 
+TEST_F(GameLaunch, TheSkillNameWidthFollowsTheBasePatchesBeforeTheApply)
+{
+    // Without its UI data file the step fails right after the base patches,
+    // so the apply after the pause does not run.
+    std::filesystem::remove(dir / "ui-data" / "WidthOfSkillName-Enable.vui");
+    LaunchedGame view(path("wine.pid"));
+    form->Processes = &view;
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n\r\n");
+    EXPECT_THROW(form->SpBtnGame.click(), std::exception);
+    EXPECT_FALSE(form->CommandRunning());
+    EXPECT_TRUE(ui.sleeps.empty()) << "no pause, no apply";
+    ASSERT_TRUE(form->hGameProcess);
+    float one = 0, driver = 0;
+    EXPECT_TRUE(form->hGameProcess->read(0x008E8020, &one, 4));
+    EXPECT_EQ(one, 1.0f) << "the base patches were written first";
+    EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &driver, 4));
+    EXPECT_NE(driver, 1.0f) << "the apply's own constants were not";
+}
+
 TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)
 {
     testsupport::FakeProcessSystem none;

@@ -1,7 +1,7 @@
 // The unit-type special effects applier through the write-recording fake: the
 // exact writes for the form's defaults and for every box on, the messages of
 // bad fields and where writing stops, the forced duel's block, and the
-// act-again hooks that stay the game's own.
+// act-again hooks that are written only while their box is on.
 #include "tests/rules/tactics/TacticsPageFixture.h"
 
 #include "app/MainUnit.h"
@@ -10,6 +10,7 @@
 #include "tests/support/BlockBranches.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <algorithm>
 #include <functional>
 
 using rules::RangedEdit;
@@ -33,11 +34,15 @@ struct SpecialState {
     std::uint8_t snipingCritical = 1;
     bool forestAll = false;
     std::uint8_t cavalryTroops = 100, cavalryDurability = 100;
+    bool chargeOn = false;
+    int chargeTech = 0;  // item of CbBxHorseChargeTech (read only with the box on)
     float charge = 0.05f;
     std::int32_t duelBase = 0;
     bool duelAlways = false;
     std::array<std::uint8_t, 3> kill{0, 1, 2};
     std::uint8_t killCritical = 2, killHighDeath = 2;
+    bool reactionOn = false;
+    int reactionTech = 0;  // item of CbBxHorseReactionTech (read only with the box on)
     float wellTower = 1.8f, catapult = 1.2f;
     bool sameSpread = false;
 };
@@ -133,8 +138,20 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.u8(0x008EA83A, s.cavalryDurability);
     });
     step(14, [&] {
-        w.bytes(0x005B0226, {0x83, 0xC4, 0x04, 0x85, 0xC0});
-        w.f32(0x008E81D0, s.charge);
+        Bytes block = Block("CavalryCharge");
+        if (s.chargeOn) {
+            if (s.chargeTech == 0)
+                block.at(46) = 0x00;
+            else
+                block.at(39) = std::uint8_t(s.chargeTech + 11);
+            w.bytes(0x008EA4E8, block);
+            w.f32(0x008E81D0, s.charge);
+            w.bytes(0x005B0226, {0xE9, 0xBD, 0xA2, 0x33, 0x00});
+        } else {
+            w.bytes(0x005B0226, {0x83, 0xC4, 0x04, 0x85, 0xC0});
+            w.bytes(0x008EA4E8, block);
+            w.f32(0x008E81D0, s.charge);
+        }
     });
     step(15, [&] {
         const auto b = static_cast<std::uint32_t>(s.duelBase);
@@ -151,6 +168,39 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
     step(17, [&] {
         w.u8(0x00597653, s.killCritical);
         w.u8(0x00597645, s.killHighDeath);
+    });
+    step(21, [&] {
+        // The act-again blocks whatever the box says (the check's switch EB
+        // while it is off), each after what it calls; its hooks only with the
+        // box on, after every block.
+        w.bytes(0x008EAB40, Block("ActAgainState"));
+        w.bytes(0x008EABC0, Block("ActAgainEntry"));
+        Bytes check = Block("ActAgainCheck");
+        check.at(10) = s.reactionOn ? 0x75 : 0xEB;
+        if (s.reactionOn && s.reactionTech == 0)
+            check.at(24) = 0x00;
+        if (s.reactionOn && s.reactionTech > 0)
+            check.at(17) = std::uint8_t(s.reactionTech + 11);
+        w.bytes(0x008EAC28, check);
+        w.bytes(0x008EAC90, Block("ActAgainStubs"));
+        w.bytes(0x008EAD00, Block("ActAgainAdjust"));
+        w.bytes(0x008EAD68, Block("ActAgainOrders"));
+        if (!s.reactionOn)
+            return;
+        w.bytes(0x005ADA79, {0x83, 0xC4, 0x08, 0xE8, 0x3F, 0xD1, 0x33, 0x00});
+        w.bytes(0x00579CFD, {0x83, 0xC4, 0x08, 0xE8, 0xD3, 0x0E, 0x37, 0x00});
+        w.bytes(0x00576C66, {0x83, 0xC4, 0x08, 0xE8, 0x92, 0x3F, 0x37, 0x00});
+        w.bytes(0x00599B99, {0xE8, 0x02, 0x10, 0x35, 0x00});
+        w.bytes(0x0057AE31, {0xE9, 0x5A, 0xFE, 0x36, 0x00});
+        w.bytes(0x00579F07, {0xE9, 0x9C, 0x0D, 0x37, 0x00});
+        w.bytes(0x005A8E7C, {0xE9, 0x3F, 0x1E, 0x34, 0x00});
+        w.bytes(0x00496B87, {0xE9, 0x4C, 0x41, 0x45, 0x00});
+        w.bytes(0x005A3A34, {0xE9, 0xC7, 0x72, 0x34, 0x00});
+        w.bytes(0x005A4E5C, {0x8D, 0x0C, 0x8D, 0x68, 0x0E, 0xFB, 0x06, 0x8B, 0x01, 0xE9, 0xB6, 0x5E, 0x34, 0x00});
+        w.bytes(0x005A3135, {0xE8, 0x06, 0x7C, 0x34, 0x00});
+        w.bytes(0x005A3252, {0xE8, 0xF9, 0x7A, 0x34, 0x00});
+        w.bytes(0x005A441D, {0xE8, 0x2E, 0x69, 0x34, 0x00});
+        w.bytes(0x005AD9D3, {0xE9, 0x90, 0xD3, 0x33, 0x00});
     });
     step(22, [&] {
         w.u32(0x005AFFFF, 0x008E8294);
@@ -247,7 +297,13 @@ TEST_F(SpecialEffectApplier, EveryBoxOnWritesTheValuesInOrder)
     s.cavalryTroops = 0;
     s.cavalryDurability = 55;
     f.EdHorseCharge.setText("20");
+    f.CbBxHorseChargeTech.setItemIndex(4);  // 精锐骑兵, tech 15
+    s.chargeOn = true;
+    s.chargeTech = 4;
     s.charge = 0.2f;
+    f.CbBxHorseReactionTech.setItemIndex(3);  // 骑射, tech 14
+    s.reactionOn = true;
+    s.reactionTech = 3;
     f.EdSpecialPKBase.setText("100");
     s.duelBase = 100;
     s.duelAlways = true;
@@ -303,7 +359,23 @@ TEST_F(SpecialEffectApplier, SingleSettings)
              f.CkBxHorseCharge.setChecked(true);
              f.EdHorseCharge.setText("0");
          },
-         [](SpecialState &s) { s.charge = 0.0f; }},
+         [](SpecialState &s) {
+             s.chargeOn = true;
+             s.charge = 0.0f;
+         }},
+        {"charge on with 无: the bonus without the tech", [](app::TMainForm &f) { f.CkBxHorseCharge.setChecked(true); },
+         [](SpecialState &s) { s.chargeOn = true; }},
+        {"charge on with 锻炼骑兵 (tech 12)",
+         [](app::TMainForm &f) {
+             f.CkBxHorseCharge.setChecked(true);
+             f.CbBxHorseChargeTech.setItemIndex(1);
+         },
+         [](SpecialState &s) {
+             s.chargeOn = true;
+             s.chargeTech = 1;
+         }},
+        {"charge off: the tech list is not read", [](app::TMainForm &f) { f.CbBxHorseChargeTech.setItemIndex(2); },
+         [](SpecialState &) {}},
         {"well tower 180 is the default float, 0 is 0.0",
          [](app::TMainForm &f) {
              f.CkBxJLvsJD.setChecked(true);
@@ -333,12 +405,19 @@ TEST_F(SpecialEffectApplier, SingleSettings)
              f.EdQATech3Turn.setText("4");
          },
          [](SpecialState &) {}},
-        {"act-again on: its hooks are not written without their blocks",
+        {"act-again on with 骑射 (tech 14): the check goes on for horse units, then the hooks",
          [](app::TMainForm &f) {
              f.CkBxHorseReaction.setChecked(true);
              f.CbBxHorseReactionTech.setItemIndex(3);
          },
-         [](SpecialState &) {}},
+         [](SpecialState &s) {
+             s.reactionOn = true;
+             s.reactionTech = 3;
+         }},
+        {"act-again on with 无: no tech needed", [](app::TMainForm &f) { f.CkBxHorseReaction.setChecked(true); },
+         [](SpecialState &s) { s.reactionOn = true; }},
+        {"act-again off: the tech list is not read, the check leaves at once, no hooks",
+         [](app::TMainForm &f) { f.CbBxHorseReactionTech.setItemIndex(4); }, [](SpecialState &) {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +520,30 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
     }
 }
 
+// A block whose write failed gets no hook into it: the charge hook keeps the
+// game's bytes, and without the act-again check neither the blocks that
+// call it nor any act-again hook are written.
+TEST_F(SpecialEffectApplier, NoHookIntoABlockWhoseWriteFailed)
+{
+    memory->unwritable = {0x008EA4E8, 0x008EAC28};
+    form->CkBxHorseCharge.setChecked(true);
+    form->CkBxHorseReaction.setChecked(true);
+    form->ApplySpecialEffectPage();
+    EXPECT_TRUE(ui.messages.empty());
+    std::vector<std::uint32_t> written;
+    for (const testsupport::WriteRecord &r : memory->log())
+        written.push_back(r.address);
+    auto wrote = [&](std::uint32_t a) { return std::find(written.begin(), written.end(), a) != written.end(); };
+    EXPECT_EQ(memory->peek(0x005B0226, 5), (Bytes{0x83, 0xC4, 0x04, 0x85, 0xC0}));
+    EXPECT_TRUE(wrote(0x008E81D0)) << "the factor is still written";
+    EXPECT_TRUE(wrote(0x008EAB40));
+    EXPECT_TRUE(wrote(0x008EABC0));
+    for (std::uint32_t a :
+         {0x008EAC90u, 0x008EAD00u, 0x008EAD68u, 0x005ADA79u, 0x00599B99u, 0x0057AE31u, 0x005A3A34u, 0x005AD9D3u})
+        EXPECT_FALSE(wrote(a)) << std::hex << a;
+    EXPECT_TRUE(wrote(0x00595EC5)) << "the later steps go on";
+}
+
 TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
 {
     for (bool everything : {false, true}) {
@@ -463,6 +566,9 @@ TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
         check.branchSites.push_back(0x005B0586);  // the jump of the cavalry hook
         check.branchSites.push_back(0x0058A59B);  // the forced duel's percentage call
         check.branchSites.push_back(0x005864BC);  // the call of the tech-3 hook
+        for (std::uint32_t site : {0x005ADA7Cu, 0x00579D00u, 0x00576C69u})
+            check.branchSites.push_back(site);    // the calls of the act-again entry hooks
+        check.branchSites.push_back(0x005A4E65);  // the jump of the act-again cell hook
         check.branchSites.push_back(0x00914738);  // the ship tests' calls and jumps
         check.branchSites.push_back(0x0091474D);
         check.branchSites.push_back(0x00914752);

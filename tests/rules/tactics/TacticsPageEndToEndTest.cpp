@@ -91,6 +91,10 @@ TEST_F(TacticsPageEndToEnd, UnitTypeEffectsAndNavyReachTheStandInGame)
     form->RdBtnForestNoAtkAll.setChecked(true);
     form->CkBxNavyFree.setChecked(true);
     form->CkBxNoBoatInSea.setChecked(true);
+    form->CkBxHorseCharge.setChecked(true);
+    form->EdHorseCharge.setText("20");
+    form->CbBxHorseChargeTech.setItemIndex(2);
+    form->CkBxHorseReaction.setChecked(true);
 
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -115,6 +119,17 @@ TEST_F(TacticsPageEndToEnd, UnitTypeEffectsAndNavyReachTheStandInGame)
     EXPECT_EQ(read(0x0727EFAC, 1), testsupport::Bytes{0xFF});
     EXPECT_EQ(read(0x09549958, 1), testsupport::Bytes{0xFF});
     EXPECT_EQ(read(0x00483D6F, 7), (testsupport::Bytes{0x8B, 0x34, 0x95, 0xF8, 0x5D, 0x8A, 0x00}));
+    // The charge bonus (tech 13) and the act-again effect without a tech.
+    auto charge = blocks::rules::find("CavalryCharge");
+    testsupport::Bytes chargeBlock(charge->bytes.begin(), charge->bytes.end());
+    chargeBlock[39] = 13;
+    EXPECT_EQ(read(0x008EA4E8, 120), chargeBlock);
+    EXPECT_EQ(read(0x008E81D0, 4), (testsupport::Bytes{0xCD, 0xCC, 0x4C, 0x3E}));
+    EXPECT_EQ(read(0x005B0226, 5), (testsupport::Bytes{0xE9, 0xBD, 0xA2, 0x33, 0x00}));
+    EXPECT_EQ(read(0x008EAC32, 1), testsupport::Bytes{0x75});
+    EXPECT_EQ(read(0x008EAC40, 1), testsupport::Bytes{0x00});
+    EXPECT_EQ(read(0x005ADA79, 8), (testsupport::Bytes{0x83, 0xC4, 0x08, 0xE8, 0x3F, 0xD1, 0x33, 0x00}));
+    EXPECT_EQ(read(0x005AD9D3, 5), (testsupport::Bytes{0xE9, 0x90, 0xD3, 0x33, 0x00}));
 }
 
 }  // namespace
