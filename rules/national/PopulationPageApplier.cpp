@@ -595,17 +595,20 @@ private:
 
     void conversionAndMigration()
     {
-        write("PopulationConversion");
+        // The conversions ask the growth routine's effective safety (0x00910AA0).
+        write("PopulationConversion", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910AA0});
         if (master(c_.CkBxPopuConvert)) {
             const std::uint32_t threshold = U(value(c_.EdPopuConvertSafety));
             for (GameAddress at : kConvertThresholds)
                 param(0x00910CA8, at, threshold, 1);
             param(0x00910CA8, kConvertFactor, U(value(c_.EdPopuConvertRatio)), 1);
         }
-        const blocks::Block *migration = write("PopulationMigration");
-        // The entry at the routine's end: straight on (to 0x00590CB7) until
-        // the migration is switched on below.
-        w_.write(kMigrationEntry, kMigrationEntryOff);
+        const blocks::Block *migration = write("PopulationMigration", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
+        // The entry at the routine's end (its block holds it): straight on
+        // (to 0x00590CB7) until the migration is switched on below; written
+        // alone for the turn chain when the routine is not there.
+        if (!migration)
+            w_.write(kMigrationEntry, kMigrationEntryOff);
         w_.noteBlockWritten(kMigrationEntry);
         if (master(c_.CkBxPopuMigrate)) {
             const std::uint32_t share = U(value(c_.EdPopuMigrateScale));
@@ -729,8 +732,8 @@ private:
         if (master(c_.CkBxPopuPlunDec))
             param(0x00911140, kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
         hook(plunder, kPlunderHook, on_);
-        // The siege loss asks the game's food routine 0x00486DF0, whose object
-        // no text states: it is left out, and its hook keeps the game's bytes.
+        // The siege loss reads the base's food from its record (the game's
+        // food routine 0x00486DF0 has no stated calling form).
         const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuBesgDec))
             param(0x009111C8, kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);

@@ -49,8 +49,9 @@ struct State {
     bool on = false;
     Bytes labelA, labelB;
     bool independent = false;
-    bool limitsWritten = false;  // both limit boxes on
-    bool disasters = false;      // both disaster boxes on
+    bool limitsWritten = false;   // both limit boxes on
+    bool disasters = false;       // both disaster boxes on
+    bool movesAndLosses = false;  // conversion, migration, conquest, plunder and siege boxes on
     float ratio = 0.002f;
     std::optional<std::uint32_t> techMultiplier;  // its box on
     std::uint32_t cityLimit[3] = {1500000, 100000, 500000};
@@ -256,8 +257,30 @@ Writes Expected(const State &s)
     if (s.techMultiplier)
         w.u32(0x00910BAA, *s.techMultiplier);
     w.bytes(0x00910C48, BlockBytes("PopulationSeason"));
-    w.bytes(0x00911630,
-            {0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x7D, 0xF6, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+    // Conversion (it asks the growth routine's effective safety, so only
+    // with that block), then the migration routine with its entry, the
+    // form's values and the call into it.
+    const auto rulesBlocks = blocks::rules::all();
+    if (std::any_of(rulesBlocks.begin(), rulesBlocks.end(),
+                    [](const blocks::Block &b) { return b.address == 0x00910AA0; })) {
+        w.bytes(0x00910CA8, BlockBytes("PopulationConversion"));
+        if (s.movesAndLosses) {
+            for (std::uint32_t at : {0x00910CB2u, 0x00910CF8u, 0x00910CFDu})
+                w.u8(at, 80);
+            w.u8(0x00910D26, 10);
+        }
+    }
+    const Bytes migration = BlockBytes("PopulationMigration");
+    EXPECT_EQ(Bytes(migration.begin() + 0xE8, migration.end()),
+              (Bytes{0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x7D, 0xF6, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}));
+    w.bytes(0x00911548, migration);
+    if (s.movesAndLosses) {
+        w.u8(0x00911593, 20);
+        w.u8(0x009115E2, 20);
+        w.u8(0x009115AD, 10);
+        w.u8(0x009115FC, 10);
+        w.bytes(0x00911630, {0xE8, 0x13, 0xFF, 0xFF, 0xFF});
+    }
     if (s.on) {
         w.f32(0x00910ED4, s.ratio);
         auto table = [&w](std::uint32_t at, const std::uint32_t lim[3], std::uint32_t p) {
@@ -283,9 +306,20 @@ Writes Expected(const State &s)
         w.u32(0x00910FF3, (s.cityLimit[0] + s.villageLimit[0]) * 2 / 100);
     if (s.disasters)  // every box on
         w.bytes(0x009110A4, {50, 100});
-    w.bytes(0x004B33E9, {0xA1, 0xF0, 0xB4, 0x3F, 0x07});
-    w.bytes(0x004BA6C1, {0x8B, 0x03, 0x33, 0xFF, 0x8B, 0xCB});
-    w.bytes(0x00599B70, {0x8B, 0x44, 0x24, 0x10, 0x40});
+    w.bytes(0x009110A8, BlockBytes("PopulationConquestLoss"));
+    if (s.movesAndLosses) {
+        w.u8(0x009110E3, 30);
+        w.u8(0x009110EB, 50);
+    }
+    Switch(w, {0x004B33E9, {0xE9, 0xBA, 0xDC, 0x45, 0x00}, {0xA1, 0xF0, 0xB4, 0x3F, 0x07}}, s.on);
+    w.bytes(0x00911140, BlockBytes("PopulationPlunderLoss"));
+    if (s.movesAndLosses)
+        w.u8(0x00911186, 2);
+    Switch(w, {0x004BA6C1, {0xE9, 0x7A, 0x6A, 0x45, 0x00, 0x90}, {0x8B, 0x03, 0x33, 0xFF, 0x8B, 0xCB}}, s.on);
+    w.bytes(0x009111C8, BlockBytes("PopulationSiegeLoss"));
+    if (s.movesAndLosses)
+        w.u8(0x009111F0, 5);
+    Switch(w, {0x00599B70, {0xE9, 0x53, 0x76, 0x37, 0x00}, {0x8B, 0x44, 0x24, 0x10, 0x40}}, s.on);
     w.bytes(0x00911238, BlockBytes("PopulationDisasterLoss"));
     w.bytes(0x009112F0,
             {0xE8, 0xCB, 0xD0, 0xB9, 0xFF, 0x8B, 0xCE, 0x6A, 0x00, 0xE8, 0x3A, 0xFF, 0xFF, 0xFF, 0xE9, 0x19,
@@ -297,7 +331,10 @@ Writes Expected(const State &s)
         w.bytes(0x009112E0, {0x02, 0x02, 0x04, 0x04});
         w.bytes(0x009112E4, {0x00, 0x02, 0x00, 0x04});
     }
-    w.bytes(0x0057FCEA, {0xE8, 0xA1, 0x9E, 0x01, 0x00});
+    for (const char *name :
+         {"PopulationCaptureAmount", "PopulationVillagerTransfer", "PopulationLevyAmounts", "PopulationFieldLevy"})
+        w.bytes(blocks::rules::find(name)->address, BlockBytes(name));
+    Switch(w, {0x0057FCEA, {0xE9, 0x29, 0x17, 0x39, 0x00}, {0xE8, 0xA1, 0x9E, 0x01, 0x00}}, s.on);
     return w;
 }
 
@@ -371,6 +408,7 @@ TEST_F(PopulationPage, EveryBoxOnWritesEveryAddressInOrder)
     s.independent = true;
     s.limitsWritten = true;
     s.disasters = true;
+    s.movesAndLosses = true;
     s.labelA = {0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66};
     s.labelB = Bytes(8, 0);
     const Bytes farmer = memory->peek(0x0091000C, 4);
@@ -427,7 +465,7 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         rules::RangedEdit *edit;
         const char *text;
         const char *message;
-        std::uint32_t lastWritten;  // the page's last write before it stops
+        std::uint32_t lastWritten;  // the page's last write before it stops (0: before the migration)
     };
     const Case cases[] = {
         {&f.CkBxCitizenUL, &f.EdCitizenULPort, "10000001", "请正确填写城市人口（港）上限【0～10000000】!", 0x0091000C},
@@ -440,10 +478,17 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
          "请正确填写普通农场人口修正的单位农村人口【0～10000】!", 0x009108C0},
         {&f.CkBxPopuIncDevelop, &f.EdPopuIncDevelopPort, "101", "请正确填写港口发展度系数【0-100】!", 0x00910AA0},
         {&f.CkBxPopuIncGlobalRatio, &f.EdPopuIncGlobalRatio, "1001", "请正确填写人口全局增长系数【0-1000】!",
-         0x00911630},
+         0x00911548},
+        // The conversion's fields are checked whether or not its block is
+        // written; the migration is not reached.
+        {&f.CkBxPopuConvert, &f.EdPopuConvertRatio, "101", "请正确填写人口互转的转换系数【0-100】!", 0},
+        // The shares stay written; the entry keeps passing straight on.
+        {&f.CkBxPopuMigrate, &f.EdPopuMigrateRatio, "101", "请正确填写人口迁徙的转换系数【0-100】!", 0x009115E2},
         {&f.CkBxPopuTPRatio, &f.EdVillageTPRatio, "101", "请正确填写农村人口技巧系数【0-100】!", 0x00910F10},
-        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMul, "101", "请正确填写破城保留城市人口魅力比例【0～100】!", 0x00910FF3},
-        {&f.CkBxPopuPlunDec, &f.EdPopuPlunDec, "21", "请正确填写内政设施被破坏时农村人口损耗倍率【0-20】!", 0x004B33E9},
+        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMul, "101", "请正确填写破城保留城市人口魅力比例【0～100】!", 0x009110A8},
+        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMin, "", "请正确填写破城保留城市人口基础比例【0～100】!", 0x009110A8},
+        {&f.CkBxPopuPlunDec, &f.EdPopuPlunDec, "21", "请正确填写内政设施被破坏时农村人口损耗倍率【0-20】!", 0x00911140},
+        {&f.CkBxPopuBesgDec, &f.EdPopuBesgDec, "21", "请正确填写被围城且断粮时城市人口损耗倍率【0-20】!", 0x009111C8},
         {&f.CkBxPopuLocustDec, &f.EdVillageLocustDecMax, "21", "请正确填写蝗灾人口损耗比例【0-20】!", 0x0059AB1A},
     };
     for (const Case &c : cases) {
@@ -460,7 +505,11 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         EXPECT_EQ(ui.messages.front(), c.message);
         const auto log = pageLog();
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back().address, c.lastWritten);
+        if (c.lastWritten) {
+            EXPECT_EQ(log.back().address, c.lastWritten);
+        } else {
+            EXPECT_FALSE(wrote(0x00911548));
+        }
         c.edit->setText(good);
     }
 }
