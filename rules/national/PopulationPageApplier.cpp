@@ -209,7 +209,10 @@ constexpr GameAddress kFarmUnit = 0x00910922;
 constexpr GameAddress kFarmLower = 0x0091092A;
 constexpr GameAddress kFarmUpper = 0x0091092C;
 // Jumps into the market and farm correction: no off form (the game's bytes
-// there are not known), written only while the master is checked.
+// there are not known), written only while the master is checked. Each
+// replaces the last instruction (a jump straight on) of the politics page's
+// rewrite of the game's market and farm tests, so only when that was written.
+constexpr GameAddress kFacilityTests = 0x008EA588;
 const Data kMarketFarmJumps[] = {
     {0x0049E64B, {0xE9, 0x70, 0x22, 0x47, 0x00}},
     {0x0049E8DC, {0xE9, 0x2F, 0x20, 0x47, 0x00}},
@@ -537,7 +540,7 @@ private:
             param(0x009108C0, kFarmLower, U(lower), 1);
             param(0x009108C0, kFarmUpper, U(upper), 4);
         }
-        if (on_ && marketFarm)
+        if (on_ && marketFarm && written(kFacilityTests))
             for (const Data &jump : kMarketFarmJumps)
                 game::WriteFixedHook(w_, marketFarm, jump.at, jump.bytes);
         const bool independent = master(c_.CkBxIndependentTaxes);
@@ -592,17 +595,20 @@ private:
 
     void conversionAndMigration()
     {
-        write("PopulationConversion");
+        // The conversions ask the growth routine's effective safety (0x00910AA0).
+        write("PopulationConversion", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910AA0});
         if (master(c_.CkBxPopuConvert)) {
             const std::uint32_t threshold = U(value(c_.EdPopuConvertSafety));
             for (GameAddress at : kConvertThresholds)
                 param(0x00910CA8, at, threshold, 1);
             param(0x00910CA8, kConvertFactor, U(value(c_.EdPopuConvertRatio)), 1);
         }
-        const blocks::Block *migration = write("PopulationMigration");
-        // The entry at the routine's end: straight on (to 0x00590CB7) until
-        // the migration is switched on below.
-        w_.write(kMigrationEntry, kMigrationEntryOff);
+        const blocks::Block *migration = write("PopulationMigration", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
+        // The entry at the routine's end (its block holds it): straight on
+        // (to 0x00590CB7) until the migration is switched on below; written
+        // alone for the turn chain when the routine is not there.
+        if (!migration)
+            w_.write(kMigrationEntry, kMigrationEntryOff);
         w_.noteBlockWritten(kMigrationEntry);
         if (master(c_.CkBxPopuMigrate)) {
             const std::uint32_t share = U(value(c_.EdPopuMigrateScale));
@@ -618,7 +624,12 @@ private:
 
     void growth()
     {
-        write("PopulationGrowth");
+        // The growth calls every growth part, the conversions and the
+        // population routines; the harvest bonus is left out (the object of
+        // the game's harvest test is not known), so the growth is not
+        // written either, nor the turn chain that calls it.
+        write("PopulationGrowth", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910A60, 0x00910AA0, 0x00910B40,
+                                   0x00910B68, 0x00910B98, 0x00910BB8, 0x00910C48, 0x00910CA8});
         if (master(c_.CkBxPopuIncSafety)) {
             const int city = value(c_.EdCitizenIncSafety);
             const int village = value(c_.EdVillageIncSafety);
@@ -721,8 +732,8 @@ private:
         if (master(c_.CkBxPopuPlunDec))
             param(0x00911140, kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
         hook(plunder, kPlunderHook, on_);
-        // The siege loss asks the game's food routine 0x00486DF0, whose object
-        // no text states: it is left out, and its hook keeps the game's bytes.
+        // The siege loss reads the base's food from its record (the game's
+        // food routine 0x00486DF0 has no stated calling form).
         const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuBesgDec))
             param(0x009111C8, kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);

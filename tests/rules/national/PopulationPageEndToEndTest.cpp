@@ -25,6 +25,10 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     f.CkBxCitizenUL.setChecked(true);
     f.EdCitizenULCity.setText("2000000");
     f.CkBxIndependentTaxes.setChecked(true);
+    f.CkBxPopuMigrate.setChecked(true);
+    f.EdPopuMigrateRatio.setText("30");
+    f.CkBxPopuBesgDec.setChecked(true);
+    f.EdPopuBesgDec.setText("7");
 
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -58,7 +62,35 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x004C715F, 6), (testsupport::Bytes{0xE9, 0xE4, 0x91, 0x44, 0x00, 0x5D}));
     EXPECT_EQ(read(0x004C6C4E, 2), (testsupport::Bytes{0x00, 0x00}));
     EXPECT_EQ(read(0x0049EA8B, 2), (testsupport::Bytes{0x75, 0x00}));
-    // Hooks into blocks that are not built keep the game's bytes.
+    // The tax caves and the hooks into them, with independent taxes on; the
+    // technique-point cave.
+    for (const char *name : {"PopulationTaxIncome", "PopulationMarketFarm", "PopulationGateTaxTurn",
+                             "PopulationTaxBaseCode", "PopulationTechPoints", "PopulationSafetyMayorCurve"}) {
+        SCOPED_TRACE(name);
+        const blocks::Block *b = blocks::rules::find(name);
+        EXPECT_EQ(read(b->address, b->size()), testsupport::Bytes(b->bytes.begin(), b->bytes.end()));
+    }
+    EXPECT_EQ(read(0x0049E5C5, 5), (testsupport::Bytes{0xE9, 0xC6, 0x22, 0x47, 0x00}));
+    EXPECT_EQ(read(0x0049E64B, 5), (testsupport::Bytes{0xE9, 0x70, 0x22, 0x47, 0x00}));
+    EXPECT_EQ(read(0x005906CA, 7), (testsupport::Bytes{0xE9, 0xF9, 0x02, 0x38, 0x00, 0x55, 0x57}));
+    EXPECT_EQ(read(0x004C6CA0, 1), (testsupport::Bytes{0x8D}));
+    // The migration with its bounds and the call into it; the losses and
+    // levies with the hooks into them.
+    const blocks::Block *migration = blocks::rules::find("PopulationMigration");
+    EXPECT_EQ(read(migration->address, 0x65),
+              testsupport::Bytes(migration->bytes.begin(), migration->bytes.begin() + 0x65));
+    EXPECT_EQ(read(0x009115AD, 1), testsupport::Bytes{30});
+    EXPECT_EQ(read(0x009115FC, 1), testsupport::Bytes{30});
+    EXPECT_EQ(read(0x00911630, 10), (testsupport::Bytes{0xE8, 0x13, 0xFF, 0xFF, 0xFF, 0xE9, 0x7D, 0xF6, 0xC7, 0xFF}));
+    EXPECT_EQ(read(0x009111F0, 1), testsupport::Bytes{7});
+    EXPECT_EQ(read(0x004B33E9, 5), (testsupport::Bytes{0xE9, 0xBA, 0xDC, 0x45, 0x00}));
+    EXPECT_EQ(read(0x004BA6C1, 6), (testsupport::Bytes{0xE9, 0x7A, 0x6A, 0x45, 0x00, 0x90}));
+    EXPECT_EQ(read(0x00599B70, 5), (testsupport::Bytes{0xE9, 0x53, 0x76, 0x37, 0x00}));
+    EXPECT_EQ(read(0x0057FCEA, 5), (testsupport::Bytes{0xE9, 0x29, 0x17, 0x39, 0x00}));
+    const blocks::Block *levy = blocks::rules::find("PopulationFieldLevy");
+    EXPECT_EQ(read(levy->address, levy->size()), testsupport::Bytes(levy->bytes.begin(), levy->bytes.end()));
+    // Hooks into blocks that are not built keep the game's bytes (the turn
+    // chain waits for the growth routine).
     EXPECT_EQ(read(0x00590CB2, 5), (testsupport::Bytes{0xE8, 0xD9, 0xF7, 0xFF, 0xFF}));
 }
 

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <tuple>
 
 using testsupport::Bytes;
 using testsupport::FirstDifference;
@@ -48,8 +49,9 @@ struct State {
     bool on = false;
     Bytes labelA, labelB;
     bool independent = false;
-    bool limitsWritten = false;  // both limit boxes on
-    bool disasters = false;      // both disaster boxes on
+    bool limitsWritten = false;   // both limit boxes on
+    bool disasters = false;       // both disaster boxes on
+    bool movesAndLosses = false;  // conversion, migration, conquest, plunder and siege boxes on
     float ratio = 0.002f;
     std::optional<std::uint32_t> techMultiplier;  // its box on
     std::uint32_t cityLimit[3] = {1500000, 100000, 500000};
@@ -170,11 +172,28 @@ Writes Expected(const State &s)
     w.u8(0x00637081, 0x05);
     w.bytes(0x00637320, {0x08, 0x73, 0x63, 0x00});
     w.bytes(0x00636FFC, {0xD0, 0x6F, 0x63, 0x00});
-    // Taxes: the income hooks keep the game's bytes; the castle page's six
-    // on strings again with independent taxes; the scaled-tax and gate-tax
-    // hooks and bytes keep the game's bytes.
-    w.bytes(0x0049E5C5, {0x55, 0x0F, 0xB7, 0x6B, 0x7E});
-    w.bytes(0x0049E845, {0x55, 0x0F, 0xB7, 0xAE, 0x80, 0x00, 0x00, 0x00});
+    // Taxes: the income routines with their rates, the stubs and the hooks
+    // into them; the market and farm correction with its parameters (its
+    // jumps need the politics page's test rewrite, not written here); the
+    // castle page's six on strings again with independent taxes; the tax
+    // scaling and the gate and port caves, and their hooks and bytes.
+    w.bytes(0x009107F0, BlockBytes("PopulationTaxIncome"));
+    if (s.disasters) {                                                                // every box on, the form's rates
+        w.bytes(0x00910830, {0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F});  // 1.0
+        w.bytes(0x00910880, {0, 0, 0xA0, 0x40, 0, 0, 0xA0, 0x40, 0, 0, 0xA0, 0x40});  // 5.0
+    }
+    w.bytes(0x00910890, BlockBytes("PopulationIncomeStubs"));
+    Switch(w, {0x0049E5C5, {0xE9, 0xC6, 0x22, 0x47, 0x00}, {0x55, 0x0F, 0xB7, 0x6B, 0x7E}}, s.on);
+    Switch(w,
+           {0x0049E845,
+            {0xE9, 0x5E, 0x20, 0x47, 0x00, 0x8D, 0x6D, 0x00},
+            {0x55, 0x0F, 0xB7, 0xAE, 0x80, 0x00, 0x00, 0x00}},
+           s.on);
+    w.bytes(0x009108C0, BlockBytes("PopulationMarketFarm"));
+    if (s.disasters) {
+        w.u32(0x009108D2, 1000), w.u8(0x009108DA, 10), w.u32(0x009108DC, 150);
+        w.u32(0x00910922, 4000), w.u8(0x0091092A, 10), w.u32(0x0091092C, 150);
+    }
     if (s.independent) {
         w.u16(0x004C6C4E, 0x0000);
         w.u16(0x004C6D97, 0x0000);
@@ -183,29 +202,85 @@ Writes Expected(const State &s)
         w.u16(0x0049E7CB, 0x0075);
         w.u16(0x0049EA8B, 0x0075);
     }
+    w.bytes(0x00910960, BlockBytes("PopulationTaxScaling"));
     const Bytes divide = {0xB8, 0x67, 0x66, 0x66, 0x66, 0xF7, 0xE9, 0xD1,
                           0xFA, 0x8B, 0xCA, 0xC1, 0xE9, 0x1F, 0x03, 0xCA};
-    w.bytes(0x0049E7DE, divide);
-    w.bytes(0x0049EA9E, divide);
-    w.bytes(0x005996DF, {0x56, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07});
-    w.bytes(0x005906CA, {0x55, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07});
-    w.bytes(0x00590717, {0x8B, 0x44, 0x24, 0x24, 0x85, 0xC0, 0x74, 0x53, 0x56, 0x57,
-                         0xB9, 0x5C, 0x89, 0x99, 0x07, 0xE8, 0xD5, 0xDB, 0xF1, 0xFF});
-    for (auto [at, game] : {std::pair<std::uint32_t, std::uint32_t>{0x004C6C52, 0x53},
-                            {0x004C6C5E, 0x53},
-                            {0x004C6CA0, 0x84},
-                            {0x004C6D9B, 0x53},
-                            {0x004C6DA7, 0x53},
-                            {0x004C6DE9, 0x84}})
-        w.u8(at, game);
-    // Growth: the tech bonus; migration entry straight on.
+    Switch(w,
+           {0x0049E7DE,
+            {0x8B, 0xCE, 0xE8, 0x0B, 0x20, 0x47, 0x00, 0x50, 0xE8, 0x75, 0x21, 0x47, 0x00, 0x8B, 0xC8, 0x90},
+            divide},
+           s.independent);
+    Switch(w,
+           {0x0049EA9E,
+            {0x8B, 0xCE, 0xE8, 0x9B, 0x1D, 0x47, 0x00, 0x50, 0xE8, 0xB5, 0x1E, 0x47, 0x00, 0x8B, 0xC8, 0x90},
+            divide},
+           s.independent);
+    w.bytes(0x00910998, BlockBytes("PopulationGateTax"));
+    w.bytes(0x009109C8, BlockBytes("PopulationGateTaxTurn"));
+    w.bytes(0x00910A00, BlockBytes("PopulationPortTaxTurn"));
+    w.bytes(0x00599642, BlockBytes("PopulationTaxBaseCode"));
+    Switch(w, {0x005996DF, {0xE9, 0xB4, 0x72, 0x37, 0x00, 0x56, 0x57}, {0x56, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07}},
+           s.independent);
+    Switch(w, {0x005906CA, {0xE9, 0xF9, 0x02, 0x38, 0x00, 0x55, 0x57}, {0x55, 0x57, 0xB9, 0x5C, 0x89, 0x99, 0x07}},
+           s.independent);
+    Switch(w,
+           {0x00590717,
+            {0xE9, 0xE4, 0x02, 0x38, 0x00, 0x56, 0x57, 0xE8, 0xDD, 0xDB,
+             0xF1, 0xFF, 0x8B, 0x44, 0x24, 0x24, 0x85, 0xC0, 0x74, 0x47},
+            {0x8B, 0x44, 0x24, 0x24, 0x85, 0xC0, 0x74, 0x53, 0x56, 0x57,
+             0xB9, 0x5C, 0x89, 0x99, 0x07, 0xE8, 0xD5, 0xDB, 0xF1, 0xFF}},
+           s.independent);
+    for (auto [at, on, game] : {std::tuple<std::uint32_t, std::uint8_t, std::uint8_t>{0x004C6C52, 0x56, 0x53},
+                                {0x004C6C5E, 0x56, 0x53},
+                                {0x004C6CA0, 0x8D, 0x84},
+                                {0x004C6D9B, 0x56, 0x53},
+                                {0x004C6DA7, 0x56, 0x53},
+                                {0x004C6DE9, 0x8D, 0x84}})
+        w.u8(at, s.independent ? on : game);
+    // Growth: the development terms, safety, mayor term and curve, the
+    // big-city, tech and building bonuses, the seasonal bonus (the harvest
+    // bonus is left out, so are its parameters); migration entry straight on.
+    w.bytes(0x00910A60, BlockBytes("PopulationDevelopment"));
+    w.bytes(0x00910AA0, BlockBytes("PopulationSafetyMayorCurve"));
+    if (s.disasters) {
+        w.bytes(0x00910A78, {100, 0, 20});
+        w.bytes(0x00910A98, {100, 0, 20});
+        w.u8(0x00910AE3, 3);
+    }
+    w.bytes(0x00910B40, BlockBytes("PopulationBigCity"));
     w.bytes(0x00910B98,
             {0x8B, 0xCE, 0x8B, 0x16, 0x6A, 0x23, 0xFF, 0x52, 0x60, 0x85, 0xC0, 0x8B, 0x44, 0x24, 0x04, 0x74,
              0x0A, 0x68, 0x78, 0x00, 0x00, 0x00, 0xE8, 0x75, 0x7C, 0xFD, 0xFF, 0xC2, 0x04, 0x00, 0xCC, 0xCC});
+    w.bytes(0x00910BB8, BlockBytes("PopulationBuildings"));
+    if (s.disasters)
+        w.u32(0x00910B55, 120);
     if (s.techMultiplier)
         w.u32(0x00910BAA, *s.techMultiplier);
-    w.bytes(0x00911630,
-            {0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x7D, 0xF6, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+    w.bytes(0x00910C48, BlockBytes("PopulationSeason"));
+    // Conversion (it asks the growth routine's effective safety, so only
+    // with that block), then the migration routine with its entry, the
+    // form's values and the call into it.
+    const auto rulesBlocks = blocks::rules::all();
+    if (std::any_of(rulesBlocks.begin(), rulesBlocks.end(),
+                    [](const blocks::Block &b) { return b.address == 0x00910AA0; })) {
+        w.bytes(0x00910CA8, BlockBytes("PopulationConversion"));
+        if (s.movesAndLosses) {
+            for (std::uint32_t at : {0x00910CB2u, 0x00910CF8u, 0x00910CFDu})
+                w.u8(at, 80);
+            w.u8(0x00910D26, 10);
+        }
+    }
+    const Bytes migration = BlockBytes("PopulationMigration");
+    EXPECT_EQ(Bytes(migration.begin() + 0xE8, migration.end()),
+              (Bytes{0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x7D, 0xF6, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}));
+    w.bytes(0x00911548, migration);
+    if (s.movesAndLosses) {
+        w.u8(0x00911593, 20);
+        w.u8(0x009115E2, 20);
+        w.u8(0x009115AD, 10);
+        w.u8(0x009115FC, 10);
+        w.bytes(0x00911630, {0xE8, 0x13, 0xFF, 0xFF, 0xFF});
+    }
     if (s.on) {
         w.f32(0x00910ED4, s.ratio);
         auto table = [&w](std::uint32_t at, const std::uint32_t lim[3], std::uint32_t p) {
@@ -219,6 +294,9 @@ Writes Expected(const State &s)
         table(0x00910EFC, s.villageLimit, 12);
     }
     w.bytes(0x00910F08, Bytes(8, 0xCC));
+    w.bytes(0x00910F10, BlockBytes("PopulationTechPoints"));
+    if (s.disasters)
+        w.u8(0x00910F4F, 5), w.u8(0x00910F7E, 2);
     w.bytes(0x00590CB2, {0xE8, 0xD9, 0xF7, 0xFF, 0xFF});
     w.bytes(0x00910FE0, BlockBytes("PopulationRecruitCap"));
     w.bytes(0x00911028, BlockBytes("PopulationRecruitLoss"));
@@ -228,9 +306,20 @@ Writes Expected(const State &s)
         w.u32(0x00910FF3, (s.cityLimit[0] + s.villageLimit[0]) * 2 / 100);
     if (s.disasters)  // every box on
         w.bytes(0x009110A4, {50, 100});
-    w.bytes(0x004B33E9, {0xA1, 0xF0, 0xB4, 0x3F, 0x07});
-    w.bytes(0x004BA6C1, {0x8B, 0x03, 0x33, 0xFF, 0x8B, 0xCB});
-    w.bytes(0x00599B70, {0x8B, 0x44, 0x24, 0x10, 0x40});
+    w.bytes(0x009110A8, BlockBytes("PopulationConquestLoss"));
+    if (s.movesAndLosses) {
+        w.u8(0x009110E3, 30);
+        w.u8(0x009110EB, 50);
+    }
+    Switch(w, {0x004B33E9, {0xE9, 0xBA, 0xDC, 0x45, 0x00}, {0xA1, 0xF0, 0xB4, 0x3F, 0x07}}, s.on);
+    w.bytes(0x00911140, BlockBytes("PopulationPlunderLoss"));
+    if (s.movesAndLosses)
+        w.u8(0x00911186, 2);
+    Switch(w, {0x004BA6C1, {0xE9, 0x7A, 0x6A, 0x45, 0x00, 0x90}, {0x8B, 0x03, 0x33, 0xFF, 0x8B, 0xCB}}, s.on);
+    w.bytes(0x009111C8, BlockBytes("PopulationSiegeLoss"));
+    if (s.movesAndLosses)
+        w.u8(0x009111F0, 5);
+    Switch(w, {0x00599B70, {0xE9, 0x53, 0x76, 0x37, 0x00}, {0x8B, 0x44, 0x24, 0x10, 0x40}}, s.on);
     w.bytes(0x00911238, BlockBytes("PopulationDisasterLoss"));
     w.bytes(0x009112F0,
             {0xE8, 0xCB, 0xD0, 0xB9, 0xFF, 0x8B, 0xCE, 0x6A, 0x00, 0xE8, 0x3A, 0xFF, 0xFF, 0xFF, 0xE9, 0x19,
@@ -242,7 +331,10 @@ Writes Expected(const State &s)
         w.bytes(0x009112E0, {0x02, 0x02, 0x04, 0x04});
         w.bytes(0x009112E4, {0x00, 0x02, 0x00, 0x04});
     }
-    w.bytes(0x0057FCEA, {0xE8, 0xA1, 0x9E, 0x01, 0x00});
+    for (const char *name :
+         {"PopulationCaptureAmount", "PopulationVillagerTransfer", "PopulationLevyAmounts", "PopulationFieldLevy"})
+        w.bytes(blocks::rules::find(name)->address, BlockBytes(name));
+    Switch(w, {0x0057FCEA, {0xE9, 0x29, 0x17, 0x39, 0x00}, {0xE8, 0xA1, 0x9E, 0x01, 0x00}}, s.on);
     return w;
 }
 
@@ -316,6 +408,7 @@ TEST_F(PopulationPage, EveryBoxOnWritesEveryAddressInOrder)
     s.independent = true;
     s.limitsWritten = true;
     s.disasters = true;
+    s.movesAndLosses = true;
     s.labelA = {0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66};
     s.labelB = Bytes(8, 0);
     const Bytes farmer = memory->peek(0x0091000C, 4);
@@ -372,23 +465,30 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         rules::RangedEdit *edit;
         const char *text;
         const char *message;
-        std::uint32_t lastWritten;  // the page's last write before it stops
+        std::uint32_t lastWritten;  // the page's last write before it stops (0: before the migration)
     };
     const Case cases[] = {
         {&f.CkBxCitizenUL, &f.EdCitizenULPort, "10000001", "请正确填写城市人口（港）上限【0～10000000】!", 0x0091000C},
         {&f.CkBxVillageUL, &f.EdVillageULCity, "", "请正确填写农村人口（城）上限【0～10000000】!", 0x0091000C},
         {&f.CkBxCitizenTaxRate, &f.EdCitizenTaxRateCity, "1001", "请正确填写城市人口（城）税收系数【0-1000】!",
-         0x00636FFC},
+         0x009107F0},
         {&f.CkBxMarketPopuModifier, &f.EdMarketPopuModifierUL, "501", "请正确填写普通市场人口修正的上限【0～500】!",
-         0x0049E845},
+         0x009108C0},
         {&f.CkBxFarmPopuModifier, &f.EdFarmPopuModifierUnit, "x",
-         "请正确填写普通农场人口修正的单位农村人口【0～10000】!", 0x0049E845},
-        {&f.CkBxPopuIncDevelop, &f.EdPopuIncDevelopPort, "101", "请正确填写港口发展度系数【0-100】!", 0x004C6DE9},
+         "请正确填写普通农场人口修正的单位农村人口【0～10000】!", 0x009108C0},
+        {&f.CkBxPopuIncDevelop, &f.EdPopuIncDevelopPort, "101", "请正确填写港口发展度系数【0-100】!", 0x00910AA0},
         {&f.CkBxPopuIncGlobalRatio, &f.EdPopuIncGlobalRatio, "1001", "请正确填写人口全局增长系数【0-1000】!",
-         0x00911630},
-        {&f.CkBxPopuTPRatio, &f.EdVillageTPRatio, "101", "请正确填写农村人口技巧系数【0-100】!", 0x00910F08},
-        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMul, "101", "请正确填写破城保留城市人口魅力比例【0～100】!", 0x00910FF3},
-        {&f.CkBxPopuPlunDec, &f.EdPopuPlunDec, "21", "请正确填写内政设施被破坏时农村人口损耗倍率【0-20】!", 0x004B33E9},
+         0x00911548},
+        // The conversion's fields are checked whether or not its block is
+        // written; the migration is not reached.
+        {&f.CkBxPopuConvert, &f.EdPopuConvertRatio, "101", "请正确填写人口互转的转换系数【0-100】!", 0},
+        // The shares stay written; the entry keeps passing straight on.
+        {&f.CkBxPopuMigrate, &f.EdPopuMigrateRatio, "101", "请正确填写人口迁徙的转换系数【0-100】!", 0x009115E2},
+        {&f.CkBxPopuTPRatio, &f.EdVillageTPRatio, "101", "请正确填写农村人口技巧系数【0-100】!", 0x00910F10},
+        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMul, "101", "请正确填写破城保留城市人口魅力比例【0～100】!", 0x009110A8},
+        {&f.CkBxPopuConqDec, &f.EdPopuConqDecMin, "", "请正确填写破城保留城市人口基础比例【0～100】!", 0x009110A8},
+        {&f.CkBxPopuPlunDec, &f.EdPopuPlunDec, "21", "请正确填写内政设施被破坏时农村人口损耗倍率【0-20】!", 0x00911140},
+        {&f.CkBxPopuBesgDec, &f.EdPopuBesgDec, "21", "请正确填写被围城且断粮时城市人口损耗倍率【0-20】!", 0x009111C8},
         {&f.CkBxPopuLocustDec, &f.EdVillageLocustDecMax, "21", "请正确填写蝗灾人口损耗比例【0-20】!", 0x0059AB1A},
     };
     for (const Case &c : cases) {
@@ -405,9 +505,37 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         EXPECT_EQ(ui.messages.front(), c.message);
         const auto log = pageLog();
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back().address, c.lastWritten);
+        if (c.lastWritten) {
+            EXPECT_EQ(log.back().address, c.lastWritten);
+        } else {
+            EXPECT_FALSE(wrote(0x00911548));
+        }
         c.edit->setText(good);
     }
+}
+
+// A rate of 33 is the float nearest 0.33; a bad village rate leaves the
+// city-population rates written, a bad port rate writes none of its row.
+TEST_F(PopulationPage, TaxRatesAreWrittenRowByRow)
+{
+    auto &f = *form;
+    f.CkBxEnablePopulation.setChecked(true);
+    f.CkBxCitizenTaxRate.setChecked(true);
+    f.CkBxVillageTaxRate.setChecked(true);
+    f.EdCitizenTaxRatePass.setText("33");
+    f.EdVillageTaxRatePass.setText("1001");
+    applyPage();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.front(), "请正确填写农村人口（关）税收系数【0-1000】!");
+    EXPECT_EQ(pageLog().back().address, 0x00910830u);
+    EXPECT_EQ(memory->peek(0x00910830, 12), (Bytes{0, 0, 0x80, 0x3F, 0xC3, 0xF5, 0xA8, 0x3E, 0, 0, 0x80, 0x3F}));
+
+    f.EdVillageTaxRatePass.setText("500");
+    f.EdCitizenTaxRatePort.setText("-1");
+    applyPage();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.front(), "请正确填写城市人口（港）税收系数【0-1000】!");
+    EXPECT_EQ(pageLog().back().address, 0x009107F0u);
 }
 
 // The castle groups write the six gate and port income sites at every
@@ -436,6 +564,39 @@ TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
         EXPECT_EQ(log[places[1]].bytes, on);
         EXPECT_EQ(memory->peek(at, 2), on);
     }
+
+    // The population's own income writes (caves, hooks, the rewritten code
+    // at 0x00599642) follow the castle groups' last write of those sites;
+    // the market and farm jumps follow the politics page's rewrite of the
+    // tests whose last instruction they replace.
+    auto first = [&](std::uint32_t at) {
+        for (std::size_t k = 0; k < log.size(); ++k)
+            if (log[k].address == at)
+                return k;
+        ADD_FAILURE() << std::hex << at << " not written";
+        return log.size();
+    };
+    auto last = [&](std::uint32_t at) {
+        std::size_t found = 0;
+        for (std::size_t k = 0; k < log.size(); ++k)
+            if (log[k].address == at)
+                found = k;
+        return found;
+    };
+    std::size_t castle = 0;
+    for (std::uint32_t at : {0x004C6C4Eu, 0x005906C6u, 0x005996DDu, 0x0049EA8Bu})
+        castle = std::max(castle, first(at));
+    for (std::uint32_t at : {0x009107F0u, 0x0049E5C5u, 0x0049E845u, 0x0049E7DEu, 0x0049EA9Eu, 0x005996DFu, 0x005906CAu,
+                             0x00590717u, 0x00599642u}) {
+        SCOPED_TRACE(at);
+        EXPECT_GT(first(at), castle);
+    }
+    EXPECT_EQ(memory->peek(0x0049E5C5, 5), (Bytes{0xE9, 0xC6, 0x22, 0x47, 0x00}));
+    EXPECT_EQ(memory->peek(0x005996DF, 7), (Bytes{0xE9, 0xB4, 0x72, 0x37, 0x00, 0x56, 0x57}));
+    EXPECT_GT(first(0x0049E64B), last(0x0049E63A));
+    EXPECT_GT(first(0x0049E8DC), last(0x0049E8CB));
+    EXPECT_EQ(memory->peek(0x0049E64B, 5), (Bytes{0xE9, 0x70, 0x22, 0x47, 0x00}));
+    EXPECT_EQ(memory->peek(0x0049E8DC, 5), (Bytes{0xE9, 0x2F, 0x20, 0x47, 0x00}));
 
     // Without independent taxes the castle page's game bytes stay.
     form->CkBxIndependentTaxes.setChecked(false);
