@@ -7,8 +7,8 @@
 // (the switch EBh makes it leave at once), each after the blocks it calls.
 // Its hooks follow, in the order of the steps, only while CkBxHorseReaction
 // is on and only when every block of the effect was written in this apply;
-// otherwise the game keeps its own bytes there, so the game's own action
-// states are never rewritten by a half-written or switched-off effect.
+// otherwise the game's own bytes go back there, so the game's own action
+// states are not rewritten by a half-written or switched-off effect.
 //
 // The game's own bytes at the hook sites are not given: before its first
 // write into the attached game each hook keeps the bytes it finds there, and
@@ -138,10 +138,10 @@ void ApplyActAgain(const TTacticsPageControls &c, const ApplyContext &context)
         std::span<const Hook> hooks;
     };
     const Site sites[] = {
-        {entry, kEntryHooks},                // 18
-        {state, std::span(&kResetHook, 1)},  //
-        {stubs, kStubHooks},                 // 19
-        {adjust, kAdjustHooks},              // 21
+        {entry, kEntryHooks},  // 18
+        {state, std::span(&kResetHook, 1)},
+        {stubs, kStubHooks},     // 19
+        {adjust, kAdjustHooks},  // 21
         {orders, std::span(&kOrderHook, 1)},
     };
     std::string unknown;
