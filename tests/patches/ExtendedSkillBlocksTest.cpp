@@ -6,6 +6,7 @@
 // and for the generals of a base.
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
+#include "tests/support/BuiltBlock.h"
 #include "tests/support/X86Emulator.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,7 @@ constexpr std::uint32_t kArray = 0x00600000;
 constexpr std::uint32_t kRoot = 0x07201958;
 std::uint32_t General(int n) { return kGenerals + 400u * static_cast<std::uint32_t>(n); }
 
-const blocks::Block &Built(const char *name)
-{
-    const blocks::Block *b = blocks::app::find(name);
-    if (!b)
-        throw std::runtime_error(std::string("block not built: ") + name);
-    return *b;
-}
+constexpr auto Built = testsupport::BuiltIn<blocks::app::find>;
 
 class ExtendedSkillBlocks : public ::testing::Test {
 protected:

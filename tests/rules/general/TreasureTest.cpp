@@ -5,6 +5,7 @@
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "tests/rules/general/GeneralPageFixture.h"
+#include "tests/support/BuiltBlock.h"
 #include "tests/support/BlockBranches.h"
 #include "tests/support/WriteOrderCheck.h"
 #include "tests/support/X86Emulator.h"
@@ -18,13 +19,7 @@ using testsupport::X86Emulator;
 
 namespace {
 
-const blocks::Block &Built(const char *name)
-{
-    const blocks::Block *b = blocks::rules::find(name);
-    if (!b)
-        throw std::runtime_error(std::string("block not built: ") + name);
-    return *b;
-}
+constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
 Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
