@@ -81,4 +81,15 @@ FakeGameMemory &AppFixture::attachFakeGame()
     return game;
 }
 
+void AppFixture::applyToStandInGame(const StandInGame &game)
+{
+    OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    form->BtnApplyClick();
+    form->Processes = nullptr;
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_FALSE(form->ProgBar.visible());
+}
+
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "forms/ScriptedUi.h"
 #include "tests/support/FakeGameMemory.h"
+#include "tests/support/StandInGame.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ protected:
     // Puts a fresh fake game in the main window, confirmed as an attach
     // would, and gives it.
     FakeGameMemory &attachFakeGame();
+    // Runs the apply command with the stand-in game as the only process and
+    // expects it to end cleanly: no message, no error, the progress bar gone.
+    void applyToStandInGame(const StandInGame &game);
 
     std::filesystem::path dir;
     forms::ScriptedUi ui;

@@ -84,24 +84,10 @@ TEST_F(SkillApplyEndToEnd, DialogSkillsReachTheStandInGame)
         ASSERT_TRUE(memory->write(record(50), own.data(), own.size()));
         ASSERT_TRUE(memory->write(packages::SkillNamePrefixTable + 8 * 50, own.data(), 8));
     }
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
-    form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
-    EXPECT_FALSE(form->ProgBar.visible());
-    form->Processes = nullptr;
+    applyToStandInGame(game);
 
-    auto memory = game.openMemory();
-    auto read = [&](std::uint32_t address, std::size_t n) {
-        Bytes b(n);
-        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
-        return b;
-    };
-    auto read32 = [&](std::uint32_t address) {
-        const Bytes b = read(address, 4);
-        return static_cast<std::uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
-    };
+    auto read = [&game](std::uint32_t address, std::size_t n) { return game.read(address, n); };
+    auto read32 = [&game](std::uint32_t address) { return game.read32(address); };
     const Bytes head = {0x0C, 0xC9, 0x79, 0x00};
 
     // Skill 100 from the dialog: template head, name, description, level 4,

@@ -1,6 +1,7 @@
 #include "tests/support/StandInGame.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 #ifdef __linux__
@@ -202,6 +203,23 @@ std::unique_ptr<platform::GameMemory> StandInGame::openMemory() const
     if (!memory)
         throw std::runtime_error("stand-in game: cannot open process " + std::to_string(pid_));
     return memory;
+}
+
+std::vector<std::uint8_t> StandInGame::read(std::uint32_t address, std::size_t n) const
+{
+    std::vector<std::uint8_t> bytes(n);
+    if (!openMemory()->read(address, bytes.data(), n)) {
+        std::ostringstream where;
+        where << std::hex << address;
+        throw std::runtime_error("stand-in game: cannot read at 0x" + where.str());
+    }
+    return bytes;
+}
+
+std::uint32_t StandInGame::read32(std::uint32_t address) const
+{
+    const auto b = read(address, 4);
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
 void StandInGame::stop()

@@ -60,6 +60,10 @@ public:
     // laying out a test's game state (entity tables, values) or checking
     // what the code under test wrote. Throws when it cannot be opened.
     std::unique_ptr<platform::GameMemory> openMemory() const;
+    // Reads n bytes (a 32-bit value) of the stand-in's memory; throws when
+    // they cannot be read.
+    std::vector<std::uint8_t> read(std::uint32_t address, std::size_t n) const;
+    std::uint32_t read32(std::uint32_t address) const;
 
     // The stand-in executable that this build made.
     static std::string executablePath();

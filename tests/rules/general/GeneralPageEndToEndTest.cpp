@@ -17,27 +17,11 @@ TEST_F(GeneralPageEndToEnd, FormDefaultsReachTheStandInGame)
     form->AppPath = dir.string();
     installUiData();
     testsupport::StandInGame game;
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
 
-    form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
-    EXPECT_FALSE(form->ProgBar.visible());
-    form->Processes = nullptr;
+    applyToStandInGame(game);
 
-    auto memory = game.openMemory();
-    auto read = [&](std::uint32_t address, std::size_t n) {
-        testsupport::Bytes b(n);
-        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
-        return b;
-    };
-    auto read32 = [&](std::uint32_t address) {
-        auto b = read(address, 4);
-        std::uint32_t v;
-        std::memcpy(&v, b.data(), 4);
-        return v;
-    };
+    auto read = [&game](std::uint32_t address, std::size_t n) { return game.read(address, n); };
+    auto read32 = [&game](std::uint32_t address) { return game.read32(address); };
 
     // Level names and experience.
     const auto names = testsupport::DefaultLevelNameTable();

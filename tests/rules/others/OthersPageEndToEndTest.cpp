@@ -14,14 +14,8 @@ TEST_F(OthersPageEndToEnd, EveryBoxOnReachesTheStandInGame)
 {
     checkEverything();
     testsupport::StandInGame game;
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
 
-    form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
-    EXPECT_FALSE(form->ProgBar.visible());
-    form->Processes = nullptr;
+    applyToStandInGame(game);
 
     auto memory = game.openMemory();
     std::size_t checked = 0;

@@ -15,8 +15,6 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
     form->AppPath = dir.string();
     installUiData();
     testsupport::StandInGame game;
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
 
     form->CkBxBarracks.setChecked(true);
     form->EdBarracksBC.setText("250");
@@ -28,24 +26,10 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
     form->CkBxKeepBuilding.setChecked(true);
     form->CkBxCommission.setChecked(true);
 
-    form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
-    EXPECT_FALSE(form->ProgBar.visible());
-    form->Processes = nullptr;
+    applyToStandInGame(game);
 
-    auto memory = game.openMemory();
-    auto read = [&](std::uint32_t address, std::size_t n) {
-        testsupport::Bytes b(n);
-        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
-        return b;
-    };
-    auto read32 = [&](std::uint32_t address) {
-        auto b = read(address, 4);
-        std::uint32_t v;
-        std::memcpy(&v, b.data(), 4);
-        return v;
-    };
+    auto read = [&game](std::uint32_t address, std::size_t n) { return game.read(address, n); };
+    auto read32 = [&game](std::uint32_t address) { return game.read32(address); };
 
     // The driver's groups.
     EXPECT_EQ(read(0x005C3710, 5), (testsupport::Bytes{0xE9, 0x73, 0x66, 0x2E, 0x00}));
