@@ -9,6 +9,7 @@
 #include "blocks/app.h"
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
+#include "packages/PackageWriter.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ rules::ApplyContext TMainForm::applyContext()
         // apply that wrote the part it calls.
         .usable = [this](const blocks::Block *block) { return patches::BlockUsableInApply(block, Game()); },
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
+        .log = [this](const std::string &line) { ApplyLogLines.push_back(line); },
     };
 }
 
@@ -162,6 +164,7 @@ void TMainForm::ApplyAll()
     ProgBar.setPosition(0);
 
     Game().resetCounts();
+    ApplyLogLines.clear();
     try {
         for (const ApplyStep &step : ApplyOrder) {
             if (step.run)
@@ -174,6 +177,12 @@ void TMainForm::ApplyAll()
         // with the progress bar where it stood.
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());
+    }
+    if (!ApplyLogLines.empty()) {
+        packages::ApplyLog log;
+        for (const std::string &line : ApplyLogLines)
+            log.add(line);
+        saveLog(log, "ApplyRules");
     }
     ReportFailedWrites();
 }

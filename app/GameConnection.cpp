@@ -30,14 +30,23 @@ void TMainForm::BtnAttachedClick()
             continue;
 
         // The first match only. The new handle replaces (and closes) the old one.
+        // It reaches the same process when the old one had the same number and
+        // can still be read: a handle of an ended process reads nothing, even
+        // after its number went to another process.
+        std::uint32_t id = 0;
+        const bool sameProcess = GameConfirmed && hGameProcess && entry.pid == attachedPid_ &&
+                                 hGameProcess->read(GameIdAddress, &id, sizeof id);
         platform::OpenResult result = platform::OpenResult::Failed;
         GameConfirmed = false;
         hGameProcess = processes.openProcess(entry.pid, result);
+        attachedPid_ = entry.pid;
 
-        std::uint32_t id = 0;
         bool readOk = hGameProcess && hGameProcess->read(GameIdAddress, &id, sizeof id);
         if (readOk && id == GameIdValue) {
             GameConfirmed = true;
+            // What was kept of another process's bytes means nothing here.
+            if (!sameProcess)
+                writer_.forgetGameBytes();
             PnlStatus.setCaption(" 已打开MORAVPK进程");
             PnlStatus.setColor(ColorAttached);
             BtnApply.setEnabled(true);

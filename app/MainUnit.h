@@ -162,6 +162,10 @@ public:
     int PackagePageHeight() const override { return 570; }
     bool PackageCommandRunning() const override { return commandRunning_; }
 
+    // The lines the page appliers added to the log of the last apply; saved
+    // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
+    std::vector<std::string> ApplyLogLines;
+
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.
     bool GameConfirmed = false;
@@ -176,6 +180,7 @@ private:
     void fillDefaults();
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;
+    long attachedPid_ = 0;  // the process of hGameProcess
 };
 
 }  // namespace app

@@ -224,6 +224,11 @@ public:
                 {"ApplyAutoPackages", &TPackagePages::ApplyAutoPackages}};
     }
 
+    // Saves an apply log as "\log\<prefix><mmddhhnnsszzz>.log" when the log
+    // switch is down; a log that cannot be written is reported, and the
+    // apply goes on.
+    void saveLog(const class ApplyLog &log, const std::string &prefix);
+
 private:
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
     struct EditTarget;
@@ -236,7 +241,6 @@ private:
     void commitList(TParamEditors &editors, bool effectPage);
     void commitMulti(TParamEditors &editors, bool effectPage);
     void setItemChecked(int row, bool on);
-    void saveLog(const class ApplyLog &log, const std::string &prefix);
     void selectAndScroll(int row);
 
     forms::Form *form_;

@@ -1,5 +1,6 @@
 #include "platform/BlockWrites.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -55,6 +56,28 @@ bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAd
     if (!into)
         return false;
     return writer.fixedPatch(at, bytes);
+}
+
+bool WriteRestorableHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
+                         std::span<const std::uint8_t> bytes)
+{
+    CheckLanding(into, at, bytes);
+    if (!into || !writer.keepGameBytes(at, bytes))
+        return false;
+    return writer.fixedPatch(at, bytes);
+}
+
+HookRemoval TakeOutRestorableHook(game::PatchWriter &writer, GameAddress at, std::span<const std::uint8_t> bytes)
+{
+    Bytes found(bytes.size());
+    if (!writer.readForWrite(at, found.data(), found.size()))
+        return HookRemoval::Failed;
+    if (!std::equal(found.begin(), found.end(), bytes.begin(), bytes.end()))
+        return HookRemoval::NotThere;
+    const Bytes *kept = writer.keptGameBytes(at);
+    if (!kept || kept->size() != bytes.size())
+        return HookRemoval::GameBytesUnknown;
+    return writer.fixedPatch(at, *kept) ? HookRemoval::Restored : HookRemoval::Failed;
 }
 
 }  // namespace game

@@ -34,6 +34,25 @@ bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameA
 bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes);
 
+// A fixed hook whose game bytes are not given, written so that it can be
+// taken out again: before its first write into the attached process the
+// bytes found at the site are kept (PatchWriter::keepGameBytes). Written only
+// when `into` is built and that read succeeded; true when written. Same
+// landing check as above.
+bool WriteRestorableHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
+                         std::span<const std::uint8_t> bytes);
+
+// Takes such a hook out: where the site holds `bytes`, the game bytes kept
+// for it are put back. A site whose bytes cannot be read writes nothing and
+// counts as a failed write.
+enum class HookRemoval {
+    NotThere,          // the site does not hold the hook: nothing written
+    Restored,          // the kept game bytes were written back
+    GameBytesUnknown,  // the site holds the hook, but no game bytes are kept for it (written before this attach)
+    Failed,            // the read or the write failed
+};
+HookRemoval TakeOutRestorableHook(game::PatchWriter &writer, GameAddress at, std::span<const std::uint8_t> bytes);
+
 // Where a rel32 call or jump written at `at` lands; false when the bytes do
 // not start with E8, E9 or 0F 80..8F followed by a full displacement.
 bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target);

@@ -1,5 +1,6 @@
 #include "platform/PatchForms.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -84,6 +85,25 @@ bool PatchWriter::readForWrite(GameAddress address, void *buffer, std::size_t si
         return true;
     ++failedWrites_;
     return false;
+}
+
+bool PatchWriter::keepGameBytes(GameAddress address, std::span<const std::uint8_t> ours)
+{
+    if (const Bytes *kept = keptGameBytes(address); kept && kept->size() == ours.size())
+        return true;
+    Bytes found(ours.size());
+    if (!readForWrite(address, found.data(), found.size()))
+        return false;
+    // Our own bytes are never kept as the game's.
+    if (!std::equal(found.begin(), found.end(), ours.begin(), ours.end()))
+        keptGameBytes_[address] = std::move(found);
+    return true;
+}
+
+const Bytes *PatchWriter::keptGameBytes(GameAddress address) const
+{
+    auto it = keptGameBytes_.find(address);
+    return it == keptGameBytes_.end() ? nullptr : &it->second;
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <span>
 #include <vector>
@@ -66,6 +67,20 @@ public:
     // 8. Fixed patch: constant bytes written at every apply.
     bool fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes) { return write(address, bytes); }
 
+    // 9. Game bytes kept for the attached process, for a patch whose game
+    //    bytes are not known beforehand (so that switching it off can put
+    //    them back): the bytes found at the site before our first write
+    //    there. The owner forgets them whenever another process is attached.
+    //    Reads `ours.size()` bytes at `address` unless bytes of that length
+    //    are kept for it, and keeps what it finds unless that is `ours` (the
+    //    patch itself, written where this program did not see it). False when
+    //    the read failed; that counts as a failed write, like readForWrite
+    //    (the write resting on it is to be left out).
+    bool keepGameBytes(GameAddress address, std::span<const std::uint8_t> ours);
+    //    The bytes kept for `address`; nullptr when none are.
+    const Bytes *keptGameBytes(GameAddress address) const;
+    void forgetGameBytes() { keptGameBytes_.clear(); }
+
     int failedWrites() const { return failedWrites_; }
     int failedReads() const { return failedReads_; }
     void resetCounts()
@@ -85,6 +100,7 @@ private:
     int failedWrites_ = 0;
     int failedReads_ = 0;
     std::set<GameAddress> writtenBlocks_;
+    std::map<GameAddress, Bytes> keptGameBytes_;
 };
 
 }  // namespace game

@@ -45,6 +45,9 @@ struct ApplyContext {
     // "\ui-data\WidthOfGeneralName-Enable.vui") and writes its records;
     // throws when the file cannot be read.
     std::function<void(const std::string &relativePath)> applyUiDataFile;
+    // Adds a line to the apply's log (saved with the log switch down), for
+    // what an applier could not do and no message reports; may be empty.
+    std::function<void(const std::string &line)> log;
 
     // Checked reads of a page's fields (rules/FieldRange.h). A failed check
     // shows the field's message through `ui` and throws

@@ -2,7 +2,7 @@
 ; replaced, then, with EBX the recruiting object and ESI the soldiers
 ; recruited: L = ESI x m / 100 (m the multiplier of the recruiting side at
 ; slot_multipliers: computer, player, by the object's side method +0x48);
-; L = L x (100 - 20 x query(base, 0x126)) / 100 for the object's base;
+; L = L x 80 / 100 when the object's base answers yes to query 0x126;
 ; with k the byte at EBX + 0x7C, v = L x (k x 100 / (k + 10)) / 100 is taken
 ; from the village population, and what of L the village did not give from
 ; the city population (the adders). ESI, EDI and EBP are kept, and the game

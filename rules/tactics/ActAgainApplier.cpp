@@ -7,12 +7,18 @@
 // (the switch EBh makes it leave at once), each after the blocks it calls.
 // Its hooks follow, in the order of the steps, only while CkBxHorseReaction
 // is on and only when every block of the effect was written in this apply;
-// otherwise the game keeps its own bytes there, so the game's own action
-// states are never rewritten by a half-written effect.
+// otherwise the game's own bytes go back there, so the game's own action
+// states are not rewritten by a half-written or switched-off effect.
 //
-// Switching the box off writes no hook: hooks that an earlier apply wrote
-// into this game stay (the game's own bytes at the hook sites are not
-// known), and the check's switch then grants the state to no unit.
+// The game's own bytes at the hook sites are not given: before its first
+// write into the attached game each hook keeps the bytes it finds there, and
+// while the hooks are off every site that holds its hook gets them back. A
+// hook written before this attach (the program restarted while the game ran)
+// cannot be taken out: its site is named in the apply's log. The state
+// routines behind the entries have no inert form (the game code they stand
+// for is not known); with the check switched off no unit enters the
+// act-again state, but the game's states 1 and 2 still pass through 8 there
+// until the game is restarted.
 //
 // Left out: the second piece of the orders cave (0x008EAD80) and its hook at
 // 0x005ACD42 (which answer chooses its value is not known).
@@ -21,7 +27,9 @@
 #include "rules/tactics/TacticsPage.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace rules::tactics {
@@ -123,18 +131,35 @@ void ApplyActAgain(const TTacticsPageControls &c, const ApplyContext &context)
 
     // The hooks, in the order of the steps, only while the box is on and
     // only when every block of the effect was written in this apply.
-    if (!(box && written(state) && written(entry) && written(check) && written(stubs) && written(adjust) &&
-          written(orders)))
-        return;
-    auto hooks = [&writer](const blocks::Block *into, std::span<const Hook> list) {
-        for (const Hook &h : list)
-            game::WriteFixedHook(writer, into, h.address, h.bytes);
+    const bool hooksOn = box && written(state) && written(entry) && written(check) && written(stubs) &&
+                         written(adjust) && written(orders);
+    struct Site {
+        const blocks::Block *into;
+        std::span<const Hook> hooks;
     };
-    hooks(entry, kEntryHooks);  // 18
-    hooks(state, std::span(&kResetHook, 1));
-    hooks(stubs, kStubHooks);     // 19
-    hooks(adjust, kAdjustHooks);  // 21
-    hooks(orders, std::span(&kOrderHook, 1));
+    const Site sites[] = {
+        {entry, kEntryHooks},  // 18
+        {state, std::span(&kResetHook, 1)},
+        {stubs, kStubHooks},     // 19
+        {adjust, kAdjustHooks},  // 21
+        {orders, std::span(&kOrderHook, 1)},
+    };
+    std::string unknown;
+    for (const Site &site : sites) {
+        for (const Hook &h : site.hooks) {
+            if (hooksOn) {
+                game::WriteRestorableHook(writer, site.into, h.address, h.bytes);
+            } else if (game::TakeOutRestorableHook(writer, h.address, h.bytes) == game::HookRemoval::GameBytesUnknown) {
+                char address[16];
+                std::snprintf(address, sizeof address, "%s%X", unknown.empty() ? "" : " ", h.address);
+                unknown += address;
+            }
+        }
+    }
+    if (!unknown.empty() && context.log)
+        context.log(
+            "攻击后再行动：[" + unknown +
+            "] 处仍有本程序在这次连接游戏之前写入的跳转，游戏原有的字节未知，未能还原；重新启动游戏后才会消失。");
 }
 
 }  // namespace rules::tactics

@@ -165,7 +165,9 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             const bool on = box && smash;
             if (on && writer.cave(smash->address, smashBytes))
                 writer.noteBlockWritten(smash->address);
-            game::WriteSwitchHook(writer, smash, kSmashHook, box, kSmashHookOn, kSmashHookGame);
+            // A block whose write failed gets no hook into it.
+            const bool hookOn = on && writer.blockWritten(smash->address);
+            game::WriteSwitchHook(writer, smash, kSmashHook, hookOn, kSmashHookOn, kSmashHookGame);
             if (!on && smash && writer.cave(smash->address, smashBytes))
                 writer.noteBlockWritten(smash->address);
         }
@@ -187,8 +189,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             const bool on = c.CkBxQATactisDamage.checked() && pierce;
             if (on && writer.cave(pierce->address, pierceBytes))
                 writer.noteBlockWritten(pierce->address);
-            game::WriteSwitchHook(writer, pierce, kPierceHook, c.CkBxQATactisDamage.checked(), kPierceHookOn,
-                                  kPierceHookGame);
+            const bool hookOn = on && writer.blockWritten(pierce->address);
+            game::WriteSwitchHook(writer, pierce, kPierceHook, hookOn, kPierceHookOn, kPierceHookGame);
             if (!on && pierce && writer.cave(pierce->address, pierceBytes))
                 writer.noteBlockWritten(pierce->address);
         }
@@ -211,7 +213,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             const bool on = box && counter;
             if (on && writer.cave(counter->address, counterBytes))
                 writer.noteBlockWritten(counter->address);
-            game::WriteSwitchHook(writer, counter, kTech3Hook, box, kTech3HookOn, kTech3HookGame);
+            const bool hookOn = on && writer.blockWritten(counter->address);
+            game::WriteSwitchHook(writer, counter, kTech3Hook, hookOn, kTech3HookOn, kTech3HookGame);
             if (!on && counter && writer.cave(counter->address, counterBytes))
                 writer.noteBlockWritten(counter->address);
         }
