@@ -1,4 +1,6 @@
-; The growth routine, no arguments, plain return; keeps EBX, ESI, EDI, EBP.
+; The growth routine, no arguments, plain return; keeps every register (the
+; turn chain calls it right after the game's call of 0x00590490, whose EAX
+; the game's code then uses).
 ; Returns at once unless GAME_REGISTRY_VALUE answers non-zero. Then for each
 ; base number 0-86 with a base (registry lookup) and a city record (a city's
 ; own, numbers 0-41; a gate's or port's that of GAME_BASE_CITY, 0-41), with
@@ -59,10 +61,7 @@ org 0x00910D48
 %define LOCALS  32
 
 PopulationGrowth:
-    push ebx
-    push esi
-    push edi
-    push ebp
+    pushad
     mov ebp, esp
     sub esp, LOCALS
     mov ecx, GAME_ROOT
@@ -76,10 +75,7 @@ PopulationGrowth:
     jb ..@next
 ..@end:
     mov esp, ebp
-    pop ebp
-    pop edi
-    pop esi
-    pop ebx
+    popad
     ret
 ..@next:
     lea esp, [ebp-LOCALS]

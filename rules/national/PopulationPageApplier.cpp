@@ -577,7 +577,13 @@ private:
         if (master(c_.CkBxPopuIncMayorAttr))
             param(0x00910AA0, kMayorAttribute, U(context_.item(c_.CbBxPopuIncMayorAttr, kAttributes)), 1);
         write("PopulationBigCity");
-        write("PopulationHarvest");
+        // The harvest bonus asks the game's harvest test, whose object is not
+        // known: while that bonus is not built, a stand-in of the same
+        // contract answers "no harvest" (the value unchanged), so the growth
+        // can be written; the harvest ratios are then checked, not written.
+        const blocks::Block *harvest = write("PopulationHarvest");
+        if (!harvest)
+            write("PopulationNoHarvest");
         write("PopulationTechBonus");
         write("PopulationBuildings");
         if (master(c_.CkBxPopuIncBigCityRatio))
@@ -585,8 +591,9 @@ private:
         if (master(c_.CkBxPopuIncHarvestRatio)) {
             const int city = value(c_.EdCitizenHarvestRatio);
             const int village = value(c_.EdVillageHarvestRatio);
-            paramBytes(0x00910B68, kHarvestBonus,
-                       {static_cast<std::uint8_t>(city), static_cast<std::uint8_t>(village)});
+            if (harvest)
+                paramBytes(0x00910B68, kHarvestBonus,
+                           {static_cast<std::uint8_t>(city), static_cast<std::uint8_t>(village)});
         }
         if (master(c_.CkBxPopuIncTechRatio))
             param(0x00910B98, kTechMultiplier, U(value(c_.EdPopuIncTechRatio) + 100), 4);
@@ -624,10 +631,8 @@ private:
 
     void growth()
     {
-        // The growth calls every growth part, the conversions and the
-        // population routines; the harvest bonus is left out (the object of
-        // the game's harvest test is not known), so the growth is not
-        // written either, nor the turn chain that calls it.
+        // The growth calls every growth part (the harvest bonus or its
+        // stand-in), the conversions and the population routines.
         write("PopulationGrowth", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910A60, 0x00910AA0, 0x00910B40,
                                    0x00910B68, 0x00910B98, 0x00910BB8, 0x00910C48, 0x00910CA8});
         if (master(c_.CkBxPopuIncSafety)) {
@@ -686,6 +691,9 @@ private:
             param(0x00910F10, kCityTPRatio, U(city), 1);
             param(0x00910F10, kVillageTPRatio, U(village), 1);
         }
+        // The chain gives the game back the EAX of its call of 0x00590490:
+        // the growth, the technique points and the migration keep every
+        // register.
         const blocks::Block *chain = write("PopulationTurnChain", {0x00910D48, 0x00910F10, kMigrationEntry});
         hook(chain, kTurnHook, on_);
     }

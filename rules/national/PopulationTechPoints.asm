@@ -1,6 +1,7 @@
 ; Technique points from the populations, no arguments, plain return; keeps
-; EBX, ESI, EDI, EBP. For each base number 0-86 with a base (registry
-; lookup):
+; every register (the turn chain calls it after the game's call of
+; 0x00590490, whose EAX the game's code then uses). For each base number
+; 0-86 with a base (registry lookup):
 ;   city part: a = (city population >> 2) x 1 / 100,
 ;       points = a x (5 x q(0x127) + city coefficient) / 100;
 ;   village part: b = (village population >> 4) x 1 / 100,
@@ -27,10 +28,7 @@ org 0x00910F10
 %endmacro
 
 PopulationTechPoints:
-    push ebx
-    push esi
-    push edi
-    push ebp
+    pushad
     mov ebp, esp
     xor ebx, ebx
 ..@next:
@@ -96,10 +94,7 @@ slot_village_ratio:
     inc ebx
     cmp ebx, POPULATION_BASES
     jb ..@next
-    pop ebp
-    pop edi
-    pop esi
-    pop ebx
+    popad
     ret
 
     times 184-($-$$) db 0xCC

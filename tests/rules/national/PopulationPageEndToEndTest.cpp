@@ -89,9 +89,16 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x0057FCEA, 5), (testsupport::Bytes{0xE9, 0x29, 0x17, 0x39, 0x00}));
     const blocks::Block *levy = blocks::rules::find("PopulationFieldLevy");
     EXPECT_EQ(read(levy->address, levy->size()), testsupport::Bytes(levy->bytes.begin(), levy->bytes.end()));
-    // Hooks into blocks that are not built keep the game's bytes (the turn
-    // chain waits for the growth routine).
-    EXPECT_EQ(read(0x00590CB2, 5), (testsupport::Bytes{0xE8, 0xD9, 0xF7, 0xFF, 0xFF}));
+    // The growth with the harvest bonus's stand-in, the turn chain and its
+    // hook.
+    for (const char *name : {"PopulationNoHarvest", "PopulationGrowth", "PopulationTurnChain"}) {
+        SCOPED_TRACE(name);
+        const blocks::Block *b = blocks::rules::find(name);
+        EXPECT_EQ(read(b->address, b->size()), testsupport::Bytes(b->bytes.begin(), b->bytes.end()));
+    }
+    EXPECT_EQ(read(0x00590CB2, 5), (testsupport::Bytes{0xE9, 0x11, 0x03, 0x38, 0x00}));
+    // Hooks into blocks that are not built keep the game's bytes.
+    EXPECT_EQ(read(0x006201A6, 5), (testsupport::Bytes{0xE8, 0xD5, 0x23, 0x00, 0x00}));
 }
 
 }  // namespace

@@ -238,8 +238,9 @@ Writes Expected(const State &s)
                                 {0x004C6DE9, 0x8D, 0x84}})
         w.u8(at, s.independent ? on : game);
     // Growth: the development terms, safety, mayor term and curve, the
-    // big-city, tech and building bonuses, the seasonal bonus (the harvest
-    // bonus is left out, so are its parameters); migration entry straight on.
+    // big-city bonus, the harvest bonus's stand-in ("no harvest": the value,
+    // both arguments removed; the harvest ratios are not written), the tech
+    // and building bonuses, the seasonal bonus.
     w.bytes(0x00910A60, BlockBytes("PopulationDevelopment"));
     w.bytes(0x00910AA0, BlockBytes("PopulationSafetyMayorCurve"));
     if (s.disasters) {
@@ -248,12 +249,22 @@ Writes Expected(const State &s)
         w.u8(0x00910AE3, 3);
     }
     w.bytes(0x00910B40, BlockBytes("PopulationBigCity"));
+    const bool harvest = blocks::rules::find("PopulationHarvest") != nullptr;
+    if (harvest) {
+        w.bytes(0x00910B68, BlockBytes("PopulationHarvest"));
+    } else {
+        Bytes noHarvest = {0x8B, 0x44, 0x24, 0x04, 0xC2, 0x08, 0x00};  // mov eax, [esp+4] / ret 8
+        noHarvest.resize(48, 0xCC);
+        w.bytes(0x00910B68, noHarvest);
+    }
     w.bytes(0x00910B98,
             {0x8B, 0xCE, 0x8B, 0x16, 0x6A, 0x23, 0xFF, 0x52, 0x60, 0x85, 0xC0, 0x8B, 0x44, 0x24, 0x04, 0x74,
              0x0A, 0x68, 0x78, 0x00, 0x00, 0x00, 0xE8, 0x75, 0x7C, 0xFD, 0xFF, 0xC2, 0x04, 0x00, 0xCC, 0xCC});
     w.bytes(0x00910BB8, BlockBytes("PopulationBuildings"));
     if (s.disasters)
         w.u32(0x00910B55, 120);
+    if (s.disasters && harvest)
+        w.bytes(0x00910B94, {5, 25});
     if (s.techMultiplier)
         w.u32(0x00910BAA, *s.techMultiplier);
     w.bytes(0x00910C48, BlockBytes("PopulationSeason"));
@@ -281,6 +292,12 @@ Writes Expected(const State &s)
         w.u8(0x009115FC, 10);
         w.bytes(0x00911630, {0xE8, 0x13, 0xFF, 0xFF, 0xFF});
     }
+    // The growth routine with its safety baselines, the global ratio.
+    w.bytes(0x00910D48, BlockBytes("PopulationGrowth"));
+    if (s.disasters) {  // every box on, the form's baselines
+        w.u8(0x00910DDD, 80);
+        w.u8(0x00910E64, 60);
+    }
     if (s.on) {
         w.f32(0x00910ED4, s.ratio);
         auto table = [&w](std::uint32_t at, const std::uint32_t lim[3], std::uint32_t p) {
@@ -297,7 +314,11 @@ Writes Expected(const State &s)
     w.bytes(0x00910F10, BlockBytes("PopulationTechPoints"));
     if (s.disasters)
         w.u8(0x00910F4F, 5), w.u8(0x00910F7E, 2);
-    w.bytes(0x00590CB2, {0xE8, 0xD9, 0xF7, 0xFF, 0xFF});
+    // The turn chain (call 0x00590490, the growth, the technique points, jump
+    // to the migration entry) and its hook.
+    w.bytes(0x00910FC8, {0xE8, 0xC3, 0xF4, 0xC7, 0xFF, 0xE8, 0x76, 0xFD, 0xFF, 0xFF, 0xE8, 0x39,
+                         0xFF, 0xFF, 0xFF, 0xE9, 0x54, 0x06, 0x00, 0x00, 0xCC, 0xCC, 0xCC, 0xCC});
+    Switch(w, {0x00590CB2, {0xE9, 0x11, 0x03, 0x38, 0x00}, {0xE8, 0xD9, 0xF7, 0xFF, 0xFF}}, s.on);
     w.bytes(0x00910FE0, BlockBytes("PopulationRecruitCap"));
     w.bytes(0x00911028, BlockBytes("PopulationRecruitLoss"));
     Switch(w, {0x005C3774, {0xE9, 0x67, 0xD8, 0x34, 0x00}, {0x5F, 0x5B, 0x5D, 0x8B, 0xC6}}, s.on);
@@ -477,8 +498,14 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         {&f.CkBxFarmPopuModifier, &f.EdFarmPopuModifierUnit, "x",
          "请正确填写普通农场人口修正的单位农村人口【0～10000】!", 0x009108C0},
         {&f.CkBxPopuIncDevelop, &f.EdPopuIncDevelopPort, "101", "请正确填写港口发展度系数【0-100】!", 0x00910AA0},
+        // The harvest ratios are checked after the stand-in and the bonuses
+        // after it were written.
+        {&f.CkBxPopuIncHarvestRatio, &f.EdVillageHarvestRatio, "201", "请正确填写丰收农村人口增长修正比例【0-200】!",
+         0x00910BB8},
+        // The growth routine is written, its baselines not.
+        {&f.CkBxPopuIncSafety, &f.EdVillageIncSafety, "", "请正确填写农村人口增长治安基线【0-100】!", 0x00910D48},
         {&f.CkBxPopuIncGlobalRatio, &f.EdPopuIncGlobalRatio, "1001", "请正确填写人口全局增长系数【0-1000】!",
-         0x00911548},
+         0x00910D48},
         // The conversion's fields are checked whether or not its block is
         // written; the migration is not reached.
         {&f.CkBxPopuConvert, &f.EdPopuConvertRatio, "101", "请正确填写人口互转的转换系数【0-100】!", 0},
@@ -620,6 +647,23 @@ TEST_F(PopulationPage, EveryHookOfAWholeApplyFollowsItsBlock)
     EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     EXPECT_EQ(memory->peek(0x0061EDF9, 5), (Bytes{0xE9, 0xB2, 0x14, 0x2F, 0x00})) << "panel A on";
     EXPECT_EQ(memory->peek(0x0063303C, 5), (Bytes{0xE9, 0x07, 0xD6, 0x2D, 0x00})) << "sum line on";
+    EXPECT_EQ(memory->peek(0x00590CB2, 5), (Bytes{0xE9, 0x11, 0x03, 0x38, 0x00})) << "turn chain on";
+    // The turn chain's own calls are checked above (its block lists them):
+    // the growth routine, the technique points and the migration's entry were
+    // written before it, and the growth's call of the harvest bonus found
+    // the stand-in.
+    auto first = [&](std::uint32_t at) {
+        const auto &log = memory->log();
+        for (std::size_t k = 0; k < log.size(); ++k)
+            if (log[k].address == at)
+                return k;
+        ADD_FAILURE() << std::hex << at << " not written";
+        return log.size();
+    };
+    EXPECT_LT(first(0x00910B68), first(0x00910D48));
+    for (std::uint32_t at : {0x00910D48u, 0x00910F10u, 0x00911548u})
+        EXPECT_LT(first(at), first(0x00910FC8)) << std::hex << at;
+    EXPECT_LT(first(0x00910FC8), first(0x00590CB2));
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ protected:
         EXPECT_EQ(r.argBytesRemoved, int(4 * args.size())) << std::hex << entry;
         return r.regs.eax;
     }
+    void setUpGrowth();
+    static constexpr std::uint32_t kHarvest = 0x00910B68, kToVillage = 0x00910CA8, kToCity = 0x00910CF0;
+    static constexpr std::uint32_t kBaseCity = 0x00487920, kNotice = 0x00588B50, kTech = 0x00690300;
+    static constexpr std::uint32_t kPerson = 0x00444000;
     std::map<std::uint32_t, std::uint32_t> answers;
     X86Emulator cpu;
 };
@@ -633,17 +637,14 @@ TEST_F(PopulationParts, SeasonalBonusByTheCitysCode)
     }
 }
 
-// One run of the growth over the registry: base 3 (a city) with the worked
-// figures, gate 45 of city 3, gate 46 whose city number is out of range.
-// The harvest bonus (left out) and the conversions are stubs.
-TEST_F(PopulationParts, GrowthOfEveryBase)
+// The growth's world: its parts (the harvest bonus is the caller's), the
+// game's routines it asks, base 3 (a city) with the worked figures, gate 45
+// of city 3, gate 46 whose city number is out of range.
+void PopulationParts::setUpGrowth()
 {
     for (const char *name : {"PopulationDevelopment", "PopulationSafetyMayorCurve", "PopulationBigCity",
                              "PopulationTechBonus", "PopulationBuildings", "PopulationSeason", "PopulationGrowth"})
         load(name);
-    constexpr std::uint32_t kHarvest = 0x00910B68, kToVillage = 0x00910CA8, kToCity = 0x00910CF0;
-    constexpr std::uint32_t kBaseCity = 0x00487920, kNotice = 0x00588B50, kTech = 0x00690300;
-    constexpr std::uint32_t kPerson = 0x00444000;
     cpu.load(0x008E8020, std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F});
     cpu.poke32(0x00910ED4, Bits(0.002f));
     const std::uint32_t bounds[12] = {30000,  2000, 10000, 180000, 12000, 60000,
@@ -653,10 +654,9 @@ TEST_F(PopulationParts, GrowthOfEveryBase)
     cpu.poke32(kMethods + 0x60, kTech);
     cpu.stub(kTech, 1, 0u);
     cpu.stub(kCityTest, 1, 0u);
-    cpu.stub(kHarvest, 2, [](const StubCall &c) { return c.args.at(0); });
     cpu.stub(kToVillage, 0, 0u);
     cpu.stub(kToCity, 0, 0u);
-    cpu.stub(kBaseCity, 0, [](const StubCall &c) { return c.ecx == base(45) ? 3u : 50u; });
+    cpu.stub(kBaseCity, 0, [](const StubCall &c) { return c.ecx == base(45) ? 3u : 200u; });
     cpu.stub(kMayor, 0, 321u);
     cpu.stub(kGeneralLookup, 1, kPerson);
     cpu.stub(kIsValid, 1, 1u, Removal::Caller);
@@ -672,7 +672,14 @@ TEST_F(PopulationParts, GrowthOfEveryBase)
     populations(3, 100000, 400000);
     populations(45, 10000, 40000);
     populations(46, 10000, 40000);
+}
 
+// One run of the growth over the registry. The harvest bonus and the
+// conversions are stubs.
+TEST_F(PopulationParts, GrowthOfEveryBase)
+{
+    setUpGrowth();
+    cpu.stub(kHarvest, 2, [](const StubCall &c) { return c.args.at(0); });
     cpu.stub(kRegistry, 0, 0u);
     call("PopulationGrowth", {.ebx = 1, .esi = 2, .edi = 3, .ebp = 4});
     EXPECT_EQ(cpu.peek32(slot(3)), 100000u) << "the registry says no";
@@ -711,6 +718,93 @@ TEST_F(PopulationParts, GrowthOfEveryBase)
     call("PopulationGrowth", {.ebx = 1, .esi = 2, .edi = 3, .ebp = 4});
     EXPECT_GT(cpu.peek32(slot(3)), 100569u);
     EXPECT_EQ(cpu.calls(kNotice).size(), 43u);
+}
+
+// While the harvest bonus is not built its stand-in answers "no harvest":
+// the value unchanged, both arguments removed, every other register kept.
+TEST_F(PopulationParts, NoHarvestGivesTheValueBack)
+{
+    if (blocks::rules::find("PopulationHarvest"))
+        GTEST_SKIP() << "the harvest bonus itself is built";
+    const blocks::Block &b = Built("PopulationNoHarvest");
+    EXPECT_EQ(b.address, kHarvest);
+    EXPECT_EQ(b.size(), 48u);
+    load("PopulationNoHarvest");
+    for (std::uint32_t k : {0u, 1u})
+        for (std::uint32_t value : {0u, 1u, 4364u, 0xFFFFFFFFu}) {
+            const X86Registers regs{.eax = 9, .ecx = 2, .edx = 3, .ebx = 4, .esi = 5, .edi = 6, .ebp = 7};
+            auto r = cpu.call(b.address, regs, {value, k});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.argBytesRemoved, 8);
+            X86Registers expected = regs;
+            expected.eax = value;
+            EXPECT_EQ(r.regs, expected);
+        }
+}
+
+// The game's turn reaches the hook at 0x00590CB2: the turn chain calls the
+// game's 0x00590490, then the growth (with the harvest stand-in), the
+// technique points and the migration, and goes back to 0x00590CB7 with
+// every register as 0x00590490 left it (EAX its result) and the stack as
+// the hooked call would have left it.
+TEST_F(PopulationParts, TurnChainKeepsWhatTheGamesCallGaveBack)
+{
+    cpu.instructionLimit = 50'000'000;
+    setUpGrowth();
+    for (const char *name :
+         {"PopulationNoHarvest", "PopulationTechPoints", "PopulationMigration", "PopulationTurnChain"})
+        load(name);
+    cpu.load(0x00590CB2, std::vector<std::uint8_t>{0xE9, 0x11, 0x03, 0x38, 0x00});
+    constexpr std::uint32_t kTurn = 0x00590490, kResult = 0x13572468, kForceRecord = 0x00555000;
+    std::uint32_t cityAtTheCall = 0;
+    cpu.stub(kTurn, 0, [&](const StubCall &) {
+        cityAtTheCall = cpu.peek32(slot(3));
+        return kResult;
+    });
+    cpu.stub(kRegistry, 0, 1u);
+    cpu.stub(kOwner, 0, 7u);
+    cpu.stub(kForce, 1, kForceRecord);
+    cpu.stub(kTechPoints, 3, 0u);
+    cpu.stub(
+        kRandom, 1, [](const StubCall &c) { return c.args.at(0) - 1; }, Removal::Caller);
+    cpu.stub(0x004B99B0, 1, 0u);  // no siege
+    // The migration switched on, with shares of 0: the gate gives its city
+    // 2 % of its city population and 10 % of its village population.
+    const blocks::Block &migration = Built("PopulationMigration");
+    cpu.poke8(migration.addressOf("slot_city_share"), 0);
+    cpu.poke8(migration.addressOf("slot_village_share"), 0);
+    cpu.poke(0x00911630, std::vector<std::uint8_t>{0xE8, 0x13, 0xFF, 0xFF, 0xFF});
+
+    const X86Registers regs{.eax = 1, .ecx = 0x0C, .edx = 0x0D, .ebx = 0xB0, .esi = 0x51, .edi = 0xD1, .ebp = 0xBE};
+    auto r = cpu.run(0x00590CB2, regs, {0x00590CB7});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.eip, 0x00590CB7u);
+    EXPECT_EQ(r.esp, X86Emulator::kStackTop);
+    X86Registers expected = regs;
+    expected.eax = kResult;
+    EXPECT_EQ(r.regs, expected);
+
+    EXPECT_EQ(cpu.calls(kTurn).size(), 1u);
+    EXPECT_EQ(cityAtTheCall, 100000u) << "the game's call comes first";
+    // Growth (as with the harvest bonus answering "no harvest"), then the
+    // migration: city 3 grew by 569 and 3795 and took 200 and 4032 of the
+    // gate's 10000 and 40320.
+    EXPECT_EQ(cpu.peek32(slot(3)), 100569u + 200u);
+    EXPECT_EQ(cpu.peek32(slot(3) + 0x24), 403795u + 4032u);
+    EXPECT_EQ(cpu.peek32(slot(45)), 10000u - 200u);
+    EXPECT_EQ(cpu.peek32(slot(45) + 0x24), 40320u - 4032u);
+    EXPECT_EQ(cpu.calls(kNotice).size(), 43u);
+    EXPECT_EQ(cpu.calls(kTechPoints).size(), 87u) << "the technique points ran for every base";
+
+    // With the growth's registry value off and the migration's entry straight
+    // on, the chain still gives the result back.
+    cpu.stub(kRegistry, 0, 0u);
+    cpu.poke(0x00911630, std::vector<std::uint8_t>{0xE9, 0x00, 0x00, 0x00, 0x00});
+    r = cpu.run(0x00590CB2, regs, {0x00590CB7});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.regs, expected);
+    EXPECT_EQ(r.esp, X86Emulator::kStackTop);
+    EXPECT_EQ(cpu.peek32(slot(3)), 100569u + 200u);
 }
 
 }  // namespace
