@@ -4,6 +4,7 @@
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "tests/support/BuiltBlock.h"
 #include "tests/support/X86Emulator.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::X86Emulator;
 
-const blocks::Block &Built(const char *name)
-{
-    const blocks::Block *b = blocks::rules::find(name);
-    if (!b)
-        throw std::runtime_error(std::string("block not built: ") + name);
-    return *b;
-}
+constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
 TEST(PopulationBlocks, PlacesAndLengths)
 {

@@ -4,6 +4,7 @@
 // removes a routine's arguments, both ways).
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "tests/support/BuiltBlock.h"
 #include "tests/support/X86Emulator.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,7 @@ using testsupport::X86Emulator;
 using testsupport::X86Registers;
 using Removal = X86Emulator::Removal;
 
-const blocks::Block &Built(const char *name)
-{
-    const blocks::Block *b = blocks::rules::find(name);
-    if (!b)
-        throw std::runtime_error(std::string("block not built: ") + name);
-    return *b;
-}
+constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
 constexpr std::uint32_t kGetterCity = 0x00910030, kGetterVillage = 0x009100A8;
 constexpr std::uint32_t kBaseLookup = 0x00490D00, kGameRoot = 0x07201958;

@@ -4,6 +4,7 @@
 // removal of their stack arguments no text states run both ways.
 #include "blocks/app.h"
 #include "blocks/rules.h"
+#include "tests/support/BuiltBlock.h"
 #include "tests/support/X86Emulator.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,7 @@ using testsupport::X86Registers;
 using testsupport::X86Run;
 using Removal = X86Emulator::Removal;
 
-const blocks::Block &Built(const char *name)
-{
-    const blocks::Block *b = blocks::rules::find(name);
-    if (!b)
-        throw std::runtime_error(std::string("block not built: ") + name);
-    return *b;
-}
+constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
 constexpr std::uint32_t kRandom = 0x00472150, kChance = 0x004721D0, kNotice = 0x00588B50;
 constexpr std::uint32_t kNoticeObject = 0x096A59D8, kWarObject = 0x0799895C;

@@ -16,8 +16,6 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     form->AppPath = dir.string();
     installUiData();
     testsupport::StandInGame game;
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
     auto &f = *form;
     f.CkBxEnablePopulation.setChecked(true);
     f.SpBtnSChn.setDown(true);
@@ -30,23 +28,10 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     f.CkBxPopuBesgDec.setChecked(true);
     f.EdPopuBesgDec.setText("7");
 
-    form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
-    form->Processes = nullptr;
+    applyToStandInGame(game);
 
-    auto memory = game.openMemory();
-    auto read = [&](std::uint32_t address, std::size_t n) {
-        testsupport::Bytes b(n);
-        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
-        return b;
-    };
-    auto read32 = [&](std::uint32_t address) {
-        auto b = read(address, 4);
-        std::uint32_t v;
-        std::memcpy(&v, b.data(), 4);
-        return v;
-    };
+    auto read = [&game](std::uint32_t address, std::size_t n) { return game.read(address, n); };
+    auto read32 = [&game](std::uint32_t address) { return game.read32(address); };
     // The labels: the form's city label, the short village label ended by zeros.
     EXPECT_EQ(read(0x00910000, 12),
               (testsupport::Bytes{0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66, 0, 0, 0xCC, 0xCC}));

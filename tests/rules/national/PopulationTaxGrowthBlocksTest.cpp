@@ -5,6 +5,7 @@
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "tests/support/BuiltBlock.h"
 #include "tests/support/X86Emulator.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,7 @@ using testsupport::X86Emulator;
 using testsupport::X86Registers;
 using Removal = X86Emulator::Removal;
 
-const blocks::Block &Built(const char *name)
-{
-    const blocks::Block *b = blocks::rules::find(name);
-    if (!b)
-        throw std::runtime_error(std::string("block not built: ") + name);
-    return *b;
-}
+constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
 std::uint32_t Bits(float f)
 {

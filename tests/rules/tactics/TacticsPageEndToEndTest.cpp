@@ -16,8 +16,6 @@ TEST_F(TacticsPageEndToEnd, SettingsReachTheStandInGame)
     form->AppPath = dir.string();
     installUiData();
     testsupport::StandInGame game;
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
 
     form->CkBxAtkBHits.setChecked(true);
     form->VLEAtkBHits.setValue(13, "42");  // tactic 12
@@ -31,17 +29,9 @@ TEST_F(TacticsPageEndToEnd, SettingsReachTheStandInGame)
     form->CkBxCaptureBase.setChecked(true);
     form->EdCaptureBase.setText("-3");
 
-    form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
-    form->Processes = nullptr;
+    applyToStandInGame(game);
 
-    auto memory = game.openMemory();
-    auto read = [&](std::uint32_t address, std::size_t n) {
-        testsupport::Bytes b(n);
-        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
-        return b;
-    };
+    auto read = [&game](std::uint32_t address, std::size_t n) { return game.read(address, n); };
     auto blockAt = [&](const char *name) {
         const blocks::Block *b = blocks::rules::find(name);
         return read(b->address, b->size());
@@ -76,8 +66,6 @@ TEST_F(TacticsPageEndToEnd, UnitTypeEffectsAndNavyReachTheStandInGame)
     form->AppPath = dir.string();
     installUiData();
     testsupport::StandInGame game;
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
 
     form->CkBxQLevel2Chaos.setChecked(true);
     form->CbBxQLevel2Status.setItemIndex(1);
@@ -96,17 +84,9 @@ TEST_F(TacticsPageEndToEnd, UnitTypeEffectsAndNavyReachTheStandInGame)
     form->CbBxHorseChargeTech.setItemIndex(2);
     form->CkBxHorseReaction.setChecked(true);
 
-    form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
-    form->Processes = nullptr;
+    applyToStandInGame(game);
 
-    auto memory = game.openMemory();
-    auto read = [&](std::uint32_t address, std::size_t n) {
-        testsupport::Bytes b(n);
-        EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
-        return b;
-    };
+    auto read = [&game](std::uint32_t address, std::size_t n) { return game.read(address, n); };
     EXPECT_EQ(read(0x00593DB7, 1), testsupport::Bytes{2});
     EXPECT_EQ(read(0x008EA82D, 1), testsupport::Bytes{60});
     EXPECT_EQ(read(0x005B0583, 8), (testsupport::Bytes{0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00}));
