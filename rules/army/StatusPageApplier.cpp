@@ -113,10 +113,9 @@ const FixedBytes kMessageBounds[] = {
 const FixedBytes kNameHook = {0x004AEC35, {0xE9, 0xC6, 0x40, 0x46, 0x00}};  // jmp 0x00912D00
 
 // The effect tests: the block of the bit-test routine and its twenty entries
-// (0x00912938, 560 bytes) and the hooks into them, bit by bit, in order.
-// The block is not built (CONTRIBUTING.md, "Blocks left out": which registers
-// and flags the game's code still needs after each hook is not known): its
-// hooks are fixed hooks into an absent block and are not written.
+// (0x00912938, 560 bytes, written in three pieces) and the hooks into them,
+// bit by bit, in order, each written only after the block.
+constexpr GameAddress kEffectTestPieces[] = {0x00912938, 0x009129EC, 0x00912AA0, 0x00912B68};
 const FixedBytes kEffectHooks[] = {
     {0x0057287D, {0xE9, 0xCE, 0x00, 0x3A, 0x00}},       {0x005A4D37, {0xE9, 0x2C, 0xDC, 0x36, 0x00}},
     {0x005AD9A8, {0xE9, 0xD3, 0x4F, 0x36, 0x00}},       {0x00584C4E, {0xE9, 0x45, 0xDD, 0x38, 0x00}},
@@ -211,6 +210,22 @@ void WriteRow(game::PatchWriter &w, int s, const Row &row)
     w.value(kAnimations + at, kAnimationCodes[static_cast<std::size_t>(row.animation)], 1);
 }
 
+// The effect-test block in its three pieces; true when all were written.
+bool WriteEffectTests(game::PatchWriter &w, const blocks::Block *block)
+{
+    if (!block)
+        return false;
+    bool written = true;
+    for (std::size_t k = 0; k + 1 < std::size(kEffectTestPieces); ++k) {
+        const std::size_t from = kEffectTestPieces[k] - block->address;
+        const std::size_t to = kEffectTestPieces[k + 1] - block->address;
+        written = w.cave(kEffectTestPieces[k], block->bytes.subspan(from, to - from)) && written;
+    }
+    if (written)
+        w.noteBlockWritten(block->address);
+    return written;
+}
+
 void WritePatches(game::PatchWriter &w, const ApplyContext &context)
 {
     w.fanOut(kHighestStatusPlaces, kHighestStatus, 1);
@@ -223,9 +238,9 @@ void WritePatches(game::PatchWriter &w, const ApplyContext &context)
     game::WriteFixedHook(w, nameCave, kNameHook.address, kNameHook.bytes);
     for (const FixedBytes &bound : kMessageBounds)
         w.fixedPatch(bound.address, bound.bytes);
-    // The effect-test block has no source: it needs facts no description
-    // gives (see the note above kEffectHooks).
-    const blocks::Block *effectTests = nullptr;
+    const blocks::Block *effectTests = context.usable(blocks::rules::find("StatusEffectTests"));
+    if (!WriteEffectTests(w, effectTests))
+        effectTests = nullptr;  // no hook into a block that is not all there
     for (const FixedBytes &hook : kEffectHooks) {
         if (hook.address == kSupplySearchHook && !w.blockWritten(kSupplySearchBlock))
             continue;
