@@ -135,8 +135,8 @@ constexpr GameAddress kSupplySearchBlock = 0x00911EF0;
 constexpr GameAddress kSupplySearchHook = 0x00911F2D;
 
 // The per-turn routine (forced return, forced attack and the four changes,
-// 0x00912B68, 408 bytes) and its jump; not built either (the calling forms
-// of the game routines it calls are not known).
+// 0x00912B68, 408 bytes) and its jump; not built (the arguments of the game's
+// routine after a change of soldiers are not known, CONTRIBUTING.md).
 const FixedBytes kPerTurnHook = {0x00599B9E, {0xE9, 0x3D, 0x90, 0x37, 0x00}};  // jmp 0x00912BE0
 
 struct Row {
