@@ -9,11 +9,9 @@
 //
 // Blocks and tables are written before the hooks and jump-table entries that
 // lead into them. Blocks left out of the build (their code is not written
-// yet): the energy-cost routine at 0x00495170 with its cave at 0x0090C098,
-// the fire attenuation routines at 0x008EA0B0 and their two entry caves at
-// 0x008EA108 and 0x008EA138. Without them the cost table is still written
-// (the game's own cost routine does not read it), the attenuation fields are
-// still checked, and nothing leads into the missing blocks. The hook of the
+// yet): the fire attenuation routines at 0x008EA0B0 and their two entry caves
+// at 0x008EA108 and 0x008EA138. Without them the attenuation fields are still
+// checked, and nothing leads into the missing blocks. The hook of the
 // fire spread at 0x00597C81 calls the base routine at 0x008E8A58, which the
 // build leaves out: it is not written.
 #include "blocks/rules.h"
@@ -179,11 +177,17 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         writer.switchPatch(kFirePlus1Code, plus1, kFirePlus1On, kFirePlus1Off);
         writer.switchPatch(kFirePlus2, c.CkBxStraFireHitsPlus2.checked(), kFirePlus2On, kFirePlus2Off);
 
-        // 2. Energy cost: the table (the routines that read it are left out).
+        // 2. Energy cost: the table, the rest of the cost routine, then the
+        // routine itself in place of the game's (only after its rest was
+        // written in this apply: the game calls it at once).
         std::uint8_t costs[9];
         for (int i = 0; i < 9; ++i)
             costs[i] = static_cast<std::uint8_t>(context.valueOr(c.CkBxStraPoint, c.VLEStraPoint, i + 1));
         writer.tableBlock(kCostTable, costs);
+        const blocks::Block *costTail = usable("StratagemEnergyCostTail");
+        game::WriteBlock(writer, costTail);
+        if (costTail && writer.blockWritten(costTail->address))
+            game::WriteBlock(writer, usable("StratagemEnergyCost"));
 
         // 3. Ranges.
         writer.fixedPatch(kRangePatch1, kRangePatch1Bytes);

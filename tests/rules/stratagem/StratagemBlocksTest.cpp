@@ -14,6 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::X86Emulator;
+using testsupport::X86Registers;
 
 constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
@@ -158,6 +159,86 @@ TEST(StratagemBlocks, FireTrapLoadsTheTablesOfItsType)
         ASSERT_TRUE(buildings.ok) << buildings.error;
         EXPECT_EQ(buildings.regs.edi, 300 + type);
         EXPECT_EQ(buildings.regs.edx, 4000 + type);
+    }
+}
+
+// The energy-cost routine in place of the game's: ECX the object, the index
+// its one stack argument, removed by the routine; the object's query stubbed
+// removing its argument or leaving it to the caller.
+TEST(StratagemBlocks, EnergyCostAsksTheQueryAndBoundsTheCost)
+{
+    constexpr std::uint32_t kObject = 0x00A00000, kTable = 0x00A00100, kQuery = 0x00A00200;
+    const blocks::Block &cost = Built("StratagemEnergyCost");
+    const blocks::Block &tail = Built("StratagemEnergyCostTail");
+    EXPECT_EQ(cost.address, 0x00495170u);
+    EXPECT_EQ(cost.bytes.size(), 48u);
+    EXPECT_EQ(tail.address, 0x0090C098u);
+    EXPECT_EQ(tail.bytes.size(), 88u);
+    const struct {
+        const char *name;
+        std::uint32_t index;
+        std::uint8_t base, special;
+        std::uint32_t holds;  // the query numbers that answer non-zero
+        std::uint32_t result;
+        std::vector<std::uint32_t> asked;
+    } cases[] = {
+        {"no effect: the base", 0, 10, 7, 0, 10, {0x7F, 0x45, 0x46}},
+        {"own effect: the special byte as it is", 3, 15, 0, 0x82, 0, {0x82}},
+        {"45h: 1 %, at least 1", 8, 50, 7, 0x45, 1, {0x87, 0x45}},
+        {"45h: 1 % of 120", 2, 120, 7, 0x45, 1, {0x81, 0x45}},
+        {"46h: 20 %", 6, 100, 7, 0x46, 20, {0x85, 0x45, 0x46}},
+        {"base 0 becomes 1", 1, 0, 7, 0, 1, {0x80, 0x45, 0x46}},
+        {"base above 120 becomes 120", 7, 200, 7, 0, 120, {0x86, 0x45, 0x46}},
+        {"46h: 20 % of 255 is 51", 4, 255, 7, 0x46, 51, {0x83, 0x45, 0x46}},
+    };
+    for (const auto removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (removal == X86Emulator::Removal::Routine ? "" : ", caller removes"));
+            X86Emulator cpu;
+            LoadBase(cpu, "BasePercentage");
+            LoadBase(cpu, "BaseClampRange");
+            cpu.load(cost.address, cost.bytes);
+            cpu.load(tail.address, tail.bytes);
+            cpu.poke8(0x008E8030 + c.index, c.base);
+            cpu.poke8(0x008E8050 + c.index, c.special);
+            cpu.map(kObject, 0x1000);
+            cpu.poke32(kObject, kTable);
+            cpu.poke32(kTable + 0x58, kQuery);
+            const std::uint32_t holds = c.holds;
+            cpu.stub(
+                kQuery, 1, [holds](const testsupport::StubCall &q) { return q.args[0] == holds ? 1u : 0u; }, removal);
+            const X86Registers before{.eax = 0x99, .ecx = kObject, .ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+            const auto r = cpu.call(cost.address, before, {c.index});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.regs.eax, c.result);
+            EXPECT_EQ(r.argBytesRemoved, 4);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(before, r.regs));
+            std::vector<std::uint32_t> asked;
+            for (const auto &q : cpu.calls(kQuery)) {
+                EXPECT_EQ(q.ecx, kObject);
+                asked.push_back(q.args[0]);
+            }
+            EXPECT_EQ(asked, c.asked);
+        }
+    }
+}
+
+TEST(StratagemBlocks, EnergyCostOfAnIndexAbove8AsksNothing)
+{
+    constexpr std::uint32_t kObject = 0x00A00000;
+    const blocks::Block &cost = Built("StratagemEnergyCost");
+    for (std::uint32_t index : {9u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(index);
+        X86Emulator cpu;
+        cpu.load(cost.address, cost.bytes);
+        cpu.map(kObject, 0x1000);
+        const X86Registers before{.eax = 0x99, .ecx = kObject, .ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+        const auto r = cpu.call(cost.address, before, {index});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs.eax, 0x99u) << "EAX as the caller left it";
+        EXPECT_EQ(r.argBytesRemoved, 4);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(before, r.regs));
     }
 }
 

@@ -45,6 +45,21 @@ TEST_F(StratagemPageApplier, EveryBoxOnWritesEveryAddressInOrder)
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedStratagem(s).list), "");
 }
 
+// The cost routine replaces the game's and the game calls it at once: it is
+// written only after its rest was, and not at all when that write failed.
+TEST_F(StratagemPageApplier, EnergyCostRoutineOnlyAfterItsRest)
+{
+    memory->unwritable.push_back(0x0090C098);
+    form->ApplyStratagemPage();
+    bool routine = false, table = false;
+    for (const auto &w : memory->log()) {
+        routine = routine || w.address == 0x00495170;
+        table = table || w.address == 0x008E8030;
+    }
+    EXPECT_FALSE(routine) << "the routine would jump into bytes that are not there";
+    EXPECT_TRUE(table) << "the cost table is still written";
+}
+
 TEST_F(StratagemPageApplier, EdgeValuesOfSingleSettings)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "tests/rules/stratagem/StratagemPageFixture.h"
 
 #include "app/MainUnit.h"
+#include "blocks/rules.h"
 
 namespace testsupport {
 
@@ -49,6 +50,12 @@ Bytes FireTrapBlock()
     return b;
 }
 
+Bytes EnergyCostBlock(const char *name)
+{
+    const blocks::Block *b = blocks::rules::find(name);
+    return b ? Bytes(b->bytes.begin(), b->bytes.end()) : Bytes{};
+}
+
 Writes ExpectedStratagem(const StratagemState &s)
 {
     Writes w;
@@ -75,6 +82,9 @@ Writes ExpectedStratagem(const StratagemState &s)
                             : Bytes{0xB8, 0x64, 0x00, 0x00, 0x00, 0x3B, 0xC8, 0x0F, 0x84, 0x97, 0x01, 0x00, 0x00});
     // 2. Cost table.
     w.bytes(0x008E8030, Bytes(s.costs.begin(), s.costs.end()));
+    // The rest of the cost routine, then the routine in place of the game's.
+    w.bytes(0x0090C098, EnergyCostBlock("StratagemEnergyCostTail"));
+    w.bytes(0x00495170, EnergyCostBlock("StratagemEnergyCost"));
     // 3. Ranges.
     w.bytes(0x005A4DA5, {0x05, 0x00, 0x00, 0x00, 0xEB});
     w.bytes(0x005A3D42, {0x6B, 0xC0, 0x02, 0x83, 0xC0, 0x01, 0x90, 0x90});
