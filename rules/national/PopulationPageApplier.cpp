@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -421,6 +422,24 @@ private:
         }
     }
 
+    // One panel group: the block that serves its population items (the
+    // getter stubs or a base sum) with the item patch and its hooks, then the
+    // panel cave, hooked only when that block is there, the group's items and
+    // its list patches, which also follow the master only with that block.
+    void panelGroup(std::string_view server, const Hook &item, std::span<const Hook> serverHooks,
+                    std::string_view panel, const Hook &panelHook, const Data &items, std::span<const Hook> lists)
+    {
+        const blocks::Block *serving = write(server, {0x00910030, 0x009100A8});
+        patch(item, on_ && serving);
+        for (const Hook &h : serverHooks)
+            hook(serving, h, on_);
+        const blocks::Block *cave = write(panel);
+        hook(serving ? cave : nullptr, panelHook, on_);
+        w_.write(items.at, items.bytes);
+        for (const Hook &h : lists)
+            patch(h, on_ && serving);
+    }
+
     void display()
     {
         // A: first panel and list.
@@ -435,40 +454,19 @@ private:
         // population items, which the getter stubs and the base sums serve:
         // they follow the master only when those are written.
         // B: second panel and list.
-        const blocks::Block *stubs = write("PopulationGetterStubs", {0x00910030, 0x009100A8});
-        patch(kGroupBItem, on_ && stubs);
-        for (const Hook &h : kGroupBStubHooks)
-            hook(stubs, h, on_);
-        const blocks::Block *panelB = write("PopulationPanelB");
-        hook(stubs ? panelB : nullptr, kPanelBHook, on_);
-        w_.write(kItemsB.at, kItemsB.bytes);
-        for (const Hook &h : kGroupBLists)
-            patch(h, on_ && stubs);
+        panelGroup("PopulationGetterStubs", kGroupBItem, kGroupBStubHooks, "PopulationPanelB", kPanelBHook, kItemsB,
+                   kGroupBLists);
         // C: sums over bases, third panel and list. The sums ask the game's
         // routine 0x004912C0 for the number of the object shown, and no text
         // says whether that object is its ECX or its argument: they are left
         // out, and the panel cave, which would show items 8 and 9 as the
         // game has them under the population labels, is not hooked.
-        const blocks::Block *sumsA = write("PopulationSumsA", {0x00910030, 0x009100A8});
-        patch(kGroupCItem, on_ && sumsA);
-        for (const Hook &h : kGroupCSumHooks)
-            hook(sumsA, h, on_);
-        const blocks::Block *panelC = write("PopulationPanelC");
-        hook(sumsA ? panelC : nullptr, kPanelCHook, on_);
-        w_.write(kItemsC.at, kItemsC.bytes);
-        for (const Hook &h : kGroupCLists)
-            patch(h, on_ && sumsA);
+        panelGroup("PopulationSumsA", kGroupCItem, kGroupCSumHooks, "PopulationPanelC", kPanelCHook, kItemsC,
+                   kGroupCLists);
         // D: sums of the second kind, fourth panel and list (the same for
         // 0x00491270: left out, and the panel cave not hooked).
-        const blocks::Block *sumsB = write("PopulationSumsB", {0x00910030, 0x009100A8});
-        patch(kGroupDItem, on_ && sumsB);
-        for (const Hook &h : kGroupDSumHooks)
-            hook(sumsB, h, on_);
-        const blocks::Block *panelD = write("PopulationPanelD");
-        hook(sumsB ? panelD : nullptr, kPanelDHook, on_);
-        w_.write(kItemsD.at, kItemsD.bytes);
-        for (const Hook &h : kGroupDLists)
-            patch(h, on_ && sumsB);
+        panelGroup("PopulationSumsB", kGroupDItem, kGroupDSumHooks, "PopulationPanelD", kPanelDHook, kItemsD,
+                   kGroupDLists);
         // E: sum line and label texts.
         const blocks::Block *sumLine = write("PopulationSumLine", {0x00910030, 0x009100A8});
         hook(sumLine, kSumLineHook, on_);
