@@ -35,11 +35,10 @@ constexpr BaseBlock kBaseBlocks[] = {
     {"BaseObjectByteC4", 0x008E89D8, 32},
     {"BaseOnOwnTerritory", 0x008E89F8, 40},
     {"BaseTerritoryCall", 0x008E8A20, 56},
-    // Positions around a position (left out): which of the two further stack
-    // arguments of the game's ring routine 0x00483C80 is the distance and
-    // which the centre is not known.
+    // Positions at one distance from a centre, in free cave space after the
+    // text copy: the ring list and the count around a unit call it.
+    {"BaseRingVisit", 0x008E8C00, 128},
     {"BaseCollectRing", 0x008E8A58, 56},
-    // Count around a unit (left out): it calls BaseCollectRing.
     {"BaseCountAround", 0x008E8B28, 96},
     {"BaseCoordInRange", 0x008E8948, 40},
     {"BaseEntityByNumber", 0x008E8B00, 40},

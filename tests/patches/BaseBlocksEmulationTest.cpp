@@ -265,6 +265,7 @@ constexpr std::uint32_t kBaseByNumber = 0x00490D00;
 constexpr std::uint32_t kIsValid = 0x0047A630;
 constexpr std::uint32_t kUnitLeader = 0x00495A40;
 constexpr std::uint32_t kUnitRelation = 0x00495C20;
+constexpr std::uint32_t kUnitAccepts = 0x00495C50;
 using Removal = X86Emulator::Removal;
 
 TEST_F(BaseRoutine, CellUnitLooksUpTheNumberOfAKindOneCell)
@@ -498,6 +499,93 @@ TEST_F(BaseRoutine, TerritoryRelationAgainstTheValidBaseOfTheCell)
             if (c.calls >= 3) {
                 EXPECT_EQ(cpu.calls(kUnitRelation).back().ecx, kUnit);
                 EXPECT_EQ(cpu.calls(kUnitRelation).back().args, std::vector<std::uint32_t>{kBase});
+            }
+        }
+    }
+}
+
+// The positions of the map at distance d from a centre, column by column.
+std::vector<std::uint32_t> RingReference(int cx, int cy, int d)
+{
+    std::vector<std::uint32_t> ring;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 200; ++y)
+            if (HexReference(cx, cy, x, y) == d)
+                ring.push_back(std::uint16_t(x) | std::uint32_t(y) << 16);
+    return ring;
+}
+
+TEST_F(BaseRoutine, RingListAppendsTheRingsFromTheFarthestIn)
+{
+    constexpr std::uint32_t kList = 0x00700000;
+    const struct {
+        int x, y, n;
+    } cases[] = {
+        {100, 100, 1}, {101, 100, 1}, {50, 51, 3}, {51, 50, 5}, {0, 0, 2},     {199, 199, 3},
+        {0, 120, 4},   {199, 7, 2},   {3, 1, 5},   {100, 100, 0}, {100, 100, -1},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " n " + std::to_string(c.n));
+        cpu.load(kList, std::vector<std::uint8_t>(4 * 400, 0xEE));
+        std::vector<std::uint32_t> expected;
+        for (int d = c.n; d >= 1; --d) {
+            const auto ring = RingReference(c.x, c.y, d);
+            if (c.x >= 5 && c.x <= 194 && c.y >= 5 && c.y <= 194) {
+                EXPECT_EQ(ring.size(), std::size_t(6 * d));  // a whole ring away from the edges
+            }
+            expected.insert(expected.end(), ring.begin(), ring.end());
+        }
+        X86Run r = Call(At("BaseCollectRing"), {.eax = 0xFFFFFFFF, .ecx = 0x1111},
+                        {kList, std::uint32_t(c.n), Packed(c.x, c.y)});
+        ASSERT_EQ(r.regs.eax, expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(cpu.peek32(kList + 4 * std::uint32_t(i)), expected[i]) << "entry " << i;
+        EXPECT_EQ(cpu.peek32(kList + 4 * std::uint32_t(expected.size())), 0xEEEEEEEEu);  // nothing beyond
+    }
+}
+
+TEST_F(BaseRoutine, CountAroundAsksTheTestOnEveryUnitWithinTheDistance)
+{
+    constexpr std::uint32_t kUnit = 0x00650000;
+    constexpr std::uint32_t kCells = 200 * 200 * 20;
+    const struct {
+        int x, y;
+        std::uint16_t number;
+    } units[] = {
+        {40, 40, 7},                                    // the centre: the unit itself
+        {40, 39, 1}, {41, 40, 2}, {39, 39, 3},          // distance 1
+        {40, 42, 4}, {42, 40, 5},                       // distance 2
+        {43, 40, 6}, {40, 37, 8},                       // distance 3
+        {44, 40, 9}, {47, 47, 10},                      // farther
+    };
+    for (Removal removal : {Removal::Routine, Removal::Caller}) {
+        SCOPED_TRACE(removal == Removal::Routine ? "test removes its argument" : "caller removes it");
+        cpu.map(kMapCells, kCells);
+        cpu.map(kUnit, 0x100);
+        cpu.poke32(kUnit + 0x3C, Packed(40, 40));
+        for (auto u : units) {
+            cpu.poke8(Cell(u.x, u.y), 0x01);
+            cpu.poke16(Cell(u.x, u.y) + 8, u.number);
+        }
+        cpu.poke8(Cell(41, 41), 0x02);  // an object that is no unit, at distance 2
+        cpu.stub(kUnitByNumber, 1, [](const testsupport::StubCall &c) { return 0x00500000 + c.args[0]; });
+        // Accepts the units with an odd number.
+        cpu.stub(
+            kUnitAccepts, 1, [](const testsupport::StubCall &c) { return c.ecx & 1; }, removal);
+        const struct {
+            int d;
+            std::uint32_t count, asked;
+        } cases[] = {{0, 0, 0}, {-3, 0, 0}, {1, 2, 3}, {2, 3, 5}, {3, 3, 7}, {4, 4, 8}};
+        for (auto c : cases) {
+            SCOPED_TRACE(c.d);
+            const std::size_t before = cpu.calls(kUnitAccepts).size();
+            EXPECT_EQ(Eax(At("BaseCountAround"), {.eax = 0xFFFFFFFF, .ecx = 0x2222}, {std::uint32_t(c.d), kUnit}),
+                      c.count);
+            const auto &asked = cpu.calls(kUnitAccepts);
+            ASSERT_EQ(asked.size(), before + c.asked);
+            for (std::size_t i = before; i < asked.size(); ++i) {
+                EXPECT_NE(asked[i].ecx, 0x00500007u);  // never the unit itself
+                EXPECT_EQ(asked[i].args, std::vector<std::uint32_t>{kUnit});
             }
         }
     }

@@ -39,6 +39,9 @@ const Expected kSequence[] = {
     {0x008E89D8, 32},                                      // object byte at 0xC4 + n
     {0x008E89F8, 40},                                      // on own territory
     {0x008E8A20, 56},                                      // territory relation
+    {0x008E8C00, 128},                                     // positions at one distance
+    {0x008E8A58, 56},                                      // ring list
+    {0x008E8B28, 96},                                      // units around a unit
     {0x008E8948, 40},                                      // coordinate range
     {0x008E8B00, 40},                                      // entity by number
     {0x008E8B88, 24},                                      // text length

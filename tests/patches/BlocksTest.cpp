@@ -58,15 +58,13 @@ TEST(BaseBlocks, GivenBytesAreReproducedExactly)
     }
 }
 
-TEST(BaseBlocks, TableHasTwentySixBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
+TEST(BaseBlocks, TableHasTwentySevenBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
 {
     // Blocks whose inputs are not stated closely enough to be written.
     const std::set<std::string> leftOut = {
-        "BaseCollectRing",      // the argument order of the game's ring routine
-        "BaseCountAround",      // calls BaseCollectRing
         "BaseUnitTerrainByte",  // the cell argument, the game's two record routines
     };
-    ASSERT_EQ(BaseBlocks().size(), 26u);
+    ASSERT_EQ(BaseBlocks().size(), 27u);
     std::set<std::string> absent;
     for (const auto &entry : BaseBlocks()) {
         SCOPED_TRACE(std::string(entry.name));
@@ -109,7 +107,8 @@ TEST(BaseBlocks, RegistryKnowsLabelsAndBranches)
 TEST(BaseBlocks, RoutineLookupFollowsTheBuild)
 {
     EXPECT_NE(app::patches::BaseRoutineAt(0x008E88B0), nullptr);  // second clamp entry
-    EXPECT_EQ(app::patches::BaseRoutineAt(0x008E8B28), nullptr);  // count around a unit: not built
+    EXPECT_NE(app::patches::BaseRoutineAt(0x008E8B28 + 8), nullptr);  // inside the count around a unit
+    EXPECT_EQ(app::patches::BaseRoutineAt(0x0056DD00), nullptr);      // a unit's terrain byte: not built
     EXPECT_EQ(app::patches::BaseRoutineAt(0x00401000), nullptr);  // not a base routine
 }
 
@@ -162,7 +161,7 @@ TEST(BlockUsable, LeavesOutBlocksThatCallALeftOutRoutine)
     EXPECT_EQ(app::patches::BlockUsable(nullptr), nullptr);
 
     const std::uint8_t bytes[] = {0xE8, 0, 0, 0, 0, 0xC3};
-    const blocks::Branch intoMissing[] = {{0, 0x008E8B28 + 4}};  // inside the count-around routine (left out)
+    const blocks::Branch intoMissing[] = {{0, 0x0056DD00 + 4}};  // inside the terrain-byte routine (left out)
     const blocks::Block callsMissing{"CallsMissing", 0x008EA000, bytes, {}, intoMissing};
     EXPECT_EQ(app::patches::BlockUsable(&callsMissing), nullptr);
 

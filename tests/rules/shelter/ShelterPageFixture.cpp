@@ -77,9 +77,14 @@ Writes ExpectedShelter(const ShelterState &s)
     w.u8(0x0727C032, s.musicRange);
     w.u8(0x0727C034, s.musicRange);
     w.u8(0x0059A325, s.recovery);
-    // 12. Maze: without its list block the game keeps range 1.
-    w.u8(0x005A0859, 1);
-    w.u8(0x0727C104, 1);
+    // 12. Maze: the list block that takes the positions from the ring list,
+    // its byte, then the range.
+    w.bytes(0x005A085E, {0xB9, 0x00, 0xFE, 0x99, 0x00, 0x51, 0xE8, 0xEF, 0x81, 0x34, 0x00, 0x8B, 0xE8,
+                         0x31, 0xDB, 0x85, 0xED, 0x0F, 0x8E, 0xBE, 0x01, 0x00, 0x00, 0xEB, 0x06, 0x0F,
+                         0x85, 0x00, 0x00, 0x00, 0x00, 0x8B, 0x04, 0x9D, 0x00, 0xFE, 0x99, 0x00});
+    w.u8(0x005A0A2F, 0x4A);
+    w.u8(0x005A0859, s.mazeRange);
+    w.u8(0x0727C104, s.mazeRange);
     w.u8(0x005A09D3, s.mazeStatus);
     w.u8(0x005A09C1, s.mazeTurns);
     w.f32(0x008E8278, s.mazeProbability);
@@ -178,6 +183,7 @@ ShelterState ShelterPage::everythingState()
     s.duel = 100;
     s.musicRange = 1;
     s.recovery = 120;
+    s.mazeRange = 5;
     s.mazeStatus = 3;
     s.mazeTurns = 5;
     s.mazeProbability = 5.0f;

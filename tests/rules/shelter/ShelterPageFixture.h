@@ -24,7 +24,7 @@ struct ShelterState {
     std::array<float, 3> supply = {0.83f, 0.67f, 0.5f};
     std::uint8_t drumRange = 3, drumMultiplier = 1, duel = 20;
     std::uint8_t musicRange = 2, recovery = 10;
-    std::uint8_t mazeStatus = 1, mazeTurns = 2;
+    std::uint8_t mazeRange = 1, mazeStatus = 1, mazeTurns = 2;
     float mazeProbability = 1.0f;
 };
 
