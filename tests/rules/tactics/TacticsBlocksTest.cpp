@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,7 @@ TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
         {"TacticsCritMorale", 0x008EAE48, 48, {{"slot_threshold", 9}, {"slot_pct", 16}}},
         {"TacticsCritDamageUnits", 0x008EA180, 48, {{"slot_pct", 17}, {"slot_aura", 21}}},
         {"TacticsCritDamageBuildings", 0x008EA1B0, 48, {{"slot_pct", 13}, {"slot_aura", 17}}},
+        {"TacticsAssistChance", 0x00585510, 160, {{"slot_qm", 75}, {"slot_zj", 80}, {"slot_yz", 113}}},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.block);
@@ -421,6 +423,82 @@ TEST(TacticsBlocks, FormulaRatioGuardsItsDivisionsAndResult)
         EXPECT_EQ(static_cast<std::int32_t>(run.regs.eax), c.expected);
         EXPECT_EQ(run.argBytesRemoved, 12);
         EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+    }
+}
+
+// The assist chance in place of the game's routine: the unit in ECX, the
+// other unit its one argument (removed), the chance in EAX; the routines
+// with an argument stubbed removing it or leaving it to the caller.
+TEST(TacticsBlocks, AssistChanceFromThePersonTestsInTheirOrder)
+{
+    constexpr std::uint32_t kUnitA = 0x00A00000, kUnitB = 0x00A01000, kPersonA = 0x00B00000, kPersonB = 0x00B01000;
+    constexpr std::uint32_t kRelation = 0x77;
+    constexpr std::uint32_t kTests[] = {0x00488790, 0x004887D0, 0x00488910, 0x004889E0, 0x0048BB70};
+    const struct {
+        const char *name;
+        std::array<std::uint32_t, 5> answers;
+        std::uint32_t skill;
+        std::uint8_t zj, qm, yz;
+        std::uint32_t chance;
+        std::size_t asked;  // how many of the five tests were asked
+    } cases[] = {
+        {"first test: x ZJ", {2, 9, 9, 9, 9}, 0, 50, 30, 20, 100, 1},
+        {"second test: x ZJ", {0, 3, 9, 9, 9}, 0, 50, 30, 20, 150, 2},
+        {"third test: x QM", {0, 0, 1, 9, 9}, 0, 50, 30, 20, 30, 3},
+        {"fourth test: 0 at once, no skill bonus", {0, 0, 0, 1, 9}, 1, 50, 30, 20, 0, 4},
+        {"fifth test: x YZ", {0, 0, 0, 0, 2}, 0, 50, 30, 20, 40, 5},
+        {"none: 0", {0, 0, 0, 0, 0}, 0, 50, 30, 20, 0, 5},
+        {"none, with the skill: 50", {0, 0, 0, 0, 0}, 0x100, 50, 30, 20, 50, 5},
+        {"skill adds 50 to a chance", {0, 0, 1, 0, 0}, 1, 50, 30, 20, 80, 3},
+        {"the page's percentages", {1, 0, 0, 0, 0}, 0, 100, 0, 1, 100, 1},
+        {"QM 0", {0, 0, 4, 0, 0}, 0, 100, 0, 1, 0, 3},
+        {"YZ 1", {0, 0, 0, 0, 7}, 1, 100, 0, 1, 57, 5},
+    };
+    const blocks::Block &block = Built("TacticsAssistChance");
+    for (const auto removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (removal == X86Emulator::Removal::Routine ? "" : ", caller removes"));
+            X86Emulator cpu;
+            cpu.load(block.address, With(block, {{"slot_zj", c.zj}, {"slot_qm", c.qm}, {"slot_yz", c.yz}}));
+            cpu.stub(0x00495A40, 0, [](const testsupport::StubCall &q) {
+                return q.ecx == kUnitA ? kPersonA : q.ecx == kUnitB ? kPersonB : 0;
+            });
+            cpu.stub(
+                0x00491310, 1, [](const testsupport::StubCall &) { return kRelation; }, removal);
+            for (std::size_t i = 0; i < 5; ++i) {
+                const std::uint32_t answer = c.answers[i];
+                cpu.stub(
+                    kTests[i], 1, [answer](const testsupport::StubCall &) { return answer; }, removal);
+            }
+            const std::uint32_t skill = c.skill;
+            cpu.stub(
+                0x004890F0, 1, [skill](const testsupport::StubCall &) { return skill; }, removal);
+            const X86Registers before{.eax = 0x99, .ecx = kUnitA, .ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+            const auto r = cpu.call(block.address, before, {kUnitB});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.regs.eax, c.chance);
+            EXPECT_EQ(r.argBytesRemoved, 4);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(before, r.regs));
+
+            ASSERT_EQ(cpu.calls(0x00491310).size(), 1u);
+            EXPECT_EQ(cpu.calls(0x00491310)[0].ecx, 0x07201958u);
+            EXPECT_EQ(cpu.calls(0x00491310)[0].args, std::vector<std::uint32_t>{kPersonB});
+            for (std::size_t i = 0; i < 5; ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(cpu.calls(kTests[i]).size(), i < c.asked ? 1u : 0u);
+                if (i < c.asked) {
+                    EXPECT_EQ(cpu.calls(kTests[i])[0].ecx, kPersonA);
+                    EXPECT_EQ(cpu.calls(kTests[i])[0].args, std::vector<std::uint32_t>{kRelation});
+                }
+            }
+            const bool skillAsked = c.answers[3] == 0 || c.asked < 4;
+            ASSERT_EQ(cpu.calls(0x004890F0).size(), skillAsked ? 1u : 0u);
+            if (skillAsked) {
+                EXPECT_EQ(cpu.calls(0x004890F0)[0].ecx, kPersonA);
+                EXPECT_EQ(cpu.calls(0x004890F0)[0].args, std::vector<std::uint32_t>{0x31});
+            }
+        }
     }
 }
 
