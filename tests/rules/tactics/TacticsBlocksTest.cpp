@@ -502,4 +502,54 @@ TEST(TacticsBlocks, AssistChanceFromThePersonTestsInTheirOrder)
     }
 }
 
+// The target-mode block at the game's table load: entered with EAX pushed by
+// the hook, it sets the target mode to 1, loads the entry EDX of the table at
+// 0x008A5DF8 into ESI, sets the mode back and goes on at 0x00483D75, where
+// the hook pops EAX. The game's mode routine leaves its argument to the
+// caller and stores it at 0x008A5E44 (and, as the test's stand-in does here,
+// into the table the load reads).
+TEST(TacticsBlocks, TargetModeLoadsTheEntryUnderModeOne)
+{
+    constexpr std::uint32_t kTable = 0x008A5DF8, kMode = 0x008A5E44;
+    const blocks::Block &block = Built("NavyTargetMode");
+    EXPECT_EQ(block.address, 0x008EA600u);
+    EXPECT_EQ(block.size(), 40u);
+    for (std::uint32_t before : {0u, 3u, 0x12345678u}) {
+        SCOPED_TRACE(before);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.map(kTable, 0x100);
+        cpu.poke32(kMode, before);
+        cpu.stub(
+            0x004839D0, 1,
+            [&cpu](const testsupport::StubCall &c) {
+                cpu.poke32(kMode, c.args[0]);
+                cpu.poke32(kTable + 4 * 5, 0x1000 + c.args[0]);  // entry 5 follows the mode
+                return 0u;
+            },
+            X86Emulator::Removal::Caller);
+        const X86Registers in{.eax = 0xEEEE, .ecx = 0xC1C1, .edx = 5, .ebx = 0x11, .esi = 0x22, .edi = 0x33,
+                              .ebp = 0x44};
+        const auto r = cpu.run(block.address, in, {0x00483D75}, {0xEEEE});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs.esi, 0x1001u) << "loaded while the mode was 1";
+        EXPECT_EQ(cpu.peek32(kMode), before) << "the mode set back";
+        EXPECT_EQ(r.regs.ecx, 0xC1C1u);
+        EXPECT_EQ(r.regs.edx, 5u);
+        EXPECT_EQ(r.regs.ebx, 0x11u);
+        EXPECT_EQ(r.regs.edi, 0x33u);
+        EXPECT_EQ(r.regs.ebp, 0x44u);
+        EXPECT_EQ(r.esp, X86Emulator::kStackTop - 4) << "the hook's EAX still on the stack";
+        EXPECT_EQ(cpu.peek32(r.esp), 0xEEEEu);
+        std::vector<std::uint32_t> modes;
+        for (const auto &c : cpu.calls(0x004839D0))
+            modes.push_back(c.args[0]);
+        EXPECT_EQ(modes, (std::vector<std::uint32_t>{1, before}));
+    }
+    std::uint32_t target = 0;
+    const std::uint8_t hook[] = {0x50, 0xE9, 0x8B, 0x68, 0x46, 0x00, 0x58};
+    ASSERT_TRUE(game::Rel32Target(0x00483D70, std::span(hook).subspan(1, 5), target));
+    EXPECT_EQ(target, 0x008EA600u);
+}
+
 }  // namespace
