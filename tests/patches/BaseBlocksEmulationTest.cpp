@@ -591,4 +591,62 @@ TEST_F(BaseRoutine, CountAroundAsksTheTestOnEveryUnitWithinTheDistance)
     }
 }
 
+TEST_F(BaseRoutine, UnitTerrainByteFromTheUnitsMovementRecord)
+{
+    constexpr std::uint32_t kObject = 0x00600000, kCell = 0x00610000, kMoveCosts = 0x09549830;
+    constexpr std::uint32_t kWater = 0x00495490, kLand = 0x00495480;
+    const std::uint32_t unit = 0x0736B088 + 244 * 0x0123;
+    cpu.map(kObject, 0x100);
+    cpu.poke32(kObject + 8, 0xFFFF0123);  // only the 16-bit number counts
+    cpu.map(kCell, 20);
+    cpu.map(kMoveCosts, 12 * 32);
+    for (std::uint32_t r = 0; r < 12; ++r)
+        for (std::uint32_t k = 0; k < 32; ++k)
+            cpu.poke8(kMoveCosts + 32 * r + k, std::uint8_t(16 * r + k));
+    cpu.stub(kWater, 0, 9);
+    cpu.stub(kLand, 0, 2);
+    const struct {
+        const char *name;
+        std::uint32_t first, word;
+        std::uint32_t byte;
+        bool water;
+    } cases[] = {
+        {"land", 0x00000001, 0xFFFFFF03, 16 * 2 + 3, false},
+        {"river counts as land", 0, 6, 16 * 2 + 6, false},
+        {"water 7", 0, 7, 16 * 9 + 7, true},
+        {"sea 8", 0, 0x00000FE8, 16 * 9 + 8, true},
+        {"bit 23: four times", 0x00800000, 3, 4 * (16 * 2 + 3), false},
+        {"bit 25 on water", 0x02000000, 8, 4 * (16 * 9 + 8), true},
+        {"bit 22 and 26 count for nothing", 0x04400000, 3, 16 * 2 + 3, false},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t water = cpu.calls(kWater).size(), land = cpu.calls(kLand).size();
+        cpu.poke32(kCell, c.first);
+        cpu.poke32(kCell + 4, c.word);
+        EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.eax = 0xFFFFFFFF, .ecx = kObject, .edx = 0x77}, {kCell}), c.byte);
+        ASSERT_EQ(cpu.calls(kWater).size(), water + (c.water ? 1 : 0));
+        ASSERT_EQ(cpu.calls(kLand).size(), land + (c.water ? 0 : 1));
+        EXPECT_EQ((c.water ? cpu.calls(kWater) : cpu.calls(kLand)).back().ecx, unit) << "asked on the unit's record";
+    }
+
+    // The other writes into the routine find what they expect: the navy rules'
+    // test of 6-8 at +0x1F, and the supply hooks' jumps from the two calls
+    // (stand-ins give 9 and 0 and come back behind them).
+    const std::uint8_t river[] = {0x83, 0xFE, 0x06, 0x7C, 0x0C, 0x83, 0xFE, 0x08, 0x7F, 0x07};
+    EXPECT_EQ(cpu.peek(0x0056DD1F, 10), (std::vector<std::uint8_t>{0x83, 0xFE, 0x07, 0x74, 0x05, 0x83, 0xFE, 0x08,
+                                                                   0x75, 0x07}));
+    cpu.poke(0x0056DD1F, river);
+    cpu.poke32(kCell, 0);
+    cpu.poke32(kCell + 4, 6);
+    EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.ecx = kObject}, {kCell}), 16u * 9 + 6) << "river as water";
+    cpu.poke(0x0056DD29, std::vector<std::uint8_t>{0xE9, 0x7A, 0x43, 0x3A, 0x00});  // jmp 0x009120A8
+    cpu.poke(0x0056DD30, std::vector<std::uint8_t>{0xE9, 0x8B, 0x43, 0x3A, 0x00});  // jmp 0x009120C0
+    cpu.load(0x009120A8, std::vector<std::uint8_t>{0xB8, 9, 0, 0, 0, 0xE9, 0x7C, 0xBC, 0xC5, 0xFF});  // back to +0x2E
+    cpu.load(0x009120C0, std::vector<std::uint8_t>{0x31, 0xC0, 0xE9, 0x6E, 0xBC, 0xC5, 0xFF});        // back to +0x35
+    EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.ecx = kObject}, {kCell}), 16u * 9 + 6);
+    cpu.poke32(kCell + 4, 3);
+    EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.ecx = kObject}, {kCell}), 16u * 0 + 3);
+}
+
 }  // namespace
