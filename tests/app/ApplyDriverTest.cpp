@@ -1,5 +1,6 @@
 #include "app/patches/BasePatches.h"
 #include "blocks/app.h"
+#include "blocks/rules.h"
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "tests/app/AppFixture.h"
@@ -88,13 +89,27 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
     EXPECT_LT(at(0x008A802C), at(0x008A9F74));
 }
 
-TEST_F(ApplyDriver, EveryHookOfTheApplyFollowsItsBlock)
+// Every call, jump and pointer of a whole apply follows what it leads into,
+// with the form's defaults and with every check box of the window on.
+TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
-    form->BtnApplyClick();
     testsupport::WriteOrderCheck check;
     check.caveAreas = testsupport::SystemCaveAreas();
     testsupport::AddBlockBranches(check, blocks::app::all());
-    EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    testsupport::AddBlockBranches(check, blocks::rules::all());
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything)
+            for (forms::Control *c : form->controls())
+                if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                    box->setChecked(true);
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        EXPECT_EQ(form->ProgBar.position(), 100) << "the whole apply ran";
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
 }
 
 TEST_F(ApplyDriver, ReadinessZeroEndsTheWaitAtOnce)
