@@ -10,6 +10,7 @@
 // same iterations and gives their ratio.
 #include "app/Application.h"
 #include "forms/ScriptedUi.h"
+#include "platform/ProcessSystem.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
@@ -177,6 +178,20 @@ private:
     std::vector<testsupport::WriteRecord> writes_;
     int fd_ = -1;
 };
+
+// The machine's process list (the idle children with it): every process's
+// comm and command line (byName 0), against the search for the game, which
+// reads a command line only where comm may be the game (byName 1).
+void ProcessScan(benchmark::State &state)
+{
+    fixture();
+    auto &system = platform::systemProcesses();
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = state.range(0) ? system.findProcesses("MORAVPK.EXE").size() : system.listProcesses().size();
+    state.counters["processes"] = static_cast<double>(found);
+}
+BENCHMARK(ProcessScan)->ArgName("byName")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BarePwriteLoop(benchmark::State &state)
 {
