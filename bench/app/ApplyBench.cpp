@@ -218,6 +218,9 @@ void WholeApplyOverBareWrites(benchmark::State &state)
         state.SkipWithError("cannot open the stand-in's memory");
         return;
     }
+    // Recording the writes attached the fake game: attach the stand-in again
+    // before timing, as a user's repeated applies find it attached.
+    f.application->MainForm->BtnApplyClick();
     using Clock = std::chrono::steady_clock;
     Clock::duration applyTime{}, bareTime{};
     for (auto _ : state) {
