@@ -345,6 +345,26 @@ TEST_F(SkillNameWidthApply, TheEffectLayerFollowsTheBasePatchesWithCompleteRowsO
     }
 }
 
+// With complete rows and every treasure option on, every call and jump that
+// a whole apply writes lands on bytes written before it.
+TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBlock)
+{
+    completeRows();
+    for (forms::CheckBox *box : {&form->CkBxTreasureAbility, &form->CkBxTreasureSkill, &form->CkBxTreasureAdaption,
+                                 &form->CkBxTreasureNoConfiscate})
+        box->setChecked(true);
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.errors.empty());
+    ASSERT_GE(first(0x004890FB), 0) << "the treasure skill option's jump is written";
+    testsupport::WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    testsupport::AddBlockBranches(check, blocks::app::all());
+    testsupport::AddBlockBranches(check, blocks::rules::all());
+    check.branchSites = {0x004C8169, 0x004CEA42, 0x0048A277, 0x0048A284, 0x00488D4F,
+                         0x004890FB, 0x0090A116, 0x0090A257};  // the treasure skill option's jumps
+    EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+}
+
 TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeBeforeTheSkillTables)
 {
     completeRows();
