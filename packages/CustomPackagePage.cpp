@@ -176,7 +176,8 @@ bool TPackagePages::SavePackageValues()
         for (const auto &param : item->Params) {
             std::optional<std::string> value = StoredValueText(*param);
             if (!value) {
-                forms::ui().showMessage("参数" + param->Name + "的值含有半角逗号，无法保存！");
+                forms::ui().showMessage("参数" + param->Name + "的值含有" + SplittingCharacter(param->StringValue) +
+                                        "，无法保存！");
                 return false;
             }
             line += *value + ",";
