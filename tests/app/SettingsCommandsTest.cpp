@@ -243,6 +243,25 @@ TEST_F(SettingsCommands, ABrokenElementIsReportedAndTheRestLoads)
     EXPECT_EQ(settingsLines()[1], path("part.varn")) << "a load with a failed element still counts";
 }
 
+// A value the writer could not write back fails its element when read, so a
+// file that loads can be saved again.
+TEST_F(SettingsCommands, AControlCharacterFailsItsElementAndTheNextSaveWorks)
+{
+    writeFile("ctl.varn", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n"
+                          "  <ContribGain enable=\"true\">1&#1;50</ContribGain>\n"
+                          "  <EscapeRatio enable=\"true\">99</EscapeRatio>\n</Config>\n");
+    ui.fileAnswers.push_back(path("ctl.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取配置节点<ContribGain>出错，该配置节点使用默认值！"});
+    EXPECT_EQ(form->EdContribGain.text(), "100");
+    EXPECT_EQ(form->EdEscapeRatio.text(), "99");
+    ui.messages.clear();
+    ui.fileAnswers.push_back(path("ctl.varn"));
+    form->SpBtnSave.click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(readFile("ctl.varn"), form->Settings.write());
+}
+
 TEST_F(SettingsCommands, DefaultSettingsAfterConfirmation)
 {
     std::filesystem::copy_file(std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn", dir / "default.varn");
