@@ -218,8 +218,9 @@ void TMainForm::SpBtnGameClick()
         }
         gamePath = *picked;
         // The game still starts when the path cannot be remembered.
-        if (!updateSettingsText(AppPath, LineGamePath, gamePath))
-            forms::ui().showError("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName));
+        std::string why;
+        if (!updateSettingsText(AppPath, LineGamePath, gamePath, &why))
+            forms::ui().showError("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName) + "：" + why);
     }
 
     // Attach to the new game and install the base patches at once (writes

@@ -184,8 +184,9 @@ bool TPackagePages::SavePackageValues()
         }
         text += common::Utf8ToGbk(line) + "\r\n";
     }
-    if (!platform::writeWholeFile(PackageValuesPath(), text)) {
-        forms::ui().showMessage("无法写入文件 " + PackageValuesPath());
+    std::string why;
+    if (!platform::writeWholeFile(PackageValuesPath(), text, &why)) {
+        forms::ui().showMessage("无法写入文件 " + PackageValuesPath() + "：" + why);
         return false;
     }
     return true;

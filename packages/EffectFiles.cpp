@@ -62,8 +62,9 @@ void TPackagePages::SpBtnEffectExportClick()
         forms::ui().showMessage(e.what());
         return;
     }
-    if (!platform::writeWholeFile(*path, text))
-        forms::ui().showError("无法写入文件 " + *path);
+    std::string why;
+    if (!platform::writeWholeFile(*path, text, &why))
+        forms::ui().showError("无法写入文件 " + *path + "：" + why);
 }
 
 void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines)

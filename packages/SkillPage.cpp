@@ -153,8 +153,9 @@ void TSkillPage::SpBtnSkillExportClick()
     std::string text;
     for (const std::string &line : SkillFileLines())
         text += common::Utf8ToGbk(line) + "\r\n";
-    if (!platform::writeWholeFile(*path, text))
-        forms::ui().showError("无法写入文件 " + *path);
+    std::string why;
+    if (!platform::writeWholeFile(*path, text, &why))
+        forms::ui().showError("无法写入文件 " + *path + "：" + why);
 }
 
 void TSkillPage::SpBtnSkillImportClick()
