@@ -262,7 +262,8 @@ TEST_F(CastleGroups, UnreadableDurabilityDisplayFileEndsTheApply)
     std::filesystem::remove(dir / "ui-data" / "WidthOfCityHealth-Enable.vui");
     form->BtnApplyClick();
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_TRUE(form->ProgBar.visible());
+    EXPECT_NE(ui.errors[0].find("WidthOfCityHealth-Enable.vui"), std::string::npos) << ui.errors[0];
+    EXPECT_FALSE(form->ProgBar.visible()) << "the apply ended: no bar is left standing";
     EXPECT_EQ(form->ProgBar.position(), 4);
     EXPECT_EQ(memory->log().back().address, 0x0047A825u) << "the ceiling is the last write";
 }
