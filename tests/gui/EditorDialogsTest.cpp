@@ -17,12 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,9 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
     openRow(6, "LstVwArmy", 4, [&](QDialog *d) {
         EXPECT_EQ(d->windowTitle(), "部队 - 曹操队");
         EXPECT_FALSE(d->findChild<QWidget *>("CbBxEQ03")->isEnabled());
+        // The two fields without a label say what they hold.
+        EXPECT_EQ(d->findChild<QSpinBox *>("EdCounter")->toolTip(), "状态回合数，范围：0-10");
+        EXPECT_EQ(d->findChild<QSpinBox *>("EdReActionMove")->toolTip(), "二动移动力，范围：0-54");
         saveScreenshot(d, "editor-dialog-army.png");
         return false;
     });
@@ -246,3 +251,94 @@ TEST_F(EditorDialogs, MultiEditShowsItsMarks)
 }
 
 }  // namespace
+
+namespace {
+
+// What a row is now, compared with what it was when the snapshot was taken.
+template <class Record> std::function<bool()> keeps(const Record &record)
+{
+    return [&record, before = record] { return record == before; };
+}
+
+std::function<bool()> keeps(const forms::ListView &list, int row)
+{
+    auto text = [&list, row] {
+        const forms::ListItem &item = list.item(row);
+        std::string t = item.Caption;
+        for (const std::string &cell : item.SubItems)
+            t += "," + cell;
+        return t;
+    };
+    return [text, before = text()] { return text() == before; };
+}
+
+// Clicks OK in the next modal dialog.
+void confirmTheNextDialog(bool &ran)
+{
+    QTimer::singleShot(50, [&ran] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (const char *name : {"BtnOk", "BtnOK"})
+            if (auto *ok = dialog->findChild<QPushButton *>(name)) {
+                ran = true;
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return;
+            }
+    });
+}
+
+}  // namespace
+
+// Every dialog that edits a row, opened on a row in the real window and
+// confirmed without a change, leaves the row as it was; the editor then has
+// nothing to save and writes no byte into the game. The skill row's effects
+// are not offered by the (empty) effect packages.
+TEST_F(EditorDialogs, OkWithoutAChangeLeavesEveryRowAsItWas)
+{
+    writePortraitArchive(dir / "game");
+    host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    auto &main = *application->MainForm;
+    auto inMainWindow = [&](forms::ListView &list, int row, std::function<void()> command) {
+        return [&list, row, command] {
+            list.select(row);
+            bool ran = false;
+            confirmTheNextDialog(ran);
+            gui::Bindings::instance().dispatch(command);
+            EXPECT_TRUE(ran) << "no dialog opened for " << list.name();
+        };
+    };
+    auto inEditor = [&](int tab, const char *list, int number) {
+        return [this, tab, list, number] { openRow(tab, list, number, [](QDialog *) { return true; }); };
+    };
+    const struct {
+        const char *what;
+        std::function<bool()> unchanged;
+        std::function<void()> confirm;
+    } rows[] = {
+        {"skill 0", keeps(main.LstVwSkill, 0), inMainWindow(main.LstVwSkill, 0, [&] { main.NSkillModifyClick(); })},
+        {"skill 3", keeps(main.LstVwSkill, 3), inMainWindow(main.LstVwSkill, 3, [&] { main.NSkillModifyClick(); })},
+        {"troop status 4", keeps(main.LstVwStatus, 4),
+         inMainWindow(main.LstVwStatus, 4, [&] { main.LstVwStatus.OnDblClick(); })},
+        {"general 0", keeps(*form.GeneralTable.at(0)), inEditor(0, "LstVwGeneral", 0)},
+        {"general 1", keeps(*form.GeneralTable.at(1)), inEditor(0, "LstVwGeneral", 1)},
+        {"city 13", keeps(*form.CityTable.at(13)), inEditor(3, "LstVwCity", 13)},
+        {"gate 3", keeps(*form.GateTable.at(3)), inEditor(4, "LstVwPass", 3)},
+        {"port 3", keeps(*form.PortTable.at(3)), inEditor(5, "LstVwPort", 3)},
+        {"army 4", keeps(*form.ArmyTable.at(4)), inEditor(6, "LstVwArmy", 4)},
+        {"army 7", keeps(*form.ArmyTable.at(7)), inEditor(6, "LstVwArmy", 7)},
+        {"treasure 3", keeps(*form.TreasureTable.at(3)), inEditor(8, "LstVwTreasure", 3)},
+    };
+    const std::size_t written = game.log().size();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        row.confirm();
+        EXPECT_TRUE(row.unchanged());
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_FALSE(form.HasUnsavedChanges());
+    form.SpBtnSaveClick();
+    EXPECT_EQ(game.log().size(), written);
+}
