@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using testsupport::WindowFixture;
 
@@ -341,4 +342,46 @@ TEST_F(EditorDialogs, OkWithoutAChangeLeavesEveryRowAsItWas)
     EXPECT_FALSE(form.HasUnsavedChanges());
     form.SpBtnSaveClick();
     EXPECT_EQ(game.log().size(), written);
+}
+
+// Each dialog that edits a row shows its texts whole and its widgets apart,
+// on every one of its tabs.
+TEST_F(EditorDialogs, DialogsShowTheirTextsWholeAndApart)
+{
+    writePortraitArchive(dir / "game");
+    host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
+    open();
+    auto &main = *application->MainForm;
+    std::map<std::string, std::vector<std::string>> faults;
+    auto inspect = [&faults](const char *what) {
+        return [&faults, what](QDialog *d) {
+            faults[what] = testsupport::LayoutFaults(d);
+            return false;
+        };
+    };
+    auto inMainWindow = [&](const char *what, forms::ListView &list, int row, std::function<void()> command) {
+        list.select(row);
+        QTimer::singleShot(50, [&, what] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                inspect(what)(dialog);
+                dialog->reject();
+            }
+        });
+        gui::Bindings::instance().dispatch(command);
+    };
+    openRow(0, "LstVwGeneral", 1, inspect("general"));
+    openRow(3, "LstVwCity", 13, inspect("city"));
+    openRow(4, "LstVwPass", 3, inspect("gate"));
+    openRow(5, "LstVwPort", 3, inspect("port"));
+    openRow(6, "LstVwArmy", 4, inspect("army"));
+    openRow(8, "LstVwTreasure", 3, inspect("treasure"));
+    inMainWindow("skill", main.LstVwSkill, 0, [&] { main.NSkillModifyClick(); });
+    inMainWindow("troop status", main.LstVwStatus, 4, [&] { main.LstVwStatus.OnDblClick(); });
+    EXPECT_EQ(faults.size(), 8u);
+    for (const auto &[what, found] : faults) {
+        std::string text;
+        for (const std::string &fault : found)
+            text += "\n  " + fault;
+        EXPECT_TRUE(found.empty()) << what << ":" << text;
+    }
 }

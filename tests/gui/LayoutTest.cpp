@@ -1,0 +1,81 @@
+// Every page of the main window shows its texts whole and its widgets apart:
+// no label, check box or radio button narrower than its text, no group box
+// row over its title, no two widgets over each other.
+#include "tests/gui/WindowFixture.h"
+
+#include "gui/Binding.h"
+#include "rules/TablePanels.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using testsupport::WindowFixture;
+
+class Layout : public WindowFixture {};
+
+std::string listed(const std::vector<std::string> &faults)
+{
+    std::string text;
+    for (const std::string &fault : faults)
+        text += "\n  " + fault;
+    return text;
+}
+
+TEST_F(Layout, EveryPageOfTheMainWindowShowsItsTextsWholeAndApart)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+    auto *pages = window->findChild<QTabWidget *>("PCMain");
+    ASSERT_TRUE(pages);
+    const std::vector<std::string> faults = testsupport::LayoutFaults(window.get());
+    EXPECT_TRUE(faults.empty()) << listed(faults);
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        saveScreenshot(window.get(), "layout-page-" + pages->widget(i)->objectName().toStdString() + ".png");
+    }
+}
+
+// The floating table panels of every page, each opened by its button.
+TEST_F(Layout, EveryFloatingPanelShowsItsTextsWholeAndApart)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+    auto *pages = window->findChild<QTabWidget *>("PCMain");
+    ASSERT_TRUE(pages);
+    auto &f = *application->MainForm;
+    std::vector<rules::TablePanel> panels;
+    for (const auto &group : {f.generalTablePanels(), f.armyTablePanels(), f.tacticsTablePanels(),
+                              f.stratagemTablePanels(), f.politicTablePanels()})
+        panels.insert(panels.end(), group.begin(), group.end());
+    int opened = 0;
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget *page = pages->widget(i);
+        for (const rules::TablePanel &entry : panels) {
+            auto *button = page->findChild<QToolButton *>(QString::fromStdString(entry.show->name()));
+            auto *panel = page->findChild<QWidget *>(QString::fromStdString(entry.panel->name()));
+            if (!button || !panel)
+                continue;
+            gui::Bindings::instance().dispatch([&] { entry.show->click(); });
+            QApplication::processEvents();
+            ASSERT_TRUE(panel->isVisible()) << entry.panel->name();
+            ++opened;
+            const std::vector<std::string> faults = testsupport::LayoutFaults(panel);
+            EXPECT_TRUE(faults.empty()) << entry.panel->name() << listed(faults);
+            if (entry.panel->name() == "PnlMoraleDecArea")
+                saveScreenshot(window.get(), "layout-panel-landforms.png");
+            gui::Bindings::instance().dispatch([&] { entry.close->click(); });
+        }
+    }
+    EXPECT_EQ(opened, static_cast<int>(panels.size()));
+}
+
+}  // namespace
