@@ -49,6 +49,8 @@ protected:
         QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton);
         ASSERT_EQ(application->EditorForm->CurrentSource(), "内存");
     }
+    // With the game's portrait archive beside the game the settings name.
+    void openWithPortraits();
     void TearDown() override
     {
         application->EditorForm->setHost(nullptr);
@@ -110,11 +112,16 @@ void writePortraitArchive(const std::filesystem::path &folder)
         .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
+void EditorDialogs::openWithPortraits()
 {
     writePortraitArchive(dir / "game");
     host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
     open();
+}
+
+TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
+{
+    openWithPortraits();
     editor::TEditorForm &form = *application->EditorForm;
 
     openRow(0, "LstVwGeneral", 1, [&](QDialog *d) {
@@ -297,9 +304,7 @@ void confirmTheNextDialog(bool &ran)
 // are not offered by the (empty) effect packages.
 TEST_F(EditorDialogs, OkWithoutAChangeLeavesEveryRowAsItWas)
 {
-    writePortraitArchive(dir / "game");
-    host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
-    open();
+    openWithPortraits();
     editor::TEditorForm &form = *application->EditorForm;
     auto &main = *application->MainForm;
     auto inMainWindow = [&](forms::ListView &list, int row, std::function<void()> command) {
@@ -348,9 +353,7 @@ TEST_F(EditorDialogs, OkWithoutAChangeLeavesEveryRowAsItWas)
 // on every one of its tabs.
 TEST_F(EditorDialogs, DialogsShowTheirTextsWholeAndApart)
 {
-    writePortraitArchive(dir / "game");
-    host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
-    open();
+    openWithPortraits();
     auto &main = *application->MainForm;
     std::map<std::string, std::vector<std::string>> faults;
     auto inspect = [&faults](const char *what) {
@@ -378,10 +381,6 @@ TEST_F(EditorDialogs, DialogsShowTheirTextsWholeAndApart)
     inMainWindow("skill", main.LstVwSkill, 0, [&] { main.NSkillModifyClick(); });
     inMainWindow("troop status", main.LstVwStatus, 4, [&] { main.LstVwStatus.OnDblClick(); });
     EXPECT_EQ(faults.size(), 8u);
-    for (const auto &[what, found] : faults) {
-        std::string text;
-        for (const std::string &fault : found)
-            text += "\n  " + fault;
-        EXPECT_TRUE(found.empty()) << what << ":" << text;
-    }
+    for (const auto &[what, found] : faults)
+        EXPECT_TRUE(found.empty()) << what << ":" << testsupport::Listed(found);
 }

@@ -1,6 +1,7 @@
-// Every page of the main window shows its texts whole and its widgets apart:
-// no label, check box or radio button narrower than its text, no group box
-// row over its title, no two widgets over each other.
+// Every page and floating panel of the main window shows its texts whole and
+// its widgets apart: no label, check box or radio button narrower than its
+// text, no label running into the next widget, no group box row over its
+// title, no list cutting its items, no two widgets over each other.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
@@ -13,26 +14,26 @@ namespace {
 
 using testsupport::WindowFixture;
 
-class Layout : public WindowFixture {};
-
-std::string listed(const std::vector<std::string> &faults)
-{
-    std::string text;
-    for (const std::string &fault : faults)
-        text += "\n  " + fault;
-    return text;
-}
+// The main window past its start panel.
+class Layout : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+        pages = window->findChild<QTabWidget *>("PCMain");
+        ASSERT_TRUE(pages);
+    }
+    QTabWidget *pages = nullptr;
+};
 
 TEST_F(Layout, EveryPageOfTheMainWindowShowsItsTextsWholeAndApart)
 {
-    window = std::make_unique<gui::MainWindow>(*application, ui);
-    window->show();
-    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-    auto *pages = window->findChild<QTabWidget *>("PCMain");
-    ASSERT_TRUE(pages);
     const std::vector<std::string> faults = testsupport::LayoutFaults(window.get());
-    EXPECT_TRUE(faults.empty()) << listed(faults);
+    EXPECT_TRUE(faults.empty()) << testsupport::Listed(faults);
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QApplication::processEvents();
@@ -43,12 +44,6 @@ TEST_F(Layout, EveryPageOfTheMainWindowShowsItsTextsWholeAndApart)
 // The floating table panels of every page, each opened by its button.
 TEST_F(Layout, EveryFloatingPanelShowsItsTextsWholeAndApart)
 {
-    window = std::make_unique<gui::MainWindow>(*application, ui);
-    window->show();
-    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-    auto *pages = window->findChild<QTabWidget *>("PCMain");
-    ASSERT_TRUE(pages);
     auto &f = *application->MainForm;
     std::vector<rules::TablePanel> panels;
     for (const auto &group : {f.generalTablePanels(), f.armyTablePanels(), f.tacticsTablePanels(),
@@ -69,7 +64,7 @@ TEST_F(Layout, EveryFloatingPanelShowsItsTextsWholeAndApart)
             ASSERT_TRUE(panel->isVisible()) << entry.panel->name();
             ++opened;
             const std::vector<std::string> faults = testsupport::LayoutFaults(panel);
-            EXPECT_TRUE(faults.empty()) << entry.panel->name() << listed(faults);
+            EXPECT_TRUE(faults.empty()) << entry.panel->name() << testsupport::Listed(faults);
             if (entry.panel->name() == "PnlMoraleDecArea")
                 saveScreenshot(window.get(), "layout-panel-landforms.png");
             gui::Bindings::instance().dispatch([&] { entry.close->click(); });

@@ -281,6 +281,14 @@ std::vector<std::string> LayoutFaults(QWidget *window)
     return {faults.begin(), faults.end()};
 }
 
+std::string Listed(const std::vector<std::string> &faults)
+{
+    std::string text;
+    for (const std::string &fault : faults)
+        text += "\n  " + fault;
+    return text;
+}
+
 void PageWindow::SetUp()
 {
     WindowFixture::SetUp();

@@ -94,6 +94,8 @@ private:
 // window's tab widgets is shown in turn; each fault is named by its widgets'
 // names or texts.
 std::vector<std::string> LayoutFaults(QWidget *window);
+// The faults one to a line, for a test's failure message.
+std::string Listed(const std::vector<std::string> &faults);
 
 // A main window shown past its start panel with one rule page selected.
 class PageWindow : public WindowFixture {
