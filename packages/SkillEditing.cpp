@@ -78,22 +78,31 @@ std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMa
 // The row after the dialog: what the user changed in it takes the dialog's
 // value, everything else stays as the row had it (a category or a level the
 // lists do not hold, gaps between the effects, mask places after the sixth).
-// `shown` is the dialog as it was filled from the row, `touched` as the user
-// left it and `chosen` as it closed, its effects packed.
+// Once anything changed, a field the row lacks takes what the dialog shows,
+// so that the row is complete. `shown` is the dialog as it was filled from
+// the row, `touched` as the user left it and `chosen` as it closed, its
+// effects packed.
 std::vector<std::string> ChangedRow(std::vector<std::string> row, const std::vector<std::string> &shown,
                                     const std::vector<std::string> &touched, const std::vector<std::string> &chosen)
 {
+    const bool effectsChanged =
+        !std::equal(shown.begin() + FirstEffectCell, shown.begin() + MaskCell, touched.begin() + FirstEffectCell);
+    bool changed = effectsChanged || chosen[MaskCell] != shown[MaskCell];
+    for (std::size_t k = 0; k < FirstEffectCell; ++k)
+        changed = changed || chosen[k] != shown[k];
+    if (!changed)
+        return row;
+
     if (row.size() < chosen.size())
         row.resize(chosen.size());
     for (std::size_t k = 0; k < FirstEffectCell; ++k)
-        if (chosen[k] != shown[k])
+        if (chosen[k] != shown[k] || row[k].empty())
             row[k] = chosen[k];
-    if (!std::equal(shown.begin() + FirstEffectCell, shown.begin() + MaskCell, touched.begin() + FirstEffectCell))
+    if (effectsChanged)
         std::copy(chosen.begin() + FirstEffectCell, chosen.begin() + MaskCell, row.begin() + FirstEffectCell);
-    if (chosen[MaskCell] != shown[MaskCell]) {
-        std::string &mask = row[MaskCell];
+    std::string &mask = row[MaskCell];
+    if (chosen[MaskCell] != shown[MaskCell] || mask.empty())
         mask = chosen[MaskCell] + (mask.size() > SkillTroopTypes ? mask.substr(SkillTroopTypes) : std::string());
-    }
     return row;
 }
 

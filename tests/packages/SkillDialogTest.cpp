@@ -259,6 +259,8 @@ TEST_F(SkillDialog, OkWithoutAChangeKeepsTheRowAsItWas)
         "172,n,d,无此类,1,3,,,,,,,,,,,,OOXXXXO,",
         // Loaded and unloaded effects mixed, and one twice.
         "173,n,d,防御,3,77,3,77,35,,,,,,,,,XXXXXX,",
+        // A row without its troop mask.
+        "175,n,d,行军,2,3,",
     };
     for (const char *row : rows) {
         SCOPED_TRACE(row);
@@ -288,6 +290,15 @@ TEST_F(SkillDialog, OkWithoutAChangeKeepsTheRowAsItWas)
     });
     modify("174");
     EXPECT_EQ(line("174"), "174,n,d,行军,2,1001,3,,,,,,,,,,,OXXXXX,");
+
+    // Once something is changed, what the row lacks is filled as the dialog
+    // shows it, so that the row is complete.
+    onDialog([](TSkillForm &d) {
+        d.EdName.setText("m");
+        return forms::ModalResult::Ok;
+    });
+    modify("175");
+    EXPECT_EQ(line("175"), "175,m,d,行军,2,3,,,,,,,,,,,,XXXXXX,");
 }
 
 TEST_F(SkillDialog, CancelChangesNothingAlthoughTheSlotsWerePacked)
