@@ -7,25 +7,25 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -80,6 +80,7 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
+private:
     // The characters of the clipboard pass the filter one by one; the first
     // it refuses stops the paste.
     bool filterPaste() const
@@ -123,7 +124,6 @@ public:
     // A character that typing inserts; control characters and Delete (0x7F) do not.
     static bool typed(char32_t c) { return c >= 0x20 && c != 0x7F; }
 
-private:
     // Text an input method commits (a Chinese input method sends no key
     // presses) passes the filter character by character, as if typed: what it
     // refuses is not inserted; the rest goes on with the event's pre-edit text.
@@ -558,8 +558,8 @@ public:
         w->setCheckable(button->groupIndex() != 0);
         // A button of a group shows plainly whether it is down.
         if (w->isCheckable())
-            w->setStyleSheet(QStringLiteral("QToolButton:checked { background-color: #C6D9F1;"
-                                            " border: 1px solid #35609C; border-radius: 2px; }"));
+            w->setStyleSheet(w->styleSheet() + QStringLiteral(" QToolButton:checked { background-color: #C6D9F1;"
+                                                              " border: 1px solid #35609C; border-radius: 2px; }"));
         QObject::connect(w, &QToolButton::clicked, w, [this] {
             Bindings::instance().dispatch([this] { button_->click(); });
             // The widget toggles itself on every click; a button that stays
