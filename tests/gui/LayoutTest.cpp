@@ -12,32 +12,20 @@
 
 namespace {
 
-using testsupport::WindowFixture;
-
 // The main window past its start panel.
-class Layout : public WindowFixture {
+class Layout : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        pages = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(pages);
-    }
-    QTabWidget *pages = nullptr;
+    Layout() : PageWindow("TSGeneral") {}
 };
 
 TEST_F(Layout, EveryPageOfTheMainWindowShowsItsTextsWholeAndApart)
 {
     const std::vector<std::string> faults = testsupport::LayoutFaults(window.get());
     EXPECT_TRUE(faults.empty()) << testsupport::Listed(faults);
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
         QApplication::processEvents();
-        saveScreenshot(window.get(), "layout-page-" + pages->widget(i)->objectName().toStdString() + ".png");
+        saveScreenshot(window.get(), "layout-page-" + tabs->widget(i)->objectName().toStdString() + ".png");
     }
 }
 
@@ -50,10 +38,10 @@ TEST_F(Layout, EveryFloatingPanelShowsItsTextsWholeAndApart)
                               f.stratagemTablePanels(), f.politicTablePanels()})
         panels.insert(panels.end(), group.begin(), group.end());
     int opened = 0;
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
         QApplication::processEvents();
-        QWidget *page = pages->widget(i);
+        QWidget *page = tabs->widget(i);
         for (const rules::TablePanel &entry : panels) {
             auto *button = page->findChild<QToolButton *>(QString::fromStdString(entry.show->name()));
             auto *panel = page->findChild<QWidget *>(QString::fromStdString(entry.panel->name()));
