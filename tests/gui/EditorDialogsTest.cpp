@@ -12,6 +12,7 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/FakeGameMemory.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -356,9 +357,11 @@ TEST_F(EditorDialogs, DialogsShowTheirTextsWholeAndApart)
     openWithPortraits();
     auto &main = *application->MainForm;
     std::map<std::string, std::vector<std::string>> faults;
-    auto inspect = [&faults](const char *what) {
-        return [&faults, what](QDialog *d) {
+    QStringList skillSlots;
+    auto inspect = [&](const char *what) {
+        return [&, what](QDialog *d) {
             faults[what] = testsupport::LayoutFaults(d);
+            saveScreenshot(d, std::string("layout-dialog-") + what + ".png");
             return false;
         };
     };
@@ -367,6 +370,9 @@ TEST_F(EditorDialogs, DialogsShowTheirTextsWholeAndApart)
         QTimer::singleShot(50, [&, what] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 inspect(what)(dialog);
+                for (const char *slot : {"CbBxSkill1", "CbBxSkill2", "CbBxSkill3"})
+                    if (auto *box = dialog->findChild<QComboBox *>(slot); box && box->currentIndex() < 0)
+                        skillSlots << box->placeholderText();
                 dialog->reject();
             }
         });
@@ -379,6 +385,8 @@ TEST_F(EditorDialogs, DialogsShowTheirTextsWholeAndApart)
     openRow(6, "LstVwArmy", 4, inspect("army"));
     openRow(8, "LstVwTreasure", 3, inspect("treasure"));
     inMainWindow("skill", main.LstVwSkill, 0, [&] { main.NSkillModifyClick(); });
+    // Skill 0's effects, which the empty effect packages do not offer, show by their numbers.
+    EXPECT_EQ(skillSlots, (QStringList{"0：未载入的效果", "1：未载入的效果", "35：未载入的效果"}));
     inMainWindow("troop status", main.LstVwStatus, 4, [&] { main.LstVwStatus.OnDblClick(); });
     EXPECT_EQ(faults.size(), 8u);
     for (const auto &[what, found] : faults)
