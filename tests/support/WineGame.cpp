@@ -365,20 +365,25 @@ WineGame::WineGame(Options options)
     ::close(out[1]);
     stdinFd_ = in[1];
 
-    // Wait for "ready <first> <end>". Wine's server, started by the game,
-    // inherits its stdout, so the game's end shows in its status, not as the
-    // end of the pipe.
+    // Wait for the line "ready <first> <end>" (Wine may say something
+    // first). Wine's server, started by the game, inherits its stdout, so the
+    // game's end shows in its status, not as the end of the pipe.
     std::string said;
     std::string failure;
     const auto deadline = std::chrono::steady_clock::now() + kReadyLimit;
-    while (said.find('\n') == std::string::npos && failure.empty()) {
+    const auto readyLine = [&said] {
+        const std::size_t at = said.find("ready ");
+        return at != std::string::npos && said.find('\n', at) != std::string::npos ? at : std::string::npos;
+    };
+    while (readyLine() == std::string::npos && failure.empty()) {
         pollfd wait{out[0], POLLIN, 0};
-        const int polled = ::poll(&wait, 1, 100);
-        if (polled > 0) {
+        if (::poll(&wait, 1, 100) > 0) {
             char buffer[256];
             const ssize_t n = ::read(out[0], buffer, sizeof buffer);
             if (n > 0)
                 said.append(buffer, static_cast<std::size_t>(n));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         int status = 0;
         if (::waitpid(static_cast<pid_t>(pid_), &status, WNOHANG) == pid_) {
@@ -391,8 +396,8 @@ WineGame::WineGame(Options options)
     ::close(out[0]);
     unsigned first = 0;
     unsigned end = 0;
-    if (failure.empty() && std::sscanf(said.c_str(), "ready %8X %8X", &first, &end) != 2)
-        failure = "said '" + said + "' instead of 'ready'";
+    if (failure.empty() && std::sscanf(said.c_str() + readyLine(), "ready %8X %8X", &first, &end) != 2)
+        failure = "gave no area in its 'ready' line";
     if (!failure.empty()) {
         stop();
         closeFd(stdinFd_);
