@@ -13,6 +13,7 @@
 #include <sstream>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -231,20 +232,25 @@ WinePrefix::WinePrefix()
         throw wineError(errnoText("mkdtemp"));
     path_ = folder + "/prefix";
 
+    const std::string tmp = folder + "/tmp";
+    if (::mkdir(tmp.c_str(), 0700) != 0)
+        throw wineError(errnoText("mkdir"));
+
     // The watcher: a process outside this program's process tree that waits
     // for the end of its stdin (this program closes it, or dies), then ends
     // the prefix's processes and removes the folder; its stdout closes when
-    // it is done.
+    // it is done. It starts before the prefix is in this program's
+    // environment, so that it is not taken for one of the prefix's
+    // processes. (A shell gives a background job the null device as stdin:
+    // the pipe goes to it as descriptor 3.)
     int toWatcher[2];
     int fromWatcher[2];
     makePipe(toWatcher);
     makePipe(fromWatcher);
-    // (A shell gives a background job the null device as stdin: the pipe
-    // goes to it as descriptor 3.)
     const char *script = "trap '' HUP INT TERM\n"
                          "exec 3<&0\n"
-                         "( trap '' HUP INT TERM; cat <&3 >/dev/null; exec 3<&-; export WINEPREFIX=\"$1/prefix\";"
-                         " \"$2\" -k 2>/dev/null; rm -rf \"$1\" ) &\n";
+                         "( trap '' HUP INT TERM; cat <&3 >/dev/null; exec 3<&-;"
+                         " WINEPREFIX=\"$1/prefix\" TMPDIR=\"$1/tmp\" \"$2\" -k 2>/dev/null; rm -rf \"$1\" ) &\n";
     const pid_t starter = spawn({"/bin/sh", "-c", script, "sh", folder, wineserver()}, toWatcher[0], fromWatcher[1]);
     ::close(toWatcher[0]);
     ::close(fromWatcher[1]);
@@ -259,6 +265,9 @@ WinePrefix::WinePrefix()
     ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe=d", 1);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    // Wine's server keeps its socket folder in the temporary folder, which
+    // the watcher removes.
+    ::setenv("TMPDIR", tmp.c_str(), 1);
 
     const CommandResult boot = runCommand({wine64(), "wineboot", "--init"}, kPrefixLimit);
     if (boot.status != 0) {
