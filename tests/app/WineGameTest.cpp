@@ -151,28 +151,26 @@ TEST_F(WineApp, AWholeApplyWritesWhatTheRecordingFakeExpects)
     EXPECT_EQ(differences, "");
 }
 
-// The processes of the prefix. The launch command's first look (does a game
-// run already?) sees them as they are; every later listing waits until the
+// The games of the prefix. The launch command's first look (does a game run
+// already?) sees them as they are; every later search waits until the
 // started game has laid out its memory, standing in for the launch's pause.
 class LaunchedWineGame : public WinePrefixGames {
 public:
-    std::vector<platform::ProcessEntry> listProcesses() override
+    std::vector<platform::ProcessEntry> findProcesses(std::string_view name) override
     {
-        std::vector<platform::ProcessEntry> entries = WinePrefixGames::listProcesses();
-        if (lists_++ == 0)
+        std::vector<platform::ProcessEntry> entries = WinePrefixGames::findProcesses(name);
+        if (searches_++ == 0)
             return entries;
         for (int i = 0; i < 600 && gamePid(entries) == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            entries = WinePrefixGames::listProcesses();
+            entries = WinePrefixGames::findProcesses(name);
         }
         return entries;
     }
-    // The listed game that holds the identification value (0: none).
+    // The found game that holds the identification value (0: none).
     long gamePid(const std::vector<platform::ProcessEntry> &entries)
     {
         for (const auto &entry : entries) {
-            if (entry.exeName != "MORAVPK.EXE")
-                continue;
             platform::OpenResult result;
             std::uint32_t id = 0;
             auto memory = openProcess(entry.pid, result);
@@ -183,7 +181,7 @@ public:
     }
 
 private:
-    int lists_ = 0;
+    int searches_ = 0;
 };
 
 class WineLaunch : public WineApp {
@@ -217,7 +215,7 @@ TEST_F(WineLaunch, StartsTheGameFromAWindowsOrAUnixPathAttachesAndApplies)
         float one = 0;
         EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &one, 4));
         EXPECT_EQ(one, 1.0f) << line0 << ": the apply reached the game";
-        const long pid = games.gamePid(games.WinePrefixGames::listProcesses());
+        const long pid = games.gamePid(games.WinePrefixGames::findProcesses("MORAVPK.EXE"));
         EXPECT_EQ(commandOf(pid), "MORAVPK.EXE") << line0 << ": Wine runs the file name in the game's folder";
 
         // End this game before the next start.

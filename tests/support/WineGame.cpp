@@ -454,20 +454,14 @@ std::vector<std::uint8_t> WineGame::read(std::uint32_t address, std::size_t n) c
 
 std::vector<platform::ProcessEntry> WinePrefixGames::listProcesses()
 {
-    const std::vector<long> ours = WinePrefix::get().processes();
-    std::vector<platform::ProcessEntry> entries = platform::systemProcesses().listProcesses();
-    std::erase_if(entries, [&](const platform::ProcessEntry &entry) {
-        std::string name = entry.exeName;
-        for (char &c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return name.find("moravpk") != std::string::npos && std::find(ours.begin(), ours.end(), entry.pid) == ours.end();
-    });
-    return entries;
+    show(WinePrefix::get().processes());
+    return OnlyProcesses::listProcesses();
 }
 
-std::unique_ptr<platform::GameMemory> WinePrefixGames::openProcess(long pid, platform::OpenResult &result)
+std::vector<platform::ProcessEntry> WinePrefixGames::findProcesses(std::string_view name)
 {
-    return platform::systemProcesses().openProcess(pid, result);
+    show(WinePrefix::get().processes());
+    return OnlyProcesses::findProcesses(name);
 }
 
 }  // namespace testsupport

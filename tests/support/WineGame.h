@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/GameMemory.h"
+#include "tests/support/StandInGame.h"
 #include "tests/support/StandInGameLayout.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -112,13 +114,14 @@ private:
     std::uint32_t areaEnd_ = 0;
 };
 
-// The machine's processes as its process system lists and opens them (Wine's
-// own among them), of which the only games are those started in the test
-// program's Wine prefix: other tests' games, native or under Wine, are left out.
-class WinePrefixGames : public platform::ProcessSystem {
+// The machine's process system showing only the programs started in the test
+// program's Wine prefix (WinePrefix::processes), so that other tests' games,
+// native or under Wine, stay out of the list.
+class WinePrefixGames : public OnlyProcesses {
 public:
+    WinePrefixGames() : OnlyProcesses(std::vector<long>{}) {}
     std::vector<platform::ProcessEntry> listProcesses() override;
-    std::unique_ptr<platform::GameMemory> openProcess(long pid, platform::OpenResult &result) override;
+    std::vector<platform::ProcessEntry> findProcesses(std::string_view name) override;
 };
 
 // A command's end: its exit status (-1: killed or not started) and its

@@ -34,12 +34,18 @@ bool check(bool ok, const std::string &what)
     return ok;
 }
 
-bool listed(platform::ProcessSystem &system, long pid)
+bool has(const std::vector<platform::ProcessEntry> &entries, long pid)
 {
-    for (const platform::ProcessEntry &entry : system.listProcesses())
+    for (const platform::ProcessEntry &entry : entries)
         if (entry.pid == pid && entry.exeName == "MORAVPK.EXE")
             return true;
     return false;
+}
+
+// In the whole list, and found by name (in any letter case).
+bool listed(platform::ProcessSystem &system, long pid)
+{
+    return has(system.listProcesses(), pid) && has(system.findProcesses("moravpk.exe"), pid);
 }
 
 std::uint32_t read32(platform::GameMemory &memory, std::uint32_t address, bool &ok)
@@ -83,7 +89,7 @@ int main(int argc, char **argv)
         if (!memory)
             ::Sleep(50);
     }
-    check(found, "the process list names the game MORAVPK.EXE under its number");
+    check(found, "the process list names the game MORAVPK.EXE under its number, and the search by name finds it");
     if (!check(memory && result == platform::OpenResult::Ok, "the game opens and holds the identification value")) {
         ::TerminateProcess(started.hProcess, 1);
         return 1;
@@ -116,7 +122,8 @@ int main(int argc, char **argv)
     memory.reset();
     ::CloseHandle(started.hProcess);
 
-    check(!listed(system, pid), "the ended game is no longer listed");
+    check(!has(system.listProcesses(), pid) && !has(system.findProcesses("MORAVPK.EXE"), pid),
+          "the ended game is no longer listed");
     // The system frees an ended process shortly after its last handle closed.
     platform::OpenResult missing = platform::OpenResult::Ok;
     for (int i = 0; i < 100; ++i) {
