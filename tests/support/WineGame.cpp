@@ -1,5 +1,7 @@
 #include "tests/support/WineGame.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -29,30 +31,6 @@ constexpr auto kReadyLimit = std::chrono::seconds(60);
 
 std::runtime_error wineError(const std::string &what) { return std::runtime_error("Wine: " + what); }
 
-std::string errnoText(const char *call) { return std::string(call) + ": " + std::strerror(errno); }
-
-// A pipe whose ends are close-on-exec and numbered 3 or above, so that they
-// can become a child's standard streams.
-void makePipe(int fds[2])
-{
-    int raw[2];
-    if (::pipe2(raw, O_CLOEXEC) != 0)
-        throw wineError(errnoText("pipe2"));
-    for (int i = 0; i < 2; ++i) {
-        fds[i] = ::fcntl(raw[i], F_DUPFD_CLOEXEC, 3);
-        ::close(raw[i]);
-    }
-    if (fds[0] < 0 || fds[1] < 0)
-        throw wineError(errnoText("fcntl"));
-}
-
-void closeFd(int &fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
 // Reaps the child; kills it first when it has not ended by `deadline`.
 // Gives its exit status, -1 when it was killed or ended by a signal.
 int waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline)
@@ -65,9 +43,7 @@ int waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline)
         if (got < 0 && errno != EINTR)
             return -1;
         if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            killAndReap(pid);
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -245,8 +221,8 @@ WinePrefix::WinePrefix()
     // the pipe goes to it as descriptor 3.)
     int toWatcher[2];
     int fromWatcher[2];
-    makePipe(toWatcher);
-    makePipe(fromWatcher);
+    makeChildPipe(toWatcher);
+    makeChildPipe(fromWatcher);
     const char *script = "trap '' HUP INT TERM\n"
                          "exec 3<&0\n"
                          "( trap '' HUP INT TERM; cat <&3 >/dev/null; exec 3<&-;"
@@ -359,15 +335,16 @@ WineGame::WineGame(Options options)
     std::snprintf(version, sizeof version, "--version-value=%08X", options.versionValue);
     const std::vector<std::string> argv = {WinePrefix::wine64(), command, version,
                                            "--ready=" + std::to_string(options.readiness)};
-    int in[2];
-    int out[2];
-    makePipe(in);
-    makePipe(out);
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
     try {
+        makeChildPipe(in);
+        makeChildPipe(out);
         pid_ = spawn(argv, in[0], out[1], options.workingDir);
     } catch (...) {
-        for (int fd : {in[0], in[1], out[0], out[1]})
-            ::close(fd);
+        for (int *pipe : {in, out})
+            for (int i = 0; i < 2; ++i)
+                closeFd(pipe[i]);
         throw;
     }
     ::close(in[0]);
@@ -426,10 +403,7 @@ void WineGame::stop()
 {
     if (pid_ <= 0)
         return;
-    ::kill(static_cast<pid_t>(pid_), SIGKILL);
-    int status = 0;
-    while (::waitpid(static_cast<pid_t>(pid_), &status, 0) < 0 && errno == EINTR) {
-    }
+    killAndReap(pid_);
     pid_ = 0;
 }
 

@@ -14,18 +14,15 @@
 // waits until it is killed. While it waits it runs none of its own code, so
 // writes into its own code and data below the area (where the game's first
 // code pages would be) do not disturb it.
+#include "tests/support/StandInGameArgs.h"
 #include "tests/support/StandInGameLayout.h"
 
 #include <windows.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -45,42 +42,17 @@ std::uint32_t addressOf(const void *p) { return static_cast<std::uint32_t>(reint
     std::exit(2);
 }
 
-bool parseNumber(std::string_view text, int base, long long &value)
-{
-    const std::string copy(text);
-    if (copy.empty())
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    value = std::strtoll(copy.c_str(), &end, base);
-    return errno == 0 && *end == '\0';
-}
-
 void store(std::uint32_t address, std::uint32_t value) { std::memcpy(area + (address - addressOf(area)), &value, 4); }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    std::uint32_t version = kSupportedVersion;
-    std::int32_t readiness = 1;
+    GameValues values;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        long long value = 0;
-        if (arg.starts_with("--version-value=")) {
-            std::string_view text = arg.substr(16);
-            if (text.starts_with("0x") || text.starts_with("0X"))
-                text.remove_prefix(2);
-            if (!parseNumber(text, 16, value) || value < 0 || value > 0xFFFFFFFFLL)
-                fail("bad --version-value");
-            version = static_cast<std::uint32_t>(value);
-        } else if (arg.starts_with("--ready=")) {
-            if (!parseNumber(arg.substr(8), 10, value) || value < INT32_MIN || value > INT32_MAX)
-                fail("bad --ready");
-            readiness = static_cast<std::int32_t>(value);
-        } else {
-            fail("usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>]");
-        }
+        const char *bad = "usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>]";
+        if (takeGameValue(argv[i], values, bad) != Argument::Taken)
+            fail(bad);
     }
 
     if (addressOf(::GetModuleHandleW(nullptr)) != kWindowsImageBase)
@@ -90,8 +62,8 @@ int main(int argc, char **argv)
     if (end < kWindowsAreaEnd || first >= kCodeEnd)
         fail("the static area does not hold the game's ranges");
 
-    store(kIdentificationAddress, version);
-    store(kReadinessAddress, static_cast<std::uint32_t>(readiness));
+    store(kIdentificationAddress, values.version);
+    store(kReadinessAddress, static_cast<std::uint32_t>(values.readiness));
     DWORD previous = 0;
     if (!::VirtualProtect(area, kCodeEnd - first, PAGE_EXECUTE_READ, &previous))
         fail("cannot make the code range read-only");
