@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libunicorn-dev
   xvfb xauth fonts-wqy-microhei
   unicode-data python3
+  # The Wine tests: Wine (64-bit only: wine64 runs the Windows stand-in game,
+  # wine gives wineserver) and the mingw-w64 compiler that builds it.
+  wine wine64 g++-mingw-w64-x86-64
 )
 
 missing=()
