@@ -3,6 +3,7 @@
 #include "gui/Text.h"
 
 #include "forms/Ui.h"
+#include "rules/RulesWithoutEffect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,6 +217,13 @@ protected:
     void pull() override
     {
         applyCommon(w_);
+        // A box of the main window whose rule this build cannot write is shown
+        // disabled, its tool tip saying why; its value stays as loaded.
+        if (const std::string why = rules::WithoutEffectHint(box_->name());
+            !why.empty() && box_->owner()->name() == "MainForm") {
+            w_->setEnabled(false);
+            w_->setToolTip(qs(box_->hint().empty() ? why : box_->hint() + "\n" + why));
+        }
         QSignalBlocker block(w_);
         w_->setText(qs(box_->caption()));
         w_->setChecked(box_->checked());

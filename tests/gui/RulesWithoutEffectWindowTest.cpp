@@ -1,0 +1,65 @@
+// The check boxes of rules this build cannot write, in the real window: shown
+// disabled with a tool tip naming why, still showing the value a settings file
+// gives them, and a picture of the army page, which has the most of them.
+#include "tests/gui/WindowFixture.h"
+
+#include "gui/Binding.h"
+#include "rules/RulesWithoutEffect.h"
+
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QToolTip>
+#include <QTest>
+
+namespace {
+
+class RulesWithoutEffectWindow : public testsupport::PageWindow {
+protected:
+    RulesWithoutEffectWindow() : PageWindow("TSArmy") {}
+};
+
+TEST_F(RulesWithoutEffectWindow, ListedBoxesAreDisabledWithTheirReasonAndKeepTheirValue)
+{
+    auto &f = *application->MainForm;
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
+        SCOPED_TRACE(row.control);
+        auto *w = widget<QCheckBox>(row.control);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(row.reason)));
+        EXPECT_TRUE(w->toolTip().contains(QStringLiteral("不生效")));
+    }
+    auto *live = widget<QCheckBox>("CkBxTreasureAdaption");
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(live->isEnabled());
+    EXPECT_FALSE(live->toolTip().contains(QStringLiteral("不生效")));
+
+    // A value set by the program (as a settings file sets it) shows; enabling
+    // the control, as a page's own handlers may, does not make it look live.
+    auto *logistic = widget<QCheckBox>("CkBxLogistic");
+    ASSERT_TRUE(logistic);
+    gui::Bindings::instance().dispatch([&] {
+        f.CkBxLogistic.setChecked(true);
+        f.CkBxLogistic.setEnabled(true);
+    });
+    EXPECT_TRUE(logistic->isChecked());
+    EXPECT_FALSE(logistic->isEnabled());
+    QTest::mouseClick(logistic, Qt::LeftButton);
+    EXPECT_TRUE(f.CkBxLogistic.checked()) << "a click on a disabled box changes nothing";
+
+    saveScreenshot(window.get(), "army-page-rules-without-effect.png");
+
+    // The tool tip shows over the disabled box.
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), logistic->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(logistic, &hover);
+    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text(), logistic->toolTip());
+    waitFor([] { return false; }, 300);  // the screen shows the window and the tip
+    QPixmap screen = QApplication::primaryScreen()->grabWindow(0, window->x(), window->y(), window->width(), window->height());
+    ASSERT_TRUE(screen.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/army-page-rule-without-effect-tip.png")));
+    QToolTip::hideText();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+}  // namespace
