@@ -209,6 +209,13 @@ class CheckBoxBinder : public Binder {
 public:
     CheckBoxBinder(forms::CheckBox *box, QCheckBox *w) : Binder(box), box_(box), w_(w)
     {
+        // A box of the main window whose rule this build cannot write keeps
+        // working as a setting (its page's handlers, settings files) and is
+        // marked: its caption in the notes' colour, its tool tip saying why.
+        if (box->owner()->name() == "MainForm")
+            withoutEffect_ = rules::WithoutEffectHint(box->name());
+        if (!withoutEffect_.empty())
+            w->setStyleSheet("QCheckBox:enabled { color: maroon; }");
         QObject::connect(w, &QCheckBox::clicked, w,
                          [this](bool on) { Bindings::instance().dispatch([this, on] { box_->setChecked(on); }); });
     }
@@ -217,13 +224,8 @@ protected:
     void pull() override
     {
         applyCommon(w_);
-        // A box of the main window whose rule this build cannot write is shown
-        // disabled, its tool tip saying why; its value stays as loaded.
-        if (const std::string why = rules::WithoutEffectHint(box_->name());
-            !why.empty() && box_->owner()->name() == "MainForm") {
-            w_->setEnabled(false);
-            w_->setToolTip(qs(box_->hint().empty() ? why : box_->hint() + "\n" + why));
-        }
+        if (!withoutEffect_.empty())
+            w_->setToolTip(qs(box_->hint().empty() ? withoutEffect_ : box_->hint() + "\n" + withoutEffect_));
         QSignalBlocker block(w_);
         w_->setText(qs(box_->caption()));
         w_->setChecked(box_->checked());
@@ -232,6 +234,7 @@ protected:
 private:
     forms::CheckBox *box_;
     QCheckBox *w_;
+    std::string withoutEffect_;
 };
 
 class RadioBinder : public Binder {

@@ -1,6 +1,7 @@
-// The check boxes of rules this build cannot write, in the real window: shown
-// disabled with a tool tip naming why, still showing the value a settings file
-// gives them, and a picture of the army page, which has the most of them.
+// The check boxes of rules this build cannot write, in the real window: marked,
+// with a tool tip naming why, still working as settings (a click and a value
+// the program sets show), and a picture of the army page, which has the most
+// of them.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
@@ -19,34 +20,32 @@ protected:
     RulesWithoutEffectWindow() : PageWindow("TSArmy") {}
 };
 
-TEST_F(RulesWithoutEffectWindow, ListedBoxesAreDisabledWithTheirReasonAndKeepTheirValue)
+TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWorkAsSettings)
 {
     auto &f = *application->MainForm;
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
         SCOPED_TRACE(row.control);
         auto *w = widget<QCheckBox>(row.control);
         ASSERT_TRUE(w);
-        EXPECT_FALSE(w->isEnabled());
+        EXPECT_FALSE(w->styleSheet().isEmpty()) << "marked";
         EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(row.reason)));
         EXPECT_TRUE(w->toolTip().contains(QStringLiteral("不生效")));
     }
     auto *live = widget<QCheckBox>("CkBxTreasureAdaption");
     ASSERT_TRUE(live);
-    EXPECT_TRUE(live->isEnabled());
+    EXPECT_TRUE(live->styleSheet().isEmpty());
     EXPECT_FALSE(live->toolTip().contains(QStringLiteral("不生效")));
 
-    // A value set by the program (as a settings file sets it) shows; enabling
-    // the control, as a page's own handlers may, does not make it look live.
+    // A click changes the setting; a value set by the program (as a settings
+    // file sets it) shows.
     auto *logistic = widget<QCheckBox>("CkBxLogistic");
     ASSERT_TRUE(logistic);
-    gui::Bindings::instance().dispatch([&] {
-        f.CkBxLogistic.setChecked(true);
-        f.CkBxLogistic.setEnabled(true);
-    });
+    QTest::mouseClick(logistic, Qt::LeftButton, {}, QPoint(8, logistic->height() / 2));
+    EXPECT_TRUE(f.CkBxLogistic.checked());
+    gui::Bindings::instance().dispatch([&] { f.CkBxLogistic.setChecked(false); });
+    EXPECT_FALSE(logistic->isChecked());
+    gui::Bindings::instance().dispatch([&] { f.CkBxLogistic.setChecked(true); });
     EXPECT_TRUE(logistic->isChecked());
-    EXPECT_FALSE(logistic->isEnabled());
-    QTest::mouseClick(logistic, Qt::LeftButton);
-    EXPECT_TRUE(f.CkBxLogistic.checked()) << "a click on a disabled box changes nothing";
 
     saveScreenshot(window.get(), "army-page-rules-without-effect.png");
 
