@@ -474,7 +474,7 @@ TEditorTreasureForm::TEditorTreasureForm(TEditorForm &editor)
       CkBxWP(this, "CkBxWP", "工"),
       CkBxSP(this, "CkBxSP", "水"),
       CbBxSkill(this, "CbBxSkill"),
-      LblSpecialNote(this, "LblSpecialNote", "此处设置只有当开启宝物附加属性、特技和适性时生效。"),
+      LblSpecialNote(this, "LblSpecialNote", "此处附加适性在开启宝物附加适性时生效；附加能力和特技在本版本中不生效。"),
       LblFireNote(this, "LblFireNote", "此处设置需要开启宝物库系统的自定义包后才能生效。"),
       PnlFire(this, "PnlFire", "暂未开放"),
       OwnerPicker(*this, LstBxOwnerFilter)

@@ -20,6 +20,8 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         {"CkBxLoyaltyDownPlus", Loyalty},
         {"CkBxLoyaltyDownProb", Loyalty},
         {"CkBxCharmToLoyalty", Loyalty},
+        // The treasure dialog's note (LblSpecialNote) says which treasure
+        // bonuses have no effect: change it with these two rows.
         {"CkBxTreasureAbility", "宝物附加能力的计算代码尚不能写入"},
         {"CkBxTreasureSkill", "宝物特技须由扩展特技代码调用，而该代码尚不能写入"},
         // Army page.
