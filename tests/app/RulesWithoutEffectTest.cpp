@@ -4,7 +4,6 @@
 #include "rules/FieldRange.h"
 #include "rules/RulesWithoutEffect.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/FakeProcessSystem.h"
 
 #include <algorithm>
 #include <set>
@@ -18,11 +17,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        form->AppPath = dir.string();
-        installUiData();
-        form->Processes = &processes;
-        memory = &processes.addProcess(20, "MORAVPK.EXE");
-        memory->poke32(0x0720195C, 1);  // the game is ready
+        memory = &addReadyGame(processes);
     }
     std::vector<testsupport::WriteRecord> apply()
     {
