@@ -16,6 +16,8 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
 {
     static const std::vector<RuleWithoutEffect> rows = {
         // General page.
+        {"CkBxABExpGain", "经验增益的代码尚不能写入", 0x008A82D4},
+        {"CkBxLvExpGain", "经验增益的代码尚不能写入", 0x008A82D4},
         {"CkBxLoyaltyDownLimit", Loyalty},
         {"CkBxLoyaltyDownPlus", Loyalty},
         {"CkBxLoyaltyDownProb", Loyalty},

@@ -14,6 +14,9 @@ namespace rules {
 struct RuleWithoutEffect {
     const char *control;  // the check box's control name
     const char *reason;   // why the rule is not written, as the window shows it
+    // A table the apply still fills from the box's values although nothing
+    // in the game reads it (0: none).
+    unsigned unreadTable = 0;
 };
 
 // One row per check box, in the order of the pages.

@@ -19,13 +19,19 @@ protected:
         AppFixture::SetUp();
         memory = &addReadyGame(processes);
     }
+    // The writes of an apply, without those into tables nothing reads.
     std::vector<testsupport::WriteRecord> apply()
     {
         memory->clearLog();
         ui.messages.clear();
         form->BtnApplyClick();
         EXPECT_EQ(ui.messages, std::vector<std::string>{});
-        return memory->log();
+        std::vector<testsupport::WriteRecord> writes = memory->log();
+        std::erase_if(writes, [](const testsupport::WriteRecord &w) {
+            return std::ranges::any_of(rules::RulesWithoutEffect(),
+                                       [&](const rules::RuleWithoutEffect &row) { return row.unreadTable == w.address; });
+        });
+        return writes;
     }
     // Moves every numeric field, value list, combo box and check list off its
     // form default (still in range), so that a box whose values the apply
