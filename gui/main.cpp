@@ -4,6 +4,7 @@
 #include "gui/Binding.h"
 #include "gui/MainWindow.h"
 #include "gui/QtUi.h"
+#include "gui/Translations.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication qt(argc, argv);
+    gui::installQtTranslations(qt);
     QApplication::setApplicationDisplayName(QStringLiteral("Morav VARN"));
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});

@@ -128,7 +128,8 @@ void TCryptForm::BtnExecuteClick()
     try {
         password = static_cast<std::uint32_t>(common::StrToIntRange(MskEdPassword.text(), 0, 99999999));
     } catch (const std::exception &) {
-        forms::ui().showError("'" + MskEdPassword.text() + "' is not a valid integer value");
+        // The password is not repeated in the message: it may be hidden on screen.
+        forms::ui().showError("密码必须是8位数字！");
         return;
     }
     const std::uint32_t innerKey = common::InnerKeyFromPassword(password);
@@ -144,11 +145,14 @@ void TCryptForm::BtnExecuteClick()
         forms::ui().showMessage("密码错误，解密失败！");
         return;
     }
-    EdDstFile.setText(destination);
-    if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()))) {
-        forms::ui().showError("无法写入文件 " + destination);
+    // A result that could not be written is not named either.
+    std::string why;
+    if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()), &why)) {
+        EdDstFile.setText("");
+        forms::ui().showError("无法写入文件 " + destination + "：" + why);
         return;
     }
+    EdDstFile.setText(destination);
     forms::ui().showMessage(BtnExecute.caption() + "成功！");
 }
 
@@ -168,8 +172,9 @@ void TCryptForm::EdDstFileDblClick()
         forms::ui().showError("无法打开文件 " + EdDstFile.text());
         return;
     }
-    if (!platform::writeWholeFile(*path, bytes)) {
-        forms::ui().showError("无法写入文件 " + *path);
+    std::string why;
+    if (!platform::writeWholeFile(*path, bytes, &why)) {
+        forms::ui().showError("无法写入文件 " + *path + "：" + why);
         return;
     }
     EdDstFile.setText(*path);

@@ -39,6 +39,12 @@ TEST_F(CryptForm, EnciphersAndDeciphersWithThePassword)
     EXPECT_EQ(tool.BtnExecute.caption(), "加密");
     EXPECT_TRUE(tool.ImgSrcDe.visible());
     EXPECT_TRUE(tool.ImgDstEn.visible());
+    // A password that is no number gets a message in the window's language,
+    // without repeating the password, and writes nothing.
+    tool.MskEdPassword.setText("1234____");
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"密码必须是8位数字！"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "pkg.vcp-en"));
     tool.MskEdPassword.setText("12345678");
     tool.BtnExecuteClick();
     EXPECT_EQ(ui.messages.back(), "加密成功！");
@@ -64,4 +70,12 @@ TEST_F(CryptForm, EnciphersAndDeciphersWithThePassword)
     tool.EdDstFileDblClick();
     EXPECT_EQ(readFile("copy.vcp"), plain);
     EXPECT_EQ(tool.EdDstFile.text(), (dir / "copy.vcp").string());
+
+    // A result that cannot be written is reported with the reason and not named.
+    std::filesystem::create_directory(dir / "copy.vcp-en");
+    ui.fileAnswers = {(dir / "copy.vcp").string()};
+    tool.EdSrcFileDblClick();
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.errors.back(), "无法写入文件 " + (dir / "copy.vcp-en").string() + "：不是普通文件");
+    EXPECT_EQ(tool.EdDstFile.text(), "");
 }
