@@ -23,9 +23,8 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         {"CkBxLoyaltyDownProb", Loyalty},
         {"CkBxCharmToLoyalty", Loyalty},
         // The treasure dialog's note (LblSpecialNote) says which treasure
-        // bonuses have no effect: change it with these two rows.
+        // bonuses have no effect: change it with this row.
         {"CkBxTreasureAbility", "宝物附加能力的计算代码尚不能写入"},
-        {"CkBxTreasureSkill", "宝物特技须由扩展特技代码调用，而该代码尚不能写入"},
         // Army page.
         {"CkBxLogistic", Supply},
         {"CkBxMoraleAndCommand", Morale},
@@ -49,16 +48,12 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         {"CkBxDamagePlus", "武将属性伤害加成的代码尚不能写入"},
         // Castle page.
         {"CkBxNoneIncome", "围城时收入的代码尚不能写入"},
-        {"CkBxAutoResINC", "自动增加资源的代码尚不能写入"},
         // Politics page.
-        {"CkBxDirectBuild", "设施自动升级的代码尚不能写入"},
         {"CkBxAdminCost", ActionPoints},
         {"CkBxAdminCityLimit", ActionPoints},
         {"CkBxAdminRecover", Recovery},
         {"CkBxAdminRecoverAdvisor", Recovery},
         {"CkBxMultiSearch", "多选搜索的代码尚不能写入"},
-        // Population page.
-        {"CkBxPopuIncHarvestRatio", "丰收判定的代码尚不能写入"},
         // Other options page.
         {"CkBxRebellionType", Uprising},
         {"CkBxRebellionGeneral", Uprising},

@@ -1,8 +1,8 @@
 // The check boxes of rules this build cannot write: each is a check box of the
 // main window, none of them changes what an apply writes, and settings files
 // keep their values.
-#include "rules/FieldRange.h"
 #include "rules/RulesWithoutEffect.h"
+#include "rules/FieldRange.h"
 #include "tests/app/AppFixture.h"
 
 #include <algorithm>
@@ -28,8 +28,9 @@ protected:
         EXPECT_EQ(ui.messages, std::vector<std::string>{});
         std::vector<testsupport::WriteRecord> writes = memory->log();
         std::erase_if(writes, [](const testsupport::WriteRecord &w) {
-            return std::ranges::any_of(rules::RulesWithoutEffect(),
-                                       [&](const rules::RuleWithoutEffect &row) { return row.unreadTable == w.address; });
+            return std::ranges::any_of(rules::RulesWithoutEffect(), [&](const rules::RuleWithoutEffect &row) {
+                return row.unreadTable == w.address;
+            });
         });
         return writes;
     }
@@ -46,7 +47,8 @@ protected:
                 edit->setText(other(edit->formDefault(), edit->range()));
             } else if (auto *list = dynamic_cast<rules::RangedValueList *>(c)) {
                 for (int row = 1; row < list->rowCount(); ++row)
-                    if (const std::string v = list->value(row); !v.empty() && v.find_first_not_of("-0123456789") == v.npos)
+                    if (const std::string v = list->value(row);
+                        !v.empty() && v.find_first_not_of("-0123456789") == v.npos)
                         list->setValue(row, other(std::stoi(v), list->range()));
             } else if (auto *combo = dynamic_cast<forms::ComboBox *>(c)) {
                 const int count = static_cast<int>(combo->items().size());

@@ -10,8 +10,8 @@
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QScreen>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -55,8 +55,10 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
     ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }, 2000));
     EXPECT_EQ(QToolTip::text(), logistic->toolTip());
     waitFor([] { return false; }, 300);  // the screen shows the window and the tip
-    QPixmap screen = QApplication::primaryScreen()->grabWindow(0, window->x(), window->y(), window->width(), window->height());
-    ASSERT_TRUE(screen.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/army-page-rule-without-effect-tip.png")));
+    QPixmap screen =
+        QApplication::primaryScreen()->grabWindow(0, window->x(), window->y(), window->width(), window->height());
+    ASSERT_TRUE(screen.save(
+        QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/army-page-rule-without-effect-tip.png")));
     QToolTip::hideText();
     EXPECT_TRUE(ui.messages.empty());
 }
