@@ -477,7 +477,9 @@ TEditorTreasureForm::TEditorTreasureForm(TEditorForm &editor)
       CkBxWP(this, "CkBxWP", "工"),
       CkBxSP(this, "CkBxSP", "水"),
       CbBxSkill(this, "CbBxSkill"),
-      LblSpecialNote(this, "LblSpecialNote", "此处设置只有当开启宝物附加属性、特技和适性时生效。"),
+      LblSpecialNote(this, "LblSpecialNote",
+                     "此处附加适性、特技在开启宝物附加适性、特技时生效（特技还须0～99号特技数据完整）；"
+                     "附加能力在本版本中不生效。"),
       LblFireNote(this, "LblFireNote", "此处设置需要开启宝物库系统的自定义包后才能生效。"),
       PnlFire(this, "PnlFire", "暂未开放"),
       OwnerPicker(*this, LstBxOwnerFilter)

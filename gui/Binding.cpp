@@ -3,6 +3,7 @@
 #include "gui/Text.h"
 
 #include "forms/Ui.h"
+#include "rules/RulesWithoutEffect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -262,6 +263,13 @@ class CheckBoxBinder : public Binder {
 public:
     CheckBoxBinder(forms::CheckBox *box, QCheckBox *w) : Binder(box), box_(box), w_(w)
     {
+        // A box of the main window whose rule this build cannot write keeps
+        // working as a setting (its page's handlers, settings files) and is
+        // marked: its caption in the notes' colour, its tool tip saying why.
+        if (box->owner()->name() == "MainForm")
+            withoutEffect_ = rules::WithoutEffectHint(box->name());
+        if (!withoutEffect_.empty())
+            w->setStyleSheet("QCheckBox:enabled { color: maroon; }");
         QObject::connect(w, &QCheckBox::clicked, w,
                          [this](bool on) { Bindings::instance().dispatch([this, on] { box_->setChecked(on); }); });
     }
@@ -270,6 +278,8 @@ protected:
     void pull() override
     {
         applyCommon(w_);
+        if (!withoutEffect_.empty())
+            w_->setToolTip(qs(box_->hint().empty() ? withoutEffect_ : box_->hint() + "\n" + withoutEffect_));
         QSignalBlocker block(w_);
         w_->setText(qs(box_->caption()));
         w_->setChecked(box_->checked());
@@ -278,6 +288,7 @@ protected:
 private:
     forms::CheckBox *box_;
     QCheckBox *w_;
+    std::string withoutEffect_;
 };
 
 class RadioBinder : public Binder {

@@ -26,7 +26,8 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
       Label209(f, "Label209", "扩展特技数量与组合特技："),
       LblSkillNotice(f, "LblSkillNotice",
                      "注意：组合特技功能总是应用；与其他修改器的隐藏特技功能同时使用会导致游戏退出。"
-                     "扩展特技（100号以后的特技）在默认特技数据完整时（例如导入完整的*.vskl文件后）才生效。"),
+                     "组合效果和适用兵种在0～99号特技数据都完整时（例如导入完整的*.vskl文件后）才生效；"
+                     "100号以后的扩展特技在本版本中不生效。"),
       SpBtnSkillExport(f, "SpBtnSkillExport"),
       SpBtnSkillImport(f, "SpBtnSkillImport"),
       SpBtnSkillDefault(f, "SpBtnSkillDefault"),

@@ -82,6 +82,16 @@ FakeGameMemory &AppFixture::attachFakeGame()
     return game;
 }
 
+FakeGameMemory &AppFixture::addReadyGame(FakeProcessSystem &processes)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    form->Processes = &processes;
+    FakeGameMemory &memory = processes.addProcess(20, "MORAVPK.EXE");
+    memory.poke32(0x0720195C, 1);  // the game's readiness
+    return memory;
+}
+
 void AppFixture::applyToStandInGame(const StandInGame &game)
 {
     OnlyProcesses view{game.pid()};

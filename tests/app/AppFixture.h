@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "forms/ScriptedUi.h"
 #include "tests/support/FakeGameMemory.h"
+#include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,10 @@ protected:
     // Puts a fresh fake game in the main window, confirmed as an attach
     // would, and gives it.
     FakeGameMemory &attachFakeGame();
+    // Makes a ready game "MORAVPK.EXE" the only process of `processes` and
+    // the main window's process list, with the UI data files in the program
+    // folder, as an apply finds them; gives the game's memory.
+    FakeGameMemory &addReadyGame(FakeProcessSystem &processes);
     // Runs the apply command with the stand-in game as the only process and
     // expects it to end cleanly: no message, no error, the progress bar gone.
     void applyToStandInGame(const StandInGame &game);

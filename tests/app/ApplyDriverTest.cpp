@@ -30,11 +30,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        form->AppPath = dir.string();
-        installUiData();
-        form->Processes = &processes;
-        memory = &processes.addProcess(20, "MORAVPK.EXE");
-        memory->poke32(Readiness, 1);
+        memory = &addReadyGame(processes);
     }
     // Inserts a step after the named one.
     void insertAfter(const std::string &name, std::function<void(app::TMainForm &)> run, int progress = -1)

@@ -1,0 +1,75 @@
+#include "rules/RulesWithoutEffect.h"
+
+namespace rules {
+
+namespace {
+constexpr const char *Loyalty = "忠诚下降的改写代码尚不能写入";
+constexpr const char *Supply = "粮道的补给代码尚不能写入";
+constexpr const char *Morale = "士气与战力的代码尚不能写入";
+constexpr const char *Ability = "部队能力计算的改写代码尚不能写入";
+constexpr const char *ActionPoints = "行动力系统的代码尚不能写入";
+constexpr const char *Recovery = "行动力恢复的代码尚不能写入";
+constexpr const char *Uprising = "暴动兵种与将领的代码尚不能写入";
+}  // namespace
+
+const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
+{
+    static const std::vector<RuleWithoutEffect> rows = {
+        // General page.
+        {"CkBxABExpGain", "经验增益的代码尚不能写入", 0x008A82D4},
+        {"CkBxLvExpGain", "经验增益的代码尚不能写入", 0x008A82D4},
+        {"CkBxLoyaltyDownLimit", Loyalty},
+        {"CkBxLoyaltyDownPlus", Loyalty},
+        {"CkBxLoyaltyDownProb", Loyalty},
+        {"CkBxCharmToLoyalty", Loyalty},
+        // The treasure dialog's note (LblSpecialNote) says which treasure
+        // bonuses have no effect: change it with this row.
+        {"CkBxTreasureAbility", "宝物附加能力的计算代码尚不能写入"},
+        // Army page.
+        {"CkBxLogistic", Supply},
+        {"CkBxMoraleAndCommand", Morale},
+        {"CkBxCommandInitial", Morale},
+        {"CkBxCommandRecover", Morale},
+        {"CkBxMoraleDecTurn", Morale},
+        {"CkBxMoraleDecSeason", Morale},
+        {"CkBxMoraleDecLandform", Morale},
+        {"CkBxMoraleDecLogistic", Morale},
+        {"CkBxMoraleInc", Morale},
+        {"CkBxMoralePlusA", Ability},
+        {"CkBxMoralePlusD", Ability},
+        {"CkBxNoAdaptionADPlus", Ability},
+        {"CkBxEliteADPlus", Ability},
+        {"CkBxBattleBuild", Ability},
+        {"CkBxTransmitBuild", Ability},
+        {"CkBxMovePlus", Ability},
+        {"CkBxTransitBaseMov", Ability},
+        // Tactics page.
+        {"CkBxArmyVsArmy", "自定义兵种相克的代码尚不能写入"},
+        {"CkBxDamagePlus", "武将属性伤害加成的代码尚不能写入"},
+        // Castle page.
+        {"CkBxNoneIncome", "围城时收入的代码尚不能写入"},
+        // Politics page.
+        {"CkBxAdminCost", ActionPoints},
+        {"CkBxAdminCityLimit", ActionPoints},
+        {"CkBxAdminRecover", Recovery},
+        {"CkBxAdminRecoverAdvisor", Recovery},
+        {"CkBxMultiSearch", "多选搜索的代码尚不能写入"},
+        // Other options page.
+        {"CkBxRebellionType", Uprising},
+        {"CkBxRebellionGeneral", Uprising},
+        {"CkBxAIEatDayDef", "防御部队耗粮的代码尚不能写入"},
+        {"CkBxLeaderAI", "君主强度的代码尚不能写入"},
+        {"CkBxAISearchAndHire", "AI探索和登用的代码尚不能写入"},
+    };
+    return rows;
+}
+
+std::string WithoutEffectHint(std::string_view control)
+{
+    for (const RuleWithoutEffect &row : RulesWithoutEffect())
+        if (control == row.control)
+            return std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。";
+    return {};
+}
+
+}  // namespace rules
