@@ -7,7 +7,6 @@ constexpr const char *Loyalty = "忠诚下降的改写代码尚不能写入";
 constexpr const char *Supply = "粮道的补给代码尚不能写入";
 constexpr const char *Morale = "士气与战力的代码尚不能写入";
 constexpr const char *Ability = "部队能力计算的改写代码尚不能写入";
-constexpr const char *ActionPoints = "行动力系统的代码尚不能写入";
 constexpr const char *Recovery = "行动力恢复的代码尚不能写入";
 constexpr const char *Uprising = "暴动兵种与将领的代码尚不能写入";
 }  // namespace
@@ -49,8 +48,6 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         // Castle page.
         {"CkBxNoneIncome", "围城时收入的代码尚不能写入"},
         // Politics page.
-        {"CkBxAdminCost", ActionPoints},
-        {"CkBxAdminCityLimit", ActionPoints},
         {"CkBxAdminRecover", Recovery},
         {"CkBxAdminRecoverAdvisor", Recovery},
         {"CkBxMultiSearch", "多选搜索的代码尚不能写入"},
