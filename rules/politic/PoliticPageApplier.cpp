@@ -375,9 +375,10 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
                               kMerchantHook.game);
 
         // 13. Action-point recovery. The recovery routine (156 bytes over the
-        // game's own code at 0x005986FC) is left out: the form of the game
-        // routine 0x0047E9B0 that counts a corps' cities is not known. The
-        // fields are still checked; the game keeps its own recovery code.
+        // game's own code at 0x005986FC) is left out: it calls the game
+        // routine 0x0047E9B0, and the size of the structure that routine
+        // fills is not known. The fields are still checked; the game keeps
+        // its own recovery code.
         if (c.CkBxAdminRecover.checked()) {
             context.value(c.EdAdminRecoverBase);
             context.value(c.EdAdminRecoverLeaderRate);
