@@ -150,11 +150,12 @@ void Serialize(const OutElement &element, int depth, std::string &out)
 void ElementWriter::attribute(const std::string &name, std::string_view value)
 {
     checkWritable(*node_, name, value);
-    node_->attributes += ' ';
-    node_->attributes += name;
-    node_->attributes += "=\"";
-    escape(node_->attributes, value, true);
-    node_->attributes += '"';
+    std::string &out = node_->attributes;
+    out += ' ';
+    out += name;
+    out += "=\"";
+    escape(out, value, true);
+    out += '"';
 }
 
 void ElementWriter::text(std::string_view value)
