@@ -165,11 +165,12 @@ bool QtUi::openDocument(const std::string &pathOrUrl)
 void QtUi::processMessages()
 {
     // Long loops call this once per step. The window is redrawn and its
-    // events run at most every few milliseconds: often enough to stay alive,
-    // without a repaint of every list for each of thousands of rows.
+    // events run at most every few milliseconds: often enough to stay alive.
+    // The big lists follow only when the command has ended, so that they
+    // are not redrawn while their rows come in.
     if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs)
         return;
-    Bindings::instance().refreshAll();
+    Bindings::instance().refreshDuringWork();
     QApplication::processEvents();
     pumpClock_.start();
 }
