@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace gui {
 
@@ -113,6 +114,52 @@ private:
     QWidget *over_;
     int frame_ = 0;
     int timer_ = 0;
+};
+
+// Builds the widgets of a page's tabs when one of them is first shown: the
+// controls, the settings and the apply work without them.
+class LazyPage : public QObject {
+public:
+    LazyPage(PageView view, std::shared_ptr<const PageTabs> tabs, app::TMainForm &form, QObject *parent)
+        : QObject(parent), view_(std::move(view)), tabs_(std::move(tabs)), form_(form)
+    {
+    }
+    const std::vector<forms::TabSheet *> &sheets() const { return view_.sheets; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !built_) {
+            built_ = true;
+            build();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void build()
+    {
+        try {
+            view_.build(*tabs_, form_);
+        } catch (const std::exception &e) {
+            forms::ui().showError(e.what());
+        }
+        // Widgets made in a tab that is on screen show only when told; those
+        // that the page hid stay hidden.
+        for (forms::TabSheet *sheet : view_.sheets) {
+            QWidget *tab = (*tabs_)[*sheet];
+            if (!tab->isVisible())
+                continue;
+            for (QWidget *child : tab->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    child->show();
+        }
+    }
+
+    PageView view_;
+    std::shared_ptr<const PageTabs> tabs_;
+    app::TMainForm &form_;
+    bool built_ = false;
 };
 
 }  // namespace
@@ -206,14 +253,18 @@ void MainWindow::buildPages()
     tabs_ = new QTabWidget(this);
     tabs_->setGeometry(0, 32, width(), height() - 32);
     Bindings::instance().bind(form_.PCMain, tabs_);
-    PageTabs pages;
+    auto pages = std::make_shared<PageTabs>();
     for (forms::TabSheet *sheet : form_.PCMain.pages()) {
         auto *page = new QWidget;
         page->setObjectName(qs(sheet->name()));
-        pages.add(*sheet, page);
+        pages->add(*sheet, page);
         tabs_->addTab(page, qs(sheet->caption()));
     }
-    buildPageViews(pages, form_);
+    for (PageView &view : PageViews(form_)) {
+        auto *lazy = new LazyPage(std::move(view), pages, form_, tabs_);
+        for (forms::TabSheet *sheet : lazy->sheets())
+            (*pages)[*sheet]->installEventFilter(lazy);
+    }
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int i) {
         Bindings::instance().dispatch([this, i] { form_.PCMain.setActivePageIndex(i); });
     });
