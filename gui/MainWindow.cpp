@@ -280,8 +280,9 @@ void MainWindow::buildStartPanel()
 
 void MainWindow::buildDialogs()
 {
+    // The windows are made when first needed.
     // About box.
-    {
+    ui_.registerWindow(*app_.AboutForm, [this]() -> QWidget * {
         auto &f = *app_.AboutForm;
         auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
         dialog->setObjectName("AboutForm");
@@ -305,10 +306,10 @@ void MainWindow::buildDialogs()
         QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
         layout->addWidget(ok, 0, Qt::AlignRight);
         dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, 0)));
-        ui_.registerWindow(f, dialog);
-    }
+        return dialog;
+    });
     // Aptitude-level names.
-    {
+    ui_.registerWindow(*app_.LevelForm, [this]() -> QWidget * {
         auto &f = *app_.LevelForm;
         auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
         dialog->setObjectName("LevelForm");
@@ -324,8 +325,8 @@ void MainWindow::buildDialogs()
         layout->addLayout(grid);
         layout->addLayout(dialogButtons(dialog, f.BtnOk, f.BtnCancel));
         dialog->setFixedSize(f.clientWidth, f.clientHeight);
-        ui_.registerWindow(f, dialog);
-    }
+        return dialog;
+    });
     // The troop-status editor, made for each use.
     ui_.registerDialogFactory("StatusForm", buildStatusDialog);
     // The combination-skill dialog, made for each use.
@@ -337,9 +338,9 @@ void MainWindow::buildDialogs()
         ui_.registerWindow(*app_.WaitingForm, w);
     }
     // Entity editor window.
-    ui_.registerWindow(*app_.EditorForm, new EditorWindow(*app_.EditorForm, this));
+    ui_.registerWindow(*app_.EditorForm, [this] { return new EditorWindow(*app_.EditorForm, this); });
     // Package tool window.
-    ui_.registerWindow(*app_.CryptForm, buildCryptWindow(*app_.CryptForm, this));
+    ui_.registerWindow(*app_.CryptForm, [this] { return buildCryptWindow(*app_.CryptForm, this); });
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -110,10 +110,18 @@ std::optional<std::uint32_t> QtUi::pickColour(std::uint32_t initial)
            (static_cast<std::uint32_t>(c.blue()) << 16);
 }
 
-QWidget *QtUi::windowOf(forms::Form &form) const
+QWidget *QtUi::windowOf(forms::Form &form)
 {
-    auto it = windows_.find(&form);
-    return it == windows_.end() ? nullptr : it->second;
+    if (auto it = windows_.find(&form); it != windows_.end())
+        return it->second;
+    auto maker = makers_.find(&form);
+    if (maker == makers_.end())
+        return nullptr;
+    const std::function<QWidget *()> make = std::move(maker->second);
+    makers_.erase(maker);
+    QWidget *window = make();
+    windows_[&form] = window;
+    return window;
 }
 
 forms::ModalResult QtUi::showModal(forms::Form &form)

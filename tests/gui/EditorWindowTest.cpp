@@ -134,6 +134,7 @@ TEST_F(EditorWindow, ListsFollowTheirRowsWhenACommandEnds)
 {
     window = std::make_unique<gui::MainWindow>(*application, ui);
     window->show();
+    application->MainForm->SpBtnEditorClick();
     editor::TEditorForm &form = *application->EditorForm;
     auto *editorWindow = window->findChild<QWidget *>("EditorForm");
     ASSERT_TRUE(editorWindow);
