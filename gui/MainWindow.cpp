@@ -42,8 +42,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // The picture is drawn once for the panel's size: the pulsing text
+        // redraws the panel several times a second.
+        if (picture_.size() != size())
+            picture_ = startPicture(width(), height());
         QPainter p(this);
-        p.drawPixmap(0, 0, startPicture(width(), height()));
+        p.drawPixmap(0, 0, picture_);
         p.setPen(QColor(0xF5, 0xE6, 0xC4, 120 + static_cast<int>(100 * std::abs(((tick_ % 20) - 10) / 10.0))));
         QFont f = p.font();
         f.setPixelSize(18);
@@ -70,6 +74,7 @@ protected:
 
 private:
     std::function<void()> onClick_;
+    QPixmap picture_;
     int tick_ = 0;
     int timer_ = 0;
 };
