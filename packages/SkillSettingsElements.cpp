@@ -88,7 +88,10 @@ public:
                 at = end + 1;
             }
         }
-        return {[this, listed = std::move(listed)] { page_->SetSkillRows(listed); }};
+        // Moved in: a list of changes given by braces would copy the rows.
+        settings::Changes changes;
+        changes.emplace_back([this, listed = std::move(listed)] { page_->SetSkillRows(listed); });
+        return changes;
     }
     bool resetsOnFailure() const override { return false; }
 

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace settings {
@@ -149,12 +150,21 @@ void Serialize(const OutElement &element, int depth, std::string &out)
 
 void ElementWriter::attribute(const std::string &name, std::string_view value)
 {
-    checkWritable(*node_, name, value);
     std::string &out = node_->attributes;
+    // Most values are plain: printable ASCII that needs no escape.
+    const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '"';
+    });
+    if (!plain)
+        checkWritable(*node_, name, value);
     out += ' ';
     out += name;
     out += "=\"";
-    escape(out, value, true);
+    if (plain)
+        out += value;
+    else
+        escape(out, value, true);
     out += '"';
 }
 
