@@ -73,14 +73,13 @@ TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
 
 // A page's widgets are made when one of its tabs is first shown, showing the
 // state its controls reached meanwhile; every tab then holds its widgets.
-TEST_F(MainWindow, EveryTabGetsItsWidgetsWhenFirstShown)
+class MainWindowTabs : public testsupport::PageWindow {
+protected:
+    MainWindowTabs() : PageWindow("TSGeneral") {}
+};
+
+TEST_F(MainWindowTabs, EveryTabGetsItsWidgetsWhenFirstShown)
 {
-    window = std::make_unique<gui::MainWindow>(*application, ui);
-    window->show();
-    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-    auto *tabs = window->findChild<QTabWidget *>("PCMain");
-    ASSERT_TRUE(tabs);
     EXPECT_FALSE(window->findChild<QCheckBox *>("CkBxMoraleAndCommand")) << "the army tab was not shown yet";
     gui::Bindings::instance().dispatch([&] { application->MainForm->CkBxMoraleAndCommand.setChecked(true); });
 
