@@ -34,19 +34,24 @@ void TMainForm::SetProgress(int n)
     forms::ui().processMessages();
 }
 
-bool TMainForm::WaitForGameData()
+TMainForm::WaitResult TMainForm::WaitForGameData()
 {
     for (int poll = 1; poll <= ReadinessPolls; ++poll) {
+        if (stopRequested_)
+            return WaitResult::Stopped;
         std::int32_t ready = -1;
-        // A value that cannot be read counts as not ready.
+        // A value that cannot be read counts as not ready, unless the read
+        // failed because the game is gone.
         if (Game().read(ReadinessAddress, &ready, sizeof ready) && ready >= 0)
-            return true;
+            return WaitResult::Ready;
+        if (Game().gameGone())
+            return WaitResult::GameGone;
         if (poll == ReadinessPolls)
             break;
         forms::ui().sleep(ReadinessPause);
         forms::ui().processMessages();
     }
-    return false;
+    return stopRequested_ ? WaitResult::Stopped : WaitResult::NotReady;
 }
 
 void TMainForm::InstallBasePatches() { patches::WriteBasePatches(Game()); }
@@ -139,36 +144,97 @@ void TMainForm::BtnApplyClick()
     // pumps) does nothing.
     if (CommandRunning())
         return;
-    CommandScope running(commandRunning_);
-    ApplyAll();
+    {
+        CommandScope running(commandRunning_);
+        ApplyAll();
+    }
+    closeIfAsked();
 }
 
-void TMainForm::ApplyAll()
+bool TMainForm::FormCloseQuery()
 {
-    BtnAttachedClick();
-    if (!BtnApply.enabled()) {
-        forms::ui().showMessage(" 没有找到正运行的MORAVPK");
-        return;
+    if (!applying_)
+        return true;
+    // Asked once; the apply then stops at its next step boundary.
+    if (!stopRequested_ && forms::ui().confirm(MsgStopApply)) {
+        stopRequested_ = true;
+        closeAfterStop_ = true;
     }
+    return false;
+}
+
+void TMainForm::closeIfAsked()
+{
+    if (!closeAfterStop_)
+        return;
+    closeAfterStop_ = false;
+    if (OnCloseAfterStop)
+        OnCloseAfterStop();
+}
+
+void TMainForm::ReportGameLeft()
+{
+    ProgBar.setVisible(false);
+    forms::ui().showMessage(MsgGameLeft);
+    AttachGame();  // the status as it now is
+}
+
+void TMainForm::ApplyAll(bool bound)
+{
+    CommandScope applying(applying_);
+    stopRequested_ = false;
+    if (bound) {
+        if (!GameStillAttached()) {
+            ReportGameLeft();
+            return;
+        }
+    } else {
+        AttachGame();
+        if (!BtnApply.enabled()) {
+            forms::ui().showMessage(GameHeldElsewhere ? MsgHeldElsewhere : " 没有找到正运行的MORAVPK");
+            return;
+        }
+    }
+    // From here on every write goes to this process or to none: the handle
+    // stays (no attach runs during a command), and one that reads nothing any
+    // more is not replaced.
 
     TimerScan.setEnabled(false);
     PnlStatus.setCaption(" 等待MORAVPK加载数据...");
     PnlStatus.setColor(ColorWaiting);
     Game().resetCounts();
-    WaitForGameData();  // after the last poll the apply goes on regardless
-
-    PnlStatus.setCaption(" 已打开MORAVPK进程");
-    PnlStatus.setColor(ColorAttached);
+    // After the last poll the apply goes on regardless.
+    const WaitResult wait = WaitForGameData();
     TimerScan.setEnabled(true);
+    if (wait == WaitResult::GameGone) {
+        ReportGameLeft();
+        return;
+    }
+    if (wait == WaitResult::Stopped) {
+        showAttached();
+        return;
+    }
+
+    showAttached();
     ProgBar.setVisible(true);
     ProgBar.setPosition(0);
 
     Game().resetCounts();
     ApplyLogLines.clear();
     try {
+        // A close stops the apply between two steps, never inside one: a
+        // step writes its blocks and the hooks into them together.
         for (const ApplyStep &step : ApplyOrder) {
+            if (stopRequested_)
+                break;
             if (step.run)
                 step.run(*this);
+            // The game still answers (a read through the handle the apply
+            // started with); a game that ended shows here even when the step
+            // wrote nothing.
+            std::uint32_t id = 0;
+            if (!Game().read(GameIdAddress, &id, sizeof id) && Game().gameGone())
+                break;
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
         }
@@ -184,6 +250,12 @@ void TMainForm::ApplyAll()
             log.add(line);
         saveLog(log, "ApplyRules");
     }
+    if (Game().gameGone()) {
+        ReportGameLeft();
+        return;
+    }
+    if (stopRequested_)
+        return;
     ReportFailedWrites();
 }
 

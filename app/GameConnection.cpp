@@ -1,71 +1,114 @@
 // Finding, opening and checking the game process.
 #include "app/MainUnit.h"
 
-#include <algorithm>
-#include <cctype>
+#include "forms/Ui.h"
 
 namespace app {
 
-namespace {
-
-// The executable name as compared: blanks trimmed at both ends, upper-cased.
-std::string normalisedName(const std::string &name)
+platform::ProcessSystem &TMainForm::processes() const
 {
-    std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    std::size_t last = name.find_last_not_of(' ');
-    std::string out = name.substr(first, last - first + 1);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
-    return out;
+    return Processes ? *Processes : platform::systemProcesses();
 }
 
-}  // namespace
+bool TMainForm::GameAnswers()
+{
+    std::uint32_t id = 0;
+    return GameConfirmed && hGameProcess && hGameProcess->read(GameIdAddress, &id, sizeof id) && id == GameIdValue;
+}
+
+bool TMainForm::GameStillAttached()
+{
+    return attachedPid_ > 0 && GameAnswers() && processes().processStart(attachedPid_) == attachedStart_;
+}
 
 void TMainForm::BtnAttachedClick()
 {
-    platform::ProcessSystem &processes = Processes ? *Processes : platform::systemProcesses();
-    for (const platform::ProcessEntry &entry : processes.listProcesses()) {
-        if (normalisedName(entry.exeName) != GameProcessName)
-            continue;
+    // While a command writes into the game (an apply, a launch, an editor
+    // save), the handle it started with stays: the tick does nothing.
+    if (CommandRunning())
+        return;
+    AttachGame();
+}
 
-        // The first match only. The new handle replaces (and closes) the old one.
-        // It reaches the same process when the old one had the same number and
-        // can still be read: a handle of an ended process reads nothing, even
-        // after its number went to another process.
-        std::uint32_t id = 0;
-        const bool sameProcess = GameConfirmed && hGameProcess && entry.pid == attachedPid_ &&
-                                 hGameProcess->read(GameIdAddress, &id, sizeof id);
-        platform::OpenResult result = platform::OpenResult::Failed;
-        GameConfirmed = false;
-        hGameProcess = processes.openProcess(entry.pid, result);
-        attachedPid_ = entry.pid;
+void TMainForm::AttachGame()
+{
+    // The attached game still answers from the same process: no need to look
+    // through the process list.
+    if (GameStillAttached()) {
+        showAttached();
+        return;
+    }
 
-        bool readOk = hGameProcess && hGameProcess->read(GameIdAddress, &id, sizeof id);
-        if (readOk && id == GameIdValue) {
-            GameConfirmed = true;
-            // What was kept of another process's bytes means nothing here.
-            if (!sameProcess)
-                writer_.forgetGameBytes();
-            PnlStatus.setCaption(" 已打开MORAVPK进程");
-            PnlStatus.setColor(ColorAttached);
-            BtnApply.setEnabled(true);
-            TimerScan.setInterval(10000);
-        } else {
-            if (result == platform::OpenResult::PermissionDenied)
-                PnlStatus.setCaption(" 没有权限打开MORAVPK进程");
-            else
-                PnlStatus.setCaption(" MORAVPK版本不是PK1.1");
+    platform::ProcessSystem &system = processes();
+    const std::vector<platform::ProcessEntry> found = system.findProcesses(GameProcessName);
+    if (found.empty()) {
+        PnlStatus.setCaption(" 没有找到正运行的MORAVPK");
+        PnlStatus.setColor(ColorNotFound);
+        BtnApply.setEnabled(false);
+        TimerScan.setInterval(3000);
+        GameHeldElsewhere = false;
+        hold_.reset();  // the game it was for has ended
+        return;
+    }
+
+    // The first match only. The new handle replaces (and closes) the old one,
+    // and with it this instance's hold on the old process.
+    const long pid = found.front().pid;
+    const std::uint64_t start = system.processStart(pid);
+    // The same process when the old handle has its number and start and can
+    // still be read: a handle of an ended process reads nothing, even after
+    // its number went to another process.
+    std::uint32_t id = 0;
+    const bool sameProcess = hGameProcess && pid == attachedPid_ && start == attachedStart_ &&
+                             hGameProcess->read(GameIdAddress, &id, sizeof id);
+    platform::OpenResult result = platform::OpenResult::Failed;
+    GameConfirmed = false;
+    GameHeldElsewhere = false;
+    if (!sameProcess)
+        hold_.reset();
+    hGameProcess = system.openProcess(pid, result);
+    attachedPid_ = pid;
+    attachedStart_ = start;
+
+    id = 0;
+    const bool readOk = hGameProcess && hGameProcess->read(GameIdAddress, &id, sizeof id);
+    if (readOk && id == GameIdValue) {
+        // Another instance of this program writing into the same game would
+        // mix its writes with ours.
+        if (!hold_)
+            hold_ = system.holdProcess(pid, start);
+        if (!hold_) {
+            GameHeldElsewhere = true;
+            PnlStatus.setCaption(StatusHeldElsewhere);
             PnlStatus.setColor(ColorWrongVersion);
             BtnApply.setEnabled(false);
             TimerScan.setInterval(3000);
+            return;
         }
-        return;
+        GameConfirmed = true;
+        writer_.gameAttached();
+        // What was kept of another process's bytes means nothing here.
+        if (!sameProcess)
+            writer_.forgetGameBytes();
+        showAttached();
+    } else {
+        hold_.reset();
+        if (result == platform::OpenResult::PermissionDenied)
+            PnlStatus.setCaption(" 没有权限打开MORAVPK进程");
+        else
+            PnlStatus.setCaption(" MORAVPK版本不是PK1.1");
+        PnlStatus.setColor(ColorWrongVersion);
+        BtnApply.setEnabled(false);
+        TimerScan.setInterval(3000);
     }
-    PnlStatus.setCaption(" 没有找到正运行的MORAVPK");
-    PnlStatus.setColor(ColorNotFound);
-    BtnApply.setEnabled(false);
-    TimerScan.setInterval(3000);
+}
+
+void TMainForm::showAttached()
+{
+    PnlStatus.setCaption(" 已打开MORAVPK进程");
+    PnlStatus.setColor(ColorAttached);
+    BtnApply.setEnabled(true);
+    TimerScan.setInterval(10000);
 }
 
 }  // namespace app

@@ -74,6 +74,8 @@ TMainForm::TMainForm()
     ImgStart.OnClick = [this] { ImgStartClick(); };
     ImgFlashWording.OnClick = [this] { ImgStartClick(); };
 
+    // A failed transfer asks whether the game it was meant for is gone.
+    writer_.setGoneCheck([this] { return !GameAnswers(); });
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
     // Last: the settings elements take the controls' state as their defaults.

@@ -36,6 +36,16 @@ inline constexpr platform::GameAddress GameIdAddress = 0x07201958;
 inline constexpr std::uint32_t GameIdValue = 0x0079C134;
 inline constexpr const char *GameProcessName = "MORAVPK.EXE";
 
+// What the apply says when its game ended or was replaced while it ran (or
+// waited for the game's data), when another instance holds the game, and
+// what a close asks during an apply.
+inline constexpr const char *MsgGameLeft =
+    "MORAVPK在应用修改期间已退出或已更换，修改没有全部写入！请在游戏运行后重新应用修改。";
+inline constexpr const char *MsgHeldElsewhere =
+    "另一个VARN已打开MORAVPK进程，本程序不会写入！请关闭另一个VARN后重新应用修改。";
+inline constexpr const char *StatusHeldElsewhere = " 另一个VARN已打开MORAVPK进程";
+inline constexpr const char *MsgStopApply = "正在应用修改，确定要停止应用并退出么？";
+
 struct TToolbarControls {
     explicit TToolbarControls(forms::Form *f);
 
@@ -95,8 +105,26 @@ public:
     void FormShow();
     void ImgStartClick();
 
-    // Game connection (TimerScan's tick).
+    // Game connection (TimerScan's tick). Does nothing while a command that
+    // writes into the game runs (CommandRunning()): the apply, the launch and
+    // the editor's saves keep the handle they started with.
     void BtnAttachedClick();
+    // Whether the confirmed game's handle still reads the identification
+    // value. A handle stays with the process it was opened on, so once that
+    // process has ended (or was replaced) it answers no more.
+    bool GameAnswers();
+    // Whether the attached, confirmed game still answers from the process
+    // the attach opened (the same pid and start).
+    bool GameStillAttached();
+    // The game was found but another instance of this program holds it.
+    bool GameHeldElsewhere = false;
+
+    // Asked before the window closes: true when it may close now. During an
+    // apply (or its readiness wait) the user is asked first; on yes the apply
+    // stops at its next step boundary, and OnCloseAfterStop is called once
+    // the command has ended, for the window to close then.
+    bool FormCloseQuery();
+    std::function<void()> OnCloseAfterStop;
 
     // Tool bar.
     void SpBtnSChnClick();
@@ -171,16 +199,32 @@ public:
     bool GameConfirmed = false;
 
 private:
-    bool WaitForGameData();
+    enum class WaitResult { Ready, NotReady, GameGone, Stopped };
+    WaitResult WaitForGameData();
+    // The attach itself, also from within a command.
+    void AttachGame();
+    void showAttached();
+    platform::ProcessSystem &processes() const;
+    // Ends a command: closes the window when a close waited for it.
+    void closeIfAsked();
+    void ReportGameLeft();
     void WriteDriverConstants();
     void ReportFailedWrites();
-    void ApplyAll();
+    // `bound`: the launch attached the game it started; the apply writes
+    // into that process or into none.
+    void ApplyAll(bool bound = false);
+    void LaunchGame();
     void ConnectSettings();
     bool commandRunning_ = false;
     void fillDefaults();
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;
-    long attachedPid_ = 0;  // the process of hGameProcess
+    long attachedPid_ = 0;            // the process of hGameProcess
+    std::uint64_t attachedStart_ = 0;  // and its start
+    std::unique_ptr<platform::ProcessHold> hold_;  // this instance's hold on it
+    bool applying_ = false;       // an apply (with its readiness wait) runs
+    bool stopRequested_ = false;  // a close asked the apply to stop
+    bool closeAfterStop_ = false;
 };
 
 }  // namespace app

@@ -29,6 +29,7 @@ constexpr const char *MsgDefaultConfirm = "当前未保存的配置将丢失，�
 constexpr const char *MsgDefaultFailed = "加载默认配置时出错！";
 constexpr const char *DefaultSettingsFile = "\\default.varn";
 constexpr const char *MsgGameRunning = "MORAVPK.exe已打开！";
+constexpr const char *MsgGameHeldElsewhere = "MORAVPK.exe已打开，并已由另一个VARN使用！";
 constexpr const char *MsgNoGamePath = "没有找到MORAVPK.exe的路径！";
 constexpr const char *MsgCannotStart =
     "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
@@ -161,11 +162,22 @@ void TMainForm::SpBtnGameClick()
 {
     if (CommandRunning())
         return;
-    CommandScope running(commandRunning_);
+    {
+        CommandScope running(commandRunning_);
+        LaunchGame();
+    }
+    closeIfAsked();
+}
 
-    BtnAttachedClick();
+void TMainForm::LaunchGame()
+{
+    AttachGame();
     if (BtnApply.enabled()) {
         forms::ui().showMessage(MsgGameRunning);
+        return;
+    }
+    if (GameHeldElsewhere) {
+        forms::ui().showMessage(MsgGameHeldElsewhere);
         return;
     }
 
@@ -195,12 +207,14 @@ void TMainForm::SpBtnGameClick()
 
     // Attach to the new game and install the base patches at once (writes
     // into a game not yet found or not confirmed are not made); the apply
-    // below attaches again and waits for the game's data.
-    BtnAttachedClick();
+    // below waits for the game's data. When this attach found the game, the
+    // apply writes into that very process or, when it has gone, into none.
+    AttachGame();
+    const bool found = GameConfirmed;
     InstallBasePatches();
     ApplySkillNameWidth();
     forms::ui().sleep(LaunchPause);
-    ApplyAll();
+    ApplyAll(found);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "common/TextCodec.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -145,6 +146,27 @@ std::string GbkToUtf8(std::string_view gbk)
         return {};
     thread_local Converter converter("UTF-8", "CP936");
     return converter.Run(gbk, GbkCharLength, GbkPairToUtf8);
+}
+
+bool DeclaresGbk(std::string_view xml)
+{
+    if (xml.substr(0, 5) != "<?xml")
+        return false;
+    const std::string_view declaration = xml.substr(0, xml.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return false;
+    at = declaration.find_first_of("\"'", at);
+    if (at == std::string_view::npos)
+        return false;
+    const std::size_t close = declaration.find(declaration[at], at + 1);
+    if (close == std::string_view::npos)
+        return false;
+    std::string name(declaration.substr(at + 1, close - at - 1));
+    for (char &c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936" || name == "x-gbk" ||
+           name == "windows-936" || name == "ms936";
 }
 
 }  // namespace common

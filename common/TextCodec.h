@@ -23,4 +23,9 @@ namespace common {
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
+// Whether an XML document's bytes start with a declaration whose encoding is
+// GBK by one of its names (GBK, GB2312, GB18030, CP936 and the like, in any
+// letter case). Such a document is converted with GbkToUtf8 before parsing.
+bool DeclaresGbk(std::string_view xml);
+
 }  // namespace common

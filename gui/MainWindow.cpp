@@ -181,6 +181,8 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
     Bindings::instance().bindWindow(form_, this);
     ui_.registerWindow(form_, this);
     ui_.mainWindow = this;
+    // A close that stopped an apply closes the window once the apply has ended.
+    form_.OnCloseAfterStop = [this] { QTimer::singleShot(0, this, &QWidget::close); };
 
     buildToolBar();
     buildPages();
@@ -360,6 +362,12 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // During an apply the user is asked, and the window goes only after the
+    // apply has stopped.
+    if (!form_.FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     QApplication::quit();
     event->accept();
 }

@@ -5,8 +5,6 @@
 #include "common/TextCodec.h"
 #include "platform/Paths.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -14,43 +12,10 @@
 
 namespace packages {
 
-namespace {
-
-// The encoding named by the XML declaration at the start of the bytes, lower-cased; empty without one.
-std::string declaredEncoding(const std::string &bytes)
-{
-    if (bytes.compare(0, 5, "<?xml") != 0)
-        return {};
-    std::size_t end = bytes.find("?>");
-    if (end == std::string::npos)
-        return {};
-    std::string decl = bytes.substr(0, end);
-    std::size_t at = decl.find("encoding");
-    if (at == std::string::npos)
-        return {};
-    at = decl.find_first_of("\"'", at);
-    if (at == std::string::npos)
-        return {};
-    std::size_t close = decl.find(decl[at], at + 1);
-    if (close == std::string::npos)
-        return {};
-    std::string name = decl.substr(at + 1, close - at - 1);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name;
-}
-
-bool isGbkName(const std::string &name)
-{
-    return name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936" || name == "x-gbk" ||
-           name == "windows-936" || name == "ms936";
-}
-
-}  // namespace
-
 void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::string &path)
 {
     pugi::xml_encoding encoding = pugi::encoding_auto;
-    if (isGbkName(declaredEncoding(bytes))) {
+    if (common::DeclaresGbk(bytes)) {
         bytes = common::GbkToUtf8(bytes);
         encoding = pugi::encoding_utf8;
     }

@@ -78,9 +78,10 @@ public:
                         set = [p, v = std::string(*text)] { p->StringValue = v; };
                     } else if (p->Type == "MultiCheck") {
                         set = [p, bits = std::string(*text)] {
-                            p->ItemValues.resize(p->ItemNames.size());
-                            for (std::size_t j = 0; j < p->ItemNames.size(); ++j)
-                                p->ItemValues[j] = j < bits.size() && bits[j] == '1' ? "1" : "0";
+                            const std::vector<bool> on = settings::BitString(bits, p->ItemNames.size());
+                            p->ItemValues.resize(on.size());
+                            for (std::size_t j = 0; j < on.size(); ++j)
+                                p->ItemValues[j] = on[j] ? "1" : "0";
                         };
                     } else {
                         continue;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -35,6 +36,18 @@ struct ProcessEntry {
 
 enum class OpenResult { Ok, NoSuchProcess, PermissionDenied, Failed };
 
+// Whether a process list's executable name is `name`: blanks at both ends do
+// not count, nor the case of letters.
+bool sameExeName(std::string_view exeName, std::string_view name);
+
+// This program's hold on one game process: while an instance keeps it, no
+// other instance of the program gets one for the same process. Released when
+// destroyed, and by the system when the program ends however it ends.
+class ProcessHold {
+public:
+    virtual ~ProcessHold() = default;
+};
+
 // The processes of the machine and the means to open one of them.
 class ProcessSystem {
 public:
@@ -45,6 +58,28 @@ public:
     // Opens a process for reading and writing its memory. The returned object
     // owns the open process and closes it when destroyed.
     virtual std::unique_ptr<GameMemory> openProcess(long pid, OpenResult &result) = 0;
+
+    // The processes whose executable name is `name` (sameExeName), in the
+    // list's order. The default filters listProcesses(); a system may skip
+    // the costly part of the list for processes that cannot match.
+    virtual std::vector<ProcessEntry> findProcesses(std::string_view name);
+    // When the process started, as the system counts it; with the pid it
+    // tells a process from a later one that got the same number. 0 when it
+    // cannot be told (the process ended, or the system does not say).
+    virtual std::uint64_t processStart(long pid)
+    {
+        (void)pid;
+        return 0;
+    }
+    // Takes this instance's hold on the process that started at `start`;
+    // null when another instance of the program holds it. The default holds
+    // nothing against other instances.
+    virtual std::unique_ptr<ProcessHold> holdProcess(long pid, std::uint64_t start)
+    {
+        (void)pid;
+        (void)start;
+        return std::make_unique<ProcessHold>();
+    }
 };
 
 // The process system of the machine we run on (/proc on Linux, Tool Help on Windows).

@@ -21,21 +21,38 @@ Bytes floatBytes(float value) { return leBytes(std::bit_cast<std::uint32_t>(valu
 
 PatchWriter::PatchWriter(std::function<platform::GameMemory *()> target) : target_(std::move(target)) {}
 
+platform::GameMemory *PatchWriter::memory()
+{
+    if (gameGone_ || !target_)
+        return nullptr;
+    return target_();
+}
+
+void PatchWriter::failed()
+{
+    if (!gameGone_ && goneCheck_ && goneCheck_())
+        gameGone_ = true;
+}
+
 bool PatchWriter::write(GameAddress address, std::span<const std::uint8_t> bytes)
 {
-    platform::GameMemory *memory = target_ ? target_() : nullptr;
-    bool ok = memory && memory->write(address, bytes.data(), bytes.size());
-    if (!ok)
+    platform::GameMemory *game = memory();
+    bool ok = game && game->write(address, bytes.data(), bytes.size());
+    if (!ok) {
         ++failedWrites_;
+        failed();
+    }
     return ok;
 }
 
 bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
 {
-    platform::GameMemory *memory = target_ ? target_() : nullptr;
-    bool ok = memory && memory->read(address, buffer, size);
-    if (!ok)
+    platform::GameMemory *game = memory();
+    bool ok = game && game->read(address, buffer, size);
+    if (!ok) {
         ++failedReads_;
+        failed();
+    }
     return ok;
 }
 

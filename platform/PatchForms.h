@@ -1,9 +1,11 @@
 // The patch forms in which every setting reaches the game's memory.
 //
 // Appliers state their writes with these small functions, in their documented
-// order. Each write goes to whatever process the handle slot holds at that
-// moment (the attach step may replace the handle in the middle of an apply),
-// and every failed transfer is counted so that the apply can say so at its end.
+// order. Each write goes to the process the handle slot holds at that moment
+// (the owner keeps it from changing while a command writes), and every failed
+// transfer is counted so that the apply can say so at its end. After a failed
+// transfer the owner's check tells whether the game is gone; once it is, no
+// transfer is tried any more until the counts are reset.
 #pragma once
 
 #include "platform/GameMemory.h"
@@ -87,7 +89,16 @@ public:
     {
         failedWrites_ = failedReads_ = 0;
         writtenBlocks_.clear();
+        gameGone_ = false;
     }
+
+    // Called after a failed transfer: true when the game it was meant for
+    // has ended or is no longer the one attached.
+    void setGoneCheck(std::function<bool()> gone) { goneCheck_ = std::move(gone); }
+    // A failed transfer found the game gone (since resetCounts()).
+    bool gameGone() const { return gameGone_; }
+    // A game was attached (again): transfers are tried again.
+    void gameAttached() { gameGone_ = false; }
 
     // The blocks written since resetCounts() (at the start of each apply), by
     // address. A page writes into another page's block (a slot, a
@@ -96,7 +107,11 @@ public:
     bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
 
 private:
+    platform::GameMemory *memory();
+    void failed();
     std::function<platform::GameMemory *()> target_;
+    std::function<bool()> goneCheck_;
+    bool gameGone_ = false;
     int failedWrites_ = 0;
     int failedReads_ = 0;
     std::set<GameAddress> writtenBlocks_;

@@ -1,6 +1,29 @@
 #include "platform/ProcessSystem.h"
 
+#include <cctype>
+
 namespace platform {
+
+bool sameExeName(std::string_view exeName, std::string_view name)
+{
+    const std::size_t first = exeName.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return name.empty();
+    exeName = exeName.substr(first, exeName.find_last_not_of(' ') - first + 1);
+    if (exeName.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(exeName[i])) != std::toupper(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+std::vector<ProcessEntry> ProcessSystem::findProcesses(std::string_view name)
+{
+    std::vector<ProcessEntry> entries = listProcesses();
+    std::erase_if(entries, [name](const ProcessEntry &entry) { return !sameExeName(entry.exeName, name); });
+    return entries;
+}
 
 std::string processNameFromProc(std::string_view cmdline, std::string_view comm)
 {

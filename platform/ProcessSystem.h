@@ -53,7 +53,28 @@ public:
     std::vector<ProcessEntry> listProcesses() override;
     // Opens /proc/<pid>/mem for reading and writing.
     std::unique_ptr<GameMemory> openProcess(long pid, OpenResult &result) override;
+    // Reads a process's command line only when its `comm` could be `name`
+    // (the same name, the first 15 bytes of it, or a Wine loader's name);
+    // the names it gives are those of listProcesses().
+    std::vector<ProcessEntry> findProcesses(std::string_view name) override;
+    // Field 22 of /proc/<pid>/stat: clock ticks from boot to the start.
+    std::uint64_t processStart(long pid) override;
+    // An exclusive lock (flock) on "game-<pid>-<start>.lock" in the user's
+    // runtime folder ($XDG_RUNTIME_DIR/morav-varn, else /tmp/morav-varn-<uid>,
+    // created 0700 and used only when it is the user's own). The lock goes
+    // with the descriptor, so a program that ended holds nothing and the file
+    // it left is taken over. When the folder cannot be used the hold locks
+    // nothing.
+    std::unique_ptr<ProcessHold> holdProcess(long pid, std::uint64_t start) override;
+
+private:
+    // Every process, or those whose comm passes `wanted`.
+    template <class Wanted> std::vector<ProcessEntry> scan(Wanted wanted);
 };
+
+// Whether a process whose /proc/<pid>/comm reads `comm` (without its line
+// end) may be listed under the executable name `name`.
+bool commMayBe(std::string_view comm, std::string_view name);
 
 #endif
 

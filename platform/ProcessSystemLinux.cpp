@@ -4,11 +4,14 @@
 #include "platform/ProcessSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -106,7 +109,7 @@ bool ProcMemory::write(GameAddress address, const void *buffer, std::size_t size
     return true;
 }
 
-std::vector<ProcessEntry> LinuxProcessSystem::listProcesses()
+template <class Wanted> std::vector<ProcessEntry> LinuxProcessSystem::scan(Wanted wanted)
 {
     std::vector<ProcessEntry> entries;
     DIR *proc = ::opendir("/proc");
@@ -117,8 +120,12 @@ std::vector<ProcessEntry> LinuxProcessSystem::listProcesses()
         if (!parsePid(entry->d_name, pid))
             continue;
         const std::string dir = std::string("/proc/") + entry->d_name;
+        std::string comm = readProcFile(dir + "/comm");
+        while (!comm.empty() && comm.back() == '\n')
+            comm.pop_back();
+        if (!wanted(comm))
+            continue;
         const std::string cmdline = readProcFile(dir + "/cmdline");
-        const std::string comm = readProcFile(dir + "/comm");
         if (cmdline.empty() && comm.empty())  // ended while we looked
             continue;
         entries.push_back({pid, processNameFromProc(cmdline, comm)});
@@ -127,6 +134,122 @@ std::vector<ProcessEntry> LinuxProcessSystem::listProcesses()
     std::sort(entries.begin(), entries.end(),
               [](const ProcessEntry &a, const ProcessEntry &b) { return a.pid < b.pid; });
     return entries;
+}
+
+std::vector<ProcessEntry> LinuxProcessSystem::listProcesses()
+{
+    return scan([](std::string_view) { return true; });
+}
+
+bool commMayBe(std::string_view comm, std::string_view name)
+{
+    // Wine names its processes after their executables, but a loader that
+    // could not may still show its own name.
+    if (comm.starts_with("wine"))
+        return true;
+    if (sameExeName(comm, name))
+        return true;
+    // The kernel keeps 15 bytes of the name: a longer one (blanks around
+    // the name) shows as its start.
+    constexpr std::size_t kCommLength = 15;
+    const std::size_t first = comm.find_first_not_of(' ');
+    if (comm.size() < kCommLength || first == std::string_view::npos)
+        return false;
+    const std::string_view start = comm.substr(first);
+    return start.size() <= name.size() && sameExeName(start, name.substr(0, start.size()));
+}
+
+std::vector<ProcessEntry> LinuxProcessSystem::findProcesses(std::string_view name)
+{
+    std::vector<ProcessEntry> entries = scan([name](std::string_view comm) { return commMayBe(comm, name); });
+    std::erase_if(entries, [name](const ProcessEntry &entry) { return !sameExeName(entry.exeName, name); });
+    return entries;
+}
+
+std::uint64_t LinuxProcessSystem::processStart(long pid)
+{
+    if (pid <= 0)
+        return 0;
+    const std::string stat = readProcFile("/proc/" + std::to_string(pid) + "/stat");
+    // "pid (comm) state ppid ...": the name may hold blanks and brackets, so
+    // the fields are counted from the last ')'; the start is the 20th after it.
+    std::size_t at = stat.rfind(')');
+    if (at == std::string::npos)
+        return 0;
+    ++at;
+    for (int field = 0; field < 20; ++field) {
+        at = stat.find_first_not_of(' ', at);
+        if (at == std::string::npos)
+            return 0;
+        if (field == 19)
+            return std::strtoull(stat.c_str() + at, nullptr, 10);
+        at = stat.find(' ', at);
+    }
+    return 0;
+}
+
+namespace {
+
+// The folder of the hold files, made when missing; empty when it is not
+// a folder of this user's alone.
+std::string holdFolder()
+{
+    std::string folder;
+    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        folder = std::string(runtime) + "/morav-varn";
+    else
+        folder = "/tmp/morav-varn-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+class FileHold final : public ProcessHold {
+public:
+    FileHold(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~FileHold() override
+    {
+        // Removed while still locked: whoever opened it meanwhile sees that
+        // the file they lock is no longer the one at the path, and opens anew.
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::uint64_t start)
+{
+    const std::string folder = holdFolder();
+    if (folder.empty())
+        return std::make_unique<ProcessHold>();
+    const std::string path = folder + "/game-" + std::to_string(pid) + "-" + std::to_string(start) + ".lock";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return std::make_unique<ProcessHold>();
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            if (held)
+                return nullptr;
+            return std::make_unique<ProcessHold>();
+        }
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return std::make_unique<FileHold>(fd, path);
+        ::close(fd);  // the holder removed it as we opened it: open the new one
+    }
+    return nullptr;
 }
 
 std::unique_ptr<GameMemory> LinuxProcessSystem::openProcess(long pid, OpenResult &result)

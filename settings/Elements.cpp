@@ -1,5 +1,6 @@
 #include "settings/Elements.h"
 
+#include "common/TextCodec.h"
 #include "forms/Controls.h"
 
 #include <charconv>
@@ -30,6 +31,8 @@ void WrongKind(const std::string &name, const char *wanted)
 int ParseInteger(std::string_view text)
 {
     std::string_view digits = text;
+    while (!digits.empty() && digits[0] == ' ')
+        digits.remove_prefix(1);
     bool negative = false;
     if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
         negative = digits[0] == '-';
@@ -50,6 +53,15 @@ int ParseInteger(std::string_view text)
     if (value > 2147483647LL)
         throw BadValue("\"" + std::string(text) + "\" is outside the 32-bit range");
     return static_cast<int>(value);
+}
+
+std::vector<bool> BitString(std::string_view text, std::size_t count)
+{
+    const std::string narrow = common::Utf8ToGbk(text);
+    std::vector<bool> on(count);
+    for (std::size_t k = 0; k < count; ++k)
+        on[k] = k < narrow.size() && narrow[k] == '1';
+    return on;
 }
 
 std::string FormatFloat(double value)
@@ -347,11 +359,7 @@ public:
     }
     void read(const ElementReader &in, Value &out) const override
     {
-        const std::string_view text = required(in, attribute_);
-        std::vector<bool> on(static_cast<std::size_t>(count_));
-        for (std::size_t k = 0; k < on.size(); ++k)
-            on[k] = k < text.size() && text[k] == '1';
-        out = std::move(on);
+        out = BitString(required(in, attribute_), static_cast<std::size_t>(count_));
     }
     void apply(const Value &value) const override
     {

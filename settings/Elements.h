@@ -131,8 +131,8 @@ FieldPtr flagDeriving(std::string control, std::string attribute = "enable");
 FieldPtr text(std::string attribute, std::string control);
 
 // index: a combo box's item index in decimal, "-1" without a selection.
-// Reading: a signed 32-bit decimal integer; an index outside the items leaves
-// no item selected.
+// Reading: a signed 32-bit decimal integer (ParseInteger); an index outside
+// the items leaves no item selected.
 FieldPtr index(std::string attribute, std::string control);
 
 // number: a spin edit's value (its text as an integer, its minimum when the
@@ -145,8 +145,8 @@ FieldPtr number(std::string attribute, std::string control);
 FieldPtr cells(std::string prefix, std::string suffix, int first, int last, std::string valueList);
 
 // bits: one "0"/"1" per item of a check-list box, `count` items; a greyed item
-// is written as "0". Reading: item k is checked when character k is '1'; a
-// shorter text unchecks the rest.
+// is written as "0". Reading: item k is checked when byte k of the text in
+// GBK is '1' (BitString); a shorter text unchecks the rest.
 FieldPtr bits(std::string attribute, std::string checkList, int count);
 
 // word of a group: each button (radio or speed button) stands for one word;
@@ -173,8 +173,13 @@ FieldPtr custom(std::string attribute, CustomValue value);
 
 // ---- Conversions shared by the value forms and the list elements ----------
 
-// A signed 32-bit decimal integer: optional sign, digits, nothing else.
+// A signed 32-bit decimal integer: blanks before it are skipped, then an
+// optional sign and digits; nothing may follow the last digit.
 int ParseInteger(std::string_view text);
+// A bit string: entry k is true when byte k of the text in GBK is '1' (a
+// character outside ASCII takes two bytes); `count` entries, a shorter text
+// gives false for the rest.
+std::vector<bool> BitString(std::string_view text, std::size_t count);
 // The "#0.###" form: at most three decimals, no trailing zeros, "." as the
 // separator whatever the locale.
 std::string FormatFloat(double value);

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "common/TextCodec.h"
 #include "forms/Control.h"
 #include "platform/Paths.h"
 
@@ -126,9 +127,16 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
 {
     if (document.size() > MaxFileSize)
         throw NotSettingsFile("the file is larger than a settings file can be");
+    // A file that declares GBK (or GB2312, GB18030) is read in that encoding.
+    std::string converted;
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    if (common::DeclaresGbk(document)) {
+        converted = common::GbkToUtf8(document);
+        document = converted;
+        encoding = pugi::encoding_utf8;
+    }
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(document.data(), document.size(), ParseOptions, pugi::encoding_auto);
+    pugi::xml_parse_result parsed = doc.load_buffer(document.data(), document.size(), ParseOptions, encoding);
     if (!parsed)
         throw NotSettingsFile(std::string("not well-formed XML: ") + parsed.description() + " at byte " +
                               std::to_string(parsed.offset));

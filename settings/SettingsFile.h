@@ -67,7 +67,8 @@ public:
     // Throws UnwritableValue or FileUnwritable; nothing is written then.
     void save(const std::string &path) const;
 
-    // Reads a document: every child of the root (whatever the root's name)
+    // Reads a document (UTF-8, or GBK when its declaration says so: see
+    // common::DeclaresGbk): every child of the root (whatever the root's name)
     // that names a known element is read whole and applied; one that fails is
     // set to the form's defaults and reported through `failed` with its name;
     // the others still load. Throws NotSettingsFile before any control changes.

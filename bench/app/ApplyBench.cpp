@@ -2,20 +2,70 @@
 // can cost: the same address and byte list written by a bare loop of pwrite
 // calls on the same /proc/<pid>/mem. The readiness poll does not wait (the
 // stand-in is ready) and the closing pause is not slept (scripted Ui).
+//
+// The machine holds a realistic number of processes while it runs: the
+// benchmark starts kIdleProcesses idle children (ending with it, also when it
+// is killed), and the apply scans the machine's real process list, of which
+// it is shown only the stand-in. WholeApplyOverBareWrites times both in the
+// same iterations and gives their ratio.
 #include "app/Application.h"
 #include "forms/ScriptedUi.h"
+#include "platform/ProcessSystem.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
+
+constexpr int kIdleProcesses = 250;
+
+// Children that only wait: each ends when this process ends (parent-death
+// signal) or when the set is destroyed.
+class IdleProcesses {
+public:
+    explicit IdleProcesses(int count)
+    {
+        const pid_t parent = ::getpid();
+        for (int i = 0; i < count; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent)
+                    ::_exit(0);
+                for (;;)
+                    ::pause();
+            }
+            if (child > 0)
+                children_.push_back(child);
+        }
+    }
+    ~IdleProcesses()
+    {
+        for (pid_t child : children_)
+            ::kill(child, SIGKILL);
+        for (pid_t child : children_)
+            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
+    IdleProcesses(const IdleProcesses &) = delete;
+    IdleProcesses &operator=(const IdleProcesses &) = delete;
+
+private:
+    std::vector<pid_t> children_;
+};
 
 struct Fixture {
     Fixture()
@@ -46,6 +96,7 @@ struct Fixture {
     }
 
     std::string dir;
+    IdleProcesses idle{kIdleProcesses};
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};
     forms::ScriptedUi ui;
@@ -94,25 +145,98 @@ void AttachOnly(benchmark::State &state)
 }
 BENCHMARK(AttachOnly)->Unit(benchmark::kMicrosecond);
 
+// The same writes as one apply, by a bare pwrite loop on the stand-in's
+// /proc/<pid>/mem (opened once).
+class BareWrites {
+public:
+    explicit BareWrites(Fixture &f) : writes_(f.recordWrites())
+    {
+        const std::string path = "/proc/" + std::to_string(f.game.pid()) + "/mem";
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    ~BareWrites()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    BareWrites(const BareWrites &) = delete;
+    BareWrites &operator=(const BareWrites &) = delete;
+
+    bool open() const { return fd_ >= 0; }
+    std::size_t count() const { return writes_.size(); }
+    bool run() const
+    {
+        bool ok = true;
+        for (const auto &w : writes_)
+            ok = ::pwrite(fd_, w.bytes.data(), w.bytes.size(), static_cast<off_t>(w.address)) ==
+                     static_cast<ssize_t>(w.bytes.size()) &&
+                 ok;
+        return ok;
+    }
+
+private:
+    std::vector<testsupport::WriteRecord> writes_;
+    int fd_ = -1;
+};
+
+// The machine's process list (the idle children with it): every process's
+// comm and command line (byName 0), against the search for the game, which
+// reads a command line only where comm may be the game (byName 1).
+void ProcessScan(benchmark::State &state)
+{
+    fixture();
+    auto &system = platform::systemProcesses();
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = state.range(0) ? system.findProcesses("MORAVPK.EXE").size() : system.listProcesses().size();
+    state.counters["processes"] = static_cast<double>(found);
+}
+BENCHMARK(ProcessScan)->ArgName("byName")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BarePwriteLoop(benchmark::State &state)
 {
     auto &f = fixture();
-    auto writes = f.recordWrites();
-    std::string path = "/proc/" + std::to_string(f.game.pid()) + "/mem";
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    BareWrites bare(f);
+    if (!bare.open()) {
         state.SkipWithError("cannot open the stand-in's memory");
         return;
     }
-    for (auto _ : state) {
-        for (const auto &w : writes)
-            if (::pwrite(fd, w.bytes.data(), w.bytes.size(), static_cast<off_t>(w.address)) !=
-                static_cast<ssize_t>(w.bytes.size()))
-                state.SkipWithError("write failed");
-    }
-    ::close(fd);
-    state.counters["writes"] = static_cast<double>(writes.size());
+    for (auto _ : state)
+        if (!bare.run())
+            state.SkipWithError("write failed");
+    state.counters["writes"] = static_cast<double>(bare.count());
 }
 BENCHMARK(BarePwriteLoop)->Unit(benchmark::kMicrosecond);
+
+// The whole apply command and the bare loop of its writes, alternately in
+// each iteration; "ratio" is the apply's time over the loop's.
+void WholeApplyOverBareWrites(benchmark::State &state)
+{
+    auto &f = fixture();
+    BareWrites bare(f);
+    if (!bare.open()) {
+        state.SkipWithError("cannot open the stand-in's memory");
+        return;
+    }
+    // Recording the writes attached the fake game: attach the stand-in again
+    // before timing, as a user's repeated applies find it attached.
+    f.application->MainForm->BtnApplyClick();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration applyTime{}, bareTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        f.application->MainForm->BtnApplyClick();
+        const auto middle = Clock::now();
+        if (!bare.run())
+            state.SkipWithError("write failed");
+        applyTime += middle - start;
+        bareTime += Clock::now() - middle;
+    }
+    if (!f.ui.messages.empty() || !f.ui.errors.empty())
+        state.SkipWithError("the apply reported a problem");
+    if (bareTime.count() > 0)
+        state.counters["ratio"] = static_cast<double>(applyTime.count()) / static_cast<double>(bareTime.count());
+}
+BENCHMARK(WholeApplyOverBareWrites)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

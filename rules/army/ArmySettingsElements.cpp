@@ -132,6 +132,32 @@ settings::CustomValue FormulaChoice(std::string staticButton, std::string dynami
     };
 }
 
+// MoraleAndCommand: the split's flag. A load that changes the box runs its
+// click handler (switched off, it puts 士气 down). After every load only
+// SpBtnCommand's enabled state follows the box again: the choice between
+// 士气 and 战力 is GHPlus6's, which comes later in the file.
+class SplitElement : public settings::TableElement {
+public:
+    SplitElement() : TableElement("MoraleAndCommand", fields()) {}
+    void bind(forms::Form &form) override
+    {
+        TableElement::bind(form);
+        box_ = &settings::Bind<forms::CheckBox>(form, "CkBxMoraleAndCommand");
+        command_ = &settings::Bind<forms::SpeedButton>(form, "SpBtnCommand");
+    }
+    void afterLoad() const override { command_->setEnabled(box_->checked()); }
+
+private:
+    static std::vector<settings::FieldPtr> fields()
+    {
+        std::vector<settings::FieldPtr> list;
+        list.push_back(settings::flag("CkBxMoraleAndCommand"));
+        return list;
+    }
+    forms::CheckBox *box_ = nullptr;
+    forms::SpeedButton *command_ = nullptr;
+};
+
 }  // namespace
 
 settings::ElementList ArmySettingsElements()
@@ -159,9 +185,8 @@ settings::ElementList ArmySettingsElements()
     add(element("HorseEat", flag("CkBxHorseEatRate"), text(ElementText, "EdHorseEatRate")));
     add(element("Logistic", flag("CkBxLogistic"), text("range", "EdLogisticRange"), text("remain", "EdLogisticRemain"),
                 text("rate", "EdLogisticRate")));
-    // " 部队气力规则 ": the split (its click handler derives the morale/command
-    // pair again after every load), morale, command.
-    add(element("MoraleAndCommand", settings::flagDeriving("CkBxMoraleAndCommand")));
+    // " 部队气力规则 ": the split, morale, command.
+    add(std::make_unique<SplitElement>());
     add(element("MoraleText", flag("CkBxMoraleText"), text(ElementText, "EdMoraleText")));
     add(element("MoraleLimit", flag("CkBxMoraleLimit"), text(ElementText, "EdMoraleLimit"),
                 text("tech", "EdMoraleLimitT")));

@@ -22,8 +22,22 @@ void MakeColourPanel(forms::Panel &panel)
 
 std::uint32_t ColourOfText(const std::string &text)
 {
-    const std::string digits = text.size() < 2 ? std::string() : text.substr(1, 6);
-    return static_cast<std::uint32_t>(common::HexToInt(digits));
+    // The byte offsets where characters 2 and 8 start (a character outside
+    // ASCII counts once, whatever its UTF-8 length).
+    std::size_t begin = text.size(), end = text.size();
+    int character = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (character == 1)
+            begin = i;
+        if (character == 7) {
+            end = i;
+            break;
+        }
+        ++character;
+    }
+    return static_cast<std::uint32_t>(common::HexToInt(std::string_view(text).substr(begin, end - begin)));
 }
 
 std::string ColourText(std::uint32_t colour)

@@ -121,7 +121,8 @@ struct TShelterPageControls {
 };
 
 // The colour of a colour text ("#BBGGRR"): characters 2 to 7 as hexadecimal
-// digits (fewer when the text is shorter; none gives 0), as the toolkit's
+// digits of either case (the first character is skipped whatever it is;
+// fewer digits when the text is shorter; none gives 0), as the toolkit's
 // colour value 0x00BBGGRR. Throws common::HexToInt's error for any other
 // character among them.
 std::uint32_t ColourOfText(const std::string &text);

@@ -1,10 +1,10 @@
 #include "rules/shelter/ShelterSettingsElements.h"
 
+#include "common/Commonfunction.h"
 #include "forms/Controls.h"
 #include "rules/shelter/ShelterPageControls.h"
 
 #include <array>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -12,10 +12,11 @@ namespace rules {
 
 namespace {
 
-// An aura's `Color`: the panel's caption as it stands. Reading: "#" and six
-// hexadecimal digits of either case, which become the caption (as written)
-// and the panel's colour, with its text black or white; any other text
-// fails the element.
+// An aura's `Color`: the panel's caption as it stands. Reading: the text
+// becomes the caption as written, and the colour of its characters 2 to 7
+// (ColourOfText: "#FFF" gives 0x000FFF, "" and "#" give 0) the panel's
+// colour, with its text black or white; a character other than a
+// hexadecimal digit among them fails the element.
 settings::CustomValue ColourCaption(std::string panelName)
 {
     auto panel = std::make_shared<forms::Panel *>(nullptr);
@@ -26,12 +27,12 @@ settings::CustomValue ColourCaption(std::string panelName)
             if (!text)
                 throw settings::BadValue("attribute Color is missing");
             const std::string caption(*text);
-            bool wellFormed = caption.size() == 7 && caption[0] == '#';
-            for (std::size_t k = 1; wellFormed && k < caption.size(); ++k)
-                wellFormed = std::isxdigit(static_cast<unsigned char>(caption[k])) != 0;
-            if (!wellFormed)
-                throw settings::BadValue("Wrong Hex Format!");
-            const std::uint32_t colour = ColourOfText(caption);
+            std::uint32_t colour = 0;
+            try {
+                colour = ColourOfText(caption);
+            } catch (const common::HexFormatError &bad) {
+                throw settings::BadValue(bad.what());
+            }
             return [panel, caption, colour] {
                 (*panel)->setCaption(caption);
                 PaintColourPanel(colour, **panel);
@@ -43,7 +44,8 @@ settings::CustomValue ColourCaption(std::string panelName)
 // GHPlus6's `Type`: "m" while SpBtnMorale is down, else "c". Reading: "c"
 // puts SpBtnCommand down, anything else (or nothing) SpBtnMorale; then the
 // pair's fonts follow (SpBtnMorale's click handler), whatever
-// CkBxMoraleAndCommand says.
+// CkBxMoraleAndCommand says: "c" stays down also while the split is off and
+// SpBtnCommand disabled, so the file comes back as it was saved.
 settings::CustomValue AuraSixType()
 {
     auto buttons = std::make_shared<std::array<forms::SpeedButton *, 2>>();

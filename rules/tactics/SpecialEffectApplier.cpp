@@ -224,14 +224,14 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         writer.fanOut(kBigShield, byteOr(c.CkBxBigShield, c.EdBigShield), 1);
         writer.value(kHalberdCapture, byteOr(c.CkBxSpecialCapJI, c.EdSpecialCapJI), 1);
 
-        // 9-10. Sniping: the game's code is pointed at the table, then the
-        // table, written whole once its three values passed.
-        for (const Patch &p : kSnipingPatches)
-            writer.fixedPatch(p.address, p.bytes);
+        // 9-10. Sniping: the table, written whole once its three values
+        // passed, then the game's code that is pointed at it.
         const std::uint8_t sniping[3] = {B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase1)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase2)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase3))};
         writer.tableBlock(kSnipingTable, sniping);
+        for (const Patch &p : kSnipingPatches)
+            writer.fixedPatch(p.address, p.bytes);
 
         // 11. Critical bonus to sniping.
         Bytes critical = kSnipingCriticalBytes;
@@ -301,13 +301,14 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             writer.switchPatch(kDuelConditions, c.CkBxSpecialPKWithoutCond.checked(), kDuelAlways, kDuelConditionsGame);
         }
 
-        // 16. Kill base chances of tactics 9 (突击) and 11 (突进); tactic 10 keeps 1.
-        writer.fixedPatch(kKillPatch, kKillPatchBytes);
+        // 16. Kill base chances of tactics 9 (突击) and 11 (突进); tactic 10
+        // keeps 1: the table, then the game's code that reads it.
         {
             const std::uint8_t kill[3] = {B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase1)), 0x01,
                                           B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase2))};
             writer.tableBlock(kKillTable, kill);
         }
+        writer.fixedPatch(kKillPatch, kKillPatchBytes);
 
         // 17. Kill bonuses: critical hit, then the high-death mode.
         const std::uint32_t killCritical = byteOr(c.CkBxSpecialKillPlus, c.EdSpecialKillBurst);
@@ -318,13 +319,14 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // 18-21. Act-again (no checks).
         ApplyActAgain(c, context);
 
-        // 22-23. Well tower and catapult against bases: the operand, then the factor.
+        // 22-23. Well tower and catapult against bases: the factor, then the
+        // operand that points the game's code at it.
         const float wellTower = percent(context.valueOr(c.CkBxJLvsJD, c.EdJLvsJD));
-        writer.value(kWellTowerOperand, kWellTowerFactor, 4);
         writer.floatValue(kWellTowerFactor, wellTower);
+        writer.value(kWellTowerOperand, kWellTowerFactor, 4);
         const float catapult = percent(context.valueOr(c.CkBxTSvsJD, c.EdTSvsJD));
-        writer.value(kCatapultOperand, kCatapultFactor, 4);
         writer.floatValue(kCatapultFactor, catapult);
+        writer.value(kCatapultOperand, kCatapultFactor, 4);
 
         // 24. Thunderbolt spread damage.
         writer.value(kSpreadByte, c.CkBxSameSpread.checked() ? 0x00 : 0x66, 1);

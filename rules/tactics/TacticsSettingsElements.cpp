@@ -54,12 +54,13 @@ settings::FieldPtr CounterCell(int column, int row)
 
 settings::ElementPtr CounterElement()
 {
+    // The flag, where the factors apply, then the 64 factors column by column.
     std::vector<settings::FieldPtr> fields;
     fields.push_back(flag("CkBxArmyVsArmy"));
+    fields.push_back(index("scen", "CbBxArmyVsArmyScen"));
     for (int c = 1; c <= 8; ++c)
         for (int r = 1; r <= 8; ++r)
             fields.push_back(CounterCell(c, r));
-    fields.push_back(index("scen", "CbBxArmyVsArmyScen"));
     return std::make_unique<settings::TableElement>("ArmyVsArmy", std::move(fields));
 }
 

@@ -76,6 +76,7 @@ FakeGameMemory &AppFixture::attachFakeGame()
 {
     auto fake = std::make_unique<FakeGameMemory>();
     FakeGameMemory &game = *fake;
+    game.poke32(app::GameIdAddress, app::GameIdValue);  // what the attach confirmed
     form->hGameProcess = std::move(fake);
     form->GameConfirmed = true;
     return game;

@@ -1,5 +1,6 @@
 #include "app/patches/BasePatches.h"
 #include "blocks/app.h"
+#include "blocks/rules.h"
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "tests/app/AppFixture.h"
@@ -88,13 +89,27 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
     EXPECT_LT(at(0x008A802C), at(0x008A9F74));
 }
 
-TEST_F(ApplyDriver, EveryHookOfTheApplyFollowsItsBlock)
+// Every call, jump and pointer of a whole apply follows what it leads into,
+// with the form's defaults and with every check box of the window on.
+TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
-    form->BtnApplyClick();
     testsupport::WriteOrderCheck check;
     check.caveAreas = testsupport::SystemCaveAreas();
     testsupport::AddBlockBranches(check, blocks::app::all());
-    EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    testsupport::AddBlockBranches(check, blocks::rules::all());
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything)
+            for (forms::Control *c : form->controls())
+                if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                    box->setChecked(true);
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        EXPECT_EQ(form->ProgBar.position(), 100) << "the whole apply ran";
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+    }
 }
 
 TEST_F(ApplyDriver, ReadinessZeroEndsTheWaitAtOnce)
@@ -201,12 +216,127 @@ TEST_F(ApplyDriver, SecondPressDuringApplyDoesNothing)
     EXPECT_EQ(cellWrites, 1u);
 }
 
-TEST_F(ApplyDriver, TimerTickInsideApplyReplacesHandleAndWritesGoOn)
+// The apply writes into the process it started with: a scan tick inside it
+// (the timer runs again after the readiness wait) neither reopens nor swaps
+// the handle.
+TEST_F(ApplyDriver, TimerTickInsideApplyKeepsTheHandle)
 {
-    insertAfter("ApplySkillNameWidth", &app::TMainForm::BtnAttachedClick);
+    FakeProcessSystem *list = &processes;
+    insertAfter("ApplySkillNameWidth", [&](app::TMainForm &f) {
+        processes.addProcess(10, "MORAVPK.EXE");  // a game first in the list
+        f.TimerScan.advance(10000);
+        f.BtnAttachedClick();
+    });
     form->BtnApplyClick();
+    EXPECT_EQ(list->opened, std::vector<long>{20});
     EXPECT_EQ(memory->peek(0x008A9F74, 1), std::vector<std::uint8_t>{0x0F});
-    EXPECT_EQ(processes.openHandles(), 1);
+    EXPECT_TRUE(processes.memoryOf(10).log().empty());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// A game that ends during the apply, replaced by a new one (the same number
+// or another): the apply stops at once, says so, and the new game gets
+// nothing; the steps after it do not run.
+TEST_F(ApplyDriver, GameReplacedDuringTheApplyStopsIt)
+{
+    for (long nextPid : {20L, 21L}) {
+        SCOPED_TRACE(nextPid);
+        FakeProcessSystem list;
+        auto *first = &list.addProcess(20, "MORAVPK.EXE");
+        first->poke32(Readiness, 1);
+        testsupport::FakeGameMemory *next = nullptr;
+        form->Processes = &list;
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        int laterSteps = 0;
+        insertAfter("ApplySkillNameWidth", [&](app::TMainForm &) { ++laterSteps; });
+        insertAfter("ApplySkillNameWidth", [&](app::TMainForm &f) {
+            list.removeProcess(20);
+            next = &list.addProcess(nextPid, "MORAVPK.EXE");
+            next->poke32(Readiness, 1);
+            f.TimerScan.advance(10000);
+        });
+        ui.messages.clear();
+        form->BtnApplyClick();
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->log().empty()) << "nothing reached the new game";
+        EXPECT_EQ(laterSteps, 0) << "no step runs after the change";
+        EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgGameLeft});
+        EXPECT_FALSE(form->ProgBar.visible());
+        // The next apply writes the whole of it into the new game.
+        ui.messages.clear();
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(next->peek(0x008A9F74, 1), std::vector<std::uint8_t>{0x0F});
+        form->Processes = &processes;
+    }
+}
+
+// A game gone during the readiness wait ends the wait at once.
+TEST_F(ApplyDriver, GameGoneDuringTheReadinessWaitEndsIt)
+{
+    memory->poke32(Readiness, 0xFFFFFFFF);
+    int pumps = 0;
+    ui.onProcessMessages = [&] {
+        if (++pumps == 2)
+            processes.removeProcess(20);
+    };
+    form->BtnApplyClick();
+    EXPECT_EQ(std::count(ui.sleeps.begin(), ui.sleeps.end(), 600), 2);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgGameLeft});
+    EXPECT_EQ(memory->peek(0x008A8028, 4), std::vector<std::uint8_t>(4, 0));
+    EXPECT_FALSE(form->ProgBar.visible());
+    EXPECT_TRUE(form->TimerScan.enabled());
+}
+
+// Closing the window during the apply or its readiness wait asks first; on
+// yes the apply stops at the next step boundary (a step runs whole) and the
+// window closes once it has stopped; on no the apply goes on.
+TEST_F(ApplyDriver, CloseDuringTheApplyAsksThenStopsBetweenSteps)
+{
+    struct Case {
+        const char *name;
+        bool duringWait;
+        bool answer;
+    } cases[] = {
+        {"close during the steps, yes", false, true},
+        {"close during the steps, no", false, false},
+        {"close during the readiness wait, yes", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProcessSystem list;
+        auto &game = list.addProcess(20, "MORAVPK.EXE");
+        game.poke32(Readiness, c.duringWait ? 0xFFFFFFFF : 1);
+        form->Processes = &list;
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        int closes = 0;
+        form->OnCloseAfterStop = [&] { ++closes; };
+        bool mayClose = true;
+        insertAfter("InstallBasePatches", [&](app::TMainForm &f) {
+            f.Game().value(0x0FFF0000, 1, 4);
+            if (!c.duringWait)
+                mayClose = f.FormCloseQuery();
+            f.Game().value(0x0FFF0004, 2, 4);  // the rest of the step is written
+        });
+        if (c.duringWait)
+            ui.onProcessMessages = [&] { mayClose = form->FormCloseQuery(); };
+        ui.confirmations.clear();
+        ui.confirmAnswers = {c.answer};
+        form->BtnApplyClick();
+        ui.onProcessMessages = nullptr;
+
+        EXPECT_FALSE(mayClose) << "the window waits for the apply";
+        EXPECT_EQ(ui.confirmations, std::vector<std::string>{"正在应用修改，确定要停止应用并退出么？"});
+        EXPECT_EQ(closes, c.answer ? 1 : 0);
+        const std::vector<std::uint8_t> two{2, 0, 0, 0};
+        EXPECT_EQ(game.peek(0x0FFF0004, 4) == two, !c.duringWait);
+        EXPECT_EQ(game.peek(0x008A9F74, 1) == std::vector<std::uint8_t>{0x0F}, !c.answer)
+            << "the step after the close runs only when the user said no";
+        EXPECT_FALSE(form->CommandRunning());
+        EXPECT_TRUE(form->FormCloseQuery()) << "nothing runs: the window may close";
+    }
+    form->Processes = &processes;
 }
 
 TEST_F(ApplyDriver, EndToEndAgainstStandIn)
@@ -238,4 +368,40 @@ TEST_F(ApplyDriver, EndToEndAgainstStandIn)
     std::uint32_t fixup = 0;
     mem->read(app::patches::kFixupValueAddress, &fixup, 4);
     EXPECT_EQ(fixup, app::patches::kFixupValue);
+}
+
+// The stand-in game replaced by another in the middle of the apply (and a
+// scan tick right after): the apply stops at once and says so; the new game
+// has none of its writes, not even the base patches that the later steps'
+// hooks lead into. The next apply writes it whole.
+TEST_F(ApplyDriver, EndToEndGameReplacedDuringTheApply)
+{
+    auto first = std::make_unique<testsupport::StandInGame>();
+    std::unique_ptr<testsupport::StandInGame> second;
+    testsupport::OnlyProcesses view{first->pid()};
+    form->Processes = &view;
+    insertAfter("ApplySkillNameWidth", [&](app::TMainForm &f) {
+        first->stop();
+        second = std::make_unique<testsupport::StandInGame>();
+        view.show({second->pid()});
+        f.TimerScan.advance(10000);
+    });
+    form->BtnApplyClick();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgGameLeft});
+    auto mem = second->openMemory();
+    for (platform::GameAddress address : {0x008E8020u, 0x008A8028u, 0x008A9F74u, app::patches::kFixupValueAddress}) {
+        std::uint32_t value = 0xFFFFFFFF;
+        ASSERT_TRUE(mem->read(address, &value, 4));
+        EXPECT_EQ(value, 0u) << std::hex << address;
+    }
+
+    ui.messages.clear();
+    form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    float one = 0;
+    ASSERT_TRUE(mem->read(0x008A8028, &one, 4));
+    EXPECT_EQ(one, 1.0f);
+    form->Processes = nullptr;
 }

@@ -3,6 +3,10 @@
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 using testsupport::AppFixture;
 using testsupport::FakeProcessSystem;
 
@@ -71,12 +75,29 @@ TEST_F(Attach, NoGameKeepsHandleAndStopsWrites)
     EXPECT_FALSE(form->Game().value(0x008E8020, 1, 4)) << "writes into the ended game fail";
 }
 
-TEST_F(Attach, ReplacedHandleIsClosed)
+// While the attached game still answers from the same process, a tick does
+// not look through the process list again; a game that ended, or a new one
+// with the same number, is noticed and the old handle closed.
+TEST_F(Attach, TicksKeepAGameThatStillAnswersAndNoticeANewOne)
 {
     processes.addProcess(20, "MORAVPK.EXE");
     for (int i = 0; i < 5; ++i)
         form->BtnAttachedClick();
-    EXPECT_EQ(processes.opened.size(), 5u) << "every tick opens the game anew";
+    EXPECT_EQ(processes.opened, std::vector<long>{20}) << "opened once";
+    expectStatus(" 已打开MORAVPK进程", app::ColorAttached, true, 10000);
+
+    processes.removeProcess(20);
+    auto &next = processes.addProcess(20, "MORAVPK.EXE");
+    form->BtnAttachedClick();
+    EXPECT_EQ(processes.opened.size(), 2u);
+    EXPECT_EQ(processes.openHandles(), 1) << "the old handle is closed";
+    EXPECT_TRUE(form->Game().value(0x008E8020, 7, 4));
+    EXPECT_EQ(next.log().size(), 1u) << "writes reach the new game";
+
+    processes.removeProcess(20);
+    processes.addProcess(30, "MORAVPK.EXE");
+    form->BtnAttachedClick();
+    EXPECT_EQ(processes.opened.back(), 30);
     EXPECT_EQ(processes.openHandles(), 1);
 }
 
@@ -110,10 +131,11 @@ TEST_F(Attach, TimerTicksRunTheAttach)
     EXPECT_EQ(form->PnlStatus.caption(), "");
     form->TimerScan.advance(1);
     EXPECT_EQ(form->TimerScan.interval(), 10000);
+    processes.removeProcess(20);
     form->TimerScan.advance(9999);
-    EXPECT_EQ(processes.opened.size(), 1u);
+    EXPECT_EQ(form->PnlStatus.caption(), " 已打开MORAVPK进程");
     form->TimerScan.advance(1);
-    EXPECT_EQ(processes.opened.size(), 2u);
+    expectStatus(" 没有找到正运行的MORAVPK", app::ColorNotFound, false, 3000);
 }
 
 // Against a real process: the stand-in game.
@@ -163,4 +185,98 @@ TEST_F(AttachStandIn, SupportedWrongVersionAndNoGame)
     EXPECT_EQ(form->PnlStatus.caption(), " 没有找到正运行的MORAVPK");
     EXPECT_FALSE(form->BtnApply.enabled());
     EXPECT_EQ(form->TimerScan.interval(), 3000);
+}
+
+// The ticks skip the process list only while the very process answers: one
+// that ended is noticed, and so is a new game started after it.
+TEST_F(AttachStandIn, NoticesAnEndedGameAndANewOne)
+{
+    auto game = std::make_unique<testsupport::StandInGame>();
+    std::vector<long> pids{game->pid()};
+    testsupport::OnlyProcesses view{game->pid()};
+    form->Processes = &view;
+    form->BtnAttachedClick();
+    ASSERT_TRUE(form->GameStillAttached());
+    game->stop();
+    EXPECT_FALSE(form->GameStillAttached());
+    form->BtnAttachedClick();
+    EXPECT_EQ(form->PnlStatus.caption(), " 没有找到正运行的MORAVPK");
+
+    testsupport::StandInGame next;
+    testsupport::OnlyProcesses nextView{next.pid()};
+    form->Processes = &nextView;
+    form->BtnAttachedClick();
+    EXPECT_EQ(form->PnlStatus.caption(), " 已打开MORAVPK进程");
+    EXPECT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
+    EXPECT_EQ(next.read32(0x008A8028), 0x12345678u);
+    form->Processes = nullptr;
+}
+
+// One game, two instances of the program: the second one says so and writes
+// nothing until the first lets go of the game. A hold file left by an
+// instance that ended holds nothing.
+class AttachHeld : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"))
+            previousRuntime_ = runtime;
+        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (previousRuntime_)
+            ::setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        AppFixture::TearDown();
+    }
+    std::optional<std::string> previousRuntime_;
+};
+
+TEST_F(AttachHeld, ASecondInstanceDoesNotWriteIntoAHeldGame)
+{
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    auto first = std::make_unique<app::TMainForm>();
+    first->Processes = &view;
+    first->BtnAttachedClick();
+    ASSERT_TRUE(first->GameConfirmed);
+
+    form->AppPath = dir.string();
+    form->Processes = &view;
+    form->BtnAttachedClick();
+    EXPECT_EQ(form->PnlStatus.caption(), app::StatusHeldElsewhere);
+    EXPECT_FALSE(form->BtnApply.enabled());
+    EXPECT_FALSE(form->GameConfirmed);
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgHeldElsewhere});
+    EXPECT_FALSE(form->Game().value(0x008A8028, 0x12345678, 4));
+    EXPECT_NE(game.read32(0x008A8028), 0x12345678u);
+    form->SpBtnGame.click();
+    EXPECT_EQ(ui.messages.back(), "MORAVPK.exe已打开，并已由另一个VARN使用！") << "no second game is started";
+
+    // The first instance ends: the next tick takes the game.
+    first.reset();
+    form->BtnAttachedClick();
+    EXPECT_TRUE(form->GameConfirmed);
+    EXPECT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
+    EXPECT_EQ(game.read32(0x008A8028), 0x12345678u);
+    form->Processes = nullptr;
+}
+
+TEST_F(AttachHeld, AHoldFileOfAnEndedInstanceIsTakenOver)
+{
+    testsupport::StandInGame game;
+    const std::uint64_t start = platform::systemProcesses().processStart(game.pid());
+    ASSERT_NE(start, 0u);
+    std::filesystem::create_directory(dir / "morav-varn");
+    std::filesystem::permissions(dir / "morav-varn", std::filesystem::perms::owner_all);
+    writeFile("morav-varn/game-" + std::to_string(game.pid()) + "-" + std::to_string(start) + ".lock", "");
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    form->BtnAttachedClick();
+    EXPECT_TRUE(form->GameConfirmed);
+    form->Processes = nullptr;
 }

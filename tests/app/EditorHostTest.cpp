@@ -1,7 +1,9 @@
 // The main window as the entity editor sees it: the game it may read and
 // save (confirmed at attach, its version read again on every use), whether a
 // game runs now, and the settings text file's lines.
+#include "editor/EditorInternal.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
 #include <cstdint>
@@ -65,4 +67,28 @@ TEST_F(EditorHost, ReadsAndUpdatesTheSettingsTextFile)
     ASSERT_NE(host.LevelNames(), nullptr);
     EXPECT_EQ(host.LevelNames()->items().size(), 16u);
     ASSERT_NE(host.SkillList(), nullptr);
+}
+
+// While the editor reads or saves, a scan tick leaves the handle alone, even
+// when the game it has stops answering: the save writes into the process it
+// started with or into none. After it the tick finds the new game.
+TEST_F(EditorHost, NoAttachWhileTheEditorWorks)
+{
+    testsupport::FakeProcessSystem processes;
+    processes.addProcess(20, "MORAVPK.EXE");
+    form->Processes = &processes;
+    form->BtnAttachedClick();
+    {
+        editor::CommandGuard saving(*application->EditorForm);
+        ASSERT_TRUE(saving);
+        processes.removeProcess(20);
+        processes.addProcess(30, "MORAVPK.EXE");
+        form->TimerScan.advance(10000);
+        form->BtnAttachedClick();
+        EXPECT_EQ(processes.opened, std::vector<long>{20});
+        EXPECT_EQ(application->EditorHost->ConfirmedGame(), nullptr) << "the old game is gone, no other comes";
+    }
+    form->BtnAttachedClick();
+    EXPECT_EQ(processes.opened, (std::vector<long>{20, 30}));
+    form->Processes = nullptr;
 }

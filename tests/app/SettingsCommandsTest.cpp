@@ -321,14 +321,15 @@ protected:
     {
         SettingsCommands::SetUp();
         installUiData();
-        // The stand-in Wine records its folder and arguments, then becomes the
-        // stand-in game, whose stdin is a pipe this test holds open.
+        // The stand-in Wine records its pid, then its folder and arguments,
+        // then becomes the stand-in game. Its stdin is a FIFO opened for
+        // reading and writing, so it never ends; the game ends when TearDown
+        // kills it, or with this test process (--test).
         const std::string fifo = path("game-stdin");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        fifoFd_ = ::open(fifo.c_str(), O_RDWR);
-        writeFile("wine.sh", "#!/bin/sh\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" + path("wine.args") +
-                                 "\"\necho $$ > \"" + path("wine.pid") + "\"\nexec \"" +
-                                 testsupport::StandInGame::executablePath() + "\" < \"" + fifo + "\"\n");
+        writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") + "\"\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" +
+                                 path("wine.args") + "\"\nexec \"" + testsupport::StandInGame::executablePath() +
+                                 "\" --test=" + std::to_string(::getpid()) + " 0<> \"" + fifo + "\"\n");
         std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
         ::setenv("VARN_WINE", path("wine.sh").c_str(), 1);
         writeFile("game/MORAVPK.EXE", "stand-in");
@@ -337,12 +338,9 @@ protected:
     {
         if (long pid = LaunchedGame(path("wine.pid")).pid())
             ::kill(static_cast<pid_t>(pid), SIGKILL);
-        if (fifoFd_ >= 0)
-            ::close(fifoFd_);
         ::unsetenv("VARN_WINE");
         SettingsCommands::TearDown();
     }
-    int fifoFd_ = -1;
 };
 
 TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)

@@ -1,5 +1,5 @@
-// The write-order check on hand-made logs: which writes count as calls and
-// jumps, and where they may land.
+// The write-order check on hand-made logs: which writes count as calls,
+// jumps and pointers, and where they may land.
 #include "tests/support/WriteOrderCheck.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +88,52 @@ TEST(WriteOrderCheck, DeclaredSitesInsideWrittenCode)
     // A declared site whose write holds other bytes there is no branch of that write.
     check.branchSites = {patch + 1};
     EXPECT_EQ(Reasons(check, log), "");
+}
+
+// Pointers written into the game's code must follow the value, table or
+// block they point at: the unit-type sheets' operands and code patches are
+// the cases that slipped through before.
+TEST(WriteOrderCheck, AbsolutePointersIntoTheCaves)
+{
+    WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes snipingCode = {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00};
+    const Bytes killCode = {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
+                            0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00};
+    const Bytes table = {0x00, 0x01, 0x02};
+    const Bytes wellTower = {0x66, 0x66, 0xE6, 0x3F};
+    const Bytes pointerTable = {0x00, 0xA6, 0x8E, 0x00, 0x10, 0xA6, 0x8E, 0x00};
+
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        const char *reasons;
+    } cases[] = {
+        {"code reading a table, before the table",
+         {{0x005974E7, snipingCode}, {0x008E82A4, table}},
+         "#0 lands on bytes written only later;"},
+        {"the table, then the code", {{0x008E82A4, table}, {0x005974E7, snipingCode}}, ""},
+        {"kill code before its table", {{0x00597625, killCode}, {0x008E82A0, table}},
+         "#0 lands on bytes written only later;"},
+        {"an operand before its float",
+         {{0x005AFFFF, {0x94, 0x82, 0x8E, 0x00}}, {0x008E8294, wellTower}},
+         "#0 lands on bytes written only later;"},
+        {"the float, then its operand", {{0x008E8294, wellTower}, {0x005AFFFF, {0x94, 0x82, 0x8E, 0x00}}}, ""},
+        {"an operand into the middle of a value written earlier",
+         {{0x008E8294, wellTower}, {0x005AFFFF, {0x96, 0x82, 0x8E, 0x00}}}, ""},
+        {"an operand at working storage the apply never writes", {{0x005B0080, {0x98, 0x82, 0x8E, 0x00}}}, ""},
+        {"two entries of a table in the game's data: each is checked",
+         {{0x0058BBD4, pointerTable}, {kCave + 16, Block(8, 0)}, {kCave, Block(8, 8)}},
+         "#0 lands on bytes written only later;#0 lands on bytes written only later;"},
+        {"a pointer may point at CC bytes of data",
+         {{kCave, Bytes(8, 0xCC)}, {0x005AFFFF, {0x00, 0xA6, 0x8E, 0x00}}}, ""},
+        {"an address outside the caves is the game's own", {{0x005AFFFF, {0x70, 0x4E, 0x49, 0x00}}}, ""},
+        {"addresses inside a block are not searched",
+         {{kCave, {0xA1, 0x94, 0x82, 0x8E, 0x00, 0xC3}}, {0x008E8294, wellTower}}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
 }
 
 }  // namespace

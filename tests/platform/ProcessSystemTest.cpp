@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <sys/wait.h>
+#include <thread>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -133,6 +136,122 @@ TEST(StandInGame, EndsWhenDestroyedAndCleansItsFolder)
     EXPECT_NE(::stat(folder.c_str(), &info), 0) << folder;
 }
 
+namespace {
+
+// Whether a process has ended (gone, or a zombie that nobody has reaped yet).
+bool ended(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return true;
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && text.compare(close + 1, 3, " Z ") == 0;
+}
+
+bool endsWithin(long pid, std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!ended(pid)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Runs `start` in a child process (the "test"), which reports the stand-in's
+// pid through a pipe and then waits; kills the child, and gives the pid.
+template <class Start> long standInOfKilledTest(Start start)
+{
+    int report[2];
+    if (::pipe(report) != 0)
+        return 0;
+    const pid_t test = ::fork();
+    if (test == 0) {
+        ::close(report[0]);
+        long pid = 0;
+        try {
+            pid = start();
+        } catch (...) {
+        }
+        [[maybe_unused]] auto n = ::write(report[1], &pid, sizeof pid);
+        for (;;)
+            ::pause();
+    }
+    ::close(report[1]);
+    long pid = 0;
+    if (::read(report[0], &pid, sizeof pid) != static_cast<ssize_t>(sizeof pid))
+        pid = 0;
+    ::close(report[0]);
+    ::kill(test, SIGKILL);
+    ::waitpid(test, nullptr, 0);
+    return pid;
+}
+
+}  // namespace
+
+// A stand-in ends with the test that started it when that test is killed:
+// one it started itself, and one started apart (as a stand-in Wine starts
+// the game: in a session of its own, reparented, stdin that never ends) and
+// told the test's pid.
+TEST(StandInGame, EndsWhenItsTestIsKilled)
+{
+    struct Case {
+        const char *name;
+        long (*start)();
+    } cases[] = {
+        {"started by the test",
+         [] {
+             // Left running on purpose: the test process is killed with it.
+             auto *game = new StandInGame();
+             return game->pid();
+         }},
+        {"started apart",
+         [] {
+             const std::string test = "--test=" + std::to_string(::getpid());
+             int report[2];
+             if (::pipe(report) != 0)
+                 return 0L;
+             if (::fork() == 0) {
+                 ::setsid();
+                 if (::fork() == 0) {
+                     int never[2];  // stdin whose writing end the stand-in holds itself
+                     if (::pipe(never) != 0)
+                         ::_exit(1);
+                     ::dup2(never[0], STDIN_FILENO);
+                     const long self = ::getpid();
+                     [[maybe_unused]] auto n = ::write(report[1], &self, sizeof self);
+                     const std::string path = StandInGame::executablePath();
+                     ::execl(path.c_str(), "MORAVPK.EXE", test.c_str(), static_cast<char *>(nullptr));
+                     ::_exit(127);
+                 }
+                 ::_exit(0);
+             }
+             ::close(report[1]);
+             long pid = 0;
+             if (::read(report[0], &pid, sizeof pid) != static_cast<ssize_t>(sizeof pid))
+                 pid = 0;
+             ::close(report[0]);
+             // Until it runs the stand-in.
+             for (int i = 0; i < 500; ++i) {
+                 std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+                 std::string name;
+                 if (std::getline(comm, name) && name == "MORAVPK.EXE")
+                     break;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             }
+             return pid;
+         }},
+    };
+    for (const Case &c : cases) {
+        const long pid = standInOfKilledTest(c.start);
+        ASSERT_GT(pid, 0) << c.name;
+        EXPECT_TRUE(endsWithin(pid, std::chrono::seconds(10))) << c.name;
+        ::kill(static_cast<pid_t>(pid), SIGKILL);  // never left behind, even when the check failed
+    }
+}
+
 // --- Process list -----------------------------------------------------------
 
 TEST(ProcessList, ReportsExecutableNamesInPidOrder)
@@ -187,6 +306,68 @@ TEST(ProcessList, OnlyProcessesShowsJustTheGivenOnes)
     OpenResult result = OpenResult::Failed;
     EXPECT_NE(view.openProcess(second.pid(), result), nullptr);
     EXPECT_EQ(result, OpenResult::Ok);
+}
+
+// Looking for the game by name gives what the whole list gives for that name,
+// though it reads command lines only where `comm` could be the name.
+TEST(ProcessList, FindProcessesAgreesWithTheWholeList)
+{
+    struct Case {
+        StandInGame::Options options;
+        bool found;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{.exeName = "moravpk.exe"}, true},
+        {{.exeName = " MORAVPK.EXE "}, true},
+        {{.argv0 = "C:\\Games\\Morav\\MORAVPK.EXE"}, true},
+        {{.exeName = "MORAVPK2.EXE"}, false},
+        {{.exeName = "MORAVPK.EXE.bak"}, false},
+    };
+    std::vector<std::unique_ptr<StandInGame>> games;
+    for (const Case &c : cases)
+        games.push_back(std::make_unique<StandInGame>(c.options));
+    const auto found = platform::systemProcesses().findProcesses("MORAVPK.EXE");
+    const auto all = platform::systemProcesses().listProcesses();
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        auto has = [&](const std::vector<platform::ProcessEntry> &list) {
+            return std::any_of(list.begin(), list.end(), [&](const auto &e) {
+                return e.pid == games[i]->pid() && platform::sameExeName(e.exeName, "MORAVPK.EXE");
+            });
+        };
+        EXPECT_EQ(has(found), cases[i].found) << i;
+        EXPECT_EQ(has(all), cases[i].found) << i;
+    }
+}
+
+TEST(ProcessList, CommThatMayBeTheGame)
+{
+    struct Case {
+        const char *comm;
+        bool may;
+    } cases[] = {
+        {"MORAVPK.EXE", true},       {"moravpk.exe", true},     {" MORAVPK.EXE ", true},
+        {"     MORAVPK.EX", true},   // 15 bytes: the start of a longer name
+        {"MORAVPK.EX", false},       // not cut: another name
+        {"wine-preloader", true},    {"wine64-preloade", true}, {"MORAVPK2.EXE", false},
+        {"bash", false},             {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::commMayBe(c.comm, "MORAVPK.EXE"), c.may) << "'" << c.comm << "'";
+}
+
+// A process's start stays the same while it runs; an ended one has none.
+TEST(ProcessList, StartOfAProcess)
+{
+    StandInGame game;
+    auto &system = platform::systemProcesses();
+    const std::uint64_t start = system.processStart(game.pid());
+    EXPECT_NE(start, 0u);
+    EXPECT_EQ(system.processStart(game.pid()), start);
+    EXPECT_GE(start, system.processStart(::getpid())) << "started after this test";
+    game.stop();
+    EXPECT_EQ(system.processStart(game.pid()), 0u);
+    EXPECT_EQ(system.processStart(0), 0u);
 }
 
 // --- Opening -----------------------------------------------------------------

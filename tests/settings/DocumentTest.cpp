@@ -1,5 +1,6 @@
 // The settings document: the outline, the order of the file, reading element
 // by element, what is refused and that a failed save keeps the old file.
+#include "common/TextCodec.h"
 #include "forms/Controls.h"
 #include "settings/SettingsFile.h"
 
@@ -129,6 +130,31 @@ TEST(Document, RefusesWhatIsNoSettingsFileBeforeAnyControlChanges)
         EXPECT_THROW(d.read(document), NotSettingsFile) << document.substr(0, 60);
         EXPECT_FALSE(d.form.CkBxA.checked());
         EXPECT_EQ(d.form.EdA.text(), "a");
+    }
+}
+
+TEST(Document, ReadsTheEncodingTheFileDeclares)
+{
+    const std::string gbk = common::Utf8ToGbk("圣 S1");
+    const struct {
+        std::string declaration;
+        std::string text;  // as the file holds it
+    } cases[] = {
+        {R"(<?xml version="1.0" encoding="GBK"?>)", gbk},
+        {R"(<?xml version="1.0" encoding="gbk"?>)", gbk},
+        {R"(<?xml version='1.0' encoding='GB2312'?>)", gbk},
+        {R"(<?xml version="1.0" encoding="GB18030" standalone="yes"?>)", gbk},
+        {R"(<?xml version="1.0" encoding="UTF-8"?>)", "圣 S1"},
+        {R"(<?xml version="1.0"?>)", "圣 S1"},
+        {"", "圣 S1"},
+    };
+    for (const auto &c : cases) {
+        Doc d;
+        EXPECT_TRUE(d.read(c.declaration + "<Config><ExpandGeneralName enable=\"true\" t=\"" + c.text +
+                           "\"/></Config>")
+                        .empty())
+            << c.declaration;
+        EXPECT_EQ(d.form.EdA.text(), "圣 S1") << c.declaration;
     }
 }
 

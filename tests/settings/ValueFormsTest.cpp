@@ -164,6 +164,15 @@ TEST(ValueForms, ReadEachForm)
              for (int k = 0; k < 5; ++k)
                  EXPECT_EQ(f.CkLstA.checked(k), expected[k]) << k;
          }},
+        {"bits count a double-byte character as its two GBK bytes", [] { return element(Name, bits("b", "CkLstA", 5)); },
+         R"(<ExpandGeneralName b="中11"/>)",
+         [](const TestForm &f) {
+             const bool expected[] = {false, false, true, true, false};
+             for (int k = 0; k < 5; ++k)
+                 EXPECT_EQ(f.CkLstA.checked(k), expected[k]) << k;
+         }},
+        {"index after blanks", [] { return element(Name, index("i", "CbBxA")); }, R"(<ExpandGeneralName i="  0"/>)",
+         [](const TestForm &f) { EXPECT_EQ(f.CbBxA.itemIndex(), 0); }},
         {"word puts its button down",
          [] {
              return element(Name, words("w", {{"RdBtnX", "x"}, {"RdBtnY", "y"}}));
@@ -280,8 +289,14 @@ TEST(Conversions, Integers)
         {"2147483648", {}},
         {"", {}},
         {"-", {}},
-        {" 1", {}},
+        {" 1", 1},
+        {"   -3", -3},
+        {" +2147483647", 2147483647},
+        {" ", {}},
+        {" -", {}},
+        {"\t1", {}},
         {"1 ", {}},
+        {"- 1", {}},
         {"0x10", {}},
         {"1.5", {}},
         {"99999999999999999999", {}},

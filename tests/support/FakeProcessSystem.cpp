@@ -31,6 +31,8 @@ FakeGameMemory &FakeProcessSystem::addProcess(long pid, std::string exeName, std
     auto memory = std::make_shared<FakeGameMemory>();
     memory->poke32(0x07201958, idValue);
     memories_[pid] = memory;
+    static std::uint64_t clock = 1000;
+    starts_[pid] = ++clock;
     return *memory;
 }
 
@@ -38,6 +40,7 @@ void FakeProcessSystem::removeProcess(long pid)
 {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [pid](auto &e) { return e.pid == pid; }),
                    entries_.end());
+    starts_.erase(pid);
     // The memory stays alive for handles still open; it no longer takes writes.
     memories_.at(pid)->failWrites = true;
     memories_.at(pid)->failReads = true;
@@ -57,6 +60,12 @@ std::unique_ptr<platform::GameMemory> FakeProcessSystem::openProcess(long pid, p
     }
     result = platform::OpenResult::Ok;
     return std::make_unique<FakeHandle>(it->second, open_);
+}
+
+std::uint64_t FakeProcessSystem::processStart(long pid)
+{
+    auto it = starts_.find(pid);
+    return it == starts_.end() ? 0 : it->second;
 }
 
 }  // namespace testsupport

@@ -19,6 +19,9 @@ public:
 
     std::vector<platform::ProcessEntry> listProcesses() override { return entries_; }
     std::unique_ptr<platform::GameMemory> openProcess(long pid, platform::OpenResult &result) override;
+    // Each added process (of any fake system) starts later than the ones
+    // before; 0 once removed.
+    std::uint64_t processStart(long pid) override;
 
     // Processes that refuse to be opened for lack of permission.
     std::vector<long> denied;
@@ -29,6 +32,7 @@ public:
 private:
     std::vector<platform::ProcessEntry> entries_;
     std::map<long, std::shared_ptr<FakeGameMemory>> memories_;
+    std::map<long, std::uint64_t> starts_;
     std::shared_ptr<int> open_ = std::make_shared<int>(0);
 };
 

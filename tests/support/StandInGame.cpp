@@ -105,8 +105,10 @@ StandInGame::StandInGame(Options options)
     const std::string argv0 = options.argv0.empty() ? path : options.argv0;
     const std::string versionArg = "--version-value=" + hex(options.versionValue);
     const std::string readyArg = "--ready=" + std::to_string(options.readiness);
+    // Ends with this process however it ends (parent-death signal).
+    const std::string testArg = "--test=" + std::to_string(::getpid());
     char *argv[] = {const_cast<char *>(argv0.c_str()), const_cast<char *>(versionArg.c_str()),
-                    const_cast<char *>(readyArg.c_str()), nullptr};
+                    const_cast<char *>(readyArg.c_str()), const_cast<char *>(testArg.c_str()), nullptr};
 
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
@@ -236,18 +238,34 @@ void StandInGame::stop()
 
 namespace testsupport {
 
-std::vector<platform::ProcessEntry> OnlyProcesses::listProcesses()
+std::vector<platform::ProcessEntry> OnlyProcesses::shown(std::vector<platform::ProcessEntry> entries) const
 {
-    std::vector<platform::ProcessEntry> entries = platform::systemProcesses().listProcesses();
     std::erase_if(entries, [this](const platform::ProcessEntry &entry) {
         return std::find(pids_.begin(), pids_.end(), entry.pid) == pids_.end();
     });
     return entries;
 }
 
+std::vector<platform::ProcessEntry> OnlyProcesses::listProcesses()
+{
+    return shown(platform::systemProcesses().listProcesses());
+}
+
+std::vector<platform::ProcessEntry> OnlyProcesses::findProcesses(std::string_view name)
+{
+    return shown(platform::systemProcesses().findProcesses(name));
+}
+
 std::unique_ptr<platform::GameMemory> OnlyProcesses::openProcess(long pid, platform::OpenResult &result)
 {
     return platform::systemProcesses().openProcess(pid, result);
+}
+
+std::uint64_t OnlyProcesses::processStart(long pid) { return platform::systemProcesses().processStart(pid); }
+
+std::unique_ptr<platform::ProcessHold> OnlyProcesses::holdProcess(long pid, std::uint64_t start)
+{
+    return platform::systemProcesses().holdProcess(pid, start);
 }
 
 }  // namespace testsupport

@@ -8,9 +8,11 @@
 //   testsupport::StandInGame other({.exeName = "MORAVPK2.EXE"});
 //
 // Each object starts its own process, waits until it has laid out its memory
-// and kills and reaps it when destroyed. Its stdin is a pipe held by the test,
-// so the stand-in also ends when the test process dies. Start failures throw
-// std::runtime_error.
+// and kills and reaps it when destroyed. Its stdin is a pipe held by the test
+// and it is told the test's pid (--test), so the stand-in also ends when the
+// test process dies, however it dies. Start failures throw std::runtime_error.
+// A stand-in started apart from the test (through a stand-in Wine) is given
+// "--test=<pid of the test>" on its command line, and ends with the test too.
 //
 // Tests run in parallel (ctest -j), so other tests' stand-ins may be in the
 // process list too: look for your own pid(), or hand the code under test
@@ -85,10 +87,19 @@ public:
     explicit OnlyProcesses(std::vector<long> pids) : pids_(std::move(pids)) {}
     OnlyProcesses(std::initializer_list<long> pids) : pids_(pids) {}
 
+    // Shows these processes from now on.
+    void show(std::vector<long> pids) { pids_ = std::move(pids); }
+
+    // The machine's own list (the whole scan), cut down to the shown ones.
     std::vector<platform::ProcessEntry> listProcesses() override;
+    std::vector<platform::ProcessEntry> findProcesses(std::string_view name) override;
+    // Opening, start times and holds are the machine's.
     std::unique_ptr<platform::GameMemory> openProcess(long pid, platform::OpenResult &result) override;
+    std::uint64_t processStart(long pid) override;
+    std::unique_ptr<platform::ProcessHold> holdProcess(long pid, std::uint64_t start) override;
 
 private:
+    std::vector<platform::ProcessEntry> shown(std::vector<platform::ProcessEntry> entries) const;
     std::vector<long> pids_;
 };
 

@@ -13,6 +13,7 @@ using platform::GameAddress;
 struct Branch {
     GameAddress site;
     GameAddress target;
+    bool pointer = false;  // an absolute pointer, not a call or jump
 };
 
 // A rel32 call or jump at `offset` of `bytes`, if there is one.
@@ -62,6 +63,26 @@ std::vector<Branch> BranchesOf(const WriteRecord &w, const std::vector<GameAddre
     return out;
 }
 
+bool InAny(const std::vector<AddressRange> &areas, GameAddress a)
+{
+    return std::any_of(areas.begin(), areas.end(), [a](const AddressRange &r) { return r.contains(a); });
+}
+
+// Rule (c): the absolute pointers into the cave areas of a write made outside them.
+std::vector<Branch> PointersOf(const WriteRecord &w, const std::vector<AddressRange> &caveAreas)
+{
+    std::vector<Branch> out;
+    if (InAny(caveAreas, w.address))
+        return out;
+    const std::vector<std::uint8_t> &b = w.bytes;
+    for (std::size_t k = 0; k + 4 <= b.size(); ++k) {
+        const GameAddress value = b[k] | b[k + 1] << 8 | b[k + 2] << 16 | GameAddress(b[k + 3]) << 24;
+        if (InAny(caveAreas, value))
+            out.push_back({w.address + static_cast<GameAddress>(k), value, true});
+    }
+    return out;
+}
+
 std::string Hex(GameAddress a)
 {
     char buffer[16];
@@ -75,14 +96,16 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
 {
     std::vector<WriteOrderProblem> problems;
     for (std::size_t i = 0; i < log.size(); ++i) {
-        for (const Branch &b : BranchesOf(log[i], branchSites)) {
-            const bool inCave = std::any_of(caveAreas.begin(), caveAreas.end(),
-                                            [&](const AddressRange &r) { return r.contains(b.target); });
-            if (!inCave)
+        std::vector<Branch> branches = BranchesOf(log[i], branchSites);
+        for (const Branch &p : PointersOf(log[i], caveAreas))
+            branches.push_back(p);
+        for (const Branch &b : branches) {
+            if (!InAny(caveAreas, b.target))
                 continue;
-            // The last write up to this one that covers the target.
+            // The last write up to this one (before it, for a pointer) that
+            // covers the target.
             std::optional<std::size_t> last;
-            for (std::size_t j = 0; j <= i; ++j) {
+            for (std::size_t j = 0; j < i + (b.pointer ? 0 : 1); ++j) {
                 const WriteRecord &w = log[j];
                 if (b.target >= w.address && b.target - w.address < w.bytes.size())
                     last = j;
@@ -92,12 +115,15 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
                 bool later = false;
                 for (std::size_t j = i + 1; j < log.size() && !later; ++j)
                     later = b.target >= log[j].address && b.target - log[j].address < log[j].bytes.size();
-                reason = later ? "lands on bytes written only later" : "lands on bytes never written";
-            } else if (log[*last].bytes[b.target - log[*last].address] == 0xCC) {
+                if (later)
+                    reason = "lands on bytes written only later";
+                else if (!b.pointer)
+                    reason = "lands on bytes never written";
+            } else if (!b.pointer && log[*last].bytes[b.target - log[*last].address] == 0xCC) {
                 reason = "lands in block padding (CC)";
             }
             if (!reason.empty())
-                problems.push_back({i, b.site, b.target, reason});
+                problems.push_back({i, b.site, b.target, b.pointer, reason});
         }
     }
     return problems;
@@ -107,8 +133,8 @@ std::string Describe(const std::vector<WriteOrderProblem> &problems)
 {
     std::string text;
     for (const WriteOrderProblem &p : problems)
-        text += "write #" + std::to_string(p.write) + ": branch at " + Hex(p.site) + " to " + Hex(p.target) + " " +
-                p.reason + "\n";
+        text += "write #" + std::to_string(p.write) + ": " + (p.pointer ? "pointer" : "branch") + " at " +
+                Hex(p.site) + " to " + Hex(p.target) + " " + p.reason + "\n";
     return text;
 }
 

@@ -1,5 +1,6 @@
-// Checks an apply's ordered write log so that no call or jump written into
-// the game leads into bytes that are not there yet (a hook before its block).
+// Checks an apply's ordered write log so that no call, jump or pointer
+// written into the game leads into bytes that are not there yet (a hook
+// before its block, an operand before its value).
 //
 // Which writes hold a rel32 call or jump:
 //   (a) a write in hook form: E8 or E9 and a 4-byte displacement (5 bytes),
@@ -13,11 +14,23 @@
 //       instruction with E8, E9 or 0F 8x at the site.
 // Where it lands: site + length of the instruction + the signed displacement.
 //
+//
+// Which writes hold an absolute pointer:
+//   (c) a write that starts outside every cave area (into the game's own code
+//       or data) holds one wherever 4 of its bytes in a row, read as a
+//       little-endian address, lie inside a cave area: an operand or a table
+//       entry that points the game at our blocks, tables or values. The game's
+//       own code never holds such an address (its branches are relative, and
+//       their displacements from the game's code do not reach that range).
+//
 // The rule: a target inside one of the cave areas (the free memory where the
 // system puts its blocks and tables; the game has no code there) must lie in
 // bytes written by the same write or an earlier one, and the last such write
-// must not hold CC (block padding) there. A target outside every cave area is
-// the game's own code and is accepted.
+// must not hold CC (block padding) there. A pointer's target must not be
+// written only by a later write; a pointer at bytes the apply never writes is
+// accepted (working storage that the blocks or the game fill while running),
+// and so are CC bytes there (data may hold any byte). A target outside every
+// cave area is the game's own and is accepted.
 #pragma once
 
 #include "tests/support/FakeGameMemory.h"
@@ -37,8 +50,9 @@ struct AddressRange {
 
 struct WriteOrderProblem {
     std::size_t write = 0;             // index in the log
-    platform::GameAddress site = 0;    // the call or jump
+    platform::GameAddress site = 0;    // the call, jump or pointer
     platform::GameAddress target = 0;  // where it lands
+    bool pointer = false;              // an absolute pointer, not a call or jump
     std::string reason;
 };
 

@@ -152,13 +152,14 @@ TEST_F(ShelterSettings, EachElementReachesItsControls)
     }
 }
 
-// Without the morale/command split the load's derivation of the split's
-// dependants puts 士气 down again, whatever Type said.
-TEST_F(ShelterSettings, SixthAuraTypeOtherThanCOrWithoutTheSplitPutsMoraleDown)
+// "c" puts 战力 down also without the morale/command split (战力 stays
+// disabled); any other type puts 士气 down.
+TEST_F(ShelterSettings, SixthAuraTypeChoosesTheButtonWhateverTheSplit)
 {
     fresh();
     read(R"(<GHPlus6 enable="true" Prop="2" Threshold="1" Mul="2" Min="3" Max="4" Color="#80FF80" Type="c"/>)");
-    EXPECT_TRUE(form->SpBtnMorale.down());
+    EXPECT_TRUE(form->SpBtnCommand.down());
+    EXPECT_FALSE(form->SpBtnMorale.down());
     EXPECT_FALSE(form->SpBtnCommand.enabled());
 
     for (const char *type : {R"( Type="m")", R"( Type="C")", ""}) {
@@ -189,12 +190,12 @@ TEST_F(ShelterSettings, BaseAuraBoxEnablesTheExtraAuras)
     EXPECT_TRUE(form->CkBxGH1.enabled());
 }
 
-// A colour text other than "#" and six hexadecimal digits fails its element:
-// the element takes the form's defaults, and the panel's caption and colour
-// stay in step.
+// A colour text with a character other than a hexadecimal digit among its
+// characters 2 to 7 fails its element: the element takes the form's
+// defaults, and the panel's caption and colour stay in step.
 TEST_F(ShelterSettings, BadColourTextFailsTheElement)
 {
-    const char *colours[] = {"#80FFGF", "#FFF", "", "#", "80FFFF", "#80FFFF00", "# 80FFF"};
+    const char *colours[] = {"#80FFGF", "# 80FFF", "#-80FFF", "#80FF色"};
     for (const char *colour : colours) {
         SCOPED_TRACE(colour);
         fresh();

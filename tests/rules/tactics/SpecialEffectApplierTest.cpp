@@ -56,7 +56,8 @@ Bytes Block(const char *name)
 Bytes CavalryBlock() { return Block("CavalryVsBases"); }
 
 // The writes of steps 1 to `lastStep` (a step's writes all come after its
-// checks, but for the fixed patches at the head of steps 1, 9 and 16).
+// checks, but for the fixed patches at the head of step 1). Steps 9 and 10
+// are one: the sniping table, then the game's code pointed at it.
 Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
 {
     Writes w;
@@ -121,14 +122,14 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.u8(0x005B0B24, s.bigShield);
     });
     step(8, [&] { w.u8(0x004B18A0, s.capture); });
-    step(9, [&] {
+    step(10, [&] {
+        w.bytes(0x008E82A4, Bytes(s.sniping.begin(), s.sniping.end()));
         w.u8(0x00594F63, 0x04);
         w.u8(0x005950FD, 0x04);
         for (std::uint32_t a : {0x005975BCu, 0x005975C0u, 0x005975C4u})
             w.bytes(a, {0xEC, 0x74, 0x59, 0x00});
         w.bytes(0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00});
     });
-    step(10, [&] { w.bytes(0x008E82A4, Bytes(s.sniping.begin(), s.sniping.end())); });
     step(11, [&] { w.bytes(0x00597536, {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, s.snipingCritical, 0x03, 0xC3, 0x8B}); });
     step(12, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
     step(13, [&] {
@@ -161,9 +162,9 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.bytes(0x0058A58D, s.duelAlways ? Bytes{0xEB, 0x08} : Bytes{0x5F, 0x5D});
     });
     step(16, [&] {
+        w.bytes(0x008E82A0, Bytes(s.kill.begin(), s.kill.end()));
         w.bytes(0x00597625, {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
                              0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00});
-        w.bytes(0x008E82A0, Bytes(s.kill.begin(), s.kill.end()));
     });
     step(17, [&] {
         w.u8(0x00597653, s.killCritical);
@@ -203,12 +204,12 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.bytes(0x005AD9D3, {0xE9, 0x90, 0xD3, 0x33, 0x00});
     });
     step(22, [&] {
-        w.u32(0x005AFFFF, 0x008E8294);
         w.f32(0x008E8294, s.wellTower);
+        w.u32(0x005AFFFF, 0x008E8294);
     });
     step(23, [&] {
-        w.u32(0x005B0080, 0x008E8298);
         w.f32(0x008E8298, s.catapult);
+        w.u32(0x005B0080, 0x008E8298);
     });
     step(24, [&] { w.u8(0x00595EC5, s.sameSpread ? 0x00 : 0x66); });
     return w;
@@ -442,8 +443,6 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         std::uint32_t extraAt = 0;
         Bytes hook = {};  // ... and the hook after them (at 0x005B0583)
     };
-    const Bytes killPatch = {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
-                             0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00};
     auto on = [](forms::CheckBox rules::TTacticsPageControls::*box, RangedEdit rules::TTacticsPageControls::*edit,
                  const char *text) {
         return [=](app::TMainForm &f) {
@@ -476,12 +475,12 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"big shield", on(&F::CkBxBigShield, &F::EdBigShield, "101"), "请正确填写大盾发动概率【0～100】!", 6},
         {"halberd capture", on(&F::CkBxSpecialCapJI, &F::EdSpecialCapJI, "101"),
          "请正确填写戟兵战法击破增加捕获概率【0～100】!", 7},
-        {"fire arrows", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase1, "101"),
-         "请正确填写火矢战法狙伤基本概率【0～100】!", 9},
+        {"fire arrows: neither the table nor the code pointed at it",
+         on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase1, "101"), "请正确填写火矢战法狙伤基本概率【0～100】!", 8},
         {"piercing shot", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase2, "101"),
-         "请正确填写贯射战法狙伤基本概率【0～100】!", 9},
-        {"barrage: none of the table", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase3, "101"),
-         "请正确填写乱射战法狙伤基本概率【0～100】!", 9},
+         "请正确填写贯射战法狙伤基本概率【0～100】!", 8},
+        {"barrage", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase3, "101"),
+         "请正确填写乱射战法狙伤基本概率【0～100】!", 8},
         {"sniping critical", on(&F::CkBxSpecialInjBurst, &F::EdSpecialInjBurst, "101"),
          "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 10},
         {"cavalry against bases: the block at 100 % and its hook stay", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
@@ -492,10 +491,10 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
          "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 13},
         {"duel base: no block with another chance", on(&F::CkBxSpecialPKBase, &F::EdSpecialPKBase, "101"),
          "请正确填写骑兵战法基本强挑概率【0～100】!", 14},
-        {"kill 突击", on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"),
-         "请正确填写突击战法讨死基本概率【0～100】!", 15, killPatch, 0x00597625},
+        {"kill 突击: neither the table nor the code that reads it",
+         on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"), "请正确填写突击战法讨死基本概率【0～100】!", 15},
         {"kill 突进", on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase2, "101"),
-         "请正确填写突进战法讨死基本概率【0～100】!", 15, killPatch, 0x00597625},
+         "请正确填写突进战法讨死基本概率【0～100】!", 15},
         {"kill critical", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillBurst, "101"),
          "请正确填写骑兵战法暴击增加讨死概率【0～100】!", 16},
         {"kill high death", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillHDM, "101"),

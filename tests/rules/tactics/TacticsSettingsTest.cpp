@@ -87,7 +87,7 @@ TEST_F(TacticsSettings, FormDefaultsAsWritten)
         R"(<JLvsJD enable="false">180</JLvsJD>)",
         R"(<QBvsSS enable="false">100</QBvsSS>)",
         R"(<QBvsJD enable="false">100</QBvsJD>)",
-        "<ArmyVsArmy enable=\"false\"" + counters + " scen=\"0\" />",
+        "<ArmyVsArmy enable=\"false\" scen=\"0\"" + counters + " />",
         R"(<CaptureBase enable="false">0</CaptureBase>)",
         R"(<CaptureNoHalf enable="false" />)",
         R"(<SpecialKillPlus enable="false" Burst="2" HDM="2" />)",

@@ -2,10 +2,13 @@
 // game's address ranges at their fixed addresses, holds the identification
 // and readiness values of the main object, and waits.
 //
-//   MORAVPK.EXE [--version-value=<hex>] [--ready=<int>]
+//   MORAVPK.EXE [--version-value=<hex>] [--ready=<int>] [--test=<pid>]
 //
 // Prints "ready" on stdout once its memory is laid out, then sleeps until it
-// is killed or its stdin closes, so it never outlives the test that started it.
+// is killed, its stdin closes or the test process <pid> ends, so it never
+// outlives the test that started it: when <pid> is its parent, the kernel
+// also kills it as soon as the parent ends (parent-death signal); when it was
+// started apart (through a stand-in Wine), it watches that process.
 #include "tests/support/StandInGameLayout.h"
 
 #include <cerrno>
@@ -15,8 +18,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <csignal>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #ifndef MAP_FIXED_NOREPLACE
@@ -71,6 +77,20 @@ void protectCode(const Range &range)
         fail("cannot make the code range read-only");
 }
 
+// A descriptor that becomes readable when process `pid` has ended; -1 when
+// the kernel has none to give (then the process is looked at now and then).
+int watchProcess(long pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+bool processEnded(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
 template <typename T> void store(std::uint32_t address, T value)
 {
     std::memcpy(reinterpret_cast<void *>(static_cast<std::uintptr_t>(address)), &value, sizeof value);
@@ -82,6 +102,7 @@ int main(int argc, char **argv)
 {
     std::uint32_t version = kSupportedVersion;
     std::int32_t readiness = 1;
+    long test = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         long long value = 0;
@@ -96,9 +117,20 @@ int main(int argc, char **argv)
             if (!parseNumber(arg.substr(8), 10, value) || value < INT32_MIN || value > INT32_MAX)
                 fail("bad --ready");
             readiness = static_cast<std::int32_t>(value);
+        } else if (arg.starts_with("--test=")) {
+            if (!parseNumber(arg.substr(7), 10, value) || value <= 0 || value > INT32_MAX)
+                fail("bad --test");
+            test = static_cast<long>(value);
         } else {
-            fail("usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>]");
+            fail("usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>] [--test=<pid>]");
         }
+    }
+
+    if (test != 0) {
+        if (::getppid() == test)
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+        if (processEnded(test))  // ended before the signal was asked for
+            return 0;
     }
 
     // Under Yama's ptrace restrictions only allowed tracers may open our
@@ -117,10 +149,19 @@ int main(int argc, char **argv)
     if (std::fputs("ready\n", stdout) < 0 || std::fflush(stdout) != 0)
         return 2;
 
+    const int testEnd = test != 0 ? watchProcess(test) : -1;
+    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {testEnd, POLLIN, 0}};
     char buffer[256];
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EINTR))
+        const int polled = ::poll(waits, testEnd >= 0 ? 2 : 1, test != 0 && testEnd < 0 ? 200 : -1);
+        if (polled < 0 && errno != EINTR)
             return 0;
+        if (test != 0 && (waits[1].revents != 0 || (testEnd < 0 && processEnded(test))))
+            return 0;
+        if (polled > 0 && waits[0].revents != 0) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR))
+                return 0;
+        }
     }
 }
