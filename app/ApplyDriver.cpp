@@ -241,6 +241,11 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const common::ValidationFailed &) {
         // A driver group's check failed: its message is shown, the apply ends
         // with the progress bar where it stood.
+    } catch (const patches::UiDataFileError &e) {
+        // A file of the program's folder is missing: the apply ends, and the
+        // bar does not stay as if it were still running.
+        forms::ui().showError(std::string(e.what()) + "应用修改已中止。");
+        ProgBar.setVisible(false);
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());
     }

@@ -124,8 +124,13 @@ void TMainForm::FormShow()
     ListCustomPackages();
 
     auto lines = readSettingsText(AppPath);
-    if (!lines)
+    if (!lines) {
+        // Said once; every later update of the file is refused (updateSettingsText).
+        if (SettingsTextUnreadable(AppPath))
+            forms::ui().showMessage("无法读取文件 " + platform::appFile(AppPath, SettingsTextFileName) +
+                                    "，本次运行不会改写该文件，所作的选择也不会被记住！");
         return;
+    }
     try {
         LoadSettingsFile((*lines)[LineLastSettings]);
     } catch (...) {

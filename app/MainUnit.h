@@ -165,9 +165,10 @@ public:
     // ---- Settings files (settings/, app/SettingsCommands.cpp) ----
     // The elements of every page, bound to the controls in the constructor.
     settings::SettingsDocument Settings;
-    // Sets CurrentSettingsFile and the caption, then writes or reads the file;
-    // throws on failure (settings/SettingsFile.h). The reader reports each
-    // element that fails with its own message.
+    // Writes or reads the file, then sets CurrentSettingsFile and the
+    // caption; throws on failure (settings/SettingsFile.h), leaving both as
+    // they were. The reader reports the first elements that fail with a
+    // message each and the others in one summary.
     void WriteSettingsXml(const std::string &path);
     void LoadSettingsFile(const std::string &path);
     void SpBtnLoadClick();

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstddef>
 #include <type_traits>
+#include <vector>
 
 namespace app {
 
@@ -35,6 +36,8 @@ constexpr const char *MsgCannotStart =
     "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
+constexpr std::size_t FailedElementBoxes = 3;   // failed elements of a load shown one box each
+constexpr std::size_t FailedElementNames = 20;  // further ones named in the summary box
 
 std::string lower(std::string text)
 {
@@ -76,20 +79,43 @@ bool TMainForm::CommandRunning() const
     return commandRunning_ || (editor && editor->Busy());
 }
 
+// The title names the file last loaded or saved: a load or save that fails
+// leaves it as it was.
 void TMainForm::WriteSettingsXml(const std::string &path)
 {
+    Settings.save(path);
     CurrentSettingsFile = path;
     setCaption(std::string(AppTitle) + " - [" + path + "]");
-    Settings.save(path);
 }
 
 void TMainForm::LoadSettingsFile(const std::string &path)
 {
+    // The first failed elements get a box each, the rest one box together:
+    // a file may hold any number of bad elements.
+    std::size_t failed = 0;
+    std::vector<std::string> further;  // distinct names after the first boxes, at most FailedElementNames
+    bool cut = false;
+    Settings.load(path, [&](const std::string &name) {
+        if (++failed <= FailedElementBoxes) {
+            forms::ui().showMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
+            return;
+        }
+        if (std::find(further.begin(), further.end(), name) != further.end())
+            return;
+        if (further.size() < FailedElementNames)
+            further.push_back(name);
+        else
+            cut = true;
+    });
+    if (failed > FailedElementBoxes) {
+        std::string names;
+        for (const std::string &name : further)
+            names += "<" + name + ">";
+        forms::ui().showMessage("另有" + std::to_string(failed - FailedElementBoxes) +
+                                "个配置节点读取出错，这些配置节点使用默认值：" + names + (cut ? "……" : ""));
+    }
     CurrentSettingsFile = path;
     setCaption(std::string(AppTitle) + " - [" + path + "]");
-    Settings.load(path, [](const std::string &name) {
-        forms::ui().showMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
-    });
 }
 
 namespace {
@@ -115,6 +141,9 @@ template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
             forms::ui().showMessage(save ? MsgSavedTextFileFailed : MsgLoadedTextFileFailed);
     } catch (const settings::NotSettingsFile &) {
         forms::ui().showMessage(MsgNotSettingsFile);
+    } catch (const settings::FileUnwritable &e) {
+        // Not a fault of the settings: the file system's, with its reason.
+        forms::ui().showMessage("无法保存文件 " + *path + "：" + e.what());
     } catch (const std::exception &) {
         forms::ui().showMessage(MsgBadSettings);
     }
@@ -201,8 +230,9 @@ void TMainForm::LaunchGame()
         }
         gamePath = *picked;
         // The game still starts when the path cannot be remembered.
-        if (!updateSettingsText(AppPath, LineGamePath, gamePath))
-            forms::ui().showError("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName));
+        std::string why;
+        if (!updateSettingsText(AppPath, LineGamePath, gamePath, &why))
+            forms::ui().showError("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName) + "：" + why);
     }
 
     // Attach to the new game and install the base patches at once (writes

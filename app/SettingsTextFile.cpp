@@ -5,17 +5,25 @@
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
 
+#include <filesystem>
+
 namespace app {
 
 namespace {
 
 // The file's lines as the bytes they hold, without their ends; nullopt when
-// the file cannot be read.
-std::optional<std::vector<std::string>> readLineBytes(const std::string &appPath)
+// the file cannot be read (`missing` then says whether it is not there).
+std::optional<std::vector<std::string>> readLineBytes(const std::string &appPath, bool *missing = nullptr)
 {
+    const std::string path = platform::appFile(appPath, SettingsTextFileName);
     std::string raw;
-    if (!platform::readWholeFile(platform::appFile(appPath, SettingsTextFileName), raw))
+    if (!platform::readWholeFile(path, raw)) {
+        if (missing) {
+            std::error_code ec;
+            *missing = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+        }
         return std::nullopt;
+    }
     // A GBK trail byte is never CR or LF, so the lines split as they do as text.
     return forms::SplitLines(raw);
 }
@@ -33,9 +41,24 @@ std::optional<std::vector<std::string>> readSettingsText(const std::string &appP
     return lines;
 }
 
-bool updateSettingsText(const std::string &appPath, int line, const std::string &text)
+bool SettingsTextUnreadable(const std::string &appPath)
 {
-    std::vector<std::string> lines = readLineBytes(appPath).value_or(std::vector<std::string>{});
+    bool missing = false;
+    return !readLineBytes(appPath, &missing) && !missing;
+}
+
+bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error)
+{
+    // A file that is there but cannot be read is never rewritten: its other
+    // lines would be lost.
+    bool missing = false;
+    std::optional<std::vector<std::string>> read = readLineBytes(appPath, &missing);
+    if (!read && !missing) {
+        if (error)
+            *error = "无法读取该文件";
+        return false;
+    }
+    std::vector<std::string> lines = read.value_or(std::vector<std::string>{});
     common::PadStringList7(lines);
     // Every other line is written back with the bytes it was read with, and
     // so is this one when it already reads as `text`: a line that went
@@ -48,7 +71,7 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
         out += l;
         out += "\r\n";
     }
-    return platform::writeWholeFile(platform::appFile(appPath, SettingsTextFileName), out);
+    return platform::writeWholeFile(platform::appFile(appPath, SettingsTextFileName), out, error);
 }
 
 }  // namespace app

@@ -28,8 +28,13 @@ enum SettingsTextLine {
 // Read protocol: the file's lines padded to at least 7; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath);
 
-// Update protocol: load (a failure leaves the list empty), pad, replace one line,
-// save whole. False when the save failed; the old file is then untouched.
-bool updateSettingsText(const std::string &appPath, int line, const std::string &text);
+// Whether the file is there but cannot be read.
+bool SettingsTextUnreadable(const std::string &appPath);
+
+// Update protocol: load (a missing file gives an empty list), pad, replace one
+// line, save whole. False when the file is there but cannot be read (it is
+// then not rewritten) or when the save failed; the old file is then
+// untouched, and `error`, when given, says why.
+bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error = nullptr);
 
 }  // namespace app

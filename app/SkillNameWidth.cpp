@@ -1,6 +1,7 @@
-// The apply step right after the base patches: the extended skill code (only
-// with complete default skill rows and every block of it built) and the
-// skill-name width. The game launch runs it too.
+// The apply step right after the base patches: the layers of the extended
+// skill code (only with complete default skill rows, each layer only with
+// every block of it built) and the skill-name width. The game launch runs it
+// too.
 #include "app/MainUnit.h"
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"

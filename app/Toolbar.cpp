@@ -14,8 +14,9 @@ namespace app {
 void TMainForm::rememberSwitch(int line, const std::string &text)
 {
     // The button keeps its new state even when the file cannot be saved.
-    if (!updateSettingsText(AppPath, line, text))
-        throw std::runtime_error("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName));
+    std::string why;
+    if (!updateSettingsText(AppPath, line, text, &why))
+        throw std::runtime_error("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName) + "：" + why);
 }
 
 void TMainForm::SpBtnSChnClick() { rememberSwitch(LineEdition, "SCHN"); }

@@ -1,7 +1,8 @@
 // The three file sources of the browser window: a scenario file, the creation
 // file and the edit file. Each read checks the file (signature, type byte,
 // size; the edit file by its name and size), reads its tables whole and only
-// then replaces the window's tables; the save patches the same file in place.
+// then replaces the window's tables; the save writes the changed records into
+// the file's bytes and replaces the file in one step.
 #include "editor/EditorInternal.h"
 #include "editor/RecordNames.h"
 #include "editor/SaveReport.h"
@@ -209,13 +210,16 @@ void TEditorForm::SaveToFile(FileKind which)
 {
     const FileSource &src = sourceOf(static_cast<int>(which));
     std::string why;
-    // Opened and checked anew; checked once more right before its first write.
-    std::unique_ptr<DiskGameFile> file = DiskGameFile::open(CurrentFile(), src.kind, why);
+    // Opened, checked and read whole; the records are written into the bytes
+    // read, and the file is replaced in one step at the end (checked once
+    // more then), so a save that fails or is killed leaves the old file whole.
+    std::unique_ptr<GameFileImage> file = GameFileImage::open(CurrentFile(), src.kind, why);
     if (!file) {
         forms::ui().showMessage(src.failure);
         return;
     }
     SaveReport report;
+    std::vector<bool *> saved;  // the Changed flags of the records written into the bytes
     auto save = [&](auto &table, int first, int last, auto writer) {
         for (int i = first; i <= last; ++i) {
             auto *record = table.at(i);
@@ -224,8 +228,10 @@ void TEditorForm::SaveToFile(FileKind which)
             const TransferResult result = ((*record).*writer)(*file);
             if (!result.ok())
                 ++report.failed;
-            else if (result.status == TransferStatus::Done)
+            else if (result.status == TransferStatus::Done) {
                 ++report.written;
+                saved.push_back(&record->Changed);
+            }
             forms::ui().processMessages();
         }
     };
@@ -245,7 +251,14 @@ void TEditorForm::SaveToFile(FileKind which)
         save(GeneralTable, 0, t::kEditPrsnGeneralCount - 1, &TGeneralObject::WriteToEditPrsn);
         break;
     }
-    file.reset();
+    if (!saved.empty() && !file->commit(why)) {
+        // Nothing reached the disk: every record written into the bytes is
+        // still to be saved.
+        for (bool *changed : saved)
+            *changed = true;
+        forms::ui().showMessage("无法保存文件 " + file->path() + "：" + why + "\n修改没有保存！");
+        return;
+    }
     forms::ui().showMessage(report.message());
 }
 

@@ -1,6 +1,7 @@
 #include "gamedata/GameFile.h"
 
 #include "gamedata/GameTables.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -175,6 +176,59 @@ bool DiskGameFile::write(std::uint64_t offset, const void *buffer, std::size_t s
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, GameFileKind kind, std::string &error)
+{
+    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path, kind, error);
+    if (!disk)
+        return nullptr;
+    std::unique_ptr<GameFileImage> image(new GameFileImage(path, kind));
+    image->read_.resize(static_cast<std::size_t>(disk->size()));
+    if (!disk->read(0, image->read_.data(), image->read_.size())) {
+        error = disk->lastError();
+        return nullptr;
+    }
+    image->bytes_ = image->read_;
+    image->device_ = disk->device();
+    image->inode_ = disk->inode();
+    return image;
+}
+
+bool GameFileImage::read(std::uint64_t offset, void *buffer, std::size_t size)
+{
+    if (offset > bytes_.size() || size > bytes_.size() - offset) {
+        lastError_ = "the file ends at " + std::to_string(bytes_.size());
+        return false;
+    }
+    std::memcpy(buffer, bytes_.data() + offset, size);
+    return true;
+}
+
+bool GameFileImage::write(std::uint64_t offset, const void *buffer, std::size_t size)
+{
+    if (offset > bytes_.size() || size > bytes_.size() - offset) {
+        lastError_ = "a write would go past the end of the file";
+        return false;
+    }
+    std::memcpy(bytes_.data() + offset, buffer, size);
+    return true;
+}
+
+bool GameFileImage::commit(std::string &error)
+{
+    // Still the file that was read, with the bytes it had then: a file that
+    // someone replaced or changed meanwhile is not overwritten.
+    std::string why;
+    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path_, kind_, why);
+    std::string now(disk ? static_cast<std::size_t>(disk->size()) : 0, '\0');
+    if (!disk || disk->device() != device_ || disk->inode() != inode_ || !disk->read(0, now.data(), now.size()) ||
+        now != read_) {
+        error = "文件在读取之后已被改动";
+        return false;
+    }
+    disk.reset();
+    return platform::writeWholeFile(path_, bytes_, &error);
 }
 
 }  // namespace gamedata

@@ -1,10 +1,11 @@
 // The game's scenario, creation and edit files as the records see them: reads
 // and writes of a byte count at an offset from the beginning of the file.
 //
-// Records patch these files in place, field by field. `DiskGameFile` is the
-// file on disk; it checks the file when it opens it and checks it again right
-// before its first write, so a file that was replaced, cut short or changed
-// into something else meanwhile is never written.
+// `DiskGameFile` is the file on disk; it checks the file when it opens it and
+// checks it again right before its first write, so a file that was replaced,
+// cut short or changed into something else meanwhile is never written.
+// `GameFileImage` is the file read whole for a save: the records are written
+// into its bytes, and the file is then replaced in one step.
 #pragma once
 
 #include <cstddef>
@@ -59,11 +60,16 @@ public:
     bool read(std::uint64_t offset, void *buffer, std::size_t size) override;
     // Before the first write the file is checked again (the same file at its
     // path, its signature, type and size); when that fails no write is made.
+    // (Records written one by one: a save that stops half way leaves a file of
+    // old and new records. Saves go through GameFileImage.)
     bool write(std::uint64_t offset, const void *buffer, std::size_t size) override;
     std::string lastError() const override { return lastError_; }
 
     const std::string &path() const { return path_; }
     GameFileKind kind() const { return kind_; }
+    // The file's identity on disk, as opened.
+    std::uint64_t device() const { return device_; }
+    std::uint64_t inode() const { return inode_; }
 
 private:
     DiskGameFile(int fd, std::string path, GameFileKind kind);
@@ -76,6 +82,41 @@ private:
     std::uint64_t device_ = 0, inode_ = 0;
     bool writeChecked_ = false;
     bool writeRefused_ = false;
+    std::string lastError_;
+};
+
+// A game file read whole into memory for a save. Records write into the
+// bytes in memory; `commit` then replaces the file in one step (a temporary
+// file in the same folder, flushed and renamed into place), so a save that
+// fails or is killed leaves the old file whole. Bytes no record wrote stay as
+// they were read.
+class GameFileImage final : public GameFile {
+public:
+    // Opens and checks the file as DiskGameFile::open does (it must be
+    // writable) and reads it whole. Returns nullptr and says why in `error`.
+    static std::unique_ptr<GameFileImage> open(const std::string &path, GameFileKind kind, std::string &error);
+
+    std::uint64_t size() const override { return bytes_.size(); }
+    bool read(std::uint64_t offset, void *buffer, std::size_t size) override;
+    // Writes into the bytes in memory; a write past the end is refused.
+    bool write(std::uint64_t offset, const void *buffer, std::size_t size) override;
+    std::string lastError() const override { return lastError_; }
+
+    // Replaces the file on disk with the bytes, once it is checked to be the
+    // very file that was read, unchanged. False (the file on disk as it was)
+    // when it is not, or the save fails; `error` then says why.
+    bool commit(std::string &error);
+
+    const std::string &path() const { return path_; }
+
+private:
+    GameFileImage(std::string path, GameFileKind kind) : path_(std::move(path)), kind_(kind) {}
+
+    std::string path_;
+    GameFileKind kind_;
+    std::string read_;   // the bytes as read
+    std::string bytes_;  // the bytes to save
+    std::uint64_t device_ = 0, inode_ = 0;
     std::string lastError_;
 };
 

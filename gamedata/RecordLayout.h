@@ -88,6 +88,10 @@ template <class R> struct Field {
 
     // A field whose unnamed bits must be read before it is written.
     bool keepsBits() const { return split && named != widthMask(width); }
+    // A field whose bytes the writer reads first: those with unnamed bits,
+    // and numbers in a range, whose bytes stay as they are while the member
+    // holds what they read as (a value above the range reads as -1).
+    bool readsFirst() const { return keepsBits() || op == Op::Bounded; }
     bool applies(const R &r) const { return !when || when(r); }
 };
 
@@ -106,9 +110,15 @@ template <class R, class A> void encodeNumber(const Field<R> &f, R &r, Byte *rec
 {
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(A::get(r)));
 }
+// `rec` holds the field's bytes as they are in the source: while the member
+// is what they read as, they stay (an untouched value above the range is not
+// turned into -1).
 template <class R, class A> void encodeBounded(const Field<R> &f, R &r, Byte *rec)
 {
     auto &m = A::get(r);
+    const auto present = static_cast<std::int32_t>(loadLe(rec + f.offset, f.width));
+    if (m == (present > f.bound ? -1 : present))
+        return;
     if (f.normalize && m > f.bound)
         m = -1;
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(m));
@@ -670,7 +680,9 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
 
 // Writes one record: only the bytes of its fields, each run of adjacent fields
 // in one transfer. Fields with bits that no member names are read first and
-// keep those bits. `Changed` is cleared only when every write succeeded.
+// keep those bits; numbers in a range are read first and keep their bytes
+// while the member still reads as them. `Changed` is cleared only when every
+// write succeeded.
 template <class R, class Source> TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
 {
     if (!layout.holds(r.Index))
@@ -681,7 +693,7 @@ template <class R, class Source> TransferResult writeRecord(const Layout<R> &lay
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
         for (const auto &f : s.fields) {
-            if (!f.applies(r) || !f.keepsBits())
+            if (!f.applies(r) || !f.readsFirst())
                 continue;
             const std::int64_t at = s.recordAt(r.Index) + f.offset;
             if (!source.read(at, buffers[k].data() + f.offset, static_cast<std::size_t>(f.width)))

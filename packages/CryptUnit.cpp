@@ -144,11 +144,14 @@ void TCryptForm::BtnExecuteClick()
         forms::ui().showMessage("密码错误，解密失败！");
         return;
     }
-    EdDstFile.setText(destination);
-    if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()))) {
-        forms::ui().showError("无法写入文件 " + destination);
+    // A result that could not be written is not named either.
+    std::string why;
+    if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()), &why)) {
+        EdDstFile.setText("");
+        forms::ui().showError("无法写入文件 " + destination + "：" + why);
         return;
     }
+    EdDstFile.setText(destination);
     forms::ui().showMessage(BtnExecute.caption() + "成功！");
 }
 
@@ -168,8 +171,9 @@ void TCryptForm::EdDstFileDblClick()
         forms::ui().showError("无法打开文件 " + EdDstFile.text());
         return;
     }
-    if (!platform::writeWholeFile(*path, bytes)) {
-        forms::ui().showError("无法写入文件 " + *path);
+    std::string why;
+    if (!platform::writeWholeFile(*path, bytes, &why)) {
+        forms::ui().showError("无法写入文件 " + *path + "：" + why);
         return;
     }
     EdDstFile.setText(*path);

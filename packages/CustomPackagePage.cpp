@@ -176,15 +176,17 @@ bool TPackagePages::SavePackageValues()
         for (const auto &param : item->Params) {
             std::optional<std::string> value = StoredValueText(*param);
             if (!value) {
-                forms::ui().showMessage("参数" + param->Name + "的值含有半角逗号，无法保存！");
+                forms::ui().showMessage("参数" + param->Name + "的值含有" + SplittingCharacter(param->StringValue) +
+                                        "，无法保存！");
                 return false;
             }
             line += *value + ",";
         }
         text += common::Utf8ToGbk(line) + "\r\n";
     }
-    if (!platform::writeWholeFile(PackageValuesPath(), text)) {
-        forms::ui().showMessage("无法写入文件 " + PackageValuesPath());
+    std::string why;
+    if (!platform::writeWholeFile(PackageValuesPath(), text, &why)) {
+        forms::ui().showMessage("无法写入文件 " + PackageValuesPath() + "：" + why);
         return false;
     }
     return true;

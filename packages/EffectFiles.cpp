@@ -40,7 +40,8 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
         for (const auto &param : item->Params) {
             std::optional<std::string> value = StoredValueText(*param);
             if (!value)
-                throw std::runtime_error("参数" + param->Name + "的值含有半角逗号，无法导出！");
+                throw std::runtime_error("参数" + param->Name + "的值含有" + SplittingCharacter(param->StringValue) +
+                                         "，无法导出！");
             line += *value + ",";
         }
         lines.push_back(std::move(line));
@@ -61,8 +62,9 @@ void TPackagePages::SpBtnEffectExportClick()
         forms::ui().showMessage(e.what());
         return;
     }
-    if (!platform::writeWholeFile(*path, text))
-        forms::ui().showError("无法写入文件 " + *path);
+    std::string why;
+    if (!platform::writeWholeFile(*path, text, &why))
+        forms::ui().showError("无法写入文件 " + *path + "：" + why);
 }
 
 void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines)

@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -71,8 +72,9 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
     const std::size_t length = p.Length > 0 ? static_cast<std::size_t>(p.Length) : 0;
     ParamBytes out;
     out.bytes.assign(length, 0);
-    auto copyValue = [&](const game::Bytes &value) {
-        std::memcpy(out.bytes.data(), value.data(), std::min(length, value.size()));
+    // A length of 0 copies nothing: the empty buffer has no place to copy to.
+    auto copyValue = [&](const auto &value) {
+        std::copy_n(value.begin(), std::min(length, value.size()), out.bytes.begin());
     };
     if (p.Type == "Number") {
         copyValue(game::leBytes(static_cast<std::uint32_t>(ApplyCalcInt(p, p.Value)), 4));
@@ -83,7 +85,7 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
     } else if (p.Type == "String") {
         std::string game = common::GbkToBig5(common::Utf8ToGbk(p.StringValue), convertText);
         game.push_back('\0');
-        std::memcpy(out.bytes.data(), game.data(), std::min(length, game.size()));
+        copyValue(game);
         out.logText = p.StringValue;
     } else if (p.Type == "ValueList") {
         if (badValueListIndex(p))

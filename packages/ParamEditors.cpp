@@ -2,6 +2,7 @@
 // a single-line edit for Number, Float and String, a drop-down list for
 // ValueList and a list of check boxes for MultiCheck, laid over the cell.
 #include "packages/PackagePages.h"
+#include "packages/ValueText.h"
 
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
@@ -12,7 +13,18 @@ namespace packages {
 
 namespace {
 
-constexpr const char *CommaMessage = "不能输入特殊字符 - 半角逗号！";
+constexpr const char *SpecialCharacterMessage = "不能输入特殊字符 - ";
+
+// A typed "," or line feed, which would split a String value in the values
+// and effect files, is refused with its message (CR is Enter: it commits).
+bool refusedKey(char32_t key)
+{
+    if (key != U',' && key != U'\n')
+        return false;
+    const std::string typed(1, static_cast<char>(key));
+    forms::ui().showMessage(std::string(SpecialCharacterMessage) + SplittingCharacter(typed) + "！");
+    return true;
+}
 
 }  // namespace
 
@@ -212,10 +224,10 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         }
         param->FloatValue = v;
     } else if (param->Type == "String") {
-        // A comma would split the value in the values and effect files; it
-        // is refused also when it came in by pasting.
-        if (text.find(',') != std::string::npos) {
-            forms::ui().showMessage(CommaMessage);
+        // A comma or a line break would split the value in the values and
+        // effect files; they are refused also when they came in by pasting.
+        if (const char *splitting = SplittingCharacter(text)) {
+            forms::ui().showMessage(std::string(SpecialCharacterMessage) + splitting + "！");
             editors.WantsFocus = true;
             editors.Single.touch();
             return;
@@ -275,8 +287,7 @@ void TPackagePages::CkBxCMPParamMultiExit() { commitMulti(CMPEditors, false); }
 
 void TPackagePages::EdSkillEffectParamSingleKeyPress(char32_t &key)
 {
-    if (key == U',') {
-        forms::ui().showMessage(CommaMessage);
+    if (refusedKey(key)) {
         key = 0;
     } else if (key == 13) {
         key = 0;
@@ -286,8 +297,7 @@ void TPackagePages::EdSkillEffectParamSingleKeyPress(char32_t &key)
 
 void TPackagePages::EdCMPParamSingleKeyPress(char32_t &key)
 {
-    if (key == U',') {
-        forms::ui().showMessage(CommaMessage);
+    if (refusedKey(key)) {
         key = 0;
     } else if (key == 13) {
         key = 0;

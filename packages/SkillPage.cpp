@@ -5,6 +5,7 @@
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "platform/Paths.h"
+#include "settings/SettingsXml.h"
 
 #include <charconv>
 
@@ -90,7 +91,10 @@ SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines)
             continue;
         forms::ListItem row = ReadSkillLine(lines[i]);
         const bool level = row.SubItems.size() > 3 && (row.SubItems[3].empty() || WholeNumber(row.SubItems[3]));
-        if (!SkillNumber(row.Caption) || row.SubItems.size() != SkillSubItems || !level)
+        // A line the settings file could not hold (control characters, text
+        // that is not UTF-8 after the conversion) would make every save fail.
+        if (!SkillNumber(row.Caption) || row.SubItems.size() != SkillSubItems || !level ||
+            !settings::Writable(lines[i]))
             out.badLines.push_back(static_cast<int>(i) + 1);
         else
             out.rows.push_back(std::move(row));
@@ -149,8 +153,9 @@ void TSkillPage::SpBtnSkillExportClick()
     std::string text;
     for (const std::string &line : SkillFileLines())
         text += common::Utf8ToGbk(line) + "\r\n";
-    if (!platform::writeWholeFile(*path, text))
-        forms::ui().showError("无法写入文件 " + *path);
+    std::string why;
+    if (!platform::writeWholeFile(*path, text, &why))
+        forms::ui().showError("无法写入文件 " + *path + "：" + why);
 }
 
 void TSkillPage::SpBtnSkillImportClick()

@@ -19,7 +19,8 @@ namespace packages {
 forms::ListItem DefaultSkillRow(int number);
 
 // Lines of a combination-skill file read into rows. Bad lines (a number
-// outside 0-999, not 17 fields, a level that is no whole number) are not
+// outside 0-999, not 17 fields, a level that is no whole number, text that a
+// settings file could not hold: settings::Writable) are not
 // taken; badLines holds their 1-based line numbers. Empty lines are passed
 // over.
 struct SkillFileRows {

@@ -6,6 +6,15 @@
 
 namespace packages {
 
+const char *SplittingCharacter(std::string_view text)
+{
+    if (text.find(',') != std::string_view::npos)
+        return "半角逗号";
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        return "换行符";
+    return nullptr;
+}
+
 std::optional<std::string> StoredValueText(const TCustomModifyParam &p)
 {
     if (p.Type == "Number" || p.Type == "ValueList")
@@ -16,7 +25,7 @@ std::optional<std::string> StoredValueText(const TCustomModifyParam &p)
         return std::string(buffer, result.ptr);
     }
     if (p.Type == "String") {
-        if (p.StringValue.find(',') != std::string::npos)
+        if (SplittingCharacter(p.StringValue))
             return std::nullopt;
         return p.StringValue;
     }

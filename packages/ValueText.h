@@ -7,13 +7,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace packages {
 
+// The name of a character in `text` that would split a stored value ("," into
+// two values, a line break into two lines of the file), for messages:
+// "半角逗号" or "换行符"; nullptr when there is none.
+const char *SplittingCharacter(std::string_view text);
+
 // The text a parameter's value is stored as. Nothing for a String holding a
-// "," (it would split into two values when read back). A Type that is none of
-// the five names stores the empty text, so that later values keep their places.
+// splitting character (it would not read back as it was). A Type that is none
+// of the five names stores the empty text, so that later values keep their
+// places.
 std::optional<std::string> StoredValueText(const TCustomModifyParam &param);
 
 // Sets the parameter's value from its stored text; false (and nothing

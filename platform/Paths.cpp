@@ -1,6 +1,8 @@
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -51,41 +54,137 @@ bool readWholeFile(const std::string &path, std::string &contents)
     return true;
 }
 
-bool writeWholeFile(const std::string &path, std::string_view contents)
-{
-    std::string temp = path + ".tmp~";
+namespace {
+
+// The temporary file through which a save of `path` goes.
+std::string TemporaryFileOf(const std::string &path) { return path + ".tmp~"; }
+
 #ifndef _WIN32
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+// Why a file operation failed, for a message: the common causes in words,
+// the others as the system gives them.
+std::string failureText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "没有写入权限";
+    case EROFS:
+        return "只读文件系统";
+    case ENOSPC:
+        return "磁盘空间不足";
+    case EDQUOT:
+        return "超出磁盘配额";
+    case EFBIG:
+        return "文件过大";
+    case ENOENT:
+        return "找不到文件夹";
+    default:
+        return std::strerror(error);
+    }
+}
+
+// The file a save at `path` replaces: a symbolic link is followed to its
+// target (which need not exist yet), so that the link stays a link.
+std::string saveTarget(const std::string &path)
+{
+    std::filesystem::path target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::error_code ec;
+        std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target.string();
+}
+#endif
+
+}  // namespace
+
+bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error)
+{
+#ifndef _WIN32
+    const std::string target = saveTarget(path);
+    const std::string temp = TemporaryFileOf(target);
+    int fd = -1;
+    auto fail = [&](int cause, std::string why = {}) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        if (error)
+            *error = why.empty() ? failureText(cause) : why;
         return false;
+    };
+
+    // A file the user made read-only is not replaced, whoever runs the program.
+    mode_t mode = 0666;
+    bool existing = false;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return fail(EISDIR, "不是普通文件");
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return fail(EACCES, "文件是只读的");
+        mode = st.st_mode & 07777;
+        existing = true;
+    }
+
+    // A temporary file left by an earlier save that was killed is ours to
+    // remove; anything else in its place (a folder) makes the save fail.
+    struct stat old {};
+    if (::lstat(temp.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
+        ::unlink(temp.c_str());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        const int cause = errno;
+        // Nothing of ours to remove: the name may be another's.
+        if (error)
+            *error = failureText(cause);
+        return false;
+    }
+    if (existing && ::fchmod(fd, mode) != 0)
+        return fail(errno);
     const char *p = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return fail(errno);
     return true;
 #else
+    const std::string temp = TemporaryFileOf(path);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(contents.data(), static_cast<std::streamsize>(contents.size())) || !out.flush())
+        if (!out.write(contents.data(), static_cast<std::streamsize>(contents.size())) || !out.flush()) {
+            out.close();
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            if (error)
+                *error = "write failed";
             return false;
+        }
     }
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
+        if (error)
+            *error = ec.message();
         std::filesystem::remove(temp, ec);
         return false;
     }

@@ -102,8 +102,9 @@ std::string SettingsDocument::write() const
 void SettingsDocument::save(const std::string &path) const
 {
     const std::string text = write();
-    if (!platform::writeWholeFile(path, text))
-        throw FileUnwritable("cannot write " + path);
+    std::string why;
+    if (!platform::writeWholeFile(path, text, &why))
+        throw FileUnwritable(why);
 }
 
 void SettingsDocument::afterElement(const std::string &name, std::function<void()> after)

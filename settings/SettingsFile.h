@@ -37,7 +37,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A settings file that cannot be written (the old file is kept).
+// A settings file that cannot be written (the old file is kept); what() says
+// why, for the message.
 class FileUnwritable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

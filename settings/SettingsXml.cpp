@@ -67,10 +67,12 @@ void checkWritable(const OutElement &node, const std::string &what, std::string_
                               ": holds a control character or text that is not UTF-8");
 }
 
+// The reader takes in only what the writer could write back: a file's value
+// that the writer would refuse fails its element here, not every later save.
 std::string_view checkedRead(const pugi::xml_node &node, std::string_view value)
 {
-    if (!ValidUtf8(value))
-        throw BadValue(std::string(node.name()) + ": text that is not UTF-8");
+    if (!Writable(value))
+        throw BadValue(std::string(node.name()) + ": holds a control character or text that is not UTF-8");
     return value;
 }
 

@@ -5,8 +5,8 @@
 // (a control character other than tab, line feed and carriage return, or text
 // that is not UTF-8). ElementReader gives an attribute (nullopt when missing),
 // the element's text (the empty text when the element has no content) and the
-// child elements; it refuses text that is not UTF-8 and content that is not
-// one text.
+// child elements; it refuses what the writer would refuse (by the same rule,
+// `Writable`) and content that is not one text.
 #pragma once
 
 #include <memory>
@@ -36,7 +36,9 @@ public:
 };
 
 // Whether a text can be written into a settings file and read back unchanged:
-// valid UTF-8 without control characters other than tab, LF and CR.
+// valid UTF-8 without control characters other than tab, LF and CR. The one
+// rule for what the program's texts may hold: the settings reader and the
+// skill file import take in nothing else.
 bool Writable(std::string_view text);
 // Whether a text is valid UTF-8.
 bool ValidUtf8(std::string_view text);
@@ -73,11 +75,11 @@ public:
     explicit ElementReader(pugi::xml_node_struct *node) : node_(node) {}
     std::string_view name() const;
     // The attribute's value; nullopt when the element lacks it. Throws BadValue
-    // for text that is not UTF-8.
+    // for text that is not `Writable`.
     std::optional<std::string_view> attribute(const std::string &name) const;
     // The element's text: its one text (or CDATA) node, the empty text when it
     // has no content. Throws BadValue when it holds anything else (child
-    // elements, comments, mixed content) or text that is not UTF-8.
+    // elements, comments, mixed content) or text that is not `Writable`.
     std::string_view text() const;
     // The child elements, in file order (whitespace and comments passed over).
     std::vector<ElementReader> children() const;

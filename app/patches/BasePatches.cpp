@@ -14,8 +14,9 @@ namespace {
 // further arguments on the stack removed by the routine, result in EAX
 // (GameRoutines.inc names each routine with its form).
 //
-// Blocks whose source is absent: a fact they need is not known (see the note
-// beside each, and "Blocks left out" in CONTRIBUTING.md).
+// A block whose source is absent (a fact it needs is not known) is not
+// written; every block of the table is built today ("Blocks left out" in
+// CONTRIBUTING.md).
 constexpr BaseBlock kBaseBlocks[] = {
     {"BaseTroopCategory", 0x008E8800, 40},
     {"BasePercentage", 0x008E8828, 24},
@@ -35,21 +36,15 @@ constexpr BaseBlock kBaseBlocks[] = {
     {"BaseObjectByteC4", 0x008E89D8, 32},
     {"BaseOnOwnTerritory", 0x008E89F8, 40},
     {"BaseTerritoryCall", 0x008E8A20, 56},
-    // Positions around a position (left out): which of the two further stack
-    // arguments of the game's ring routine 0x00483C80 is the distance and
-    // which the centre is not known.
+    // Positions at one distance from a centre, in free cave space after the
+    // text copy: the ring list and the count around a unit call it.
+    {"BaseRingVisit", 0x008E8C00, 128},
     {"BaseCollectRing", 0x008E8A58, 56},
-    // Count around a unit (left out): it calls BaseCollectRing.
     {"BaseCountAround", 0x008E8B28, 96},
     {"BaseCoordInRange", 0x008E8948, 40},
     {"BaseEntityByNumber", 0x008E8B00, 40},
     {"BaseTextLength", 0x008E8B88, 24},
     {"BaseTextCopy", 0x008E8BA0, 40},
-    // Replacement of the game routine at 0x0056DD00, a unit's terrain byte
-    // (left out): the form of its cell argument (and whether it removes it),
-    // the object it works on, and how the game's routines 0x00495490 and
-    // 0x00495480 are called and what they give are not known; the game keeps
-    // its own routine.
     {"BaseUnitTerrainByte", 0x0056DD00, 96},
     {"BaseTroopLevel", 0x0056DC70, 48},
 };
@@ -74,12 +69,14 @@ const blocks::Block *BaseRoutineAt(GameAddress routine)
     return nullptr;
 }
 
-const blocks::Block *BlockUsable(const blocks::Block *block)
+const blocks::Block *BlockUsable(const blocks::Block *block) { return BlockUsable(block, kBaseBlocks); }
+
+const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const BaseBlock> table)
 {
     if (!block)
         return nullptr;
     for (const blocks::Branch &branch : block->branches)
-        for (const BaseBlock &entry : kBaseBlocks)
+        for (const BaseBlock &entry : table)
             if (branch.target >= entry.address && branch.target < entry.address + entry.length &&
                 !BaseBlockBuilt(entry))
                 return nullptr;

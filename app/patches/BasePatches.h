@@ -22,7 +22,7 @@ struct BaseBlock {
     std::uint32_t length;
 };
 
-// The 26 routine blocks, in their write order (including those the build
+// The 27 routine blocks, in their write order (including those the build
 // does not have; see BaseBlockBuilt).
 std::span<const BaseBlock> BaseBlocks();
 
@@ -52,6 +52,9 @@ inline constexpr GameAddress kFixupPointerOperands[9] = {
 // block is written only after everything it calls, so a block that needs a
 // missing routine is left out too, and the hooks into it stay off.
 const blocks::Block *BlockUsable(const blocks::Block *block);
+// The same against another table of base routines (one whose entries the
+// build may lack).
+const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const BaseBlock> table);
 
 // Writes the constants, every built routine block in table order, and the
 // fix-ups. Failed writes are counted by the writer; nothing is read.

@@ -1,23 +1,29 @@
 // The extended skill code and the skill-name width (TMainForm::ApplySkillNameWidth).
 //
 // The game knows 100 skills (0-99) with fixed effects. The extended skill
-// code makes it take skill records 100-999 from the extended table and the
-// effects and troop kinds of every skill, 0-99 included, from the
+// code makes it take the effects and troop kinds of every skill from the
 // combination table that the skill-table writer fills later in the same
-// apply: 13 caves from 0x0090A000 and 19 patches of the game's code.
+// apply, and skill records 100-999 from the extended table: 13 caves from
+// 0x0090A000 and 19 patches of the game's code, in two layers.
 //
-// It is written only as a whole, and only when
-// - the build has every one of its blocks (four are left out: the
-//   skill-record look-up and its reverse at 0x0090A000, the unpacking of a
-//   stored skill number at 0x0090A090, the troop-category flag at 0x0090A260
-//   and the tests of skills 91-94 at 0x0090A2D8, see ExtendedSkillCode.cpp
-//   and CONTRIBUTING.md, "Blocks left out"; so this build never writes it),
-//   and
-// - rows 0-99 of the skill list are all complete at the time of the apply:
-//   written with rows that carry no effects, it would strip those skills of
-//   their effects.
-// Otherwise none of it is written, and blocks of other pages that call its
-// routines stay out for that apply (BlockUsableInApply).
+// - The effect layer (caves 5, 6, 9-14, 16 and 19, the patches 15, 17 and
+//   21-23) makes the game take the effects of skills 0-99 from the
+//   combination table, and the name-prefix entries of skills 0-99 from
+//   their table. Every block of it is built.
+// - The number layer (caves 1, 4, 8, 18 and 25, the patches 2, 3, 7, 20
+//   and 24-32, and the values 34-35) lets skills 100-999 be stored, found
+//   and unpacked. Two of its blocks are left out (the skill-record look-up
+//   and its reverse at 0x0090A000, the unpacking of a stored skill number at
+//   0x0090A090; see ExtendedSkillCode.cpp and CONTRIBUTING.md, "Blocks left
+//   out"), so this build never writes it; it is written whole or not at
+//   all.
+//
+// Each layer is written only when its blocks are built (the number layer
+// also needs the effect layer) and rows 0-99 of the skill list are all
+// complete at the time of the apply: written with rows that carry no
+// effects, the code would strip those skills of their effects. Blocks of
+// other pages that call into the code stay out in an apply that did not
+// write what they call (BlockUsableInApply).
 //
 // The UI data file that widens the skill-name fields is applied in either
 // case: it changes only the display of the names.
@@ -36,14 +42,24 @@ namespace app::patches {
 
 using platform::GameAddress;
 
+enum class SkillLayer { Effects, Numbers };
+
 // One write of the extended skill code: an assembled block (by its source's
 // name) or given bytes.
 struct ExtendedSkillWrite {
+    SkillLayer layer;
     GameAddress address;
     std::uint32_t length;
     std::string_view block;           // the block's source; empty for given bytes
     std::vector<std::uint8_t> bytes;  // the given bytes
     bool code = false;                // a cave or a routine of its own (noted as written)
+    GameAddress into = 0;             // given bytes: the block they lead into, written only after it
+};
+
+// Which layers an apply wrote.
+struct SkillLayers {
+    bool effects = false;
+    bool numbers = false;
 };
 
 // Writes 1-32 in write order (each block before the hooks and calls that lead
@@ -55,18 +71,20 @@ std::span<const ExtendedSkillWrite> ExtendedSkillValues();
 // stand-in in tests).
 using BlockFinder = std::function<const blocks::Block *(std::string_view)>;
 
-// True when every block of the extended code is found, at its address and
-// length, and calls only base routines that are built.
-bool ExtendedSkillCodeBuilt(const BlockFinder &find);
+// True when every block of the layer (for the number layer: of both layers)
+// is found, at its address and length, and calls only base routines that are
+// built.
+bool SkillLayerBuilt(SkillLayer layer, const BlockFinder &find);
 
 // The UI data file of the skill-name width.
 inline constexpr const char *SkillNameWidthFile = "\\ui-data\\WidthOfSkillName-Enable.vui";
 
-// Writes the extended code when the build has it and `defaultSkillsComplete`,
-// then applies the UI data file through `applyUiDataFile` (its error leaves
-// this function, and writes 34 and 35 are not made), then writes 34 and 35
-// when the code was written. Returns whether the code was written.
-bool WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsComplete,
+// With `defaultSkillsComplete`, writes every layer the build has (in the
+// order of writes 1-32), then applies the UI data file through
+// `applyUiDataFile` (its error leaves this function, and writes 34 and 35
+// are not made), then writes 34 and 35 with the number layer. Returns the
+// layers written.
+SkillLayers WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsComplete,
                          const std::function<void()> &applyUiDataFile, const BlockFinder &find);
 
 // The region of the extended code's caves.

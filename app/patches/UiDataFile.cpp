@@ -3,8 +3,6 @@
 #include "common/Commonfunction.h"
 #include "forms/TextLines.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -41,15 +39,14 @@ std::vector<UiDataWrite> ParseUiData(std::string_view text)
 std::string ReadUiDataFile(const std::filesystem::path &path)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " + std::strerror(EISDIR));
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw UiDataFileError("Cannot open file \"" + path.string() + "\". " + std::strerror(errno ? errno : ENOENT));
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec))
+        in.open(path, std::ios::binary);
+    if (!in.is_open())
+        throw UiDataFileError("无法打开界面数据文件 " + path.string() + "！");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw UiDataFileError("Cannot read file \"" + path.string() + "\".");
+        throw UiDataFileError("无法读取界面数据文件 " + path.string() + "！");
     return text;
 }
 

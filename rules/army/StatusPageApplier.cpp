@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,9 +135,10 @@ const FixedBytes kEffectHooks[] = {
 constexpr GameAddress kSupplySearchBlock = 0x00911EF0;
 constexpr GameAddress kSupplySearchHook = 0x00911F2D;
 
-// The per-turn routine (forced return, forced attack and the four changes,
-// 0x00912B68, 408 bytes) and its jump; not built (the arguments of the game's
-// routine after a change of soldiers are not known, CONTRIBUTING.md).
+// The per-turn block (forced return, forced attack and the four changes,
+// 0x00912B68, 408 bytes, written in two pieces) and the jump into its
+// per-turn routine.
+constexpr GameAddress kPerTurnPieces[] = {0x00912B68, 0x00912BE0, 0x00912D00};
 const FixedBytes kPerTurnHook = {0x00599B9E, {0xE9, 0x3D, 0x90, 0x37, 0x00}};  // jmp 0x00912BE0
 
 struct Row {
@@ -210,16 +212,17 @@ void WriteRow(game::PatchWriter &w, int s, const Row &row)
     w.value(kAnimations + at, kAnimationCodes[static_cast<std::size_t>(row.animation)], 1);
 }
 
-// The effect-test block in its three pieces; true when all were written.
-bool WriteEffectTests(game::PatchWriter &w, const blocks::Block *block)
+// A block written in pieces (each from one address of `pieces` to the
+// next); true when all were written.
+bool WritePieces(game::PatchWriter &w, const blocks::Block *block, std::span<const GameAddress> pieces)
 {
     if (!block)
         return false;
     bool written = true;
-    for (std::size_t k = 0; k + 1 < std::size(kEffectTestPieces); ++k) {
-        const std::size_t from = kEffectTestPieces[k] - block->address;
-        const std::size_t to = kEffectTestPieces[k + 1] - block->address;
-        written = w.cave(kEffectTestPieces[k], block->bytes.subspan(from, to - from)) && written;
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const std::size_t from = pieces[k] - block->address;
+        const std::size_t to = pieces[k + 1] - block->address;
+        written = w.cave(pieces[k], block->bytes.subspan(from, to - from)) && written;
     }
     if (written)
         w.noteBlockWritten(block->address);
@@ -239,15 +242,16 @@ void WritePatches(game::PatchWriter &w, const ApplyContext &context)
     for (const FixedBytes &bound : kMessageBounds)
         w.fixedPatch(bound.address, bound.bytes);
     const blocks::Block *effectTests = context.usable(blocks::rules::find("StatusEffectTests"));
-    if (!WriteEffectTests(w, effectTests))
+    if (!WritePieces(w, effectTests, kEffectTestPieces))
         effectTests = nullptr;  // no hook into a block that is not all there
     for (const FixedBytes &hook : kEffectHooks) {
         if (hook.address == kSupplySearchHook && !w.blockWritten(kSupplySearchBlock))
             continue;
         game::WriteFixedHook(w, effectTests, hook.address, hook.bytes);
     }
-    const blocks::Block *perTurn = nullptr;
-    game::WriteFixedHook(w, perTurn, kPerTurnHook.address, kPerTurnHook.bytes);
+    const blocks::Block *perTurn = context.usable(blocks::rules::find("StatusPerTurn"));
+    if (WritePieces(w, perTurn, kPerTurnPieces))
+        game::WriteFixedHook(w, perTurn, kPerTurnHook.address, kPerTurnHook.bytes);
 }
 
 }  // namespace

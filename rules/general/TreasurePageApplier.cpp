@@ -5,18 +5,17 @@
 // The treasure routines share one region, 0x008EA1E0 to 0x008EA3EF. What
 // this build writes of them, and why the others stay out (CONTRIBUTING.md,
 // "Blocks left out"):
-// - the best-bonus routine (0x008EA1E0) and the two aptitude reads
-//   (0x008EA370, 0x008EA380) with their call sites, the adaption switch and
-//   the no-confiscation switch are written at every apply;
+// - the refresh of one general (0x008EA230), the owner setter that replaces
+//   the game's routine at 0x00484DE0 and calls it, the best-bonus routine
+//   (0x008EA1E0) and the two aptitude reads (0x008EA370, 0x008EA380) with
+//   their call sites, the adaption switch and the no-confiscation switch are
+//   written at every apply: the refresh before the setter that calls it, the
+//   setter only when the refresh was written in this apply;
 // - the ability sum with its bounded call (0x008EA338), the byte at
 //   0x0063C24C and the two hooks into that cave are left out: which
 //   registers hold the ability value, the general and the ability index at
 //   0x0063C275 is not known, nor how the game's routine 0x0048E1C0 takes its
 //   index; so the ability option has no effect;
-// - the refresh of one general (0x008EA230) and the owner setter that
-//   replaces the game's routine at 0x00484DE0 are left out: the form of the
-//   game's recomputation 0x0048A2D0 is not known, nor who removes the owner
-//   setter's two arguments;
 // - the call at 0x0048A290 into the best bonus is left out: where the
 //   general and the ability index stand there is not known, and the bytes it
 //   replaces belong to the extended skill code;
@@ -82,6 +81,11 @@ const Bytes kDwordsTailOn = {0xBD, 0x04, 0x00, 0x00, 0x00,
 void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &w = context.game;
+
+    // 6 before 5: the refresh of one general, then the owner setter that
+    // calls it.
+    if (game::WriteBlock(w, context.usable(blocks::rules::find("TreasureRefresh"))))
+        game::WriteBlock(w, context.usable(blocks::rules::find("TreasureOwnerSetter")));
 
     // 7. The best treasure bonus of a general for an ability.
     game::WriteBlock(w, context.usable(blocks::rules::find("TreasureBestBonus")));

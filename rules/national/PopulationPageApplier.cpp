@@ -575,13 +575,8 @@ private:
         if (master(c_.CkBxPopuIncMayorAttr))
             param(0x00910AA0, kMayorAttribute, U(context_.item(c_.CbBxPopuIncMayorAttr, kAttributes)), 1);
         write("PopulationBigCity");
-        // The harvest bonus asks the game's harvest test, whose object is not
-        // known: while that bonus is not built, a stand-in of the same
-        // contract answers "no harvest" (the value unchanged), so the growth
-        // can be written; the harvest ratios are then checked, not written.
+        // The harvest bonus reads the city's harvest state itself.
         const blocks::Block *harvest = write("PopulationHarvest");
-        if (!harvest)
-            write("PopulationNoHarvest");
         write("PopulationTechBonus");
         write("PopulationBuildings");
         if (master(c_.CkBxPopuIncBigCityRatio))
@@ -629,8 +624,8 @@ private:
 
     void growth()
     {
-        // The growth calls every growth part (the harvest bonus or its
-        // stand-in), the conversions and the population routines.
+        // The growth calls every growth part, the conversions and the
+        // population routines.
         write("PopulationGrowth", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910A60, 0x00910AA0, 0x00910B40,
                                    0x00910B68, 0x00910B98, 0x00910BB8, 0x00910C48, 0x00910CA8});
         if (master(c_.CkBxPopuIncSafety)) {

@@ -62,6 +62,13 @@ constexpr std::uint32_t kSmallByte = 4;
 constexpr GameAddress kWordAt = 0x0051DAD1;
 constexpr std::uint32_t kWord = 256;
 // Both coordinates must be below 200, else the game's code jumps away.
+// The cell-index correction's lead-in: the game's first three instructions
+// there (lea ecx, [eax*4 + cells] / mov eax, [ecx+4] / mov [esp+1Ah], si) and
+// a jump into the correction, which performs the fourth, the test of bit
+// 0x40000.
+constexpr GameAddress kCellIndexLeadInAt = 0x0057EB88;
+const Bytes kCellIndexLeadIn = {0x8D, 0x0C, 0x85, 0x68, 0x0E, 0xFB, 0x06, 0x8B, 0x41, 0x04,
+                                0x66, 0x89, 0x74, 0x24, 0x1A, 0xE9, 0x88, 0xB5, 0x32, 0x00};
 constexpr GameAddress kCoordinateCheckAt = 0x005AB331;
 const Bytes kCoordinateCheck = {0x81, 0xFE, 0xC8, 0x00, 0x00, 0x00, 0x0F, 0x83, 0x2C, 0x03, 0x00, 0x00,
                                 0x81, 0xFF, 0xC8, 0x00, 0x00, 0x00, 0x0F, 0x83, 0x20, 0x03, 0x00, 0x00};
@@ -209,9 +216,7 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
 
     // 4. Fixed corrections. Left out (their inputs are not known): the
     // replacement of the game's code at 0x004C6EDC (which two game routines
-    // it calls and which flag of the caller's frame divides by 3), the cell
-    // correction at 0x008AA124 with its lead-in at 0x0057EB88 (the game's
-    // instruction it stands in for and where it goes back) and the
+    // it calls and which flag of the caller's frame divides by 3) and the
     // replacement at 0x005A82B6 (what it takes and leaves for the game's code).
     WriteByteTo(writer, kCorrectionBytes, kCorrectionByte);
     writer.fixedPatch(kCorrectionAt, kCorrection);
@@ -221,6 +226,10 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     game::WriteFixedHook(writer, percentOf, kPercentCallAt2, kPercentCall2);
     writer.value(kSmallByteAt, kSmallByte, 1);
     writer.value(kWordAt, kWord, 4);
+    const blocks::Block *cellIndex = Usable(context, "OthersCellIndex");
+    game::WriteBlock(writer, cellIndex);
+    if (cellIndex && writer.blockWritten(cellIndex->address))
+        game::WriteFixedHook(writer, cellIndex, kCellIndexLeadInAt, kCellIndexLeadIn);
     writer.fixedPatch(kCoordinateCheckAt, kCoordinateCheck);
     writer.fixedPatch(kNullTestAt, kNullTest);
     writer.fixedPatch(kNullTestJumpAt, kNullTestJump);

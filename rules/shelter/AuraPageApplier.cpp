@@ -5,16 +5,21 @@
 // field's message (for an extra aura built from its check box's caption at
 // that moment) and ends the auras; the apply goes on.
 //
-// The aura engine (the five routines from 0x00912388, the seven aura blocks
-// from 0x00912600 and the map display at 0x009127B0) is not built: the
-// applier finds no block and writes none of them, nor anything that leads
-// into them or lives in them (the range operands inside the first routine,
-// the hooks, the command variant of the sixth aura, the display's changes of
-// the game's highlighting loop at 0x005A0EBD, 0x005A1772 and 0x005A19E0).
-// What it writes: the parameter tables (spare memory that only the engine
-// reads), and the game's own bytes at the two hooks whose off form is the
-// game's call (0x0058721A, 0x005A17DE). The off forms of the other hooks are
-// the jump to the next instruction that other pages' blocks hold as
+// The aura engine (five blocks from 0x00912388: the range, the source
+// search, the category bonus and rank key, whether a unit's auras reach
+// another, the value) and the extra auras 1-5 are written at every apply,
+// the engine whole or not at all, each aura block only after the engine was
+// written in this apply and its hook only when the other page's block that
+// holds its placeholder was written too. Left out (CONTRIBUTING.md, "Blocks
+// left out"): the base aura (its hook replaces the unit ability routine's
+// code at 0x00496A16, which is not written), the sixth aura (the number
+// display 0x00589210's arguments) and the map display; the applier finds no
+// block for them and writes none of what leads into them or lives in them
+// (the command variant of the sixth aura, the display's changes of the
+// game's highlighting loop at 0x005A0EBD, 0x005A1772 and 0x005A19E0). The
+// game's own bytes go back at the two hooks whose off form is the game's
+// call (0x0058721A, 0x005A17DE). The off forms of the other hooks are the
+// jump to the next instruction that other pages' blocks hold as
 // placeholders: those are written only when that block was written in this
 // apply (0x005AE8B5, 0x008EA195, 0x008EA1C1 of the battle page, 0x00911E05
 // of the army page, 0x005AF4A4 and 0x005AF4A9 of the stratagem page); at
@@ -56,7 +61,8 @@ constexpr std::uint8_t kOffMax = 50;
 constexpr std::uint8_t kOffMaxAura2 = 30;
 
 // The aura engine and the operands of its range routine.
-constexpr const char *kEngineBlocks[] = {"AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare", "AuraSource"};
+// In write order: each before the blocks that call it.
+constexpr const char *kEngineBlocks[] = {"AuraRange", "AuraCategoryBonus", "AuraUnitGives", "AuraValue", "AuraSource"};
 constexpr GameAddress kRangeOperand1 = 0x009123C9;
 constexpr GameAddress kRangeOperand2 = 0x009123F0;
 constexpr GameAddress kBaseAttributeOperand = 0x009123BD;
@@ -136,13 +142,14 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
     game::PatchWriter &w = context.game;
     auto usable = [&context](const char *name) { return context.usable(blocks::rules::find(name)); };
     try {
-        // 1. The engine.
+        // 1. The engine, whole: it counts as written only when every one of
+        // its blocks was.
         bool engine = true;
         for (const char *name : kEngineBlocks)
             engine = engine && usable(name) != nullptr;
         if (engine)
             for (const char *name : kEngineBlocks)
-                game::WriteBlock(w, usable(name));
+                engine = game::WriteBlock(w, usable(name)) && engine;
 
         // 2. The base aura.
         std::array<std::uint8_t, 8> attribute{}, threshold{}, mul{}, min{}, max{};
@@ -232,7 +239,8 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
         };
         for (int i = 0; i < kAuras; ++i) {
             const blocks::Block *block = engine ? usable(kAuraBlocks[i].block) : nullptr;
-            game::WriteBlock(w, block);
+            if (!game::WriteBlock(w, block))
+                block = nullptr;
             for (const Hook &hook : kAuraBlocks[i].hooks) {
                 if (!slotWritten(hook.slot))
                     continue;  // the placeholder is not there

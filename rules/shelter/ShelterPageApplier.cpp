@@ -98,7 +98,16 @@ constexpr std::size_t kDrumMultipliers = 6;  // "0%" … "50%"
 constexpr GameAddress kMusicRangeSites[] = {0x0727C032, 0x0727C034};
 constexpr GameAddress kMusicRecovery = 0x0059A325;
 
-// Step 12: the stone-sentinel maze.
+// Step 12: the stone-sentinel maze. Its list block has the game's maze take
+// its positions from the ring list (base routine 0x008E8A58) into the
+// run-time list at 0x0099FE00, and the byte at 0x005A0A2F belongs with it.
+constexpr GameAddress kMazeList = 0x005A085E;
+const Bytes kMazeListBytes = {0xB9, 0x00, 0xFE, 0x99, 0x00, 0x51, 0xE8, 0xEF, 0x81, 0x34, 0x00, 0x8B, 0xE8,
+                              0x31, 0xDB, 0x85, 0xED, 0x0F, 0x8E, 0xBE, 0x01, 0x00, 0x00, 0xEB, 0x06, 0x0F,
+                              0x85, 0x00, 0x00, 0x00, 0x00, 0x8B, 0x04, 0x9D, 0x00, 0xFE, 0x99, 0x00};
+constexpr GameAddress kMazeListByte = 0x005A0A2F;
+const Bytes kMazeListByteBytes = {0x4A};
+constexpr GameAddress kRingList = 0x008E8A58;
 constexpr GameAddress kMazeRangeSites[] = {0x005A0859, 0x0727C104};
 constexpr GameAddress kMazeStatus = 0x005A09D3;
 constexpr GameAddress kMazeTurns = 0x005A09C1;
@@ -230,13 +239,17 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         w.fanOut(kMusicRangeSites, U(context.valueOr(c.CkBxBuildingJY, c.EdBuildingJYRange)), 1);
         w.value(kMusicRecovery, U(context.valueOr(c.CkBxBuildingJY, c.EdBuildingJYEffect)), 1);
 
-        // 12. Stone-sentinel maze. Its list block (38 bytes at 0x005A085E and
-        // the byte 4A at 0x005A0A2F) calls the ring list at 0x008E8A58, which
-        // the build leaves out: the game keeps its own maze code, which has
-        // no room for a longer list, so the maze range is checked but the
-        // maze keeps the default range 1.
-        context.valueOr(c.CkBxBuildingSBRange, c.EdBuildingSBRange);  // checked only
-        w.fanOut(kMazeRangeSites, U(c.EdBuildingSBRange.formDefault()), 1);
+        // 12. Stone-sentinel maze: the list block, which calls the ring
+        // list, only when the base patches wrote it; without it the game
+        // keeps its own maze code and its short list, so the range is
+        // checked but stays the default 1.
+        const bool mazeList = context.baseRoutine && context.baseRoutine(kRingList);
+        if (mazeList) {
+            w.fixedPatch(kMazeList, kMazeListBytes);
+            w.fixedPatch(kMazeListByte, kMazeListByteBytes);
+        }
+        const int mazeRange = context.valueOr(c.CkBxBuildingSBRange, c.EdBuildingSBRange);
+        w.fanOut(kMazeRangeSites, U(mazeList ? mazeRange : c.EdBuildingSBRange.formDefault()), 1);
         w.value(kMazeStatus, U(context.itemOr(c.CkBxBuildingSBEffect, c.CbBxBuildingSBEffect, kStatuses) + 1), 1);
         w.value(kMazeTurns, U(context.valueOr(c.CkBxBuildingSBEffectMax, c.EdBuildingSBEffectMax)), 1);
         const float probability = static_cast<float>(context.valueOr(c.CkBxBuildingSBProb, c.EdBuildingSBProb) / 100.0);

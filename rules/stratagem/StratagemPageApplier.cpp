@@ -8,12 +8,10 @@
 // whole page again, so a setting switched off writes its default.
 //
 // Blocks and tables are written before the hooks and jump-table entries that
-// lead into them. Blocks left out of the build (their code is not written
-// yet): the fire attenuation routines at 0x008EA0B0 and their two entry caves
-// at 0x008EA108 and 0x008EA138. Without them the attenuation fields are still
-// checked, and nothing leads into the missing blocks. The hook of the
-// fire spread at 0x00597C81 calls the base routine at 0x008E8A58, which the
-// build leaves out: it is not written.
+// lead into them: the fire attenuation routines before the two caves that
+// call them, the caves before the game's jumps into them. The call of the
+// fire spread at 0x00597C81 is written only when the base patches wrote the
+// ring list it calls.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/stratagem/StratagemPage.h"
@@ -109,8 +107,19 @@ constexpr GameAddress kTrapBuildings2 = 0x008E80A0;
 constexpr std::uint32_t kTrapUnits2Off[kFireTraps] = {100, 200, 100, 100, 100, 200, 200};
 constexpr std::uint32_t kTrapBuildings2Off[kFireTraps] = {100, 100, 100, 100, 100, 100, 100};
 constexpr std::size_t kAbilities = 5;  // 统 武 智 政 魅
+// The attenuation rules: the game's jumps into their two caves, and the byte
+// that makes a cave's short jump land on the call after it.
+constexpr GameAddress kAttenuationHookMissile = 0x005B125D;
+const Bytes kAttenuationHookMissileBytes = {0xE9, 0xA6, 0x8E, 0x33, 0x00};  // jmp 0x008EA108
+constexpr GameAddress kAttenuationHookTrap = 0x005B167C;
+const Bytes kAttenuationHookTrapBytes = {0xE9, 0xB7, 0x8A, 0x33, 0x00};  // jmp 0x008EA138
+constexpr std::uint32_t kRunRule = 0x00;
+constexpr std::uint32_t kAbilityByte = 0xC4;  // + the ability: the unit's byte at 0xC4 + k
 
-// Step 11: spread, stun, explosion.
+// Step 11: spread, stun, explosion. The spread calls the ring list.
+constexpr GameAddress kSpreadCall = 0x00597C81;
+const Bytes kSpreadCallBytes = {0xE8, 0xD2, 0x0D, 0x35, 0x00};  // call 0x008E8A58
+constexpr GameAddress kRingList = 0x008E8A58;
 constexpr GameAddress kBallSpread1[] = {0x00597D81, 0x005A1657};
 constexpr GameAddress kBallSpread2[] = {0x00597DA1, 0x005A1650};
 constexpr GameAddress kBallSpread3[] = {0x00597DC1, 0x005A1649};
@@ -297,17 +306,43 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
             }
         }
 
-        // Attenuation by troop strength and by an ability: the routines are
-        // left out, so their fields are checked and nothing is written.
-        if (c.CkBxFireDamageReduce1.checked())
-            context.value(c.EdFireDamageReduce1);
+        // Attenuation by troop strength and by an ability: the routines with
+        // their built-in values, the two caves that call them with both rules
+        // skipped, the game's jumps into the caves; then each rule whose box
+        // is on gets its values and is no longer skipped.
+        const blocks::Block *attenuation = usable("StratagemFireAttenuation");
+        game::WriteBlock(writer, attenuation);
+        const blocks::Block *entries =
+            attenuation && writer.blockWritten(attenuation->address) ? usable("StratagemFireEntries") : nullptr;
+        game::WriteBlock(writer, entries);
+        if (entries && writer.blockWritten(entries->address)) {
+            game::WriteFixedHook(writer, entries, kAttenuationHookMissile, kAttenuationHookMissileBytes);
+            game::WriteFixedHook(writer, entries, kAttenuationHookTrap, kAttenuationHookTrapBytes);
+        } else {
+            entries = nullptr;
+        }
+        if (c.CkBxFireDamageReduce1.checked()) {
+            const std::uint32_t threshold = U(context.value(c.EdFireDamageReduce1));
+            if (entries) {
+                Slot(writer, attenuation, "slot_threshold", threshold, 4);
+                Slot(writer, entries, "slot_strength_a", kRunRule, 1);
+                Slot(writer, entries, "slot_strength_b", kRunRule, 1);
+            }
+        }
         if (c.CkBxFireDamageReduce2.checked()) {
-            context.value(c.EdFireDamageReduce2);
-            context.item(c.CbBxFireDamageReduce2, kAbilities);
+            const std::uint32_t ratio = U(context.value(c.EdFireDamageReduce2));
+            const std::uint32_t ability = U(context.item(c.CbBxFireDamageReduce2, kAbilities));
+            if (entries) {
+                Slot(writer, attenuation, "slot_ability", kAbilityByte + ability, 1);
+                Slot(writer, attenuation, "slot_ratio", ratio, 1);
+                Slot(writer, entries, "slot_ability_a", kRunRule, 1);
+                Slot(writer, entries, "slot_ability_b", kRunRule, 1);
+            }
         }
 
-        // 11. Spread, stun, explosion (the hook of the spread at 0x00597C81
-        // calls a base routine the build leaves out; it is not written).
+        // 11. Spread (its call of the ring list), stun, explosion.
+        if (context.baseRoutine && context.baseRoutine(kRingList))
+            writer.fixedPatch(kSpreadCall, kSpreadCallBytes);
         std::uint32_t h1 = U(c.EdHQExtend1.formDefault()), h2 = U(c.EdHQExtend2.formDefault()),
                       h3 = U(c.EdHQExtend3.formDefault());
         if (c.CkBxHQExtend.checked()) {

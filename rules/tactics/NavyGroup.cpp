@@ -10,9 +10,10 @@
 //
 // Blocks left out (their inputs are not known; see the developer notes): the
 // step-cost routine at 0x009145B4 and the three routines that call it
-// (0x00914644, 0x00914664, 0x009146C0), the step-cell load at 0x00914710 and
-// the target-mode block at 0x008EA600. Their switch patches keep the game's
-// own bytes whatever the boxes say.
+// (0x00914644, 0x00914664, 0x009146C0) and the step-cell load at 0x00914710.
+// Their switch patches keep the game's own bytes whatever the boxes say.
+#include "blocks/rules.h"
+#include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
 
 #include <array>
@@ -153,9 +154,10 @@ constexpr GameAddress kTacticRecordSize = 0x44;
 constexpr GameAddress kPermissionWord = 0x38;
 constexpr int kTactics = 32;
 
-// Attacks and stratagems on cells that cannot be entered: the block is left
-// out, so the table load keeps the game's bytes.
+// Attacks and stratagems on cells that cannot be entered: the game's table
+// load, or EAX kept around a jump into the target-mode block.
 constexpr GameAddress kTargetLoad = 0x00483D6F;
+const Bytes kTargetLoadOn = {0x50, 0xE9, 0x8B, 0x68, 0x46, 0x00, 0x58};  // push eax / jmp 0x008EA600 / pop eax
 const Bytes kTargetLoadGame = {0x8B, 0x34, 0x95, 0xF8, 0x5D, 0x8A, 0x00};
 
 // Step 5: the movement costs and the tactics' permissions. Each of the three
@@ -258,8 +260,13 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
     if (!c.CkBxNavyFreeAdv.checked())
         WriteMovementTables(c, writer);
 
-    // 6. Targets that cannot be entered.
-    writer.write(kTargetLoad, kTargetLoadGame);
+    // 6. Targets that cannot be entered: the block, then the switch into it
+    // (its off form while the block was not written in this apply).
+    const blocks::Block *targetMode = context.usable(blocks::rules::find("NavyTargetMode"));
+    game::WriteBlock(writer, targetMode);
+    const bool targetModeWritten = targetMode && writer.blockWritten(targetMode->address);
+    writer.switchPatch(kTargetLoad, c.CkBxSpecAreaAllowed.checked() && targetModeWritten, kTargetLoadOn,
+                       kTargetLoadGame);
 }
 
 }  // namespace rules::tactics

@@ -440,10 +440,9 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         writer.value(kCaptureFixed, 0x03, 1);
         writer.value(kCaptureHalf, c.CkBxCaptureNoHalf.checked() ? 0x03 : 0x02, 1);
 
-        // 19. Assist attacks. The block would replace the game's routine at
-        // 0x00585510, and no text states whether that routine removes its
-        // stack argument, which its callers rely on: it is left out and the
-        // game keeps its own routine; the fields are still checked.
+        // 19. Assist attacks: the block in place of the game's routine at
+        // 0x00585510 (a routine with the unit in ECX removes its argument,
+        // as the game's routines do), with the three percentages.
         const blocks::Block *assist = usable("TacticsAssistChance");
         Bytes assistBytes = Copy(assist);
         SetByte(assistBytes, assist, "slot_zj", valueOr(c.CkBxHelpAttack, c.EdHelpAttackZJ));

@@ -194,8 +194,11 @@ TEST_F(ApplyDriver, MissingUiDataFileEndsApply)
     insertAfter("ApplySkillNameWidth",
                 [](app::TMainForm &f) { f.ApplyUIDataFile("\\ui-data\\WidthOfSkillName-Enable.vui"); });
     form->BtnApplyClick();
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_TRUE(form->ProgBar.visible());
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开界面数据文件 " +
+                                                  (dir / "ui-data" / "WidthOfSkillName-Enable.vui").string() +
+                                                  "！应用修改已中止。"});
+    EXPECT_FALSE(form->ProgBar.visible()) << "no bar left standing as if the apply still ran";
+    EXPECT_EQ(form->PnlStatus.caption(), " 已打开MORAVPK进程");
 }
 
 TEST_F(ApplyDriver, FailedWritesAreReported)

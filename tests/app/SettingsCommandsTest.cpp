@@ -5,6 +5,7 @@
 #include "platform/Launch.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/StandInGame.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -108,13 +110,13 @@ TEST_F(SettingsCommands, FailuresLeaveTheSettingsTextFileAlone)
     struct Case {
         bool save;
         std::string file;
-        const char *message;
+        std::string message;
     };
     const Case cases[] = {
         {false, path("missing.varn"), BadSettings},
         {false, path("notes.varn"), "所选文件不是Morav VARN配置文件！"},
         {false, path("blank.varn"), "所选文件不是Morav VARN配置文件！"},
-        {true, path("no-such-folder/x.varn"), BadSettings},
+        {true, path("no-such-folder/x.varn"), "无法保存文件 " + path("no-such-folder/x.varn") + "：找不到文件夹"},
     };
     for (const Case &c : cases) {
         ui.messages.clear();
@@ -122,7 +124,7 @@ TEST_F(SettingsCommands, FailuresLeaveTheSettingsTextFileAlone)
         (c.save ? form->SpBtnSave : form->SpBtnLoad).click();
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.file;
         EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "game\r\nold.varn\r\n") << c.file;
-        EXPECT_EQ(form->caption(), "Morav VARN v2.04e - [" + c.file + "]") << "the caption names the file that failed";
+        EXPECT_EQ(form->caption(), "Morav VARN v2.04e") << "the caption names no file that failed";
         EXPECT_FALSE(application->WaitingForm->visible());
     }
     // A control character cannot be saved: the old file stays as it was.
@@ -133,6 +135,77 @@ TEST_F(SettingsCommands, FailuresLeaveTheSettingsTextFileAlone)
     form->SpBtnSave.click();
     EXPECT_EQ(ui.messages, std::vector<std::string>{BadSettings});
     EXPECT_EQ(readFile("kept.varn"), "old");
+}
+
+// A save the file system refuses says so with the reason, changes neither the
+// title nor line 1, and leaves no temporary file; a link is saved through.
+TEST_F(SettingsCommands, AFailedSaveSaysWhyAndKeepsTheTitle)
+{
+    namespace fs = std::filesystem;
+    form->WriteSettingsXml(path("mine.varn"));
+    writeFile("ZIZUZUZEV.ini", "game\r\nmine.varn\r\n");
+    writeFile("locked/a.varn", "old");
+    writeFile("readonly.varn", "old");
+    writeFile("full.varn", "old");
+    fs::permissions(dir / "readonly.varn", fs::perms::owner_read);
+    const std::string title = form->caption();
+    struct Case {
+        std::string file;
+        std::string reason;
+        std::function<void()> save;
+    } cases[] = {
+        {"locked/a.varn", "没有写入权限",
+         [&] {
+             fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+             testsupport::FilePermissionsHold permissions;
+             form->SpBtnSave.click();
+         }},
+        {"readonly.varn", "文件是只读的", [&] { form->SpBtnSave.click(); }},
+        {"full.varn", "文件过大",
+         [&] {
+             testsupport::FileSizeLimit full(64);
+             form->SpBtnSave.click();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.messages.clear();
+        ui.fileAnswers.push_back(path(c.file));
+        c.save();
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"无法保存文件 " + path(c.file) + "：" + c.reason});
+        EXPECT_EQ(readFile(c.file), "old");
+        EXPECT_FALSE(exists(c.file + ".tmp~"));
+        EXPECT_EQ(form->caption(), title);
+        EXPECT_EQ(form->CurrentSettingsFile, path("mine.varn"));
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "game\r\nmine.varn\r\n");
+    }
+
+    fs::create_symlink(dir / "mine.varn", dir / "link.varn");
+    form->EdContribGain.setText("150");
+    ui.messages.clear();
+    ui.fileAnswers.push_back(path("link.varn"));
+    form->SpBtnSave.click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.varn"));
+    EXPECT_EQ(readFile("mine.varn"), form->Settings.write());
+    EXPECT_EQ(form->caption(), "Morav VARN v2.04e - [" + path("link.varn") + "]");
+}
+
+// A file with any number of bad elements shows a few boxes and one summary.
+TEST_F(SettingsCommands, ManyBadElementsGiveAFewBoxesAndOneSummary)
+{
+    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n";
+    for (int i = 0; i < 20000; ++i)
+        file += "<AIAppoint enable=\"true\" Gao=\"x\" Wen=\"1\" Wu=\"2\"/>\n";
+    file += "<AbilityLimit enable=\"true\">250</AbilityLimit>\n</Config>\n";
+    writeFile("storm.varn", file);
+    ui.fileAnswers.push_back(path("storm.varn"));
+    form->SpBtnLoad.click();
+    const std::string box = "读取配置节点<AIAppoint>出错，该配置节点使用默认值！";
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               box, box, box, "另有19997个配置节点读取出错，这些配置节点使用默认值：<AIAppoint>"}));
+    EXPECT_EQ(form->EdABMaximum.text(), "250");
 }
 
 TEST_F(SettingsCommands, ASettingsTextFileThatCannotBeWrittenHasItsOwnMessage)
@@ -168,6 +241,25 @@ TEST_F(SettingsCommands, ABrokenElementIsReportedAndTheRestLoads)
     EXPECT_EQ(form->CbBxAppointWen.itemIndex(), 12) << "the failed element's controls are at their defaults";
     EXPECT_EQ(form->EdEscapeRatio.text(), "99");
     EXPECT_EQ(settingsLines()[1], path("part.varn")) << "a load with a failed element still counts";
+}
+
+// A value the writer could not write back fails its element when read, so a
+// file that loads can be saved again.
+TEST_F(SettingsCommands, AControlCharacterFailsItsElementAndTheNextSaveWorks)
+{
+    writeFile("ctl.varn", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n"
+                          "  <ContribGain enable=\"true\">1&#1;50</ContribGain>\n"
+                          "  <EscapeRatio enable=\"true\">99</EscapeRatio>\n</Config>\n");
+    ui.fileAnswers.push_back(path("ctl.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取配置节点<ContribGain>出错，该配置节点使用默认值！"});
+    EXPECT_EQ(form->EdContribGain.text(), "100");
+    EXPECT_EQ(form->EdEscapeRatio.text(), "99");
+    ui.messages.clear();
+    ui.fileAnswers.push_back(path("ctl.varn"));
+    form->SpBtnSave.click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(readFile("ctl.varn"), form->Settings.write());
 }
 
 TEST_F(SettingsCommands, DefaultSettingsAfterConfirmation)

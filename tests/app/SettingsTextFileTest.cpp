@@ -1,5 +1,6 @@
 #include "app/SettingsTextFile.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FileFaults.h"
 
 using testsupport::AppFixture;
 
@@ -118,5 +119,38 @@ TEST_F(SettingsTextFile, TheEditionSwitchesChangeOnlyTheirLine)
     form->SpBtnTChn.click();
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "\xAA\xA1\x80\r\nlast\r\nTCHN\r\n\xD6\r\n\r\n\r\nLOGO\r\n\xFF\xFE\r\n");
     form->SpBtnSChn.click();
+    EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
+}
+
+// A settings text file that is there but cannot be read is never rewritten:
+// the start says so once, and every update is refused with a message.
+TEST_F(SettingsTextFile, AnUnreadableFileIsNeverRewritten)
+{
+    const std::string file = "D:\\MORAVPK.EXE\r\nlast.varn\r\nSCHN\r\nedit/\r\nmake/\r\nscen/\r\nLOGO\r\n";
+    writeFile("ZIZUZUZEV.ini", file);
+    installEffectPackages();
+    std::filesystem::permissions(dir / "ZIZUZUZEV.ini", std::filesystem::perms::none);
+    {
+        testsupport::FilePermissionsHold permissions;
+        form->FormShow();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].rfind("无法读取文件 " + (dir / "ZIZUZUZEV.ini").string(), 0), 0u) << ui.messages[0];
+
+        ui.messages.clear();
+        try {
+            form->SpBtnTChn.click();
+            ADD_FAILURE() << "the switch was remembered";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find("无法读取该文件"), std::string::npos) << e.what();
+        }
+        ui.fileAnswers.push_back((dir / "mine.varn").string());
+        form->SpBtnSave.click();
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"配置已保存，但无法写入ZIZUZUZEV.ini，下次启动时不会自动载入该配置！"});
+        std::string why;
+        EXPECT_FALSE(app::updateSettingsText(dir.string(), app::LineGamePath, "E:\\MORAVPK.EXE", &why));
+        EXPECT_EQ(why, "无法读取该文件");
+    }
+    std::filesystem::permissions(dir / "ZIZUZUZEV.ini", std::filesystem::perms::owner_read);
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
 }

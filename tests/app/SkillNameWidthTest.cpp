@@ -1,8 +1,11 @@
-// The extended skill code and the skill-name width: the code is written as a
-// whole or not at all (every block built and rows 0-99 complete), in its
-// order, with the UI data file between; blocks of other pages that call it
-// are usable only in an apply that wrote it; the apply and the game launch
-// run the step right after the base patches.
+// The extended skill code and the skill-name width: each layer of the code
+// is written only with rows 0-99 complete and every block of it built (the
+// number layer whole or not at all), in the code's order, with the UI data
+// file between; given bytes that lead into a block follow it; blocks of
+// other pages that call the code are usable only in an apply that wrote
+// what they call; the apply and the game launch run the step right after
+// the base patches.
+#include "app/patches/BasePatches.h"
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
@@ -15,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -63,37 +68,102 @@ protected:
     std::function<void()> uiFile = [this] { memory.write(kUiRecord, "\x5A\xA5", 2); };
 };
 
-TEST_F(ExtendedSkillCode, ThisBuildLacksBlocksSoOnlyTheUiDataFileIsApplied)
+// The writes of the effect layer, in their order.
+const std::vector<std::uint32_t> kEffectLayer = {0x0090A060, 0x004890F0, 0x0090A0C8, 0x0090A208, 0x0090A120,
+                                                 0x0090A198, 0x0090A160, 0x0090A290, 0x004C8169, 0x0090A2A8,
+                                                 0x004C87FD, 0x0090A2C0, 0x0049DD10, 0x004CEA3B, 0x0048A271};
+
+Bytes Of(std::span<const std::uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
+
+std::vector<std::uint32_t> Addresses(const std::vector<WriteRecord> &log)
 {
-    EXPECT_FALSE(app::patches::ExtendedSkillCodeBuilt(BuildFinder));
-    for (const char *absent : {"SkillRecordLookup", "SkillRecordUnpack", "SkillTroopFlag", "SkillTribeTests"})
+    std::vector<std::uint32_t> order;
+    for (const WriteRecord &w : log)
+        order.push_back(w.address);
+    return order;
+}
+
+TEST_F(ExtendedSkillCode, ThisBuildWritesTheEffectLayerOnlyWithCompleteRows)
+{
+    EXPECT_TRUE(app::patches::SkillLayerBuilt(app::patches::SkillLayer::Effects, BuildFinder));
+    EXPECT_FALSE(app::patches::SkillLayerBuilt(app::patches::SkillLayer::Numbers, BuildFinder));
+    for (const char *absent : {"SkillRecordLookup", "SkillRecordUnpack"})
         EXPECT_EQ(blocks::app::find(absent), nullptr) << absent << " is left out";
-    for (bool complete : {false, true}) {
+    for (const char *built : {"SkillTroopFlag", "SkillTribeTests"})
+        EXPECT_NE(blocks::app::find(built), nullptr) << built << " is built, for the number layer";
+
+    auto layers = app::patches::WriteSkillNameWidth(writer, false, uiFile, BuildFinder);
+    EXPECT_FALSE(layers.effects || layers.numbers);
+    EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{{kUiRecord, {0x5A, 0xA5}}}));
+
+    memory.clearLog();
+    layers = app::patches::WriteSkillNameWidth(writer, true, uiFile, BuildFinder);
+    EXPECT_TRUE(layers.effects);
+    EXPECT_FALSE(layers.numbers);
+    std::vector<std::uint32_t> expected = kEffectLayer;
+    expected.push_back(kUiRecord);
+    EXPECT_EQ(Addresses(memory.log()), expected) << "nothing of the number layer, nor 34 and 35";
+    for (const auto &write : app::patches::ExtendedSkillWrites()) {
+        if (write.layer != app::patches::SkillLayer::Effects)
+            continue;
+        EXPECT_EQ(memory.peek(write.address, write.length).size(), write.length);
+        if (!write.block.empty())
+            EXPECT_EQ(memory.peek(write.address, write.length), Of(blocks::app::find(write.block)->bytes)) << write.block;
+        else
+            EXPECT_EQ(memory.peek(write.address, write.length), write.bytes) << std::hex << write.address;
+    }
+    for (std::uint32_t block : {0x0090A060u, 0x004890F0u, 0x0090A0C8u, 0x0090A208u, 0x0090A198u, 0x0090A2C0u})
+        EXPECT_TRUE(writer.blockWritten(block)) << std::hex << block;
+    EXPECT_FALSE(writer.blockWritten(0x0090A000));
+}
+
+// A hook or call of given bytes goes in only after the block it enters was
+// written in this apply; a block that calls another of the code likewise.
+TEST_F(ExtendedSkillCode, WhatLeadsIntoABlockWhoseWriteFailedIsNotWritten)
+{
+    const struct {
+        std::uint32_t failing;
+        std::vector<std::uint32_t> missing;  // besides the failing write
+    } cases[] = {
+        {0x0090A060, {0x004890F0, 0x0048A271}},  // the look-up: the test that calls it, the calls of the test
+        {0x0090A0C8, {0x0090A120, 0x0090A198, 0x0090A160}},  // the byte collection: the three that apply it
+        {0x0090A208, {0x004CEA3B}},
+        {0x0090A290, {0x004C8169}},
+        {0x0090A2A8, {0x004C87FD}},
+        {0x0090A2C0, {0x0049DD10}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.failing));
         memory.clearLog();
-        EXPECT_FALSE(app::patches::WriteSkillNameWidth(writer, complete, uiFile, BuildFinder));
-        EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{{kUiRecord, {0x5A, 0xA5}}})) << complete;
+        memory.unwritable = {c.failing};
+        writer.resetCounts();
+        app::patches::WriteSkillNameWidth(writer, true, uiFile, BuildFinder);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t a : kEffectLayer)
+            if (a != c.failing && std::find(c.missing.begin(), c.missing.end(), a) == c.missing.end())
+                expected.push_back(a);
+        expected.push_back(kUiRecord);
+        EXPECT_EQ(Addresses(memory.log()), expected);
     }
 }
 
 TEST_F(ExtendedSkillCode, IncompleteRowsWriteNoneOfTheCode)
 {
     StandIns all;
-    ASSERT_TRUE(app::patches::ExtendedSkillCodeBuilt(all.finder()));
-    EXPECT_FALSE(app::patches::WriteSkillNameWidth(writer, false, uiFile, all.finder()));
+    ASSERT_TRUE(app::patches::SkillLayerBuilt(app::patches::SkillLayer::Numbers, all.finder()));
+    const auto layers = app::patches::WriteSkillNameWidth(writer, false, uiFile, all.finder());
+    EXPECT_FALSE(layers.effects || layers.numbers);
     EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{{kUiRecord, {0x5A, 0xA5}}}));
     EXPECT_FALSE(writer.blockWritten(0x0090A198));
 }
 
-// With every block there and complete rows: writes 1-32 (each cave before
+// With every block of both layers there and complete rows: writes 1-32 (each cave before
 // what leads into it: 6 before 5, 8 before 7), the UI data file, 34 and 35.
 TEST_F(ExtendedSkillCode, CompleteRowsWriteTheWholeCodeInItsOrder)
 {
     StandIns all;
-    ASSERT_TRUE(app::patches::WriteSkillNameWidth(writer, true, uiFile, all.finder()));
-    std::vector<std::uint32_t> order;
-    for (const WriteRecord &w : memory.log())
-        order.push_back(w.address);
-    EXPECT_EQ(order, (std::vector<std::uint32_t>{0x0090A000, 0x00490C6A, 0x004915EA, 0x004899D0, 0x0090A060, 0x004890F0,
+    ASSERT_TRUE(app::patches::WriteSkillNameWidth(writer, true, uiFile, all.finder()).numbers);
+    EXPECT_EQ(Addresses(memory.log()), (std::vector<std::uint32_t>{0x0090A000, 0x00490C6A, 0x004915EA, 0x004899D0, 0x0090A060, 0x004890F0,
                                                  0x0090A090, 0x0048B973, 0x0090A0C8, 0x0090A208, 0x0090A120, 0x0090A198,
                                                  0x0090A160, 0x0090A290, 0x004C8169, 0x0090A2A8, 0x004C87FD, 0x0090A260,
                                                  0x0090A2C0, 0x004C93E3, 0x0049DD10, 0x004CEA3B, 0x0048A271, 0x005F6E6E,
@@ -126,6 +196,7 @@ TEST_F(ExtendedSkillCode, CompleteRowsWriteTheWholeCodeInItsOrder)
 TEST_F(ExtendedSkillCode, EveryCallAndJumpOfTheCodeFollowsWhatItEnters)
 {
     StandIns all;
+    app::patches::WriteBasePatches(writer);  // as the apply does first
     app::patches::WriteSkillNameWidth(writer, true, uiFile, all.finder());
     testsupport::WriteOrderCheck check;
     check.caveAreas = testsupport::SystemCaveAreas();
@@ -245,7 +316,7 @@ protected:
     FakeGameMemory *memory = nullptr;
 };
 
-TEST_F(SkillNameWidthApply, WithoutTheExtendedCodeTheWidthFollowsTheBasePatchesAndPrecedesTheTreasures)
+TEST_F(SkillNameWidthApply, TheEffectLayerFollowsTheBasePatchesWithCompleteRowsOnly)
 {
     for (bool complete : {false, true}) {
         SCOPED_TRACE(complete ? "complete rows" : "today's default rows");
@@ -261,12 +332,37 @@ TEST_F(SkillNameWidthApply, WithoutTheExtendedCodeTheWidthFollowsTheBasePatchesA
         EXPECT_LT(first(0x008A802C), width) << "after the base patches and the driver's constants";
         EXPECT_LT(width, first(0x008EA370)) << "before the treasure options";
         EXPECT_LT(first(0x008EA370), first(0x00998000)) << "treasures before the skill tables";
-        // None of the extended code, nor the treasure writes into it.
-        for (const auto &write : app::patches::ExtendedSkillWrites())
-            EXPECT_FALSE(wroteInto(write.address, write.address + write.length)) << std::hex << write.address;
+        for (const auto &write : app::patches::ExtendedSkillWrites()) {
+            const bool written = complete && write.layer == app::patches::SkillLayer::Effects;
+            EXPECT_EQ(wroteInto(write.address, write.address + write.length), written) << std::hex << write.address;
+        }
+        if (complete) {
+            EXPECT_LT(first(0x008A802C), first(0x0090A060));
+            EXPECT_LT(first(0x0048A271), width);
+        }
         EXPECT_EQ(first(0x008AB9FC), -1);
         EXPECT_EQ(first(0x008ACF54), -1);
     }
+}
+
+// With complete rows and every treasure option on, every call and jump that
+// a whole apply writes lands on bytes written before it.
+TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBlock)
+{
+    completeRows();
+    for (forms::CheckBox *box : {&form->CkBxTreasureAbility, &form->CkBxTreasureSkill, &form->CkBxTreasureAdaption,
+                                 &form->CkBxTreasureNoConfiscate})
+        box->setChecked(true);
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.errors.empty());
+    ASSERT_GE(first(0x004890FB), 0) << "the treasure skill option's jump is written";
+    testsupport::WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    testsupport::AddBlockBranches(check, blocks::app::all());
+    testsupport::AddBlockBranches(check, blocks::rules::all());
+    check.branchSites = {0x004C8169, 0x004CEA42, 0x0048A277, 0x0048A284, 0x00488D4F,
+                         0x004890FB, 0x0090A116, 0x0090A257};  // the treasure skill option's jumps
+    EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
 }
 
 TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeBeforeTheSkillTables)
@@ -297,3 +393,86 @@ TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeBeforeT
 }
 
 }  // namespace
+
+// A skill file with every skill 0-99 complete, imported on the skill page:
+// the apply writes the effect layer into the stand-in game, then the skill
+// tables, and with the treasure skill option its jumps into the layer. With
+// the default rows an apply writes none of the layer, nor the option's jumps.
+class SkillEffectLayerEndToEnd : public testsupport::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        form->AppPath = dir.string();
+        installUiData();
+        form->CkBxTreasureSkill.setChecked(true);
+    }
+    // 101 lines: skill n has effect n + 1 and fits every troop type; 255 as
+    // the default line.
+    void importCompleteSkills()
+    {
+        std::string text = "\xEF\xBB\xBF";
+        for (int n = 0; n < 100; ++n)
+            text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
+                    ",,,,,,,,,,,,OOOOOO,\r\n";
+        text += "255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,\r\n";
+        writeFile("complete.vskl", text);
+        ui.fileAnswers.push_back((dir / "complete.vskl").string());
+        ui.confirmAnswers.push_back(true);
+        form->SpBtnSkillImportClick();
+        ASSERT_EQ(form->LstVwSkill.count(), 101);
+        ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
+    }
+    static Bytes Expected(const app::patches::ExtendedSkillWrite &write)
+    {
+        return write.block.empty() ? write.bytes : Of(blocks::app::find(write.block)->bytes);
+    }
+};
+
+// What the treasure skill option writes into the layer's blocks.
+const WriteRecord kTreasureJumps[] = {
+    {0x004890FB, {0xE9, 0x58, 0x11, 0x46, 0x00}},                          // jmp 0x008EA258
+    {0x0090A111, {0xBD, 0x01, 0x00, 0x00, 0x00, 0xE9, 0xA5, 0x01, 0xFE, 0xFF}},  // mov ebp, 1 / jmp 0x008EA2C0
+    {0x0090A252, {0xBD, 0x04, 0x00, 0x00, 0x00, 0xE9, 0x64, 0x00, 0xFE, 0xFF}},  // mov ebp, 4 / jmp 0x008EA2C0
+};
+
+TEST_F(SkillEffectLayerEndToEnd, ACompleteSkillFileTakesEffectInTheStandInGame)
+{
+    importCompleteSkills();
+    testsupport::StandInGame game;
+    applyToStandInGame(game);
+
+    for (const auto &write : app::patches::ExtendedSkillWrites()) {
+        if (write.layer != app::patches::SkillLayer::Effects)
+            continue;
+        Bytes expected = Expected(write);
+        for (const WriteRecord &jump : kTreasureJumps)
+            if (jump.address >= write.address && jump.address < write.address + write.length)
+                std::copy(jump.bytes.begin(), jump.bytes.end(), expected.begin() + (jump.address - write.address));
+        EXPECT_EQ(game.read(write.address, write.length), expected) << std::hex << write.address;
+    }
+    EXPECT_EQ(game.read(0x0090A000, 96), Bytes(96, 0)) << "nothing of the number layer";
+    EXPECT_EQ(game.read(0x00490C6A, 5), Bytes(5, 0));
+    EXPECT_EQ(game.read(0x008AB9FC, 1), Bytes{0});
+
+    // The skill tables the layer reads: skill 42 lists effect 43 and fits
+    // every troop type.
+    Bytes combo = game.read(0x00998000 + 30 * 42, 30);
+    EXPECT_EQ(Bytes(combo.begin(), combo.begin() + 4), (Bytes{43, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(combo.begin() + 24, combo.end()), Bytes(6, 1));
+    EXPECT_EQ(game.read32(0x0099F800 + 8 * 42), 42u);
+    // The treasure skill option's blocks.
+    EXPECT_EQ(game.read(0x008EA258, 104), Of(blocks::rules::find("TreasureEffectTest")->bytes));
+    EXPECT_EQ(game.read(0x008EA2C0, 120), Of(blocks::rules::find("TreasureSkillEffects")->bytes));
+}
+
+TEST_F(SkillEffectLayerEndToEnd, TheDefaultRowsWriteNoneOfTheLayer)
+{
+    ASSERT_FALSE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
+    testsupport::StandInGame game;
+    applyToStandInGame(game);
+    for (const auto &write : app::patches::ExtendedSkillWrites())
+        EXPECT_EQ(game.read(write.address, write.length), Bytes(write.length, 0)) << std::hex << write.address;
+    EXPECT_EQ(game.read(0x008EA258, 104), Bytes(104, 0)) << "nor the treasure effect test";
+    EXPECT_EQ(game.read(0x008EA2C0, 120), Bytes(120, 0));
+}

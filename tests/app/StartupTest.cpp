@@ -125,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"EmptySettingsLine", "\r\n\r\nTCHN\r\n\r\n\r\n\r\nLOGO\r\n", true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Startup, MissingSettingsFileStillSetsCaption)
+TEST_F(Startup, MissingSettingsFileLeavesTheCaptionWithoutAFile)
 {
     installEffectPackages();
     writeFile("ZIZUZUZEV.ini", "\r\n\r\n");
     form->FormShow();
-    EXPECT_EQ(form->caption(), "Morav VARN v2.04e - []");
+    EXPECT_EQ(form->caption(), "Morav VARN v2.04e");
 }
 
 TEST_F(Startup, BrokenEffectPackageIsReportedAndStartGoesOn)

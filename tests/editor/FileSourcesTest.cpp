@@ -5,6 +5,7 @@
 #include "forms/ScriptedUi.h"
 #include "tests/editor/EditorTestKit.h"
 #include "tests/gamedata/FakeGameFile.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,59 @@ TEST_F(FileSources, ScenarioFileReadsListsAndSavesInPlace)
     EXPECT_GE(first, record);
     EXPECT_LT(last, record + tables::kScenarioGeneralSize);
     EXPECT_FALSE(form.GeneralTable.at(849)->Changed);
+}
+
+// A save writes the records into the file's bytes in memory and replaces the
+// file in one step: while the records are written (the window's messages run
+// in between) the file on disk is still the old one, and a save that cannot
+// be written keeps the old file whole and every record to be saved.
+TEST_F(FileSources, ASaveReplacesTheFileInOneStep)
+{
+    const Bytes image = scenarioImage();
+    const std::string path = put("scen001.mrv", image);
+    choose(path, &TEditorForm::SpBtnReadScenClick);
+    auto change = [&] {
+        for (int i : {0, 849}) {
+            form.GeneralTable.at(i)->Loyalty = 77;
+            form.GeneralTable.at(i)->Changed = true;
+        }
+        form.TreasureTable.at(2)->Value = 5;
+        form.TreasureTable.at(2)->Changed = true;
+    };
+    change();
+    int pumps = 0;
+    ui.onProcessMessages = [&] {
+        ++pumps;
+        EXPECT_EQ(load(path), image) << "the file changed before the save was whole";
+    };
+    form.SpBtnSaveClick();
+    ui.onProcessMessages = nullptr;
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"保存成功！"}));
+    const Bytes saved = load(path);
+    testsupport::FakeGameFile check;
+    check.bytes = saved;
+    TGeneralObject last(849, false);
+    ASSERT_TRUE(last.ReadFromScenario(check).ok());
+    EXPECT_EQ(last.Loyalty, 77);
+    TTreasureObject blade(2, false);
+    ASSERT_TRUE(blade.ReadFromScenario(check).ok());
+    EXPECT_EQ(blade.Value, 5);
+    EXPECT_FALSE(fs::exists(path + ".tmp~"));
+
+    change();
+    form.GeneralTable.at(0)->Loyalty = 78;
+    ui.messages.clear();
+    {
+        testsupport::FileSizeLimit full(4096);  // as a full disk
+        form.SpBtnSaveClick();
+    }
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法保存文件 " + path + "：文件过大\n修改没有保存！"}));
+    EXPECT_EQ(load(path), saved);
+    EXPECT_FALSE(fs::exists(path + ".tmp~"));
+    EXPECT_TRUE(form.GeneralTable.at(0)->Changed);
+    EXPECT_TRUE(form.GeneralTable.at(849)->Changed);
+    EXPECT_TRUE(form.TreasureTable.at(2)->Changed);
 }
 
 TEST_F(FileSources, ShortAndForeignFilesAreRefusedAndNothingIsWritten)

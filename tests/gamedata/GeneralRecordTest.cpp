@@ -724,4 +724,49 @@ TEST(GeneralRecord, ReadingAllAtOnceGivesWhatEachReaderGives)
     EXPECT_TRUE(fromFile == fromEach);
 }
 
+// Only what the user changed changes: numbers above their range that nobody
+// touched (the father 3000, the rank 200 and the skill 1500 read as "none")
+// keep their bytes when another field of the record is saved; a number the
+// user set is written.
+TEST(GeneralRecord, AnUntouchedNumberAboveItsRangeKeepsItsBytes)
+{
+    namespace t = gamedata::tables;
+    testsupport::FakeGameFile file(t::kScenarioFileSize, 0);
+    const std::size_t at = t::kScenarioGenerals + t::kScenarioGeneralSize * 5;
+    auto bytesAt = [&](std::size_t offset, std::size_t n) {
+        return Bytes(file.bytes.begin() + static_cast<std::ptrdiff_t>(at + offset),
+                     file.bytes.begin() + static_cast<std::ptrdiff_t>(at + offset + n));
+    };
+    file.bytes[at + 65] = 0xB8;  // father 3000
+    file.bytes[at + 66] = 0x0B;
+    file.bytes[at + 101] = 200;  // rank
+    G g(5, false);
+    ASSERT_TRUE(g.ReadFromScenario(file).ok());
+    ASSERT_EQ(g.FatherId, -1);
+    ASSERT_EQ(g.OfficialRank, -1);
+
+    g.Loyalty = 90;
+    g.Changed = true;
+    ASSERT_TRUE(g.WriteToScenario(file).ok());
+    EXPECT_EQ(bytesAt(65, 2), (Bytes{0xB8, 0x0B}));
+    EXPECT_EQ(bytesAt(101, 1), (Bytes{200}));
+    EXPECT_EQ(bytesAt(104, 1), (Bytes{90}));
+
+    g.FatherId = 7;
+    g.Changed = true;
+    ASSERT_TRUE(g.WriteToScenario(file).ok());
+    EXPECT_EQ(bytesAt(65, 2), (Bytes{7, 0}));
+    EXPECT_EQ(bytesAt(101, 1), (Bytes{200}));
+
+    // The same in the game's memory, with a skill beyond 999.
+    testsupport::FakeGameMemory memory(0);
+    memory.poke(kGeneral0 + 400 * 5 + 232, Bytes{0xDC, 0x05, 0, 0});  // 1500
+    G m(5, false);
+    ASSERT_TRUE(m.ReadFromMemory(memory).ok());
+    ASSERT_EQ(m.SkillId, -1);
+    m.Loyalty = 90;
+    ASSERT_TRUE(m.WriteToMemory(memory).ok());
+    EXPECT_EQ(memory.peek(kGeneral0 + 400 * 5 + 232, 4), (Bytes{0xDC, 0x05, 0, 0}));
+}
+
 }  // namespace

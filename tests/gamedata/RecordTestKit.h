@@ -218,8 +218,11 @@ template <class R> void checkWrites(const SourceCase<R> &c)
     SCOPED_TRACE(c.name);
     for (const auto &f : c.fields) {
         SCOPED_TRACE(f.name);
-        auto writeWith = [&](auto set, const Bytes &expected) {
+        // `present`, when given, is what the source holds at the field before the read.
+        auto writeWith = [&](auto set, const Bytes &expected, const Bytes *present = nullptr) {
             World<R> w(c);
+            if (present)
+                w.poke(f.segment, f.offset, *present);
             R r = c.make();
             ASSERT_TRUE(w.read(r).ok());
             const auto before = w.snapshot();
@@ -236,10 +239,15 @@ template <class R> void checkWrites(const SourceCase<R> &c)
             writeWith([&](R &r) { f.number(r) = 0x7A5B3C1D; }, le(0x7A5B3C1D, f.width));
             writeWith([&](R &r) { f.number(r) = -1; }, le(0xFFFFFFFF, f.width));
             break;
-        case Rule::Bounded:
+        case Rule::Bounded: {
             writeWith([&](R &r) { f.number(r) = f.bound; }, le(static_cast<std::uint32_t>(f.bound), f.width));
-            writeWith([&](R &r) { f.number(r) = -1; }, le(0xFFFFFFFF, f.width));
+            // "None" over a number in range is written; over one above the
+            // range, which reads as none already, the bytes stay as they are.
+            const Bytes zero = le(0, f.width), above = le(static_cast<std::uint32_t>(f.bound) + 1, f.width);
+            writeWith([&](R &r) { f.number(r) = -1; }, le(0xFFFFFFFF, f.width), &zero);
+            writeWith([&](R &r) { f.number(r) = -1; }, above, &above);
             break;
+        }
         case Rule::Flag:
             writeWith([&](R &r) { f.flag(r) = true; }, le(1, f.width));
             writeWith([&](R &r) { f.flag(r) = false; }, le(0, f.width));

@@ -160,7 +160,8 @@ TEST(RecordsInStandInGame, AGameThatEndedIsReportedAndKeepsChanged)
     TGeneralObject g(0, false);
     g.Surname = "X";
     g.Changed = true;
-    EXPECT_EQ(g.WriteToMemory(*memory).status, TransferStatus::WriteFailed);
+    // Its first transfer, the read of the fields whose bytes it keeps, fails.
+    EXPECT_EQ(g.WriteToMemory(*memory).status, TransferStatus::ReadFailed);
     EXPECT_TRUE(g.Changed);
     TCityObject c(0, false);
     EXPECT_EQ(c.ReadFromMemory(*memory).status, TransferStatus::ReadFailed);

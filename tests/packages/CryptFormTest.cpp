@@ -64,4 +64,12 @@ TEST_F(CryptForm, EnciphersAndDeciphersWithThePassword)
     tool.EdDstFileDblClick();
     EXPECT_EQ(readFile("copy.vcp"), plain);
     EXPECT_EQ(tool.EdDstFile.text(), (dir / "copy.vcp").string());
+
+    // A result that cannot be written is reported with the reason and not named.
+    std::filesystem::create_directory(dir / "copy.vcp-en");
+    ui.fileAnswers = {(dir / "copy.vcp").string()};
+    tool.EdSrcFileDblClick();
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.errors.back(), "无法写入文件 " + (dir / "copy.vcp-en").string() + "：不是普通文件");
+    EXPECT_EQ(tool.EdDstFile.text(), "");
 }

@@ -193,6 +193,25 @@ TEST_F(CustomPage, ValuesFileRoundTripsEveryType)
     EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item9:T,\r\n\r\nItem2:T,-5,x,a;b,7,01,extra,\r\nItem3:T,1,\r\n");
 }
 
+// A String read from a package with a line break is not saved either: the
+// values file is line-based, so the next item would read the rest as its line.
+TEST_F(CustomPage, AStringWithALineBreakFromThePackageIsNotSaved)
+{
+    for (const char *value : {"a&#10;b", "a&#13;b", "a&#13;&#10;b"}) {
+        SCOPED_TRACE(value);
+        addPackage("Pkg", CustomPackageXml(item("s", true, param("S", "String", std::string("<Value>") + value +
+                                                                             "</Value>", 8)) +
+                                           item("next", true, NumberParam("p", "1", 4, 1))));
+        std::filesystem::remove(dir / "customize/Pkg.vcpv");
+        openPackage("Pkg");
+        writeFile("customize/Pkg.vcpv", "old\r\n");
+        ui.messages.clear();
+        form->BtnCustomizeSaveClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"参数S的值含有换行符，无法保存！"});
+        EXPECT_EQ(readFile("customize/Pkg.vcpv"), "old\r\n");
+    }
+}
+
 TEST_F(CustomPage, LastValueWithoutItsCommaIsTaken)
 {
     addPackage("Pkg", CustomPackageXml(everyType()));

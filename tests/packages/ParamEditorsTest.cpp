@@ -108,6 +108,19 @@ TEST_F(ParamEditors, FloatAndStringEditors)
     form->EdCMPParamSingleExit();
     EXPECT_EQ(itemParam(2).StringValue, "abc");
     EXPECT_TRUE(form->EdCMPParamSingle.visible());
+    // A line break splits the line-based files as a comma splits the values.
+    char32_t lineFeed = U'\n';
+    form->EdCMPParamSingleKeyPress(lineFeed);
+    EXPECT_EQ(lineFeed, 0u);
+    EXPECT_EQ(ui.messages.back(), "不能输入特殊字符 - 换行符！");
+    for (const char *pasted : {"a\nb", "a\rb", "a\r\n"}) {
+        ui.messages.clear();
+        form->EdCMPParamSingle.setText(pasted);
+        form->EdCMPParamSingleExit();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"不能输入特殊字符 - 换行符！"});
+        EXPECT_EQ(itemParam(2).StringValue, "abc");
+        EXPECT_TRUE(form->EdCMPParamSingle.visible());
+    }
     form->EdCMPParamSingle.setText("");
     form->EdCMPParamSingleExit();
     EXPECT_EQ(itemParam(2).StringValue, "");

@@ -1,6 +1,7 @@
 // Combination-skill files in each encoding the import reads.
 #include "common/TextCodec.h"
 #include "forms/ScriptedUi.h"
+#include "settings/SettingsFile.h"
 #include "tests/packages/SkillFixture.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,41 @@ TEST(SkillFiles, ImportReadsGbkUtf8AndUtf16Alike)
         const std::size_t second = text.find("\r\n") + 2, third = text.find("\r\n", second) + 2;
         EXPECT_EQ(written,
                   common::Utf8ToGbk(text.substr(0, second) + text.substr(third) + text.substr(second, third - second)));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// What the import takes in, a settings file can hold: a line with a control
+// character, or with text that is not UTF-8 once read, is refused with its
+// number, and the settings element of the list can still be written.
+TEST(SkillFiles, ImportRefusesLinesASettingsFileCouldNotHold)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("varn-skill-hostile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string good = "300,新,说明,收入,1,3,4,,,,,,,,,,,XXXXXO,\r\n";
+    const std::string head = "301,坏", tail = ",说明,收入,1,3,4,,,,,,,,,,,XXXXXO,\r\n";
+    const std::vector<std::pair<const char *, std::string>> files = {
+        {"GBK control byte", common::Utf8ToGbk(good + head + "\x01" + tail)},
+        {"UTF-8 bytes that are not UTF-8", "\xEF\xBB\xBF" + good + head + "\xC0\x80\xFF" + tail},
+        {"UTF-16 lone surrogate",
+         Utf16(good + head, false) + std::string("\x00\xD8", 2) + Utf16(tail, false).substr(2)},
+    };
+    for (const auto &[what, bytes] : files) {
+        SCOPED_TRACE(what);
+        forms::ScriptedUi ui;
+        forms::ScopedUi scope{ui};
+        testsupport::SkillWindow form;
+        settings::SettingsDocument document;
+        document.add(SkillSettingsElements());
+        document.bind(form);
+        const std::string path = (dir / "s.vskl").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        ui.fileAnswers.push_back(path);
+        form.SpBtnSkillImportClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！以下行没有导入：第2行"});
+        ASSERT_EQ(form.LstVwSkill.count(), 1);
+        EXPECT_EQ(form.LstVwSkill.item(0).Caption, "300");
+        EXPECT_NO_THROW(document.write());
     }
     std::filesystem::remove_all(dir);
 }

@@ -265,6 +265,7 @@ constexpr std::uint32_t kBaseByNumber = 0x00490D00;
 constexpr std::uint32_t kIsValid = 0x0047A630;
 constexpr std::uint32_t kUnitLeader = 0x00495A40;
 constexpr std::uint32_t kUnitRelation = 0x00495C20;
+constexpr std::uint32_t kUnitAccepts = 0x00495C50;
 using Removal = X86Emulator::Removal;
 
 TEST_F(BaseRoutine, CellUnitLooksUpTheNumberOfAKindOneCell)
@@ -501,6 +502,151 @@ TEST_F(BaseRoutine, TerritoryRelationAgainstTheValidBaseOfTheCell)
             }
         }
     }
+}
+
+// The positions of the map at distance d from a centre, column by column.
+std::vector<std::uint32_t> RingReference(int cx, int cy, int d)
+{
+    std::vector<std::uint32_t> ring;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 200; ++y)
+            if (HexReference(cx, cy, x, y) == d)
+                ring.push_back(std::uint16_t(x) | std::uint32_t(y) << 16);
+    return ring;
+}
+
+TEST_F(BaseRoutine, RingListAppendsTheRingsFromTheFarthestIn)
+{
+    constexpr std::uint32_t kList = 0x00700000;
+    const struct {
+        int x, y, n;
+    } cases[] = {
+        {100, 100, 1}, {101, 100, 1}, {50, 51, 3}, {51, 50, 5}, {0, 0, 2},     {199, 199, 3},
+        {0, 120, 4},   {199, 7, 2},   {3, 1, 5},   {100, 100, 0}, {100, 100, -1},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " n " + std::to_string(c.n));
+        cpu.load(kList, std::vector<std::uint8_t>(4 * 400, 0xEE));
+        std::vector<std::uint32_t> expected;
+        for (int d = c.n; d >= 1; --d) {
+            const auto ring = RingReference(c.x, c.y, d);
+            if (c.x >= 5 && c.x <= 194 && c.y >= 5 && c.y <= 194) {
+                EXPECT_EQ(ring.size(), std::size_t(6 * d));  // a whole ring away from the edges
+            }
+            expected.insert(expected.end(), ring.begin(), ring.end());
+        }
+        X86Run r = Call(At("BaseCollectRing"), {.eax = 0xFFFFFFFF, .ecx = 0x1111},
+                        {kList, std::uint32_t(c.n), Packed(c.x, c.y)});
+        ASSERT_EQ(r.regs.eax, expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(cpu.peek32(kList + 4 * std::uint32_t(i)), expected[i]) << "entry " << i;
+        EXPECT_EQ(cpu.peek32(kList + 4 * std::uint32_t(expected.size())), 0xEEEEEEEEu);  // nothing beyond
+    }
+}
+
+TEST_F(BaseRoutine, CountAroundAsksTheTestOnEveryUnitWithinTheDistance)
+{
+    constexpr std::uint32_t kUnit = 0x00650000;
+    constexpr std::uint32_t kCells = 200 * 200 * 20;
+    const struct {
+        int x, y;
+        std::uint16_t number;
+    } units[] = {
+        {40, 40, 7},                                    // the centre: the unit itself
+        {40, 39, 1}, {41, 40, 2}, {39, 39, 3},          // distance 1
+        {40, 42, 4}, {42, 40, 5},                       // distance 2
+        {43, 40, 6}, {40, 37, 8},                       // distance 3
+        {44, 40, 9}, {47, 47, 10},                      // farther
+    };
+    for (Removal removal : {Removal::Routine, Removal::Caller}) {
+        SCOPED_TRACE(removal == Removal::Routine ? "test removes its argument" : "caller removes it");
+        cpu.map(kMapCells, kCells);
+        cpu.map(kUnit, 0x100);
+        cpu.poke32(kUnit + 0x3C, Packed(40, 40));
+        for (auto u : units) {
+            cpu.poke8(Cell(u.x, u.y), 0x01);
+            cpu.poke16(Cell(u.x, u.y) + 8, u.number);
+        }
+        cpu.poke8(Cell(41, 41), 0x02);  // an object that is no unit, at distance 2
+        cpu.stub(kUnitByNumber, 1, [](const testsupport::StubCall &c) { return 0x00500000 + c.args[0]; });
+        // Accepts the units with an odd number.
+        cpu.stub(
+            kUnitAccepts, 1, [](const testsupport::StubCall &c) { return c.ecx & 1; }, removal);
+        const struct {
+            int d;
+            std::uint32_t count, asked;
+        } cases[] = {{0, 0, 0}, {-3, 0, 0}, {1, 2, 3}, {2, 3, 5}, {3, 3, 7}, {4, 4, 8}};
+        for (auto c : cases) {
+            SCOPED_TRACE(c.d);
+            const std::size_t before = cpu.calls(kUnitAccepts).size();
+            EXPECT_EQ(Eax(At("BaseCountAround"), {.eax = 0xFFFFFFFF, .ecx = 0x2222}, {std::uint32_t(c.d), kUnit}),
+                      c.count);
+            const auto &asked = cpu.calls(kUnitAccepts);
+            ASSERT_EQ(asked.size(), before + c.asked);
+            for (std::size_t i = before; i < asked.size(); ++i) {
+                EXPECT_NE(asked[i].ecx, 0x00500007u);  // never the unit itself
+                EXPECT_EQ(asked[i].args, std::vector<std::uint32_t>{kUnit});
+            }
+        }
+    }
+}
+
+TEST_F(BaseRoutine, UnitTerrainByteFromTheUnitsMovementRecord)
+{
+    constexpr std::uint32_t kObject = 0x00600000, kCell = 0x00610000, kMoveCosts = 0x09549830;
+    constexpr std::uint32_t kWater = 0x00495490, kLand = 0x00495480;
+    const std::uint32_t unit = 0x0736B088 + 244 * 0x0123;
+    cpu.map(kObject, 0x100);
+    cpu.poke32(kObject + 8, 0xFFFF0123);  // only the 16-bit number counts
+    cpu.map(kCell, 20);
+    cpu.map(kMoveCosts, 12 * 32);
+    for (std::uint32_t r = 0; r < 12; ++r)
+        for (std::uint32_t k = 0; k < 32; ++k)
+            cpu.poke8(kMoveCosts + 32 * r + k, std::uint8_t(16 * r + k));
+    cpu.stub(kWater, 0, 9);
+    cpu.stub(kLand, 0, 2);
+    const struct {
+        const char *name;
+        std::uint32_t first, word;
+        std::uint32_t byte;
+        bool water;
+    } cases[] = {
+        {"land", 0x00000001, 0xFFFFFF03, 16 * 2 + 3, false},
+        {"river counts as land", 0, 6, 16 * 2 + 6, false},
+        {"water 7", 0, 7, 16 * 9 + 7, true},
+        {"sea 8", 0, 0x00000FE8, 16 * 9 + 8, true},
+        {"bit 23: four times", 0x00800000, 3, 4 * (16 * 2 + 3), false},
+        {"bit 25 on water", 0x02000000, 8, 4 * (16 * 9 + 8), true},
+        {"bit 22 and 26 count for nothing", 0x04400000, 3, 16 * 2 + 3, false},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t water = cpu.calls(kWater).size(), land = cpu.calls(kLand).size();
+        cpu.poke32(kCell, c.first);
+        cpu.poke32(kCell + 4, c.word);
+        EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.eax = 0xFFFFFFFF, .ecx = kObject, .edx = 0x77}, {kCell}), c.byte);
+        ASSERT_EQ(cpu.calls(kWater).size(), water + (c.water ? 1 : 0));
+        ASSERT_EQ(cpu.calls(kLand).size(), land + (c.water ? 0 : 1));
+        EXPECT_EQ((c.water ? cpu.calls(kWater) : cpu.calls(kLand)).back().ecx, unit) << "asked on the unit's record";
+    }
+
+    // The other writes into the routine find what they expect: the navy rules'
+    // test of 6-8 at +0x1F, and the supply hooks' jumps from the two calls
+    // (stand-ins give 9 and 0 and come back behind them).
+    const std::uint8_t river[] = {0x83, 0xFE, 0x06, 0x7C, 0x0C, 0x83, 0xFE, 0x08, 0x7F, 0x07};
+    EXPECT_EQ(cpu.peek(0x0056DD1F, 10), (std::vector<std::uint8_t>{0x83, 0xFE, 0x07, 0x74, 0x05, 0x83, 0xFE, 0x08,
+                                                                   0x75, 0x07}));
+    cpu.poke(0x0056DD1F, river);
+    cpu.poke32(kCell, 0);
+    cpu.poke32(kCell + 4, 6);
+    EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.ecx = kObject}, {kCell}), 16u * 9 + 6) << "river as water";
+    cpu.poke(0x0056DD29, std::vector<std::uint8_t>{0xE9, 0x7A, 0x43, 0x3A, 0x00});  // jmp 0x009120A8
+    cpu.poke(0x0056DD30, std::vector<std::uint8_t>{0xE9, 0x8B, 0x43, 0x3A, 0x00});  // jmp 0x009120C0
+    cpu.load(0x009120A8, std::vector<std::uint8_t>{0xB8, 9, 0, 0, 0, 0xE9, 0x7C, 0xBC, 0xC5, 0xFF});  // back to +0x2E
+    cpu.load(0x009120C0, std::vector<std::uint8_t>{0x31, 0xC0, 0xE9, 0x6E, 0xBC, 0xC5, 0xFF});        // back to +0x35
+    EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.ecx = kObject}, {kCell}), 16u * 9 + 6);
+    cpu.poke32(kCell + 4, 3);
+    EXPECT_EQ(Eax(At("BaseUnitTerrainByte"), {.ecx = kObject}, {kCell}), 16u * 0 + 3);
 }
 
 }  // namespace

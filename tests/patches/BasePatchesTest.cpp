@@ -39,10 +39,14 @@ const Expected kSequence[] = {
     {0x008E89D8, 32},                                      // object byte at 0xC4 + n
     {0x008E89F8, 40},                                      // on own territory
     {0x008E8A20, 56},                                      // territory relation
+    {0x008E8C00, 128},                                     // positions at one distance
+    {0x008E8A58, 56},                                      // ring list
+    {0x008E8B28, 96},                                      // units around a unit
     {0x008E8948, 40},                                      // coordinate range
     {0x008E8B00, 40},                                      // entity by number
     {0x008E8B88, 24},                                      // text length
     {0x008E8BA0, 40},                                      // text copy
+    {0x0056DD00, 96},                                      // terrain byte (replaces the game's routine)
     {0x0056DC70, 48},                                      // troop level (replaces the game's routine)
     {0x00402A82, 4},   {0x00411CE0, 4}, {0x00411EA8, 4},  {0x00411F00, 4}, {0x00411F37, 4},
     {0x004121B8, 4},   {0x004151BE, 4}, {0x004152C4, 4},  {0x0073A8F1, 4}, {0x004151CC, 4},
@@ -132,7 +136,7 @@ TEST(BasePatches, EveryWriteLiesInTheCaveAreaOrTheGamesCode)
 {
     // New routines go into the free memory the write-order check knows as
     // cave area; the only writes into the game's code are the two replaced
-    // routines (only the built one) and the operand fix-ups.
+    // routines and the operand fix-ups.
     FakeGameMemory memory;
     const auto log = Apply(memory);
     const testsupport::AddressRange code{0x00401000, 0x007F0000};
@@ -142,7 +146,6 @@ TEST(BasePatches, EveryWriteLiesInTheCaveAreaOrTheGamesCode)
         for (const auto &area : testsupport::SystemCaveAreas())
             known = known || (area.contains(w.address) && area.contains(last));
         EXPECT_TRUE(known) << std::hex << w.address;
-        EXPECT_FALSE(w.address <= 0x0056DD00 + 95 && last >= 0x0056DD00) << "the terrain-byte routine is left out";
     }
 }
 

@@ -58,15 +58,11 @@ TEST(BaseBlocks, GivenBytesAreReproducedExactly)
     }
 }
 
-TEST(BaseBlocks, TableHasTwentySixBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
+TEST(BaseBlocks, TableHasTwentySevenBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
 {
-    // Blocks whose inputs are not stated closely enough to be written.
-    const std::set<std::string> leftOut = {
-        "BaseCollectRing",      // the argument order of the game's ring routine
-        "BaseCountAround",      // calls BaseCollectRing
-        "BaseUnitTerrainByte",  // the cell argument, the game's two record routines
-    };
-    ASSERT_EQ(BaseBlocks().size(), 26u);
+    // Blocks whose inputs are not stated closely enough to be written: none.
+    const std::set<std::string> leftOut = {};
+    ASSERT_EQ(BaseBlocks().size(), 27u);
     std::set<std::string> absent;
     for (const auto &entry : BaseBlocks()) {
         SCOPED_TRACE(std::string(entry.name));
@@ -109,7 +105,8 @@ TEST(BaseBlocks, RegistryKnowsLabelsAndBranches)
 TEST(BaseBlocks, RoutineLookupFollowsTheBuild)
 {
     EXPECT_NE(app::patches::BaseRoutineAt(0x008E88B0), nullptr);  // second clamp entry
-    EXPECT_EQ(app::patches::BaseRoutineAt(0x008E8B28), nullptr);  // count around a unit: not built
+    EXPECT_NE(app::patches::BaseRoutineAt(0x008E8B28 + 8), nullptr);  // inside the count around a unit
+    EXPECT_NE(app::patches::BaseRoutineAt(0x0056DD00), nullptr);      // a unit's terrain byte
     EXPECT_EQ(app::patches::BaseRoutineAt(0x00401000), nullptr);  // not a base routine
 }
 
@@ -161,13 +158,18 @@ TEST(BlockUsable, LeavesOutBlocksThatCallALeftOutRoutine)
 {
     EXPECT_EQ(app::patches::BlockUsable(nullptr), nullptr);
 
+    // A table with a routine the build lacks, beside two it has.
+    const app::patches::BaseBlock table[] = {
+        {"BasePercentage", 0x008E8828, 24}, {"NoSuchBaseRoutine", 0x008E9000, 64}, {"BaseMaximum", 0x008E8AE0, 16}};
     const std::uint8_t bytes[] = {0xE8, 0, 0, 0, 0, 0xC3};
-    const blocks::Branch intoMissing[] = {{0, 0x008E8B28 + 4}};  // inside the count-around routine (left out)
+    const blocks::Branch intoMissing[] = {{0, 0x008E9000 + 4}};  // inside the routine the build lacks
     const blocks::Block callsMissing{"CallsMissing", 0x008EA000, bytes, {}, intoMissing};
-    EXPECT_EQ(app::patches::BlockUsable(&callsMissing), nullptr);
+    EXPECT_EQ(app::patches::BlockUsable(&callsMissing, table), nullptr);
+    EXPECT_EQ(app::patches::BlockUsable(&callsMissing), &callsMissing) << "not a base routine of the build's table";
 
     const blocks::Branch intoBuilt[] = {{0, 0x008E8828}, {0, 0x00490E70}};  // percentage; a game routine
     const blocks::Block callsBuilt{"CallsBuilt", 0x008EA000, bytes, {}, intoBuilt};
+    EXPECT_EQ(app::patches::BlockUsable(&callsBuilt, table), &callsBuilt);
     EXPECT_EQ(app::patches::BlockUsable(&callsBuilt), &callsBuilt);
 }
 

@@ -3,7 +3,8 @@
 // replaces the game's, the effect collection into byte and 4-byte arrays
 // (with the state the treasure option finds at their return sequences), and
 // the collections for a unit's three generals, for three general pointers
-// and for the generals of a base.
+// and for the generals of a base; the troop-category flag and the tribe
+// skills.
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
 #include "tests/support/BuiltBlock.h"
@@ -332,5 +333,73 @@ TEST_P(BaseCollection, CollectsTheValidGeneralsOfTheObjectsBase)
 
 INSTANTIATE_TEST_SUITE_P(ValidityRemovedByEitherSide, BaseCollection,
                          ::testing::Values(Removal::Caller, Removal::Routine));
+
+// The troop-category flag: the byte of the skill's record for the kind's
+// category 1-6 (kinds 1-4 themselves, 5-8 give 5, 9-11 give 6), else 0.
+TEST_F(ExtendedSkillBlocks, TroopFlagReadsTheByteOfTheKindsCategory)
+{
+    for (const char *name : {"BaseTroopCategory", "SkillTroopFlag"})
+        cpu.load(Built(name).address, Built(name).bytes);
+    for (int c = 0; c < 6; ++c) {
+        cpu.poke8(kSkillTable + 30 * 12 + 24 + c, std::uint8_t(0x10 + c));
+        cpu.poke8(kSkillTable + 30 * 999 + 24 + c, std::uint8_t(0x20 + c));
+    }
+    const struct {
+        std::uint32_t skill, kind, flag;
+    } cases[] = {
+        {12, 1, 0x10}, {12, 4, 0x13}, {12, 5, 0x14}, {12, 8, 0x14}, {12, 9, 0x15},  {12, 11, 0x15},
+        {999, 2, 0x21}, {12, 0, 0},   {12, 12, 0},   {12, 0xFFFFFFFF, 0},          {1000, 1, 0},
+        {0xFFFFFFFF, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.skill << " " << c.kind);
+        X86Run r = call(Built("SkillTroopFlag").address, {}, {c.skill, c.kind});
+        EXPECT_EQ(r.regs.eax, c.flag);
+    }
+}
+
+// The tribe skills 91-94 against the game's byte table of 41 entries; the
+// second routine asks the effect test (removing its argument or not) of the
+// object for 91 + the entry.
+class TribeTests : public ExtendedSkillBlocks, public ::testing::WithParamInterface<Removal> {};
+
+TEST_P(TribeTests, MatchAndTestFollowTheEntryOfTheTable)
+{
+    constexpr std::uint32_t kCodes = 0x0058BBD4, kObject = 0x00640000;
+    cpu.load(Built("SkillTribeTests").address, Built("SkillTribeTests").bytes);
+    cpu.map(kCodes, 41);
+    const std::uint8_t codes[] = {0, 1, 2, 3, 4, 0xFF};  // entries 0-5
+    for (std::uint32_t a = 0; a < 6; ++a)
+        cpu.poke8(kCodes + a, codes[a]);
+    cpu.poke8(kCodes + 40, 2);
+    const struct {
+        std::uint32_t index, skill;
+        bool match;
+    } matches[] = {{0, 91, true}, {3, 94, true}, {2, 93, true}, {2, 92, false}, {4, 95, false},
+                   {5, 90, false}, {40, 93, true}, {41, 91, false}, {0xFFFFFFFF, 91, false}};
+    for (const auto &m : matches) {
+        SCOPED_TRACE(::testing::Message() << m.index << " " << m.skill);
+        X86Run r = call(Built("SkillTribeTests").address, {}, {m.index, m.skill});
+        EXPECT_EQ(r.regs.eax, m.match ? 1u : 0u);
+    }
+
+    cpu.stub(
+        0x004890F0, 1, [](const testsupport::StubCall &c) { return c.ecx == kObject && c.args.at(0) == 93 ? 7u : 0u; },
+        GetParam());
+    const struct {
+        std::uint32_t index, result;
+        std::size_t asked;
+    } tests[] = {{2, 7, 1}, {1, 0, 1}, {4, 0, 0}, {5, 0, 0}, {41, 0, 0}};
+    for (const auto &t : tests) {
+        SCOPED_TRACE(t.index);
+        const std::size_t before = cpu.calls(0x004890F0).size();
+        X86Run r = call(Built("SkillTribeTests").addressOf("TribeTest"), {}, {t.index, kObject});
+        EXPECT_EQ(r.regs.eax, t.result);
+        EXPECT_EQ(cpu.calls(0x004890F0).size() - before, t.asked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EffectTestRemovingItsArgumentOrNot, TribeTests,
+                         ::testing::Values(Removal::Routine, Removal::Caller));
 
 }  // namespace

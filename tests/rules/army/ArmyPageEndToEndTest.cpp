@@ -118,6 +118,9 @@ TEST_F(ArmyPageInTheApply, StatusRowsReachTheStandInGame)
     EXPECT_EQ(read(0x004AEC35, 5), (Bytes{0xE9, 0xC6, 0x40, 0x46, 0x00}));
     const blocks::Block *cave = blocks::rules::find("StatusNameCave");
     EXPECT_EQ(read(0x00912D00, 56), Bytes(cave->bytes.begin(), cave->bytes.end()));
+    const blocks::Block *perTurn = blocks::rules::find("StatusPerTurn");
+    EXPECT_EQ(read(0x00912B68, 408), Bytes(perTurn->bytes.begin(), perTurn->bytes.end()));
+    EXPECT_EQ(read(0x00599B9E, 5), (Bytes{0xE9, 0x3D, 0x90, 0x37, 0x00}));
 }
 
 }  // namespace

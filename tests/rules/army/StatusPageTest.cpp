@@ -104,6 +104,11 @@ void Patches(Writes &w)
     for (const auto &hook : kEffectHooks)
         if (hook.at != 0x00911F2D)
             w.bytes(hook.at, hook.bytes);
+    // The per-turn block in its two pieces, then the jump into it.
+    const blocks::Block *perTurn = blocks::rules::find("StatusPerTurn");
+    w.bytes(0x00912B68, Bytes(perTurn->bytes.begin(), perTurn->bytes.begin() + 120));
+    w.bytes(0x00912BE0, Bytes(perTurn->bytes.begin() + 120, perTurn->bytes.end()));
+    w.bytes(0x00599B9E, {0xE9, 0x3D, 0x90, 0x37, 0x00});
 }
 
 // The form's rows: 混乱 and 伪报 checked (their names in Big5), the others unchecked.
@@ -516,6 +521,151 @@ TEST_F(StatusEffectTests, EntriesAroundGameCalls)
 }
 
 // ---- the dialog ----
+
+// The per-turn block: the per-turn routine entered by the game's jump with the
+// status number in EAX and the unit in ESI, the forced moves it runs, and the
+// four changes handed to the game, with every game routine whose removal of
+// its arguments is not stated stubbed removing them or leaving them.
+TEST(StatusPerTurn, MovesAndChangesOfTheUnitsStatus)
+{
+    using testsupport::StubCall;
+    using testsupport::X86Emulator;
+    constexpr std::uint32_t kUnit = 0x00400000, kBase = 0x00450000;
+    constexpr std::uint32_t kUnitTest = 0x004952C0, kHomeBase = 0x00495520, kBaseByNumber = 0x00490D00;
+    constexpr std::uint32_t kOrderUnit = 0x005A8350, kOrderBase = 0x005AC740, kOrderGo = 0x005A59D0;
+    constexpr std::uint32_t kAttack = 0x005AD980, kOrder = 0x004959A0, kValid = 0x0047A630;
+    constexpr std::uint32_t kSoldiers = 0x004AE4A0, kGold = 0x004AE510, kFood = 0x004AE570;
+    constexpr std::uint32_t kSoldiersDone = 0x004954C0, kMorale = 0x004964F0, kReport = 0x00588BB0;
+    const blocks::Block *block = blocks::rules::find("StatusPerTurn");
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->address, 0x00912B68u);
+    EXPECT_EQ(block->size(), 408u) << "two pieces of 120 and 288 bytes";
+    EXPECT_EQ(block->addressOf("StatusForcedAttack"), 0x00912BA8u);
+    EXPECT_EQ(block->addressOf("StatusPerTurn"), 0x00912BE0u);
+    std::uint32_t target = 0;
+    ASSERT_TRUE(game::Rel32Target(0x00599B9E, Bytes{0xE9, 0x3D, 0x90, 0x37, 0x00}, target));
+    EXPECT_EQ(target, 0x00912BE0u);
+
+    const struct {
+        const char *name;
+        std::uint32_t mask, unitTest, base, valid;
+        bool back, attack, order, changes;
+    } cases[] = {
+        {"uncontrollable: the order only", 0x1, 0, kBase, 1, false, false, true, true},
+        {"forced return", 0x2, 0, kBase, 1, true, false, true, true},
+        {"forced return and uncontrollable", 0x3, 0, kBase, 1, true, false, true, true},
+        {"forced return without a base", 0x2, 0, 0, 1, false, false, true, true},
+        {"forced attack", 0x4, 0, kBase, 1, false, true, true, true},
+        {"forced attack and uncontrollable", 0x5, 0, kBase, 1, false, true, true, true},
+        {"no move", 0x8, 0, kBase, 1, false, false, false, true},
+        {"the game's unit test holds: no move", 0x7, 1, kBase, 1, false, false, false, true},
+        {"an invalid unit: no change", 0x1, 0, kBase, 0, false, false, true, false},
+    };
+    for (const auto removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (removal == X86Emulator::Removal::Routine ? "" : ", caller removes"));
+            X86Emulator cpu;
+            cpu.load(block->address, block->bytes);
+            const blocks::Block *percentage = blocks::app::find("BasePercentage");
+            cpu.load(percentage->address, percentage->bytes);
+            cpu.map(0x009128A8, 0x100);
+            cpu.poke32(0x009128E8 + 4 * 6, c.mask);
+            cpu.poke(0x00912908 + 4 * 6, Bytes{10, 0xCE, 3, 0x9C});  // +10, -50, +3, -100
+            cpu.map(kUnit, 0x100);
+            cpu.poke16(kUnit + 0x18, 1000);
+            cpu.poke8(kUnit + 0x1A, 80);
+            cpu.poke32(kUnit + 0x1C, 12345);
+            cpu.poke32(kUnit + 0x20, 5000);
+            cpu.poke32(kUnit + 0x24, 6);
+            cpu.poke32(kUnit + 0x2C, 0x2C2C2C2C);
+            cpu.poke32(kUnit + 0x30, 0x30303030);
+            cpu.poke32(kUnit + 0x34, 0x34343434);
+            cpu.stub(kUnitTest, 0, c.unitTest);
+            cpu.stub(kHomeBase, 0, 17);
+            cpu.stub(kBaseByNumber, 1, c.base);
+            cpu.stub(kOrderUnit, 1, 0u, removal);
+            cpu.stub(kOrderBase, 1, 0u, removal);
+            cpu.stub(kOrderGo, 0, 0u);
+            std::vector<std::uint32_t> during;
+            cpu.stub(
+                kAttack, 1,
+                [&cpu, &during](const StubCall &) {
+                    during = {cpu.peek32(kUnit + 0x24), cpu.peek32(kUnit + 0x2C)};
+                    return 0u;
+                },
+                removal);
+            cpu.stub(kOrder, 1, 0u);
+            cpu.stub(kValid, 1, c.valid, X86Emulator::Removal::Caller);
+            cpu.stub(
+                kSoldiers, 2, [](const StubCall &q) { return 0x1000 + q.args[1]; }, removal);
+            cpu.stub(kSoldiersDone, 0, 0xDEAD);
+            cpu.stub(kMorale, 1, [](const StubCall &q) { return 0x2000 + q.args[0]; });
+            cpu.stub(
+                kGold, 2, [](const StubCall &q) { return 0x3000 + q.args[1]; }, removal);
+            cpu.stub(
+                kFood, 2, [](const StubCall &q) { return 0x4000 + q.args[1]; }, removal);
+            cpu.stub(kReport, 3, 0u, removal);
+            const testsupport::X86Registers in{.eax = 6, .ecx = 0xC1, .edx = 0xD1, .ebx = 0xB1, .esi = kUnit,
+                                               .edi = 0xD0D0, .ebp = 0xB0B0};
+            const auto r = cpu.run(block->addressOf("StatusPerTurn"), in, {0x00599C21, 0x00599CE9});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.eip, c.valid ? 0x00599C21u : 0x00599CE9u);
+            EXPECT_EQ(r.esp, X86Emulator::kStackTop);
+            EXPECT_EQ(r.regs.esi, kUnit);
+            EXPECT_EQ(r.regs.edi, 0xD0D0u);
+            EXPECT_EQ(r.regs.ebp, 0xB0B0u);
+            if (c.valid) {
+                EXPECT_EQ(r.regs.ebx, 1u);
+            }
+
+            EXPECT_EQ(cpu.calls(kUnitTest).size(), 1u);
+            EXPECT_EQ(cpu.calls(kOrderUnit).size(), c.back ? 1u : 0u);
+            EXPECT_EQ(cpu.calls(kOrderBase).size(), c.back ? 1u : 0u);
+            EXPECT_EQ(cpu.calls(kOrderGo).size(), c.back ? 1u : 0u);
+            if (c.back) {
+                EXPECT_EQ(cpu.calls(kBaseByNumber).at(0).ecx, 0x07201958u);
+                EXPECT_EQ(cpu.calls(kBaseByNumber).at(0).args, std::vector<std::uint32_t>{17});
+                EXPECT_EQ(cpu.calls(kOrderUnit).at(0).ecx, 0x096A9350u);
+                EXPECT_EQ(cpu.calls(kOrderUnit).at(0).args, std::vector<std::uint32_t>{kUnit});
+                EXPECT_EQ(cpu.calls(kOrderBase).at(0).args, std::vector<std::uint32_t>{kBase});
+                EXPECT_EQ(cpu.calls(kOrderGo).at(0).ecx, 0x096A9350u);
+            }
+            ASSERT_EQ(cpu.calls(kAttack).size(), c.attack ? 1u : 0u);
+            if (c.attack) {
+                EXPECT_EQ(cpu.calls(kAttack).at(0).args, std::vector<std::uint32_t>{kUnit});
+                EXPECT_EQ(during, (std::vector<std::uint32_t>{0, 5})) << "status 0 and state 5 while attacking";
+            }
+            EXPECT_EQ(cpu.peek32(kUnit + 0x24), 6u);
+            EXPECT_EQ(cpu.peek32(kUnit + 0x2C), 0x2C2C2C2Cu);
+            EXPECT_EQ(cpu.peek32(kUnit + 0x30), 0x30303030u);
+            EXPECT_EQ(cpu.peek32(kUnit + 0x34), 0x34343434u);
+            ASSERT_EQ(cpu.calls(kOrder).size(), c.order ? 1u : 0u);
+            if (c.order) {
+                EXPECT_EQ(cpu.calls(kOrder).at(0).ecx, kUnit);
+                EXPECT_EQ(cpu.calls(kOrder).at(0).args, std::vector<std::uint32_t>{1});
+            }
+            EXPECT_EQ(cpu.calls(kValid).at(0).args, std::vector<std::uint32_t>{kUnit});
+
+            ASSERT_EQ(cpu.calls(kReport).size(), c.changes ? 4u : 0u);
+            if (!c.changes)
+                continue;
+            EXPECT_EQ(cpu.calls(kSoldiers).at(0).ecx, 0x0799895Cu);
+            EXPECT_EQ(cpu.calls(kSoldiers).at(0).args, (std::vector<std::uint32_t>{kUnit, 100}));
+            EXPECT_EQ(cpu.calls(kSoldiersDone).at(0).ecx, kUnit);
+            EXPECT_EQ(cpu.calls(kMorale).at(0).ecx, kUnit);
+            EXPECT_EQ(cpu.calls(kMorale).at(0).args, std::vector<std::uint32_t>{std::uint32_t(-40)});
+            EXPECT_EQ(cpu.calls(kGold).at(0).args, (std::vector<std::uint32_t>{kUnit, 370}));
+            EXPECT_EQ(cpu.calls(kFood).at(0).args, (std::vector<std::uint32_t>{kUnit, std::uint32_t(-5000)}));
+            const std::uint32_t results[] = {0x1000 + 100, 0x2000 - 40, 0x3000 + 370, 0x4000 - 5000};
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(cpu.calls(kReport).at(k).ecx, 0x096A59D8u);
+                EXPECT_EQ(cpu.calls(kReport).at(k).args, (std::vector<std::uint32_t>{results[k], k + 1, kUnit}));
+            }
+        }
+    }
+}
 
 TEST(StatusForm, StartsInItsFormState)
 {

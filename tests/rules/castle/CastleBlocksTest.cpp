@@ -199,4 +199,97 @@ TEST(CastleBlocks, DestroyedCityTakesTheShareOfTheCharm)
     }
 }
 
+// The resource increase over a stronghold whose quantity routines either
+// set the amount they are given or add it, and either remove their
+// argument or leave it to the caller: the block ends with every quantity
+// grown by its increase, whatever the form.
+struct QuantityForm {
+    bool adds;
+    X86Emulator::Removal removal;
+};
+
+class ResourceIncrease : public ::testing::TestWithParam<QuantityForm> {};
+
+TEST_P(ResourceIncrease, AddsTheRowOfTheStrongholdsTypeToItsQuantities)
+{
+    const blocks::Block &block = Built("CastleResourceIncrease");
+    static constexpr std::uint32_t kStronghold = 0x00600000, kVtable = 0x00610000, kForceOf = 0x00620000,
+                            kPlayerOf = 0x00620010, kReplaced = 0x005CAFD0, kBack = 0x0059A070;
+    const std::uint32_t read[] = {0x00486B10, 0x00486C80, 0x00486DF0};
+    const std::uint32_t write[] = {0x00487230, 0x00487310, 0x004873F0};
+    const struct {
+        std::int32_t force;  // answer of +0x40
+        std::uint32_t player;  // answer of +0x48
+        Bytes filter;          // bytes 0x19-0x1A
+        std::uint32_t type;
+        bool grows;
+    } cases[] = {
+        {3, 0, {0x85, 0xA4}, 0, true},    // a computer's city
+        {3, 1, {0x85, 0xA4}, 0, false},   // computer only: a player's city is passed over
+        {3, 1, {0x84, 0xA4}, 2, true},    // player only
+        {3, 0, {0x84, 0xA4}, 2, false},
+        {3, 1, {0x85, 0x00}, 1, true},    // all forces
+        {-1, 0, {0x85, 0x00}, 1, false},  // no force
+        {3, 0, {0x85, 0xA4}, 3, false},   // no type of the table
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.force << " " << c.player << " " << int(c.filter[0]) << " " << c.type);
+        X86Emulator cpu;
+        Bytes bytes = Of(block);
+        bytes[0x19] = c.filter[0];
+        bytes[0x1A] = c.filter[1];
+        cpu.load(block.address, bytes);
+        // Rows: soldiers, money, food, equipment, horses; no money at a gate.
+        const std::uint32_t table[3][5] = {{500, 1000, 5000, 400, 200}, {250, 0, 2500, 200, 100}, {7, 8, 9, 10, 11}};
+        for (std::uint32_t i = 0; i < 3; ++i)
+            for (std::uint32_t k = 0; k < 5; ++k)
+                cpu.poke32(0x008EAB00 + 20 * i + 4 * k, table[i][k]);
+        cpu.map(kStronghold, 0x100);
+        cpu.poke32(kStronghold, kVtable);
+        cpu.poke32(kStronghold + 8, c.type);
+        cpu.map(kVtable, 0x100);
+        cpu.poke32(kVtable + 0x40, kForceOf);
+        cpu.poke32(kVtable + 0x48, kPlayerOf);
+        cpu.stub(kForceOf, 0, std::uint32_t(c.force));
+        cpu.stub(kPlayerOf, 0, c.player);
+        std::uint32_t amount[3] = {1000, 2000, 3000};
+        for (int q = 0; q < 3; ++q) {
+            cpu.stub(read[q], 0, [&amount, q](const testsupport::StubCall &call) {
+                EXPECT_EQ(call.ecx, kStronghold);
+                return amount[q];
+            }, GetParam().removal);
+            cpu.stub(write[q], 1, [&amount, q, adds = GetParam().adds](const testsupport::StubCall &call) {
+                EXPECT_EQ(call.ecx, kStronghold);
+                amount[q] = adds ? amount[q] + call.args.at(0) : call.args.at(0);
+                return 0u;
+            }, GetParam().removal);
+        }
+        cpu.stub(kReplaced, 0, 0xAAAAu, X86Emulator::Removal::Caller);
+        const testsupport::X86Registers in{.eax = 1, .ecx = 2, .edx = 3, .ebx = 4, .esi = 5, .edi = kStronghold, .ebp = 7};
+        auto run = cpu.run(block.address, in, {kBack}, {0x11, 0x22});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.eip, kBack);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - 8) << "the game's stack as it was";
+        ASSERT_EQ(cpu.calls(kReplaced).size(), 1u);
+        EXPECT_EQ(cpu.calls(kReplaced)[0].ecx, 2u) << "the replaced call with the game's registers";
+        testsupport::X86Registers expected = in;
+        expected.eax = 0xAAAA;
+        EXPECT_EQ(run.regs.ebx, expected.ebx);
+        EXPECT_EQ(run.regs.esi, expected.esi);
+        EXPECT_EQ(run.regs.edi, expected.edi);
+        EXPECT_EQ(run.regs.ebp, expected.ebp);
+        const std::uint32_t start[3] = {1000, 2000, 3000};
+        for (int q = 0; q < 3; ++q)
+            EXPECT_EQ(amount[q], c.grows ? start[q] + table[c.type][q] : start[q]) << "quantity " << q;
+        if (c.grows && c.type == 1)
+            EXPECT_TRUE(cpu.calls(write[1]).empty()) << "an increase of 0 asks nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SetsOrAdds, ResourceIncrease,
+                         ::testing::Values(QuantityForm{false, X86Emulator::Removal::Routine},
+                                           QuantityForm{true, X86Emulator::Removal::Routine},
+                                           QuantityForm{false, X86Emulator::Removal::Caller},
+                                           QuantityForm{true, X86Emulator::Removal::Caller}));
+
 }  // namespace

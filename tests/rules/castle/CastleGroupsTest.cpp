@@ -126,20 +126,36 @@ TEST_F(CastleGroups, DurabilityAndCombatNumbers)
     EXPECT_EQ(u32(0x0060784F), 100000u) << "the sixth site takes the equipment limit, not its own 200000";
 }
 
-// The expectations above rest on these blocks being absent from the build:
-// the stronghold's place at the siege-income cave's four entries and the
-// calling forms of the game's quantity routines that the resource cave calls
-// are not known, so their hooks keep the game's bytes.
+// The expectations above rest on the siege-income cave being absent from
+// the build: the stronghold's place at its four entries is not known, so its
+// hooks keep the game's bytes.
 TEST_F(CastleGroups, BlocksWithUnknownInputsAreNotBuilt)
 {
     EXPECT_EQ(blocks::rules::find("CastleSiegeIncome"), nullptr);
-    EXPECT_EQ(blocks::rules::find("CastleResourceIncrease"), nullptr);
     form->CkBxNoneIncome.setChecked(true);
-    form->CkBxAutoResINC.setChecked(true);
     applyGroups();
     EXPECT_EQ(memory->peek(0x00590527, 5), (testsupport::Bytes{0xE8, 0xB4, 0xE5, 0xF3, 0xFF}));
-    EXPECT_EQ(memory->peek(0x0059A06B, 5), (testsupport::Bytes{0xE8, 0x60, 0x0F, 0x03, 0x00}));
-    EXPECT_EQ(memory->peek(0x008EAA30, 4), (testsupport::Bytes{0, 0, 0, 0}));
+}
+
+TEST_F(CastleGroups, ResourceOwnerFilterFollowsTheRadioChoice)
+{
+    form->CkBxAutoResINC.setChecked(true);
+    const struct {
+        forms::RadioButton *button;  // nullptr: none down
+        testsupport::Bytes filter;
+    } cases[] = {
+        {&form->RdBtnCOMResINC, {0x85, 0xA4}},
+        {&form->RdBtnPLYResINC, {0x84, 0xA4}},
+        {&form->RdBtnALLResINC, {0x85, 0x00}},
+        {nullptr, {0x85, 0xA4}},
+    };
+    for (const auto &c : cases) {
+        for (forms::RadioButton *b : {&form->RdBtnCOMResINC, &form->RdBtnPLYResINC, &form->RdBtnALLResINC})
+            b->setChecked(b == c.button);
+        applyGroups();
+        EXPECT_EQ(memory->peek(0x008EAA49, 2), c.filter);
+        EXPECT_EQ(memory->peek(0x0059A06B, 5), (testsupport::Bytes{0xE9, 0xC0, 0x09, 0x35, 0x00}));
+    }
 }
 
 TEST_F(CastleGroups, BadFieldEndsTheWholeApplyWithProgressAtFour)
@@ -246,7 +262,8 @@ TEST_F(CastleGroups, UnreadableDurabilityDisplayFileEndsTheApply)
     std::filesystem::remove(dir / "ui-data" / "WidthOfCityHealth-Enable.vui");
     form->BtnApplyClick();
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_TRUE(form->ProgBar.visible());
+    EXPECT_NE(ui.errors[0].find("WidthOfCityHealth-Enable.vui"), std::string::npos) << ui.errors[0];
+    EXPECT_FALSE(form->ProgBar.visible()) << "the apply ended: no bar is left standing";
     EXPECT_EQ(form->ProgBar.position(), 4);
     EXPECT_EQ(memory->log().back().address, 0x0047A825u) << "the ceiling is the last write";
 }

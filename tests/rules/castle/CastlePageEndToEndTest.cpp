@@ -28,6 +28,8 @@ TEST_F(CastlePageEndToEnd, SettingsReachTheStandInGame)
     f.CkBxAutoAttack.setChecked(true);
     f.CkBxDefenceToGJMul.setChecked(true);
     f.EdDefenceToGJMul.setText("100");
+    f.CkBxAutoResINC.setChecked(true);
+    f.RdBtnALLResINC.setChecked(true);
 
     applyToStandInGame(game);
 
@@ -65,8 +67,13 @@ TEST_F(CastlePageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x00585749, 6), (testsupport::Bytes{0xE9, 0xB2, 0x42, 0x32, 0x00, 0x90}));
     EXPECT_EQ(read(0x004B32BC, 1), testsupport::Bytes{10});
     EXPECT_EQ(read32(0x004B32D3), 5u);
-    // The resource hook keeps the game's call.
-    EXPECT_EQ(read(0x0059A06B, 5), (testsupport::Bytes{0xE8, 0x60, 0x0F, 0x03, 0x00}));
+    // The resource increase for every force: the cave with its filter, its
+    // table (soldiers 2000 at 100 % in a city, money 1000 at 50 % at a
+    // gate), the hook.
+    EXPECT_EQ(read(0x008EAA49, 2), (testsupport::Bytes{0x85, 0x00}));
+    EXPECT_EQ(read32(0x008EAB00), 2000u);
+    EXPECT_EQ(read32(0x008EAB00 + 20 + 4), 500u);
+    EXPECT_EQ(read(0x0059A06B, 5), (testsupport::Bytes{0xE9, 0xC0, 0x09, 0x35, 0x00}));
 }
 
 }  // namespace

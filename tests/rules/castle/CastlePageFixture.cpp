@@ -125,8 +125,16 @@ Writes ExpectedCastle(const CastleState &s)
                          0xE9, 0x00, 0x00, 0x00, 0x00,    0xE9, 0x00, 0x00, 0x00, 0x00});
     w.u8(0x004B178E, s.capture ? 0xEB : 0x75);
 
-    // ---- Resource increase: the cave is not built, the hook keeps the game's call.
-    w.bytes(0x0059A06B, {0xE8, 0x60, 0x0F, 0x03, 0x00});
+    // ---- Resource increase: the cave with its owner filter, its table, then
+    // the hook.
+    Bytes cave = Block("CastleResourceIncrease");
+    cave.at(0x19) = s.owner[0];
+    cave.at(0x1A) = s.owner[1];
+    w.bytes(0x008EAA30, cave);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        for (std::uint32_t k = 0; k < 5; ++k)
+            w.u32(0x008EAB00 + 20 * i + 4 * k, std::uint32_t(s.amounts[k] * s.percentages[i] / 100));
+    w.bytes(0x0059A06B, s.resources ? Bytes{0xE9, 0xC0, 0x09, 0x35, 0x00} : Bytes{0xE8, 0x60, 0x0F, 0x03, 0x00});
     return w;
 }
 
@@ -204,6 +212,8 @@ CastleState CastlePage::everythingState()
     s.share = 100;
     s.minimum = 0;
     s.capture = true;
+    s.resources = true;  // computer only, the form's amounts
+    s.amounts = {2000, 1000, 5000, 1000, 1000};
     return s;
 }
 

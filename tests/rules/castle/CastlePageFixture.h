@@ -30,7 +30,12 @@ struct CastleState {
     std::uint8_t share = 10;
     std::uint32_t minimum = 5;
     bool capture = false;
-    // Resource increase: only its hook (the cave is not built).
+    // Resource increase: the hook on, the owner filter's two bytes, the
+    // table's amounts and percentages (off: the values the rule writes then).
+    bool resources = false;
+    std::array<std::uint8_t, 2> owner = {0x85, 0xA4};
+    std::array<int, 5> amounts = {500, 1000, 5000, 400, 200};
+    std::array<int, 3> percentages = {100, 50, 50};
 };
 
 // The record written by the fixture's small durability display file.

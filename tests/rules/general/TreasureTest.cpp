@@ -28,7 +28,8 @@ struct Boxes {
 };
 
 // The writes of the treasure options in this build, from the documented
-// order: best bonus, (with the extended skill code written in this apply:
+// order: the refresh of one general and the owner setter that calls it (in
+// that order), best bonus, (with the extended skill code written in this apply:
 // the treasure effect test and skill effects, and with the skill option the
 // jumps into them), aptitude reads, adaption switch, the six plain-read
 // calls, the confiscation switch. The ability option writes nothing here
@@ -36,6 +37,8 @@ struct Boxes {
 Writes Expected(const Boxes &b, bool extended = false)
 {
     Writes w;
+    w.bytes(0x008EA230, Of(Built("TreasureRefresh")));
+    w.bytes(0x00484DE0, Of(Built("TreasureOwnerSetter")));
     w.bytes(0x008EA1E0, Of(Built("TreasureBestBonus")));
     if (extended) {
         w.bytes(0x008EA258, Of(Built("TreasureEffectTest")));
@@ -126,9 +129,8 @@ TEST_F(TreasureOptions, SkillRoutinesOnlyWithTheExtendedSkillCodeOfThisApply)
     // Never written: the ability routines and the call at 0x0048A290.
     for (const auto &write : memory->log()) {
         const std::uint32_t a = write.address;
-        EXPECT_FALSE(a >= 0x008EA230 && a < 0x008EA258) << std::hex << a << " (refresh)";
         EXPECT_FALSE(a >= 0x008EA338 && a < 0x008EA370) << std::hex << a << " (ability sum)";
-        for (std::uint32_t never : {0x0048A290u, 0x0063C24Cu, 0x0063C275u, 0x004BFE41u, 0x00484DE0u, 0x008EA344u})
+        for (std::uint32_t never : {0x0048A290u, 0x0063C24Cu, 0x0063C275u, 0x004BFE41u, 0x008EA344u})
             EXPECT_NE(a, never) << std::hex << a;
     }
 }
@@ -208,6 +210,66 @@ void LoadGame(X86Emulator &cpu, const std::vector<TreasureRecord> &treasures)
     }
     const blocks::Block *bitTest = blocks::app::find("BaseBitTest");
     cpu.load(bitTest->address, bitTest->bytes);
+}
+
+// The owner setter with the refresh of one general, over a game whose lookup
+// finds every general but 8 and whose validity test accepts all but
+// general 7.
+// The recomputation's stack form is not stated: it is run taking no argument
+// and as if it removed one, and the blocks come back right either way.
+TEST(TreasureBlocks, OwnerSetterMovesTheTreasureAndRefreshesBothGenerals)
+{
+    constexpr std::uint32_t kLookup = 0x00490B00, kValid = 0x0047A630, kRecompute = 0x0048A2D0;
+    const struct {
+        std::int32_t before;     // owner before
+        std::int32_t general;    // first argument
+        std::int32_t location;   // second argument
+        std::int32_t owner;      // owner after
+        std::int32_t place;      // location after
+        std::vector<std::uint32_t> refreshed;
+    } cases[] = {
+        {3, 5, 9, 5, -1, {General(3), General(5)}},       // changes hands
+        {-1, 1099, 0, 1099, -1, {General(1099)}},          // found: no former owner
+        {4, -1, 41, -1, 41, {General(4)}},                 // stored at a location
+        {4, 1100, 42, -1, -1, {General(4)}},               // neither a general nor a location
+        {7, 2, -5, 2, -1, {General(2)}},                   // general 7 is not valid: not refreshed
+        {2, 2, 0, 2, -1, {General(2), General(2)}},        // the same general, refreshed twice
+        {8, -1, 3, -1, 3, {}},                             // the lookup does not find general 8
+    };
+    for (int removed : {0, 1})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(::testing::Message() << "recomputation removing " << removed << " argument(s), owner "
+                                              << c.before << " -> " << c.general << "/" << c.location);
+            X86Emulator cpu;
+            const blocks::Block &setter = Built("TreasureOwnerSetter");
+            const blocks::Block &refresh = Built("TreasureRefresh");
+            EXPECT_EQ(refresh.address, 0x008EA230u);
+            cpu.load(setter.address, setter.bytes);
+            cpu.load(refresh.address, refresh.bytes);
+            LoadGame(cpu, {{.number = 6, .owner = c.before, .state = 1}});
+            cpu.poke32(Treasure(6) + 0x44, 12);
+            cpu.stub(kLookup, 1, [](const testsupport::StubCall &call) {
+                return call.args[0] < 1100 && call.args[0] != 8 ? General(int(call.args[0])) : 0u;
+            });
+            cpu.stub(kValid, 1, [](const testsupport::StubCall &call) { return call.args[0] != General(7) ? 1u : 0u; },
+                     X86Emulator::Removal::Caller);
+            cpu.stub(kRecompute, removed, 0u);
+            const testsupport::X86Registers regs{.ecx = Treasure(6), .ebx = 11, .esi = 22, .edi = 33, .ebp = 44};
+            auto r = cpu.call(setter.address, regs, {std::uint32_t(c.general), std::uint32_t(c.location)});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.argBytesRemoved, 8);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(regs, r.regs));
+            EXPECT_EQ(std::int32_t(cpu.peek32(Treasure(6) + 0x40)), c.owner);
+            EXPECT_EQ(std::int32_t(cpu.peek32(Treasure(6) + 0x44)), c.place);
+            std::vector<std::uint32_t> refreshed;
+            for (const auto &call : cpu.calls(kRecompute))
+                refreshed.push_back(call.ecx);
+            EXPECT_EQ(refreshed, c.refreshed);
+            for (const auto &call : cpu.calls(kLookup))
+                EXPECT_EQ(call.ecx, 0x07201958u) << "looked up on the game root";
+            for (const auto &call : cpu.calls(kValid))
+                EXPECT_NE(call.args[0], 0u) << "no validity test of nothing";
+        }
 }
 
 TEST(TreasureBlocks, PlainReadGivesTheStoredAptitude)

@@ -33,7 +33,7 @@ TEST(PopulationBlocks, PlacesAndLengths)
         {"PopulationCityAdder", 0x00910260, 40},     {"PopulationVillageAdder", 0x00910288, 40},
         {"PopulationGetterStubs", 0x00910348, 32},   {"PopulationMapModeText", 0x00911640, 24},
         {"PopulationTechBonus", 0x00910B98, 32},     {"PopulationTurnChain", 0x00910FC8, 24},
-        {"PopulationDisasterStubs", 0x009112F0, 48}, {"PopulationNoHarvest", 0x00910B68, 48},
+        {"PopulationDisasterStubs", 0x009112F0, 48}, {"PopulationHarvest", 0x00910B68, 48},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.name);

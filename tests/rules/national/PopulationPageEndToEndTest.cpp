@@ -74,9 +74,8 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x0057FCEA, 5), (testsupport::Bytes{0xE9, 0x29, 0x17, 0x39, 0x00}));
     const blocks::Block *levy = blocks::rules::find("PopulationFieldLevy");
     EXPECT_EQ(read(levy->address, levy->size()), testsupport::Bytes(levy->bytes.begin(), levy->bytes.end()));
-    // The growth with the harvest bonus's stand-in, the turn chain and its
-    // hook.
-    for (const char *name : {"PopulationNoHarvest", "PopulationGrowth", "PopulationTurnChain"}) {
+    // The growth with the harvest bonus, the turn chain and its hook.
+    for (const char *name : {"PopulationHarvest", "PopulationGrowth", "PopulationTurnChain"}) {
         SCOPED_TRACE(name);
         const blocks::Block *b = blocks::rules::find(name);
         EXPECT_EQ(read(b->address, b->size()), testsupport::Bytes(b->bytes.begin(), b->bytes.end()));

@@ -238,9 +238,9 @@ Writes Expected(const State &s)
                                 {0x004C6DE9, 0x8D, 0x84}})
         w.u8(at, s.independent ? on : game);
     // Growth: the development terms, safety, mayor term and curve, the
-    // big-city bonus, the harvest bonus's stand-in ("no harvest": the value,
-    // both arguments removed; the harvest ratios are not written), the tech
-    // and building bonuses, the seasonal bonus.
+    // big-city bonus, the harvest bonus (its ratios 5 and 25 as the block
+    // holds them, or the fields'), the tech and building bonuses, the
+    // seasonal bonus.
     w.bytes(0x00910A60, BlockBytes("PopulationDevelopment"));
     w.bytes(0x00910AA0, BlockBytes("PopulationSafetyMayorCurve"));
     if (s.disasters) {
@@ -249,21 +249,16 @@ Writes Expected(const State &s)
         w.u8(0x00910AE3, 3);
     }
     w.bytes(0x00910B40, BlockBytes("PopulationBigCity"));
-    const bool harvest = blocks::rules::find("PopulationHarvest") != nullptr;
-    if (harvest) {
-        w.bytes(0x00910B68, BlockBytes("PopulationHarvest"));
-    } else {
-        Bytes noHarvest = {0x8B, 0x44, 0x24, 0x04, 0xC2, 0x08, 0x00};  // mov eax, [esp+4] / ret 8
-        noHarvest.resize(48, 0xCC);
-        w.bytes(0x00910B68, noHarvest);
-    }
+    Bytes harvest = BlockBytes("PopulationHarvest");
+    EXPECT_EQ(Bytes(harvest.begin() + 44, harvest.begin() + 46), (Bytes{5, 25}));
+    w.bytes(0x00910B68, harvest);
     w.bytes(0x00910B98,
             {0x8B, 0xCE, 0x8B, 0x16, 0x6A, 0x23, 0xFF, 0x52, 0x60, 0x85, 0xC0, 0x8B, 0x44, 0x24, 0x04, 0x74,
              0x0A, 0x68, 0x78, 0x00, 0x00, 0x00, 0xE8, 0x75, 0x7C, 0xFD, 0xFF, 0xC2, 0x04, 0x00, 0xCC, 0xCC});
     w.bytes(0x00910BB8, BlockBytes("PopulationBuildings"));
     if (s.disasters)
         w.u32(0x00910B55, 120);
-    if (s.disasters && harvest)
+    if (s.disasters)
         w.bytes(0x00910B94, {5, 25});
     if (s.techMultiplier)
         w.u32(0x00910BAA, *s.techMultiplier);
@@ -498,7 +493,7 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         {&f.CkBxFarmPopuModifier, &f.EdFarmPopuModifierUnit, "x",
          "请正确填写普通农场人口修正的单位农村人口【0～10000】!", 0x009108C0},
         {&f.CkBxPopuIncDevelop, &f.EdPopuIncDevelopPort, "101", "请正确填写港口发展度系数【0-100】!", 0x00910AA0},
-        // The harvest ratios are checked after the stand-in and the bonuses
+        // The harvest ratios are checked after the harvest bonus and the bonuses
         // after it were written.
         {&f.CkBxPopuIncHarvestRatio, &f.EdVillageHarvestRatio, "201", "请正确填写丰收农村人口增长修正比例【0-200】!",
          0x00910BB8},

@@ -715,30 +715,43 @@ TEST_F(PopulationParts, GrowthOfEveryBase)
     EXPECT_EQ(cpu.calls(kNotice).size(), 43u);
 }
 
-// While the harvest bonus is not built its stand-in answers "no harvest":
-// the value unchanged, both arguments removed, every other register kept.
-TEST_F(PopulationParts, NoHarvestGivesTheValueBack)
+// The harvest bonus: the value raised by ratio k while the city in EDI has a
+// harvest (bit 2 of its state word), else unchanged; both arguments removed,
+// every other register kept.
+TEST_F(PopulationParts, HarvestRaisesTheValueOfACityWithAHarvest)
 {
-    if (blocks::rules::find("PopulationHarvest"))
-        GTEST_SKIP() << "the harvest bonus itself is built";
-    const blocks::Block &b = Built("PopulationNoHarvest");
+    const blocks::Block &b = Built("PopulationHarvest");
     EXPECT_EQ(b.address, kHarvest);
     EXPECT_EQ(b.size(), 48u);
-    load("PopulationNoHarvest");
-    for (std::uint32_t k : {0u, 1u})
-        for (std::uint32_t value : {0u, 1u, 4364u, 0xFFFFFFFFu}) {
-            const X86Registers regs{.eax = 9, .ecx = 2, .edx = 3, .ebx = 4, .esi = 5, .edi = 6, .ebp = 7};
-            auto r = cpu.call(b.address, regs, {value, k});
-            ASSERT_TRUE(r.ok) << r.error;
-            EXPECT_EQ(r.argBytesRemoved, 8);
-            X86Registers expected = regs;
-            expected.eax = value;
-            EXPECT_EQ(r.regs, expected);
-        }
+    EXPECT_EQ(b.addressOf("slot_harvest_ratios"), 0x00910B94u);
+    load("PopulationHarvest");
+    cpu.poke(0x00910B94, std::vector<std::uint8_t>{200, 25});
+    constexpr std::uint32_t kCity = 0x07201B30 + 584 * 5;
+    const struct {
+        std::uint32_t state, value, k, result;
+    } cases[] = {
+        {0x0, 4364, 0, 4364},           // no harvest
+        {0x3, 4364, 1, 4364},           // plague and locusts only
+        {0x4, 4364, 0, 4364 * 3},       // city population: 200 %
+        {0x4, 4364, 1, 5455},           // village population: 25 %, truncated
+        {0xFFFFFFFF, 10, 1, 12},        // the other bits do not matter
+        {0x4, 0xFFFFFFF6, 1, 0xFFFFFFF4},  // -10 -> -12, signed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.state << " " << c.value << " " << c.k);
+        cpu.poke32(kCity + 0x9C, c.state);
+        const X86Registers regs{.eax = 9, .ecx = 2, .edx = 3, .ebx = 4, .esi = 5, .edi = kCity, .ebp = 7};
+        auto r = cpu.call(b.address, regs, {c.value, c.k});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.argBytesRemoved, 8);
+        X86Registers expected = regs;
+        expected.eax = c.result;
+        EXPECT_EQ(r.regs, expected);
+    }
 }
 
 // The game's turn reaches the hook at 0x00590CB2: the turn chain calls the
-// game's 0x00590490, then the growth (with the harvest stand-in), the
+// game's 0x00590490, then the growth (no city has a harvest), the
 // technique points and the migration, and goes back to 0x00590CB7 with
 // every register as 0x00590490 left it (EAX its result) and the stack as
 // the hooked call would have left it.
@@ -747,7 +760,7 @@ TEST_F(PopulationParts, TurnChainKeepsWhatTheGamesCallGaveBack)
     cpu.instructionLimit = 50'000'000;
     setUpGrowth();
     for (const char *name :
-         {"PopulationNoHarvest", "PopulationTechPoints", "PopulationMigration", "PopulationTurnChain"})
+         {"PopulationHarvest", "PopulationTechPoints", "PopulationMigration", "PopulationTurnChain"})
         load(name);
     cpu.load(0x00590CB2, std::vector<std::uint8_t>{0xE9, 0x11, 0x03, 0x38, 0x00});
     constexpr std::uint32_t kTurn = 0x00590490, kResult = 0x13572468, kForceRecord = 0x00555000;
@@ -781,7 +794,7 @@ TEST_F(PopulationParts, TurnChainKeepsWhatTheGamesCallGaveBack)
 
     EXPECT_EQ(cpu.calls(kTurn).size(), 1u);
     EXPECT_EQ(cityAtTheCall, 100000u) << "the game's call comes first";
-    // Growth (as with the harvest bonus answering "no harvest"), then the
+    // Growth (without a harvest), then the
     // migration: city 3 grew by 569 and 3795 and took 200 and 4032 of the
     // gate's 10000 and 40320.
     EXPECT_EQ(cpu.peek32(slot(3)), 100569u + 200u);

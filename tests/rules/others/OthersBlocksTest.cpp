@@ -309,4 +309,61 @@ TEST_F(TurnChatter, AnEmptyAnswerOrNoSpeakerShowsNothing)
     EXPECT_TRUE(X86Emulator::calleeSavedKept(in(0), none.regs));
 }
 
+// The cell-index correction run behind its lead-in (the game's three
+// instructions and the jump): the cell of the index in EAX, a kind-2 cell
+// whose object record is empty loses its object, and the game's test of bit
+// 0x40000 of the cell's word at +4 reaches 0x0057EB9C with its flags.
+TEST(OthersBlocks, CellIndexClearsACellWhoseObjectIsGone)
+{
+    constexpr std::uint32_t kCells = 0x06FB0E68, kObjects = 0x046483B4;
+    const Bytes leadIn = {0x8D, 0x0C, 0x85, 0x68, 0x0E, 0xFB, 0x06, 0x8B, 0x41, 0x04,
+                          0x66, 0x89, 0x74, 0x24, 0x1A, 0xE9, 0x88, 0xB5, 0x32, 0x00};
+    const blocks::Block &block = Built("OthersCellIndex");
+    EXPECT_EQ(block.address, 0x008AA124u);
+    EXPECT_EQ(block.size(), 48u);
+    const struct {
+        const char *name;
+        std::uint8_t first;
+        std::uint16_t index;
+        std::uint32_t object, word;
+        std::uint8_t firstAfter;
+        std::uint16_t indexAfter;
+    } cases[] = {
+        {"object gone: cleared", 0xF2, 3, 0, 0x00040000, 0xF0, 0xFFFF},
+        {"kind 3 keeps its low bit", 0x03, 3, 0, 0, 0x01, 0xFFFF},
+        {"object there: kept", 0x02, 3, 0x55, 0x00040000, 0x02, 3},
+        {"no object bit: kept", 0x01, 3, 0, 0, 0x01, 3},
+        {"high index, object gone", 0x02, 0x8001, 0, 0xFFFBFFFF, 0x00, 0xFFFF},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.load(0x0057EB88, leadIn);
+        cpu.load(0x0057EB9C, Bytes{0x0F, 0x94, 0xC3});  // setz bl, to read the flag
+        const std::uint32_t cell = kCells + 20 * 777;
+        cpu.map(cell, 20);
+        cpu.poke8(cell, c.first);
+        cpu.poke32(cell + 4, c.word);
+        cpu.poke16(cell + 8, c.index);
+        const std::uint32_t object = kObjects + 128u * c.index;
+        cpu.map(object, 4);
+        cpu.poke32(object, c.object);
+        const X86Registers in{.eax = 5 * 777, .ecx = 0, .edx = 0xD0D0, .ebx = 0xB0B0B0B0, .esi = 0x5151, .edi = 0x33,
+                              .ebp = 0x44};
+        const auto r = cpu.run(0x0057EB88, in, {0x0057EB9F}, {0, 0, 0, 0, 0, 0, 0, 0});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs.ecx, cell);
+        EXPECT_EQ(r.regs.eax, c.word);
+        EXPECT_EQ(r.regs.ebx & 0xFF, (c.word & 0x40000) ? 0u : 1u) << "ZF of the game's test";
+        EXPECT_EQ(r.regs.edx, 0xD0D0u);
+        EXPECT_EQ(r.regs.esi, 0x5151u);
+        EXPECT_EQ(r.esp, X86Emulator::kStackTop - 32);
+        EXPECT_EQ(cpu.peek(r.esp + 0x1A, 2), (Bytes{0x51, 0x51})) << "the lead-in's store of SI";
+        EXPECT_EQ(cpu.peek(cell, 1), Bytes{c.firstAfter});
+        EXPECT_EQ(cpu.peek(cell + 8, 2), (Bytes{std::uint8_t(c.indexAfter), std::uint8_t(c.indexAfter >> 8)}));
+        EXPECT_EQ(cpu.peek32(cell + 4), c.word);
+    }
+}
+
 }  // namespace

@@ -267,7 +267,7 @@ TEST_F(OthersGroups, BlocksWithUnknownInputsAreNotBuilt)
 {
     for (const char *name : {"AILeaderStrength", "AISearch", "AIHire"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
-    for (std::uint32_t a : {0x004AF123u, 0x004C6EDCu, 0x005A82B6u, 0x008AA124u, 0x008AA650u, 0x005DCE56u, 0x008EB708u,
+    for (std::uint32_t a : {0x004AF123u, 0x004C6EDCu, 0x005A82B6u, 0x008AA650u, 0x005DCE56u, 0x008EB708u,
                             0x008EB780u, 0x008EB990u})
         for (const blocks::Block &b : blocks::rules::all())
             EXPECT_FALSE(b.contains(a)) << b.name << " holds " << std::hex << a;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -109,6 +110,9 @@ TEST(PoliticBlocks, JumpsLandOnTheirBlocks)
         {0x0049E642, {0xE8, 0x41, 0xBF, 0x44, 0x00}, Built("PoliticFacilityTest").addressOf("market_test")},
         {0x0049E8D3, {0xE8, 0xD0, 0xBC, 0x44, 0x00}, Built("PoliticFacilityTest").addressOf("farm_test")},
         {0x008EB2A4, {0xE8, 0xAF, 0x07, 0x00, 0x00}, Built("PoliticDelegatedCorps").address},
+        {0x005BC10F, {0xE9, 0xE4, 0xFB, 0x32, 0x00}, Built("PoliticFacilityUpgrade").addressOf("FromForceTurn")},
+        {0x005EC6D0, {0xE9, 0x3B, 0xF6, 0x2F, 0x00}, Built("PoliticFacilityUpgrade").addressOf("FromBuildChoice")},
+        {0x0059973E, {0xE9, 0xED, 0x25, 0x35, 0x00}, Built("PoliticFacilityUpgrade").addressOf("FromFacilityTurn")},
     };
     for (const auto &j : jumps) {
         std::uint32_t target = 0;
@@ -116,6 +120,13 @@ TEST(PoliticBlocks, JumpsLandOnTheirBlocks)
         EXPECT_EQ(target, j.entry) << std::hex << j.at;
     }
     EXPECT_EQ(Built("PoliticFacilityDispatch").address, 0x008EBD48u);
+    const blocks::Block &upgrade = Built("PoliticFacilityUpgrade");
+    EXPECT_EQ(upgrade.address, 0x008EBC48u);
+    EXPECT_EQ(upgrade.addressOf("StoreKinds"), 0x008EBC98u);
+    EXPECT_EQ(upgrade.addressOf("Upgrade"), 0x008EBCC0u);
+    EXPECT_EQ(upgrade.addressOf("FromForceTurn"), 0x008EBCF8u);
+    EXPECT_EQ(upgrade.addressOf("FromBuildChoice"), 0x008EBD10u);
+    EXPECT_EQ(upgrade.addressOf("FromFacilityTurn"), 0x008EBD30u);
     EXPECT_EQ(Built("PoliticFacilityDispatch").addressOf("allowed"), 0x008EBD78u);
     EXPECT_EQ(Built("PoliticFacilityDispatch").addressOf("allowed_second"), 0x008EBD80u);
 }
@@ -362,5 +373,129 @@ TEST(PoliticBlocks, ResearchCaveScalesTheDuration)
         EXPECT_EQ(run.regs.ecx, 0x0780B3CCu);
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The upgrade cave over the family table, with objects whose technique test
+// (virtual +0x60) owns a given set of techniques. The test and the game's
+// refresh 0x0059FDD0 either remove their argument or leave it.
+class FacilityUpgrade : public ::testing::TestWithParam<X86Emulator::Removal> {
+protected:
+    static constexpr std::uint32_t kForce = 0x00600000, kFacility = 0x00600100, kVtable = 0x00610000,
+                                   kTechTest = 0x00620000, kRefresh = 0x0059FDD0;
+    void SetUp() override
+    {
+        cpu.load(Built("PoliticFacilityTable").address, Built("PoliticFacilityTable").bytes);
+        cpu.load(Built("PoliticFacilityUpgrade").address, Built("PoliticFacilityUpgrade").bytes);
+        cpu.map(kForce, 0x200);
+        cpu.poke32(kForce, kVtable);
+        cpu.poke32(kFacility, kVtable);
+        cpu.map(kVtable, 0x100);
+        cpu.poke32(kVtable + 0x60, kTechTest);
+        cpu.map(0x008BA670, 0x64);
+        cpu.stub(
+            kTechTest, 1, [this](const testsupport::StubCall &c) { return owned.count(c.args.at(0)) ? 1u : 0u; },
+            GetParam());
+        cpu.stub(kRefresh, 1, 0u, GetParam());
+    }
+    std::uint32_t entry(const char *name) { return Built("PoliticFacilityUpgrade").addressOf(name); }
+    std::set<std::uint32_t> owned;
+    X86Emulator cpu;
+};
+
+TEST_P(FacilityUpgrade, BestKindFollowsTheTechniquesOwned)
+{
+    const struct {
+        std::set<std::uint32_t> owned;
+        std::uint32_t family, kind;
+    } cases[] = {
+        {{}, 0, 31},       {{32}, 0, 50},     {{32, 33}, 0, 51}, {{33}, 4, 59},
+        {{32}, 3, 56},     {{34}, 2, 33},     {{33}, 5, 36},  // beyond the families: 31 + f, nothing asked
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.family);
+        owned = c.owned;
+        const testsupport::X86Registers in{.ecx = kForce, .ebx = 1, .esi = 2, .edi = 3, .ebp = 4};
+        auto r = cpu.call(entry("BestKind"), in, {c.family});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs.eax, c.kind);
+        EXPECT_EQ(r.argBytesRemoved, 4);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
+    }
+    EXPECT_TRUE(cpu.calls(kTechTest).size() > 0);
+    for (const auto &call : cpu.calls(kTechTest))
+        EXPECT_EQ(call.ecx, kForce);
+}
+
+TEST_P(FacilityUpgrade, TheForceTurnStoresTheBestKindOfEveryFamily)
+{
+    owned = {32};
+    for (std::uint32_t f = 0; f < 5; ++f)
+        cpu.poke32(0x008BA670 + 0x14 * f, 31 + f);
+    const testsupport::X86Registers in{.eax = 9, .ecx = 8, .edx = 7, .ebx = 6, .esi = 5, .edi = 4, .ebp = kForce};
+    auto r = cpu.run(entry("FromForceTurn"), in, {0x005BC114});
+    ASSERT_TRUE(r.ok) << r.error;
+    testsupport::X86Registers expected = in;
+    expected.ebx = 0x7FFFFFFF;  // the replaced instruction
+    EXPECT_EQ(r.regs, expected);
+    EXPECT_EQ(r.esp, X86Emulator::kStackTop);
+    for (std::uint32_t f = 0; f < 5; ++f)
+        EXPECT_EQ(cpu.peek32(0x008BA670 + 0x14 * f), 50 + 2 * f) << f;
+}
+
+TEST_P(FacilityUpgrade, ABuildChoiceOfLevelOneBecomesTheBestKind)
+{
+    owned = {32, 33};
+    const struct {
+        std::uint32_t chosen, result;
+    } cases[] = {{31, 51}, {33, 55}, {35, 59}, {30, 30}, {36, 36}, {50, 50}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        cpu.stub(0x005E44F0, 0, c.chosen, X86Emulator::Removal::Caller);
+        const testsupport::X86Registers in{.ebx = 6, .esi = 5, .edi = 4, .ebp = kForce};
+        auto r = cpu.run(entry("FromBuildChoice"), in, {0x005EC6D5});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs.eax, c.result);
+        EXPECT_EQ(r.esp, X86Emulator::kStackTop);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
+    }
+}
+
+TEST_P(FacilityUpgrade, AFacilityTurnRaisesItsKindAndRefreshesIt)
+{
+    const struct {
+        std::set<std::uint32_t> owned;
+        std::uint32_t kind, after;
+        bool refreshed;
+    } cases[] = {
+        {{32}, 31, 50, true},  {{32, 33}, 31, 51, true}, {{32, 33}, 50, 51, true}, {{32, 33}, 51, 51, false},
+        {{}, 31, 31, false},   {{32, 33}, 40, 40, false}, {{32}, 29, 29, false},    {{32}, 60, 60, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        owned = c.owned;
+        cpu.poke32(kFacility + 8, c.kind);
+        cpu.poke32(kFacility + 0x14, 0x77);
+        const std::size_t before = cpu.calls(kRefresh).size();
+        const testsupport::X86Registers in{.eax = 9, .ecx = 8, .edx = 7, .ebx = 6, .esi = kFacility, .edi = 4, .ebp = 3};
+        auto r = cpu.run(entry("FromFacilityTurn"), in, {0x00599743});
+        ASSERT_TRUE(r.ok) << r.error;
+        testsupport::X86Registers expected = in;
+        expected.eax = 0x77;  // the replaced load of +0x14
+        EXPECT_EQ(r.regs, expected);
+        EXPECT_EQ(r.esp, X86Emulator::kStackTop);
+        EXPECT_EQ(cpu.peek32(kFacility + 8), c.after);
+        ASSERT_EQ(cpu.calls(kRefresh).size(), before + (c.refreshed ? 1 : 0));
+        if (c.refreshed) {
+            EXPECT_EQ(cpu.calls(kRefresh).back().ecx, kFacility);
+            EXPECT_EQ(cpu.calls(kRefresh).back().args.at(0), kFacility);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ArgumentRemovedOrNot, FacilityUpgrade,
+                         ::testing::Values(X86Emulator::Removal::Routine, X86Emulator::Removal::Caller));
 
 }  // namespace

@@ -127,13 +127,12 @@ TEST_F(PoliticPageApplier, CommandCostMessageNamesTheRowsKey)
 }
 
 // The expectations above rest on these blocks being absent from the build:
-// the upgrade cave (the form of the game routine 0x0059FDD0 is not known),
 // the recovery routine (the form of 0x0047E9B0 is not known), the
 // action-point engine (it calls the extended skill code, not written) and
 // the multi-search cave (it calls the engine).
 TEST_F(PoliticPageApplier, BlocksLeftOutAreNotBuilt)
 {
-    for (const char *name : {"PoliticFacilityUpgrade", "PoliticRecovery", "PoliticActionPoints", "PoliticMultiSearch"})
+    for (const char *name : {"PoliticRecovery", "PoliticActionPoints", "PoliticMultiSearch"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
 }
 

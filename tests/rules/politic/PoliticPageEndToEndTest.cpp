@@ -2,6 +2,8 @@
 // some boxes on, and found in the stand-in's memory.
 #include "tests/rules/politic/PoliticPageFixture.h"
 
+#include "blocks/rules.h"
+
 #include "tests/support/StandInGame.h"
 
 #include <cstring>
@@ -25,6 +27,7 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
     form->EdSoldLimit.setText("70000");
     form->CkBxKeepBuilding.setChecked(true);
     form->CkBxCommission.setChecked(true);
+    form->CkBxDirectBuild.setChecked(true);
 
     applyToStandInGame(game);
 
@@ -52,6 +55,13 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x008EBA58 + 18, 1), testsupport::Bytes{0x0A});
     EXPECT_EQ(read(0x008EBA58 + 30, 1), testsupport::Bytes{0x00});
     EXPECT_EQ(read(0x0060E265, 5), (testsupport::Bytes{0xE8, 0x86, 0xFD, 0xFF, 0xFF}));
+    // The automatic upgrade: its cave and its three hooks.
+    const blocks::Block *upgrade = blocks::rules::find("PoliticFacilityUpgrade");
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_EQ(read(0x008EBC48, 256), testsupport::Bytes(upgrade->bytes.begin(), upgrade->bytes.end()));
+    EXPECT_EQ(read(0x005BC10F, 5), (testsupport::Bytes{0xE9, 0xE4, 0xFB, 0x32, 0x00}));
+    EXPECT_EQ(read(0x005EC6D0, 5), (testsupport::Bytes{0xE9, 0x3B, 0xF6, 0x2F, 0x00}));
+    EXPECT_EQ(read(0x0059973E, 5), (testsupport::Bytes{0xE9, 0xED, 0x25, 0x35, 0x00}));
 }
 
 }  // namespace

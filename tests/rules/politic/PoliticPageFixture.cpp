@@ -163,15 +163,16 @@ Writes ExpectedPoliticPage(const PoliticPageState &s)
     Writes w;
     // 1. Absorb-merge.
     w.u8(0x005D684A, s.combine ? 0xEB : 0x77);
-    // 2. Family table and dispatch cave (the upgrade cave is not built), the
-    // dispatch's table operand.
+    // 2. Family table, upgrade cave and dispatch cave, the dispatch's table
+    // operand.
     w.bytes(0x008EBBB0, Of("PoliticFacilityTable"));
+    w.bytes(0x008EBC48, Of("PoliticFacilityUpgrade"));
     w.bytes(0x008EBD48, Of("PoliticFacilityDispatch"));
     w.bytes(0x005BB570, {0xF8, 0xBB, 0x8E, 0x00});
-    // 3. Upgrade hooks: the game's own bytes (their cave is not built).
-    w.bytes(0x005BC10F, {0xBB, 0xFF, 0xFF, 0xFF, 0x7F});
-    w.bytes(0x005EC6D0, {0xE8, 0x1B, 0x7E, 0xFF, 0xFF});
-    w.bytes(0x0059973E, {0x8B, 0x46, 0x14, 0x85, 0xC0});
+    // 3. Upgrade hooks.
+    w.bytes(0x005BC10F, s.directBuild ? Bytes{0xE9, 0xE4, 0xFB, 0x32, 0x00} : Bytes{0xBB, 0xFF, 0xFF, 0xFF, 0x7F});
+    w.bytes(0x005EC6D0, s.directBuild ? Bytes{0xE9, 0x3B, 0xF6, 0x2F, 0x00} : Bytes{0xE8, 0x1B, 0x7E, 0xFF, 0xFF});
+    w.bytes(0x0059973E, s.directBuild ? Bytes{0xE9, 0xED, 0x25, 0x35, 0x00} : Bytes{0x8B, 0x46, 0x14, 0x85, 0xC0});
     // 4-5. Dispatch entries.
     w.u8(0x005BB6E3, s.dockAtPort ? 0x03 : 0x04);
     for (std::uint32_t a = 0x005BB6E6; a <= 0x005BB6EB; ++a)

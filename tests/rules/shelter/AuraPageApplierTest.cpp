@@ -1,10 +1,11 @@
-// The aura applier while the aura engine is not built: the tables for the
+// The aura applier: the engine, the tables and the extra auras 1-5 for the
 // form's defaults and with every aura on, colour texts, every message and
 // where writing stops, and the placeholders of other pages that it writes
 // only when their blocks were written in this apply.
 #include "tests/rules/shelter/ShelterPageFixture.h"
 
 #include "blocks/rules.h"
+#include "tests/support/StandInGame.h"
 
 using testsupport::AuraState;
 using testsupport::ExpectedAura;
@@ -33,21 +34,35 @@ TEST_F(AuraApplier, EveryAuraOnFillsTheTables)
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedAura(auraEverythingState()).list), "");
 }
 
-TEST_F(AuraApplier, TheEngineIsNotBuiltSoNothingLeadsIntoIt)
+TEST_F(AuraApplier, TheBlocksLeftOutHaveNothingLeadingIntoThem)
 {
-    for (const char *name :
-         {"AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare", "AuraSource", "AuraBase", "AuraCritRate",
-          "AuraCritDamage", "AuraStratagemRate", "AuraStratagemGuard", "AuraAssist", "AuraMorale", "AuraDisplay"})
+    for (const char *name : {"AuraBase", "AuraMorale", "AuraDisplay"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
     checkAuraEverything();
     form->SpBtnCommand.setDown(true);
     applyAura();
     for (const auto &w : memory->log()) {
-        EXPECT_FALSE(w.address >= 0x00912388 && w.address < 0x009128A8) << std::hex << w.address;
-        for (std::uint32_t hook :
-             {0x00496A16u, 0x005AF4A4u, 0x005AF4A9u, 0x00911E05u, 0x005A0EBDu, 0x005A1772u, 0x005A19E0u})
+        EXPECT_FALSE(w.address >= 0x00912600 && w.address < 0x00912660) << std::hex << w.address << " (base aura)";
+        EXPECT_FALSE(w.address >= 0x00912770 && w.address < 0x009128A8) << std::hex << w.address << " (sixth aura)";
+        for (std::uint32_t hook : {0x00496A16u, 0x00911E05u, 0x005A0EBDu, 0x005A1772u, 0x005A19E0u})
             EXPECT_NE(w.address, hook);
     }
+}
+
+TEST_F(AuraApplier, AnEngineBlockThatFailsToWriteKeepsTheAurasOut)
+{
+    checkAuraEverything();
+    form->TacticsAuraSlots = {true, true, true};
+    attachFake();
+    memory->unwritable = {0x00912480};
+    ui.messages.clear();
+    form->ApplyAuraPage();
+    for (const auto &w : memory->log()) {
+        EXPECT_FALSE(w.address >= 0x00912660 && w.address < 0x009127B0) << std::hex << w.address;
+        EXPECT_NE(w.address, 0x009123C9u) << "no operand into the engine";
+    }
+    EXPECT_EQ(memory->peek(0x005AE8B5, 5), (testsupport::Bytes{0xE9, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(memory->peek(0x0058721A, 5), (testsupport::Bytes{0xE8, 0xF1, 0xE2, 0xFF, 0xFF}));
 }
 
 TEST_F(AuraApplier, PlaceholdersOfTheBattlePageOnlyWhenWrittenInThisApply)
@@ -114,7 +129,10 @@ TEST_F(AuraApplier, BadFieldShowsItsMessageAndWritesNoTable)
         edit ? edit->setText(c.text) : control->setCaption(c.text);
         applyAura();
         EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
-        EXPECT_TRUE(memory->log().empty());
+        // Only the engine (and, after the base group, its range operands):
+        // no table, no aura block, no hook.
+        for (const auto &w : memory->log())
+            EXPECT_TRUE(w.address >= 0x00912388 && w.address < 0x00912600) << std::hex << w.address;
         edit ? edit->setText(kept) : control->setCaption(kept);
     }
     // The largest threshold passes.
@@ -149,6 +167,25 @@ TEST_F(AuraApplier, AnExtraAuraThatIsOffKeepsTheOffValues)
     s.max[2] = 30;
     s.colour[2] = 0;
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedAura(s).list), "");
+}
+
+// A whole apply with the assist aura on reaches the stand-in game: the
+// engine, the aura's block and its hook in place of the game's call.
+TEST_F(AuraApplier, TheAssistAuraReachesTheStandInGame)
+{
+    form->CkBxGH5.setChecked(true);
+    testsupport::StandInGame game;
+    applyToStandInGame(game);
+    for (const char *name : {"AuraRange", "AuraCategoryBonus", "AuraUnitGives", "AuraValue", "AuraSource", "AuraAssist"}) {
+        const blocks::Block *b = blocks::rules::find(name);
+        ASSERT_NE(b, nullptr) << name;
+        testsupport::Bytes expected(b->bytes.begin(), b->bytes.end());
+        if (std::string(name) == "AuraRange")
+            expected[0x35] = 0xFF;  // the base aura off: no base attribute
+        EXPECT_EQ(game.read(b->address, b->size()), expected) << name;
+    }
+    EXPECT_EQ(game.read(0x0058721A, 5), (testsupport::Bytes{0xE9, 0x19, 0xB5, 0x38, 0x00}));
+    EXPECT_EQ(game.read(0x00912340 + 5, 1), testsupport::Bytes{3}) << "its attribute, 政治";
 }
 
 }  // namespace

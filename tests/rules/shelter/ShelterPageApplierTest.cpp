@@ -75,23 +75,6 @@ TEST_F(ShelterApplier, EncodingsAtTheirEdges)
     EXPECT_EQ(peek8(0x008EA560 + 10), 1u);
 }
 
-TEST_F(ShelterApplier, MazeRangeIsCheckedButTheGameKeepsItsOwnWithoutTheListBlock)
-{
-    form->CkBxBuildingSBRange.setChecked(true);
-    form->EdBuildingSBRange.setText("4");
-    applyShelter();
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(peek8(0x005A0859), 1u);
-    EXPECT_EQ(peek8(0x0727C104), 1u);
-    for (const auto &w : memory->log()) {
-        EXPECT_NE(w.address, 0x005A085Eu) << "the list block calls the ring list, which is not built";
-        EXPECT_NE(w.address, 0x005A0A2Fu);
-    }
-    form->EdBuildingSBRange.setText("6");
-    applyShelter();
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"请正确填写石兵八阵范围【1～5】!"}));
-}
-
 // A bad field: its message, and the last write made before writing stopped.
 TEST_F(ShelterApplier, BadFieldShowsItsMessageAndStopsThePage)
 {
@@ -138,7 +121,7 @@ TEST_F(ShelterApplier, BadFieldShowsItsMessageAndStopsThePage)
         {&f.CkBxBuildingTG, f.EdBuildingTGEffect, "101", "请正确填写太鼓台增加单挑率【0～100】!", 0x005B07D2},
         {&f.CkBxBuildingJY, f.EdBuildingJYRange, "5", "请正确填写军乐台范围【1～4】!", 0x0058AC0F},
         {&f.CkBxBuildingJY, f.EdBuildingJYEffect, "121", "请正确填写军乐台回复气力【0～120】!", 0x0727C034},
-        {&f.CkBxBuildingSBRange, f.EdBuildingSBRange, "0", "请正确填写石兵八阵范围【1～5】!", 0x0059A325},
+        {&f.CkBxBuildingSBRange, f.EdBuildingSBRange, "0", "请正确填写石兵八阵范围【1～5】!", 0x005A0A2F},
         {&f.CkBxBuildingSBEffectMax, f.EdBuildingSBEffectMax, "6", "请正确填写石兵八阵最大眩晕回合数【1～5】",
          0x005A09D3},
         {&f.CkBxBuildingSBProb, f.EdBuildingSBProb, "501", "请正确填写石兵八阵至晕基础概率【0～500】!", 0x005A09C1},

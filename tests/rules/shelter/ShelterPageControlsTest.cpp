@@ -153,6 +153,8 @@ TEST_F(ShelterPageEndToEnd, SettingsReachTheStandInGame)
     f.CkBxGHBase.setChecked(true);
     f.CkBxGH4.setChecked(true);
     f.EdGH4Min.setText("9");
+    f.CkBxBuildingSBRange.setChecked(true);
+    f.EdBuildingSBRange.setText("3");
 
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -170,6 +172,11 @@ TEST_F(ShelterPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x0049D32F, 4), (testsupport::Bytes{0, 0, 0, 0}));
     EXPECT_EQ(read(0x008EA560 + 10, 1), testsupport::Bytes{3});
     EXPECT_EQ(read(0x005AFE1D, 5), (testsupport::Bytes{0xE9, 0x3E, 0xA7, 0x33, 0x00}));
+    // The maze takes its positions from the ring list, over range 3.
+    EXPECT_EQ(read(0x005A085E, 11), (testsupport::Bytes{0xB9, 0x00, 0xFE, 0x99, 0x00, 0x51, 0xE8, 0xEF, 0x81, 0x34, 0x00}));
+    EXPECT_EQ(read(0x005A0A2F, 1), testsupport::Bytes{0x4A});
+    EXPECT_EQ(read(0x005A0859, 1), testsupport::Bytes{3});
+    EXPECT_EQ(read(0x008E8A58, 2), (testsupport::Bytes{0x55, 0x53})) << "the ring list";
     EXPECT_EQ(read(0x005B0658 + 4, 4), (testsupport::Bytes{0x00, 0x00, 0x80, 0x3F}));  // 1.0
     EXPECT_EQ(read(0x00912340, 8), (testsupport::Bytes{0, 0xFF, 0xFF, 0xFF, 2, 0xFF, 0xFF, 0}));
     EXPECT_EQ(read(0x00912358, 8), (testsupport::Bytes{5, 5, 5, 5, 9, 5, 5, 0}));

@@ -1,8 +1,18 @@
 #include "tests/rules/shelter/ShelterPageFixture.h"
 
+#include "blocks/rules.h"
+#include "tests/support/BuiltBlock.h"
+
 #include <cstring>
 
 namespace testsupport {
+
+namespace {
+
+const blocks::Block &BlockOf(const char *name) { return BuiltIn<blocks::rules::find>(name); }
+Bytes BlockBytes(const char *name) { return Bytes(BlockOf(name).bytes.begin(), BlockOf(name).bytes.end()); }
+
+}  // namespace
 
 Writes ExpectedShelter(const ShelterState &s)
 {
@@ -77,9 +87,14 @@ Writes ExpectedShelter(const ShelterState &s)
     w.u8(0x0727C032, s.musicRange);
     w.u8(0x0727C034, s.musicRange);
     w.u8(0x0059A325, s.recovery);
-    // 12. Maze: without its list block the game keeps range 1.
-    w.u8(0x005A0859, 1);
-    w.u8(0x0727C104, 1);
+    // 12. Maze: the list block that takes the positions from the ring list,
+    // its byte, then the range.
+    w.bytes(0x005A085E, {0xB9, 0x00, 0xFE, 0x99, 0x00, 0x51, 0xE8, 0xEF, 0x81, 0x34, 0x00, 0x8B, 0xE8,
+                         0x31, 0xDB, 0x85, 0xED, 0x0F, 0x8E, 0xBE, 0x01, 0x00, 0x00, 0xEB, 0x06, 0x0F,
+                         0x85, 0x00, 0x00, 0x00, 0x00, 0x8B, 0x04, 0x9D, 0x00, 0xFE, 0x99, 0x00});
+    w.u8(0x005A0A2F, 0x4A);
+    w.u8(0x005A0859, s.mazeRange);
+    w.u8(0x0727C104, s.mazeRange);
     w.u8(0x005A09D3, s.mazeStatus);
     w.u8(0x005A09C1, s.mazeTurns);
     w.f32(0x008E8278, s.mazeProbability);
@@ -90,6 +105,14 @@ Writes ExpectedShelter(const ShelterState &s)
 Writes ExpectedAura(const AuraState &s)
 {
     Writes w;
+    for (const char *engine : {"AuraRange", "AuraCategoryBonus", "AuraUnitGives", "AuraValue", "AuraSource"})
+        w.bytes(BlockOf(engine).address, BlockBytes(engine));
+    w.u32(0x009123C9, s.range);
+    w.u32(0x009123F0, s.range);
+    w.u8(0x009123BD, s.attribute[0]);
+    w.u8(0x009123C5, s.tiers[0]);
+    w.u8(0x009123CF, s.tiers[1]);
+    w.u8(0x009123D5, s.tiers[2]);
     auto bytes = [](const std::array<std::uint8_t, 8> &a) { return Bytes(a.begin(), a.end()); };
     w.bytes(0x00912340, bytes(s.attribute));
     w.bytes(0x00912348, bytes(s.threshold));
@@ -102,13 +125,21 @@ Writes ExpectedAura(const AuraState &s)
             colours.push_back(std::uint8_t(v >> (8 * k)));
     w.bytes(0x00912368, colours);
     const Bytes jumpNext = {0xE9, 0x00, 0x00, 0x00, 0x00};
-    if (s.critRateCall)
-        w.bytes(0x005AE8B5, jumpNext);
-    if (s.critDamageUnits)
-        w.bytes(0x008EA195, jumpNext);
-    if (s.critDamageBuildings)
-        w.bytes(0x008EA1C1, jumpNext);
-    w.bytes(0x0058721A, {0xE8, 0xF1, 0xE2, 0xFF, 0xFF});
+    auto hook = [&](bool there, std::uint32_t at, bool on, const Bytes &onBytes, const Bytes &offBytes) {
+        if (there)
+            w.bytes(at, on ? onBytes : offBytes);
+    };
+    w.bytes(0x00912660, BlockBytes("AuraCritRate"));
+    hook(s.critRateCall, 0x005AE8B5, s.on[1], {0xE8, 0xA6, 0x3D, 0x36, 0x00}, jumpNext);
+    w.bytes(0x00912688, BlockBytes("AuraCritDamage"));
+    hook(s.critDamageUnits, 0x008EA195, s.on[2], {0xE8, 0xEE, 0x84, 0x02, 0x00}, jumpNext);
+    hook(s.critDamageBuildings, 0x008EA1C1, s.on[2], {0xE8, 0xC2, 0x84, 0x02, 0x00}, jumpNext);
+    w.bytes(0x009126B8, BlockBytes("AuraStratagemRate"));
+    hook(s.stratagemRate, 0x005AF4A4, s.on[3], {0xE9, 0x0F, 0x32, 0x36, 0x00}, jumpNext);
+    w.bytes(0x009126F0, BlockBytes("AuraStratagemGuard"));
+    hook(s.stratagemRate, 0x005AF4A9, s.on[4], {0xE9, 0x42, 0x32, 0x36, 0x00}, jumpNext);
+    w.bytes(0x00912738, BlockBytes("AuraAssist"));
+    hook(true, 0x0058721A, s.on[5], {0xE9, 0x19, 0xB5, 0x38, 0x00}, {0xE8, 0xF1, 0xE2, 0xFF, 0xFF});
     w.bytes(0x005A17DE, {0xE8, 0x3D, 0x23, 0xEE, 0xFF});
     return w;
 }
@@ -178,6 +209,7 @@ ShelterState ShelterPage::everythingState()
     s.duel = 100;
     s.musicRange = 1;
     s.recovery = 120;
+    s.mazeRange = 5;
     s.mazeStatus = 3;
     s.mazeTurns = 5;
     s.mazeProbability = 5.0f;
@@ -219,6 +251,9 @@ AuraState ShelterPage::auraEverythingState()
     s.max = {100, 91, 92, 93, 94, 95, 96, 0};
     // "#BBGGRR" → 0x00RRGGBB.
     s.colour = {0x302010, 0x110000, 0x120000, 0x130000, 0x140000, 0x150000, 0x160000, 0};
+    s.range = 2;
+    s.tiers = {70, 80, 120};
+    s.on = {true, true, true, true, true, true, true};
     return s;
 }
 

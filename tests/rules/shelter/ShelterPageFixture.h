@@ -24,14 +24,20 @@ struct ShelterState {
     std::array<float, 3> supply = {0.83f, 0.67f, 0.5f};
     std::uint8_t drumRange = 3, drumMultiplier = 1, duel = 20;
     std::uint8_t musicRange = 2, recovery = 10;
-    std::uint8_t mazeStatus = 1, mazeTurns = 2;
+    std::uint8_t mazeRange = 1, mazeStatus = 1, mazeTurns = 2;
     float mazeProbability = 1.0f;
 };
 
-// What the aura applier writes while the aura engine is not built: the
-// tables, then the game's bytes at the hooks whose off form is the game's
-// call.
+// What the aura applier writes: the engine, the range operands, the
+// tables, the blocks of the extra auras 1-5 with the hooks whose
+// placeholders are there, then the display hook's game bytes.
 struct AuraState {
+    // The range operands: base range, tiers 1-3 (the base aura off: 1, 90,
+    // 96, 100; the base attribute is attribute[0]).
+    std::uint32_t range = 1;
+    std::array<std::uint8_t, 3> tiers = {90, 96, 100};
+    // Which auras are on (0 the base aura).
+    std::array<bool, 7> on{};
     std::array<std::uint8_t, 8> attribute = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
     std::array<std::uint8_t, 8> threshold = {90, 90, 90, 90, 90, 90, 90, 0};
     std::array<std::uint8_t, 8> mul = {50, 50, 50, 50, 50, 50, 50, 0};
@@ -40,6 +46,8 @@ struct AuraState {
     std::array<std::uint32_t, 8> colour{};
     // The battle page's placeholders written in this apply.
     bool critRateCall = false, critDamageUnits = false, critDamageBuildings = false;
+    // The stratagem page's patch holding the third and fourth auras' placeholders.
+    bool stratagemRate = false;
 };
 
 Writes ExpectedShelter(const ShelterState &state);

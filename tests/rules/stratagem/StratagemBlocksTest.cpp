@@ -39,6 +39,7 @@ TEST(StratagemBlocks, BlocksAreTheDocumentedBytes)
         {"StratagemAmbushDamage", 0x008EA168, testsupport::AmbushDamageBlock()},
         {"StratagemAmbushTerrain", 0x005A3EFB, testsupport::AmbushTerrainPatch()},
         {"StratagemFireTrap", 0x008EA088, testsupport::FireTrapBlock()},
+        {"StratagemFireEntries", 0x008EA108, testsupport::FireEntriesBlock()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +54,18 @@ TEST(StratagemBlocks, BlocksAreTheDocumentedBytes)
     EXPECT_EQ(clamp.offsetOf("slot_upper").value(), 20u);
     EXPECT_EQ(Built("StratagemCalmStatus").offsetOf("slot_mask").value(), 5u);
     EXPECT_EQ(Built("StratagemAmbushDamage").offsetOf("slot_percent").value(), 4u);
+    const blocks::Block &attenuation = Built("StratagemFireAttenuation");
+    EXPECT_EQ(attenuation.address, 0x008EA0B0u);
+    EXPECT_EQ(attenuation.bytes.size(), 88u);
+    EXPECT_EQ(attenuation.addressOf("slot_threshold"), 0x008EA0B3u);
+    EXPECT_EQ(attenuation.addressOf("by_ability"), 0x008EA0D0u);
+    EXPECT_EQ(attenuation.addressOf("slot_ability"), 0x008EA0E5u);
+    EXPECT_EQ(attenuation.addressOf("slot_ratio"), 0x008EA0EBu);
+    const blocks::Block &entries = Built("StratagemFireEntries");
+    EXPECT_EQ(entries.addressOf("slot_strength_a"), 0x008EA117u);
+    EXPECT_EQ(entries.addressOf("slot_ability_a"), 0x008EA121u);
+    EXPECT_EQ(entries.addressOf("slot_strength_b"), 0x008EA147u);
+    EXPECT_EQ(entries.addressOf("slot_ability_b"), 0x008EA151u);
 }
 
 TEST(StratagemBlocks, HooksLandOnTheirBlocks)
@@ -68,6 +81,9 @@ TEST(StratagemBlocks, HooksLandOnTheirBlocks)
         {0x005AEC40, {0xE9, 0x6E, 0x08, 0x00, 0x00}, 0x005AF4B3},
         {0x005AF41E, {0xE9, 0x7D, 0x00, 0x00, 0x00}, 0x005AF4A0},
         {0x005AF44E, {0xE9, 0x4D, 0x00, 0x00, 0x00}, 0x005AF4A0},
+        {0x005B125D, {0xE9, 0xA6, 0x8E, 0x33, 0x00}, 0x008EA108},
+        {0x005B167C, {0xE9, 0xB7, 0x8A, 0x33, 0x00}, 0x008EA138},
+        {0x00597C81, {0xE8, 0xD2, 0x0D, 0x35, 0x00}, 0x008E8A58},
     };
     for (const auto &h : hooks) {
         std::uint32_t target = 0;
@@ -239,6 +255,148 @@ TEST(StratagemBlocks, EnergyCostOfAnIndexAbove8AsksNothing)
         EXPECT_EQ(r.regs.eax, 0x99u) << "EAX as the caller left it";
         EXPECT_EQ(r.argBytesRemoved, 4);
         EXPECT_TRUE(X86Emulator::calleeSavedKept(before, r.regs));
+    }
+}
+
+// The two attenuation rules: the unit in ECX, the damage on the stack
+// (removed), the result in EAX.
+TEST(StratagemBlocks, StrengthRuleScalesTheDamageBelowTheThreshold)
+{
+    constexpr std::uint32_t kUnit = 0x00A00000;
+    const blocks::Block &rules = Built("StratagemFireAttenuation");
+    const struct {
+        std::uint32_t threshold, damage;
+        std::uint16_t strength;
+        std::int32_t result;
+    } cases[] = {
+        {500, 300, 250, 150},   {500, 300, 499, 299},  {500, 300, 500, 300}, {500, 300, 501, 300},
+        {500, 300, 0, 0},       {500, 300, 65535, 300}, {3000, 7, 1, 0},     {500, 0xFFFFFF38, 250, -100},
+        {0, 300, 0, 300},       {0, 300, 10, 300},  // N = 0: never reduced, never divided by 0
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "N " << c.threshold << ", strength " << c.strength);
+        X86Emulator cpu;
+        cpu.load(rules.address, rules.bytes);
+        cpu.poke32(rules.addressOf("slot_threshold"), c.threshold);
+        cpu.map(kUnit, 0x100);
+        cpu.poke16(kUnit + 0x18, c.strength);
+        const X86Registers before{.eax = 0x99, .ecx = kUnit, .ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+        const auto r = cpu.call(rules.address, before, {c.damage});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(static_cast<std::int32_t>(r.regs.eax), c.result);
+        EXPECT_EQ(r.argBytesRemoved, 4);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(before, r.regs));
+    }
+}
+
+TEST(StratagemBlocks, AbilityRuleAsksTheUnitsQueryAndWeakensByTheAbility)
+{
+    constexpr std::uint32_t kUnit = 0x00A00000, kTable = 0x00A00400, kQuery = 0x00A00800;
+    const blocks::Block &rules = Built("StratagemFireAttenuation");
+    const struct {
+        const char *name;
+        std::uint32_t answer;
+        std::uint8_t ability, selector, ratio;
+        std::uint32_t damage;
+        std::int32_t result;
+    } cases[] = {
+        {"query answers 0: unchanged", 0, 100, 0xC4, 50, 600, 600},
+        {"f = 12000 - 100 x 50", 1, 100, 0xC4, 50, 600, 600 * 7000 / 12000},
+        {"another ability byte", 0x80, 30, 0xC8, 50, 600, 600 * 10500 / 12000},
+        {"R = 0: f = 12000", 1, 200, 0xC6, 0, 600, 600},
+        {"R = 100, ability 120: f = 0", 1, 120, 0xC5, 100, 600, 0},
+        {"product above 12000: f = 0", 1, 255, 0xC4, 100, 600, 0},
+        {"negative damage", 1, 60, 0xC7, 100, 0xFFFFF448, -3000 * 6000 / 12000},
+    };
+    for (const auto removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (removal == X86Emulator::Removal::Routine ? "" : ", caller removes"));
+            X86Emulator cpu;
+            cpu.load(rules.address, rules.bytes);
+            cpu.poke8(rules.addressOf("slot_ability"), c.selector);
+            cpu.poke8(rules.addressOf("slot_ratio"), c.ratio);
+            cpu.map(kUnit, 0x100);
+            cpu.poke32(kUnit, kTable);
+            cpu.poke32(kTable + 0x2C, kQuery);
+            cpu.poke8(kUnit + c.selector, c.ability);
+            const std::uint32_t answer = c.answer;
+            cpu.stub(
+                kQuery, 1, [answer](const testsupport::StubCall &) { return answer; }, removal);
+            const X86Registers before{.eax = 0x99, .ecx = kUnit, .ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+            const auto r = cpu.call(rules.addressOf("by_ability"), before, {c.damage});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(static_cast<std::int32_t>(r.regs.eax), c.result);
+            EXPECT_EQ(r.argBytesRemoved, 4);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(before, r.regs));
+            ASSERT_EQ(cpu.calls(kQuery).size(), 1u);
+            EXPECT_EQ(cpu.calls(kQuery)[0].ecx, kUnit);
+            EXPECT_EQ(cpu.calls(kQuery)[0].args, std::vector<std::uint32_t>{0x0B});
+        }
+    }
+}
+
+// The caves in the game's fire damage code: skipped rules leave the damage,
+// a rule opened by its slot byte runs on the unit its cave names.
+TEST(StratagemBlocks, AttenuationCavesRunTheOpenedRules)
+{
+    constexpr std::uint32_t kDamage = 0x00B00000, kStrengthUnit = 0x00A00000, kAbilityUnit = 0x00A01000;
+    const blocks::Block &rules = Built("StratagemFireAttenuation");
+    const blocks::Block &entries = Built("StratagemFireEntries");
+    const struct {
+        const char *name;
+        std::uint32_t entry, back, backOnZero;
+        bool strength, ability;
+        std::uint32_t eax, result;
+    } cases[] = {
+        {"first cave, both skipped", 0x008EA108, 0x005B1262, 0x005B1280, false, false, 1, 1000},
+        {"first cave, strength rule", 0x008EA108, 0x005B1262, 0x005B1280, true, false, 1, 500},
+        {"first cave, both rules", 0x008EA108, 0x005B1262, 0x005B1280, true, true, 1, 250},
+        {"first cave, EAX 0", 0x008EA108, 0x005B1262, 0x005B1280, true, true, 0, 1000},
+        {"second cave, ability rule", 0x008EA138, 0x005B1683, 0x005B1698, false, true, 1, 500},
+        {"second cave, both rules", 0x008EA138, 0x005B1683, 0x005B1698, true, true, 1, 250},
+        {"second cave, EAX 0", 0x008EA138, 0x005B1683, 0x005B1698, true, false, 0, 1000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        X86Emulator cpu;
+        cpu.load(rules.address, rules.bytes);
+        cpu.load(entries.address, entries.bytes);
+        // N = 1000 with a strength of 500 halves; the ability rule with an
+        // ability byte of 60 and R = 100 halves too.
+        cpu.poke32(rules.addressOf("slot_threshold"), 1000);
+        cpu.poke8(rules.addressOf("slot_ratio"), 100);
+        const bool first = c.entry == 0x008EA108;
+        if (c.strength)
+            cpu.poke8(entries.addressOf(first ? "slot_strength_a" : "slot_strength_b"), 0);
+        if (c.ability)
+            cpu.poke8(entries.addressOf(first ? "slot_ability_a" : "slot_ability_b"), 0);
+        // Each rule reads the unit the cave names for it; the other unit
+        // would give no reduction.
+        const std::uint32_t strengthUnit = kStrengthUnit, abilityUnit = kAbilityUnit;
+        cpu.map(kStrengthUnit, 0x1000);
+        cpu.map(kAbilityUnit, 0x1000);
+        cpu.poke16(strengthUnit + 0x18, 500);
+        cpu.poke16(abilityUnit + 0x18, 5000);
+        cpu.poke32(abilityUnit, abilityUnit + 0x400);
+        cpu.poke32(abilityUnit + 0x42C, abilityUnit + 0x800);
+        cpu.poke32(strengthUnit, 0);
+        cpu.stub(abilityUnit + 0x800, 1, 1u);
+        cpu.poke8(abilityUnit + 0xC4, 60);
+        cpu.map(kDamage, 0x100);
+        cpu.poke32(kDamage + (first ? 0x0C : 0), 1000);
+        const X86Registers in{.eax = c.eax,
+                              .ebx = first ? kStrengthUnit : kAbilityUnit,
+                              .esi = first ? kDamage : 0,
+                              .edi = first ? kAbilityUnit : kStrengthUnit,
+                              .ebp = first ? 0 : kDamage};
+        // The game's jump arrives with one word of its own on the stack.
+        const auto r = cpu.run(c.entry, in, {c.back, c.backOnZero}, {0x12345678});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.eip, c.eax ? c.back : c.backOnZero);
+        EXPECT_EQ(r.esp, X86Emulator::kStackTop) << "the game's word is dropped";
+        EXPECT_EQ(cpu.peek32(kDamage + (first ? 0x0C : 0)), c.result);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
     }
 }
 

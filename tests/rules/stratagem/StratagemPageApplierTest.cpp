@@ -139,13 +139,29 @@ TEST_F(StratagemPageApplier, EdgeValuesOfSingleSettings)
              s.baseA2 = 150;
              s.baseB2 = 50;
          }},
-        {"attenuation boxes on with valid fields: nothing more is written",
+        {"attenuation boxes on without a selected ability: the form's 统",
          [](app::TMainForm &f) {
              f.CkBxFireDamageReduce1.setChecked(true);
              f.CkBxFireDamageReduce2.setChecked(true);
              f.CbBxFireDamageReduce2.setItemIndex(-1);
          },
-         [](StratagemState &) {}},
+         [](StratagemState &s) {
+             s.threshold = 500;
+             s.ability = {0xC4, 50};
+         }},
+        {"strength rule with N = 0",
+         [](app::TMainForm &f) {
+             f.CkBxFireDamageReduce1.setChecked(true);
+             f.EdFireDamageReduce1.setText("0");
+         },
+         [](StratagemState &s) { s.threshold = 0; }},
+        {"ability rule with 魅 and R = 100",
+         [](app::TMainForm &f) {
+             f.CkBxFireDamageReduce2.setChecked(true);
+             f.CbBxFireDamageReduce2.setItemIndex(4);
+             f.EdFireDamageReduce2.setText("100");
+         },
+         [](StratagemState &s) { s.ability = {0xC8, 100}; }},
         {"lower limit above the upper",
          [](app::TMainForm &f) {
              f.CkBxStraHitsLL.setChecked(true);
@@ -213,10 +229,10 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
          },
          "请正确填写火陷阱对耐久的附加伤害【0～5000】!", 0x008EA088},
         {edit(&F::CkBxFireDamageReduce1, &F::EdFireDamageReduce1, "3001"),
-         "请正确填写使火伤害衰减的兵力阈值【0～3000】!", 0x005B1860},
+         "请正确填写使火伤害衰减的兵力阈值【0～3000】!", 0x005B167C},
         {edit(&F::CkBxFireDamageReduce2, &F::EdFireDamageReduce2, "101"),
-         "请正确填写使部队统率对火伤害的衰减倍率【0～100】!", 0x005B1860},
-        {edit(&F::CkBxHQExtend, &F::EdHQExtend2, "6"), "请正确填写火焰球扩张范围【1～5】!", 0x005B1860},
+         "请正确填写使部队统率对火伤害的衰减倍率【0～100】!", 0x005B167C},
+        {edit(&F::CkBxHQExtend, &F::EdHQExtend2, "6"), "请正确填写火焰球扩张范围【1～5】!", 0x00597C81},
         {edit(&F::CkBxHZExtend, &F::EdHZExtend2, "5"), "请正确填写火焰种、业火种扩张范围【1～4】!", 0x005A1649},
         {edit(&F::CkBxFireChaos, &F::EdFireChaosHC, "101"), "请正确填写火船致晕率【0～100】!", 0x0727C854},
         {edit(&F::CkBxFireDeath, &F::EdFireDeathHDM, "x"), "请正确填写高战死模式下的爆药致死率【0～100】!", 0x00597961},
@@ -267,6 +283,9 @@ TEST_F(StratagemPageApplier, EveryHookFollowsItsBlock)
         testsupport::AddBlockBranches(check, blocks::app::all());
         testsupport::AddBlockBranches(check, blocks::rules::all());
         check.branchSites.push_back(0x005AF4AE);  // the jump into the clamp block
+        check.branchSites.push_back(0x005B125D);  // the jumps into the attenuation caves
+        check.branchSites.push_back(0x005B167C);
+        check.branchSites.push_back(0x00597C81);  // the spread's call of the ring list
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     }
 }

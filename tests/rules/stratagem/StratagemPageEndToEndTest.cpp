@@ -28,6 +28,8 @@ TEST_F(StratagemPageEndToEnd, SettingsReachTheStandInGame)
     form->VLEFDA.setValue(7, "1001");
     form->CkBxThunderDamage.setChecked(true);
     form->EdThunderDamageB.setText("901");
+    form->CkBxFireDamageReduce1.setChecked(true);
+    form->EdFireDamageReduce1.setText("700");
 
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -49,6 +51,16 @@ TEST_F(StratagemPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x005B1828, 4), (testsupport::Bytes{0x88, 0xA0, 0x8E, 0x00}));
     EXPECT_EQ(read(0x005B13AC, 4), (testsupport::Bytes{0x85, 0x03, 0, 0}));
     EXPECT_EQ(read(0x005B139B, 4), (testsupport::Bytes{0xC2, 0x01, 0, 0}));
+    // The strength rule open in both caves, the ability rule still skipped;
+    // the jumps into the caves and the spread's call of the ring list.
+    EXPECT_EQ(read(0x008EA0B3, 4), (testsupport::Bytes{0xBC, 0x02, 0, 0}));
+    EXPECT_EQ(read(0x008EA117, 1), testsupport::Bytes{0x00});
+    EXPECT_EQ(read(0x008EA147, 1), testsupport::Bytes{0x00});
+    EXPECT_EQ(read(0x008EA121, 1), testsupport::Bytes{0x08});
+    EXPECT_EQ(read(0x005B125D, 5), (testsupport::Bytes{0xE9, 0xA6, 0x8E, 0x33, 0x00}));
+    EXPECT_EQ(read(0x005B167C, 5), (testsupport::Bytes{0xE9, 0xB7, 0x8A, 0x33, 0x00}));
+    EXPECT_EQ(read(0x00597C81, 5), (testsupport::Bytes{0xE8, 0xD2, 0x0D, 0x35, 0x00}));
+    EXPECT_EQ(read(0x008E8A58, 2), (testsupport::Bytes{0x55, 0x53})) << "the ring list it calls";
 }
 
 }  // namespace

@@ -50,6 +50,38 @@ Bytes FireTrapBlock()
     return b;
 }
 
+// The two caves that call the attenuation rules, both rules skipped.
+Bytes FireEntriesBlock()
+{
+    Bytes b = {0x83, 0xC4, 0x04,                    // add esp, 4
+               0x85, 0xC0,                          // test eax, eax
+               0x0F, 0x84, 0x6D, 0x71, 0xCC, 0xFF,  // jz 0x005B1280
+               0x8B, 0x46, 0x0C,                    // mov eax, [esi+0Ch]
+               0xEB, 0x08,                          // skip:
+               0x50, 0x89, 0xD9,                    //   push eax / mov ecx, ebx
+               0xE8, 0x90, 0xFF, 0xFF, 0xFF,        //   call 0x008EA0B0
+               0xEB, 0x08,                          // skip:
+               0x50, 0x89, 0xF9,                    //   push eax / mov ecx, edi
+               0xE8, 0xA6, 0xFF, 0xFF, 0xFF,        //   call 0x008EA0D0
+               0x89, 0x46, 0x0C,                    // mov [esi+0Ch], eax
+               0xE9, 0x30, 0x71, 0xCC, 0xFF,        // jmp 0x005B1262
+               0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC,
+               0x83, 0xC4, 0x04,                    // add esp, 4
+               0x85, 0xC0,                          // test eax, eax
+               0x0F, 0x84, 0x55, 0x75, 0xCC, 0xFF,  // jz 0x005B1698
+               0x8B, 0x45, 0x00,                    // mov eax, [ebp]
+               0xEB, 0x08,                          // skip:
+               0x50, 0x89, 0xF9,                    //   push eax / mov ecx, edi
+               0xE8, 0x60, 0xFF, 0xFF, 0xFF,        //   call 0x008EA0B0
+               0xEB, 0x08,                          // skip:
+               0x50, 0x89, 0xD9,                    //   push eax / mov ecx, ebx
+               0xE8, 0x76, 0xFF, 0xFF, 0xFF,        //   call 0x008EA0D0
+               0x89, 0x45, 0x00,                    // mov [ebp], eax
+               0xE9, 0x21, 0x75, 0xCC, 0xFF,        // jmp 0x005B1683
+               0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+    return b;
+}
+
 Bytes EnergyCostBlock(const char *name)
 {
     const blocks::Block *b = blocks::rules::find(name);
@@ -132,7 +164,25 @@ Writes ExpectedStratagem(const StratagemState &s)
         w.u32(0x005B1828 + 4 * i, 0x008EA088);
         w.u32(0x005B1848 + 4 * i, 0x008EA09A);
     }
-    // 11. Spread, stun, explosion.
+    // Attenuation: the routines, the caves calling them, the jumps into the
+    // caves, then the rules whose boxes are on.
+    w.bytes(0x008EA0B0, EnergyCostBlock("StratagemFireAttenuation"));
+    w.bytes(0x008EA108, FireEntriesBlock());
+    w.bytes(0x005B125D, {0xE9, 0xA6, 0x8E, 0x33, 0x00});
+    w.bytes(0x005B167C, {0xE9, 0xB7, 0x8A, 0x33, 0x00});
+    if (s.threshold) {
+        w.u32(0x008EA0B3, *s.threshold);
+        w.u8(0x008EA117, 0x00);
+        w.u8(0x008EA147, 0x00);
+    }
+    if (s.ability) {
+        w.u8(0x008EA0E5, s.ability->byte);
+        w.u8(0x008EA0EB, s.ability->ratio);
+        w.u8(0x008EA121, 0x00);
+        w.u8(0x008EA151, 0x00);
+    }
+    // 11. The spread's call of the ring list, spread, stun, explosion.
+    w.bytes(0x00597C81, {0xE8, 0xD2, 0x0D, 0x35, 0x00});
     w.u8(0x00597D81, s.h1);
     w.u8(0x005A1657, s.h1);
     w.u8(0x00597DA1, s.h2);
@@ -229,6 +279,11 @@ void StratagemPage::checkEverything(StratagemState &s)
         s.g1[i] = static_cast<std::uint16_t>(11 + i);
         s.g2[i] = static_cast<std::uint16_t>((11 + i) / 2);
     }
+    f.EdFireDamageReduce1.setText("2500");
+    s.threshold = 2500;
+    f.CbBxFireDamageReduce2.setItemIndex(3);  // 政
+    f.EdFireDamageReduce2.setText("75");
+    s.ability = {0xC7, 75};
     f.EdHQExtend1.setText("1");
     f.EdHQExtend2.setText("2");
     f.EdHQExtend3.setText("5");

@@ -31,6 +31,11 @@ struct StratagemState {
     std::array<std::uint16_t, 7> u2{100, 200, 100, 100, 100, 200, 200};
     std::array<std::uint16_t, 7> g1{100, 200, 200, 300, 200, 400, 300};
     std::array<std::uint16_t, 7> g2{100, 100, 100, 100, 100, 100, 100};
+    std::optional<std::uint32_t> threshold;  // the strength rule's box on
+    struct AbilityRule {
+        std::uint8_t byte, ratio;
+    };
+    std::optional<AbilityRule> ability;  // the ability rule's box on
     std::uint8_t h1 = 3, h2 = 5, h3 = 4, z1 = 1, z2 = 2, stunY = 50, stunC = 25;
     bool stunYHQ = false;
     std::uint8_t deathN = 2, deathH = 4, injure = 2;
@@ -45,6 +50,7 @@ Bytes CalmStatusBlock();
 Bytes AmbushDamageBlock();
 Bytes AmbushTerrainPatch();
 Bytes FireTrapBlock();
+Bytes FireEntriesBlock();
 
 Writes ExpectedStratagem(const StratagemState &state);
 

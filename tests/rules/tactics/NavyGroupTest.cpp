@@ -5,6 +5,7 @@
 #include "tests/rules/tactics/TacticsPageFixture.h"
 
 #include "app/MainUnit.h"
+#include "blocks/rules.h"
 
 #include <set>
 
@@ -28,6 +29,7 @@ std::uint32_t copyAt(int type, int kind)
 struct NavyState {
     bool free = false, adv = false, noBoat = false, noShip = false;
     bool movesRead = true, copyRead = true, tacticsRead = true;
+    bool specArea = false;
 };
 
 // The game's tables before the apply: cost byte of (type, kind) in the
@@ -133,8 +135,12 @@ Writes ExpectedNavy(const NavyState &s)
                 if ((a < kCopy ? s.movesRead : s.copyRead))
                     w.u8(a, 0xFF);
     }
-    // 6. The target load keeps the game's bytes.
-    w.bytes(0x00483D6F, {0x8B, 0x34, 0x95, 0xF8, 0x5D, 0x8A, 0x00});
+    // 6. The target-mode block, then the table load: EAX kept around a jump
+    // into the block, or the game's bytes.
+    const blocks::Block *targetMode = blocks::rules::find("NavyTargetMode");
+    w.bytes(0x008EA600, Bytes(targetMode->bytes.begin(), targetMode->bytes.end()));
+    w.bytes(0x00483D6F, s.specArea ? Bytes{0x50, 0xE9, 0x8B, 0x68, 0x46, 0x00, 0x58}
+                                   : Bytes{0x8B, 0x34, 0x95, 0xF8, 0x5D, 0x8A, 0x00});
     return w;
 }
 
@@ -151,6 +157,7 @@ protected:
         form->CkBxNavyFreeAdv.setChecked(s.adv);
         form->CkBxNoBoatInSea.setChecked(s.noBoat);
         form->CkBxNoShipInStream.setChecked(s.noShip);
+        form->CkBxSpecAreaAllowed.setChecked(s.specArea);
         form->NavyGroup();
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_EQ(FirstDifference(memory->log(), ExpectedNavy(s).list), "");
@@ -176,10 +183,12 @@ TEST_F(NavyGroup, SettingsOfTheBoxes)
         NavyState state;
     };
     const Case cases[] = {
-        {"free boarding on, every dependent box on", {true, false, true, true}},
+        {"free boarding on, every dependent box on",
+         {.free = true, .noBoat = true, .noShip = true, .specArea = true}},
         {"free boarding on, the game's own tables kept", {true, true, true, true}},
         {"free boarding off with the small boats kept off the sea", {false, false, true, false}},
         {"large ships kept off the river only", {false, false, false, true}},
+        {"targets that cannot be entered only", {.specArea = true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,7 @@ TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
         {"TacticsCritMorale", 0x008EAE48, 48, {{"slot_threshold", 9}, {"slot_pct", 16}}},
         {"TacticsCritDamageUnits", 0x008EA180, 48, {{"slot_pct", 17}, {"slot_aura", 21}}},
         {"TacticsCritDamageBuildings", 0x008EA1B0, 48, {{"slot_pct", 13}, {"slot_aura", 17}}},
+        {"TacticsAssistChance", 0x00585510, 160, {{"slot_qm", 75}, {"slot_zj", 80}, {"slot_yz", 113}}},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.block);
@@ -422,6 +424,132 @@ TEST(TacticsBlocks, FormulaRatioGuardsItsDivisionsAndResult)
         EXPECT_EQ(run.argBytesRemoved, 12);
         EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
     }
+}
+
+// The assist chance in place of the game's routine: the unit in ECX, the
+// other unit its one argument (removed), the chance in EAX; the routines
+// with an argument stubbed removing it or leaving it to the caller.
+TEST(TacticsBlocks, AssistChanceFromThePersonTestsInTheirOrder)
+{
+    constexpr std::uint32_t kUnitA = 0x00A00000, kUnitB = 0x00A01000, kPersonA = 0x00B00000, kPersonB = 0x00B01000;
+    constexpr std::uint32_t kRelation = 0x77;
+    constexpr std::uint32_t kTests[] = {0x00488790, 0x004887D0, 0x00488910, 0x004889E0, 0x0048BB70};
+    const struct {
+        const char *name;
+        std::array<std::uint32_t, 5> answers;
+        std::uint32_t skill;
+        std::uint8_t zj, qm, yz;
+        std::uint32_t chance;
+        std::size_t asked;  // how many of the five tests were asked
+    } cases[] = {
+        {"first test: x ZJ", {2, 9, 9, 9, 9}, 0, 50, 30, 20, 100, 1},
+        {"second test: x ZJ", {0, 3, 9, 9, 9}, 0, 50, 30, 20, 150, 2},
+        {"third test: x QM", {0, 0, 1, 9, 9}, 0, 50, 30, 20, 30, 3},
+        {"fourth test: 0 at once, no skill bonus", {0, 0, 0, 1, 9}, 1, 50, 30, 20, 0, 4},
+        {"fifth test: x YZ", {0, 0, 0, 0, 2}, 0, 50, 30, 20, 40, 5},
+        {"none: 0", {0, 0, 0, 0, 0}, 0, 50, 30, 20, 0, 5},
+        {"none, with the skill: 50", {0, 0, 0, 0, 0}, 0x100, 50, 30, 20, 50, 5},
+        {"skill adds 50 to a chance", {0, 0, 1, 0, 0}, 1, 50, 30, 20, 80, 3},
+        {"the page's percentages", {1, 0, 0, 0, 0}, 0, 100, 0, 1, 100, 1},
+        {"QM 0", {0, 0, 4, 0, 0}, 0, 100, 0, 1, 0, 3},
+        {"YZ 1", {0, 0, 0, 0, 7}, 1, 100, 0, 1, 57, 5},
+    };
+    const blocks::Block &block = Built("TacticsAssistChance");
+    for (const auto removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (removal == X86Emulator::Removal::Routine ? "" : ", caller removes"));
+            X86Emulator cpu;
+            cpu.load(block.address, With(block, {{"slot_zj", c.zj}, {"slot_qm", c.qm}, {"slot_yz", c.yz}}));
+            cpu.stub(0x00495A40, 0, [](const testsupport::StubCall &q) {
+                return q.ecx == kUnitA ? kPersonA : q.ecx == kUnitB ? kPersonB : 0;
+            });
+            cpu.stub(
+                0x00491310, 1, [](const testsupport::StubCall &) { return kRelation; }, removal);
+            for (std::size_t i = 0; i < 5; ++i) {
+                const std::uint32_t answer = c.answers[i];
+                cpu.stub(
+                    kTests[i], 1, [answer](const testsupport::StubCall &) { return answer; }, removal);
+            }
+            const std::uint32_t skill = c.skill;
+            cpu.stub(
+                0x004890F0, 1, [skill](const testsupport::StubCall &) { return skill; }, removal);
+            const X86Registers before{.eax = 0x99, .ecx = kUnitA, .ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+            const auto r = cpu.call(block.address, before, {kUnitB});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.regs.eax, c.chance);
+            EXPECT_EQ(r.argBytesRemoved, 4);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(before, r.regs));
+
+            ASSERT_EQ(cpu.calls(0x00491310).size(), 1u);
+            EXPECT_EQ(cpu.calls(0x00491310)[0].ecx, 0x07201958u);
+            EXPECT_EQ(cpu.calls(0x00491310)[0].args, std::vector<std::uint32_t>{kPersonB});
+            for (std::size_t i = 0; i < 5; ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(cpu.calls(kTests[i]).size(), i < c.asked ? 1u : 0u);
+                if (i < c.asked) {
+                    EXPECT_EQ(cpu.calls(kTests[i])[0].ecx, kPersonA);
+                    EXPECT_EQ(cpu.calls(kTests[i])[0].args, std::vector<std::uint32_t>{kRelation});
+                }
+            }
+            const bool skillAsked = c.answers[3] == 0 || c.asked < 4;
+            ASSERT_EQ(cpu.calls(0x004890F0).size(), skillAsked ? 1u : 0u);
+            if (skillAsked) {
+                EXPECT_EQ(cpu.calls(0x004890F0)[0].ecx, kPersonA);
+                EXPECT_EQ(cpu.calls(0x004890F0)[0].args, std::vector<std::uint32_t>{0x31});
+            }
+        }
+    }
+}
+
+// The target-mode block at the game's table load: entered with EAX pushed by
+// the hook, it sets the target mode to 1, loads the entry EDX of the table at
+// 0x008A5DF8 into ESI, sets the mode back and goes on at 0x00483D75, where
+// the hook pops EAX. The game's mode routine leaves its argument to the
+// caller and stores it at 0x008A5E44 (and, as the test's stand-in does here,
+// into the table the load reads).
+TEST(TacticsBlocks, TargetModeLoadsTheEntryUnderModeOne)
+{
+    constexpr std::uint32_t kTable = 0x008A5DF8, kMode = 0x008A5E44;
+    const blocks::Block &block = Built("NavyTargetMode");
+    EXPECT_EQ(block.address, 0x008EA600u);
+    EXPECT_EQ(block.size(), 40u);
+    for (std::uint32_t before : {0u, 3u, 0x12345678u}) {
+        SCOPED_TRACE(before);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        cpu.map(kTable, 0x100);
+        cpu.poke32(kMode, before);
+        cpu.stub(
+            0x004839D0, 1,
+            [&cpu](const testsupport::StubCall &c) {
+                cpu.poke32(kMode, c.args[0]);
+                cpu.poke32(kTable + 4 * 5, 0x1000 + c.args[0]);  // entry 5 follows the mode
+                return 0u;
+            },
+            X86Emulator::Removal::Caller);
+        const X86Registers in{.eax = 0xEEEE, .ecx = 0xC1C1, .edx = 5, .ebx = 0x11, .esi = 0x22, .edi = 0x33,
+                              .ebp = 0x44};
+        const auto r = cpu.run(block.address, in, {0x00483D75}, {0xEEEE});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs.esi, 0x1001u) << "loaded while the mode was 1";
+        EXPECT_EQ(cpu.peek32(kMode), before) << "the mode set back";
+        EXPECT_EQ(r.regs.ecx, 0xC1C1u);
+        EXPECT_EQ(r.regs.edx, 5u);
+        EXPECT_EQ(r.regs.ebx, 0x11u);
+        EXPECT_EQ(r.regs.edi, 0x33u);
+        EXPECT_EQ(r.regs.ebp, 0x44u);
+        EXPECT_EQ(r.esp, X86Emulator::kStackTop - 4) << "the hook's EAX still on the stack";
+        EXPECT_EQ(cpu.peek32(r.esp), 0xEEEEu);
+        std::vector<std::uint32_t> modes;
+        for (const auto &c : cpu.calls(0x004839D0))
+            modes.push_back(c.args[0]);
+        EXPECT_EQ(modes, (std::vector<std::uint32_t>{1, before}));
+    }
+    std::uint32_t target = 0;
+    const std::uint8_t hook[] = {0x50, 0xE9, 0x8B, 0x68, 0x46, 0x00, 0x58};
+    ASSERT_TRUE(game::Rel32Target(0x00483D70, std::span(hook).subspan(1, 5), target));
+    EXPECT_EQ(target, 0x008EA600u);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST_F(TacticsPageEndToEnd, UnitTypeEffectsAndNavyReachTheStandInGame)
     form->RdBtnForestNoAtkAll.setChecked(true);
     form->CkBxNavyFree.setChecked(true);
     form->CkBxNoBoatInSea.setChecked(true);
+    form->CkBxSpecAreaAllowed.setChecked(true);
     form->CkBxHorseCharge.setChecked(true);
     form->EdHorseCharge.setText("20");
     form->CbBxHorseChargeTech.setItemIndex(2);
@@ -98,7 +99,9 @@ TEST_F(TacticsPageEndToEnd, UnitTypeEffectsAndNavyReachTheStandInGame)
     EXPECT_EQ(read(0x008A5E30, 4), (testsupport::Bytes{1, 0, 0, 0}));
     EXPECT_EQ(read(0x0727EFAC, 1), testsupport::Bytes{0xFF});
     EXPECT_EQ(read(0x09549958, 1), testsupport::Bytes{0xFF});
-    EXPECT_EQ(read(0x00483D6F, 7), (testsupport::Bytes{0x8B, 0x34, 0x95, 0xF8, 0x5D, 0x8A, 0x00}));
+    EXPECT_EQ(read(0x00483D6F, 7), (testsupport::Bytes{0x50, 0xE9, 0x8B, 0x68, 0x46, 0x00, 0x58}));
+    auto targetMode = blocks::rules::find("NavyTargetMode");
+    EXPECT_EQ(read(0x008EA600, 40), testsupport::Bytes(targetMode->bytes.begin(), targetMode->bytes.end()));
     // The charge bonus (tech 13) and the act-again effect without a tech.
     auto charge = blocks::rules::find("CavalryCharge");
     testsupport::Bytes chargeBlock(charge->bytes.begin(), charge->bytes.end());

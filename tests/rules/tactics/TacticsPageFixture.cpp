@@ -152,7 +152,9 @@ Writes ExpectedTactics(const TacticsState &s)
     w.u8(0x004B189D, 0x03);
     w.u8(0x004B1403, s.captureNoHalf ? 0x03 : 0x02);
 
-    // 19. Assist attacks (the block replacing the game's routine is left out).
+    // 19. Assist attacks: the routine in place of the game's, with ZJ, QM and
+    // YZ at offsets 80, 75 and 113.
+    w.bytes(0x00585510, Block("TacticsAssistChance", {{80, s.helpZJ}, {75, s.helpQM}, {113, s.helpYZ}}));
     w.bytes(0x005B0DFD, s.helpNoHalf ? Bytes{0xEB, 0x00} : Bytes{0xD1, 0xF8});
     w.bytes(0x005B0E04, s.helpNoBase ? Bytes{0xEB} : Bytes{0x7F});
     return w;
@@ -271,6 +273,9 @@ void TacticsPage::checkEverything(TacticsState &s)
     f.EdHelpAttackQM.setText("0");
     f.EdHelpAttackZJ.setText("100");
     f.EdHelpAttackYZ.setText("1");
+    s.helpQM = 0;
+    s.helpZJ = 100;
+    s.helpYZ = 1;
     s.helpNoHalf = true;
     s.helpNoBase = true;
 }

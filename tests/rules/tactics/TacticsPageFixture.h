@@ -36,6 +36,7 @@ struct TacticsState {
     std::array<float, 64> counters{};         // row by row
     std::uint8_t capture = 0;
     bool captureNoHalf = false;
+    std::uint8_t helpZJ = 50, helpQM = 30, helpYZ = 20;
     bool helpNoHalf = false, helpNoBase = false;
 
     TacticsState();

@@ -1,0 +1,130 @@
+// Whole-file saves under faults: a symbolic link, a read-only file or folder,
+// a write that fails, a temporary file left by a killed save.
+#include "platform/Paths.h"
+#include "tests/support/FileFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileWrite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("varn-file-write-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::remove_all(dir);
+    }
+    std::string path(const std::string &name) const { return (dir / name).string(); }
+    void put(const std::string &name, const std::string &text) const { std::ofstream(path(name)) << text; }
+    std::string get(const std::string &name) const
+    {
+        std::ifstream in(path(name));
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto &entry : fs::directory_iterator(dir))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(FileWrite, ALinkIsWrittenThroughAndStaysALink)
+{
+    fs::create_directory(dir / "real");
+    put("real/a.varn", "old");
+    fs::create_symlink("real/a.varn", dir / "a.varn");
+    std::string why;
+    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "new", &why)) << why;
+    EXPECT_TRUE(fs::is_symlink(dir / "a.varn"));
+    EXPECT_EQ(get("real/a.varn"), "new");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn", "real"}));
+
+    // A link to a file not there yet makes the file, beside its target's name.
+    fs::create_symlink("real/b.varn", dir / "b.varn");
+    ASSERT_TRUE(platform::writeWholeFile(path("b.varn"), "made"));
+    EXPECT_TRUE(fs::is_symlink(dir / "b.varn"));
+    EXPECT_EQ(get("real/b.varn"), "made");
+}
+
+TEST_F(FileWrite, AFileKeepsItsPermissionsAndAReadOnlyOneIsNotReplaced)
+{
+    put("private.varn", "old");
+    fs::permissions(dir / "private.varn", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(platform::writeWholeFile(path("private.varn"), "new"));
+    EXPECT_EQ(fs::status(dir / "private.varn").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    put("locked.varn", "old");
+    fs::permissions(dir / "locked.varn", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string why;
+    EXPECT_FALSE(platform::writeWholeFile(path("locked.varn"), "new", &why));
+    EXPECT_EQ(why, "文件是只读的");
+    EXPECT_EQ(get("locked.varn"), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"locked.varn", "private.varn"}));
+}
+
+// Each fault fails the save with its reason, keeps the old file and leaves no
+// temporary file behind.
+TEST_F(FileWrite, AFailedSaveSaysWhyAndLeavesNothingBehind)
+{
+    put("a.varn", "old");
+    std::string why;
+    {
+        testsupport::FileSizeLimit full(8);  // as a full disk: the write fails part way
+        EXPECT_FALSE(platform::writeWholeFile(path("a.varn"), std::string(64, 'x'), &why));
+    }
+    EXPECT_EQ(why, "文件过大");
+    EXPECT_EQ(get("a.varn"), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn"}));
+
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        testsupport::FilePermissionsHold permissions;
+        why.clear();
+        EXPECT_FALSE(platform::writeWholeFile(path("a.varn"), "new", &why));
+    }
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(why, "没有写入权限");
+    EXPECT_EQ(get("a.varn"), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn"}));
+}
+
+TEST_F(FileWrite, ATemporaryFileOfAKilledSaveIsRemovedAndNeverFollowed)
+{
+    put("a.varn", "old");
+    put("a.varn.tmp~", "half of a killed save");
+    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "new"));
+    EXPECT_EQ(get("a.varn"), "new");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn"}));
+
+    // A link in the temporary file's place is removed, not written through.
+    put("other", "untouched");
+    fs::create_symlink(dir / "other", dir / "a.varn.tmp~");
+    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "newer"));
+    EXPECT_EQ(get("a.varn"), "newer");
+    EXPECT_EQ(get("other"), "untouched");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn", "other"}));
+}
+
+}  // namespace
