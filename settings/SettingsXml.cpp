@@ -158,15 +158,24 @@ void ElementWriter::attribute(const std::string &name, std::string_view value)
         const auto c = static_cast<unsigned char>(ch);
         return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '"';
     });
-    if (!plain)
-        checkWritable(*node_, name, value);
+    if (plain) {
+        // ` name="value"` in one step.
+        const std::size_t at = out.size();
+        out.resize(at + name.size() + value.size() + 4);
+        char *p = out.data() + at;
+        *p++ = ' ';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '=';
+        *p++ = '"';
+        p = std::copy(value.begin(), value.end(), p);
+        *p = '"';
+        return;
+    }
+    checkWritable(*node_, name, value);
     out += ' ';
     out += name;
     out += "=\"";
-    if (plain)
-        out += value;
-    else
-        escape(out, value, true);
+    escape(out, value, true);
     out += '"';
 }
 
