@@ -159,8 +159,9 @@ void QtUi::show(forms::Form &form)
 void QtUi::close(forms::Form &form)
 {
     form.setVisible(false);
-    if (QWidget *w = windowOf(form))
-        w->hide();
+    // A window not made yet is not shown either.
+    if (auto it = windows_.find(&form); it != windows_.end() && it->second)
+        it->second->hide();
 }
 
 bool QtUi::openDocument(const std::string &pathOrUrl)
