@@ -7,7 +7,9 @@
 #include "forms/Ui.h"
 #include "platform/Paths.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace app {
 
@@ -35,7 +37,17 @@ void TMainForm::SpBtnCypherClick()
         CryptForm->Show();
 }
 
-void TMainForm::SpBtnFAQClick() { forms::ui().openDocument(platform::appFile(AppPath, "\\VARN2.0 FAQ.pdf")); }
+void TMainForm::SpBtnFAQClick()
+{
+    // The document ships beside the program; a missing one or one that no
+    // viewer opens is said, naming the file.
+    const std::string path = platform::appFile(AppPath, "\\VARN2.0 FAQ.pdf");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        forms::ui().showMessage("找不到常见问题文档 " + path + "！");
+    else if (!forms::ui().openDocument(path))
+        forms::ui().showMessage("无法打开常见问题文档 " + path + "！");
+}
 
 void TMainForm::SpBtnAboutClick()
 {

@@ -153,6 +153,9 @@ TEditorForm::TEditorForm(EditorHost *host)
     SpBtnReadMake.OnClick = [this] { SpBtnReadMakeClick(); };
     SpBtnReadGlobal.OnClick = [this] { SpBtnReadGlobalClick(); };
     SpBtnSave.OnClick = [this] { SpBtnSaveClick(); };
+    // Forces and legions have no dialog: their lists say so instead.
+    LstVwCountry.setHint("势力只供查看，不能修改");
+    LstVwGroup.setHint("军团只供查看，不能修改");
     LstVwGeneral.OnDblClick = [this] { LstVwGeneralDblClick(); };
     LstVwCity.OnDblClick = [this] { LstVwCityDblClick(); };
     LstVwPass.OnDblClick = [this] { LstVwPassDblClick(); };
@@ -205,6 +208,12 @@ void TEditorForm::LstVwClick(forms::ListView &list) { StsBar.setPanelText(1, cou
 
 void TEditorForm::TSTabShow()
 {
+    // The building sheet has no list, so no objects.
+    if (PageCtrl.activePageIndex() == TabBuilding) {
+        StsBar.setPanelText(0, count("共", 0));
+        StsBar.setPanelText(1, count("选中", 0));
+        return;
+    }
     forms::ListView &list = ListOfTab(PageCtrl.activePageIndex());
     SetCount(list);
     StsBar.setPanelText(1, count("选中", list.selectedCount()));

@@ -326,6 +326,9 @@ TEditorArmyForm::TEditorArmyForm(TEditorForm &editor)
     clientHeight = 503;
     for (forms::Edit *e : {&EdNumber, &EdPOSX, &EdPOSY})
         e->setReadOnly(true);
+    // The two fields without a label of their own say what they hold.
+    EdCounter.setHint("状态回合数，" + EdCounter.hint());
+    EdReActionMove.setHint("二动移动力，" + EdReActionMove.hint());
     LstBxGeneralFilter.setVisible(false);
     for (int n = 1; n <= 12; ++n) {
         CbBxEQ.push_back(

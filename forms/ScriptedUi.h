@@ -24,7 +24,7 @@ public:
     bool openDocument(const std::string &pathOrUrl) override
     {
         openedDocuments.push_back(pathOrUrl);
-        return true;
+        return documentOpens;
     }
     void processMessages() override
     {
@@ -42,6 +42,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> confirmations;
     std::vector<std::string> errors;
+    bool documentOpens = true;  // what openDocument answers
     std::vector<std::string> shownForms;
     std::vector<std::string> modalForms;
     std::vector<std::string> openedDocuments;

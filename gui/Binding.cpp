@@ -4,24 +4,28 @@
 
 #include "forms/Ui.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -45,7 +49,13 @@ QColor colour(std::uint32_t bgr)
 // Runs a control's key filter on typed characters; drops those it refuses.
 class KeyFilter : public QObject {
 public:
-    KeyFilter(QObject *parent, const forms::KeyPressHandler *handler) : QObject(parent), handler_(handler) {}
+    KeyFilter(QObject *parent, const forms::KeyPressHandler *handler) : QObject(parent), handler_(handler)
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(parent))
+            filterMenuPaste(line);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(parent))
+            filterMenuPaste(memo);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::InputMethod && handler_ && *handler_ && !passing_)
@@ -55,21 +65,65 @@ public:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace)
             return !filterKey(*handler_, 8);
-        // Ctrl + a letter types a control character (Ctrl+V is 22); the filters
-        // see it like any other key.
-        if ((key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier) &&
-            key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-            return !filterKey(*handler_, static_cast<char32_t>(key->key() - Qt::Key_A + 1));
+        // A paste brings characters as typing does: it goes ahead only when
+        // the filter takes every one of them.
+        if (key->matches(QKeySequence::Paste))
+            return !filterPaste();
+        // Editing keys and the other shortcuts (Delete, Ctrl+A/C/X/Z, the
+        // arrows) type nothing and are not filtered.
         const QString text = key->text();
         if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return QObject::eventFilter(watched, event);
         for (char32_t c : text.toUcs4())
-            if (c >= 0x20 && !filterKey(*handler_, c))
+            if (typed(c) && !filterKey(*handler_, c))
                 return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The characters of the clipboard pass the filter one by one; the first
+    // it refuses stops the paste.
+    bool filterPaste() const
+    {
+        for (char32_t c : QGuiApplication::clipboard()->text().toUcs4())
+            if (typed(c) && !filterKey(*handler_, c))
+                return false;
+        return true;
+    }
+
+    // The paste command of an edit's own context menu pastes through the
+    // filter too.
+    template <class TextWidget> void filterMenuPaste(TextWidget *edit)
+    {
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint &at) {
+            QMenu *menu = edit->createStandardContextMenu();
+            if (QAction *paste = pasteAction(*menu)) {
+                paste->disconnect();
+                QObject::connect(paste, &QAction::triggered, edit, [this, edit] {
+                    if (!handler_ || !*handler_ || filterPaste())
+                        edit->paste();
+                });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(edit->mapToGlobal(at));
+        });
+    }
+
+    // The paste command of an edit's standard menu: the one with the paste shortcut.
+    static QAction *pasteAction(const QMenu &menu)
+    {
+        const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction *action : menu.actions())
+            if (action->objectName() == QStringLiteral("edit-paste") ||
+                (!shortcut.isEmpty() && action->text().endsWith(QLatin1Char('\t') + shortcut)))
+                return action;
+        return nullptr;
+    }
+
+    // A character that typing inserts; control characters and Delete (0x7F) do not.
+    static bool typed(char32_t c) { return c >= 0x20 && c != 0x7F; }
+
     // Text an input method commits (a Chinese input method sends no key
     // presses) passes the filter character by character, as if typed: what it
     // refuses is not inserted; the rest goes on with the event's pre-edit text.
@@ -502,8 +556,18 @@ public:
     {
         w->setAutoRaise(true);
         w->setCheckable(button->groupIndex() != 0);
-        QObject::connect(w, &QToolButton::clicked, w,
-                         [this] { Bindings::instance().dispatch([this] { button_->click(); }); });
+        // A button of a group shows plainly whether it is down.
+        if (w->isCheckable())
+            w->setStyleSheet(w->styleSheet() + QStringLiteral(" QToolButton:checked { background-color: #C6D9F1;"
+                                                              " border: 1px solid #35609C; border-radius: 2px; }"));
+        QObject::connect(w, &QToolButton::clicked, w, [this] {
+            Bindings::instance().dispatch([this] { button_->click(); });
+            // The widget toggles itself on every click; a button that stays
+            // down (clicked again in a group that cannot be all up) changes
+            // nothing in its control, so its state is shown again here.
+            QSignalBlocker block(w_);
+            w_->setChecked(button_->down());
+        });
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "gui/SkillDialog.h"
 
 #include "gui/Binding.h"
+#include "gui/Text.h"
 #include "gui/pages/PageLayout.h"
 #include "packages/SkillForm.h"
 
@@ -59,6 +60,9 @@ QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
         slotGrid->addWidget(label(caption), r, c);
         auto *choice = static_cast<QComboBox *>(fixed(f.slot(i), kSlotWidth));
         choice->setMaxVisibleItems(kVisibleChoices);
+        // An effect that no loaded package offers is kept, and shown by its number.
+        if (!f.keptEffect(i).empty())
+            choice->setPlaceholderText(qs(f.keptEffect(i)) + QStringLiteral("：未载入的效果"));
         slotGrid->addWidget(choice, r, c + 1);
     }
     layout->addWidget(effects);

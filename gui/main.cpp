@@ -5,6 +5,7 @@
 #include "gui/MainWindow.h"
 #include "gui/Program.h"
 #include "gui/QtUi.h"
+#include "gui/Translations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication qt(argc, argv);
+    gui::installQtTranslations(qt);
     gui::SetUpApplication();
 
     try {

@@ -128,7 +128,8 @@ void TCryptForm::BtnExecuteClick()
     try {
         password = static_cast<std::uint32_t>(common::StrToIntRange(MskEdPassword.text(), 0, 99999999));
     } catch (const std::exception &) {
-        forms::ui().showError("'" + MskEdPassword.text() + "' is not a valid integer value");
+        // The password is not repeated in the message: it may be hidden on screen.
+        forms::ui().showError("密码必须是8位数字！");
         return;
     }
     const std::uint32_t innerKey = common::InnerKeyFromPassword(password);

@@ -12,6 +12,11 @@ namespace packages {
 
 namespace {
 
+// The errors of a parameter's transform, as the user reads them.
+constexpr const char *InvalidOperationMessage = "无效的浮点运算";
+constexpr const char *DivisionByZeroMessage = "浮点数除以零";
+constexpr const char *OverflowMessage = "浮点数溢出";
+
 std::string trimControl(const std::string &text)
 {
     std::size_t b = 0, e = text.size();
@@ -270,8 +275,7 @@ std::int32_t ApplyCalcInt(const TCustomModifyParam &param, std::int32_t value)
             break;
         case 'i':
             if (v == 0)
-                throw CalcError(param.CalcI == 0.0f ? "Invalid floating point operation"
-                                                    : "Floating point division by zero");
+                throw CalcError(param.CalcI == 0.0f ? InvalidOperationMessage : DivisionByZeroMessage);
             r = param.CalcI / static_cast<double>(v);
             break;
         default:
@@ -300,17 +304,16 @@ float ApplyCalcFloat(const TCustomModifyParam &param, float value)
             break;
         case 'i':
             if (v == 0.0f)
-                throw CalcError(param.CalcI == 0.0f ? "Invalid floating point operation"
-                                                    : "Floating point division by zero");
+                throw CalcError(param.CalcI == 0.0f ? InvalidOperationMessage : DivisionByZeroMessage);
             v = param.CalcI / v;
             break;
         default:
             continue;
         }
         if (std::isnan(v))
-            throw CalcError("Invalid floating point operation");
+            throw CalcError(InvalidOperationMessage);
         if (std::isinf(v))
-            throw CalcError("Floating point overflow");
+            throw CalcError(OverflowMessage);
     }
     return v;
 }

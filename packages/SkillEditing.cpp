@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 namespace packages {
 
@@ -50,6 +51,11 @@ void GiveChoices(TSkillForm &dialog, const forms::Form &window, common::TIdMap &
     }
 }
 
+// Where a row's sub-items lie: name, description, category, level, the
+// twelve effects, the troop mask.
+constexpr std::size_t FirstEffectCell = 4;
+constexpr std::size_t MaskCell = FirstEffectCell + SkillEffectSlots;
+
 // The 17 sub-items of a row as the dialog holds them.
 std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMap &map)
 {
@@ -57,7 +63,9 @@ std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMa
                                       dialog.CbBxLevel.text()};
     for (int i = 0; i < SkillEffectSlots; ++i) {
         const int chosen = dialog.slot(i).itemIndex();
-        cells.push_back(chosen > 0 ? std::to_string(map.IdOf(chosen)) : std::string());
+        cells.push_back(chosen > 0   ? std::to_string(map.IdOf(chosen))
+                        : chosen < 0 ? dialog.keptEffect(i)
+                                     : std::string());
     }
     std::string mask = "XXXXXX";
     for (int m = 0; m < SkillTroopTypes; ++m)
@@ -67,11 +75,46 @@ std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMa
     return cells;
 }
 
+// The row after the dialog: what the user changed in it takes the dialog's
+// value, everything else stays as the row had it (a category or a level the
+// lists do not hold, gaps between the effects, mask places after the sixth).
+// Once anything changed, a field the row lacks takes what the dialog shows,
+// so that the row is complete. `shown` is the dialog as it was filled from
+// the row, `touched` as the user left it and `chosen` as it closed, its
+// effects packed.
+std::vector<std::string> ChangedRow(std::vector<std::string> row, const std::vector<std::string> &shown,
+                                    const std::vector<std::string> &touched, const std::vector<std::string> &chosen)
+{
+    const bool effectsChanged =
+        !std::equal(shown.begin() + FirstEffectCell, shown.begin() + MaskCell, touched.begin() + FirstEffectCell);
+    bool changed = effectsChanged || chosen[MaskCell] != shown[MaskCell];
+    for (std::size_t k = 0; k < FirstEffectCell; ++k)
+        changed = changed || chosen[k] != shown[k];
+    if (!changed)
+        return row;
+
+    if (row.size() < chosen.size())
+        row.resize(chosen.size());
+    for (std::size_t k = 0; k < FirstEffectCell; ++k)
+        if (chosen[k] != shown[k] || row[k].empty())
+            row[k] = chosen[k];
+    if (effectsChanged)
+        std::copy(chosen.begin() + FirstEffectCell, chosen.begin() + MaskCell, row.begin() + FirstEffectCell);
+    std::string &mask = row[MaskCell];
+    if (chosen[MaskCell] != shown[MaskCell] || mask.empty())
+        mask = chosen[MaskCell] + (mask.size() > SkillTroopTypes ? mask.substr(SkillTroopTypes) : std::string());
+    return row;
+}
+
 // Shows the dialog; true when it closed with OK while OK could be pressed.
-bool Confirmed(TSkillForm &dialog)
+// `beforeClosing` runs as the user left the dialog, before its closing
+// packs the effects.
+bool Confirmed(TSkillForm &dialog, const std::function<void()> &beforeClosing = {})
 {
     dialog.FormShow();
     const forms::ModalResult result = forms::ui().showModal(dialog);
+    if (beforeClosing)
+        beforeClosing();
     dialog.FormClose();
     return result == forms::ModalResult::Ok && dialog.BtnOK.enabled();
 }
@@ -131,17 +174,25 @@ void TSkillPage::NSkillModifyClick()
     SelectText(dialog.CbBxLevel, Cell(row, 3));
     common::TIdMap map;
     GiveChoices(dialog, *form_, map);
-    for (int i = 0; i < SkillEffectSlots; ++i)
-        dialog.slot(i).setItemIndex(map.RowOf(SlotEffect(Cell(row, 4 + static_cast<std::size_t>(i)))));
+    for (int i = 0; i < SkillEffectSlots; ++i) {
+        const std::string &effect = Cell(row, FirstEffectCell + static_cast<std::size_t>(i));
+        const int shown = map.RowOf(SlotEffect(effect));
+        if (shown > 0 || effect.empty())
+            dialog.slot(i).setItemIndex(shown);
+        else
+            dialog.keepEffect(i, effect);
+    }
     // Places beyond the six troop types are not read.
-    const std::string &mask = Cell(row, 16);
+    const std::string &mask = Cell(row, MaskCell);
     for (int m = 0; m < SkillTroopTypes; ++m)
         dialog.troopBox(m).setChecked(static_cast<std::size_t>(m) < mask.size() &&
                                       mask[static_cast<std::size_t>(m)] == 'O');
 
-    if (!Confirmed(dialog) || target >= LstVwSkill.count())
+    const std::vector<std::string> shown = WriteBack(dialog, map);
+    std::vector<std::string> touched;
+    if (!Confirmed(dialog, [&] { touched = WriteBack(dialog, map); }) || target >= LstVwSkill.count())
         return;
-    LstVwSkill.mutableItem(target).SubItems = WriteBack(dialog, map);
+    LstVwSkill.mutableItem(target).SubItems = ChangedRow(row.SubItems, shown, touched, WriteBack(dialog, map));
 }
 
 }  // namespace packages

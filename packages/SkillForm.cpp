@@ -6,6 +6,7 @@
 #include "packages/SkillTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace packages {
 
@@ -119,17 +120,30 @@ void TSkillForm::FormShow()
     updateOk();
 }
 
+void TSkillForm::keepEffect(int i, std::string effect)
+{
+    slot(i).setItemIndex(-1);
+    kept_.at(static_cast<std::size_t>(i)) = std::move(effect);
+}
+
+bool TSkillForm::holdsEffect(int i) const
+{
+    const int index = slot(i).itemIndex();
+    return index > 0 || (index < 0 && !keptEffect(i).empty());
+}
+
 void TSkillForm::FormClose()
 {
     shown_ = false;
     for (int i = 0; i < SkillEffectSlots; ++i) {
-        if (slot(i).itemIndex() > 0)
+        if (holdsEffect(i))
             continue;
         for (int j = i + 1; j < SkillEffectSlots; ++j) {
-            if (slot(j).itemIndex() > 0) {
+            if (holdsEffect(j)) {
                 const int chosen = slot(j).itemIndex();
                 slot(j).setItemIndex(slot(i).itemIndex());
                 slot(i).setItemIndex(chosen);
+                std::swap(kept_[static_cast<std::size_t>(i)], kept_[static_cast<std::size_t>(j)]);
                 break;
             }
         }

@@ -48,12 +48,16 @@ public:
     forms::CheckBox &troopBox(int m) const;
     // The description as one line (a line break that came in is dropped).
     std::string description() const;
+    // A slot whose effect is not among the choices shows no choice and keeps
+    // the effect as it was given, until the user picks another.
+    void keepEffect(int i, std::string effect);
+    const std::string &keptEffect(int i) const { return kept_.at(static_cast<std::size_t>(i)); }
 
     // When the dialog is shown: OK is enabled exactly when the name is not
     // blank and a level is chosen.
     void FormShow();
-    // When it closes (OK or Cancel): the chosen effects move to the front
-    // slots in their order, the empty ones to the end.
+    // When it closes (OK or Cancel): the chosen and the kept effects move to
+    // the front slots in their order, the empty ones to the end.
     void FormClose();
     void EdNameChange();
     // The key filter of the name and the description: a half-width comma is
@@ -70,7 +74,11 @@ private:
     // within its GBK bytes; false when it had to change it.
     bool fits(const std::string &text, std::size_t maxBytes, std::string &fitted) const;
 
+    // Whether slot i holds an effect: a chosen one or a kept one.
+    bool holdsEffect(int i) const;
+
     std::array<forms::Control *, SkillEffectSlots + SkillTroopTypes> SkillControls{};
+    std::array<std::string, SkillEffectSlots> kept_{};
     bool shown_ = false;
 };
 

@@ -10,8 +10,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <tlhelp32.h>
+// windows.h first: tlhelp32.h uses its types.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdint>
 

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ./build.
+# Configures ./build and builds the targets named (scripts/build.sh morav-varn),
+# or everything when none is named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build build --parallel "$(nproc)"
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

@@ -5,11 +5,14 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libpugixml-dev nasm
   libgtest-dev libgmock-dev libbenchmark-dev libunicorn-dev
   xvfb xauth fonts-wqy-microhei
   unicode-data python3
+  # The Wine tests: Wine (64-bit only: wine64 runs the Windows stand-in game,
+  # wine gives wineserver) and the mingw-w64 compiler that builds it.
+  wine wine64 g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "forms/Ui.h"
 #include "gui/MainWindow.h"
 #include "gui/QtUi.h"
+#include "gui/Translations.h"
 #endif
 #include "gui/Program.h"
 
@@ -50,6 +51,9 @@ int main(int argc, char **argv)
 {
     QApplication qt(argc, argv);
     ExposeProbe probe;
+#ifndef VARN_EMPTY_WINDOW
+    gui::installQtTranslations(qt);
+#endif
     gui::SetUpApplication();
 #ifdef VARN_EMPTY_WINDOW
     QWidget window;

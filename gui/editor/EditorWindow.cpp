@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -101,6 +103,9 @@ public:
             });
         });
         QObject::connect(view, &QTableView::doubleClicked, view, [this](const QModelIndex &) {
+            // A list whose rows open nothing answers with its hint.
+            if (!list_.OnDblClick && !list_.hint().empty())
+                QToolTip::showText(QCursor::pos(), qs(list_.hint()), view_);
             Bindings::instance().dispatch([this] {
                 if (list_.OnDblClick)
                     list_.OnDblClick();
@@ -355,6 +360,11 @@ QWidget *EditorWindow::buildPages()
             layout->addWidget(label);
         }
         tabs->addTab(page, uprightTabIcon(QString::fromUtf8(glyph), colours[k]), QString());
+        if (!list) {
+            // A sheet that is not open yet cannot be chosen.
+            tabs->setTabEnabled(k, false);
+            tabs->setTabToolTip(k, qs(form_.Label5.caption()));
+        }
         ++k;
     }
     Bindings::instance().add(std::make_unique<PageBinder>(form_.PageCtrl, tabs));

@@ -41,6 +41,16 @@ const QString kMarkStyle = QStringLiteral("background-color: #FFCC99;");
 
 bool markShown(const PropertyDialog &d, const forms::Control &c) { return d.MultiEditMode && d.Marked(c); }
 
+// A row that starts with a label, its widgets set apart from each other
+// (a row in a grid would otherwise take no spacing).
+QHBoxLayout *labelledRow(const char *title)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(new QLabel(QString::fromUtf8(title)));
+    return row;
+}
+
 // A spin edit: range, step, value, the colour of its digits and its mark.
 class SpinBinder : public Binder {
 public:
@@ -394,8 +404,7 @@ void buildGeneral(editor::TEditorGeneralForm &d, QDialog *w, QVBoxLayout *root)
                    {"本势力", &d.CbBxOwned}},
                   4, r);
         r += 2;
-        auto *flags = new QHBoxLayout;
-        flags->addWidget(new QLabel("标志:"));
+        auto *flags = labelledRow("标志:");
         for (forms::CheckBox *c : {&d.CkBxFinished, &d.CkBxRewarded, &d.CkBxBookDead})
             flags->addWidget(b.ctl(*c));
         flags->addStretch();
@@ -557,8 +566,7 @@ void buildCity(editor::TEditorCityForm &d, QDialog *w, QVBoxLayout *root)
               4, 1);
     for (forms::CheckBox *c : {&d.CkBxLP7E, &d.CkBxLP80})
         body->findChild<QWidget *>(qs(c->name()))->setStyleSheet("color: maroon;");
-    auto *features = new QHBoxLayout;
-    features->addWidget(new QLabel("城市特色:"));
+    auto *features = labelledRow("城市特色:");
     for (forms::CheckBox *c : {&d.CkBxQA, &d.CkBxJI, &d.CkBxNU, &d.CkBxQI, &d.CkBxWP, &d.CkBxSP})
         features->addWidget(b.ctl(*c));
     features->addWidget(b.ctl(d.BtnBigCity));
@@ -576,8 +584,7 @@ void buildCity(editor::TEditorCityForm &d, QDialog *w, QVBoxLayout *root)
          {std::pair{"标志:", std::vector<forms::CheckBox *>{&d.CkBxCheck, &d.CkBxTrade, &d.CkBxTrain, &d.CkBxUseless}},
           {"状态:", {&d.CkBxStatPlag, &d.CkBxStatLcst, &d.CkBxStatHvst}},
           {"预定:", {&d.CkBxBookPlag, &d.CkBxBookLcst, &d.CkBxBookHvst}}}) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromUtf8(title)));
+        auto *row = labelledRow(title);
         for (forms::CheckBox *c : boxes)
             row->addWidget(b.ctl(*c));
         row->addStretch();
@@ -719,8 +726,7 @@ void buildTreasure(editor::TEditorTreasureForm &d, QDialog *w, QVBoxLayout *root
     b.addRows(sg,
               {{"附加统", &d.EdTS}, {"附加武", &d.EdWL}, {"附加智", &d.EdZL}, {"附加政", &d.EdZZ}, {"附加魅", &d.EdML}},
               5);
-    auto *apts = new QHBoxLayout;
-    apts->addWidget(new QLabel("附加适性:"));
+    auto *apts = labelledRow("附加适性:");
     for (forms::CheckBox *c : {&d.CkBxQA, &d.CkBxJI, &d.CkBxNU, &d.CkBxQI, &d.CkBxWP, &d.CkBxSP})
         apts->addWidget(b.ctl(*c));
     apts->addStretch();

@@ -6,8 +6,11 @@
 #include "gui/pages/TablePanelView.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -19,6 +22,20 @@ namespace {
 constexpr int kEdit = 64;
 constexpr int kSmall = 34;
 constexpr int kAttribute = 44;
+
+// Items as high as the cells of their list's grid, so that their check boxes
+// sit in the middle of the cells (the first row's are not cut at the top).
+class CellHighItems : public QStyledItemDelegate {
+public:
+    CellHighItems(QObject *parent, int height) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
 
 }  // namespace
 
@@ -50,8 +67,8 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
             .add(f.CkBxHorseEatRate, {fixed(f.EdHorseEatRate, kEdit), label(QStringLiteral("%"))})
             .add(f.CkBxTransmitEatNoHalf)
             .add(f.CkBxLogistic,
-                 {label(QStringLiteral("范围")), fixed(f.EdLogisticRange, kSmall), label(QStringLiteral("回合"))})
-            .more({label(QStringLiteral("据点保留")), fixed(f.EdLogisticRemain, kEdit)})
+                 {label(QStringLiteral("范围")), fixed(f.EdLogisticRange, kSmall), label(QStringLiteral("回合")),
+                  label(QStringLiteral("据点保留")), fixed(f.EdLogisticRemain, kEdit)})
             .more({label(QStringLiteral("供给")), fixed(f.EdLogisticRate, kSmall), label(QStringLiteral("%"))})
             .box());
     // " 部队能力计算规则 ": attack, defence, build and movement, corrections.
@@ -62,25 +79,28 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
     auto formulaSheet = [](forms::RadioButton &staticButton, forms::RadioButton &dynamicButton,
                            forms::ComboBox &attribute1, forms::ComboBox &attribute2, forms::Edit &percent1,
                            forms::Edit &percent2, forms::Edit &threshold, forms::CheckBox &morale,
-                           forms::Edit &moraleThreshold, forms::Edit &moraleRatio, const QString &decay) {
+                           forms::Edit &moraleThreshold, forms::Edit &moraleRatio, const QString &decay,
+                           const QString &lowest) {
         return Group(QStringLiteral(""))
             .line(row({bound(staticButton), fixed(attribute1, kAttribute), label(QStringLiteral("×")),
                        fixed(percent1, kSmall), label(QStringLiteral("% +")), fixed(attribute2, kAttribute),
                        label(QStringLiteral("×")), fixed(percent2, kSmall), label(QStringLiteral("%"))}))
             .line(row({bound(dynamicButton), label(QStringLiteral("兵力低于")), fixed(threshold, kEdit),
                        label(QStringLiteral("属性2占比增大"))}))
-            .add(morale,
-                 {fixed(moraleThreshold, kSmall), label(decay), fixed(moraleRatio, kSmall), label(QStringLiteral("%"))})
+            .add(morale, {fixed(moraleThreshold, kSmall), label(decay)})
+            .more({label(lowest), fixed(moraleRatio, kSmall), label(QStringLiteral("%"))})
             .box();
     };
-    QWidget *attack = formulaSheet(f.RdBtnAtk1, f.RdBtnAtk2, f.CbBxAtkAttr1, f.CbBxAtkAttr2, f.EdAtkPoAttr1,
-                                   f.EdAtkPoAttr2, f.EdAtkThreshold, f.CkBxMoralePlusA, f.EdMPAThreshold,
-                                   f.EdMoralePlusA, QStringLiteral("时部队攻击会衰减, 最低衰减比例"));
+    QWidget *attack =
+        formulaSheet(f.RdBtnAtk1, f.RdBtnAtk2, f.CbBxAtkAttr1, f.CbBxAtkAttr2, f.EdAtkPoAttr1, f.EdAtkPoAttr2,
+                     f.EdAtkThreshold, f.CkBxMoralePlusA, f.EdMPAThreshold, f.EdMoralePlusA,
+                     QStringLiteral("时部队攻击会衰减,"), QStringLiteral("最低衰减比例"));
     attack->setObjectName("TSAtk");
     ability->addTab(attack, QStringLiteral("攻击规则"));
-    QWidget *defence = formulaSheet(f.RdBtnDef1, f.RdBtnDef2, f.CbBxDefAttr1, f.CbBxDefAttr2, f.EdDefPoAttr1,
-                                    f.EdDefPoAttr2, f.EdDefThreshold, f.CkBxMoralePlusD, f.EdMPDThreshold,
-                                    f.EdMoralePlusD, QStringLiteral("时部队防御会衰减, 最低衰减比例"));
+    QWidget *defence =
+        formulaSheet(f.RdBtnDef1, f.RdBtnDef2, f.CbBxDefAttr1, f.CbBxDefAttr2, f.EdDefPoAttr1, f.EdDefPoAttr2,
+                     f.EdDefThreshold, f.CkBxMoralePlusD, f.EdMPDThreshold, f.EdMoralePlusD,
+                     QStringLiteral("时部队防御会衰减,"), QStringLiteral("最低衰减比例"));
     defence->setObjectName("TSDef");
     ability->addTab(defence, QStringLiteral("防御规则"));
     QWidget *build = Group(QStringLiteral(""))
@@ -90,8 +110,8 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
                          .add(f.CkBxBattleBuild,
                               {fixed(f.EdBattleBuild, kSmall), label(QStringLiteral("%")), bound(f.CkBxTransmitBuild),
                                fixed(f.EdTransmitBuild, kSmall), label(QStringLiteral("%"))})
-                         .add(f.CkBxMovePlus, {opener(f.SpBtnMovePlusShow), bound(f.CkBxTransitBaseMov),
-                                               fixed(f.EdTransitBaseMov, kSmall)})
+                         .add(f.CkBxMovePlus, {opener(f.SpBtnMovePlusShow)})
+                         .more({bound(f.CkBxTransitBaseMov), fixed(f.EdTransitBaseMov, kSmall)})
                          .box();
     build->setObjectName("TSBuild");
     ability->addTab(build, QStringLiteral("建设移动规则"));
@@ -118,25 +138,27 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
     statusList->header()->setSectionResizeMode(QHeaderView::Fixed);
     statusList->header()->setSectionsClickable(false);
     statusList->setSortingEnabled(false);
-    statusList->setFixedHeight(168);
+    statusList->setFixedHeight(150);
     right->addWidget(Group(QStringLiteral(" 部队状态 ")).line(statusList).box());
 
-    right->addWidget(
+    QLabel *split = note(QStringLiteral("拆分后计策、战法、军乐台、奏乐、诗想、昂扬、威风、扫荡与战力绑定。"));
+    split->setWordWrap(true);
+    QGroupBox *morale =
         Group(QStringLiteral(" 部队气力规则 "))
             .add(f.CkBxMoraleAndCommand)
-            .line(note(QStringLiteral("拆分后计策、战法、军乐台、奏乐、诗想、昂扬、威风、扫荡与战力绑定。")))
+            .line(split)
             .add(f.CkBxCommandText, {fixed(f.EdCommandText, kEdit), label(QStringLiteral("  ")),
                                      bound(f.CkBxCommandLimit), fixed(f.EdCommandLimit, kSmall)})
             .add(f.CkBxCommandInitial, {fixed(f.CbBxCommandInitialAttr, kAttribute), label(QStringLiteral("×(")),
                                         fixed(f.EdCommandInitial, kSmall), label(QStringLiteral("+有熟练兵")),
-                                        fixed(f.EdCommandInitialT, kSmall), label(QStringLiteral("+军事府")),
-                                        fixed(f.EdCommandInitialB, kSmall), label(QStringLiteral(")%"))})
-            .more({label(QStringLiteral("+士气×")), fixed(f.EdCommandInitialM, kSmall), label(QStringLiteral("%"))})
+                                        fixed(f.EdCommandInitialT, kSmall)})
+            .more({label(QStringLiteral("+军事府")), fixed(f.EdCommandInitialB, kSmall), label(QStringLiteral(")%")),
+                   label(QStringLiteral("+士气×")), fixed(f.EdCommandInitialM, kSmall), label(QStringLiteral("%"))})
             .add(f.CkBxCommandRecover, {fixed(f.CbBxCommandRecoverAttr, kAttribute), label(QStringLiteral("×")),
                                         fixed(f.EdCommandRecover, kSmall), label(QStringLiteral("%"))})
-            .add(f.CkBxMoraleText, {fixed(f.EdMoraleText, kEdit)})
-            .add(f.CkBxMoraleLimit,
-                 {fixed(f.EdMoraleLimit, kSmall), label(QStringLiteral("有熟练兵")), fixed(f.EdMoraleLimitT, kSmall)})
+            .add(f.CkBxMoraleText,
+                 {fixed(f.EdMoraleText, kEdit), label(QStringLiteral("  ")), bound(f.CkBxMoraleLimit),
+                  fixed(f.EdMoraleLimit, kSmall), label(QStringLiteral("有熟练兵")), fixed(f.EdMoraleLimitT, kSmall)})
             .add(f.CkBxMoraleInc,
                  {label(QStringLiteral("战法成功+")), fixed(f.EdMoraleIncA, kSmall), label(QStringLiteral("暴击+")),
                   fixed(f.EdMoraleIncB, kSmall), label(QStringLiteral("灭队+")), fixed(f.EdMoraleIncD, kSmall)})
@@ -154,7 +176,10 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
             .add(f.CkBxMoraleDecLogistic, {label(QStringLiteral("断粮-")), fixed(f.EdMoraleDecNoFood, kSmall),
                                            label(QStringLiteral("粮道不通-")), fixed(f.EdMoraleDecNoLogistic, kSmall),
                                            note(QStringLiteral("(须开启粮道)"))})
-            .box());
+            .box();
+    // Rows closer together: the group holds fourteen of them.
+    static_cast<QGridLayout *>(morale->layout())->setVerticalSpacing(1);
+    right->addWidget(morale);
     right->addStretch();
 
     // Floating table panels, beside their buttons.
@@ -165,6 +190,7 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
         list->setWrapping(true);
         list->setResizeMode(QListView::Adjust);
         list->setGridSize(QSize(96, 22));
+        list->setItemDelegate(new CellHighItems(list, 22));
     }
 }
 

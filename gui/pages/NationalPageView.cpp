@@ -37,12 +37,12 @@ void buildNationalPage(const PageTabs &tabs, app::TMainForm &f)
         .add(f.CkBxVillageTaxRate,
              {label(QStringLiteral("城")), percent(f.EdVillageTaxRateCity), label(QStringLiteral("关")),
               percent(f.EdVillageTaxRatePass), label(QStringLiteral("港")), percent(f.EdVillageTaxRatePort)})
-        .add(f.CkBxMarketPopuModifier, {label(QStringLiteral("单位城市人口")), shortEdit(f.EdMarketPopuModifierUnit),
-                                        label(QStringLiteral("下限")), percent(f.EdMarketPopuModifierLL),
-                                        label(QStringLiteral("上限")), percent(f.EdMarketPopuModifierUL)})
-        .add(f.CkBxFarmPopuModifier,
-             {label(QStringLiteral("单位农村人口")), shortEdit(f.EdFarmPopuModifierUnit), label(QStringLiteral("下限")),
-              percent(f.EdFarmPopuModifierLL), label(QStringLiteral("上限")), percent(f.EdFarmPopuModifierUL)})
+        .add(f.CkBxMarketPopuModifier, {label(QStringLiteral("单位城市人口")), shortEdit(f.EdMarketPopuModifierUnit)})
+        .more({label(QStringLiteral("下限")), percent(f.EdMarketPopuModifierLL), label(QStringLiteral("上限")),
+               percent(f.EdMarketPopuModifierUL)})
+        .add(f.CkBxFarmPopuModifier, {label(QStringLiteral("单位农村人口")), shortEdit(f.EdFarmPopuModifierUnit)})
+        .more({label(QStringLiteral("下限")), percent(f.EdFarmPopuModifierLL), label(QStringLiteral("上限")),
+               percent(f.EdFarmPopuModifierUL)})
         .line(row({ck(f.CkBxIndependentTaxes), note(QStringLiteral("(选中后使“非占领城之港关也有收入”选项无效)"))}));
     columns.left(taxes.box());
 
@@ -78,14 +78,14 @@ void buildNationalPage(const PageTabs &tabs, app::TMainForm &f)
                    label(QStringLiteral("基础值")), percent(f.EdPopuConqDecMin)}))
         .line(row({ck(f.CkBxPopuPlunDec), percent(f.EdPopuPlunDec)}))
         .line(row({ck(f.CkBxPopuBesgDec), percent(f.EdPopuBesgDec)}))
-        .add(f.CkBxPopuPlagueDec,
-             {label(QStringLiteral("城市")), shortEdit(f.EdCitizenPlagueDecMin), label(QStringLiteral("-")),
-              shortEdit(f.EdCitizenPlagueDecMax), label(QStringLiteral("%,农村")), shortEdit(f.EdVillagePlagueDecMin),
-              label(QStringLiteral("-")), percent(f.EdVillagePlagueDecMax)})
-        .add(f.CkBxPopuLocustDec,
-             {label(QStringLiteral("城市")), shortEdit(f.EdCitizenLocustDecMin), label(QStringLiteral("-")),
-              shortEdit(f.EdCitizenLocustDecMax), label(QStringLiteral("%,农村")), shortEdit(f.EdVillageLocustDecMin),
-              label(QStringLiteral("-")), percent(f.EdVillageLocustDecMax)});
+        .add(f.CkBxPopuPlagueDec, {label(QStringLiteral("城市")), shortEdit(f.EdCitizenPlagueDecMin),
+                                   label(QStringLiteral("-")), percent(f.EdCitizenPlagueDecMax)})
+        .more({label(QStringLiteral("农村")), shortEdit(f.EdVillagePlagueDecMin), label(QStringLiteral("-")),
+               percent(f.EdVillagePlagueDecMax)})
+        .add(f.CkBxPopuLocustDec, {label(QStringLiteral("城市")), shortEdit(f.EdCitizenLocustDecMin),
+                                   label(QStringLiteral("-")), percent(f.EdCitizenLocustDecMax)})
+        .more({label(QStringLiteral("农村")), shortEdit(f.EdVillageLocustDecMin), label(QStringLiteral("-")),
+               percent(f.EdVillageLocustDecMax)});
     columns.right(losses.box());
 
     auto order = Group(QStringLiteral(" 治安规则 "));

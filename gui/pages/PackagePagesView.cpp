@@ -5,15 +5,21 @@
 #include "gui/pages/ParamEditorView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
 
 namespace gui {
 
@@ -50,6 +56,59 @@ QTreeWidget *list(forms::ListView &view)
     return w;
 }
 
+// Runs a function whenever its control changes.
+class FollowBinder : public Binder {
+public:
+    FollowBinder(forms::Control &control, std::function<void()> onChange)
+        : Binder(&control), onChange_(std::move(onChange))
+    {
+    }
+
+protected:
+    void pull() override { onChange_(); }
+
+private:
+    std::function<void()> onChange_;
+};
+
+// Places a label over the whole of a widget, again whenever the widget's size changes.
+class CoverPlacer : public QObject {
+public:
+    CoverPlacer(QWidget *cover, QWidget *under) : QObject(cover), cover_(cover) { under->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            cover_->setGeometry(static_cast<QWidget *>(watched)->rect().adjusted(8, 8, -8, -8));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *cover_;
+};
+
+// A line in the middle of a list while it has no rows, saying why; it
+// follows the list's control and the controls the text depends on.
+void hintWhileEmpty(QTreeWidget *list, forms::ListView &view, std::function<QString()> text,
+                    std::initializer_list<forms::Control *> alsoFollows = {})
+{
+    auto *hint = new QLabel(list->viewport());
+    hint->setObjectName(list->objectName() + QStringLiteral("EmptyHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette palette = hint->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    hint->setPalette(palette);
+    new CoverPlacer(hint, list->viewport());
+    auto update = [&view, hint, text = std::move(text)] {
+        hint->setText(text());
+        hint->setVisible(view.count() == 0);
+    };
+    Bindings::instance().add(std::make_unique<FollowBinder>(view, update));
+    for (forms::Control *control : alsoFollows)
+        Bindings::instance().add(std::make_unique<FollowBinder>(*control, update));
+}
+
 void buildEffectPage(QWidget *page, app::TMainForm &f)
 {
     auto *layout = new QVBoxLayout(page);
@@ -77,6 +136,7 @@ void buildEffectPage(QWidget *page, app::TMainForm &f)
     layout->addWidget(bar);
 
     QTreeWidget *effects = list(f.LstVwSkillEffect);
+    hintWhileEmpty(effects, f.LstVwSkillEffect, [] { return QStringLiteral("效果包中没有特技效果"); });
     layout->addWidget(effects, 1);
 
     // The navigation brings its row to the top of the list.
@@ -130,7 +190,10 @@ void buildCustomPackagePage(QWidget *page, app::TMainForm &f)
     toolsLayout->addWidget(iconButton(f.SpBtnCMPDownGrade, QStyle::SP_ArrowDown));
     toolsLayout->addStretch();
     filesLayout->addWidget(tools);
-    filesLayout->addWidget(list(f.LstVwCMPackage), 1);
+    QTreeWidget *packageList = list(f.LstVwCMPackage);
+    hintWhileEmpty(packageList, f.LstVwCMPackage,
+                   [] { return QStringLiteral("customize 文件夹中没有自定义包 (*.vcp)"); });
+    filesLayout->addWidget(packageList, 1);
     layout->addWidget(files);
 
     // The open package.
@@ -161,6 +224,12 @@ void buildCustomPackagePage(QWidget *page, app::TMainForm &f)
                          [command] { Bindings::instance().dispatch([command] { command->click(); }); });
         items->addAction(action);
     }
+    hintWhileEmpty(items, f.LstVwCMItems,
+                   [&f] {
+                       return f.EdCMPFile.text().empty() ? QStringLiteral("双击左侧列表中的自定义包，在此显示它的项目")
+                                                         : QStringLiteral("此自定义包中没有项目");
+                   },
+                   {&f.EdCMPFile});
     grid->addWidget(items, 4, 0, 1, 2);
     grid->setRowStretch(4, 1);
     auto *buttons = new QHBoxLayout;

@@ -56,36 +56,38 @@ void buildStratagemPage(const PageTabs &tabs, app::TMainForm &f)
                           .more({label(QStringLiteral("对部队")), fixed(f.EdThunderDamageA, kWide),
                                  label(QStringLiteral("对建筑")), fixed(f.EdThunderDamageB, kWide)})
                           .box());
-    columns.column(
-        2, Group(QStringLiteral(" 火与火陷阱规则 "))
-               .add(f.CkBxFireBaseDamage)
-               .more({label(QStringLiteral("对部队")), fixed(f.EdFireBaseDamageA, kWide),
-                      label(QStringLiteral("对建筑")), fixed(f.EdFireBaseDamageB, kWide)})
-               .add(f.CkBxFireTechDamage)
-               .more({label(QStringLiteral("对部队")), fixed(f.EdFireTechDamageA, kWide),
-                      label(QStringLiteral("对建筑")), fixed(f.EdFireTechDamageB, kWide)})
-               .add(f.CkBxFireTrapDamage)
-               .more({opener(f.SpBtnFDAShow), opener(f.SpBtnFDBShow)})
-               .add(f.CkBxFireDamageReduce1, {fixed(f.EdFireDamageReduce1, kWide)})
-               .more({label(QStringLiteral("人时, 火伤害与部队兵力成正比"))})
-               .add(f.CkBxFireDamageReduce2, {fixed(f.CbBxFireDamageReduce2, kWide)})
-               .more({label(QStringLiteral("对所受火伤害有衰减作用, 比例为")), fixed(f.EdFireDamageReduce2, kEdit),
-                      label(QStringLiteral("%"))})
-               .add(f.CkBxHQExtend)
-               .more({label(QStringLiteral("火球")), fixed(f.EdHQExtend1, kDigit), label(QStringLiteral("火焰球")),
-                      fixed(f.EdHQExtend2, kDigit), label(QStringLiteral("业火球")), fixed(f.EdHQExtend3, kDigit)})
-               .add(f.CkBxHZExtend)
-               .more({label(QStringLiteral("火种、火船")), fixed(f.EdHZExtend1, kDigit),
-                      label(QStringLiteral("火焰种、业火种")), fixed(f.EdHZExtend2, kDigit)})
-               .add(f.CkBxFireChaos)
-               .more({label(QStringLiteral("业火种")), fixed(f.EdFireChaosYHZ, kEdit), pct(),
-                      label(QStringLiteral("火船")), fixed(f.EdFireChaosHC, kEdit), pct()})
-               .add(f.CkBxFireChaosYHQ)
-               .add(f.CkBxFireDeath)
-               .more({label(QStringLiteral("普通战死")), fixed(f.EdFireDeathNDM, kEdit), pct(),
-                      label(QStringLiteral("高战死")), fixed(f.EdFireDeathHDM, kEdit), pct()})
-               .add(f.CkBxFireInjure, {fixed(f.EdFireInjure, kEdit), pct()})
-               .box());
+    // The rows under a check box start at the group's left, not after the
+    // widest check box: the column is narrow.
+    columns.column(2, Group(QStringLiteral(" 火与火陷阱规则 "))
+                          .add(f.CkBxFireBaseDamage)
+                          .line(indented({label(QStringLiteral("对部队")), fixed(f.EdFireBaseDamageA, kWide),
+                                          label(QStringLiteral("对建筑")), fixed(f.EdFireBaseDamageB, kWide)}))
+                          .add(f.CkBxFireTechDamage)
+                          .line(indented({label(QStringLiteral("对部队")), fixed(f.EdFireTechDamageA, kWide),
+                                          label(QStringLiteral("对建筑")), fixed(f.EdFireTechDamageB, kWide)}))
+                          .add(f.CkBxFireTrapDamage)
+                          .line(indented({opener(f.SpBtnFDAShow), opener(f.SpBtnFDBShow)}))
+                          .add(f.CkBxFireDamageReduce1, {fixed(f.EdFireDamageReduce1, kWide)})
+                          .line(indented({label(QStringLiteral("人时, 火伤害与部队兵力成正比"))}))
+                          .add(f.CkBxFireDamageReduce2, {fixed(f.CbBxFireDamageReduce2, kWide)})
+                          .line(indented({label(QStringLiteral("对所受火伤害有衰减作用, 比例为")),
+                                          fixed(f.EdFireDamageReduce2, kEdit), label(QStringLiteral("%"))}))
+                          .add(f.CkBxHQExtend)
+                          .line(indented({label(QStringLiteral("火球")), fixed(f.EdHQExtend1, kDigit),
+                                          label(QStringLiteral("火焰球")), fixed(f.EdHQExtend2, kDigit),
+                                          label(QStringLiteral("业火球")), fixed(f.EdHQExtend3, kDigit)}))
+                          .add(f.CkBxHZExtend)
+                          .line(indented({label(QStringLiteral("火种、火船")), fixed(f.EdHZExtend1, kDigit),
+                                          label(QStringLiteral("火焰种、业火种")), fixed(f.EdHZExtend2, kDigit)}))
+                          .add(f.CkBxFireChaos)
+                          .line(indented({label(QStringLiteral("业火种")), fixed(f.EdFireChaosYHZ, kEdit), pct(),
+                                          label(QStringLiteral("火船")), fixed(f.EdFireChaosHC, kEdit), pct()}))
+                          .add(f.CkBxFireChaosYHQ)
+                          .add(f.CkBxFireDeath)
+                          .line(indented({label(QStringLiteral("普通战死")), fixed(f.EdFireDeathNDM, kEdit), pct(),
+                                          label(QStringLiteral("高战死")), fixed(f.EdFireDeathHDM, kEdit), pct()}))
+                          .add(f.CkBxFireInjure, {fixed(f.EdFireInjure, kEdit), pct()})
+                          .box());
     columns.finish();
 
     // Floating table panels, over the page beside their buttons.

@@ -28,6 +28,7 @@ public:
     {
         QWidget *line = row({bound(box)});
         auto *l = static_cast<QHBoxLayout *>(line->layout());
+        l->setSpacing(kSpacing);
         int at = 1;
         for (QWidget *w : rest)
             l->insertWidget(at++, w);
@@ -37,18 +38,27 @@ public:
     Lines &under(std::initializer_list<QWidget *> widgets)
     {
         QWidget *line = row(widgets);
-        line->layout()->setContentsMargins(20, 0, 0, 0);
+        line->layout()->setContentsMargins(14, 0, 0, 0);
+        line->layout()->setSpacing(kSpacing);
         layout_->addWidget(line);
         return *this;
     }
     QGroupBox *box() const { return box_; }
+    // The lines without margins of their own (a sheet of a tab widget).
+    Lines &bare()
+    {
+        layout_->setContentsMargins(0, 0, 0, 0);
+        return *this;
+    }
 
 private:
+    // Between the widgets of a line: the three columns of the page are full.
+    static constexpr int kSpacing = 4;
     QGroupBox *box_;
     QVBoxLayout *layout_;
 };
 
-constexpr int kEdit = 36;
+constexpr int kEdit = 32;
 constexpr int kWide = 44;
 constexpr int kAttr = 44;
 
@@ -63,6 +73,7 @@ QGroupBox *specialEffectSheet(app::TMainForm &f, forms::TabSheet &sheet)
     auto tech = [] { return label(QStringLiteral("需要科技")); };
     if (&sheet == &f.TS1)
         return Lines(QString())
+            .bare()
             .add(f.CkBxQLevel2Chaos, {fixed(f.CbBxQLevel2Status, 64)})
             .under({prob(), fixed(f.EdQLevel2ChaosBase, kEdit), pct(), label(QStringLiteral("暴击")),
                     fixed(f.EdQLevel2ChaosBurst, kEdit), pct()})
@@ -79,12 +90,14 @@ QGroupBox *specialEffectSheet(app::TMainForm &f, forms::TabSheet &sheet)
             .box();
     if (&sheet == &f.TS2)
         return Lines(QString())
+            .bare()
             .add(f.CkBxArrowShield, {fixed(f.EdArrowShield, kEdit), pct()})
             .add(f.CkBxBigShield, {fixed(f.EdBigShield, kEdit), pct()})
             .add(f.CkBxSpecialCapJI, {fixed(f.EdSpecialCapJI, kEdit), pct()})
             .box();
     if (&sheet == &f.TS3)
         return Lines(QString())
+            .bare()
             .add(f.CkBxSpecialInjBase)
             .under({label(QStringLiteral("火矢")), fixed(f.EdSpecialInjBase1, kEdit), pct(),
                     label(QStringLiteral("贯射")), fixed(f.EdSpecialInjBase2, kEdit), pct(),
@@ -94,6 +107,7 @@ QGroupBox *specialEffectSheet(app::TMainForm &f, forms::TabSheet &sheet)
             .box();
     if (&sheet == &f.TS4)
         return Lines(QString())
+            .bare()
             .add(f.CkBxQBvsJD, {fixed(f.EdQBvsJD, kEdit), pctSpace()})
             .add(f.CkBxQBvsSS, {fixed(f.EdQBvsSS, kEdit), pct()})
             .add(f.CkBxHorseCharge, {tech(), fixed(f.CbBxHorseChargeTech, 72)})
@@ -112,6 +126,7 @@ QGroupBox *specialEffectSheet(app::TMainForm &f, forms::TabSheet &sheet)
         auto *adv = static_cast<QLabel *>(bound(f.LblNavyFreeAdv));
         adv->setWordWrap(true);
         return Lines(QString())
+            .bare()
             .add(f.CkBxNavyFree)
             .under({bound(f.CkBxNavyFreeAdv), adv})
             .under({bound(f.CkBxNoBoatInSea)})
@@ -121,6 +136,7 @@ QGroupBox *specialEffectSheet(app::TMainForm &f, forms::TabSheet &sheet)
     }
     if (&sheet == &f.TS5)
         return Lines(QString())
+            .bare()
             .add(f.CkBxJLvsJD, {fixed(f.EdJLvsJD, kEdit), pctSpace()})
             .add(f.CkBxTSvsJD, {fixed(f.EdTSvsJD, kEdit), pctSpace()})
             .add(f.CkBxSameSpread)
@@ -168,23 +184,14 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
                     label(QStringLiteral("加成比例")), fixed(f.EdAtkBurstPlus2Mul, kEdit), pct()})
             .add(f.CkBxAtkBurstPlus3)
             .under({label(QStringLiteral("亲密+")), fixed(f.EdAtkBurstPlus3QM, kEdit), label(QStringLiteral("仲介+")),
-                    fixed(f.EdAtkBurstPlus3ZJ, kEdit), label(QStringLiteral("厌恶-")),
-                    fixed(f.EdAtkBurstPlus3YW, kEdit)})
+                    fixed(f.EdAtkBurstPlus3ZJ, kEdit)})
+            .under({label(QStringLiteral("厌恶-")), fixed(f.EdAtkBurstPlus3YW, kEdit)})
             .add(f.CkBxAtkBurstPlus4)
             .under({label(QStringLiteral("阈值")), fixed(f.EdAtkBurstPlus4Threshold, kEdit),
                     label(QStringLiteral("加成比例")), fixed(f.EdAtkBurstPlus4Mul, kEdit), pct()})
             .box());
     first->addStretch();
 
-    second->addWidget(
-        Lines(QStringLiteral(" 新伤害计算规则 "))
-            .add(f.CkBxNewDamageRule, {opener(f.SpBtnBattleFrontWidthShow)})
-            .under({label(QStringLiteral("系数K")), fixed(f.EdGlobalDamageRatio, kWide), label(QStringLiteral("常数C")),
-                    fixed(f.EdGlobalDamageSlope, kWide)})
-            .under({label(QStringLiteral("常数P")), fixed(f.EdGlobalDamageFloor, kWide),
-                    label(QStringLiteral("普攻威力")), fixed(f.EdNormalAtk, kWide)})
-            .under({label(QStringLiteral("每格远程射击衰减")), fixed(f.EdRangeDamageReduce, kEdit), pct()})
-            .box());
     second->addWidget(Lines(QStringLiteral(" 其它规则 "))
                           .add(f.CkBxCaptureNoHalf)
                           .add(f.CkBxCaptureBase, {fixed(f.EdCaptureBase, kEdit), pct()})
@@ -201,7 +208,7 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
     for (forms::TabSheet *sheet : f.PCSpecialEffect.pages()) {
         QWidget *tab = Bindings::instance().bind(*sheet, new QWidget);
         auto *layout = new QVBoxLayout(tab);
-        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setContentsMargins(2, 2, 0, 0);
         if (QGroupBox *lines = specialEffectSheet(f, *sheet)) {
             lines->setFlat(true);
             lines->setTitle(QString());
@@ -213,7 +220,7 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
     QObject::connect(sheets, &QTabWidget::currentChanged, sheets, [&f](int i) {
         Bindings::instance().dispatch([&f, i] { f.PCSpecialEffect.setActivePageIndex(i); });
     });
-    effects->layout()->setContentsMargins(4, 2, 4, 4);
+    effects->layout()->setContentsMargins(2, 0, 2, 2);
     effects->layout()->addWidget(sheets);
     second->addWidget(effects, 1);
 
@@ -240,6 +247,14 @@ void buildTacticsPage(const PageTabs &tabs, app::TMainForm &f)
             .add(f.CkBxArmyVsArmy, {opener(f.SpBtnArmyVsArmyShow)})
             .under({label(QStringLiteral("适用于")), fixed(f.CbBxArmyVsArmyScen, 86)})
             .box());
+    third->addWidget(Lines(QStringLiteral(" 新伤害计算规则 "))
+                         .add(f.CkBxNewDamageRule, {opener(f.SpBtnBattleFrontWidthShow)})
+                         .under({label(QStringLiteral("系数K")), fixed(f.EdGlobalDamageRatio, kWide),
+                                 label(QStringLiteral("常数C")), fixed(f.EdGlobalDamageSlope, kWide)})
+                         .under({label(QStringLiteral("常数P")), fixed(f.EdGlobalDamageFloor, kWide),
+                                 label(QStringLiteral("普攻威力")), fixed(f.EdNormalAtk, kWide)})
+                         .under({label(QStringLiteral("每格远程射击衰减")), fixed(f.EdRangeDamageReduce, kEdit), pct()})
+                         .box());
     third->addStretch();
 
     // Floating table panels, over the page beside their buttons.

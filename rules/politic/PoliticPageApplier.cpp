@@ -83,6 +83,117 @@ constexpr GameAddress kBuildingBonus = 0x0059885C;
 const Bytes kBuildingBonusBytes = {0x6B, 0xC0, 0x05, 0x01, 0xC6};
 constexpr std::size_t kBuildingBonusOffset = 2;
 
+// 15. The action-point engine. Hooks into its refresh entries and command
+// stubs, in write order (10-byte hooks end with a jump to the next
+// instruction, 6-byte hooks with a nop).
+struct EngineHook {
+    GameAddress address;
+    Bytes bytes;
+};
+const EngineHook kRefreshHooks[] = {
+    {0x00575471, {0xE9, 0x0A, 0x5E, 0x37, 0x00}},  // jmp 0x008EB280
+    {0x005DD9BC, {0xE9, 0xD7, 0xD8, 0x30, 0x00}},  // jmp 0x008EB298
+};
+const EngineHook kStubHooks[] = {
+    {0x005BC155, {0xE9, 0x56, 0xF1, 0x32, 0x00}},
+    {0x005BC4BC, {0xE9, 0x07, 0xEE, 0x32, 0x00}},
+    {0x005D7251, {0xE9, 0x8A, 0x40, 0x31, 0x00}},
+    {0x005D7581, {0xE9, 0x72, 0x3D, 0x31, 0x00}},
+    {0x005C3902, {0xE9, 0x09, 0x7A, 0x32, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}},
+    {0x005C3CA1, {0xE9, 0x82, 0x76, 0x32, 0x00}},
+    {0x005C72AB, {0xE9, 0x90, 0x40, 0x32, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}},
+    {0x005C67AE, {0xE9, 0xA5, 0x4B, 0x32, 0x00}},
+    {0x005C7120, {0xE9, 0x4B, 0x42, 0x32, 0x00}},
+    {0x005CBC52, {0xE9, 0x31, 0xF7, 0x31, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}},
+    {0x005CBF90, {0xE9, 0x0B, 0xF4, 0x31, 0x00}},
+    {0x005CAAE6, {0xE9, 0xCD, 0x08, 0x32, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}},
+    {0x005CAD16, {0xE9, 0xB5, 0x06, 0x32, 0x00}},
+    {0x005D8AA3, {0xE9, 0x40, 0x29, 0x31, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}},
+    {0x005D8F63, {0xE9, 0x98, 0x24, 0x31, 0x00}},
+    {0x005CB526, {0xE9, 0xED, 0xFE, 0x31, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}},
+    {0x005CB85E, {0xE9, 0xCD, 0xFB, 0x31, 0x00}},
+    {0x005D666F, {0xE9, 0xD4, 0x4D, 0x31, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}},
+    {0x005D6453, {0xE9, 0x08, 0x50, 0x31, 0x00}},
+    {0x005B5C83, {0xE9, 0xF0, 0x57, 0x33, 0x00, 0x90}},
+    {0x005B5F7D, {0xE9, 0x0E, 0x55, 0x33, 0x00}},
+    {0x005CF500, {0xE9, 0xAB, 0xBF, 0x31, 0x00, 0x90}},
+    {0x005CF98C, {0xE9, 0x37, 0xBB, 0x31, 0x00}},
+    {0x005CEACB, {0xE9, 0x10, 0xCA, 0x31, 0x00, 0x90}},
+    {0x005CECEC, {0xE9, 0x07, 0xC8, 0x31, 0x00}},
+    {0x005BEA17, {0xE9, 0xF4, 0xCA, 0x32, 0x00, 0x90}},
+    {0x005BEB78, {0xE9, 0xAB, 0xC9, 0x32, 0x00}},
+};
+static_assert(std::size(kStubHooks) == 27);
+
+// The rewritten cost functions and the calls of them, in write order.
+struct CostFunction {
+    const char *block;
+    std::vector<EngineHook> calls;
+};
+const CostFunction kCostFunctions[] = {
+    {"PoliticCostTraining", {{0x005C43CD, {0xE8, 0xAE, 0xFC, 0xFF, 0xFF, 0x83, 0xC4, 0x04, 0xEB, 0x42}}}},
+    {"PoliticCostTransport",
+     {{0x005DB176, {0xE8, 0xC5, 0x06, 0x00, 0x00}},
+      {0x005DB183, {0xE8, 0xB8, 0x06, 0x00, 0x00}},
+      {0x005DB2CE, {0xE8, 0x6D, 0x05, 0x00, 0x00}},
+      {0x005DB34C, {0xE8, 0xEF, 0x04, 0x00, 0x00}}}},
+    {"PoliticCostSearch", {}},
+    {"PoliticCostRecruit",
+     {{0x005C57BB, {0xE8, 0x20, 0x59, 0x01, 0x00}},
+      {0x005C58D2, {0xE8, 0x09, 0x58, 0x01, 0x00}},
+      {0x005C5B1D, {0xE8, 0xBE, 0x55, 0x01, 0x00}},
+      {0x005F2A13, {0xE8, 0xC8, 0x86, 0xFE, 0xFF}},
+      {0x005F3EFB, {0xE8, 0xE0, 0x71, 0xFE, 0xFF}},
+      {0x006068E8, {0xE8, 0xF3, 0x47, 0xFD, 0xFF}},
+      {0x0068415F, {0xE8, 0x7C, 0x6F, 0xF5, 0xFF}}}},
+    {"PoliticCostDiplomacy", {}},
+    {"PoliticCostRuse", {}},
+};
+
+// The transport and recruit cost functions, which further places call.
+constexpr GameAddress kTransportCost = 0x005DB840, kRecruitCost = 0x005DB0E0;
+
+// The game's getter slots and the engine's getters (8 bytes apart from
+// 0x008EB548) that they receive.
+constexpr GameAddress kGetterSlots[] = {0x0084C13C, 0x0084CD90, 0x0084C5EC, 0x0084C64C, 0x0084C8F8,
+                                        0x0084C8B8, 0x0084C60C, 0x0084C8D8, 0x0084CD68, 0x0084BD7C,
+                                        0x0084CD04, 0x0084CDC0, 0x0084CCE4, 0x0084C344};
+constexpr GameAddress kGetterSize = 8;
+
+// Further getters of the cost variables of commands 8 and 18, and the places
+// that lead to them or to the recruit cost function (0x005DB0E0).
+const Bytes kTransportGetter = {0xA1, 0x9C, 0xCE, 0x84, 0x00, 0xC3, 0xCC, 0xCC,
+                                0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+const Bytes kTrainingGetter = {0xA1, 0x0C, 0xCE, 0x84, 0x00, 0xC3, 0xCC, 0xCC,
+                               0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+constexpr GameAddress kTransportGetterAt = 0x005DB0D0, kTrainingGetterAt = 0x005DB130;
+const EngineHook kTransportPlaces[] = {
+    {0x0084BF9C, {0xD0, 0xB0, 0x5D, 0x00, 0x70, 0xB1, 0x5D, 0x00}},
+};
+const EngineHook kRecruitCalls[] = {
+    {0x005DBC76, {0xE8, 0x65, 0xF4, 0xFF, 0xFF}},
+    {0x005DBC83, {0xE8, 0x58, 0xF4, 0xFF, 0xFF}},
+};
+const EngineHook kRecruitPointer = {0x0084C630, {0x70, 0xBC, 0x5D, 0x00}};
+constexpr GameAddress kTrainingGetterSlots[] = {0x0084CE40, 0x0084CDF8, 0x0084CE58, 0x0084CE74};
+
+// Constants in the game's code.
+const EngineHook kEngineConstants[] = {
+    {0x005E7B3B, {0xB8, 0x1E, 0x00, 0x00, 0x00}},        // mov eax, 30
+    {0x005EBC29, {0x8D, 0x1D, 0x14, 0x00, 0x00, 0x00}},  // lea ebx, [20]
+    {0x005ECDCE, {0xD4, 0xC5, 0x84, 0x00}},              // the cost variable of command 2
+};
+
+// The zero-cost guards' hooks; the two at kTransportGuards enter guards that
+// call the transport cost function.
+constexpr GameAddress kTransportGuards[] = {0x005F0D8D, 0x005F1278};
+const EngineHook kGuardHooks[] = {
+    {0x005ECE2B, {0xE9, 0xD0, 0xEB, 0x2F, 0x00}},
+    {0x005F0D8D, {0xE9, 0x86, 0xAC, 0x2F, 0x00}},
+    {0x005F1278, {0xE9, 0xAB, 0xA7, 0x2F, 0x00}},
+    {0x005FD653, {0x90, 0xE9, 0xDF, 0xE3, 0x2E, 0x00}},
+};
+
 // 19. Local search.
 const Hook kLocalSearchHook = {0x005D1E09, {0xE9, 0x7A, 0x98, 0x31, 0x00}, {0xE8, 0xB2, 0xA6, 0xEA, 0xFF}};
 
@@ -143,6 +254,62 @@ int CommandCost(const TPoliticPageControls &c, const ApplyContext &context, int 
     const std::string message = "请正确填写" + c.VLEAdminCost.key(row) + "命令的行动力消耗【0～255】!";
     const FieldRange range = c.VLEAdminCost.range();
     return context.checked(c.VLEAdminCost.value(row), {range.min, range.max, message.c_str()});
+}
+
+// Step 15: the engine, then everything that leads into it. Returns the
+// engine when it was written in this apply, else nullptr (nothing else of
+// the step is written then).
+const blocks::Block *WriteEngine(game::PatchWriter &writer, const ApplyContext &context)
+{
+    const blocks::Block *found = context.usable(blocks::rules::find("PoliticActionPoints"));
+    game::WriteBlock(writer, found);
+    if (!found || !writer.blockWritten(found->address))
+        return nullptr;
+    const blocks::Block *engine = found;
+    for (const EngineHook &h : kRefreshHooks)
+        game::WriteFixedHook(writer, engine, h.address, h.bytes);
+    for (const EngineHook &h : kStubHooks)
+        game::WriteFixedHook(writer, engine, h.address, h.bytes);
+
+    // The cost functions (each calls the engine), with the calls of each.
+    auto written = [&](const char *name) -> const blocks::Block * {
+        const blocks::Block *b = context.usable(blocks::rules::find(name));
+        game::WriteBlock(writer, b);
+        return b && writer.blockWritten(b->address) ? b : nullptr;
+    };
+    for (const CostFunction &f : kCostFunctions) {
+        const blocks::Block *b = written(f.block);
+        for (const EngineHook &h : f.calls)
+            game::WriteFixedHook(writer, b, h.address, h.bytes);
+    }
+    const bool transport = writer.blockWritten(kTransportCost), recruit = writer.blockWritten(kRecruitCost);
+
+    // The getters, then the game's slots that point to them.
+    for (std::size_t i = 0; i < std::size(kGetterSlots); ++i)
+        writer.value(kGetterSlots[i], engine->addressOf("getters") + kGetterSize * static_cast<GameAddress>(i), 4);
+    writer.fixedPatch(kTransportGetterAt, kTransportGetter);
+    for (const EngineHook &h : kTransportPlaces)
+        writer.fixedPatch(h.address, h.bytes);
+    if (recruit) {
+        for (const EngineHook &h : kRecruitCalls)
+            writer.fixedPatch(h.address, h.bytes);
+        writer.fixedPatch(kRecruitPointer.address, kRecruitPointer.bytes);
+    }
+    writer.fixedPatch(kTrainingGetterAt, kTrainingGetter);
+    for (GameAddress slot : kTrainingGetterSlots)
+        writer.value(slot, kTrainingGetterAt, 4);
+
+    for (const EngineHook &h : kEngineConstants)
+        writer.fixedPatch(h.address, h.bytes);
+
+    // The zero-cost guards; the two that call the transport cost only when
+    // it was written.
+    const blocks::Block *guards = written("PoliticZeroCostGuards");
+    for (const EngineHook &h : kGuardHooks) {
+        const bool callsTransport = h.address == kTransportGuards[0] || h.address == kTransportGuards[1];
+        game::WriteFixedHook(writer, callsTransport && !transport ? nullptr : guards, h.address, h.bytes);
+    }
+    return engine;
 }
 
 }  // namespace
@@ -226,13 +393,11 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             static_cast<std::uint8_t>(context.valueOr(c.CkBxAdminBuilding, c.EdAdminBuilding));
         writer.fixedPatch(kBuildingBonus, bonus);
 
-        // 15. The action-point engine is left out while the extended skill
-        // code is not written: its refresh calls that code's routine at
-        // 0x0090A198 (CONTRIBUTING.md, "Blocks left out"). Its hooks, the
-        // rewritten cost functions and getters stay the game's own.
-        const blocks::Block *found = context.usable(blocks::rules::find("PoliticActionPoints"));
-        game::WriteBlock(writer, found);
-        const blocks::Block *engine = found && writer.blockWritten(found->address) ? found : nullptr;
+        // 15. The action-point engine, usable only in an apply that wrote the
+        // extended skill code's effect collection (its refresh calls it);
+        // otherwise the game keeps what it has (its own code, or the engine
+        // of an earlier apply).
+        const blocks::Block *engine = WriteEngine(writer, context);
 
         // 16. Command costs and the surcharge, written into the engine.
         if (c.CkBxAdminCost.checked()) {
@@ -247,8 +412,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
                 writer.value(engine->addressOf("slot_surcharge"), static_cast<std::uint32_t>(punish), 1);
         }
 
-        // 17. Directly ruled city limit, into the recovery routine and the
-        // engine (both left out: the value is checked only).
+        // 17. Directly ruled city limit, into the engine when it was written
+        // (the recovery routine is left out).
         const int cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
         if (engine)
             writer.value(engine->addressOf("slot_city_limit"), static_cast<std::uint32_t>(cityLimit), 4);
@@ -259,10 +424,10 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         game::WriteSwitchHook(writer, localSearch, kLocalSearchHook.address, c.CkBxSearchLocalOnly.checked(),
                               kLocalSearchHook.on, kLocalSearchHook.game);
 
-        // 20-21. Multi-search. Its cave is left out with the engine: it calls
-        // the engine's rewritten cost function of command 11 (0x005D1F30).
-        // Its patches then keep the game's own bytes, the ones that only read
-        // the cave's selection list too.
+        // 20-21. Multi-search. Its cave (it calls the engine's cost function
+        // of command 11, 0x005D1F30) is not built yet, and would be written
+        // only with the engine. Its patches then keep the game's own bytes,
+        // the ones that only read the cave's selection list too.
         const blocks::Block *multiSearch = engine ? context.usable(blocks::rules::find("PoliticMultiSearch")) : nullptr;
         game::WriteBlock(writer, multiSearch);
         const bool multi = c.CkBxMultiSearch.checked() && multiSearch;

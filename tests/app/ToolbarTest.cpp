@@ -1,6 +1,8 @@
 #include "app/SmallDialogs.h"
 #include "tests/app/AppFixture.h"
 
+#include <fstream>
+
 using testsupport::AppFixture;
 
 class Toolbar : public AppFixture {
@@ -50,8 +52,20 @@ TEST_F(Toolbar, WindowsAndDocuments)
     EXPECT_TRUE(application->EditorForm->visible());
     form->SpBtnAbout.click();
     EXPECT_EQ(ui.modalForms, std::vector<std::string>{"AboutForm"});
+    // The FAQ document: a missing one is named in a message, one that no
+    // viewer opens too.
+    const std::string faq = (dir / "VARN2.0 FAQ.pdf").string();
     form->SpBtnFAQ.click();
-    EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{(dir / "VARN2.0 FAQ.pdf").string()});
+    EXPECT_TRUE(ui.openedDocuments.empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"找不到常见问题文档 " + faq + "！"});
+    std::ofstream(faq) << "%PDF-1.4\n";
+    ui.messages.clear();
+    form->SpBtnFAQ.click();
+    EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{faq});
+    EXPECT_TRUE(ui.messages.empty());
+    ui.documentOpens = false;
+    form->SpBtnFAQ.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"无法打开常见问题文档 " + faq + "！"});
 }
 
 TEST_F(Toolbar, LevelDialogCancelRestoresEdits)

@@ -316,8 +316,11 @@ TEST_F(MemorySource, TheCountFollowsTheTabShownWhileTheListsFill)
     };
     read();
     EXPECT_EQ(form.StsBar.panelText(0), "共100个对象");
-    form.PageCtrl.setActivePageIndex(TabBuilding);  // the building tab counts the generals
+    form.PageCtrl.setActivePageIndex(TabGeneral);
     EXPECT_EQ(form.StsBar.panelText(0), "共3个对象");
+    form.PageCtrl.setActivePageIndex(TabBuilding);  // the building tab has no list
+    EXPECT_EQ(form.StsBar.panelText(0), "共0个对象");
+    EXPECT_EQ(form.StsBar.panelText(1), "选中0个对象");
 }
 
 }  // namespace

@@ -228,6 +228,23 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
         ASSERT_TRUE(name && animation);
         EXPECT_EQ(name->text(), QStringLiteral("激怒"));
         EXPECT_EQ(animation->currentIndex(), 10);
+        // Each +/- pair is a group with one button down: clicking the down
+        // one keeps it down, clicking the other moves the state, and the
+        // widgets show it every time.
+        auto *inc = dialog->findChild<QToolButton *>("SpBtnSInc");
+        auto *dec = dialog->findChild<QToolButton *>("SpBtnSDec");
+        ASSERT_TRUE(inc && dec);
+        const bool increase = inc->isChecked();
+        EXPECT_NE(inc->isChecked(), dec->isChecked());
+        QToolButton *down = increase ? inc : dec, *up = increase ? dec : inc;
+        QTest::mouseClick(down, Qt::LeftButton);
+        EXPECT_TRUE(down->isChecked());
+        EXPECT_FALSE(up->isChecked());
+        QTest::mouseClick(up, Qt::LeftButton);
+        EXPECT_TRUE(up->isChecked());
+        EXPECT_FALSE(down->isChecked());
+        QTest::mouseClick(down, Qt::LeftButton);
+        EXPECT_TRUE(down->isChecked());
         saveScreenshot(dialog, "status-dialog.png");
         // As an input method commits the name.
         name->setText(QStringLiteral("狂怒"));

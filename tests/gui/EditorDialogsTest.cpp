@@ -12,20 +12,24 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/FakeGameMemory.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using testsupport::WindowFixture;
 
@@ -46,6 +50,8 @@ protected:
         QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton);
         ASSERT_EQ(application->EditorForm->CurrentSource(), "内存");
     }
+    // With the game's portrait archive beside the game the settings name.
+    void openWithPortraits();
     void TearDown() override
     {
         application->EditorForm->setHost(nullptr);
@@ -107,11 +113,16 @@ void writePortraitArchive(const std::filesystem::path &folder)
         .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
+void EditorDialogs::openWithPortraits()
 {
     writePortraitArchive(dir / "game");
     host.settings = {(dir / "game" / "MORAVPK.EXE").string()};
     open();
+}
+
+TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
+{
+    openWithPortraits();
     editor::TEditorForm &form = *application->EditorForm;
 
     openRow(0, "LstVwGeneral", 1, [&](QDialog *d) {
@@ -172,6 +183,9 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
     openRow(6, "LstVwArmy", 4, [&](QDialog *d) {
         EXPECT_EQ(d->windowTitle(), "部队 - 曹操队");
         EXPECT_FALSE(d->findChild<QWidget *>("CbBxEQ03")->isEnabled());
+        // The two fields without a label say what they hold.
+        EXPECT_EQ(d->findChild<QSpinBox *>("EdCounter")->toolTip(), "状态回合数，范围：0-10");
+        EXPECT_EQ(d->findChild<QSpinBox *>("EdReActionMove")->toolTip(), "二动移动力，范围：0-54");
         saveScreenshot(d, "editor-dialog-army.png");
         return false;
     });
@@ -246,3 +260,135 @@ TEST_F(EditorDialogs, MultiEditShowsItsMarks)
 }
 
 }  // namespace
+
+namespace {
+
+// What a row is now, compared with what it was when the snapshot was taken.
+template <class Record> std::function<bool()> keeps(const Record &record)
+{
+    return [&record, before = record] { return record == before; };
+}
+
+std::function<bool()> keeps(const forms::ListView &list, int row)
+{
+    auto text = [&list, row] {
+        const forms::ListItem &item = list.item(row);
+        std::string t = item.Caption;
+        for (const std::string &cell : item.SubItems)
+            t += "," + cell;
+        return t;
+    };
+    return [text, before = text()] { return text() == before; };
+}
+
+// Clicks OK in the next modal dialog.
+void confirmTheNextDialog(bool &ran)
+{
+    QTimer::singleShot(50, [&ran] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (const char *name : {"BtnOk", "BtnOK"})
+            if (auto *ok = dialog->findChild<QPushButton *>(name)) {
+                ran = true;
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return;
+            }
+    });
+}
+
+}  // namespace
+
+// Every dialog that edits a row, opened on a row in the real window and
+// confirmed without a change, leaves the row as it was; the editor then has
+// nothing to save and writes no byte into the game. The skill row's effects
+// are not offered by the (empty) effect packages.
+TEST_F(EditorDialogs, OkWithoutAChangeLeavesEveryRowAsItWas)
+{
+    openWithPortraits();
+    editor::TEditorForm &form = *application->EditorForm;
+    auto &main = *application->MainForm;
+    auto inMainWindow = [&](forms::ListView &list, int row, std::function<void()> command) {
+        return [&list, row, command] {
+            list.select(row);
+            bool ran = false;
+            confirmTheNextDialog(ran);
+            gui::Bindings::instance().dispatch(command);
+            EXPECT_TRUE(ran) << "no dialog opened for " << list.name();
+        };
+    };
+    auto inEditor = [&](int tab, const char *list, int number) {
+        return [this, tab, list, number] { openRow(tab, list, number, [](QDialog *) { return true; }); };
+    };
+    const struct {
+        const char *what;
+        std::function<bool()> unchanged;
+        std::function<void()> confirm;
+    } rows[] = {
+        {"skill 0", keeps(main.LstVwSkill, 0), inMainWindow(main.LstVwSkill, 0, [&] { main.NSkillModifyClick(); })},
+        {"skill 3", keeps(main.LstVwSkill, 3), inMainWindow(main.LstVwSkill, 3, [&] { main.NSkillModifyClick(); })},
+        {"troop status 4", keeps(main.LstVwStatus, 4),
+         inMainWindow(main.LstVwStatus, 4, [&] { main.LstVwStatus.OnDblClick(); })},
+        {"general 0", keeps(*form.GeneralTable.at(0)), inEditor(0, "LstVwGeneral", 0)},
+        {"general 1", keeps(*form.GeneralTable.at(1)), inEditor(0, "LstVwGeneral", 1)},
+        {"city 13", keeps(*form.CityTable.at(13)), inEditor(3, "LstVwCity", 13)},
+        {"gate 3", keeps(*form.GateTable.at(3)), inEditor(4, "LstVwPass", 3)},
+        {"port 3", keeps(*form.PortTable.at(3)), inEditor(5, "LstVwPort", 3)},
+        {"army 4", keeps(*form.ArmyTable.at(4)), inEditor(6, "LstVwArmy", 4)},
+        {"army 7", keeps(*form.ArmyTable.at(7)), inEditor(6, "LstVwArmy", 7)},
+        {"treasure 3", keeps(*form.TreasureTable.at(3)), inEditor(8, "LstVwTreasure", 3)},
+    };
+    const std::size_t written = game.log().size();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        row.confirm();
+        EXPECT_TRUE(row.unchanged());
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_FALSE(form.HasUnsavedChanges());
+    form.SpBtnSaveClick();
+    EXPECT_EQ(game.log().size(), written);
+}
+
+// Each dialog that edits a row shows its texts whole and its widgets apart,
+// on every one of its tabs.
+TEST_F(EditorDialogs, DialogsShowTheirTextsWholeAndApart)
+{
+    openWithPortraits();
+    auto &main = *application->MainForm;
+    std::map<std::string, std::vector<std::string>> faults;
+    QStringList skillSlots;
+    auto inspect = [&](const char *what) {
+        return [&, what](QDialog *d) {
+            faults[what] = testsupport::LayoutFaults(d);
+            saveScreenshot(d, std::string("layout-dialog-") + what + ".png");
+            return false;
+        };
+    };
+    auto inMainWindow = [&](const char *what, forms::ListView &list, int row, std::function<void()> command) {
+        list.select(row);
+        QTimer::singleShot(50, [&, what] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                inspect(what)(dialog);
+                for (const char *slot : {"CbBxSkill1", "CbBxSkill2", "CbBxSkill3"})
+                    if (auto *box = dialog->findChild<QComboBox *>(slot); box && box->currentIndex() < 0)
+                        skillSlots << box->placeholderText();
+                dialog->reject();
+            }
+        });
+        gui::Bindings::instance().dispatch(command);
+    };
+    openRow(0, "LstVwGeneral", 1, inspect("general"));
+    openRow(3, "LstVwCity", 13, inspect("city"));
+    openRow(4, "LstVwPass", 3, inspect("gate"));
+    openRow(5, "LstVwPort", 3, inspect("port"));
+    openRow(6, "LstVwArmy", 4, inspect("army"));
+    openRow(8, "LstVwTreasure", 3, inspect("treasure"));
+    inMainWindow("skill", main.LstVwSkill, 0, [&] { main.NSkillModifyClick(); });
+    // Skill 0's effects, which the empty effect packages do not offer, show by their numbers.
+    EXPECT_EQ(skillSlots, (QStringList{"0：未载入的效果", "1：未载入的效果", "35：未载入的效果"}));
+    inMainWindow("troop status", main.LstVwStatus, 4, [&] { main.LstVwStatus.OnDblClick(); });
+    EXPECT_EQ(faults.size(), 8u);
+    for (const auto &[what, found] : faults)
+        EXPECT_TRUE(found.empty()) << what << ":" << testsupport::Listed(found);
+}

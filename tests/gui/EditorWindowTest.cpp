@@ -10,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+#include <QToolTip>
 
 using testsupport::WindowFixture;
 
@@ -62,7 +64,8 @@ TEST_F(EditorWindow, ListsEveryKindOnItsTab)
         QApplication::processEvents();
         EXPECT_EQ(form.PageCtrl.activePageIndex(), tab);
         const forms::ListView &list = form.ListOfTab(tab);
-        EXPECT_EQ(count->text().toStdString(), "共" + std::to_string(list.count()) + "个对象");
+        const int shown = lists[tab] ? list.count() : 0;  // the building sheet has no list
+        EXPECT_EQ(count->text().toStdString(), "共" + std::to_string(shown) + "个对象");
         if (lists[tab]) {
             auto *view = editorWindow->findChild<QTableView *>(lists[tab]);
             ASSERT_TRUE(view) << lists[tab];
@@ -72,6 +75,27 @@ TEST_F(EditorWindow, ListsEveryKindOnItsTab)
                       list.item(0).SubItems.empty() ? "" : list.item(0).SubItems[0]);
         }
         saveScreenshot(editorWindow, "editor-tab-" + std::to_string(tab) + ".png");
+    }
+
+    // The sheet that is not open yet cannot be chosen by a click.
+    EXPECT_FALSE(tabs->isTabEnabled(7));
+    EXPECT_EQ(tabs->tabToolTip(7), "暂未开放");
+    tabs->setCurrentIndex(0);
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(7).center());
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    // Forces and legions open nothing: a double-click on a row says so.
+    for (int tab : {1, 2}) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        auto *view = editorWindow->findChild<QTableView *>(lists[tab]);
+        const QRect row = view->visualRect(view->model()->index(0, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QApplication::processEvents();
+        EXPECT_EQ(QToolTip::text(), tab == 1 ? "势力只供查看，不能修改" : "军团只供查看，不能修改") << tab;
+        QToolTip::hideText();
     }
 
     // A click on the header of 编号 sorts the cities descending, a second ascending.

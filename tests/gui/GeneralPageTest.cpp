@@ -1,14 +1,17 @@
 // The general page in the real window: a picture of it, a floating table
 // panel opened and closed by its buttons, and the digit filters in an edit
-// and in a table's cell editor, for typed keys and for text an input method
-// commits.
+// and in a table's cell editor, for typed keys, pastes and text an input
+// method commits, with the editing keys passing.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -88,11 +91,57 @@ TEST_F(GeneralPageWindow, NumericFieldsTakeDigitsOnly)
     EXPECT_EQ(f.EdABMaximum.text(), "1001");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
 
-    // Ctrl+V types a control character, which the filter refuses too.
+    // A paste brings its characters through the filter: anything but digits
+    // is refused whole, with the message.
     ui.messages.clear();
     QApplication::clipboard()->setText("abc");
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f.EdABMaximum.text(), "1001");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+
+    // Editing keys and shortcuts type nothing and pass without a message.
+    ui.messages.clear();
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+    } keys[] = {
+        {"Home", Qt::Key_Home, Qt::NoModifier, "1001"},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "001"},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "001"},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "001"},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, ""},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, "001"},
+        {"End", Qt::Key_End, Qt::NoModifier, "001"},
+        {"Ctrl+V of the copied digits", Qt::Key_V, Qt::ControlModifier, "001001"},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, "001001001"},
+    };
+    for (const auto &k : keys) {
+        QTest::keyClick(edit, k.key, k.modifiers);
+        EXPECT_EQ(f.EdABMaximum.text(), k.text) << k.what;
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "001");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    // The paste of the edit's context menu goes through the filter too.
+    QApplication::clipboard()->setText("7a");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &menuEvent);
+    QMenu *menu = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu);
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Paste")) || action->text().contains(QStringLiteral("粘贴")))
+            paste = action;
+    ASSERT_TRUE(paste);
+    paste->trigger();
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_EQ(f.EdABMaximum.text(), "001001001");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
 
     // In a value list the filter also holds inside the cell editor.

@@ -66,6 +66,14 @@ TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
     EXPECT_TRUE(tchn->isChecked());
     EXPECT_FALSE(schn->isChecked());
     EXPECT_TRUE(application->MainForm->SpBtnTChn.down());
+    // Clicking the button that is down keeps it down, in the control and on screen.
+    for (QToolButton *again : {tchn, tchn, schn, schn}) {
+        QTest::mouseClick(again, Qt::LeftButton);
+        EXPECT_TRUE(again->isChecked());
+        EXPECT_NE(schn->isChecked(), tchn->isChecked());
+        EXPECT_EQ(schn->isChecked(), application->MainForm->SpBtnSChn.down());
+    }
+    saveScreenshot(schn->parentWidget(), "toolbar-language-buttons.png");
     EXPECT_TRUE(std::filesystem::exists(dir / "ZIZUZUZEV.ini"));
     EXPECT_EQ(window->findChild<QTabWidget *>("PCMain")->count(),
               static_cast<int>(application->MainForm->PCMain.pages().size()));

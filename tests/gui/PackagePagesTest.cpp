@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -291,3 +292,47 @@ TEST_F(PackagePagesWindow, SkillPageWithItsListButtonsAndNotice)
     }
     saveScreenshot(window.get(), "skill-page.png");
 }
+
+namespace {
+
+// The packages as they ship: valid, without items; no custom package.
+class EmptyPackagesWindow : public testsupport::PageWindow {
+protected:
+    EmptyPackagesWindow() : PageWindow("TSEffect") {}
+};
+
+TEST_F(EmptyPackagesWindow, EmptyListsSayWhyTheyAreEmpty)
+{
+    auto hint = [&](const char *list) {
+        auto *label = widget<QLabel>((std::string(list) + "EmptyHint").c_str());
+        return label && label->isVisible() ? label->text().toStdString() : std::string("(no hint shown)");
+    };
+    ASSERT_EQ(widget<QTreeWidget>("LstVwSkillEffect")->topLevelItemCount(), 0);
+    EXPECT_EQ(hint("LstVwSkillEffect"), "效果包中没有特技效果");
+    saveScreenshot(window.get(), "skill-effect-page-empty.png");
+
+    tabs->setCurrentWidget(window->findChild<QWidget *>("TSVCP"));
+    QApplication::processEvents();
+    EXPECT_EQ(hint("LstVwCMPackage"), "customize 文件夹中没有自定义包 (*.vcp)");
+    EXPECT_EQ(hint("LstVwCMItems"), "双击左侧列表中的自定义包，在此显示它的项目");
+    saveScreenshot(window.get(), "custom-package-page-empty.png");
+
+    // A package without items, opened.
+    auto &f = *application->MainForm;
+    std::filesystem::create_directories(dir / "customize");
+    std::ofstream(dir / "customize" / "空包.vcp", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CustomModifyPackage><PackageName>空包</PackageName>"
+           "</CustomModifyPackage>";
+    gui::Bindings::instance().dispatch([&] { f.SpBtnCMPRefreshClick(); });
+    auto *packages = widget<QTreeWidget>("LstVwCMPackage");
+    ASSERT_EQ(packages->topLevelItemCount(), 1);
+    EXPECT_EQ(hint("LstVwCMPackage"), "(no hint shown)");
+    const QRect rect = packages->visualItemRect(packages->topLevelItem(0));
+    QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
+    QApplication::processEvents();
+    ASSERT_EQ(f.EdCMPName.text(), "空包");
+    EXPECT_EQ(hint("LstVwCMItems"), "此自定义包中没有项目");
+}
+
+}  // namespace

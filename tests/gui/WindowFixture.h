@@ -88,6 +88,15 @@ private:
     std::filesystem::path previous_;
 };
 
+// What a person sees clipped or covered in a window: a label, check box or
+// radio button whose text is wider than the widget, a group box's first row
+// over its title, two visible sibling widgets that overlap. Every tab of the
+// window's tab widgets is shown in turn; each fault is named by its widgets'
+// names or texts.
+std::vector<std::string> LayoutFaults(QWidget *window);
+// The faults one to a line, for a test's failure message.
+std::string Listed(const std::vector<std::string> &faults);
+
 // A main window shown past its start panel with one rule page selected.
 class PageWindow : public WindowFixture {
 protected:

@@ -39,6 +39,12 @@ TEST_F(CryptForm, EnciphersAndDeciphersWithThePassword)
     EXPECT_EQ(tool.BtnExecute.caption(), "加密");
     EXPECT_TRUE(tool.ImgSrcDe.visible());
     EXPECT_TRUE(tool.ImgDstEn.visible());
+    // A password that is no number gets a message in the window's language,
+    // without repeating the password, and writes nothing.
+    tool.MskEdPassword.setText("1234____");
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"密码必须是8位数字！"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "pkg.vcp-en"));
     tool.MskEdPassword.setText("12345678");
     tool.BtnExecuteClick();
     EXPECT_EQ(ui.messages.back(), "加密成功！");

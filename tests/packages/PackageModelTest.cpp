@@ -156,8 +156,19 @@ TEST(PackageParam, Transform)
     i.CalcI = 1;
     EXPECT_EQ(ApplyCalcInt(i, 4), 0);
     EXPECT_EQ(ApplyCalcInt(i, 1), 1);
-    EXPECT_THROW(ApplyCalcInt(i, 0), CalcError);
-    EXPECT_THROW(ApplyCalcFloat(i, 0.0f), CalcError);
+    // The errors reach the user with their text, in the window's language.
+    auto error = [](auto calc) {
+        try {
+            calc();
+        } catch (const CalcError &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(error([&] { ApplyCalcInt(i, 0); }), "浮点数除以零");
+    EXPECT_EQ(error([&] { ApplyCalcFloat(i, 0.0f); }), "浮点数除以零");
+    i.CalcI = 0;
+    EXPECT_EQ(error([&] { ApplyCalcInt(i, 0); }), "无效的浮点运算");
 
     TCustomModifyParam k;
     k.Calc = "k";
@@ -167,7 +178,7 @@ TEST(PackageParam, Transform)
     k.CalcK = 1e10f;
     EXPECT_EQ(ApplyCalcInt(k, 1), -2147483647 - 1);
     k.CalcK = 3e38f;
-    EXPECT_THROW(ApplyCalcFloat(k, 10.0f), CalcError) << "a float step beyond the float range";
+    EXPECT_EQ(error([&] { ApplyCalcFloat(k, 10.0f); }), "浮点数溢出") << "a float step beyond the float range";
 }
 
 TEST(PackageModel, CustomPackageRulesAndFailures)

@@ -220,7 +220,8 @@ TEST_F(SkillDialog, ModifyOpensWhatTheListsDoNotHoldWithoutASelection)
         EXPECT_EQ(d.CbBxType.itemIndex(), -1);
         EXPECT_EQ(d.CbBxLevel.itemIndex(), -1);
         EXPECT_EQ(d.slot(0).itemIndex(), 3);
-        EXPECT_EQ(d.slot(1).itemIndex(), 0) << "effect 77 is not loaded";
+        EXPECT_EQ(d.slot(1).itemIndex(), -1) << "effect 77 is not loaded";
+        EXPECT_EQ(d.keptEffect(1), "77");
         EXPECT_EQ(d.slot(2).itemIndex(), 3) << "a repeated effect opens as it is";
         EXPECT_TRUE(d.troopBox(1).checked());
         EXPECT_FALSE(d.troopBox(5).checked()) << "places after the sixth are not read";
@@ -231,8 +232,7 @@ TEST_F(SkillDialog, ModifyOpensWhatTheListsDoNotHoldWithoutASelection)
     });
     modify("130");
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_EQ(line("130"), "130,n,d,,2,35,35,,,,,,,,,,,XOXXXX,")
-        << "the unloaded effect is dropped and the later one moves up";
+    EXPECT_EQ(line("130"), "130,n,d,无此类,2,35,77,35,,,,,,,,,,XOXXXXOOO,") << "only the level was changed";
 
     // A row that lacks its fields opens with empty ones; row 255's name of
     // blanks and its level 0 cannot be confirmed.
@@ -246,6 +246,59 @@ TEST_F(SkillDialog, ModifyOpensWhatTheListsDoNotHoldWithoutASelection)
         modify(caption);
         EXPECT_EQ(line(caption), before) << caption;
     }
+}
+
+TEST_F(SkillDialog, OkWithoutAChangeKeepsTheRowAsItWas)
+{
+    const char *rows[] = {
+        // Effects that no loaded package offers (the effect lists are empty).
+        "170,枪骑,说明,攻击,4,1001,1002,1003,,,,,,,,,,OXXXXO,",
+        // Gaps between the effects, which closing the dialog packs.
+        "171,n,d,行军,2,,3,,,40,,,,,,,,XXXXXX,",
+        // A category the list does not hold, a mask longer than six places.
+        "172,n,d,无此类,1,3,,,,,,,,,,,,OOXXXXO,",
+        // Loaded and unloaded effects mixed, and one twice.
+        "173,n,d,防御,3,77,3,77,35,,,,,,,,,XXXXXX,",
+        // A row without its troop mask.
+        "175,n,d,行军,2,3,",
+    };
+    for (const char *row : rows) {
+        SCOPED_TRACE(row);
+        setRow(row);
+        const std::string caption = ReadSkillLine(row).Caption;
+        const std::string before = line(caption);
+        onDialog([](TSkillForm &) { return forms::ModalResult::Ok; });
+        modify(caption);
+        EXPECT_EQ(line(caption), before);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A change writes what was changed; the effects the lists do not offer
+    // stay, in their order, as closing packs the slots.
+    setRow("174,n,d,行军,2,1001,,3,,,,,,,,,,XXXXXX,");
+    onDialog([](TSkillForm &d) {
+        EXPECT_EQ(d.slot(0).itemIndex(), -1);
+        d.slot(1).userSelect(4);  // 40
+        d.troopBox(0).setChecked(true);
+        return forms::ModalResult::Ok;
+    });
+    modify("174");
+    EXPECT_EQ(line("174"), "174,n,d,行军,2,1001,40,3,,,,,,,,,,OXXXXX,");
+    onDialog([](TSkillForm &d) {
+        d.slot(1).userSelect(0);
+        return forms::ModalResult::Ok;
+    });
+    modify("174");
+    EXPECT_EQ(line("174"), "174,n,d,行军,2,1001,3,,,,,,,,,,,OXXXXX,");
+
+    // Once something is changed, what the row lacks is filled as the dialog
+    // shows it, so that the row is complete.
+    onDialog([](TSkillForm &d) {
+        d.EdName.setText("m");
+        return forms::ModalResult::Ok;
+    });
+    modify("175");
+    EXPECT_EQ(line("175"), "175,m,d,行军,2,3,,,,,,,,,,,,XXXXXX,");
 }
 
 TEST_F(SkillDialog, CancelChangesNothingAlthoughTheSlotsWerePacked)

@@ -1,4 +1,5 @@
 #include "tests/support/StandInGame.h"
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
 #include <sstream>
@@ -26,43 +27,6 @@ namespace {
 constexpr int kReadyTimeoutMs = 30000;
 
 std::runtime_error startError(const std::string &what) { return std::runtime_error("stand-in game: " + what); }
-
-std::string errnoText(const char *call) { return std::string(call) + ": " + std::strerror(errno); }
-
-// A pipe whose two ends are close-on-exec and numbered 3 or above, so that
-// they can be moved to the child's stdin/stdout even when the test process
-// runs without standard streams.
-void makePipe(int fds[2])
-{
-    int raw[2];
-    if (::pipe2(raw, O_CLOEXEC) != 0)
-        throw startError(errnoText("pipe2"));
-    for (int i = 0; i < 2; ++i) {
-        fds[i] = ::fcntl(raw[i], F_DUPFD_CLOEXEC, 3);
-        ::close(raw[i]);
-    }
-    if (fds[0] < 0 || fds[1] < 0) {
-        for (int i = 0; i < 2; ++i)
-            if (fds[i] >= 0)
-                ::close(fds[i]);
-        throw startError(errnoText("fcntl"));
-    }
-}
-
-void closeFd(int &fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-void killAndReap(long pid)
-{
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
-    int status = 0;
-    while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
-    }
-}
 
 std::string hex(std::uint32_t value)
 {
@@ -113,16 +77,16 @@ StandInGame::StandInGame(Options options)
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
     try {
-        makePipe(in);
-        makePipe(out);
-    } catch (...) {
+        makeChildPipe(in);
+        makeChildPipe(out);
+    } catch (const std::runtime_error &error) {
         closeFd(in[0]);
         closeFd(in[1]);
         if (!linkPath_.empty()) {
             ::unlink(linkPath_.c_str());
             ::rmdir(tempDir_.c_str());
         }
-        throw;
+        throw startError(error.what());
     }
 
     posix_spawn_file_actions_t actions;

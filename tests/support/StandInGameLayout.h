@@ -31,4 +31,11 @@ inline constexpr std::uint32_t kIdentificationAddress = 0x07201958;
 inline constexpr std::uint32_t kReadinessAddress = 0x0720195C;
 inline constexpr std::uint32_t kSupportedVersion = 0x0079C134;
 
+// The Windows stand-in (run under Wine) is an image based at kWindowsImageBase
+// whose zero-filled static area holds every game address from a few pages
+// above the image base (after the stand-in's own code and data) up to
+// kWindowsAreaEnd. The game's ranges above begin inside that area.
+inline constexpr std::uint32_t kWindowsImageBase = 0x00400000;
+inline constexpr std::uint32_t kWindowsAreaEnd = 0x0A000000;
+
 }  // namespace testsupport::standin

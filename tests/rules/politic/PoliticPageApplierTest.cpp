@@ -127,25 +127,70 @@ TEST_F(PoliticPageApplier, CommandCostMessageNamesTheRowsKey)
 }
 
 // The expectations above rest on these blocks being absent from the build:
-// the recovery routine (the form of 0x0047E9B0 is not known), the
-// action-point engine (it calls the extended skill code, not written) and
-// the multi-search cave (it calls the engine).
+// the recovery routine (the size of what 0x0047E9B0 fills is not known) and
+// the multi-search cave. The action-point engine is built, but an apply
+// writes it only after the extended skill code's effect collection
+// (0x0090A198), which a page applied alone has not written.
 TEST_F(PoliticPageApplier, BlocksLeftOutAreNotBuilt)
 {
-    for (const char *name : {"PoliticRecovery", "PoliticActionPoints", "PoliticMultiSearch"})
+    for (const char *name : {"PoliticRecovery", "PoliticMultiSearch"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
+    EXPECT_NE(blocks::rules::find("PoliticActionPoints"), nullptr);
 }
 
+// With the effect collection written earlier in the same apply, the engine
+// is written whole, then everything that leads into it, the values of the
+// action-point settings into it, and the delegated-corps call in its slot.
+TEST_F(PoliticPageApplier, EngineFollowsTheEffectCollectionOfTheSameApply)
+{
+    attachFake();
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        PoliticPageState s;
+        s.engine = true;
+        if (everything) {
+            checkEverything();
+            s.combine = s.directBuild = s.dockAtPort = s.plusBuilding = true;
+            s.bigMarket = s.armyStore = s.allEco = s.allAgr = true;
+            s.soldLimit = 1000000;
+            s.buildingBonus = 50;
+            s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
+            std::array<std::uint8_t, 20> costs{};
+            for (int i = 0; i < 20; ++i)
+                costs[i] = static_cast<std::uint8_t>(12 * (i + 1));
+            s.commandCosts = costs;
+            s.surcharge = 50;
+            s.cityLimit = 42;
+        }
+        form->Game().resetCounts();
+        form->Game().noteBlockWritten(0x0090A198);
+        memory->clearLog();
+        form->ApplyPoliticPage();
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
+    }
+    // 42 reaches the engine as 2A 00 00 00.
+    EXPECT_EQ(memory->peek(0x008EB0E8, 4), (testsupport::Bytes{0x2A, 0x00, 0x00, 0x00}));
+}
+
+// Whole applies: with today's skill rows (no engine), with every box on, and
+// with complete skill rows (the effect layer, then the engine).
 TEST_F(PoliticPageApplier, EveryHookOfTheApplyFollowsItsBlock)
 {
     useFakeProcesses();
-    for (bool everything : {false, true}) {
-        SCOPED_TRACE(everything ? "every box on" : "form defaults");
-        if (everything)
+    for (int round : {0, 1, 2}) {
+        SCOPED_TRACE(round == 0 ? "form defaults" : round == 1 ? "every box on" : "complete skill rows");
+        if (round == 1)
             checkEverything();
+        if (round == 2)
+            completeSkillRows();
         memory->clearLog();
         form->BtnApplyClick();
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        bool engine = false;
+        for (const auto &w : memory->log())
+            engine = engine || w.address == 0x008EB030;
+        EXPECT_EQ(engine, round == 2);
         testsupport::WriteOrderCheck check;
         check.caveAreas = testsupport::SystemCaveAreas();
         testsupport::AddBlockBranches(check, blocks::app::all());

@@ -6,6 +6,7 @@
 
 #include "tests/support/StandInGame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -62,6 +63,48 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x005BC10F, 5), (testsupport::Bytes{0xE9, 0xE4, 0xFB, 0x32, 0x00}));
     EXPECT_EQ(read(0x005EC6D0, 5), (testsupport::Bytes{0xE9, 0x3B, 0xF6, 0x2F, 0x00}));
     EXPECT_EQ(read(0x0059973E, 5), (testsupport::Bytes{0xE9, 0xED, 0x25, 0x35, 0x00}));
+}
+
+// With complete skill rows the apply writes the extended skill code's effect
+// layer, then the action-point engine with the page's costs, surcharge and
+// city limit, the hooks into it and the delegated-corps call in its slot.
+class ActionPointEngineEndToEnd : public testsupport::PoliticPage {};
+
+TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValues)
+{
+    completeSkillRows();
+    form->CkBxAdminCost.setChecked(true);
+    form->VLEAdminCost.setValue(7, "40");  // 研究
+    form->EdAdminCostPunish.setText("25");
+    form->CkBxAdminCityLimit.setChecked(true);
+    form->EdAdminCityLimit.setText("12");
+    form->CkBxKeepBuilding.setChecked(true);
+    testsupport::StandInGame game;
+
+    applyToStandInGame(game);
+
+    const blocks::Block *engine = blocks::rules::find("PoliticActionPoints");
+    ASSERT_NE(engine, nullptr);
+    testsupport::Bytes expected(engine->bytes.begin(), engine->bytes.end());
+    for (int row = 1; row <= 20; ++row)
+        expected[row - 1] = static_cast<std::uint8_t>(form->VLEAdminCost.formDefault(row));
+    expected[6] = 40;
+    expected[0xC7] = 25;  // the surcharge percentage
+    expected[0xB8] = 12;  // the city limit (4 bytes, the higher three 0)
+    const testsupport::Bytes call = {0xE8, 0xAF, 0x07, 0x00, 0x00};
+    std::copy(call.begin(), call.end(), expected.begin() + 0x274);  // the delegated-corps call
+    EXPECT_EQ(game.read(0x008EB030, expected.size()), expected);
+    EXPECT_EQ(game.read(0x00575471, 5), (testsupport::Bytes{0xE9, 0x0A, 0x5E, 0x37, 0x00}));
+    EXPECT_EQ(game.read(0x005C3902, 10),
+              (testsupport::Bytes{0xE9, 0x09, 0x7A, 0x32, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(game.read(0x005BEA17, 6), (testsupport::Bytes{0xE9, 0xF4, 0xCA, 0x32, 0x00, 0x90}));
+    const blocks::Block *search = blocks::rules::find("PoliticCostSearch");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(game.read(0x005D1F30, 80), testsupport::Bytes(search->bytes.begin(), search->bytes.end()));
+    EXPECT_EQ(game.read32(0x0084C13C), 0x008EB548u);
+    EXPECT_EQ(game.read32(0x0084CE74), 0x005DB130u);
+    EXPECT_EQ(game.read(0x005FD653, 6), (testsupport::Bytes{0x90, 0xE9, 0xDF, 0xE3, 0x2E, 0x00}));
+    EXPECT_EQ(game.read(0x008EBA58 + 30, 1), testsupport::Bytes{0x00});
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "tests/rules/politic/PoliticPageFixture.h"
 
 #include "blocks/rules.h"
+#include "packages/SkillTable.h"
+
+#include <set>
+#include <string>
 
 namespace testsupport {
 
@@ -16,6 +20,13 @@ Bytes Of(const char *name)
 {
     const blocks::Block *b = blocks::rules::find(name);
     return Bytes(b->bytes.begin(), b->bytes.end());
+}
+
+// A rel32 call (E8) or jump (E9) at `at` to `to`.
+Bytes Rel32(std::uint8_t opcode, std::uint32_t at, std::uint32_t to)
+{
+    const std::uint32_t d = to - (at + 5);
+    return {opcode, std::uint8_t(d), std::uint8_t(d >> 8), std::uint8_t(d >> 16), std::uint8_t(d >> 24)};
 }
 
 }  // namespace
@@ -200,7 +211,71 @@ Writes ExpectedPoliticPage(const PoliticPageState &s)
     w.bytes(0x005CA905, s.soldLimit ? Bytes{0xE9, 0x26, 0x0D, 0x32, 0x00} : Bytes{0xE8, 0xE6, 0xFC, 0xFF, 0xFF});
     // 13 (recovery routine not built); 14. the 符节台 bonus.
     w.bytes(0x0059885C, {0x6B, 0xC0, s.buildingBonus, 0x01, 0xC6});
-    // 15-17: the engine is not built. 18-19. Local search.
+    // 15. The engine and what leads into it; 16-17. the values written into it.
+    if (s.engine) {
+        w.bytes(0x008EB030, Of("PoliticActionPoints"));
+        w.bytes(0x00575471, {0xE9, 0x0A, 0x5E, 0x37, 0x00});
+        w.bytes(0x005DD9BC, {0xE9, 0xD7, 0xD8, 0x30, 0x00});
+        const std::pair<std::uint32_t, std::uint32_t> stubs[] = {
+            {0x005BC155, 0x008EB2B0}, {0x005BC4BC, 0x008EB2C8}, {0x005D7251, 0x008EB2E0}, {0x005D7581, 0x008EB2F8},
+            {0x005C3902, 0x008EB310}, {0x005C3CA1, 0x008EB328}, {0x005C72AB, 0x008EB340}, {0x005C67AE, 0x008EB358},
+            {0x005C7120, 0x008EB370}, {0x005CBC52, 0x008EB388}, {0x005CBF90, 0x008EB3A0}, {0x005CAAE6, 0x008EB3B8},
+            {0x005CAD16, 0x008EB3D0}, {0x005D8AA3, 0x008EB3E8}, {0x005D8F63, 0x008EB400}, {0x005CB526, 0x008EB418},
+            {0x005CB85E, 0x008EB430}, {0x005D666F, 0x008EB448}, {0x005D6453, 0x008EB460}, {0x005B5C83, 0x008EB478},
+            {0x005B5F7D, 0x008EB490}, {0x005CF500, 0x008EB4B0}, {0x005CF98C, 0x008EB4C8}, {0x005CEACB, 0x008EB4E0},
+            {0x005CECEC, 0x008EB4F8}, {0x005BEA17, 0x008EB510}, {0x005BEB78, 0x008EB528}};
+        // The hooks' lengths: 10 for the checks over two instructions, 6 for
+        // the checks of commands 13, 14, 17 and 19.
+        const std::set<std::uint32_t> ten = {0x005C3902, 0x005C72AB, 0x005CBC52, 0x005CAAE6,
+                                             0x005D8AA3, 0x005CB526, 0x005D666F};
+        const std::set<std::uint32_t> six = {0x005B5C83, 0x005CF500, 0x005CEACB, 0x005BEA17};
+        for (auto [hook, stub] : stubs) {
+            Bytes b = Rel32(0xE9, hook, stub);
+            if (ten.count(hook))
+                b.insert(b.end(), {0xE9, 0x00, 0x00, 0x00, 0x00});
+            if (six.count(hook))
+                b.push_back(0x90);
+            w.bytes(hook, b);
+        }
+        w.bytes(0x005C4080, Of("PoliticCostTraining"));
+        w.bytes(0x005C43CD, {0xE8, 0xAE, 0xFC, 0xFF, 0xFF, 0x83, 0xC4, 0x04, 0xEB, 0x42});
+        w.bytes(0x005DB840, Of("PoliticCostTransport"));
+        for (std::uint32_t a : {0x005DB176u, 0x005DB183u, 0x005DB2CEu, 0x005DB34Cu})
+            w.bytes(a, Rel32(0xE8, a, 0x005DB840));
+        w.bytes(0x005D1F30, Of("PoliticCostSearch"));
+        w.bytes(0x005DB0E0, Of("PoliticCostRecruit"));
+        for (std::uint32_t a : {0x005C57BBu, 0x005C58D2u, 0x005C5B1Du, 0x005F2A13u, 0x005F3EFBu, 0x006068E8u, 0x0068415Fu})
+            w.bytes(a, Rel32(0xE8, a, 0x005DB0E0));
+        w.bytes(0x005BD040, Of("PoliticCostDiplomacy"));
+        w.bytes(0x005BFF10, Of("PoliticCostRuse"));
+        const std::uint32_t slots[] = {0x0084C13C, 0x0084CD90, 0x0084C5EC, 0x0084C64C, 0x0084C8F8, 0x0084C8B8, 0x0084C60C,
+                                       0x0084C8D8, 0x0084CD68, 0x0084BD7C, 0x0084CD04, 0x0084CDC0, 0x0084CCE4, 0x0084C344};
+        for (std::uint32_t i = 0; i < 14; ++i)
+            w.u32(slots[i], 0x008EB548 + 8 * i);
+        w.bytes(0x005DB0D0, {0xA1, 0x9C, 0xCE, 0x84, 0x00, 0xC3, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+        w.bytes(0x0084BF9C, {0xD0, 0xB0, 0x5D, 0x00, 0x70, 0xB1, 0x5D, 0x00});
+        w.bytes(0x005DBC76, {0xE8, 0x65, 0xF4, 0xFF, 0xFF});
+        w.bytes(0x005DBC83, {0xE8, 0x58, 0xF4, 0xFF, 0xFF});
+        w.bytes(0x0084C630, {0x70, 0xBC, 0x5D, 0x00});
+        w.bytes(0x005DB130, {0xA1, 0x0C, 0xCE, 0x84, 0x00, 0xC3, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+        for (std::uint32_t a : {0x0084CE40u, 0x0084CDF8u, 0x0084CE58u, 0x0084CE74u})
+            w.u32(a, 0x005DB130);
+        w.bytes(0x005E7B3B, {0xB8, 0x1E, 0x00, 0x00, 0x00});
+        w.bytes(0x005EBC29, {0x8D, 0x1D, 0x14, 0x00, 0x00, 0x00});
+        w.bytes(0x005ECDCE, {0xD4, 0xC5, 0x84, 0x00});
+        w.bytes(0x008EBA00, Of("PoliticZeroCostGuards"));
+        w.bytes(0x005ECE2B, {0xE9, 0xD0, 0xEB, 0x2F, 0x00});
+        w.bytes(0x005F0D8D, {0xE9, 0x86, 0xAC, 0x2F, 0x00});
+        w.bytes(0x005F1278, {0xE9, 0xAB, 0xA7, 0x2F, 0x00});
+        w.bytes(0x005FD653, {0x90, 0xE9, 0xDF, 0xE3, 0x2E, 0x00});
+        if (s.commandCosts) {
+            for (std::uint32_t i = 0; i < 20; ++i)
+                w.u8(0x008EB030 + i, (*s.commandCosts)[i]);
+            w.u8(0x008EB0F7, s.surcharge);
+        }
+        w.u32(0x008EB0E8, s.cityLimit);
+    }
+    // 18-19. Local search.
     w.bytes(0x008EB688,
             {0x8B, 0x44, 0x24, 0x10, 0x8B, 0x80, 0x98, 0x00, 0x00, 0x00, 0x50, 0xB9, 0x58, 0x19, 0x20, 0x07,
              0xE8, 0x63, 0x56, 0xBA, 0xFF, 0xE9, 0x6C, 0x67, 0xCE, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
@@ -232,15 +307,27 @@ Writes ExpectedPoliticPage(const PoliticPageState &s)
     w.u8(0x00617787, s.commission ? 0x9D : 0x94);
     w.u8(0x006177D4, s.commission ? 0x7C : 0x75);
     w.u8(0x0061783D, s.commission ? 0x7C : 0x75);
-    // 24. Delegated-corps cave with its two displacements (25: the engine's
-    // call into it is not written without the engine).
+    // 24. Delegated-corps cave with its two displacements; 25. the engine's
+    // call into it (only into an engine written in this apply).
     Bytes corps = Of("PoliticDelegatedCorps");
     if (s.keepGeneral)
         corps[18] = 0x00;
     if (s.keepBuilding)
         corps[30] = 0x00;
     w.bytes(0x008EBA58, corps);
+    if (s.engine)
+        w.bytes(0x008EB2A4, {0xE8, 0xAF, 0x07, 0x00, 0x00});
     return w;
+}
+
+void PoliticPage::completeSkillRows()
+{
+    form->LstVwSkill.clear();
+    for (int n = 0; n < 100; ++n)
+        form->LstVwSkill.add() = packages::ReadSkillLine(std::to_string(n) + ",技" + std::to_string(n) + ",说明,行军,2," +
+                                                         std::to_string(n + 1) + ",,,,,,,,,,,,OOOOOO,");
+    form->LstVwSkill.add() = packages::ReadSkillLine("255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,");
+    ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
 }
 
 void PoliticPage::resetPage()

@@ -42,6 +42,13 @@ struct PoliticPageState {
     std::optional<std::uint32_t> soldLimit;
     std::uint8_t buildingBonus = 5;
     bool localSearch = false, adviseNoLimit = false, commission = false, keepGeneral = false, keepBuilding = false;
+    // The action-point engine (written when the apply wrote the extended
+    // skill code's effect collection), the command costs and surcharge
+    // written into it (its box on), and the city limit.
+    bool engine = false;
+    std::optional<std::array<std::uint8_t, 20>> commandCosts;
+    std::uint8_t surcharge = 10;
+    std::uint32_t cityLimit = 6;
 };
 
 Writes ExpectedPoliticGroups(const PoliticGroupState &state);
@@ -58,6 +65,9 @@ protected:
     // Every check box off, every numeric field at its form default, "正常"
     // checked, the command costs at their form defaults.
     void resetPage();
+    // Skill rows 0-99 complete (and the default line), so that an apply
+    // writes the extended skill code's effect layer.
+    void completeSkillRows();
 };
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 // outlives the test that started it: when <pid> is its parent, the kernel
 // also kills it as soon as the parent ends (parent-death signal); when it was
 // started apart (through a stand-in Wine), it watches that process.
+#include "tests/support/StandInGameArgs.h"
 #include "tests/support/StandInGameLayout.h"
 
 #include <cerrno>
@@ -38,17 +39,6 @@
 namespace {
 
 using namespace testsupport::standin;
-
-bool parseNumber(std::string_view text, int base, long long &value)
-{
-    const std::string copy(text);
-    if (copy.empty())
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    value = std::strtoll(copy.c_str(), &end, base);
-    return errno == 0 && *end == '\0';
-}
 
 [[noreturn]] void fail(const char *what)
 {
@@ -100,24 +90,18 @@ template <typename T> void store(std::uint32_t address, T value)
 
 int main(int argc, char **argv)
 {
-    std::uint32_t version = kSupportedVersion;
-    std::int32_t readiness = 1;
+    GameValues values;
     long test = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         long long value = 0;
-        if (arg.starts_with("--version-value=")) {
-            std::string_view text = arg.substr(16);
-            if (text.starts_with("0x") || text.starts_with("0X"))
-                text.remove_prefix(2);
-            if (!parseNumber(text, 16, value) || value < 0 || value > 0xFFFFFFFFLL)
-                fail("bad --version-value");
-            version = static_cast<std::uint32_t>(value);
-        } else if (arg.starts_with("--ready=")) {
-            if (!parseNumber(arg.substr(8), 10, value) || value < INT32_MIN || value > INT32_MAX)
-                fail("bad --ready");
-            readiness = static_cast<std::int32_t>(value);
-        } else if (arg.starts_with("--test=")) {
+        const char *bad = nullptr;
+        const Argument taken = takeGameValue(arg, values, bad);
+        if (taken == Argument::Bad)
+            fail(bad);
+        if (taken == Argument::Taken)
+            continue;
+        if (arg.starts_with("--test=")) {
             if (!parseNumber(arg.substr(7), 10, value) || value <= 0 || value > INT32_MAX)
                 fail("bad --test");
             test = static_cast<long>(value);
@@ -140,8 +124,8 @@ int main(int argc, char **argv)
 
     for (const Range &range : kRanges)
         mapRange(range);
-    store(kIdentificationAddress, version);
-    store(kReadinessAddress, readiness);
+    store(kIdentificationAddress, values.version);
+    store(kReadinessAddress, values.readiness);
     for (const Range &range : kRanges)
         if (!range.writable)
             protectCode(range);

@@ -1,0 +1,20 @@
+// Qt's own texts (file and colour dialogs, message-box buttons, the edits'
+// context menus) in the language of the window, which is Chinese.
+#pragma once
+
+#include <QLocale>
+
+class QCoreApplication;
+class QTranslator;
+
+namespace gui {
+
+// The system's locale when it is a Chinese one, else simplified Chinese.
+QLocale interfaceLocale(const QLocale &system = QLocale::system());
+
+// Loads and installs Qt's translation for interfaceLocale() from Qt's
+// translations folder; null (and Qt stays in English) when it is missing.
+// The translator belongs to the application.
+QTranslator *installQtTranslations(QCoreApplication &application);
+
+}  // namespace gui

@@ -1,0 +1,228 @@
+// The program with the game as users run it: the Windows stand-in game under
+// the machine's wine64, found among Wine's own processes, attached, applied
+// to, and started by the launch command with wine64 as VARN_WINE.
+#include "tests/app/AppFixture.h"
+#include "tests/support/FakeProcessSystem.h"
+#include "tests/support/WineGame.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+std::string procFile(long pid, const char *name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first word of a process's command line.
+std::string commandOf(long pid)
+{
+    const std::string line = procFile(pid, "cmdline");
+    return line.substr(0, line.find('\0'));
+}
+
+class WineApp : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        form->AppPath = dir.string();
+        installUiData();
+        if (const std::string why = WinePrefix::unavailable(); !why.empty())
+            GTEST_SKIP() << "Wine tests skipped: " << why;
+        prefix = &WinePrefix::get();
+        form->Processes = &view;
+    }
+    void TearDown() override
+    {
+        if (prefix)
+            prefix->endServer();
+        AppFixture::TearDown();
+    }
+    // Copies the stand-in to "C:\varn\MORAVPK.EXE" of the prefix (its Unix
+    // folder is given) and to "game/MORAVPK.EXE" of the test's folder.
+    std::string installGame()
+    {
+        const std::filesystem::path folder = std::filesystem::path(prefix->driveC()) / "varn";
+        for (const auto &to : {folder, dir / "game"}) {
+            std::filesystem::create_directories(to);
+            std::filesystem::copy_file(WineGame::executablePath(), to / "MORAVPK.EXE",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return folder.string();
+    }
+    // The program as it starts: a new main window on the same folder.
+    void restartProgram()
+    {
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        form->AppPath = dir.string();
+        form->Processes = &view;
+    }
+
+    WinePrefix *prefix = nullptr;
+    WinePrefixGames view;
+};
+
+TEST_F(WineApp, FindsTheGameAmongWinesProcessesAsWineShowsIt)
+{
+    const std::string folder = installGame();
+    const struct {
+        const char *what;
+        std::string command;
+        std::string workingDir;
+        std::uint32_t version;
+        const char *status;
+    } cases[] = {
+        {"a Unix path", WineGame::executablePath(), "", standin::kSupportedVersion, " 已打开MORAVPK进程"},
+        {"a Windows path", "C:\\varn\\MORAVPK.EXE", "", standin::kSupportedVersion, " 已打开MORAVPK进程"},
+        {"the file name in its folder", "MORAVPK.EXE", folder, standin::kSupportedVersion, " 已打开MORAVPK进程"},
+        {"another version", WineGame::executablePath(), "", 0x0079C135, " MORAVPK版本不是PK1.1"},
+    };
+    for (const auto &c : cases) {
+        WineGame game({.versionValue = c.version, .command = c.command, .workingDir = c.workingDir});
+        EXPECT_EQ(procFile(game.pid(), "comm"), "MORAVPK.EXE\n") << c.what;
+        EXPECT_EQ(commandOf(game.pid()), c.command) << c.what;
+        form->BtnAttachedClick();
+        EXPECT_EQ(form->PnlStatus.caption(), c.status) << c.what;
+        EXPECT_EQ(form->GameConfirmed, c.version == standin::kSupportedVersion) << c.what;
+        EXPECT_EQ(form->BtnApply.enabled(), c.version == standin::kSupportedVersion) << c.what;
+    }
+}
+
+TEST_F(WineApp, TheApplyWaitsOnTheReadinessTheGameHolds)
+{
+    const struct {
+        std::int32_t readiness;
+        long polls;
+    } cases[] = {{1, 0}, {-1, 99}};
+    for (const auto &c : cases) {
+        WineGame game({.readiness = c.readiness});
+        ui.sleeps.clear();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(std::count(ui.sleeps.begin(), ui.sleeps.end(), 600), c.polls) << "readiness " << c.readiness;
+    }
+}
+
+TEST_F(WineApp, AWholeApplyWritesWhatTheRecordingFakeExpects)
+{
+    FakeProcessSystem fake;
+    FakeGameMemory &expected = fake.addProcess(20, "MORAVPK.EXE");
+    expected.poke32(standin::kReadinessAddress, 1);
+    form->Processes = &fake;
+    form->BtnApplyClick();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    restartProgram();
+    WineGame game;
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
+
+    // Every write inside the stand-in's area holds what the fake holds there
+    // (below it lie the stand-in's own code and data).
+    auto memory = game.openMemory();
+    std::string differences;
+    bool compared = false;
+    for (const WriteRecord &w : expected.log()) {
+        if (w.address < game.areaBegin() || w.address + w.bytes.size() > game.areaEnd())
+            continue;
+        compared = true;
+        std::vector<std::uint8_t> got(w.bytes.size());
+        if (!memory->read(w.address, got.data(), got.size()) || got != expected.peek(w.address, got.size())) {
+            char where[16];
+            std::snprintf(where, sizeof where, "%08X ", w.address);
+            differences += where;
+        }
+    }
+    EXPECT_TRUE(compared);
+    EXPECT_EQ(differences, "");
+}
+
+// The games of the prefix. The launch command's first look (does a game run
+// already?) sees them as they are; every later search waits until the
+// started game has laid out its memory, standing in for the launch's pause.
+class LaunchedWineGame : public WinePrefixGames {
+public:
+    std::vector<platform::ProcessEntry> findProcesses(std::string_view name) override
+    {
+        std::vector<platform::ProcessEntry> entries = WinePrefixGames::findProcesses(name);
+        if (searches_++ == 0)
+            return entries;
+        for (int i = 0; i < 600 && gamePid(entries) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            entries = WinePrefixGames::findProcesses(name);
+        }
+        return entries;
+    }
+    // The found game that holds the identification value (0: none).
+    long gamePid(const std::vector<platform::ProcessEntry> &entries)
+    {
+        for (const auto &entry : entries) {
+            platform::OpenResult result;
+            std::uint32_t id = 0;
+            auto memory = openProcess(entry.pid, result);
+            if (memory && memory->read(standin::kIdentificationAddress, &id, 4) && id == standin::kSupportedVersion)
+                return entry.pid;
+        }
+        return 0;
+    }
+
+private:
+    int searches_ = 0;
+};
+
+class WineLaunch : public WineApp {
+protected:
+    void SetUp() override
+    {
+        WineApp::SetUp();
+        if (!IsSkipped())
+            ::setenv("VARN_WINE", WinePrefix::wine64().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("VARN_WINE");
+        WineApp::TearDown();
+    }
+};
+
+TEST_F(WineLaunch, StartsTheGameFromAWindowsOrAUnixPathAttachesAndApplies)
+{
+    installGame();
+    for (const std::string &line0 : {std::string("C:\\varn\\MORAVPK.EXE"), (dir / "game/MORAVPK.EXE").string()}) {
+        LaunchedWineGame games;
+        form->Processes = &games;
+        writeFile("ZIZUZUZEV.ini", line0 + "\r\n");
+        form->SpBtnGame.click();
+
+        EXPECT_TRUE(ui.fileDialogs.empty()) << line0;
+        EXPECT_TRUE(ui.messages.empty()) << line0 << ": " << ui.messages.front();
+        EXPECT_TRUE(form->GameConfirmed) << line0;
+        ASSERT_TRUE(form->hGameProcess) << line0;
+        float one = 0;
+        EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &one, 4));
+        EXPECT_EQ(one, 1.0f) << line0 << ": the apply reached the game";
+        const long pid = games.gamePid(games.WinePrefixGames::findProcesses("MORAVPK.EXE"));
+        EXPECT_EQ(commandOf(pid), "MORAVPK.EXE") << line0 << ": Wine runs the file name in the game's folder";
+
+        // End this game before the next start.
+        form->Processes = nullptr;
+        prefix->endServer();
+        ui.messages.clear();
+    }
+}
+
+}  // namespace
