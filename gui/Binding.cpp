@@ -809,6 +809,7 @@ Bindings &Bindings::instance()
 
 void Bindings::dispatch(const std::function<void()> &handler)
 {
+    ++dispatching_;
     try {
         handler();
     } catch (const std::exception &e) {
@@ -816,16 +817,24 @@ void Bindings::dispatch(const std::function<void()> &handler)
     } catch (...) {
         forms::ui().showError("");
     }
-    refreshAll();
+    --dispatching_;
+    // A handler that ran from the message pump of another one (a timer, a
+    // click) redraws as that pump does.
+    refresh(dispatching_ > 0);
 }
 
-void Bindings::refreshAll()
+void Bindings::refreshAll() { refresh(false); }
+
+void Bindings::refreshDuringWork() { refresh(true); }
+
+void Bindings::refresh(bool duringWork)
 {
     if (refreshing_)
         return;
     refreshing_ = true;
     for (auto &b : binders_)
-        b->refresh();
+        if (!duringWork || !b->followsAfterWork())
+            b->refresh();
     for (auto &w : windows_) {
         if (w.window && w.seen != w.form->revision()) {
             w.seen = w.form->revision();

@@ -25,6 +25,10 @@ public:
     // Redraws the widget when the control changed since the last call.
     void refresh(bool force = false);
     forms::Control *control() const { return control_; }
+    // Whether the widget follows its control only once a long command has
+    // ended (see Bindings::refreshDuringWork): a big list, whose redraw
+    // would cost more than the command's step.
+    virtual bool followsAfterWork() const { return false; }
 
 protected:
     virtual void pull() = 0;  // control → widget
@@ -43,6 +47,9 @@ public:
     // way the toolkit's default error box does, then redraws what changed.
     void dispatch(const std::function<void()> &handler);
     void refreshAll();
+    // Redraws what changed while a long command runs (from its message
+    // pump), except the widgets that follow their controls after it.
+    void refreshDuringWork();
     // Drops every binding (when the windows go).
     void clear();
     // Drops the bindings of one form's controls and window (before the form
@@ -60,6 +67,8 @@ public:
     QWidget *make(forms::Control &control, QWidget *parent);
 
 private:
+    void refresh(bool duringWork);
+
     std::vector<std::unique_ptr<Binder>> binders_;
     struct WindowBinding {
         forms::Form *form;
@@ -68,6 +77,7 @@ private:
     };
     std::vector<WindowBinding> windows_;
     bool refreshing_ = false;
+    int dispatching_ = 0;  // handlers running, one inside another
 };
 
 // The shared key filter hook: asks the control's OnKeyPress whether a typed

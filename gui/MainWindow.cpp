@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace gui {
 
@@ -41,8 +42,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // The picture is drawn once for the panel's size: the pulsing text
+        // redraws the panel several times a second.
+        if (picture_.size() != size())
+            picture_ = startPicture(width(), height());
         QPainter p(this);
-        p.drawPixmap(0, 0, startPicture(width(), height()));
+        p.drawPixmap(0, 0, picture_);
         p.setPen(QColor(0xF5, 0xE6, 0xC4, 120 + static_cast<int>(100 * std::abs(((tick_ % 20) - 10) / 10.0))));
         QFont f = p.font();
         f.setPixelSize(18);
@@ -69,6 +74,7 @@ protected:
 
 private:
     std::function<void()> onClick_;
+    QPixmap picture_;
     int tick_ = 0;
     int timer_ = 0;
 };
@@ -113,6 +119,52 @@ private:
     QWidget *over_;
     int frame_ = 0;
     int timer_ = 0;
+};
+
+// Builds the widgets of a page's tabs when one of them is first shown: the
+// controls, the settings and the apply work without them.
+class LazyPage : public QObject {
+public:
+    LazyPage(PageView view, std::shared_ptr<const PageTabs> tabs, app::TMainForm &form, QObject *parent)
+        : QObject(parent), view_(std::move(view)), tabs_(std::move(tabs)), form_(form)
+    {
+    }
+    const std::vector<forms::TabSheet *> &sheets() const { return view_.sheets; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !built_) {
+            built_ = true;
+            build();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void build()
+    {
+        try {
+            view_.build(*tabs_, form_);
+        } catch (const std::exception &e) {
+            forms::ui().showError(e.what());
+        }
+        // Widgets made in a tab that is on screen show only when told; those
+        // that the page hid stay hidden.
+        for (forms::TabSheet *sheet : view_.sheets) {
+            QWidget *tab = (*tabs_)[*sheet];
+            if (!tab->isVisible())
+                continue;
+            for (QWidget *child : tab->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    child->show();
+        }
+    }
+
+    PageView view_;
+    std::shared_ptr<const PageTabs> tabs_;
+    app::TMainForm &form_;
+    bool built_ = false;
 };
 
 }  // namespace
@@ -208,14 +260,18 @@ void MainWindow::buildPages()
     tabs_ = new QTabWidget(this);
     tabs_->setGeometry(0, 32, width(), height() - 32);
     Bindings::instance().bind(form_.PCMain, tabs_);
-    PageTabs pages;
+    auto pages = std::make_shared<PageTabs>();
     for (forms::TabSheet *sheet : form_.PCMain.pages()) {
         auto *page = new QWidget;
         page->setObjectName(qs(sheet->name()));
-        pages.add(*sheet, page);
+        pages->add(*sheet, page);
         tabs_->addTab(page, qs(sheet->caption()));
     }
-    buildPageViews(pages, form_);
+    for (PageView &view : PageViews(form_)) {
+        auto *lazy = new LazyPage(std::move(view), pages, form_, tabs_);
+        for (forms::TabSheet *sheet : lazy->sheets())
+            (*pages)[*sheet]->installEventFilter(lazy);
+    }
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int i) {
         Bindings::instance().dispatch([this, i] { form_.PCMain.setActivePageIndex(i); });
     });
@@ -231,8 +287,9 @@ void MainWindow::buildStartPanel()
 
 void MainWindow::buildDialogs()
 {
+    // The windows are made when first needed.
     // About box.
-    {
+    ui_.registerWindow(*app_.AboutForm, [this]() -> QWidget * {
         auto &f = *app_.AboutForm;
         auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
         dialog->setObjectName("AboutForm");
@@ -256,10 +313,10 @@ void MainWindow::buildDialogs()
         QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
         layout->addWidget(ok, 0, Qt::AlignRight);
         dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, 0)));
-        ui_.registerWindow(f, dialog);
-    }
+        return dialog;
+    });
     // Aptitude-level names.
-    {
+    ui_.registerWindow(*app_.LevelForm, [this]() -> QWidget * {
         auto &f = *app_.LevelForm;
         auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
         dialog->setObjectName("LevelForm");
@@ -275,8 +332,8 @@ void MainWindow::buildDialogs()
         layout->addLayout(grid);
         layout->addLayout(dialogButtons(dialog, f.BtnOk, f.BtnCancel));
         dialog->setFixedSize(f.clientWidth, f.clientHeight);
-        ui_.registerWindow(f, dialog);
-    }
+        return dialog;
+    });
     // The troop-status editor, made for each use.
     ui_.registerDialogFactory("StatusForm", buildStatusDialog);
     // The combination-skill dialog, made for each use.
@@ -288,9 +345,9 @@ void MainWindow::buildDialogs()
         ui_.registerWindow(*app_.WaitingForm, w);
     }
     // Entity editor window.
-    ui_.registerWindow(*app_.EditorForm, new EditorWindow(*app_.EditorForm, this));
+    ui_.registerWindow(*app_.EditorForm, [this] { return new EditorWindow(*app_.EditorForm, this); });
     // Package tool window.
-    ui_.registerWindow(*app_.CryptForm, buildCryptWindow(*app_.CryptForm, this));
+    ui_.registerWindow(*app_.CryptForm, [this] { return buildCryptWindow(*app_.CryptForm, this); });
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "gui/Pictures.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +9,9 @@
 
 namespace gui {
 
-QIcon glyphIcon(const QString &glyph, const QColor &colour)
+namespace {
+
+QPixmap glyphTile(const QString &glyph, const QColor &colour)
 {
     QPixmap pm(48, 48);
     pm.fill(Qt::transparent);
@@ -26,8 +29,40 @@ QIcon glyphIcon(const QString &glyph, const QColor &colour)
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+    return pm;
 }
+
+// The tile is drawn the first time the icon is painted or asked for a
+// picture, not when the window is made.
+class GlyphIconEngine : public QIconEngine {
+public:
+    GlyphIconEngine(QString glyph, QColor colour) : glyph_(std::move(glyph)), colour_(colour) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size.boundedTo(QSize(48, 48)); }
+    QIconEngine *clone() const override { return new GlyphIconEngine(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (icon_.isNull())
+            icon_ = QIcon(glyphTile(glyph_, colour_));
+        return icon_;
+    }
+    QString glyph_;
+    QColor colour_;
+    QIcon icon_;
+};
+
+}  // namespace
+
+QIcon glyphIcon(const QString &glyph, const QColor &colour) { return QIcon(new GlyphIconEngine(glyph, colour)); }
 
 QPixmap startPicture(int width, int height)
 {

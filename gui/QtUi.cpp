@@ -110,10 +110,18 @@ std::optional<std::uint32_t> QtUi::pickColour(std::uint32_t initial)
            (static_cast<std::uint32_t>(c.blue()) << 16);
 }
 
-QWidget *QtUi::windowOf(forms::Form &form) const
+QWidget *QtUi::windowOf(forms::Form &form)
 {
-    auto it = windows_.find(&form);
-    return it == windows_.end() ? nullptr : it->second;
+    if (auto it = windows_.find(&form); it != windows_.end())
+        return it->second;
+    auto maker = makers_.find(&form);
+    if (maker == makers_.end())
+        return nullptr;
+    const std::function<QWidget *()> make = std::move(maker->second);
+    makers_.erase(maker);
+    QWidget *window = make();
+    windows_[&form] = window;
+    return window;
 }
 
 forms::ModalResult QtUi::showModal(forms::Form &form)
@@ -151,8 +159,9 @@ void QtUi::show(forms::Form &form)
 void QtUi::close(forms::Form &form)
 {
     form.setVisible(false);
-    if (QWidget *w = windowOf(form))
-        w->hide();
+    // A window not made yet is not shown either.
+    if (auto it = windows_.find(&form); it != windows_.end() && it->second)
+        it->second->hide();
 }
 
 bool QtUi::openDocument(const std::string &pathOrUrl)
@@ -165,11 +174,12 @@ bool QtUi::openDocument(const std::string &pathOrUrl)
 void QtUi::processMessages()
 {
     // Long loops call this once per step. The window is redrawn and its
-    // events run at most every few milliseconds: often enough to stay alive,
-    // without a repaint of every list for each of thousands of rows.
+    // events run at most every few milliseconds: often enough to stay alive.
+    // The big lists follow only when the command has ended, so that they
+    // are not redrawn while their rows come in.
     if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs)
         return;
-    Bindings::instance().refreshAll();
+    Bindings::instance().refreshDuringWork();
     QApplication::processEvents();
     pumpClock_.start();
 }

@@ -30,8 +30,14 @@ public:
 
     // The window that stands for a form.
     void registerWindow(forms::Form &form, QWidget *window) { windows_[&form] = window; }
-    void unregisterWindow(forms::Form &form) { windows_.erase(&form); }
-    QWidget *windowOf(forms::Form &form) const;
+    // The window of a form, made by `make` the first time it is needed.
+    void registerWindow(forms::Form &form, std::function<QWidget *()> make) { makers_[&form] = std::move(make); }
+    void unregisterWindow(forms::Form &form)
+    {
+        windows_.erase(&form);
+        makers_.erase(&form);
+    }
+    QWidget *windowOf(forms::Form &form);
     // Builds the dialog of a form made for one use (by the form's name): shown
     // modally, then dropped with its bindings.
     using DialogFactory = std::function<QDialog *(forms::Form &form, QWidget *parent)>;
@@ -45,6 +51,7 @@ public:
 private:
     static constexpr int kPumpIntervalMs = 20;
     std::map<forms::Form *, QWidget *> windows_;
+    std::map<forms::Form *, std::function<QWidget *()>> makers_;
     std::map<std::string, DialogFactory> factories_;
     QElapsedTimer pumpClock_;
 };

@@ -3,11 +3,11 @@
 #include "forms/Ui.h"
 #include "gui/Binding.h"
 #include "gui/MainWindow.h"
+#include "gui/Program.h"
 #include "gui/QtUi.h"
 #include "gui/Translations.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMessageBox>
 
 #include <exception>
@@ -16,11 +16,7 @@ int main(int argc, char **argv)
 {
     QApplication qt(argc, argv);
     gui::installQtTranslations(qt);
-    QApplication::setApplicationDisplayName(QStringLiteral("Morav VARN"));
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    gui::SetUpApplication();
 
     try {
         gui::QtUi ui;

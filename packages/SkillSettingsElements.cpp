@@ -3,11 +3,33 @@
 #include "common/TextCodec.h"
 #include "packages/SkillPage.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace packages {
 
 namespace {
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The attribute name of sub-item j: "prop0", "prop1", ...
+const std::string &propName(std::size_t j)
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int k = 0; k < SkillSubItems; ++k)
+            all.push_back("prop" + std::to_string(k));
+        return all;
+    }();
+    if (j < names.size())
+        return names[j];
+    thread_local std::string more;
+    more = "prop" + std::to_string(j);
+    return more;
+}
 
 class SkillCombineElement : public settings::Element {
 public:
@@ -19,7 +41,7 @@ public:
         for (const forms::ListItem &row : page_->LstVwSkill.items()) {
             settings::ElementWriter child = out.child("Skill" + row.Caption);
             for (std::size_t j = 0; j < row.SubItems.size(); ++j)
-                child.attribute("prop" + std::to_string(j), row.SubItems[j]);
+                child.attribute(propName(j), row.SubItems[j]);
         }
     }
 
@@ -27,6 +49,12 @@ public:
     {
         // The first child of each number 0-999.
         std::unordered_map<int, std::vector<std::string>> listed;
+        // Text outside GBK reads as the game would show it: the texts that are
+        // not ASCII (empty and ASCII text is the same in both codes) go through
+        // the game's code together, each ended by a zero byte, which no
+        // attribute holds and the conversion keeps.
+        std::string foreign;
+        std::vector<std::string *> foreignTexts;
         for (const settings::ElementReader &child : in.children()) {
             std::string_view name = child.name();
             if (name.substr(0, 5) != "Skill")
@@ -34,19 +62,36 @@ public:
             auto number = SkillNumber(std::string(name.substr(5)));
             if (!number || listed.count(*number))
                 continue;
-            std::vector<std::string> subItems;
-            for (int j = 0; j < SkillSubItems; ++j) {
-                std::string text;
+            std::vector<std::string> &subItems = listed[*number];
+            subItems.resize(SkillSubItems);
+            for (std::size_t j = 0; j < subItems.size(); ++j) {
                 try {
-                    if (auto value = child.attribute("prop" + std::to_string(j)))
-                        text = common::GbkToUtf8(common::Utf8ToGbk(*value));
+                    auto value = child.attribute(propName(j));
+                    if (!value || value->empty())
+                        continue;
+                    if (isAscii(*value)) {
+                        subItems[j] = *value;
+                    } else {
+                        foreign.append(*value).push_back('\0');
+                        foreignTexts.push_back(&subItems[j]);
+                    }
                 } catch (const settings::BadValue &) {
                 }
-                subItems.push_back(std::move(text));
             }
-            listed.emplace(*number, std::move(subItems));
         }
-        return {[this, listed = std::move(listed)] { page_->SetSkillRows(listed); }};
+        if (!foreign.empty()) {
+            const std::string shown = common::GbkToUtf8(common::Utf8ToGbk(foreign));
+            std::size_t at = 0;
+            for (std::string *text : foreignTexts) {
+                const std::size_t end = std::min(shown.find('\0', at), shown.size());
+                text->assign(shown, at, end - at);
+                at = end + 1;
+            }
+        }
+        // Moved in: a list of changes given by braces would copy the rows.
+        settings::Changes changes;
+        changes.emplace_back([this, listed = std::move(listed)] { page_->SetSkillRows(listed); });
+        return changes;
     }
     bool resetsOnFailure() const override { return false; }
 
@@ -58,25 +103,43 @@ private:
 
 void TSkillPage::SetSkillRows(const std::unordered_map<int, std::vector<std::string>> &listed)
 {
+    // The row of each number (the first row with its caption), found once.
+    std::vector<int> rowOf(MaxSkillNumber + 1, -1);
+    for (int r = 0; r < LstVwSkill.count(); ++r)
+        if (auto n = SkillNumber(LstVwSkill.item(r).Caption); n && rowOf[*n] < 0)
+            rowOf[*n] = r;
+    std::vector<bool> dropped(static_cast<std::size_t>(LstVwSkill.count()), false);
     for (int k = 0; k <= MaxSkillNumber; ++k) {
-        const std::string caption = std::to_string(k);
-        int row = -1;
-        for (int r = 0; r < LstVwSkill.count() && row < 0; ++r)
-            if (LstVwSkill.item(r).Caption == caption)
-                row = r;
+        int row = rowOf[k];
         auto it = listed.find(k);
         if (it != listed.end()) {
             if (row < 0) {
-                LstVwSkill.add().Caption = caption;
+                LstVwSkill.add().Caption = std::to_string(k);
                 row = LstVwSkill.count() - 1;
             }
             LstVwSkill.mutableItem(row).SubItems = it->second;
         } else if (row >= 0 && k >= 100) {
             // The game's own skills 0-99 keep their rows.
-            LstVwSkill.remove(row);
+            dropped[static_cast<std::size_t>(row)] = true;
         }
     }
-    LstVwSkill.sort();
+    if (std::find(dropped.begin(), dropped.end(), true) != dropped.end()) {
+        std::vector<forms::ListItem> &items = LstVwSkill.mutableItems();
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < items.size(); ++r) {
+            if (r < dropped.size() && dropped[r])
+                continue;
+            if (kept != r)
+                items[kept] = std::move(items[r]);
+            ++kept;
+        }
+        items.resize(kept);
+    }
+    // Rows read back from a file are mostly in order already.
+    const std::vector<forms::ListItem> &items = LstVwSkill.items();
+    if (!std::is_sorted(items.begin(), items.end(),
+                        [this](const forms::ListItem &a, const forms::ListItem &b) { return LstVwSkillCompare(a, b) < 0; }))
+        LstVwSkill.sort();
 }
 
 settings::ElementList SkillSettingsElements()

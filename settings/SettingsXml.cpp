@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace settings {
@@ -151,12 +152,31 @@ void Serialize(const OutElement &element, int depth, std::string &out)
 
 void ElementWriter::attribute(const std::string &name, std::string_view value)
 {
+    std::string &out = node_->attributes;
+    // Most values are plain: printable ASCII that needs no escape.
+    const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '"';
+    });
+    if (plain) {
+        // ` name="value"` in one step.
+        const std::size_t at = out.size();
+        out.resize(at + name.size() + value.size() + 4);
+        char *p = out.data() + at;
+        *p++ = ' ';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '=';
+        *p++ = '"';
+        p = std::copy(value.begin(), value.end(), p);
+        *p = '"';
+        return;
+    }
     checkWritable(*node_, name, value);
-    node_->attributes += ' ';
-    node_->attributes += name;
-    node_->attributes += "=\"";
-    escape(node_->attributes, value, true);
-    node_->attributes += '"';
+    out += ' ';
+    out += name;
+    out += "=\"";
+    escape(out, value, true);
+    out += '"';
 }
 
 void ElementWriter::text(std::string_view value)

@@ -8,6 +8,7 @@
 //   Memory/AllTables          the eight kinds (cities, gates and ports with
 //                             the building states of all 87 buildings)
 //   Scenario/...              the same for a full scenario file
+#include "bench/Ratio.h"
 #include "gamedata/Moravdataobject.h"
 #include "tests/support/StandInGame.h"
 
@@ -163,22 +164,52 @@ template <class R> void MemoryEachRecord(benchmark::State &state, int count)
     }
 }
 
-void MemoryBulkRead(benchmark::State &state, std::vector<Range> ranges)
+// Reads the ranges one after the other into `buffer`, which has room for all.
+bool bulkRead(platform::GameMemory &memory, const std::vector<Range> &ranges, Bytes &buffer)
 {
-    auto &memory = *game().memory;
+    std::size_t at = 0;
+    bool ok = true;
+    for (const auto &r : ranges) {
+        ok = memory.read(r.address, buffer.data() + at, r.size) && ok;
+        at += r.size;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    return ok;
+}
+
+Bytes roomFor(const std::vector<Range> &ranges)
+{
     std::size_t total = 0;
     for (const auto &r : ranges)
         total += r.size;
-    Bytes buffer(total);
-    for (auto _ : state) {
-        std::size_t at = 0;
-        for (const auto &r : ranges) {
-            if (!memory.read(r.address, buffer.data() + at, r.size))
-                state.SkipWithError("read failed");
-            at += r.size;
-        }
-        benchmark::DoNotOptimize(buffer.data());
-    }
+    return Bytes(total);
+}
+
+void MemoryBulkRead(benchmark::State &state, std::vector<Range> ranges)
+{
+    auto &memory = *game().memory;
+    Bytes buffer = roomFor(ranges);
+    for (auto _ : state)
+        if (!bulkRead(memory, ranges, buffer))
+            state.SkipWithError("read failed");
+}
+
+// A table read into records against the bulk read of its bytes, alternating.
+template <class R> void MemoryTableRatio(benchmark::State &state, int count, std::vector<Range> ranges)
+{
+    auto &memory = *game().memory;
+    Bytes buffer = roomFor(ranges);
+    bool ok = true;
+    bench::MeasureRatio(
+        state,
+        [&] {
+            auto records = fresh<R>(count);
+            ok = R::ReadAllFromMemory(memory, records).ok() && ok;
+            benchmark::DoNotOptimize(records.data());
+        },
+        [&] { ok = bulkRead(memory, ranges, buffer) && ok; });
+    if (!ok)
+        state.SkipWithError("read failed");
 }
 
 Range table(std::uint32_t start, std::uint32_t size, int count)
@@ -190,29 +221,44 @@ Range states(int first, int count)
     return {BuildingStateRecord::MemoryAddress(first), static_cast<std::size_t>(tables::kBuildingStateSize) * count};
 }
 
+bool readAllTables(platform::GameMemory &memory)
+{
+    auto generals = fresh<TGeneralObject>(tables::kGenerals);
+    auto forces = fresh<TForceObject>(tables::kForces);
+    auto legions = fresh<TLegionObject>(tables::kLegions);
+    auto cities = fresh<TCityObject>(tables::kCities);
+    auto gates = fresh<TGateObject>(tables::kGates);
+    auto ports = fresh<TPortObject>(tables::kPorts);
+    auto army = fresh<TArmyObject>(tables::kArmies);
+    auto treasures = fresh<TTreasureObject>(tables::kTreasures);
+    const bool ok =
+        TGeneralObject::ReadAllFromMemory(memory, generals).ok() &&
+        TForceObject::ReadAllFromMemory(memory, forces).ok() &&
+        TLegionObject::ReadAllFromMemory(memory, legions).ok() &&
+        TCityObject::ReadAllFromMemory(memory, cities).ok() && TGateObject::ReadAllFromMemory(memory, gates).ok() &&
+        TPortObject::ReadAllFromMemory(memory, ports).ok() && TArmyObject::ReadAllFromMemory(memory, army).ok() &&
+        TTreasureObject::ReadAllFromMemory(memory, treasures).ok();
+    benchmark::DoNotOptimize(generals.data());
+    return ok;
+}
+
 void MemoryAllTables(benchmark::State &state)
 {
     auto &memory = *game().memory;
-    for (auto _ : state) {
-        auto generals = fresh<TGeneralObject>(tables::kGenerals);
-        auto forces = fresh<TForceObject>(tables::kForces);
-        auto legions = fresh<TLegionObject>(tables::kLegions);
-        auto cities = fresh<TCityObject>(tables::kCities);
-        auto gates = fresh<TGateObject>(tables::kGates);
-        auto ports = fresh<TPortObject>(tables::kPorts);
-        auto army = fresh<TArmyObject>(tables::kArmies);
-        auto treasures = fresh<TTreasureObject>(tables::kTreasures);
-        const bool ok =
-            TGeneralObject::ReadAllFromMemory(memory, generals).ok() &&
-            TForceObject::ReadAllFromMemory(memory, forces).ok() &&
-            TLegionObject::ReadAllFromMemory(memory, legions).ok() &&
-            TCityObject::ReadAllFromMemory(memory, cities).ok() && TGateObject::ReadAllFromMemory(memory, gates).ok() &&
-            TPortObject::ReadAllFromMemory(memory, ports).ok() && TArmyObject::ReadAllFromMemory(memory, army).ok() &&
-            TTreasureObject::ReadAllFromMemory(memory, treasures).ok();
-        if (!ok)
+    for (auto _ : state)
+        if (!readAllTables(memory))
             state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(generals.data());
-    }
+}
+
+void MemoryAllTablesRatio(benchmark::State &state, std::vector<Range> ranges)
+{
+    auto &memory = *game().memory;
+    Bytes buffer = roomFor(ranges);
+    bool ok = true;
+    bench::MeasureRatio(
+        state, [&] { ok = readAllTables(memory) && ok; }, [&] { ok = bulkRead(memory, ranges, buffer) && ok; });
+    if (!ok)
+        state.SkipWithError("read failed");
 }
 
 // ---- scenario file ----
@@ -282,6 +328,8 @@ template <class R> void registerMemory(const char *kind, int count, std::vector<
     benchmark::RegisterBenchmark((name + "/EachRecord").c_str(), MemoryEachRecord<R>, count)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((name + "/BulkRead").c_str(), MemoryBulkRead, ranges)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/Ratio").c_str(), MemoryTableRatio<R>, count, ranges)
+        ->Unit(benchmark::kMicrosecond);
 }
 
 template <class R> void registerScenario(const char *kind, int count, std::int64_t offset, std::size_t size)
@@ -308,11 +356,13 @@ int registerAll()
     registerMemory<TArmyObject>("Army", kArmies, {table(kArmyTable, kArmySize, kArmies)});
     registerMemory<TTreasureObject>("Treasure", kTreasures, {table(kTreasureTable, kTreasureSize, kTreasures)});
     benchmark::RegisterBenchmark("Memory/AllTables/Table", MemoryAllTables)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Memory/AllTables/BulkRead", MemoryBulkRead,
-                                 std::vector<Range>{{kCityTable, kGeneralTable + kGeneralSize * kGenerals +
-                                                                     kTreasureSize * kTreasures - kCityTable},
-                                                    states(0, kBuildings),
-                                                    table(kArmyTable, kArmySize, kArmies)})
+    const std::vector<Range> allRanges{
+        {kCityTable, kGeneralTable + kGeneralSize * kGenerals + kTreasureSize * kTreasures - kCityTable},
+        states(0, kBuildings),
+        table(kArmyTable, kArmySize, kArmies)};
+    benchmark::RegisterBenchmark("Memory/AllTables/BulkRead", MemoryBulkRead, allRanges)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Memory/AllTables/Ratio", MemoryAllTablesRatio, allRanges)
         ->Unit(benchmark::kMicrosecond);
 
     registerScenario<TGeneralObject>("General", kGenerals, kScenarioGenerals,

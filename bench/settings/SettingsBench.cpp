@@ -6,6 +6,7 @@
 // attributes over controls of a test form, standing in for the pages still
 // to come.
 #include "app/Application.h"
+#include "bench/Ratio.h"
 #include "forms/Controls.h"
 #include "settings/SettingsFile.h"
 
@@ -93,13 +94,35 @@ template <class Fixture> void SaveAndLoad(benchmark::State &state)
     }
 }
 
+// Save and load against the bare parse and save, alternating in one run.
+template <class Fixture> void SaveAndLoadRatio(benchmark::State &state)
+{
+    Fixture f;
+    const std::string text = f.doc.write();
+    bench::MeasureRatio(
+        state,
+        [&] {
+            const std::string written = f.doc.write();
+            f.doc.read(written, [](const std::string &) {});
+        },
+        [&] {
+            pugi::xml_document doc;
+            doc.load_buffer(text.data(), text.size());
+            std::ostringstream out;
+            doc.save(out, "  ");
+            benchmark::DoNotOptimize(out.str());
+        });
+}
+
 BENCHMARK(Save<General>);
 BENCHMARK(Load<General>);
 BENCHMARK(SaveAndLoad<General>);
 BENCHMARK(BareParseAndSave<General>);
+BENCHMARK(SaveAndLoadRatio<General>);
 BENCHMARK(Save<FullOutline>);
 BENCHMARK(Load<FullOutline>);
 BENCHMARK(SaveAndLoad<FullOutline>);
 BENCHMARK(BareParseAndSave<FullOutline>);
+BENCHMARK(SaveAndLoadRatio<FullOutline>);
 
 }  // namespace

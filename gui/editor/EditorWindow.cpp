@@ -55,13 +55,14 @@ public:
         return qs(list_.columns()[static_cast<std::size_t>(section)].caption);
     }
 
-    // Follows the list: rows appended at the end are inserted, anything else
-    // shows the rows anew.
+    // Follows the list: as many rows and columns as before, their texts
+    // change in place (the view keeps its scroll position); otherwise the
+    // rows are shown anew, in one reset.
     void follow()
     {
         const int columns = static_cast<int>(list_.columns().size());
         const int rows = list_.count();
-        if (columns != columns_ || rows < rows_) {
+        if (columns != columns_ || rows != rows_) {
             beginResetModel();
             columns_ = columns;
             rows_ = rows;
@@ -70,11 +71,6 @@ public:
         }
         if (rows_ > 0 && columns_ > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
-        if (rows > rows_) {
-            beginInsertRows({}, rows_, rows - 1);
-            rows_ = rows;
-            endInsertRows();
-        }
     }
 
 private:
@@ -116,6 +112,9 @@ public:
             });
         });
     }
+
+    // A read fills thousands of rows: the view shows them when it has ended.
+    bool followsAfterWork() const override { return true; }
 
 protected:
     void pull() override

@@ -14,11 +14,13 @@ QWidget *PageTabs::operator[](const forms::TabSheet &sheet) const
 
 void buildNoView(const PageTabs &, app::TMainForm &) {}
 
-void buildPageViews(const PageTabs &tabs, app::TMainForm &f)
+std::vector<PageView> PageViews(app::TMainForm &f)
 {
-#define VARN_BUILD_VIEW(page, view, settings) view(tabs, f);
-    VARN_PAGE_LIST(VARN_BUILD_VIEW)
-#undef VARN_BUILD_VIEW
+    std::vector<PageView> views;
+#define VARN_PAGE_VIEW(page, view, settings) views.push_back({static_cast<page &>(f).sheets(), view});
+    VARN_PAGE_LIST(VARN_PAGE_VIEW)
+#undef VARN_PAGE_VIEW
+    return views;
 }
 
 }  // namespace gui

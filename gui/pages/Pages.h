@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 namespace gui {
 
@@ -30,7 +31,12 @@ VARN_PAGE_LIST(VARN_DECLARE_VIEW)
 // A page without a view yet: its tabs stay empty.
 void buildNoView(const PageTabs &tabs, app::TMainForm &f);
 
-// Runs the view builder of every page of the list, in its order.
-void buildPageViews(const PageTabs &tabs, app::TMainForm &f);
+// One page of the list: its tab sheets and the builder of their views.
+struct PageView {
+    std::vector<forms::TabSheet *> sheets;
+    void (*build)(const PageTabs &tabs, app::TMainForm &f);
+};
+// The pages of the list, in its order.
+std::vector<PageView> PageViews(app::TMainForm &f);
 
 }  // namespace gui

@@ -164,6 +164,10 @@ TEST_F(ArmyPageWindow, ShowsTheAttackAndDefenceSheets)
 TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
 {
     auto &f = *application->MainForm;
+    // The pair's buttons are on the shelter page, whose widgets are made
+    // when it is first shown.
+    showPage("TSShelter");
+    showPage("TSArmy");
     auto *split = widget<QCheckBox>("CkBxMoraleAndCommand");
     auto *morale = widget<QToolButton>("SpBtnMorale");
     auto *command = widget<QToolButton>("SpBtnCommand");

@@ -5,6 +5,8 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/FakeGameMemory.h"
 
+#include "gui/Binding.h"
+
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -147,4 +150,32 @@ TEST_F(EditorWindow, ReadsAFullGameQuickly)
     EXPECT_EQ(editorWindow->findChild<QTableView *>("LstVwGeneral")->model()->rowCount(), 1100);
     EXPECT_LT(took, 3000) << "the read took " << took << " ms";
     application->EditorForm->setHost(nullptr);
+}
+
+// While a command runs, its message pump redraws the window but leaves the
+// entity lists as they were; they show their rows once the command has ended.
+TEST_F(EditorWindow, ListsFollowTheirRowsWhenACommandEnds)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    application->MainForm->SpBtnEditorClick();
+    editor::TEditorForm &form = *application->EditorForm;
+    auto *editorWindow = window->findChild<QWidget *>("EditorForm");
+    ASSERT_TRUE(editorWindow);
+    auto *generals = editorWindow->findChild<QTableView *>("LstVwGeneral");
+    auto *count = editorWindow->findChild<QLabel *>("StsBarPanel0");
+    ASSERT_TRUE(generals && count);
+    const int before = generals->model()->rowCount();
+
+    gui::Bindings::instance().dispatch([&] {
+        for (int i = 0; i < 3; ++i)
+            form.LstVwGeneral.add().Caption = std::to_string(i);
+        form.StsBar.setPanelText(0, "共3个对象");
+        QThread::msleep(30);  // past the pump's interval
+        ui.processMessages();
+        EXPECT_EQ(count->text(), "共3个对象") << "the window is redrawn during the command";
+        EXPECT_EQ(generals->model()->rowCount(), before) << "the list waits for the end of the command";
+    });
+    EXPECT_EQ(generals->model()->rowCount(), before + 3);
+    EXPECT_EQ(generals->model()->index(before + 2, 0).data().toString(), "2");
 }

@@ -1,6 +1,9 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/StandInGame.h"
 
+#include "gui/Binding.h"
+
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -74,4 +77,36 @@ TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
     EXPECT_TRUE(std::filesystem::exists(dir / "ZIZUZUZEV.ini"));
     EXPECT_EQ(window->findChild<QTabWidget *>("PCMain")->count(),
               static_cast<int>(application->MainForm->PCMain.pages().size()));
+}
+
+// A page's widgets are made when one of its tabs is first shown, showing the
+// state its controls reached meanwhile; every tab then holds its widgets.
+class MainWindowTabs : public testsupport::PageWindow {
+protected:
+    MainWindowTabs() : PageWindow("TSGeneral") {}
+};
+
+TEST_F(MainWindowTabs, EveryTabGetsItsWidgetsWhenFirstShown)
+{
+    EXPECT_FALSE(window->findChild<QCheckBox *>("CkBxMoraleAndCommand")) << "the army tab was not shown yet";
+    gui::Bindings::instance().dispatch([&] { application->MainForm->CkBxMoraleAndCommand.setChecked(true); });
+
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget *tab = tabs->widget(i);
+        const auto made = tab->findChildren<QWidget *>();
+        EXPECT_FALSE(made.empty()) << tab->objectName().toStdString();
+        for (QWidget *w : tab->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        tabs->setCurrentIndex(i == 0 ? 1 : 0);
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_EQ(tab->findChildren<QWidget *>().size(), made.size()) << "made once";
+    }
+    auto *split = window->findChild<QCheckBox *>("CkBxMoraleAndCommand");
+    ASSERT_TRUE(split);
+    EXPECT_TRUE(split->isChecked());
+    EXPECT_TRUE(ui.errors.empty());
 }

@@ -281,3 +281,51 @@ TEST_F(PackageSettings, SkillRowsWriteReadWriteAndKeepTheGameSkills)
     EXPECT_EQ(form->LstVwSkill.item(100).Caption, "120");
     EXPECT_EQ(form->LstVwSkill.item(100).SubItems[3], "2");
 }
+
+TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANumber)
+{
+    // Rows the list holds before the load: a second row of number 3, a row
+    // of a caption that is no number, and an extended row the file leaves out.
+    auto row = [](const char *caption, const char *first) {
+        forms::ListItem item;
+        item.Caption = caption;
+        item.SubItems = {first};
+        return item;
+    };
+    auto &items = form->LstVwSkill.mutableItems();
+    items.insert(items.begin() + 4, row("3", "second three"));
+    items.push_back(row("x7", "no number"));
+    items.push_back(row("400", "not in the file"));
+
+    // Texts outside ASCII in several attributes of several rows: each reads
+    // back alone, a character the game's code lacks as "?".
+    writeFile("t.varn", "<?xml version=\"1.0\"?><Config><SkillCombine>"
+                        "<Skill3 prop0=\"长驱\" prop1=\"a😀b\" prop2=\"\" prop3=\"2\" prop4=\"行军\"/>"
+                        "<Skill7 prop0=\"€\" prop16=\"末\"/>"
+                        "<Skill130 prop0=\"plain\" prop1=\"新\"/></SkillCombine></Config>");
+    form->LoadSettingsFile((dir / "t.varn").string());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    auto find = [&](const std::string &caption) -> std::vector<const forms::ListItem *> {
+        std::vector<const forms::ListItem *> found;
+        for (const forms::ListItem &item : form->LstVwSkill.items())
+            if (item.Caption == caption)
+                found.push_back(&item);
+        return found;
+    };
+    auto three = find("3");
+    ASSERT_EQ(three.size(), 2u);
+    EXPECT_EQ(three[0]->SubItems, (std::vector<std::string>{"长驱", "a?b", "", "2", "行军", "", "", "", "", "", "", "",
+                                                            "", "", "", "", ""}));
+    EXPECT_EQ(three[1]->SubItems, std::vector<std::string>{"second three"}) << "only the first row of a number";
+    auto seven = find("7");
+    ASSERT_EQ(seven.size(), 1u);
+    EXPECT_EQ(seven[0]->SubItems[0], "€");
+    EXPECT_EQ(seven[0]->SubItems[16], "末");
+    auto extended = find("130");
+    ASSERT_EQ(extended.size(), 1u);
+    EXPECT_EQ(extended[0]->SubItems[0], "plain");
+    EXPECT_EQ(extended[0]->SubItems[1], "新");
+    EXPECT_EQ(find("x7").size(), 1u) << "a caption that is no number stays";
+    EXPECT_TRUE(find("400").empty()) << "an extended row the file leaves out goes";
+}
