@@ -23,6 +23,13 @@ protected:
 TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWorkAsSettings)
 {
     auto &f = *application->MainForm;
+    // A page gets its widgets when one of its tabs is first shown: show each.
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    tabs->setCurrentWidget(window->findChild<QWidget *>("TSArmy"));
+    QApplication::processEvents();
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
         SCOPED_TRACE(row.control);
         auto *w = widget<QCheckBox>(row.control);
