@@ -284,8 +284,9 @@ private:
     {
         return box.checked() ? context.value(edit) : kNoChange;
     }
-    // A block of the page, when it is built and every base routine it calls is.
-    const blocks::Block *Block(const char *name) const { return context.usable(blocks::rules::find(name)); }
+    // A block of the page, when it is built (or a block file supplied it) and
+    // every base routine it calls is.
+    const blocks::Block *Block(const char *name) const { return context.block(blocks::rules::find(name), name); }
     // A slot of a block: written only when the block was written in this
     // apply (a slot outside its block is a fault of the constants).
     void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
@@ -315,6 +316,8 @@ private:
     //
     // Food: the caves of a base's and a field unit's food, of the turns of
     // food of a unit and of a transport, of the second consumption call.
+    // These five may come from block files (app/patches/BlockFiles.cpp); one
+    // that did is written in its place here, then its hooks and its slot.
     const blocks::Block *baseFood_ = Block("ArmyBaseFood");
     const blocks::Block *fieldFood_ = Block("ArmyFieldFood");
     const blocks::Block *unitFoodTurns_ = Block("ArmyUnitFoodTurns");

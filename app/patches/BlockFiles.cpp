@@ -1,0 +1,171 @@
+#include "app/patches/BlockFiles.h"
+
+#include "common/Commonfunction.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <system_error>
+
+namespace app::patches {
+
+namespace {
+
+// The army page's food caves; each is entered at its start (the hooks at
+// 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56 and 0x005EF0CD jump there).
+constexpr std::uint32_t kEntryAtStart[] = {0};
+
+constexpr BlockFileRow kRows[] = {
+    {"ArmyBaseFood", 0x008EA870, 136, kEntryAtStart},
+    {"ArmyFieldFood", 0x008EA8F8, 144, kEntryAtStart},
+    {"ArmyUnitFoodTurns", 0x008EA988, 64, kEntryAtStart},
+    {"ArmyTransportFoodTurns", 0x008EA9C8, 64, kEntryAtStart},
+    {"ArmySecondConsumption", 0x008EB6A8, 64, kEntryAtStart},
+};
+
+std::string Hex8(platform::GameAddress address)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", address);
+    return text;
+}
+
+// The address a file name stands for: eight hex digits and ".bin" or ".txt".
+std::optional<platform::GameAddress> AddressOfName(const std::string &name, bool &text)
+{
+    if (name.size() != 12 || name[8] != '.')
+        return std::nullopt;
+    const std::string extension = name.substr(9);
+    if (extension != "bin" && extension != "txt")
+        return std::nullopt;
+    const std::string digits = name.substr(0, 8);
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+        return std::nullopt;
+    text = extension == "txt";
+    return static_cast<platform::GameAddress>(common::HexToInt(digits));
+}
+
+// Reads at most `limit` bytes of the file into `out`; false when it cannot
+// be opened or read. `more` tells whether the file goes on beyond them.
+bool ReadBounded(const std::filesystem::path &path, std::uintmax_t limit, std::string &out, bool &more)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return false;
+    out.assign(static_cast<std::size_t>(limit), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(limit));
+    if (in.bad())
+        return false;
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    more = in.peek() != std::char_traits<char>::eof();
+    return !in.bad();
+}
+
+}  // namespace
+
+std::span<const BlockFileRow> BlockFileRows() { return kRows; }
+
+void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
+{
+    entries_.clear();
+    refused_.clear();
+    taken_.clear();
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return;
+
+    // The files by address; two files for one address are both refused.
+    std::map<platform::GameAddress, std::vector<std::filesystem::path>> files;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    if (ec)
+        refused_.push_back("无法读取块文件夹 " + folder.string() + "，块文件都未使用。");
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        const std::string shown = "blocks/" + name;
+        bool text = false;
+        const std::optional<platform::GameAddress> address = AddressOfName(name, text);
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const BlockFileRow &r) { return address && r.address == *address; });
+        if (row == rows.end()) {
+            refused_.push_back("块文件 " + shown + " 不是本程序可由文件提供的块（文件名须为其地址），未使用。");
+            continue;
+        }
+        files[row->address].push_back(folder / name);
+    }
+
+    for (const auto &[address, paths] : files) {
+        const BlockFileRow &row =
+            *std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) { return r.address == address; });
+        const std::string shown = "blocks/" + paths.front().filename().string();
+        if (paths.size() > 1) {
+            refused_.push_back("块 " + Hex8(address) + " 有两个块文件（.bin 和 .txt），都未使用。");
+            continue;
+        }
+        const bool text = paths.front().extension() == ".txt";
+        if (!std::filesystem::is_regular_file(paths.front(), ec)) {
+            refused_.push_back("块文件 " + shown + " 不是普通文件，未使用。");
+            continue;
+        }
+        std::string contents;
+        bool more = false;
+        if (!ReadBounded(paths.front(), text ? kMaxBlockTextFile : row.length, contents, more)) {
+            refused_.push_back("无法读取块文件 " + shown + "，未使用。");
+            continue;
+        }
+        std::vector<std::uint8_t> bytes;
+        if (text) {
+            // One byte more than the block holds tells a text that is too long.
+            bytes.resize(row.length + 1);
+            bytes.resize(common::HexTextToBytes(contents, bytes));
+            more = more || bytes.size() > row.length;
+        } else {
+            bytes.assign(contents.begin(), contents.end());
+        }
+        const std::string lengths = "（块长 " + std::to_string(row.length) + " 字节，较短时以 CC 补齐）";
+        if (more || bytes.empty()) {
+            refused_.push_back("块文件 " + shown + " 的长度不对" + lengths + "，未使用。");
+            continue;
+        }
+        if (std::any_of(row.entries.begin(), row.entries.end(),
+                        [&](std::uint32_t entry) { return entry >= bytes.size(); })) {
+            refused_.push_back("块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。");
+            continue;
+        }
+        const std::size_t supplied = bytes.size();
+        bytes.resize(row.length, 0xCC);
+        auto entry = std::make_unique<Entry>(Entry{&row, std::move(bytes), {}, shown, supplied});
+        entry->block = blocks::Block{row.name, row.address, entry->bytes, {}, {}};
+        entries_.push_back(std::move(entry));
+    }
+
+    // A block of several pieces: every piece, or none.
+    for (const BlockFileRow &row : rows) {
+        if (row.group.empty() || find(row.name))
+            continue;
+        const auto taken = [&](const std::unique_ptr<Entry> &e) { return e->row->group == row.group; };
+        if (std::none_of(entries_.begin(), entries_.end(), taken))
+            continue;
+        refused_.push_back("块 " + std::string(row.group) + " 缺少块文件 blocks/" + Hex8(row.address) +
+                           ".bin（或 .txt），其余块文件都未使用。");
+        std::erase_if(entries_, taken);
+    }
+    for (const std::unique_ptr<Entry> &e : entries_)
+        taken_.push_back("块 " + std::string(e->row->name) + "（" + Hex8(e->row->address) + "，" +
+                         std::to_string(e->supplied) + " 字节）取自块文件 " + e->file);
+}
+
+const blocks::Block *SuppliedBlocks::find(std::string_view name) const
+{
+    for (const std::unique_ptr<Entry> &entry : entries_)
+        if (entry->row->name == name)
+            return &entry->block;
+    return nullptr;
+}
+
+}  // namespace app::patches
