@@ -14,16 +14,60 @@ namespace app::patches {
 
 namespace {
 
-// The army page's food caves; each is entered at its start (the hooks at
-// 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56 and 0x005EF0CD jump there).
+// Offsets into the blocks where hooks, calls and jumps of the game's code,
+// of other blocks and of the block's own pieces enter them.
 constexpr std::uint32_t kEntryAtStart[] = {0};
+// The command bar: from 0x00633607 and from 0x00642C4D.
+constexpr std::uint32_t kCommandBarEntries[] = {0, 0x58};
+// Set-out from 0x005DB535, recovery from 0x0059A2F0.
+constexpr std::uint32_t kCommandFillEntries[] = {0, 0x78};
+// The turns byte routines, and the morale change at 0x00911C88.
+constexpr std::uint32_t kMoraleChangeEntries[] = {0, 0x48};
+// The per-turn update, and the attack gains at 0x00911DD8.
+constexpr std::uint32_t kMoraleUpdateEntries[] = {0, 0x88};
+// The six entries of the hooks at 0x0059A2C4, 0x004BED96, 0x005B03B1,
+// 0x0057AE54, 0x0057AEA9 and 0x005A8E91.
+constexpr std::uint32_t kMoraleEventEntries[] = {0, 0x18, 0x30, 0x68, 0x98, 0xC8};
+// The position test at 0x00911EF8; the troop statuses' jump at 0x00911F2D
+// (6 bytes) and the two places their entry goes back to.
+constexpr std::uint32_t kSupplySearchEntries[] = {8, 0x3D, 0x43, 0x5C};
+// The test for status 1 that the troop statuses' jump replaces.
+constexpr std::uint8_t kSupplySearchStatusTest[] = {0x83, 0x7E, 0x24, 0x01, 0x74, 0x19};
+// Start of a search, its end, the in-supply test.
+constexpr std::uint32_t kSupplyStateEntries[] = {0, 0x28, 0x50};
+// The route step from 0x005676FE, the values from 0x0056DD29 and 0x0056DD30.
+constexpr std::uint32_t kSupplyRouteEntries[] = {0, 0x38, 0x50};
+
+// The supply line's five routines call one another, and its two displays
+// call them; the four morale routines call one another: each set is written
+// whole or not at all.
+constexpr std::string_view kSupplyLine = "ArmySupplyLine";
+constexpr std::string_view kMorale = "ArmyMoraleRoutines";
 
 constexpr BlockFileRow kRows[] = {
+    // The army page's food caves, each entered at its start (the hooks at
+    // 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56 and 0x005EF0CD).
     {"ArmyBaseFood", 0x008EA870, 136, kEntryAtStart},
     {"ArmyFieldFood", 0x008EA8F8, 144, kEntryAtStart},
     {"ArmyUnitFoodTurns", 0x008EA988, 64, kEntryAtStart},
     {"ArmyTransportFoodTurns", 0x008EA9C8, 64, kEntryAtStart},
     {"ArmySecondConsumption", 0x008EB6A8, 64, kEntryAtStart},
+    // The split of the energy into morale and command, and its display.
+    {"ArmyCommandFill", 0x00911B98, 168, kCommandFillEntries},
+    {"ArmyCommandBar", 0x00912188, 112, kCommandBarEntries},
+    // The morale rules.
+    {"ArmyMoraleChange", 0x00911C40, 104, kMoraleChangeEntries, kMorale},
+    {"ArmyMoraleEffects", 0x00911CA8, 168, kEntryAtStart, kMorale},
+    {"ArmyMoraleUpdate", 0x00911D50, 176, kMoraleUpdateEntries, kMorale},
+    {"ArmyMoraleEvents", 0x00911E00, 240, kMoraleEventEntries, kMorale},
+    // The supply line with its two displays.
+    {"ArmySupplySearch", 0x00911EF0, 144, kSupplySearchEntries, kSupplyLine, 0x3D, kSupplySearchStatusTest},
+    {"ArmySupplyTurns", 0x00911F80, 136, kEntryAtStart, kSupplyLine},
+    {"ArmySupplyState", 0x00912008, 104, kSupplyStateEntries, kSupplyLine},
+    {"ArmySupplyRoute", 0x00912070, 104, kSupplyRouteEntries, kSupplyLine},
+    {"ArmySupplyFood", 0x009120D8, 144, kEntryAtStart, kSupplyLine},
+    {"ArmySupplyPanel", 0x009121F8, 128, kEntryAtStart, kSupplyLine},
+    {"ArmySupplyTooltip", 0x00912278, 152, kEntryAtStart, kSupplyLine},
 };
 
 std::string Hex8(platform::GameAddress address)
@@ -135,6 +179,13 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         if (std::any_of(row.entries.begin(), row.entries.end(),
                         [&](std::uint32_t entry) { return entry >= bytes.size(); })) {
             refused_.push_back("块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。");
+            continue;
+        }
+        if (!row.holds.empty() &&
+            (row.holdsAt + row.holds.size() > bytes.size() ||
+             !std::equal(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt))) {
+            refused_.push_back("块文件 " + shown + " 在 " + Hex8(row.address + row.holdsAt) +
+                               " 处没有本程序要改写的指令，未使用。");
             continue;
         }
         const std::size_t supplied = bytes.size();

@@ -8,8 +8,9 @@
 // The files are outside input. A file is taken only when its name is the
 // address of a block of BlockFileRows(), it is the only file for that address,
 // it can be read whole within a bounded size, it holds at least one and at
-// most the block's length of bytes, and every offset that the hooks into the
-// block jump to lies inside its bytes; a shorter file is padded with CC to the
+// most the block's length of bytes, every offset that the hooks into the
+// block jump to lies inside its bytes, and bytes that another block's hook
+// replaces are there; a shorter file is padded with CC to the
 // block's length. A block of several pieces is given only when every piece
 // was taken. Nothing of a file's content is used as a path. The checks are
 // of the form only: the bytes are machine code the program cannot check.
@@ -37,6 +38,10 @@ struct BlockFileRow {
     // Rows with the same non-empty group are the pieces of one block: none
     // is given unless all are.
     std::string_view group = {};
+    // Bytes the block holds at an offset because another block's hook
+    // replaces them there; empty when none.
+    std::uint32_t holdsAt = 0;
+    std::span<const std::uint8_t> holds = {};
 };
 
 // The blocks of this build that a file may supply.

@@ -436,15 +436,11 @@ void ArmyApply::supplyAndSplit()
     split_ = f.CkBxMoraleAndCommand.checked() && splitBuilt();
     context.applyUiDataFile("\\ui-data\\ArmyCmdAndLgst-Enable.vui");
     context.applyUiDataFile(logistic_ ? "\\ui-data\\ArmyLogistic-Enable.vui" : "\\ui-data\\ArmyLogistic-Disable.vui");
-    game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
-    game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
     context.applyUiDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
                                    : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
     switchBytes(kSplitLabelTable, split_);
     switchBytes(kSplitOperand, split_);
     switchBytes(kSplitLabel, split_);
-    switchHook(commandBar_, kSplitPanelCommand, split_);
-    switchHook(commandBar_, kSplitCommandBar, split_);
     switchBytes(kSplitListEntry, split_);
     switchBytes(kSplitTextEntry, split_);
 
@@ -457,6 +453,11 @@ void ArmyApply::supplyAndSplit()
     game::WriteFixedHook(w, supplyRoute_, kSupplySearchHook, kSupplySearchHookBytes);
     game::WriteFixedHook(w, supplyRoute_, kRouteStepHook, kRouteStepHookBytes);
     game::WriteFixedHook(w, supplyRoute_, kRouteCostHook, kRouteCostHookBytes);
+    // The displays' switch patches: the tooltip and the panel call the
+    // supply turns and the in-supply test, so they are entered only once
+    // those are written.
+    game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
+    game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
 
     // 6. Supply parameters, all checked first.
     const int range = context.valueOr(f.CkBxLogistic, f.EdLogisticRange);
@@ -485,6 +486,10 @@ void ArmyApply::command()
     game::WriteBlock(w, reader);
     game::WriteFixedHook(w, reader, kCommandReaderHook, kCommandReaderHookBytes);
     game::WriteBlock(w, commandFill_);
+    // The split's two switch patches into the command bar, which fetches a
+    // unit's command through the command routines: written once those are.
+    switchHook(commandBar_, kSplitPanelCommand, split_);
+    switchHook(commandBar_, kSplitCommandBar, split_);
 
     // 2. The command label, only while its box is on (else the label text
     // block keeps its own 戰力).

@@ -19,6 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kAtStart[] = {0};
 constexpr std::uint32_t kAtEight[] = {0, 8};
+constexpr std::uint8_t kHeld[] = {0x74, 0x19};
 // Small rows: a 16-byte block entered at its start, one entered also at
 // offset 8, and a block of two pieces.
 constexpr BlockFileRow kRows[] = {
@@ -26,6 +27,7 @@ constexpr BlockFileRow kRows[] = {
     {"TwoEntries", 0x00A00100, 16, kAtEight},
     {"PieceOne", 0x00A00200, 4, kAtStart, "Pieces"},
     {"PieceTwo", 0x00A00300, 4, kAtStart, "Pieces"},
+    {"Holding", 0x00A00400, 8, kAtStart, "", 2, kHeld},  // another block's hook replaces 74 19 at +2
 };
 
 class BlockFiles : public ::testing::Test {
@@ -84,6 +86,7 @@ TEST_F(BlockFiles, FilesOfTheRightFormAreTakenAndPadded)
         {"00a00000.bin", "\xC3", "Small", Padded({0xC3}, 16)},
         {"00A00000.txt", "31 C0\r\nc3", "Small", Padded({0x31, 0xC0, 0xC3}, 16)},
         {"00A00100.bin", std::string(9, '\x90'), "TwoEntries", Padded(Bytes(9, 0x90), 16)},
+        {"00A00400.bin", "\x90\x90\x74\x19", "Holding", Padded({0x90, 0x90, 0x74, 0x19}, 8)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -115,6 +118,8 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
         {"00A00000.txt", "xyz\r\n"},               // no hex digit
         {"00A00000.txt", std::string(app::patches::kMaxBlockTextFile + 1, ' ') + "C3"},
         {"00A00100.bin", std::string(8, '\x90')},  // the entry at offset 8 is not in it
+        {"00A00400.bin", "\x90\x90\x74\x18"},       // not the bytes another hook replaces
+        {"00A00400.bin", "\x90\x90\x74"},
         {"00911B30.bin", "\xC3"},                  // a block built from its source
         {"00A00001.bin", "\xC3"},                  // no block starts there
         {"readme.txt", "C3"},

@@ -4,8 +4,11 @@
 // blocks it took in its log; one apply reaches the stand-in game.
 #include "tests/rules/army/ArmyPageFixture.h"
 
+#include "blocks/app.h"
 #include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
 #include "tests/support/StandInGame.h"
+#include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -160,6 +163,133 @@ TEST_F(ArmyBlockFiles, AFileForABlockTheBuildHasIsRefusedByName)
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
 }
 
+// The other rules of the page whose blocks files may supply: the blocks, and
+// the hooks that lead into them in their on form, with every box on.
+struct RuleFiles {
+    const char *rule;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> blocks;  // address, length
+    std::vector<std::pair<std::uint32_t, Bytes>> hooks;
+    std::size_t own = 0;  // blocks before this one are another rule's that it needs
+};
+
+const RuleFiles kRuleFiles[] = {
+    {"split into morale and command",
+     {{0x00911B98, 168}},
+     {{0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}},
+      {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}},
+      {0x004BEC08, {0xE8, 0x63, 0x2F, 0x45, 0x00}}}},
+    {"command bar",
+     {{0x00911B98, 168}, {0x00912188, 112}},
+     {{0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}}, {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}}},
+     1},
+    {"morale",
+     {{0x00911C40, 104}, {0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}},
+     {{0x0059A2C4, {0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00}},
+      {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}},
+      {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
+      {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}},
+      {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
+      {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}}}},
+    {"supply line",
+     {{0x00911EF0, 144},
+      {0x00911F80, 136},
+      {0x00912008, 104},
+      {0x00912070, 104},
+      {0x009120D8, 144},
+      {0x009121F8, 128},
+      {0x00912278, 152}},
+     {{0x0062DEDF, {0xE9, 0x94, 0x43, 0x2E, 0x00}},
+      {0x00642C61, {0xE9, 0x92, 0xF5, 0x2C, 0x00}},
+      {0x005676FE, {0x8B, 0x4C, 0x24, 0x44, 0xE8, 0x39, 0x11, 0x38, 0x00, 0x8B, 0xF0, 0x8B, 0x56, 0x04, 0x83,
+                    0xE2, 0x1F, 0x8B, 0x04, 0x95, 0xF8, 0x5D, 0x8A, 0x00, 0x85, 0xC0, 0x0F, 0x84, 0x4F, 0x02,
+                    0x00, 0x00, 0xE9, 0x4D, 0xA9, 0x3A, 0x00, 0x8D, 0x80, 0x00, 0x00, 0x00, 0x00}},
+      {0x0056DD29, {0xE9, 0x7A, 0x43, 0x3A, 0x00}},
+      {0x0056DD30, {0xE9, 0x8B, 0x43, 0x3A, 0x00}},
+      {0x0059C075, {0xE9, 0x5E, 0x60, 0x37, 0x00}},
+      {0x00911F2D, {0xE9, 0xE6, 0x0B, 0x00, 0x00, 0x90}}}},
+};
+
+// A stand-in block of its whole length (no-operations; the supply search
+// holds the status test that the troop statuses replace).
+std::string FullStandIn(std::uint32_t address, std::uint32_t length)
+{
+    std::string bytes(length, '\x90');
+    if (address == 0x00911EF0)
+        bytes.replace(0x3D, 6, "\x83\x7E\x24\x01\x74\x19");
+    return bytes;
+}
+
+class ArmyRuleFiles : public ArmyBlockFiles {
+protected:
+    void SetUp() override
+    {
+        ArmyBlockFiles::SetUp();
+        useFakeProcesses();
+        checkEverything();
+        checkEveryArmyBox();
+    }
+    void supply(const RuleFiles &r, std::size_t tooLong = SIZE_MAX)
+    {
+        std::filesystem::remove_all(dir / "blocks");
+        for (std::size_t i = 0; i < r.blocks.size(); ++i) {
+            const auto [address, length] = r.blocks[i];
+            char name[32];
+            std::snprintf(name, sizeof name, "blocks/%08X.bin", address);
+            writeFile(name, FullStandIn(address, length) + (i == tooLong ? "\x90" : ""));
+        }
+        ui.messages.clear();
+        memory->clearLog();
+        form->BtnApplyClick();
+    }
+};
+
+TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
+{
+    for (const RuleFiles &r : kRuleFiles) {
+        SCOPED_TRACE(r.rule);
+        supply(r);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+        std::size_t lastBlock = 0;
+        for (const auto &[address, length] : r.blocks) {
+            const std::size_t at = indexOf(address);
+            ASSERT_LT(at, memory->log().size()) << std::hex << address;
+            const std::string standIn = FullStandIn(address, length);
+            EXPECT_EQ(memory->log()[at].bytes, Bytes(standIn.begin(), standIn.end())) << std::hex << address;
+            lastBlock = std::max(lastBlock, at);
+        }
+        for (const auto &[address, bytes] : r.hooks) {
+            const auto &log = memory->log();
+            const auto on = std::find_if(log.begin(), log.end(),
+                                         [&](const auto &w) { return w.address == address && w.bytes == bytes; });
+            ASSERT_NE(on, log.end()) << std::hex << address;
+            EXPECT_GT(std::size_t(on - log.begin()), lastBlock) << std::hex << address;
+        }
+    }
+}
+
+TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
+{
+    for (const RuleFiles &r : kRuleFiles) {
+        SCOPED_TRACE(r.rule);
+        supply(r, r.own);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        char name[32];
+        std::snprintf(name, sizeof name, "blocks/%08X.bin", r.blocks[r.own].first);
+        EXPECT_NE(ui.messages[0].find(name), std::string::npos) << ui.messages[0];
+        for (const auto &w : memory->log()) {
+            for (const auto &[address, bytes] : r.hooks)
+                EXPECT_FALSE(w.address == address && w.bytes == bytes) << std::hex << address;
+            for (std::size_t i = r.own; i < r.blocks.size(); ++i)
+                EXPECT_FALSE(w.address >= r.blocks[i].first && w.address < r.blocks[i].first + r.blocks[i].second)
+                    << std::hex << w.address;
+        }
+    }
+}
 TEST_F(ArmyBlockFiles, TheApplyLogNamesEveryBlockTakenFromAFile)
 {
     useFakeProcesses();
