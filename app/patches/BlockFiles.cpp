@@ -38,6 +38,9 @@ constexpr std::uint32_t kSupplyStateEntries[] = {0, 0x28, 0x50};
 // The route step from 0x005676FE, the values from 0x0056DD29 and 0x0056DD30.
 constexpr std::uint32_t kSupplyRouteEntries[] = {0, 0x38, 0x50};
 
+// The siege income: from 0x00590527, 0x005906A1, 0x0059967D and 0x005996C3.
+constexpr std::uint32_t kSiegeIncomeEntries[] = {0, 0x28, 0x50, 0x70};
+
 // The supply line's five routines call one another, and its two displays
 // call them; the four morale routines call one another: each set is written
 // whole or not at all.
@@ -68,6 +71,8 @@ constexpr BlockFileRow kRows[] = {
     {"ArmySupplyFood", 0x009120D8, 144, kEntryAtStart, kSupplyLine},
     {"ArmySupplyPanel", 0x009121F8, 128, kEntryAtStart, kSupplyLine},
     {"ArmySupplyTooltip", 0x00912278, 152, kEntryAtStart, kSupplyLine},
+    // The castle page's income during a siege (CkBxNoneIncome).
+    {"CastleSiegeIncome", 0x008EA728, 152, kSiegeIncomeEntries},
 };
 
 std::string Hex8(platform::GameAddress address)
