@@ -73,6 +73,9 @@ constexpr BlockFileRow kRows[] = {
     {"ArmySupplyTooltip", 0x00912278, 152, kEntryAtStart, kSupplyLine},
     // The castle page's income during a siege (CkBxNoneIncome).
     {"CastleSiegeIncome", 0x008EA728, 152, kSiegeIncomeEntries},
+    // The other-options page's AI strength per ruler (CkBxLeaderAI), entered
+    // from 0x005E91B1.
+    {"AILeaderStrength", 0x008AA650, 204, kEntryAtStart},
 };
 
 std::string Hex8(platform::GameAddress address)

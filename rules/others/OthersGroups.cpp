@@ -321,9 +321,11 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // 9. Leader strength by the AI level: its 204-byte cave at 0x008AA650 is
     // left out (which register holds the value being computed, which test the
     // person record must pass, where the cave goes back), so the hook keeps
-    // the game's bytes.
-    game::WriteSwitchHook(writer, Usable(context, "AILeaderStrength"), kLeaderHook, c.CkBxLeaderAI.checked(),
-                          kLeaderHookOn, kLeaderHookGame);
+    // the game's bytes unless a block file supplied the cave. The cave is
+    // written before the switch that enters it.
+    const blocks::Block *leader = context.block(blocks::rules::find("AILeaderStrength"), "AILeaderStrength");
+    game::WriteBlock(writer, leader);
+    game::WriteSwitchHook(writer, leader, kLeaderHook, c.CkBxLeaderAI.checked(), kLeaderHookOn, kLeaderHookGame);
     // 10. Special cities.
     for (const SwitchBytes &place : kSpecialCity)
         writer.switchPatch(place.at, c.CkBxAISpecialCity.checked(), place.on, place.game);

@@ -53,6 +53,43 @@ TEST_F(OthersGroups, EveryBoxOnWritesEveryAddressInOrder)
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
+// The AI leader-strength cave from a block file: the cave, then the switch
+// into it in the box's form; a file of the wrong length writes neither.
+TEST_F(OthersGroups, LeaderStrengthFromABlockFile)
+{
+    const Bytes on = {0xE9, 0x9A, 0x14, 0x2C, 0x00}, game = {0x3D, 0x57, 0x01, 0x00, 0x00};
+    const struct {
+        std::string contents;
+        bool box;
+        bool written;
+    } cases[] = {{"\x31\xC0\xC3", true, true}, {std::string(204, '\x90'), false, true},
+                 {std::string(205, '\x90'), true, false}, {"", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.contents.size()) + (c.box ? " on" : " off"));
+        writeFile("blocks/008AA650.bin", c.contents);
+        form->CkBxLeaderAI.setChecked(c.box);
+        attachFake();
+        ui.messages.clear();
+        form->LoadBlockFiles();
+        form->ApplyDuelRebellionAndAIGroups();
+        ASSERT_EQ(ui.messages.size(), c.written ? 0u : 1u);
+        if (!c.written)
+            EXPECT_NE(ui.messages[0].find("blocks/008AA650.bin"), std::string::npos);
+        const auto &log = memory->log();
+        const auto cave = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x008AA650; });
+        const auto hook = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x005E91B1; });
+        ASSERT_NE(hook, log.end());
+        ASSERT_EQ(cave != log.end(), c.written);
+        EXPECT_EQ(hook->bytes, c.written && c.box ? on : game);
+        if (c.written) {
+            Bytes bytes(c.contents.begin(), c.contents.end());
+            bytes.resize(204, 0xCC);
+            EXPECT_EQ(cave->bytes, bytes);
+            EXPECT_LT(cave - log.begin(), hook - log.begin());
+        }
+    }
+}
+
 TEST_F(OthersGroups, SingleChoicesWriteTheirDocumentedValues)
 {
     attachFake();
