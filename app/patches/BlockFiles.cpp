@@ -38,6 +38,9 @@ constexpr std::uint32_t kSupplyStateEntries[] = {0, 0x28, 0x50};
 // The route step from 0x005676FE, the values from 0x0056DD29 and 0x0056DD30.
 constexpr std::uint32_t kSupplyRouteEntries[] = {0, 0x38, 0x50};
 
+// The ability experience from 0x004A7134, the aptitude experience from
+// 0x004A6E1D.
+constexpr std::uint32_t kExpGainEntries[] = {0, 0x20};
 // The siege income: from 0x00590527, 0x005906A1, 0x0059967D and 0x005996C3.
 constexpr std::uint32_t kSiegeIncomeEntries[] = {0, 0x28, 0x50, 0x70};
 
@@ -48,6 +51,8 @@ constexpr std::string_view kSupplyLine = "ArmySupplyLine";
 constexpr std::string_view kMorale = "ArmyMoraleRoutines";
 
 constexpr BlockFileRow kRows[] = {
+    // The general page's experience gains (CkBxABExpGain, CkBxLvExpGain).
+    {"GeneralExpGain", 0x008AA2C8, 68, kExpGainEntries},
     // The army page's food caves, each entered at its start (the hooks at
     // 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56 and 0x005EF0CD).
     {"ArmyBaseFood", 0x008EA870, 136, kEntryAtStart},
