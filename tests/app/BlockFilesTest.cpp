@@ -43,6 +43,16 @@ protected:
     {
         std::ofstream(dir / name, std::ios::binary) << contents;
     }
+    // The folder holding that one file, as read with the test's rows.
+    SuppliedBlocks loadOnly(const std::string &name, const std::string &contents)
+    {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        write(name, contents);
+        SuppliedBlocks supplied;
+        supplied.load(dir, kRows);
+        return supplied;
+    }
     Bytes bytesOf(const SuppliedBlocks &supplied, const char *name)
     {
         const blocks::Block *b = supplied.find(name);
@@ -90,11 +100,7 @@ TEST_F(BlockFiles, FilesOfTheRightFormAreTakenAndPadded)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directory(dir);
-        write(c.file, c.contents);
-        SuppliedBlocks supplied;
-        supplied.load(dir, kRows);
+        const SuppliedBlocks supplied = loadOnly(c.file, c.contents);
         EXPECT_EQ(refusedText(supplied), "");
         EXPECT_EQ(bytesOf(supplied, c.block), c.expected);
         const blocks::Block *b = supplied.find(c.block);
@@ -127,11 +133,7 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directory(dir);
-        write(c.file, c.contents);
-        SuppliedBlocks supplied;
-        supplied.load(dir, kRows);
+        const SuppliedBlocks supplied = loadOnly(c.file, c.contents);
         for (const BlockFileRow &row : kRows)
             EXPECT_EQ(supplied.find(row.name), nullptr) << row.name;
         EXPECT_TRUE(supplied.taken().empty());

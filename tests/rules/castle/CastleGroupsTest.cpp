@@ -154,11 +154,8 @@ TEST_F(CastleGroups, SiegeIncomeFromABlockFile)
     } cases[] = {{152, true, true}, {0x71, true, true}, {152, false, true}, {0x70, true, false}, {153, true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + (c.box ? " on" : " off"));
-        writeFile("blocks/008EA728.bin", std::string(c.length, '\x90'));
         form->CkBxNoneIncome.setChecked(c.box);
-        attachFake();
-        ui.messages.clear();
-        form->LoadBlockFiles();
+        supplyBlockFile("008EA728.bin", std::string(c.length, '\x90'));
         form->ApplyCastleGroups();
         EXPECT_EQ(ui.messages.size(), c.written ? 0u : 1u);
         const auto &log = memory->log();

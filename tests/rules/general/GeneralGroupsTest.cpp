@@ -85,12 +85,9 @@ TEST_F(GeneralGroups, ExperienceGainFromABlockFile)
                  {0x20, true, true, false}, {69, true, true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.length));
-        writeFile("blocks/008AA2C8.bin", std::string(c.length, '\x90'));
         form->CkBxABExpGain.setChecked(c.ability);
         form->CkBxLvExpGain.setChecked(c.aptitude);
-        attachFake();
-        ui.messages.clear();
-        form->LoadBlockFiles();
+        supplyBlockFile("008AA2C8.bin", std::string(c.length, '\x90'));
         form->ApplyGeneralGroups();
         ASSERT_EQ(ui.messages.size(), c.written ? 0u : 1u);
         const auto &log = memory->log();

@@ -66,11 +66,8 @@ TEST_F(OthersGroups, LeaderStrengthFromABlockFile)
                  {std::string(205, '\x90'), true, false}, {"", true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.contents.size()) + (c.box ? " on" : " off"));
-        writeFile("blocks/008AA650.bin", c.contents);
         form->CkBxLeaderAI.setChecked(c.box);
-        attachFake();
-        ui.messages.clear();
-        form->LoadBlockFiles();
+        supplyBlockFile("008AA650.bin", c.contents);
         form->ApplyDuelRebellionAndAIGroups();
         ASSERT_EQ(ui.messages.size(), c.written ? 0u : 1u);
         if (!c.written)
