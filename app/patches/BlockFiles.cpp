@@ -91,7 +91,7 @@ std::string Hex8(platform::GameAddress address)
 }
 
 // The address a file name stands for: eight hex digits and ".bin" or ".txt".
-std::optional<platform::GameAddress> AddressOfName(const std::string &name, bool &text)
+std::optional<platform::GameAddress> AddressOfName(const std::string &name)
 {
     if (name.size() != 12 || name[8] != '.')
         return std::nullopt;
@@ -101,7 +101,6 @@ std::optional<platform::GameAddress> AddressOfName(const std::string &name, bool
     const std::string digits = name.substr(0, 8);
     if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
         return std::nullopt;
-    text = extension == "txt";
     return static_cast<platform::GameAddress>(common::HexToInt(digits));
 }
 
@@ -145,8 +144,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
         const std::string shown = "blocks/" + name;
-        bool text = false;
-        const std::optional<platform::GameAddress> address = AddressOfName(name, text);
+        const std::optional<platform::GameAddress> address = AddressOfName(name);
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [&](const BlockFileRow &r) { return address && r.address == *address; });
         if (row == rows.end()) {
