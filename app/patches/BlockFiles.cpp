@@ -49,6 +49,8 @@ constexpr std::uint32_t kSiegeIncomeEntries[] = {0, 0x28, 0x50, 0x70};
 // whole or not at all.
 constexpr std::string_view kSupplyLine = "ArmySupplyLine";
 constexpr std::string_view kMorale = "ArmyMoraleRoutines";
+// The AI's search and recruitment call their comparison.
+constexpr std::string_view kAISearchAndHire = "AISearchAndHire";
 
 constexpr BlockFileRow kRows[] = {
     // The general page's experience gains (CkBxABExpGain, CkBxLvExpGain).
@@ -81,6 +83,11 @@ constexpr BlockFileRow kRows[] = {
     // The other-options page's AI strength per ruler (CkBxLeaderAI), entered
     // from 0x005E91B1.
     {"AILeaderStrength", 0x008AA650, 204, kEntryAtStart},
+    // Its AI search and recruitment (CkBxAISearchAndHire), entered from
+    // 0x005F2828 and 0x005F29B0, and the comparison they call.
+    {"AISearch", 0x008EB708, 120, kEntryAtStart, kAISearchAndHire},
+    {"AIHire", 0x008EB780, 528, kEntryAtStart, kAISearchAndHire},
+    {"AICompare", 0x008EB990, 112, kEntryAtStart, kAISearchAndHire},
 };
 
 std::string Hex8(platform::GameAddress address)

@@ -358,11 +358,17 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
         writer.value(a, 0, 4);
     writer.value(kFixedAIFour, kFixedAIFourValue, 1);
     writer.fixedPatch(kFixedAIMove, kFixedAIMoveBytes);
-    // 15. Search and recruitment: into the caves above, so off.
-    game::WriteSwitchHook(writer, Usable(context, "AISearch"), kSearchHook, c.CkBxAISearchAndHire.checked(),
-                          kSearchHookOn, kSearchHookGame);
-    game::WriteSwitchHook(writer, Usable(context, "AIHire"), kHireHook, c.CkBxAISearchAndHire.checked(), kHireHookOn,
-                          kHireHookGame);
+    // 7. The search and recruitment caves and the comparison they call: only
+    // from block files, which supply the three together.
+    const blocks::Block *search = context.block(blocks::rules::find("AISearch"), "AISearch");
+    const blocks::Block *hire = context.block(blocks::rules::find("AIHire"), "AIHire");
+    game::WriteBlock(writer, search);
+    game::WriteBlock(writer, hire);
+    game::WriteBlock(writer, context.block(blocks::rules::find("AICompare"), "AICompare"));
+    // 15. Search and recruitment: into the caves above, so off without them.
+    game::WriteSwitchHook(writer, search, kSearchHook, c.CkBxAISearchAndHire.checked(), kSearchHookOn,
+                          kSearchHookGame);
+    game::WriteSwitchHook(writer, hire, kHireHook, c.CkBxAISearchAndHire.checked(), kHireHookOn, kHireHookGame);
     // 16. Captives.
     writer.value(kCaptiveJump, c.CkBxAINotReleaseCaptive.checked() ? kJmpShort : kJneShort, 1);
 }

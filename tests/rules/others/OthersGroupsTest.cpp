@@ -9,6 +9,7 @@
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace testsupport;
 
@@ -84,6 +85,34 @@ TEST_F(OthersGroups, LeaderStrengthFromABlockFile)
             EXPECT_EQ(cave->bytes, bytes);
             EXPECT_LT(cave - log.begin(), hook - log.begin());
         }
+    }
+}
+
+// The AI search and recruitment from block files: the three caves, then the
+// two switches into them; without the comparison neither cave is written.
+TEST_F(OthersGroups, SearchAndHireFromBlockFiles)
+{
+    form->CkBxAISearchAndHire.setChecked(true);
+    for (const bool compare : {true, false}) {
+        SCOPED_TRACE(compare ? "all three" : "without the comparison");
+        std::filesystem::remove_all(dir / "blocks");
+        writeFile("blocks/008EB708.bin", "\xC3");
+        writeFile("blocks/008EB780.txt", "C3");
+        if (compare)
+            writeFile("blocks/008EB990.bin", std::string(112, '\x90'));
+        attachFake();
+        ui.messages.clear();
+        form->LoadBlockFiles();
+        form->ApplyDuelRebellionAndAIGroups();
+        EXPECT_EQ(ui.messages.size(), compare ? 0u : 1u);
+        std::vector<std::uint32_t> order;
+        for (const auto &w : memory->log())
+            if (w.address == 0x008EB708 || w.address == 0x008EB780 || w.address == 0x008EB990 ||
+                (w.address == 0x005F2828 && w.bytes[0] == 0xE9) || (w.address == 0x005F29B0 && w.bytes[0] == 0xE9))
+                order.push_back(w.address);
+        EXPECT_EQ(order, compare ? (std::vector<std::uint32_t>{0x008EB708, 0x008EB780, 0x008EB990, 0x005F2828,
+                                                                0x005F29B0})
+                                 : std::vector<std::uint32_t>{});
     }
 }
 
