@@ -85,6 +85,11 @@ constexpr BlockFileRow kRows[] = {
     {"AILeaderStrength", 0x008AA650, 204, kEntryAtStart},
     // Its AI search and recruitment (CkBxAISearchAndHire), entered from
     // 0x005F2828 and 0x005F29B0, and the comparison they call.
+    // Replacements of the game's own code: two fixed corrections of the
+    // random mode group and the AI's base lists.
+    {"OthersCodeCorrection", 0x004C6EDC, 96, kEntryAtStart, {}, 0, {}, true},
+    {"OthersCoordinateCheck", 0x005A82B6, 41, kEntryAtStart, {}, 0, {}, true},
+    {"AIBaseLists", 0x005DCE56, 386, kEntryAtStart, {}, 0, {}, true},
     {"AISearch", 0x008EB708, 120, kEntryAtStart, kAISearchAndHire},
     {"AIHire", 0x008EB780, 528, kEntryAtStart, kAISearchAndHire},
     {"AICompare", 0x008EB990, 112, kEntryAtStart, kAISearchAndHire},
@@ -189,8 +194,9 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         } else {
             bytes.assign(contents.begin(), contents.end());
         }
-        const std::string lengths = "（块长 " + std::to_string(row.length) + " 字节，较短时以 CC 补齐）";
-        if (more || bytes.empty()) {
+        const std::string lengths =
+            "（块长 " + std::to_string(row.length) + (row.inGameCode ? " 字节）" : " 字节，较短时以 CC 补齐）");
+        if (more || bytes.empty() || (row.inGameCode && bytes.size() != row.length)) {
             refused_.push_back("块文件 " + shown + " 的长度不对" + lengths + "，未使用。");
             continue;
         }

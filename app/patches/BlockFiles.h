@@ -8,7 +8,8 @@
 // The files are outside input. A file is taken only when its name is the
 // address of a block of BlockFileRows(), it is the only file for that address,
 // it can be read whole within a bounded size, it holds at least one and at
-// most the block's length of bytes, every offset that the hooks into the
+// most the block's length of bytes (exactly it for a block in place of the
+// game's code), every offset that the hooks into the
 // block jump to lies inside its bytes, and bytes that another block's hook
 // replaces are there; a shorter file is padded with CC to the
 // block's length. A block of several pieces is given only when every piece
@@ -42,6 +43,10 @@ struct BlockFileRow {
     // replaces them there; empty when none.
     std::uint32_t holdsAt = 0;
     std::span<const std::uint8_t> holds = {};
+    // The block replaces the game's own code in place, and the game's code
+    // runs on at its end: its file must hold exactly its length (padding
+    // would stop the game where its code falls through).
+    bool inGameCode = false;
 };
 
 // The blocks of this build that a file may supply.

@@ -214,12 +214,14 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     for (const SwitchBytes &hook : kTrueRandomHooks)
         game::WriteSwitchHook(writer, trueRandom, hook.at, c.CkBxRealRandom.checked(), hook.on, hook.game);
 
-    // 4. Fixed corrections. Left out (their inputs are not known): the
-    // replacement of the game's code at 0x004C6EDC (which two game routines
-    // it calls and which flag of the caller's frame divides by 3) and the
-    // replacement at 0x005A82B6 (what it takes and leaves for the game's code).
+    // 4. Fixed corrections. Left out (their inputs are not known) unless
+    // block files supply them: the replacement of the game's code at
+    // 0x004C6EDC (which two game routines it calls and which flag of the
+    // caller's frame divides by 3) and the replacement at 0x005A82B6 (what it
+    // takes and leaves for the game's code).
     WriteByteTo(writer, kCorrectionBytes, kCorrectionByte);
     writer.fixedPatch(kCorrectionAt, kCorrection);
+    game::WriteBlock(writer, context.block(blocks::rules::find("OthersCodeCorrection"), "OthersCodeCorrection"));
     const blocks::Block *percentOf = Usable(context, "OthersPercentOf");
     game::WriteBlock(writer, percentOf);
     game::WriteFixedHook(writer, percentOf, kPercentCallAt1, kPercentCall1);
@@ -230,6 +232,7 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     game::WriteBlock(writer, cellIndex);
     if (cellIndex && writer.blockWritten(cellIndex->address))
         game::WriteFixedHook(writer, cellIndex, kCellIndexLeadInAt, kCellIndexLeadIn);
+    game::WriteBlock(writer, context.block(blocks::rules::find("OthersCoordinateCheck"), "OthersCoordinateCheck"));
     writer.fixedPatch(kCoordinateCheckAt, kCoordinateCheck);
     writer.fixedPatch(kNullTestAt, kNullTest);
     writer.fixedPatch(kNullTestJumpAt, kNullTestJump);
@@ -345,10 +348,11 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     const bool notPlayer = c.CkBxAINotPointAtPlayer.checked();
     WriteByteTo(writer, kPlayerJe, notPlayer ? kJmpShort : kJeShort);
     WriteByteTo(writer, kPlayerJne, notPlayer ? kJmpShort : kJneShort);
-    // 14. Fixed AI corrections. Left out (inputs not known): the 386-byte
-    // replacement of the game's code and table at 0x005DCE56 (the rows of its
-    // byte table) and the search and recruitment caves at 0x008EB708,
-    // 0x008EB780 and 0x008EB990 (no contract given).
+    // 14. Fixed AI corrections. Left out (inputs not known) unless block
+    // files supply them: the 386-byte replacement of the game's code and
+    // table at 0x005DCE56 (the rows of its byte table) and the search and
+    // recruitment caves at 0x008EB708, 0x008EB780 and 0x008EB990 (no
+    // contract given).
     writer.value(kFixedAIByte, kFixedAIByteValue, 1);
     writer.fixedPatch(kFixedAIClear, kXorEcx);
     const blocks::Block *sideFactor = Usable(context, "AISideFactor");
@@ -358,6 +362,9 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
         writer.value(a, 0, 4);
     writer.value(kFixedAIFour, kFixedAIFourValue, 1);
     writer.fixedPatch(kFixedAIMove, kFixedAIMoveBytes);
+    // 6. The replacement of the game's code and table at 0x005DCE56, when a
+    // block file supplies it.
+    game::WriteBlock(writer, context.block(blocks::rules::find("AIBaseLists"), "AIBaseLists"));
     // 7. The search and recruitment caves and the comparison they call: only
     // from block files, which supply the three together.
     const blocks::Block *search = context.block(blocks::rules::find("AISearch"), "AISearch");

@@ -28,6 +28,7 @@ constexpr BlockFileRow kRows[] = {
     {"PieceOne", 0x00A00200, 4, kAtStart, "Pieces"},
     {"PieceTwo", 0x00A00300, 4, kAtStart, "Pieces"},
     {"Holding", 0x00A00400, 8, kAtStart, "", 2, kHeld},  // another block's hook replaces 74 19 at +2
+    {"InGameCode", 0x00A00500, 4, kAtStart, "", 0, {}, true},
 };
 
 class BlockFiles : public ::testing::Test {
@@ -97,6 +98,7 @@ TEST_F(BlockFiles, FilesOfTheRightFormAreTakenAndPadded)
         {"00A00000.txt", "31 C0\r\nc3", "Small", Padded({0x31, 0xC0, 0xC3}, 16)},
         {"00A00100.bin", std::string(9, '\x90'), "TwoEntries", Padded(Bytes(9, 0x90), 16)},
         {"00A00400.bin", "\x90\x90\x74\x19", "Holding", Padded({0x90, 0x90, 0x74, 0x19}, 8)},
+        {"00A00500.bin", "\x31\xC0\x90\x90", "InGameCode", {0x31, 0xC0, 0x90, 0x90}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -126,6 +128,7 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
         {"00A00100.bin", std::string(8, '\x90')},  // the entry at offset 8 is not in it
         {"00A00400.bin", "\x90\x90\x74\x18"},       // not the bytes another hook replaces
         {"00A00400.bin", "\x90\x90\x74"},
+        {"00A00500.bin", "\x31\xC0\x90"},  // in place of the game's code: no padding
         {"00911B30.bin", "\xC3"},                  // a block built from its source
         {"00A00001.bin", "\xC3"},                  // no block starts there
         {"readme.txt", "C3"},

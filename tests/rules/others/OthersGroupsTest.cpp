@@ -116,6 +116,50 @@ TEST_F(OthersGroups, SearchAndHireFromBlockFiles)
     }
 }
 
+// Replacements of the game's own code from block files: each at its place in
+// its group's order, and only with exactly its length.
+TEST_F(OthersGroups, CodeReplacementsFromBlockFiles)
+{
+    const struct {
+        const char *file;
+        std::uint32_t address, length, before, after;  // written between these two
+        bool random;                                   // of the random mode group
+    } cases[] = {
+        {"004C6EDC.bin", 0x004C6EDC, 96, 0x005AE439, 0x008A9CA8, true},
+        {"005A82B6.bin", 0x005A82B6, 41, 0x0057EB88, 0x005AB331, true},
+        {"005DCE56.bin", 0x005DCE56, 386, 0x005DE33F, 0x005F2828, false},
+    };
+    for (const auto &c : cases) {
+        for (const std::uint32_t length : {c.length, c.length - 1}) {
+            SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(length) + " bytes");
+            std::filesystem::remove_all(dir / "blocks");
+            supplyBlockFile(c.file, std::string(length, '\x90'));
+            if (c.random)
+                form->ApplyRandomModeGroup();
+            else
+                form->ApplyDuelRebellionAndAIGroups();
+            const auto &log = memory->log();
+            const auto at = [&](std::uint32_t address) {
+                return std::size_t(
+                    std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
+                    log.begin());
+            };
+            if (length != c.length) {
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_NE(ui.messages[0].find(std::string("blocks/") + c.file), std::string::npos);
+                EXPECT_EQ(at(c.address), log.size());
+                continue;
+            }
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            ASSERT_LT(at(c.address), log.size());
+            EXPECT_EQ(log[at(c.address)].bytes, Bytes(length, 0x90));
+            EXPECT_LT(at(c.before), at(c.address));
+            EXPECT_LT(at(c.address), at(c.after));
+            EXPECT_LT(at(c.after), log.size());
+        }
+    }
+}
+
 TEST_F(OthersGroups, SingleChoicesWriteTheirDocumentedValues)
 {
     attachFake();
