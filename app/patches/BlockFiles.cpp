@@ -44,6 +44,10 @@ constexpr std::uint32_t kExpGainEntries[] = {0, 0x20};
 // The siege income: from 0x00590527, 0x005906A1, 0x0059967D and 0x005996C3.
 constexpr std::uint32_t kSiegeIncomeEntries[] = {0, 0x28, 0x50, 0x70};
 
+// The uprising block: the four peoples' entries of the jump table at
+// 0x004AF3E4, and the bandits' random land type at offset 153.
+constexpr std::uint32_t kUprisingEntries[] = {0, 0x1B, 0x25, 0x2F, 0x39, 153};
+
 // The supply line's five routines call one another, and its two displays
 // call them; the four morale routines call one another: each set is written
 // whole or not at all.
@@ -90,6 +94,7 @@ constexpr BlockFileRow kRows[] = {
     {"OthersCodeCorrection", 0x004C6EDC, 96, kEntryAtStart, {}, 0, {}, true},
     {"OthersCoordinateCheck", 0x005A82B6, 41, kEntryAtStart, {}, 0, {}, true},
     {"AIBaseLists", 0x005DCE56, 386, kEntryAtStart, {}, 0, {}, true},
+    {"OthersUprising", 0x004AF123, 184, kUprisingEntries, {}, 0, {}, true},
     {"AISearch", 0x008EB708, 120, kEntryAtStart, kAISearchAndHire},
     {"AIHire", 0x008EB780, 528, kEntryAtStart, kAISearchAndHire},
     {"AICompare", 0x008EB990, 112, kEntryAtStart, kAISearchAndHire},

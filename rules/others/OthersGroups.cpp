@@ -107,6 +107,20 @@ constexpr std::uint32_t kUprisingArmyGameSize = 1000;  // the game's own size, n
 constexpr GameAddress kUprisingArmyByte = 0x0049D4FF;
 constexpr std::uint32_t kUprisingArmyByteOn = 0x00;
 constexpr std::uint32_t kUprisingArmyByteGame = 0x2C;
+// The uprising block in place of the game's code at 0x004AF123 (184 bytes,
+// only from a block file), its slots, and the jump table that leads into it.
+constexpr GameAddress kUprisingTable = 0x004AF3E4;
+const Bytes kUprisingTableBytes = {0x3E, 0xF1, 0x4A, 0x00, 0x48, 0xF1, 0x4A, 0x00,
+                                   0x52, 0xF1, 0x4A, 0x00, 0x5C, 0xF1, 0x4A, 0x00};
+constexpr std::size_t kUprisingLandSlots[] = {28, 38, 48, 58};  // 西羌, 山越, 乌丸, 南蛮
+constexpr std::size_t kUprisingShipSlots[] = {34, 44, 54, 64};
+constexpr std::size_t kBanditLandSlot = 108;
+constexpr std::size_t kBanditShipSlot = 116;
+constexpr std::size_t kBanditRandomLand = 107;  // E8 29 here and at 108: a random land type
+constexpr int kRandomLandItem = 5;              // "随机"
+constexpr std::size_t kPeopleLeaderSlots[] = {72, 83};
+constexpr std::size_t kBanditLeaderSlot = 121;
+constexpr std::uint8_t kShipTypeBase = 9;
 
 // ---- AI -------------------------------------------------------------------
 
@@ -287,11 +301,42 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // uprising code at 0x004AF123, and the jump table at 0x004AF3E4 that
     // leads into it, are left out (where the game's code after it takes the
     // types and the leader, the kind query's table offset, where the block
-    // goes on). The leader counts are still checked.
-    if (c.CkBxRebellionGeneral.checked()) {
-        context.value(c.EdRebellionGeneral1);
-        context.value(c.EdRebellionGeneral2);
+    // goes on) unless a block file supplies the block. The leader counts are
+    // checked either way. The block is written before the table that leads
+    // into it.
+    const blocks::Block *uprising = context.block(blocks::rules::find("OthersUprising"), "OthersUprising");
+    Bytes block = uprising ? Bytes(uprising->bytes.begin(), uprising->bytes.end()) : Bytes();
+    const auto slot = [&block](std::size_t offset, int value) {
+        if (offset < block.size())
+            block[offset] = static_cast<std::uint8_t>(value);
+    };
+    if (uprising && c.CkBxRebellionType.checked()) {
+        const forms::ComboBox *lands[] = {&c.CbBxRebellionTL1, &c.CbBxRebellionTL2, &c.CbBxRebellionTL3,
+                                          &c.CbBxRebellionTL4};
+        const forms::ComboBox *ships[] = {&c.CbBxRebellionTS1, &c.CbBxRebellionTS2, &c.CbBxRebellionTS3,
+                                          &c.CbBxRebellionTS4};
+        for (std::size_t k = 0; k < std::size(lands); ++k) {
+            slot(kUprisingLandSlots[k], context.item(*lands[k], lands[k]->items().size()));
+            slot(kUprisingShipSlots[k], context.item(*ships[k], ships[k]->items().size()) + kShipTypeBase);
+        }
+        const int banditLand = context.item(c.CbBxRebellionTL5, c.CbBxRebellionTL5.items().size());
+        if (banditLand == kRandomLandItem) {
+            slot(kBanditRandomLand, 0xE8);
+            slot(kBanditLandSlot, 0x29);
+        } else {
+            slot(kBanditLandSlot, banditLand);
+        }
+        slot(kBanditShipSlot, context.item(c.CbBxRebellionTS5, c.CbBxRebellionTS5.items().size()) + kShipTypeBase);
     }
+    if (c.CkBxRebellionGeneral.checked()) {
+        const int people = context.value(c.EdRebellionGeneral1);
+        const int bandits = context.value(c.EdRebellionGeneral2);
+        for (std::size_t offset : kPeopleLeaderSlots)
+            slot(offset, people);
+        slot(kBanditLeaderSlot, bandits);
+    }
+    if (uprising && writer.fixedPatch(uprising->address, block))
+        writer.tableBlock(kUprisingTable, kUprisingTableBytes);
 
     // ---- AI.
     // 1. Campaign and transport limits.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 using namespace testsupport;
 
@@ -156,6 +157,55 @@ TEST_F(OthersGroups, CodeReplacementsFromBlockFiles)
             EXPECT_LT(at(c.before), at(c.address));
             EXPECT_LT(at(c.address), at(c.after));
             EXPECT_LT(at(c.after), log.size());
+        }
+    }
+}
+
+// The uprising block from a block file: its slots set from the page, the
+// block, then the jump table into it; a file of another length writes
+// neither.
+TEST_F(OthersGroups, UprisingFromABlockFile)
+{
+    const Bytes table = {0x3E, 0xF1, 0x4A, 0x00, 0x48, 0xF1, 0x4A, 0x00, 0x52, 0xF1, 0x4A, 0x00, 0x5C, 0xF1, 0x4A, 0x00};
+    const std::string file(184, '\x90');
+    Bytes chosen(184, 0x90);  // with the boxes on below
+    const std::pair<std::size_t, std::uint8_t> slots[] = {
+        {28, 0}, {34, 10}, {38, 1}, {44, 11}, {48, 4}, {54, 9}, {58, 2}, {64, 11},
+        {107, 0xE8}, {108, 0x29}, {116, 11}, {72, 3}, {83, 3}, {121, 7}};
+    for (const auto &[offset, value] : slots)
+        chosen[offset] = value;
+    const struct {
+        const char *name;
+        std::size_t length;
+        bool boxes;
+        std::optional<Bytes> written;
+    } cases[] = {
+        {"boxes off: the file's bytes", 184, false, Bytes(184, 0x90)},
+        {"types and leaders chosen", 184, true, chosen},
+        {"one byte short", 183, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->CkBxRebellionType.setChecked(c.boxes);
+        form->CkBxRebellionGeneral.setChecked(c.boxes);
+        form->CbBxRebellionTL1.setItemIndex(0);
+        form->CbBxRebellionTS1.setItemIndex(1);
+        form->CbBxRebellionTL5.setItemIndex(5);  // 随机
+        form->CbBxRebellionTS5.setItemIndex(2);
+        form->EdRebellionGeneral1.setText("3");
+        form->EdRebellionGeneral2.setText("7");
+        supplyBlockFile("004AF123.bin", file.substr(0, c.length));
+        form->ApplyDuelRebellionAndAIGroups();
+        EXPECT_EQ(ui.messages.size(), c.written ? 0u : 1u);
+        const auto &log = memory->log();
+        const auto block = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x004AF123; });
+        const auto jumps = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x004AF3E4; });
+        ASSERT_EQ(block != log.end(), c.written.has_value());
+        ASSERT_EQ(jumps != log.end(), c.written.has_value());
+        if (c.written) {
+            EXPECT_EQ(block->bytes, *c.written);
+            EXPECT_EQ(jumps->bytes, table);
+            EXPECT_LT(block - log.begin(), jumps - log.begin());
         }
     }
 }
