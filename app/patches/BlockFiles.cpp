@@ -48,6 +48,15 @@ constexpr std::uint32_t kSiegeIncomeEntries[] = {0, 0x28, 0x50, 0x70};
 // 0x004AF3E4, and the bandits' random land type at offset 153.
 constexpr std::uint32_t kUprisingEntries[] = {0, 0x1B, 0x25, 0x2F, 0x39, 153};
 
+// The battle page's damage bonus: the bonus routine, and the entry of the
+// hook at 0x005B03A1; and the unit-type counters, entered from 0x005B0123.
+constexpr std::uint32_t kDamagePlusEntries[] = {0, 40};
+constexpr blocks::Label kDamagePlusSlots[] = {
+    {"slot_attr", 16},   {"slot_threshold", 26}, {"slot_pct", 32},     {"slot_scen", 59},
+    {"slot_leader", 72}, {"slot_deputy1", 82},   {"slot_deputy2", 92},
+};
+constexpr blocks::Label kCounterSlots[] = {{"slot_scen", 31}};
+
 // The supply line's five routines call one another, and its two displays
 // call them; the four morale routines call one another: each set is written
 // whole or not at all.
@@ -82,6 +91,10 @@ constexpr BlockFileRow kRows[] = {
     {"ArmySupplyFood", 0x009120D8, 144, kEntryAtStart, kSupplyLine},
     {"ArmySupplyPanel", 0x009121F8, 128, kEntryAtStart, kSupplyLine},
     {"ArmySupplyTooltip", 0x00912278, 152, kEntryAtStart, kSupplyLine},
+    // The battle page's attribute damage bonus (CkBxDamagePlus) and unit-type
+    // counters (CkBxArmyVsArmy).
+    {"TacticsDamagePlus", 0x008EA470, 120, kDamagePlusEntries, {}, 0, {}, false, kDamagePlusSlots},
+    {"TacticsCounters", 0x008EA3F0, 128, kEntryAtStart, {}, 0, {}, false, kCounterSlots},
     // The castle page's income during a siege (CkBxNoneIncome).
     {"CastleSiegeIncome", 0x008EA728, 152, kSiegeIncomeEntries},
     // The other-options page's AI strength per ruler (CkBxLeaderAI), entered
@@ -220,7 +233,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         const std::size_t supplied = bytes.size();
         bytes.resize(row.length, 0xCC);
         auto entry = std::make_unique<Entry>(Entry{&row, std::move(bytes), {}, shown, supplied});
-        entry->block = blocks::Block{row.name, row.address, entry->bytes, {}, {}};
+        entry->block = blocks::Block{row.name, row.address, entry->bytes, row.labels, {}};
         entries_.push_back(std::move(entry));
     }
 

@@ -47,6 +47,8 @@ struct BlockFileRow {
     // runs on at its end: its file must hold exactly its length (padding
     // would stop the game where its code falls through).
     bool inGameCode = false;
+    // The parameter slots the applier sets by name, at their stated offsets.
+    std::span<const blocks::Label> labels = {};
 };
 
 // The blocks of this build that a file may supply.
