@@ -79,9 +79,23 @@ rules::ApplyContext TMainForm::applyContext()
         // A block that calls the extended skill code is usable only in an
         // apply that wrote the part it calls.
         .usable = [this](const blocks::Block *block) { return patches::BlockUsableInApply(block, Game()); },
+        .supplied = [this](std::string_view name) { return SuppliedBlocks.find(name); },
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
         .log = [this](const std::string &line) { ApplyLogLines.push_back(line); },
     };
+}
+
+void TMainForm::LoadBlockFiles()
+{
+    SuppliedBlocks.load(platform::appFile(AppPath, "\\blocks"));
+    for (const std::string &line : SuppliedBlocks.taken())
+        ApplyLogLines.push_back(line);
+    if (SuppliedBlocks.refused().empty())
+        return;
+    std::string message;
+    for (const std::string &line : SuppliedBlocks.refused())
+        message += line + "\n";
+    forms::ui().showMessage(message + "这些块的规则保持游戏原样。");
 }
 
 void TMainForm::FinishApplyProgress()
@@ -221,6 +235,7 @@ void TMainForm::ApplyAll(bool bound)
 
     Game().resetCounts();
     ApplyLogLines.clear();
+    LoadBlockFiles();
     try {
         // A close stops the apply between two steps, never inside one: a
         // step writes its blocks and the hooks into them together.

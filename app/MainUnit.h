@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/PageList.h"
+#include "app/patches/BlockFiles.h"
 #include "forms/Controls.h"
 #include "platform/GameMemory.h"
 #include "platform/PatchForms.h"
@@ -194,6 +195,14 @@ public:
     // The lines the page appliers added to the log of the last apply; saved
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
     std::vector<std::string> ApplyLogLines;
+
+    // Reads the block files of the program's "blocks" folder for the apply
+    // that follows (app/patches/BlockFiles.h): the blocks taken are named in
+    // ApplyLogLines, the refused files in one message. Called by every apply
+    // before its first write.
+    void LoadBlockFiles();
+    // The blocks the last LoadBlockFiles took from files.
+    patches::SuppliedBlocks SuppliedBlocks;
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.

@@ -41,6 +41,18 @@ struct ApplyContext {
     // is nullptr or reaches a base routine that the build leaves out (a block
     // is written only after everything it calls).
     std::function<const blocks::Block *(const blocks::Block *)> usable;
+    // A block this build leaves out, as a file of the program's "blocks"
+    // folder supplied it for this apply (its form checked, padded to its
+    // length); nullptr when none did. May be empty.
+    std::function<const blocks::Block *(std::string_view name)> supplied;
+    // The built block, or else the one a file supplied for `name`, when
+    // usable.
+    const blocks::Block *block(const blocks::Block *built, std::string_view name) const
+    {
+        if (!built && supplied)
+            built = supplied(name);
+        return usable(built);
+    }
     // Reads a UI data file of the program folder (a path such as
     // "\ui-data\WidthOfGeneralName-Enable.vui") and writes its records;
     // throws when the file cannot be read.

@@ -284,8 +284,9 @@ private:
     {
         return box.checked() ? context.value(edit) : kNoChange;
     }
-    // A block of the page, when it is built and every base routine it calls is.
-    const blocks::Block *Block(const char *name) const { return context.usable(blocks::rules::find(name)); }
+    // A block of the page, when it is built (or a block file supplied it) and
+    // every base routine it calls is.
+    const blocks::Block *Block(const char *name) const { return context.block(blocks::rules::find(name), name); }
     // A slot of a block: written only when the block was written in this
     // apply (a slot outside its block is a fault of the constants).
     void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
@@ -315,6 +316,8 @@ private:
     //
     // Food: the caves of a base's and a field unit's food, of the turns of
     // food of a unit and of a transport, of the second consumption call.
+    // These five may come from block files (app/patches/BlockFiles.cpp); one
+    // that did is written in its place here, then its hooks and its slot.
     const blocks::Block *baseFood_ = Block("ArmyBaseFood");
     const blocks::Block *fieldFood_ = Block("ArmyFieldFood");
     const blocks::Block *unitFoodTurns_ = Block("ArmyUnitFoodTurns");
@@ -433,15 +436,11 @@ void ArmyApply::supplyAndSplit()
     split_ = f.CkBxMoraleAndCommand.checked() && splitBuilt();
     context.applyUiDataFile("\\ui-data\\ArmyCmdAndLgst-Enable.vui");
     context.applyUiDataFile(logistic_ ? "\\ui-data\\ArmyLogistic-Enable.vui" : "\\ui-data\\ArmyLogistic-Disable.vui");
-    game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
-    game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
     context.applyUiDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
                                    : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
     switchBytes(kSplitLabelTable, split_);
     switchBytes(kSplitOperand, split_);
     switchBytes(kSplitLabel, split_);
-    switchHook(commandBar_, kSplitPanelCommand, split_);
-    switchHook(commandBar_, kSplitCommandBar, split_);
     switchBytes(kSplitListEntry, split_);
     switchBytes(kSplitTextEntry, split_);
 
@@ -454,6 +453,11 @@ void ArmyApply::supplyAndSplit()
     game::WriteFixedHook(w, supplyRoute_, kSupplySearchHook, kSupplySearchHookBytes);
     game::WriteFixedHook(w, supplyRoute_, kRouteStepHook, kRouteStepHookBytes);
     game::WriteFixedHook(w, supplyRoute_, kRouteCostHook, kRouteCostHookBytes);
+    // The displays' switch patches: the tooltip and the panel call the
+    // supply turns and the in-supply test, so they are entered only once
+    // those are written.
+    game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
+    game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
 
     // 6. Supply parameters, all checked first.
     const int range = context.valueOr(f.CkBxLogistic, f.EdLogisticRange);
@@ -482,6 +486,10 @@ void ArmyApply::command()
     game::WriteBlock(w, reader);
     game::WriteFixedHook(w, reader, kCommandReaderHook, kCommandReaderHookBytes);
     game::WriteBlock(w, commandFill_);
+    // The split's two switch patches into the command bar, which fetches a
+    // unit's command through the command routines: written once those are.
+    switchHook(commandBar_, kSplitPanelCommand, split_);
+    switchHook(commandBar_, kSplitCommandBar, split_);
 
     // 2. The command label, only while its box is on (else the label text
     // block keeps its own 戰力).

@@ -297,9 +297,9 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const ApplyContext &context)
         WriteSwitch(writer, s, c.CkBxAllGGIncome.checked());
 
     // 2-3. No income during a siege. The siege-income cave is not built (the
-    // stronghold's register at its four entries is not known), so its jumps
-    // keep the game's bytes.
-    const blocks::Block *siegeIncome = context.usable(blocks::rules::find("CastleSiegeIncome"));
+    // stronghold's register at its four entries is not known): its jumps keep
+    // the game's bytes unless a block file supplied the cave.
+    const blocks::Block *siegeIncome = context.block(blocks::rules::find("CastleSiegeIncome"), "CastleSiegeIncome");
     game::WriteBlock(writer, siegeIncome);
     for (const Switch &s : kNoneIncome)
         game::WriteSwitchHook(writer, siegeIncome, s.at, c.CkBxNoneIncome.checked(), s.on, s.game);

@@ -92,7 +92,9 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
         gains[row - 1] = static_cast<std::uint8_t>(context.valueOr(c.CkBxABExpGain, c.VLEABExpGain, row));
     for (int row = 1; row <= 6; ++row)
         gains[5 + row] = static_cast<std::uint8_t>(context.valueOr(c.CkBxLvExpGain, c.VLELvExpGain, row));
-    const blocks::Block *expGain = context.usable(blocks::rules::find("GeneralExpGain"));
+    // The cave is left out (which register holds the ability or aptitude
+    // being trained is not known) unless a block file supplied it.
+    const blocks::Block *expGain = context.block(blocks::rules::find("GeneralExpGain"), "GeneralExpGain");
     game::WriteBlock(writer, expGain);
     writer.tableBlock(kExpGainTable, gains);
     game::WriteSwitchHook(writer, expGain, kAbilityExpHook, abilityGain, kAbilityExpHookOn, kAbilityExpHookGame);

@@ -107,6 +107,20 @@ constexpr std::uint32_t kUprisingArmyGameSize = 1000;  // the game's own size, n
 constexpr GameAddress kUprisingArmyByte = 0x0049D4FF;
 constexpr std::uint32_t kUprisingArmyByteOn = 0x00;
 constexpr std::uint32_t kUprisingArmyByteGame = 0x2C;
+// The uprising block in place of the game's code at 0x004AF123 (184 bytes,
+// only from a block file), its slots, and the jump table that leads into it.
+constexpr GameAddress kUprisingTable = 0x004AF3E4;
+const Bytes kUprisingTableBytes = {0x3E, 0xF1, 0x4A, 0x00, 0x48, 0xF1, 0x4A, 0x00,
+                                   0x52, 0xF1, 0x4A, 0x00, 0x5C, 0xF1, 0x4A, 0x00};
+constexpr std::size_t kUprisingLandSlots[] = {28, 38, 48, 58};  // 西羌, 山越, 乌丸, 南蛮
+constexpr std::size_t kUprisingShipSlots[] = {34, 44, 54, 64};
+constexpr std::size_t kBanditLandSlot = 108;
+constexpr std::size_t kBanditShipSlot = 116;
+constexpr std::size_t kBanditRandomLand = 107;  // E8 29 here and at 108: a random land type
+constexpr int kRandomLandItem = 5;              // "随机"
+constexpr std::size_t kPeopleLeaderSlots[] = {72, 83};
+constexpr std::size_t kBanditLeaderSlot = 121;
+constexpr std::uint8_t kShipTypeBase = 9;
 
 // ---- AI -------------------------------------------------------------------
 
@@ -214,12 +228,14 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     for (const SwitchBytes &hook : kTrueRandomHooks)
         game::WriteSwitchHook(writer, trueRandom, hook.at, c.CkBxRealRandom.checked(), hook.on, hook.game);
 
-    // 4. Fixed corrections. Left out (their inputs are not known): the
-    // replacement of the game's code at 0x004C6EDC (which two game routines
-    // it calls and which flag of the caller's frame divides by 3) and the
-    // replacement at 0x005A82B6 (what it takes and leaves for the game's code).
+    // 4. Fixed corrections. Left out (their inputs are not known) unless
+    // block files supply them: the replacement of the game's code at
+    // 0x004C6EDC (which two game routines it calls and which flag of the
+    // caller's frame divides by 3) and the replacement at 0x005A82B6 (what it
+    // takes and leaves for the game's code).
     WriteByteTo(writer, kCorrectionBytes, kCorrectionByte);
     writer.fixedPatch(kCorrectionAt, kCorrection);
+    game::WriteBlock(writer, context.block(blocks::rules::find("OthersCodeCorrection"), "OthersCodeCorrection"));
     const blocks::Block *percentOf = Usable(context, "OthersPercentOf");
     game::WriteBlock(writer, percentOf);
     game::WriteFixedHook(writer, percentOf, kPercentCallAt1, kPercentCall1);
@@ -230,6 +246,7 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     game::WriteBlock(writer, cellIndex);
     if (cellIndex && writer.blockWritten(cellIndex->address))
         game::WriteFixedHook(writer, cellIndex, kCellIndexLeadInAt, kCellIndexLeadIn);
+    game::WriteBlock(writer, context.block(blocks::rules::find("OthersCoordinateCheck"), "OthersCoordinateCheck"));
     writer.fixedPatch(kCoordinateCheckAt, kCoordinateCheck);
     writer.fixedPatch(kNullTestAt, kNullTest);
     writer.fixedPatch(kNullTestJumpAt, kNullTestJump);
@@ -284,11 +301,42 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // uprising code at 0x004AF123, and the jump table at 0x004AF3E4 that
     // leads into it, are left out (where the game's code after it takes the
     // types and the leader, the kind query's table offset, where the block
-    // goes on). The leader counts are still checked.
-    if (c.CkBxRebellionGeneral.checked()) {
-        context.value(c.EdRebellionGeneral1);
-        context.value(c.EdRebellionGeneral2);
+    // goes on) unless a block file supplies the block. The leader counts are
+    // checked either way. The block is written before the table that leads
+    // into it.
+    const blocks::Block *uprising = context.block(blocks::rules::find("OthersUprising"), "OthersUprising");
+    Bytes block = uprising ? Bytes(uprising->bytes.begin(), uprising->bytes.end()) : Bytes();
+    const auto slot = [&block](std::size_t offset, int value) {
+        if (offset < block.size())
+            block[offset] = static_cast<std::uint8_t>(value);
+    };
+    if (uprising && c.CkBxRebellionType.checked()) {
+        const forms::ComboBox *lands[] = {&c.CbBxRebellionTL1, &c.CbBxRebellionTL2, &c.CbBxRebellionTL3,
+                                          &c.CbBxRebellionTL4};
+        const forms::ComboBox *ships[] = {&c.CbBxRebellionTS1, &c.CbBxRebellionTS2, &c.CbBxRebellionTS3,
+                                          &c.CbBxRebellionTS4};
+        for (std::size_t k = 0; k < std::size(lands); ++k) {
+            slot(kUprisingLandSlots[k], context.item(*lands[k], lands[k]->items().size()));
+            slot(kUprisingShipSlots[k], context.item(*ships[k], ships[k]->items().size()) + kShipTypeBase);
+        }
+        const int banditLand = context.item(c.CbBxRebellionTL5, c.CbBxRebellionTL5.items().size());
+        if (banditLand == kRandomLandItem) {
+            slot(kBanditRandomLand, 0xE8);
+            slot(kBanditLandSlot, 0x29);
+        } else {
+            slot(kBanditLandSlot, banditLand);
+        }
+        slot(kBanditShipSlot, context.item(c.CbBxRebellionTS5, c.CbBxRebellionTS5.items().size()) + kShipTypeBase);
     }
+    if (c.CkBxRebellionGeneral.checked()) {
+        const int people = context.value(c.EdRebellionGeneral1);
+        const int bandits = context.value(c.EdRebellionGeneral2);
+        for (std::size_t offset : kPeopleLeaderSlots)
+            slot(offset, people);
+        slot(kBanditLeaderSlot, bandits);
+    }
+    if (uprising && writer.fixedPatch(uprising->address, block))
+        writer.tableBlock(kUprisingTable, kUprisingTableBytes);
 
     // ---- AI.
     // 1. Campaign and transport limits.
@@ -321,9 +369,11 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // 9. Leader strength by the AI level: its 204-byte cave at 0x008AA650 is
     // left out (which register holds the value being computed, which test the
     // person record must pass, where the cave goes back), so the hook keeps
-    // the game's bytes.
-    game::WriteSwitchHook(writer, Usable(context, "AILeaderStrength"), kLeaderHook, c.CkBxLeaderAI.checked(),
-                          kLeaderHookOn, kLeaderHookGame);
+    // the game's bytes unless a block file supplied the cave. The cave is
+    // written before the switch that enters it.
+    const blocks::Block *leader = context.block(blocks::rules::find("AILeaderStrength"), "AILeaderStrength");
+    game::WriteBlock(writer, leader);
+    game::WriteSwitchHook(writer, leader, kLeaderHook, c.CkBxLeaderAI.checked(), kLeaderHookOn, kLeaderHookGame);
     // 10. Special cities.
     for (const SwitchBytes &place : kSpecialCity)
         writer.switchPatch(place.at, c.CkBxAISpecialCity.checked(), place.on, place.game);
@@ -343,10 +393,11 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     const bool notPlayer = c.CkBxAINotPointAtPlayer.checked();
     WriteByteTo(writer, kPlayerJe, notPlayer ? kJmpShort : kJeShort);
     WriteByteTo(writer, kPlayerJne, notPlayer ? kJmpShort : kJneShort);
-    // 14. Fixed AI corrections. Left out (inputs not known): the 386-byte
-    // replacement of the game's code and table at 0x005DCE56 (the rows of its
-    // byte table) and the search and recruitment caves at 0x008EB708,
-    // 0x008EB780 and 0x008EB990 (no contract given).
+    // 14. Fixed AI corrections. Left out (inputs not known) unless block
+    // files supply them: the 386-byte replacement of the game's code and
+    // table at 0x005DCE56 (the rows of its byte table) and the search and
+    // recruitment caves at 0x008EB708, 0x008EB780 and 0x008EB990 (no
+    // contract given).
     writer.value(kFixedAIByte, kFixedAIByteValue, 1);
     writer.fixedPatch(kFixedAIClear, kXorEcx);
     const blocks::Block *sideFactor = Usable(context, "AISideFactor");
@@ -356,11 +407,20 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
         writer.value(a, 0, 4);
     writer.value(kFixedAIFour, kFixedAIFourValue, 1);
     writer.fixedPatch(kFixedAIMove, kFixedAIMoveBytes);
-    // 15. Search and recruitment: into the caves above, so off.
-    game::WriteSwitchHook(writer, Usable(context, "AISearch"), kSearchHook, c.CkBxAISearchAndHire.checked(),
-                          kSearchHookOn, kSearchHookGame);
-    game::WriteSwitchHook(writer, Usable(context, "AIHire"), kHireHook, c.CkBxAISearchAndHire.checked(), kHireHookOn,
-                          kHireHookGame);
+    // 6. The replacement of the game's code and table at 0x005DCE56, when a
+    // block file supplies it.
+    game::WriteBlock(writer, context.block(blocks::rules::find("AIBaseLists"), "AIBaseLists"));
+    // 7. The search and recruitment caves and the comparison they call: only
+    // from block files, which supply the three together.
+    const blocks::Block *search = context.block(blocks::rules::find("AISearch"), "AISearch");
+    const blocks::Block *hire = context.block(blocks::rules::find("AIHire"), "AIHire");
+    game::WriteBlock(writer, search);
+    game::WriteBlock(writer, hire);
+    game::WriteBlock(writer, context.block(blocks::rules::find("AICompare"), "AICompare"));
+    // 15. Search and recruitment: into the caves above, so off without them.
+    game::WriteSwitchHook(writer, search, kSearchHook, c.CkBxAISearchAndHire.checked(), kSearchHookOn,
+                          kSearchHookGame);
+    game::WriteSwitchHook(writer, hire, kHireHook, c.CkBxAISearchAndHire.checked(), kHireHookOn, kHireHookGame);
     // 16. Captives.
     writer.value(kCaptiveJump, c.CkBxAINotReleaseCaptive.checked() ? kJmpShort : kJneShort, 1);
 }

@@ -200,7 +200,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
 {
     game::PatchWriter &writer = context.game;
     TacticsAuraPlaceholders written;
-    auto usable = [&context](std::string_view name) { return context.usable(blocks::rules::find(name)); };
+    auto usable = [&context](std::string_view name) { return context.block(blocks::rules::find(name), name); };
     // A checked value when `box` is on, else the edit's form default.
     auto valueOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
         return U(context.valueOr(box, edit));

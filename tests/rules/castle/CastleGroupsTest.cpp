@@ -137,6 +137,44 @@ TEST_F(CastleGroups, BlocksWithUnknownInputsAreNotBuilt)
     EXPECT_EQ(memory->peek(0x00590527, 5), (testsupport::Bytes{0xE8, 0xB4, 0xE5, 0xF3, 0xFF}));
 }
 
+// The siege-income cave from a block file: the cave, then its four jumps in
+// the box's form; a file too short for the last entry writes nothing of it.
+TEST_F(CastleGroups, SiegeIncomeFromABlockFile)
+{
+    const std::pair<std::uint32_t, testsupport::Bytes> jumps[] = {
+        {0x00590527, {0xE9, 0xFC, 0xA1, 0x35, 0x00}},
+        {0x005906A1, {0xE9, 0xAA, 0xA0, 0x35, 0x00}},
+        {0x0059967D, {0xE9, 0xF6, 0x10, 0x35, 0x00}},
+        {0x005996C3, {0xE9, 0xD0, 0x10, 0x35, 0x00}},
+    };
+    const struct {
+        std::size_t length;  // of the file
+        bool box;
+        bool written;
+    } cases[] = {{152, true, true}, {0x71, true, true}, {152, false, true}, {0x70, true, false}, {153, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.box ? " on" : " off"));
+        form->CkBxNoneIncome.setChecked(c.box);
+        supplyBlockFile("008EA728.bin", std::string(c.length, '\x90'));
+        form->ApplyCastleGroups();
+        EXPECT_EQ(ui.messages.size(), c.written ? 0u : 1u);
+        const auto &log = memory->log();
+        const auto cave = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x008EA728; });
+        ASSERT_EQ(cave != log.end(), c.written);
+        testsupport::Bytes bytes(std::min<std::size_t>(c.length, 152), 0x90);
+        bytes.resize(152, 0xCC);
+        if (c.written)
+            EXPECT_EQ(cave->bytes, bytes);
+        for (const auto &[address, on] : jumps) {
+            const auto jump = std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; });
+            ASSERT_NE(jump, log.end());
+            EXPECT_EQ(jump->bytes == on, c.written && c.box) << std::hex << address;
+            if (c.written)
+                EXPECT_LT(cave - log.begin(), jump - log.begin());
+        }
+    }
+}
+
 TEST_F(CastleGroups, ResourceOwnerFilterFollowsTheRadioChoice)
 {
     form->CkBxAutoResINC.setChecked(true);

@@ -13,6 +13,7 @@
 
 using testsupport::ExpectedGroups;
 using testsupport::FirstDifference;
+using testsupport::Bytes;
 using testsupport::GroupState;
 
 namespace {
@@ -66,6 +67,48 @@ TEST_F(GeneralGroups, BlocksWithUnknownInputsAreNotBuilt)
     EXPECT_EQ(blocks::rules::find("GeneralExpGain"), nullptr);
     EXPECT_EQ(blocks::rules::find("GeneralLoyaltyBound"), nullptr);
     EXPECT_EQ(blocks::rules::find("GeneralLoyaltyCharm"), nullptr);
+}
+
+// The experience-gain cave from a block file: the cave, the gain table, then
+// each hook in its box's form; a file that does not reach the aptitude entry
+// at offset 0x20 writes nothing of the cave.
+TEST_F(GeneralGroups, ExperienceGainFromABlockFile)
+{
+    const Bytes abilityOn = {0xE9, 0x8F, 0x31, 0x40, 0x00, 0x90, 0x90};
+    const Bytes abilityGame = {0x8B, 0xAC, 0x24, 0x84, 0x04, 0x00, 0x00};
+    const Bytes aptitudeOn = {0xE9, 0xC6, 0x34, 0x40, 0x00, 0x90, 0x90};
+    const Bytes aptitudeGame = {0x8B, 0x8C, 0x24, 0x10, 0x05, 0x00, 0x00};
+    const struct {
+        std::size_t length;
+        bool ability, aptitude, written;
+    } cases[] = {{68, true, true, true}, {0x21, true, false, true}, {68, false, true, true},
+                 {0x20, true, true, false}, {69, true, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length));
+        form->CkBxABExpGain.setChecked(c.ability);
+        form->CkBxLvExpGain.setChecked(c.aptitude);
+        supplyBlockFile("008AA2C8.bin", std::string(c.length, '\x90'));
+        form->ApplyGeneralGroups();
+        ASSERT_EQ(ui.messages.size(), c.written ? 0u : 1u);
+        const auto &log = memory->log();
+        const auto at = [&](std::uint32_t address) {
+            return std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
+                   log.begin();
+        };
+        const auto cave = at(0x008AA2C8), ability = at(0x004A7134), aptitude = at(0x004A6E1D);
+        ASSERT_LT(std::size_t(ability), log.size());
+        ASSERT_LT(std::size_t(aptitude), log.size());
+        EXPECT_EQ(log[ability].bytes, c.written && c.ability ? abilityOn : abilityGame);
+        EXPECT_EQ(log[aptitude].bytes, c.written && c.aptitude ? aptitudeOn : aptitudeGame);
+        ASSERT_EQ(std::size_t(cave) < log.size(), c.written);
+        if (c.written) {
+            Bytes bytes(c.length, 0x90);
+            bytes.resize(68, 0xCC);
+            EXPECT_EQ(log[cave].bytes, bytes);
+            EXPECT_LT(cave, ability);
+            EXPECT_LT(cave, aptitude);
+        }
+    }
 }
 
 TEST_F(GeneralGroups, BadFieldEndsTheWholeApplyWithProgressAtOne)

@@ -229,6 +229,14 @@ FakeGameMemory &GeneralPage::attachFake()
     return *memory;
 }
 
+void GeneralPage::supplyBlockFile(const std::string &name, const std::string &contents)
+{
+    writeFile("blocks/" + name, contents);
+    attachFake();
+    ui.messages.clear();
+    form->LoadBlockFiles();
+}
+
 void GeneralPage::useFakeProcesses()
 {
     form->Processes = &processes;

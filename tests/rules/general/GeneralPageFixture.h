@@ -74,6 +74,9 @@ protected:
     FakeGameMemory &attachFake();
     // Lets BtnApplyClick find a fake game process.
     void useFakeProcesses();
+    // Puts one block file in the program's "blocks" folder, attaches a fresh
+    // fake game and reads the folder as an apply does before its first write.
+    void supplyBlockFile(const std::string &name, const std::string &contents);
 
     // Every check box of the page on, with values within their ranges.
     void checkEverything();

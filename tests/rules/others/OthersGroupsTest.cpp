@@ -9,6 +9,8 @@
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 using namespace testsupport;
 
@@ -51,6 +53,161 @@ TEST_F(OthersGroups, EveryBoxOnWritesEveryAddressInOrder)
     form->ApplyDuelRebellionAndAIGroups();
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedDuelAI(EverythingDuelAI()).list), "");
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
+// The AI leader-strength cave from a block file: the cave, then the switch
+// into it in the box's form; a file of the wrong length writes neither.
+TEST_F(OthersGroups, LeaderStrengthFromABlockFile)
+{
+    const Bytes on = {0xE9, 0x9A, 0x14, 0x2C, 0x00}, game = {0x3D, 0x57, 0x01, 0x00, 0x00};
+    const struct {
+        std::string contents;
+        bool box;
+        bool written;
+    } cases[] = {{"\x31\xC0\xC3", true, true}, {std::string(204, '\x90'), false, true},
+                 {std::string(205, '\x90'), true, false}, {"", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.contents.size()) + (c.box ? " on" : " off"));
+        form->CkBxLeaderAI.setChecked(c.box);
+        supplyBlockFile("008AA650.bin", c.contents);
+        form->ApplyDuelRebellionAndAIGroups();
+        ASSERT_EQ(ui.messages.size(), c.written ? 0u : 1u);
+        if (!c.written)
+            EXPECT_NE(ui.messages[0].find("blocks/008AA650.bin"), std::string::npos);
+        const auto &log = memory->log();
+        const auto cave = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x008AA650; });
+        const auto hook = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x005E91B1; });
+        ASSERT_NE(hook, log.end());
+        ASSERT_EQ(cave != log.end(), c.written);
+        EXPECT_EQ(hook->bytes, c.written && c.box ? on : game);
+        if (c.written) {
+            Bytes bytes(c.contents.begin(), c.contents.end());
+            bytes.resize(204, 0xCC);
+            EXPECT_EQ(cave->bytes, bytes);
+            EXPECT_LT(cave - log.begin(), hook - log.begin());
+        }
+    }
+}
+
+// The AI search and recruitment from block files: the three caves, then the
+// two switches into them; without the comparison neither cave is written.
+TEST_F(OthersGroups, SearchAndHireFromBlockFiles)
+{
+    form->CkBxAISearchAndHire.setChecked(true);
+    for (const bool compare : {true, false}) {
+        SCOPED_TRACE(compare ? "all three" : "without the comparison");
+        std::filesystem::remove_all(dir / "blocks");
+        writeFile("blocks/008EB708.bin", "\xC3");
+        writeFile("blocks/008EB780.txt", "C3");
+        if (compare)
+            writeFile("blocks/008EB990.bin", std::string(112, '\x90'));
+        attachFake();
+        ui.messages.clear();
+        form->LoadBlockFiles();
+        form->ApplyDuelRebellionAndAIGroups();
+        EXPECT_EQ(ui.messages.size(), compare ? 0u : 1u);
+        std::vector<std::uint32_t> order;
+        for (const auto &w : memory->log())
+            if (w.address == 0x008EB708 || w.address == 0x008EB780 || w.address == 0x008EB990 ||
+                (w.address == 0x005F2828 && w.bytes[0] == 0xE9) || (w.address == 0x005F29B0 && w.bytes[0] == 0xE9))
+                order.push_back(w.address);
+        EXPECT_EQ(order, compare ? (std::vector<std::uint32_t>{0x008EB708, 0x008EB780, 0x008EB990, 0x005F2828,
+                                                                0x005F29B0})
+                                 : std::vector<std::uint32_t>{});
+    }
+}
+
+// Replacements of the game's own code from block files: each at its place in
+// its group's order, and only with exactly its length.
+TEST_F(OthersGroups, CodeReplacementsFromBlockFiles)
+{
+    const struct {
+        const char *file;
+        std::uint32_t address, length, before, after;  // written between these two
+        bool random;                                   // of the random mode group
+    } cases[] = {
+        {"004C6EDC.bin", 0x004C6EDC, 96, 0x005AE439, 0x008A9CA8, true},
+        {"005A82B6.bin", 0x005A82B6, 41, 0x0057EB88, 0x005AB331, true},
+        {"005DCE56.bin", 0x005DCE56, 386, 0x005DE33F, 0x005F2828, false},
+    };
+    for (const auto &c : cases) {
+        for (const std::uint32_t length : {c.length, c.length - 1}) {
+            SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(length) + " bytes");
+            std::filesystem::remove_all(dir / "blocks");
+            supplyBlockFile(c.file, std::string(length, '\x90'));
+            if (c.random)
+                form->ApplyRandomModeGroup();
+            else
+                form->ApplyDuelRebellionAndAIGroups();
+            const auto &log = memory->log();
+            const auto at = [&](std::uint32_t address) {
+                return std::size_t(
+                    std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
+                    log.begin());
+            };
+            if (length != c.length) {
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_NE(ui.messages[0].find(std::string("blocks/") + c.file), std::string::npos);
+                EXPECT_EQ(at(c.address), log.size());
+                continue;
+            }
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            ASSERT_LT(at(c.address), log.size());
+            EXPECT_EQ(log[at(c.address)].bytes, Bytes(length, 0x90));
+            EXPECT_LT(at(c.before), at(c.address));
+            EXPECT_LT(at(c.address), at(c.after));
+            EXPECT_LT(at(c.after), log.size());
+        }
+    }
+}
+
+// The uprising block from a block file: its slots set from the page, the
+// block, then the jump table into it; a file of another length writes
+// neither.
+TEST_F(OthersGroups, UprisingFromABlockFile)
+{
+    const Bytes table = {0x3E, 0xF1, 0x4A, 0x00, 0x48, 0xF1, 0x4A, 0x00, 0x52, 0xF1, 0x4A, 0x00, 0x5C, 0xF1, 0x4A, 0x00};
+    const std::string file(184, '\x90');
+    Bytes chosen(184, 0x90);  // with the boxes on below
+    const std::pair<std::size_t, std::uint8_t> slots[] = {
+        {28, 0}, {34, 10}, {38, 1}, {44, 11}, {48, 4}, {54, 9}, {58, 2}, {64, 11},
+        {107, 0xE8}, {108, 0x29}, {116, 11}, {72, 3}, {83, 3}, {121, 7}};
+    for (const auto &[offset, value] : slots)
+        chosen[offset] = value;
+    const struct {
+        const char *name;
+        std::size_t length;
+        bool boxes;
+        std::optional<Bytes> written;
+    } cases[] = {
+        {"boxes off: the file's bytes", 184, false, Bytes(184, 0x90)},
+        {"types and leaders chosen", 184, true, chosen},
+        {"one byte short", 183, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->CkBxRebellionType.setChecked(c.boxes);
+        form->CkBxRebellionGeneral.setChecked(c.boxes);
+        form->CbBxRebellionTL1.setItemIndex(0);
+        form->CbBxRebellionTS1.setItemIndex(1);
+        form->CbBxRebellionTL5.setItemIndex(5);  // 随机
+        form->CbBxRebellionTS5.setItemIndex(2);
+        form->EdRebellionGeneral1.setText("3");
+        form->EdRebellionGeneral2.setText("7");
+        supplyBlockFile("004AF123.bin", file.substr(0, c.length));
+        form->ApplyDuelRebellionAndAIGroups();
+        EXPECT_EQ(ui.messages.size(), c.written ? 0u : 1u);
+        const auto &log = memory->log();
+        const auto block = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x004AF123; });
+        const auto jumps = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x004AF3E4; });
+        ASSERT_EQ(block != log.end(), c.written.has_value());
+        ASSERT_EQ(jumps != log.end(), c.written.has_value());
+        if (c.written) {
+            EXPECT_EQ(block->bytes, *c.written);
+            EXPECT_EQ(jumps->bytes, table);
+            EXPECT_LT(block - log.begin(), jumps - log.begin());
+        }
+    }
 }
 
 TEST_F(OthersGroups, SingleChoicesWriteTheirDocumentedValues)

@@ -38,6 +38,62 @@ TEST_F(TacticsPageApplier, FormDefaultsWriteEveryAddressInOrder)
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedTactics(TacticsState()).list), "");
 }
 
+// The damage bonus and the unit-type counters from block files: each cave
+// with its slots set from the page, then the hook into it; a file of the
+// wrong length writes neither.
+TEST_F(TacticsPageApplier, DamageBonusAndCountersFromBlockFiles)
+{
+    using testsupport::Bytes;
+    Bytes bonus(120, 0x90);
+    for (const auto &[offset, value] : {std::pair{16, 2}, {26, 80}, {32, 30}, {59, 0}, {82, 0xC0}, {92, 0xC0}})
+        bonus[offset] = static_cast<std::uint8_t>(value);
+    Bytes counters(128, 0x90);
+    counters[31] = 0;
+    const struct {
+        const char *file;
+        std::size_t length;
+        std::uint32_t block, hook;
+        Bytes bytes, hookOn;
+    } cases[] = {
+        {"008EA470.bin", 120, 0x008EA470, 0x005B03A1, bonus, {0xE9, 0xF2, 0xA0, 0x33, 0x00}},
+        {"008EA3F0.bin", 128, 0x008EA3F0, 0x005B0123, counters, {0xE9, 0xC8, 0xA2, 0x33, 0x00, 0x90}},
+    };
+    for (const auto &c : cases) {
+        for (const std::size_t length : {c.length, c.length + 1}) {
+            SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(length) + " bytes");
+            reset();
+            auto &f = *form;
+            f.CkBxDamagePlus.setChecked(true);
+            f.CbBxDamagePlusAttr.setItemIndex(2);
+            f.EdDamagePlusThreshold.setText("80");
+            f.EdDamagePlusMul.setText("30");
+            f.CbBxDamagePlusScen.setItemIndex(1);
+            f.CbBxDamagePlusFilter.setItemIndex(1);
+            f.CkBxArmyVsArmy.setChecked(true);
+            f.CbBxArmyVsArmyScen.setItemIndex(1);
+            writeFile(std::string("blocks/") + c.file, std::string(length, '\x90'));
+            form->AppPath = dir.string();  // where the apply finds the "blocks" folder
+            form->LoadBlockFiles();
+            form->ApplyTacticsPage();
+            const auto &log = memory->log();
+            const auto block = std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == c.block; });
+            const auto on = std::find_if(log.begin(), log.end(),
+                                         [&](const auto &w) { return w.address == c.hook && w.bytes == c.hookOn; });
+            if (length != c.length) {
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_EQ(block, log.end());
+                EXPECT_EQ(on, log.end());
+                continue;
+            }
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            ASSERT_NE(block, log.end());
+            ASSERT_NE(on, log.end());
+            EXPECT_EQ(block->bytes, c.bytes);
+            EXPECT_LT(block - log.begin(), on - log.begin());
+        }
+    }
+}
+
 TEST_F(TacticsPageApplier, BoxOffValuesAreTheDocumentedBytes)
 {
     form->ApplyTacticsPage();

@@ -1,0 +1,264 @@
+#include "app/patches/BlockFiles.h"
+
+#include "common/Commonfunction.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <system_error>
+
+namespace app::patches {
+
+namespace {
+
+// Offsets into the blocks where hooks, calls and jumps of the game's code,
+// of other blocks and of the block's own pieces enter them.
+constexpr std::uint32_t kEntryAtStart[] = {0};
+// The command bar: from 0x00633607 and from 0x00642C4D.
+constexpr std::uint32_t kCommandBarEntries[] = {0, 0x58};
+// Set-out from 0x005DB535, recovery from 0x0059A2F0.
+constexpr std::uint32_t kCommandFillEntries[] = {0, 0x78};
+// The turns byte routines, and the morale change at 0x00911C88.
+constexpr std::uint32_t kMoraleChangeEntries[] = {0, 0x48};
+// The per-turn update, and the attack gains at 0x00911DD8.
+constexpr std::uint32_t kMoraleUpdateEntries[] = {0, 0x88};
+// The six entries of the hooks at 0x0059A2C4, 0x004BED96, 0x005B03B1,
+// 0x0057AE54, 0x0057AEA9 and 0x005A8E91.
+constexpr std::uint32_t kMoraleEventEntries[] = {0, 0x18, 0x30, 0x68, 0x98, 0xC8};
+// The position test at 0x00911EF8; the troop statuses' jump at 0x00911F2D
+// (6 bytes) and the two places their entry goes back to.
+constexpr std::uint32_t kSupplySearchEntries[] = {8, 0x3D, 0x43, 0x5C};
+// The test for status 1 that the troop statuses' jump replaces.
+constexpr std::uint8_t kSupplySearchStatusTest[] = {0x83, 0x7E, 0x24, 0x01, 0x74, 0x19};
+// Start of a search, its end, the in-supply test.
+constexpr std::uint32_t kSupplyStateEntries[] = {0, 0x28, 0x50};
+// The route step from 0x005676FE, the values from 0x0056DD29 and 0x0056DD30.
+constexpr std::uint32_t kSupplyRouteEntries[] = {0, 0x38, 0x50};
+
+// The ability experience from 0x004A7134, the aptitude experience from
+// 0x004A6E1D.
+constexpr std::uint32_t kExpGainEntries[] = {0, 0x20};
+// The siege income: from 0x00590527, 0x005906A1, 0x0059967D and 0x005996C3.
+constexpr std::uint32_t kSiegeIncomeEntries[] = {0, 0x28, 0x50, 0x70};
+
+// The uprising block: the four peoples' entries of the jump table at
+// 0x004AF3E4, and the bandits' random land type at offset 153.
+constexpr std::uint32_t kUprisingEntries[] = {0, 0x1B, 0x25, 0x2F, 0x39, 153};
+
+// The battle page's damage bonus: the bonus routine, and the entry of the
+// hook at 0x005B03A1; and the unit-type counters, entered from 0x005B0123.
+constexpr std::uint32_t kDamagePlusEntries[] = {0, 40};
+constexpr blocks::Label kDamagePlusSlots[] = {
+    {"slot_attr", 16},   {"slot_threshold", 26}, {"slot_pct", 32},     {"slot_scen", 59},
+    {"slot_leader", 72}, {"slot_deputy1", 82},   {"slot_deputy2", 92},
+};
+constexpr blocks::Label kCounterSlots[] = {{"slot_scen", 31}};
+
+// The supply line's five routines call one another, and its two displays
+// call them; the four morale routines call one another: each set is written
+// whole or not at all.
+constexpr std::string_view kSupplyLine = "ArmySupplyLine";
+constexpr std::string_view kMorale = "ArmyMoraleRoutines";
+// The AI's search and recruitment call their comparison.
+constexpr std::string_view kAISearchAndHire = "AISearchAndHire";
+
+constexpr BlockFileRow kRows[] = {
+    // The general page's experience gains (CkBxABExpGain, CkBxLvExpGain).
+    {"GeneralExpGain", 0x008AA2C8, 68, kExpGainEntries},
+    // The army page's food caves, each entered at its start (the hooks at
+    // 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56 and 0x005EF0CD).
+    {"ArmyBaseFood", 0x008EA870, 136, kEntryAtStart},
+    {"ArmyFieldFood", 0x008EA8F8, 144, kEntryAtStart},
+    {"ArmyUnitFoodTurns", 0x008EA988, 64, kEntryAtStart},
+    {"ArmyTransportFoodTurns", 0x008EA9C8, 64, kEntryAtStart},
+    {"ArmySecondConsumption", 0x008EB6A8, 64, kEntryAtStart},
+    // The split of the energy into morale and command, and its display.
+    {"ArmyCommandFill", 0x00911B98, 168, kCommandFillEntries},
+    {"ArmyCommandBar", 0x00912188, 112, kCommandBarEntries},
+    // The morale rules.
+    {"ArmyMoraleChange", 0x00911C40, 104, kMoraleChangeEntries, kMorale},
+    {"ArmyMoraleEffects", 0x00911CA8, 168, kEntryAtStart, kMorale},
+    {"ArmyMoraleUpdate", 0x00911D50, 176, kMoraleUpdateEntries, kMorale},
+    {"ArmyMoraleEvents", 0x00911E00, 240, kMoraleEventEntries, kMorale},
+    // The supply line with its two displays.
+    {"ArmySupplySearch", 0x00911EF0, 144, kSupplySearchEntries, kSupplyLine, 0x3D, kSupplySearchStatusTest},
+    {"ArmySupplyTurns", 0x00911F80, 136, kEntryAtStart, kSupplyLine},
+    {"ArmySupplyState", 0x00912008, 104, kSupplyStateEntries, kSupplyLine},
+    {"ArmySupplyRoute", 0x00912070, 104, kSupplyRouteEntries, kSupplyLine},
+    {"ArmySupplyFood", 0x009120D8, 144, kEntryAtStart, kSupplyLine},
+    {"ArmySupplyPanel", 0x009121F8, 128, kEntryAtStart, kSupplyLine},
+    {"ArmySupplyTooltip", 0x00912278, 152, kEntryAtStart, kSupplyLine},
+    // The battle page's attribute damage bonus (CkBxDamagePlus) and unit-type
+    // counters (CkBxArmyVsArmy).
+    {"TacticsDamagePlus", 0x008EA470, 120, kDamagePlusEntries, {}, 0, {}, false, kDamagePlusSlots},
+    {"TacticsCounters", 0x008EA3F0, 128, kEntryAtStart, {}, 0, {}, false, kCounterSlots},
+    // The castle page's income during a siege (CkBxNoneIncome).
+    {"CastleSiegeIncome", 0x008EA728, 152, kSiegeIncomeEntries},
+    // The other-options page's AI strength per ruler (CkBxLeaderAI), entered
+    // from 0x005E91B1.
+    {"AILeaderStrength", 0x008AA650, 204, kEntryAtStart},
+    // Its AI search and recruitment (CkBxAISearchAndHire), entered from
+    // 0x005F2828 and 0x005F29B0, and the comparison they call.
+    // Replacements of the game's own code: two fixed corrections of the
+    // random mode group and the AI's base lists.
+    {"OthersCodeCorrection", 0x004C6EDC, 96, kEntryAtStart, {}, 0, {}, true},
+    {"OthersCoordinateCheck", 0x005A82B6, 41, kEntryAtStart, {}, 0, {}, true},
+    {"AIBaseLists", 0x005DCE56, 386, kEntryAtStart, {}, 0, {}, true},
+    {"OthersUprising", 0x004AF123, 184, kUprisingEntries, {}, 0, {}, true},
+    {"AISearch", 0x008EB708, 120, kEntryAtStart, kAISearchAndHire},
+    {"AIHire", 0x008EB780, 528, kEntryAtStart, kAISearchAndHire},
+    {"AICompare", 0x008EB990, 112, kEntryAtStart, kAISearchAndHire},
+};
+
+std::string Hex8(platform::GameAddress address)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", address);
+    return text;
+}
+
+// The address a file name stands for: eight hex digits and ".bin" or ".txt".
+std::optional<platform::GameAddress> AddressOfName(const std::string &name)
+{
+    if (name.size() != 12 || name[8] != '.')
+        return std::nullopt;
+    const std::string extension = name.substr(9);
+    if (extension != "bin" && extension != "txt")
+        return std::nullopt;
+    const std::string digits = name.substr(0, 8);
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+        return std::nullopt;
+    return static_cast<platform::GameAddress>(common::HexToInt(digits));
+}
+
+// Reads at most `limit` bytes of the file into `out`; false when it cannot
+// be opened or read. `more` tells whether the file goes on beyond them.
+bool ReadBounded(const std::filesystem::path &path, std::uintmax_t limit, std::string &out, bool &more)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return false;
+    out.assign(static_cast<std::size_t>(limit), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(limit));
+    if (in.bad())
+        return false;
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    more = in.peek() != std::char_traits<char>::eof();
+    return !in.bad();
+}
+
+}  // namespace
+
+std::span<const BlockFileRow> BlockFileRows() { return kRows; }
+
+void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
+{
+    entries_.clear();
+    refused_.clear();
+    taken_.clear();
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return;
+
+    // The files by address; two files for one address are both refused.
+    std::map<platform::GameAddress, std::vector<std::filesystem::path>> files;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    if (ec)
+        refused_.push_back("无法读取块文件夹 " + folder.string() + "，块文件都未使用。");
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        const std::string shown = "blocks/" + name;
+        const std::optional<platform::GameAddress> address = AddressOfName(name);
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const BlockFileRow &r) { return address && r.address == *address; });
+        if (row == rows.end()) {
+            refused_.push_back("块文件 " + shown + " 不是本程序可由文件提供的块（文件名须为其地址），未使用。");
+            continue;
+        }
+        files[row->address].push_back(folder / name);
+    }
+
+    for (const auto &[address, paths] : files) {
+        const BlockFileRow &row =
+            *std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) { return r.address == address; });
+        const std::string shown = "blocks/" + paths.front().filename().string();
+        if (paths.size() > 1) {
+            refused_.push_back("块 " + Hex8(address) + " 有两个块文件（.bin 和 .txt），都未使用。");
+            continue;
+        }
+        const bool text = paths.front().extension() == ".txt";
+        if (!std::filesystem::is_regular_file(paths.front(), ec)) {
+            refused_.push_back("块文件 " + shown + " 不是普通文件，未使用。");
+            continue;
+        }
+        std::string contents;
+        bool more = false;
+        if (!ReadBounded(paths.front(), text ? kMaxBlockTextFile : row.length, contents, more)) {
+            refused_.push_back("无法读取块文件 " + shown + "，未使用。");
+            continue;
+        }
+        std::vector<std::uint8_t> bytes;
+        if (text) {
+            // One byte more than the block holds tells a text that is too long.
+            bytes.resize(row.length + 1);
+            bytes.resize(common::HexTextToBytes(contents, bytes));
+            more = more || bytes.size() > row.length;
+        } else {
+            bytes.assign(contents.begin(), contents.end());
+        }
+        const std::string lengths =
+            "（块长 " + std::to_string(row.length) + (row.inGameCode ? " 字节）" : " 字节，较短时以 CC 补齐）");
+        if (more || bytes.empty() || (row.inGameCode && bytes.size() != row.length)) {
+            refused_.push_back("块文件 " + shown + " 的长度不对" + lengths + "，未使用。");
+            continue;
+        }
+        if (std::any_of(row.entries.begin(), row.entries.end(),
+                        [&](std::uint32_t entry) { return entry >= bytes.size(); })) {
+            refused_.push_back("块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。");
+            continue;
+        }
+        if (!row.holds.empty() &&
+            (row.holdsAt + row.holds.size() > bytes.size() ||
+             !std::equal(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt))) {
+            refused_.push_back("块文件 " + shown + " 在 " + Hex8(row.address + row.holdsAt) +
+                               " 处没有本程序要改写的指令，未使用。");
+            continue;
+        }
+        const std::size_t supplied = bytes.size();
+        bytes.resize(row.length, 0xCC);
+        auto entry = std::make_unique<Entry>(Entry{&row, std::move(bytes), {}, shown, supplied});
+        entry->block = blocks::Block{row.name, row.address, entry->bytes, row.labels, {}};
+        entries_.push_back(std::move(entry));
+    }
+
+    // A block of several pieces: every piece, or none.
+    for (const BlockFileRow &row : rows) {
+        if (row.group.empty() || find(row.name))
+            continue;
+        const auto taken = [&](const std::unique_ptr<Entry> &e) { return e->row->group == row.group; };
+        if (std::none_of(entries_.begin(), entries_.end(), taken))
+            continue;
+        refused_.push_back("块 " + std::string(row.group) + " 缺少块文件 blocks/" + Hex8(row.address) +
+                           ".bin（或 .txt），其余块文件都未使用。");
+        std::erase_if(entries_, taken);
+    }
+    for (const std::unique_ptr<Entry> &e : entries_)
+        taken_.push_back("块 " + std::string(e->row->name) + "（" + Hex8(e->row->address) + "，" +
+                         std::to_string(e->supplied) + " 字节）取自块文件 " + e->file);
+}
+
+const blocks::Block *SuppliedBlocks::find(std::string_view name) const
+{
+    for (const std::unique_ptr<Entry> &entry : entries_)
+        if (entry->row->name == name)
+            return &entry->block;
+    return nullptr;
+}
+
+}  // namespace app::patches

@@ -1,0 +1,88 @@
+// Blocks supplied as files: the folder "blocks" beside the program holds
+// machine code for blocks this build leaves out because a fact only the
+// game's executable holds is missing (CONTRIBUTING.md, "Blocks left out").
+// One file per block, named by its game address in eight hex digits:
+// "008EA870.bin" (the raw bytes) or "008EA870.txt" (hex byte text, read as
+// the UI data files' bytes are).
+//
+// The files are outside input. A file is taken only when its name is the
+// address of a block of BlockFileRows(), it is the only file for that address,
+// it can be read whole within a bounded size, it holds at least one and at
+// most the block's length of bytes (exactly it for a block in place of the
+// game's code), every offset that the hooks into the
+// block jump to lies inside its bytes, and bytes that another block's hook
+// replaces are there; a shorter file is padded with CC to the
+// block's length. A block of several pieces is given only when every piece
+// was taken. Nothing of a file's content is used as a path. The checks are
+// of the form only: the bytes are machine code the program cannot check.
+#pragma once
+
+#include "blocks/Block.h"
+#include "platform/PatchForms.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::patches {
+
+// A left-out block that a file may supply.
+struct BlockFileRow {
+    std::string_view name;  // the block's name, as the applier looks it up
+    platform::GameAddress address;
+    std::uint32_t length;                   // the block's stated length
+    std::span<const std::uint32_t> entries;  // offsets that its hooks jump to
+    // Rows with the same non-empty group are the pieces of one block: none
+    // is given unless all are.
+    std::string_view group = {};
+    // Bytes the block holds at an offset because another block's hook
+    // replaces them there; empty when none.
+    std::uint32_t holdsAt = 0;
+    std::span<const std::uint8_t> holds = {};
+    // The block replaces the game's own code in place, and the game's code
+    // runs on at its end: its file must hold exactly its length (padding
+    // would stop the game where its code falls through).
+    bool inGameCode = false;
+    // The parameter slots the applier sets by name, at their stated offsets.
+    std::span<const blocks::Label> labels = {};
+};
+
+// The blocks of this build that a file may supply.
+std::span<const BlockFileRow> BlockFileRows();
+
+// Largest hex-text block file read; a text file beyond it is refused.
+inline constexpr std::uintmax_t kMaxBlockTextFile = 64 * 1024;
+
+class SuppliedBlocks {
+public:
+    // Reads every file of `folder` (a missing folder supplies nothing),
+    // dropping what an earlier load took.
+    void load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows = BlockFileRows());
+
+    // The block of that name as its file supplied it, padded to its length;
+    // nullptr when no file supplied it (or a piece of its group is missing).
+    const blocks::Block *find(std::string_view name) const;
+
+    // One line per refused file, naming it and why.
+    const std::vector<std::string> &refused() const { return refused_; }
+    // One line per block taken from a file, for the apply's log.
+    const std::vector<std::string> &taken() const { return taken_; }
+
+private:
+    struct Entry {
+        const BlockFileRow *row;
+        std::vector<std::uint8_t> bytes;
+        blocks::Block block;
+        std::string file;       // as messages name it
+        std::size_t supplied;  // bytes of the file, before the padding
+    };
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::string> refused_;
+    std::vector<std::string> taken_;
+};
+
+}  // namespace app::patches

@@ -1,0 +1,332 @@
+// The army page's food caves supplied as block files: each file of the right
+// form is written at its place, before its hook (and its slot after it);
+// a file of the wrong length writes nothing of its rule; the apply names the
+// blocks it took in its log; one apply reaches the stand-in game.
+#include "tests/rules/army/ArmyPageFixture.h"
+
+#include "blocks/app.h"
+#include "blocks/rules.h"
+#include "tests/support/BlockBranches.h"
+#include "tests/support/StandInGame.h"
+#include "tests/support/WriteOrderCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+using testsupport::ArmyState;
+using testsupport::Bytes;
+using testsupport::ExpectedArmyPage;
+using testsupport::FirstDifference;
+
+namespace {
+
+struct FoodBlock {
+    const char *file;  // in the program's "blocks" folder
+    std::uint32_t address;
+    std::uint32_t length;
+    std::uint32_t hook;
+    Bytes hookBytes;
+    std::optional<std::uint32_t> slot;  // 1 byte, written after the block
+};
+
+const FoodBlock kFoodBlocks[] = {
+    {"008EA870.bin", 0x008EA870, 136, 0x0049D29C, {0xDB, 0x5C, 0x24, 0x10, 0xE9, 0xCB, 0xD5, 0x44, 0x00, 0x31, 0xC0}},
+    {"008EA8F8.bin", 0x008EA8F8, 144, 0x0049D38D, {0xDB, 0x5C, 0x24, 0x0C, 0xE9, 0x62, 0xD5, 0x44, 0x00, 0x31, 0xC0}},
+    {"008EA988.bin", 0x008EA988, 64, 0x00647008, {0xE9, 0x7B, 0x39, 0x2A, 0x00, 0x8B, 0xC8, 0x8B, 0xC7, 0x99, 0xF7, 0xF9}},
+    {"008EA9C8.bin",
+     0x008EA9C8,
+     64,
+     0x00615E56,
+     {0xE9, 0x6D, 0x4B, 0x2D, 0x00, 0x8B, 0xC6, 0x99, 0xF7, 0xF9, 0x5B},
+     0x008EA9F3},
+    {"008EB6A8.bin", 0x008EB6A8, 64, 0x005EF0CC, {0x51, 0xE9, 0xD6, 0xC5, 0x2F, 0x00, 0x59}},
+};
+
+// A stand-in block: "xor eax, eax; ret" (the file is shorter than the block).
+const std::string kStandIn = "\x31\xC0\xC3";
+Bytes StandInPadded(std::uint32_t length)
+{
+    Bytes b = {0x31, 0xC0, 0xC3};
+    b.resize(length, 0xCC);
+    return b;
+}
+
+class ArmyBlockFiles : public testsupport::ArmyPage {
+protected:
+    void SetUp() override
+    {
+        ArmyPage::SetUp();
+        attachFake();
+    }
+    void applyPage()
+    {
+        memory->clearLog();
+        form->ApplyLogLines.clear();
+        form->LoadBlockFiles();
+        form->ApplyArmyPage();
+    }
+    // The index of the write at `address` (log size when none).
+    std::size_t indexOf(std::uint32_t address) const
+    {
+        const auto &log = memory->log();
+        return std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
+               log.begin();
+    }
+    // The log without the writes into the food blocks and their hooks.
+    std::vector<testsupport::WriteRecord> withoutFoodBlocks() const
+    {
+        std::vector<testsupport::WriteRecord> rest;
+        for (const auto &w : memory->log()) {
+            const bool food = std::any_of(std::begin(kFoodBlocks), std::end(kFoodBlocks), [&](const FoodBlock &f) {
+                return (w.address >= f.address && w.address < f.address + f.length) || w.address == f.hook;
+            });
+            if (!food)
+                rest.push_back(w);
+        }
+        return rest;
+    }
+};
+
+TEST_F(ArmyBlockFiles, EachFileIsWrittenBeforeItsHookAndTheRestStaysTheSame)
+{
+    for (const FoodBlock &f : kFoodBlocks) {
+        SCOPED_TRACE(f.file);
+        std::filesystem::remove_all(dir / "blocks");
+        writeFile(std::string("blocks/") + f.file, kStandIn);
+        applyPage();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        const auto &log = memory->log();
+        const std::size_t block = indexOf(f.address), hook = indexOf(f.hook);
+        ASSERT_LT(block, log.size());
+        ASSERT_LT(hook, log.size());
+        EXPECT_EQ(log[block].bytes, StandInPadded(f.length));
+        EXPECT_EQ(log[hook].bytes, f.hookBytes);
+        EXPECT_LT(block, hook);
+        if (f.slot) {
+            const std::size_t slot = indexOf(*f.slot);
+            ASSERT_LT(slot, log.size());
+            EXPECT_LT(block, slot);
+            EXPECT_EQ(log[slot].bytes, Bytes{0x05});
+        }
+        EXPECT_EQ(FirstDifference(withoutFoodBlocks(), ExpectedArmyPage(ArmyState{}).list), "");
+        EXPECT_EQ(form->ApplyLogLines.size(), 1u);
+    }
+}
+
+TEST_F(ArmyBlockFiles, EveryFileTogetherWithEveryBoxOn)
+{
+    for (const FoodBlock &f : kFoodBlocks)
+        writeFile(std::string("blocks/") + f.file, kStandIn);
+    checkEveryArmyBox();
+    applyPage();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    // The base and field caves first, then their two hooks; the turns of
+    // food of a unit and of a transport, each before its hook; the
+    // transport's percentage (10 with its box on) after its block; the second
+    // consumption cave before its hook.
+    std::vector<std::uint32_t> order;
+    for (const auto &w : memory->log())
+        for (const FoodBlock &f : kFoodBlocks)
+            if (w.address == f.address || w.address == f.hook || (f.slot && w.address == *f.slot))
+                order.push_back(w.address);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{0x008EA870, 0x008EA8F8, 0x0049D29C, 0x0049D38D, 0x008EA988,
+                                                  0x00647008, 0x008EA9C8, 0x00615E56, 0x008EA9F3, 0x008EB6A8,
+                                                  0x005EF0CC}));
+    EXPECT_EQ(memory->peek(0x008EA9F3, 1), Bytes{0x0A});
+    EXPECT_EQ(FirstDifference(withoutFoodBlocks(), ExpectedArmyPage(EveryArmyBoxState()).list), "");
+}
+
+TEST_F(ArmyBlockFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
+{
+    for (const FoodBlock &f : kFoodBlocks) {
+        SCOPED_TRACE(f.file);
+        ui.messages.clear();
+        std::filesystem::remove_all(dir / "blocks");
+        writeFile(std::string("blocks/") + f.file, std::string(f.length + 1, '\x90'));
+        applyPage();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find(std::string("blocks/") + f.file), std::string::npos) << ui.messages[0];
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
+        EXPECT_TRUE(form->ApplyLogLines.empty());
+    }
+}
+
+TEST_F(ArmyBlockFiles, AFileForABlockTheBuildHasIsRefusedByName)
+{
+    // 0x00911B30 is the command routines' block, built from its source.
+    writeFile("blocks/00911B30.bin", std::string(16, '\x90'));
+    applyPage();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("blocks/00911B30.bin"), std::string::npos) << ui.messages[0];
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
+}
+
+// The other rules of the page whose blocks files may supply: the blocks, and
+// the hooks that lead into them in their on form, with every box on.
+struct RuleFiles {
+    const char *rule;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> blocks;  // address, length
+    std::vector<std::pair<std::uint32_t, Bytes>> hooks;
+    std::size_t own = 0;  // blocks before this one are another rule's that it needs
+};
+
+const RuleFiles kRuleFiles[] = {
+    {"split into morale and command",
+     {{0x00911B98, 168}},
+     {{0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}},
+      {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}},
+      {0x004BEC08, {0xE8, 0x63, 0x2F, 0x45, 0x00}}}},
+    {"command bar",
+     {{0x00911B98, 168}, {0x00912188, 112}},
+     {{0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}}, {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}}},
+     1},
+    {"morale",
+     {{0x00911C40, 104}, {0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}},
+     {{0x0059A2C4, {0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00}},
+      {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}},
+      {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
+      {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}},
+      {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
+      {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}}}},
+    {"supply line",
+     {{0x00911EF0, 144},
+      {0x00911F80, 136},
+      {0x00912008, 104},
+      {0x00912070, 104},
+      {0x009120D8, 144},
+      {0x009121F8, 128},
+      {0x00912278, 152}},
+     {{0x0062DEDF, {0xE9, 0x94, 0x43, 0x2E, 0x00}},
+      {0x00642C61, {0xE9, 0x92, 0xF5, 0x2C, 0x00}},
+      {0x005676FE, {0x8B, 0x4C, 0x24, 0x44, 0xE8, 0x39, 0x11, 0x38, 0x00, 0x8B, 0xF0, 0x8B, 0x56, 0x04, 0x83,
+                    0xE2, 0x1F, 0x8B, 0x04, 0x95, 0xF8, 0x5D, 0x8A, 0x00, 0x85, 0xC0, 0x0F, 0x84, 0x4F, 0x02,
+                    0x00, 0x00, 0xE9, 0x4D, 0xA9, 0x3A, 0x00, 0x8D, 0x80, 0x00, 0x00, 0x00, 0x00}},
+      {0x0056DD29, {0xE9, 0x7A, 0x43, 0x3A, 0x00}},
+      {0x0056DD30, {0xE9, 0x8B, 0x43, 0x3A, 0x00}},
+      {0x0059C075, {0xE9, 0x5E, 0x60, 0x37, 0x00}},
+      {0x00911F2D, {0xE9, 0xE6, 0x0B, 0x00, 0x00, 0x90}}}},
+};
+
+// A stand-in block of its whole length (no-operations; the supply search
+// holds the status test that the troop statuses replace).
+std::string FullStandIn(std::uint32_t address, std::uint32_t length)
+{
+    std::string bytes(length, '\x90');
+    if (address == 0x00911EF0)
+        bytes.replace(0x3D, 6, "\x83\x7E\x24\x01\x74\x19");
+    return bytes;
+}
+
+class ArmyRuleFiles : public ArmyBlockFiles {
+protected:
+    void SetUp() override
+    {
+        ArmyBlockFiles::SetUp();
+        useFakeProcesses();
+        checkEverything();
+        checkEveryArmyBox();
+    }
+    void supply(const RuleFiles &r, std::size_t tooLong = SIZE_MAX)
+    {
+        std::filesystem::remove_all(dir / "blocks");
+        for (std::size_t i = 0; i < r.blocks.size(); ++i) {
+            const auto [address, length] = r.blocks[i];
+            char name[32];
+            std::snprintf(name, sizeof name, "blocks/%08X.bin", address);
+            writeFile(name, FullStandIn(address, length) + (i == tooLong ? "\x90" : ""));
+        }
+        ui.messages.clear();
+        memory->clearLog();
+        form->BtnApplyClick();
+    }
+};
+
+TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
+{
+    for (const RuleFiles &r : kRuleFiles) {
+        SCOPED_TRACE(r.rule);
+        supply(r);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+        std::size_t lastBlock = 0;
+        for (const auto &[address, length] : r.blocks) {
+            const std::size_t at = indexOf(address);
+            ASSERT_LT(at, memory->log().size()) << std::hex << address;
+            const std::string standIn = FullStandIn(address, length);
+            EXPECT_EQ(memory->log()[at].bytes, Bytes(standIn.begin(), standIn.end())) << std::hex << address;
+            lastBlock = std::max(lastBlock, at);
+        }
+        for (const auto &[address, bytes] : r.hooks) {
+            const auto &log = memory->log();
+            const auto on = std::find_if(log.begin(), log.end(),
+                                         [&](const auto &w) { return w.address == address && w.bytes == bytes; });
+            ASSERT_NE(on, log.end()) << std::hex << address;
+            EXPECT_GT(std::size_t(on - log.begin()), lastBlock) << std::hex << address;
+        }
+    }
+}
+
+TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
+{
+    for (const RuleFiles &r : kRuleFiles) {
+        SCOPED_TRACE(r.rule);
+        supply(r, r.own);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        char name[32];
+        std::snprintf(name, sizeof name, "blocks/%08X.bin", r.blocks[r.own].first);
+        EXPECT_NE(ui.messages[0].find(name), std::string::npos) << ui.messages[0];
+        for (const auto &w : memory->log()) {
+            for (const auto &[address, bytes] : r.hooks)
+                EXPECT_FALSE(w.address == address && w.bytes == bytes) << std::hex << address;
+            for (std::size_t i = r.own; i < r.blocks.size(); ++i)
+                EXPECT_FALSE(w.address >= r.blocks[i].first && w.address < r.blocks[i].first + r.blocks[i].second)
+                    << std::hex << w.address;
+        }
+    }
+}
+TEST_F(ArmyBlockFiles, TheApplyLogNamesEveryBlockTakenFromAFile)
+{
+    useFakeProcesses();
+    form->SpBtnLog.setDown(true);
+    writeFile("blocks/008EA870.bin", kStandIn);
+    writeFile("blocks/008EB6A8.txt", "31 C0 C3");
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x008EB6A8, 64), StandInPadded(64));
+    std::string logs;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+        if (entry.path().filename().string().starts_with("ApplyRules"))
+            logs += readFile("log/" + entry.path().filename().string());
+    for (const char *name : {"ArmyBaseFood", "008EA870", "blocks/008EA870.bin", "ArmySecondConsumption",
+                             "blocks/008EB6A8.txt"})
+        EXPECT_NE(logs.find(name), std::string::npos) << name << " in:\n" << logs;
+}
+
+TEST_F(ArmyBlockFiles, ASuppliedBlockAndItsHookReachTheStandInGame)
+{
+    writeFile("blocks/008EA870.bin", kStandIn);
+    writeFile("blocks/008EA9C8.txt", "31 C0 C3");
+    testsupport::StandInGame game;
+    applyToStandInGame(game);
+    auto gameMemory = game.openMemory();
+    auto read = [&](std::uint32_t address, std::size_t n) {
+        Bytes b(n);
+        EXPECT_TRUE(gameMemory->read(address, b.data(), n)) << std::hex << address;
+        return b;
+    };
+    EXPECT_EQ(read(0x008EA870, 136), StandInPadded(136));
+    EXPECT_EQ(read(0x0049D29C, 11), kFoodBlocks[0].hookBytes);
+    Bytes transport = StandInPadded(64);
+    transport[0x2B] = 0x05;
+    EXPECT_EQ(read(0x008EA9C8, 64), transport);
+    EXPECT_EQ(read(0x00615E56, 11), kFoodBlocks[3].hookBytes);
+    EXPECT_EQ(read(0x0049D38D, 11), Bytes(11, 0)) << "no file, no hook";
+}
+
+}  // namespace
