@@ -15,8 +15,8 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
 {
     static const std::vector<RuleWithoutEffect> rows = {
         // General page.
-        {"CkBxABExpGain", "经验增益的代码尚不能写入", 0x008A82D4},
-        {"CkBxLvExpGain", "经验增益的代码尚不能写入", 0x008A82D4},
+        {"CkBxABExpGain", "经验增益的代码尚不能写入", 0x008A82D4, "008AA2C8"},
+        {"CkBxLvExpGain", "经验增益的代码尚不能写入", 0x008A82D4, "008AA2C8"},
         {"CkBxLoyaltyDownLimit", Loyalty},
         {"CkBxLoyaltyDownPlus", Loyalty},
         {"CkBxLoyaltyDownProb", Loyalty},
@@ -25,15 +25,15 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         // bonuses have no effect: change it with this row.
         {"CkBxTreasureAbility", "宝物附加能力的计算代码尚不能写入"},
         // Army page.
-        {"CkBxLogistic", Supply},
-        {"CkBxMoraleAndCommand", Morale},
-        {"CkBxCommandInitial", Morale},
-        {"CkBxCommandRecover", Morale},
-        {"CkBxMoraleDecTurn", Morale},
-        {"CkBxMoraleDecSeason", Morale},
-        {"CkBxMoraleDecLandform", Morale},
-        {"CkBxMoraleDecLogistic", Morale},
-        {"CkBxMoraleInc", Morale},
+        {"CkBxLogistic", Supply, 0, "00911EF0 00911F80 00912008 00912070 009120D8 009121F8 00912278"},
+        {"CkBxMoraleAndCommand", Morale, 0, "00911B98"},
+        {"CkBxCommandInitial", Morale, 0, "00911B98"},
+        {"CkBxCommandRecover", Morale, 0, "00911B98"},
+        {"CkBxMoraleDecTurn", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
+        {"CkBxMoraleDecSeason", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
+        {"CkBxMoraleDecLandform", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
+        {"CkBxMoraleDecLogistic", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
+        {"CkBxMoraleInc", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
         {"CkBxMoralePlusA", Ability},
         {"CkBxMoralePlusD", Ability},
         {"CkBxNoAdaptionADPlus", Ability},
@@ -43,20 +43,20 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         {"CkBxMovePlus", Ability},
         {"CkBxTransitBaseMov", Ability},
         // Tactics page.
-        {"CkBxArmyVsArmy", "自定义兵种相克的代码尚不能写入"},
-        {"CkBxDamagePlus", "武将属性伤害加成的代码尚不能写入"},
+        {"CkBxArmyVsArmy", "自定义兵种相克的代码尚不能写入", 0, "008EA3F0"},
+        {"CkBxDamagePlus", "武将属性伤害加成的代码尚不能写入", 0, "008EA470"},
         // Castle page.
-        {"CkBxNoneIncome", "围城时收入的代码尚不能写入"},
+        {"CkBxNoneIncome", "围城时收入的代码尚不能写入", 0, "008EA728"},
         // Politics page.
         {"CkBxAdminRecover", Recovery},
         {"CkBxAdminRecoverAdvisor", Recovery},
         {"CkBxMultiSearch", "多选搜索的代码尚不能写入"},
         // Other options page.
-        {"CkBxRebellionType", Uprising},
-        {"CkBxRebellionGeneral", Uprising},
+        {"CkBxRebellionType", Uprising, 0, "004AF123"},
+        {"CkBxRebellionGeneral", Uprising, 0, "004AF123"},
         {"CkBxAIEatDayDef", "防御部队耗粮的代码尚不能写入"},
-        {"CkBxLeaderAI", "君主强度的代码尚不能写入"},
-        {"CkBxAISearchAndHire", "AI探索和登用的代码尚不能写入"},
+        {"CkBxLeaderAI", "君主强度的代码尚不能写入", 0, "008AA650"},
+        {"CkBxAISearchAndHire", "AI探索和登用的代码尚不能写入", 0, "008EB708 008EB780 008EB990"},
     };
     return rows;
 }
@@ -65,7 +65,12 @@ std::string WithoutEffectHint(std::string_view control)
 {
     for (const RuleWithoutEffect &row : RulesWithoutEffect())
         if (control == row.control)
-            return std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。";
+        {
+            std::string hint = std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。";
+            if (*row.blockFiles)
+                hint += std::string("在程序目录的 blocks 文件夹中放入代码块文件 ") + row.blockFiles + " 后生效。";
+            return hint;
+        }
     return {};
 }
 

@@ -2,11 +2,13 @@
 // main window, none of them changes what an apply writes, and settings files
 // keep their values.
 #include "rules/RulesWithoutEffect.h"
+#include "app/patches/BlockFiles.h"
 #include "rules/FieldRange.h"
 #include "tests/app/AppFixture.h"
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
 using testsupport::AppFixture;
 
@@ -76,6 +78,22 @@ TEST_F(RulesWithoutEffect, EveryRowNamesOneCheckBoxOfTheWindowWithAReason)
         EXPECT_NE(rules::WithoutEffectHint(row.control).find(row.reason), std::string::npos);
     }
     EXPECT_EQ(rules::WithoutEffectHint("CkBxTreasureAdaption"), "") << "a rule the apply writes";
+}
+
+TEST_F(RulesWithoutEffect, BlockFilesNamedInAHintAreFilesTheApplyTakes)
+{
+    std::set<platform::GameAddress> supported;
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        supported.insert(row.address);
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
+        SCOPED_TRACE(row.control);
+        std::istringstream files(row.blockFiles);
+        for (std::string file; files >> file;) {
+            EXPECT_EQ(file.size(), 8u) << file;
+            EXPECT_TRUE(supported.contains(static_cast<platform::GameAddress>(std::stoul(file, nullptr, 16)))) << file;
+            EXPECT_NE(rules::WithoutEffectHint(row.control).find(file), std::string::npos);
+        }
+    }
 }
 
 // A listed box whose rule the apply does write (for instance once its block
