@@ -59,7 +59,7 @@ public:
             std::string_view name = child.name();
             if (name.substr(0, 5) != "Skill")
                 continue;
-            auto number = SkillNumber(std::string(name.substr(5)));
+            auto number = SkillNumber(name.substr(5));
             if (!number || listed.count(*number))
                 continue;
             std::vector<std::string> &subItems = listed[*number];
