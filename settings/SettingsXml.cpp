@@ -133,12 +133,12 @@ void escape(std::string &out, std::string_view value, bool attribute)
 
 }  // namespace
 
-void OutElement::clear(std::string newName)
+void OutElement::clear(std::string_view newName)
 {
-    name = std::move(newName);
+    name.assign(newName);
     attributes.clear();
     text.clear();
-    children.clear();
+    used = 0;
 }
 
 void Serialize(const OutElement &element, int depth, std::string &out)
@@ -147,16 +147,17 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out += '<';
     out += element.name;
     out += element.attributes;
-    if (element.children.empty() && element.text.empty()) {
+    const std::size_t children = std::min(element.used, element.children.size());
+    if (children == 0 && element.text.empty()) {
         out += " />\n";
         return;
     }
     out += '>';
     out += element.text;
-    if (!element.children.empty()) {
+    if (children != 0) {
         out += '\n';
-        for (const auto &child : element.children)
-            Serialize(*child, depth + 1, out);
+        for (std::size_t k = 0; k < children; ++k)
+            Serialize(*element.children[k], depth + 1, out);
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
     }
     out += "</";
@@ -202,9 +203,12 @@ void ElementWriter::text(std::string_view value)
 
 ElementWriter ElementWriter::child(const std::string &name)
 {
-    node_->children.push_back(std::make_unique<OutElement>());
-    node_->children.back()->name = name;
-    return ElementWriter(node_->children.back().get());
+    auto &children = node_->children;
+    if (node_->used == children.size())
+        children.push_back(std::make_unique<OutElement>());
+    OutElement *child = children[node_->used++].get();
+    child->clear(name);
+    return ElementWriter(child);
 }
 
 std::string_view ElementReader::name() const { return pugi::xml_node(node_).name(); }
