@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace settings {
@@ -49,6 +50,18 @@ bool check(std::string_view text, bool controls)
 {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
+        // Eight bytes at a time while they are printable ASCII (0x20-0x7F):
+        // no byte has its top bit set, and none lies below 0x20.
+        constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word | ((word - 0x20 * kOnes) & ~word)) & kTops)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x80) {
             ++i;

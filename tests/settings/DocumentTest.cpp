@@ -88,6 +88,12 @@ TEST(SettingsText, WritableIsUtf8WithoutControlCharacters)
         {"\xF4\x90\x80\x80", false, false},                  // beyond U+10FFFF
         {"\xFF", false, false},
         {"\x01\xFF", false, false},
+        // Longer texts, checked eight bytes at a time while they are plain.
+        {"sixteen plain ch", true, true},
+        {"abcdefgh\x01", true, false},
+        {"abcdefghijklmno\x1F", true, false},
+        {"abcdefgh\xE6\x9B\xB9" "abcdefgh", true, true},
+        {"abcdefghijklmnop\xC3", false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ValidUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
