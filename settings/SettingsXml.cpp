@@ -44,9 +44,9 @@ std::size_t sequenceLength(std::string_view text, std::size_t i)
     return static_cast<std::size_t>(extra) + 1;
 }
 
-// Whether `text` is valid UTF-8 and, when `controls` is false, holds no
+// Whether `text` is valid UTF-8 and, unless `allowControls`, holds no
 // control character other than tab, LF and CR: one pass over the text.
-bool check(std::string_view text, bool controls)
+bool check(std::string_view text, bool allowControls)
 {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -66,7 +66,7 @@ bool check(std::string_view text, bool controls)
         if (c >= 0x20 && c < 0x80) {
             ++i;
         } else if (c < 0x20) {
-            if (!controls && c != '\t' && c != '\n' && c != '\r')
+            if (!allowControls && c != '\t' && c != '\n' && c != '\r')
                 return false;
             ++i;
         } else {
