@@ -69,7 +69,7 @@ public:
     // numbers get their sub-items (a row is added where none has the number),
     // rows 100-999 not listed are deleted, rows 0-99 and rows that are no
     // number stay; the list is sorted.
-    void SetSkillRows(const std::unordered_map<int, std::vector<std::string>> &listed);
+    void SetSkillRows(std::unordered_map<int, std::vector<std::string>> listed);
 
 private:
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }

@@ -47,7 +47,19 @@ public:
 
     settings::Changes read(const settings::ElementReader &in) const override
     {
-        // The first child of each number 0-999.
+        // Moved in: a list of changes given by braces would copy the rows.
+        settings::Changes changes;
+        changes.emplace_back([this, listed = rows(in)] { page_->SetSkillRows(listed); });
+        return changes;
+    }
+    // Read and applied at once, the rows move into the list.
+    void load(const settings::ElementReader &in) const override { page_->SetSkillRows(rows(in)); }
+    bool resetsOnFailure() const override { return false; }
+
+private:
+    // The sub-items of the first child of each number 0-999.
+    std::unordered_map<int, std::vector<std::string>> rows(const settings::ElementReader &in) const
+    {
         std::unordered_map<int, std::vector<std::string>> listed;
         // Text outside GBK reads as the game would show it: the texts that are
         // not ASCII (empty and ASCII text is the same in both codes) go through
@@ -59,7 +71,7 @@ public:
             std::string_view name = child.name();
             if (name.substr(0, 5) != "Skill")
                 continue;
-            auto number = SkillNumber(std::string(name.substr(5)));
+            auto number = SkillNumber(name.substr(5));
             if (!number || listed.count(*number))
                 continue;
             std::vector<std::string> &subItems = listed[*number];
@@ -88,20 +100,15 @@ public:
                 at = end + 1;
             }
         }
-        // Moved in: a list of changes given by braces would copy the rows.
-        settings::Changes changes;
-        changes.emplace_back([this, listed = std::move(listed)] { page_->SetSkillRows(listed); });
-        return changes;
+        return listed;
     }
-    bool resetsOnFailure() const override { return false; }
 
-private:
     TSkillPage *page_ = nullptr;
 };
 
 }  // namespace
 
-void TSkillPage::SetSkillRows(const std::unordered_map<int, std::vector<std::string>> &listed)
+void TSkillPage::SetSkillRows(std::unordered_map<int, std::vector<std::string>> listed)
 {
     // The row of each number (the first row with its caption), found once.
     std::vector<int> rowOf(MaxSkillNumber + 1, -1);
@@ -117,7 +124,7 @@ void TSkillPage::SetSkillRows(const std::unordered_map<int, std::vector<std::str
                 LstVwSkill.add().Caption = std::to_string(k);
                 row = LstVwSkill.count() - 1;
             }
-            LstVwSkill.mutableItem(row).SubItems = it->second;
+            LstVwSkill.mutableItem(row).SubItems = std::move(it->second);
         } else if (row >= 0 && k >= 100) {
             // The game's own skills 0-99 keep their rows.
             dropped[static_cast<std::size_t>(row)] = true;

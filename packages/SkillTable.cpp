@@ -104,13 +104,17 @@ std::string SkillLine(const forms::ListItem &row)
     return line;
 }
 
-std::optional<int> SkillNumber(const std::string &caption)
+std::optional<int> SkillNumber(std::string_view caption)
 {
     if (caption.empty() || caption.size() > 3 || (caption.size() > 1 && caption[0] == '0'))
         return std::nullopt;
-    if (!std::all_of(caption.begin(), caption.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return std::stoi(caption);
+    int number = 0;
+    for (char c : caption) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 bool SkillRowComplete(const forms::ListItem &row)

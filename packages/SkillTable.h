@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace packages {
@@ -33,7 +34,7 @@ forms::ListItem ReadSkillLine(const std::string &line);
 std::string SkillLine(const forms::ListItem &row);
 
 // The skill number of a caption that is exactly a decimal number 0-999.
-std::optional<int> SkillNumber(const std::string &caption);
+std::optional<int> SkillNumber(std::string_view caption);
 
 // A row is complete when it carries its fields beyond number and name: a
 // level, a mask, and (except for skill 255) a category and at least one

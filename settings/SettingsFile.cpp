@@ -84,7 +84,8 @@ std::string SettingsDocument::write() const
     if (elements_.empty())
         return text + "<Config />\n";
     text += "<Config>\n";
-    OutElement element;
+    // Kept from one write to the next for the room of its strings and children.
+    thread_local OutElement element;
     for (const ElementPtr &e : elements_) {
         element.clear(e->name());
         ElementWriter out(&element);

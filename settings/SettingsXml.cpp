@@ -3,60 +3,87 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace settings {
 
-bool ValidUtf8(std::string_view text)
+namespace {
+
+// The length of the UTF-8 sequence at text[i], whose first byte is 0x80 or
+// above; 0 when it is not a valid one (a stray or missing continuation byte,
+// an overlong form, a surrogate or a code point beyond U+10FFFF).
+std::size_t sequenceLength(std::string_view text, std::size_t i)
 {
-    std::size_t i = 0;
+    const auto c = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + static_cast<std::size_t>(extra) >= text.size())
+        return 0;
+    for (int k = 1; k <= extra; ++k) {
+        const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return static_cast<std::size_t>(extra) + 1;
+}
+
+// Whether `text` is valid UTF-8 and, unless `allowControls`, holds no
+// control character other than tab, LF and CR: one pass over the text.
+bool check(std::string_view text, bool allowControls)
+{
     const std::size_t n = text.size();
-    while (i < n) {
+    for (std::size_t i = 0; i < n;) {
+        // Eight bytes at a time while they are printable ASCII (0x20-0x7F):
+        // no byte has its top bit set, and none lies below 0x20.
+        constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word | ((word - 0x20 * kOnes) & ~word)) & kTops)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
+        if (c >= 0x20 && c < 0x80) {
             ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(extra) >= n)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80)
+        } else if (c < 0x20) {
+            if (!allowControls && c != '\t' && c != '\n' && c != '\r')
                 return false;
-            cp = (cp << 6) | (cc & 0x3F);
+            ++i;
+        } else {
+            const std::size_t length = sequenceLength(text, i);
+            if (length == 0)
+                return false;
+            i += length;
         }
-        // Overlong forms, surrogates and code points beyond U+10FFFF.
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += static_cast<std::size_t>(extra) + 1;
     }
     return true;
 }
 
-bool Writable(std::string_view text)
-{
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    }
-    return ValidUtf8(text);
-}
+}  // namespace
+
+bool ValidUtf8(std::string_view text) { return check(text, true); }
+
+bool Writable(std::string_view text) { return check(text, false); }
 
 namespace {
 
@@ -119,12 +146,12 @@ void escape(std::string &out, std::string_view value, bool attribute)
 
 }  // namespace
 
-void OutElement::clear(std::string newName)
+void OutElement::clear(std::string_view newName)
 {
-    name = std::move(newName);
+    name.assign(newName);
     attributes.clear();
     text.clear();
-    children.clear();
+    used = 0;
 }
 
 void Serialize(const OutElement &element, int depth, std::string &out)
@@ -133,16 +160,17 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out += '<';
     out += element.name;
     out += element.attributes;
-    if (element.children.empty() && element.text.empty()) {
+    const std::size_t children = std::min(element.used, element.children.size());
+    if (children == 0 && element.text.empty()) {
         out += " />\n";
         return;
     }
     out += '>';
     out += element.text;
-    if (!element.children.empty()) {
+    if (children != 0) {
         out += '\n';
-        for (const auto &child : element.children)
-            Serialize(*child, depth + 1, out);
+        for (std::size_t k = 0; k < children; ++k)
+            Serialize(*element.children[k], depth + 1, out);
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
     }
     out += "</";
@@ -188,9 +216,12 @@ void ElementWriter::text(std::string_view value)
 
 ElementWriter ElementWriter::child(const std::string &name)
 {
-    node_->children.push_back(std::make_unique<OutElement>());
-    node_->children.back()->name = name;
-    return ElementWriter(node_->children.back().get());
+    auto &children = node_->children;
+    if (node_->used == children.size())
+        children.push_back(std::make_unique<OutElement>());
+    OutElement *child = children[node_->used++].get();
+    child->clear(name);
+    return ElementWriter(child);
 }
 
 std::string_view ElementReader::name() const { return pugi::xml_node(node_).name(); }

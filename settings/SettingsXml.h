@@ -49,8 +49,13 @@ struct OutElement {
     std::string name;
     std::string attributes;  // escaped, each with its leading blank
     std::string text;        // escaped
+    // The child elements are the first `used`; those after them are left
+    // from an earlier element and kept for their room, so that writing a
+    // document again into the same OutElement allocates (almost) nothing.
     std::vector<std::unique_ptr<OutElement>> children;
-    void clear(std::string newName);
+    std::size_t used = 0;
+    // Makes it an empty element named `newName`, keeping the room it has.
+    void clear(std::string_view newName);
 };
 // Appends the element at the nesting depth (two blanks per level), each
 // element on a line of its own, "<X a=\"b\" />" when it has no content.

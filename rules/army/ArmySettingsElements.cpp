@@ -72,7 +72,10 @@ public:
                 break;
             }
         }
-        return {[this, rows = std::move(rows)] { apply(rows); }};
+        // Moved in: a list of changes given by braces would copy the rows.
+        settings::Changes changes;
+        changes.emplace_back([this, rows = std::move(rows)] { apply(rows); });
+        return changes;
     }
 
 private:
@@ -98,7 +101,7 @@ private:
             } catch (const std::runtime_error &) {
                 item.SubItems[0] = "无";
             }
-            list_->mutableItem(r) = item;
+            list_->mutableItem(r) = std::move(item);
             if (named && page_)
                 page_->LstVwStatusChange(r);
             forms::ui().processMessages();

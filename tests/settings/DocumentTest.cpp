@@ -62,6 +62,45 @@ TEST(Outline, HoldsThe314ElementsOnce)
     EXPECT_EQ(at("SkillCombine"), 311);
 }
 
+// What a settings file can carry back unchanged: UTF-8 without control
+// characters other than tab, LF and CR; ValidUtf8 alone lets those in.
+TEST(SettingsText, WritableIsUtf8WithoutControlCharacters)
+{
+    struct Case {
+        std::string text;
+        bool utf8, writable;
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"plain \t\r\n text\x7F", true, true},
+        {"\xE6\x9B\xB9\xE6\x93\x8D", true, true},          // two characters of three bytes
+        {"\xC2\xA0\xF0\x9F\x98\x80", true, true},          // two bytes, four bytes
+        {std::string("a\0b", 3), true, false},                 // a zero byte
+        {"a\x01", true, false},
+        {"\x1F", true, false},
+        {"\xC3\x28", false, false},                           // no continuation byte
+        {"\xE6\x9B", false, false},                           // cut at the end
+        {"\x80", false, false},                                // stray continuation byte
+        {"\xC0\xAF", false, false},                           // overlong, two bytes
+        {"\xE0\x80\xAF", false, false},                      // overlong, three bytes
+        {"\xF0\x80\x80\xAF", false, false},                  // overlong, four bytes
+        {"\xED\xA0\x80", false, false},                      // a surrogate
+        {"\xF4\x90\x80\x80", false, false},                  // beyond U+10FFFF
+        {"\xFF", false, false},
+        {"\x01\xFF", false, false},
+        // Longer texts, checked eight bytes at a time while they are plain.
+        {"sixteen plain ch", true, true},
+        {"abcdefgh\x01", true, false},
+        {"abcdefghijklmno\x1F", true, false},
+        {"abcdefgh\xE6\x9B\xB9" "abcdefgh", true, true},
+        {"abcdefghijklmnop\xC3", false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ValidUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+        EXPECT_EQ(Writable(c.text), c.writable) << testing::PrintToString(c.text);
+    }
+}
+
 TEST(Document, WritesTheDeclarationTheRootAndTheOutlineOrder)
 {
     Doc d;
