@@ -34,7 +34,7 @@ org 0x00912938
 ; Chief-effect masks of the statuses, 4 bytes each, by status number.
 STATUS_MASKS equ 0x009128E8
 
-%macro at 1
+%macro place_at 1
 %if ($ - $$) > (%1 - 0x00912938)
 %error "an entry runs past its place"
 %endif
@@ -62,25 +62,25 @@ StatusBitTest:
     call BASE_BIT_TEST
     ret 4
 
-    at 0x00912950
+    place_at 0x00912950
 StatusEntry14:
     flags_entry esi, 0, 0x00572882
-    at 0x00912968
+    place_at 0x00912968
 StatusEntry15:
     flags_entry ebx, 0, 0x005A4D3C
-    at 0x00912980
+    place_at 0x00912980
 StatusEntry16:
     flags_entry ebx, 0, 0x005AD9AD
-    at 0x00912998
+    place_at 0x00912998
 StatusEntry17:
     flags_entry edi, 3, 0x00584C53
-    at 0x009129B0
+    place_at 0x009129B0
 StatusEntry18:
     flags_entry esi, 3, 0x005A6656
-    at 0x009129C8
+    place_at 0x009129C8
 StatusEntry19:
     flags_entry ebx, 3, 0x00586C7A
-    at 0x009129E0
+    place_at 0x009129E0
 StatusEntry20:
     ask esi, 4
     xor eax, 1
@@ -90,16 +90,16 @@ StatusEntry20:
     push edi
     jmp 0x005A39E7
 
-    at 0x00912A00
+    place_at 0x00912A00
 StatusEntry21:
     flags_entry esi, 4, 0x005A3260
-    at 0x00912A18
+    place_at 0x00912A18
 StatusEntry22:
     flags_entry esi, 4, 0x005A442B
-    at 0x00912A30
+    place_at 0x00912A30
 StatusEntry23:
     flags_entry esi, 4, 0x005871DA
-    at 0x00912A48
+    place_at 0x00912A48
 StatusEntry24:
     push eax
     ask esi, 5
@@ -108,7 +108,7 @@ StatusEntry24:
     imul eax, ecx
     movzx ecx, byte [esp + 0x2C]
     jmp 0x005A3B40
-    at 0x00912A68
+    place_at 0x00912A68
 StatusEntry25:
     ask esi, 6
     xor eax, 1
@@ -116,7 +116,7 @@ StatusEntry25:
     pop edi
     pop ebx
     ret
-    at 0x00912A80
+    place_at 0x00912A80
 StatusEntry26:                  ; called from 0x00578BED and 0x005A8372
     push ebx
     call GAME_UNIT_RECORD_OF    ; as the game's movement routine asks it
@@ -128,13 +128,13 @@ StatusEntry26:                  ; called from 0x00578BED and 0x005A8372
     pop ebx
     ret
 
-    at 0x00912AA0
+    place_at 0x00912AA0
 StatusEntry28:
     ask esi, 8
     xor eax, 1
     shl eax, 8
     jmp 0x005A3A40
-    at 0x00912AB8
+    place_at 0x00912AB8
 StatusEntry29:
     ask esi, 8
     xor eax, 1
@@ -143,7 +143,7 @@ StatusEntry29:
     pop edi
     pop ebx
     jmp 0x005A3A51
-    at 0x00912AD8
+    place_at 0x00912AD8
 StatusEntry30:
     call GAME_STATE_STEP        ; the call the hook displaces
     push eax
@@ -151,7 +151,7 @@ StatusEntry30:
     pop ecx
     or eax, ecx
     jmp 0x0057C125
-    at 0x00912AF8
+    place_at 0x00912AF8
 StatusEntry31:
     push eax
     ask eax, 9
@@ -159,7 +159,7 @@ StatusEntry31:
     pop eax
     jnz 0x0056E19F
     jmp 0x0056E185
-    at 0x00912B18
+    place_at 0x00912B18
 StatusEntry32:                  ; from the supply-search test's hook, back into it
 reached_from_other_block:
     ask esi, 9
@@ -167,7 +167,7 @@ reached_from_other_block:
     jnz 0x00911F4C
     jmp 0x00911F33
 reached_from_other_block_end:
-    at 0x00912B30
+    place_at 0x00912B30
 StatusEntry33:
     jnz 0x005A39CC
     ask esi, 10
@@ -175,7 +175,7 @@ StatusEntry33:
     shl eax, 2
     or ebp, eax
     jmp 0x005A39CC
-    at 0x00912B50
+    place_at 0x00912B50
 StatusEntry34:
     ask esi, 11
     xor eax, 1
