@@ -97,6 +97,11 @@ constexpr BlockFileRow kRows[] = {
     {"TacticsCounters", 0x008EA3F0, 128, kEntryAtStart, {}, 0, {}, false, kCounterSlots},
     // The castle page's income during a siege (CkBxNoneIncome).
     {"CastleSiegeIncome", 0x008EA728, 152, kSiegeIncomeEntries},
+    // The navy page's step-cell load, entered from 0x00594272.
+    {"NavyStepCell", 0x00914710, 40, kEntryAtStart},
+    // The battle page's act-again value pushed at 0x005ACD42: the second
+    // piece of the orders cave, at its offset 24.
+    {"ActAgainPushValue", 0x008EAD80, 32, kEntryAtStart},
     // The other-options page's AI strength per ruler (CkBxLeaderAI), entered
     // from 0x005E91B1.
     {"AILeaderStrength", 0x008AA650, 204, kEntryAtStart},

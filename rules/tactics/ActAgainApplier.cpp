@@ -20,8 +20,10 @@
 // act-again state, but the game's states 1 and 2 still pass through 8 there
 // until the game is restarted.
 //
-// Left out: the second piece of the orders cave (0x008EAD80) and its hook at
-// 0x005ACD42 (which answer chooses its value is not known).
+// The second piece of the orders cave (0x008EAD80) is not built (which answer
+// chooses its value is not known): only a block file supplies it, written
+// into the orders cave after that cave, and its hook at 0x005ACD42 goes in
+// only with it; without it the site keeps (or gets back) the game's bytes.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
@@ -78,6 +80,7 @@ const Hook kAdjustHooks[] = {
     {0x005A441D, {0xE8, 0x2E, 0x69, 0x34, 0x00}},  // call 0x008EAD50
 };
 const Hook kOrderHook = {0x005AD9D3, {0xE9, 0x90, 0xD3, 0x33, 0x00}};  // jmp 0x008EAD68
+const Hook kPushValueHook = {0x005ACD42, {0xE9, 0x39, 0xE0, 0x33, 0x00}};  // jmp 0x008EAD80
 
 std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
 
@@ -128,6 +131,11 @@ void ApplyActAgain(const TTacticsPageControls &c, const ApplyContext &context)
         game::WriteBlock(writer, adjust);
         game::WriteBlock(writer, orders);
     }
+    // Its second piece lies inside the orders cave: written only over the
+    // cave written in this apply.
+    const blocks::Block *pushValue =
+        written(orders) ? context.block(blocks::rules::find("ActAgainPushValue"), "ActAgainPushValue") : nullptr;
+    game::WriteBlock(writer, pushValue);
 
     // The hooks, in the order of the steps, only while the box is on and
     // only when every block of the effect was written in this apply.
@@ -136,18 +144,20 @@ void ApplyActAgain(const TTacticsPageControls &c, const ApplyContext &context)
     struct Site {
         const blocks::Block *into;
         std::span<const Hook> hooks;
+        bool on;
     };
     const Site sites[] = {
-        {entry, kEntryHooks},  // 18
-        {state, std::span(&kResetHook, 1)},
-        {stubs, kStubHooks},     // 19
-        {adjust, kAdjustHooks},  // 21
-        {orders, std::span(&kOrderHook, 1)},
+        {entry, kEntryHooks, hooksOn},  // 18
+        {state, std::span(&kResetHook, 1), hooksOn},
+        {stubs, kStubHooks, hooksOn},     // 19
+        {adjust, kAdjustHooks, hooksOn},  // 21
+        {orders, std::span(&kOrderHook, 1), hooksOn},
+        {pushValue, std::span(&kPushValueHook, 1), hooksOn && written(pushValue)},
     };
     std::string unknown;
     for (const Site &site : sites) {
         for (const Hook &h : site.hooks) {
-            if (hooksOn) {
+            if (site.on) {
                 game::WriteRestorableHook(writer, site.into, h.address, h.bytes);
             } else if (game::TakeOutRestorableHook(writer, h.address, h.bytes) == game::HookRemoval::GameBytesUnknown) {
                 char address[16];

@@ -10,8 +10,10 @@
 //
 // Blocks left out (their inputs are not known; see the developer notes): the
 // step-cost routine at 0x009145B4 and the three routines that call it
-// (0x00914644, 0x00914664, 0x009146C0) and the step-cell load at 0x00914710.
-// Their switch patches keep the game's own bytes whatever the boxes say.
+// (0x00914644, 0x00914664, 0x009146C0), whose switch patches keep the game's
+// own bytes whatever the boxes say, and the step-cell load at 0x00914710,
+// which only a block file supplies (its jump keeps the game's bytes
+// without one).
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
@@ -116,8 +118,10 @@ const Bytes kWaterLoadBytes = {0x8B, 0x0C, 0x85, 0xF8, 0x5D, 0x8A, 0x00, 0x83, 0
 constexpr GameAddress kWaterLoadHook = 0x005946C6;
 const Bytes kWaterLoadHookOn = {0xE9, 0x29, 0x00, 0x38, 0x00, 0x90, 0x90};
 const Bytes kWaterLoadHookGame = {0x8B, 0x0C, 0x85, 0xF8, 0x5D, 0x8A, 0x00};
-// The step-cell load whose block is left out.
+// The step-cell load: the game's table load, or a jump to the block that
+// gives 0 for a step between land and water (supplied as a block file).
 constexpr GameAddress kStepCellHook = 0x00594272;
+const Bytes kStepCellHookOn = {0xE9, 0x99, 0x04, 0x38, 0x00, 0x90, 0x90};  // jmp 0x00914710
 const Bytes kStepCellHookGame = {0x8B, 0x04, 0x95, 0xF8, 0x5D, 0x8A, 0x00};
 // Two places that branch on whether the unit is a ship (kinds 9-11).
 constexpr GameAddress kShipTestA = 0x00914738;
@@ -249,10 +253,15 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
     for (const GameSwitch &call : kStepCostCalls)
         writer.write(call.address, call.game);
     writer.cave(kWaterLoadBlock, kWaterLoadBytes);
+    // The step-cell block (it calls the water count written above); its jump
+    // is "on" only when it was written.
+    const blocks::Block *stepCell = context.block(blocks::rules::find("NavyStepCell"), "NavyStepCell");
+    if (!game::WriteBlock(writer, stepCell))
+        stepCell = nullptr;
     writer.cave(kShipTestA, kShipTestABytes);
     writer.cave(kShipTestB, kShipTestBBytes);
     writer.switchPatch(kWaterLoadHook, free, kWaterLoadHookOn, kWaterLoadHookGame);
-    writer.write(kStepCellHook, kStepCellHookGame);
+    game::WriteSwitchHook(writer, stepCell, kStepCellHook, free, kStepCellHookOn, kStepCellHookGame);
     writer.switchPatch(kShipHookA, free, kShipHookAOn, kShipHookAGame);
     writer.switchPatch(kShipHookB, free, kShipHookBOn, kShipHookBGame);
 

@@ -132,6 +132,58 @@ TEST_F(ActAgainHooks, OnThenOffPutsBackTheGameBytesExactly)
     EXPECT_EQ(apply(false), Expected(GameBytes));
 }
 
+// The second piece of the orders cave from a block file: written over the
+// orders cave after it, then its hook after the piece while the box is on,
+// the game's bytes back while it is off. A shorter file is padded with CC; a
+// longer one is refused by name and nothing of the piece or its hook is
+// written.
+TEST_F(ActAgainHooks, PushedValuePieceFromABlockFile)
+{
+    const Bytes gameBytes = {0x51, 0x52, 0x53, 0x54, 0x55};
+    const Bytes hook = {0xE9, 0x39, 0xE0, 0x33, 0x00};
+    for (const std::size_t length : {std::size_t{32}, std::size_t{5}, std::size_t{33}}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        TearDown();
+        SetUp();
+        PokeGameBytes(*memory);
+        memory->poke(0x005ACD42, gameBytes);
+        writeFile("blocks/008EAD80.bin", std::string(length, '\x90'));
+        form->AppPath = dir.string();  // where the apply finds the "blocks" folder
+        form->LoadBlockFiles();
+        const bool taken = length <= 32;
+        ASSERT_EQ(ui.messages.size(), taken ? 0u : 1u);
+        if (!taken)
+            EXPECT_NE(ui.messages[0].find("blocks/008EAD80.bin"), std::string::npos) << ui.messages[0];
+        ui.messages.clear();
+
+        EXPECT_EQ(apply(true), Expected(HookBytes)) << "the rest of the effect goes in either way";
+        const auto &log = memory->log();
+        auto at = [&log](std::uint32_t a) {
+            return std::find_if(log.begin(), log.end(), [a](const WriteRecord &w) { return w.address == a; });
+        };
+        const auto orders = at(0x008EAD68), piece = at(0x008EAD80), jump = at(0x005ACD42);
+        ASSERT_NE(orders, log.end());
+        if (!taken) {
+            EXPECT_EQ(piece, log.end());
+            EXPECT_EQ(jump, log.end());
+            EXPECT_EQ(memory->peek(0x005ACD42, 5), gameBytes);
+            continue;
+        }
+        Bytes bytes(length, 0x90);
+        bytes.resize(32, 0xCC);
+        ASSERT_NE(piece, log.end());
+        ASSERT_NE(jump, log.end());
+        EXPECT_EQ(piece->bytes, bytes);
+        EXPECT_EQ(jump->bytes, hook);
+        EXPECT_LT(orders - log.begin(), piece - log.begin());
+        EXPECT_LT(piece - log.begin(), jump - log.begin());
+        EXPECT_EQ(memory->peek(0x008EAD80, 32), bytes) << "the piece stands in the orders cave";
+
+        apply(false);
+        EXPECT_EQ(memory->peek(0x005ACD42, 5), gameBytes);
+    }
+}
+
 TEST_F(ActAgainHooks, OnTwiceKeepsTheBytesFoundFirst)
 {
     PokeGameBytes(*memory);

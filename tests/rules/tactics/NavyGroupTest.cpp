@@ -30,6 +30,7 @@ struct NavyState {
     bool free = false, adv = false, noBoat = false, noShip = false;
     bool movesRead = true, copyRead = true, tacticsRead = true;
     bool specArea = false;
+    Bytes stepCell = {};  // the step-cell block as a block file supplied it; empty: none
 };
 
 // The game's tables before the apply: cost byte of (type, kind) in the
@@ -90,7 +91,8 @@ Writes ExpectedNavy(const NavyState &s)
     // 3. Position store: the block, then the jump into it.
     w.bytes(0x009146E8, {0xA3, 0x2C, 0x5E, 0x8A, 0x00, 0xA3, 0x10, 0x5E, 0x8A, 0x00, 0xC3, 0xCC});
     w.bytes(0x004839D9, s.free ? Bytes{0xE9, 0x0A, 0x0D, 0x49, 0x00} : Bytes{0xA3, 0x2C, 0x5E, 0x8A, 0x00});
-    // 4. Boarding and landing; the step-cost calls keep the game's bytes.
+    // 4. Boarding and landing; the step-cost calls keep the game's bytes, the
+    // step-cell load its own unless a block file supplied its block.
     w.bytes(0x00914590, {0x31, 0xC0, 0x8B, 0x4C, 0x24, 0x04, 0x83, 0xF9, 0x06, 0x7C, 0x06, 0x83,
                          0xF9, 0x08, 0x7F, 0x01, 0x40, 0x8B, 0x4C, 0x24, 0x08, 0x83, 0xF9, 0x06,
                          0x7C, 0x06, 0x83, 0xF9, 0x08, 0x7F, 0x01, 0x40, 0xC2, 0x08, 0x00, 0xCC});
@@ -99,6 +101,8 @@ Writes ExpectedNavy(const NavyState &s)
     w.bytes(0x005A5ED3, {0xE8, 0x88, 0x7E, 0xFC, 0xFF});
     w.bytes(0x009146F4, {0x8B, 0x0C, 0x85, 0xF8, 0x5D, 0x8A, 0x00, 0x83, 0xF8, 0x06, 0x7C, 0x07, 0x83, 0xF8,
                          0x08, 0x7F, 0x02, 0x31, 0xC9, 0xE9, 0xC1, 0xFF, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC});
+    if (!s.stepCell.empty())
+        w.bytes(0x00914710, s.stepCell);
     w.bytes(0x00914738,
             {0xE8, 0x33, 0xC7, 0xB7, 0xFF, 0x8B, 0x88, 0xA8, 0x00, 0x00, 0x00, 0x83, 0xF9, 0x09, 0x7C, 0x0A,
              0x83, 0xF9, 0x0B, 0x7F, 0x05, 0xE9, 0xA8, 0x02, 0xC8, 0xFF, 0xE9, 0x66, 0x02, 0xC8, 0xFF, 0xCC});
@@ -107,7 +111,8 @@ Writes ExpectedNavy(const NavyState &s)
              0x83, 0xF9, 0x0B, 0x7F, 0x05, 0xE9, 0x8C, 0x04, 0xC8, 0xFF, 0xE9, 0x4A, 0x04, 0xC8, 0xFF, 0xCC});
     w.bytes(0x005946C6,
             s.free ? Bytes{0xE9, 0x29, 0x00, 0x38, 0x00, 0x90, 0x90} : Bytes{0x8B, 0x0C, 0x85, 0xF8, 0x5D, 0x8A, 0x00});
-    w.bytes(0x00594272, {0x8B, 0x04, 0x95, 0xF8, 0x5D, 0x8A, 0x00});
+    w.bytes(0x00594272, s.free && !s.stepCell.empty() ? Bytes{0xE9, 0x99, 0x04, 0x38, 0x00, 0x90, 0x90}
+                                                      : Bytes{0x8B, 0x04, 0x95, 0xF8, 0x5D, 0x8A, 0x00});
     w.bytes(0x005949B8, s.free ? Bytes{0xE9, 0x7B, 0xFD, 0x37, 0x00} : Bytes{0xE8, 0xB3, 0xC4, 0xEF, 0xFF});
     w.bytes(0x00594BBC, s.free ? Bytes{0xE9, 0x97, 0xFB, 0x37, 0x00} : Bytes{0xE8, 0xAF, 0xC2, 0xEF, 0xFF});
     // 5. Movement tables from the seeded values.
@@ -195,6 +200,42 @@ TEST_F(NavyGroup, SettingsOfTheBoxes)
         TearDown();
         SetUp();
         run(c.state);
+    }
+}
+
+// The step-cell block from a block file: written after the water load, then
+// its jump in the box's form; a shorter file is padded with CC, a longer one
+// is refused by name and leaves the game's load in place.
+TEST_F(NavyGroup, StepCellFromABlockFile)
+{
+    auto padded = [](std::size_t length) {
+        Bytes bytes(length, 0x90);
+        bytes.resize(40, 0xCC);
+        return bytes;
+    };
+    const struct {
+        std::size_t length;  // of the file
+        bool free;
+        Bytes written;       // empty: refused
+    } cases[] = {
+        {40, true, padded(40)},
+        {1, true, padded(1)},
+        {40, false, padded(40)},
+        {41, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.free ? " on" : " off"));
+        TearDown();
+        SetUp();
+        writeFile("blocks/00914710.bin", std::string(c.length, '\x90'));
+        form->AppPath = dir.string();  // where the apply finds the "blocks" folder
+        form->LoadBlockFiles();
+        if (c.written.empty()) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find("blocks/00914710.bin"), std::string::npos) << ui.messages[0];
+            ui.messages.clear();
+        }
+        run({.free = c.free, .stepCell = c.written});
     }
 }
 
