@@ -18,8 +18,8 @@
 #include "rules/tactics/TacticsPage.h"
 
 #include <array>
-#include <string_view>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace rules::tactics {
