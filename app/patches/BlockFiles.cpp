@@ -62,6 +62,9 @@ constexpr blocks::Label kCounterSlots[] = {{"slot_scen", 31}};
 // whole or not at all.
 constexpr std::string_view kSupplyLine = "ArmySupplyLine";
 constexpr std::string_view kMorale = "ArmyMoraleRoutines";
+// The navy page's two step-cost callers call its step-cost routine, and the
+// three game calls they replace are one rule.
+constexpr std::string_view kNavyStepCost = "NavyStepCost";
 // The AI's search and recruitment call their comparison.
 constexpr std::string_view kAISearchAndHire = "AISearchAndHire";
 
@@ -97,6 +100,12 @@ constexpr BlockFileRow kRows[] = {
     {"TacticsCounters", 0x008EA3F0, 128, kEntryAtStart, {}, 0, {}, false, kCounterSlots},
     // The castle page's income during a siege (CkBxNoneIncome).
     {"CastleSiegeIncome", 0x008EA728, 152, kSiegeIncomeEntries},
+    // The navy page's cost of a step between land and water: the routine,
+    // called from 0x00914644, 0x00914664 and 0x009146C0, and the two of its
+    // callers entered from 0x0056772C and 0x005A5ED3.
+    {"NavyStepCost", 0x009145B4, 144, kEntryAtStart, kNavyStepCost},
+    {"NavyStepEnterCost", 0x00914664, 92, kEntryAtStart, kNavyStepCost},
+    {"NavyStepObjectCost", 0x009146C0, 40, kEntryAtStart, kNavyStepCost},
     // The navy page's step-cell load, entered from 0x00594272.
     {"NavyStepCell", 0x00914710, 40, kEntryAtStart},
     // The battle page's act-again value pushed at 0x005ACD42: the second

@@ -8,18 +8,18 @@
 // whose read fails is not written at all, and the failed read counts as a
 // failed write of the apply.
 //
-// Blocks left out (their inputs are not known; see the developer notes): the
-// step-cost routine at 0x009145B4 and the three routines that call it
-// (0x00914644, 0x00914664, 0x009146C0), whose switch patches keep the game's
-// own bytes whatever the boxes say, and the step-cell load at 0x00914710,
-// which only a block file supplies (its jump keeps the game's bytes
-// without one).
+// Blocks a file supplies (their inputs are not known; see the developer
+// notes): the step-cost routine at 0x009145B4 with the two routines at
+// 0x00914664 and 0x009146C0 that call it (all three files or none), and the
+// step-cell load at 0x00914710. Without them the jumps into them keep the
+// game's bytes whatever the boxes say.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace rules::tactics {
@@ -100,16 +100,24 @@ const Bytes kWaterCountBytes = {0x31, 0xC0, 0x8B, 0x4C, 0x24, 0x04, 0x83, 0xF9, 
                                 0xF9, 0x08, 0x7F, 0x01, 0x40, 0x8B, 0x4C, 0x24, 0x08, 0x83, 0xF9, 0x06,
                                 0x7C, 0x06, 0x83, 0xF9, 0x08, 0x7F, 0x01, 0x40, 0xC2, 0x08, 0x00, 0xCC};
 
-// The step-cost calls whose blocks are left out: their game bytes.
-struct GameSwitch {
-    GameAddress address;
-    Bytes game;
-};
-const GameSwitch kStepCostCalls[] = {
-    {0x005A4598, {0xE8, 0xC3, 0x97, 0xFC, 0xFF}},
-    {0x0056772C, {0xE8, 0xCF, 0x65, 0x00, 0x00}},
-    {0x005A5ED3, {0xE8, 0x88, 0x7E, 0xFC, 0xFF}},
-};
+// The cost of a step between land and water: the routine at 0x009145B4 and
+// its three callers. The first caller turns the cell argument into its
+// map-cell record (0x008A9F74), calls the routine and jumps back to
+// 0x005A459D; the other two come from block files like the routine.
+constexpr GameAddress kStepCostCaller = 0x00914644;
+const Bytes kStepCostCallerBytes = {0xFF, 0x74, 0x24, 0x2C, 0x51, 0x8D, 0x4C, 0x24, 0x08, 0xE8, 0x22,
+                                    0x59, 0xF9, 0xFF, 0x89, 0x44, 0x24, 0x08, 0x59, 0xE8, 0x58, 0xFF,
+                                    0xFF, 0xFF, 0xE9, 0x3C, 0xFF, 0xC8, 0xFF, 0xCC, 0xCC, 0xCC};
+// The game's three calls of its step cost, and the jumps to the callers.
+constexpr GameAddress kStepCostCallA = 0x005A4598;
+const Bytes kStepCostCallAOn = {0xE9, 0xA7, 0x00, 0x37, 0x00};  // jmp 0x00914644
+const Bytes kStepCostCallAGame = {0xE8, 0xC3, 0x97, 0xFC, 0xFF};
+constexpr GameAddress kStepCostCallB = 0x0056772C;
+const Bytes kStepCostCallBOn = {0xE9, 0x33, 0xCF, 0x3A, 0x00};  // jmp 0x00914664
+const Bytes kStepCostCallBGame = {0xE8, 0xCF, 0x65, 0x00, 0x00};
+constexpr GameAddress kStepCostCallC = 0x005A5ED3;
+const Bytes kStepCostCallCOn = {0xE9, 0xE8, 0xE7, 0x36, 0x00};  // jmp 0x009146C0
+const Bytes kStepCostCallCGame = {0xE8, 0x88, 0x7E, 0xFC, 0xFF};
 
 // The table load that gives 0 for terrain kinds 6-8.
 constexpr GameAddress kWaterLoadBlock = 0x009146F4;
@@ -250,8 +258,21 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
 
     // 4. Boarding and landing.
     writer.cave(kWaterCount, kWaterCountBytes);
-    for (const GameSwitch &call : kStepCostCalls)
-        writer.write(call.address, call.game);
+    // The step-cost routine, then its callers (only once it was written in
+    // this apply), then the game's calls: each "on" only when the caller it
+    // jumps to was written.
+    const blocks::Block *stepCost = context.block(blocks::rules::find("NavyStepCost"), "NavyStepCost");
+    const bool costWritten = game::WriteBlock(writer, stepCost);
+    const bool callerWritten = costWritten && writer.cave(kStepCostCaller, kStepCostCallerBytes);
+    const auto writeCaller = [&](std::string_view name) -> const blocks::Block * {
+        const blocks::Block *caller = costWritten ? context.block(blocks::rules::find(name), name) : nullptr;
+        return game::WriteBlock(writer, caller) ? caller : nullptr;
+    };
+    const blocks::Block *enterCost = writeCaller("NavyStepEnterCost");
+    const blocks::Block *objectCost = writeCaller("NavyStepObjectCost");
+    writer.switchPatch(kStepCostCallA, free && callerWritten, kStepCostCallAOn, kStepCostCallAGame);
+    game::WriteSwitchHook(writer, enterCost, kStepCostCallB, free, kStepCostCallBOn, kStepCostCallBGame);
+    game::WriteSwitchHook(writer, objectCost, kStepCostCallC, free, kStepCostCallCOn, kStepCostCallCGame);
     writer.cave(kWaterLoadBlock, kWaterLoadBytes);
     // The step-cell block (it calls the water count written above); its jump
     // is "on" only when it was written.

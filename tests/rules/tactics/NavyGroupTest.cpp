@@ -31,6 +31,9 @@ struct NavyState {
     bool movesRead = true, copyRead = true, tacticsRead = true;
     bool specArea = false;
     Bytes stepCell = {};  // the step-cell block as a block file supplied it; empty: none
+    // The step-cost routine and its two callers as block files supplied
+    // them; empty: none
+    Bytes stepCost = {}, enterCost = {}, objectCost = {};
 };
 
 // The game's tables before the apply: cost byte of (type, kind) in the
@@ -91,14 +94,24 @@ Writes ExpectedNavy(const NavyState &s)
     // 3. Position store: the block, then the jump into it.
     w.bytes(0x009146E8, {0xA3, 0x2C, 0x5E, 0x8A, 0x00, 0xA3, 0x10, 0x5E, 0x8A, 0x00, 0xC3, 0xCC});
     w.bytes(0x004839D9, s.free ? Bytes{0xE9, 0x0A, 0x0D, 0x49, 0x00} : Bytes{0xA3, 0x2C, 0x5E, 0x8A, 0x00});
-    // 4. Boarding and landing; the step-cost calls keep the game's bytes, the
-    // step-cell load its own unless a block file supplied its block.
+    // 4. Boarding and landing; the step-cost calls and the step-cell load
+    // keep the game's bytes unless block files supplied their blocks.
     w.bytes(0x00914590, {0x31, 0xC0, 0x8B, 0x4C, 0x24, 0x04, 0x83, 0xF9, 0x06, 0x7C, 0x06, 0x83,
                          0xF9, 0x08, 0x7F, 0x01, 0x40, 0x8B, 0x4C, 0x24, 0x08, 0x83, 0xF9, 0x06,
                          0x7C, 0x06, 0x83, 0xF9, 0x08, 0x7F, 0x01, 0x40, 0xC2, 0x08, 0x00, 0xCC});
-    w.bytes(0x005A4598, {0xE8, 0xC3, 0x97, 0xFC, 0xFF});
-    w.bytes(0x0056772C, {0xE8, 0xCF, 0x65, 0x00, 0x00});
-    w.bytes(0x005A5ED3, {0xE8, 0x88, 0x7E, 0xFC, 0xFF});
+    const bool stepCost = !s.stepCost.empty();
+    if (stepCost) {
+        w.bytes(0x009145B4, s.stepCost);
+        w.bytes(0x00914644, {0xFF, 0x74, 0x24, 0x2C, 0x51, 0x8D, 0x4C, 0x24, 0x08, 0xE8, 0x22,
+                             0x59, 0xF9, 0xFF, 0x89, 0x44, 0x24, 0x08, 0x59, 0xE8, 0x58, 0xFF,
+                             0xFF, 0xFF, 0xE9, 0x3C, 0xFF, 0xC8, 0xFF, 0xCC, 0xCC, 0xCC});
+        w.bytes(0x00914664, s.enterCost);
+        w.bytes(0x009146C0, s.objectCost);
+    }
+    const bool costOn = s.free && stepCost;
+    w.bytes(0x005A4598, costOn ? Bytes{0xE9, 0xA7, 0x00, 0x37, 0x00} : Bytes{0xE8, 0xC3, 0x97, 0xFC, 0xFF});
+    w.bytes(0x0056772C, costOn ? Bytes{0xE9, 0x33, 0xCF, 0x3A, 0x00} : Bytes{0xE8, 0xCF, 0x65, 0x00, 0x00});
+    w.bytes(0x005A5ED3, costOn ? Bytes{0xE9, 0xE8, 0xE7, 0x36, 0x00} : Bytes{0xE8, 0x88, 0x7E, 0xFC, 0xFF});
     w.bytes(0x009146F4, {0x8B, 0x0C, 0x85, 0xF8, 0x5D, 0x8A, 0x00, 0x83, 0xF8, 0x06, 0x7C, 0x07, 0x83, 0xF8,
                          0x08, 0x7F, 0x02, 0x31, 0xC9, 0xE9, 0xC1, 0xFF, 0xC7, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC});
     if (!s.stepCell.empty())
@@ -236,6 +249,55 @@ TEST_F(NavyGroup, StepCellFromABlockFile)
             ui.messages.clear();
         }
         run({.free = c.free, .stepCell = c.written});
+    }
+}
+
+// The step-cost routine and its two callers from block files: the routine,
+// the given caller and the two supplied ones are written before the three
+// calls jump into them (in the box's form); shorter files are padded with CC;
+// a file too long, or one of the three missing, is refused by name and the
+// calls keep the game's bytes.
+TEST_F(NavyGroup, StepCostFromBlockFiles)
+{
+    auto padded = [](std::size_t length, std::size_t to, std::uint8_t fill) {
+        Bytes bytes(length, fill);
+        bytes.resize(to, 0xCC);
+        return bytes;
+    };
+    const struct {
+        std::vector<std::pair<const char *, std::size_t>> files;  // name, length
+        bool free;
+        const char *refused;  // the file or block a message names; nullptr: taken
+    } cases[] = {
+        {{{"009145B4.bin", 144}, {"00914664.bin", 92}, {"009146C0.bin", 40}}, true, nullptr},
+        {{{"009145B4.bin", 144}, {"00914664.bin", 92}, {"009146C0.bin", 40}}, false, nullptr},
+        {{{"009145B4.bin", 1}, {"00914664.bin", 10}, {"009146C0.bin", 39}}, true, nullptr},
+        {{{"009145B4.bin", 145}, {"00914664.bin", 92}, {"009146C0.bin", 40}}, true, "blocks/009145B4.bin"},
+        {{{"009145B4.bin", 144}, {"00914664.bin", 92}, {"009146C0.bin", 41}}, true, "blocks/009146C0.bin"},
+        {{{"009145B4.bin", 144}, {"00914664.bin", 92}}, true, "blocks/009146C0.bin"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.refused ? c.refused : "taken") + (c.free ? " on" : " off"));
+        TearDown();
+        SetUp();
+        NavyState expected{.free = c.free};
+        for (const auto &[name, length] : c.files) {
+            const std::string_view n = name;
+            const std::uint8_t fill = n == "009145B4.bin" ? 0x90 : n == "00914664.bin" ? 0x91 : 0x92;
+            writeFile(std::string("blocks/") + name, std::string(length, static_cast<char>(fill)));
+            Bytes &block = n == "009145B4.bin" ? expected.stepCost
+                           : n == "00914664.bin" ? expected.enterCost : expected.objectCost;
+            block = padded(length, n == "009145B4.bin" ? 144 : n == "00914664.bin" ? 92 : 40, fill);
+        }
+        form->AppPath = dir.string();  // where the apply finds the "blocks" folder
+        form->LoadBlockFiles();
+        if (c.refused) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find(c.refused), std::string::npos) << ui.messages[0];
+            ui.messages.clear();
+            expected.stepCost = expected.enterCost = expected.objectCost = {};
+        }
+        run(expected);
     }
 }
 
