@@ -114,14 +114,14 @@ constexpr BlockFileRow kRows[] = {
     // The other-options page's AI strength per ruler (CkBxLeaderAI), entered
     // from 0x005E91B1.
     {"AILeaderStrength", 0x008AA650, 204, kEntryAtStart},
-    // Its AI search and recruitment (CkBxAISearchAndHire), entered from
-    // 0x005F2828 and 0x005F29B0, and the comparison they call.
     // Replacements of the game's own code: two fixed corrections of the
-    // random mode group and the AI's base lists.
+    // random mode group, the AI's base lists and the uprising block.
     {"OthersCodeCorrection", 0x004C6EDC, 96, kEntryAtStart, {}, 0, {}, true},
     {"OthersCoordinateCheck", 0x005A82B6, 41, kEntryAtStart, {}, 0, {}, true},
     {"AIBaseLists", 0x005DCE56, 386, kEntryAtStart, {}, 0, {}, true},
     {"OthersUprising", 0x004AF123, 184, kUprisingEntries, {}, 0, {}, true},
+    // The AI search and recruitment (CkBxAISearchAndHire), entered from
+    // 0x005F2828 and 0x005F29B0, and the comparison they call.
     {"AISearch", 0x008EB708, 120, kEntryAtStart, kAISearchAndHire},
     {"AIHire", 0x008EB780, 528, kEntryAtStart, kAISearchAndHire},
     {"AICompare", 0x008EB990, 112, kEntryAtStart, kAISearchAndHire},
