@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,40 @@ void killAndReap(long pid)
     int status = 0;
     while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+int spawnChild(const std::string &path, const std::vector<std::string> &argv, int in, int out, int err, long &pid,
+               const std::string &workingDir)
+{
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const auto stream = [&](int from, int to, int nullMode) {
+        if (from == kNullStream)
+            posix_spawn_file_actions_addopen(&actions, to, "/dev/null", nullMode, 0);
+        else if (from != kInheritStream)
+            posix_spawn_file_actions_adddup2(&actions, from, to);
+    };
+    stream(in, STDIN_FILENO, O_RDONLY);
+    stream(out, STDOUT_FILENO, O_WRONLY);
+    stream(err, STDERR_FILENO, O_WRONLY);
+    if (!workingDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, path.c_str(), &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    pid = child;
+    return error;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,6 +17,18 @@ void makeChildPipe(int fds[2]);
 
 // Closes the descriptor, if open, and marks it closed (-1).
 void closeFd(int &fd);
+
+// Where a child's standard stream comes from in spawnChild: a descriptor of
+// the test, or one of these.
+inline constexpr int kInheritStream = -1;  // the test's own stream
+inline constexpr int kNullStream = -2;     // the null device
+
+// Starts the program at `path` with argv (argv[0] included), its standard input, output and error
+// taken from `in`, `out` and `err` (a descriptor, kInheritStream or
+// kNullStream), in `workingDir` when it is not empty, with no signal
+// blocked. Returns 0 and the child's pid in `pid`, or the error number.
+int spawnChild(const std::string &path, const std::vector<std::string> &argv, int in, int out, int err, long &pid,
+               const std::string &workingDir = {});
 
 // Kills the child process and reaps it.
 void killAndReap(long pid);

@@ -66,13 +66,11 @@ StandInGame::StandInGame(Options options)
         path = linkPath_;
     }
 
-    const std::string argv0 = options.argv0.empty() ? path : options.argv0;
-    const std::string versionArg = "--version-value=" + hex(options.versionValue);
-    const std::string readyArg = "--ready=" + std::to_string(options.readiness);
-    // Ends with this process however it ends (parent-death signal).
-    const std::string testArg = "--test=" + std::to_string(::getpid());
-    char *argv[] = {const_cast<char *>(argv0.c_str()), const_cast<char *>(versionArg.c_str()),
-                    const_cast<char *>(readyArg.c_str()), const_cast<char *>(testArg.c_str()), nullptr};
+    const std::vector<std::string> argv = {
+        options.argv0.empty() ? path : options.argv0, "--version-value=" + hex(options.versionValue),
+        "--ready=" + std::to_string(options.readiness),
+        // Ends with this process however it ends (parent-death signal).
+        "--test=" + std::to_string(::getpid())};
 
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
@@ -89,21 +87,8 @@ StandInGame::StandInGame(Options options)
         throw startError(error.what());
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    long child = 0;
+    const int spawned = spawnChild(path, argv, in[0], out[1], kInheritStream, child);
     ::close(in[0]);
     ::close(out[1]);
     stdinFd_ = in[1];

@@ -50,41 +50,16 @@ int waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline)
     }
 }
 
-// Starts argv[0] (a path) with the given standard streams (-1: the null device).
+// Starts argv[0] (a path) with the given standard streams (-1: the null
+// device; the output also takes the errors).
 pid_t spawn(const std::vector<std::string> &argv, int in, int out, const std::string &workingDir = {})
 {
-    std::vector<char *> args;
-    for (const std::string &a : argv)
-        args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in >= 0)
-        posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (out >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-    if (!workingDir.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int output = out >= 0 ? out : kNullStream;
+    long pid = 0;
+    const int error = spawnChild(argv[0], argv, in >= 0 ? in : kNullStream, output, output, pid, workingDir);
     if (error != 0)
         throw wineError("cannot start " + argv[0] + ": " + std::strerror(error));
-    return pid;
+    return static_cast<pid_t>(pid);
 }
 
 std::string tempRoot()
