@@ -224,8 +224,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         writer.fanOut(kBigShield, byteOr(c.CkBxBigShield, c.EdBigShield), 1);
         writer.value(kHalberdCapture, byteOr(c.CkBxSpecialCapJI, c.EdSpecialCapJI), 1);
 
-        // 9-10. Sniping: the table, written whole once its three values
-        // passed, then the game's code that is pointed at it.
+        // Sniping: the table, written whole once its three values passed,
+        // then the game's code that is pointed at it.
         const std::uint8_t sniping[3] = {B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase1)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase2)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase3))};
@@ -301,8 +301,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             writer.switchPatch(kDuelConditions, c.CkBxSpecialPKWithoutCond.checked(), kDuelAlways, kDuelConditionsGame);
         }
 
-        // 16. Kill base chances of tactics 9 (突击) and 11 (突进); tactic 10
-        // keeps 1: the table, then the game's code that reads it.
+        // Kill base chances of tactics 9 (突击) and 11 (突进); tactic 10 keeps
+        // 1: the table, then the game's code that reads it.
         {
             const std::uint8_t kill[3] = {B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase1)), 0x01,
                                           B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase2))};
@@ -319,8 +319,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // 18-21. Act-again (no checks).
         ApplyActAgain(c, context);
 
-        // 22-23. Well tower and catapult against bases: the factor, then the
-        // operand that points the game's code at it.
+        // Well tower and catapult against bases: the factor, then the operand
+        // that points the game's code at it.
         const float wellTower = percent(context.valueOr(c.CkBxJLvsJD, c.EdJLvsJD));
         writer.floatValue(kWellTowerFactor, wellTower);
         writer.value(kWellTowerOperand, kWellTowerFactor, 4);

@@ -55,9 +55,10 @@ Bytes Block(const char *name)
 
 Bytes CavalryBlock() { return Block("CavalryVsBases"); }
 
-// The writes of steps 1 to `lastStep` (a step's writes all come after its
-// checks, but for the fixed patches at the head of step 1). Steps 9 and 10
-// are one: the sniping table, then the game's code pointed at it.
+// The writes of the applier's groups 1 to `lastStep` (a group's writes all
+// come after its checks, but for the fixed patches at the head of the first).
+// The sniping table and the game's code pointed at it are written as one
+// group, numbered 10.
 Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
 {
     Writes w;
