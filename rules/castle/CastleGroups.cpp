@@ -235,18 +235,17 @@ void ApplyDurability(TCastlePageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
 
-    // 1. Bonus cave, then the test number and the jump into it.
+    // 1-4. Bonus cave with the stone-building bonus in its slot, then the
+    // test number and the jump into it; the reinforced-wall bonus.
     const blocks::Block *bonus = context.usable(blocks::rules::find("CastleBonus"));
     game::WriteBlock(writer, bonus);
-    if (bonus)
-        writer.value(kBonusTestNumber, kStoneTestNumber, 1);
-    game::WriteFixedHook(writer, bonus, kBonusHook, kBonusHookBytes);
-
-    // 2-4. Stone-building bonus (the cave's slot) and reinforced-wall bonus.
     const int stone = context.valueOr(c.CkBxStrengthen1, c.EdStrengthen1);
     const int wall = context.valueOr(c.CkBxStrengthen2, c.EdStrengthen2);
-    if (bonus)
+    if (bonus) {
         writer.caveParam(bonus->addressOf("slot_stone"), Bits(stone), 4);
+        writer.value(kBonusTestNumber, kStoneTestNumber, 1);
+    }
+    game::WriteFixedHook(writer, bonus, kBonusHook, kBonusHookBytes);
     writer.value(kWallBonus, Bits(wall), 4);
 
     // 5. Ceiling of 24000: the cave, then the jump into it.

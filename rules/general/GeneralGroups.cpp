@@ -100,16 +100,16 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     game::WriteSwitchHook(writer, expGain, kAbilityExpHook, abilityGain, kAbilityExpHookOn, kAbilityExpHookGame);
     game::WriteSwitchHook(writer, expGain, kAptitudeExpHook, aptitudeGain, kAptitudeExpHookOn, kAptitudeExpHookGame);
 
-    // 2. Merit gain: the cave, its hook, then the percentage (when off the
-    // cave's own 100 applies).
+    // 2. Merit gain: the cave, the percentage (when off the cave's own 100
+    // applies), then its hook.
     const blocks::Block *merit = context.usable(blocks::rules::find("GeneralMeritGain"));
     game::WriteBlock(writer, merit);
-    game::WriteFixedHook(writer, merit, kMeritHook, kMeritHookBytes);
     if (c.CkBxContribGain.checked()) {
         const int percent = context.value(c.EdContribGain);
         if (merit)
             writer.caveParam(merit->addressOf("slot_percent"), static_cast<std::uint32_t>(percent), 4);
     }
+    game::WriteFixedHook(writer, merit, kMeritHook, kMeritHookBytes);
 
     // 3. Merit limit.
     const auto meritLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxContribLimit, c.EdContribLimit));

@@ -695,8 +695,6 @@ private:
     {
         const blocks::Block *cap = write("PopulationRecruitCap", {0x00910030, 0x009100A8});
         const blocks::Block *loss = write("PopulationRecruitLoss", {0x00910260, 0x00910288});
-        hook(cap, kRecruitCapHook, on_);
-        hook(loss, kRecruitLossHook, on_);
         if (on_) {
             int city[3], village[3];
             limits(city, village);
@@ -708,6 +706,9 @@ private:
             paramBytes(0x00911028, kRecruitMultipliers,
                        {static_cast<std::uint8_t>(computer), static_cast<std::uint8_t>(player)});
         }
+        // The jumps into the blocks only once their values are in.
+        hook(cap, kRecruitCapHook, on_);
+        hook(loss, kRecruitLossHook, on_);
         const blocks::Block *conquest = write("PopulationConquestLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuConqDec)) {
             const int charisma = value(c_.EdPopuConqDecMul);

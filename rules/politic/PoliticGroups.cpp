@@ -160,16 +160,16 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
 {
     game::PatchWriter &writer = context.game;
 
-    // 1. Construction speed: the cave, its jump, then its percentage (the
-    // cave's own 100 while the box is off).
+    // 1. Construction speed: the cave, its percentage (the cave's own 100
+    // while the box is off), then its jump.
     const blocks::Block *construction = context.usable(blocks::rules::find("PoliticConstruction"));
     game::WriteBlock(writer, construction);
-    game::WriteFixedHook(writer, construction, kConstructionJump, kConstructionJumpBytes);
     if (c.CkBxDevelopSpeed.checked()) {
         const int percent = context.value(c.EdDevelopSpeed);
         if (construction)
             writer.caveParam(construction->addressOf("slot_percent"), static_cast<std::uint32_t>(percent), 4);
     }
+    game::WriteFixedHook(writer, construction, kConstructionJump, kConstructionJumpBytes);
 
     // 2. Construction time limit.
     writer.switchPatch(kTimeLimitBranch, c.CkBxDevelopLimit.checked(), kTimeLimitOn, kTimeLimitGame);
@@ -217,14 +217,12 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
     const auto amount = static_cast<std::uint32_t>(context.valueOr(c.CkBxMachDockProd, c.EdMachDockProd));
     writer.fanOut(kAmountPlaces, amount, 1);
 
-    // 9. Training: both caves and their jumps, then their percentages (the
-    // caves' own 100 and 150 while a box is off).
+    // 9. Training: both caves, their percentages (the caves' own 100 and
+    // 150 while a box is off), then their jumps.
     const blocks::Block *training = context.usable(blocks::rules::find("PoliticTraining"));
     game::WriteBlock(writer, training);
-    game::WriteFixedHook(writer, training, kTrainingJump, kTrainingJumpBytes);
     const blocks::Block *trainingPlus = context.usable(blocks::rules::find("PoliticTrainingPlus"));
     game::WriteBlock(writer, trainingPlus);
-    game::WriteFixedHook(writer, trainingPlus, kTrainingPlusJump, kTrainingPlusJumpBytes);
     if (c.CkBxTraining.checked()) {
         const int percent = context.value(c.EdTraining);
         if (training)
@@ -235,6 +233,8 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
         if (trainingPlus)
             writer.caveParam(trainingPlus->addressOf("slot_percent"), static_cast<std::uint32_t>(bonus), 4);
     }
+    game::WriteFixedHook(writer, training, kTrainingJump, kTrainingJumpBytes);
+    game::WriteFixedHook(writer, trainingPlus, kTrainingPlusJump, kTrainingPlusJumpBytes);
 
     // 10. Recruiting fee: the game's operand, the fee cell, the game's
     // reference to the cell, and the negative fee.

@@ -256,16 +256,18 @@ int CommandCost(const TPoliticPageControls &c, const ApplyContext &context, int 
     return context.checked(c.VLEAdminCost.value(row), {range.min, range.max, message.c_str()});
 }
 
-// Step 15: the engine, then everything that leads into it. Returns the
-// engine when it was written in this apply, else nullptr (nothing else of
-// the step is written then).
+// Step 15: the engine. Returns it when it was written in this apply, else
+// nullptr (nothing else of the step is written then).
 const blocks::Block *WriteEngine(game::PatchWriter &writer, const ApplyContext &context)
 {
     const blocks::Block *found = context.usable(blocks::rules::find("PoliticActionPoints"));
     game::WriteBlock(writer, found);
-    if (!found || !writer.blockWritten(found->address))
-        return nullptr;
-    const blocks::Block *engine = found;
+    return found && writer.blockWritten(found->address) ? found : nullptr;
+}
+
+// Everything that leads into the written engine (once its values are in).
+void LeadIntoEngine(game::PatchWriter &writer, const ApplyContext &context, const blocks::Block *engine)
+{
     for (const EngineHook &h : kRefreshHooks)
         game::WriteFixedHook(writer, engine, h.address, h.bytes);
     for (const EngineHook &h : kStubHooks)
@@ -309,7 +311,6 @@ const blocks::Block *WriteEngine(game::PatchWriter &writer, const ApplyContext &
         const bool callsTransport = h.address == kTransportGuards[0] || h.address == kTransportGuards[1];
         game::WriteFixedHook(writer, callsTransport && !transport ? nullptr : guards, h.address, h.bytes);
     }
-    return engine;
 }
 
 }  // namespace
@@ -394,30 +395,33 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             static_cast<std::uint8_t>(context.valueOr(c.CkBxAdminBuilding, c.EdAdminBuilding));
         writer.fixedPatch(kBuildingBonus, bonus);
 
+        // 16-17. The command costs, the surcharge and the directly ruled
+        // city limit pass their checks first.
+        int costs[20] = {};
+        int punish = 0;
+        if (c.CkBxAdminCost.checked()) {
+            for (int row = 1; row <= 20; ++row)
+                costs[row - 1] = CommandCost(c, context, row);
+            punish = context.value(c.EdAdminCostPunish);
+        }
+        const int cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
+
         // 15. The action-point engine, usable only in an apply that wrote the
         // extended skill code's effect collection (its refresh calls it);
         // otherwise the game keeps what it has (its own code, or the engine
-        // of an earlier apply).
+        // of an earlier apply). Its values go in before anything leads into
+        // it.
         const blocks::Block *engine = WriteEngine(writer, context);
-
-        // 16. Command costs and the surcharge, written into the engine.
-        if (c.CkBxAdminCost.checked()) {
-            for (int row = 1; row <= 20; ++row) {
-                const int cost = CommandCost(c, context, row);
-                if (engine)
-                    writer.value(engine->address + static_cast<GameAddress>(row - 1), static_cast<std::uint32_t>(cost),
-                                 1);
-            }
-            const int punish = context.value(c.EdAdminCostPunish);
-            if (engine)
+        if (engine) {
+            if (c.CkBxAdminCost.checked()) {
+                for (int row = 1; row <= 20; ++row)
+                    writer.value(engine->address + static_cast<GameAddress>(row - 1),
+                                 static_cast<std::uint32_t>(costs[row - 1]), 1);
                 writer.value(engine->addressOf("slot_surcharge"), static_cast<std::uint32_t>(punish), 1);
-        }
-
-        // 17. Directly ruled city limit, into the engine when it was written
-        // (the recovery routine is left out).
-        const int cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
-        if (engine)
+            }
             writer.value(engine->addressOf("slot_city_limit"), static_cast<std::uint32_t>(cityLimit), 4);
+            LeadIntoEngine(writer, context, engine);
+        }
 
         // 18-19. Local search.
         const blocks::Block *localSearch = context.usable(blocks::rules::find("PoliticLocalSearch"));

@@ -163,10 +163,16 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         return U(context.valueOr(box, edit));
     };
     try {
-        // 1. The clamp block, the code that enters it, then the jumps of the
-        // game's rate code that lead there.
+        // 1. The clamp block with its bounds, the code that enters it, then
+        // the jumps of the game's rate code that lead there.
         const blocks::Block *clamp = usable("StratagemRateClamp");
         game::WriteBlock(writer, clamp);
+        const std::uint32_t lower = valueOr(c.CkBxStraHitsLL, c.EdStraHitsLL);
+        const std::uint32_t upper = valueOr(c.CkBxStraHitsUL, c.EdStraHitsUL);
+        Slot(writer, clamp, "slot_lower_cmp", lower, 1);
+        Slot(writer, clamp, "slot_lower", lower, 1);
+        Slot(writer, clamp, "slot_upper_cmp", upper, 1);
+        Slot(writer, clamp, "slot_upper", upper, 1);
         if (game::WriteFixedHook(writer, clamp, kClampHook, kClampHookBytes)) {
             writer.fixedPatch(kSureHook, kSureHookBytes);
             writer.fixedPatch(kRateHook1, kRateHook1Bytes);
@@ -174,12 +180,6 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
             for (const auto &[place, displacement] : kRateJumps)
                 writer.value(place, displacement, 1);
         }
-        const std::uint32_t lower = valueOr(c.CkBxStraHitsLL, c.EdStraHitsLL);
-        const std::uint32_t upper = valueOr(c.CkBxStraHitsUL, c.EdStraHitsUL);
-        Slot(writer, clamp, "slot_lower_cmp", lower, 1);
-        Slot(writer, clamp, "slot_lower", lower, 1);
-        Slot(writer, clamp, "slot_upper_cmp", upper, 1);
-        Slot(writer, clamp, "slot_upper", upper, 1);
         writer.value(kAbnormalBonus, valueOr(c.CkBxStraHitsToEx, c.EdStraHitsToEx), 1);
         const bool plus1 = c.CkBxStraFireHitsPlus1.checked();
         writer.value(kFirePlus1Byte, plus1 ? kFirePlus1ByteOn : kFirePlus1ByteOff, 1);
@@ -217,7 +217,6 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         // 3Eh while the box is off).
         const blocks::Block *calm = usable("StratagemCalmStatus");
         game::WriteBlock(writer, calm);
-        game::WriteFixedHook(writer, calm, kCalmHook, kCalmHookBytes);
         if (c.CkBxCalmStatus.checked()) {
             std::uint32_t mask = 0;
             for (int i = 0; i < c.CkLstCalmStatus.count() && i < 31; ++i)
@@ -225,13 +224,14 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
                     mask |= 1u << (i + 1);
             Slot(writer, calm, "slot_mask", mask, 4);
         }
+        game::WriteFixedHook(writer, calm, kCalmHook, kCalmHookBytes);
 
-        // 6. Ambush damage: the block, the hook, the percentage.
+        // 6. Ambush damage: the block, the percentage, the hook.
         const blocks::Block *ambush = usable("StratagemAmbushDamage");
         game::WriteBlock(writer, ambush);
-        game::WriteFixedHook(writer, ambush, kAmbushHook, kAmbushHookBytes);
         Slot(writer, ambush, "slot_percent",
              c.CkBxStraFBDamage.checked() ? U(context.value(c.EdStraFBDamage)) : kAmbushDamageOff, 4);
+        game::WriteFixedHook(writer, ambush, kAmbushHook, kAmbushHookBytes);
 
         // 7. Ambush morale loss.
         writer.fanOut(kAmbushMorale, valueOr(c.CkBxStraFBMorale, c.EdStraFBMorale), 1);
@@ -308,19 +308,15 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
 
         // Attenuation by troop strength and by an ability: the routines with
         // their built-in values, the two caves that call them with both rules
-        // skipped, the game's jumps into the caves; then each rule whose box
-        // is on gets its values and is no longer skipped.
+        // skipped; each rule whose box is on gets its values and is no longer
+        // skipped; then the game's jumps into the caves.
         const blocks::Block *attenuation = usable("StratagemFireAttenuation");
         game::WriteBlock(writer, attenuation);
         const blocks::Block *entries =
             attenuation && writer.blockWritten(attenuation->address) ? usable("StratagemFireEntries") : nullptr;
         game::WriteBlock(writer, entries);
-        if (entries && writer.blockWritten(entries->address)) {
-            game::WriteFixedHook(writer, entries, kAttenuationHookMissile, kAttenuationHookMissileBytes);
-            game::WriteFixedHook(writer, entries, kAttenuationHookTrap, kAttenuationHookTrapBytes);
-        } else {
+        if (entries && !writer.blockWritten(entries->address))
             entries = nullptr;
-        }
         if (c.CkBxFireDamageReduce1.checked()) {
             const std::uint32_t threshold = U(context.value(c.EdFireDamageReduce1));
             if (entries) {
@@ -338,6 +334,10 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
                 Slot(writer, entries, "slot_ability_a", kRunRule, 1);
                 Slot(writer, entries, "slot_ability_b", kRunRule, 1);
             }
+        }
+        if (entries) {
+            game::WriteFixedHook(writer, entries, kAttenuationHookMissile, kAttenuationHookMissileBytes);
+            game::WriteFixedHook(writer, entries, kAttenuationHookTrap, kAttenuationHookTrapBytes);
         }
 
         // 11. Spread (its call of the ring list), stun, explosion.

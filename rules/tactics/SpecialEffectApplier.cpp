@@ -243,18 +243,19 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                            kForestGame);
 
         // 13. Cavalry against bases and facilities: the block (with 100 %
-        // for both), the hook into it, then the two percentages into the
-        // block once they passed their checks.
+        // for both), the two percentages into the block once they passed
+        // their checks, and only then the hook into it, so the game never
+        // runs the block before its values are in.
         {
             const blocks::Block *cavalry = usable("CavalryVsBases");
             const bool written = game::WriteBlock(writer, cavalry);
-            game::WriteFixedHook(writer, cavalry, kCavalryHook, kCavalryHookBytes);
             const std::uint32_t troops = byteOr(c.CkBxQBvsJD, c.EdQBvsJD);
             const std::uint32_t durability = byteOr(c.CkBxQBvsSS, c.EdQBvsSS);
             if (written) {
                 writer.caveParam(cavalry->addressOf("slot_troops"), troops, 1);
                 writer.caveParam(cavalry->addressOf("slot_durability"), durability, 1);
             }
+            game::WriteFixedHook(writer, cavalry, kCavalryHook, kCavalryHookBytes);
         }
 
         // 14. Charge bonus: the factor per cell and the tech into a copy of

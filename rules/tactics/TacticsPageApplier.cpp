@@ -282,14 +282,12 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
             written.critRateCall = true;
         }
 
-        // 8. Critical damage: each block, then the jump into it; then the two
-        // percentages.
+        // 8. Critical damage: each block, then the two percentages into
+        // them, then the jumps into them.
         const blocks::Block *critUnits = usable("TacticsCritDamageUnits");
         const blocks::Block *critBuildings = usable("TacticsCritDamageBuildings");
         game::WriteBlock(writer, critUnits);
-        game::WriteFixedHook(writer, critUnits, kCritUnitsHook, kCritUnitsHookBytes);
         game::WriteBlock(writer, critBuildings);
-        game::WriteFixedHook(writer, critBuildings, kCritBuildingsHook, kCritBuildingsHookBytes);
         written.critDamageUnits = critUnits != nullptr;
         written.critDamageBuildings = critBuildings != nullptr;
         const std::uint32_t toUnits = 100 + valueOr(c.CkBxBurstDamage, c.EdBurstDamage2Army);
@@ -298,6 +296,8 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
             writer.caveParam(critUnits->addressOf("slot_pct"), toUnits, 4);
         if (critBuildings)
             writer.caveParam(critBuildings->addressOf("slot_pct"), toBuildings, 4);
+        game::WriteFixedHook(writer, critUnits, kCritUnitsHook, kCritUnitsHookBytes);
+        game::WriteFixedHook(writer, critBuildings, kCritBuildingsHook, kCritBuildingsHookBytes);
 
         // 9. The new damage formula. Every block of it that is built is
         // written, and its values with it; the hooks and redirected calls lead

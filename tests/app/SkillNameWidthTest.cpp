@@ -362,6 +362,9 @@ TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBl
     testsupport::AddBlockBranches(check, blocks::rules::all());
     check.branchSites = {0x004C8169, 0x004CEA42, 0x0048A277, 0x0048A284, 0x00488D4F,
                          0x004890FB, 0x0090A116, 0x0090A257};  // the treasure skill option's jumps
+    // The return sequences of the effect collections, which the treasure
+    // skill option replaces once the collections were written.
+    check.laterSlots = {0x0090A111, 0x0090A252};
     EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
 }
 

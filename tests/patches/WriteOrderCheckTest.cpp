@@ -137,3 +137,39 @@ TEST(WriteOrderCheck, AbsolutePointersIntoTheCaves)
 }
 
 }  // namespace
+
+// A block's slots and tables go in before what leads into it: once the game
+// can run a block, a later write must not change it under the game's feet.
+TEST(WriteOrderCheck, NoChangeOfABlockTheGameAlreadyLeadsInto)
+{
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    using Bytes = std::vector<std::uint8_t>;
+    const auto cave = Block(16, 16);
+    const auto hook = Branch(0xE9, kHook, kCave);
+    const Bytes slot = {0x64, 0x00, 0x00, 0x00};
+    const Bytes placeholderCall = Branch(0xE8, kCave + 4, kCave + 64);
+
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        std::vector<std::uint32_t> laterSlots;
+        const char *reasons;
+    } cases[] = {
+        {"slot before the hook", {{kCave, cave}, {kCave + 4, slot}, {kHook, hook}}, {}, ""},
+        {"slot after the hook", {{kCave, cave}, {kHook, hook}, {kCave + 4, slot}}, {},
+         "#2 changes a block already led into;"},
+        {"the same bytes again", {{kCave, cave}, {kHook, hook}, {kCave + 4, {0x90, 0x90}}}, {}, ""},
+        {"a table after the pointer to it",
+         {{kCave, Bytes{1, 2, 3}}, {0x005AFFFF, {0x00, 0xA6, 0x8E, 0x00}}, {kCave + 1, {9}}}, {},
+         "#2 changes a block already led into;"},
+        {"a block no hook leads into yet", {{kCave, cave}, {kCave + 4, slot}, {kCave + 16, Block(8, 0)}}, {}, ""},
+        {"another block's call into a placeholder",
+         {{kCave, cave}, {kHook, hook}, {kCave + 64, Block(4, 0)}, {kCave + 4, placeholderCall}}, {}, ""},
+        {"a slot left for a later page", {{kCave, cave}, {kHook, hook}, {kCave + 4, slot}}, {kCave + 4}, ""},
+    };
+    for (const auto &c : cases) {
+        check.laterSlots = c.laterSlots;
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+    }
+}

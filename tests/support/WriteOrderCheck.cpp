@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 namespace testsupport {
 
@@ -95,10 +96,55 @@ std::string Hex(GameAddress a)
 std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecord> &log) const
 {
     std::vector<WriteOrderProblem> problems;
+    // The bytes written so far, and the cave writes that the game's own code
+    // or data already leads into (live: the game may run them at any moment).
+    std::unordered_map<GameAddress, std::uint8_t> written;
+    struct Live {
+        AddressRange range;
+        GameAddress site;
+        bool pointer;
+    };
+    std::vector<Live> live;
     for (std::size_t i = 0; i < log.size(); ++i) {
+        const WriteRecord &w = log[i];
+        // Rule (d): a live block's bytes change only before what leads into
+        // it. A call or jump written into a live block's slot is itself what
+        // leads into another block, checked as such.
+        for (const Live &l : liveBlocksStayUnchanged ? live : std::vector<Live>{}) {
+            if (IsHookForm(w.bytes) ||
+                std::find(laterSlots.begin(), laterSlots.end(), w.address) != laterSlots.end())
+                break;
+            bool changes = false;
+            for (std::size_t k = 0; k < w.bytes.size() && !changes; ++k) {
+                const GameAddress a = w.address + static_cast<GameAddress>(k);
+                if (!l.range.contains(a))
+                    continue;
+                const auto old = written.find(a);
+                changes = old == written.end() || old->second != w.bytes[k];
+            }
+            if (changes) {
+                problems.push_back({i, l.site, w.address, l.pointer, "changes a block already led into"});
+                break;
+            }
+        }
+        for (std::size_t k = 0; k < w.bytes.size(); ++k)
+            written[w.address + static_cast<GameAddress>(k)] = w.bytes[k];
+
         std::vector<Branch> branches = BranchesOf(log[i], branchSites);
         for (const Branch &p : PointersOf(log[i], caveAreas))
             branches.push_back(p);
+        // What the game's own bytes lead into is live from now on.
+        if (!InAny(caveAreas, w.address))
+            for (const Branch &b : branches)
+                if (InAny(caveAreas, b.target))
+                    for (std::size_t j = i; j-- > 0;) {
+                        const WriteRecord &c = log[j];
+                        if (b.target >= c.address && b.target - c.address < c.bytes.size()) {
+                            live.push_back({{c.address, c.address + static_cast<GameAddress>(c.bytes.size())},
+                                            b.site, b.pointer});
+                            break;
+                        }
+                    }
         for (const Branch &b : branches) {
             if (!InAny(caveAreas, b.target))
                 continue;

@@ -31,6 +31,14 @@
 // accepted (working storage that the blocks or the game fill while running),
 // and so are CC bytes there (data may hold any byte). A target outside every
 // cave area is the game's own and is accepted.
+//
+// And (d): once the game's own code or data leads into a write in a cave
+// area (a hook or a pointer written outside the cave areas lands in it), no
+// later write changes that write's bytes: a block's slots and tables go in
+// before what leads into it. A call or jump in hook form written into a live
+// block (another block's placeholder) and a write at one of `laterSlots` (a
+// slot that a block leaves for a later page, filled only when the block was
+// written in the same apply) are accepted.
 #pragma once
 
 #include "tests/support/FakeGameMemory.h"
@@ -59,6 +67,8 @@ struct WriteOrderProblem {
 struct WriteOrderCheck {
     std::vector<AddressRange> caveAreas;
     std::vector<platform::GameAddress> branchSites;
+    std::vector<platform::GameAddress> laterSlots;
+    bool liveBlocksStayUnchanged = true;  // rule (d)
 
     // Every problem of the log, in log order; empty when the order is sound.
     std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log) const;

@@ -134,7 +134,7 @@ TEST_F(GeneralGroups, BadFieldEndsTheWholeApplyWithProgressAtOne)
         {"CkBxABExpGain", "VLEABExpGain", 1, "-11", "请正确填写能力经验获取增益／衰减【-10～10】!", pageEnd},
         {"CkBxLvExpGain", "VLELvExpGain", 6, "11", "请正确填写适性经验获取增益／衰减【-10～10】!", pageEnd},
         {"CkBxLvExpGain", "VLELvExpGain", 2, "", "请正确填写适性经验获取增益／衰减【-10～10】!", pageEnd},
-        {"CkBxContribGain", "EdContribGain", 0, "501", "请正确填写功绩获取速度倍率【0～500】!", 0x004A6D62},
+        {"CkBxContribGain", "EdContribGain", 0, "501", "请正确填写功绩获取速度倍率【0～500】!", 0x008A9E20},
         {"CkBxContribLimit", "EdContribLimit", 0, "60001", "请正确填写武将功绩上限【0～60000】!", 0x004A6D62},
         {"CkBxPerOfficialRank", "EdPerOfficialRank", 0, "6001", "请正确填写每级官阶所需要的功绩【0～6000】!",
          0x0048A7BC},

@@ -160,7 +160,7 @@ TEST_F(PoliticGroups, BadFieldEndsTheWholeApply)
         const char *message;
         std::uint32_t lastWrite;  // the last write of the apply
     } cases[] = {
-        {"CkBxDevelopSpeed", "EdDevelopSpeed", "501", "请正确填写内政实施建设速度倍率【0～500】!", 0x005BB263},
+        {"CkBxDevelopSpeed", "EdDevelopSpeed", "501", "请正确填写内政实施建设速度倍率【0～500】!", 0x008A9DE8},
         {"CkBxBarracks", "EdBarracksBC", "x", "请正确填写大都市征兵倍率【0～500】!", 0x005BB26A},
         {"CkBxBarracks", "EdBarracksNC", "-1", "请正确填写普通都市征兵倍率【0～500】!", 0x005BB26A},
         {"CkBxSmithProduce", "EdSmithSpecial", "", "请正确填写特产城市锻造产量倍率【0～500】!", 0x005C3710},
@@ -170,8 +170,8 @@ TEST_F(PoliticGroups, BadFieldEndsTheWholeApply)
         {"CkBxMachDockBase", "EdMachDockBase", "0", "请正确填写攻具舰船生产基准耗时【1～72】!", 0x005C6E11},
         {"CkBxMachDockPlus", "EdMachDockPlus", "73", "请正确填写练兵所减少攻具舰船生产耗时【1～72】!", 0x005C6D7A},
         {"CkBxMachDockProd", "EdMachDockProd", "11", "请正确填写攻具舰船单次产量【1～10】!", 0x005C6E07},
-        {"CkBxTraining", "EdTraining", "501", "请正确填写训练效果倍率【0～500】!", 0x005C4046},
-        {"CkBxTrainingPlus", "EdTrainingPlus", "201", "请正确填写练兵所附加训练效果比例【0～200】!", 0x005C4046},
+        {"CkBxTraining", "EdTraining", "501", "请正确填写训练效果倍率【0～500】!", 0x008A9DD4},
+        {"CkBxTrainingPlus", "EdTrainingPlus", "201", "请正确填写练兵所附加训练效果比例【0～200】!", 0x008A9DD4},
         {"CkBxRecruitFee", "EdRecruitFee", "5001", "请正确填写征兵费用【0～5000】!", 0x005C4046},
         {"CkBxSpecialOff", "EdSpecialOff", "101", "请正确填写特产城市费用折扣【0～100】!", 0x005C3C88},
         {"CkBxPatrolEffi", "EdPatrolEffi", "501", "请正确填写巡查速度倍率【0～500】!", 0x005ED66A},

@@ -201,10 +201,10 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
     };
     using F = app::TMainForm;
     const Case cases[] = {
-        {edit(&F::CkBxStraHitsLL, &F::EdStraHitsLL, "101"), "请正确填写计策成功率下限【0～100】!", 0x005AF499},
-        {edit(&F::CkBxStraHitsUL, &F::EdStraHitsUL, ""), "请正确填写计策成功率上限【0～100】!", 0x005AF499},
+        {edit(&F::CkBxStraHitsLL, &F::EdStraHitsLL, "101"), "请正确填写计策成功率下限【0～100】!", 0x008EA060},
+        {edit(&F::CkBxStraHitsUL, &F::EdStraHitsUL, ""), "请正确填写计策成功率上限【0～100】!", 0x008EA060},
         {edit(&F::CkBxStraHitsToEx, &F::EdStraHitsToEx, "1a"),
-         "请正确填写对异常状态部队施放计策的成功概率增加值【0～100】!", 0x008EA074},
+         "请正确填写对异常状态部队施放计策的成功概率增加值【0～100】!", 0x005AF499},
         {[](F &f) {
              f.CkBxStraPoint.setChecked(true);
              f.VLEStraPoint.setValue(9, "121");
@@ -216,8 +216,8 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
          },
          "请正确填写计略施放距离【1～5】!", 0x005A3D42},
         {edit(&F::CkBxFarFireRange, &F::EdFarFireRange, "6"), "请正确填写神火计所增加的火计距离【0～5】!", 0x005A3F70},
-        {edit(&F::CkBxStraFBDamage, &F::EdStraFBDamage, "401"), "请正确填写伏兵伤害倍率【0～400】!", 0x005B0ECF},
-        {edit(&F::CkBxStraFBMorale, &F::EdStraFBMorale, "121"), "请正确填写伏兵减少士气值【0～120】!", 0x008EA16C},
+        {edit(&F::CkBxStraFBDamage, &F::EdStraFBDamage, "401"), "请正确填写伏兵伤害倍率【0～400】!", 0x008EA168},
+        {edit(&F::CkBxStraFBMorale, &F::EdStraFBMorale, "121"), "请正确填写伏兵减少士气值【0～120】!", 0x005B0ECF},
         {edit(&F::CkBxStraFBStatus, &F::EdStraFBProb, "101"), "请正确填写伏兵触发异常状态概率【0～100】!", 0x005B0EC4},
         {edit(&F::CkBxFireBaseDamage, &F::EdFireBaseDamageB, "5001"), "请正确填写基础火对耐久之基础伤害【0～5000】!",
          0x005B1239},
@@ -229,9 +229,9 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
          },
          "请正确填写火陷阱对耐久的附加伤害【0～5000】!", 0x008EA088},
         {edit(&F::CkBxFireDamageReduce1, &F::EdFireDamageReduce1, "3001"),
-         "请正确填写使火伤害衰减的兵力阈值【0～3000】!", 0x005B167C},
+         "请正确填写使火伤害衰减的兵力阈值【0～3000】!", 0x008EA108},
         {edit(&F::CkBxFireDamageReduce2, &F::EdFireDamageReduce2, "101"),
-         "请正确填写使部队统率对火伤害的衰减倍率【0～100】!", 0x005B167C},
+         "请正确填写使部队统率对火伤害的衰减倍率【0～100】!", 0x008EA108},
         {edit(&F::CkBxHQExtend, &F::EdHQExtend2, "6"), "请正确填写火焰球扩张范围【1～5】!", 0x00597C81},
         {edit(&F::CkBxHZExtend, &F::EdHZExtend2, "5"), "请正确填写火焰种、业火种扩张范围【1～4】!", 0x005A1649},
         {edit(&F::CkBxFireChaos, &F::EdFireChaosHC, "101"), "请正确填写火船致晕率【0～100】!", 0x0727C854},

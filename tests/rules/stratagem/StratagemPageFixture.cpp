@@ -93,6 +93,10 @@ Writes ExpectedStratagem(const StratagemState &s)
     Writes w;
     // 1. Clamp block, the code that enters it, the game's jumps to that code.
     w.bytes(0x008EA060, RateClampBlock(1, 99));
+    w.u8(0x008EA066, s.lower);
+    w.u8(0x008EA06A, s.lower);
+    w.u8(0x008EA070, s.upper);
+    w.u8(0x008EA074, s.upper);
     w.bytes(0x005AF4A0, {0x89, 0x44, 0x24, 0x10, 0xE9, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x00,
                          0x00, 0x00, 0xE9, 0xAD, 0xAB, 0x33, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00});
     w.bytes(0x005AEC38, {0xC7, 0x44, 0x24, 0x10, 0x64, 0x00, 0x00, 0x00, 0xE9, 0x6E, 0x08, 0x00, 0x00});
@@ -101,10 +105,6 @@ Writes ExpectedStratagem(const StratagemState &s)
     w.u8(0x005AF481, 0x22);
     w.u8(0x005AF48E, 0x15);
     w.u8(0x005AF499, 0x0A);
-    w.u8(0x008EA066, s.lower);
-    w.u8(0x008EA06A, s.lower);
-    w.u8(0x008EA070, s.upper);
-    w.u8(0x008EA074, s.upper);
     w.u8(0x005AEA15, s.abnormalBonus);
     w.u8(0x005AEAD6, s.firePlus1 ? 0x32 : 0x64);
     w.bytes(0x005AEB8D,
@@ -130,13 +130,13 @@ Writes ExpectedStratagem(const StratagemState &s)
     w.u8(0x005A322D, s.strife ? 0xEB : 0x7F);
     // 5. Calm.
     w.bytes(0x0090DAA8, CalmStatusBlock());
-    w.bytes(0x005A3E6F, {0xE9, 0x34, 0x9C, 0x36, 0x00});
     if (s.calmMask)
         w.u32(0x0090DAAD, *s.calmMask);
+    w.bytes(0x005A3E6F, {0xE9, 0x34, 0x9C, 0x36, 0x00});
     // 6-8. Ambush damage, morale, status.
     w.bytes(0x008EA168, AmbushDamageBlock());
-    w.bytes(0x005B0ECF, {0xE9, 0x94, 0x92, 0x33, 0x00});
     w.u32(0x008EA16C, s.ambushPercent);
+    w.bytes(0x005B0ECF, {0xE9, 0x94, 0x92, 0x33, 0x00});
     w.u8(0x005B0EC1, s.ambushMorale);
     w.u8(0x005B0EC4, s.ambushMorale);
     w.u8(0x0059292B, s.ambushStatus);
@@ -164,12 +164,10 @@ Writes ExpectedStratagem(const StratagemState &s)
         w.u32(0x005B1828 + 4 * i, 0x008EA088);
         w.u32(0x005B1848 + 4 * i, 0x008EA09A);
     }
-    // Attenuation: the routines, the caves calling them, the jumps into the
-    // caves, then the rules whose boxes are on.
+    // Attenuation: the routines, the caves calling them, the rules whose
+    // boxes are on, then the jumps into the caves.
     w.bytes(0x008EA0B0, EnergyCostBlock("StratagemFireAttenuation"));
     w.bytes(0x008EA108, FireEntriesBlock());
-    w.bytes(0x005B125D, {0xE9, 0xA6, 0x8E, 0x33, 0x00});
-    w.bytes(0x005B167C, {0xE9, 0xB7, 0x8A, 0x33, 0x00});
     if (s.threshold) {
         w.u32(0x008EA0B3, *s.threshold);
         w.u8(0x008EA117, 0x00);
@@ -181,6 +179,8 @@ Writes ExpectedStratagem(const StratagemState &s)
         w.u8(0x008EA121, 0x00);
         w.u8(0x008EA151, 0x00);
     }
+    w.bytes(0x005B125D, {0xE9, 0xA6, 0x8E, 0x33, 0x00});
+    w.bytes(0x005B167C, {0xE9, 0xB7, 0x8A, 0x33, 0x00});
     // 11. The spread's call of the ring list, spread, stun, explosion.
     w.bytes(0x00597C81, {0xE8, 0xD2, 0x0D, 0x35, 0x00});
     w.u8(0x00597D81, s.h1);

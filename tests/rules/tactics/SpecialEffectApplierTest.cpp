@@ -135,9 +135,9 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
     step(12, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
     step(13, [&] {
         w.bytes(0x008EA820, CavalryBlock());
-        w.bytes(0x005B0583, {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00});
         w.u8(0x008EA82D, s.cavalryTroops);
         w.u8(0x008EA83A, s.cavalryDurability);
+        w.bytes(0x005B0583, {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00});
     });
     step(14, [&] {
         Bytes block = Block("CavalryCharge");
@@ -442,7 +442,6 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         int lastStep;  // steps written whole before the failure
         Bytes extra;   // fixed patches of the failing step written before it
         std::uint32_t extraAt = 0;
-        Bytes hook = {};  // ... and the hook after them (at 0x005B0583)
     };
     auto on = [](forms::CheckBox rules::TTacticsPageControls::*box, RangedEdit rules::TTacticsPageControls::*edit,
                  const char *text) {
@@ -452,7 +451,6 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         };
     };
     using F = app::TMainForm;
-    const Bytes cavalryHook = {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00};
     const BadField cases[] = {
         {"spiral base", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBase, "101"),
          "请正确填写枪兵螺旋基本眩晕概率【0～100】!", 1},
@@ -484,10 +482,10 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
          "请正确填写乱射战法狙伤基本概率【0～100】!", 8},
         {"sniping critical", on(&F::CkBxSpecialInjBurst, &F::EdSpecialInjBurst, "101"),
          "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 10},
-        {"cavalry against bases: the block at 100 % and its hook stay", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
-         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820, cavalryHook},
+        {"cavalry against bases: the block at 100 % stays, no hook into it", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
+         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820},
         {"cavalry against facilities", on(&F::CkBxQBvsSS, &F::EdQBvsSS, "101"),
-         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820, cavalryHook},
+         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820},
         {"charge 21", on(&F::CkBxHorseCharge, &F::EdHorseCharge, "21"),
          "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 13},
         {"duel base: no block with another chance", on(&F::CkBxSpecialPKBase, &F::EdSpecialPKBase, "101"),
@@ -514,8 +512,6 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         Writes w = ExpectedSpecial(SpecialState(), c.lastStep);
         if (!c.extra.empty())
             w.bytes(c.extraAt, c.extra);
-        if (!c.hook.empty())
-            w.bytes(0x005B0583, c.hook);
         EXPECT_EQ(FirstDifference(memory->log(), w.list), "");
     }
 }

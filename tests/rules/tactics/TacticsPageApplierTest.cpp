@@ -304,18 +304,18 @@ TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
              f.EdAtkBurstPlus4Mul.setText("101");
          },
          "请正确填写部队气力对暴击率的加成比例【0～100】!", 0x005AE8A1},
-        {"critical damage to units: the blocks keep 115",
+        {"critical damage to units: the blocks keep 115, no jumps into them",
          [](app::TMainForm &f) {
              f.CkBxBurstDamage.setChecked(true);
              f.EdBurstDamage2Army.setText("201");
          },
-         "请正确填写对部队暴击伤害加成【0～200】!", 0x005B0507},
+         "请正确填写对部队暴击伤害加成【0～200】!", 0x008EA1B0},
         {"critical damage to buildings",
          [](app::TMainForm &f) {
              f.CkBxBurstDamage.setChecked(true);
              f.EdBurstDamage2Arch.setText("201");
          },
-         "请正确填写对建筑暴击伤害加成【0～200】!", 0x005B0507},
+         "请正确填写对建筑暴击伤害加成【0～200】!", 0x008EA1B0},
         {"formula K",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);

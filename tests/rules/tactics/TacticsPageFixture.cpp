@@ -79,13 +79,13 @@ Writes ExpectedTactics(const TacticsState &s)
     w.bytes(0x008EAE48, Block("TacticsCritMorale", {{9, s.moraleThreshold}, {16, s.moralePct}}));
     w.bytes(0x005AE8B5, {0xE9, 0x00, 0x00, 0x00, 0x00, 0xE8, 0x89, 0xC5, 0x33, 0x00});
 
-    // 8. Critical-damage blocks and their jumps, then the percentages.
+    // 8. Critical-damage blocks, the percentages, then the jumps.
     w.bytes(0x008EA180, Block("TacticsCritDamageUnits", {}));
-    w.bytes(0x005B038A, {0xE9, 0xF1, 0x9D, 0x33, 0x00});
     w.bytes(0x008EA1B0, Block("TacticsCritDamageBuildings", {}));
-    w.bytes(0x005B0507, {0xE9, 0xA4, 0x9C, 0x33, 0x00});
     w.u32(0x008EA191, s.toUnits);
     w.u32(0x008EA1BD, s.toBuildings);
+    w.bytes(0x005B038A, {0xE9, 0xF1, 0x9D, 0x33, 0x00});
+    w.bytes(0x005B0507, {0xE9, 0xA4, 0x9C, 0x33, 0x00});
 
     // 9. Of the new damage formula only routine F is built: it is written,
     // with K and C; the game keeps its own hooks, calls and normal-attack power.
