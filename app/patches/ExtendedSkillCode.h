@@ -18,12 +18,12 @@
 //   CONTRIBUTING.md, "Blocks left out"): the layer is written only when
 //   block files supply both, whole or not at all.
 //
-// Each layer is written only when its blocks are built (the number layer
-// also needs the effect layer) and rows 0-99 of the skill list are all
-// complete at the time of the apply: written with rows that carry no
-// effects, the code would strip those skills of their effects. Blocks of
-// other pages that call into the code stay out in an apply that did not
-// write what they call (BlockUsableInApply).
+// Each layer is written only when its blocks are found, built or supplied
+// (the number layer also needs the effect layer), and rows 0-99 of the
+// skill list are all complete at the time of the apply: written with rows
+// that carry no effects, the code would strip those skills of their
+// effects. Blocks of other pages that call into the code stay out in an
+// apply that did not write what they call (BlockUsableInApply).
 //
 // The UI data file that widens the skill-name fields is applied in either
 // case: it changes only the display of the names.
