@@ -1,7 +1,7 @@
 // The apply step right after the base patches: the layers of the extended
 // skill code (only with complete default skill rows, each layer only with
-// every block of it built) and the skill-name width. The game launch runs it
-// too.
+// every block of it built or supplied) and the skill-name width. The game
+// launch runs it too.
 #include "app/MainUnit.h"
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
@@ -11,10 +11,15 @@ namespace app {
 
 void TMainForm::ApplySkillNameWidth()
 {
+    // Blocks from files only in an apply, which read the folder just before
+    // its first write; the launch's early pass writes what the build has.
     patches::WriteSkillNameWidth(
         Game(), packages::DefaultSkillsComplete(LstVwSkill.items()),
         [this] { ApplyUIDataFile(patches::SkillNameWidthFile); },
-        [](std::string_view name) { return blocks::app::find(name); });
+        [this](std::string_view name) {
+            const blocks::Block *built = blocks::app::find(name);
+            return built || !applying_ ? built : SuppliedBlocks.find(name);
+        });
 }
 
 }  // namespace app

@@ -27,7 +27,7 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
       LblSkillNotice(f, "LblSkillNotice",
                      "注意：组合特技功能总是应用；与其他修改器的隐藏特技功能同时使用会导致游戏退出。"
                      "组合效果和适用兵种在0～99号特技数据都完整时（例如导入完整的*.vskl文件后）才生效；"
-                     "100号以后的扩展特技在本版本中不生效。"),
+                     "100号以后的扩展特技需在程序目录的 blocks 文件夹中放入代码块文件 0090A000 和 0090A090 后才生效。"),
       SpBtnSkillExport(f, "SpBtnSkillExport"),
       SpBtnSkillImport(f, "SpBtnSkillImport"),
       SpBtnSkillDefault(f, "SpBtnSkillDefault"),

@@ -68,6 +68,13 @@ constexpr std::string_view kNavyStepCost = "NavyStepCost";
 // The AI's search and recruitment call their comparison.
 constexpr std::string_view kAISearchAndHire = "AISearchAndHire";
 
+// The number layer of the extended skill code: the skill-record look-up,
+// entered from 0x00490C6A, and its reverse at offset 0x20, entered from
+// 0x004915EA; the unpacking of a stored skill number, entered from
+// 0x0048B98A. The layer needs both.
+constexpr std::uint32_t kSkillRecordLookupEntries[] = {0, 0x20};
+constexpr std::string_view kSkillNumbers = "SkillNumberLayer";
+
 constexpr BlockFileRow kRows[] = {
     // The general page's experience gains (CkBxABExpGain, CkBxLvExpGain).
     {"GeneralExpGain", 0x008AA2C8, 68, kExpGainEntries},
@@ -125,6 +132,9 @@ constexpr BlockFileRow kRows[] = {
     {"AISearch", 0x008EB708, 120, kEntryAtStart, kAISearchAndHire},
     {"AIHire", 0x008EB780, 528, kEntryAtStart, kAISearchAndHire},
     {"AICompare", 0x008EB990, 112, kEntryAtStart, kAISearchAndHire},
+    // The number layer of the extended skill code (skill numbers 100-999).
+    {"SkillRecordLookup", 0x0090A000, 96, kSkillRecordLookupEntries, kSkillNumbers},
+    {"SkillRecordUnpack", 0x0090A090, 56, kEntryAtStart, kSkillNumbers},
 };
 
 std::string Hex8(platform::GameAddress address)

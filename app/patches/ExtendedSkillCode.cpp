@@ -11,7 +11,8 @@ namespace {
 
 // Blocks written from their role have a source of that name. Sources that
 // are absent (their inputs are not known; CONTRIBUTING.md, "Blocks left
-// out"), all of the number layer:
+// out"), both of the number layer and both to be supplied together as
+// block files (BlockFiles.cpp), which the finder then gives:
 // - SkillRecordLookup (1): how the game's skill-record look-up ends after
 //   its hook at 0x00490C6A (its return and what it has saved), and, for the
 //   reverse at 0x0090A020, the register holding the record address, the

@@ -12,18 +12,18 @@
 //   their table. Every block of it is built.
 // - The number layer (caves 1, 4, 8, 18 and 25, the patches 2, 3, 7, 20
 //   and 24-32, and the values 34-35) lets skills 100-999 be stored, found
-//   and unpacked. Two of its blocks are left out (the skill-record look-up
-//   and its reverse at 0x0090A000, the unpacking of a stored skill number at
-//   0x0090A090; see ExtendedSkillCode.cpp and CONTRIBUTING.md, "Blocks left
-//   out"), so this build never writes it; it is written whole or not at
-//   all.
+//   and unpacked. Two of its blocks are left out of the build (the
+//   skill-record look-up and its reverse at 0x0090A000, the unpacking of a
+//   stored skill number at 0x0090A090; see ExtendedSkillCode.cpp and
+//   CONTRIBUTING.md, "Blocks left out"): the layer is written only when
+//   block files supply both, whole or not at all.
 //
-// Each layer is written only when its blocks are built (the number layer
-// also needs the effect layer) and rows 0-99 of the skill list are all
-// complete at the time of the apply: written with rows that carry no
-// effects, the code would strip those skills of their effects. Blocks of
-// other pages that call into the code stay out in an apply that did not
-// write what they call (BlockUsableInApply).
+// Each layer is written only when its blocks are found, built or supplied
+// (the number layer also needs the effect layer), and rows 0-99 of the
+// skill list are all complete at the time of the apply: written with rows
+// that carry no effects, the code would strip those skills of their
+// effects. Blocks of other pages that call into the code stay out in an
+// apply that did not write what they call (BlockUsableInApply).
 //
 // The UI data file that widens the skill-name fields is applied in either
 // case: it changes only the display of the names.

@@ -1,6 +1,7 @@
 // The block files of the program's "blocks" folder: which files are taken,
 // padded to their block's length, and which are refused with their name.
 #include "app/patches/BlockFiles.h"
+#include "blocks/app.h"
 #include "blocks/rules.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,7 @@ TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
     for (const BlockFileRow &row : app::patches::BlockFileRows()) {
         SCOPED_TRACE(std::string(row.name));
         EXPECT_EQ(blocks::rules::find(row.name), nullptr);
+        EXPECT_EQ(blocks::app::find(row.name), nullptr);
         EXPECT_GT(row.length, 0u);
         for (std::uint32_t entry : row.entries)
             EXPECT_LT(entry, row.length);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -72,6 +73,17 @@ protected:
 const std::vector<std::uint32_t> kEffectLayer = {0x0090A060, 0x004890F0, 0x0090A0C8, 0x0090A208, 0x0090A120,
                                                  0x0090A198, 0x0090A160, 0x0090A290, 0x004C8169, 0x0090A2A8,
                                                  0x004C87FD, 0x0090A2C0, 0x0049DD10, 0x004CEA3B, 0x0048A271};
+
+// Writes 1-32, the UI data file, 34 and 35: the whole code in its order.
+const std::vector<std::uint32_t> kWholeCode = {
+    0x0090A000, 0x00490C6A, 0x004915EA, 0x004899D0, 0x0090A060, 0x004890F0, 0x0090A090, 0x0048B973, 0x0090A0C8,
+    0x0090A208, 0x0090A120, 0x0090A198, 0x0090A160, 0x0090A290, 0x004C8169, 0x0090A2A8, 0x004C87FD, 0x0090A260,
+    0x0090A2C0, 0x004C93E3, 0x0049DD10, 0x004CEA3B, 0x0048A271, 0x005F6E6E, 0x0090A2D8, 0x005E9BA7, 0x005E9CB2,
+    0x005E9CB9, 0x005ED9C6, 0x005ED9CD, 0x005F843D, 0x005F8480, kUiRecord,  0x008AB9FC, 0x008ACF54};
+
+// Calls and jumps inside the given bytes.
+const std::vector<std::uint32_t> kGivenBranchSites = {0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169,
+                                                      0x004CEA42, 0x0048A277, 0x0048A284};
 
 Bytes Of(std::span<const std::uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
@@ -163,12 +175,7 @@ TEST_F(ExtendedSkillCode, CompleteRowsWriteTheWholeCodeInItsOrder)
 {
     StandIns all;
     ASSERT_TRUE(app::patches::WriteSkillNameWidth(writer, true, uiFile, all.finder()).numbers);
-    EXPECT_EQ(Addresses(memory.log()), (std::vector<std::uint32_t>{0x0090A000, 0x00490C6A, 0x004915EA, 0x004899D0, 0x0090A060, 0x004890F0,
-                                                 0x0090A090, 0x0048B973, 0x0090A0C8, 0x0090A208, 0x0090A120, 0x0090A198,
-                                                 0x0090A160, 0x0090A290, 0x004C8169, 0x0090A2A8, 0x004C87FD, 0x0090A260,
-                                                 0x0090A2C0, 0x004C93E3, 0x0049DD10, 0x004CEA3B, 0x0048A271, 0x005F6E6E,
-                                                 0x0090A2D8, 0x005E9BA7, 0x005E9CB2, 0x005E9CB9, 0x005ED9C6, 0x005ED9CD,
-                                                 0x005F843D, 0x005F8480, kUiRecord,  0x008AB9FC, 0x008ACF54}));
+    EXPECT_EQ(Addresses(memory.log()), kWholeCode);
     auto at = [&](std::uint32_t a) {
         for (const WriteRecord &w : memory.log())
             if (w.address == a)
@@ -201,7 +208,7 @@ TEST_F(ExtendedSkillCode, EveryCallAndJumpOfTheCodeFollowsWhatItEnters)
     testsupport::WriteOrderCheck check;
     check.caveAreas = testsupport::SystemCaveAreas();
     // Calls and jumps inside the given bytes, and those of the built blocks.
-    check.branchSites = {0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169, 0x004CEA42, 0x0048A277, 0x0048A284};
+    check.branchSites = kGivenBranchSites;
     testsupport::AddBlockBranches(check, blocks::app::all());
     EXPECT_EQ(testsupport::Describe(check.run(memory.log())), "");
 
@@ -395,6 +402,86 @@ TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeBeforeT
     EXPECT_GE(first(kUiRecord), 0);
 }
 
+// The number layer's two left-out blocks from block files (the look-up as raw
+// bytes, the unpacking as hex text): with both of the right form an apply
+// with complete rows writes the whole code in its order, each block before
+// what leads into it; a file of the wrong form, or one alone, is refused by
+// name and the apply writes what it writes without files. The game launch's
+// early pass, outside an apply, takes no block from a file.
+TEST_F(SkillNameWidthApply, TheNumberLayerFromBlockFilesIsWrittenWholeOrNotAtAll)
+{
+    const struct {
+        std::size_t lookup, unpack;  // bytes of the two files; 0: no file
+        const char *refused;         // what the message names; nullptr: both taken
+    } cases[] = {
+        {96, 56, nullptr},
+        {0x21, 1, nullptr},                 // shorter: padded with CC
+        {97, 56, "blocks/0090A000.bin"},    // longer than the block
+        {0x20, 56, "blocks/0090A000.bin"},  // the reverse's entry at 0x20 lies beyond it
+        {96, 57, "blocks/0090A090.txt"},
+        {96, 0, "0090A090"},  // one piece alone: the missing one is named
+    };
+    completeRows();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lookup) + " and " + std::to_string(c.unpack) + " bytes");
+        std::filesystem::remove_all(dir / "blocks");
+        Bytes lookup(c.lookup, 0x90), unpack;
+        if (c.lookup)
+            writeFile("blocks/0090A000.bin", std::string(lookup.begin(), lookup.end()));
+        std::string unpackText;
+        for (std::size_t i = 0; i < c.unpack; ++i) {
+            unpackText += i % 16 == 15 ? "91\r\n" : "91 ";
+            unpack.push_back(0x91);
+        }
+        if (c.unpack)
+            writeFile("blocks/0090A090.txt", unpackText);
+        ui.messages.clear();
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.errors.empty());
+        if (c.refused) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find(c.refused), std::string::npos) << ui.messages[0];
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        }
+
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t a : kWholeCode)
+            if (!c.refused || a == kUiRecord || std::find(kEffectLayer.begin(), kEffectLayer.end(), a) != kEffectLayer.end())
+                expected.push_back(a);
+        std::vector<std::uint32_t> code;
+        for (const WriteRecord &w : memory->log())
+            if (std::find(kWholeCode.begin(), kWholeCode.end(), w.address) != kWholeCode.end())
+                code.push_back(w.address);
+        EXPECT_EQ(code, expected);
+        if (c.refused) {
+            for (const auto &write : app::patches::ExtendedSkillWrites()) {
+                if (write.layer == app::patches::SkillLayer::Numbers) {
+                    EXPECT_FALSE(wroteInto(write.address, write.address + write.length)) << std::hex << write.address;
+                }
+            }
+            continue;
+        }
+        lookup.resize(96, 0xCC);
+        unpack.resize(56, 0xCC);
+        EXPECT_EQ(memory->peek(0x0090A000, 96), lookup);
+        EXPECT_EQ(memory->peek(0x0090A090, 56), unpack);
+        testsupport::WriteOrderCheck check;
+        check.caveAreas = testsupport::SystemCaveAreas();
+        check.branchSites = kGivenBranchSites;
+        testsupport::AddBlockBranches(check, blocks::app::all());
+        testsupport::AddBlockBranches(check, blocks::rules::all());
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+
+        memory->clearLog();
+        form->ApplySkillNameWidth();  // as the game launch does before its apply
+        EXPECT_GE(first(0x0090A060), 0);
+        EXPECT_EQ(first(0x0090A000), -1);
+        EXPECT_EQ(first(0x00490C6A), -1);
+    }
+}
+
 }  // namespace
 
 // A skill file with every skill 0-99 complete, imported on the skill page:
@@ -478,4 +565,30 @@ TEST_F(SkillEffectLayerEndToEnd, TheDefaultRowsWriteNoneOfTheLayer)
         EXPECT_EQ(game.read(write.address, write.length), Bytes(write.length, 0)) << std::hex << write.address;
     EXPECT_EQ(game.read(0x008EA258, 104), Bytes(104, 0)) << "nor the treasure effect test";
     EXPECT_EQ(game.read(0x008EA2C0, 120), Bytes(120, 0));
+}
+
+// With the number layer's two block files beside the program, an apply of a
+// complete skill file writes the whole code into the stand-in game: the
+// supplied blocks (padded with CC), their hooks, and the last two values.
+TEST_F(SkillEffectLayerEndToEnd, TheNumberLayerFromBlockFilesReachesTheStandInGame)
+{
+    importCompleteSkills();
+    writeFile("blocks/0090A000.bin", std::string(96, '\x90'));
+    writeFile("blocks/0090A090.txt", "31 C0 C3");
+    testsupport::StandInGame game;
+    applyToStandInGame(game);
+
+    Bytes unpack = {0x31, 0xC0, 0xC3};
+    unpack.resize(56, 0xCC);
+    for (const auto &write : app::patches::ExtendedSkillWrites()) {
+        if (write.layer != app::patches::SkillLayer::Numbers)
+            continue;
+        const Bytes expected = write.address == 0x0090A000   ? Bytes(96, 0x90)
+                               : write.address == 0x0090A090 ? unpack
+                                                             : Expected(write);
+        EXPECT_EQ(game.read(write.address, write.length), expected) << std::hex << write.address;
+    }
+    EXPECT_EQ(game.read(0x008AB9FC, 1), Bytes{0x08});
+    EXPECT_EQ(game.read(0x008ACF54, 1), Bytes{0x08});
+    EXPECT_EQ(game.read(0x0090A060, 48), Of(blocks::app::find("SkillEffectLookup")->bytes)) << "and the effect layer";
 }
