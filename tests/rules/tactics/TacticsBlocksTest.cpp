@@ -84,6 +84,10 @@ TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
         {"TacticsCritDamageUnits", 0x008EA180, 48, {{"slot_pct", 17}, {"slot_aura", 21}}},
         {"TacticsCritDamageBuildings", 0x008EA1B0, 48, {{"slot_pct", 13}, {"slot_aura", 17}}},
         {"TacticsAssistChance", 0x00585510, 160, {{"slot_qm", 75}, {"slot_zj", 80}, {"slot_yz", 113}}},
+        {"FormulaDamage", 0x00911878, 112, {{"slot_p", 36}, {"FormulaHq", 72}}},
+        {"FormulaRanged", 0x009118E8, 64, {{"ranged_tactics", 24}}},
+        {"FormulaDistance", 0x00911928, 104, {{"slot_ranged", 60}, {"slot_ranged_half", 74}}},
+        {"FormulaFrontWidth", 0x00911990, 216, {{"front_widths", 148}}},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.block);
@@ -96,6 +100,15 @@ TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
     // The built-in values are the form defaults.
     EXPECT_EQ(Of(Built("TacticsCritDamageUnits")).at(17), 115);
     EXPECT_EQ(Of(Built("TacticsCritDamageBuildings")).at(13), 115);
+    EXPECT_EQ(Of(Built("FormulaDamage")).at(36), 0x32);
+    EXPECT_EQ(Of(Built("FormulaDistance")).at(60), 0x14);
+    EXPECT_EQ(Of(Built("FormulaDistance")).at(74), 0x0A);
+    const Bytes width = Of(Built("FormulaFrontWidth"));
+    Bytes widths;
+    for (int n = 0; n < 32; ++n)
+        widths.insert(widths.end(), {0xA0, 0x0F});
+    widths.insert(widths.end(), 4, 0xCC);
+    EXPECT_EQ(Bytes(width.begin() + 148, width.end()), widths);
     // The aura page's placeholders are jumps to the next instruction.
     for (std::uint32_t at : {0x008EA195u, 0x008EA1C1u}) {
         const blocks::Block &b =
@@ -474,36 +487,6 @@ constexpr X86Emulator::Removal kRemovals[] = {X86Emulator::Removal::Routine, X86
 // A packed map position: column x in byte 0, row y in byte 2.
 constexpr std::uint32_t Position(std::uint32_t x, std::uint32_t y) { return x | y << 16; }
 
-TEST(TacticsBlocks, FormulaBlocksHoldTheirDefaultsAtTheirOffsets)
-{
-    const struct {
-        const char *block;
-        std::uint32_t address, size;
-        std::vector<std::pair<const char *, std::uint32_t>> labels;
-    } blocks[] = {
-        {"FormulaDamage", 0x00911878, 112, {{"slot_p", 36}, {"FormulaHq", 72}}},
-        {"FormulaRanged", 0x009118E8, 64, {{"ranged_tactics", 24}}},
-        {"FormulaDistance", 0x00911928, 104, {{"slot_ranged", 60}, {"slot_ranged_half", 74}}},
-        {"FormulaFrontWidth", 0x00911990, 216, {{"front_widths", 148}}},
-    };
-    for (const auto &b : blocks) {
-        SCOPED_TRACE(b.block);
-        EXPECT_EQ(Built(b.block).address, b.address);
-        EXPECT_EQ(Built(b.block).size(), b.size);
-        for (auto [label, offset] : b.labels)
-            EXPECT_EQ(Built(b.block).offsetOf(label), offset) << label;
-    }
-    EXPECT_EQ(Of(Built("FormulaDamage")).at(36), 0x32);
-    EXPECT_EQ(Of(Built("FormulaDistance")).at(60), 0x14);
-    EXPECT_EQ(Of(Built("FormulaDistance")).at(74), 0x0A);
-    const Bytes width = Of(Built("FormulaFrontWidth"));
-    Bytes widths;
-    for (int n = 0; n < 32; ++n)
-        widths.insert(widths.end(), {0xA0, 0x0F});
-    widths.insert(widths.end(), 4, 0xCC);
-    EXPECT_EQ(Bytes(width.begin() + 148, width.end()), widths);
-}
-
 // Routine G: F asked with EBX, b2 and b1 + 10 b4; the result scaled by
 // b3 + P, by 10 % and by b5 %; in EAX and on the FPU stack, the arguments
 // left to the caller.
@@ -664,6 +647,7 @@ TEST(TacticsBlocks, FormulaFrontWidthSharesTheFront)
         {"a unit of 0x12C alone", 3, 1, 0, 1, 1, 1, 3000, 3000},
         {"neither: shared", 3, 1, 0, 1, 1, 0, 3000, 1000},
         {"no answer for 0x0B: shared", 3, 1, 0, 0, 4, 1, 3000, 1000},
+        {"the width of the target's terrain (11: 2000)", 0, 9, 0, 0, 0, 0, 9000, 2000},
     };
     for (const auto removal : kRemovals) {
         for (const auto &c : cases) {
@@ -678,7 +662,7 @@ TEST(TacticsBlocks, FormulaFrontWidthSharesTheFront)
                 LoadBase(cpu, base);
             const std::uint32_t around = c.around;
             cpu.stub(kCountAround, 2, [around](const testsupport::StubCall &) { return around; });
-            cpu.stub(kCellTerrain, 0, [](const testsupport::StubCall &q) { return q.ecx == Position(40, 10) ? 11u : 3u; });
+            cpu.stub(kCellTerrain, 0, [](const testsupport::StubCall &q) { return q.ecx == Position(29, 10) ? 11u : 3u; });
             FormulaUnit unit;
             unit.query2C[5] = c.hq;
             unit.flag = 1;
@@ -698,22 +682,6 @@ TEST(TacticsBlocks, FormulaFrontWidthSharesTheFront)
             EXPECT_EQ(cpu.calls(kCellTerrain)[0].ecx, Position(20 + c.distance, 10));
         }
     }
-    // The width of the target's terrain.
-    X86Emulator cpu;
-    cpu.load(Built("FormulaDamage").address, Built("FormulaDamage").bytes);
-    Bytes bytes = Of(block);
-    bytes[148 + 2 * 11] = 0xD0;
-    bytes[148 + 2 * 11 + 1] = 0x07;
-    cpu.load(block.address, bytes);
-    for (const char *base : {"BaseHexDistance", "BaseClampByte", "BaseClampRange"})
-        LoadBase(cpu, base);
-    cpu.stub(kCountAround, 2, 0u);
-    cpu.stub(kCellTerrain, 0, [](const testsupport::StubCall &q) { return q.ecx == Position(40, 10) ? 11u : 3u; });
-    FormulaUnit unit;
-    unit.install(cpu, Position(39, 10), 0, X86Emulator::Removal::Routine);
-    const auto run = cpu.call(block.address, {}, {Position(40, 10), FormulaUnit::kUnit, 9000});
-    ASSERT_TRUE(run.ok) << run.error;
-    EXPECT_EQ(run.regs.eax, 2000u);
 }
 
 // The assist chance in place of the game's routine: the unit in ECX, the
