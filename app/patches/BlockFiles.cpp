@@ -135,6 +135,18 @@ constexpr BlockFileRow kRows[] = {
     // The number layer of the extended skill code (skill numbers 100-999).
     {"SkillRecordLookup", 0x0090A000, 96, kSkillRecordLookupEntries, kSkillNumbers},
     {"SkillRecordUnpack", 0x0090A090, 56, kEntryAtStart, kSkillNumbers},
+    // The castle page's equipment and horses of the automatic resource
+    // increase (CkBxAutoResINC): the routine that adds a stronghold's row
+    // through the game's 0x004AE430, called from the resource cave; in free
+    // cave space that nothing else writes.
+    {"CastleEquipmentAdd", 0x008E9D00, 64, kEntryAtStart},
+    // The battle page's new damage formula (CkBxNewDamageRule): its three
+    // entries from the game's attack code, entered from 0x005AFFC2,
+    // 0x005B0901 and 0x005B0F9C; the hooks and the redirected calls of the
+    // game's damage routine lead into the formula only with all three.
+    {"FormulaAttackEntry", 0x00911A68, 80, kEntryAtStart, "FormulaEntries"},
+    {"FormulaCounterEntry", 0x00911AB8, 56, kEntryAtStart, "FormulaEntries"},
+    {"FormulaAssistEntry", 0x00911AF0, 64, kEntryAtStart, "FormulaEntries"},
 };
 
 std::string Hex8(platform::GameAddress address)

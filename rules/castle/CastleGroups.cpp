@@ -374,10 +374,15 @@ void ApplyResourceIncrease(TCastlePageControls &c, const ApplyContext &context)
     }
 
     // 3-5. The cave with its owner filter and its table, then the hook into
-    // it. The resource cave is not built (the calling forms of the game's
-    // quantity routines it calls are not known), so the hook keeps the
-    // game's call and neither the cave nor its table is written.
-    const blocks::Block *cave = context.usable(blocks::rules::find("CastleResourceIncrease"));
+    // it. Equipment and horses go through the game's routine 0x004AE430,
+    // whose argument order is not known: only a block file supplies the
+    // routine that adds them; with it, it is written first and the cave that
+    // calls it takes the place of the cave without them.
+    const blocks::Block *equipment = context.block(nullptr, "CastleEquipmentAdd");
+    if (equipment && !game::WriteBlock(writer, equipment))
+        equipment = nullptr;
+    const blocks::Block *cave = context.usable(
+        blocks::rules::find(equipment ? "CastleResourceIncreaseEquipment" : "CastleResourceIncrease"));
     if (cave) {
         Bytes buffer(cave->bytes.begin(), cave->bytes.end());
         buffer.at(kOwnerCondition) = condition;

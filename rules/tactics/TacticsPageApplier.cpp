@@ -299,9 +299,10 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         game::WriteFixedHook(writer, critUnits, kCritUnitsHook, kCritUnitsHookBytes);
         game::WriteFixedHook(writer, critBuildings, kCritBuildingsHook, kCritBuildingsHookBytes);
 
-        // 9. The new damage formula. Every block of it that is built is
-        // written, and its values with it; the hooks and redirected calls lead
-        // into the formula only when all of its blocks are built.
+        // 9. The new damage formula. Every block of it that is built or
+        // supplied is written, and its values with it; the hooks and
+        // redirected calls lead into the formula only when all of its blocks
+        // are there (its three entries come only from block files).
         const blocks::Block *ratio = usable("FormulaRatio");
         const blocks::Block *damage = usable("FormulaDamage");
         const blocks::Block *distance = usable("FormulaDistance");

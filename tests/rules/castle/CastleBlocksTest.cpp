@@ -202,7 +202,9 @@ TEST(CastleBlocks, DestroyedCityTakesTheShareOfTheCharm)
 // The resource increase over a stronghold whose quantity routines either
 // set the amount they are given or add it, and either remove their
 // argument or leave it to the caller: the block ends with every quantity
-// grown by its increase, whatever the form.
+// grown by its increase, whatever the form. The cave with equipment and
+// horses hands the stronghold's row to the equipment routine of a block file
+// as well; the one without never calls it.
 struct QuantityForm {
     bool adds;
     X86Emulator::Removal removal;
@@ -212,9 +214,9 @@ class ResourceIncrease : public ::testing::TestWithParam<QuantityForm> {};
 
 TEST_P(ResourceIncrease, AddsTheRowOfTheStrongholdsTypeToItsQuantities)
 {
-    const blocks::Block &block = Built("CastleResourceIncrease");
     static constexpr std::uint32_t kStronghold = 0x00600000, kVtable = 0x00610000, kForceOf = 0x00620000,
-                            kPlayerOf = 0x00620010, kReplaced = 0x005CAFD0, kBack = 0x0059A070;
+                            kPlayerOf = 0x00620010, kReplaced = 0x005CAFD0, kBack = 0x0059A070,
+                            kEquipment = 0x008E9D00;
     const std::uint32_t read[] = {0x00486B10, 0x00486C80, 0x00486DF0};
     const std::uint32_t write[] = {0x00487230, 0x00487310, 0x004873F0};
     const struct {
@@ -232,8 +234,11 @@ TEST_P(ResourceIncrease, AddsTheRowOfTheStrongholdsTypeToItsQuantities)
         {-1, 0, {0x85, 0x00}, 1, false},  // no force
         {3, 0, {0x85, 0xA4}, 3, false},   // no type of the table
     };
+    for (const bool withEquipment : {false, true})
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.force << " " << c.player << " " << int(c.filter[0]) << " " << c.type);
+        SCOPED_TRACE(::testing::Message() << (withEquipment ? "with equipment: " : "") << c.force << " " << c.player
+                                          << " " << int(c.filter[0]) << " " << c.type);
+        const blocks::Block &block = Built(withEquipment ? "CastleResourceIncreaseEquipment" : "CastleResourceIncrease");
         X86Emulator cpu;
         Bytes bytes = Of(block);
         bytes[0x19] = c.filter[0];
@@ -264,6 +269,7 @@ TEST_P(ResourceIncrease, AddsTheRowOfTheStrongholdsTypeToItsQuantities)
                 return 0u;
             }, GetParam().removal);
         }
+        cpu.stub(kEquipment, 1, 0u, GetParam().removal);
         cpu.stub(kReplaced, 0, 0xAAAAu, X86Emulator::Removal::Caller);
         const testsupport::X86Registers in{.eax = 1, .ecx = 2, .edx = 3, .ebx = 4, .esi = 5, .edi = kStronghold, .ebp = 7};
         auto run = cpu.run(block.address, in, {kBack}, {0x11, 0x22});
@@ -283,6 +289,12 @@ TEST_P(ResourceIncrease, AddsTheRowOfTheStrongholdsTypeToItsQuantities)
             EXPECT_EQ(amount[q], c.grows ? start[q] + table[c.type][q] : start[q]) << "quantity " << q;
         if (c.grows && c.type == 1)
             EXPECT_TRUE(cpu.calls(write[1]).empty()) << "an increase of 0 asks nothing";
+        const auto &equipmentCalls = cpu.calls(kEquipment);
+        ASSERT_EQ(equipmentCalls.size(), withEquipment && c.grows ? 1u : 0u);
+        if (!equipmentCalls.empty()) {
+            EXPECT_EQ(equipmentCalls[0].ecx, kStronghold);
+            EXPECT_EQ(equipmentCalls[0].args, std::vector<std::uint32_t>{0x008EAB00 + 20 * c.type}) << "its row";
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 using testsupport::CastleState;
 using testsupport::ExpectedCastle;
@@ -172,6 +173,50 @@ TEST_F(CastleGroups, SiegeIncomeFromABlockFile)
             if (c.written)
                 EXPECT_LT(cave - log.begin(), jump - log.begin());
         }
+    }
+}
+
+// Equipment and horses of the resource increase from a block file: the
+// routine that adds them, then the cave that calls it in place of the cave
+// without them, its table and the hook; a file of the wrong length writes
+// neither the routine nor that cave, and the cave without them is written as
+// with no file.
+TEST_F(CastleGroups, EquipmentAndHorsesFromABlockFile)
+{
+    constexpr std::uint32_t kRoutine = 0x008E9D00, kCave = 0x008EAA30, kTable = 0x008EAB00, kHook = 0x0059A06B;
+    const struct {
+        std::string contents;
+        bool taken;
+    } cases[] = {{std::string(64, '\x90'), true}, {"\xC3", true}, {std::string(65, '\x90'), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.contents.size()) + " bytes");
+        form->CkBxAutoResINC.setChecked(true);
+        std::filesystem::remove_all(dir / "blocks");
+        supplyBlockFile("008E9D00.bin", c.contents);
+        form->ApplyCastleGroups();
+        EXPECT_EQ(ui.messages.size(), c.taken ? 0u : 1u);
+        const auto &log = memory->log();
+        auto at = [&log](std::uint32_t address) {
+            return std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; });
+        };
+        const blocks::Block *built =
+            blocks::rules::find(c.taken ? "CastleResourceIncreaseEquipment" : "CastleResourceIncrease");
+        ASSERT_NE(built, nullptr);
+        testsupport::Bytes cave(built->bytes.begin(), built->bytes.end());
+        cave.at(0x19) = 0x85;
+        cave.at(0x1A) = 0xA4;
+        ASSERT_NE(at(kCave), log.end());
+        EXPECT_EQ(at(kCave)->bytes, cave);
+        ASSERT_EQ(at(kRoutine) != log.end(), c.taken);
+        if (!c.taken)
+            continue;
+        testsupport::Bytes routine(c.contents.begin(), c.contents.end());
+        routine.resize(64, 0xCC);
+        EXPECT_EQ(at(kRoutine)->bytes, routine);
+        EXPECT_LT(at(kRoutine), at(kCave));
+        EXPECT_LT(at(kCave), at(kTable));
+        EXPECT_LT(at(kTable), at(kHook));
+        EXPECT_EQ(at(kHook)->bytes, (testsupport::Bytes{0xE9, 0xC0, 0x09, 0x35, 0x00}));
     }
 }
 

@@ -76,4 +76,27 @@ TEST_F(CastlePageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x0059A06B, 5), (testsupport::Bytes{0xE9, 0xC0, 0x09, 0x35, 0x00}));
 }
 
+// Equipment and horses from a block file: the routine, and the cave that
+// calls it, reach the game with the hook into the cave.
+TEST_F(CastlePageEndToEnd, EquipmentRoutineFromABlockFileReachesTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    writeFile("blocks/008E9D00.txt", "C2 04 00");
+    testsupport::StandInGame game;
+    form->CkBxAutoResINC.setChecked(true);
+
+    applyToStandInGame(game);
+
+    testsupport::Bytes routine{0xC2, 0x04, 0x00};
+    routine.resize(64, 0xCC);
+    EXPECT_EQ(game.read(0x008E9D00, 64), routine);
+    const blocks::Block *cave = blocks::rules::find("CastleResourceIncreaseEquipment");
+    ASSERT_NE(cave, nullptr);
+    EXPECT_EQ(game.read(0x008EAA30, 0x18), testsupport::Bytes(cave->bytes.begin(), cave->bytes.begin() + 0x18));
+    EXPECT_EQ(game.read(0x008EAA30 + 0x1B, 0xD0 - 0x1B),
+              testsupport::Bytes(cave->bytes.begin() + 0x1B, cave->bytes.begin() + 0xD0));
+    EXPECT_EQ(game.read(0x0059A06B, 5), (testsupport::Bytes{0xE9, 0xC0, 0x09, 0x35, 0x00}));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -83,6 +84,10 @@ TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
         {"TacticsCritDamageUnits", 0x008EA180, 48, {{"slot_pct", 17}, {"slot_aura", 21}}},
         {"TacticsCritDamageBuildings", 0x008EA1B0, 48, {{"slot_pct", 13}, {"slot_aura", 17}}},
         {"TacticsAssistChance", 0x00585510, 160, {{"slot_qm", 75}, {"slot_zj", 80}, {"slot_yz", 113}}},
+        {"FormulaDamage", 0x00911878, 112, {{"slot_p", 36}, {"FormulaHq", 72}}},
+        {"FormulaRanged", 0x009118E8, 64, {{"ranged_tactics", 24}}},
+        {"FormulaDistance", 0x00911928, 104, {{"slot_ranged", 60}, {"slot_ranged_half", 74}}},
+        {"FormulaFrontWidth", 0x00911990, 216, {{"front_widths", 148}}},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.block);
@@ -95,6 +100,15 @@ TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
     // The built-in values are the form defaults.
     EXPECT_EQ(Of(Built("TacticsCritDamageUnits")).at(17), 115);
     EXPECT_EQ(Of(Built("TacticsCritDamageBuildings")).at(13), 115);
+    EXPECT_EQ(Of(Built("FormulaDamage")).at(36), 0x32);
+    EXPECT_EQ(Of(Built("FormulaDistance")).at(60), 0x14);
+    EXPECT_EQ(Of(Built("FormulaDistance")).at(74), 0x0A);
+    const Bytes width = Of(Built("FormulaFrontWidth"));
+    Bytes widths;
+    for (int n = 0; n < 32; ++n)
+        widths.insert(widths.end(), {0xA0, 0x0F});
+    widths.insert(widths.end(), 4, 0xCC);
+    EXPECT_EQ(Bytes(width.begin() + 148, width.end()), widths);
     // The aura page's placeholders are jumps to the next instruction.
     for (std::uint32_t at : {0x008EA195u, 0x008EA1C1u}) {
         const blocks::Block &b =
@@ -423,6 +437,250 @@ TEST(TacticsBlocks, FormulaRatioGuardsItsDivisionsAndResult)
         EXPECT_EQ(static_cast<std::int32_t>(run.regs.eax), c.expected);
         EXPECT_EQ(run.argBytesRemoved, 12);
         EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+    }
+}
+
+// The formula's routines that take a unit: a unit record with its function
+// table, whose queries at +0x2C and +0x58 and technique test at +0x60 answer
+// by the number asked, and the game's flag routine of Hq; each of them
+// removes its argument or leaves it to the caller.
+struct FormulaUnit {
+    static constexpr std::uint32_t kUnit = 0x00A00000, kTable = 0x00A10000, kQuery2C = 0x00A20000,
+                                   kQuery58 = 0x00A20010, kTechTest = 0x00A20020, kUnitFlag = 0x00486660;
+    std::map<std::uint32_t, std::uint32_t> query2C, query58, techTest;  // answers by number asked
+    std::uint32_t flag = 0;                                              // answer of the flag routine
+
+    void install(X86Emulator &cpu, std::uint32_t position, std::uint32_t weapon, X86Emulator::Removal removal)
+    {
+        cpu.map(kUnit, 0x100);
+        cpu.poke32(kUnit, kTable);
+        cpu.poke32(kUnit + 0x3C, position);
+        cpu.poke32(kUnit + 0xA8, weapon);
+        cpu.map(kTable, 0x100);
+        const std::pair<std::uint32_t, std::map<std::uint32_t, std::uint32_t> *> routines[] = {
+            {0x2C, &query2C}, {0x58, &query58}, {0x60, &techTest}};
+        for (const auto &[offset, answers] : routines) {
+            const std::uint32_t at = offset == 0x2C ? kQuery2C : offset == 0x58 ? kQuery58 : kTechTest;
+            cpu.poke32(kTable + offset, at);
+            cpu.stub(
+                at, 1,
+                [answers](const testsupport::StubCall &c) {
+                    EXPECT_EQ(c.ecx, kUnit);
+                    const auto it = answers->find(c.args.at(0));
+                    return it == answers->end() ? 0u : it->second;
+                },
+                removal);
+        }
+        cpu.stub(
+            kUnitFlag, 1,
+            [this](const testsupport::StubCall &c) {
+                EXPECT_EQ(c.ecx, kUnit);
+                EXPECT_EQ(c.args, std::vector<std::uint32_t>{0});
+                return flag;
+            },
+            removal);
+    }
+};
+
+constexpr X86Emulator::Removal kRemovals[] = {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller};
+
+// A packed map position: column x in byte 0, row y in byte 2.
+constexpr std::uint32_t Position(std::uint32_t x, std::uint32_t y) { return x | y << 16; }
+
+// Routine G: F asked with EBX, b2 and b1 + 10 b4; the result scaled by
+// b3 + P, by 10 % and by b5 %; in EAX and on the FPU stack, the arguments
+// left to the caller.
+TEST(TacticsBlocks, FormulaDamageScalesTheRatio)
+{
+    const blocks::Block &block = Built("FormulaDamage");
+    const struct {
+        std::uint32_t b1, b2, b3, b4, b5;
+        std::uint8_t p;
+        std::int32_t ratio;  // F's answer
+        std::int32_t expected;
+    } cases[] = {
+        {7, 5, 30, 2, 60, 50, 1234, 5923},  // 80 * 1234 = 98720, * 10 % = 9872, * 60 % = 5923
+        {0, 0, 0, 0, 100, 0, 1000, 0},      // b3 + P = 0
+        {1, 2, 20, 3, 50, 30, -400, -1000}, // -20000, -2000, -1000
+        {1, 2, 0, 3, 100, 100, 99, 990},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.b3 << " + " << int(c.p) << " x " << c.ratio);
+        X86Emulator cpu;
+        cpu.load(block.address, With(block, {{"slot_p", c.p}}));
+        LoadBase(cpu, "BasePercentage");
+        cpu.stub(0x00911800, 3, static_cast<std::uint32_t>(c.ratio));
+        const X86Registers before{.ebx = 0x4242, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+        const std::vector<std::uint32_t> args{c.b1, c.b2, c.b3, c.b4, c.b5};
+        const auto run = cpu.call(block.address, before, args);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(static_cast<std::int32_t>(run.regs.eax), c.expected);
+        EXPECT_EQ(run.argBytesRemoved, 0);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+        ASSERT_EQ(cpu.calls(0x00911800).size(), 1u);
+        EXPECT_EQ(cpu.calls(0x00911800)[0].args, (std::vector<std::uint32_t>{0x4242, c.b2, c.b1 + 10 * c.b4}));
+
+        // The same call from a caller that stores the FPU's top.
+        constexpr std::uint32_t kCaller = 0x00B00000, kStored = 0x00B00100;
+        Bytes caller = {0x5E, 0xE8, 0, 0, 0, 0, 0xDB, 0x1D, 0x00, 0x01, 0xB0, 0x00, 0x56, 0xC3};
+        const std::uint32_t rel = block.address - (kCaller + 6);  // pop esi / call G / fistp [kStored] / push esi / ret
+        std::memcpy(caller.data() + 2, &rel, 4);
+        cpu.load(kCaller, caller);
+        const auto stored = cpu.call(kCaller, before, args);
+        ASSERT_TRUE(stored.ok) << stored.error;
+        EXPECT_EQ(static_cast<std::int32_t>(cpu.peek32(kStored)), c.expected);
+    }
+}
+
+// Routine Hq: 1 when the unit's query at +0x2C answers for 5 and the flag
+// routine for 0; the flag routine is not asked after a 0.
+TEST(TacticsBlocks, FormulaHqIsTheAndOfTwoAnswers)
+{
+    const blocks::Block &block = Built("FormulaDamage");
+    const struct {
+        std::uint32_t query, flag, expected;
+        bool flagAsked;
+    } cases[] = {{1, 1, 1, true}, {1, 0, 0, true}, {0, 1, 0, false}, {0x100, 0x80000000, 1, true}};
+    for (const auto removal : kRemovals) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.query << " " << c.flag << (removal == kRemovals[0] ? "" : ", caller removes"));
+            X86Emulator cpu;
+            cpu.load(block.address, block.bytes);
+            FormulaUnit unit;
+            unit.query2C[5] = c.query;
+            unit.flag = c.flag;
+            unit.install(cpu, 0, 0, removal);
+            const X86Registers before{.ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+            const auto run = cpu.call(block.addressOf("FormulaHq"), before, {FormulaUnit::kUnit});
+            ASSERT_TRUE(run.ok) << run.error;
+            EXPECT_EQ(run.regs.eax, c.expected);
+            EXPECT_EQ(run.argBytesRemoved, 4);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+            EXPECT_EQ(cpu.calls(FormulaUnit::kUnitFlag).size(), c.flagAsked ? 1u : 0u);
+        }
+    }
+}
+
+// Routine T: 1 for the five ranged tactics and for every number above 31.
+TEST(TacticsBlocks, FormulaRangedMarksTheRangedTactics)
+{
+    const blocks::Block &block = Built("FormulaRanged");
+    for (std::uint32_t n : {0u, 5u, 6u, 7u, 8u, 9u, 12u, 16u, 17u, 31u, 32u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(n);
+        X86Emulator cpu;
+        cpu.load(block.address, block.bytes);
+        const X86Registers before{.edx = 0x55, .ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+        const auto run = cpu.call(block.address, before, {n});
+        ASSERT_TRUE(run.ok) << run.error;
+        const bool ranged = n == 6 || n == 7 || n == 8 || n == 12 || n == 16 || n > 31;
+        EXPECT_EQ(run.regs.eax, ranged ? 1u : 0u);
+        EXPECT_EQ(run.argBytesRemoved, 4);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+    }
+}
+
+// Routine D: 100 taken n - 1 times by e %, n the distance less Hq, e from
+// the two answers and RR, RR2.
+TEST(TacticsBlocks, FormulaDistanceAttenuatesPerCell)
+{
+    const blocks::Block &block = Built("FormulaDistance");
+    const struct {
+        const char *name;
+        std::uint32_t distance, hq, s, t;
+        std::uint8_t rr, rr2;
+        std::uint32_t expected;
+    } cases[] = {
+        {"one cell: 100", 1, 0, 0, 0, 20, 10, 100},
+        {"three cells, e 80", 3, 0, 0, 0, 20, 10, 64},
+        {"Hq takes one cell off", 3, 1, 0, 0, 20, 10, 80},
+        {"s and t: e 110", 3, 0, 1, 1, 20, 10, 121},
+        {"s alone: e 100", 5, 0, 1, 0, 20, 10, 100},
+        {"t alone: e 90, truncated", 4, 0, 0, 1, 20, 10, 72},
+        {"any non-zero answer counts as 1", 3, 0, 0x100, 0x8000, 20, 10, 121},
+        {"RR 15, RR2 7: e 92", 3, 0, 0, 1, 15, 7, 84},
+        {"no distance, Hq 1: 100", 0, 1, 0, 0, 20, 10, 100},
+    };
+    for (const auto removal : kRemovals) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (removal == kRemovals[0] ? "" : ", caller removes"));
+            X86Emulator cpu;
+            cpu.load(Built("FormulaDamage").address, Built("FormulaDamage").bytes);  // Hq
+            cpu.load(block.address, With(block, {{"slot_ranged", c.rr}, {"slot_ranged_half", c.rr2}}));
+            LoadBase(cpu, "BaseHexDistance");
+            LoadBase(cpu, "BasePercentage");
+            FormulaUnit unit;
+            unit.query2C[5] = c.hq;
+            unit.flag = 1;
+            unit.query58[0x12B] = c.s;
+            unit.techTest[0x0B] = c.t;
+            unit.install(cpu, Position(20, 10), 0, removal);
+            const X86Registers before{.ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+            const auto run = cpu.call(block.address, before, {Position(20 + c.distance, 10), FormulaUnit::kUnit});
+            ASSERT_TRUE(run.ok) << run.error;
+            EXPECT_EQ(run.regs.eax, c.expected);
+            EXPECT_EQ(run.argBytesRemoved, 8);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+        }
+    }
+}
+
+// Routine Wd: m shared among the units around the unit (itself counted when
+// the target is not at the counted distance), bounded to 28 ... the width of
+// the target's terrain; horse units and units of 0x12C fight alone when the
+// query at +0x2C answers for 0x0B.
+TEST(TacticsBlocks, FormulaFrontWidthSharesTheFront)
+{
+    const blocks::Block &block = Built("FormulaFrontWidth");
+    constexpr std::uint32_t kCountAround = 0x008E8B28, kCellTerrain = 0x008E8870;
+    const struct {
+        const char *name;
+        std::uint32_t around, distance, hq, alone2C, weapon, alone58, m;
+        std::uint32_t expected;
+    } cases[] = {
+        {"three around, target next to it", 3, 1, 0, 0, 0, 0, 3000, 1000},
+        {"a target further off counts one more", 3, 2, 0, 0, 0, 0, 3000, 750},
+        {"Hq counts a ring more", 3, 2, 1, 0, 0, 0, 3000, 1000},
+        {"none around: at least 1, bounded to the width", 0, 1, 0, 0, 0, 0, 5000, 4000},
+        {"at most 255", 300, 1, 0, 0, 0, 0, 25500, 100},
+        {"at least 28", 10, 1, 0, 0, 0, 0, 100, 28},
+        {"a horse unit alone", 3, 1, 0, 1, 4, 0, 3000, 3000},
+        {"a unit of 0x12C alone", 3, 1, 0, 1, 1, 1, 3000, 3000},
+        {"neither: shared", 3, 1, 0, 1, 1, 0, 3000, 1000},
+        {"no answer for 0x0B: shared", 3, 1, 0, 0, 4, 1, 3000, 1000},
+        {"the width of the target's terrain (11: 2000)", 0, 9, 0, 0, 0, 0, 9000, 2000},
+    };
+    for (const auto removal : kRemovals) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (removal == kRemovals[0] ? "" : ", caller removes"));
+            X86Emulator cpu;
+            cpu.load(Built("FormulaDamage").address, Built("FormulaDamage").bytes);  // Hq
+            Bytes bytes = Of(block);
+            bytes[148 + 2 * 11] = 0xD0;  // terrain 11: 2000
+            bytes[148 + 2 * 11 + 1] = 0x07;
+            cpu.load(block.address, bytes);
+            for (const char *base : {"BaseHexDistance", "BaseClampByte", "BaseClampRange"})
+                LoadBase(cpu, base);
+            const std::uint32_t around = c.around;
+            cpu.stub(kCountAround, 2, [around](const testsupport::StubCall &) { return around; });
+            cpu.stub(kCellTerrain, 0, [](const testsupport::StubCall &q) { return q.ecx == Position(29, 10) ? 11u : 3u; });
+            FormulaUnit unit;
+            unit.query2C[5] = c.hq;
+            unit.flag = 1;
+            unit.query2C[0x0B] = c.alone2C;
+            unit.query58[0x12C] = c.alone58;
+            unit.install(cpu, Position(20, 10), c.weapon, removal);
+            const X86Registers before{.ebx = 0x11, .esi = 0x22, .edi = 0x33, .ebp = 0x44};
+            const auto run =
+                cpu.call(block.address, before, {Position(20 + c.distance, 10), FormulaUnit::kUnit, c.m});
+            ASSERT_TRUE(run.ok) << run.error;
+            EXPECT_EQ(run.regs.eax, c.expected);
+            EXPECT_EQ(run.argBytesRemoved, 12);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+            ASSERT_EQ(cpu.calls(kCountAround).size(), 1u);
+            EXPECT_EQ(cpu.calls(kCountAround)[0].args, (std::vector<std::uint32_t>{1 + c.hq, FormulaUnit::kUnit}));
+            ASSERT_EQ(cpu.calls(kCellTerrain).size(), 1u);
+            EXPECT_EQ(cpu.calls(kCellTerrain)[0].ecx, Position(20 + c.distance, 10));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <algorithm>
 #include <functional>
 
 using testsupport::ExpectedTactics;
@@ -94,6 +95,74 @@ TEST_F(TacticsPageApplier, DamageBonusAndCountersFromBlockFiles)
     }
 }
 
+// The new damage formula's three entries from block files: the formula's
+// blocks in order, then its three hooks and five redirected calls in their
+// on form, then the normal-attack power of the page. A file of the wrong
+// length, or a missing one, writes no entry, and the game keeps its own
+// damage code.
+TEST_F(TacticsPageApplier, NewDamageFormulaEntriesFromBlockFiles)
+{
+    using testsupport::Bytes;
+    const std::pair<const char *, std::size_t> files[] = {
+        {"00911A68.bin", 80}, {"00911AB8.bin", 56}, {"00911AF0.bin", 64}};
+    const std::uint32_t blocksInOrder[] = {0x00911800, 0x00911878, 0x009118E8, 0x00911928,
+                                           0x00911990, 0x00911A68, 0x00911AB8, 0x00911AF0};
+    const std::pair<std::uint32_t, Bytes> leadIns[] = {
+        {0x005AFFC2, {0xE9, 0xA1, 0x1A, 0x36, 0x00}},
+        {0x005B0901, {0xE9, 0xB2, 0x11, 0x36, 0x00}},
+        {0x005B0F9C, {0x8B, 0x44, 0x24, 0x30, 0x8B, 0x54, 0x24, 0x2C, 0xE9, 0x47, 0x0B, 0x36, 0x00}},
+        {0x005AFFD3, {0xA1, 0x18, 0x36, 0x00}},
+        {0x005B00BD, {0xB7, 0x17, 0x36, 0x00}},
+        {0x005B090F, {0x65, 0x0F, 0x36, 0x00}},
+        {0x005B09A0, {0xD4, 0x0E, 0x36, 0x00}},
+        {0x005B0FB3, {0xC1, 0x08, 0x36, 0x00}},
+    };
+    const struct {
+        const char *name;
+        std::size_t files;       // how many of the three are there
+        std::size_t firstLength;  // of the first file
+        bool taken;
+    } cases[] = {
+        {"all three", 3, 80, true},
+        {"a shorter first one, padded", 3, 1, true},
+        {"a first one too long", 3, 81, false},
+        {"one missing", 2, 80, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        form->CkBxNewDamageRule.setChecked(true);
+        form->EdNormalAtk.setText("7");
+        for (std::size_t i = 0; i < c.files; ++i)
+            writeFile(std::string("blocks/") + files[i].first,
+                      std::string(i == 0 ? c.firstLength : files[i].second, '\x90'));
+        form->AppPath = dir.string();  // where the apply finds the "blocks" folder
+        form->LoadBlockFiles();
+        form->ApplyTacticsPage();
+        ASSERT_EQ(ui.messages.size(), c.taken ? 0u : 1u) << ui.messages.front();
+        const auto &log = memory->log();
+        auto at = [&log](std::uint32_t address, const Bytes *bytes = nullptr) {
+            return std::find_if(log.begin(), log.end(),
+                                [&](const auto &w) { return w.address == address && (!bytes || w.bytes == *bytes); });
+        };
+        for (std::size_t i = 5; i < 8; ++i)
+            EXPECT_EQ(at(blocksInOrder[i]) != log.end(), c.taken) << std::hex << blocksInOrder[i];
+        for (const auto &[address, on] : leadIns)
+            EXPECT_EQ(at(address, &on) != log.end(), c.taken) << std::hex << address;
+        EXPECT_EQ(memory->peek32(0x005AFDEF), c.taken ? 7u : 10u) << "the normal-attack power";
+        EXPECT_EQ(memory->peek32(0x005AFD8C), c.taken ? 7u : 0u);
+        if (!c.taken)
+            continue;
+        Bytes first(std::min<std::size_t>(c.firstLength, 80), 0x90);
+        first.resize(80, 0xCC);
+        EXPECT_EQ(at(0x00911A68)->bytes, first);
+        for (std::size_t i = 1; i < 8; ++i)
+            EXPECT_LT(at(blocksInOrder[i - 1]), at(blocksInOrder[i])) << std::hex << blocksInOrder[i];
+        for (const auto &[address, on] : leadIns)
+            EXPECT_LT(at(blocksInOrder[7]), at(address, &on)) << std::hex << address;
+    }
+}
+
 TEST_F(TacticsPageApplier, BoxOffValuesAreTheDocumentedBytes)
 {
     form->ApplyTacticsPage();
@@ -169,12 +238,31 @@ TEST_F(TacticsPageApplier, EdgeValuesOfSingleSettings)
          [](TacticsState &s) { s.counters[8 * 2 + 3] = 5.0f; }},
         {"the counter box on: without its block the game keeps its own counters",
          [](app::TMainForm &f) { f.CkBxArmyVsArmy.setChecked(true); }, [](TacticsState &) {}},
-        {"the new formula on: without its blocks the game keeps its own damage code",
+        {"the new formula on: its front widths are written, but without its entries the game keeps its own "
+         "damage code",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);
              f.EdNormalAtk.setText("0");
          },
-         [](TacticsState &) {}},
+         [](TacticsState &s) {
+             s.frontWidths = {4000, 4000, 4000, 3000, 3000, 3000, 3000, 4000, 4000, 4000, 4000,
+                              1000, 3000, 3000, 3000, 1000, 4000, 4000, 4000, 2000};
+             std::fill(s.frontWidths->begin() + 20, s.frontWidths->end(), 4000);
+         }},
+        {"the new formula's values: P, RR and RR / 2",
+         [](app::TMainForm &f) {
+             f.CkBxNewDamageRule.setChecked(true);
+             f.EdGlobalDamageFloor.setText("0");
+             f.EdRangeDamageReduce.setText("15");
+             for (int n = 0; n < 32; ++n)
+                 f.VLEBattleFrontWidth.setValue(n + 1, "1");
+         },
+         [](TacticsState &s) {
+             s.formulaP = 0;
+             s.rangedReduce = 15;
+             s.frontWidths.emplace();
+             s.frontWidths->fill(1);
+         }},
         {"the attribute damage bonus on: without its block its hook stays off",
          [](app::TMainForm &f) { f.CkBxDamagePlus.setChecked(true); }, [](TacticsState &) {}},
     };
@@ -345,19 +433,19 @@ TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
              f.CkBxNewDamageRule.setChecked(true);
              f.VLEBattleFrontWidth.setValue(3, "0");
          },
-         "请正确填写地形对应的战线宽度【1～25000】!", 0x005B0FB3},
+         "请正确填写地形对应的战线宽度【1～25000】!", 0x00911A26},
         {"front width 25001",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);
              f.VLEBattleFrontWidth.setValue(32, "25001");
          },
-         "请正确填写地形对应的战线宽度【1～25000】!", 0x005B0FB3},
+         "请正确填写地形对应的战线宽度【1～25000】!", 0x00911A60},
         {"ranged attenuation",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);
              f.EdRangeDamageReduce.setText("51");
          },
-         "请正确填写新伤害公式的远程衰减【0～50】!", 0x005B0FB3},
+         "请正确填写新伤害公式的远程衰减【0～50】!", 0x00911A62},
         {"attribute damage threshold",
          [](app::TMainForm &f) {
              f.CkBxDamagePlus.setChecked(true);

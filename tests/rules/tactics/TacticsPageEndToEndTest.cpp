@@ -56,6 +56,38 @@ TEST_F(TacticsPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x005B0E04, 1), testsupport::Bytes{0x7F});
 }
 
+// The new damage formula with its three entries from block files: its
+// blocks with their values, the hooks and the redirected calls in the game.
+TEST_F(TacticsPageEndToEnd, NewDamageFormulaFromBlockFilesReachesTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    writeFile("blocks/00911A68.bin", "\xC3");
+    writeFile("blocks/00911AB8.txt", "C3");
+    writeFile("blocks/00911AF0.bin", std::string(64, '\x90'));
+    testsupport::StandInGame game;
+    form->CkBxNewDamageRule.setChecked(true);
+    form->EdGlobalDamageFloor.setText("60");
+    form->VLEBattleFrontWidth.setValue(12, "1234");  // terrain 11
+
+    applyToStandInGame(game);
+
+    auto read = [&game](std::uint32_t address, std::size_t n) { return game.read(address, n); };
+    const blocks::Block *distance = blocks::rules::find("FormulaDistance");
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(read(distance->address, distance->size()), testsupport::Bytes(distance->bytes.begin(), distance->bytes.end()));
+    EXPECT_EQ(read(0x0091189C, 1), testsupport::Bytes{60});
+    EXPECT_EQ(read(0x00911A24 + 2 * 11, 2), (testsupport::Bytes{0xD2, 0x04}));
+    testsupport::Bytes entry{0xC3};
+    entry.resize(80, 0xCC);
+    EXPECT_EQ(read(0x00911A68, 80), entry);
+    EXPECT_EQ(read(0x00911AF0, 64), testsupport::Bytes(64, 0x90));
+    EXPECT_EQ(read(0x005AFFC2, 5), (testsupport::Bytes{0xE9, 0xA1, 0x1A, 0x36, 0x00}));
+    EXPECT_EQ(read(0x005B0F9C, 13),
+              (testsupport::Bytes{0x8B, 0x44, 0x24, 0x30, 0x8B, 0x54, 0x24, 0x2C, 0xE9, 0x47, 0x0B, 0x36, 0x00}));
+    EXPECT_EQ(read(0x005B0FB3, 4), (testsupport::Bytes{0xC1, 0x08, 0x36, 0x00}));
+}
+
 }  // namespace
 
 namespace {

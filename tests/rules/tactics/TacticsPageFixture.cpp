@@ -87,9 +87,14 @@ Writes ExpectedTactics(const TacticsState &s)
     w.bytes(0x005B038A, {0xE9, 0xF1, 0x9D, 0x33, 0x00});
     w.bytes(0x005B0507, {0xE9, 0xA4, 0x9C, 0x33, 0x00});
 
-    // 9. Of the new damage formula only routine F is built: it is written,
-    // with K and C; the game keeps its own hooks, calls and normal-attack power.
+    // 9. The new damage formula's routines are built, its three entries are
+    // not: the routines are written with their values, and the game keeps
+    // its own hooks, calls and normal-attack power.
     w.bytes(0x00911800, Block("FormulaRatio", {}));
+    w.bytes(0x00911878, Block("FormulaDamage", {}));
+    w.bytes(0x009118E8, Block("FormulaRanged", {}));
+    w.bytes(0x00911928, Block("FormulaDistance", {}));
+    w.bytes(0x00911990, Block("FormulaFrontWidth", {}));
     w.bytes(0x005AFFC2, {0x8B, 0x5C, 0x24, 0x24, 0x57});
     w.bytes(0x005B0901, {0x8B, 0x5C, 0x24, 0x20, 0x52});
     w.bytes(0x005B0F9C, {0x8B, 0x4C, 0x24, 0x34, 0x8B, 0x54, 0x24, 0x2C, 0x8B, 0x44, 0x24, 0x30, 0x51});
@@ -98,8 +103,14 @@ Writes ExpectedTactics(const TacticsState &s)
     w.bytes(0x005B090F, {0x1D, 0xD3, 0xFF, 0xFF});
     w.bytes(0x005B09A0, {0x8C, 0xD2, 0xFF, 0xFF});
     w.bytes(0x005B0FB3, {0x79, 0xCC, 0xFF, 0xFF});
+    if (s.frontWidths)
+        for (std::uint32_t n = 0; n < 32; ++n)
+            w.u16(0x00911A24 + 2 * n, (*s.frontWidths)[n]);
     w.f32(0x0091186C, s.formulaK);
     w.u32(0x00911807, s.formulaC);
+    w.u8(0x0091189C, s.formulaP);
+    w.u8(0x00911964, s.rangedReduce);
+    w.u8(0x00911972, s.rangedReduce / 2);
     for (std::uint32_t a : {0x005AFDEFu, 0x005B07A4u, 0x005ADED4u})
         w.u32(a, 10);
     for (std::uint32_t a : {0x005AFD8Cu, 0x005B0783u})
@@ -228,10 +239,15 @@ void TacticsPage::checkEverything(TacticsState &s)
     s.formulaK = 1.0f;
     s.formulaC = 0;
     f.EdGlobalDamageFloor.setText("100");
+    s.formulaP = 100;
     f.EdNormalAtk.setText("250");
-    for (int n = 0; n < 32; ++n)
+    s.frontWidths.emplace();
+    for (int n = 0; n < 32; ++n) {
         f.VLEBattleFrontWidth.setValue(n + 1, std::to_string(25000 - n));
+        (*s.frontWidths)[static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(25000 - n);
+    }
     f.EdRangeDamageReduce.setText("15");
+    s.rangedReduce = 15;
 
     f.EdBurstDamage2Army.setText("200");
     f.EdBurstDamage2Arch.setText("0");

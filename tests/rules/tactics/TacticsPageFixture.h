@@ -30,6 +30,8 @@ struct TacticsState {
     std::uint32_t toUnits = 115, toBuildings = 115;
     float formulaK = 0.02f;
     std::uint32_t formulaC = 100;
+    std::uint8_t formulaP = 50, rangedReduce = 20;
+    std::optional<std::array<std::uint16_t, 32>> frontWidths;  // the formula's box on
     float exer = 1.1f, elite = 1.15f, ladderNormal = 1.4f, ladderWeapon = 1.2f;
     float reflectTactics = 0.4f, reflectNormal = 0.9f, coAtk = 0.008f, hardDec = 0.75f;
     std::optional<std::uint8_t> decayFactor;  // the box of the decay on: 100 - its value
