@@ -7,6 +7,9 @@ constexpr const char *Loyalty = "忠诚下降的改写代码尚不能写入";
 constexpr const char *Supply = "粮道的补给代码尚不能写入";
 constexpr const char *Morale = "士气与战力的代码尚不能写入";
 constexpr const char *Ability = "部队能力计算的改写代码尚不能写入";
+// The unit ability routine's ten pieces, supplied only together.
+constexpr const char *AbilityFiles =
+    "004968CF 004969A4 00496A61 00496B15 0090C1F8 0090C270 008EAE78 008EAEB8 008EAF18 008EAF70";
 constexpr const char *Recovery = "行动力恢复的代码尚不能写入";
 constexpr const char *Uprising = "暴动兵种与将领的代码尚不能写入";
 }  // namespace
@@ -34,14 +37,14 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         {"CkBxMoraleDecLandform", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
         {"CkBxMoraleDecLogistic", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
         {"CkBxMoraleInc", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
-        {"CkBxMoralePlusA", Ability},
-        {"CkBxMoralePlusD", Ability},
-        {"CkBxNoAdaptionADPlus", Ability},
-        {"CkBxEliteADPlus", Ability},
-        {"CkBxBattleBuild", Ability},
-        {"CkBxTransmitBuild", Ability},
-        {"CkBxMovePlus", Ability},
-        {"CkBxTransitBaseMov", Ability},
+        {"CkBxMoralePlusA", Ability, 0, AbilityFiles},
+        {"CkBxMoralePlusD", Ability, 0, AbilityFiles},
+        {"CkBxNoAdaptionADPlus", Ability, 0, AbilityFiles},
+        {"CkBxEliteADPlus", Ability, 0, AbilityFiles},
+        {"CkBxBattleBuild", Ability, 0, AbilityFiles},
+        {"CkBxTransmitBuild", Ability, 0, AbilityFiles},
+        {"CkBxMovePlus", Ability, 0, AbilityFiles},
+        {"CkBxTransitBaseMov", Ability, 0, AbilityFiles},
         // Tactics page.
         {"CkBxArmyVsArmy", "自定义兵种相克的代码尚不能写入", 0, "008EA3F0"},
         {"CkBxDamagePlus", "武将属性伤害加成的代码尚不能写入", 0, "008EA470"},

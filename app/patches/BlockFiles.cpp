@@ -48,6 +48,55 @@ constexpr std::uint32_t kSiegeIncomeEntries[] = {0, 0x28, 0x50, 0x70};
 // 0x004AF3E4, and the bandits' random land type at offset 153.
 constexpr std::uint32_t kUprisingEntries[] = {0, 0x1B, 0x25, 0x2F, 0x39, 153};
 
+// The aura page's sixth aura, called from the army page's placeholder at
+// 0x00911E05: it holds the call of the game's morale change 0x004964F0 at
+// offset 0x26, which the command variant replaces with a call of 0x00911B70.
+constexpr std::uint8_t kAuraMoraleChangeCall[] = {0xE8, 0x55, 0x3D, 0xB8, 0xFF};
+// Its slots: the call the command variant replaces, the effect kind shown.
+constexpr blocks::Label kAuraMoraleSlots[] = {{"call_change", 0x26}, {"slot_kind", 0x2F}};
+// The army page's unit ability routine: four pieces in place of the game's
+// code from 0x004968CF to 0x00496B84 and six caves, one rewrite given only
+// whole. The formulas return to 0x004969A9 and 0x004969E2 and the base aura
+// to 0x00496A1B, whose hook at 0x00496A16 replaces the placeholder there (a
+// jump to the next instruction); the technology table points to the six
+// movement steps; the flag step returns to 0x00496B84; the static and dynamic
+// formulas and the general rating routines hold the defence (or second)
+// routine at 0x20, 0x30 and 0x28.
+constexpr std::string_view kAbilityRoutine = "ArmyAbilityRoutine";
+constexpr std::uint32_t kAbilityFormulaEntries[] = {0, 0x05, 0x3E, 0x77};
+constexpr std::uint8_t kBaseAuraPlaceholder[] = {0xE9, 0x00, 0x00, 0x00, 0x00};
+constexpr std::uint32_t kAbilityMovementEntries[] = {0, 0x37, 0x48, 0x59, 0x6A, 0x8A, 0x9B};
+constexpr std::uint32_t kAbilityEffectEntries[] = {0, 0x6F};
+constexpr std::uint32_t kStaticFormulaEntries[] = {0, 0x20};
+constexpr std::uint32_t kDynamicFormulaEntries[] = {0, 0x30};
+constexpr std::uint32_t kRatingEntries[] = {0, 0x28};
+// Their parameter slots: the attribute displacements and the percentages of
+// the static formulas, the threshold and displacements of the dynamic ones,
+// the four words of the morale correction, and the rating routines'
+// displacements and percentages.
+constexpr blocks::Label kStaticSlots[] = {
+    {"slot_atk_attr1", 0x03}, {"slot_atk_attr2", 0x07}, {"slot_atk_pct1", 0x0A}, {"slot_atk_pct2", 0x0D},
+    {"slot_def_attr1", 0x23}, {"slot_def_attr2", 0x27}, {"slot_def_pct1", 0x2A}, {"slot_def_pct2", 0x2D},
+};
+constexpr blocks::Label kDynamicSlots[] = {
+    {"slot_atk_threshold", 0x06}, {"slot_atk_attr1", 0x0D}, {"slot_atk_attr2", 0x1E},
+    {"slot_def_threshold", 0x36}, {"slot_def_attr1", 0x3D}, {"slot_def_attr2", 0x4E},
+};
+constexpr blocks::Label kCorrectionSlots[] = {
+    {"slot_atk_threshold", 0x4C},
+    {"slot_atk_ratio", 0x4E},
+    {"slot_def_threshold", 0x50},
+    {"slot_def_ratio", 0x52},
+};
+constexpr blocks::Label kRatingSlots[] = {
+    {"slot_atk_attr1", 0x03}, {"slot_atk_attr2", 0x0A}, {"slot_atk_pct1", 0x10}, {"slot_atk_pct2", 0x13},
+    {"slot_def_attr1", 0x2B}, {"slot_def_attr2", 0x32}, {"slot_def_pct1", 0x38}, {"slot_def_pct2", 0x3B},
+};
+
+// The per-turn update holds the sixth aura's placeholder, a jump to the next
+// instruction, at 0x00911E05, where the aura page writes its call.
+constexpr std::uint8_t kSixthAuraPlaceholder[] = {0xE9, 0x00, 0x00, 0x00, 0x00};
+
 // The battle page's damage bonus: the bonus routine, and the entry of the
 // hook at 0x005B03A1; and the unit-type counters, entered from 0x005B0123.
 constexpr std::uint32_t kDamagePlusEntries[] = {0, 40};
@@ -92,7 +141,7 @@ constexpr BlockFileRow kRows[] = {
     {"ArmyMoraleChange", 0x00911C40, 104, kMoraleChangeEntries, kMorale},
     {"ArmyMoraleEffects", 0x00911CA8, 168, kEntryAtStart, kMorale},
     {"ArmyMoraleUpdate", 0x00911D50, 176, kMoraleUpdateEntries, kMorale},
-    {"ArmyMoraleEvents", 0x00911E00, 240, kMoraleEventEntries, kMorale},
+    {"ArmyMoraleEvents", 0x00911E00, 240, kMoraleEventEntries, kMorale, 5, kSixthAuraPlaceholder},
     // The supply line with its two displays.
     {"ArmySupplySearch", 0x00911EF0, 144, kSupplySearchEntries, kSupplyLine, 0x3D, kSupplySearchStatusTest},
     {"ArmySupplyTurns", 0x00911F80, 136, kEntryAtStart, kSupplyLine},
@@ -147,6 +196,25 @@ constexpr BlockFileRow kRows[] = {
     {"FormulaAttackEntry", 0x00911A68, 80, kEntryAtStart, "FormulaEntries"},
     {"FormulaCounterEntry", 0x00911AB8, 56, kEntryAtStart, "FormulaEntries"},
     {"FormulaAssistEntry", 0x00911AF0, 64, kEntryAtStart, "FormulaEntries"},
+    // The aura page's sixth aura ("气力回复") and its map display, entered
+    // from 0x005A17DE.
+    {"AuraMorale", 0x00912770, 64, kEntryAtStart, {}, 0x26, kAuraMoraleChangeCall, false, kAuraMoraleSlots},
+    {"AuraDisplay", 0x009127B0, 248, kEntryAtStart},
+    // The aura page's base aura, entered from 0x00496A16 in the unit
+    // ability routine, with which alone it is written.
+    {"AuraBase", 0x00912600, 96, kEntryAtStart},
+    // The army page's unit ability routine: the pieces in place of the
+    // game's code, then the caves.
+    {"ArmyAbilityStart", 0x004968CF, 213, kEntryAtStart, kAbilityRoutine, 0, {}, true},
+    {"ArmyAbilityFormulas", 0x004969A4, 189, kAbilityFormulaEntries, kAbilityRoutine, 0x72, kBaseAuraPlaceholder, true},
+    {"ArmyAbilityMovement", 0x00496A61, 180, kAbilityMovementEntries, kAbilityRoutine, 0, {}, true},
+    {"ArmyAbilityEffects", 0x00496B15, 112, kAbilityEffectEntries, kAbilityRoutine, 0, {}, true},
+    {"ArmyAbilityCategoryStep", 0x0090C1F8, 120, kEntryAtStart, kAbilityRoutine},
+    {"ArmyAbilityFlagStep", 0x0090C270, 168, kEntryAtStart, kAbilityRoutine},
+    {"ArmyStaticFormulas", 0x008EAE78, 64, kStaticFormulaEntries, kAbilityRoutine, 0, {}, false, kStaticSlots},
+    {"ArmyDynamicFormulas", 0x008EAEB8, 96, kDynamicFormulaEntries, kAbilityRoutine, 0, {}, false, kDynamicSlots},
+    {"ArmyMoraleCorrection", 0x008EAF18, 88, kEntryAtStart, kAbilityRoutine, 0, {}, false, kCorrectionSlots},
+    {"ArmyGeneralRating", 0x008EAF70, 80, kRatingEntries, kAbilityRoutine, 0, {}, false, kRatingSlots},
 };
 
 std::string Hex8(platform::GameAddress address)
@@ -257,6 +325,11 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         if (std::any_of(row.entries.begin(), row.entries.end(),
                         [&](std::uint32_t entry) { return entry >= bytes.size(); })) {
             refused_.push_back("块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。");
+            continue;
+        }
+        if (std::any_of(row.labels.begin(), row.labels.end(),
+                        [&](const blocks::Label &label) { return label.offset >= bytes.size(); })) {
+            refused_.push_back("块文件 " + shown + " 太短，本程序要设置的参数位置不在其中" + lengths + "，未使用。");
             continue;
         }
         if (!row.holds.empty() &&

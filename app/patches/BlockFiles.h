@@ -9,10 +9,10 @@
 // address of a block of BlockFileRows(), it is the only file for that address,
 // it can be read whole within a bounded size, it holds at least one and at
 // most the block's length of bytes (exactly it for a block in place of the
-// game's code), every offset that the hooks into the
-// block jump to lies inside its bytes, and bytes that another block's hook
-// replaces are there; a shorter file is padded with CC to the
-// block's length. A block of several pieces is given only when every piece
+// game's code), every offset that the hooks into the block jump to and every
+// parameter slot the applier sets lie inside its bytes, and bytes that
+// another block's hook replaces are there; a shorter file is padded with CC
+// to the block's length. A block of several pieces is given only when every piece
 // was taken. Nothing of a file's content is used as a path. The checks are
 // of the form only: the bytes are machine code the program cannot check.
 #pragma once

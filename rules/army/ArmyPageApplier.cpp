@@ -21,10 +21,13 @@
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rules::army {
@@ -229,6 +232,102 @@ constexpr std::size_t kAttributes = 5;
 // The low byte of a loss written as a negative change: 2 -> FE.
 std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0xFFu; }
 
+// ---- " 部队能力计算规则 ": the unit ability routine and its formulas ----
+// The routine is rewritten in place of the game's code in four pieces
+// (0x004968CF to 0x00496B84: start, formulas, movement, effects) with six
+// caves: the static and dynamic formulas, the morale correction, the
+// per-category and flag effect steps, and the general rating routines. Its
+// inputs at 0x004968CF are only partly stated, so it is not built; block files
+// may supply it, all ten pieces or none (app/patches/BlockFiles.cpp).
+// In the order they are written: each before what leads into it (the effect
+// steps before the effects piece that jumps to them, every cave before the
+// pieces that enter it, the pieces from the last to the first, which the
+// game's own start of the routine falls into).
+constexpr const char *kAbilityCaves[] = {"ArmyStaticFormulas", "ArmyDynamicFormulas", "ArmyMoraleCorrection",
+                                         "ArmyAbilityFlagStep", "ArmyAbilityCategoryStep"};
+constexpr const char *kAbilityPieces[] = {"ArmyAbilityEffects", "ArmyAbilityMovement", "ArmyAbilityFormulas",
+                                          "ArmyAbilityStart"};
+constexpr const char *kRatingBlock = "ArmyGeneralRating";
+// The effect query the routine asks (the extended skill code's effect layer).
+constexpr GameAddress kEffectQuery = 0x0090A160;
+// The routine's data: the technology table (technologies that raise base
+// attack and defence per category 1-6, the raises, the six movement steps)
+// and the float table; the two tables of the effect steps (per-category
+// additions, and the flags 22-33, all zero), written over the caves' own.
+const Bytes kTechnologyTableBytes = {0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F, 0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F,
+                                     0x0A, 0x0A, 0x0A, 0x0A, 0x00, 0x00, 0x0A, 0x0A, 0x0A, 0x0A, 0x00, 0x00,
+                                     0x98, 0x6A, 0x49, 0x00, 0xA9, 0x6A, 0x49, 0x00, 0xBA, 0x6A, 0x49, 0x00,
+                                     0xCB, 0x6A, 0x49, 0x00, 0xEB, 0x6A, 0x49, 0x00, 0xFC, 0x6A, 0x49, 0x00};
+const blocks::Block kTechnologyTable{"ArmyTechnologyTable", 0x00496B8C, kTechnologyTableBytes, {}, {}};
+// Aptitude gain; attack and defence factors by status (none, then the seven);
+// build ratio 2/3 (B0 AA 2A 3F) and constant; unit factors of a combat unit
+// and of a transport.
+Bytes FloatTableBytes()
+{
+    const float values[] = {0.1f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,  1.0f, 1.0f, 0.8f,
+                            1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 50.0f, 1.0f, 0.4f};
+    Bytes bytes;
+    for (float v : values) {
+        const Bytes b = game::leBytes(std::bit_cast<std::uint32_t>(v), 4);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    const Bytes ratio = {0xB0, 0xAA, 0x2A, 0x3F};
+    std::copy(ratio.begin(), ratio.end(), bytes.begin() + 17 * 4);
+    return bytes;
+}
+const Bytes kFloatTableBytes = FloatTableBytes();
+const blocks::Block kFloatTable{"ArmyAbilityFloats", 0x008E82A8, kFloatTableBytes, {}, {}};
+constexpr GameAddress kCategoryEffects = 0x0090C258;
+const Bytes kCategoryEffectsBytes = {0x00, 0x00, 0x0A, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x0A,
+                                     0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04};
+constexpr GameAddress kFlagEffects = 0x0090C2E0;
+const Bytes kFlagEffectsBytes(48, 0x00);
+// Attribute displacements of the formulas: item index + 24 (a byte of the
+// unit's ability record); attack 1 and 2, defence 1 and 2, each read by the
+// static and by the dynamic formula.
+constexpr GameAddress kAtkAttr1Places[] = {0x008EAE7B, 0x008EAEC5};
+constexpr GameAddress kAtkAttr2Places[] = {0x008EAE7F, 0x008EAED6};
+constexpr GameAddress kDefAttr1Places[] = {0x008EAE9B, 0x008EAEF5};
+constexpr GameAddress kDefAttr2Places[] = {0x008EAE9F, 0x008EAF06};
+// The formula jumps, and their targets: static or dynamic.
+constexpr GameAddress kAttackJump = 0x004969A4;
+const Bytes kAttackStatic = {0xE9, 0xCF, 0x44, 0x45, 0x00};   // jmp 0x008EAE78
+const Bytes kAttackDynamic = {0xE9, 0x0F, 0x45, 0x45, 0x00};  // jmp 0x008EAEB8
+constexpr GameAddress kDefenceJump = 0x004969DD;
+const Bytes kDefenceStatic = {0xE9, 0xB6, 0x44, 0x45, 0x00};   // jmp 0x008EAE98
+const Bytes kDefenceDynamic = {0xE9, 0x06, 0x45, 0x45, 0x00};  // jmp 0x008EAEE8
+// The working values: the two percentages (1 byte each) and the troop
+// threshold (4 bytes) of each formula, and their values while the button is
+// up (attack 0 and 64, defence 64 and 0, threshold 5000).
+struct FormulaSlots {
+    GameAddress percent1, percent2, threshold;
+    int off1, off2;
+};
+constexpr FormulaSlots kAttackSlots = {0x008EAE82, 0x008EAE85, 0x008EAEBE, 0, 64};
+constexpr FormulaSlots kDefenceSlots = {0x008EAEA2, 0x008EAEA5, 0x008EAEEE, 64, 0};
+constexpr int kOffThreshold = 5000;
+// The morale corrections' words: attack threshold and ratio, defence
+// threshold and ratio (60 and 100 while the box is off).
+constexpr GameAddress kMoraleCorrectionWords[] = {0x008EAF64, 0x008EAF66, 0x008EAF68, 0x008EAF6A};
+constexpr int kOffMoraleThreshold = 60;
+constexpr int kOffMoraleRatio = 100;
+// The general rating routines: the game's two calls, the attribute
+// displacements (item index + 112, the low byte of 0x170) and percentages.
+const FixedBytes kRatingCalls[] = {
+    {0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}},  // call 0x008EAF70
+    {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}},  // call 0x008EAF98
+};
+constexpr std::uint32_t kGeneralAttributeDisplacement = 112;
+constexpr GameAddress kRatingAttributePlaces[] = {0x008EAF73, 0x008EAF7A, 0x008EAF9B, 0x008EAFA2};
+constexpr GameAddress kRatingPercentPlaces[] = {0x008EAF80, 0x008EAF83, 0x008EAFA8, 0x008EAFAB};
+// The two replacement routines of the game that belong to the rewrite.
+const FixedBytes kAbilityReplacements[] = {
+    {0x0056DCE0, {0x53, 0xE8, 0xBA, 0xFE, 0xFF, 0xFF, 0x8B, 0xD8, 0x8B, 0xC8, 0xE8, 0xE1, 0x90, 0xF2, 0xFF, 0x0F,
+                  0xB6, 0x83, 0xCC, 0x00, 0x00, 0x00, 0x5B, 0xC3, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}},
+    {0x004959A0, {0x8B, 0x44, 0x24, 0x04, 0x51, 0x83, 0xC1, 0x40, 0x50, 0x6A, 0x00, 0x51, 0xE8, 0x6F, 0xCB, 0xFD,
+                  0xFF, 0x83, 0xC4, 0x0C, 0x59, 0xE8, 0x16, 0x14, 0x00, 0x00, 0xC2, 0x04, 0x00, 0xCC, 0xCC, 0xCC}},
+};
+
 // ---- " 部队能力计算规则 ": corrections, build and movement ----
 // Slots of the unit ability routine (its block begins at 0x004968CF) and the
 // floats of its table at 0x008E82A8.
@@ -277,8 +376,28 @@ public:
     void morale();
     void formulas();
     void correctionsBuildMovement();
+    void closingRun();
 
 private:
+    // Writes the unit ability routine's tables, caves and pieces when block
+    // files supplied every piece and the effect query it asks was written in
+    // this apply; ability_ then holds them.
+    void writeAbilityRoutine();
+    // A slot of the routine, or bytes in it: written only once the routine
+    // was (a place outside it is a fault of the constants).
+    void abilityBytes(GameAddress address, const Bytes &bytes);
+    void abilitySlot(GameAddress address, std::uint32_t value, int width)
+    {
+        abilityBytes(address, game::leBytes(value, width));
+    }
+    // One formula (attack or defence): the static percentages, then the
+    // dynamic threshold, each checked only while its button is down and
+    // followed by its jump; then the three working values. Returns the two
+    // percentages written.
+    std::pair<int, int> formula(const forms::RadioButton &staticButton, const RangedEdit &percent1,
+                                const RangedEdit &percent2, const forms::RadioButton &dynamicButton,
+                                const RangedEdit &threshold, GameAddress jump, const Bytes &staticJump,
+                                const Bytes &dynamicJump, const FormulaSlots &slots);
     // The value of a gain or loss while its box is on, else no change.
     int changeOr(const forms::CheckBox &box, const RangedEdit &edit) const
     {
@@ -330,10 +449,6 @@ private:
     const blocks::Block *supplyTooltip_ = Block("ArmySupplyTooltip");
     const blocks::Block *supplySearch_ = Block("ArmySupplySearch");
     const blocks::Block *supplyTurns_ = Block("ArmySupplyTurns");
-    // The unit ability routine with its formulas (0x004968CF): its inputs
-    // are only partly stated, so it is not built; its slots are checked,
-    // not written.
-    const blocks::Block *abilityRoutine_ = Block("ArmyAbilityRoutine");
     const blocks::Block *supplyState_ = Block("ArmySupplyState");
     const blocks::Block *supplyRoute_ = Block("ArmySupplyRoute");
     const blocks::Block *supplyFood_ = Block("ArmySupplyFood");
@@ -353,6 +468,12 @@ private:
     bool splitBuilt() const { return commandRoutines_ && commandFill_; }
     bool logistic_ = false;
     bool split_ = false;
+    // The unit ability routine as written in this apply (its tables, caves
+    // and pieces; empty when it was not), and what the closing run takes
+    // from the formulas: the four attributes and the static percentages.
+    std::vector<const blocks::Block *> ability_;
+    int attributes_[4] = {};
+    std::pair<int, int> attackPercents_, defencePercents_;
 };
 
 // " 部队容量规则 ": every value is checked right before its own writes.
@@ -615,35 +736,132 @@ void ArmyApply::morale()
     w.fanOut(kSplitReaderPlaces, split_ ? 0x68 : 0x54, 1);
 }
 
-// The attack and defence formulas and their morale corrections. Their values
-// are parameters of the unit ability routine, which is not built (its inputs
-// are not known, see abilityRoutine_): every field is read and checked in its
-// place, so a bad one still ends the page there, but nothing is written -- not
-// the routine, its formula jumps, the attribute displacements nor the slots.
+void ArmyApply::writeAbilityRoutine()
+{
+    if (!w.blockWritten(kEffectQuery))
+        return;
+    std::vector<const blocks::Block *> caves, pieces;
+    for (const char *name : kAbilityCaves)
+        caves.push_back(Block(name));
+    for (const char *name : kAbilityPieces)
+        pieces.push_back(Block(name));
+    if (!Block(kRatingBlock) || std::count(caves.begin(), caves.end(), nullptr) ||
+        std::count(pieces.begin(), pieces.end(), nullptr))
+        return;
+    // The tables, the caves with the effect steps' own tables, the pieces.
+    std::vector<const blocks::Block *> written;
+    for (const blocks::Block *b : {&kTechnologyTable, &kFloatTable}) {
+        if (!game::WriteBlock(w, b))
+            return;
+        written.push_back(b);
+    }
+    for (const blocks::Block *b : caves) {
+        if (!game::WriteBlock(w, b))
+            return;
+        written.push_back(b);
+    }
+    if (!w.tableBlock(kFlagEffects, kFlagEffectsBytes) || !w.tableBlock(kCategoryEffects, kCategoryEffectsBytes))
+        return;
+    for (const blocks::Block *b : pieces) {
+        if (!game::WriteBlock(w, b))
+            return;
+        written.push_back(b);
+    }
+    ability_ = std::move(written);
+}
+
+void ArmyApply::abilityBytes(GameAddress address, const Bytes &bytes)
+{
+    if (ability_.empty())
+        return;
+    const auto last = address + static_cast<GameAddress>(bytes.size()) - 1;
+    if (std::none_of(ability_.begin(), ability_.end(),
+                     [&](const blocks::Block *b) { return b->contains(address) && b->contains(last); }))
+        throw std::logic_error("place outside the unit ability routine");
+    w.write(address, bytes);
+}
+
+std::pair<int, int> ArmyApply::formula(const forms::RadioButton &staticButton, const RangedEdit &percent1,
+                                       const RangedEdit &percent2, const forms::RadioButton &dynamicButton,
+                                       const RangedEdit &threshold, GameAddress jump, const Bytes &staticJump,
+                                       const Bytes &dynamicJump, const FormulaSlots &slots)
+{
+    int p1 = slots.off1, p2 = slots.off2, t = kOffThreshold;
+    if (staticButton.checked()) {
+        p1 = context.value(percent1);
+        p2 = context.value(percent2);
+        abilityBytes(jump, staticJump);
+    }
+    if (dynamicButton.checked()) {
+        t = context.value(threshold);
+        abilityBytes(jump, dynamicJump);
+    }
+    abilitySlot(slots.percent1, static_cast<std::uint32_t>(p1), 1);
+    abilitySlot(slots.percent2, static_cast<std::uint32_t>(p2), 1);
+    abilitySlot(slots.threshold, static_cast<std::uint32_t>(t), 4);
+    return {p1, p2};
+}
+
+// The unit ability routine with its attack and defence formulas and their
+// morale corrections. Without the routine every field is still read and
+// checked in its place, so a bad one still ends the page there, but nothing
+// is written: not its formula jumps, the attribute displacements nor the
+// slots.
 void ArmyApply::formulas()
 {
-    // The four attributes (their displacements go into the formulas).
-    for (forms::ComboBox *attribute : {&f.CbBxAtkAttr1, &f.CbBxAtkAttr2, &f.CbBxDefAttr1, &f.CbBxDefAttr2})
-        context.item(*attribute, kAttributes);
-    // Attack: the static proportions, then the dynamic threshold, each only
-    // while its button is down; then defence the same way.
-    if (f.RdBtnAtk1.checked()) {
-        context.value(f.EdAtkPoAttr1);
-        context.value(f.EdAtkPoAttr2);
+    // 1. The routine's tables, caves and pieces.
+    writeAbilityRoutine();
+    // 2. The four attributes, then their displacements in both formulas.
+    forms::ComboBox *const combos[] = {&f.CbBxAtkAttr1, &f.CbBxAtkAttr2, &f.CbBxDefAttr1, &f.CbBxDefAttr2};
+    for (int i = 0; i < 4; ++i)
+        attributes_[i] = context.item(*combos[i], kAttributes);
+    const std::span<const GameAddress> places[] = {kAtkAttr1Places, kAtkAttr2Places, kDefAttr1Places, kDefAttr2Places};
+    for (int i = 0; i < 4; ++i)
+        for (GameAddress place : places[i])
+            abilitySlot(place, static_cast<std::uint32_t>(attributes_[i]) + kAttributeDisplacement, 1);
+    // 3-4. Attack, then defence.
+    attackPercents_ = formula(f.RdBtnAtk1, f.EdAtkPoAttr1, f.EdAtkPoAttr2, f.RdBtnAtk2, f.EdAtkThreshold, kAttackJump,
+                              kAttackStatic, kAttackDynamic, kAttackSlots);
+    defencePercents_ = formula(f.RdBtnDef1, f.EdDefPoAttr1, f.EdDefPoAttr2, f.RdBtnDef2, f.EdDefThreshold, kDefenceJump,
+                               kDefenceStatic, kDefenceDynamic, kDefenceSlots);
+    // 5. The morale corrections of attack, then of defence: each pair
+    // checked, then written.
+    const struct {
+        const forms::CheckBox &box;
+        const RangedEdit &threshold, &ratio;
+    } corrections[] = {{f.CkBxMoralePlusA, f.EdMPAThreshold, f.EdMoralePlusA},
+                       {f.CkBxMoralePlusD, f.EdMPDThreshold, f.EdMoralePlusD}};
+    for (int k = 0; k < 2; ++k) {
+        const bool on = corrections[k].box.checked();
+        const int threshold = on ? context.value(corrections[k].threshold) : kOffMoraleThreshold;
+        const int ratio = on ? context.value(corrections[k].ratio) : kOffMoraleRatio;
+        abilitySlot(kMoraleCorrectionWords[2 * k], static_cast<std::uint32_t>(threshold), 2);
+        abilitySlot(kMoraleCorrectionWords[2 * k + 1], static_cast<std::uint32_t>(ratio), 2);
     }
-    if (f.RdBtnAtk2.checked())
-        context.value(f.EdAtkThreshold);
-    if (f.RdBtnDef1.checked()) {
-        context.value(f.EdDefPoAttr1);
-        context.value(f.EdDefPoAttr2);
+}
+
+// The closing run of the ability routine, at the end of the page: the
+// general rating routines, then the game's calls of them, their attributes
+// and percentages; then the two replacement routines.
+void ArmyApply::closingRun()
+{
+    if (ability_.empty())
+        return;
+    const blocks::Block *rating = Block(kRatingBlock);
+    if (game::WriteBlock(w, rating)) {
+        ability_.push_back(rating);
+        for (const FixedBytes &call : kRatingCalls)
+            game::WriteFixedHook(w, rating, call.address, call.bytes);
+        for (int i = 0; i < 4; ++i)
+            abilitySlot(kRatingAttributePlaces[i],
+                        static_cast<std::uint32_t>(attributes_[i]) + kGeneralAttributeDisplacement, 1);
+        const int percents[] = {attackPercents_.first, attackPercents_.second, defencePercents_.first,
+                                defencePercents_.second};
+        for (int i = 0; i < 4; ++i)
+            abilitySlot(kRatingPercentPlaces[i], static_cast<std::uint32_t>(percents[i]), 1);
     }
-    if (f.RdBtnDef2.checked())
-        context.value(f.EdDefThreshold);
-    // The morale corrections of attack, then of defence.
-    context.valueOr(f.CkBxMoralePlusA, f.EdMPAThreshold);
-    context.valueOr(f.CkBxMoralePlusA, f.EdMoralePlusA);
-    context.valueOr(f.CkBxMoralePlusD, f.EdMPDThreshold);
-    context.valueOr(f.CkBxMoralePlusD, f.EdMoralePlusD);
+    for (const FixedBytes &routine : kAbilityReplacements)
+        w.fixedPatch(routine.address, routine.bytes);
 }
 
 void ArmyApply::correctionsBuildMovement()
@@ -652,19 +870,19 @@ void ArmyApply::correctionsBuildMovement()
     auto floatBits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
 
     // "修正参数", each checked and then written.
-    slot(abilityRoutine_, kNoAptitudeFactor,
-         floatBits(percent(context.valueOr(f.CkBxNoAdaptionADPlus, f.EdNoAdaptionADPlus))), 4);
+    abilitySlot(kNoAptitudeFactor, floatBits(percent(context.valueOr(f.CkBxNoAdaptionADPlus, f.EdNoAdaptionADPlus))),
+                4);
     w.floatValue(kTransportFactorAD, percent(context.valueOr(f.CkBxTransitPlus, f.EdTransitPlus)));
     const int raise = context.valueOr(f.CkBxEliteADPlus, f.EdEliteADPlus);
     for (int i = 0; i < kEliteRaiseBytes; ++i)
-        slot(abilityRoutine_, kEliteRaise + static_cast<GameAddress>(i), static_cast<std::uint32_t>(raise), 1);
+        abilitySlot(kEliteRaise + static_cast<GameAddress>(i), static_cast<std::uint32_t>(raise), 1);
     w.floatValue(kAptitudeGain, percent(context.valueOr(f.CkBxLvADPlus, f.EdLvADPlus)));
     for (const SwitchBytes &s : kShareAbility)
         switchBytes(s, f.CkBxShareAb.checked());
 
     // "建设移动规则": the build attribute, ratio and constant, the two factors.
     const int attribute = context.item(f.CbBxBuildAttr, kAttributes);
-    slot(abilityRoutine_, kBuildAttribute, static_cast<std::uint32_t>(attribute) + kAttributeDisplacement, 1);
+    abilitySlot(kBuildAttribute, static_cast<std::uint32_t>(attribute) + kAttributeDisplacement, 1);
     if (f.CkBxBuild.checked()) {
         const int ratio = context.value(f.EdBuildPoAttr);
         const int constant = context.value(f.EdBuildPlus);
@@ -676,8 +894,8 @@ void ArmyApply::correctionsBuildMovement()
     }
     const int combat = context.valueOr(f.CkBxBattleBuild, f.EdBattleBuild);
     const int transport = context.valueOr(f.CkBxTransmitBuild, f.EdTransmitBuild);
-    slot(abilityRoutine_, kCombatBuild, floatBits(percent(combat)), 4);
-    slot(abilityRoutine_, kTransportBuild, floatBits(percent(transport)), 4);
+    abilitySlot(kCombatBuild, floatBits(percent(combat)), 4);
+    abilitySlot(kTransportBuild, floatBits(percent(transport)), 4);
     w.value(kBuildFixedByte, kBuildFixedValue, 1);
 
     // Movement: the seven rows, all checked before any is written.
@@ -685,9 +903,9 @@ void ArmyApply::correctionsBuildMovement()
     for (int row = 1; row <= static_cast<int>(std::size(kMovePlaces)); ++row)
         moves.push_back(context.valueOr(f.CkBxMovePlus, f.VLEMovePlus, row));
     for (std::size_t i = 0; i < moves.size(); ++i)
-        slot(abilityRoutine_, kMovePlaces[i], static_cast<std::uint32_t>(moves[i]), 1);
+        abilitySlot(kMovePlaces[i], static_cast<std::uint32_t>(moves[i]), 1);
     const int baseMove = context.valueOr(f.CkBxTransitBaseMov, f.EdTransitBaseMov);
-    slot(abilityRoutine_, kTransportBaseMove, static_cast<std::uint32_t>(baseMove), 1);
+    abilitySlot(kTransportBaseMove, static_cast<std::uint32_t>(baseMove), 1);
     slot(supplyTurns_, kSupplyBaseMove, static_cast<std::uint32_t>(baseMove), 1);
     slot(supplyTurns_, kSupplyTransportMove, static_cast<std::uint32_t>(moves.front()), 1);
 }
@@ -705,6 +923,7 @@ void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
         apply.morale();                    // morale rules, the split's switch patches
         apply.formulas();                  // attack and defence formulas, morale corrections
         apply.correctionsBuildMovement();  // corrections, build and movement
+        apply.closingRun();                // the general rating routines, the replacements
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.
     }

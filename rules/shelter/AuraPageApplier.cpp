@@ -11,20 +11,20 @@
 // the engine whole or not at all, each aura block only after the engine was
 // written in this apply and its hook only when the other page's block that
 // holds its placeholder was written too. Left out (CONTRIBUTING.md, "Blocks
-// left out"): the base aura (its hook replaces the unit ability routine's
-// code at 0x00496A16, which is not written), the sixth aura (the number
-// display 0x00589210's arguments) and the map display; the applier finds no
-// block for them and writes none of what leads into them or lives in them
-// (the command variant of the sixth aura, the display's changes of the
-// game's highlighting loop at 0x005A0EBD, 0x005A1772 and 0x005A19E0). The
-// game's own bytes go back at the two hooks whose off form is the game's
-// call (0x0058721A, 0x005A17DE). The off forms of the other hooks are the
+// left out"), unless a block file supplies them: the base aura (its hook
+// replaces the unit ability routine's placeholder at 0x00496A16, and it is
+// written only with that routine), the sixth aura (the number display
+// 0x00589210's arguments) and the map display. Without their blocks the
+// applier writes none of what leads into them or lives in them (the command
+// variant of the sixth aura, the display's changes of the game's
+// highlighting loop at 0x005A0EBD, 0x005A1772 and 0x005A19E0). The game's
+// own bytes go back at the two hooks whose off form is the game's call
+// (0x0058721A, 0x005A17DE). The off forms of the other hooks are the
 // jump to the next instruction that other pages' blocks hold as
 // placeholders: those are written only when that block was written in this
 // apply (0x005AE8B5, 0x008EA195, 0x008EA1C1 of the battle page, 0x00911E05
-// of the army page, 0x005AF4A4 and 0x005AF4A9 of the stratagem page); at
-// 0x00496A16 the off form would replace the game's own instructions and is
-// not written while the base aura's block is absent.
+// of the army page, 0x005AF4A4 and 0x005AF4A9 of the stratagem page, and
+// 0x00496A16 of the army page's unit ability routine).
 #include "blocks/rules.h"
 #include "common/Commonfunction.h"
 #include "platform/BlockWrites.h"
@@ -73,7 +73,7 @@ constexpr std::uint32_t kOffTiers[] = {90, 96, 100};
 
 // Each aura's block and hook(s). `slotBlock`: the other page's block that
 // holds the hook's placeholder (0: the game's code).
-enum class Slot { Game, CritRateCall, CritDamageUnits, CritDamageBuildings, StratagemRate, ArmyMorale };
+enum class Slot { Game, CritRateCall, CritDamageUnits, CritDamageBuildings, StratagemRate, ArmyMorale, ArmyAbility };
 struct Hook {
     GameAddress at;
     Bytes on, off;
@@ -86,7 +86,7 @@ struct Aura {
 };
 const Bytes kJumpNext = {0xE9, 0x00, 0x00, 0x00, 0x00};
 const Aura kAuraBlocks[kAuras] = {
-    {"AuraBase", {{0x00496A16, {0xE9, 0xE5, 0xBB, 0x47, 0x00}, kJumpNext, Slot::Game, false}}},
+    {"AuraBase", {{0x00496A16, {0xE9, 0xE5, 0xBB, 0x47, 0x00}, kJumpNext, Slot::ArmyAbility, false}}},
     {"AuraCritRate", {{0x005AE8B5, {0xE8, 0xA6, 0x3D, 0x36, 0x00}, kJumpNext, Slot::CritRateCall, false}}},
     {"AuraCritDamage",
      {{0x008EA195, {0xE8, 0xEE, 0x84, 0x02, 0x00}, kJumpNext, Slot::CritDamageUnits, false},
@@ -99,6 +99,9 @@ const Aura kAuraBlocks[kAuras] = {
 // The army page's block that holds the sixth aura's placeholder, and the
 // stratagem page's patch that holds the third and fourth.
 constexpr GameAddress kArmyMoraleBlock = 0x00911E00;
+// The army page's piece of the unit ability routine that holds the base
+// aura's placeholder; the base aura returns into it (0x00496A1B).
+constexpr GameAddress kArmyAbilityFormulas = 0x004969A4;
 constexpr GameAddress kStratagemRatePatch = 0x005AF4A0;
 // The command variant of the sixth aura: the call of the army page's command
 // routine in place of the morale change, and the effect kind shown.
@@ -140,7 +143,9 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
                    const ApplyContext &context)
 {
     game::PatchWriter &w = context.game;
-    auto usable = [&context](const char *name) { return context.usable(blocks::rules::find(name)); };
+    // A block of the page, built or (for the blocks this build leaves out)
+    // supplied by a block file.
+    auto usable = [&context](const char *name) { return context.block(blocks::rules::find(name), name); };
     try {
         // 1. The engine, whole: it counts as written only when every one of
         // its blocks was.
@@ -234,11 +239,16 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
                 return w.blockWritten(kStratagemRatePatch);
             case Slot::ArmyMorale:
                 return w.blockWritten(kArmyMoraleBlock);
+            case Slot::ArmyAbility:
+                return w.blockWritten(kArmyAbilityFormulas);
             }
             return false;
         };
         for (int i = 0; i < kAuras; ++i) {
-            const blocks::Block *block = engine ? usable(kAuraBlocks[i].block) : nullptr;
+            // The base aura goes back into the unit ability routine: only
+            // with the routine written in this apply.
+            const bool there = i != 0 || slotWritten(Slot::ArmyAbility);
+            const blocks::Block *block = engine && there ? usable(kAuraBlocks[i].block) : nullptr;
             if (!game::WriteBlock(w, block))
                 block = nullptr;
             for (const Hook &hook : kAuraBlocks[i].hooks) {

@@ -1,5 +1,7 @@
 #include "tests/app/AppFixture.h"
 
+#include "packages/SkillTable.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +92,17 @@ FakeGameMemory &AppFixture::addReadyGame(FakeProcessSystem &processes)
     FakeGameMemory &memory = processes.addProcess(20, "MORAVPK.EXE");
     memory.poke32(0x0720195C, 1);  // the game's readiness
     return memory;
+}
+
+void AppFixture::completeSkillRows()
+{
+    form->LstVwSkill.clear();
+    for (int n = 0; n < 100; ++n)
+        form->LstVwSkill.add() =
+            packages::ReadSkillLine(std::to_string(n) + ",技" + std::to_string(n) + ",说明,行军,2," +
+                                    std::to_string(n + 1) + ",,,,,,,,,,,,OOOOOO,");
+    form->LstVwSkill.add() = packages::ReadSkillLine("255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,");
+    ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
 }
 
 void AppFixture::applyToStandInGame(const StandInGame &game)

@@ -38,6 +38,9 @@ protected:
     // the main window's process list, with the UI data files in the program
     // folder, as an apply finds them; gives the game's memory.
     FakeGameMemory &addReadyGame(FakeProcessSystem &processes);
+    // Fills the skill page's list with complete rows 0-99 (and 255), with
+    // which an apply writes the extended skill code's effect layer.
+    void completeSkillRows();
     // Runs the apply command with the stand-in game as the only process and
     // expects it to end cleanly: no message, no error, the progress bar gone.
     void applyToStandInGame(const StandInGame &game);

@@ -21,6 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kAtStart[] = {0};
 constexpr std::uint32_t kAtEight[] = {0, 8};
 constexpr std::uint8_t kHeld[] = {0x74, 0x19};
+constexpr blocks::Label kSlot[] = {{"slot", 6}};
 // Small rows: a 16-byte block entered at its start, one entered also at
 // offset 8, and a block of two pieces.
 constexpr BlockFileRow kRows[] = {
@@ -30,6 +31,7 @@ constexpr BlockFileRow kRows[] = {
     {"PieceTwo", 0x00A00300, 4, kAtStart, "Pieces"},
     {"Holding", 0x00A00400, 8, kAtStart, "", 2, kHeld},  // another block's hook replaces 74 19 at +2
     {"InGameCode", 0x00A00500, 4, kAtStart, "", 0, {}, true},
+    {"Slots", 0x00A00600, 16, kAtStart, "", 0, {}, false, kSlot},  // a slot the applier sets at +6
 };
 
 class BlockFiles : public ::testing::Test {
@@ -100,6 +102,7 @@ TEST_F(BlockFiles, FilesOfTheRightFormAreTakenAndPadded)
         {"00A00100.bin", std::string(9, '\x90'), "TwoEntries", Padded(Bytes(9, 0x90), 16)},
         {"00A00400.bin", "\x90\x90\x74\x19", "Holding", Padded({0x90, 0x90, 0x74, 0x19}, 8)},
         {"00A00500.bin", "\x31\xC0\x90\x90", "InGameCode", {0x31, 0xC0, 0x90, 0x90}},
+        {"00A00600.bin", std::string(7, '\x90'), "Slots", Padded(Bytes(7, 0x90), 16)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -130,6 +133,7 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
         {"00A00400.bin", "\x90\x90\x74\x18"},       // not the bytes another hook replaces
         {"00A00400.bin", "\x90\x90\x74"},
         {"00A00500.bin", "\x31\xC0\x90"},  // in place of the game's code: no padding
+        {"00A00600.bin", std::string(6, '\x90')},  // the slot at +6 is not in it
         {"00911B30.bin", "\xC3"},                  // a block built from its source
         {"00A00001.bin", "\xC3"},                  // no block starts there
         {"readme.txt", "C3"},

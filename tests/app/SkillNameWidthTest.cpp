@@ -294,16 +294,6 @@ protected:
         memory = &processes.addProcess(20, "MORAVPK.EXE");
         memory->poke32(0x0720195C, 1);
     }
-    void completeRows()
-    {
-        form->LstVwSkill.clear();
-        for (int n = 0; n < 100; ++n)
-            form->LstVwSkill.add() =
-                packages::ReadSkillLine(std::to_string(n) + ",技" + std::to_string(n) + ",说明,行军,2," +
-                                        std::to_string(n + 1) + ",,,,,,,,,,,,OOOOOO,");
-        form->LstVwSkill.add() = packages::ReadSkillLine("255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,");
-        ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
-    }
     std::ptrdiff_t first(std::uint32_t address) const
     {
         const auto &log = memory->log();
@@ -328,7 +318,7 @@ TEST_F(SkillNameWidthApply, TheEffectLayerFollowsTheBasePatchesWithCompleteRowsO
     for (bool complete : {false, true}) {
         SCOPED_TRACE(complete ? "complete rows" : "today's default rows");
         if (complete)
-            completeRows();
+            completeSkillRows();
         else
             ASSERT_FALSE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
         memory->clearLog();
@@ -356,7 +346,7 @@ TEST_F(SkillNameWidthApply, TheEffectLayerFollowsTheBasePatchesWithCompleteRowsO
 // a whole apply writes lands on bytes written before it.
 TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBlock)
 {
-    completeRows();
+    completeSkillRows();
     for (forms::CheckBox *box : {&form->CkBxTreasureAbility, &form->CkBxTreasureSkill, &form->CkBxTreasureAdaption,
                                  &form->CkBxTreasureNoConfiscate})
         box->setChecked(true);
@@ -377,7 +367,7 @@ TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBl
 
 TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeBeforeTheSkillTables)
 {
-    completeRows();
+    completeSkillRows();
     StandIns all;
     for (auto &step : form->ApplyOrder)
         if (std::string(step.name) == "ApplySkillNameWidth")

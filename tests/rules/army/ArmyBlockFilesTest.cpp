@@ -207,15 +207,36 @@ const RuleFiles kRuleFiles[] = {
       {0x0056DD30, {0xE9, 0x8B, 0x43, 0x3A, 0x00}},
       {0x0059C075, {0xE9, 0x5E, 0x60, 0x37, 0x00}},
       {0x00911F2D, {0xE9, 0xE6, 0x0B, 0x00, 0x00, 0x90}}}},
+    // The unit ability routine: its pieces in place of the game's code, its
+    // caves, and last the general rating routines with the game's calls.
+    {"unit ability routine",
+     {{0x004968CF, 213},
+      {0x004969A4, 189},
+      {0x00496A61, 180},
+      {0x00496B15, 112},
+      {0x0090C1F8, 120},
+      {0x0090C270, 168},
+      {0x008EAE78, 64},
+      {0x008EAEB8, 96},
+      {0x008EAF18, 88},
+      {0x008EAF70, 80}},
+     {{0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}}, {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}}}},
 };
+const RuleFiles &kAbilityFiles = kRuleFiles[std::size(kRuleFiles) - 1];
 
 // A stand-in block of its whole length (no-operations; the supply search
-// holds the status test that the troop statuses replace).
+// holds the status test that the troop statuses replace, the morale events
+// and the ability routine's formulas the placeholders of the sixth and of the
+// base aura).
 std::string FullStandIn(std::uint32_t address, std::uint32_t length)
 {
     std::string bytes(length, '\x90');
     if (address == 0x00911EF0)
         bytes.replace(0x3D, 6, "\x83\x7E\x24\x01\x74\x19");
+    if (address == 0x00911E00)
+        bytes.replace(5, 5, std::string("\xE9\0\0\0\0", 5));  // the sixth aura's placeholder
+    if (address == 0x004969A4)
+        bytes.replace(0x72, 5, std::string("\xE9\0\0\0\0", 5));  // the base aura's placeholder
     return bytes;
 }
 
@@ -245,6 +266,7 @@ protected:
 
 TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
 {
+    completeSkillRows();  // the ability routine asks the skill effect layer
     for (const RuleFiles &r : kRuleFiles) {
         SCOPED_TRACE(r.rule);
         supply(r);
@@ -277,6 +299,7 @@ TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
 
 TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
 {
+    completeSkillRows();
     for (const RuleFiles &r : kRuleFiles) {
         SCOPED_TRACE(r.rule);
         supply(r, r.own);
@@ -293,6 +316,89 @@ TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
         }
     }
 }
+// The unit ability routine in detail: the data tables and caves before the
+// pieces that enter them, the pieces from the last to the first, then the
+// formula jumps and the slots; the closing run's rating routines before their
+// calls, then the two replacement routines.
+TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
+{
+    form->RdBtnDef2.setChecked(true);
+    form->EdDefThreshold.setText("30000");
+    form->CbBxAtkAttr2.setItemIndex(4);
+    form->CkBxMoralePlusA.setChecked(true);
+    form->EdMPAThreshold.setText("250");
+    form->CkBxMoralePlusD.setChecked(false);
+    completeSkillRows();
+    supply(kAbilityFiles);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const struct {
+        std::uint32_t address;
+        Bytes bytes;  // empty: any
+    } order[] = {
+        {0x00496B8C, {0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F}},  // the technology table, its first bytes
+        {0x008E82A8, {0xCD, 0xCC, 0xCC, 0x3D, 0x00, 0x00, 0x80, 0x3F, 0xCD, 0xCC, 0x4C, 0x3F}},  // 0.1, 1.0, 0.8
+        {0x008EAE78, {}},
+        {0x008EAEB8, {}},
+        {0x008EAF18, {}},
+        {0x0090C270, {}},
+        {0x0090C1F8, {}},
+        {0x0090C2E0, Bytes(48, 0)},
+        {0x0090C258, {0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 0, 0, 0, 4}},
+        {0x00496B15, {}},
+        {0x00496A61, {}},
+        {0x004969A4, {}},
+        {0x004968CF, {}},
+        {0x008EAE7F, {24 + 4}},  // 魅 for the second attack attribute
+        {0x008EAED6, {24 + 4}},
+        {0x004969A4, {0xE9, 0xCF, 0x44, 0x45, 0x00}},  // attack: static
+        {0x008EAE85, {100}},
+        {0x004969DD, {0xE9, 0x06, 0x45, 0x45, 0x00}},  // defence: dynamic
+        {0x008EAEA2, {64}},                            // the static defaults
+        {0x008EAEA5, {0}},
+        {0x008EAEEE, {0x30, 0x75, 0x00, 0x00}},
+        {0x008EAF64, {250, 0}},
+        {0x008EAF66, {50, 0}},
+        {0x008EAF68, {60, 0}},  // the defence correction off
+        {0x008EAF6A, {100, 0}},
+        {0x00496910, {}},  // the corrections, build and movement
+        {0x00496B98, {}},
+        {0x00496A76, {}},
+        {0x008EAF70, {}},
+        {0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}},
+        {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}},
+        {0x008EAF7A, {112 + 4}},
+        {0x008EAF83, {100}},
+        {0x008EAFA8, {64}},
+        {0x0056DCE0, {0x53, 0xE8, 0xBA, 0xFE, 0xFF, 0xFF}},
+        {0x004959A0, {0x8B, 0x44, 0x24, 0x04, 0x51}},
+    };
+    const auto &log = memory->log();
+    std::size_t last = 0;
+    for (const auto &o : order) {
+        const auto at = std::find_if(log.begin() + last, log.end(), [&](const auto &w) {
+            return w.address == o.address && std::equal(o.bytes.begin(), o.bytes.end(), w.bytes.begin(),
+                                                        w.bytes.begin() + std::min(w.bytes.size(), o.bytes.size()));
+        });
+        ASSERT_NE(at, log.end()) << std::hex << o.address << " after write " << std::dec << last;
+        last = at - log.begin();
+    }
+    testsupport::WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    EXPECT_EQ(testsupport::Describe(check.run(log)), "");
+}
+
+TEST_F(ArmyRuleFiles, TheAbilityRoutineWaitsForTheEffectQueryItAsks)
+{
+    // The default skill rows are incomplete: the extended skill code's effect
+    // layer, whose query the routine asks at 0x0090A160, is not written.
+    supply(kAbilityFiles);
+    ASSERT_FALSE(
+        std::any_of(memory->log().begin(), memory->log().end(), [](const auto &w) { return w.address == 0x0090A160; }));
+    for (const auto &w : memory->log())
+        for (const auto &[address, length] : kAbilityFiles.blocks)
+            EXPECT_FALSE(w.address >= address && w.address < address + length) << std::hex << w.address;
+}
+
 TEST_F(ArmyBlockFiles, TheApplyLogNamesEveryBlockTakenFromAFile)
 {
     useFakeProcesses();
