@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <system_error>
 
 namespace app::patches {
