@@ -44,10 +44,10 @@ namespace {
 using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
 
-// 1-4, 9. The ability sum: the byte of the game's routine that leads to the
-// jump into it, the jump (back at 0x0063C27A), the call of its bounded call
-// at offset 0x28 with the index less 10, and its switch byte (14 in the
-// block: the bonus passed over; 00: added).
+// The ability sum: the byte of the game's routine that leads to the jump
+// into it, the jump (back at 0x0063C27A), the call of its bounded call at
+// offset 0x28 with the index less 10, and its switch byte (14 in the block:
+// the bonus passed over; 00: added).
 constexpr GameAddress kBestBonus = 0x008EA1E0;
 constexpr GameAddress kAbilityByte = 0x0063C24C;
 const Bytes kAbilityByteOn = {0x05};
@@ -109,8 +109,8 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
     // 7. The best treasure bonus of a general for an ability.
     game::WriteBlock(w, context.usable(blocks::rules::find("TreasureBestBonus")));
 
-    // 4, 1-3, 9. The ability sum after the best bonus it calls, then what
-    // leads into it, then its switch.
+    // The ability sum after the best bonus it calls, then what leads into
+    // it, then its switch.
     const blocks::Block *abilitySum =
         w.blockWritten(kBestBonus) ? context.block(blocks::rules::find("TreasureAbilitySum"), "TreasureAbilitySum")
                                    : nullptr;
