@@ -479,7 +479,7 @@ TEditorTreasureForm::TEditorTreasureForm(TEditorForm &editor)
       CbBxSkill(this, "CbBxSkill"),
       LblSpecialNote(this, "LblSpecialNote",
                      "此处附加适性、特技在开启宝物附加适性、特技时生效（特技还须0～99号特技数据完整）；"
-                     "附加能力在本版本中不生效。"),
+                     "附加能力须在程序目录的 blocks 文件夹中放入代码块文件 008EA338 后生效。"),
       LblFireNote(this, "LblFireNote", "此处设置需要开启宝物库系统的自定义包后才能生效。"),
       PnlFire(this, "PnlFire", "暂未开放"),
       OwnerPicker(*this, LstBxOwnerFilter)

@@ -20,13 +20,13 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         // General page.
         {"CkBxABExpGain", "经验增益的代码尚不能写入", 0x008A82D4, "008AA2C8"},
         {"CkBxLvExpGain", "经验增益的代码尚不能写入", 0x008A82D4, "008AA2C8"},
-        {"CkBxLoyaltyDownLimit", Loyalty},
-        {"CkBxLoyaltyDownPlus", Loyalty},
-        {"CkBxLoyaltyDownProb", Loyalty},
-        {"CkBxCharmToLoyalty", Loyalty},
+        {"CkBxLoyaltyDownLimit", Loyalty, 0, "0058E75C-A 0058E75C-B"},
+        {"CkBxLoyaltyDownPlus", Loyalty, 0, "0058E75C-A 0058E75C-B"},
+        {"CkBxLoyaltyDownProb", Loyalty, 0, "0058E75C-A 0058E75C-B"},
+        {"CkBxCharmToLoyalty", Loyalty, 0, "0058E75C-A 0058E75C-B"},
         // The treasure dialog's note (LblSpecialNote) says which treasure
         // bonuses have no effect: change it with this row.
-        {"CkBxTreasureAbility", "宝物附加能力的计算代码尚不能写入"},
+        {"CkBxTreasureAbility", "宝物附加能力的计算代码尚不能写入", 0, "008EA338"},
         // Army page.
         {"CkBxLogistic", Supply, 0, "00911EF0 00911F80 00912008 00912070 009120D8 009121F8 00912278"},
         {"CkBxMoraleAndCommand", Morale, 0, "00911B98"},

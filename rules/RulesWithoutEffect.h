@@ -17,9 +17,10 @@ struct RuleWithoutEffect {
     // A table the apply still fills from the box's values although nothing
     // in the game reads it (0: none).
     unsigned unreadTable = 0;
-    // The block files (addresses, eight hex digits, separated by blanks) that
-    // make the rule take effect when they are all in the folder "blocks"
-    // beside the program; empty when no file can supply it.
+    // The block files (names without extension: the address in eight hex
+    // digits, with "-" and the letter where blocks share it; separated by
+    // blanks) that make the rule take effect when they are all in the folder
+    // "blocks" beside the program; empty when no file can supply it.
     const char *blockFiles = "";
 };
 

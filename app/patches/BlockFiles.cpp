@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <system_error>
 
 namespace app::patches {
@@ -123,6 +122,16 @@ constexpr std::string_view kAISearchAndHire = "AISearchAndHire";
 // 0x0048B98A. The layer needs both.
 constexpr std::uint32_t kSkillRecordLookupEntries[] = {0, 0x20};
 constexpr std::string_view kSkillNumbers = "SkillNumberLayer";
+// The general page's loyalty blocks, both in place of the game's
+// loyalty-decrease code at 0x0058E75C: A passes the bound plus one at its two
+// slots, B the bound at its one.
+constexpr blocks::Label kLoyaltyBoundSlots[] = {{"slot_bound_first", 26}, {"slot_bound_second", 61}};
+constexpr blocks::Label kLoyaltyCharmSlots[] = {{"slot_bound", 60}};
+// The treasure ability sum: entered from 0x0063C275 and, at its bounded call,
+// from 0x004BFE41; its byte at offset 12 is 14 (the bonus passed over) until
+// the ability option writes 00 there.
+constexpr std::uint32_t kAbilitySumEntries[] = {0, 0x28};
+constexpr std::uint8_t kAbilitySumSwitch[] = {0x14};
 
 constexpr BlockFileRow kRows[] = {
     // The general page's experience gains (CkBxABExpGain, CkBxLvExpGain).
@@ -215,6 +224,14 @@ constexpr BlockFileRow kRows[] = {
     {"ArmyDynamicFormulas", 0x008EAEB8, 96, kDynamicFormulaEntries, kAbilityRoutine, 0, {}, false, kDynamicSlots},
     {"ArmyMoraleCorrection", 0x008EAF18, 88, kEntryAtStart, kAbilityRoutine, 0, {}, false, kCorrectionSlots},
     {"ArmyGeneralRating", 0x008EAF70, 80, kRatingEntries, kAbilityRoutine, 0, {}, false, kRatingSlots},
+    // The general page's loyalty rules: block A (the bound, while
+    // CkBxCharmToLoyalty is off) and block B (the lord's charm, while it is
+    // on) share their address; their files carry the letter.
+    {"GeneralLoyaltyBound", 0x0058E75C, 75, kEntryAtStart, {}, 0, {}, true, kLoyaltyBoundSlots, "A"},
+    {"GeneralLoyaltyCharm", 0x0058E75C, 75, kEntryAtStart, {}, 0, {}, true, kLoyaltyCharmSlots, "B"},
+    // The general page's treasure ability sum (CkBxTreasureAbility), with its
+    // bounded call at offset 0x28.
+    {"TreasureAbilitySum", 0x008EA338, 56, kAbilitySumEntries, {}, 12, kAbilitySumSwitch},
 };
 
 std::string Hex8(platform::GameAddress address)
@@ -224,18 +241,21 @@ std::string Hex8(platform::GameAddress address)
     return text;
 }
 
-// The address a file name stands for: eight hex digits and ".bin" or ".txt".
-std::optional<platform::GameAddress> AddressOfName(const std::string &name)
+// The block a file name stands for: eight hex digits, for a block that
+// shares its address a "-" and its letter, then ".bin" or ".txt"; nullptr
+// for any other name. Digits and letters in either case.
+const BlockFileRow *RowOfName(const std::string &name, std::span<const BlockFileRow> rows)
 {
-    if (name.size() != 12 || name[8] != '.')
-        return std::nullopt;
-    const std::string extension = name.substr(9);
-    if (extension != "bin" && extension != "txt")
-        return std::nullopt;
-    const std::string digits = name.substr(0, 8);
-    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
-        return std::nullopt;
-    return static_cast<platform::GameAddress>(common::HexToInt(digits));
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (name.substr(dot) != ".bin" && name.substr(dot) != ".txt"))
+        return nullptr;
+    const std::string stem = name.substr(0, dot);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) {
+        const std::string expected = BlockFileStem(r);
+        return std::equal(stem.begin(), stem.end(), expected.begin(), expected.end(),
+                          [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
+    });
+    return row == rows.end() ? nullptr : &*row;
 }
 
 // Reads at most `limit` bytes of the file into `out`; false when it cannot
@@ -258,6 +278,11 @@ bool ReadBounded(const std::filesystem::path &path, std::uintmax_t limit, std::s
 
 std::span<const BlockFileRow> BlockFileRows() { return kRows; }
 
+std::string BlockFileStem(const BlockFileRow &row)
+{
+    return row.suffix.empty() ? Hex8(row.address) : Hex8(row.address) + "-" + std::string(row.suffix);
+}
+
 void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
 {
     entries_.clear();
@@ -268,8 +293,8 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
     if (!std::filesystem::is_directory(folder, ec))
         return;
 
-    // The files by address; two files for one address are both refused.
-    std::map<platform::GameAddress, std::vector<std::filesystem::path>> files;
+    // The files by block; two files for one block are both refused.
+    std::map<const BlockFileRow *, std::vector<std::filesystem::path>> files;
     std::vector<std::string> names;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         names.push_back(it->path().filename().string());
@@ -277,23 +302,23 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         refused_.push_back("无法读取块文件夹 " + folder.string() + "，块文件都未使用。");
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
-        const std::string shown = "blocks/" + name;
-        const std::optional<platform::GameAddress> address = AddressOfName(name);
-        const auto row = std::find_if(rows.begin(), rows.end(),
-                                      [&](const BlockFileRow &r) { return address && r.address == *address; });
-        if (row == rows.end()) {
-            refused_.push_back("块文件 " + shown + " 不是本程序可由文件提供的块（文件名须为其地址），未使用。");
+        const BlockFileRow *row = RowOfName(name, rows);
+        if (!row) {
+            refused_.push_back("块文件 blocks/" + name +
+                               " 不是本程序可由文件提供的块（文件名须为其地址，同一地址的几个块另加其字母），未使用。");
             continue;
         }
-        files[row->address].push_back(folder / name);
+        files[row].push_back(folder / name);
     }
 
-    for (const auto &[address, paths] : files) {
-        const BlockFileRow &row =
-            *std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) { return r.address == address; });
+    for (const BlockFileRow &row : rows) {
+        const auto found = files.find(&row);
+        if (found == files.end())
+            continue;
+        const std::vector<std::filesystem::path> &paths = found->second;
         const std::string shown = "blocks/" + paths.front().filename().string();
         if (paths.size() > 1) {
-            refused_.push_back("块 " + Hex8(address) + " 有两个块文件（.bin 和 .txt），都未使用。");
+            refused_.push_back("块 " + BlockFileStem(row) + " 有两个块文件（.bin 和 .txt），都未使用。");
             continue;
         }
         const bool text = paths.front().extension() == ".txt";
@@ -353,7 +378,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         const auto taken = [&](const std::unique_ptr<Entry> &e) { return e->row->group == row.group; };
         if (std::none_of(entries_.begin(), entries_.end(), taken))
             continue;
-        refused_.push_back("块 " + std::string(row.group) + " 缺少块文件 blocks/" + Hex8(row.address) +
+        refused_.push_back("块 " + std::string(row.group) + " 缺少块文件 blocks/" + BlockFileStem(row) +
                            ".bin（或 .txt），其余块文件都未使用。");
         std::erase_if(entries_, taken);
     }

@@ -3,10 +3,12 @@
 // game's executable holds is missing (CONTRIBUTING.md, "Blocks left out").
 // One file per block, named by its game address in eight hex digits:
 // "008EA870.bin" (the raw bytes) or "008EA870.txt" (hex byte text, read as
-// the UI data files' bytes are).
+// the UI data files' bytes are). Where several blocks share one address
+// (alternatives the apply chooses between), the name carries the block's
+// letter after the address: "0058E75C-A.bin".
 //
 // The files are outside input. A file is taken only when its name is the
-// address of a block of BlockFileRows(), it is the only file for that address,
+// name of a block of BlockFileRows(), it is the only file for that block,
 // it can be read whole within a bounded size, it holds at least one and at
 // most the block's length of bytes (exactly it for a block in place of the
 // game's code), every offset that the hooks into the block jump to and every
@@ -49,7 +51,13 @@ struct BlockFileRow {
     bool inGameCode = false;
     // The parameter slots the applier sets by name, at their stated offsets.
     std::span<const blocks::Label> labels = {};
+    // The letter after the address in the file's name, for blocks that share
+    // their address with another; empty for the others.
+    std::string_view suffix = {};
 };
+
+// The block's file name without its extension: "008EA870", "0058E75C-A".
+std::string BlockFileStem(const BlockFileRow &row);
 
 // The blocks of this build that a file may supply.
 std::span<const BlockFileRow> BlockFileRows();

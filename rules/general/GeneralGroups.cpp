@@ -144,15 +144,17 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     const auto bound = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownLimit, c.EdLoyaltyDownLimit));
     const auto extra = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownPlus, c.EdLoyaltyDownPlus));
     const auto chance = 100u - static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownProb, c.EdLoyaltyDownProb));
-    // The loyalty blocks replace the game's own code in place, and the bytes
-    // around them belong to the same rewrite: without the chosen block the
-    // game keeps its whole loyalty code.
+    // The loyalty blocks replace the game's own code in place; they are left
+    // out of the build (the registers of the game's loyalty code are not
+    // known) unless a block file supplied the chosen one. The bytes around
+    // them belong to the same rewrite and lead into the block (the chance
+    // call and the jump before it, the operand right before it): they are
+    // written after the block, and not at all without it, so that the game
+    // keeps its whole loyalty code.
     const bool charm = c.CkBxCharmToLoyalty.checked();
-    const blocks::Block *loyalty =
-        context.usable(blocks::rules::find(charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound"));
+    const char *name = charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound";
+    const blocks::Block *loyalty = context.block(blocks::rules::find(name), name);
     if (loyalty) {
-        writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
-        writer.fixedPatch(kLoyaltyJump, Bytes{0x00});
         Bytes block(loyalty->bytes.begin(), loyalty->bytes.end());
         auto slot = [&](const char *label) -> std::uint8_t & {
             const auto offset = loyalty->offsetOf(label);
@@ -167,6 +169,8 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
             slot("slot_bound_second") = static_cast<std::uint8_t>(bound + 1);
         }
         writer.fixedPatch(loyalty->address, block);
+        writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
+        writer.fixedPatch(kLoyaltyJump, Bytes{0x00});
         writer.value(kLoyaltyExtra, extra, 1);
         writer.value(kLoyaltyChance, chance, 1);
     }

@@ -11,14 +11,19 @@
 //   their call sites, the adaption switch and the no-confiscation switch are
 //   written at every apply: the refresh before the setter that calls it, the
 //   setter only when the refresh was written in this apply;
-// - the ability sum with its bounded call (0x008EA338), the byte at
-//   0x0063C24C and the two hooks into that cave are left out: which
-//   registers hold the ability value, the general and the ability index at
-//   0x0063C275 is not known, nor how the game's routine 0x0048E1C0 takes its
-//   index; so the ability option has no effect;
-// - the call at 0x0048A290 into the best bonus is left out: where the
-//   general and the ability index stand there is not known, and the bytes it
-//   replaces belong to the extended skill code;
+// - the ability sum with its bounded call (0x008EA338) is left out of the
+//   build: which registers hold the ability value, the general and the
+//   ability index at 0x0063C275 is not known, nor how the game's routine
+//   0x0048E1C0 takes its index. A block file may supply it; it calls the
+//   best bonus, so it is written only after the best bonus was written in
+//   this apply, and then the byte at 0x0063C24C, the two hooks into it and,
+//   with the ability option, its switch byte. Without it none of these is
+//   written and the ability option has no effect;
+// - the call at 0x0048A290 into the best bonus is left out: it pushes
+//   nothing, so the best bonus as built (its index on the stack, removed)
+//   cannot serve it, and where the general and the ability index stand
+//   there is not known; the bytes it replaces belong to the extended skill
+//   code;
 // - the treasure effect test (0x008EA258) and the treasure skill effects
 //   (0x008EA2C0) with the jumps into them (0x004890FB, 0x0090A111,
 //   0x0090A252) belong to the extended skill code: they are entered from
@@ -38,6 +43,20 @@ namespace {
 
 using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
+
+// The ability sum: the byte of the game's routine that leads to the jump
+// into it, the jump (back at 0x0063C27A), the call of its bounded call at
+// offset 0x28 with the index less 10, and its switch byte (14 in the block:
+// the bonus passed over; 00: added).
+constexpr GameAddress kBestBonus = 0x008EA1E0;
+constexpr GameAddress kAbilityByte = 0x0063C24C;
+const Bytes kAbilityByteOn = {0x05};
+constexpr GameAddress kAbilitySumJump = 0x0063C275;
+const Bytes kAbilitySumJumpOn = {0xE9, 0xBE, 0xE0, 0x2A, 0x00};  // jmp 0x008EA338
+constexpr GameAddress kBoundedCall = 0x004BFE41;
+// sub edx, 10 / mov ecx, esi / call 0x008EA360
+const Bytes kBoundedCallOn = {0x83, 0xEA, 0x0A, 0x8B, 0xCE, 0xE8, 0x15, 0xA5, 0x42, 0x00};
+constexpr GameAddress kAbilitySumSwitch = 0x008EA344;
 
 // 16. The game's aptitude read, or the call of the treasure aptitude read.
 constexpr GameAddress kAdaptionSite = 0x00488D4D;
@@ -89,6 +108,19 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
 
     // 7. The best treasure bonus of a general for an ability.
     game::WriteBlock(w, context.usable(blocks::rules::find("TreasureBestBonus")));
+
+    // The ability sum after the best bonus it calls, then what leads into
+    // it, then its switch.
+    const blocks::Block *abilitySum =
+        w.blockWritten(kBestBonus) ? context.block(blocks::rules::find("TreasureAbilitySum"), "TreasureAbilitySum")
+                                   : nullptr;
+    if (game::WriteBlock(w, abilitySum)) {
+        w.fixedPatch(kAbilityByte, kAbilityByteOn);
+        game::WriteFixedHook(w, abilitySum, kAbilitySumJump, kAbilitySumJumpOn);
+        game::WriteFixedHook(w, abilitySum, kBoundedCall, kBoundedCallOn);
+        if (c.CkBxTreasureAbility.checked())
+            w.value(kAbilitySumSwitch, 0x00, 1);
+    }
 
     // 10-14. The treasure skill effects, written into and after the blocks
     // of the extended skill code, only when those were written in this

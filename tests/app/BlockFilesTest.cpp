@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ constexpr BlockFileRow kRows[] = {
     {"Holding", 0x00A00400, 8, kAtStart, "", 2, kHeld},  // another block's hook replaces 74 19 at +2
     {"InGameCode", 0x00A00500, 4, kAtStart, "", 0, {}, true},
     {"Slots", 0x00A00600, 16, kAtStart, "", 0, {}, false, kSlot},  // a slot the applier sets at +6
+    // Two blocks at one address, told apart by the letter in their names.
+    {"LetterA", 0x00A00700, 4, kAtStart, "", 0, {}, false, {}, "A"},
+    {"LetterB", 0x00A00700, 4, kAtStart, "", 0, {}, false, {}, "B"},
 };
 
 class BlockFiles : public ::testing::Test {
@@ -103,6 +108,8 @@ TEST_F(BlockFiles, FilesOfTheRightFormAreTakenAndPadded)
         {"00A00400.bin", "\x90\x90\x74\x19", "Holding", Padded({0x90, 0x90, 0x74, 0x19}, 8)},
         {"00A00500.bin", "\x31\xC0\x90\x90", "InGameCode", {0x31, 0xC0, 0x90, 0x90}},
         {"00A00600.bin", std::string(7, '\x90'), "Slots", Padded(Bytes(7, 0x90), 16)},
+        {"00A00700-A.bin", "\xC3", "LetterA", Padded({0xC3}, 4)},
+        {"00a00700-b.txt", "90 C3", "LetterB", Padded({0x90, 0xC3}, 4)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -138,6 +145,11 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
         {"00A00001.bin", "\xC3"},                  // no block starts there
         {"readme.txt", "C3"},
         {"00A00000.BIN", "\xC3"},
+        {"00A00700.bin", "\xC3"},    // a block that shares its address needs its letter
+        {"00A00700-C.bin", "\xC3"},  // no such letter
+        {"00A00700-.bin", "\xC3"},
+        {"00A00700-AB.bin", "\xC3"},
+        {"00A00000-A.bin", "\xC3"},  // a letter where the address names one block
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -163,6 +175,26 @@ TEST_F(BlockFiles, TwoFormsOfOneBlockOrAFolderInItsPlaceSupplyNothing)
     EXPECT_EQ(supplied.refused().size(), 2u) << refusedText(supplied);
     EXPECT_NE(refusedText(supplied).find("00A00000"), std::string::npos);
     EXPECT_NE(refusedText(supplied).find("blocks/00A00100.bin"), std::string::npos);
+}
+
+TEST_F(BlockFiles, BlocksAtOneAddressAreSuppliedOneByOne)
+{
+    write("00A00700-A.bin", "\xC3");
+    write("00A00700-B.bin", "\x90\xC3");
+    SuppliedBlocks supplied;
+    supplied.load(dir, kRows);
+    EXPECT_EQ(refusedText(supplied), "");
+    EXPECT_EQ(bytesOf(supplied, "LetterA"), Padded({0xC3}, 4));
+    EXPECT_EQ(bytesOf(supplied, "LetterB"), Padded({0x90, 0xC3}, 4));
+    EXPECT_EQ(supplied.taken().size(), 2u);
+
+    // Two forms of one of them refuse that one only, by its name.
+    write("00A00700-B.txt", "90 C3");
+    supplied.load(dir, kRows);
+    EXPECT_EQ(bytesOf(supplied, "LetterA"), Padded({0xC3}, 4));
+    EXPECT_EQ(supplied.find("LetterB"), nullptr);
+    ASSERT_EQ(supplied.refused().size(), 1u);
+    EXPECT_NE(supplied.refused()[0].find("00A00700-B"), std::string::npos) << supplied.refused()[0];
 }
 
 TEST_F(BlockFiles, ABlockOfSeveralPiecesNeedsEveryPiece)
@@ -197,11 +229,19 @@ TEST_F(BlockFiles, AMissingFolderSuppliesNothingAndALoadForgetsTheLastOne)
 
 TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
 {
-    // A file is used only where the build has no block of its own.
+    // A file is used only where the build has no block of its own; every
+    // block has a file name of its own, with a letter where blocks share
+    // their address.
+    std::set<std::string> stems;
     for (const BlockFileRow &row : app::patches::BlockFileRows()) {
         SCOPED_TRACE(std::string(row.name));
         EXPECT_EQ(blocks::rules::find(row.name), nullptr);
         EXPECT_EQ(blocks::app::find(row.name), nullptr);
+        EXPECT_TRUE(stems.insert(app::patches::BlockFileStem(row)).second) << "a file name of two rows";
+        const auto rows = app::patches::BlockFileRows();
+        const auto atItsAddress = [&](const BlockFileRow &r) { return r.address == row.address; };
+        if (std::count_if(rows.begin(), rows.end(), atItsAddress) > 1)
+            EXPECT_FALSE(row.suffix.empty()) << "blocks at one address need their letters";
         EXPECT_GT(row.length, 0u);
         for (std::uint32_t entry : row.entries)
             EXPECT_LT(entry, row.length);

@@ -82,15 +82,14 @@ TEST_F(RulesWithoutEffect, EveryRowNamesOneCheckBoxOfTheWindowWithAReason)
 
 TEST_F(RulesWithoutEffect, BlockFilesNamedInAHintAreFilesTheApplyTakes)
 {
-    std::set<platform::GameAddress> supported;
+    std::set<std::string> supported;
     for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
-        supported.insert(row.address);
+        supported.insert(app::patches::BlockFileStem(row));
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
         SCOPED_TRACE(row.control);
         std::istringstream files(row.blockFiles);
         for (std::string file; files >> file;) {
-            EXPECT_EQ(file.size(), 8u) << file;
-            EXPECT_TRUE(supported.contains(static_cast<platform::GameAddress>(std::stoul(file, nullptr, 16)))) << file;
+            EXPECT_TRUE(supported.contains(file)) << file;
             EXPECT_NE(rules::WithoutEffectHint(row.control).find(file), std::string::npos);
         }
     }

@@ -10,6 +10,7 @@
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using testsupport::ExpectedGroups;
 using testsupport::FirstDifference;
@@ -108,6 +109,82 @@ TEST_F(GeneralGroups, ExperienceGainFromABlockFile)
             EXPECT_LT(cave, ability);
             EXPECT_LT(cave, aptitude);
         }
+    }
+}
+
+// The loyalty blocks from their block files: the chosen block with its
+// slots set, then the bytes that lead into it (the chance byte and call, the
+// jump, the extra decrease right before it), then the chance byte; without
+// the chosen block's file, or with one of the wrong length, nothing of the
+// loyalty rewrite.
+TEST_F(GeneralGroups, LoyaltyFromItsBlockFiles)
+{
+    const struct {
+        std::vector<std::pair<const char *, std::size_t>> files;  // name, length
+        bool charm;
+        bool boxesOn;
+        const char *refused;  // the file the message names
+        const char *written;  // the file whose block is written
+    } cases[] = {
+        {{{"0058E75C-A.bin", 75}}, false, false, nullptr, "0058E75C-A.bin"},
+        {{{"0058E75C-A.bin", 75}}, false, true, nullptr, "0058E75C-A.bin"},
+        {{{"0058E75C-A.bin", 75}, {"0058E75C-B.bin", 75}}, true, true, nullptr, "0058E75C-B.bin"},
+        {{{"0058E75C-A.bin", 75}, {"0058E75C-B.txt", 75}}, false, false, nullptr, "0058E75C-A.bin"},
+        {{{"0058E75C-A.bin", 75}}, true, true, nullptr, nullptr},
+        {{{"0058E75C-A.bin", 75}, {"0058E75C-B.bin", 74}}, true, false, "blocks/0058E75C-B.bin", nullptr},
+        {{{"0058E75C-A.bin", 76}}, false, false, "blocks/0058E75C-A.bin", nullptr},
+        {{{"0058E75C.bin", 75}}, false, false, "blocks/0058E75C.bin", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.files[0].first) + (c.files.size() > 1 ? " and B" : "") + (c.charm ? ", charm" : "") +
+                     (c.boxesOn ? ", boxes on" : ""));
+        std::filesystem::remove_all(dir / "blocks");
+        // Each file a different byte, in hex text or raw.
+        auto contents = [](const std::string &name, std::size_t length) {
+            const bool b = name.find("-B") != std::string::npos;
+            if (name.ends_with(".txt")) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text += b ? "91 " : "90 ";
+                return text;
+            }
+            return std::string(length, b ? '\x91' : '\x90');
+        };
+        for (std::size_t i = 1; i < c.files.size(); ++i)
+            writeFile(std::string("blocks/") + c.files[i].first, contents(c.files[i].first, c.files[i].second));
+        supplyBlockFile(c.files[0].first, contents(c.files[0].first, c.files[0].second));
+        form->CkBxCharmToLoyalty.setChecked(c.charm);
+        for (forms::CheckBox *box :
+             {&form->CkBxLoyaltyDownLimit, &form->CkBxLoyaltyDownPlus, &form->CkBxLoyaltyDownProb})
+            box->setChecked(c.boxesOn);
+        form->EdLoyaltyDownLimit.setText("10");
+        form->EdLoyaltyDownPlus.setText("5");
+        form->EdLoyaltyDownProb.setText("30");
+        form->ApplyGeneralGroups();
+        if (c.refused) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find(c.refused), std::string::npos) << ui.messages[0];
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        }
+
+        testsupport::Writes expected = ExpectedGroups({});
+        if (c.written) {
+            const std::uint8_t bound = c.boxesOn ? 10 : 4;
+            Bytes block(75, c.charm ? 0x91 : 0x90);
+            if (c.charm) {
+                block[60] = bound;
+            } else {
+                block[26] = bound + 1;
+                block[61] = bound + 1;
+            }
+            expected.bytes(0x0058E75C, block);
+            expected.bytes(0x0058E712, {0x67, 0xE8, 0xB8});
+            expected.u8(0x0058E726, 0x00);
+            expected.u8(0x0058E75B, c.boxesOn ? 5 : 2);
+            expected.u8(0x0058E712, c.boxesOn ? 70 : 67);
+        }
+        EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
     }
 }
 

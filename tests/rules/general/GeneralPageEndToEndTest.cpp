@@ -3,6 +3,7 @@
 #include "tests/rules/general/GeneralPageFixture.h"
 
 #include "app/patches/UiDataFile.h"
+#include "common/Commonfunction.h"
 #include "platform/Paths.h"
 #include "tests/support/StandInGame.h"
 
@@ -79,6 +80,36 @@ TEST_F(GeneralPageEndToEnd, FormDefaultsReachTheStandInGame)
     EXPECT_EQ(read(0x0048A7BC, 2), (testsupport::Bytes{0x60, 0xEA}));  // 60000
     EXPECT_EQ(read32(0x005B3C05), 4000u);
     EXPECT_EQ(read(0x005FB097, 9), (testsupport::Bytes{0x0F, 0xB6, 0xDB, 0x0F, 0xB6, 0xC8, 0x01, 0xD9, 0x90}));
+}
+
+// The loyalty block A and the treasure ability sum from block files reach the
+// stand-in game with the bytes that lead into them.
+TEST_F(GeneralPageEndToEnd, BlocksFromFilesReachTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    writeFile("blocks/0058E75C-A.bin", std::string(75, '\x90'));
+    std::string sum(56, '\x90');
+    sum[12] = '\x14';
+    writeFile("blocks/008EA338.txt", common::BytesToHexText(testsupport::Bytes(sum.begin(), sum.end())));
+    form->CkBxTreasureAbility.setChecked(true);
+    testsupport::StandInGame game;
+
+    applyToStandInGame(game);
+
+    testsupport::Bytes loyalty(75, 0x90);
+    loyalty[26] = loyalty[61] = 5;
+    EXPECT_EQ(game.read(0x0058E75C, 75), loyalty);
+    EXPECT_EQ(game.read(0x0058E75B, 1), testsupport::Bytes{2});
+    EXPECT_EQ(game.read(0x0058E712, 3), (testsupport::Bytes{67, 0xE8, 0xB8}));
+    EXPECT_EQ(game.read(0x0058E726, 1), testsupport::Bytes{0});
+    testsupport::Bytes expectedSum(sum.begin(), sum.end());
+    expectedSum[12] = 0x00;  // the ability option on
+    EXPECT_EQ(game.read(0x008EA338, 56), expectedSum);
+    EXPECT_EQ(game.read(0x0063C24C, 1), testsupport::Bytes{5});
+    EXPECT_EQ(game.read(0x0063C275, 5), (testsupport::Bytes{0xE9, 0xBE, 0xE0, 0x2A, 0x00}));
+    EXPECT_EQ(game.read(0x004BFE41, 10),
+              (testsupport::Bytes{0x83, 0xEA, 0x0A, 0x8B, 0xCE, 0xE8, 0x15, 0xA5, 0x42, 0x00}));
 }
 
 }  // namespace

@@ -208,8 +208,9 @@ Writes ExpectedGroups(const GroupState &s)
         }
     }
 
-    // 6. Loyalty: the loyalty blocks are not built, so the game keeps its
-    // whole loyalty code and nothing is written.
+    // 6. Loyalty: the loyalty blocks are not built (and no block file supplies
+    // them here), so the game keeps its whole loyalty code and nothing is
+    // written.
     return w;
 }
 

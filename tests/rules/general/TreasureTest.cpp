@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 using testsupport::Bytes;
 using testsupport::FirstDifference;
 using testsupport::Writes;
@@ -33,13 +36,23 @@ struct Boxes {
 // the treasure effect test and skill effects, and with the skill option the
 // jumps into them), aptitude reads, adaption switch, the six plain-read
 // calls, the confiscation switch. The ability option writes nothing here
-// (its routines are left out).
-Writes Expected(const Boxes &b, bool extended = false)
+// (its routines are left out) unless a block file supplied the ability sum:
+// then, after the best bonus, the sum, the byte and the two hooks that lead
+// into it, and with the option its switch byte.
+Writes Expected(const Boxes &b, bool extended = false, const Bytes &abilitySum = {})
 {
     Writes w;
     w.bytes(0x008EA230, Of(Built("TreasureRefresh")));
     w.bytes(0x00484DE0, Of(Built("TreasureOwnerSetter")));
     w.bytes(0x008EA1E0, Of(Built("TreasureBestBonus")));
+    if (!abilitySum.empty()) {
+        w.bytes(0x008EA338, abilitySum);
+        w.u8(0x0063C24C, 0x05);
+        w.bytes(0x0063C275, {0xE9, 0xBE, 0xE0, 0x2A, 0x00});
+        w.bytes(0x004BFE41, {0x83, 0xEA, 0x0A, 0x8B, 0xCE, 0xE8, 0x15, 0xA5, 0x42, 0x00});
+        if (b.ability)
+            w.u8(0x008EA344, 0x00);
+    }
     if (extended) {
         w.bytes(0x008EA258, Of(Built("TreasureEffectTest")));
         w.bytes(0x008EA2C0, Of(Built("TreasureSkillEffects")));
@@ -133,6 +146,58 @@ TEST_F(TreasureOptions, SkillRoutinesOnlyWithTheExtendedSkillCodeOfThisApply)
         for (std::uint32_t never : {0x0048A290u, 0x0063C24Cu, 0x0063C275u, 0x004BFE41u, 0x008EA344u})
             EXPECT_NE(a, never) << std::hex << a;
     }
+}
+
+// The ability sum from its block file ("008EA338"): written after the best
+// bonus it calls, then what leads into it, then the switch byte with the
+// option; a file that misses the bounded call's entry at 0x28 or the switch
+// byte 14 at offset 12, or is too long, is refused by name and nothing of
+// the sum is written.
+TEST_F(TreasureOptions, AbilitySumFromItsBlockFile)
+{
+    auto file = [](std::size_t length, std::uint8_t switchByte) {
+        std::string bytes(length, '\x90');
+        if (length > 12)
+            bytes[12] = static_cast<char>(switchByte);
+        return bytes;
+    };
+    const struct {
+        std::string contents;
+        bool ability;
+        bool written;
+    } cases[] = {
+        {file(56, 0x14), true, true},  {file(56, 0x14), false, true}, {file(41, 0x14), true, true},
+        {file(40, 0x14), true, false}, {file(57, 0x14), true, false}, {file(56, 0x00), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.contents.size() << " bytes, switch byte "
+                                          << int(std::uint8_t(c.contents[12])) << (c.ability ? ", option on" : ""));
+        std::filesystem::remove_all(dir / "blocks");
+        supplyBlockFile("008EA338.bin", c.contents);
+        EXPECT_EQ(ui.messages.size(), c.written ? 0u : 1u);
+        if (!ui.messages.empty())
+            EXPECT_NE(ui.messages[0].find("blocks/008EA338.bin"), std::string::npos) << ui.messages[0];
+        const Boxes b{.ability = c.ability};
+        set(b);
+        form->ApplyTreasurePage();
+        Bytes sum(c.contents.begin(), c.contents.end());
+        sum.resize(56, 0xCC);
+        EXPECT_EQ(FirstDifference(memory->log(), Expected(b, false, c.written ? sum : Bytes{}).list), "");
+    }
+
+    // The best bonus not written in this apply: nothing of the sum either.
+    std::filesystem::remove_all(dir / "blocks");
+    supplyBlockFile("008EA338.bin", file(56, 0x14));
+    memory->unwritable.push_back(0x008EA1E0);
+    set({.ability = true});
+    form->Game().resetCounts();
+    form->ApplyTreasurePage();
+    for (const auto &write : memory->log())
+        EXPECT_FALSE(write.address >= 0x008EA338 && write.address < 0x008EA370) << std::hex << write.address;
+    for (std::uint32_t hook : {0x0063C24Cu, 0x0063C275u, 0x004BFE41u})
+        EXPECT_TRUE(std::none_of(memory->log().begin(), memory->log().end(),
+                                 [&](const auto &w) { return w.address == hook; }))
+            << std::hex << hook;
 }
 
 TEST_F(TreasureOptions, EveryCallOfAWholeApplyFollowsItsBlock)
