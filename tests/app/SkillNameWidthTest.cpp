@@ -411,7 +411,7 @@ TEST_F(SkillNameWidthApply, TheNumberLayerFromBlockFilesIsWrittenWholeOrNotAtAll
         {96, 57, "blocks/0090A090.txt"},
         {96, 0, "0090A090"},  // one piece alone: the missing one is named
     };
-    completeRows();
+    completeSkillRows();
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.lookup) + " and " + std::to_string(c.unpack) + " bytes");
         std::filesystem::remove_all(dir / "blocks");

@@ -384,6 +384,7 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
     }
     testsupport::WriteOrderCheck check;
     check.caveAreas = testsupport::SystemCaveAreas();
+    check.liveBlocksStayUnchanged = false;  // the army page's later slot writes, as above
     EXPECT_EQ(testsupport::Describe(check.run(log)), "");
 }
 
