@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -377,6 +378,12 @@ public:
     void formulas();
     void correctionsBuildMovement();
     void closingRun();
+    void leadIn()
+    {
+        for (const auto &lead : leads_)
+            lead();
+        leads_.clear();
+    }
 
 private:
     // Writes the unit ability routine's tables, caves and pieces when block
@@ -417,9 +424,31 @@ private:
         w.caveParam(address, value, width);
     }
     void switchBytes(const SwitchBytes &s, bool on) { w.switchPatch(s.address, on, s.on, s.game); }
-    void switchHook(const blocks::Block *into, const SwitchBytes &s, bool on)
+    // What leads into the page's blocks (their hooks and switch patches)
+    // waits until the page's values are in those blocks: leadIn() writes it
+    // at the end of the page, so a value that fails its check leaves no way
+    // into a block that lacks it. A switch patch that keeps the game's bytes
+    // is written at once.
+    void fixedHook(const blocks::Block *into, GameAddress at, const Bytes &bytes)
     {
-        game::WriteSwitchHook(w, into, s.address, on, s.on, s.game);
+        if (into)
+            leads_.push_back([this, into, at, bytes] { game::WriteFixedHook(w, into, at, bytes); });
+    }
+    void switchHook(const blocks::Block *into, GameAddress at, bool on, const Bytes &onBytes, const Bytes &gameBytes)
+    {
+        if (on && into)
+            leads_.push_back(
+                [this, into, at, onBytes, gameBytes] { game::WriteSwitchHook(w, into, at, true, onBytes, gameBytes); });
+        else
+            game::WriteSwitchHook(w, into, at, false, onBytes, gameBytes);
+    }
+    void switchHook(const blocks::Block *into, const SwitchBytes &s, bool on) { switchHook(into, s.address, on, s.on, s.game); }
+    void leadBytes(const SwitchBytes &s, bool on)
+    {
+        if (on)
+            leads_.push_back([this, &s] { switchBytes(s, true); });
+        else
+            switchBytes(s, false);
     }
 
     TArmyPageControls &f;
@@ -472,6 +501,10 @@ private:
     // and pieces; empty when it was not), and what the closing run takes
     // from the formulas: the four attributes and the static percentages.
     std::vector<const blocks::Block *> ability_;
+    // The routine's pieces in place of the game's code, with the page's
+    // values: written in the closing run, after every cave they lead into.
+    std::vector<std::pair<const blocks::Block *, Bytes>> pieces_;
+    std::vector<std::function<void()>> leads_;
     int attributes_[4] = {};
     std::pair<int, int> attackPercents_, defencePercents_;
 };
@@ -500,8 +533,8 @@ void ArmyApply::food()
     game::WriteBlock(w, Block("ArmyHorseCount"));
     game::WriteBlock(w, baseFood_);
     game::WriteBlock(w, fieldFood_);
-    game::WriteFixedHook(w, baseFood_, kBaseFoodHook, kBaseFoodHookBytes);
-    game::WriteFixedHook(w, fieldFood_, kFieldFoodHook, kFieldFoodHookBytes);
+    fixedHook(baseFood_, kBaseFoodHook, kBaseFoodHookBytes);
+    fixedHook(fieldFood_, kFieldFoodHook, kFieldFoodHookBytes);
 
     // 2-3. The three rates, all checked before any is written.
     const int soldier = context.valueOr(f.CkBxSoldierEat, f.EdSoldierEat);
@@ -517,9 +550,9 @@ void ArmyApply::food()
 
     // 4-5. Turns of food of a combat unit and of a transport.
     game::WriteBlock(w, unitFoodTurns_);
-    game::WriteFixedHook(w, unitFoodTurns_, kUnitFoodTurnsHook, kUnitFoodTurnsHookBytes);
+    fixedHook(unitFoodTurns_, kUnitFoodTurnsHook, kUnitFoodTurnsHookBytes);
     game::WriteBlock(w, transportFoodTurns_);
-    game::WriteFixedHook(w, transportFoodTurns_, kTransportFoodTurnsHook, kTransportFoodTurnsHookBytes);
+    fixedHook(transportFoodTurns_, kTransportFoodTurnsHook, kTransportFoodTurnsHookBytes);
 
     // 6. Transports eat in full: the factor, and the transport percentage.
     const bool full = f.CkBxTransmitEatNoHalf.checked();
@@ -535,7 +568,7 @@ void ArmyApply::food()
     game::WriteBlock(w, field);
     game::WriteFixedHook(w, field, kFieldConsumptionHook, kFieldConsumptionHookBytes);
     game::WriteBlock(w, secondConsumption_);
-    game::WriteFixedHook(w, secondConsumption_, kSecondConsumptionHook, kSecondConsumptionHookBytes);
+    fixedHook(secondConsumption_, kSecondConsumptionHook, kSecondConsumptionHookBytes);
 }
 
 // The supply line and the morale/command split: shared texts and display
@@ -559,11 +592,13 @@ void ArmyApply::supplyAndSplit()
     context.applyUiDataFile(logistic_ ? "\\ui-data\\ArmyLogistic-Enable.vui" : "\\ui-data\\ArmyLogistic-Disable.vui");
     context.applyUiDataFile(split_ ? "\\ui-data\\ArmyCommandBigMap-Enable.vui"
                                    : "\\ui-data\\ArmyCommandBigMap-Disable.vui");
-    switchBytes(kSplitLabelTable, split_);
+    // The operands that point the game at the label texts and the item
+    // list lead into them, once the command label is in.
+    leadBytes(kSplitLabelTable, split_);
     switchBytes(kSplitOperand, split_);
-    switchBytes(kSplitLabel, split_);
-    switchBytes(kSplitListEntry, split_);
-    switchBytes(kSplitTextEntry, split_);
+    leadBytes(kSplitLabel, split_);
+    leadBytes(kSplitListEntry, split_);
+    leadBytes(kSplitTextEntry, split_);
 
     // 5. The supply search caves, then the hooks into them.
     game::WriteBlock(w, supplySearch_);
@@ -571,20 +606,20 @@ void ArmyApply::supplyAndSplit()
     game::WriteBlock(w, supplyState_);
     game::WriteBlock(w, supplyRoute_);
     game::WriteBlock(w, supplyFood_);
-    game::WriteFixedHook(w, supplyRoute_, kSupplySearchHook, kSupplySearchHookBytes);
-    game::WriteFixedHook(w, supplyRoute_, kRouteStepHook, kRouteStepHookBytes);
-    game::WriteFixedHook(w, supplyRoute_, kRouteCostHook, kRouteCostHookBytes);
+    fixedHook(supplyRoute_, kSupplySearchHook, kSupplySearchHookBytes);
+    fixedHook(supplyRoute_, kRouteStepHook, kRouteStepHookBytes);
+    fixedHook(supplyRoute_, kRouteCostHook, kRouteCostHookBytes);
     // The displays' switch patches: the tooltip and the panel call the
     // supply turns and the in-supply test, so they are entered only once
     // those are written.
-    game::WriteSwitchHook(w, supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
-    game::WriteSwitchHook(w, supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
+    switchHook(supplyTooltip_, kSupplyTooltipHook, logistic_, kSupplyTooltipOn, kSupplyTooltipGame);
+    switchHook(supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
 
     // 6. Supply parameters, all checked first.
     const int range = context.valueOr(f.CkBxLogistic, f.EdLogisticRange);
     const int remain = context.valueOr(f.CkBxLogistic, f.EdLogisticRemain);
     const int rate = context.valueOr(f.CkBxLogistic, f.EdLogisticRate);
-    game::WriteSwitchHook(w, supplyFood_, kSupplyFoodHook, logistic_, kSupplyFoodOn, kSupplyFoodGame);
+    switchHook(supplyFood_, kSupplyFoodHook, logistic_, kSupplyFoodOn, kSupplyFoodGame);
     slot(supplyState_, kSlotStateRange, range, 1);
     slot(supplyTooltip_, kSlotTooltipRange, range, 1);
     slot(supplyRoute_, kSlotRouteLimit, kSupplySearchLimit, 4);
@@ -605,7 +640,7 @@ void ArmyApply::command()
     const bool commandWritten = commandRoutines_ && w.blockWritten(commandRoutines_->address);
     const blocks::Block *reader = commandWritten ? Block("ArmyCommandReader") : nullptr;
     game::WriteBlock(w, reader);
-    game::WriteFixedHook(w, reader, kCommandReaderHook, kCommandReaderHookBytes);
+    fixedHook(reader, kCommandReaderHook, kCommandReaderHookBytes);
     game::WriteBlock(w, commandFill_);
     // The split's two switch patches into the command bar, which fetches a
     // unit's command through the command routines: written once those are.
@@ -646,9 +681,9 @@ void ArmyApply::command()
     game::WriteBlock(w, moraleUpdate_);
     const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
     game::WriteBlock(w, events);
-    game::WriteFixedHook(w, events, kTurnUpdateHook, kTurnUpdateHookBytes);
+    fixedHook(events, kTurnUpdateHook, kTurnUpdateHookBytes);
     for (const FixedBytes &hook : kMoraleEventHooks)
-        game::WriteFixedHook(w, events, hook.address, hook.bytes);
+        fixedHook(events, hook.address, hook.bytes);
 
     // 7. The morale label, at every apply.
     const std::string label = f.CkBxMoraleText.checked() ? f.EdMoraleText.text() : MoraleTextDefault;
@@ -762,10 +797,10 @@ void ArmyApply::writeAbilityRoutine()
     }
     if (!w.tableBlock(kFlagEffects, kFlagEffectsBytes) || !w.tableBlock(kCategoryEffects, kCategoryEffectsBytes))
         return;
+    // The pieces take the page's values first and go in with the closing run.
     for (const blocks::Block *b : pieces) {
-        if (!game::WriteBlock(w, b))
-            return;
         written.push_back(b);
+        pieces_.emplace_back(b, Bytes(b->bytes.begin(), b->bytes.end()));
     }
     ability_ = std::move(written);
 }
@@ -778,6 +813,11 @@ void ArmyApply::abilityBytes(GameAddress address, const Bytes &bytes)
     if (std::none_of(ability_.begin(), ability_.end(),
                      [&](const blocks::Block *b) { return b->contains(address) && b->contains(last); }))
         throw std::logic_error("place outside the unit ability routine");
+    for (auto &[piece, copy] : pieces_)
+        if (piece->contains(address)) {
+            std::copy(bytes.begin(), bytes.end(), copy.begin() + (address - piece->address));
+            return;
+        }
     w.write(address, bytes);
 }
 
@@ -847,11 +887,18 @@ void ArmyApply::closingRun()
 {
     if (ability_.empty())
         return;
+    // The pieces with their values, after every cave and table they lead into.
+    for (const auto &[piece, copy] : pieces_) {
+        if (!w.cave(piece->address, copy)) {
+            ability_.clear();
+            return;
+        }
+        w.noteBlockWritten(piece->address);
+    }
+    pieces_.clear();
     const blocks::Block *rating = Block(kRatingBlock);
     if (game::WriteBlock(w, rating)) {
         ability_.push_back(rating);
-        for (const FixedBytes &call : kRatingCalls)
-            game::WriteFixedHook(w, rating, call.address, call.bytes);
         for (int i = 0; i < 4; ++i)
             abilitySlot(kRatingAttributePlaces[i],
                         static_cast<std::uint32_t>(attributes_[i]) + kGeneralAttributeDisplacement, 1);
@@ -859,6 +906,8 @@ void ArmyApply::closingRun()
                                 defencePercents_.second};
         for (int i = 0; i < 4; ++i)
             abilitySlot(kRatingPercentPlaces[i], static_cast<std::uint32_t>(percents[i]), 1);
+        for (const FixedBytes &call : kRatingCalls)
+            game::WriteFixedHook(w, rating, call.address, call.bytes);
     }
     for (const FixedBytes &routine : kAbilityReplacements)
         w.fixedPatch(routine.address, routine.bytes);
@@ -924,6 +973,7 @@ void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
         apply.formulas();                  // attack and defence formulas, morale corrections
         apply.correctionsBuildMovement();  // corrections, build and movement
         apply.closingRun();                // the general rating routines, the replacements
+        apply.leadIn();                    // the hooks and switch patches into the page's blocks
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.
     }

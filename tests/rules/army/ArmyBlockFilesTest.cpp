@@ -122,17 +122,15 @@ TEST_F(ArmyBlockFiles, EveryFileTogetherWithEveryBoxOn)
     checkEveryArmyBox();
     applyPage();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    // The base and field caves first, then their two hooks; the turns of
-    // food of a unit and of a transport, each before its hook; the
-    // transport's percentage (10 with its box on) after its block; the second
-    // consumption cave before its hook.
+    // The caves in the page's order, the transport's percentage (10 with its
+    // box on) after its block; the hooks into them at the end of the page.
     std::vector<std::uint32_t> order;
     for (const auto &w : memory->log())
         for (const FoodBlock &f : kFoodBlocks)
             if (w.address == f.address || w.address == f.hook || (f.slot && w.address == *f.slot))
                 order.push_back(w.address);
-    EXPECT_EQ(order, (std::vector<std::uint32_t>{0x008EA870, 0x008EA8F8, 0x0049D29C, 0x0049D38D, 0x008EA988,
-                                                  0x00647008, 0x008EA9C8, 0x00615E56, 0x008EA9F3, 0x008EB6A8,
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{0x008EA870, 0x008EA8F8, 0x008EA988, 0x008EA9C8, 0x008EA9F3,
+                                                  0x008EB6A8, 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56,
                                                   0x005EF0CC}));
     EXPECT_EQ(memory->peek(0x008EA9F3, 1), Bytes{0x0A});
     EXPECT_EQ(FirstDifference(withoutFoodBlocks(), ExpectedArmyPage(EveryArmyBoxState()).list), "");
@@ -170,6 +168,7 @@ struct RuleFiles {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> blocks;  // address, length
     std::vector<std::pair<std::uint32_t, Bytes>> hooks;
     std::size_t own = 0;  // blocks before this one are another rule's that it needs
+    bool valuesIn = false;  // the blocks go in with the page's values in their slots
 };
 
 const RuleFiles kRuleFiles[] = {
@@ -220,7 +219,9 @@ const RuleFiles kRuleFiles[] = {
       {0x008EAEB8, 96},
       {0x008EAF18, 88},
       {0x008EAF70, 80}},
-     {{0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}}, {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}}}},
+     {{0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}}, {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}}},
+     0,
+     true},
 };
 const RuleFiles &kAbilityFiles = kRuleFiles[std::size(kRuleFiles) - 1];
 
@@ -275,16 +276,16 @@ TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
         check.caveAreas = testsupport::SystemCaveAreas();
         testsupport::AddBlockBranches(check, blocks::app::all());
         testsupport::AddBlockBranches(check, blocks::rules::all());
-        // The army page still writes the slots of its file-supplied blocks
-        // in its later rule steps, after the hooks of its first steps.
-        check.liveBlocksStayUnchanged = false;
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
         std::size_t lastBlock = 0;
         for (const auto &[address, length] : r.blocks) {
             const std::size_t at = indexOf(address);
             ASSERT_LT(at, memory->log().size()) << std::hex << address;
             const std::string standIn = FullStandIn(address, length);
-            EXPECT_EQ(memory->log()[at].bytes, Bytes(standIn.begin(), standIn.end())) << std::hex << address;
+            if (r.valuesIn)
+                EXPECT_EQ(memory->log()[at].bytes.size(), standIn.size()) << std::hex << address;
+            else
+                EXPECT_EQ(memory->log()[at].bytes, Bytes(standIn.begin(), standIn.end())) << std::hex << address;
             lastBlock = std::max(lastBlock, at);
         }
         for (const auto &[address, bytes] : r.hooks) {
@@ -316,10 +317,10 @@ TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
         }
     }
 }
-// The unit ability routine in detail: the data tables and caves before the
-// pieces that enter them, the pieces from the last to the first, then the
-// formula jumps and the slots; the closing run's rating routines before their
-// calls, then the two replacement routines.
+// The unit ability routine in detail: the data tables and caves with their
+// slots; then the pieces that enter them, from the last to the first, with
+// the formula jumps and their own values in them; the rating routines with
+// their slots before their calls, then the two replacement routines.
 TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
 {
     form->RdBtnDef2.setChecked(true);
@@ -344,31 +345,29 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         {0x0090C1F8, {}},
         {0x0090C2E0, Bytes(48, 0)},
         {0x0090C258, {0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 0, 0, 0, 4}},
-        {0x00496B15, {}},
-        {0x00496A61, {}},
-        {0x004969A4, {}},
-        {0x004968CF, {}},
         {0x008EAE7F, {24 + 4}},  // 魅 for the second attack attribute
         {0x008EAED6, {24 + 4}},
-        {0x004969A4, {0xE9, 0xCF, 0x44, 0x45, 0x00}},  // attack: static
         {0x008EAE85, {100}},
-        {0x004969DD, {0xE9, 0x06, 0x45, 0x45, 0x00}},  // defence: dynamic
-        {0x008EAEA2, {64}},                            // the static defaults
+        {0x008EAEA2, {64}},  // the static defaults
         {0x008EAEA5, {0}},
         {0x008EAEEE, {0x30, 0x75, 0x00, 0x00}},
         {0x008EAF64, {250, 0}},
         {0x008EAF66, {50, 0}},
         {0x008EAF68, {60, 0}},  // the defence correction off
         {0x008EAF6A, {100, 0}},
-        {0x00496910, {}},  // the corrections, build and movement
-        {0x00496B98, {}},
-        {0x00496A76, {}},
+        {0x00496B98, {}},  // the corrections (the elite raise in the technology table)
+        // The pieces, with the formula jumps and the corrections, build and
+        // movement values in them, after every cave they lead into.
+        {0x00496B15, {}},
+        {0x00496A61, {}},
+        {0x004969A4, {0xE9, 0xCF, 0x44, 0x45, 0x00}},  // attack: static
+        {0x004968CF, {}},
         {0x008EAF70, {}},
-        {0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}},
-        {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}},
         {0x008EAF7A, {112 + 4}},
         {0x008EAF83, {100}},
         {0x008EAFA8, {64}},
+        {0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}},
+        {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}},
         {0x0056DCE0, {0x53, 0xE8, 0xBA, 0xFE, 0xFF, 0xFF}},
         {0x004959A0, {0x8B, 0x44, 0x24, 0x04, 0x51}},
     };
@@ -384,7 +383,6 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
     }
     testsupport::WriteOrderCheck check;
     check.caveAreas = testsupport::SystemCaveAreas();
-    check.liveBlocksStayUnchanged = false;  // the army page's later slot writes, as above
     EXPECT_EQ(testsupport::Describe(check.run(log)), "");
 }
 

@@ -24,7 +24,8 @@ TEST_F(ArmyPageInTheApply, BadFieldEndsOnlyThePage)
     EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写战力上限【0～120】!"});
     EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
     EXPECT_EQ(form->ProgBar.position(), 100);
-    EXPECT_EQ(memory->peek(0x004CC848, 5), (testsupport::Bytes{0xE9, 0xC3, 0x5A, 0x44, 0x00})) << "written before";
+    EXPECT_NE(memory->peek(0x004CC848, 5), (testsupport::Bytes{0xE9, 0xC3, 0x5A, 0x44, 0x00}))
+        << "no way into the command routines without their limit";
     EXPECT_EQ(memory->peek(0x007E8884, 4), (testsupport::Bytes{0, 0, 0, 0})) << "the rest of the page is not";
 }
 
@@ -49,14 +50,15 @@ TEST_F(ArmyPageInTheApply, EveryHookOfTheApplyFollowsItsBlock)
         if (!blocks::rules::find("ArmySupplySearch"))
             EXPECT_EQ(memory->peek(0x00911F2D, 6), testsupport::Bytes(6, 0)) << "its hook is not written";
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
-        // The command routines before the reader that calls them, the reader
-        // before its hook, both before the pointer to the command getter.
+        // The command routines before the reader that calls them and the
+        // pointer to the command getter; the reader's hook at the end of the
+        // page, once the limit is in the routines.
         std::vector<std::uint32_t> order;
         for (const auto &w : memory->log())
             if (w.address == 0x00911B30 || w.address == 0x00912310 || w.address == 0x004CC848 ||
                 w.address == 0x0079CC80)
                 order.push_back(w.address);
-        EXPECT_EQ(order, (std::vector<std::uint32_t>{0x00911B30, 0x00912310, 0x004CC848, 0x0079CC80}));
+        EXPECT_EQ(order, (std::vector<std::uint32_t>{0x00911B30, 0x00912310, 0x0079CC80, 0x004CC848}));
     }
 }
 

@@ -88,12 +88,12 @@ Writes ExpectedArmyPage(const ArmyState &s)
     w.u32(0x008BBA64, 463);
     w.u32(0x008BBA90, 462);
 
-    // Command: the command routines, the command reader with its hook, the
-    // command label, the limit in both routines, the morale label.
+    // Command: the command routines, the command reader (its hook comes at
+    // the end of the page), the command label, the limit in both routines,
+    // the morale label.
     w.bytes(0x00911B30, BlockBytes("ArmyCommandRoutines"));
     w.bytes(0x00912310,
             {0x8B, 0xCE, 0xE8, 0x39, 0xF8, 0xFF, 0xFF, 0x8B, 0xF8, 0x5B, 0xE9, 0x2E, 0xA5, 0xBB, 0xFF, 0xCC});
-    w.bytes(0x004CC848, {0xE9, 0xC3, 0x5A, 0x44, 0x00});
     // The command bar's switch patches follow the command routines it calls.
     w.bytes(0x00642C4D, {0xA1, 0xFC, 0xE3, 0x8A, 0x00});
     w.bytes(0x00633607, {0x68, 0x1F, 0x0B, 0x00, 0x00});
@@ -149,6 +149,8 @@ Writes ExpectedArmyPage(const ArmyState &s)
         w.bytes(0x008E82EC, {0xB0, 0xAA, 0x2A, 0x3F});
     w.f32(0x008E82F0, s.buildConstant);
     w.u8(0x005A4547, 0x0B);
+    // The hooks into the page's blocks, once their values are in.
+    w.bytes(0x004CC848, {0xE9, 0xC3, 0x5A, 0x44, 0x00});
     return w;
 }
 
