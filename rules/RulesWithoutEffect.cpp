@@ -51,9 +51,9 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         // Castle page.
         {"CkBxNoneIncome", "围城时收入的代码尚不能写入", 0, "008EA728"},
         // Politics page.
-        {"CkBxAdminRecover", Recovery},
-        {"CkBxAdminRecoverAdvisor", Recovery},
-        {"CkBxMultiSearch", "多选搜索的代码尚不能写入"},
+        {"CkBxAdminRecover", Recovery, 0, "005986FC"},
+        {"CkBxAdminRecoverAdvisor", Recovery, 0, "005986FC"},
+        {"CkBxMultiSearch", "多选搜索的代码尚不能写入", 0, "008EBA80"},
         // Other options page.
         {"CkBxRebellionType", Uprising, 0, "004AF123"},
         {"CkBxRebellionGeneral", Uprising, 0, "004AF123"},

@@ -8,6 +8,11 @@
 #include "tests/support/BlockBranches.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+using testsupport::Bytes;
 using testsupport::ExpectedPoliticPage;
 using testsupport::FirstDifference;
 using testsupport::PoliticPageState;
@@ -136,6 +141,124 @@ TEST_F(PoliticPageApplier, BlocksLeftOutAreNotBuilt)
     for (const char *name : {"PoliticRecovery", "PoliticMultiSearch"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
     EXPECT_NE(blocks::rules::find("PoliticActionPoints"), nullptr);
+}
+
+// The recovery routine from a block file: in place of the game's code, the
+// template the file holds with the page's values in its slots, after the
+// merchant limit and before the 符节台 bonus, and the city limit in it
+// after it; with a box off its slots keep the file's bytes. A file of any
+// other length writes nothing of the rule.
+TEST_F(PoliticPageApplier, RecoveryFromABlockFile)
+{
+    Bytes file(156, 0x90);
+    const std::pair<std::size_t, std::uint8_t> slots[] = {{5, 4}, {15, 20}, {23, 10}, {101, 2}, {112, 60}, {116, 50}};
+    for (const auto &[offset, value] : slots)
+        file[offset] = value;
+    const struct {
+        bool leader, advisor;
+        std::size_t length;
+        Bytes expected;  // at 0x005986FC; empty: not written
+    } cases[] = {
+        {false, false, 156, file},
+        {true, false, 156,
+         [&] {
+             Bytes b = file;
+             b[5] = 3, b[15] = 200, b[23] = 0;
+             return b;
+         }()},
+        {false, true, 156,
+         [&] {
+             Bytes b = file;
+             b[101] = 0, b[112] = 100, b[116] = 200;
+             return b;
+         }()},
+        {true, true, 155, {}},
+        {true, true, 157, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes" + (c.leader ? ", leader" : "") +
+                     (c.advisor ? ", advisor" : ""));
+        std::filesystem::remove_all(dir / "blocks");
+        Bytes contents = file;
+        contents.resize(c.length, 0x90);
+        supplyBlockFile("005986FC.bin", std::string(contents.begin(), contents.end()));
+        form->CkBxAdminRecover.setChecked(c.leader);
+        form->CbBxAdminRecoverLeaderAttr.setItemIndex(3);
+        form->EdAdminRecoverLeaderRate.setText("200");
+        form->EdAdminRecoverBase.setText("0");
+        form->CkBxAdminRecoverAdvisor.setChecked(c.advisor);
+        form->CbBxAdminRecoverAdvisorAttr.setItemIndex(0);
+        form->EdAdminRecoverAdvisorThd.setText("100");
+        form->EdAdminRecoverAdvisorRate.setText("200");
+        form->CkBxAdminCityLimit.setChecked(true);
+        form->EdAdminCityLimit.setText("42");
+        form->ApplyPoliticPage();
+        const auto &log = memory->log();
+        const auto at = [&](std::uint32_t address) {
+            return std::size_t(
+                std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
+                log.begin());
+        };
+        if (c.expected.empty()) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find("blocks/005986FC.bin"), std::string::npos) << ui.messages[0];
+            for (const auto &w : log)
+                EXPECT_FALSE(w.address >= 0x005986FC && w.address < 0x005986FC + 156) << std::hex << w.address;
+            continue;
+        }
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        ASSERT_LT(at(0x005986FC), log.size());
+        EXPECT_EQ(log[at(0x005986FC)].bytes, c.expected);
+        EXPECT_LT(at(0x005CA905), at(0x005986FC));
+        EXPECT_LT(at(0x005986FC), at(0x0059885C));
+        ASSERT_LT(at(0x00598728), log.size());
+        EXPECT_LT(at(0x0059885C), at(0x00598728));
+        EXPECT_EQ(log[at(0x00598728)].bytes, (Bytes{0x2A, 0x00, 0x00, 0x00}));
+    }
+}
+
+// The multi-search cave from a block file: written only in an apply that
+// wrote the engine and its search cost function, after them and before its
+// thirteen patches, which take their on form with the box on; a file longer
+// than the cave, or too short for its last entry, writes nothing of it.
+TEST_F(PoliticPageApplier, MultiSearchFromABlockFile)
+{
+    form->CkBxMultiSearch.setChecked(true);
+    const struct {
+        bool engine;
+        std::size_t length;
+        bool written;
+    } cases[] = {{true, 304, true}, {true, 0x109, true}, {false, 304, false}, {true, 0x108, false}, {true, 305, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes" + (c.engine ? ", with the engine" : ""));
+        std::filesystem::remove_all(dir / "blocks");
+        supplyBlockFile("008EBA80.bin", std::string(c.length, '\xC3'));
+        form->Game().resetCounts();
+        if (c.engine)
+            form->Game().noteBlockWritten(0x0090A198);
+        form->ApplyPoliticPage();
+        EXPECT_EQ(ui.messages.size(), c.length > 304 || c.length < 0x109 ? 1u : 0u);
+        const auto &log = memory->log();
+        const auto at = [&](std::uint32_t address) {
+            return std::size_t(
+                std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
+                log.begin());
+        };
+        ASSERT_EQ(at(0x008EBA80) < log.size(), c.written);
+        ASSERT_LT(at(0x0060E265), log.size());
+        const Bytes on = {0xE9, 0x16, 0xD8, 0x2D, 0x00}, game = {0xE8, 0x86, 0xFD, 0xFF, 0xFF};
+        EXPECT_EQ(log[at(0x0060E265)].bytes, c.written ? on : game);
+        if (!c.written)
+            continue;
+        Bytes cave(std::min<std::size_t>(c.length, 304), 0xC3);
+        cave.resize(304, 0xCC);
+        EXPECT_EQ(log[at(0x008EBA80)].bytes, cave);
+        EXPECT_LT(at(0x008EB030), at(0x008EBA80));
+        EXPECT_LT(at(0x005D1F30), at(0x008EBA80));
+        EXPECT_LT(at(0x008EBA80), at(0x0060E265));
+        EXPECT_EQ(log[at(0x005757EE)].bytes,
+                  (Bytes{0x53, 0x8B, 0x1D, 0x00, 0xFC, 0x99, 0x00, 0xE9, 0x8E, 0x63, 0x37, 0x00, 0x5B}));
+    }
 }
 
 // With the effect collection written earlier in the same apply, the engine

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,12 +68,22 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
 
 // With complete skill rows the apply writes the extended skill code's effect
 // layer, then the action-point engine with the page's costs, surcharge and
-// city limit, the hooks into it and the delegated-corps call in its slot.
+// city limit, the hooks into it and the delegated-corps call in its slot;
+// and the recovery routine and the multi-search cave that block files supply,
+// with the page's values and the patches into the cave.
 class ActionPointEngineEndToEnd : public testsupport::PoliticPage {};
 
 TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValues)
 {
     completeSkillRows();
+    writeFile("blocks/005986FC.bin", std::string(156, '\x90'));
+    std::string searchText;
+    for (int k = 0; k <= 0x108; ++k)
+        searchText += "C3 ";
+    writeFile("blocks/008EBA80.txt", searchText);  // up to its last entry
+    form->CkBxAdminRecover.setChecked(true);
+    form->EdAdminRecoverBase.setText("200");
+    form->CkBxMultiSearch.setChecked(true);
     form->CkBxAdminCost.setChecked(true);
     form->VLEAdminCost.setValue(7, "40");  // 研究
     form->EdAdminCostPunish.setText("25");
@@ -105,6 +116,19 @@ TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValu
     EXPECT_EQ(game.read32(0x0084CE74), 0x005DB130u);
     EXPECT_EQ(game.read(0x005FD653, 6), (testsupport::Bytes{0x90, 0xE9, 0xDF, 0xE3, 0x2E, 0x00}));
     EXPECT_EQ(game.read(0x008EBA58 + 30, 1), testsupport::Bytes{0x00});
+
+    testsupport::Bytes recovery(156, 0x90);
+    recovery[5] = 4;     // the leader's attribute (the form's 魅)
+    recovery[15] = 20;   // the leader rate
+    recovery[23] = 200;  // the base
+    recovery[44] = 12;   // the city limit (4 bytes)
+    recovery[45] = recovery[46] = recovery[47] = 0;
+    EXPECT_EQ(game.read(0x005986FC, 156), recovery);
+    testsupport::Bytes multiSearch(0x109, 0xC3);
+    multiSearch.resize(304, 0xCC);
+    EXPECT_EQ(game.read(0x008EBA80, 304), multiSearch);
+    EXPECT_EQ(game.read(0x0060E265, 5), (testsupport::Bytes{0xE9, 0x16, 0xD8, 0x2D, 0x00}));
+    EXPECT_EQ(game.read(0x0060DEBA, 6), (testsupport::Bytes{0x8D, 0x9B, 0x00, 0x00, 0x00, 0x00}));
 }
 
 }  // namespace
