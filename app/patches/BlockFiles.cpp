@@ -133,13 +133,6 @@ constexpr blocks::Label kLoyaltyCharmSlots[] = {{"slot_bound", 60}};
 constexpr std::uint32_t kAbilitySumEntries[] = {0, 0x28};
 constexpr std::uint8_t kAbilitySumSwitch[] = {0x14};
 
-// The politics page's action-point recovery, over the game's own recovery
-// code (entered where the game's code runs into it): its slots, one byte
-// each but the city limit (4 bytes).
-constexpr blocks::Label kRecoverySlots[] = {
-    {"slot_leader_attr", 5},    {"slot_leader_rate", 15},        {"slot_base", 23},          {"slot_city_limit", 44},
-    {"slot_advisor_attr", 101}, {"slot_advisor_threshold", 112}, {"slot_advisor_rate", 116},
-};
 // The politics page's multi-search: from 0x0060E265, 0x0060E465, 0x0060DE73,
 // 0x0060DF10, 0x0060DC9D and 0x005757EE.
 constexpr std::uint32_t kMultiSearchEntries[] = {0, 0x40, 0x58, 0x78, 0x98, 0x108};
@@ -248,10 +241,7 @@ constexpr BlockFileRow kRows[] = {
     // The general page's treasure ability sum (CkBxTreasureAbility), with its
     // bounded call at offset 0x28.
     {"TreasureAbilitySum", 0x008EA338, 56, kAbilitySumEntries, {}, 12, kAbilitySumSwitch},
-    // The politics page's action-point recovery (CkBxAdminRecover,
-    // CkBxAdminRecoverAdvisor), in place of the game's code, and its
-    // multi-search (CkBxMultiSearch).
-    {"PoliticRecovery", 0x005986FC, 156, kEntryAtStart, {}, 0, {}, true, kRecoverySlots},
+    // The politics page's multi-search (CkBxMultiSearch).
     {"PoliticMultiSearch", 0x008EBA80, 304, kMultiSearchEntries},
     // The population page's sums over bases (third and fourth panels and
     // lists) and its map mode's level routines with their tables.

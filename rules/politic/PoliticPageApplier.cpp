@@ -378,12 +378,11 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
                               kMerchantHook.game);
 
         // 13. Action-point recovery: the routine over the game's own code at
-        // 0x005986FC, with the page's values in its slots, written whole
-        // once every field is checked. The build leaves it out (the size of
-        // the structure that the game routine 0x0047E9B0 fills is not known)
-        // unless a block file supplies it; the fields are checked either way,
-        // and without it the game keeps its own recovery code.
-        const blocks::Block *recovery = context.block(blocks::rules::find("PoliticRecovery"), "PoliticRecovery");
+        // 0x005986FC, with the page's values in its slots, written once every
+        // field is checked and after the computation it jumps to.
+        const blocks::Block *recoveryCode = context.usable(blocks::rules::find("PoliticRecoveryCode"));
+        const blocks::Block *recovery =
+            recoveryCode ? context.usable(blocks::rules::find("PoliticRecovery")) : nullptr;
         Bytes routine = recovery ? Bytes(recovery->bytes.begin(), recovery->bytes.end()) : Bytes();
         const auto slot = [&](std::string_view label, int value) {
             if (recovery)
@@ -400,7 +399,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             slot("slot_advisor_threshold", context.value(c.EdAdminRecoverAdvisorThd));
             slot("slot_advisor_rate", context.value(c.EdAdminRecoverAdvisorRate));
         }
-        if (recovery && writer.cave(recovery->address, routine))
+        if (recovery && game::WriteBlock(writer, recoveryCode) && writer.cave(recovery->address, routine))
             writer.noteBlockWritten(recovery->address);
 
         // 14. The 符节台 bonus.

@@ -41,6 +41,8 @@ TEST_F(PoliticPageApplier, EveryBoxOnWritesEveryAddressInOrder)
     s.soldLimit = 1000000;
     s.buildingBonus = 50;
     s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
+    s.recovery = testsupport::kEveryRecoveryValue;
+    s.cityLimit = 42;
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
 }
 
@@ -76,7 +78,7 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
          "请正确填写行动力恢复军师相关能力阈值【0～100】", 0x005CA905},
         {"CkBxAdminRecoverAdvisor", "EdAdminRecoverAdvisorRate", 0, "201",
          "请正确填写行动力恢复军师相关能力比例【0～200】", 0x005CA905},
-        {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005CA905},
+        {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005986FC},
         {"CkBxAdminCost", "VLEAdminCost", 6, "256", "请正确填写商人命令的行动力消耗【0～255】!", 0x0059885C},
         {"CkBxAdminCost", "VLEAdminCost", 20, "x", "请正确填写撤除命令的行动力消耗【0～255】!", 0x0059885C},
         {"CkBxAdminCost", "EdAdminCostPunish", 0, "51",
@@ -131,57 +133,34 @@ TEST_F(PoliticPageApplier, CommandCostMessageNamesTheRowsKey)
     EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写征召命令的行动力消耗【0～255】!"});
 }
 
-// The expectations above rest on these blocks being absent from the build:
-// the recovery routine (the size of what 0x0047E9B0 fills is not known) and
+// The expectations above rest on this block being absent from the build:
 // the multi-search cave. The action-point engine is built, but an apply
 // writes it only after the extended skill code's effect collection
 // (0x0090A198), which a page applied alone has not written.
 TEST_F(PoliticPageApplier, BlocksLeftOutAreNotBuilt)
 {
-    for (const char *name : {"PoliticRecovery", "PoliticMultiSearch"})
+    for (const char *name : {"PoliticMultiSearch"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
     EXPECT_NE(blocks::rules::find("PoliticActionPoints"), nullptr);
 }
 
-// The recovery routine from a block file: in place of the game's code, the
-// template the file holds with the page's values in its slots, after the
-// merchant limit and before the 符节台 bonus, and the city limit in it
-// after it; with a box off its slots keep the file's bytes. A file of any
-// other length writes nothing of the rule.
-TEST_F(PoliticPageApplier, RecoveryFromABlockFile)
+// The recovery routine: its computation, then the routine with the page's
+// values in its slots (a box off keeps the routine's own values), after the
+// merchant limit and before the 符节台 bonus; the city limit into it after
+// that bonus.
+TEST_F(PoliticPageApplier, RecoveryRoutineTakesThePagesValues)
 {
-    Bytes file(156, 0x90);
-    const std::pair<std::size_t, std::uint8_t> slots[] = {{5, 4}, {15, 20}, {23, 10}, {101, 2}, {112, 60}, {116, 50}};
-    for (const auto &[offset, value] : slots)
-        file[offset] = value;
     const struct {
         bool leader, advisor;
-        std::size_t length;
-        Bytes expected;  // at 0x005986FC; empty: not written
+        std::array<std::uint8_t, 6> values;
     } cases[] = {
-        {false, false, 156, file},
-        {true, false, 156,
-         [&] {
-             Bytes b = file;
-             b[5] = 3, b[15] = 200, b[23] = 0;
-             return b;
-         }()},
-        {false, true, 156,
-         [&] {
-             Bytes b = file;
-             b[101] = 0, b[112] = 100, b[116] = 200;
-             return b;
-         }()},
-        {true, true, 155, {}},
-        {true, true, 157, {}},
+        {false, false, {4, 20, 10, 2, 60, 50}},
+        {true, false, {3, 200, 0, 2, 60, 50}},
+        {false, true, {4, 20, 10, 0, 100, 200}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.length) + " bytes" + (c.leader ? ", leader" : "") +
-                     (c.advisor ? ", advisor" : ""));
-        std::filesystem::remove_all(dir / "blocks");
-        Bytes contents = file;
-        contents.resize(c.length, 0x90);
-        supplyBlockFile("005986FC.bin", std::string(contents.begin(), contents.end()));
+        SCOPED_TRACE(std::string(c.leader ? "leader" : "") + (c.advisor ? " advisor" : ""));
+        attachFake();
         form->CkBxAdminRecover.setChecked(c.leader);
         form->CbBxAdminRecoverLeaderAttr.setItemIndex(3);
         form->EdAdminRecoverLeaderRate.setText("200");
@@ -193,28 +172,20 @@ TEST_F(PoliticPageApplier, RecoveryFromABlockFile)
         form->CkBxAdminCityLimit.setChecked(true);
         form->EdAdminCityLimit.setText("42");
         form->ApplyPoliticPage();
-        const auto &log = memory->log();
-        const auto at = [&](std::uint32_t address) {
-            return std::size_t(
-                std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
-                log.begin());
-        };
-        if (c.expected.empty()) {
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_NE(ui.messages[0].find("blocks/005986FC.bin"), std::string::npos) << ui.messages[0];
-            for (const auto &w : log)
-                EXPECT_FALSE(w.address >= 0x005986FC && w.address < 0x005986FC + 156) << std::hex << w.address;
-            continue;
-        }
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        ASSERT_LT(at(0x005986FC), log.size());
-        EXPECT_EQ(log[at(0x005986FC)].bytes, c.expected);
-        EXPECT_LT(at(0x005CA905), at(0x005986FC));
-        EXPECT_LT(at(0x005986FC), at(0x0059885C));
-        ASSERT_LT(at(0x00598728), log.size());
-        EXPECT_LT(at(0x0059885C), at(0x00598728));
-        EXPECT_EQ(log[at(0x00598728)].bytes, (Bytes{0x2A, 0x00, 0x00, 0x00}));
+        PoliticPageState s;
+        s.recovery = c.values;
+        s.cityLimit = 42;
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
+        EXPECT_EQ(memory->peek(0x00598728, 4), (Bytes{0x2A, 0x00, 0x00, 0x00}));
     }
+    // No attribute chosen (a settings file's index outside 0-4) writes the
+    // form's default one.
+    attachFake();
+    form->CkBxAdminRecover.setChecked(true);
+    form->CbBxAdminRecoverLeaderAttr.setItemIndex(-1);
+    form->ApplyPoliticPage();
+    EXPECT_EQ(memory->peek(0x005986FC + 5, 1), Bytes{4});
 }
 
 // The multi-search cave from a block file: written only in an apply that
@@ -284,6 +255,7 @@ TEST_F(PoliticPageApplier, EngineFollowsTheEffectCollectionOfTheSameApply)
             s.commandCosts = costs;
             s.surcharge = 50;
             s.cityLimit = 42;
+            s.recovery = testsupport::kEveryRecoveryValue;
         }
         form->Game().resetCounts();
         form->Game().noteBlockWritten(0x0090A198);

@@ -69,14 +69,13 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
 // With complete skill rows the apply writes the extended skill code's effect
 // layer, then the action-point engine with the page's costs, surcharge and
 // city limit, the hooks into it and the delegated-corps call in its slot;
-// and the recovery routine and the multi-search cave that block files supply,
-// with the page's values and the patches into the cave.
+// the recovery routine with the page's values; and the multi-search cave that
+// a block file supplies, with the patches into it.
 class ActionPointEngineEndToEnd : public testsupport::PoliticPage {};
 
 TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValues)
 {
     completeSkillRows();
-    writeFile("blocks/005986FC.bin", std::string(156, '\x90'));
     std::string searchText;
     for (int k = 0; k <= 0x108; ++k)
         searchText += "C3 ";
@@ -117,13 +116,16 @@ TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValu
     EXPECT_EQ(game.read(0x005FD653, 6), (testsupport::Bytes{0x90, 0xE9, 0xDF, 0xE3, 0x2E, 0x00}));
     EXPECT_EQ(game.read(0x008EBA58 + 30, 1), testsupport::Bytes{0x00});
 
-    testsupport::Bytes recovery(156, 0x90);
-    recovery[5] = 4;     // the leader's attribute (the form's 魅)
-    recovery[15] = 20;   // the leader rate
-    recovery[23] = 200;  // the base
-    recovery[44] = 12;   // the city limit (4 bytes)
-    recovery[45] = recovery[46] = recovery[47] = 0;
-    EXPECT_EQ(game.read(0x005986FC, 156), recovery);
+    const blocks::Block *recoveryCode = blocks::rules::find("PoliticRecoveryCode");
+    const blocks::Block *recovery = blocks::rules::find("PoliticRecovery");
+    ASSERT_NE(recoveryCode, nullptr);
+    ASSERT_NE(recovery, nullptr);
+    EXPECT_EQ(game.read(0x008E9F00, recoveryCode->size()),
+              testsupport::Bytes(recoveryCode->bytes.begin(), recoveryCode->bytes.end()));
+    testsupport::Bytes routine(recovery->bytes.begin(), recovery->bytes.end());
+    routine[23] = 200;  // the base
+    routine[44] = 12;   // the city limit (4 bytes, the higher three 0)
+    EXPECT_EQ(game.read(0x005986FC, 156), routine);
     testsupport::Bytes multiSearch(0x109, 0xC3);
     multiSearch.resize(304, 0xCC);
     EXPECT_EQ(game.read(0x008EBA80, 304), multiSearch);
