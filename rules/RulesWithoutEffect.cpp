@@ -10,7 +10,6 @@ constexpr const char *Ability = "部队能力计算的改写代码尚不能写�
 // The unit ability routine's ten pieces, supplied only together.
 constexpr const char *AbilityFiles =
     "004968CF 004969A4 00496A61 00496B15 0090C1F8 0090C270 008EAE78 008EAEB8 008EAF18 008EAF70";
-constexpr const char *Recovery = "行动力恢复的代码尚不能写入";
 constexpr const char *Uprising = "暴动兵种与将领的代码尚不能写入";
 }  // namespace
 
@@ -51,9 +50,7 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         // Castle page.
         {"CkBxNoneIncome", "围城时收入的代码尚不能写入", 0, "008EA728"},
         // Politics page.
-        {"CkBxAdminRecover", Recovery},
-        {"CkBxAdminRecoverAdvisor", Recovery},
-        {"CkBxMultiSearch", "多选搜索的代码尚不能写入"},
+        {"CkBxMultiSearch", "多选搜索的代码尚不能写入", 0, "008EBA80"},
         // Other options page.
         {"CkBxRebellionType", Uprising, 0, "004AF123"},
         {"CkBxRebellionGeneral", Uprising, 0, "004AF123"},

@@ -133,6 +133,15 @@ constexpr blocks::Label kLoyaltyCharmSlots[] = {{"slot_bound", 60}};
 constexpr std::uint32_t kAbilitySumEntries[] = {0, 0x28};
 constexpr std::uint8_t kAbilitySumSwitch[] = {0x14};
 
+// The politics page's multi-search: from 0x0060E265, 0x0060E465, 0x0060DE73,
+// 0x0060DF10, 0x0060DC9D and 0x005757EE.
+constexpr std::uint32_t kMultiSearchEntries[] = {0, 0x40, 0x58, 0x78, 0x98, 0x108};
+// The population page's base sums (the city population's at 0, the
+// village population's at 0x48) and level routines (the threshold at 0, the
+// colour at 0x38).
+constexpr std::uint32_t kPopulationSumEntries[] = {0, 0x48};
+constexpr std::uint32_t kPopulationLevelEntries[] = {0, 0x38};
+
 constexpr BlockFileRow kRows[] = {
     // The general page's experience gains (CkBxABExpGain, CkBxLvExpGain).
     {"GeneralExpGain", 0x008AA2C8, 68, kExpGainEntries},
@@ -232,6 +241,13 @@ constexpr BlockFileRow kRows[] = {
     // The general page's treasure ability sum (CkBxTreasureAbility), with its
     // bounded call at offset 0x28.
     {"TreasureAbilitySum", 0x008EA338, 56, kAbilitySumEntries, {}, 12, kAbilitySumSwitch},
+    // The politics page's multi-search (CkBxMultiSearch).
+    {"PoliticMultiSearch", 0x008EBA80, 304, kMultiSearchEntries},
+    // The population page's sums over bases (third and fourth panels and
+    // lists) and its map mode's level routines with their tables.
+    {"PopulationSumsA", 0x00910400, 144, kPopulationSumEntries},
+    {"PopulationSumsB", 0x00910528, 144, kPopulationSumEntries},
+    {"PopulationLevels", 0x009106D0, 104, kPopulationLevelEntries},
 };
 
 std::string Hex8(platform::GameAddress address)

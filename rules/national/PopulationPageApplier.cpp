@@ -353,8 +353,9 @@ public:
     }
 
 private:
-    // The block of that name when it and everything it calls are built.
-    const blocks::Block *block(std::string_view name) const { return context_.usable(blocks::rules::find(name)); }
+    // The block of that name (built, or supplied by a block file for one the
+    // build leaves out) when everything it calls is built.
+    const blocks::Block *block(std::string_view name) const { return context_.block(blocks::rules::find(name), name); }
     // Writes a block once every block it calls was written in this apply.
     const blocks::Block *write(std::string_view name, std::initializer_list<GameAddress> calls = {})
     {
@@ -458,13 +459,14 @@ private:
                    kGroupBLists);
         // C: sums over bases, third panel and list. The sums ask the game's
         // routine 0x004912C0 for the number of the object shown, and no text
-        // says whether that object is its ECX or its argument: they are left
-        // out, and the panel cave, which would show items 8 and 9 as the
-        // game has them under the population labels, is not hooked.
+        // says whether that object is its ECX or its argument: the build
+        // leaves them out unless a block file supplies them, and without
+        // them the panel cave, which would show items 8 and 9 as the game has
+        // them under the population labels, is not hooked.
         panelGroup("PopulationSumsA", kGroupCItem, kGroupCSumHooks, "PopulationPanelC", kPanelCHook, kItemsC,
                    kGroupCLists);
         // D: sums of the second kind, fourth panel and list (the same for
-        // 0x00491270: left out, and the panel cave not hooked).
+        // 0x00491270).
         panelGroup("PopulationSumsB", kGroupDItem, kGroupDSumHooks, "PopulationPanelD", kPanelDHook, kItemsD,
                    kGroupDLists);
         // E: sum line and label texts.
@@ -476,9 +478,10 @@ private:
         // routines, the colour case and the mode stubs: they follow the
         // master only when all three are written. The level routines take
         // the place of the game's 0x0063D3F0 and 0x0047DEA0 at their calls,
-        // and no text says who removes those calls' arguments: they are left
-        // out, so the colour case, which reads their tables, is not written
-        // either, and the map mode keeps the game's bytes.
+        // and no text says who removes those calls' arguments: the build
+        // leaves them out unless a block file supplies them (with their
+        // tables); without them the colour case, which reads those tables,
+        // is not written either, and the map mode keeps the game's bytes.
         w_.write(kMapTexts.at, kMapTexts.bytes);
         w_.write(kMapControls.at, kMapControls.bytes);
         const blocks::Block *modeText = write("PopulationMapModeText");

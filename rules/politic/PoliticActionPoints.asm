@@ -34,6 +34,7 @@ bits 32
 org 0x008EB030
 
 %include "GameRoutines.inc"
+%include "PoliticCorpsCities.inc"
 
 %define FLAG_LIST      RUN_SELECTION_LIST
 %define FIRST_EFFECT   318
@@ -257,29 +258,10 @@ Refresh:
 .none:
     ret
 
-; CountCities: ECX the corps; EAX the number of cities whose legion is the
-; corps' number (0 when ECX is no legion record). ECX, EDX not kept.
+; CountCities: ECX the corps; EAX the number of cities it rules directly
+; (PoliticCorpsCities.inc). ECX, EDX not kept.
 CountCities:
-    lea eax, [ecx-GAME_LEGION_RECORDS]
-    xor edx, edx
-    mov ecx, GAME_LEGION_RECORD_SIZE
-    div ecx
-    test edx, edx
-    jnz .none                               ; within no record (numbers beyond
-    mov edx, eax                            ; the table match no city)
-    xor eax, eax
-    mov ecx, GAME_CITY_RECORDS + CITY_LEGION
-.next:
-    cmp [ecx], edx
-    jne .skip
-    inc eax
-.skip:
-    add ecx, GAME_CITY_RECORD_SIZE
-    cmp ecx, GAME_CITY_RECORDS + CITY_LEGION + GAME_CITY_COUNT * GAME_CITY_RECORD_SIZE
-    jb .next
-    ret
-.none:
-    xor eax, eax
+    COUNT_CORPS_CITIES
     ret
 
 ; From the game's turn code (jump at 0x00575471 over mov ecx, 0x09771590):

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rules::politic {
@@ -150,8 +151,9 @@ const CostFunction kCostFunctions[] = {
     {"PoliticCostRuse", {}},
 };
 
-// The transport and recruit cost functions, which further places call.
-constexpr GameAddress kTransportCost = 0x005DB840, kRecruitCost = 0x005DB0E0;
+// The transport and recruit cost functions, which further places call, and
+// the search cost function, which the multi-search cave calls.
+constexpr GameAddress kTransportCost = 0x005DB840, kRecruitCost = 0x005DB0E0, kSearchCost = 0x005D1F30;
 
 // The game's getter slots and the engine's getters (8 bytes apart from
 // 0x008EB548) that they receive.
@@ -375,19 +377,30 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         game::WriteSwitchHook(writer, merchant, kMerchantHook.address, c.CkBxSoldLimit.checked(), kMerchantHook.on,
                               kMerchantHook.game);
 
-        // 13. Action-point recovery. The recovery routine (156 bytes over the
-        // game's own code at 0x005986FC) is left out: it calls the game
-        // routine 0x0047E9B0, and the size of the structure that routine
-        // fills is not known. The fields are still checked; the game keeps
-        // its own recovery code.
+        // 13. Action-point recovery: the routine over the game's own code at
+        // 0x005986FC, with the page's values in its slots, written once every
+        // field is checked and after the computation it jumps to.
+        const blocks::Block *recoveryCode = context.usable(blocks::rules::find("PoliticRecoveryCode"));
+        const blocks::Block *recovery =
+            recoveryCode ? context.usable(blocks::rules::find("PoliticRecovery")) : nullptr;
+        Bytes routine = recovery ? Bytes(recovery->bytes.begin(), recovery->bytes.end()) : Bytes();
+        const auto slot = [&](std::string_view label, int value) {
+            if (recovery)
+                routine[*recovery->offsetOf(label)] = static_cast<std::uint8_t>(value);
+        };
+        constexpr std::size_t kAttributes = 5;
         if (c.CkBxAdminRecover.checked()) {
-            context.value(c.EdAdminRecoverBase);
-            context.value(c.EdAdminRecoverLeaderRate);
+            slot("slot_leader_attr", context.item(c.CbBxAdminRecoverLeaderAttr, kAttributes));
+            slot("slot_base", context.value(c.EdAdminRecoverBase));
+            slot("slot_leader_rate", context.value(c.EdAdminRecoverLeaderRate));
         }
         if (c.CkBxAdminRecoverAdvisor.checked()) {
-            context.value(c.EdAdminRecoverAdvisorThd);
-            context.value(c.EdAdminRecoverAdvisorRate);
+            slot("slot_advisor_attr", context.item(c.CbBxAdminRecoverAdvisorAttr, kAttributes));
+            slot("slot_advisor_threshold", context.value(c.EdAdminRecoverAdvisorThd));
+            slot("slot_advisor_rate", context.value(c.EdAdminRecoverAdvisorRate));
         }
+        if (recovery && game::WriteBlock(writer, recoveryCode) && writer.cave(recovery->address, routine))
+            writer.noteBlockWritten(recovery->address);
 
         // 14. The 符节台 bonus.
         Bytes bonus = kBuildingBonusBytes;
@@ -405,6 +418,10 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             punish = context.value(c.EdAdminCostPunish);
         }
         const int cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
+        // 17. The city limit into the recovery routine, when it was written
+        // in this apply.
+        if (recovery && writer.blockWritten(recovery->address))
+            writer.caveParam(recovery->addressOf("slot_city_limit"), static_cast<std::uint32_t>(cityLimit), 4);
 
         // 15. The action-point engine, usable only in an apply that wrote the
         // extended skill code's effect collection (its refresh calls it);
@@ -429,12 +446,18 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         game::WriteSwitchHook(writer, localSearch, kLocalSearchHook.address, c.CkBxSearchLocalOnly.checked(),
                               kLocalSearchHook.on, kLocalSearchHook.game);
 
-        // 20-21. Multi-search. Its cave (it calls the engine's cost function
-        // of command 11, 0x005D1F30) is not built yet, and would be written
-        // only with the engine. Its patches then keep the game's own bytes,
-        // the ones that only read the cave's selection list too.
-        const blocks::Block *multiSearch = engine ? context.usable(blocks::rules::find("PoliticMultiSearch")) : nullptr;
-        game::WriteBlock(writer, multiSearch);
+        // 20-21. Multi-search. Its cave calls the engine's cost function of
+        // command 11 (0x005D1F30) and is written only after it in the same
+        // apply. The build leaves the cave out (the forms of the game's
+        // formatter 0x00471D10 and text routine 0x004719B0 are not known)
+        // unless a block file supplies it. Without it its patches keep the
+        // game's own bytes, the ones that only read its selection list too.
+        const blocks::Block *multiSearch =
+            engine && writer.blockWritten(kSearchCost)
+                ? context.block(blocks::rules::find("PoliticMultiSearch"), "PoliticMultiSearch")
+                : nullptr;
+        if (!game::WriteBlock(writer, multiSearch))
+            multiSearch = nullptr;
         const bool multi = c.CkBxMultiSearch.checked() && multiSearch;
         for (const Hook &h : kMultiSearchHooks)
             writer.switchPatch(h.address, multi, h.on, h.game);

@@ -6,6 +6,7 @@
 #include "tests/support/StandInGame.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -83,6 +84,41 @@ TEST_F(PopulationPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x00590CB2, 5), (testsupport::Bytes{0xE9, 0x11, 0x03, 0x38, 0x00}));
     // Hooks into blocks that are not built keep the game's bytes.
     EXPECT_EQ(read(0x006201A6, 5), (testsupport::Bytes{0xE8, 0xD5, 0x23, 0x00, 0x00}));
+}
+
+// The base sums and the level routines that block files supply, with the
+// hooks into them and the colour case that reads the level tables.
+TEST_F(PopulationPageEndToEnd, BlocksFromFilesReachTheStandInGame)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    writeFile("blocks/00910400.bin", std::string(144, '\xC3'));
+    std::string sumsBText;
+    for (int k = 0; k <= 0x48; ++k)
+        sumsBText += "C3 ";
+    writeFile("blocks/00910528.txt", sumsBText);  // up to its second entry
+    writeFile("blocks/009106D0.bin", std::string(104, '\xC3'));
+    form->CkBxEnablePopulation.setChecked(true);
+    testsupport::StandInGame game;
+
+    applyToStandInGame(game);
+
+    EXPECT_EQ(game.read(0x00910400, 144), testsupport::Bytes(144, 0xC3));
+    testsupport::Bytes sumsB(0x49, 0xC3);
+    sumsB.resize(144, 0xCC);
+    EXPECT_EQ(game.read(0x00910528, 144), sumsB);
+    EXPECT_EQ(game.read(0x009106D0, 104), testsupport::Bytes(104, 0xC3));
+    EXPECT_EQ(game.read(0x004C2AD5, 5), (testsupport::Bytes{0xE8, 0x26, 0xD9, 0x44, 0x00}));
+    EXPECT_EQ(game.read(0x006201A6, 5), (testsupport::Bytes{0xE9, 0xE5, 0x02, 0x2F, 0x00}));
+    EXPECT_EQ(game.read(0x004C47F6, 8), (testsupport::Bytes{0xE8, 0x75, 0xBD, 0x44, 0x00, 0x8B, 0xF0, 0x90}));
+    EXPECT_EQ(game.read(0x00625C7E, 5), (testsupport::Bytes{0xE9, 0x35, 0xA9, 0x2E, 0x00}));
+    const blocks::Block *colourCase = blocks::rules::find("PopulationMapColour");
+    ASSERT_NE(colourCase, nullptr);
+    EXPECT_EQ(game.read(colourCase->address, colourCase->size()),
+              testsupport::Bytes(colourCase->bytes.begin(), colourCase->bytes.end()));
+    EXPECT_EQ(game.read32(0x0063EE3C), 0x00910738u);
+    EXPECT_EQ(game.read(0x00637972, 5), (testsupport::Bytes{0xE9, 0xC9, 0x9C, 0x2D, 0x00}));
+    EXPECT_EQ(game.read(0x006369FC, 4), (testsupport::Bytes{0xD0, 0x9C, 0x2D, 0x00}));
 }
 
 }  // namespace

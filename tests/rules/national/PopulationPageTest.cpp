@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using testsupport::Bytes;
 using testsupport::FirstDifference;
@@ -625,6 +628,81 @@ TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
     useFakeProcesses();
     form->BtnApplyClick();
     EXPECT_EQ(memory->peek(0x004C6C4E, 2), (Bytes{0x81, 0x05}));
+}
+
+// The base sums and the level routines from block files, with the master
+// on: each block is written before every hook that its rule switches on (the
+// colour case, which reads the level tables, follows the level routines); a
+// file longer than its block writes nothing of its rule.
+TEST_F(PopulationPage, SumsAndLevelsFromBlockFiles)
+{
+    const struct {
+        const char *file;
+        std::uint32_t address, length;
+        std::vector<std::pair<std::uint32_t, Bytes>> after;  // written after the block, in these forms
+    } cases[] = {
+        {"00910400.bin",
+         0x00910400,
+         144,
+         {{0x004C3418, {0x00, 0x00}},
+          {0x004C2AD5, {0xE8, 0x26, 0xD9, 0x44, 0x00}},
+          {0x004C2ADF, {0xE8, 0x64, 0xD9, 0x44, 0x00}},
+          {0x006201A6, {0xE9, 0xE5, 0x02, 0x2F, 0x00}},
+          {0x008BC474, {0x00, 0x05, 0x91, 0x00, 0x09, 0x00, 0x00, 0x00}}}},
+        {"00910528.bin",
+         0x00910528,
+         144,
+         {{0x004C52F3, {0x00, 0x00}},
+          {0x004C47E9, {0xE8, 0x3A, 0xBD, 0x44, 0x00, 0x8B, 0xF0, 0x90}},
+          {0x004C47F6, {0xE8, 0x75, 0xBD, 0x44, 0x00, 0x8B, 0xF0, 0x90}},
+          {0x00625C7E, {0xE9, 0x35, 0xA9, 0x2E, 0x00}},
+          {0x008BC780, {0x28, 0x06, 0x91, 0x00, 0x07, 0x00, 0x00, 0x00}}}},
+        {"009106D0.bin",
+         0x009106D0,
+         104,
+         {{0x00910738, BlockBytes("PopulationMapColour")},
+          {0x0063EE3C, {0x38, 0x07, 0x91, 0x00}},
+          {0x00637972, {0xE9, 0xC9, 0x9C, 0x2D, 0x00}},
+          {0x006369A3, {0x83, 0xE8, 0x02, 0x83, 0xF8, 0x03, 0x73, 0x04, 0x50, 0xEB, 0xBF, 0x90}},
+          {0x006369E6, {0xE6, 0x9C, 0x2D, 0x00}},
+          {0x00636A85, {0x7F, 0x9C, 0x2D, 0x00}},
+          {0x00636FFC, {0xD0, 0x07, 0x91, 0x00}}}},
+    };
+    form->CkBxEnablePopulation.setChecked(true);
+    for (const auto &c : cases) {
+        for (const std::uint32_t length : {c.length, c.length + 1}) {
+            SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(length) + " bytes");
+            std::filesystem::remove_all(dir / "blocks");
+            supplyBlockFile(c.file, std::string(length, '\xC3'));
+            form->Game().resetCounts();  // as an apply starts
+            form->ApplyPopulationPage();
+            const auto &log = memory->log();
+            const auto at = [&](std::uint32_t address, const Bytes &bytes) {
+                return std::size_t(std::find_if(log.begin(), log.end(),
+                                                [&](const auto &w) {
+                                                    return w.address == address && (bytes.empty() || w.bytes == bytes);
+                                                }) -
+                                   log.begin());
+            };
+            const std::size_t block = at(c.address, {});
+            if (length != c.length) {
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_NE(ui.messages[0].find(std::string("blocks/") + c.file), std::string::npos);
+                EXPECT_EQ(block, log.size());
+                for (const auto &[address, bytes] : c.after)
+                    EXPECT_EQ(at(address, bytes), log.size()) << std::hex << address;
+                continue;
+            }
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            ASSERT_LT(block, log.size());
+            EXPECT_EQ(log[block].bytes, Bytes(length, 0xC3));
+            for (const auto &[address, bytes] : c.after) {
+                const std::size_t written = at(address, bytes);
+                ASSERT_LT(written, log.size()) << std::hex << address;
+                EXPECT_LT(block, written) << std::hex << address;
+            }
+        }
+    }
 }
 
 // A whole apply with every box of the page on: no hook is written before

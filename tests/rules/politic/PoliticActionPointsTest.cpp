@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <vector>
 
@@ -434,6 +435,88 @@ TEST_P(ActionPoints, CostFunctionsHalveTheActorCostWhenTheEconomyTestHolds)
         auto none = cpu.call(f.address, {}, {0u});
         ASSERT_TRUE(none.ok) << none.error;
         EXPECT_EQ(none.regs.eax, 0u) << "no actor";
+    }
+}
+
+// The recovery over the game's code: its jump into the computation, which
+// stores R in the game's stack slot [esp+14h] from the routine's values and
+// goes on at 0x005987E9 with every register kept. The advisor's validity
+// test leaves its argument to the caller.
+TEST_P(ActionPoints, RecoveryStoresTheCorpsRecovery)
+{
+    const blocks::Block &code = Built("PoliticRecoveryCode");
+    const blocks::Block &recovery = Built("PoliticRecovery");
+    cpu.load(code.address, code.bytes);
+    cpu.load(recovery.address, recovery.bytes);
+    constexpr std::uint32_t kLeader = 0x00640000, kAdvisor = 0x00641000, kValid = 0x0047A630;
+    cpu.map(kLeader, 0x2000);
+    bool advisorValid = true;
+    cpu.stub(
+        kValid, 1,
+        [&](const StubCall &c) {
+            EXPECT_EQ(c.args.at(0), kAdvisor);
+            return advisorValid ? 1u : 0u;
+        },
+        X86Emulator::Removal::Caller);
+    const struct {
+        const char *what;
+        std::uint32_t corps;
+        int cities;
+        std::uint8_t leaderAttr, leaderValue;  // the chosen attribute and the leader's value of it
+        std::uint32_t advisor;
+        bool valid;
+        std::uint8_t advisorValue;
+        std::array<std::uint8_t, 6> slots;  // leader attr, leader rate, base, advisor attr, threshold, rate
+        std::uint32_t limit;
+        std::uint32_t r;
+    } cases[] = {
+        {"no city counts as one, no advisor", Corps(3), 0, 4, 80, 0, true, 0, {4, 20, 10, 2, 60, 50}, 6, 46},
+        {"three cities, advisor 30 over", Corps(3), 3, 4, 80, kAdvisor, true, 90, {4, 20, 10, 2, 60, 50}, 6, 62},
+        {"nine cities bounded to 6, advisor at the threshold",
+         Corps(5),
+         9,
+         4,
+         80,
+         kAdvisor,
+         true,
+         60,
+         {4, 20, 10, 2, 60, 50},
+         6,
+         60},
+        {"nine cities under 42, invalid advisor",
+         Corps(5),
+         9,
+         4,
+         80,
+         kAdvisor,
+         false,
+         100,
+         {4, 20, 10, 2, 60, 50},
+         42,
+         63},
+        {"every value at its largest", Corps(46), 42, 0, 255, kAdvisor, true, 255, {0, 200, 200, 3, 0, 200}, 42, 4758},
+        {"not a legion record", Corps(2) + 4, 42, 4, 80, 0, true, 0, {4, 20, 10, 2, 60, 50}, 6, 46},
+    };
+    const std::uint32_t places[] = {5, 15, 23, 101, 112, 116};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int city = 0; city < 42; ++city)
+            setCityLegion(city, city < c.cities ? static_cast<std::int32_t>((c.corps - kLegions) / 80) : -1);
+        for (std::size_t k = 0; k < 6; ++k)
+            cpu.poke8(recovery.address + places[k], c.slots[k]);
+        cpu.poke32(recovery.address + 44, c.limit);
+        cpu.poke(kLeader + 0x170, Bytes(5, 1));
+        cpu.poke8(kLeader + 0x170 + c.leaderAttr, c.leaderValue);
+        cpu.poke(kAdvisor + 0x170, Bytes(5, 1));
+        cpu.poke8(kAdvisor + 0x170 + c.slots[3], c.advisorValue);
+        advisorValid = c.valid;
+        const X86Registers in{.eax = 1, .ecx = 2, .edx = 3, .ebx = 4, .esi = kLeader, .edi = c.advisor, .ebp = c.corps};
+        auto r = cpu.run(recovery.address, in, {0x005987E9}, {0, 0, 0, 0, 0, 0xDEADBEEF, 0x12345678});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.regs, in);
+        EXPECT_EQ(r.esp, X86Emulator::kStackTop - 28);
+        EXPECT_EQ(cpu.peek32(r.esp + 0x14), c.r);
+        EXPECT_EQ(cpu.peek32(r.esp + 0x18), 0x12345678u);
     }
 }
 

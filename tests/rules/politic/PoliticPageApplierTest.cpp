@@ -8,6 +8,11 @@
 #include "tests/support/BlockBranches.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+using testsupport::Bytes;
 using testsupport::ExpectedPoliticPage;
 using testsupport::FirstDifference;
 using testsupport::PoliticPageState;
@@ -36,6 +41,8 @@ TEST_F(PoliticPageApplier, EveryBoxOnWritesEveryAddressInOrder)
     s.soldLimit = 1000000;
     s.buildingBonus = 50;
     s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
+    s.recovery = testsupport::kEveryRecoveryValue;
+    s.cityLimit = 42;
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
 }
 
@@ -71,7 +78,7 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
          "请正确填写行动力恢复军师相关能力阈值【0～100】", 0x005CA905},
         {"CkBxAdminRecoverAdvisor", "EdAdminRecoverAdvisorRate", 0, "201",
          "请正确填写行动力恢复军师相关能力比例【0～200】", 0x005CA905},
-        {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005CA905},
+        {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005986FC},
         {"CkBxAdminCost", "VLEAdminCost", 6, "256", "请正确填写商人命令的行动力消耗【0～255】!", 0x0059885C},
         {"CkBxAdminCost", "VLEAdminCost", 20, "x", "请正确填写撤除命令的行动力消耗【0～255】!", 0x0059885C},
         {"CkBxAdminCost", "EdAdminCostPunish", 0, "51",
@@ -126,16 +133,103 @@ TEST_F(PoliticPageApplier, CommandCostMessageNamesTheRowsKey)
     EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写征召命令的行动力消耗【0～255】!"});
 }
 
-// The expectations above rest on these blocks being absent from the build:
-// the recovery routine (the size of what 0x0047E9B0 fills is not known) and
+// The expectations above rest on this block being absent from the build:
 // the multi-search cave. The action-point engine is built, but an apply
 // writes it only after the extended skill code's effect collection
 // (0x0090A198), which a page applied alone has not written.
 TEST_F(PoliticPageApplier, BlocksLeftOutAreNotBuilt)
 {
-    for (const char *name : {"PoliticRecovery", "PoliticMultiSearch"})
+    for (const char *name : {"PoliticMultiSearch"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
     EXPECT_NE(blocks::rules::find("PoliticActionPoints"), nullptr);
+}
+
+// The recovery routine: its computation, then the routine with the page's
+// values in its slots (a box off keeps the routine's own values), after the
+// merchant limit and before the 符节台 bonus; the city limit into it after
+// that bonus.
+TEST_F(PoliticPageApplier, RecoveryRoutineTakesThePagesValues)
+{
+    const struct {
+        bool leader, advisor;
+        std::array<std::uint8_t, 6> values;
+    } cases[] = {
+        {false, false, {4, 20, 10, 2, 60, 50}},
+        {true, false, {3, 200, 0, 2, 60, 50}},
+        {false, true, {4, 20, 10, 0, 100, 200}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.leader ? "leader" : "") + (c.advisor ? " advisor" : ""));
+        attachFake();
+        form->CkBxAdminRecover.setChecked(c.leader);
+        form->CbBxAdminRecoverLeaderAttr.setItemIndex(3);
+        form->EdAdminRecoverLeaderRate.setText("200");
+        form->EdAdminRecoverBase.setText("0");
+        form->CkBxAdminRecoverAdvisor.setChecked(c.advisor);
+        form->CbBxAdminRecoverAdvisorAttr.setItemIndex(0);
+        form->EdAdminRecoverAdvisorThd.setText("100");
+        form->EdAdminRecoverAdvisorRate.setText("200");
+        form->CkBxAdminCityLimit.setChecked(true);
+        form->EdAdminCityLimit.setText("42");
+        form->ApplyPoliticPage();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        PoliticPageState s;
+        s.recovery = c.values;
+        s.cityLimit = 42;
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
+        EXPECT_EQ(memory->peek(0x00598728, 4), (Bytes{0x2A, 0x00, 0x00, 0x00}));
+    }
+    // No attribute chosen (a settings file's index outside 0-4) writes the
+    // form's default one.
+    attachFake();
+    form->CkBxAdminRecover.setChecked(true);
+    form->CbBxAdminRecoverLeaderAttr.setItemIndex(-1);
+    form->ApplyPoliticPage();
+    EXPECT_EQ(memory->peek(0x005986FC + 5, 1), Bytes{4});
+}
+
+// The multi-search cave from a block file: written only in an apply that
+// wrote the engine and its search cost function, after them and before its
+// thirteen patches, which take their on form with the box on; a file longer
+// than the cave, or too short for its last entry, writes nothing of it.
+TEST_F(PoliticPageApplier, MultiSearchFromABlockFile)
+{
+    form->CkBxMultiSearch.setChecked(true);
+    const struct {
+        bool engine;
+        std::size_t length;
+        bool written;
+    } cases[] = {{true, 304, true}, {true, 0x109, true}, {false, 304, false}, {true, 0x108, false}, {true, 305, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes" + (c.engine ? ", with the engine" : ""));
+        std::filesystem::remove_all(dir / "blocks");
+        supplyBlockFile("008EBA80.bin", std::string(c.length, '\xC3'));
+        form->Game().resetCounts();
+        if (c.engine)
+            form->Game().noteBlockWritten(0x0090A198);
+        form->ApplyPoliticPage();
+        EXPECT_EQ(ui.messages.size(), c.length > 304 || c.length < 0x109 ? 1u : 0u);
+        const auto &log = memory->log();
+        const auto at = [&](std::uint32_t address) {
+            return std::size_t(
+                std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
+                log.begin());
+        };
+        ASSERT_EQ(at(0x008EBA80) < log.size(), c.written);
+        ASSERT_LT(at(0x0060E265), log.size());
+        const Bytes on = {0xE9, 0x16, 0xD8, 0x2D, 0x00}, game = {0xE8, 0x86, 0xFD, 0xFF, 0xFF};
+        EXPECT_EQ(log[at(0x0060E265)].bytes, c.written ? on : game);
+        if (!c.written)
+            continue;
+        Bytes cave(std::min<std::size_t>(c.length, 304), 0xC3);
+        cave.resize(304, 0xCC);
+        EXPECT_EQ(log[at(0x008EBA80)].bytes, cave);
+        EXPECT_LT(at(0x008EB030), at(0x008EBA80));
+        EXPECT_LT(at(0x005D1F30), at(0x008EBA80));
+        EXPECT_LT(at(0x008EBA80), at(0x0060E265));
+        EXPECT_EQ(log[at(0x005757EE)].bytes,
+                  (Bytes{0x53, 0x8B, 0x1D, 0x00, 0xFC, 0x99, 0x00, 0xE9, 0x8E, 0x63, 0x37, 0x00, 0x5B}));
+    }
 }
 
 // With the effect collection written earlier in the same apply, the engine
@@ -161,6 +255,7 @@ TEST_F(PoliticPageApplier, EngineFollowsTheEffectCollectionOfTheSameApply)
             s.commandCosts = costs;
             s.surcharge = 50;
             s.cityLimit = 42;
+            s.recovery = testsupport::kEveryRecoveryValue;
         }
         form->Game().resetCounts();
         form->Game().noteBlockWritten(0x0090A198);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,12 +68,21 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
 
 // With complete skill rows the apply writes the extended skill code's effect
 // layer, then the action-point engine with the page's costs, surcharge and
-// city limit, the hooks into it and the delegated-corps call in its slot.
+// city limit, the hooks into it and the delegated-corps call in its slot;
+// the recovery routine with the page's values; and the multi-search cave that
+// a block file supplies, with the patches into it.
 class ActionPointEngineEndToEnd : public testsupport::PoliticPage {};
 
 TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValues)
 {
     completeSkillRows();
+    std::string searchText;
+    for (int k = 0; k <= 0x108; ++k)
+        searchText += "C3 ";
+    writeFile("blocks/008EBA80.txt", searchText);  // up to its last entry
+    form->CkBxAdminRecover.setChecked(true);
+    form->EdAdminRecoverBase.setText("200");
+    form->CkBxMultiSearch.setChecked(true);
     form->CkBxAdminCost.setChecked(true);
     form->VLEAdminCost.setValue(7, "40");  // 研究
     form->EdAdminCostPunish.setText("25");
@@ -105,6 +115,22 @@ TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValu
     EXPECT_EQ(game.read32(0x0084CE74), 0x005DB130u);
     EXPECT_EQ(game.read(0x005FD653, 6), (testsupport::Bytes{0x90, 0xE9, 0xDF, 0xE3, 0x2E, 0x00}));
     EXPECT_EQ(game.read(0x008EBA58 + 30, 1), testsupport::Bytes{0x00});
+
+    const blocks::Block *recoveryCode = blocks::rules::find("PoliticRecoveryCode");
+    const blocks::Block *recovery = blocks::rules::find("PoliticRecovery");
+    ASSERT_NE(recoveryCode, nullptr);
+    ASSERT_NE(recovery, nullptr);
+    EXPECT_EQ(game.read(0x008E9F00, recoveryCode->size()),
+              testsupport::Bytes(recoveryCode->bytes.begin(), recoveryCode->bytes.end()));
+    testsupport::Bytes routine(recovery->bytes.begin(), recovery->bytes.end());
+    routine[23] = 200;  // the base
+    routine[44] = 12;   // the city limit (4 bytes, the higher three 0)
+    EXPECT_EQ(game.read(0x005986FC, 156), routine);
+    testsupport::Bytes multiSearch(0x109, 0xC3);
+    multiSearch.resize(304, 0xCC);
+    EXPECT_EQ(game.read(0x008EBA80, 304), multiSearch);
+    EXPECT_EQ(game.read(0x0060E265, 5), (testsupport::Bytes{0xE9, 0x16, 0xD8, 0x2D, 0x00}));
+    EXPECT_EQ(game.read(0x0060DEBA, 6), (testsupport::Bytes{0x8D, 0x9B, 0x00, 0x00, 0x00, 0x00}));
 }
 
 }  // namespace

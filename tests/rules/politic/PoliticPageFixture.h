@@ -40,6 +40,9 @@ struct PoliticPageState {
     bool combine = false, directBuild = false, dockAtPort = false, plusBuilding = false;
     bool bigMarket = false, armyStore = false, allEco = false, allAgr = false;
     std::optional<std::uint32_t> soldLimit;
+    // The recovery routine's values: leader attribute, leader rate, base,
+    // advisor attribute, threshold and rate.
+    std::array<std::uint8_t, 6> recovery = {4, 20, 10, 2, 60, 50};
     std::uint8_t buildingBonus = 5;
     bool localSearch = false, adviseNoLimit = false, commission = false, keepGeneral = false, keepBuilding = false;
     // The action-point engine (written when the apply wrote the extended
@@ -50,6 +53,8 @@ struct PoliticPageState {
     std::uint8_t surcharge = 10;
     std::uint32_t cityLimit = 6;
 };
+// The recovery values with every box on (PoliticPage::checkEverything).
+inline constexpr std::array<std::uint8_t, 6> kEveryRecoveryValue = {4, 200, 200, 2, 100, 0};
 
 Writes ExpectedPoliticGroups(const PoliticGroupState &state);
 Writes ExpectedPoliticPage(const PoliticPageState &state);
