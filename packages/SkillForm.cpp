@@ -163,6 +163,9 @@ bool TSkillForm::fits(const std::string &text, std::size_t maxBytes, std::string
             comma = true;
             continue;
         }
+        // The skill list's file holds one skill per line.
+        if (c == "\r" || c == "\n")
+            continue;
         if (!InGbk(c))
             continue;
         bytes += common::Utf8ToGbk(c).size();

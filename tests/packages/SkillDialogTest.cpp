@@ -375,6 +375,8 @@ TEST_F(SkillDialog, InputsTheDialogRefuses)
          true,
          {Comma}},
         {"a pasted comma", [](TSkillForm &d) { d.EdName.setText("a,b"); }, "ab", "", true, {Comma}},
+        {"a pasted line break in the name: the list's file holds one skill per line",
+         [](TSkillForm &d) { d.EdName.setText("a\r\nb\n"); }, "ab", "", true, {}},
         {"a pasted comma and line break in the description",
          [](TSkillForm &d) {
              d.EdName.setText("n");
