@@ -21,11 +21,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -68,8 +66,8 @@ inline constexpr std::uint32_t widthMask(int width) { return width >= 4 ? 0xFFFF
 template <class R> struct Field;
 template <class R> using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
-// How the writer turns a member into a field: the plain rules (a number, a
-// number in a range, a flag) and the others, which call `encode`.
+// The rule of a field as the writer needs to know it: a number in a range
+// is read before it is written (see `readsFirst`).
 enum class Op : std::uint8_t { Call, Number, Bounded, Flag };
 
 template <class R> struct Field {
@@ -205,7 +203,8 @@ template <class R> struct Layout {
     bool holds(int index) const { return index >= first && index <= last; }
 };
 
-// Collects the fields of one segment in table order.
+// Collects the writer's table of one segment, in table order (see the field
+// types below, whose `add` calls it).
 template <class R> class Fields {
 public:
     explicit Fields(Segment<R> &segment) : s_(segment) {}
