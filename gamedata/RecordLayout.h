@@ -196,9 +196,9 @@ template <class R> struct Layout {
     std::uint64_t fileSize = 0;  // files: the size the file needs at least
     std::vector<Segment<R>> segments;
     void (*afterRead)(R &) = nullptr;  // what a reader sets besides its fields (validity, cleared flags)
-    // Decodes the fields of a record whose segment k lies at records[k]; set
-    // by `describe`.
-    void (*decodeFields)(R &, const Byte *const *records) = nullptr;
+    // Decodes the records that the layout holds of `records`: segment k of
+    // record i lies at tables[k] + stride * (i - first). Set by `describe`.
+    void (*decodeTable)(const Layout &, std::span<R> records, const Byte *const *tables, int first) = nullptr;
 
     bool holds(int index) const { return index >= first && index <= last; }
 };
@@ -407,7 +407,7 @@ template <auto M, int Offset, int Width, int I = -1> struct Flag {
 };
 
 // Every element of an array member, element k at Offset + Stride * k, by the
-// rule of `Element<M, offset, k>`.
+// rule of `Element<offset, k>`.
 template <auto M, int Offset, int Stride, template <int, int> class Element> struct EachOf {
     template <class R> static constexpr int count() { return static_cast<int>(std::tuple_size_v<MemberOf<R, M>>); }
     template <class R> static void add(Fields<R> &f)
@@ -514,10 +514,22 @@ template <class... F> struct FieldList {
     }
 };
 
-template <class R, class... Lists> void decodeLists(R &r, const Byte *const *records)
+template <class R, class... Lists>
+void decodeTable(const Layout<R> &layout, std::span<R> records, const Byte *const *tables, int first)
 {
-    [&]<std::size_t... K>(std::index_sequence<K...>) { (Lists::decode(r, records[K]), ...); }
-    (std::index_sequence_for<Lists...>{});
+    for (R &r : records) {
+        if (!layout.holds(r.Index))
+            continue;
+        const int i = r.Index - first;
+        [&]<std::size_t... K>(std::index_sequence<K...>)
+        {
+            (Lists::decode(r, tables[K] + layout.segments[K].stride * i), ...);
+        }
+        (std::index_sequence_for<Lists...>{});
+        if (layout.afterRead)
+            layout.afterRead(r);
+        r.Changed = false;
+    }
 }
 
 // Enters the fields of the layout's segments, one FieldList per segment in
@@ -536,7 +548,7 @@ template <class R, class... Lists> Layout<R> describe(Layout<R> layout)
             ...);
     }
     (std::index_sequence_for<Lists...>{});
-    layout.decodeFields = decodeLists<R, Lists...>;
+    layout.decodeTable = decodeTable<R, Lists...>;
     return seal(std::move(layout));
 }
 
@@ -613,15 +625,6 @@ TransferResult failed(TransferStatus status, const Layout<R> &layout, int index,
                                                layout.source);
 }
 
-// Decodes a record whose segment k lies at records[k] (byte 0 of the record).
-template <class R> void decode(const Layout<R> &layout, R &r, const Byte *const *records)
-{
-    layout.decodeFields(r, records);
-    if (layout.afterRead)
-        layout.afterRead(r);
-    r.Changed = false;
-}
-
 // Reads one record. All its bytes are read before any member changes, so a
 // failed read leaves the record as it was.
 template <class R, class Source> TransferResult readRecord(const Layout<R> &layout, R &r, Source source)
@@ -639,7 +642,7 @@ template <class R, class Source> TransferResult readRecord(const Layout<R> &layo
             return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
         records[k] = buffers[k].data();
     }
-    decode(layout, r, records.data());
+    layout.decodeTable(layout, std::span<R>(&r, 1), records.data(), r.Index);
     return TransferResult::done();
 }
 
@@ -691,14 +694,7 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
         if (!source.read(from, tables[k], sizes[k]))
             return failed(TransferStatus::ReadFailed, layout, lo, source, from);
     }
-    for (R &r : records) {
-        if (!layout.holds(r.Index))
-            continue;
-        std::array<const Byte *, kMaxSegments> at{};
-        for (std::size_t k = 0; k < layout.segments.size(); ++k)
-            at[k] = tables[k] + layout.segments[k].stride * (r.Index - lo);
-        decode(layout, r, at.data());
-    }
+    layout.decodeTable(layout, records, tables.data(), lo);
     return TransferResult::done();
 }
 
