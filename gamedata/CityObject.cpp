@@ -64,34 +64,36 @@ Layout<C> memoryLayout()
     Layout<C> l{.kind = "city", .source = "game memory", .first = 0, .last = tables::kCities - 1};
     l.segments.push_back({.base = tables::kCityTable, .stride = tables::kCitySize});
     l.segments.push_back({.base = tables::kBuildingStateTable, .stride = tables::kBuildingStateSize});
-    Fields<C>(l.segments[0])
-        .text<&C::Name>(4, 5)
-        .number<&C::GovernorId>(52, 4)
-        .number<&C::LegionId>(56, 4)
-        .number<&C::MaxTroops>(60, 4)
-        .number<&C::Troops>(64, 4)
-        .number<&C::Gold>(68, 4)
-        .number<&C::Food>(72, 4)
-        .number<&C::Citizens>(76, 4)
-        .numbers<&C::Weapons>(80, 4, 4)
-        .number<&C::Farmers>(112, 4)
-        .number<&C::TowerShips>(116, 4)
-        .number<&C::BattleShips>(120, 4)
-        .number<&C::FoodPrice>(124, 1)
-        .flag<&C::Merchant>(125, 1)
-        .packed(126, 2, 0xFFFF, splitCommerceWord, buildCommerceWord)
-        .number<&C::LP80>(128, 2)
-        .number<&C::MaxDurability>(130, 2)
-        .number<&C::Energy>(132, 1)
-        .number<&C::Safety>(133, 1)
-        .flags<&C::Features>(134, 1, 1)
-        .flag<&C::Useless>(144, 4)
-        .packed(156, 4, 0x7, splitState, buildState)
-        .packed(160, 4, 0x7, splitBooked, buildBooked)
-        .packed(164, 4, 0x13, splitTurnFlags, buildTurnFlags)
-        .numbers<&C::EmptyCounts>(168, 1, 1);
-    Fields<C>(l.segments[1]).number<&C::Durability>(BuildingStateRecord::kDurabilityOffset, 4);
-    return seal(std::move(l));
+    // clang-format off
+    return describe<C, FieldList<
+        Text<&C::Name, 4, 5>,
+        Number<&C::GovernorId, 52, 4>,
+        Number<&C::LegionId, 56, 4>,
+        Number<&C::MaxTroops, 60, 4>,
+        Number<&C::Troops, 64, 4>,
+        Number<&C::Gold, 68, 4>,
+        Number<&C::Food, 72, 4>,
+        Number<&C::Citizens, 76, 4>,
+        Numbers<&C::Weapons, 80, 4, 4>,
+        Number<&C::Farmers, 112, 4>,
+        Number<&C::TowerShips, 116, 4>,
+        Number<&C::BattleShips, 120, 4>,
+        Number<&C::FoodPrice, 124, 1>,
+        Flag<&C::Merchant, 125, 1>,
+        Packed<126, 2, 0xFFFF, splitCommerceWord, buildCommerceWord>,
+        Number<&C::LP80, 128, 2>,
+        Number<&C::MaxDurability, 130, 2>,
+        Number<&C::Energy, 132, 1>,
+        Number<&C::Safety, 133, 1>,
+        Flags<&C::Features, 134, 1, 1>,
+        Flag<&C::Useless, 144, 4>,
+        Packed<156, 4, 0x7, splitState, buildState>,
+        Packed<160, 4, 0x7, splitBooked, buildBooked>,
+        Packed<164, 4, 0x13, splitTurnFlags, buildTurnFlags>,
+        Numbers<&C::EmptyCounts, 168, 1, 1>>,
+    FieldList<
+        Number<&C::Durability, BuildingStateRecord::kDurabilityOffset, 4>>>(std::move(l));
+    // clang-format on
 }
 
 Layout<C> scenarioLayout()
@@ -103,28 +105,30 @@ Layout<C> scenarioLayout()
                 .fileSize = tables::kScenarioFileSize};
     l.segments.push_back({.base = tables::kScenarioCities, .stride = tables::kScenarioCitySize});
     l.segments.push_back({.base = tables::kScenarioDurability, .stride = tables::kScenarioDurabilityStep});
-    Fields<C>(l.segments[0])
-        .bounded<&C::LegionId>(0, 1, 127)
-        .number<&C::MaxTroops>(1, 4)
-        .number<&C::Troops>(5, 4)
-        .number<&C::Gold>(9, 4)
-        .number<&C::Food>(13, 4)
-        .number<&C::Citizens>(17, 4)
-        .numbers<&C::Weapons>(21, 4, 4)
-        .number<&C::Farmers>(53, 4)
-        .number<&C::TowerShips>(57, 4)
-        .number<&C::BattleShips>(61, 4)
-        .number<&C::FoodPrice>(65, 1)
-        .flag<&C::Merchant>(66, 1)
-        .packed(67, 2, 0xFFFF, splitCommerceWord, buildCommerceWord)
-        .number<&C::LP80>(69, 2)
-        .number<&C::MaxDurability>(71, 2)
-        .number<&C::Energy>(73, 1)
-        .number<&C::Safety>(74, 1)
-        .flags<&C::Features>(75, 1, 1);
-    Fields<C>(l.segments[1]).number<&C::Durability>(0, 2);
     l.afterRead = afterScenarioRead;
-    return seal(std::move(l));
+    // clang-format off
+    return describe<C, FieldList<
+        Bounded<&C::LegionId, 0, 1, 127>,
+        Number<&C::MaxTroops, 1, 4>,
+        Number<&C::Troops, 5, 4>,
+        Number<&C::Gold, 9, 4>,
+        Number<&C::Food, 13, 4>,
+        Number<&C::Citizens, 17, 4>,
+        Numbers<&C::Weapons, 21, 4, 4>,
+        Number<&C::Farmers, 53, 4>,
+        Number<&C::TowerShips, 57, 4>,
+        Number<&C::BattleShips, 61, 4>,
+        Number<&C::FoodPrice, 65, 1>,
+        Flag<&C::Merchant, 66, 1>,
+        Packed<67, 2, 0xFFFF, splitCommerceWord, buildCommerceWord>,
+        Number<&C::LP80, 69, 2>,
+        Number<&C::MaxDurability, 71, 2>,
+        Number<&C::Energy, 73, 1>,
+        Number<&C::Safety, 74, 1>,
+        Flags<&C::Features, 75, 1, 1>>,
+    FieldList<
+        Number<&C::Durability, 0, 2>>>(std::move(l));
+    // clang-format on
 }
 
 const Layout<C> &inMemory()

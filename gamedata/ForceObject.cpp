@@ -16,14 +16,15 @@ const Layout<F> &forceInMemory()
     static const Layout<F> l = [] {
         Layout<F> l{.kind = "force", .source = "game memory", .first = 0, .last = tables::kForces - 1};
         l.segments.push_back({.base = tables::kForceTable, .stride = tables::kForceSize});
-        Fields<F>(l.segments[0])
-            .number<&F::RulerId>(4, 4)
-            .number<&F::StrategistId>(8, 4)
-            .number<&F::Title>(60, 4)
-            .number<&F::CountryNameId>(64, 4)
-            .number<&F::Colour>(68, 4);
         l.afterRead = [](F &f) { f.Valid = f.RulerId != -1; };
-        return seal(std::move(l));
+        // clang-format off
+        return describe<F, FieldList<
+            Number<&F::RulerId, 4, 4>,
+            Number<&F::StrategistId, 8, 4>,
+            Number<&F::Title, 60, 4>,
+            Number<&F::CountryNameId, 64, 4>,
+            Number<&F::Colour, 68, 4>>>(std::move(l));
+        // clang-format on
     }();
     return l;
 }
@@ -37,14 +38,15 @@ const Layout<F> &forceInScenario()
                     .last = tables::kForces - 1,
                     .fileSize = tables::kScenarioFileSize};
         l.segments.push_back({.base = tables::kScenarioForces, .stride = tables::kScenarioForceSize});
-        Fields<F>(l.segments[0])
-            .bounded<&F::RulerId>(0, 2, 1099)
-            .bounded<&F::StrategistId>(2, 2, 1099)
-            .bounded<&F::Title>(51, 1, 127)
-            .bounded<&F::CountryNameId>(52, 1, 127)
-            .bounded<&F::Colour>(53, 1, 127);
         l.afterRead = [](F &f) { f.Valid = f.RulerId != -1; };
-        return seal(std::move(l));
+        // clang-format off
+        return describe<F, FieldList<
+            Bounded<&F::RulerId, 0, 2, 1099>,
+            Bounded<&F::StrategistId, 2, 2, 1099>,
+            Bounded<&F::Title, 51, 1, 127>,
+            Bounded<&F::CountryNameId, 52, 1, 127>,
+            Bounded<&F::Colour, 53, 1, 127>>>(std::move(l));
+        // clang-format on
     }();
     return l;
 }
@@ -54,13 +56,14 @@ const Layout<L> &legionInMemory()
     static const Layout<L> l = [] {
         Layout<L> l{.kind = "legion", .source = "game memory", .first = 0, .last = tables::kLegions - 1};
         l.segments.push_back({.base = tables::kLegionTable, .stride = tables::kLegionSize});
-        Fields<L>(l.segments[0])
-            .number<&L::ForceId>(4, 4)
-            .number<&L::Number>(8, 4)
-            .number<&L::LeaderId>(12, 4)
-            .number<&L::ActionPoints>(44, 4);
         l.afterRead = [](L &g) { g.Valid = g.ForceId != -1; };
-        return seal(std::move(l));
+        // clang-format off
+        return describe<L, FieldList<
+            Number<&L::ForceId, 4, 4>,
+            Number<&L::Number, 8, 4>,
+            Number<&L::LeaderId, 12, 4>,
+            Number<&L::ActionPoints, 44, 4>>>(std::move(l));
+        // clang-format on
     }();
     return l;
 }
@@ -74,15 +77,16 @@ const Layout<L> &legionInScenario()
                     .last = tables::kLegions - 1,
                     .fileSize = tables::kScenarioFileSize};
         l.segments.push_back({.base = tables::kScenarioLegions, .stride = tables::kScenarioLegionSize});
-        Fields<L>(l.segments[0])
-            .bounded<&L::ForceId>(0, 1, 127)
-            .number<&L::Number>(1, 1)
-            .bounded<&L::LeaderId>(2, 2, 1099);
         l.afterRead = [](L &g) {
             g.ActionPoints = 0;  // the scenario file holds none
             g.Valid = g.ForceId != -1;
         };
-        return seal(std::move(l));
+        // clang-format off
+        return describe<L, FieldList<
+            Bounded<&L::ForceId, 0, 1, 127>,
+            Number<&L::Number, 1, 1>,
+            Bounded<&L::LeaderId, 2, 2, 1099>>>(std::move(l));
+        // clang-format on
     }();
     return l;
 }

@@ -30,23 +30,25 @@ template <GatePortKind K> Layout<TGatePortObject<K>> memoryLayout()
     l.segments.push_back({.base = T::memory, .stride = tables::kGateSize});
     l.segments.push_back(
         {.base = BuildingStateRecord::MemoryAddress(T::firstBuilding), .stride = tables::kBuildingStateSize});
-    Fields<P>(l.segments[0])
-        .template text<&P::Name>(4, 7)
-        .template number<&P::LegionId>(32, 4)
-        .template number<&P::Troops>(36, 4)
-        .template number<&P::Gold>(40, 4)
-        .template number<&P::Food>(44, 4)
-        .template number<&P::Citizens>(48, 4)
-        .template numbers<&P::Weapons>(52, 4, 4)
-        .template number<&P::Farmers>(84, 4)
-        .template number<&P::TowerShips>(88, 4)
-        .template number<&P::BattleShips>(92, 4)
-        .template number<&P::Energy>(96, 1)
-        .template number<&P::MaxDurability>(98, 2)
-        .template number<&P::GovernorId>(100, 4)
-        .template flag<&P::TrainFlag>(104, 4);
-    Fields<P>(l.segments[1]).template number<&P::Durability>(BuildingStateRecord::kDurabilityOffset, 4);
-    return seal(std::move(l));
+    // clang-format off
+    return describe<P, FieldList<
+        Text<&P::Name, 4, 7>,
+        Number<&P::LegionId, 32, 4>,
+        Number<&P::Troops, 36, 4>,
+        Number<&P::Gold, 40, 4>,
+        Number<&P::Food, 44, 4>,
+        Number<&P::Citizens, 48, 4>,
+        Numbers<&P::Weapons, 52, 4, 4>,
+        Number<&P::Farmers, 84, 4>,
+        Number<&P::TowerShips, 88, 4>,
+        Number<&P::BattleShips, 92, 4>,
+        Number<&P::Energy, 96, 1>,
+        Number<&P::MaxDurability, 98, 2>,
+        Number<&P::GovernorId, 100, 4>,
+        Flag<&P::TrainFlag, 104, 4>>,
+    FieldList<
+        Number<&P::Durability, BuildingStateRecord::kDurabilityOffset, 4>>>(std::move(l));
+    // clang-format on
 }
 
 template <GatePortKind K> Layout<TGatePortObject<K>> scenarioLayout()
@@ -61,21 +63,23 @@ template <GatePortKind K> Layout<TGatePortObject<K>> scenarioLayout()
     l.segments.push_back({.base = T::scenario, .stride = tables::kScenarioGateSize});
     l.segments.push_back(
         {.base = BuildingStateRecord::ScenarioOffset(T::firstBuilding), .stride = tables::kScenarioDurabilityStep});
-    Fields<P>(l.segments[0])
-        .template bounded<&P::LegionId>(0, 1, 127)
-        .template number<&P::Troops>(1, 4)
-        .template number<&P::Gold>(5, 4)
-        .template number<&P::Food>(9, 4)
-        .template number<&P::Citizens>(13, 4)
-        .template numbers<&P::Weapons>(17, 4, 4)
-        .template number<&P::Farmers>(49, 4)
-        .template number<&P::TowerShips>(53, 4)
-        .template number<&P::BattleShips>(57, 4)
-        .template number<&P::Energy>(61, 1)
-        .template number<&P::MaxDurability>(62, 2);
-    Fields<P>(l.segments[1]).template number<&P::Durability>(0, 2);
     l.afterRead = [](P &p) { p.TrainFlag = false; };  // the scenario record has no trained flag
-    return seal(std::move(l));
+    // clang-format off
+    return describe<P, FieldList<
+        Bounded<&P::LegionId, 0, 1, 127>,
+        Number<&P::Troops, 1, 4>,
+        Number<&P::Gold, 5, 4>,
+        Number<&P::Food, 9, 4>,
+        Number<&P::Citizens, 13, 4>,
+        Numbers<&P::Weapons, 17, 4, 4>,
+        Number<&P::Farmers, 49, 4>,
+        Number<&P::TowerShips, 53, 4>,
+        Number<&P::BattleShips, 57, 4>,
+        Number<&P::Energy, 61, 1>,
+        Number<&P::MaxDurability, 62, 2>>,
+    FieldList<
+        Number<&P::Durability, 0, 2>>>(std::move(l));
+    // clang-format on
 }
 
 template <GatePortKind K> const Layout<TGatePortObject<K>> &inMemory()

@@ -92,63 +92,64 @@ Layout<G> memoryLayout()
 {
     Layout<G> l{.kind = "general", .source = "game memory", .first = 0, .last = tables::kGenerals - 1};
     l.segments.push_back({.base = tables::kGeneralTable, .stride = tables::kGeneralSize});
-    Fields<G>(l.segments[0])
-        .splitName<&G::Surname>(4, 19)
-        .splitName<&G::GivenName>(9, 23)
-        .text<&G::CourtesyName>(14, 5)
-        .number<&G::PhotoId>(60, 4)
-        .number<&G::Sex>(64, 4)
-        .number<&G::AppearYear>(68, 4)
-        .number<&G::BirthYear>(72, 4)
-        .number<&G::DeathYear>(76, 4)
-        .number<&G::DeathType>(80, 4)
-        .number<&G::BloodLine>(84, 4)
-        .number<&G::FatherId>(88, 4)
-        .number<&G::MotherId>(92, 4)
-        .number<&G::SpouseId>(96, 4)
-        .number<&G::SwornId>(100, 4)
-        .number<&G::Generation>(104, 1)
-        .number<&G::Compatibility>(105, 1)
-        .numbers<&G::LikedIds>(108, 4, 4)
-        .numbers<&G::DislikedIds>(128, 4, 4)
-        .number<&G::LegionId>(148, 4)
-        .number<&G::BelongsTo>(152, 4)
-        .number<&G::LocatedAt>(156, 4)
-        .number<&G::Position>(160, 4)
-        .number<&G::OfficialRank>(164, 4)
-        .number<&G::PreferLeaderId>(168, 4)
-        .number<&G::Loyalty>(172, 2)
-        .number<&G::Merit>(174, 2)
-        .numbers<&G::Aptitudes>(176, 4, 4)
-        .numbers<&G::Stats>(200, 1, 1)
-        .numbers<&G::StatGrowth>(208, 4, 4)
-        .number<&G::Hometown>(228, 4)
-        .bounded<&G::SkillId>(232, 4, 999, true)
-        .number<&G::DebateTopic>(236, 4)
-        .number<&G::Morality>(240, 4)
-        .number<&G::Ambition>(244, 4)
-        .number<&G::Advantage>(248, 4)
-        .number<&G::Character>(252, 4)
-        .number<&G::Voice>(256, 4)
-        .number<&G::Tone>(260, 4)
-        .number<&G::RoyalFaith>(264, 4)
-        .packed(268, 4, 0xFFFFFFFF, splitStrategicWord, buildStrategicWord)
-        .number<&G::Regional>(272, 4)
-        .bytes<&G::Model3D>(276, 12)
-        .bounded<&G::PhotoChange>(288, 4, 127)
-        .packed(292, 1, 0xFF, splitTurnFlags, buildTurnFlags)
-        .number<&G::Stamina>(296, 1)
-        .numbers<&G::StatExp>(298, 2, 2)
-        .numbers<&G::AptitudeExp>(308, 1, 1)
-        .number<&G::Counter>(344, 4)
-        .number<&G::Health>(348, 4)
-        .number<&G::OwnedBy>(352, 4)
-        .number<&G::ForbidLeaderId>(356, 4)
-        .number<&G::ForbidTurns>(360, 1)
-        .number<&G::CaptureCount>(361, 1)
-        .numbers<&G::StatShown>(368, 1, 1);
     l.afterRead = setValidity;
-    return seal(std::move(l));
+    // clang-format off
+    return describe<G, FieldList<
+        SplitName<&G::Surname, 4, 19>,
+        SplitName<&G::GivenName, 9, 23>,
+        Text<&G::CourtesyName, 14, 5>,
+        Number<&G::PhotoId, 60, 4>,
+        Number<&G::Sex, 64, 4>,
+        Number<&G::AppearYear, 68, 4>,
+        Number<&G::BirthYear, 72, 4>,
+        Number<&G::DeathYear, 76, 4>,
+        Number<&G::DeathType, 80, 4>,
+        Number<&G::BloodLine, 84, 4>,
+        Number<&G::FatherId, 88, 4>,
+        Number<&G::MotherId, 92, 4>,
+        Number<&G::SpouseId, 96, 4>,
+        Number<&G::SwornId, 100, 4>,
+        Number<&G::Generation, 104, 1>,
+        Number<&G::Compatibility, 105, 1>,
+        Numbers<&G::LikedIds, 108, 4, 4>,
+        Numbers<&G::DislikedIds, 128, 4, 4>,
+        Number<&G::LegionId, 148, 4>,
+        Number<&G::BelongsTo, 152, 4>,
+        Number<&G::LocatedAt, 156, 4>,
+        Number<&G::Position, 160, 4>,
+        Number<&G::OfficialRank, 164, 4>,
+        Number<&G::PreferLeaderId, 168, 4>,
+        Number<&G::Loyalty, 172, 2>,
+        Number<&G::Merit, 174, 2>,
+        Numbers<&G::Aptitudes, 176, 4, 4>,
+        Numbers<&G::Stats, 200, 1, 1>,
+        Numbers<&G::StatGrowth, 208, 4, 4>,
+        Number<&G::Hometown, 228, 4>,
+        Bounded<&G::SkillId, 232, 4, 999, true>,
+        Number<&G::DebateTopic, 236, 4>,
+        Number<&G::Morality, 240, 4>,
+        Number<&G::Ambition, 244, 4>,
+        Number<&G::Advantage, 248, 4>,
+        Number<&G::Character, 252, 4>,
+        Number<&G::Voice, 256, 4>,
+        Number<&G::Tone, 260, 4>,
+        Number<&G::RoyalFaith, 264, 4>,
+        Packed<268, 4, 0xFFFFFFFF, splitStrategicWord, buildStrategicWord>,
+        Number<&G::Regional, 272, 4>,
+        RawBytes<&G::Model3D, 276, 12>,
+        Bounded<&G::PhotoChange, 288, 4, 127>,
+        Packed<292, 1, 0xFF, splitTurnFlags, buildTurnFlags>,
+        Number<&G::Stamina, 296, 1>,
+        Numbers<&G::StatExp, 298, 2, 2>,
+        Numbers<&G::AptitudeExp, 308, 1, 1>,
+        Number<&G::Counter, 344, 4>,
+        Number<&G::Health, 348, 4>,
+        Number<&G::OwnedBy, 352, 4>,
+        Number<&G::ForbidLeaderId, 356, 4>,
+        Number<&G::ForbidTurns, 360, 1>,
+        Number<&G::CaptureCount, 361, 1>,
+        Numbers<&G::StatShown, 368, 1, 1>>>(std::move(l));
+    // clang-format on
 }
 
 // The general record of the scenario and creation files (the same layout).
@@ -157,52 +158,53 @@ Layout<G> fileLayout(const char *source, std::int64_t base, std::int64_t stride,
 {
     Layout<G> l{.kind = "general", .source = source, .first = first, .last = last, .fileSize = fileSize};
     l.segments.push_back({.base = base, .stride = stride});
-    Fields<G>(l.segments[0])
-        .splitName<&G::Surname>(0, 15)
-        .splitName<&G::GivenName>(5, 19)
-        .text<&G::CourtesyName>(10, 5)
-        .number<&G::PhotoId>(53, 2)
-        .number<&G::Sex>(55, 1)
-        .number<&G::AppearYear>(56, 2)
-        .number<&G::BirthYear>(58, 2)
-        .number<&G::DeathYear>(60, 2)
-        .number<&G::DeathType>(62, 1)
-        .bounded<&G::BloodLine>(63, 2, 1099)
-        .bounded<&G::FatherId>(65, 2, 2099)
-        .bounded<&G::MotherId>(67, 2, 1099)
-        .number<&G::Generation>(69, 1)
-        .bounded<&G::SpouseId>(70, 2, 1099)
-        .bounded<&G::SwornId>(72, 2, 1099)
-        .number<&G::Compatibility>(74, 1)
-        .boundeds<&G::LikedIds>(75, 2, 2, 1099)
-        .boundeds<&G::DislikedIds>(85, 2, 2, 1099)
-        .bounded<&G::LegionId>(95, 1, 46)
-        .bounded<&G::BelongsTo>(96, 2, 86)
-        .bounded<&G::LocatedAt>(98, 2, 1086)
-        .bounded<&G::Position>(100, 1, 10)
-        .bounded<&G::OfficialRank>(101, 1, 80)
-        .bounded<&G::PreferLeaderId>(102, 2, 1099)
-        .number<&G::Loyalty>(104, 1)
-        .number<&G::Merit>(105, 2)
-        .numbers<&G::Aptitudes>(107, 1, 1)
-        .numbers<&G::Stats>(113, 1, 1)
-        .numbers<&G::StatGrowth>(118, 1, 1)
-        .number<&G::Hometown>(123, 1)
-        .packed(124, 2, 0xFFFF, splitSkillWord, buildSkillWord)
-        .number<&G::Morality>(126, 1)
-        .number<&G::Ambition>(127, 1)
-        .number<&G::Advantage>(128, 1)
-        .number<&G::Character>(129, 1)
-        .number<&G::Voice>(130, 1)
-        .number<&G::Tone>(131, 1)
-        .number<&G::RoyalFaith>(132, 1)
-        .packed(133, 1, 0xFF, splitStrategicByte, buildStrategicWord)
-        .number<&G::Regional>(134, 1)
-        .bytes<&G::Model3D>(135, 12)
-        .bounded<&G::PhotoChange>(147, 1, 127)
-        .packed(148, 1, 0xF8, splitDebateFlags, buildDebateFlags);
     l.afterRead = afterFileRead;
-    return seal(std::move(l));
+    // clang-format off
+    return describe<G, FieldList<
+        SplitName<&G::Surname, 0, 15>,
+        SplitName<&G::GivenName, 5, 19>,
+        Text<&G::CourtesyName, 10, 5>,
+        Number<&G::PhotoId, 53, 2>,
+        Number<&G::Sex, 55, 1>,
+        Number<&G::AppearYear, 56, 2>,
+        Number<&G::BirthYear, 58, 2>,
+        Number<&G::DeathYear, 60, 2>,
+        Number<&G::DeathType, 62, 1>,
+        Bounded<&G::BloodLine, 63, 2, 1099>,
+        Bounded<&G::FatherId, 65, 2, 2099>,
+        Bounded<&G::MotherId, 67, 2, 1099>,
+        Number<&G::Generation, 69, 1>,
+        Bounded<&G::SpouseId, 70, 2, 1099>,
+        Bounded<&G::SwornId, 72, 2, 1099>,
+        Number<&G::Compatibility, 74, 1>,
+        Boundeds<&G::LikedIds, 75, 2, 2, 1099>,
+        Boundeds<&G::DislikedIds, 85, 2, 2, 1099>,
+        Bounded<&G::LegionId, 95, 1, 46>,
+        Bounded<&G::BelongsTo, 96, 2, 86>,
+        Bounded<&G::LocatedAt, 98, 2, 1086>,
+        Bounded<&G::Position, 100, 1, 10>,
+        Bounded<&G::OfficialRank, 101, 1, 80>,
+        Bounded<&G::PreferLeaderId, 102, 2, 1099>,
+        Number<&G::Loyalty, 104, 1>,
+        Number<&G::Merit, 105, 2>,
+        Numbers<&G::Aptitudes, 107, 1, 1>,
+        Numbers<&G::Stats, 113, 1, 1>,
+        Numbers<&G::StatGrowth, 118, 1, 1>,
+        Number<&G::Hometown, 123, 1>,
+        Packed<124, 2, 0xFFFF, splitSkillWord, buildSkillWord>,
+        Number<&G::Morality, 126, 1>,
+        Number<&G::Ambition, 127, 1>,
+        Number<&G::Advantage, 128, 1>,
+        Number<&G::Character, 129, 1>,
+        Number<&G::Voice, 130, 1>,
+        Number<&G::Tone, 131, 1>,
+        Number<&G::RoyalFaith, 132, 1>,
+        Packed<133, 1, 0xFF, splitStrategicByte, buildStrategicWord>,
+        Number<&G::Regional, 134, 1>,
+        RawBytes<&G::Model3D, 135, 12>,
+        Bounded<&G::PhotoChange, 147, 1, 127>,
+        Packed<148, 1, 0xF8, splitDebateFlags, buildDebateFlags>>>(std::move(l));
+    // clang-format on
 }
 
 Layout<G> editLayout()
@@ -213,26 +215,27 @@ Layout<G> editLayout()
                 .last = tables::kEditPrsnGeneralCount - 1,
                 .fileSize = tables::kEditPrsnFileSize};
     l.segments.push_back({.base = tables::kEditPrsnGenerals, .stride = tables::kEditPrsnGeneralSize});
-    Fields<G>(l.segments[0])
-        .numbers<&G::LikedIds>(8, 4, 4)
-        .numbers<&G::DislikedIds>(28, 4, 4)
-        .number<&G::Character>(48, 4)
-        .number<&G::Voice>(52, 4)
-        .number<&G::Tone>(56, 4)
-        .number<&G::RoyalFaith>(60, 4)
-        .number<&G::Morality>(64, 4)
-        .number<&G::Ambition>(68, 4)
-        .numbers<&G::Stats>(72, 1, 1)
-        .numbers<&G::StatGrowth>(88, 4, 4)
-        .numbers<&G::Aptitudes>(108, 4, 4)
-        .bounded<&G::SkillId>(132, 4, 999, true)
-        .flags<&G::DebateSkills>(136, 4, 4)
-        .number<&G::Compatibility>(156, 1)
-        .number<&G::Loyalty>(157, 1)
-        .number<&G::Merit>(158, 2)
-        .number<&G::OfficialRank>(160, 4);
     l.afterRead = afterFileRead;
-    return seal(std::move(l));
+    // clang-format off
+    return describe<G, FieldList<
+        Numbers<&G::LikedIds, 8, 4, 4>,
+        Numbers<&G::DislikedIds, 28, 4, 4>,
+        Number<&G::Character, 48, 4>,
+        Number<&G::Voice, 52, 4>,
+        Number<&G::Tone, 56, 4>,
+        Number<&G::RoyalFaith, 60, 4>,
+        Number<&G::Morality, 64, 4>,
+        Number<&G::Ambition, 68, 4>,
+        Numbers<&G::Stats, 72, 1, 1>,
+        Numbers<&G::StatGrowth, 88, 4, 4>,
+        Numbers<&G::Aptitudes, 108, 4, 4>,
+        Bounded<&G::SkillId, 132, 4, 999, true>,
+        Flags<&G::DebateSkills, 136, 4, 4>,
+        Number<&G::Compatibility, 156, 1>,
+        Number<&G::Loyalty, 157, 1>,
+        Number<&G::Merit, 158, 2>,
+        Number<&G::OfficialRank, 160, 4>>>(std::move(l));
+    // clang-format on
 }
 
 const Layout<G> &inMemory()

@@ -2,9 +2,13 @@
 // follow it.
 //
 // A layout lists the fields of one kind in one source: offset, width, the
-// member and the rule that turns the bytes into the member and back. The
-// reader and the writer of a record both run over the same list, so a field
-// cannot be read at one place and written at another.
+// member and the rule that turns the bytes into the member and back. The list
+// is a list of types (`FieldList<Number<&G::Sex, 64, 4>, ...>`), so that the
+// reader decodes every field with its offset, width and member known to the
+// compiler: a record is decoded by straight-line code, without a table walk or
+// a call per field. The writer runs over the same list, turned into a table
+// of fields when the layout is made, so a field cannot be read at one place
+// and written at another.
 //
 // Internal to the record classes; the editor uses the classes of
 // Moravdataobject.h.
@@ -17,11 +21,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -62,17 +64,15 @@ template <int W> inline std::uint32_t loadLe(const Byte *p)
 inline constexpr std::uint32_t widthMask(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
 
 template <class R> struct Field;
-template <class R> using DecodeFn = void (*)(const Field<R> &, R &, const Byte *record);
 template <class R> using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
-// How a field turns into its member. The plain rules (a number, a number in
-// a range, a flag) are decoded inline into the member's place in the record
-// object; the others call `decode`.
+// The rule of a field as the writer needs to know it: a number in a range
+// is read before it is written (see `readsFirst`).
 enum class Op : std::uint8_t { Call, Number, Bounded, Flag };
 
 template <class R> struct Field {
     Op op = Op::Call;
-    std::ptrdiff_t member = 0;  // plain rules: the member's byte offset in the record object
+    std::ptrdiff_t member = 0;  // the member's byte offset in the record object (texts: the key of the kept bytes)
     int offset = 0;             // first byte within the record
     int width = 0;              // bytes from `offset`
     int offset2 = 0;            // second piece of a name stored in two pieces
@@ -83,7 +83,6 @@ template <class R> struct Field {
     void (*split)(R &, std::uint32_t) = nullptr;  // packed fields: value -> members
     std::uint32_t (*build)(R &) = nullptr;        // packed fields: members -> value
     bool (*when)(const R &) = nullptr;            // the field exists only when this holds
-    DecodeFn<R> decode = nullptr;
     EncodeFn<R> encode = nullptr;
 
     // A field whose unnamed bits must be read before it is written.
@@ -130,12 +129,6 @@ template <class R, class A> void encodeFlag(const Field<R> &f, R &r, Byte *rec)
 // Text fields keep the bytes they were read from (see KeptTextBytes), under
 // the member's place in the record (`Field::member`), and write them back
 // while the member holds the text they read as.
-template <class R, class A> void decodeText(const Field<R> &f, R &r, const Byte *rec)
-{
-    const auto width = static_cast<std::size_t>(f.width);
-    DecodeFieldText(rec + f.offset, width, r.IsBig5, A::get(r));
-    r.KeptText.keep(static_cast<std::size_t>(f.member), rec + f.offset, width);
-}
 // Whether `kept`, the `width` bytes of a field, read as `text`.
 inline bool readsAs(const Byte *kept, std::size_t width, bool isBig5, const std::string &text)
 {
@@ -152,21 +145,8 @@ template <class R, class A> void encodeText(const Field<R> &f, R &r, Byte *rec)
     else
         EncodeFieldText(A::get(r), r.IsBig5, rec + f.offset, width);
 }
-// A name in two pieces: bytes 1-4 at `offset` followed by a zero byte, bytes
-// 5-8 at `offset2`. The text runs from the first piece straight into the
-// second. The kept bytes are the five of the first piece (with the byte that
-// ends it, as it was) and the four of the second.
-template <class R, class A> void decodeSplitName(const Field<R> &f, R &r, const Byte *rec)
-{
-    Byte joined[8];
-    std::memcpy(joined, rec + f.offset, 4);
-    std::memcpy(joined + 4, rec + f.offset2, 4);
-    DecodeFieldText(joined, 8, r.IsBig5, A::get(r));
-    Byte kept[9];
-    std::memcpy(kept, rec + f.offset, 5);
-    std::memcpy(kept + 5, rec + f.offset2, 4);
-    r.KeptText.keep(static_cast<std::size_t>(f.member), kept, 9);
-}
+// A name in two pieces (see SplitName): the kept bytes are the five of the
+// first piece and the four of the second.
 template <class R, class A> void encodeSplitName(const Field<R> &f, R &r, Byte *rec)
 {
     if (const Byte *kept = r.KeptText.find(static_cast<std::size_t>(f.member), 9)) {
@@ -185,17 +165,9 @@ template <class R, class A> void encodeSplitName(const Field<R> &f, R &r, Byte *
     rec[f.offset + 4] = 0;
     std::memcpy(rec + f.offset2, joined + 4, 4);
 }
-template <class R, class A> void decodeBytes(const Field<R> &f, R &r, const Byte *rec)
-{
-    std::memcpy(A::get(r).data(), rec + f.offset, static_cast<std::size_t>(f.width));
-}
 template <class R, class A> void encodeBytes(const Field<R> &f, R &r, Byte *rec)
 {
     std::memcpy(rec + f.offset, A::get(r).data(), static_cast<std::size_t>(f.width));
-}
-template <class R> void decodePacked(const Field<R> &f, R &r, const Byte *rec)
-{
-    f.split(r, loadLe(rec + f.offset, f.width));
 }
 template <class R> void encodePacked(const Field<R> &f, R &r, Byte *rec)
 {
@@ -217,34 +189,6 @@ template <class R> struct Segment {
 inline constexpr int kMaxSpan = 512;
 inline constexpr std::size_t kMaxSegments = 2;
 
-// The reader's compact form of a layout, made from its fields by `seal`: one
-// small step per field, the fields of a group (one segment, one condition)
-// sorted into four kinds, each kind decoded by a loop of its own, so that
-// decoding a record chooses no rule per field. A number of four bytes
-// without a range, the most frequent field, is a word, copied as it lies;
-// the other numbers, of every width, with or without a range, are one kind:
-// four bytes are loaded and masked to the field's width, and a number
-// without a range has the bound INT32_MAX, above which no value lies.
-enum class StepKind : std::uint8_t { Word, Number, Flag, Call };
-inline constexpr std::size_t kStepKinds = 4;
-struct Step {
-    std::uint16_t offset;  // first byte within the record
-    std::uint16_t member;  // plain rules: the member's byte offset; Call: the field's number in its segment
-    std::uint32_t mask;    // the bits of the field's width
-    std::int32_t bound;    // a value read above it becomes -1
-};
-// Four bytes are loaded for a field of fewer: a buffer of record bytes holds
-// this many bytes (zero) beyond its last field.
-inline constexpr std::size_t kLoadSlack = 3;
-// A word is copied as it lies: the members hold the game's little-endian order.
-static_assert(std::endian::native == std::endian::little);
-
-template <class R> struct Group {
-    std::uint8_t segment = 0;
-    bool (*when)(const R &) = nullptr;                 // its fields exist only when this holds
-    std::array<std::uint16_t, kStepKinds + 1> ends{};  // the steps of kind k: [ends[k], ends[k + 1])
-};
-
 template <class R> struct Layout {
     const char *kind = "";       // "general", for messages
     const char *source = "";     // "game memory", "scenario file", ...
@@ -252,13 +196,15 @@ template <class R> struct Layout {
     std::uint64_t fileSize = 0;  // files: the size the file needs at least
     std::vector<Segment<R>> segments;
     void (*afterRead)(R &) = nullptr;  // what a reader sets besides its fields (validity, cleared flags)
-    std::vector<Step> steps;           // made by `seal`
-    std::vector<Group<R>> groups;      // made by `seal`: the fields without a condition first
+    // Decodes the records that the layout holds of `records`: segment k of
+    // record i lies at tables[k] + stride * (i - first). Set by `describe`.
+    void (*decodeTable)(const Layout &, std::span<R> records, const Byte *const *tables, int first) = nullptr;
 
     bool holds(int index) const { return index >= first && index <= last; }
 };
 
-// Collects the fields of one segment in table order.
+// Collects the writer's table of one segment, in table order (see the field
+// types below, whose `add` calls it).
 template <class R> class Fields {
 public:
     explicit Fields(Segment<R> &segment) : s_(segment) {}
@@ -293,11 +239,7 @@ public:
     {
         if (width <= 0 || static_cast<std::size_t>(width) > KeptTextBytes::kMaxBytes)
             throw std::logic_error("a text field is wider than the bytes a record keeps of it");
-        return add({.member = textPlace<M>(),
-                    .offset = offset,
-                    .width = width,
-                    .decode = decodeText<R, At<M>>,
-                    .encode = encodeText<R, At<M>>});
+        return add({.member = textPlace<M>(), .offset = offset, .width = width, .encode = encodeText<R, At<M>>});
     }
     template <auto M> Fields &splitName(int offset, int offset2)
     {
@@ -306,13 +248,11 @@ public:
                     .width = 5,
                     .offset2 = offset2,
                     .width2 = 4,
-                    .decode = decodeSplitName<R, At<M>>,
                     .encode = encodeSplitName<R, At<M>>});
     }
     template <auto M> Fields &bytes(int offset, int width)
     {
-        return add(
-            {.offset = offset, .width = width, .decode = decodeBytes<R, At<M>>, .encode = encodeBytes<R, At<M>>});
+        return add({.offset = offset, .width = width, .encode = encodeBytes<R, At<M>>});
     }
     Fields &packed(int offset, int width, std::uint32_t named, void (*split)(R &, std::uint32_t),
                    std::uint32_t (*build)(R &))
@@ -322,7 +262,6 @@ public:
                     .named = named & widthMask(width),
                     .split = split,
                     .build = build,
-                    .decode = decodePacked<R>,
                     .encode = encodePacked<R>});
     }
 
@@ -398,45 +337,7 @@ private:
     R probe_{0, false};
 };
 
-// Adds `fields`, fields of one segment that share a condition, as one group
-// to the reader's form of `layout`. The fields of one group are independent
-// of each other, so the order in which they are decoded carries no meaning.
-template <class R> void addGroup(Layout<R> &layout, std::size_t segment, std::vector<std::size_t> fields)
-{
-    if (fields.empty())
-        return;
-    const auto &all = layout.segments[segment].fields;
-    auto kindOf = [](const Field<R> &f) {
-        if (f.op == Op::Number && f.width == 4)
-            return StepKind::Word;
-        return f.op == Op::Call ? StepKind::Call : f.op == Op::Flag ? StepKind::Flag : StepKind::Number;
-    };
-    std::stable_sort(fields.begin(), fields.end(),
-                     [&](std::size_t a, std::size_t b) { return kindOf(all[a]) < kindOf(all[b]); });
-    if (layout.steps.size() + fields.size() > 0xFFFF)
-        throw std::logic_error("record layout too large for its compact form");
-    Group<R> group{.segment = static_cast<std::uint8_t>(segment), .when = all[fields.front()].when};
-    std::size_t k = 0;
-    for (std::size_t i : fields) {
-        const Field<R> &f = all[i];
-        const auto kind = static_cast<std::size_t>(kindOf(f));
-        while (k <= kind)
-            group.ends[k++] = static_cast<std::uint16_t>(layout.steps.size());
-        const std::ptrdiff_t member =
-            kind == static_cast<std::size_t>(StepKind::Call) ? static_cast<std::ptrdiff_t>(i) : f.member;
-        if (member < 0 || member > 0xFFFF || f.offset < 0 || f.offset > 0xFFFF)
-            throw std::logic_error("record layout too large for its compact form");
-        layout.steps.push_back({.offset = static_cast<std::uint16_t>(f.offset),
-                                .member = static_cast<std::uint16_t>(member),
-                                .mask = widthMask(f.width),
-                                .bound = f.op == Op::Bounded ? f.bound : std::numeric_limits<std::int32_t>::max()});
-    }
-    while (k <= kStepKinds)
-        group.ends[k++] = static_cast<std::uint16_t>(layout.steps.size());
-    layout.groups.push_back(group);
-}
-
-// Computes the spans and the reader's form of a finished layout.
+// Computes the spans of a finished layout.
 template <class R> Layout<R> seal(Layout<R> layout)
 {
     for (auto &s : layout.segments) {
@@ -455,31 +356,200 @@ template <class R> Layout<R> seal(Layout<R> layout)
     }
     if (layout.segments.size() > kMaxSegments)
         throw std::logic_error("record layout with too many segments");
-    // First the fields without a condition, then the others: a condition may
-    // ask members that the first ones give (the army unit's union). Each
-    // stretch of fields under one condition is one group, its condition asked
-    // once.
-    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
-        std::vector<std::size_t> always;
-        const auto &fields = layout.segments[k].fields;
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            if (!fields[i].when)
-                always.push_back(i);
-        addGroup(layout, k, std::move(always));
-    }
-    for (std::size_t k = 0; k < layout.segments.size(); ++k) {
-        const auto &fields = layout.segments[k].fields;
-        std::vector<std::size_t> group;
-        for (std::size_t i = 0; i <= fields.size(); ++i) {
-            if (!group.empty() && (i == fields.size() || fields[i].when != fields[group.front()].when)) {
-                addGroup(layout, k, std::move(group));
-                group.clear();
-            }
-            if (i < fields.size() && fields[i].when)
-                group.push_back(i);
-        }
-    }
     return layout;
+}
+
+// ---- The fields of a layout as types ----
+//
+// Each field of a layout is a type that gives its place and rule as template
+// arguments: `add` enters it into the writer's table (through `Fields`),
+// `decode` turns its bytes into its member. A layout is a FieldList per
+// segment, entered by `describe`.
+
+// The byte offset of a member in the record object: for the compiler a
+// constant.
+template <auto M, class R> std::size_t memberPlace(R &r)
+{
+    return static_cast<std::size_t>(reinterpret_cast<const char *>(&(r.*M)) - reinterpret_cast<const char *>(&r));
+}
+
+template <class R, auto M> using MemberOf = std::remove_reference_t<decltype(std::declval<R &>().*M)>;
+
+// A number of 1, 2 or 4 bytes, read without sign below 4 bytes. I >= 0: the
+// element I of an array member.
+template <auto M, int Offset, int Width, int I = -1> struct Number {
+    static_assert(Width == 1 || Width == 2 || Width == 4, "a number field is 1, 2 or 4 bytes wide");
+    template <class R> static void add(Fields<R> &f) { f.template number<M, I>(Offset, Width); }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        At<M, I>::get(r) = static_cast<std::int32_t>(loadLe<Width>(rec + Offset));
+    }
+};
+// A number in the range up to Bound: a value read above it becomes -1. With
+// Normalize the writer first brings the member into range.
+template <auto M, int Offset, int Width, std::int32_t Bound, bool Normalize = false, int I = -1> struct Bounded {
+    static_assert(Width == 1 || Width == 2 || Width == 4, "a number field is 1, 2 or 4 bytes wide");
+    template <class R> static void add(Fields<R> &f) { f.template bounded<M, I>(Offset, Width, Bound, Normalize); }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        const auto v = static_cast<std::int32_t>(loadLe<Width>(rec + Offset));
+        At<M, I>::get(r) = v > Bound ? -1 : v;
+    }
+};
+// A flag: any value but 0 is set.
+template <auto M, int Offset, int Width, int I = -1> struct Flag {
+    static_assert(Width == 1 || Width == 2 || Width == 4, "a flag field is 1, 2 or 4 bytes wide");
+    template <class R> static void add(Fields<R> &f) { f.template flag<M, I>(Offset, Width); }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        At<M, I>::get(r) = loadLe<Width>(rec + Offset) != 0;
+    }
+};
+
+// Every element of an array member, element k at Offset + Stride * k, by the
+// rule of `Element<offset, k>`.
+template <auto M, int Offset, int Stride, template <int, int> class Element> struct EachOf {
+    template <class R> static constexpr int count() { return static_cast<int>(std::tuple_size_v<MemberOf<R, M>>); }
+    template <class R> static void add(Fields<R> &f)
+    {
+        [&]<int... K>(std::integer_sequence<int, K...>) { (Element<Offset + Stride * K, K>::add(f), ...); }
+        (std::make_integer_sequence<int, count<R>()>{});
+    }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        [&]<int... K>(std::integer_sequence<int, K...>) { (Element<Offset + Stride * K, K>::decode(r, rec), ...); }
+        (std::make_integer_sequence<int, count<R>()>{});
+    }
+};
+template <auto M, int Width> struct NumberAt {
+    template <int Offset, int K> using Element = Number<M, Offset, Width, K>;
+};
+template <auto M, int Width, std::int32_t Bound> struct BoundedAt {
+    template <int Offset, int K> using Element = Bounded<M, Offset, Width, Bound, false, K>;
+};
+template <auto M, int Width> struct FlagAt {
+    template <int Offset, int K> using Element = Flag<M, Offset, Width, K>;
+};
+template <auto M, int Offset, int Width, int Stride> using Numbers =
+    EachOf<M, Offset, Stride, NumberAt<M, Width>::template Element>;
+template <auto M, int Offset, int Width, int Stride, std::int32_t Bound> using Boundeds =
+    EachOf<M, Offset, Stride, BoundedAt<M, Width, Bound>::template Element>;
+template <auto M, int Offset, int Width, int Stride> using Flags =
+    EachOf<M, Offset, Stride, FlagAt<M, Width>::template Element>;
+
+// A text of Width bytes (see DecodeFieldText). Text fields keep the bytes
+// they were read from (see KeptTextBytes), under the member's place in the
+// record, and write them back while the member holds the text they read as.
+template <auto M, int Offset, int Width> struct Text {
+    static_assert(Width > 0 && Width <= static_cast<int>(KeptTextBytes::kMaxBytes),
+                  "a text field is wider than the bytes a record keeps of it");
+    template <class R> static void add(Fields<R> &f) { f.template text<M>(Offset, Width); }
+    template <class R> static void decode(R &r, const Byte *rec)
+    {
+        DecodeFieldText(rec + Offset, Width, r.IsBig5, r.*M);
+        r.KeptText.keep(memberPlace<M>(r), rec + Offset, Width);
+    }
+};
+// A name in two pieces: bytes 1-4 at Offset followed by a zero byte, bytes
+// 5-8 at Offset2. The text runs from the first piece straight into the
+// second. The kept bytes are the five of the first piece (with the byte that
+// ends it, as it was) and the four of the second.
+template <auto M, int Offset, int Offset2> struct SplitName {
+    template <class R> static void add(Fields<R> &f) { f.template splitName<M>(Offset, Offset2); }
+    template <class R> static void decode(R &r, const Byte *rec)
+    {
+        Byte kept[9];
+        std::memcpy(kept, rec + Offset, 5);
+        std::memcpy(kept + 5, rec + Offset2, 4);
+        Byte joined[8];
+        std::memcpy(joined, kept, 4);
+        std::memcpy(joined + 4, kept + 5, 4);
+        DecodeFieldText(joined, 8, r.IsBig5, r.*M);
+        r.KeptText.keep(memberPlace<M>(r), kept, 9);
+    }
+};
+// Width bytes copied as they lie into an array member of bytes.
+template <auto M, int Offset, int Width> struct RawBytes {
+    template <class R> static void add(Fields<R> &f) { f.template bytes<M>(Offset, Width); }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        static_assert(sizeof(MemberOf<R, M>) == Width);
+        std::memcpy((r.*M).data(), rec + Offset, Width);
+    }
+};
+// A value whose bits several members share: Split gives the members their
+// bits, Build makes the value of them; the bits outside Named are kept as
+// read when the field is written.
+template <int Offset, int Width, std::uint32_t Named, auto Split, auto Build> struct Packed {
+    static_assert(Width == 1 || Width == 2 || Width == 4, "a packed field is 1, 2 or 4 bytes wide");
+    template <class R> static void add(Fields<R> &f) { f.packed(Offset, Width, Named, Split, Build); }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        Split(r, loadLe<Width>(rec + Offset));
+    }
+};
+
+// Fields that exist only when Condition holds for the record; it may ask
+// members that the fields before it give (the army unit's union).
+template <auto Condition, class... F> struct When {
+    template <class R> static void add(Fields<R> &f)
+    {
+        f.when(Condition);
+        (F::add(f), ...);
+        f.when(nullptr);
+    }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        if (Condition(r))
+            (F::template decode<R>(r, rec), ...);
+    }
+};
+
+// Fields decoded in their order: those of one segment, or a part of them.
+template <class... F> struct FieldList {
+    template <class R> static void add(Fields<R> &f) { (F::add(f), ...); }
+    template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
+    {
+        (F::template decode<R>(r, rec), ...);
+    }
+};
+
+template <class R, class... Lists>
+void decodeTable(const Layout<R> &layout, std::span<R> records, const Byte *const *tables, int first)
+{
+    for (R &r : records) {
+        if (!layout.holds(r.Index))
+            continue;
+        const int i = r.Index - first;
+        [&]<std::size_t... K>(std::index_sequence<K...>)
+        {
+            (Lists::decode(r, tables[K] + layout.segments[K].stride * i), ...);
+        }
+        (std::index_sequence_for<Lists...>{});
+        if (layout.afterRead)
+            layout.afterRead(r);
+        r.Changed = false;
+    }
+}
+
+// Enters the fields of the layout's segments, one FieldList per segment in
+// their order, and computes its spans.
+template <class R, class... Lists> Layout<R> describe(Layout<R> layout)
+{
+    if (layout.segments.size() != sizeof...(Lists))
+        throw std::logic_error("a record layout needs one field list per segment");
+    [&]<std::size_t... K>(std::index_sequence<K...>)
+    {
+        (
+            [&] {
+                Fields<R> fields(layout.segments[K]);
+                Lists::add(fields);
+            }(),
+            ...);
+    }
+    (std::index_sequence_for<Lists...>{});
+    layout.decodeTable = decodeTable<R, Lists...>;
+    return seal(std::move(layout));
 }
 
 // ---- The two kinds of source ----
@@ -555,47 +625,6 @@ TransferResult failed(TransferStatus status, const Layout<R> &layout, int index,
                                                layout.source);
 }
 
-template <class T> [[gnu::always_inline]] inline void put(char *object, std::uint16_t member, T value)
-{
-    std::memcpy(object + member, &value, sizeof value);
-}
-
-// Decodes a record whose segment k lies at records[k] (byte 0 of the record).
-template <class R> void decode(const Layout<R> &layout, R &r, const Byte *const *records)
-{
-    char *object = reinterpret_cast<char *>(&r);
-    const Step *steps = layout.steps.data();
-    bool (*asked)(const R &) = nullptr;
-    bool holds = true;
-    for (const Group<R> &group : layout.groups) {
-        if (group.when != asked) {
-            asked = group.when;
-            holds = !asked || asked(r);
-        }
-        if (!holds)
-            continue;
-        const Byte *rec = records[group.segment];
-        const auto &ends = group.ends;
-#pragma GCC unroll 4
-        for (const Step *s = steps + ends[0], *end = steps + ends[1]; s != end; ++s)
-            std::memcpy(object + s->member, rec + s->offset, 4);
-        for (const Step *s = steps + ends[1], *end = steps + ends[2]; s != end; ++s) {
-            const auto v = static_cast<std::int32_t>(loadLe<4>(rec + s->offset) & s->mask);
-            put(object, s->member, v > s->bound ? std::int32_t{-1} : v);
-        }
-        for (const Step *s = steps + ends[2], *end = steps + ends[3]; s != end; ++s)
-            put(object, s->member, (loadLe<4>(rec + s->offset) & s->mask) != 0);
-        const auto &fields = layout.segments[group.segment].fields;
-        for (const Step *s = steps + ends[3], *end = steps + ends[4]; s != end; ++s) {
-            const Field<R> &f = fields[s->member];
-            f.decode(f, r, rec);
-        }
-    }
-    if (layout.afterRead)
-        layout.afterRead(r);
-    r.Changed = false;
-}
-
 // Reads one record. All its bytes are read before any member changes, so a
 // failed read leaves the record as it was.
 template <class R, class Source> TransferResult readRecord(const Layout<R> &layout, R &r, Source source)
@@ -604,17 +633,16 @@ template <class R, class Source> TransferResult readRecord(const Layout<R> &layo
         return TransferResult::notHeld();
     if (auto size = source.checkSize(layout); !size.ok())
         return size;
-    std::array<std::array<Byte, kMaxSpan + kLoadSlack>, kMaxSegments> buffers;
+    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers;
     std::array<const Byte *, kMaxSegments> records{};
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
         const std::int64_t at = s.recordAt(r.Index) + s.spanBegin;
         if (!source.read(at, buffers[k].data() + s.spanBegin, static_cast<std::size_t>(s.spanEnd - s.spanBegin)))
             return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
-        std::memset(buffers[k].data() + s.spanEnd, 0, kLoadSlack);
         records[k] = buffers[k].data();
     }
-    decode(layout, r, records.data());
+    layout.decodeTable(layout, std::span<R>(&r, 1), records.data(), r.Index);
     return TransferResult::done();
 }
 
@@ -658,8 +686,7 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
         total += sizes[k];
     }
     std::array<Byte *, kMaxSegments> tables{};  // filled by the reads
-    tables[0] = tableBuffer(total + kLoadSlack);
-    std::memset(tables[0] + total, 0, kLoadSlack);
+    tables[0] = tableBuffer(total);
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         if (k > 0)
             tables[k] = tables[k - 1] + sizes[k - 1];
@@ -667,14 +694,7 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
         if (!source.read(from, tables[k], sizes[k]))
             return failed(TransferStatus::ReadFailed, layout, lo, source, from);
     }
-    for (R &r : records) {
-        if (!layout.holds(r.Index))
-            continue;
-        std::array<const Byte *, kMaxSegments> at{};
-        for (std::size_t k = 0; k < layout.segments.size(); ++k)
-            at[k] = tables[k] + layout.segments[k].stride * (r.Index - lo);
-        decode(layout, r, at.data());
-    }
+    layout.decodeTable(layout, records, tables.data(), lo);
     return TransferResult::done();
 }
 

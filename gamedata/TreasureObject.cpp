@@ -30,19 +30,20 @@ Layout<T> memoryLayout()
 {
     Layout<T> l{.kind = "treasure", .source = "game memory", .first = 0, .last = tables::kTreasures - 1};
     l.segments.push_back({.base = tables::kTreasureTable, .stride = tables::kTreasureSize});
-    Fields<T>(l.segments[0])
-        .text<&T::Name>(4, 13)
-        .bounded<&T::SkillId>(46, 2, 999, true)
-        .numbers<&T::StatBonus>(48, 1, 1)
-        .packed(53, 1, 0x3F, splitAptitudes, buildAptitudes)
-        .number<&T::Kind>(56, 4)
-        .number<&T::Value>(60, 4)
-        .number<&T::OwnerId>(64, 4)
-        .number<&T::Location>(68, 4)
-        .number<&T::State>(72, 4)
-        .number<&T::Picture>(76, 4);
     l.afterRead = setValidity;
-    return seal(std::move(l));
+    // clang-format off
+    return describe<T, FieldList<
+        Text<&T::Name, 4, 13>,
+        Bounded<&T::SkillId, 46, 2, 999, true>,
+        Numbers<&T::StatBonus, 48, 1, 1>,
+        Packed<53, 1, 0x3F, splitAptitudes, buildAptitudes>,
+        Number<&T::Kind, 56, 4>,
+        Number<&T::Value, 60, 4>,
+        Number<&T::OwnerId, 64, 4>,
+        Number<&T::Location, 68, 4>,
+        Number<&T::State, 72, 4>,
+        Number<&T::Picture, 76, 4>>>(std::move(l));
+    // clang-format on
 }
 
 // The treasure record of the scenario and creation files (the same layout).
@@ -51,19 +52,20 @@ Layout<T> fileLayout(const char *source, std::int64_t base, std::int64_t stride,
 {
     Layout<T> l{.kind = "treasure", .source = source, .first = first, .last = last, .fileSize = fileSize};
     l.segments.push_back({.base = base, .stride = stride});
-    Fields<T>(l.segments[0])
-        .text<&T::Name>(0, 13)
-        .bounded<&T::SkillId>(42, 2, 999, true)
-        .numbers<&T::StatBonus>(44, 1, 1)
-        .packed(49, 1, 0x3F, splitAptitudes, buildAptitudes)
-        .number<&T::Kind>(50, 1)
-        .number<&T::Value>(51, 1)
-        .number<&T::Picture>(52, 1)
-        .bounded<&T::OwnerId>(53, 2, 1099)
-        .bounded<&T::Location>(55, 1, 127)
-        .number<&T::State>(56, 1);
     l.afterRead = setValidity;
-    return seal(std::move(l));
+    // clang-format off
+    return describe<T, FieldList<
+        Text<&T::Name, 0, 13>,
+        Bounded<&T::SkillId, 42, 2, 999, true>,
+        Numbers<&T::StatBonus, 44, 1, 1>,
+        Packed<49, 1, 0x3F, splitAptitudes, buildAptitudes>,
+        Number<&T::Kind, 50, 1>,
+        Number<&T::Value, 51, 1>,
+        Number<&T::Picture, 52, 1>,
+        Bounded<&T::OwnerId, 53, 2, 1099>,
+        Bounded<&T::Location, 55, 1, 127>,
+        Number<&T::State, 56, 1>>>(std::move(l));
+    // clang-format on
 }
 
 const Layout<T> &inMemory()
