@@ -18,7 +18,6 @@
 
 namespace pugi {
 struct xml_node_struct;
-struct xml_attribute_struct;
 }  // namespace pugi
 
 namespace settings {
@@ -75,9 +74,30 @@ private:
     OutElement *node_;
 };
 
+// The attributes of one element, walked once in file order and kept while its
+// reader asks for them. One walk serves every reader of a document read: a
+// reader of another element walks that element anew. It must not outlive the
+// document.
+class AttributeWalk {
+public:
+    struct Attribute {
+        const char *name;
+        const char *value;
+    };
+    // The attributes of `node`, walking it when it was not the last one asked.
+    std::vector<Attribute> &of(pugi::xml_node_struct *node);
+    // Where the next attribute is looked for first: tables read attributes in
+    // file order, so the one asked next is usually the one after the last.
+    std::size_t next = 0;
+
+private:
+    pugi::xml_node_struct *node_ = nullptr;
+    std::vector<Attribute> attributes_;
+};
+
 class ElementReader {
 public:
-    explicit ElementReader(pugi::xml_node_struct *node) : node_(node) {}
+    ElementReader(pugi::xml_node_struct *node, AttributeWalk &walk) : node_(node), walk_(&walk) {}
     std::string_view name() const;
     // The attribute's value; nullopt when the element lacks it. Throws BadValue
     // for text that is not `Writable`.
@@ -91,9 +111,7 @@ public:
 
 private:
     pugi::xml_node_struct *node_;
-    // Where the last attribute was found: tables read attributes in file
-    // order, so the next one is usually the one after it.
-    mutable pugi::xml_attribute_struct *next_ = nullptr;
+    AttributeWalk *walk_;
 };
 
 }  // namespace settings
