@@ -96,11 +96,19 @@ void checkWritable(const OutElement &node, const std::string &what, std::string_
 
 // The reader takes in only what the writer could write back: a file's value
 // that the writer would refuse fails its element here, not every later save.
-std::string_view checkedRead(const pugi::xml_node &node, std::string_view value)
+// The value is zero-ended; the pass that finds its end also passes over its
+// printable ASCII, most values whole.
+std::string_view checkedRead(const pugi::xml_node &node, const char *value)
 {
-    if (!Writable(value))
+    const char *end = value;
+    while (static_cast<unsigned char>(*end) >= 0x20 && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    if (*end == '\0')
+        return std::string_view(value, static_cast<std::size_t>(end - value));
+    const std::string_view text(value);
+    if (!Writable(text.substr(static_cast<std::size_t>(end - value))))
         throw BadValue(std::string(node.name()) + ": holds a control character or text that is not UTF-8");
-    return value;
+    return text;
 }
 
 // The escapes of XML: in attributes also the quote and the three whitespace
@@ -187,16 +195,13 @@ void ElementWriter::attribute(const std::string &name, std::string_view value)
         return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '"';
     });
     if (plain) {
-        // ` name="value"` in one step.
-        const std::size_t at = out.size();
-        out.resize(at + name.size() + value.size() + 4);
-        char *p = out.data() + at;
-        *p++ = ' ';
-        p = std::copy(name.begin(), name.end(), p);
-        *p++ = '=';
-        *p++ = '"';
-        p = std::copy(value.begin(), value.end(), p);
-        *p = '"';
+        // ` name="value"`, with room made once.
+        out.reserve(out.size() + name.size() + value.size() + 4);
+        out += ' ';
+        out += name;
+        out += "=\"";
+        out += value;
+        out += '"';
         return;
     }
     checkWritable(*node_, name, value);
