@@ -59,14 +59,13 @@ void SettingsDocument::bind(forms::Form &form)
     if (!doc.load_buffer(text.data(), text.size(), ParseOptions, pugi::encoding_utf8))
         throw std::logic_error("the settings document of the form's defaults cannot be read");
     defaults_.clear();
-    AttributeWalk walk;
     std::size_t k = 0;
     for (pugi::xml_node child : doc.document_element().children()) {
         if (child.type() != pugi::node_element)
             continue;
         const Element &e = *elements_.at(k++);
         try {
-            defaults_[&e] = e.read(ElementReader(child.internal_object(), walk));
+            defaults_[&e] = e.read(ElementReader(child));
         } catch (const BadValue &bad) {
             throw std::logic_error("settings element " + e.name() + " cannot read its own defaults: " + bad.what());
         }
@@ -153,7 +152,6 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
     // Files hold the elements in outline order: the element after the last
     // one read is tried before the lookup by name.
     std::size_t next = 0;
-    AttributeWalk walk;
     for (pugi::xml_node child : root.children()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -167,7 +165,7 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
         next = at + 1;
         const Element *e = elements_[at].get();
         try {
-            e->load(ElementReader(child.internal_object(), walk));
+            e->load(ElementReader(child));
         } catch (const BadValue &) {
             if (e->resetsOnFailure())
                 apply(*e, defaults_.at(e));

@@ -229,52 +229,19 @@ ElementWriter ElementWriter::child(const std::string &name)
     return ElementWriter(child);
 }
 
-std::string_view ElementReader::name() const { return pugi::xml_node(node_).name(); }
-
-std::vector<AttributeWalk::Attribute> &AttributeWalk::of(pugi::xml_node_struct *node)
-{
-    if (node != node_) {
-        node_ = node;
-        next = 0;
-        attributes_.clear();
-        for (pugi::xml_attribute a = pugi::xml_node(node).first_attribute(); a; a = a.next_attribute())
-            attributes_.push_back({a.name(), a.value()});
-    }
-    return attributes_;
-}
-
-namespace {
-
-// Whether the zero-ended `name` is `wanted`; reads no byte after its end.
-bool sameName(const char *name, const std::string &wanted)
-{
-    const std::size_t n = wanted.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (name[i] != wanted[i])
-            return false;
-    return name[n] == '\0';
-}
-
-}  // namespace
+std::string_view ElementReader::name() const { return node_.name(); }
 
 std::optional<std::string_view> ElementReader::attribute(const std::string &name) const
 {
-    const std::vector<AttributeWalk::Attribute> &attributes = walk_->of(node_);
-    std::size_t at = walk_->next;
-    if (at >= attributes.size() || !sameName(attributes[at].name, name)) {
-        at = 0;
-        while (at < attributes.size() && !sameName(attributes[at].name, name))
-            ++at;
-        if (at == attributes.size())
-            return std::nullopt;
-    }
-    walk_->next = at + 1;
-    return checkedRead(pugi::xml_node(node_), attributes[at].value);
+    const pugi::xml_attribute a = node_.attribute(name.c_str(), hint_);
+    if (!a)
+        return std::nullopt;
+    return checkedRead(node_, a.value());
 }
 
 std::string_view ElementReader::text() const
 {
-    pugi::xml_node node(node_);
+    const pugi::xml_node &node = node_;
     pugi::xml_node first = node.first_child();
     if (!first)
         return {};
@@ -286,9 +253,9 @@ std::string_view ElementReader::text() const
 std::vector<ElementReader> ElementReader::children() const
 {
     std::vector<ElementReader> list;
-    for (pugi::xml_node child : pugi::xml_node(node_).children())
+    for (pugi::xml_node child : node_.children())
         if (child.type() == pugi::node_element)
-            list.emplace_back(child.internal_object(), *walk_);
+            list.emplace_back(child);
     return list;
 }
 

@@ -9,6 +9,8 @@
 // `Writable`) and content that is not one text.
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,9 +18,6 @@
 #include <string_view>
 #include <vector>
 
-namespace pugi {
-struct xml_node_struct;
-}  // namespace pugi
 
 namespace settings {
 
@@ -74,30 +73,9 @@ private:
     OutElement *node_;
 };
 
-// The attributes of one element, walked once in file order and kept while its
-// reader asks for them. One walk serves every reader of a document read: a
-// reader of another element walks that element anew. It must not outlive the
-// document.
-class AttributeWalk {
-public:
-    struct Attribute {
-        const char *name;
-        const char *value;
-    };
-    // The attributes of `node`, walking it when it was not the last one asked.
-    std::vector<Attribute> &of(pugi::xml_node_struct *node);
-    // Where the next attribute is looked for first: tables read attributes in
-    // file order, so the one asked next is usually the one after the last.
-    std::size_t next = 0;
-
-private:
-    pugi::xml_node_struct *node_ = nullptr;
-    std::vector<Attribute> attributes_;
-};
-
 class ElementReader {
 public:
-    ElementReader(pugi::xml_node_struct *node, AttributeWalk &walk) : node_(node), walk_(&walk) {}
+    explicit ElementReader(pugi::xml_node node) : node_(node) {}
     std::string_view name() const;
     // The attribute's value; nullopt when the element lacks it. Throws BadValue
     // for text that is not `Writable`.
@@ -110,8 +88,10 @@ public:
     std::vector<ElementReader> children() const;
 
 private:
-    pugi::xml_node_struct *node_;
-    AttributeWalk *walk_;
+    pugi::xml_node node_;
+    // Where the next attribute is looked for first: tables read attributes in
+    // file order, so the one asked next is usually the one after the last.
+    mutable pugi::xml_attribute hint_;
 };
 
 }  // namespace settings
