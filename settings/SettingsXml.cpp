@@ -231,11 +231,36 @@ ElementWriter ElementWriter::child(const std::string &name)
 
 std::string_view ElementReader::name() const { return node_.name(); }
 
+namespace {
+
+// Whether the zero-ended `name` is `wanted`; reads no byte after its end.
+bool sameName(const char *name, const std::string &wanted)
+{
+    const std::size_t n = wanted.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (name[i] != wanted[i])
+            return false;
+    return name[n] == '\0';
+}
+
+}  // namespace
+
 std::optional<std::string_view> ElementReader::attribute(const std::string &name) const
 {
-    const pugi::xml_attribute a = node_.attribute(name.c_str(), hint_);
-    if (!a)
+    // An empty handle's name is the empty text, which no attribute of a
+    // parsed document has: it ends the search.
+    if (name.empty())
         return std::nullopt;
+    pugi::xml_attribute a = next_;
+    if (!sameName(a.name(), name)) {
+        a = node_.first_attribute();
+        for (const char *at = a.name(); !sameName(at, name); at = a.name()) {
+            if (*at == '\0')
+                return std::nullopt;
+            a = a.next_attribute();
+        }
+    }
+    next_ = a.next_attribute();
     return checkedRead(node_, a.value());
 }
 

@@ -91,7 +91,7 @@ private:
     pugi::xml_node node_;
     // Where the next attribute is looked for first: tables read attributes in
     // file order, so the one asked next is usually the one after the last.
-    mutable pugi::xml_attribute hint_;
+    mutable pugi::xml_attribute next_;
 };
 
 }  // namespace settings
