@@ -244,10 +244,11 @@ public:
     }
     void apply(const Value &value) const override
     {
+        // A text that stays is not copied.
         const std::string &text = std::get<std::string>(value);
-        if (edit_)
+        if (edit_ && edit_->text() != text)
             edit_->setText(text);
-        else
+        else if (panel_ && panel_->caption() != text)
             panel_->setCaption(text);
     }
 

@@ -80,7 +80,10 @@ const Element *SettingsDocument::find(std::string_view name) const
 
 std::string SettingsDocument::write() const
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    std::string text;
+    // Room for a document as long as the last one, made once.
+    text.reserve(lastSize_);
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     if (elements_.empty())
         return text + "<Config />\n";
     text += "<Config>\n";
@@ -97,6 +100,7 @@ std::string SettingsDocument::write() const
         Serialize(element, 1, text);
     }
     text += "</Config>\n";
+    lastSize_ = text.size();
     return text;
 }
 

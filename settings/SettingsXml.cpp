@@ -195,13 +195,16 @@ void ElementWriter::attribute(const std::string &name, std::string_view value)
         return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '"';
     });
     if (plain) {
-        // ` name="value"`, with room made once.
-        out.reserve(out.size() + name.size() + value.size() + 4);
-        out += ' ';
-        out += name;
-        out += "=\"";
-        out += value;
-        out += '"';
+        // ` name="value"` in one step.
+        const std::size_t at = out.size();
+        out.resize(at + name.size() + value.size() + 4);
+        char *p = out.data() + at;
+        *p++ = ' ';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '=';
+        *p++ = '"';
+        p = std::copy(value.begin(), value.end(), p);
+        *p = '"';
         return;
     }
     checkWritable(*node_, name, value);
