@@ -14,6 +14,35 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Whether a text comes back unchanged from the game's code: every character
+// of it does. What the code does to each character of the Basic Multilingual
+// Plane is learnt once, through the converter, and kept; characters beyond
+// it are not in GBK.
+bool keptByGbk(std::string_view utf8)
+{
+    enum : unsigned char { Unknown, Kept, Changed };
+    thread_local std::vector<unsigned char> known(0x10000, Unknown);
+    for (std::size_t i = 0; i < utf8.size();) {
+        // The text is valid UTF-8 (settings::Writable).
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 4 || i + length > utf8.size())
+            return false;
+        char32_t cp = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (std::size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        unsigned char &state = known[cp];
+        if (state == Unknown) {
+            const std::string_view character = utf8.substr(i, length);
+            state = common::GbkToUtf8(common::Utf8ToGbk(character)) == character ? Kept : Changed;
+        }
+        if (state == Changed)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // The attribute name of sub-item j: "prop0", "prop1", ...
 const std::string &propName(std::size_t j)
 {
@@ -74,10 +103,11 @@ private:
     {
         listed.listed.assign(MaxSkillNumber + 1, 0);
         listed.subItems.resize(MaxSkillNumber + 1);
-        // Text outside GBK reads as the game would show it: the texts that are
-        // not ASCII (empty and ASCII text is the same in both codes) go through
-        // the game's code together, each ended by a zero byte, which no
-        // attribute holds and the conversion keeps.
+        // Text outside GBK reads as the game would show it: the texts that the
+        // game's code would change (empty and ASCII text is the same in both
+        // codes, and so is text of characters GBK holds) go through it
+        // together, each ended by a zero byte, which no attribute holds and
+        // the conversion keeps.
         std::string &foreign = foreign_;
         std::vector<std::string *> &foreignTexts = foreignTexts_;
         foreign.clear();
@@ -98,7 +128,7 @@ private:
                     auto value = child.attribute(propName(j));
                     if (!value || value->empty())
                         continue;
-                    if (isAscii(*value)) {
+                    if (isAscii(*value) || keptByGbk(*value)) {
                         subItems[j] = *value;
                     } else {
                         foreign.append(*value).push_back('\0');
