@@ -250,8 +250,8 @@ bool sameName(const char *name, const std::string &wanted)
 
 std::optional<std::string_view> ElementReader::attribute(const std::string &name) const
 {
-    // An empty handle's name is the empty text, which no attribute of a
-    // parsed document has: it ends the search.
+    // No attribute of a parsed document has an empty name; the empty handle
+    // has one, so that it ends the search below.
     if (name.empty())
         return std::nullopt;
     pugi::xml_attribute a = next_;
@@ -269,13 +269,12 @@ std::optional<std::string_view> ElementReader::attribute(const std::string &name
 
 std::string_view ElementReader::text() const
 {
-    const pugi::xml_node &node = node_;
-    pugi::xml_node first = node.first_child();
+    pugi::xml_node first = node_.first_child();
     if (!first)
         return {};
     if (first.next_sibling() || (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata))
-        throw BadValue(std::string(node.name()) + ": its content is not one text");
-    return checkedRead(node, first.value());
+        throw BadValue(std::string(node_.name()) + ": its content is not one text");
+    return checkedRead(node_, first.value());
 }
 
 std::vector<ElementReader> ElementReader::children() const

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace settings {
 
 // A value of the file that cannot be taken over: the element is not applied.
