@@ -10,7 +10,6 @@
 #include "settings/Elements.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace packages {
@@ -31,6 +30,13 @@ SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines);
 
 // The settings file's element SkillCombine.
 settings::ElementList SkillSettingsElements();
+
+// The skills a settings file lists, by number 0-999: whether it lists the
+// number, and the sub-items of its row.
+struct ListedSkills {
+    std::vector<char> listed;
+    std::vector<std::vector<std::string>> subItems;
+};
 
 class TSkillPage : public TSkillPageControls {
 public:
@@ -68,8 +74,9 @@ public:
     // Makes the list hold the skills of a settings file: rows of the listed
     // numbers get their sub-items (a row is added where none has the number),
     // rows 100-999 not listed are deleted, rows 0-99 and rows that are no
-    // number stay; the list is sorted.
-    void SetSkillRows(std::unordered_map<int, std::vector<std::string>> listed);
+    // number stay; the list is sorted. The sub-items are exchanged: `listed`
+    // keeps the rows' former ones, for their room.
+    void SetSkillRows(ListedSkills &listed);
 
 private:
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }

@@ -4,7 +4,6 @@
 #include "packages/SkillPage.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace packages {
 
@@ -13,6 +12,35 @@ namespace {
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether a text comes back unchanged from the game's code: every character
+// of it does. What the code does to each character of the Basic Multilingual
+// Plane is learnt once, through the converter, and kept; characters beyond
+// it are not in GBK.
+bool keptByGbk(std::string_view utf8)
+{
+    enum : unsigned char { Unknown, Kept, Changed };
+    thread_local std::vector<unsigned char> known(0x10000, Unknown);
+    for (std::size_t i = 0; i < utf8.size();) {
+        // The text is valid UTF-8 (settings::Writable).
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 4 || i + length > utf8.size())
+            return false;
+        char32_t cp = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (std::size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        unsigned char &state = known[cp];
+        if (state == Unknown) {
+            const std::string_view character = utf8.substr(i, length);
+            state = common::GbkToUtf8(common::Utf8ToGbk(character)) == character ? Kept : Changed;
+        }
+        if (state == Changed)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 // The attribute name of sub-item j: "prop0", "prop1", ...
@@ -47,41 +75,60 @@ public:
 
     settings::Changes read(const settings::ElementReader &in) const override
     {
-        // Moved in: a list of changes given by braces would copy the rows.
+        ListedSkills listed;
+        rows(in, listed);
+        // Moved in: a list of changes given by braces would copy the rows. A
+        // change may run more than once (the form's defaults), so each run
+        // hands over a copy.
         settings::Changes changes;
-        changes.emplace_back([this, listed = rows(in)] { page_->SetSkillRows(listed); });
+        changes.emplace_back([this, listed = std::move(listed)] {
+            ListedSkills copy = listed;
+            page_->SetSkillRows(copy);
+        });
         return changes;
     }
-    // Read and applied at once, the rows move into the list.
-    void load(const settings::ElementReader &in) const override { page_->SetSkillRows(rows(in)); }
+    // Read and applied at once, the rows take the texts read and leave theirs
+    // for the next load.
+    void load(const settings::ElementReader &in) const override
+    {
+        rows(in, loaded_);
+        page_->SetSkillRows(loaded_);
+    }
     bool resetsOnFailure() const override { return false; }
 
 private:
-    // The sub-items of the first child of each number 0-999.
-    std::unordered_map<int, std::vector<std::string>> rows(const settings::ElementReader &in) const
+    // The sub-items of the first child of each number 0-999, written over the
+    // texts `listed` holds.
+    void rows(const settings::ElementReader &in, ListedSkills &listed) const
     {
-        std::unordered_map<int, std::vector<std::string>> listed;
-        // Text outside GBK reads as the game would show it: the texts that are
-        // not ASCII (empty and ASCII text is the same in both codes) go through
-        // the game's code together, each ended by a zero byte, which no
-        // attribute holds and the conversion keeps.
-        std::string foreign;
-        std::vector<std::string *> foreignTexts;
+        listed.listed.assign(MaxSkillNumber + 1, 0);
+        listed.subItems.resize(MaxSkillNumber + 1);
+        // Text outside GBK reads as the game would show it: the texts that the
+        // game's code would change (empty and ASCII text is the same in both
+        // codes, and so is text of characters GBK holds) go through it
+        // together, each ended by a zero byte, which no attribute holds and
+        // the conversion keeps.
+        std::string &foreign = foreign_;
+        std::vector<std::string *> &foreignTexts = foreignTexts_;
+        foreign.clear();
+        foreignTexts.clear();
         for (const settings::ElementReader &child : in.children()) {
             std::string_view name = child.name();
             if (name.substr(0, 5) != "Skill")
                 continue;
             auto number = SkillNumber(name.substr(5));
-            if (!number || listed.count(*number))
+            if (!number || listed.listed[static_cast<std::size_t>(*number)])
                 continue;
-            std::vector<std::string> &subItems = listed[*number];
+            listed.listed[static_cast<std::size_t>(*number)] = 1;
+            std::vector<std::string> &subItems = listed.subItems[static_cast<std::size_t>(*number)];
             subItems.resize(SkillSubItems);
             for (std::size_t j = 0; j < subItems.size(); ++j) {
+                subItems[j].clear();
                 try {
                     auto value = child.attribute(propName(j));
                     if (!value || value->empty())
                         continue;
-                    if (isAscii(*value)) {
+                    if (isAscii(*value) || keptByGbk(*value)) {
                         subItems[j] = *value;
                     } else {
                         foreign.append(*value).push_back('\0');
@@ -100,15 +147,18 @@ private:
                 at = end + 1;
             }
         }
-        return listed;
     }
 
+    // Kept from one load to the next for their room.
+    mutable ListedSkills loaded_;
+    mutable std::string foreign_;
+    mutable std::vector<std::string *> foreignTexts_;
     TSkillPage *page_ = nullptr;
 };
 
 }  // namespace
 
-void TSkillPage::SetSkillRows(std::unordered_map<int, std::vector<std::string>> listed)
+void TSkillPage::SetSkillRows(ListedSkills &listed)
 {
     // The row of each number (the first row with its caption), found once.
     std::vector<int> rowOf(MaxSkillNumber + 1, -1);
@@ -118,13 +168,13 @@ void TSkillPage::SetSkillRows(std::unordered_map<int, std::vector<std::string>> 
     std::vector<bool> dropped(static_cast<std::size_t>(LstVwSkill.count()), false);
     for (int k = 0; k <= MaxSkillNumber; ++k) {
         int row = rowOf[k];
-        auto it = listed.find(k);
-        if (it != listed.end()) {
+        const auto number = static_cast<std::size_t>(k);
+        if (number < listed.listed.size() && listed.listed[number]) {
             if (row < 0) {
                 LstVwSkill.add().Caption = std::to_string(k);
                 row = LstVwSkill.count() - 1;
             }
-            LstVwSkill.mutableItem(row).SubItems = std::move(it->second);
+            LstVwSkill.mutableItem(row).SubItems.swap(listed.subItems[number]);
         } else if (row >= 0 && k >= 100) {
             // The game's own skills 0-99 keep their rows.
             dropped[static_cast<std::size_t>(row)] = true;

@@ -3,6 +3,7 @@
 #include "common/TextCodec.h"
 #include "forms/Controls.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -57,7 +58,11 @@ int ParseInteger(std::string_view text)
 
 std::vector<bool> BitString(std::string_view text, std::size_t count)
 {
-    const std::string narrow = common::Utf8ToGbk(text);
+    // ASCII is the same in GBK.
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string converted = ascii ? std::string() : common::Utf8ToGbk(text);
+    const std::string_view narrow = ascii ? text : std::string_view(converted);
     std::vector<bool> on(count);
     for (std::size_t k = 0; k < count; ++k)
         on[k] = k < narrow.size() && narrow[k] == '1';
@@ -244,10 +249,11 @@ public:
     }
     void apply(const Value &value) const override
     {
+        // A text that stays is not copied.
         const std::string &text = std::get<std::string>(value);
-        if (edit_)
+        if (edit_ && edit_->text() != text)
             edit_->setText(text);
-        else
+        else if (panel_ && panel_->caption() != text)
             panel_->setCaption(text);
     }
 
@@ -318,11 +324,13 @@ public:
     }
     void read(const ElementReader &in, Value &out) const override
     {
-        std::vector<std::string> cells;
-        cells.reserve(names_.size());
-        for (const std::string &name : names_)
-            cells.emplace_back(required(in, name));
-        out = std::move(cells);
+        // Read over the cells a value already holds, for their room.
+        auto *cells = std::get_if<std::vector<std::string>>(&out);
+        if (!cells)
+            cells = &out.emplace<std::vector<std::string>>();
+        cells->resize(names_.size());
+        for (std::size_t k = 0; k < names_.size(); ++k)
+            (*cells)[k].assign(required(in, names_[k]));
     }
     void apply(const Value &value) const override
     {

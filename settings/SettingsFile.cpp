@@ -65,7 +65,7 @@ void SettingsDocument::bind(forms::Form &form)
             continue;
         const Element &e = *elements_.at(k++);
         try {
-            defaults_[&e] = e.read(ElementReader(child.internal_object()));
+            defaults_[&e] = e.read(ElementReader(child));
         } catch (const BadValue &bad) {
             throw std::logic_error("settings element " + e.name() + " cannot read its own defaults: " + bad.what());
         }
@@ -80,7 +80,10 @@ const Element *SettingsDocument::find(std::string_view name) const
 
 std::string SettingsDocument::write() const
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    std::string text;
+    // Room for a document as long as the last one, made once.
+    text.reserve(lastSize_);
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     if (elements_.empty())
         return text + "<Config />\n";
     text += "<Config>\n";
@@ -97,6 +100,7 @@ std::string SettingsDocument::write() const
         Serialize(element, 1, text);
     }
     text += "</Config>\n";
+    lastSize_ = text.size();
     return text;
 }
 
@@ -165,7 +169,7 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
         next = at + 1;
         const Element *e = elements_[at].get();
         try {
-            e->load(ElementReader(child.internal_object()));
+            e->load(ElementReader(child));
         } catch (const BadValue &) {
             if (e->resetsOnFailure())
                 apply(*e, defaults_.at(e));

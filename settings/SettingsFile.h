@@ -94,6 +94,7 @@ private:
     std::unordered_map<const Element *, Changes> defaults_;
     std::unordered_map<std::string_view, std::size_t> outlinePosition_;
     std::unordered_map<const Element *, std::vector<std::function<void()>>> after_;
+    mutable std::size_t lastSize_ = 0;  // of the last document written
 };
 
 }  // namespace settings

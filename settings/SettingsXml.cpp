@@ -96,11 +96,19 @@ void checkWritable(const OutElement &node, const std::string &what, std::string_
 
 // The reader takes in only what the writer could write back: a file's value
 // that the writer would refuse fails its element here, not every later save.
-std::string_view checkedRead(const pugi::xml_node &node, std::string_view value)
+// The value is zero-ended; the pass that finds its end also passes over its
+// printable ASCII, most values whole.
+std::string_view checkedRead(const pugi::xml_node &node, const char *value)
 {
-    if (!Writable(value))
+    const char *end = value;
+    while (static_cast<unsigned char>(*end) >= 0x20 && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    if (*end == '\0')
+        return std::string_view(value, static_cast<std::size_t>(end - value));
+    const std::string_view text(value);
+    if (!Writable(text.substr(static_cast<std::size_t>(end - value))))
         throw BadValue(std::string(node.name()) + ": holds a control character or text that is not UTF-8");
-    return value;
+    return text;
 }
 
 // The escapes of XML: in attributes also the quote and the three whitespace
@@ -224,37 +232,57 @@ ElementWriter ElementWriter::child(const std::string &name)
     return ElementWriter(child);
 }
 
-std::string_view ElementReader::name() const { return pugi::xml_node(node_).name(); }
+std::string_view ElementReader::name() const { return node_.name(); }
+
+namespace {
+
+// Whether the zero-ended `name` is `wanted`; reads no byte after its end.
+bool sameName(const char *name, const std::string &wanted)
+{
+    const std::size_t n = wanted.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (name[i] != wanted[i])
+            return false;
+    return name[n] == '\0';
+}
+
+}  // namespace
 
 std::optional<std::string_view> ElementReader::attribute(const std::string &name) const
 {
-    pugi::xml_node node(node_);
-    pugi::xml_attribute a(next_);
-    if (!a || std::strcmp(a.name(), name.c_str()) != 0)
-        a = node.attribute(name.c_str());
-    if (!a)
+    // No attribute of a parsed document has an empty name; the empty handle
+    // has one, so that it ends the search below.
+    if (name.empty())
         return std::nullopt;
-    next_ = a.next_attribute().internal_object();
-    return checkedRead(node, a.value());
+    pugi::xml_attribute a = next_;
+    if (!sameName(a.name(), name)) {
+        a = node_.first_attribute();
+        for (const char *at = a.name(); !sameName(at, name); at = a.name()) {
+            if (*at == '\0')
+                return std::nullopt;
+            a = a.next_attribute();
+        }
+    }
+    next_ = a.next_attribute();
+    return checkedRead(node_, a.value());
 }
 
 std::string_view ElementReader::text() const
 {
-    pugi::xml_node node(node_);
-    pugi::xml_node first = node.first_child();
+    pugi::xml_node first = node_.first_child();
     if (!first)
         return {};
     if (first.next_sibling() || (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata))
-        throw BadValue(std::string(node.name()) + ": its content is not one text");
-    return checkedRead(node, first.value());
+        throw BadValue(std::string(node_.name()) + ": its content is not one text");
+    return checkedRead(node_, first.value());
 }
 
 std::vector<ElementReader> ElementReader::children() const
 {
     std::vector<ElementReader> list;
-    for (pugi::xml_node child : pugi::xml_node(node_).children())
+    for (pugi::xml_node child : node_.children())
         if (child.type() == pugi::node_element)
-            list.emplace_back(child.internal_object());
+            list.emplace_back(child);
     return list;
 }
 

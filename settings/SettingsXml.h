@@ -9,17 +9,14 @@
 // `Writable`) and content that is not one text.
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace pugi {
-struct xml_node_struct;
-struct xml_attribute_struct;
-}  // namespace pugi
 
 namespace settings {
 
@@ -77,7 +74,7 @@ private:
 
 class ElementReader {
 public:
-    explicit ElementReader(pugi::xml_node_struct *node) : node_(node) {}
+    explicit ElementReader(pugi::xml_node node) : node_(node) {}
     std::string_view name() const;
     // The attribute's value; nullopt when the element lacks it. Throws BadValue
     // for text that is not `Writable`.
@@ -90,10 +87,10 @@ public:
     std::vector<ElementReader> children() const;
 
 private:
-    pugi::xml_node_struct *node_;
-    // Where the last attribute was found: tables read attributes in file
-    // order, so the next one is usually the one after it.
-    mutable pugi::xml_attribute_struct *next_ = nullptr;
+    pugi::xml_node node_;
+    // Where the next attribute is looked for first: tables read attributes in
+    // file order, so the one asked next is usually the one after the last.
+    mutable pugi::xml_attribute next_;
 };
 
 }  // namespace settings

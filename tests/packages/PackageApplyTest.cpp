@@ -302,6 +302,7 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     writeFile("t.varn", "<?xml version=\"1.0\"?><Config><SkillCombine>"
                         "<Skill3 prop0=\"长驱\" prop1=\"a😀b\" prop2=\"\" prop3=\"2\" prop4=\"行军\"/>"
                         "<Skill7 prop0=\"€\" prop16=\"末\"/>"
+                        "<Skill8 prop0=\"甲ก乙\" prop1=\"ก\" prop2=\"甲乙\"/>"
                         "<Skill130 prop0=\"plain\" prop1=\"新\"/></SkillCombine></Config>");
     form->LoadSettingsFile((dir / "t.varn").string());
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -328,4 +329,18 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     EXPECT_EQ(extended[0]->SubItems[1], "新");
     EXPECT_EQ(find("x7").size(), 1u) << "a caption that is no number stays";
     EXPECT_TRUE(find("400").empty()) << "an extended row the file leaves out goes";
+
+    // A character GBK lacks inside the Basic Multilingual Plane, next to
+    // characters it holds; a second load, with what the code does to each
+    // character already known, reads the same.
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        if (load == 1)
+            form->LoadSettingsFile((dir / "t.varn").string());
+        auto eight = find("8");
+        ASSERT_EQ(eight.size(), 1u);
+        EXPECT_EQ(eight[0]->SubItems[0], "甲?乙");
+        EXPECT_EQ(eight[0]->SubItems[1], "?");
+        EXPECT_EQ(eight[0]->SubItems[2], "甲乙");
+    }
 }

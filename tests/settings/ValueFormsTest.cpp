@@ -189,6 +189,14 @@ TEST(ValueForms, ReadEachForm)
          R"(<ExpandGeneralName/>)", [](const TestForm &f) { EXPECT_FALSE(f.RdBtnX.checked() || f.RdBtnY.checked()); }},
         {"choice", [] { return element(Name, choice("Type", "SpBtnM", "m", "SpBtnC", "c")); },
          R"(<ExpandGeneralName Type="c"/>)", [](const TestForm &f) { EXPECT_TRUE(f.SpBtnC.down()); }},
+        {"attributes in another order than the table's, and one the table does not know",
+         [] { return element(Name, flag("CkBxA"), text("t", "EdA"), index("i", "CbBxA")); },
+         R"(<ExpandGeneralName i="2" x="y" t="tt" enable="true"/>)",
+         [](const TestForm &f) {
+             EXPECT_TRUE(f.CkBxA.checked());
+             EXPECT_EQ(f.EdA.text(), "tt");
+             EXPECT_EQ(f.CbBxA.itemIndex(), 2);
+         }},
     };
     for (const Case &c : cases) {
         One one(c.make());
@@ -209,6 +217,7 @@ TEST(ValueForms, BadValueSetsTheElementToItsDefaults)
         R"(<ExpandGeneralName enable="true" t="x" i="2"/>)",                    // number missing
         R"(<ExpandGeneralName enable="true" t="x" i="2" n="5" w="q"/>)",        // unknown word
         "<ExpandGeneralName enable=\"true\" t=\"\xC3\x28\" i=\"2\" n=\"5\"/>",  // not UTF-8
+        "<ExpandGeneralName enable=\"true\" t=\"ab&#1;\" i=\"2\" n=\"5\"/>",    // control character
         R"(<ExpandGeneralName enable="true" i="2" n="5"><x/></ExpandGeneralName>)",
     };
     for (const char *element : bad) {
