@@ -37,7 +37,10 @@ namespace {
 // The picture panel that covers the window until clicked.
 class StartPanel : public QWidget {
 public:
-    StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+    StartPanel(QWidget *parent, std::function<void()> onClick, std::function<void()> onHide)
+        : QWidget(parent), onClick_(std::move(onClick)), onHide_(std::move(onHide))
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -70,10 +73,13 @@ protected:
         if (timer_)
             killTimer(timer_);
         timer_ = 0;
+        if (onHide_)
+            onHide_();
     }
 
 private:
     std::function<void()> onClick_;
+    std::function<void()> onHide_;
     QPixmap picture_;
     int tick_ = 0;
     int timer_ = 0;
@@ -122,21 +128,35 @@ private:
 };
 
 // Builds the widgets of a page's tabs when one of them is first shown: the
-// controls, the settings and the apply work without them.
+// controls, the settings and the apply work without them. A tab shown before
+// the window's first frame (the start panel covers it then) is built once
+// that frame is drawn, so that the window comes on screen without waiting
+// for it.
 class LazyPage : public QObject {
 public:
-    LazyPage(PageView view, std::shared_ptr<const PageTabs> tabs, app::TMainForm &form, QObject *parent)
-        : QObject(parent), view_(std::move(view)), tabs_(std::move(tabs)), form_(form)
+    LazyPage(PageView view, std::shared_ptr<const PageTabs> tabs, app::TMainForm &form, const bool &waitForFrame,
+             QObject *parent)
+        : QObject(parent), view_(std::move(view)), tabs_(std::move(tabs)), form_(form), waitForFrame_(waitForFrame)
     {
     }
     const std::vector<forms::TabSheet *> &sheets() const { return view_.sheets; }
+    // Builds the page when one of its tabs was shown while the window waited
+    // for its first frame.
+    void buildWhenShown()
+    {
+        if (shown_ && !built_) {
+            built_ = true;
+            build();
+        }
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && !built_) {
-            built_ = true;
-            build();
+            shown_ = true;
+            if (!waitForFrame_)
+                buildWhenShown();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -164,6 +184,8 @@ private:
     PageView view_;
     std::shared_ptr<const PageTabs> tabs_;
     app::TMainForm &form_;
+    const bool &waitForFrame_;
+    bool shown_ = false;
     bool built_ = false;
 };
 
@@ -194,7 +216,13 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() { Bindings::instance().clear(); }
+MainWindow::~MainWindow()
+{
+    // Hidden while its members live: no page is built from here on.
+    closing_ = true;
+    hide();
+    Bindings::instance().clear();
+}
 
 void MainWindow::buildToolBar()
 {
@@ -268,9 +296,10 @@ void MainWindow::buildPages()
         tabs_->addTab(page, qs(sheet->caption()));
     }
     for (PageView &view : PageViews(form_)) {
-        auto *lazy = new LazyPage(std::move(view), pages, form_, tabs_);
+        auto *lazy = new LazyPage(std::move(view), pages, form_, waitForFrame_, tabs_);
         for (forms::TabSheet *sheet : lazy->sheets())
             (*pages)[*sheet]->installEventFilter(lazy);
+        lazyPages_.push_back(lazy);
     }
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int i) {
         Bindings::instance().dispatch([this, i] { form_.PCMain.setActivePageIndex(i); });
@@ -279,7 +308,10 @@ void MainWindow::buildPages()
 
 void MainWindow::buildStartPanel()
 {
-    auto *panel = new StartPanel(this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); });
+    // Once the panel goes, the page under it is needed at once.
+    auto *panel = new StartPanel(
+        this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); },
+        [this] { buildShownPages(); });
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
     panel->raise();
@@ -358,6 +390,23 @@ void MainWindow::showEvent(QShowEvent *event)
     shown_ = true;
     // Start-up runs once the window is on screen.
     QTimer::singleShot(0, this, [this] { Bindings::instance().dispatch([this] { form_.FormShow(); }); });
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The pages shown with the window are built right after its first frame.
+    if (waitForFrame_)
+        QTimer::singleShot(0, this, &MainWindow::buildShownPages);
+}
+
+void MainWindow::buildShownPages()
+{
+    if (closing_)
+        return;
+    waitForFrame_ = false;
+    for (QObject *page : lazyPages_)
+        static_cast<LazyPage *>(page)->buildWhenShown();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
