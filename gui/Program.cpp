@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFont>
 
+#include <fontconfig/fontconfig.h>
+
 namespace gui {
 
 void SetUpApplication()
@@ -12,6 +14,17 @@ void SetUpApplication()
     font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
     font.setPixelSize(12);
     QApplication::setFont(font);
+}
+
+// The configuration is loaded once for the process: a later FcInit (the font
+// database's own) finds it, and one that runs at the same time loads its own
+// copy and keeps the first.
+FontConfigurationPreload::FontConfigurationPreload() : thread_([] { FcInit(); }) {}
+
+FontConfigurationPreload::~FontConfigurationPreload()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
 }  // namespace gui
