@@ -5,6 +5,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
+
 namespace gui {
 
 void SetUpApplication()
@@ -18,8 +20,15 @@ void SetUpApplication()
 
 // The configuration is loaded once for the process: a later FcInit (the font
 // database's own) finds it, and one that runs at the same time loads its own
-// copy and keeps the first.
-FontConfigurationPreload::FontConfigurationPreload() : thread_([] { FcInit(); }) {}
+// copy and keeps the first. Reading it parses numbers in the C library's
+// locale, which the application sets from the environment as it starts: it is
+// set here the same way before the thread begins, so that the thread never
+// reads it while it changes.
+FontConfigurationPreload::FontConfigurationPreload()
+{
+    std::setlocale(LC_ALL, "");
+    thread_ = std::thread([] { FcInit(); });
+}
 
 FontConfigurationPreload::~FontConfigurationPreload()
 {
