@@ -289,11 +289,14 @@ void MainWindow::buildPages()
     tabs_->setGeometry(0, 32, width(), height() - 32);
     Bindings::instance().bind(form_.PCMain, tabs_);
     auto pages = std::make_shared<PageTabs>();
+    // The tabs get their captions after the window's first frame, like the
+    // pages their widgets: the start panel covers them until then, and the
+    // tab bar measures every caption again for each tab added.
     for (forms::TabSheet *sheet : form_.PCMain.pages()) {
         auto *page = new QWidget;
         page->setObjectName(qs(sheet->name()));
         pages->add(*sheet, page);
-        tabs_->addTab(page, qs(sheet->caption()));
+        tabs_->addTab(page, QString());
     }
     for (PageView &view : PageViews(form_)) {
         auto *lazy = new LazyPage(std::move(view), pages, form_, waitForFrame_, tabs_);
@@ -311,7 +314,7 @@ void MainWindow::buildStartPanel()
     // Once the panel goes, the page under it is needed at once.
     auto *panel = new StartPanel(
         this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); },
-        [this] { buildShownPages(); });
+        [this] { completeAfterFirstFrame(); });
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
     panel->raise();
@@ -395,16 +398,18 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // The pages shown with the window are built right after its first frame.
     if (waitForFrame_)
-        QTimer::singleShot(0, this, &MainWindow::buildShownPages);
+        QTimer::singleShot(0, this, &MainWindow::completeAfterFirstFrame);
 }
 
-void MainWindow::buildShownPages()
+void MainWindow::completeAfterFirstFrame()
 {
-    if (closing_)
+    if (closing_ || !waitForFrame_)
         return;
     waitForFrame_ = false;
+    const auto &sheets = form_.PCMain.pages();
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        tabs_->setTabText(static_cast<int>(i), qs(sheets[i]->caption()));
     for (QObject *page : lazyPages_)
         static_cast<LazyPage *>(page)->buildWhenShown();
 }

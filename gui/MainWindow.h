@@ -29,7 +29,9 @@ private:
     void buildPages();
     void buildStartPanel();
     void buildDialogs();
-    void buildShownPages();
+    // The tab captions and the pages shown with the window, made right after
+    // its first frame (or once the start panel goes).
+    void completeAfterFirstFrame();
 
     app::Application &app_;
     app::TMainForm &form_;

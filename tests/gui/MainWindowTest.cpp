@@ -79,9 +79,9 @@ TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
               static_cast<int>(application->MainForm->PCMain.pages().size()));
 }
 
-// The first tab, covered by the start panel, is built once the window's first
-// frame is drawn, so that the window does not wait for it; at once when the
-// panel goes before that frame.
+// The first tab and the tab captions, covered by the start panel, are made
+// once the window's first frame is drawn, so that the window does not wait for
+// them; at once when the panel goes before that frame.
 TEST_F(MainWindow, FirstTabIsBuiltAfterTheFirstFrameOrWhenTheStartPanelGoes)
 {
     for (const bool panelGoesFirst : {false, true}) {
@@ -100,11 +100,16 @@ TEST_F(MainWindow, FirstTabIsBuiltAfterTheFirstFrameOrWhenTheStartPanelGoes)
             ASSERT_TRUE(waitFor([&] { return !first->findChildren<QWidget *>().empty(); }, 3000));
             EXPECT_TRUE(window->findChild<QWidget *>("PnlStart")->isVisible());
         }
+        auto *tabs = window->findChild<QTabWidget *>("PCMain");
+        const auto &sheets = application->MainForm->PCMain.pages();
+        ASSERT_EQ(tabs->count(), static_cast<int>(sheets.size()));
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_EQ(tabs->tabText(i).toStdString(), sheets[static_cast<std::size_t>(i)]->caption());
         const auto made = first->findChildren<QWidget *>();
         ASSERT_FALSE(made.empty());
         for (QWidget *w : first->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            EXPECT_TRUE(w->testAttribute(Qt::WA_WState_ExplicitShowHide) || w->isVisible())
+                << w->objectName().toStdString();
         gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
         QApplication::processEvents();
         EXPECT_EQ(first->findChildren<QWidget *>().size(), made.size()) << "made once";
