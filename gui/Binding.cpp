@@ -832,9 +832,11 @@ void Bindings::refresh(bool duringWork)
     if (refreshing_)
         return;
     refreshing_ = true;
-    for (auto &b : binders_)
-        if (!duringWork || !b->followsAfterWork())
-            b->refresh();
+    // By index: a widget shown by the refresh may build a page, whose
+    // binders are added (and drawn from their controls) meanwhile.
+    for (std::size_t i = 0; i < binders_.size(); ++i)
+        if (!duringWork || !binders_[i]->followsAfterWork())
+            binders_[i]->refresh();
     for (auto &w : windows_) {
         if (w.window && w.seen != w.form->revision()) {
             w.seen = w.form->revision();
