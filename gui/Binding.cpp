@@ -891,7 +891,7 @@ QWidget *Bindings::bind(forms::Control &control, QWidget *widget)
     return widget;
 }
 
-QWidget *Bindings::make(forms::Control &control, QWidget *parent)
+QWidget *Bindings::make(forms::Control &control, QWidget *parent, const QRect &geometry)
 {
     QWidget *widget = nullptr;
     forEachKind([&]<class Kind>() {
@@ -900,6 +900,8 @@ QWidget *Bindings::make(forms::Control &control, QWidget *parent)
     });
     if (!widget)
         throw std::logic_error("control " + control.name() + " is of no kind the window can show");
+    if (geometry.isValid())
+        widget->setGeometry(geometry);
     return bind(control, widget);
 }
 

@@ -270,17 +270,15 @@ void MainWindow::buildToolBar()
     x += 8;
     auto *statusHolder = new QWidget(bar);
     statusHolder->setGeometry(x, 3, 240, 24);
-    auto *status = Bindings::instance().make(form_.PnlStatus, statusHolder);
-    status->setGeometry(0, 0, 240, 24);
+    auto *status = Bindings::instance().make(form_.PnlStatus, statusHolder, QRect(0, 0, 240, 24));
     static_cast<QFrame *>(status)->setFrameShape(QFrame::StyledPanel);
-    auto *progress = static_cast<QProgressBar *>(Bindings::instance().make(form_.ProgBar, statusHolder));
-    progress->setGeometry(0, 0, 240, 24);
+    auto *progress =
+        static_cast<QProgressBar *>(Bindings::instance().make(form_.ProgBar, statusHolder, QRect(0, 0, 240, 24)));
     progress->setTextVisible(false);
     progress->setStyleSheet("QProgressBar::chunk { background: #3CB043; }");
     progress->raise();
 
-    auto *apply = Bindings::instance().make(form_.BtnApply, bar);
-    apply->setGeometry(width() - 84, 3, 80, 24);
+    Bindings::instance().make(form_.BtnApply, bar, QRect(width() - 84, 3, 80, 24));
 }
 
 void MainWindow::buildPages()
