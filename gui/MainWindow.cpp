@@ -37,10 +37,8 @@ namespace {
 // The picture panel that covers the window until clicked.
 class StartPanel : public QWidget {
 public:
-    StartPanel(QWidget *parent, std::function<void()> onClick, std::function<void()> onHide)
-        : QWidget(parent), onClick_(std::move(onClick)), onHide_(std::move(onHide))
-    {
-    }
+    StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+    std::function<void()> onHide;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -73,13 +71,12 @@ protected:
         if (timer_)
             killTimer(timer_);
         timer_ = 0;
-        if (onHide_)
-            onHide_();
+        if (onHide)
+            onHide();
     }
 
 private:
     std::function<void()> onClick_;
-    std::function<void()> onHide_;
     QPixmap picture_;
     int tick_ = 0;
     int timer_ = 0;
@@ -130,8 +127,8 @@ private:
 // Builds the widgets of a page's tabs when one of them is first shown: the
 // controls, the settings and the apply work without them. A tab shown before
 // the window's first frame (the start panel covers it then) is built once
-// that frame is drawn, so that the window comes on screen without waiting
-// for it.
+// that frame is drawn or the panel goes, so that the window comes on screen
+// without waiting for it.
 class LazyPage : public QObject {
 public:
     LazyPage(PageView view, std::shared_ptr<const PageTabs> tabs, app::TMainForm &form, const bool &waitForFrame,
@@ -218,9 +215,8 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
 
 MainWindow::~MainWindow()
 {
-    // Hidden while its members live: no page is built from here on.
-    closing_ = true;
-    hide();
+    // The panel is hidden with the window after the members have gone.
+    static_cast<StartPanel *>(startPanel_)->onHide = nullptr;
     Bindings::instance().clear();
 }
 
@@ -309,10 +305,10 @@ void MainWindow::buildPages()
 
 void MainWindow::buildStartPanel()
 {
+    auto *panel = new StartPanel(this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); });
     // Once the panel goes, the page under it is needed at once.
-    auto *panel = new StartPanel(
-        this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); },
-        [this] { completeAfterFirstFrame(); });
+    panel->onHide = [this] { completeAfterFirstFrame(); };
+    startPanel_ = panel;
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
     panel->raise();
@@ -402,7 +398,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
 
 void MainWindow::completeAfterFirstFrame()
 {
-    if (closing_ || !waitForFrame_)
+    if (!waitForFrame_)
         return;
     waitForFrame_ = false;
     const auto &sheets = form_.PCMain.pages();

@@ -40,7 +40,7 @@ private:
     bool shown_ = false;
     // True until the window's first frame: pages shown meanwhile wait for it.
     bool waitForFrame_ = true;
-    bool closing_ = false;
+    QWidget *startPanel_ = nullptr;
     std::vector<QObject *> lazyPages_;  // one for each page, owned by the tab widget
 };
 
