@@ -832,9 +832,11 @@ void Bindings::refresh(bool duringWork)
     if (refreshing_)
         return;
     refreshing_ = true;
-    for (auto &b : binders_)
-        if (!duringWork || !b->followsAfterWork())
-            b->refresh();
+    // By index: a widget shown by the refresh may build a page, whose
+    // binders are added (and drawn from their controls) meanwhile.
+    for (std::size_t i = 0; i < binders_.size(); ++i)
+        if (!duringWork || !binders_[i]->followsAfterWork())
+            binders_[i]->refresh();
     for (auto &w : windows_) {
         if (w.window && w.seen != w.form->revision()) {
             w.seen = w.form->revision();
@@ -889,7 +891,7 @@ QWidget *Bindings::bind(forms::Control &control, QWidget *widget)
     return widget;
 }
 
-QWidget *Bindings::make(forms::Control &control, QWidget *parent)
+QWidget *Bindings::make(forms::Control &control, QWidget *parent, const QRect &geometry)
 {
     QWidget *widget = nullptr;
     forEachKind([&]<class Kind>() {
@@ -898,6 +900,8 @@ QWidget *Bindings::make(forms::Control &control, QWidget *parent)
     });
     if (!widget)
         throw std::logic_error("control " + control.name() + " is of no kind the window can show");
+    if (geometry.isValid())
+        widget->setGeometry(geometry);
     return bind(control, widget);
 }
 

@@ -8,6 +8,7 @@
 #include "forms/Controls.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -63,8 +64,10 @@ public:
     // Keeps a window's title in step with its form's caption.
     void bindWindow(forms::Form &form, QWidget *window);
 
-    // Makes and binds the default widget for a control.
-    QWidget *make(forms::Control &control, QWidget *parent);
+    // Makes and binds the default widget for a control, placed at `geometry`
+    // when one is given: placed before it is bound, a widget shown with its
+    // control is not first sized to its content.
+    QWidget *make(forms::Control &control, QWidget *parent, const QRect &geometry = {});
 
 private:
     void refresh(bool duringWork);

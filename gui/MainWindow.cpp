@@ -38,6 +38,7 @@ namespace {
 class StartPanel : public QWidget {
 public:
     StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+    std::function<void()> onHide;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -70,6 +71,8 @@ protected:
         if (timer_)
             killTimer(timer_);
         timer_ = 0;
+        if (onHide)
+            onHide();
     }
 
 private:
@@ -122,21 +125,35 @@ private:
 };
 
 // Builds the widgets of a page's tabs when one of them is first shown: the
-// controls, the settings and the apply work without them.
+// controls, the settings and the apply work without them. A tab shown before
+// the window's first frame (the start panel covers it then) is built once
+// that frame is drawn or the panel goes, so that the window comes on screen
+// without waiting for it.
 class LazyPage : public QObject {
 public:
-    LazyPage(PageView view, std::shared_ptr<const PageTabs> tabs, app::TMainForm &form, QObject *parent)
-        : QObject(parent), view_(std::move(view)), tabs_(std::move(tabs)), form_(form)
+    LazyPage(PageView view, std::shared_ptr<const PageTabs> tabs, app::TMainForm &form, const bool &waitForFrame,
+             QObject *parent)
+        : QObject(parent), view_(std::move(view)), tabs_(std::move(tabs)), form_(form), waitForFrame_(waitForFrame)
     {
     }
     const std::vector<forms::TabSheet *> &sheets() const { return view_.sheets; }
+    // Builds the page when one of its tabs was shown while the window waited
+    // for its first frame.
+    void buildWhenShown()
+    {
+        if (shown_ && !built_) {
+            built_ = true;
+            build();
+        }
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && !built_) {
-            built_ = true;
-            build();
+            shown_ = true;
+            if (!waitForFrame_)
+                buildWhenShown();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -164,6 +181,8 @@ private:
     PageView view_;
     std::shared_ptr<const PageTabs> tabs_;
     app::TMainForm &form_;
+    const bool &waitForFrame_;
+    bool shown_ = false;
     bool built_ = false;
 };
 
@@ -194,7 +213,12 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() { Bindings::instance().clear(); }
+MainWindow::~MainWindow()
+{
+    // The panel is hidden with the window after the members have gone.
+    static_cast<StartPanel *>(startPanel_)->onHide = nullptr;
+    Bindings::instance().clear();
+}
 
 void MainWindow::buildToolBar()
 {
@@ -242,17 +266,15 @@ void MainWindow::buildToolBar()
     x += 8;
     auto *statusHolder = new QWidget(bar);
     statusHolder->setGeometry(x, 3, 240, 24);
-    auto *status = Bindings::instance().make(form_.PnlStatus, statusHolder);
-    status->setGeometry(0, 0, 240, 24);
+    auto *status = Bindings::instance().make(form_.PnlStatus, statusHolder, QRect(0, 0, 240, 24));
     static_cast<QFrame *>(status)->setFrameShape(QFrame::StyledPanel);
-    auto *progress = static_cast<QProgressBar *>(Bindings::instance().make(form_.ProgBar, statusHolder));
-    progress->setGeometry(0, 0, 240, 24);
+    auto *progress =
+        static_cast<QProgressBar *>(Bindings::instance().make(form_.ProgBar, statusHolder, QRect(0, 0, 240, 24)));
     progress->setTextVisible(false);
     progress->setStyleSheet("QProgressBar::chunk { background: #3CB043; }");
     progress->raise();
 
-    auto *apply = Bindings::instance().make(form_.BtnApply, bar);
-    apply->setGeometry(width() - 84, 3, 80, 24);
+    Bindings::instance().make(form_.BtnApply, bar, QRect(width() - 84, 3, 80, 24));
 }
 
 void MainWindow::buildPages()
@@ -261,16 +283,20 @@ void MainWindow::buildPages()
     tabs_->setGeometry(0, 32, width(), height() - 32);
     Bindings::instance().bind(form_.PCMain, tabs_);
     auto pages = std::make_shared<PageTabs>();
+    // The tabs get their captions after the window's first frame, like the
+    // pages their widgets: the start panel covers them until then, and the
+    // tab bar measures every caption again for each tab added.
     for (forms::TabSheet *sheet : form_.PCMain.pages()) {
         auto *page = new QWidget;
         page->setObjectName(qs(sheet->name()));
         pages->add(*sheet, page);
-        tabs_->addTab(page, qs(sheet->caption()));
+        tabs_->addTab(page, QString());
     }
     for (PageView &view : PageViews(form_)) {
-        auto *lazy = new LazyPage(std::move(view), pages, form_, tabs_);
+        auto *lazy = new LazyPage(std::move(view), pages, form_, waitForFrame_, tabs_);
         for (forms::TabSheet *sheet : lazy->sheets())
             (*pages)[*sheet]->installEventFilter(lazy);
+        lazyPages_.push_back(lazy);
     }
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int i) {
         Bindings::instance().dispatch([this, i] { form_.PCMain.setActivePageIndex(i); });
@@ -280,6 +306,9 @@ void MainWindow::buildPages()
 void MainWindow::buildStartPanel()
 {
     auto *panel = new StartPanel(this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); });
+    // Once the panel goes, the page under it is needed at once.
+    panel->onHide = [this] { completeAfterFirstFrame(); };
+    startPanel_ = panel;
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
     panel->raise();
@@ -358,6 +387,25 @@ void MainWindow::showEvent(QShowEvent *event)
     shown_ = true;
     // Start-up runs once the window is on screen.
     QTimer::singleShot(0, this, [this] { Bindings::instance().dispatch([this] { form_.FormShow(); }); });
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (waitForFrame_)
+        QTimer::singleShot(0, this, &MainWindow::completeAfterFirstFrame);
+}
+
+void MainWindow::completeAfterFirstFrame()
+{
+    if (!waitForFrame_)
+        return;
+    waitForFrame_ = false;
+    const auto &sheets = form_.PCMain.pages();
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        tabs_->setTabText(static_cast<int>(i), qs(sheets[i]->caption()));
+    for (QObject *page : lazyPages_)
+        static_cast<LazyPage *>(page)->buildWhenShown();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

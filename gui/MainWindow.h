@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QTabWidget;
 
 namespace gui {
@@ -19,6 +21,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -26,12 +29,19 @@ private:
     void buildPages();
     void buildStartPanel();
     void buildDialogs();
+    // The tab captions and the pages shown with the window, made right after
+    // its first frame (or once the start panel goes).
+    void completeAfterFirstFrame();
 
     app::Application &app_;
     app::TMainForm &form_;
     QtUi &ui_;
     QTabWidget *tabs_ = nullptr;
     bool shown_ = false;
+    // True until the window's first frame: pages shown meanwhile wait for it.
+    bool waitForFrame_ = true;
+    QWidget *startPanel_ = nullptr;
+    std::vector<QObject *> lazyPages_;  // one for each page, owned by the tab widget
 };
 
 }  // namespace gui

@@ -14,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    gui::FontConfigurationPreload fonts;
     QApplication qt(argc, argv);
     gui::installQtTranslations(qt);
     gui::SetUpApplication();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-translations-l10n libfontconfig-dev
   libpugixml-dev nasm
   libgtest-dev libgmock-dev libbenchmark-dev libunicorn-dev
   xvfb xauth fonts-wqy-microhei

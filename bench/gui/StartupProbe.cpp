@@ -49,6 +49,9 @@ void watch(QWidget &window, ExposeProbe &probe)
 
 int main(int argc, char **argv)
 {
+#ifndef VARN_EMPTY_WINDOW
+    gui::FontConfigurationPreload fonts;
+#endif
     QApplication qt(argc, argv);
     ExposeProbe probe;
 #ifndef VARN_EMPTY_WINDOW

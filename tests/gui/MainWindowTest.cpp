@@ -79,6 +79,45 @@ TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
               static_cast<int>(application->MainForm->PCMain.pages().size()));
 }
 
+// The first tab and the tab captions, covered by the start panel, are made
+// once the window's first frame is drawn, so that the window does not wait for
+// them; at once when the panel goes before that frame.
+TEST_F(MainWindow, FirstTabIsBuiltAfterTheFirstFrameOrWhenTheStartPanelGoes)
+{
+    for (const bool panelGoesFirst : {false, true}) {
+        SCOPED_TRACE(panelGoesFirst ? "start panel clicked away before the first frame" : "first frame");
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        QWidget *first = window->findChild<QTabWidget *>("PCMain")->widget(0);
+        EXPECT_TRUE(first->findChildren<QWidget *>().empty()) << "built before the window came on screen";
+        if (panelGoesFirst) {
+            auto &form = *application->MainForm;
+            gui::Bindings::instance().dispatch([&] { form.PnlStart.setVisible(true); });
+            gui::Bindings::instance().dispatch([&] { form.ImgStartClick(); });
+        } else {
+            ASSERT_TRUE(waitFor([&] { return application->MainForm->PnlStart.visible(); }, 3000));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_TRUE(waitFor([&] { return !first->findChildren<QWidget *>().empty(); }, 3000));
+            EXPECT_TRUE(window->findChild<QWidget *>("PnlStart")->isVisible());
+        }
+        auto *tabs = window->findChild<QTabWidget *>("PCMain");
+        const auto &sheets = application->MainForm->PCMain.pages();
+        ASSERT_EQ(tabs->count(), static_cast<int>(sheets.size()));
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_EQ(tabs->tabText(i).toStdString(), sheets[static_cast<std::size_t>(i)]->caption());
+        const auto made = first->findChildren<QWidget *>();
+        ASSERT_FALSE(made.empty());
+        for (QWidget *w : first->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(w->testAttribute(Qt::WA_WState_ExplicitShowHide) || w->isVisible())
+                << w->objectName().toStdString();
+        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+        QApplication::processEvents();
+        EXPECT_EQ(first->findChildren<QWidget *>().size(), made.size()) << "made once";
+        EXPECT_TRUE(ui.errors.empty());
+        window.reset();
+    }
+}
+
 // A page's widgets are made when one of its tabs is first shown, showing the
 // state its controls reached meanwhile; every tab then holds its widgets.
 class MainWindowTabs : public testsupport::PageWindow {
