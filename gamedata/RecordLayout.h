@@ -87,10 +87,11 @@ template <class R> struct Field {
 
     // A field whose unnamed bits must be read before it is written.
     bool keepsBits() const { return split && named != widthMask(width); }
-    // A field whose bytes the writer reads first: those with unnamed bits,
-    // and numbers in a range, whose bytes stay as they are while the member
-    // holds what they read as (a value above the range reads as -1).
-    bool readsFirst() const { return keepsBits() || op == Op::Bounded; }
+    // A field whose bytes the writer reads first: packed fields (they keep
+    // their unnamed bits, and their bytes while the members hold what they
+    // read as) and numbers in a range, whose bytes stay as they are while the
+    // member holds what they read as (a value above the range reads as -1).
+    bool readsFirst() const { return split || op == Op::Bounded; }
     bool applies(const R &r) const { return !when || when(r); }
 };
 
@@ -169,11 +170,18 @@ template <class R, class A> void encodeBytes(const Field<R> &f, R &r, Byte *rec)
 {
     std::memcpy(rec + f.offset, A::get(r).data(), static_cast<std::size_t>(f.width));
 }
+// `rec` holds the field's bytes as they are in the source: while the members
+// give what those bytes read as, they stay (a file's skill word 1000-1022,
+// read as "none", is not rewritten as 1023 when another field changes).
 template <class R> void encodePacked(const Field<R> &f, R &r, Byte *rec)
 {
-    // `rec` holds the field's bytes as read when the field keeps bits.
-    const std::uint32_t old = f.keepsBits() ? loadLe(rec + f.offset, f.width) : 0;
-    storeLe(rec + f.offset, f.width, (old & ~f.named) | (f.build(r) & f.named));
+    const std::uint32_t present = loadLe(rec + f.offset, f.width);
+    const std::uint32_t built = f.build(r);
+    R asRead = r;
+    f.split(asRead, present);
+    if (f.build(asRead) == built)
+        return;
+    storeLe(rec + f.offset, f.width, (present & ~f.named) | (built & f.named));
 }
 
 // The fields of one table of a source: record i at base + stride * i.

@@ -740,6 +740,8 @@ TEST(GeneralRecord, AnUntouchedNumberAboveItsRangeKeepsItsBytes)
     file.bytes[at + 65] = 0xB8;  // father 3000
     file.bytes[at + 66] = 0x0B;
     file.bytes[at + 101] = 200;  // rank
+    file.bytes[at + 124] = 0xF2;  // skill word 1010 (none) with debate topic 1
+    file.bytes[at + 125] = 0x0D;
     G g(5, false);
     ASSERT_TRUE(g.ReadFromScenario(file).ok());
     ASSERT_EQ(g.FatherId, -1);
@@ -751,12 +753,15 @@ TEST(GeneralRecord, AnUntouchedNumberAboveItsRangeKeepsItsBytes)
     EXPECT_EQ(bytesAt(65, 2), (Bytes{0xB8, 0x0B}));
     EXPECT_EQ(bytesAt(101, 1), (Bytes{200}));
     EXPECT_EQ(bytesAt(104, 1), (Bytes{90}));
+    EXPECT_EQ(bytesAt(124, 2), (Bytes{0xF2, 0x0D})) << "a packed word the members still read as";
 
     g.FatherId = 7;
+    g.DebateTopic = 2;
     g.Changed = true;
     ASSERT_TRUE(g.WriteToScenario(file).ok());
     EXPECT_EQ(bytesAt(65, 2), (Bytes{7, 0}));
     EXPECT_EQ(bytesAt(101, 1), (Bytes{200}));
+    EXPECT_EQ(bytesAt(124, 2), (Bytes{0xFF, 0x0E})) << "a changed topic writes the word, no skill as 1023";
 
     // The same in the game's memory, with a skill beyond 999.
     testsupport::FakeGameMemory memory(0);
