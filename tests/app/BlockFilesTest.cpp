@@ -240,8 +240,9 @@ TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
         EXPECT_TRUE(stems.insert(app::patches::BlockFileStem(row)).second) << "a file name of two rows";
         const auto rows = app::patches::BlockFileRows();
         const auto atItsAddress = [&](const BlockFileRow &r) { return r.address == row.address; };
-        if (std::count_if(rows.begin(), rows.end(), atItsAddress) > 1)
+        if (std::count_if(rows.begin(), rows.end(), atItsAddress) > 1) {
             EXPECT_FALSE(row.suffix.empty()) << "blocks at one address need their letters";
+        }
         EXPECT_GT(row.length, 0u);
         for (std::uint32_t entry : row.entries)
             EXPECT_LT(entry, row.length);

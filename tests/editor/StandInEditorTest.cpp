@@ -141,8 +141,9 @@ TEST(StandInEditor, DialogChangesReachTheGameAndNothingElse)
     const Bytes generalsAfter = table(*mine, t::kGeneralTable, t::kGeneralSize * t::kGenerals);
     for (std::size_t i = 0; i < generalsAfter.size(); ++i) {
         const bool courtesy = i >= t::kGeneralSize + 14 && i < t::kGeneralSize + 14 + 5;  // general 1's 字
-        if (!courtesy)
+        if (!courtesy) {
             EXPECT_EQ(generalsAfter[i], generalsBefore[i]) << "general byte " << i;
+        }
     }
     const Bytes citiesAfter = table(*mine, t::kCityTable, t::kCitySize * t::kCities);
     const Bytes gold = {0xA4, 0x09, 0, 0};  // 2468

@@ -137,8 +137,9 @@ TEST_F(MainWindowTabs, EveryTabGetsItsWidgetsWhenFirstShown)
         const auto made = tab->findChildren<QWidget *>();
         EXPECT_FALSE(made.empty()) << tab->objectName().toStdString();
         for (QWidget *w : tab->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
                 EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            }
         tabs->setCurrentIndex(i == 0 ? 1 : 0);
         tabs->setCurrentIndex(i);
         QApplication::processEvents();

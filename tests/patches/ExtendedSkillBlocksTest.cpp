@@ -110,8 +110,9 @@ TEST_F(ExtendedSkillBlocks, EffectTestAsksTheGeneralsSkillBelow65000)
         EXPECT_EQ(call(test.address, {.ecx = General(c.general)}, {c.effect}).regs.eax, c.result);
         // What the treasure test finds at 0x004890FB and goes on with at
         // 0x00489100: the general in ECX, the effect in EAX, the argument.
-        if (c.effect < 65000)
+        if (c.effect < 65000) {
             EXPECT_EQ(call(0x004890FB, {.eax = c.effect, .ecx = General(c.general)}, {c.effect}).regs.eax, c.result);
+        }
     }
 }
 

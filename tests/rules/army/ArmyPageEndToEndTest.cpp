@@ -47,8 +47,9 @@ TEST_F(ArmyPageInTheApply, EveryHookOfTheApplyFollowsItsBlock)
         testsupport::AddBlockBranches(check, blocks::rules::all());
         // The status entry at 0x00912B18 goes back into the supply-search test
         // and is reached only from that test's hook, written only with it.
-        if (!blocks::rules::find("ArmySupplySearch"))
+        if (!blocks::rules::find("ArmySupplySearch")) {
             EXPECT_EQ(memory->peek(0x00911F2D, 6), testsupport::Bytes(6, 0)) << "its hook is not written";
+        }
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
         // The command routines before the reader that calls them and the
         // pointer to the command getter; the reader's hook at the end of the

@@ -287,8 +287,9 @@ TEST_P(ResourceIncrease, AddsTheRowOfTheStrongholdsTypeToItsQuantities)
         const std::uint32_t start[3] = {1000, 2000, 3000};
         for (int q = 0; q < 3; ++q)
             EXPECT_EQ(amount[q], c.grows ? start[q] + table[c.type][q] : start[q]) << "quantity " << q;
-        if (c.grows && c.type == 1)
+        if (c.grows && c.type == 1) {
             EXPECT_TRUE(cpu.calls(write[1]).empty()) << "an increase of 0 asks nothing";
+        }
         const auto &equipmentCalls = cpu.calls(kEquipment);
         ASSERT_EQ(equipmentCalls.size(), withEquipment && c.grows ? 1u : 0u);
         if (!equipmentCalls.empty()) {

@@ -164,14 +164,16 @@ TEST_F(CastleGroups, SiegeIncomeFromABlockFile)
         ASSERT_EQ(cave != log.end(), c.written);
         testsupport::Bytes bytes(std::min<std::size_t>(c.length, 152), 0x90);
         bytes.resize(152, 0xCC);
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(cave->bytes, bytes);
+        }
         for (const auto &[address, on] : jumps) {
             const auto jump = std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; });
             ASSERT_NE(jump, log.end());
             EXPECT_EQ(jump->bytes == on, c.written && c.box) << std::hex << address;
-            if (c.written)
+            if (c.written) {
                 EXPECT_LT(cave - log.begin(), jump - log.begin());
+            }
         }
     }
 }

@@ -175,8 +175,9 @@ TEST_F(TreasureOptions, AbilitySumFromItsBlockFile)
         std::filesystem::remove_all(dir / "blocks");
         supplyBlockFile("008EA338.bin", c.contents);
         EXPECT_EQ(ui.messages.size(), c.written ? 0u : 1u);
-        if (!ui.messages.empty())
+        if (!ui.messages.empty()) {
             EXPECT_NE(ui.messages[0].find("blocks/008EA338.bin"), std::string::npos) << ui.messages[0];
+        }
         const Boxes b{.ability = c.ability};
         set(b);
         form->ApplyTreasurePage();

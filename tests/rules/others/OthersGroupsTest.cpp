@@ -72,8 +72,9 @@ TEST_F(OthersGroups, LeaderStrengthFromABlockFile)
         supplyBlockFile("008AA650.bin", c.contents);
         form->ApplyDuelRebellionAndAIGroups();
         ASSERT_EQ(ui.messages.size(), c.written ? 0u : 1u);
-        if (!c.written)
+        if (!c.written) {
             EXPECT_NE(ui.messages[0].find("blocks/008AA650.bin"), std::string::npos);
+        }
         const auto &log = memory->log();
         const auto cave = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x008AA650; });
         const auto hook = std::find_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x005E91B1; });

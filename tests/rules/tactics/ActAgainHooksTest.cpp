@@ -152,8 +152,9 @@ TEST_F(ActAgainHooks, PushedValuePieceFromABlockFile)
         form->LoadBlockFiles();
         const bool taken = length <= 32;
         ASSERT_EQ(ui.messages.size(), taken ? 0u : 1u);
-        if (!taken)
+        if (!taken) {
             EXPECT_NE(ui.messages[0].find("blocks/008EAD80.bin"), std::string::npos) << ui.messages[0];
+        }
         ui.messages.clear();
 
         EXPECT_EQ(apply(true), Expected(HookBytes)) << "the rest of the effect goes in either way";
