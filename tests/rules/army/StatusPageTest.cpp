@@ -421,7 +421,6 @@ TEST_F(StatusEffectTests, EntriesThatSetTheGamesRegisters)
         const std::uint32_t off5 = 1;                     // bit 5 clear
         const std::uint32_t off6 = status == 3 ? 0 : 1;   // bit 6 set
         const std::uint32_t off8 = 1;                     // bit 8 clear
-        const std::uint32_t off10 = 1;                    // bit 10 clear
         const std::uint32_t off11 = status == 3 ? 0 : 1;  // bit 11 set
 
         // 0x009129E0: EBP |= (1 - bit) * 0x21, then the game's pushes of EBX and EDI.

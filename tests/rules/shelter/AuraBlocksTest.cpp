@@ -321,8 +321,6 @@ TEST_P(AuraEngine, EachAuraBlockPutsTheValueWhereItsHostReadsIt)
         cpu.stub(0x00585510, 1, 30u, Removal::Routine);
         auto r = cpu.run(0x00912738, in, {0x0058721F}, {77});
         ASSERT_TRUE(r.ok) << r.error;
-        X86Registers expected = in;
-        expected.eax = 42;
         EXPECT_EQ(r.regs.eax, 42u);
         EXPECT_EQ(r.regs.esi, in.esi);
         EXPECT_EQ(r.regs.ebx, in.ebx);
