@@ -446,7 +446,7 @@ private:
     void leadBytes(const SwitchBytes &s, bool on)
     {
         if (on)
-            leads_.push_back([this, &s] { switchBytes(s, true); });
+            leads_.push_back([this, s] { switchBytes(s, true); });
         else
             switchBytes(s, false);
     }

@@ -1,5 +1,5 @@
-// The act-again effect of horse units (steps 18-21 of the unit-type special
-// effects, "攻击后再行动"): an act-again state in the game's unit records,
+// The act-again effect of horse units (of the unit-type special effects,
+// "攻击后再行动"): an act-again state in the game's unit records,
 // with the routines that step, test and reset it, the check that grants it
 // and the adjustments of the game's code while a unit is in it.
 //
@@ -46,7 +46,7 @@ struct Hook {
     Bytes bytes;
 };
 
-// Step 18: the entries into the state routines.
+// The entries into the state routines.
 const Hook kEntryHooks[] = {
     {0x005ADA79, {0x83, 0xC4, 0x08, 0xE8, 0x3F, 0xD1, 0x33, 0x00}},  // add esp, 8; call 0x008EABC0
     {0x00579CFD, {0x83, 0xC4, 0x08, 0xE8, 0xD3, 0x0E, 0x37, 0x00}},  // add esp, 8; call 0x008EABD8
@@ -54,7 +54,7 @@ const Hook kEntryHooks[] = {
 };
 const Hook kResetHook = {0x00599B99, {0xE8, 0x02, 0x10, 0x35, 0x00}};  // call 0x008EABA0
 
-// Step 19: where the game runs the check and the test.
+// Where the game runs the check and the test.
 const Hook kStubHooks[] = {
     {0x0057AE31, {0xE9, 0x5A, 0xFE, 0x36, 0x00}},  // jmp 0x008EAC90
     {0x00579F07, {0xE9, 0x9C, 0x0D, 0x37, 0x00}},  // jmp 0x008EACA8
@@ -62,7 +62,7 @@ const Hook kStubHooks[] = {
     {0x00496B87, {0xE9, 0x4C, 0x41, 0x45, 0x00}},  // jmp 0x008EACD8
 };
 
-// Step 20: the check's switch and tech.
+// The check's switch and tech.
 constexpr std::uint8_t kSwitchOn = 0x75;       // jne: only horse units go on
 constexpr std::uint8_t kSwitchOff = 0xEB;      // jmp: every unit leaves at once
 constexpr std::uint8_t kTechSkip = 0x28;       // leaves without the tech
@@ -70,7 +70,7 @@ constexpr std::uint8_t kTechNotNeeded = 0x00;  // goes on without it
 constexpr int kTechNumberBase = 11;            // tech list item i (1-4) is the game's tech i + 11
 constexpr std::size_t kTechItems = 5;          // "无" and the four cavalry techs
 
-// Step 21: the adjustments of the game's code.
+// The adjustments of the game's code.
 const Hook kAdjustHooks[] = {
     {0x005A3A34, {0xE9, 0xC7, 0x72, 0x34, 0x00}},  // jmp 0x008EAD00
     // lea ecx, [ecx*4 + 0x06FB0E68]; mov eax, [ecx]; jmp 0x008EAD20

@@ -1,7 +1,6 @@
 // The unit-type special effects (TMainForm::ApplySpecialEffectPage): the
-// sheets TS1 "枪兵" to TS5 "攻具" of PCSpecialEffect, in 24 steps of a fixed
-// order (spear 1-5, halberd 6-8, crossbow 9-12, cavalry 13-21, siege weapons
-// 22-24).
+// sheets TS1 "枪兵" to TS5 "攻具" of PCSpecialEffect, in a fixed order:
+// spear, halberd, crossbow, cavalry, siege weapons.
 //
 // A number is read only while its check box is on; the first value that
 // fails its check shows the field's message and ends this applier (what was
@@ -9,7 +8,7 @@
 // address is re-stated at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
-// The act-again steps 18-21 have their own file (ActAgainApplier.cpp).
+// The cavalry's act-again effect has its own file (ActAgainApplier.cpp).
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/tactics/TacticsPage.h"
@@ -27,7 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kStatuses = 7;  // items of a status list
 
-// Step 1: the spiral thrust's code.
+// The spiral thrust's code.
 struct Patch {
     GameAddress address;
     Bytes bytes;
@@ -37,12 +36,12 @@ const Patch kSpiralPatches[] = {
     {0x00593D3A, {0x74, 0x0F, 0x45, 0x55}},
     {0x00593D49, {0x40, 0x90, 0x89, 0x44, 0x24, 0x20}},
 };
-// Step 2: status number, normal and critical probability.
+// Status number, normal and critical probability.
 constexpr GameAddress kSpiralStatus = 0x00593DB7;
 constexpr GameAddress kSpiralNormal = 0x00593D2B;
 constexpr GameAddress kSpiralCritical = 0x00593D2F;
 
-// Steps 3-5: the hooks of the spear blocks, on and in the game's own form.
+// The hooks of the spear blocks, on and in the game's own form.
 constexpr GameAddress kSmashHook = 0x0059449F;
 const Bytes kSmashHookOn = {0xE9, 0xFC, 0x68, 0x35, 0x00, 0x31, 0xC0};  // jmp 0x008EADA0, filler
 const Bytes kSmashHookGame = {0x8B, 0x7E, 0x5C, 0x8B, 0x5C, 0x24, 0x1C};
@@ -53,13 +52,13 @@ constexpr GameAddress kTech3Hook = 0x005864BA;
 const Bytes kTech3HookOn = {0x8B, 0xCC, 0xE8, 0xF7, 0x50, 0x36, 0x00};  // mov ecx, esp; call 0x008EB5B8
 const Bytes kTech3HookGame = {0x8B, 0x84, 0x24, 0x28, 0x05, 0x00, 0x00};
 
-// Steps 6-8: the halberd's probabilities in the game's code.
+// The halberd's probabilities in the game's code.
 constexpr GameAddress kArrowShield[] = {0x005AE04D, 0x005B0AED};
 constexpr GameAddress kBigShield[] = {0x005AE095, 0x005B0B24};
 constexpr GameAddress kHalberdCapture = 0x004B18A0;
 
-// Step 9: the sniping code reads its base probability from the table of
-// step 10 (three jump-table entries lead to the load at 0x005974EC).
+// The sniping code reads its base probability from the sniping table
+// (three jump-table entries lead to the load at 0x005974EC).
 const Patch kSnipingPatches[] = {
     {0x00594F63, {0x04}},
     {0x005950FD, {0x04}},
@@ -69,21 +68,21 @@ const Patch kSnipingPatches[] = {
     {0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00}},
 };
 constexpr GameAddress kSnipingTable = 0x008E82A4;  // 火矢, 贯射, 乱射
-// Step 11: a critical hit adds the bonus (offset 6) to the sniping chance.
+// A critical hit adds the bonus (offset 6) to the sniping chance.
 constexpr GameAddress kSnipingCritical = 0x00597536;
 const Bytes kSnipingCriticalBytes = {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, 0x01, 0x03, 0xC3, 0x8B};
-// Step 12: the forest restriction for every unit type, or the game's own
+// The forest restriction for every unit type, or the game's own
 // branch that limits it to crossbows.
 constexpr GameAddress kForestBranch = 0x005A4BFD;
 const Bytes kForestAll = {0xEB, 0x00};
 const Bytes kForestGame = {0x75, 0x3E};
 
-// Step 13: the game's store of the durability damage, then the jump into the
+// The game's store of the durability damage, then the jump into the
 // cavalry block (over the game's "mov ecx, [esp+18h] / push ecx").
 constexpr GameAddress kCavalryHook = 0x005B0583;
 const Bytes kCavalryHookBytes = {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00};
 
-// Step 14: the charge hook, on and in the game's own form; the factor per cell.
+// The charge hook, on and in the game's own form; the factor per cell.
 constexpr GameAddress kChargeHook = 0x005B0226;
 const Bytes kChargeHookOn = {0xE9, 0xBD, 0xA2, 0x33, 0x00};  // jmp 0x008EA4E8
 const Bytes kChargeHookGame = {0x83, 0xC4, 0x04, 0x85, 0xC0};
@@ -92,7 +91,7 @@ constexpr int kTechNumberBase = 11;               // tech list item i (1-4) is t
 constexpr std::size_t kTechItems = 5;             // "无" and the four cavalry techs
 constexpr std::uint8_t kBonusWithoutTech = 0x00;  // the jump over the bonus goes nowhere
 
-// Step 15: the forced duel: 5 % of the game's value plus the base chance
+// The forced duel: 5 % of the game's value plus the base chance
 // (the immediate at offset 13), and the branch over the game's conditions.
 constexpr GameAddress kDuelBlock = 0x0058A597;
 constexpr GameAddress kDuelBase = 0x0058A5A4;
@@ -103,16 +102,16 @@ constexpr GameAddress kDuelConditions = 0x0058A58D;
 const Bytes kDuelAlways = {0xEB, 0x08};
 const Bytes kDuelConditionsGame = {0x5F, 0x5D};
 
-// Step 16: the kill chance of tactics 9-11 comes from the table.
+// The kill chance of tactics 9-11 comes from the table.
 constexpr GameAddress kKillPatch = 0x00597625;
 const Bytes kKillPatchBytes = {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
                                0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00};
 constexpr GameAddress kKillTable = 0x008E82A0;
-// Step 17: the kill bonuses in the game's code.
+// The kill bonuses in the game's code.
 constexpr GameAddress kKillCritical = 0x00597653;
 constexpr GameAddress kKillHighDeath = 0x00597645;
 
-// Steps 22-24: siege weapons.
+// Siege weapons.
 constexpr GameAddress kWellTowerOperand = 0x005AFFFF;
 constexpr GameAddress kWellTowerFactor = 0x008E8294;
 constexpr GameAddress kCatapultOperand = 0x005B0080;
@@ -132,7 +131,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
     };
     auto percent = [](int v) { return static_cast<float>(v / 100.0); };
     try {
-        // 1-2. Spiral thrust: the fixed patches, then status (0, the normal
+        // Spiral thrust: the fixed patches, then status (0, the normal
         // state, while the box is off) and the two probabilities.
         for (const Patch &p : kSpiralPatches)
             writer.fixedPatch(p.address, p.bytes);
@@ -147,8 +146,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             writer.value(kSpiralCritical, critical, 1);
         }
 
-        // 3. Thrust smash: status and the two probabilities into a copy of
-        // the block, then block and hook in the order of step 4.
+        // Thrust smash: status and the two probabilities into a copy of the
+        // block, then block and hook as for the pierce damage below.
         {
             const blocks::Block *smash = usable("SpearThrustSmash");
             const std::uint32_t normal = byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBase);
@@ -172,7 +171,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 writer.noteBlockWritten(smash->address);
         }
 
-        // 4. Pierce damage: the two ratios into a copy of the block, the
+        // Pierce damage: the two ratios into a copy of the block, the
         // hook (the game's own bytes while the box is off), then the block.
         // The hook is a jump into the block, so with the box on the block goes
         // in first.
@@ -195,9 +194,9 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 writer.noteBlockWritten(pierce->address);
         }
 
-        // 5. Level-3 tech counter status: probability, then turns; status,
+        // Level-3 tech counter status: probability, then turns; status,
         // probability and turns into a copy of the block, then block and hook
-        // in the order of step 4.
+        // as for the pierce damage.
         {
             const blocks::Block *counter = usable("SpearTech3Counter");
             const std::uint32_t probability = byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);
@@ -219,7 +218,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 writer.noteBlockWritten(counter->address);
         }
 
-        // 6-8. Halberd.
+        // Halberd.
         writer.fanOut(kArrowShield, byteOr(c.CkBxArrowShield, c.EdArrowShield), 1);
         writer.fanOut(kBigShield, byteOr(c.CkBxBigShield, c.EdBigShield), 1);
         writer.value(kHalberdCapture, byteOr(c.CkBxSpecialCapJI, c.EdSpecialCapJI), 1);
@@ -233,16 +232,16 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         for (const Patch &p : kSnipingPatches)
             writer.fixedPatch(p.address, p.bytes);
 
-        // 11. Critical bonus to sniping.
+        // Critical bonus to sniping.
         Bytes critical = kSnipingCriticalBytes;
         critical[6] = B(byteOr(c.CkBxSpecialInjBurst, c.EdSpecialInjBurst));
         writer.fixedPatch(kSnipingCritical, critical);
 
-        // 12. Forest restriction: only "所有兵种" changes the game's branch.
+        // Forest restriction: only "所有兵种" changes the game's branch.
         writer.switchPatch(kForestBranch, c.CkBxForestNoAtk.checked() && c.RdBtnForestNoAtkAll.checked(), kForestAll,
                            kForestGame);
 
-        // 13. Cavalry against bases and facilities: the block (with 100 %
+        // Cavalry against bases and facilities: the block (with 100 %
         // for both), the two percentages into the block once they passed
         // their checks, and only then the hook into it, so the game never
         // runs the block before its values are in.
@@ -258,7 +257,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             game::WriteFixedHook(writer, cavalry, kCavalryHook, kCavalryHookBytes);
         }
 
-        // 14. Charge bonus: the factor per cell and the tech into a copy of
+        // Charge bonus: the factor per cell and the tech into a copy of
         // the block. With the box on the block and the factor it reads go in
         // before the hook; with the box off the game's bytes, then the block
         // and the factor.
@@ -290,7 +289,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             }
         }
 
-        // 15. Forced duel: the block goes in only with a base chance that
+        // Forced duel: the block goes in only with a base chance that
         // passed its check, so a refused value never leaves the block's own
         // immediate (100 %) in the game.
         {
@@ -311,13 +310,13 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         }
         writer.fixedPatch(kKillPatch, kKillPatchBytes);
 
-        // 17. Kill bonuses: critical hit, then the high-death mode.
+        // Kill bonuses: critical hit, then the high-death mode.
         const std::uint32_t killCritical = byteOr(c.CkBxSpecialKillPlus, c.EdSpecialKillBurst);
         const std::uint32_t killHighDeath = byteOr(c.CkBxSpecialKillPlus, c.EdSpecialKillHDM);
         writer.value(kKillCritical, killCritical, 1);
         writer.value(kKillHighDeath, killHighDeath, 1);
 
-        // 18-21. Act-again (no checks).
+        // Act-again (no checks).
         ApplyActAgain(c, context);
 
         // Well tower and catapult against bases: the factor, then the operand
@@ -329,7 +328,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         writer.floatValue(kCatapultFactor, catapult);
         writer.value(kCatapultOperand, kCatapultFactor, 4);
 
-        // 24. Thunderbolt spread damage.
+        // Thunderbolt spread damage.
         writer.value(kSpreadByte, c.CkBxSameSpread.checked() ? 0x00 : 0x66, 1);
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.

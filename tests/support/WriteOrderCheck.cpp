@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace testsupport {
@@ -110,10 +111,9 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
         // Rule (d): a live block's bytes change only before what leads into
         // it. A call or jump written into a live block's slot is itself what
         // leads into another block, checked as such.
-        for (const Live &l : liveBlocksStayUnchanged ? live : std::vector<Live>{}) {
-            if (IsHookForm(w.bytes) ||
-                std::find(laterSlots.begin(), laterSlots.end(), w.address) != laterSlots.end())
-                break;
+        const bool mayChangeLive = IsHookForm(w.bytes) ||
+                                   std::find(laterSlots.begin(), laterSlots.end(), w.address) != laterSlots.end();
+        for (const Live &l : mayChangeLive ? std::span<const Live>{} : std::span<const Live>{live}) {
             bool changes = false;
             for (std::size_t k = 0; k < w.bytes.size() && !changes; ++k) {
                 const GameAddress a = w.address + static_cast<GameAddress>(k);

@@ -68,7 +68,6 @@ struct WriteOrderCheck {
     std::vector<AddressRange> caveAreas;
     std::vector<platform::GameAddress> branchSites;
     std::vector<platform::GameAddress> laterSlots;
-    bool liveBlocksStayUnchanged = true;  // rule (d)
 
     // Every problem of the log, in log order; empty when the order is sound.
     std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log) const;

@@ -230,12 +230,12 @@ protected:
     }
 };
 
-TEST_F(SpecialEffectApplier, FormDefaultsWriteTheDocumentedBytes)
+TEST_F(SpecialEffectApplier, FormDefaultsWriteTheirBytes)
 {
     form->ApplySpecialEffectPage();
     EXPECT_TRUE(ui.messages.empty());
     expectWrites(SpecialState());
-    // The documented bytes of the floats and of the tables.
+    // The defaults' bytes of the floats and of the tables.
     EXPECT_EQ(memory->peek(0x008E81D0, 4), (Bytes{0xCD, 0xCC, 0x4C, 0x3D}));
     EXPECT_EQ(memory->peek(0x008E8294, 4), (Bytes{0x66, 0x66, 0xE6, 0x3F}));
     EXPECT_EQ(memory->peek(0x008E8298, 4), (Bytes{0x9A, 0x99, 0x99, 0x3F}));
