@@ -4,7 +4,7 @@
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
@@ -89,10 +89,7 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
 // with the form's defaults and with every check box of the window on.
 TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
-    testsupport::WriteOrderCheck check;
-    check.caveAreas = testsupport::SystemCaveAreas();
-    testsupport::AddBlockBranches(check, blocks::app::all());
-    testsupport::AddBlockBranches(check, blocks::rules::all());
+    auto check = testsupport::SystemWriteOrderCheck();
     for (bool everything : {false, true}) {
         SCOPED_TRACE(everything ? "every box on" : "form defaults");
         if (everything)

@@ -12,7 +12,7 @@
 #include "packages/SkillTable.h"
 #include "platform/BlockWrites.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/WriteOrderCheck.h"
 
@@ -353,12 +353,9 @@ TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBl
     form->BtnApplyClick();
     EXPECT_TRUE(ui.errors.empty());
     ASSERT_GE(first(0x004890FB), 0) << "the treasure skill option's jump is written";
-    testsupport::WriteOrderCheck check;
-    check.caveAreas = testsupport::SystemCaveAreas();
-    testsupport::AddBlockBranches(check, blocks::app::all());
-    testsupport::AddBlockBranches(check, blocks::rules::all());
-    check.branchSites = {0x004C8169, 0x004CEA42, 0x0048A277, 0x0048A284, 0x00488D4F,
-                         0x004890FB, 0x0090A116, 0x0090A257};  // the treasure skill option's jumps
+    auto check = testsupport::SystemWriteOrderCheck({0x004C8169, 0x004CEA42, 0x0048A277, 0x0048A284, 0x00488D4F,
+                                                     0x004890FB, 0x0090A116,
+                                                     0x0090A257});  // the treasure skill option's jumps
     // The return sequences of the effect collections, which the treasure
     // skill option replaces once the collections were written.
     check.laterSlots = {0x0090A111, 0x0090A252};
@@ -457,11 +454,8 @@ TEST_F(SkillNameWidthApply, TheNumberLayerFromBlockFilesIsWrittenWholeOrNotAtAll
         unpack.resize(56, 0xCC);
         EXPECT_EQ(memory->peek(0x0090A000, 96), lookup);
         EXPECT_EQ(memory->peek(0x0090A090, 56), unpack);
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        check.branchSites = kGivenBranchSites;
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
+        check.branchSites.insert(check.branchSites.end(), kGivenBranchSites.begin(), kGivenBranchSites.end());
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
 
         memory->clearLog();

@@ -6,7 +6,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
 
@@ -272,10 +272,7 @@ TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
         SCOPED_TRACE(r.rule);
         supply(r);
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
         std::size_t lastBlock = 0;
         for (const auto &[address, length] : r.blocks) {

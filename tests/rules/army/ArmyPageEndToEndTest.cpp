@@ -4,7 +4,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
 
@@ -41,10 +41,7 @@ TEST_F(ArmyPageInTheApply, EveryHookOfTheApplyFollowsItsBlock)
         memory->clearLog();
         form->BtnApplyClick();
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         // The status entry at 0x00912B18 goes back into the supply-search test
         // and is reached only from that test's hook, written only with it.
         if (!blocks::rules::find("ArmySupplySearch")) {

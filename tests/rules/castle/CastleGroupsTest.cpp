@@ -5,7 +5,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
@@ -366,10 +366,7 @@ TEST_F(CastleGroups, EveryHookOfTheApplyFollowsItsBlock)
         form->BtnApplyClick();
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         EXPECT_FALSE(form->ProgBar.visible());
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     }
 }

@@ -6,7 +6,7 @@
 #include "platform/BlockWrites.h"
 #include "tests/rules/general/GeneralPageFixture.h"
 #include "tests/support/BuiltBlock.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 #include "tests/support/X86Emulator.h"
 
@@ -207,10 +207,7 @@ TEST_F(TreasureOptions, EveryCallOfAWholeApplyFollowsItsBlock)
     set({true, true, true, true});
     form->BtnApplyClick();
     EXPECT_TRUE(ui.errors.empty());
-    testsupport::WriteOrderCheck check;
-    check.caveAreas = testsupport::SystemCaveAreas();
-    testsupport::AddBlockBranches(check, blocks::app::all());
-    testsupport::AddBlockBranches(check, blocks::rules::all());
+    auto check = testsupport::SystemWriteOrderCheck();
     check.branchSites.push_back(0x00488D4F);  // the call after push eax / push ecx
     EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     EXPECT_EQ(memory->peek(0x00488D4D, 7), (Bytes{0x50, 0x51, 0xE8, 0x2C, 0x16, 0x46, 0x00}));

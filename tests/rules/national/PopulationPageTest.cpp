@@ -6,7 +6,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -713,10 +713,7 @@ TEST_F(PopulationPage, EveryHookOfAWholeApplyFollowsItsBlock)
     checkPopulationEverything();
     form->BtnApplyClick();
     EXPECT_TRUE(wrote(0x0061EDF9));
-    testsupport::WriteOrderCheck check;
-    check.caveAreas = testsupport::SystemCaveAreas();
-    testsupport::AddBlockBranches(check, blocks::app::all());
-    testsupport::AddBlockBranches(check, blocks::rules::all());
+    auto check = testsupport::SystemWriteOrderCheck();
     EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     EXPECT_EQ(memory->peek(0x0061EDF9, 5), (Bytes{0xE9, 0xB2, 0x14, 0x2F, 0x00})) << "panel A on";
     EXPECT_EQ(memory->peek(0x0063303C, 5), (Bytes{0xE9, 0x07, 0xD6, 0x2D, 0x00})) << "sum line on";

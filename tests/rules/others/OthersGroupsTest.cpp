@@ -5,7 +5,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
@@ -412,10 +412,7 @@ TEST_F(OthersGroups, EveryHookOfTheApplyFollowsItsBlock)
         memory->clearLog();
         form->BtnApplyClick();
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     }
 }

@@ -5,7 +5,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
@@ -286,10 +286,7 @@ TEST_F(PoliticPageApplier, EveryHookOfTheApplyFollowsItsBlock)
         for (const auto &w : memory->log())
             engine = engine || w.address == 0x008EB030;
         EXPECT_EQ(engine, round == 2);
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
     }
 }

@@ -5,7 +5,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
 
@@ -109,10 +109,7 @@ TEST_F(ShelterControls, EveryHookOfTheApplyFollowsItsBlock)
         memory->clearLog();
         form->BtnApplyClick();
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
         // The drum-tower cave comes before the jumps into it; the tables
         // before the patches that read them.

@@ -7,7 +7,7 @@
 #include "app/MainUnit.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <functional>
@@ -278,10 +278,7 @@ TEST_F(StratagemPageApplier, EveryHookFollowsItsBlock)
             checkEverything(s);
         form->InstallBasePatches();
         form->ApplyStratagemPage();
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         check.branchSites.push_back(0x005AF4AE);  // the jump into the clamp block
         check.branchSites.push_back(0x005B125D);  // the jumps into the attenuation caves
         check.branchSites.push_back(0x005B167C);

@@ -7,7 +7,7 @@
 #include "app/MainUnit.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
@@ -555,10 +555,7 @@ TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
         form->InstallBasePatches();
         form->NavyGroup();
         form->ApplySpecialEffectPage();
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         check.branchSites.push_back(0x005B0586);  // the jump of the cavalry hook
         check.branchSites.push_back(0x0058A59B);  // the forced duel's percentage call
         check.branchSites.push_back(0x005864BC);  // the call of the tech-3 hook

@@ -7,7 +7,7 @@
 #include "app/MainUnit.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
-#include "tests/support/BlockBranches.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/WriteOrderCheck.h"
 
@@ -615,10 +615,7 @@ TEST_F(TacticsPageApplier, EveryHookFollowsItsBlock)
         // The base routines the blocks call, as the apply writes them first.
         form->InstallBasePatches();
         form->ApplyTacticsPage();
-        testsupport::WriteOrderCheck check;
-        check.caveAreas = testsupport::SystemCaveAreas();
-        testsupport::AddBlockBranches(check, blocks::app::all());
-        testsupport::AddBlockBranches(check, blocks::rules::all());
+        auto check = testsupport::SystemWriteOrderCheck();
         check.branchSites.push_back(0x005AE8BA);  // the call of the morale block
         check.branchSites.push_back(0x005AFAD5);  // the jump of the attribute hook
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
