@@ -76,4 +76,43 @@ TEST(RecordText, Big5FieldsGoThroughTheCodeTablesFirst)
         EXPECT_EQ(decoded(field, true), expected(field, true));
 }
 
+TEST(RecordText, KeptBytesAreFoundByMemberAndReplacedInPlace)
+{
+    using gamedata::KeptTextBytes;
+    const Bytes a{0xD6, 0xD0, 0}, b{'x', 'y', 'z', 0}, c{0xB9, 0xFA};
+    const Bytes wide(KeptTextBytes::kMaxBytes + 1, 'w');
+    KeptTextBytes kept;
+    EXPECT_EQ(kept.find(8, 3), nullptr);  // nothing kept yet
+    kept.keep(8, a.data(), a.size());
+    kept.keep(40, b.data(), b.size());
+    kept.keep(8, c.data(), c.size());         // the same member again: replaced, no second entry
+    kept.keep(72, wide.data(), wide.size());  // longer than a field may be: not kept
+    kept.keep(72, a.data(), 0);               // no bytes: not kept
+    const struct {
+        std::size_t member, size;
+        const Bytes *bytes;  // nullptr: nothing found
+    } cases[] = {{8, 2, &c}, {8, 3, nullptr}, {40, 4, &b}, {40, 3, nullptr}, {72, 3, nullptr}, {9, 2, nullptr}};
+    for (const auto &k : cases) {
+        const std::uint8_t *found = kept.find(k.member, k.size);
+        if (!k.bytes)
+            EXPECT_EQ(found, nullptr) << "member " << k.member << ", size " << k.size;
+        else
+            EXPECT_EQ(found ? Bytes(found, found + k.size) : Bytes{}, *k.bytes) << "member " << k.member;
+    }
+
+    // Room for kFields members; a further one is not kept, the others stay.
+    for (std::size_t m = 2; m < KeptTextBytes::kFields; ++m)
+        kept.keep(100 + m, b.data(), b.size());
+    kept.keep(200, a.data(), a.size());
+    EXPECT_EQ(kept.find(200, a.size()), nullptr);
+    kept.keep(40, a.data(), a.size());  // a kept member is still replaced when the record is full
+    EXPECT_NE(kept.find(40, a.size()), nullptr);
+    EXPECT_NE(kept.find(8, c.size()), nullptr);
+
+    kept.clear();
+    EXPECT_EQ(kept.find(8, c.size()), nullptr);
+    kept.keep(200, a.data(), a.size());  // room again after clear
+    EXPECT_NE(kept.find(200, a.size()), nullptr);
+}
+
 }  // namespace
