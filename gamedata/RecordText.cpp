@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -145,25 +146,32 @@ void gbkToUtf8(std::string_view gbk, std::string &out)
 }
 
 // The common case, a short GBK field whose text fits in the room a string
-// has within itself (15 bytes): `out` is made anew with that room and the
-// characters are stored straight into it, four bytes at a time (the byte
-// after a character is overwritten by the next one or cut off at the end).
-// Setting a string's length otherwise takes a call into the library and a
-// fill of the bytes written next. False, with `out` holding no particular
-// text, when the text does not fit or has a character the memo does not keep.
+// has within itself: `out` is made anew with 15 bytes, which no library
+// takes from the heap, the characters are stored straight into them, four
+// bytes at a time (the byte after a character is overwritten by the next one
+// or cut off at the end), and the text is cut to its length. Setting a
+// string's length otherwise takes a call into the library and a fill of the
+// bytes written next. False, with `out` holding no particular text, when the
+// text does not fit or has a character the memo does not keep.
 [[gnu::always_inline]] inline bool shortGbkToUtf8(const unsigned char *p, std::size_t n, std::string &out)
 {
     constexpr std::size_t kRoom = 15;
     static constexpr char kBlank[kRoom] = {};
     std::destroy_at(&out);
     std::construct_at(&out, kBlank, kRoom);
-    char *o = out.data();  // kRoom bytes and the zero after them
+    char *o = out.data();
     std::size_t at = 0;
     for (std::size_t i = 0, length = 0; i < n && p[i] != 0; i += length) {
         const std::uint32_t packed = memo().character(p, i, n, length);
-        if (packed == 0 || at > kRoom - 3)
+        if (packed == 0 || at + 4 > kRoom)
             return false;
-        std::memcpy(o + at, &packed, 4);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(o + at, &packed, 4);
+        } else {
+            o[at] = static_cast<char>(packed);
+            o[at + 1] = static_cast<char>(packed >> 8);
+            o[at + 2] = static_cast<char>(packed >> 16);
+        }
         at += packed >> 24;
     }
     out.erase(at);
