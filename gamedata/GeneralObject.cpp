@@ -39,13 +39,12 @@ void splitStrategicByte(G &g, std::uint32_t v)
 }
 
 // Memory flag byte: bit 0 Finished, 1 Rewarded, 2 BookDead, 3-7 the debate skills.
-void splitTurnFlags(G &g, std::uint32_t v)
+[[gnu::always_inline]] inline void splitTurnFlags(G &g, std::uint32_t v)
 {
     g.Finished = v & 1;
     g.Rewarded = v & 2;
     g.BookDead = v & 4;
-    for (int k = 0; k < 5; ++k)
-        g.DebateSkills[k] = v & (8u << k);
+    splitBits(g.DebateSkills, v, 3);
 }
 std::uint32_t buildTurnFlags(G &g)
 {
@@ -55,11 +54,7 @@ std::uint32_t buildTurnFlags(G &g)
     return v;
 }
 // File flag byte: bits 3-7 the debate skills; bits 0-2 are the game's own.
-void splitDebateFlags(G &g, std::uint32_t v)
-{
-    for (int k = 0; k < 5; ++k)
-        g.DebateSkills[k] = v & (8u << k);
-}
+void splitDebateFlags(G &g, std::uint32_t v) { splitBits(g.DebateSkills, v, 3); }
 std::uint32_t buildDebateFlags(G &g)
 {
     std::uint32_t v = 0;

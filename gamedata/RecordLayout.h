@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,15 @@ template <int W> inline std::uint32_t loadLe(const Byte *p)
 }
 
 inline constexpr std::uint32_t widthMask(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
+
+// Sets flags[k] to bit `first + k` of `v`, each flag from a register: the
+// flags of a packed byte are set without reading back what was just stored.
+template <std::size_t N> [[gnu::always_inline]] inline void splitBits(std::array<bool, N> &flags, std::uint32_t v,
+                                                                      int first)
+{
+    [&]<std::size_t... K>(std::index_sequence<K...>) { ((flags[K] = ((v >> (first + K)) & 1u) != 0), ...); }
+    (std::make_index_sequence<N>{});
+}
 
 template <class R> struct Field;
 template <class R> using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
@@ -425,8 +435,23 @@ template <auto M, int Offset, int Stride, template <int, int> class Element> str
     }
     template <class R> [[gnu::always_inline]] static void decode(R &r, const Byte *rec)
     {
-        [&]<int... K>(std::integer_sequence<int, K...>) { (Element<Offset + Stride * K, K>::decode(r, rec), ...); }
-        (std::make_integer_sequence<int, count<R>()>{});
+        if constexpr (wholeCopy<R>()) {
+            std::memcpy((r.*M).data(), rec + Offset, sizeof(MemberOf<R, M>));
+        } else {
+            [&]<int... K>(std::integer_sequence<int, K...>) { (Element<Offset + Stride * K, K>::decode(r, rec), ...); }
+            (std::make_integer_sequence<int, count<R>()>{});
+        }
+    }
+
+private:
+    // Plain 4-byte numbers side by side in the record and in the array: on a
+    // little-endian machine the array is the field's bytes as they lie.
+    template <class R> static constexpr bool wholeCopy()
+    {
+        return std::endian::native == std::endian::little && Stride == 4 &&
+               std::is_same_v<Element<Offset, 0>, Number<M, Offset, 4, 0>> &&
+               std::is_same_v<typename MemberOf<R, M>::value_type, std::int32_t> &&
+               sizeof(MemberOf<R, M>) == 4 * std::tuple_size_v<MemberOf<R, M>>;
     }
 };
 template <auto M, int Width> struct NumberAt {

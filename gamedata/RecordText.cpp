@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -30,38 +31,42 @@ class CharacterMemo {
 public:
     static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
 
+    // The character at p[i] of the n bytes at `p`, its UTF-8 length in the
+    // top byte and up to three bytes below it, and its length in GBK in
+    // `length`; 0 when it is of a form the memo does not keep. p[i] is not
+    // zero.
+    [[gnu::always_inline]] std::uint32_t character(const unsigned char *p, std::size_t i, std::size_t n,
+                                                   std::size_t &length)
+    {
+        const unsigned char b = p[i];
+        length = 1;
+        if (b < 0x80)
+            return 1u << 24 | b;
+        std::size_t slot = b;
+        if (b >= 0x81 && b <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
+            length = 2;
+            slot = 256 + (b - 0x81) * 191 + (p[i + 1] - 0x40);
+        }
+        std::uint32_t packed = slots_[slot].load(std::memory_order_relaxed);
+        if (packed == 0) {
+            packed = learn(p + i, length);
+            if (packed != 0)
+                slots_[slot].store(packed, std::memory_order_relaxed);
+        }
+        return packed;
+    }
+
     // Looks up the characters of the bytes at `p` up to the first zero byte,
-    // at most `n`, into `chars`, which has room for n: each the UTF-8 length
-    // in its top byte and up to three bytes below it. Gives their number and
-    // adds their UTF-8 length to `bytes`; kNotKept when a character is of a
-    // form the memo does not keep.
-    [[gnu::always_inline]] std::size_t lookUp(const unsigned char *p, std::size_t n, std::uint32_t *chars,
-                                              std::size_t &bytes)
+    // at most `n`, into `chars`, which has room for n: each packed as
+    // `character` gives it. Gives their number and adds their UTF-8 length to
+    // `bytes`; kNotKept when a character is of a form the memo does not keep.
+    std::size_t lookUp(const unsigned char *p, std::size_t n, std::uint32_t *chars, std::size_t &bytes)
     {
         std::size_t count = 0;
-        for (std::size_t i = 0; i < n;) {
-            const unsigned char b = p[i];
-            std::uint32_t packed;
-            if (b < 0x80) {
-                if (b == 0)
-                    break;
-                packed = 1u << 24 | b;
-                ++i;
-            } else {
-                std::size_t length = 1, slot = b;
-                if (b >= 0x81 && b <= 0xFE && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
-                    length = 2;
-                    slot = 256 + (b - 0x81) * 191 + (p[i + 1] - 0x40);
-                }
-                packed = slots_[slot].load(std::memory_order_relaxed);
-                if (packed == 0) {
-                    packed = learn(p + i, length);
-                    if (packed == 0)
-                        return kNotKept;
-                    slots_[slot].store(packed, std::memory_order_relaxed);
-                }
-                i += length;
-            }
+        for (std::size_t i = 0, length = 0; i < n && p[i] != 0; i += length) {
+            const std::uint32_t packed = character(p, i, n, length);
+            if (packed == 0)
+                return kNotKept;
             chars[count++] = packed;
             bytes += packed >> 24;
         }
@@ -103,8 +108,7 @@ CharacterMemo &memo()
 // Writes `count` looked-up characters of `bytes` UTF-8 bytes in all into
 // `out`, straight into its own room (no buffer in between whose bytes a
 // wide copy would have to wait for).
-[[gnu::always_inline]] inline void write(const std::uint32_t *chars, std::size_t count, std::size_t bytes,
-                                         std::string &out)
+void write(const std::uint32_t *chars, std::size_t count, std::size_t bytes, std::string &out)
 {
     out.resize(bytes);
     char *o = out.data(), *end = o + bytes;
@@ -122,7 +126,7 @@ CharacterMemo &memo()
 }
 
 // GBK text, up to its first zero byte, as UTF-8 into `out`.
-[[gnu::always_inline]] inline void gbkToUtf8(std::string_view gbk, std::string &out)
+void gbkToUtf8(std::string_view gbk, std::string &out)
 {
     constexpr std::size_t kOnStack = 64;
     const auto *p = reinterpret_cast<const unsigned char *>(gbk.data());
@@ -141,10 +145,45 @@ CharacterMemo &memo()
     notKept(gbk, out);
 }
 
+// The common case, a short GBK field whose text fits in the room a string
+// has within itself: `out` is made anew with 15 bytes, which no library
+// takes from the heap, the characters are stored straight into them, four
+// bytes at a time (the byte after a character is overwritten by the next one
+// or cut off at the end), and the text is cut to its length. Setting a
+// string's length otherwise takes a call into the library and a fill of the
+// bytes written next. False, with `out` holding no particular text, when the
+// text does not fit or has a character the memo does not keep.
+[[gnu::always_inline]] inline bool shortGbkToUtf8(const unsigned char *p, std::size_t n, std::string &out)
+{
+    constexpr std::size_t kRoom = 15;
+    static constexpr char kBlank[kRoom] = {};
+    std::destroy_at(&out);
+    std::construct_at(&out, kBlank, kRoom);
+    char *o = out.data();
+    std::size_t at = 0;
+    for (std::size_t i = 0, length = 0; i < n && p[i] != 0; i += length) {
+        const std::uint32_t packed = memo().character(p, i, n, length);
+        if (packed == 0 || at + 4 > kRoom)
+            return false;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(o + at, &packed, 4);
+        } else {
+            o[at] = static_cast<char>(packed);
+            o[at + 1] = static_cast<char>(packed >> 8);
+            o[at + 2] = static_cast<char>(packed >> 16);
+        }
+        at += packed >> 24;
+    }
+    out.erase(at);
+    return true;
+}
+
 }  // namespace
 
 void DecodeFieldText(const std::uint8_t *field, std::size_t width, bool isBig5, std::string &out)
 {
+    if (!isBig5 && shortGbkToUtf8(field, width, out))
+        return;
     const std::string_view raw(reinterpret_cast<const char *>(field), width);
     if (!isBig5) {
         gbkToUtf8(raw, out);

@@ -44,45 +44,49 @@ public:
     // Keeps the `size` bytes at `bytes` for the member at `member` (its byte
     // offset in the record), in place of any kept before. Nothing is kept
     // when the record has no room left or the field is longer than kMaxBytes.
-    void keep(std::size_t member, const std::uint8_t *bytes, std::size_t size)
+    [[gnu::always_inline]] void keep(std::size_t member, const std::uint8_t *bytes, std::size_t size)
     {
         if (size == 0 || size > kMaxBytes || member > 0xFFFF)
             return;
-        Entry *slot = nullptr;
-        for (Entry &e : entries_) {
-            if (e.size != 0 && e.member == member) {
-                slot = &e;
-                break;
-            }
-            if (e.size == 0 && !slot)
-                slot = &e;
-        }
-        if (!slot)
+        // Kept fields fill the entries from the first, so that a record read
+        // for the first time keeps its fields without a search.
+        std::size_t k = 0;
+        while (k < used_ && entries_[k].member != member)
+            ++k;
+        if (k == kFields)
             return;
-        slot->member = static_cast<std::uint16_t>(member);
-        slot->size = static_cast<std::uint8_t>(size);
-        std::memcpy(slot->bytes.data(), bytes, size);
+        if (k == used_)
+            ++used_;
+        Entry &e = entries_[k];
+        e.member = static_cast<std::uint16_t>(member);
+        e.size = static_cast<std::uint8_t>(size);
+        std::memcpy(e.bytes.data(), bytes, size);
     }
     // The bytes kept for the member when there are `size` of them, else nullptr.
     const std::uint8_t *find(std::size_t member, std::size_t size) const
     {
-        for (const Entry &e : entries_)
-            if (e.size != 0 && e.member == member)
-                return e.size == size ? e.bytes.data() : nullptr;
+        for (std::size_t k = 0; k < used_; ++k)
+            if (entries_[k].member == member)
+                return entries_[k].size == size ? entries_[k].bytes.data() : nullptr;
         return nullptr;
     }
     // Forgets every kept field: the record's texts are then encoded.
-    void clear() { entries_ = {}; }
+    void clear()
+    {
+        entries_ = {};
+        used_ = 0;
+    }
 
     friend bool operator==(const KeptTextBytes &, const KeptTextBytes &) { return true; }
 
 private:
     struct Entry {
         std::uint16_t member = 0;
-        std::uint8_t size = 0;  // 0: unused
+        std::uint8_t size = 0;
         std::array<std::uint8_t, kMaxBytes> bytes{};
     };
     std::array<Entry, kFields> entries_{};
+    std::uint8_t used_ = 0;  // entries_[0, used_) hold kept fields
 };
 
 }  // namespace gamedata

@@ -11,11 +11,7 @@ using namespace layout;
 using T = TTreasureObject;
 
 // The aptitude byte: bit k raises aptitude k; bits 6 and 7 belong to the game.
-void splitAptitudes(T &t, std::uint32_t v)
-{
-    for (int k = 0; k < 6; ++k)
-        t.AptitudeUp[k] = v & (1u << k);
-}
+void splitAptitudes(T &t, std::uint32_t v) { splitBits(t.AptitudeUp, v, 0); }
 std::uint32_t buildAptitudes(T &t)
 {
     std::uint32_t v = 0;

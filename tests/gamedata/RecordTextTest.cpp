@@ -52,6 +52,12 @@ TEST(RecordText, FieldEndsAndTheTextItReplaces)
         {{0xD6, 0xD0, 0xB9, 0xFA}, "中国"},  // no zero: the whole field
         {{0xD6, 0xD0, 0xB9}, "中?"},         // a lead byte cut off by the field's end
         {{'N', 'a', 'm', 'e', '1'}, "Name1"},
+        // Texts at and past the room a short string has within itself.
+        {{0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 'a', 'b'}, "中中中中ab"},
+        {{0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 'a', 'b', 'c'}, "中中中中abc"},
+        {{0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0}, "中中中中中"},
+        {{0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0},
+         "中中中中中中中中"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(decoded(c.field, false), c.text);
@@ -74,6 +80,45 @@ TEST(RecordText, Big5FieldsGoThroughTheCodeTablesFirst)
     for (const Bytes &field : {Bytes{0xA4, 0xA4, 0xB0, 0xEA}, Bytes{'a', 0xBB, 0x50, 0, 0xA4, 0xA4}, Bytes{0xA4, 0},
                                Bytes{0xA4}, Bytes{'a', 'b', 'c'}, Bytes{0xFF, 0x80, 0xA4, 0x40}})
         EXPECT_EQ(decoded(field, true), expected(field, true));
+}
+
+TEST(RecordText, KeptBytesAreFoundByMemberAndReplacedInPlace)
+{
+    using gamedata::KeptTextBytes;
+    const Bytes a{0xD6, 0xD0, 0}, b{'x', 'y', 'z', 0}, c{0xB9, 0xFA};
+    const Bytes wide(KeptTextBytes::kMaxBytes + 1, 'w');
+    KeptTextBytes kept;
+    EXPECT_EQ(kept.find(8, 3), nullptr);  // nothing kept yet
+    kept.keep(8, a.data(), a.size());
+    kept.keep(40, b.data(), b.size());
+    kept.keep(8, c.data(), c.size());         // the same member again: replaced, no second entry
+    kept.keep(72, wide.data(), wide.size());  // longer than a field may be: not kept
+    kept.keep(72, a.data(), 0);               // no bytes: not kept
+    const struct {
+        std::size_t member, size;
+        const Bytes *bytes;  // nullptr: nothing found
+    } cases[] = {{8, 2, &c}, {8, 3, nullptr}, {40, 4, &b}, {40, 3, nullptr}, {72, 3, nullptr}, {9, 2, nullptr}};
+    for (const auto &k : cases) {
+        const std::uint8_t *found = kept.find(k.member, k.size);
+        if (!k.bytes)
+            EXPECT_EQ(found, nullptr) << "member " << k.member << ", size " << k.size;
+        else
+            EXPECT_EQ(found ? Bytes(found, found + k.size) : Bytes{}, *k.bytes) << "member " << k.member;
+    }
+
+    // Room for kFields members; a further one is not kept, the others stay.
+    for (std::size_t m = 2; m < KeptTextBytes::kFields; ++m)
+        kept.keep(100 + m, b.data(), b.size());
+    kept.keep(200, a.data(), a.size());
+    EXPECT_EQ(kept.find(200, a.size()), nullptr);
+    kept.keep(40, a.data(), a.size());  // a kept member is still replaced when the record is full
+    EXPECT_NE(kept.find(40, a.size()), nullptr);
+    EXPECT_NE(kept.find(8, c.size()), nullptr);
+
+    kept.clear();
+    EXPECT_EQ(kept.find(8, c.size()), nullptr);
+    kept.keep(200, a.data(), a.size());  // room again after clear
+    EXPECT_NE(kept.find(200, a.size()), nullptr);
 }
 
 }  // namespace
