@@ -87,10 +87,10 @@ bool Writable(std::string_view text) { return check(text, false); }
 
 namespace {
 
-void checkWritable(const OutElement &node, const std::string &what, std::string_view value)
+void checkWritable(const OutElement &node, std::string_view what, std::string_view value)
 {
     if (!Writable(value))
-        throw UnwritableValue(node.name + (what.empty() ? "" : " " + what) +
+        throw UnwritableValue(node.name + (what.empty() ? "" : " " + std::string(what)) +
                               ": holds a control character or text that is not UTF-8");
 }
 
@@ -186,15 +186,19 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out += ">\n";
 }
 
-void ElementWriter::attribute(const std::string &name, std::string_view value)
+void ElementWriter::attribute(std::string_view name, std::string_view value)
 {
     std::string &out = node_->attributes;
-    // Most values are plain: printable ASCII that needs no escape.
-    const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
+    // Most values need no escape: printable ASCII without '&', '<' and '"',
+    // or with it valid UTF-8 (of those only the rest is checked).
+    const auto needsEscape = std::find_if(value.begin(), value.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
-        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '"';
+        return c < 0x20 || c == '&' || c == '<' || c == '"';
     });
-    if (plain) {
+    const auto firstHigh = std::find_if(value.begin(), needsEscape,
+                                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+    if (needsEscape == value.end() &&
+        (firstHigh == value.end() || Writable(value.substr(static_cast<std::size_t>(firstHigh - value.begin()))))) {
         // ` name="value"` in one step.
         const std::size_t at = out.size();
         out.resize(at + name.size() + value.size() + 4);
@@ -222,7 +226,7 @@ void ElementWriter::text(std::string_view value)
     escape(node_->text, value, false);
 }
 
-ElementWriter ElementWriter::child(const std::string &name)
+ElementWriter ElementWriter::child(std::string_view name)
 {
     auto &children = node_->children;
     if (node_->used == children.size())
@@ -266,6 +270,8 @@ std::optional<std::string_view> ElementReader::attribute(const std::string &name
     next_ = a.next_attribute();
     return checkedRead(node_, a.value());
 }
+
+std::string_view AttributeValue::text() const { return checkedRead(node_, raw_); }
 
 std::string_view ElementReader::text() const
 {

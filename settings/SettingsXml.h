@@ -62,14 +62,28 @@ class ElementWriter {
 public:
     explicit ElementWriter(OutElement *node) : node_(node) {}
     // Appends an attribute after those set before. Throws UnwritableValue.
-    void attribute(const std::string &name, std::string_view value);
+    void attribute(std::string_view name, std::string_view value);
     // Sets the element's text. Throws UnwritableValue.
     void text(std::string_view value);
     // Appends a child element (a list child).
-    ElementWriter child(const std::string &name);
+    ElementWriter child(std::string_view name);
 
 private:
     OutElement *node_;
+};
+
+// An attribute's value as ElementReader::eachAttribute hands it on: checked
+// only when its text is taken.
+class AttributeValue {
+public:
+    AttributeValue(pugi::xml_node node, const char *raw) : node_(node), raw_(raw) {}
+    bool empty() const { return *raw_ == '\0'; }
+    // The text; throws BadValue for text that is not `Writable`.
+    std::string_view text() const;
+
+private:
+    pugi::xml_node node_;
+    const char *raw_;  // zero-ended
 };
 
 class ElementReader {
@@ -79,6 +93,14 @@ public:
     // The attribute's value; nullopt when the element lacks it. Throws BadValue
     // for text that is not `Writable`.
     std::optional<std::string_view> attribute(const std::string &name) const;
+    // Calls visit(name, value) for every attribute in file order (a name that
+    // stands twice comes twice), with `name` a std::string_view and `value`
+    // an AttributeValue.
+    template <class Visit> void eachAttribute(Visit &&visit) const
+    {
+        for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
+            visit(std::string_view(a.name()), AttributeValue(node_, a.value()));
+    }
     // The element's text: its one text (or CDATA) node, the empty text when it
     // has no content. Throws BadValue when it holds anything else (child
     // elements, comments, mixed content) or text that is not `Writable`.
