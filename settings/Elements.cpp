@@ -211,6 +211,7 @@ public:
         else
             radio_->setChecked(on);
     }
+    bool derives() const override { return deriving_; }
     void afterLoad() const override
     {
         if (deriving_ && box_ && box_->OnClick)
@@ -500,6 +501,9 @@ private:
 TableElement::TableElement(std::string name, std::vector<FieldPtr> fields)
     : Element(std::move(name)), fields_(std::move(fields))
 {
+    for (const FieldPtr &f : fields_)
+        if (f->derives())
+            deriving_.push_back(f.get());
 }
 
 void TableElement::bind(forms::Form &form)
@@ -538,7 +542,7 @@ Changes TableElement::read(const ElementReader &in) const
 
 void TableElement::afterLoad() const
 {
-    for (const FieldPtr &f : fields_)
+    for (const Field *f : deriving_)
         f->afterLoad();
 }
 

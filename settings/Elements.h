@@ -59,7 +59,9 @@ public:
     virtual void read(const ElementReader &in, Value &value) const = 0;
     // Puts the value that read() gave into the control(s).
     virtual void apply(const Value &value) const = 0;
-    // Runs after every load (see derivesAfterLoad).
+    // Whether the field runs afterLoad(): one that derives states from its
+    // control after every load (flagDeriving).
+    virtual bool derives() const { return false; }
     virtual void afterLoad() const {}
 };
 using FieldPtr = std::unique_ptr<Field>;
@@ -106,6 +108,7 @@ public:
 
 private:
     std::vector<FieldPtr> fields_;
+    std::vector<const Field *> deriving_;  // the fields whose afterLoad() does something
     mutable std::vector<Value> scratch_;  // the values of load(), kept for their storage
 };
 

@@ -47,6 +47,15 @@ void SettingsDocument::add(ElementList elements)
     });
     for (std::size_t i = 0; i < elements_.size(); ++i)
         byName_[elements_[i]->name()] = i;
+    indexAfter();
+}
+
+void SettingsDocument::indexAfter()
+{
+    afterAt_.assign(elements_.size(), nullptr);
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (auto it = after_.find(elements_[i].get()); it != after_.end())
+            afterAt_[i] = &it->second;
 }
 
 void SettingsDocument::bind(forms::Form &form)
@@ -119,6 +128,7 @@ void SettingsDocument::afterElement(const std::string &name, std::function<void(
     if (!e)
         throw std::logic_error("settings element " + name + " is not handed in");
     after_[e].push_back(std::move(after));
+    indexAfter();
 }
 
 void SettingsDocument::apply(const Element &element, const Changes &changes) const
@@ -195,8 +205,8 @@ void SettingsDocument::parseAndLoad(char *text, std::size_t size, bool utf8,
             failed(e->name());
             continue;
         }
-        if (auto it = after_.find(e); it != after_.end())
-            for (const auto &after : it->second)
+        if (const auto *list = afterAt_[at])
+            for (const auto &after : *list)
                 after();
     }
     for (const ElementPtr &e : elements_)

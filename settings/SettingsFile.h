@@ -91,6 +91,7 @@ public:
 
 private:
     void apply(const Element &element, const Changes &changes) const;
+    void indexAfter();
     // Parses `text` (which a GBK declaration has already turned into UTF-8
     // when `utf8`) in place and loads it.
     void parseAndLoad(char *text, std::size_t size, bool utf8,
@@ -101,6 +102,8 @@ private:
     std::unordered_map<const Element *, Changes> defaults_;
     std::unordered_map<std::string_view, std::size_t> outlinePosition_;
     std::unordered_map<const Element *, std::vector<std::function<void()>>> after_;
+    // The list of after_ for each element of elements_ (nullptr: none).
+    std::vector<const std::vector<std::function<void()>> *> afterAt_;
     mutable std::size_t lastSize_ = 0;  // of the last document written
 };
 
