@@ -49,16 +49,21 @@ bool keptByGbk(std::string_view utf8)
 }
 
 // The sub-item of an attribute name "prop<j>" (j in decimal without leading
-// zeros, below SkillSubItems); nullopt for any other name.
-std::optional<std::size_t> propIndex(std::string_view name)
+// zeros, below SkillSubItems); nullopt for any other name. `name` is
+// zero-ended: no byte after its end is read.
+std::optional<std::size_t> propIndex(const char *name)
 {
-    if (name.size() < 5 || name.size() > 6 || name.substr(0, 4) != "prop" || (name.size() == 6 && name[4] == '0'))
+    static_assert(SkillSubItems <= 100, "two digits at most");
+    if (name[0] != 'p' || name[1] != 'r' || name[2] != 'o' || name[3] != 'p')
         return std::nullopt;
-    std::size_t j = 0;
-    for (char c : name.substr(4)) {
-        if (c < '0' || c > '9')
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(name[4]))
+        return std::nullopt;
+    std::size_t j = static_cast<std::size_t>(name[4] - '0');
+    if (name[5] != '\0') {
+        if (j == 0 || !digit(name[5]) || name[6] != '\0')
             return std::nullopt;
-        j = j * 10 + static_cast<std::size_t>(c - '0');
+        j = j * 10 + static_cast<std::size_t>(name[5] - '0');
     }
     if (j >= SkillSubItems)
         return std::nullopt;
@@ -67,7 +72,11 @@ std::optional<std::size_t> propIndex(std::string_view name)
 
 class SkillCombineElement : public settings::Element {
 public:
-    SkillCombineElement() : settings::Element("SkillCombine") {}
+    SkillCombineElement() : settings::Element("SkillCombine")
+    {
+        for (int j = 0; j < SkillSubItems; ++j)
+            propNames_.push_back("prop" + std::to_string(j));
+    }
     void bind(forms::Form &form) override { page_ = &dynamic_cast<TSkillPage &>(form); }
 
     void write(settings::ElementWriter &out) const override
@@ -78,6 +87,10 @@ public:
             name.resize(5);
             settings::ElementWriter child = out.child(name.append(row.Caption));
             for (std::size_t j = 0; j < row.SubItems.size(); ++j) {
+                if (j < propNames_.size()) {
+                    child.attribute(propNames_[j], row.SubItems[j]);
+                    continue;
+                }
                 const char *end = std::to_chars(prop + 4, std::end(prop), j).ptr;
                 child.attribute(std::string_view(prop, static_cast<std::size_t>(end - prop)), row.SubItems[j]);
             }
@@ -138,7 +151,7 @@ private:
             // The first attribute of each sub-item counts; an empty one and
             // one that is not sound leave it empty.
             std::bitset<SkillSubItems> seen;
-            child.eachAttribute([&](std::string_view attribute, const settings::AttributeValue &value) {
+            child.eachAttribute([&](const char *attribute, const settings::AttributeValue &value) {
                 const auto j = propIndex(attribute);
                 if (!j || seen[*j])
                     return;
@@ -170,6 +183,7 @@ private:
         }
     }
 
+    std::vector<std::string> propNames_;  // "prop0" ... of the sub-items
     // Kept from one load to the next for their room.
     mutable ListedSkills loaded_;
     mutable std::string foreign_;

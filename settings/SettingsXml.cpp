@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -69,6 +70,12 @@ bool check(std::string_view text, bool allowControls)
             if (!allowControls && c != '\t' && c != '\n' && c != '\r')
                 return false;
             ++i;
+        } else if (c >= 0xE1 && c <= 0xEF && c != 0xED && i + 2 < n &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+            // Three bytes (most CJK text) whose lead rules out an overlong
+            // form and a surrogate.
+            i += 3;
         } else {
             const std::size_t length = sequenceLength(text, i);
             if (length == 0)
@@ -186,19 +193,32 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out += ">\n";
 }
 
+namespace {
+
+// What a byte of a value asks of the writer: nothing (printable ASCII other
+// than '&', '<' and '"'), an escape (those three, tab, LF and CR in an
+// attribute) or a check (the other control characters and the bytes of
+// UTF-8 sequences).
+enum : unsigned char { Plain = 0, Escaped = 1, Checked = 2 };
+constexpr std::array<unsigned char, 256> AttributeBytes = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (std::size_t c = 0; c < 256; ++c)
+        kinds[c] = c < 0x20 || c >= 0x80 ? Checked : Plain;
+    for (unsigned char c : {'&', '<', '"', '\t', '\n', '\r'})
+        kinds[c] = Escaped;
+    return kinds;
+}();
+
+}  // namespace
+
 void ElementWriter::attribute(std::string_view name, std::string_view value)
 {
     std::string &out = node_->attributes;
-    // Most values need no escape: printable ASCII without '&', '<' and '"',
-    // or with it valid UTF-8 (of those only the rest is checked).
-    const auto needsEscape = std::find_if(value.begin(), value.end(), [](char ch) {
-        const auto c = static_cast<unsigned char>(ch);
-        return c < 0x20 || c == '&' || c == '<' || c == '"';
-    });
-    const auto firstHigh = std::find_if(value.begin(), needsEscape,
-                                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
-    if (needsEscape == value.end() &&
-        (firstHigh == value.end() || Writable(value.substr(static_cast<std::size_t>(firstHigh - value.begin()))))) {
+    unsigned kinds = Plain;
+    for (char c : value)
+        kinds |= AttributeBytes[static_cast<unsigned char>(c)];
+    // Most values need no escape: plain, or valid UTF-8 besides.
+    if (kinds == Plain || (kinds == Checked && Writable(value))) {
         // ` name="value"` in one step.
         const std::size_t at = out.size();
         out.resize(at + name.size() + value.size() + 4);

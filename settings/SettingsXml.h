@@ -94,12 +94,18 @@ public:
     // for text that is not `Writable`.
     std::optional<std::string_view> attribute(const std::string &name) const;
     // Calls visit(name, value) for every attribute in file order (a name that
-    // stands twice comes twice), with `name` a std::string_view and `value`
-    // an AttributeValue.
+    // stands twice comes twice), with `name` zero-ended (const char *) and
+    // `value` an AttributeValue.
     template <class Visit> void eachAttribute(Visit &&visit) const
     {
-        for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-            visit(std::string_view(a.name()), AttributeValue(node_, a.value()));
+        // No attribute of a parsed document has an empty name; the empty
+        // handle after the last one has.
+        for (pugi::xml_attribute a = node_.first_attribute();; a = a.next_attribute()) {
+            const char *name = a.name();
+            if (*name == '\0')
+                return;
+            visit(name, AttributeValue(node_, a.value()));
+        }
     }
     // The element's text: its one text (or CDATA) node, the empty text when it
     // has no content. Throws BadValue when it holds anything else (child
