@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <variant>
 
 namespace settings {
 
@@ -149,6 +150,24 @@ void put(ElementWriter &out, const std::string &attribute, std::string_view valu
         out.attribute(attribute, value);
 }
 
+// The text a text value holds, as read or as kept.
+std::string_view textOf(const Value &value)
+{
+    if (const auto *view = std::get_if<std::string_view>(&value))
+        return *view;
+    return std::get<std::string>(value);
+}
+
+// Makes the texts a value holds its own, for a value kept after the document.
+void own(Value &value)
+{
+    if (const auto *view = std::get_if<std::string_view>(&value)) {
+        value = std::string(*view);
+    } else if (const auto *views = std::get_if<std::vector<std::string_view>>(&value)) {
+        value = std::vector<std::string>(views->begin(), views->end());
+    }
+}
+
 std::string_view required(const ElementReader &in, const std::string &attribute)
 {
     auto value = valueOf(in, attribute);
@@ -242,20 +261,16 @@ public:
     void write(ElementWriter &out) const override { put(out, attribute_, edit_ ? edit_->text() : panel_->caption()); }
     void read(const ElementReader &in, Value &out) const override
     {
-        const std::string_view text = required(in, attribute_);
-        if (auto *held = std::get_if<std::string>(&out))
-            held->assign(text);
-        else
-            out = std::string(text);
+        out = required(in, attribute_);
     }
     void apply(const Value &value) const override
     {
         // A text that stays is not copied.
-        const std::string &text = std::get<std::string>(value);
+        const std::string_view text = textOf(value);
         if (edit_ && edit_->text() != text)
-            edit_->setText(text);
+            edit_->setText(std::string(text));
         else if (panel_ && panel_->caption() != text)
-            panel_->setCaption(text);
+            panel_->setCaption(std::string(text));
     }
 
 private:
@@ -326,18 +341,23 @@ public:
     void read(const ElementReader &in, Value &out) const override
     {
         // Read over the cells a value already holds, for their room.
-        auto *cells = std::get_if<std::vector<std::string>>(&out);
+        auto *cells = std::get_if<std::vector<std::string_view>>(&out);
         if (!cells)
-            cells = &out.emplace<std::vector<std::string>>();
+            cells = &out.emplace<std::vector<std::string_view>>();
         cells->resize(names_.size());
         for (std::size_t k = 0; k < names_.size(); ++k)
-            (*cells)[k].assign(required(in, names_[k]));
+            (*cells)[k] = required(in, names_[k]);
     }
     void apply(const Value &value) const override
     {
-        const auto &cells = std::get<std::vector<std::string>>(value);
-        for (std::size_t k = 0; k < cells.size(); ++k)
-            list_->setValue(first_ + static_cast<int>(k) + 1, cells[k]);
+        const auto put = [this](const auto &cells) {
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                list_->setValue(first_ + static_cast<int>(k) + 1, std::string(cells[k]));
+        };
+        if (const auto *views = std::get_if<std::vector<std::string_view>>(&value))
+            put(*views);
+        else
+            put(std::get<std::vector<std::string>>(value));
     }
 
 private:
@@ -530,8 +550,10 @@ void TableElement::load(const ElementReader &in) const
 Changes TableElement::read(const ElementReader &in) const
 {
     std::vector<Value> values(fields_.size());
-    for (std::size_t k = 0; k < fields_.size(); ++k)
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
         fields_[k]->read(in, values[k]);
+        own(values[k]);
+    }
     Changes changes;
     changes.emplace_back([this, values = std::move(values)] {
         for (std::size_t k = 0; k < fields_.size(); ++k)

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -43,8 +44,11 @@ inline const std::string ElementText{};
 using Change = std::function<void()>;
 using Changes = std::vector<Change>;
 
-// A value as a field has read it, before it reaches its control.
-using Value = std::variant<bool, int, std::string, std::vector<std::string>, std::vector<bool>, Change>;
+// A value as a field has read it, before it reaches its control. Texts are
+// read as views into the document; a value kept after the document is gone
+// holds them as strings (see TableElement::read).
+using Value = std::variant<bool, int, std::string, std::vector<std::string>, std::vector<bool>, Change,
+                           std::string_view, std::vector<std::string_view>>;
 
 // One attribute or the text of an element (or, for a series, several
 // attributes), with the control(s) behind it.

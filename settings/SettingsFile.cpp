@@ -101,13 +101,16 @@ std::string SettingsDocument::write() const
     thread_local OutElement element;
     for (const ElementPtr &e : elements_) {
         element.clear(e->name());
-        ElementWriter out(&element);
+        // The attributes go straight into the text, after the start of the tag.
+        text += "  <";
+        text += e->name();
+        ElementWriter out(&element, text);
         try {
             e->write(out);
         } catch (const UnwritableValue &bad) {
             throw UnwritableValue("settings element " + e->name() + ": " + bad.what());
         }
-        Serialize(element, 1, text);
+        SerializeContent(element, 1, text);
     }
     text += "</Config>\n";
     lastSize_ = text.size();

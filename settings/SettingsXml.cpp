@@ -175,6 +175,11 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out += '<';
     out += element.name;
     out += element.attributes;
+    SerializeContent(element, depth, out);
+}
+
+void SerializeContent(const OutElement &element, int depth, std::string &out)
+{
     const std::size_t children = std::min(element.used, element.children.size());
     if (children == 0 && element.text.empty()) {
         out += " />\n";
@@ -195,30 +200,42 @@ void Serialize(const OutElement &element, int depth, std::string &out)
 
 namespace {
 
-// What a byte of a value asks of the writer: nothing (printable ASCII other
-// than '&', '<' and '"'), an escape (those three, tab, LF and CR in an
-// attribute) or a check (the other control characters and the bytes of
-// UTF-8 sequences).
+// What a byte of a value asks of the writer: nothing, an escape ('&', '<',
+// and in an attribute '"', tab, LF and CR, in a text '>') or a check (the
+// other control characters and the bytes of UTF-8 sequences).
 enum : unsigned char { Plain = 0, Escaped = 1, Checked = 2 };
-constexpr std::array<unsigned char, 256> AttributeBytes = [] {
-    std::array<unsigned char, 256> kinds{};
+using ByteKinds = std::array<unsigned char, 256>;
+constexpr ByteKinds byteKinds(bool attribute)
+{
+    ByteKinds kinds{};
     for (std::size_t c = 0; c < 256; ++c)
         kinds[c] = c < 0x20 || c >= 0x80 ? Checked : Plain;
-    for (unsigned char c : {'&', '<', '"', '\t', '\n', '\r'})
+    for (unsigned char c : {'\t', '\n', '\r'})
+        kinds[c] = attribute ? Escaped : Plain;
+    for (unsigned char c : {'&', '<'})
         kinds[c] = Escaped;
+    kinds['"'] = attribute ? Escaped : Plain;
+    kinds['>'] = attribute ? Plain : Escaped;
     return kinds;
-}();
+}
+constexpr ByteKinds AttributeBytes = byteKinds(true), TextBytes = byteKinds(false);
+
+// Whether `value` goes into the file as it stands: nothing to escape, and
+// valid UTF-8 without other control characters.
+bool asItStands(std::string_view value, const ByteKinds &kinds)
+{
+    unsigned all = Plain;
+    for (char c : value)
+        all |= kinds[static_cast<unsigned char>(c)];
+    return all == Plain || (all == Checked && Writable(value));
+}
 
 }  // namespace
 
 void ElementWriter::attribute(std::string_view name, std::string_view value)
 {
-    std::string &out = node_->attributes;
-    unsigned kinds = Plain;
-    for (char c : value)
-        kinds |= AttributeBytes[static_cast<unsigned char>(c)];
-    // Most values need no escape: plain, or valid UTF-8 besides.
-    if (kinds == Plain || (kinds == Checked && Writable(value))) {
+    std::string &out = *attributes_;
+    if (asItStands(value, AttributeBytes)) {
         // ` name="value"` in one step.
         const std::size_t at = out.size();
         out.resize(at + name.size() + value.size() + 4);
@@ -241,6 +258,10 @@ void ElementWriter::attribute(std::string_view name, std::string_view value)
 
 void ElementWriter::text(std::string_view value)
 {
+    if (asItStands(value, TextBytes)) {
+        node_->text.assign(value);
+        return;
+    }
     checkWritable(*node_, "text", value);
     node_->text.clear();
     escape(node_->text, value, false);

@@ -57,10 +57,16 @@ struct OutElement {
 // Appends the element at the nesting depth (two blanks per level), each
 // element on a line of its own, "<X a=\"b\" />" when it has no content.
 void Serialize(const OutElement &element, int depth, std::string &out);
+// Appends what follows the element's attributes: " />" or its content and
+// its end tag.
+void SerializeContent(const OutElement &element, int depth, std::string &out);
 
 class ElementWriter {
 public:
-    explicit ElementWriter(OutElement *node) : node_(node) {}
+    explicit ElementWriter(OutElement *node) : node_(node), attributes_(&node->attributes) {}
+    // A writer whose attributes go straight after a start tag that `startTag`
+    // ends with (the element's own `attributes` stay empty).
+    ElementWriter(OutElement *node, std::string &startTag) : node_(node), attributes_(&startTag) {}
     // Appends an attribute after those set before. Throws UnwritableValue.
     void attribute(std::string_view name, std::string_view value);
     // Sets the element's text. Throws UnwritableValue.
@@ -70,6 +76,7 @@ public:
 
 private:
     OutElement *node_;
+    std::string *attributes_;
 };
 
 // An attribute's value as ElementReader::eachAttribute hands it on: checked
