@@ -335,8 +335,10 @@ public:
     }
     void write(ElementWriter &out) const override
     {
+        // Line i is data row i + 1, entry i.
+        const auto &entries = list_->entries();
         for (int i = first_; i <= last_; ++i)
-            out.attribute(names_[static_cast<std::size_t>(i - first_)], list_->value(i + 1));
+            out.attribute(names_[static_cast<std::size_t>(i - first_)], entries[static_cast<std::size_t>(i)].second);
     }
     void read(const ElementReader &in, Value &out) const override
     {
@@ -350,9 +352,13 @@ public:
     }
     void apply(const Value &value) const override
     {
+        // A cell that stays is not copied.
         const auto put = [this](const auto &cells) {
-            for (std::size_t k = 0; k < cells.size(); ++k)
-                list_->setValue(first_ + static_cast<int>(k) + 1, std::string(cells[k]));
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const std::size_t entry = static_cast<std::size_t>(first_) + k;
+                if (list_->entries()[entry].second != cells[k])
+                    list_->setValue(static_cast<int>(entry) + 1, std::string(cells[k]));
+            }
         };
         if (const auto *views = std::get_if<std::vector<std::string_view>>(&value))
             put(*views);
