@@ -546,11 +546,14 @@ void TableElement::write(ElementWriter &out) const
 
 void TableElement::load(const ElementReader &in) const
 {
-    scratch_.resize(fields_.size());
+    // One list of values serves every table: it stays at hand from one
+    // element to the next.
+    thread_local std::vector<Value> values;
+    values.resize(std::max(values.size(), fields_.size()));
     for (std::size_t k = 0; k < fields_.size(); ++k)
-        fields_[k]->read(in, scratch_[k]);
+        fields_[k]->read(in, values[k]);
     for (std::size_t k = 0; k < fields_.size(); ++k)
-        fields_[k]->apply(scratch_[k]);
+        fields_[k]->apply(values[k]);
 }
 
 Changes TableElement::read(const ElementReader &in) const

@@ -113,7 +113,6 @@ public:
 private:
     std::vector<FieldPtr> fields_;
     std::vector<const Field *> deriving_;  // the fields whose afterLoad() does something
-    mutable std::vector<Value> scratch_;  // the values of load(), kept for their storage
 };
 
 template <class... F> ElementPtr element(std::string name, F &&...fields)
