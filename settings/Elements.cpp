@@ -259,10 +259,7 @@ public:
             WrongKind(control_, "edit or panel");
     }
     void write(ElementWriter &out) const override { put(out, attribute_, edit_ ? edit_->text() : panel_->caption()); }
-    void read(const ElementReader &in, Value &out) const override
-    {
-        out = required(in, attribute_);
-    }
+    void read(const ElementReader &in, Value &out) const override { out = required(in, attribute_); }
     void apply(const Value &value) const override
     {
         // A text that stays is not copied.

@@ -157,8 +157,7 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
     parseAndLoad(copy.get(), document.size(), false, failed);
 }
 
-void SettingsDocument::readInPlace(std::string document,
-                                   const std::function<void(const std::string &)> &failed) const
+void SettingsDocument::readInPlace(std::string document, const std::function<void(const std::string &)> &failed) const
 {
     if (document.size() > MaxFileSize)
         throw NotSettingsFile("the file is larger than a settings file can be");

@@ -98,8 +98,7 @@ template <class Fixture> void SaveAndLoadRatio(benchmark::State &state)
     Fixture f;
     const std::string text = f.doc.write();
     bench::MeasureRatio(
-        state,
-        [&] { f.doc.readInPlace(f.doc.write(), [](const std::string &) {}); },
+        state, [&] { f.doc.readInPlace(f.doc.write(), [](const std::string &) {}); },
         [&] {
             pugi::xml_document doc;
             doc.load_buffer(text.data(), text.size());

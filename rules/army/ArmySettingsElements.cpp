@@ -40,7 +40,8 @@ public:
         for (int r = 0; r < list_->count(); ++r) {
             const forms::ListItem &item = list_->item(r);
             const char *end = std::to_chars(childName + 6, std::end(childName), r).ptr;
-            settings::ElementWriter child = out.child(std::string_view(childName, static_cast<std::size_t>(end - childName)));
+            settings::ElementWriter child =
+                out.child(std::string_view(childName, static_cast<std::size_t>(end - childName)));
             child.attribute("name", item.Caption);
             child.attribute("enable", item.Checked ? "true" : "false");
             for (std::size_t j = 1; j < item.SubItems.size(); ++j) {
