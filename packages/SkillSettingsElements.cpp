@@ -86,11 +86,11 @@ public:
         for (const forms::ListItem &row : page_->LstVwSkill.items()) {
             name.resize(5);
             settings::ElementWriter child = out.child(name.append(row.Caption));
-            for (std::size_t j = 0; j < row.SubItems.size(); ++j) {
-                if (j < propNames_.size()) {
-                    child.attribute(propNames_[j], row.SubItems[j]);
-                    continue;
-                }
+            const std::size_t named = std::min(row.SubItems.size(), propNames_.size());
+            child.attributes(
+                named, [this](std::size_t j) -> const std::string & { return propNames_[j]; },
+                [&row](std::size_t j) -> const std::string & { return row.SubItems[j]; });
+            for (std::size_t j = named; j < row.SubItems.size(); ++j) {
                 const char *end = std::to_chars(prop + 4, std::end(prop), j).ptr;
                 child.attribute(std::string_view(prop, static_cast<std::size_t>(end - prop)), row.SubItems[j]);
             }

@@ -334,8 +334,9 @@ public:
     {
         // Line i is data row i + 1, entry i.
         const auto &entries = list_->entries();
-        for (int i = first_; i <= last_; ++i)
-            out.attribute(names_[static_cast<std::size_t>(i - first_)], entries[static_cast<std::size_t>(i)].second);
+        out.attributes(
+            names_.size(), [this](std::size_t k) -> const std::string & { return names_[k]; },
+            [&](std::size_t k) -> const std::string & { return entries[static_cast<std::size_t>(first_) + k].second; });
     }
     void read(const ElementReader &in, Value &out) const override
     {

@@ -232,6 +232,8 @@ bool asItStands(std::string_view value, const ByteKinds &kinds)
 
 }  // namespace
 
+bool AttributeAsItStands(std::string_view value) { return asItStands(value, AttributeBytes); }
+
 void ElementWriter::attribute(std::string_view name, std::string_view value)
 {
     std::string &out = *attributes_;

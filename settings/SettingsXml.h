@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +40,9 @@ public:
 bool Writable(std::string_view text);
 // Whether a text is valid UTF-8.
 bool ValidUtf8(std::string_view text);
+// Whether a value goes into an attribute as it stands: nothing to escape, and
+// `Writable`.
+bool AttributeAsItStands(std::string_view value);
 
 // An element being written: its start tag with the attributes, its text and
 // its child elements; Serialize() lays it out as the settings file does.
@@ -69,6 +73,10 @@ public:
     ElementWriter(OutElement *node, std::string &startTag) : node_(node), attributes_(&startTag) {}
     // Appends an attribute after those set before. Throws UnwritableValue.
     void attribute(std::string_view name, std::string_view value);
+    // Appends the attributes nameAt(k) = valueAt(k) for k = 0 ... count - 1,
+    // as attribute() does one by one; values that need no escape (most) in
+    // one step.
+    template <class NameAt, class ValueAt> void attributes(std::size_t count, NameAt nameAt, ValueAt valueAt);
     // Sets the element's text. Throws UnwritableValue.
     void text(std::string_view value);
     // Appends a child element (a list child).
@@ -78,6 +86,34 @@ private:
     OutElement *node_;
     std::string *attributes_;
 };
+
+template <class NameAt, class ValueAt> void ElementWriter::attributes(std::size_t count, NameAt nameAt, ValueAt valueAt)
+{
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string_view name = nameAt(k), value = valueAt(k);
+        if (!AttributeAsItStands(value)) {
+            for (std::size_t j = 0; j < count; ++j)
+                attribute(nameAt(j), valueAt(j));
+            return;
+        }
+        size += name.size() + value.size() + 4;
+    }
+    // ` name="value"` each, in room made once.
+    std::string &out = *attributes_;
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char *p = out.data() + at;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string_view name = nameAt(k), value = valueAt(k);
+        *p++ = ' ';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '=';
+        *p++ = '"';
+        p = std::copy(value.begin(), value.end(), p);
+        *p++ = '"';
+    }
+}
 
 // An attribute's value as ElementReader::eachAttribute hands it on: checked
 // only when its text is taken.

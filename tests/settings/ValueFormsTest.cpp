@@ -93,6 +93,9 @@ TEST(ValueForms, WriteEachForm)
          [](TestForm &f) { f.EdSpinA.setText("x"); }, R"(<ExpandGeneralName n="700" />)"},
         {"cells", [] { return element(Name, cells("c", "v", 0, 2, "VLEA")); }, nullptr,
          R"(<ExpandGeneralName c0v="1" c1v="2" c2v="3" />)"},
+        {"cells, one with characters to escape", [] { return element(Name, cells("c", "v", 0, 2, "VLEA")); },
+         [](TestForm &f) { f.VLEA.setValue(2, "<&\"\t"); },
+         R"(<ExpandGeneralName c0v="1" c1v="&lt;&amp;&quot;&#09;" c2v="3" />)"},
         {"bits, a greyed item as 0", [] { return element(Name, bits("b", "CkLstA", 4)); },
          [](TestForm &f) {
              f.CkLstA.setChecked(0, true);
