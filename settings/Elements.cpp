@@ -371,6 +371,29 @@ private:
     forms::ValueListEditor *list_ = nullptr;
 };
 
+class GridCellField : public Field {
+public:
+    GridCellField(std::string attribute, std::string control, int column, int row)
+        : attribute_(std::move(attribute)), control_(std::move(control)), column_(column), row_(row)
+    {
+    }
+    void bind(forms::Form &form) override
+    {
+        grid_ = &Bind<forms::StringGrid>(form, control_);
+        if (column_ < 0 || row_ < 0 || column_ >= grid_->colCount() || row_ >= grid_->rowCount())
+            throw std::logic_error("settings element table: " + control_ + " has no cell " + std::to_string(column_) +
+                                   ", " + std::to_string(row_));
+    }
+    void write(ElementWriter &out) const override { put(out, attribute_, grid_->cell(column_, row_)); }
+    void read(const ElementReader &in, Value &out) const override { out = required(in, attribute_); }
+    void apply(const Value &value) const override { grid_->setCell(column_, row_, std::string(textOf(value))); }
+
+private:
+    std::string attribute_, control_;
+    int column_, row_;
+    forms::StringGrid *grid_ = nullptr;
+};
+
 class BitsField : public Field {
 public:
     BitsField(std::string attribute, std::string control, int count)
@@ -603,6 +626,11 @@ FieldPtr number(std::string attribute, std::string control)
 FieldPtr cells(std::string prefix, std::string suffix, int first, int last, std::string valueList)
 {
     return std::make_unique<CellsField>(std::move(prefix), std::move(suffix), first, last, std::move(valueList));
+}
+
+FieldPtr gridCell(std::string attribute, std::string grid, int column, int row)
+{
+    return std::make_unique<GridCellField>(std::move(attribute), std::move(grid), column, row);
 }
 
 FieldPtr bits(std::string attribute, std::string checkList, int count)

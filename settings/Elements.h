@@ -150,6 +150,10 @@ FieldPtr number(std::string attribute, std::string control);
 // text values, as `text`.
 FieldPtr cells(std::string prefix, std::string suffix, int first, int last, std::string valueList);
 
+// grid cell: the text of cell (column, row) of a string grid, unchanged.
+// Reading: as `text`.
+FieldPtr gridCell(std::string attribute, std::string grid, int column, int row);
+
 // bits: one "0"/"1" per item of a check-list box, `count` items; a greyed item
 // is written as "0". Reading: item k is checked when byte k of the text in
 // GBK is '1' (BitString); a shorter text unchecks the rest.
