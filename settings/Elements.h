@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -93,6 +94,8 @@ public:
     // Runs after every load, whether or not the file held the element: states
     // that follow from others are derived again.
     virtual void afterLoad() const {}
+    // Whether afterLoad() does anything.
+    virtual bool derives() const { return true; }
 
 private:
     std::string name_;
@@ -109,6 +112,8 @@ public:
     Changes read(const ElementReader &in) const override;
     void load(const ElementReader &in) const override;
     void afterLoad() const override;
+    // A derived table may add to afterLoad(): it counts as deriving.
+    bool derives() const override { return typeid(*this) != typeid(TableElement) || !deriving_.empty(); }
 
 private:
     std::vector<FieldPtr> fields_;

@@ -45,8 +45,12 @@ void SettingsDocument::add(ElementList elements)
     std::stable_sort(elements_.begin(), elements_.end(), [this](const ElementPtr &a, const ElementPtr &b) {
         return outlinePosition_.at(a->name()) < outlinePosition_.at(b->name());
     });
-    for (std::size_t i = 0; i < elements_.size(); ++i)
+    deriving_.clear();
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
         byName_[elements_[i]->name()] = i;
+        if (elements_[i]->derives())
+            deriving_.push_back(elements_[i].get());
+    }
     indexAfter();
 }
 
@@ -211,7 +215,7 @@ void SettingsDocument::parseAndLoad(char *text, std::size_t size, bool utf8,
             for (const auto &after : *list)
                 after();
     }
-    for (const ElementPtr &e : elements_)
+    for (const Element *e : deriving_)
         e->afterLoad();
 }
 

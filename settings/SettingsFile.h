@@ -98,6 +98,7 @@ private:
                       const std::function<void(const std::string &)> &failed) const;
 
     std::vector<ElementPtr> elements_;
+    std::vector<const Element *> deriving_;  // those of elements_ whose afterLoad() does something
     std::unordered_map<std::string_view, std::size_t> byName_;  // index into elements_
     std::unordered_map<const Element *, Changes> defaults_;
     std::unordered_map<std::string_view, std::size_t> outlinePosition_;
