@@ -98,11 +98,12 @@ private:
                       const std::function<void(const std::string &)> &failed) const;
 
     std::vector<ElementPtr> elements_;
-    std::vector<const Element *> deriving_;  // those of elements_ whose afterLoad() does something
     std::unordered_map<std::string_view, std::size_t> byName_;  // index into elements_
     std::unordered_map<const Element *, Changes> defaults_;
     std::unordered_map<std::string_view, std::size_t> outlinePosition_;
     std::unordered_map<const Element *, std::vector<std::function<void()>>> after_;
+    // Those of elements_ whose afterLoad() does something.
+    std::vector<const Element *> deriving_;
     // The list of after_ for each element of elements_ (nullptr: none).
     std::vector<const std::vector<std::function<void()>> *> afterAt_;
     mutable std::size_t lastSize_ = 0;  // of the last document written
