@@ -105,16 +105,13 @@ std::string SettingsDocument::write() const
     thread_local OutElement element;
     for (const ElementPtr &e : elements_) {
         element.clear(e->name());
-        // The attributes go straight into the text, after the start of the tag.
-        text += "  <";
-        text += e->name();
-        ElementWriter out(&element, text);
+        ElementWriter out(&element);
         try {
             e->write(out);
         } catch (const UnwritableValue &bad) {
             throw UnwritableValue("settings element " + e->name() + ": " + bad.what());
         }
-        SerializeContent(element, 1, text);
+        Serialize(element, 1, text);
     }
     text += "</Config>\n";
     lastSize_ = text.size();

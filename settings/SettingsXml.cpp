@@ -164,9 +164,20 @@ void escape(std::string &out, std::string_view value, bool attribute)
 void OutElement::clear(std::string_view newName)
 {
     name.assign(newName);
-    attributes.clear();
+    attributesSize = 0;
     text.clear();
     used = 0;
+}
+
+char *OutElement::attributeRoom(std::size_t size)
+{
+    // The room grows seldom and is never given back: writing the attributes
+    // of another element, or of the next document, makes none.
+    if (attributes.size() - attributesSize < size)
+        attributes.resize(std::max(attributes.size() * 2, attributesSize + size + 256));
+    char *at = attributes.data() + attributesSize;
+    attributesSize += size;
+    return at;
 }
 
 void Serialize(const OutElement &element, int depth, std::string &out)
@@ -174,12 +185,7 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += '<';
     out += element.name;
-    out += element.attributes;
-    SerializeContent(element, depth, out);
-}
-
-void SerializeContent(const OutElement &element, int depth, std::string &out)
-{
+    out.append(element.attributes.data(), element.attributesSize);
     const std::size_t children = std::min(element.used, element.children.size());
     if (children == 0 && element.text.empty()) {
         out += " />\n";
@@ -236,12 +242,9 @@ bool AttributeAsItStands(std::string_view value) { return asItStands(value, Attr
 
 void ElementWriter::attribute(std::string_view name, std::string_view value)
 {
-    std::string &out = *attributes_;
     if (asItStands(value, AttributeBytes)) {
         // ` name="value"` in one step.
-        const std::size_t at = out.size();
-        out.resize(at + name.size() + value.size() + 4);
-        char *p = out.data() + at;
+        char *p = node_->attributeRoom(name.size() + value.size() + 4);
         *p++ = ' ';
         p = std::copy(name.begin(), name.end(), p);
         *p++ = '=';
@@ -251,11 +254,12 @@ void ElementWriter::attribute(std::string_view name, std::string_view value)
         return;
     }
     checkWritable(*node_, name, value);
-    out += ' ';
+    std::string out = " ";
     out += name;
     out += "=\"";
     escape(out, value, true);
     out += '"';
+    std::copy(out.begin(), out.end(), node_->attributeRoom(out.size()));
 }
 
 void ElementWriter::text(std::string_view value)

@@ -48,8 +48,11 @@ bool AttributeAsItStands(std::string_view value);
 // its child elements; Serialize() lays it out as the settings file does.
 struct OutElement {
     std::string name;
-    std::string attributes;  // escaped, each with its leading blank
-    std::string text;        // escaped
+    // The attributes, escaped, each with its leading blank: the first
+    // `attributesSize` bytes, room for more after them.
+    std::string attributes;
+    std::size_t attributesSize = 0;
+    std::string text;  // escaped
     // The child elements are the first `used`; those after them are left
     // from an earlier element and kept for their room, so that writing a
     // document again into the same OutElement allocates (almost) nothing.
@@ -57,20 +60,16 @@ struct OutElement {
     std::size_t used = 0;
     // Makes it an empty element named `newName`, keeping the room it has.
     void clear(std::string_view newName);
+    // Where the next `size` bytes of attributes go; the caller writes them all.
+    char *attributeRoom(std::size_t size);
 };
 // Appends the element at the nesting depth (two blanks per level), each
 // element on a line of its own, "<X a=\"b\" />" when it has no content.
 void Serialize(const OutElement &element, int depth, std::string &out);
-// Appends what follows the element's attributes: " />" or its content and
-// its end tag.
-void SerializeContent(const OutElement &element, int depth, std::string &out);
 
 class ElementWriter {
 public:
-    explicit ElementWriter(OutElement *node) : node_(node), attributes_(&node->attributes) {}
-    // A writer whose attributes go straight after a start tag that `startTag`
-    // ends with (the element's own `attributes` stay empty).
-    ElementWriter(OutElement *node, std::string &startTag) : node_(node), attributes_(&startTag) {}
+    explicit ElementWriter(OutElement *node) : node_(node) {}
     // Appends an attribute after those set before. Throws UnwritableValue.
     void attribute(std::string_view name, std::string_view value);
     // Appends the attributes nameAt(k) = valueAt(k) for k = 0 ... count - 1,
@@ -84,7 +83,6 @@ public:
 
 private:
     OutElement *node_;
-    std::string *attributes_;
 };
 
 template <class NameAt, class ValueAt> void ElementWriter::attributes(std::size_t count, NameAt nameAt, ValueAt valueAt)
@@ -100,10 +98,7 @@ template <class NameAt, class ValueAt> void ElementWriter::attributes(std::size_
         size += name.size() + value.size() + 4;
     }
     // ` name="value"` each, in room made once.
-    std::string &out = *attributes_;
-    const std::size_t at = out.size();
-    out.resize(at + size);
-    char *p = out.data() + at;
+    char *p = node_->attributeRoom(size);
     for (std::size_t k = 0; k < count; ++k) {
         const std::string_view name = nameAt(k), value = valueAt(k);
         *p++ = ' ';
