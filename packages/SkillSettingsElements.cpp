@@ -4,6 +4,11 @@
 #include "packages/SkillPage.h"
 
 #include <algorithm>
+#include <bitset>
+#include <charconv>
+#include <iterator>
+#include <optional>
+#include <string_view>
 
 namespace packages {
 
@@ -43,33 +48,52 @@ bool keptByGbk(std::string_view utf8)
     return true;
 }
 
-// The attribute name of sub-item j: "prop0", "prop1", ...
-const std::string &propName(std::size_t j)
+// The sub-item of an attribute name "prop<j>" (j in decimal without leading
+// zeros, below SkillSubItems); nullopt for any other name. `name` is
+// zero-ended: no byte after its end is read.
+std::optional<std::size_t> propIndex(const char *name)
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> all;
-        for (int k = 0; k < SkillSubItems; ++k)
-            all.push_back("prop" + std::to_string(k));
-        return all;
-    }();
-    if (j < names.size())
-        return names[j];
-    thread_local std::string more;
-    more = "prop" + std::to_string(j);
-    return more;
+    static_assert(SkillSubItems <= 100, "two digits at most");
+    if (name[0] != 'p' || name[1] != 'r' || name[2] != 'o' || name[3] != 'p')
+        return std::nullopt;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(name[4]))
+        return std::nullopt;
+    std::size_t j = static_cast<std::size_t>(name[4] - '0');
+    if (name[5] != '\0') {
+        if (j == 0 || !digit(name[5]) || name[6] != '\0')
+            return std::nullopt;
+        j = j * 10 + static_cast<std::size_t>(name[5] - '0');
+    }
+    if (j >= SkillSubItems)
+        return std::nullopt;
+    return j;
 }
 
 class SkillCombineElement : public settings::Element {
 public:
-    SkillCombineElement() : settings::Element("SkillCombine") {}
+    SkillCombineElement() : settings::Element("SkillCombine")
+    {
+        for (int j = 0; j < SkillSubItems; ++j)
+            propNames_.push_back("prop" + std::to_string(j));
+    }
     void bind(forms::Form &form) override { page_ = &dynamic_cast<TSkillPage &>(form); }
 
     void write(settings::ElementWriter &out) const override
     {
+        std::string name = "Skill";
+        char prop[32] = "prop";
         for (const forms::ListItem &row : page_->LstVwSkill.items()) {
-            settings::ElementWriter child = out.child("Skill" + row.Caption);
-            for (std::size_t j = 0; j < row.SubItems.size(); ++j)
-                child.attribute(propName(j), row.SubItems[j]);
+            name.resize(5);
+            settings::ElementWriter child = out.child(name.append(row.Caption));
+            const std::size_t named = std::min(row.SubItems.size(), propNames_.size());
+            child.attributes(
+                named, [this](std::size_t j) -> const std::string & { return propNames_[j]; },
+                [&row](std::size_t j) -> const std::string & { return row.SubItems[j]; });
+            for (std::size_t j = named; j < row.SubItems.size(); ++j) {
+                const char *end = std::to_chars(prop + 4, std::end(prop), j).ptr;
+                child.attribute(std::string_view(prop, static_cast<std::size_t>(end - prop)), row.SubItems[j]);
+            }
         }
     }
 
@@ -122,21 +146,31 @@ private:
             listed.listed[static_cast<std::size_t>(*number)] = 1;
             std::vector<std::string> &subItems = listed.subItems[static_cast<std::size_t>(*number)];
             subItems.resize(SkillSubItems);
-            for (std::size_t j = 0; j < subItems.size(); ++j) {
-                subItems[j].clear();
+            for (std::string &text : subItems)
+                text.clear();
+            // The first attribute of each sub-item counts; an empty one and
+            // one that is not sound leave it empty.
+            std::bitset<SkillSubItems> seen;
+            child.eachAttribute([&](const char *attribute, const settings::AttributeValue &value) {
+                const auto j = propIndex(attribute);
+                if (!j || seen[*j])
+                    return;
+                seen[*j] = true;
+                if (value.empty())
+                    return;
+                std::string_view text;
                 try {
-                    auto value = child.attribute(propName(j));
-                    if (!value || value->empty())
-                        continue;
-                    if (isAscii(*value) || keptByGbk(*value)) {
-                        subItems[j] = *value;
-                    } else {
-                        foreign.append(*value).push_back('\0');
-                        foreignTexts.push_back(&subItems[j]);
-                    }
+                    text = value.text();
                 } catch (const settings::BadValue &) {
+                    return;
                 }
-            }
+                if (isAscii(text) || keptByGbk(text)) {
+                    subItems[*j] = text;
+                } else {
+                    foreign.append(text).push_back('\0');
+                    foreignTexts.push_back(&subItems[*j]);
+                }
+            });
         }
         if (!foreign.empty()) {
             const std::string shown = common::GbkToUtf8(common::Utf8ToGbk(foreign));
@@ -149,6 +183,7 @@ private:
         }
     }
 
+    std::vector<std::string> propNames_;  // "prop0" ... of the sub-items
     // Kept from one load to the next for their room.
     mutable ListedSkills loaded_;
     mutable std::string foreign_;

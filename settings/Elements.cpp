@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <variant>
 
 namespace settings {
 
@@ -149,6 +150,24 @@ void put(ElementWriter &out, const std::string &attribute, std::string_view valu
         out.attribute(attribute, value);
 }
 
+// The text a text value holds, as read or as kept.
+std::string_view textOf(const Value &value)
+{
+    if (const auto *view = std::get_if<std::string_view>(&value))
+        return *view;
+    return std::get<std::string>(value);
+}
+
+// Makes the texts a value holds its own, for a value kept after the document.
+void own(Value &value)
+{
+    if (const auto *view = std::get_if<std::string_view>(&value)) {
+        value = std::string(*view);
+    } else if (const auto *views = std::get_if<std::vector<std::string_view>>(&value)) {
+        value = std::vector<std::string>(views->begin(), views->end());
+    }
+}
+
 std::string_view required(const ElementReader &in, const std::string &attribute)
 {
     auto value = valueOf(in, attribute);
@@ -211,6 +230,7 @@ public:
         else
             radio_->setChecked(on);
     }
+    bool derives() const override { return deriving_; }
     void afterLoad() const override
     {
         if (deriving_ && box_ && box_->OnClick)
@@ -239,22 +259,15 @@ public:
             WrongKind(control_, "edit or panel");
     }
     void write(ElementWriter &out) const override { put(out, attribute_, edit_ ? edit_->text() : panel_->caption()); }
-    void read(const ElementReader &in, Value &out) const override
-    {
-        const std::string_view text = required(in, attribute_);
-        if (auto *held = std::get_if<std::string>(&out))
-            held->assign(text);
-        else
-            out = std::string(text);
-    }
+    void read(const ElementReader &in, Value &out) const override { out = required(in, attribute_); }
     void apply(const Value &value) const override
     {
         // A text that stays is not copied.
-        const std::string &text = std::get<std::string>(value);
+        const std::string_view text = textOf(value);
         if (edit_ && edit_->text() != text)
-            edit_->setText(text);
+            edit_->setText(std::string(text));
         else if (panel_ && panel_->caption() != text)
-            panel_->setCaption(text);
+            panel_->setCaption(std::string(text));
     }
 
 private:
@@ -319,24 +332,36 @@ public:
     }
     void write(ElementWriter &out) const override
     {
-        for (int i = first_; i <= last_; ++i)
-            out.attribute(names_[static_cast<std::size_t>(i - first_)], list_->value(i + 1));
+        // Line i is data row i + 1, entry i.
+        const auto &entries = list_->entries();
+        out.attributes(
+            names_.size(), [this](std::size_t k) -> const std::string & { return names_[k]; },
+            [&](std::size_t k) -> const std::string & { return entries[static_cast<std::size_t>(first_) + k].second; });
     }
     void read(const ElementReader &in, Value &out) const override
     {
         // Read over the cells a value already holds, for their room.
-        auto *cells = std::get_if<std::vector<std::string>>(&out);
+        auto *cells = std::get_if<std::vector<std::string_view>>(&out);
         if (!cells)
-            cells = &out.emplace<std::vector<std::string>>();
+            cells = &out.emplace<std::vector<std::string_view>>();
         cells->resize(names_.size());
         for (std::size_t k = 0; k < names_.size(); ++k)
-            (*cells)[k].assign(required(in, names_[k]));
+            (*cells)[k] = required(in, names_[k]);
     }
     void apply(const Value &value) const override
     {
-        const auto &cells = std::get<std::vector<std::string>>(value);
-        for (std::size_t k = 0; k < cells.size(); ++k)
-            list_->setValue(first_ + static_cast<int>(k) + 1, cells[k]);
+        // A cell that stays is not copied.
+        const auto put = [this](const auto &cells) {
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const std::size_t entry = static_cast<std::size_t>(first_) + k;
+                if (list_->entries()[entry].second != cells[k])
+                    list_->setValue(static_cast<int>(entry) + 1, std::string(cells[k]));
+            }
+        };
+        if (const auto *views = std::get_if<std::vector<std::string_view>>(&value))
+            put(*views);
+        else
+            put(std::get<std::vector<std::string>>(value));
     }
 
 private:
@@ -344,6 +369,29 @@ private:
     int first_, last_;
     std::vector<std::string> names_;
     forms::ValueListEditor *list_ = nullptr;
+};
+
+class GridCellField : public Field {
+public:
+    GridCellField(std::string attribute, std::string control, int column, int row)
+        : attribute_(std::move(attribute)), control_(std::move(control)), column_(column), row_(row)
+    {
+    }
+    void bind(forms::Form &form) override
+    {
+        grid_ = &Bind<forms::StringGrid>(form, control_);
+        if (column_ < 0 || row_ < 0 || column_ >= grid_->colCount() || row_ >= grid_->rowCount())
+            throw std::logic_error("settings element table: " + control_ + " has no cell " + std::to_string(column_) +
+                                   ", " + std::to_string(row_));
+    }
+    void write(ElementWriter &out) const override { put(out, attribute_, grid_->cell(column_, row_)); }
+    void read(const ElementReader &in, Value &out) const override { out = required(in, attribute_); }
+    void apply(const Value &value) const override { grid_->setCell(column_, row_, std::string(textOf(value))); }
+
+private:
+    std::string attribute_, control_;
+    int column_, row_;
+    forms::StringGrid *grid_ = nullptr;
 };
 
 class BitsField : public Field {
@@ -500,6 +548,9 @@ private:
 TableElement::TableElement(std::string name, std::vector<FieldPtr> fields)
     : Element(std::move(name)), fields_(std::move(fields))
 {
+    for (const FieldPtr &f : fields_)
+        if (f->derives())
+            deriving_.push_back(f.get());
 }
 
 void TableElement::bind(forms::Form &form)
@@ -516,18 +567,23 @@ void TableElement::write(ElementWriter &out) const
 
 void TableElement::load(const ElementReader &in) const
 {
-    scratch_.resize(fields_.size());
+    // One list of values serves every table: it stays at hand from one
+    // element to the next.
+    thread_local std::vector<Value> values;
+    values.resize(std::max(values.size(), fields_.size()));
     for (std::size_t k = 0; k < fields_.size(); ++k)
-        fields_[k]->read(in, scratch_[k]);
+        fields_[k]->read(in, values[k]);
     for (std::size_t k = 0; k < fields_.size(); ++k)
-        fields_[k]->apply(scratch_[k]);
+        fields_[k]->apply(values[k]);
 }
 
 Changes TableElement::read(const ElementReader &in) const
 {
     std::vector<Value> values(fields_.size());
-    for (std::size_t k = 0; k < fields_.size(); ++k)
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
         fields_[k]->read(in, values[k]);
+        own(values[k]);
+    }
     Changes changes;
     changes.emplace_back([this, values = std::move(values)] {
         for (std::size_t k = 0; k < fields_.size(); ++k)
@@ -538,7 +594,7 @@ Changes TableElement::read(const ElementReader &in) const
 
 void TableElement::afterLoad() const
 {
-    for (const FieldPtr &f : fields_)
+    for (const Field *f : deriving_)
         f->afterLoad();
 }
 
@@ -570,6 +626,11 @@ FieldPtr number(std::string attribute, std::string control)
 FieldPtr cells(std::string prefix, std::string suffix, int first, int last, std::string valueList)
 {
     return std::make_unique<CellsField>(std::move(prefix), std::move(suffix), first, last, std::move(valueList));
+}
+
+FieldPtr gridCell(std::string attribute, std::string grid, int column, int row)
+{
+    return std::make_unique<GridCellField>(std::move(attribute), std::move(grid), column, row);
 }
 
 FieldPtr bits(std::string attribute, std::string checkList, int count)

@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -43,8 +45,11 @@ inline const std::string ElementText{};
 using Change = std::function<void()>;
 using Changes = std::vector<Change>;
 
-// A value as a field has read it, before it reaches its control.
-using Value = std::variant<bool, int, std::string, std::vector<std::string>, std::vector<bool>, Change>;
+// A value as a field has read it, before it reaches its control. Texts are
+// read as views into the document; a value kept after the document is gone
+// holds them as strings (see TableElement::read).
+using Value = std::variant<bool, int, std::string, std::vector<std::string>, std::vector<bool>, Change,
+                           std::string_view, std::vector<std::string_view>>;
 
 // One attribute or the text of an element (or, for a series, several
 // attributes), with the control(s) behind it.
@@ -59,7 +64,9 @@ public:
     virtual void read(const ElementReader &in, Value &value) const = 0;
     // Puts the value that read() gave into the control(s).
     virtual void apply(const Value &value) const = 0;
-    // Runs after every load (see derivesAfterLoad).
+    // Whether the field runs afterLoad(): one that derives states from its
+    // control after every load (flagDeriving).
+    virtual bool derives() const { return false; }
     virtual void afterLoad() const {}
 };
 using FieldPtr = std::unique_ptr<Field>;
@@ -87,6 +94,8 @@ public:
     // Runs after every load, whether or not the file held the element: states
     // that follow from others are derived again.
     virtual void afterLoad() const {}
+    // Whether afterLoad() does anything.
+    virtual bool derives() const { return true; }
 
 private:
     std::string name_;
@@ -103,10 +112,12 @@ public:
     Changes read(const ElementReader &in) const override;
     void load(const ElementReader &in) const override;
     void afterLoad() const override;
+    // A derived table may add to afterLoad(): it counts as deriving.
+    bool derives() const override { return typeid(*this) != typeid(TableElement) || !deriving_.empty(); }
 
 private:
     std::vector<FieldPtr> fields_;
-    mutable std::vector<Value> scratch_;  // the values of load(), kept for their storage
+    std::vector<const Field *> deriving_;  // the fields whose afterLoad() does something
 };
 
 template <class... F> ElementPtr element(std::string name, F &&...fields)
@@ -143,6 +154,10 @@ FieldPtr number(std::string attribute, std::string control);
 // value column of line i of a value-list editor (data row i + 1). Reading:
 // text values, as `text`.
 FieldPtr cells(std::string prefix, std::string suffix, int first, int last, std::string valueList);
+
+// grid cell: the text of cell (column, row) of a string grid, unchanged.
+// Reading: as `text`.
+FieldPtr gridCell(std::string attribute, std::string grid, int column, int row);
 
 // bits: one "0"/"1" per item of a check-list box, `count` items; a greyed item
 // is written as "0". Reading: item k is checked when byte k of the text in

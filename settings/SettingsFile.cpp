@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace settings {
 
@@ -44,8 +45,21 @@ void SettingsDocument::add(ElementList elements)
     std::stable_sort(elements_.begin(), elements_.end(), [this](const ElementPtr &a, const ElementPtr &b) {
         return outlinePosition_.at(a->name()) < outlinePosition_.at(b->name());
     });
-    for (std::size_t i = 0; i < elements_.size(); ++i)
+    deriving_.clear();
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
         byName_[elements_[i]->name()] = i;
+        if (elements_[i]->derives())
+            deriving_.push_back(elements_[i].get());
+    }
+    indexAfter();
+}
+
+void SettingsDocument::indexAfter()
+{
+    afterAt_.assign(elements_.size(), nullptr);
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (auto it = after_.find(elements_[i].get()); it != after_.end())
+            afterAt_[i] = &it->second;
 }
 
 void SettingsDocument::bind(forms::Form &form)
@@ -118,6 +132,7 @@ void SettingsDocument::afterElement(const std::string &name, std::function<void(
     if (!e)
         throw std::logic_error("settings element " + name + " is not handed in");
     after_[e].push_back(std::move(after));
+    indexAfter();
 }
 
 void SettingsDocument::apply(const Element &element, const Changes &changes) const
@@ -133,16 +148,33 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
 {
     if (document.size() > MaxFileSize)
         throw NotSettingsFile("the file is larger than a settings file can be");
-    // A file that declares GBK (or GB2312, GB18030) is read in that encoding.
-    std::string converted;
-    pugi::xml_encoding encoding = pugi::encoding_auto;
     if (common::DeclaresGbk(document)) {
-        converted = common::GbkToUtf8(document);
-        document = converted;
-        encoding = pugi::encoding_utf8;
+        readInPlace(std::string(document), failed);
+        return;
     }
+    // The parser works in its own copy of the text.
+    std::unique_ptr<char[]> copy(new char[document.size()]);
+    std::memcpy(copy.get(), document.data(), document.size());
+    parseAndLoad(copy.get(), document.size(), false, failed);
+}
+
+void SettingsDocument::readInPlace(std::string document, const std::function<void(const std::string &)> &failed) const
+{
+    if (document.size() > MaxFileSize)
+        throw NotSettingsFile("the file is larger than a settings file can be");
+    // A file that declares GBK (or GB2312, GB18030) is read in that encoding.
+    const bool gbk = common::DeclaresGbk(document);
+    if (gbk)
+        document = common::GbkToUtf8(document);
+    parseAndLoad(document.data(), document.size(), gbk, failed);
+}
+
+void SettingsDocument::parseAndLoad(char *text, std::size_t size, bool utf8,
+                                    const std::function<void(const std::string &)> &failed) const
+{
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(document.data(), document.size(), ParseOptions, encoding);
+    pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(text, size, ParseOptions, utf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
     if (!parsed)
         throw NotSettingsFile(std::string("not well-formed XML: ") + parsed.description() + " at byte " +
                               std::to_string(parsed.offset));
@@ -176,11 +208,11 @@ void SettingsDocument::read(std::string_view document, const std::function<void(
             failed(e->name());
             continue;
         }
-        if (auto it = after_.find(e); it != after_.end())
-            for (const auto &after : it->second)
+        if (const auto *list = afterAt_[at])
+            for (const auto &after : *list)
                 after();
     }
-    for (const ElementPtr &e : elements_)
+    for (const Element *e : deriving_)
         e->afterLoad();
 }
 
@@ -193,7 +225,7 @@ void SettingsDocument::load(const std::string &path, const std::function<void(co
     std::string bytes;
     if (path.empty() || !platform::readWholeFile(path, bytes))
         throw FileUnreadable("cannot open " + path);
-    read(bytes, failed);
+    readInPlace(std::move(bytes), failed);
 }
 
 }  // namespace settings

@@ -74,6 +74,9 @@ public:
     // set to the form's defaults and reported through `failed` with its name;
     // the others still load. Throws NotSettingsFile before any control changes.
     void read(std::string_view document, const std::function<void(const std::string &)> &failed) const;
+    // The same for a text the caller has no further use for: it is parsed in
+    // its own room, without a copy.
+    void readInPlace(std::string document, const std::function<void(const std::string &)> &failed) const;
     // Reads the file at `path`; throws FileUnreadable or NotSettingsFile.
     void load(const std::string &path, const std::function<void(const std::string &)> &failed) const;
 
@@ -88,12 +91,21 @@ public:
 
 private:
     void apply(const Element &element, const Changes &changes) const;
+    void indexAfter();
+    // Parses `text` (which a GBK declaration has already turned into UTF-8
+    // when `utf8`) in place and loads it.
+    void parseAndLoad(char *text, std::size_t size, bool utf8,
+                      const std::function<void(const std::string &)> &failed) const;
 
     std::vector<ElementPtr> elements_;
     std::unordered_map<std::string_view, std::size_t> byName_;  // index into elements_
     std::unordered_map<const Element *, Changes> defaults_;
     std::unordered_map<std::string_view, std::size_t> outlinePosition_;
     std::unordered_map<const Element *, std::vector<std::function<void()>>> after_;
+    // Those of elements_ whose afterLoad() does something.
+    std::vector<const Element *> deriving_;
+    // The list of after_ for each element of elements_ (nullptr: none).
+    std::vector<const std::vector<std::function<void()>> *> afterAt_;
     mutable std::size_t lastSize_ = 0;  // of the last document written
 };
 

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -69,6 +70,12 @@ bool check(std::string_view text, bool allowControls)
             if (!allowControls && c != '\t' && c != '\n' && c != '\r')
                 return false;
             ++i;
+        } else if (c >= 0xE1 && c <= 0xEF && c != 0xED && i + 2 < n &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+            // Three bytes (most CJK text) whose lead rules out an overlong
+            // form and a surrogate.
+            i += 3;
         } else {
             const std::size_t length = sequenceLength(text, i);
             if (length == 0)
@@ -87,10 +94,10 @@ bool Writable(std::string_view text) { return check(text, false); }
 
 namespace {
 
-void checkWritable(const OutElement &node, const std::string &what, std::string_view value)
+void checkWritable(const OutElement &node, std::string_view what, std::string_view value)
 {
     if (!Writable(value))
-        throw UnwritableValue(node.name + (what.empty() ? "" : " " + what) +
+        throw UnwritableValue(node.name + (what.empty() ? "" : " " + std::string(what)) +
                               ": holds a control character or text that is not UTF-8");
 }
 
@@ -157,9 +164,20 @@ void escape(std::string &out, std::string_view value, bool attribute)
 void OutElement::clear(std::string_view newName)
 {
     name.assign(newName);
-    attributes.clear();
+    attributesSize = 0;
     text.clear();
     used = 0;
+}
+
+char *OutElement::attributeRoom(std::size_t size)
+{
+    // The room grows seldom and is never given back: writing the attributes
+    // of another element, or of the next document, makes none.
+    if (attributes.size() - attributesSize < size)
+        attributes.resize(std::max(attributes.size() * 2, attributesSize + size + 256));
+    char *at = attributes.data() + attributesSize;
+    attributesSize += size;
+    return at;
 }
 
 void Serialize(const OutElement &element, int depth, std::string &out)
@@ -167,7 +185,7 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += '<';
     out += element.name;
-    out += element.attributes;
+    out.append(element.attributes.data(), element.attributesSize);
     const std::size_t children = std::min(element.used, element.children.size());
     if (children == 0 && element.text.empty()) {
         out += " />\n";
@@ -186,19 +204,47 @@ void Serialize(const OutElement &element, int depth, std::string &out)
     out += ">\n";
 }
 
-void ElementWriter::attribute(const std::string &name, std::string_view value)
+namespace {
+
+// What a byte of a value asks of the writer: nothing, an escape ('&', '<',
+// and in an attribute '"', tab, LF and CR, in a text '>') or a check (the
+// other control characters and the bytes of UTF-8 sequences).
+enum : unsigned char { Plain = 0, Escaped = 1, Checked = 2 };
+using ByteKinds = std::array<unsigned char, 256>;
+constexpr ByteKinds byteKinds(bool attribute)
 {
-    std::string &out = node_->attributes;
-    // Most values are plain: printable ASCII that needs no escape.
-    const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
-        const auto c = static_cast<unsigned char>(ch);
-        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '"';
-    });
-    if (plain) {
+    ByteKinds kinds{};
+    for (std::size_t c = 0; c < 256; ++c)
+        kinds[c] = c < 0x20 || c >= 0x80 ? Checked : Plain;
+    for (unsigned char c : {'\t', '\n', '\r'})
+        kinds[c] = attribute ? Escaped : Plain;
+    for (unsigned char c : {'&', '<'})
+        kinds[c] = Escaped;
+    kinds['"'] = attribute ? Escaped : Plain;
+    kinds['>'] = attribute ? Plain : Escaped;
+    return kinds;
+}
+constexpr ByteKinds AttributeBytes = byteKinds(true), TextBytes = byteKinds(false);
+
+// Whether `value` goes into the file as it stands: nothing to escape, and
+// valid UTF-8 without other control characters.
+bool asItStands(std::string_view value, const ByteKinds &kinds)
+{
+    unsigned all = Plain;
+    for (char c : value)
+        all |= kinds[static_cast<unsigned char>(c)];
+    return all == Plain || (all == Checked && Writable(value));
+}
+
+}  // namespace
+
+bool AttributeAsItStands(std::string_view value) { return asItStands(value, AttributeBytes); }
+
+void ElementWriter::attribute(std::string_view name, std::string_view value)
+{
+    if (asItStands(value, AttributeBytes)) {
         // ` name="value"` in one step.
-        const std::size_t at = out.size();
-        out.resize(at + name.size() + value.size() + 4);
-        char *p = out.data() + at;
+        char *p = node_->attributeRoom(name.size() + value.size() + 4);
         *p++ = ' ';
         p = std::copy(name.begin(), name.end(), p);
         *p++ = '=';
@@ -208,21 +254,26 @@ void ElementWriter::attribute(const std::string &name, std::string_view value)
         return;
     }
     checkWritable(*node_, name, value);
-    out += ' ';
+    std::string out = " ";
     out += name;
     out += "=\"";
     escape(out, value, true);
     out += '"';
+    std::copy(out.begin(), out.end(), node_->attributeRoom(out.size()));
 }
 
 void ElementWriter::text(std::string_view value)
 {
+    if (asItStands(value, TextBytes)) {
+        node_->text.assign(value);
+        return;
+    }
     checkWritable(*node_, "text", value);
     node_->text.clear();
     escape(node_->text, value, false);
 }
 
-ElementWriter ElementWriter::child(const std::string &name)
+ElementWriter ElementWriter::child(std::string_view name)
 {
     auto &children = node_->children;
     if (node_->used == children.size())
@@ -266,6 +317,8 @@ std::optional<std::string_view> ElementReader::attribute(const std::string &name
     next_ = a.next_attribute();
     return checkedRead(node_, a.value());
 }
+
+std::string_view AttributeValue::text() const { return checkedRead(node_, raw_); }
 
 std::string_view ElementReader::text() const
 {

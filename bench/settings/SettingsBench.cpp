@@ -88,10 +88,8 @@ template <class Fixture> void BareParseAndSave(benchmark::State &state)
 template <class Fixture> void SaveAndLoad(benchmark::State &state)
 {
     Fixture f;
-    for (auto _ : state) {
-        const std::string text = f.doc.write();
-        f.doc.read(text, [](const std::string &) {});
-    }
+    for (auto _ : state)
+        f.doc.readInPlace(f.doc.write(), [](const std::string &) {});
 }
 
 // Save and load against the bare parse and save, alternating in one run.
@@ -100,11 +98,7 @@ template <class Fixture> void SaveAndLoadRatio(benchmark::State &state)
     Fixture f;
     const std::string text = f.doc.write();
     bench::MeasureRatio(
-        state,
-        [&] {
-            const std::string written = f.doc.write();
-            f.doc.read(written, [](const std::string &) {});
-        },
+        state, [&] { f.doc.readInPlace(f.doc.write(), [](const std::string &) {}); },
         [&] {
             pugi::xml_document doc;
             doc.load_buffer(text.data(), text.size());

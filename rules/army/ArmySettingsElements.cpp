@@ -6,9 +6,12 @@
 #include "rules/army/StatusForm.h"
 
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace rules {
 
@@ -33,44 +36,48 @@ public:
 
     void write(settings::ElementWriter &out) const override
     {
+        char childName[32] = "Status", prop[32] = "prop";
         for (int r = 0; r < list_->count(); ++r) {
             const forms::ListItem &item = list_->item(r);
-            settings::ElementWriter child = out.child("Status" + std::to_string(r));
+            const char *end = std::to_chars(childName + 6, std::end(childName), r).ptr;
+            settings::ElementWriter child =
+                out.child(std::string_view(childName, static_cast<std::size_t>(end - childName)));
             child.attribute("name", item.Caption);
             child.attribute("enable", item.Checked ? "true" : "false");
-            for (std::size_t j = 1; j < item.SubItems.size(); ++j)
-                child.attribute("prop" + std::to_string(j), item.SubItems[j]);
+            for (std::size_t j = 1; j < item.SubItems.size(); ++j) {
+                end = std::to_chars(prop + 4, std::end(prop), j).ptr;
+                child.attribute(std::string_view(prop, static_cast<std::size_t>(end - prop)), item.SubItems[j]);
+            }
         }
     }
 
     settings::Changes read(const settings::ElementReader &in) const override
     {
-        const std::vector<settings::ElementReader> children = in.children();
         struct RowValues {
             std::string name;
             bool checked = false;
             std::array<std::string, 8> props;
         };
+        static const std::array<std::string, 8> propNames = {"prop1", "prop2", "prop3", "prop4",
+                                                             "prop5", "prop6", "prop7", "prop8"};
         std::vector<std::optional<RowValues>> rows(StatusRows);
-        for (int r = 0; r < StatusRows; ++r) {
-            const std::string childName = "Status" + std::to_string(r);
-            for (const settings::ElementReader &child : children) {
-                if (child.name() != childName)
-                    continue;
-                RowValues values;
-                const auto name = child.attribute("name");
-                if (!name)
-                    throw settings::BadValue(childName + " has no name");
-                values.name = std::string(*name);
-                const auto enable = child.attribute("enable");
-                values.checked = enable && *enable == "true";
-                for (std::size_t j = 1; j <= values.props.size(); ++j) {
-                    const auto prop = child.attribute("prop" + std::to_string(j));
-                    values.props[j - 1] = prop ? std::string(*prop) : std::string();
-                }
-                rows[static_cast<std::size_t>(r)] = std::move(values);
-                break;
+        // The first child of each row counts.
+        for (const settings::ElementReader &child : in.children()) {
+            const std::optional<std::size_t> r = rowOf(child.name());
+            if (!r || rows[*r])
+                continue;
+            RowValues values;
+            const auto name = child.attribute("name");
+            if (!name)
+                throw settings::BadValue(std::string(child.name()) + " has no name");
+            values.name = std::string(*name);
+            const auto enable = child.attribute("enable");
+            values.checked = enable && *enable == "true";
+            for (std::size_t j = 0; j < values.props.size(); ++j) {
+                const auto prop = child.attribute(propNames[j]);
+                values.props[j] = prop ? std::string(*prop) : std::string();
             }
+            rows[*r] = std::move(values);
         }
         // Moved in: a list of changes given by braces would copy the rows.
         settings::Changes changes;
@@ -79,9 +86,32 @@ public:
     }
 
 private:
+    // The row r of a child named "Status<r>" (r in decimal as written, below
+    // StatusRows); nullopt for any other name.
+    static std::optional<std::size_t> rowOf(std::string_view name)
+    {
+        if (name.substr(0, 6) != "Status")
+            return std::nullopt;
+        const std::string_view digits = name.substr(6);
+        if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0'))
+            return std::nullopt;
+        std::size_t r = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            r = r * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (r >= static_cast<std::size_t>(StatusRows))
+            return std::nullopt;
+        return r;
+    }
+
     template <class Rows> void apply(const Rows &rows) const
     {
-        const TStatusForm describer;
+        // The dialog describes masks from its captions alone: one serves every load.
+        if (!describer_)
+            describer_ = std::make_unique<const TStatusForm>();
+        const TStatusForm &describer = *describer_;
         for (int r = 0; r < StatusRows && r < list_->count(); ++r) {
             forms::ListItem item = list_->item(r);
             bool named = false;
@@ -110,6 +140,7 @@ private:
 
     forms::ListView *list_ = nullptr;
     TArmyPage *page_ = nullptr;
+    mutable std::unique_ptr<const TStatusForm> describer_;
 };
 
 // ArmyAtk's and ArmyDef's `use`: "1" while the dynamic-adjustment button is

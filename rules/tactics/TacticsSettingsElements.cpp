@@ -40,16 +40,7 @@ settings::FieldPtr RadioChoice(const char *first, const char *second)
 // One cell of GridArmyVsArmy as the attribute AvsA<column><row>, its text unchanged.
 settings::FieldPtr CounterCell(int column, int row)
 {
-    auto grid = std::make_shared<forms::StringGrid *>(nullptr);
-    settings::CustomValue value;
-    value.bind = [grid](forms::Form &form) { *grid = &settings::Bind<forms::StringGrid>(form, "GridArmyVsArmy"); };
-    value.write = [grid, column, row]() -> std::optional<std::string> { return (*grid)->cell(column, row); };
-    value.read = [grid, column, row](std::optional<std::string_view> text) -> settings::Change {
-        if (!text)
-            throw settings::BadValue("a factor of the counter table is missing");
-        return [grid, column, row, cell = std::string(*text)] { (*grid)->setCell(column, row, cell); };
-    };
-    return settings::custom("AvsA" + std::to_string(column) + std::to_string(row), std::move(value));
+    return settings::gridCell("AvsA" + std::to_string(column) + std::to_string(row), "GridArmyVsArmy", column, row);
 }
 
 settings::ElementPtr CounterElement()

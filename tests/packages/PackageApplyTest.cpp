@@ -344,3 +344,19 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
         EXPECT_EQ(eight[0]->SubItems[2], "甲乙");
     }
 }
+
+// A sub-item comes from the attribute named exactly "prop" and its number;
+// one whose value the file cannot hold stays empty.
+TEST_F(PackageSettings, SkillSubItemsComeFromTheirOwnAttributes)
+{
+    writeFile("p.varn", "<?xml version=\"1.0\"?><Config><SkillCombine><Skill9 prop01=\"leading zero\" "
+                        "prop17=\"beyond\" prop=\"no number\" prop1x=\"more\" Prop2=\"case\" prop3=\"&#1;\" "
+                        "prop1=\"first\" prop16=\"last\" prop0=\"zero\"/></SkillCombine></Config>");
+    form->LoadSettingsFile((dir / "p.varn").string());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    std::vector<std::string> expected(packages::SkillSubItems);
+    expected[0] = "zero";
+    expected[1] = "first";
+    expected[16] = "last";
+    EXPECT_EQ(form->LstVwSkill.item(9).SubItems, expected);
+}

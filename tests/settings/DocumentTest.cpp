@@ -304,6 +304,40 @@ TEST(Document, ListElementsWriteAndReadTheirChildren)
     EXPECT_TRUE(element->rows.empty());
 }
 
+// A text handed over is parsed in its own room: the same controls, the same
+// failures and the same refusals as reading a copy, in either encoding.
+TEST(Document, ReadingInPlaceGivesWhatReadingACopyGives)
+{
+    const std::string body = "<Config><ExpandGeneralName enable=\"true\" t=\"圣 S1\"/>"
+                             "<AbilityLimit enable=\"x\"><y/></AbilityLimit></Config>";
+    const std::string documents[] = {
+        R"(<?xml version="1.0" encoding="UTF-8"?>)" + body,
+        common::Utf8ToGbk(R"(<?xml version="1.0" encoding="GBK"?>)" + body),
+        "<Config><ExpandGeneralName enable=\"true\"></Config>",
+    };
+    for (const std::string &document : documents) {
+        Doc copied, inPlace;
+        std::vector<std::string> failedCopied, failedInPlace;
+        bool refusedCopied = false, refusedInPlace = false;
+        try {
+            copied.doc.read(document, [&](const std::string &n) { failedCopied.push_back(n); });
+        } catch (const NotSettingsFile &) {
+            refusedCopied = true;
+        }
+        try {
+            inPlace.doc.readInPlace(document, [&](const std::string &n) { failedInPlace.push_back(n); });
+        } catch (const NotSettingsFile &) {
+            refusedInPlace = true;
+        }
+        EXPECT_EQ(refusedInPlace, refusedCopied) << document;
+        EXPECT_EQ(failedInPlace, failedCopied) << document;
+        EXPECT_EQ(inPlace.doc.write(), copied.doc.write()) << document;
+        if (!refusedInPlace) {
+            EXPECT_EQ(inPlace.form.EdA.text(), "圣 S1") << document;
+        }
+    }
+}
+
 TEST(Document, LoadReportsAMissingFile)
 {
     Doc d;

@@ -27,6 +27,7 @@ struct TestForm : forms::Form {
     forms::SpinEdit EdSpinA{this, "EdSpinA", 700, 700, 9999};
     forms::ValueListEditor VLEA{this, "VLEA", "k", "v", {{"r1", "1"}, {"r2", "2"}, {"r3", "3"}}};
     forms::CheckListBox CkLstA{this, "CkLstA", {"0", "1", "2", "3", "4"}};
+    forms::StringGrid GridA{this, "GridA", 3, 2};
 };
 
 // A document of one element, bound to a fresh form.
@@ -93,6 +94,11 @@ TEST(ValueForms, WriteEachForm)
          [](TestForm &f) { f.EdSpinA.setText("x"); }, R"(<ExpandGeneralName n="700" />)"},
         {"cells", [] { return element(Name, cells("c", "v", 0, 2, "VLEA")); }, nullptr,
          R"(<ExpandGeneralName c0v="1" c1v="2" c2v="3" />)"},
+        {"grid cell", [] { return element(Name, gridCell("g", "GridA", 2, 1)); },
+         [](TestForm &f) { f.GridA.setCell(2, 1, "1.5"); }, R"(<ExpandGeneralName g="1.5" />)"},
+        {"cells, one with characters to escape", [] { return element(Name, cells("c", "v", 0, 2, "VLEA")); },
+         [](TestForm &f) { f.VLEA.setValue(2, "<&\"\t"); },
+         R"(<ExpandGeneralName c0v="1" c1v="&lt;&amp;&quot;&#09;" c2v="3" />)"},
         {"bits, a greyed item as 0", [] { return element(Name, bits("b", "CkLstA", 4)); },
          [](TestForm &f) {
              f.CkLstA.setChecked(0, true);
@@ -150,6 +156,8 @@ TEST(ValueForms, ReadEachForm)
          [](const TestForm &f) { EXPECT_EQ(f.CbBxA.itemIndex(), 2); }},
         {"number", [] { return element(Name, number("n", "EdSpinA")); }, R"(<ExpandGeneralName n="812"/>)",
          [](const TestForm &f) { EXPECT_EQ(f.EdSpinA.text(), "812"); }},
+        {"grid cell", [] { return element(Name, gridCell("g", "GridA", 2, 1)); }, R"(<ExpandGeneralName g=" 0.85"/>)",
+         [](const TestForm &f) { EXPECT_EQ(f.GridA.cell(2, 1), " 0.85"); }},
         {"cells", [] { return element(Name, cells("c", "", 1, 2, "VLEA")); },
          R"(<ExpandGeneralName c1="x" c2="" c3="ignored"/>)",
          [](const TestForm &f) {
@@ -277,7 +285,9 @@ TEST(ValueForms, ATableNamingAMissingControlOrTheWrongKindIsRefused)
     for (auto make :
          {+[] { return element(Name, flag("CkBxNone")); }, +[] { return element(Name, flag("EdA")); },
           +[] { return element(Name, index("i", "EdA")); }, +[] { return element(Name, cells("c", "", 0, 3, "VLEA")); },
-          +[] { return element(Name, bits("b", "CkLstA", 6)); }}) {
+          +[] { return element(Name, bits("b", "CkLstA", 6)); },
+          +[] { return element(Name, gridCell("g", "GridA", 3, 1)); },
+          +[] { return element(Name, gridCell("g", "VLEA", 0, 0)); }}) {
         SettingsDocument doc;
         ElementList list;
         list.push_back(make());

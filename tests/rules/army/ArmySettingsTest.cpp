@@ -258,6 +258,19 @@ TEST_F(ArmySettings, SplitRunsItsHandler)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// After every load, also one of a file without the split, the command
+// button's enabled state follows the box again.
+TEST_F(ArmySettings, TheCommandButtonFollowsTheSplitAfterEveryLoad)
+{
+    auto &f = *form;
+    for (const bool split : {true, false}) {
+        f.CkBxMoraleAndCommand.setChecked(split);
+        f.SpBtnCommand.setEnabled(!split);
+        read("");
+        EXPECT_EQ(f.SpBtnCommand.enabled(), split);
+    }
+}
+
 TEST_F(ArmySettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
 {
     form->EdLogisticRange.setText("33");
