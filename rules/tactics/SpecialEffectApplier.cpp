@@ -1,11 +1,11 @@
-// The unit-type special effects (TMainForm::ApplySpecialEffectPage): the
-// sheets TS1 "枪兵" to TS5 "攻具" of PCSpecialEffect, in a fixed order:
-// spear, halberd, crossbow, cavalry, siege weapons.
+// The unit-type special effects (TMainForm::ApplySpecialEffectPage), the
+// five tabs of PCSpecialEffect in their order: spear, halberd, crossbow,
+// cavalry, siege weapons.
 //
 // A number is read only while its check box is on; the first value that
-// fails its check shows the field's message and ends this applier (what was
-// written stays written), and the apply goes on with its next step. Every
-// address is re-stated at every apply, so a box switched off writes its
+// fails its check shows the field's message and ends this page (what was
+// written stays written), and the whole apply goes on with the next page.
+// Every address is written at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
 // The cavalry's act-again effect has its own file (ActAgainApplier.cpp).

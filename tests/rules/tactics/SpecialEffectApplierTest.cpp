@@ -55,28 +55,26 @@ Bytes Block(const char *name)
 
 Bytes CavalryBlock() { return Block("CavalryVsBases"); }
 
-// The writes of the applier's groups 1 to `lastStep` (a group's writes all
+// The writes of the applier's groups 1 to `lastGroup` (a group's writes all
 // come after its checks, but for the fixed patches at the head of the first).
-// The sniping table and the game's code pointed at it are written as one
-// group, numbered 10.
-Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
+Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
 {
     Writes w;
-    auto step = [&](int n, auto &&write) {
-        if (n <= lastStep)
+    auto group = [&](int n, auto &&write) {
+        if (n <= lastGroup)
             write();
     };
-    step(1, [&] {
+    group(1, [&] {
         w.bytes(0x00593D28, {0x75, 0x04, 0x6A, 0x0F, 0xEB, 0x02, 0x6A, 0x64});
         w.bytes(0x00593D3A, {0x74, 0x0F, 0x45, 0x55});
         w.bytes(0x00593D49, {0x40, 0x90, 0x89, 0x44, 0x24, 0x20});
     });
-    step(2, [&] {
+    group(2, [&] {
         w.u8(0x00593DB7, s.spiralStatus);
         w.u8(0x00593D2B, s.spiralNormal);
         w.u8(0x00593D2F, s.spiralCritical);
     });
-    step(3, [&] {
+    group(3, [&] {
         Bytes block = Block("SpearThrustSmash");
         block.at(86) = s.smashStatus;
         block.at(112) = s.smashNormal;
@@ -89,7 +87,7 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
             w.bytes(0x008EADA0, block);
         }
     });
-    step(4, [&] {
+    group(4, [&] {
         Bytes block = Block("SpearPierce");
         block.at(40) = s.pierceWithout;
         block.at(41) = s.pierceWith;
@@ -101,7 +99,7 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
             w.bytes(0x008EAE18, block);
         }
     });
-    step(5, [&] {
+    group(5, [&] {
         Bytes block = Block("SpearTech3Counter");
         block.at(64) = s.tech3Status;
         block.at(46) = s.tech3Probability;
@@ -114,16 +112,16 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
             w.bytes(0x008EB5B8, block);
         }
     });
-    step(6, [&] {
+    group(6, [&] {
         w.u8(0x005AE04D, s.arrowShield);
         w.u8(0x005B0AED, s.arrowShield);
     });
-    step(7, [&] {
+    group(7, [&] {
         w.u8(0x005AE095, s.bigShield);
         w.u8(0x005B0B24, s.bigShield);
     });
-    step(8, [&] { w.u8(0x004B18A0, s.capture); });
-    step(10, [&] {
+    group(8, [&] { w.u8(0x004B18A0, s.capture); });
+    group(9, [&] {
         w.bytes(0x008E82A4, Bytes(s.sniping.begin(), s.sniping.end()));
         w.u8(0x00594F63, 0x04);
         w.u8(0x005950FD, 0x04);
@@ -131,15 +129,15 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
             w.bytes(a, {0xEC, 0x74, 0x59, 0x00});
         w.bytes(0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00});
     });
-    step(11, [&] { w.bytes(0x00597536, {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, s.snipingCritical, 0x03, 0xC3, 0x8B}); });
-    step(12, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
-    step(13, [&] {
+    group(10, [&] { w.bytes(0x00597536, {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, s.snipingCritical, 0x03, 0xC3, 0x8B}); });
+    group(11, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
+    group(12, [&] {
         w.bytes(0x008EA820, CavalryBlock());
         w.u8(0x008EA82D, s.cavalryTroops);
         w.u8(0x008EA83A, s.cavalryDurability);
         w.bytes(0x005B0583, {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00});
     });
-    step(14, [&] {
+    group(13, [&] {
         Bytes block = Block("CavalryCharge");
         if (s.chargeOn) {
             if (s.chargeTech == 0)
@@ -155,23 +153,23 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
             w.f32(0x008E81D0, s.charge);
         }
     });
-    step(15, [&] {
+    group(14, [&] {
         const auto b = static_cast<std::uint32_t>(s.duelBase);
         w.bytes(0x0058A597,
                 {0x8B, 0xC6, 0x6A, 0x05, 0xE8, 0x88, 0xE2, 0x35, 0x00, 0x8B, 0xF0, 0x81, 0xC6, std::uint8_t(b),
                  std::uint8_t(b >> 8), std::uint8_t(b >> 16), std::uint8_t(b >> 24), 0x55});
         w.bytes(0x0058A58D, s.duelAlways ? Bytes{0xEB, 0x08} : Bytes{0x5F, 0x5D});
     });
-    step(16, [&] {
+    group(15, [&] {
         w.bytes(0x008E82A0, Bytes(s.kill.begin(), s.kill.end()));
         w.bytes(0x00597625, {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
                              0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00});
     });
-    step(17, [&] {
+    group(16, [&] {
         w.u8(0x00597653, s.killCritical);
         w.u8(0x00597645, s.killHighDeath);
     });
-    step(21, [&] {
+    group(17, [&] {
         // The act-again blocks whatever the box says (the check's switch EB
         // while it is off), each after what it calls; its hooks only with the
         // box on, after every block.
@@ -204,15 +202,15 @@ Writes ExpectedSpecial(const SpecialState &s, int lastStep = 24)
         w.bytes(0x005A441D, {0xE8, 0x2E, 0x69, 0x34, 0x00});
         w.bytes(0x005AD9D3, {0xE9, 0x90, 0xD3, 0x33, 0x00});
     });
-    step(22, [&] {
+    group(18, [&] {
         w.f32(0x008E8294, s.wellTower);
         w.u32(0x005AFFFF, 0x008E8294);
     });
-    step(23, [&] {
+    group(19, [&] {
         w.f32(0x008E8298, s.catapult);
         w.u32(0x005B0080, 0x008E8298);
     });
-    step(24, [&] { w.u8(0x00595EC5, s.sameSpread ? 0x00 : 0x66); });
+    group(20, [&] { w.u8(0x00595EC5, s.sameSpread ? 0x00 : 0x66); });
     return w;
 }
 
@@ -224,9 +222,9 @@ protected:
         SetUp();
         ui.messages.clear();
     }
-    void expectWrites(const SpecialState &s, int lastStep = 24)
+    void expectWrites(const SpecialState &s, int lastGroup = 20)
     {
-        EXPECT_EQ(FirstDifference(memory->log(), ExpectedSpecial(s, lastStep).list), "");
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedSpecial(s, lastGroup).list), "");
     }
 };
 
@@ -439,8 +437,8 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         const char *name;
         std::function<void(app::TMainForm &)> set;
         const char *message;
-        int lastStep;  // steps written whole before the failure
-        Bytes extra;   // fixed patches of the failing step written before it
+        int lastGroup;  // groups written whole before the failure
+        Bytes extra;    // fixed patches of the failing group written before it
         std::uint32_t extraAt = 0;
     };
     auto on = [](forms::CheckBox rules::TTacticsPageControls::*box, RangedEdit rules::TTacticsPageControls::*edit,
@@ -481,26 +479,26 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"barrage", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase3, "101"),
          "请正确填写乱射战法狙伤基本概率【0～100】!", 8},
         {"sniping critical", on(&F::CkBxSpecialInjBurst, &F::EdSpecialInjBurst, "101"),
-         "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 10},
+         "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 9},
         {"cavalry against bases: the block at 100 % stays, no hook into it", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
-         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820},
+         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 11, CavalryBlock(), 0x008EA820},
         {"cavalry against facilities", on(&F::CkBxQBvsSS, &F::EdQBvsSS, "101"),
-         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 12, CavalryBlock(), 0x008EA820},
+         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 11, CavalryBlock(), 0x008EA820},
         {"charge 21", on(&F::CkBxHorseCharge, &F::EdHorseCharge, "21"),
-         "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 13},
+         "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 12},
         {"duel base: no block with another chance", on(&F::CkBxSpecialPKBase, &F::EdSpecialPKBase, "101"),
-         "请正确填写骑兵战法基本强挑概率【0～100】!", 14},
+         "请正确填写骑兵战法基本强挑概率【0～100】!", 13},
         {"kill 突击: neither the table nor the code that reads it",
-         on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"), "请正确填写突击战法讨死基本概率【0～100】!", 15},
+         on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"), "请正确填写突击战法讨死基本概率【0～100】!", 14},
         {"kill 突进", on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase2, "101"),
-         "请正确填写突进战法讨死基本概率【0～100】!", 15},
+         "请正确填写突进战法讨死基本概率【0～100】!", 14},
         {"kill critical", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillBurst, "101"),
-         "请正确填写骑兵战法暴击增加讨死概率【0～100】!", 16},
+         "请正确填写骑兵战法暴击增加讨死概率【0～100】!", 15},
         {"kill high death", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillHDM, "101"),
-         "请正确填写高战死模式下增加讨死概率【0～100】!", 16},
+         "请正确填写高战死模式下增加讨死概率【0～100】!", 15},
         {"well tower 201", on(&F::CkBxJLvsJD, &F::EdJLvsJD, "201"), "请正确填写井栏对据点兵力的伤害倍率【0～200】!",
-         21},
-        {"catapult", on(&F::CkBxTSvsJD, &F::EdTSvsJD, "201"), "请正确填写投石对据点兵力的伤害倍率【0～200】!", 22},
+         17},
+        {"catapult", on(&F::CkBxTSvsJD, &F::EdTSvsJD, "201"), "请正确填写投石对据点兵力的伤害倍率【0～200】!", 18},
     };
     for (const BadField &c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,7 +507,7 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         form->ApplySpecialEffectPage();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages.front(), c.message);
-        Writes w = ExpectedSpecial(SpecialState(), c.lastStep);
+        Writes w = ExpectedSpecial(SpecialState(), c.lastGroup);
         if (!c.extra.empty())
             w.bytes(c.extraAt, c.extra);
         EXPECT_EQ(FirstDifference(memory->log(), w.list), "");
