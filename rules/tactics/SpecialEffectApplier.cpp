@@ -1,6 +1,6 @@
-// The unit-type special effects (TMainForm::ApplySpecialEffectPage), the
-// five tabs of PCSpecialEffect in their order: spear, halberd, crossbow,
-// cavalry, siege weapons.
+// The unit-type special effects, applied by the tactics page's
+// ApplySpecialEffectPage: the five tabs of PCSpecialEffect in their order:
+// spear, halberd, crossbow, cavalry, siege weapons.
 //
 // A number is read only while its check box is on; the first value that
 // fails its check shows the field's message and ends this page (what was

@@ -55,8 +55,9 @@ Bytes Block(const char *name)
 
 Bytes CavalryBlock() { return Block("CavalryVsBases"); }
 
-// The writes of the applier's groups 1 to `lastGroup` (a group's writes all
-// come after its checks, but for the fixed patches at the head of the first).
+// The applier's writes, in groups counted in the order it writes them, up to
+// group `lastGroup` (a group's writes all come after its checks, but for the
+// fixed patches at the head of the first).
 Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
 {
     Writes w;
@@ -535,7 +536,7 @@ TEST_F(SpecialEffectApplier, NoHookIntoABlockWhoseWriteFailed)
     for (std::uint32_t a :
          {0x008EAC90u, 0x008EAD00u, 0x008EAD68u, 0x005ADA79u, 0x00599B99u, 0x0057AE31u, 0x005A3A34u, 0x005AD9D3u})
         EXPECT_FALSE(wrote(a)) << std::hex << a;
-    EXPECT_TRUE(wrote(0x00595EC5)) << "the later steps go on";
+    EXPECT_TRUE(wrote(0x00595EC5)) << "the later groups go on";
 }
 
 TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
