@@ -5,9 +5,11 @@
 // field's message (for an extra aura built from its check box's caption at
 // that moment) and ends the auras; the apply goes on.
 //
-// The aura engine (five blocks from 0x00912388: the range, the source
-// search, the category bonus and rank key, whether a unit's auras reach
-// another, the value) and the extra auras 1-5 are written at every apply,
+// The aura engine (the five caves from 0x00912388: the range, the value, the
+// category bonus and rank key, the comparison, the source search; and the
+// two routines that do not fit them, in free cave space from 0x008E9A00:
+// whether a unit's aura reaches another, the start of the range) and the
+// extra auras 1-5 are written at every apply,
 // the engine whole or not at all, each aura block only after the engine was
 // written in this apply and its hook only when the other page's block that
 // holds its placeholder was written too. Left out (CONTRIBUTING.md, "Blocks
@@ -62,7 +64,8 @@ constexpr std::uint8_t kOffMaxAura2 = 30;
 
 // The aura engine and the operands of its range routine.
 // In write order: each before the blocks that call it.
-constexpr const char *kEngineBlocks[] = {"AuraRange", "AuraCategoryBonus", "AuraUnitGives", "AuraValue", "AuraSource"};
+constexpr const char *kEngineBlocks[] = {"AuraRangeLeader", "AuraRange",     "AuraCategoryBonus", "AuraValue",
+                                         "AuraCompare",     "AuraUnitGives", "AuraSource"};
 constexpr GameAddress kRangeOperand1 = 0x009123C9;
 constexpr GameAddress kRangeOperand2 = 0x009123F0;
 constexpr GameAddress kBaseAttributeOperand = 0x009123BD;

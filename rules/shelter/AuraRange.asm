@@ -1,24 +1,24 @@
 ; The aura engine, first part (0x00912388): the troop-category bonus
-; percentages and the range of a unit's auras.
+; percentages and the range of the auras a unit's leader gives.
 ;
 ; 0x00912388: six bytes, the bonus percentage of troop categories 1-6 (20
 ;   each), read by the category bonus (AuraCategoryBonus).
-; 0x00912390 AuraRangeOf: [esp+4] a unit (removed). EAX the range of the
-;   auras its leader gives, or -1, and EDX the leader (0 without one): -1
-;   without a leader; else by the leader's
+; 0x00912390 AuraRangeOf: [esp+4] the aura i, [esp+8] a unit (both removed).
+;   EAX the range of aura i around the unit, or -1, and EDX its leader (0
+;   without one or when he gives no aura i): -1 then, or, for an extra aura,
+;   when the leader's attribute of the aura (its number in the table, 0-4)
+;   is below the aura's threshold (AuraRangeLeader); else by the leader's
 ;   base attribute (its number the operand at 0x009123BD; a number above 4,
 ;   as while the base aura is off, counts as below every tier): below tier 1
 ;   (0x009123C5) -1, from tier 1 the range operand (0x009123C9), +1 from
 ;   tier 2 (0x009123CF), +1 from tier 3 (0x009123D5), compared as unsigned
 ;   bytes; a leader with skill 247 gets +1 more, or the range operand at
-;   0x009123F0 when he had -1. Whether the leader's attribute of an extra
-;   aura reaches its threshold is asked by the value (AuraValueOf).
-;   EBX, ESI, EDI and EBP are kept.
-; The leader lookup, the attribute getter and the skill test are called
-; with ESP kept in EBP.
+;   0x009123F0 when he had -1. EBX, ESI, EDI and EBP are kept.
+; The attribute getter and the skill test are called with ESP kept in EBP.
 bits 32
 org 0x00912388
 %include "GameRoutines.inc"
+%include "AuraEngine.inc"
 
 AuraRange:
 category_bonus:
@@ -29,11 +29,11 @@ AuraRangeOf:
     push ebx
     push esi
     push ebp
-    mov ebp, esp                        ; [ebp+16] the unit
+    mov ebp, esp                        ; [ebp+16] i, [ebp+20] the unit
     or ebx, -1                          ; no range yet
-    mov ecx, [ebp+16]
-    call GAME_UNIT_LEADER
-    mov esp, ebp
+    push dword [ebp+20]
+    push dword [ebp+16]
+    call AURA_RANGE_LEADER
     mov esi, eax
     test eax, eax
     jz range_done
@@ -85,7 +85,7 @@ range_done:
     pop ebp
     pop esi
     pop ebx
-    ret 4
+    ret 8
 
 %if slot_base_attribute-$$ != 0x35 || slot_tier1-$$ != 0x3D || slot_range-$$ != 0x41
 %error "AuraRange: a slot left its place"

@@ -1,18 +1,19 @@
-; The aura engine: the value of an aura (0x00912558).
+; The aura engine: the value of an aura (0x00912400).
 ;
 ; AuraValueOf: [esp+4] the aura i (0 the base aura, 1-6 the extra auras),
 ;   [esp+8] the giving general g, [esp+12] the troop category c of the
 ;   receiving unit (all removed). With the aura's column of the tables at
-;   0x00912340: EAX -1 when its attribute number is above 4, or, for an
-;   extra aura, when g's attribute is below its threshold (g gives no such
-;   aura); else v = max(0, attribute - threshold) x multiplier / 100 +
-;   minimum, at most the maximum, and EAX = v x (100 + p) / 100, p the
-;   larger of 50 (g has skill 248) or 0 and the category bonus
-;   (AuraCategoryBonus): the larger of the rule's two products, v being
-;   never negative. EBX, ESI, EDI and EBP are kept; the attribute getter and
-;   the skill test may leave their argument (ESP is restored from EBP).
+;   0x00912340: v = max(0, attribute - threshold) x multiplier / 100 +
+;   minimum, at most the maximum (an attribute number above 4, an aura that
+;   is off, counts as an attribute below the threshold), and EAX = v x
+;   (100 + p) / 100, p the larger of 50 (g has skill 248) or 0 and the
+;   category bonus (AuraCategoryBonus): the larger of the rule's two
+;   products, v being never negative. Whether g gives an extra aura at all
+;   is asked by the range (AuraRangeOf). EBX, ESI, EDI and EBP are kept; the
+;   attribute getter and the skill test may leave their argument (ESP is
+;   restored from EBP).
 bits 32
-org 0x00912558
+org 0x00912400
 %include "GameRoutines.inc"
 %include "AuraEngine.inc"
 
@@ -28,14 +29,13 @@ AuraValueOf:
     mov esi, [ebp+24]
     movzx eax, byte [edi]
     cmp al, 4
-    ja value_none
+    ja value_below
     push eax
     mov ecx, esi
     call GAME_GENERAL_ATTRIBUTE
     sub al, [edi+AURA_THRESHOLD]
     jae value_above
-    cmp dword [ebp+20], 0               ; the base aura: its first tier is no bar
-    jne value_none
+value_below:
     xor eax, eax
 value_above:
     movzx eax, al
@@ -63,10 +63,6 @@ value_above:
     mov eax, ebx
     call BASE_PERCENTAGE
     add eax, ebx                        ; v x (100 + p) / 100
-    jmp short value_done
-value_none:
-    or eax, -1
-value_done:
     mov esp, ebp
     pop ebp
     pop edi
@@ -74,7 +70,7 @@ value_done:
     pop ebx
     ret 12
 
-    times 168-($-$$) db 0xCC
-%if ($-$$) != 168
-%error "AuraValue must be 168 bytes long"
+    times 128-($-$$) db 0xCC
+%if ($-$$) != 128
+%error "AuraValue must be 128 bytes long"
 %endif

@@ -1,7 +1,8 @@
 // The aura engine and the extra auras 1-5 run in the x86 emulator over a
-// small battlefield: the range by the leader's base attribute and its tiers,
-// the value of an aura, the search for its source, and where each aura
-// block puts the value. The game's routines whose stack form is not stated
+// small battlefield, each routine at its entry with its arguments: the range
+// by the aura's threshold, the leader's base attribute and its tiers, the
+// value of an aura, the rank key, the comparison of two candidates, the
+// search for its source, and where each aura block puts the value. The game's routines whose stack form is not stated
 // are run both removing their argument and leaving it.
 #include "blocks/app.h"
 #include "blocks/rules.h"
@@ -26,8 +27,8 @@ using Removal = X86Emulator::Removal;
 
 constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
-constexpr std::uint32_t kRangeOf = 0x00912390, kValueOf = 0x00912558, kSourceOf = 0x00912400,
-                        kRankKey = 0x009124BD, kTables = 0x00912340;
+constexpr std::uint32_t kRangeOf = 0x00912390, kValueOf = 0x00912400, kRankKey = 0x009124C8,
+                        kCompare = 0x009124F8, kSourceOf = 0x00912558, kTables = 0x00912340;
 constexpr std::uint32_t kUnits = 0x00700000, kGenerals = 0x00710000, kRankRecords = 0x00720000;
 std::uint32_t Unit(int n) { return kUnits + 0x100 * std::uint32_t(n); }
 std::uint32_t General(int n) { return kGenerals + 0x100 * std::uint32_t(n); }
@@ -52,9 +53,9 @@ class AuraEngine : public ::testing::TestWithParam<Removal> {
 protected:
     void SetUp() override
     {
-        for (const char *name : {"AuraRange", "AuraSource", "AuraCategoryBonus", "AuraUnitGives", "AuraValue",
-                                 "AuraCritRate", "AuraCritDamage", "AuraStratagemRate", "AuraStratagemGuard",
-                                 "AuraAssist"})
+        for (const char *name :
+             {"AuraRangeLeader", "AuraRange", "AuraValue", "AuraCategoryBonus", "AuraCompare", "AuraUnitGives",
+              "AuraSource", "AuraCritRate", "AuraCritDamage", "AuraStratagemRate", "AuraStratagemGuard", "AuraAssist"})
             cpu.load(Built(name).address, Built(name).bytes);
         for (const blocks::Block &base : blocks::app::all())
             cpu.load(base.address, base.bytes);
@@ -161,19 +162,56 @@ TEST_P(AuraEngine, RangeFollowsTheBaseAttributeAndItsTiers)
         SCOPED_TRACE(::testing::Message() << int(c.attribute) << " " << c.skill247);
         leaders[0].attributes[0] = c.attribute;
         leaders[0].skills = c.skill247 ? std::set<std::uint32_t>{247} : std::set<std::uint32_t>{};
-        const X86Registers r = call(kRangeOf, {Unit(0)});
+        const X86Registers r = call(kRangeOf, {0, Unit(0)});
         EXPECT_EQ(std::int32_t(r.eax), c.range);
         EXPECT_EQ(r.edx, General(0));
     }
     // The base aura off (attribute number 0xFF): no tier is reached.
     cpu.poke8(0x009123BD, 0xFF);
     leaders[0].skills.clear();
-    EXPECT_EQ(std::int32_t(call(kRangeOf, {Unit(0)}).eax), -1);
+    EXPECT_EQ(std::int32_t(call(kRangeOf, {0, Unit(0)}).eax), -1);
     // No leader.
     troops[0].leader = -1;
-    const X86Registers none = call(kRangeOf, {Unit(0)});
+    const X86Registers none = call(kRangeOf, {0, Unit(0)});
     EXPECT_EQ(std::int32_t(none.eax), -1);
     EXPECT_EQ(none.edx, 0u);
+}
+
+// An extra aura reaches only as far as its leader reaches its threshold (aura
+// 1: attribute 1, threshold 90); then the base tiers give its range.
+TEST_P(AuraEngine, RangeOfAnExtraAuraAsksItsThresholdFirst)
+{
+    const struct {
+        std::uint32_t aura;
+        std::uint8_t base, attribute;  // the leader's attributes 0 and 1
+        bool skill247;
+        std::int32_t range;
+        bool gives;  // EDX the leader
+    } cases[] = {
+        {1, 100, 89, false, -1, false},  // below the aura's threshold
+        {1, 100, 89, true, -1, false},   // skill 247 gives no aura he lacks
+        {1, 100, 90, false, 3, true},    // from the threshold on: the base tiers
+        {1, 89, 120, false, -1, true},   // below tier 1
+        {1, 89, 120, true, 7, true},     // below tier 1 with skill 247
+        {6, 100, 120, false, -1, false}, // attribute number 0xFF: the aura is off
+        {0, 100, 0, false, 3, true},     // the base aura has no threshold of its own
+    };
+    cpu.poke32(0x009123C9, 1);
+    cpu.poke32(0x009123F0, 7);
+    leaders.resize(1);
+    troops = {Troop{.leader = 0}};
+    lay();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.aura << " " << int(c.base) << " " << int(c.attribute));
+        leaders[0].attributes[0] = c.base;
+        leaders[0].attributes[1] = c.attribute;
+        leaders[0].skills = c.skill247 ? std::set<std::uint32_t>{247} : std::set<std::uint32_t>{};
+        const X86Registers r = call(kRangeOf, {c.aura, Unit(0)});
+        EXPECT_EQ(std::int32_t(r.eax), c.range);
+        EXPECT_EQ(r.edx, c.gives ? General(0) : 0u);
+    }
+    for (const auto &asked : cpu.calls(0x00489030))
+        EXPECT_LE(asked.args.at(0), 4u) << "an attribute that does not exist";
 }
 
 TEST_P(AuraEngine, ValueByAttributeSkillsAndCategory)
@@ -187,7 +225,7 @@ TEST_P(AuraEngine, ValueByAttributeSkillsAndCategory)
         std::int32_t value;
     } cases[] = {
         {1, 100, {}, true, 1, 12},             // (100 - 90) x 80 / 100 + 4
-        {1, 89, {}, true, 1, -1},              // below the threshold: no aura 1
+        {1, 89, {}, true, 1, 4},               // below the threshold: the minimum (the range bars him)
         {1, 90, {}, true, 1, 4},               // the minimum
         {1, 255, {}, true, 1, 50},             // at most the maximum
         {0, 50, {}, true, 1, 4},               // the base aura: its first tier is no bar
@@ -198,7 +236,7 @@ TEST_P(AuraEngine, ValueByAttributeSkillsAndCategory)
         {1, 100, {252}, true, 4, 14},          // category 4 with skill 252
         {1, 100, {252}, true, 5, 12},          // category 5 needs skill 253
         {1, 100, {255}, true, 7, 12},          // no category 7
-        {6, 100, {}, true, 1, -1},             // attribute number 0xFF: the aura is off
+        {6, 100, {}, true, 1, 4},              // attribute number 0xFF: no attribute asked
     };
     leaders.resize(1);
     troops = {Troop{.leader = 0}};
@@ -211,6 +249,8 @@ TEST_P(AuraEngine, ValueByAttributeSkillsAndCategory)
         lay();
         EXPECT_EQ(std::int32_t(call(kValueOf, {c.aura, General(0), c.category}).eax), c.value);
     }
+    for (const auto &asked : cpu.calls(0x00489030))
+        EXPECT_LE(asked.args.at(0), 4u) << "an attribute that does not exist";
 }
 
 TEST_P(AuraEngine, RankKeyOfAGeneral)
@@ -222,6 +262,40 @@ TEST_P(AuraEngine, RankKeyOfAGeneral)
     EXPECT_EQ(call(kRankKey, {General(0)}).eax, 0u);
     EXPECT_EQ(call(kRankKey, {General(1)}).eax, 5u);
     EXPECT_EQ(call(kRankKey, {General(2)}).eax, 11u);
+}
+
+// Aura 1 (attribute 1, value (a - 90) x 80 / 100 + 4): whether g goes before
+// h for the receiving unit's category c.
+TEST_P(AuraEngine, ComparisonOfTwoCandidates)
+{
+    leaders.resize(4);
+    leaders[0].rankTest = true;  // key 0, value 12
+    leaders[0].attributes[1] = 100;
+    for (int g = 1; g < 4; ++g)
+        leaders[g].rankRecord = 4;  // key 5
+    leaders[1].attributes[1] = 120;  // value 28
+    leaders[2].attributes[1] = 110;  // value 20
+    leaders[3].attributes[1] = 110;  // value 20, 24 for category 1 (skill 249)
+    leaders[3].skills = {249};
+    troops = {Troop{.leader = 3}};   // he leads a unit
+    lay();
+    const struct {
+        int g, h;
+        std::uint32_t category, before;
+    } cases[] = {
+        {0, 1, 2, 1},  // the smaller key wins over the larger value
+        {1, 0, 2, 0},
+        {1, 2, 2, 1},  // equal keys: the larger value
+        {2, 1, 2, 0},
+        {2, 3, 2, 0},  // equal key and value: h stays
+        {3, 2, 2, 0},
+        {3, 2, 1, 1},  // the category bonus counts
+        {2, 3, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.g << " before " << c.h << ", category " << c.category);
+        EXPECT_EQ(call(kCompare, {1, General(c.g), General(c.h), c.category}).eax, c.before);
+    }
 }
 
 // Unit 0 receives; units 1-7 may give aura 1 (attribute 1 of their leader,
@@ -267,7 +341,9 @@ TEST_P(AuraEngine, SourceIsTheBestLeaderWithinRange)
     for (Leader &l : leaders)
         l.attributes[1] = 50;
     lay();
-    EXPECT_EQ(call(kSourceOf, {1, Unit(0)}).eax, 0u);
+    r = call(kSourceOf, {1, Unit(0)});
+    EXPECT_EQ(r.eax, 0u);
+    EXPECT_EQ(r.edx, 0u);
 }
 
 // Each aura block with one source giving value 12 (aura 1-5 alike).

@@ -132,7 +132,9 @@ TEST_F(AuraApplier, BadFieldShowsItsMessageAndWritesNoTable)
         // Only the engine (and, after the base group, its range operands):
         // no table, no aura block, no hook.
         for (const auto &w : memory->log())
-            EXPECT_TRUE(w.address >= 0x00912388 && w.address < 0x00912600) << std::hex << w.address;
+            EXPECT_TRUE((w.address >= 0x00912388 && w.address < 0x00912600) ||
+                        (w.address >= 0x008E9A00 && w.address < 0x008E9AA0))
+                << std::hex << w.address;
         edit ? edit->setText(kept) : control->setCaption(kept);
     }
     // The largest threshold passes.
@@ -176,7 +178,8 @@ TEST_F(AuraApplier, TheAssistAuraReachesTheStandInGame)
     form->CkBxGH5.setChecked(true);
     testsupport::StandInGame game;
     applyToStandInGame(game);
-    for (const char *name : {"AuraRange", "AuraCategoryBonus", "AuraUnitGives", "AuraValue", "AuraSource", "AuraAssist"}) {
+    for (const char *name : {"AuraRangeLeader", "AuraRange", "AuraCategoryBonus", "AuraValue", "AuraCompare",
+                             "AuraUnitGives", "AuraSource", "AuraAssist"}) {
         const blocks::Block *b = blocks::rules::find(name);
         ASSERT_NE(b, nullptr) << name;
         testsupport::Bytes expected(b->bytes.begin(), b->bytes.end());

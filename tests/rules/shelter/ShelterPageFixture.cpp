@@ -105,7 +105,8 @@ Writes ExpectedShelter(const ShelterState &s)
 Writes ExpectedAura(const AuraState &s)
 {
     Writes w;
-    for (const char *engine : {"AuraRange", "AuraCategoryBonus", "AuraUnitGives", "AuraValue", "AuraSource"})
+    for (const char *engine : {"AuraRangeLeader", "AuraRange", "AuraCategoryBonus", "AuraValue", "AuraCompare",
+                               "AuraUnitGives", "AuraSource"})
         w.bytes(BlockOf(engine).address, BlockBytes(engine));
     w.u32(0x009123C9, s.range);
     w.u32(0x009123F0, s.range);
