@@ -253,6 +253,32 @@ TEST_P(AuraEngine, ValueByAttributeSkillsAndCategory)
         EXPECT_LE(asked.args.at(0), 4u) << "an attribute that does not exist";
 }
 
+TEST_P(AuraEngine, CategoryBonusOfAGeneral)
+{
+    cpu.poke8(0x00912388 + 5, 35);  // category 6
+    leaders.resize(2);
+    leaders[0].skills = {249, 254};
+    leaders[1].skills = {249};
+    leaders[1].inUnit = false;
+    troops = {Troop{.leader = 0}};
+    lay();
+    const struct {
+        int general;
+        std::uint32_t category, bonus;
+    } cases[] = {
+        {0, 1, 20},  // skill 249: category 1
+        {0, 6, 35},  // skill 254: category 6, its own percentage
+        {0, 2, 0},   // no skill 250
+        {0, 0, 0},   // no category 0
+        {0, 7, 0},   // nor 7
+        {1, 1, 0},   // he leads no unit
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.general << " " << c.category);
+        EXPECT_EQ(call(0x00912480, {General(c.general), c.category}).eax, c.bonus);
+    }
+}
+
 TEST_P(AuraEngine, RankKeyOfAGeneral)
 {
     leaders.resize(3);
