@@ -2,8 +2,9 @@
 // small battlefield, each routine at its entry with its arguments: the range
 // by the aura's threshold, the leader's base attribute and its tiers, the
 // value of an aura, the rank key, the comparison of two candidates, the
-// search for its source, and where each aura block puts the value. The game's routines whose stack form is not stated
-// are run both removing their argument and leaving it.
+// search for its source, and where each aura block puts the value. The
+// game's routines whose stack form is not stated are run both removing their
+// argument and leaving it.
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
@@ -27,8 +28,8 @@ using Removal = X86Emulator::Removal;
 
 constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
-constexpr std::uint32_t kRangeOf = 0x00912390, kValueOf = 0x00912400, kRankKey = 0x009124C8,
-                        kCompare = 0x009124F8, kSourceOf = 0x00912558, kTables = 0x00912340;
+constexpr std::uint32_t kRangeOf = 0x00912390, kValueOf = 0x00912400, kRankKey = 0x009124C8, kCompare = 0x009124F8,
+                        kSourceOf = 0x00912558, kTables = 0x00912340;
 constexpr std::uint32_t kUnits = 0x00700000, kGenerals = 0x00710000, kRankRecords = 0x00720000;
 std::uint32_t Unit(int n) { return kUnits + 0x100 * std::uint32_t(n); }
 std::uint32_t General(int n) { return kGenerals + 0x100 * std::uint32_t(n); }
@@ -145,56 +146,33 @@ protected:
     X86Emulator cpu;
 };
 
-TEST_P(AuraEngine, RangeFollowsTheBaseAttributeAndItsTiers)
-{
-    const struct {
-        std::uint8_t attribute;  // the leader's base attribute (attribute 0)
-        bool skill247;
-        std::int32_t range;
-    } cases[] = {{89, false, -1}, {90, false, 1}, {95, false, 1}, {96, false, 2}, {100, false, 3},
-                 {255, false, 3}, {89, true, 7},  {90, true, 2},  {100, true, 4}};
-    cpu.poke32(0x009123C9, 1);
-    cpu.poke32(0x009123F0, 7);
-    leaders.resize(1);
-    troops = {Troop{.leader = 0}};
-    lay();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << int(c.attribute) << " " << c.skill247);
-        leaders[0].attributes[0] = c.attribute;
-        leaders[0].skills = c.skill247 ? std::set<std::uint32_t>{247} : std::set<std::uint32_t>{};
-        const X86Registers r = call(kRangeOf, {0, Unit(0)});
-        EXPECT_EQ(std::int32_t(r.eax), c.range);
-        EXPECT_EQ(r.edx, General(0));
-    }
-    // The base aura off (attribute number 0xFF): no tier is reached.
-    cpu.poke8(0x009123BD, 0xFF);
-    leaders[0].skills.clear();
-    EXPECT_EQ(std::int32_t(call(kRangeOf, {0, Unit(0)}).eax), -1);
-    // No leader.
-    troops[0].leader = -1;
-    const X86Registers none = call(kRangeOf, {0, Unit(0)});
-    EXPECT_EQ(std::int32_t(none.eax), -1);
-    EXPECT_EQ(none.edx, 0u);
-}
-
-// An extra aura reaches only as far as its leader reaches its threshold (aura
-// 1: attribute 1, threshold 90); then the base tiers give its range.
-TEST_P(AuraEngine, RangeOfAnExtraAuraAsksItsThresholdFirst)
+// The base tiers give every aura's range (the range operand 1, 7 with skill
+// 247 below tier 1); an extra aura reaches only as far as its leader reaches
+// its threshold first (aura 1: attribute 1, threshold 90).
+TEST_P(AuraEngine, RangeFollowsTheThresholdTheBaseAttributeAndItsTiers)
 {
     const struct {
         std::uint32_t aura;
         std::uint8_t base, attribute;  // the leader's attributes 0 and 1
         bool skill247;
         std::int32_t range;
-        bool gives;  // EDX the leader
+        bool gives = true;  // EDX the leader
     } cases[] = {
-        {1, 100, 89, false, -1, false},  // below the aura's threshold
-        {1, 100, 89, true, -1, false},   // skill 247 gives no aura he lacks
-        {1, 100, 90, false, 3, true},    // from the threshold on: the base tiers
-        {1, 89, 120, false, -1, true},   // below tier 1
-        {1, 89, 120, true, 7, true},     // below tier 1 with skill 247
-        {6, 100, 120, false, -1, false}, // attribute number 0xFF: the aura is off
-        {0, 100, 0, false, 3, true},     // the base aura has no threshold of its own
+        {0, 89, 0, false, -1},
+        {0, 90, 0, false, 1},
+        {0, 95, 0, false, 1},
+        {0, 96, 0, false, 2},
+        {0, 100, 0, false, 3},
+        {0, 255, 0, false, 3},
+        {0, 89, 0, true, 7},
+        {0, 90, 0, true, 2},
+        {0, 100, 0, true, 4},
+        {1, 100, 89, false, -1, false},   // below the aura's threshold
+        {1, 100, 89, true, -1, false},    // skill 247 gives no aura he lacks
+        {1, 100, 90, false, 3},           // from the threshold on: the base tiers
+        {1, 89, 120, false, -1},          // below tier 1
+        {1, 89, 120, true, 7},            // below tier 1 with skill 247
+        {6, 100, 120, false, -1, false},  // attribute number 0xFF: the aura is off
     };
     cpu.poke32(0x009123C9, 1);
     cpu.poke32(0x009123F0, 7);
@@ -202,7 +180,8 @@ TEST_P(AuraEngine, RangeOfAnExtraAuraAsksItsThresholdFirst)
     troops = {Troop{.leader = 0}};
     lay();
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.aura << " " << int(c.base) << " " << int(c.attribute));
+        SCOPED_TRACE(::testing::Message()
+                     << c.aura << " " << int(c.base) << " " << int(c.attribute) << " " << c.skill247);
         leaders[0].attributes[0] = c.base;
         leaders[0].attributes[1] = c.attribute;
         leaders[0].skills = c.skill247 ? std::set<std::uint32_t>{247} : std::set<std::uint32_t>{};
@@ -212,6 +191,15 @@ TEST_P(AuraEngine, RangeOfAnExtraAuraAsksItsThresholdFirst)
     }
     for (const auto &asked : cpu.calls(0x00489030))
         EXPECT_LE(asked.args.at(0), 4u) << "an attribute that does not exist";
+    // The base aura off (attribute number 0xFF): no tier is reached.
+    cpu.poke8(0x009123BD, 0xFF);
+    leaders[0].skills.clear();
+    EXPECT_EQ(std::int32_t(call(kRangeOf, {0, Unit(0)}).eax), -1);
+    // No leader.
+    troops[0].leader = -1;
+    const X86Registers none = call(kRangeOf, {0, Unit(0)});
+    EXPECT_EQ(std::int32_t(none.eax), -1);
+    EXPECT_EQ(none.edx, 0u);
 }
 
 TEST_P(AuraEngine, ValueByAttributeSkillsAndCategory)
@@ -224,19 +212,19 @@ TEST_P(AuraEngine, ValueByAttributeSkillsAndCategory)
         std::uint32_t category;
         std::int32_t value;
     } cases[] = {
-        {1, 100, {}, true, 1, 12},             // (100 - 90) x 80 / 100 + 4
-        {1, 89, {}, true, 1, 4},               // below the threshold: the minimum (the range bars him)
-        {1, 90, {}, true, 1, 4},               // the minimum
-        {1, 255, {}, true, 1, 50},             // at most the maximum
-        {0, 50, {}, true, 1, 4},               // the base aura: its first tier is no bar
-        {1, 100, {248}, true, 1, 18},          // 12 x 150 / 100
-        {1, 100, {249}, true, 1, 14},          // category 1 bonus 20: 12 x 120 / 100
-        {1, 100, {249}, false, 1, 12},         // without a unit of his: no category bonus
-        {1, 100, {248, 249}, true, 1, 18},     // the larger of the two
-        {1, 100, {252}, true, 4, 14},          // category 4 with skill 252
-        {1, 100, {252}, true, 5, 12},          // category 5 needs skill 253
-        {1, 100, {255}, true, 7, 12},          // no category 7
-        {6, 100, {}, true, 1, 4},              // attribute number 0xFF: no attribute asked
+        {1, 100, {}, true, 1, 12},          // (100 - 90) x 80 / 100 + 4
+        {1, 89, {}, true, 1, 4},            // below the threshold: the minimum (the range bars him)
+        {1, 90, {}, true, 1, 4},            // the minimum
+        {1, 255, {}, true, 1, 50},          // at most the maximum
+        {0, 50, {}, true, 1, 4},            // the base aura: its first tier is no bar
+        {1, 100, {248}, true, 1, 18},       // 12 x 150 / 100
+        {1, 100, {249}, true, 1, 14},       // category 1 bonus 20: 12 x 120 / 100
+        {1, 100, {249}, false, 1, 12},      // without a unit of his: no category bonus
+        {1, 100, {248, 249}, true, 1, 18},  // the larger of the two
+        {1, 100, {252}, true, 4, 14},       // category 4 with skill 252
+        {1, 100, {252}, true, 5, 12},       // category 5 needs skill 253
+        {1, 100, {255}, true, 7, 12},       // no category 7
+        {6, 100, {}, true, 1, 4},           // attribute number 0xFF: no attribute asked
     };
     leaders.resize(1);
     troops = {Troop{.leader = 0}};
@@ -298,24 +286,21 @@ TEST_P(AuraEngine, ComparisonOfTwoCandidates)
     leaders[0].rankTest = true;  // key 0, value 12
     leaders[0].attributes[1] = 100;
     for (int g = 1; g < 4; ++g)
-        leaders[g].rankRecord = 4;  // key 5
+        leaders[g].rankRecord = 4;   // key 5
     leaders[1].attributes[1] = 120;  // value 28
     leaders[2].attributes[1] = 110;  // value 20
     leaders[3].attributes[1] = 110;  // value 20, 24 for category 1 (skill 249)
     leaders[3].skills = {249};
-    troops = {Troop{.leader = 3}};   // he leads a unit
+    troops = {Troop{.leader = 3}};  // he leads a unit
     lay();
     const struct {
         int g, h;
         std::uint32_t category, before;
     } cases[] = {
-        {0, 1, 2, 1},  // the smaller key wins over the larger value
-        {1, 0, 2, 0},
-        {1, 2, 2, 1},  // equal keys: the larger value
-        {2, 1, 2, 0},
-        {2, 3, 2, 0},  // equal key and value: h stays
-        {3, 2, 2, 0},
-        {3, 2, 1, 1},  // the category bonus counts
+        {0, 1, 2, 1},                // the smaller key wins over the larger value
+        {1, 0, 2, 0}, {1, 2, 2, 1},  // equal keys: the larger value
+        {2, 1, 2, 0}, {2, 3, 2, 0},  // equal key and value: h stays
+        {3, 2, 2, 0}, {3, 2, 1, 1},  // the category bonus counts
         {2, 3, 1, 0},
     };
     for (const auto &c : cases) {
