@@ -157,8 +157,8 @@ const Data kMapControls = {0x00910690, Words({0x1DC1, 0x1DBD, 0x1DC2, 0x1DC3, 0x
 // The level tables of the map mode: the threshold of the total population
 // and the colour of each level 0-5, inside the level routines' block.
 const Data kLevelThresholds = {0x009106E8, Words({50000, 100000, 200000, 500000, 800000, 2000000}, 0)};
-const Data kLevelColours = {
-    0x0091071C, Words({0xFFFFFFE0, 0xFFFFFFA0, 0xFFFFFF60, 0xFFFFF020, 0xFFFFC000, 0xFFE09000}, 0)};
+const Data kLevelColours = {0x0091071C,
+                            Words({0xFFFFFFE0, 0xFFFFFFA0, 0xFFFFFF60, 0xFFFFF020, 0xFFFFC000, 0xFFE09000}, 0)};
 const Hook kMapModeTextHook = {0x00637972, {0xE9, 0xC9, 0x9C, 0x2D, 0x00}, {0xB8, 0x01, 0x00, 0x00, 0x00}};
 const Hook kMapModeFields[] = {
     {0x00637872, {0x90, 0x06, 0x91, 0x00}, {0xB0, 0xBB, 0x8B, 0x00}},
