@@ -24,11 +24,11 @@ namespace {
 // SkillTroopFlag (18) and SkillTribeTests (25) are built: their arguments'
 // order is stated and, by the game's habit, they remove them.
 //
-// The layers. The effect layer makes the game take the effects of skills
-// 0-99 from the combination table and reads the name-prefix entries of
-// skills 0-99: it uses no skill number above 99 and nothing of the number
-// layer. The number layer lets skills 100-999 be stored, found and
-// unpacked, and holds what only they need or what is not known to serve
+// The layers. The effect layer makes the game take the effects and troop
+// kinds of skills 0-99 from the combination table and reads the name-prefix
+// entries of skills 0-99: it uses no skill number above 99 and nothing of
+// the number layer. The number layer lets skills 100-999 be stored, found
+// and unpacked, and holds what only they need or what is not known to serve
 // skills 0-99:
 // - 4 (the setter accepting 0-999) belongs to the numbers: without the
 //   look-up of records 100-999 a general given such a skill would have no
@@ -36,9 +36,15 @@ namespace {
 // - 14-17 (the name-prefix entries) belong to the effects: they read only
 //   entries the skill-table writer fills for rows 0-99, which the gate
 //   requires complete;
+// - 18 and its call 24 (the troop-category flag), 25-30 (the tribe skills
+//   91-94 and their calls) and 31-32 (the game's loop over its tribe table,
+//   comparing with the skill number less 91) belong to the effects: they
+//   read the troop bytes the skill-table writer fills for rows 0-99, the
+//   effect test (5) and the game's own table, and serve skills 0-99 alike;
 // - 20 (one byte of the game's code whose role no text gives) stays with
-//   the numbers, written only with the whole code as before;
-// - 34-35 follow the number layer, as they followed the whole code.
+//   the numbers: nothing says whether it serves skills 0-99;
+// - 34-35 (two value bytes whose role no text gives either) follow the
+//   number layer for the same reason.
 constexpr SkillLayer E = SkillLayer::Effects;
 constexpr SkillLayer N = SkillLayer::Numbers;
 
@@ -89,7 +95,7 @@ const std::vector<ExtendedSkillWrite> kWrites = {
      true},
     {E, 0x004C87FD, 5, {}, {0xE9, 0xA6, 0x1A, 0x44, 0x00}, false, 0x0090A2A8},
     // 18. Troop-category flag of a skill.
-    {N, 0x0090A260, 48, "SkillTroopFlag", {}, true},
+    {E, 0x0090A260, 48, "SkillTroopFlag", {}, true},
     // 19-21. Whether a general's skill is the argument, and its call.
     {E,
      0x0090A2C0,
@@ -110,19 +116,19 @@ const std::vector<ExtendedSkillWrite> kWrites = {
                              0x74, 0x03, 0x83, 0xC3, 0x01, 0xEB, 0x05, 0x90, 0x90, 0x90, 0x90, 0x90},
      false, 0x004890F0},
     // 24. Call of 18.
-    {N, 0x005F6E6E, 5, {}, {0xE8, 0xED, 0x33, 0x31, 0x00}, false, 0x0090A260},
+    {E, 0x005F6E6E, 5, {}, {0xE8, 0xED, 0x33, 0x31, 0x00}, false, 0x0090A260},
     // 25-30. The skills 91-94 and their calls.
-    {N, 0x0090A2D8, 88, "SkillTribeTests", {}, true},
-    {N, 0x005E9BA7, 5, {}, {0xE8, 0x2C, 0x07, 0x32, 0x00}, false, 0x0090A2D8},
-    {N, 0x005E9CB2, 1, {}, {0x56}, false, 0x0090A2D8},
-    {N, 0x005E9CB9, 5, {}, {0xE8, 0x42, 0x06, 0x32, 0x00}, false, 0x0090A2D8},
-    {N, 0x005ED9C6, 1, {}, {0x56}, false, 0x0090A2D8},
-    {N, 0x005ED9CD, 5, {}, {0xE8, 0x2E, 0xC9, 0x31, 0x00}, false, 0x0090A2D8},
+    {E, 0x0090A2D8, 88, "SkillTribeTests", {}, true},
+    {E, 0x005E9BA7, 5, {}, {0xE8, 0x2C, 0x07, 0x32, 0x00}, false, 0x0090A2D8},
+    {E, 0x005E9CB2, 1, {}, {0x56}, false, 0x0090A2D8},
+    {E, 0x005E9CB9, 5, {}, {0xE8, 0x42, 0x06, 0x32, 0x00}, false, 0x0090A2D8},
+    {E, 0x005ED9C6, 1, {}, {0x56}, false, 0x0090A2D8},
+    {E, 0x005ED9CD, 5, {}, {0xE8, 0x2E, 0xC9, 0x31, 0x00}, false, 0x0090A2D8},
     // 31-32. The game's loop over the byte table at 0x0058BBD4.
-    {N, 0x005F843D, 33, {}, {0x8B, 0xF8, 0x83, 0xEF, 0x5B, 0xBB, 0x29, 0x00, 0x00, 0x00, 0x0F,
+    {E, 0x005F843D, 33, {}, {0x8B, 0xF8, 0x83, 0xEF, 0x5B, 0xBB, 0x29, 0x00, 0x00, 0x00, 0x0F,
                              0xB6, 0x83, 0xD4, 0xBB, 0x58, 0x00, 0x39, 0xC7, 0x74, 0x0C, 0x83,
                              0xC8, 0xFF, 0xEB, 0x07, 0x31, 0xC9, 0xB9, 0x00, 0x00, 0x00, 0x00}},
-    {N, 0x005F8480, 6, {}, {0x8D, 0x7F, 0x00, 0x4B, 0x75, 0xC1}},
+    {E, 0x005F8480, 6, {}, {0x8D, 0x7F, 0x00, 0x4B, 0x75, 0xC1}},
 };
 
 // 34-35, after the UI data file.

@@ -6,13 +6,14 @@
 // apply, and skill records 100-999 from the extended table: 13 caves from
 // 0x0090A000 and 19 patches of the game's code, in two layers.
 //
-// - The effect layer (caves 5, 6, 9-14, 16 and 19, the patches 15, 17 and
-//   21-23) makes the game take the effects of skills 0-99 from the
-//   combination table, and the name-prefix entries of skills 0-99 from
-//   their table. Every block of it is built.
-// - The number layer (caves 1, 4, 8, 18 and 25, the patches 2, 3, 7, 20
-//   and 24-32, and the values 34-35) lets skills 100-999 be stored, found
-//   and unpacked. Two of its blocks are left out of the build (the
+// - The effect layer (caves 5, 6, 9-14, 16, 18, 19 and 25, the patches 15,
+//   17, 21-24 and 26-32) makes the game take the effects and troop kinds of
+//   skills 0-99 from the combination table, the tribe skills 91-94 through
+//   the effect test, and the name-prefix entries of skills 0-99 from their
+//   table. Every block of it is built.
+// - The number layer (caves 1, 4 and 8, the patches 2, 3, 7 and 20, and the
+//   values 34-35) lets skills 100-999 be stored, found and unpacked. Two of
+//   its blocks are left out of the build (the
 //   skill-record look-up and its reverse at 0x0090A000, the unpacking of a
 //   stored skill number at 0x0090A090; see ExtendedSkillCode.cpp and
 //   CONTRIBUTING.md, "Blocks left out"): the layer is written only when

@@ -3,10 +3,12 @@
 ;   in:  ECX the object; [esp+4] the flag array, [esp+8] the count n,
 ;        [esp+12] the first effect number f (all removed)
 ;   out: b := the base number that the game's routine 0x00491770 gives for
-;        the object; when b is 0..86, the byte collection (SkillEffectBytes,
-;        0x0090A0C8) is run for every general 0..1098 that the game's lookup
+;        the object; when b is 0..86, the collection into 4-byte entries
+;        (SkillEffectDwords, 0x0090A208: the flag of effect e at the array
+;        + 4 (e - f)) is run for every general 0..1098 that the game's lookup
 ;        finds, the validity test 0x0047A630 accepts, whose +0x98 is b and
 ;        whose +0xA0 is at most 3 (signed); EBX, ESI, EDI and EBP are kept
+; Its caller, the action-point refresh, reads the flags 4 bytes apart.
 ; ESP is restored from EBP after the calls whose stack form is not stated.
 bits 32
 org 0x0090A198
@@ -44,7 +46,7 @@ SkillEffectBase:
     push dword [ebp+12]
     push dword [ebp+8]
     mov ecx, edi
-    call 0x0090A0C8                     ; SkillEffectBytes
+    call 0x0090A208                     ; SkillEffectDwords
 .skip:
     inc esi
     cmp esi, GAME_GENERAL_COUNT - 1     ; generals 0-1098

@@ -22,6 +22,7 @@
 #include "platform/BlockWrites.h"
 #include "rules/national/NationalPage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -153,6 +154,11 @@ const Data kMapTexts = {
 const Data kMapControls = {0x00910690, Words({0x1DC1, 0x1DBD, 0x1DC2, 0x1DC3, 0x1DC5, 0x1DBE, 0x1DC4, 0x1DC7, 0x1DC6,
                                               0x1DC9, 0x1DC8, 0x1DCA, 0x1DCB, 0x1DCC},
                                              8)};
+// The level tables of the map mode: the threshold of the total population
+// and the colour of each level 0-5, inside the level routines' block.
+const Data kLevelThresholds = {0x009106E8, Words({50000, 100000, 200000, 500000, 800000, 2000000}, 0)};
+const Data kLevelColours = {0x0091071C,
+                            Words({0xFFFFFFE0, 0xFFFFFFA0, 0xFFFFFF60, 0xFFFFF020, 0xFFFFC000, 0xFFE09000}, 0)};
 const Hook kMapModeTextHook = {0x00637972, {0xE9, 0xC9, 0x9C, 0x2D, 0x00}, {0xB8, 0x01, 0x00, 0x00, 0x00}};
 const Hook kMapModeFields[] = {
     {0x00637872, {0x90, 0x06, 0x91, 0x00}, {0xB0, 0xBB, 0x8B, 0x00}},
@@ -366,6 +372,25 @@ private:
         return game::WriteBlock(w_, b) ? b : nullptr;
     }
     bool written(GameAddress address) const { return w_.blockWritten(address); }
+    // The level routines, which only a block file supplies, with the level
+    // tables over the file's bytes there; without them the tables alone: the
+    // tables are written at every apply.
+    const blocks::Block *levelRoutines()
+    {
+        const blocks::Block *b = block("PopulationLevels");
+        if (!b) {
+            w_.write(kLevelThresholds.at, kLevelThresholds.bytes);
+            w_.write(kLevelColours.at, kLevelColours.bytes);
+            return nullptr;
+        }
+        Bytes bytes(b->bytes.begin(), b->bytes.end());
+        for (const Data *table : {&kLevelThresholds, &kLevelColours})
+            std::copy(table->bytes.begin(), table->bytes.end(), bytes.begin() + (table->at - b->address));
+        if (!w_.cave(b->address, bytes))
+            return nullptr;
+        w_.noteBlockWritten(b->address);
+        return b;
+    }
     // A hook into `into` (nullptr: not written, the game's bytes stay).
     void hook(const blocks::Block *into, const Hook &h, bool on)
     {
@@ -485,7 +510,7 @@ private:
         w_.write(kMapTexts.at, kMapTexts.bytes);
         w_.write(kMapControls.at, kMapControls.bytes);
         const blocks::Block *modeText = write("PopulationMapModeText");
-        const blocks::Block *levels = write("PopulationLevels");
+        const blocks::Block *levels = levelRoutines();
         const blocks::Block *colourCase = write("PopulationMapColour", {0x00910030, 0x009100A8, 0x009106D0});
         const blocks::Block *modeStubs = write("PopulationModeStubs");
         const bool mapMode = on_ && levels && colourCase && modeStubs;

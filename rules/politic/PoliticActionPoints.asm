@@ -19,7 +19,11 @@
 ; (4 bytes at 0x008EB0E8, 6 in the block), slot_surcharge (1 byte at
 ; 0x008EB0F7, 10 in the block), refresh_slot (5 bytes at 0x008EB2A4,
 ; E9 00 00 00 00 in the block: a jump to the next instruction, or a call put
-; there by the delegated-corps rule).
+; there by the delegated-corps rule), slot_effects (5 bytes in the refresh:
+; add esp, 12 and two nops in the block, dropping the effect collection's
+; arguments and leaving every flag 0; the call of SKILL_EFFECTS_OF_BASE put
+; there when the apply wrote the extended skill code's effect layer, whose
+; routine removes them itself).
 ;
 ; Means used for the forms of the game's routines:
 ; - The count of the cities a corps rules directly is met with stated data:
@@ -29,7 +33,8 @@
 ;   from GAME_FORCE_BY_NUMBER; the virtual +0x58 (the object's effect test)
 ;   and GAME_FORCE_BY_NUMBER have no stated removal: ESP is kept in EBP around
 ;   them. GAME_TECH_TEST removes its argument (the game's habit, given bytes).
-; - SKILL_EFFECTS_OF_BASE is our own routine (ret 12).
+; - SKILL_EFFECTS_OF_BASE is our own routine (ret 12); without it no skill of
+;   the game carries the effects 318-331, so every flag stays 0.
 bits 32
 org 0x008EB030
 
@@ -212,14 +217,14 @@ ActorCost:
 ; cost for the object into the game's cost variable (4 bytes): the command
 ; cost, x the command's percentage / 100 while the flag of its effect is set
 ; (not for command 19), bounded to 0..255. The flags: the list at FLAG_LIST,
-; cleared, then filled by SKILL_EFFECTS_OF_BASE for the effects
-; FIRST_EFFECT .. FIRST_EFFECT + 13, the flag of effect index k being the
-; byte at FLAG_LIST + 4 k. EBX, ESI, EDI, EBP kept.
+; cleared, then filled by SKILL_EFFECTS_OF_BASE (through slot_effects) for
+; the effects FIRST_EFFECT .. FIRST_EFFECT + 13, the flag of effect index k
+; being the byte at FLAG_LIST + 4 k. EBX, ESI, EDI, EBP kept.
 ; ---------------------------------------------------------------------------
     entry_at 0x008EB1E0
 Refresh:
     test ecx, ecx
-    jz .none
+    jz refresh_none
     push esi
     push edi
     mov esi, ecx
@@ -232,30 +237,36 @@ Refresh:
     push EFFECT_COUNT
     push FLAG_LIST
     mov ecx, esi
-    call SKILL_EFFECTS_OF_BASE
+slot_effects:                               ; or: call SKILL_EFFECTS_OF_BASE
+    add esp, 12
+    nop
+    nop
+%if $ - slot_effects != 5
+%error "slot_effects must hold a 5-byte call"
+%endif
     xor edi, edi
-.next:
+refresh_next:
     push edi
     mov ecx, esi
     call CommandCost
     cmp edi, 19
-    je .store
+    je refresh_store
     movzx ecx, byte [effect_index+edi]
     cmp byte [FLAG_LIST+4*ecx], 0
-    je .store
+    je refresh_store
     movzx ecx, byte [percentages+edi]
     push ecx
     call BASE_PERCENTAGE
     call BASE_CLAMP_BYTE
-.store:
+refresh_store:
     mov ecx, [cost_variables+4*edi]
     mov [ecx], eax
     inc edi
     cmp edi, COMMANDS
-    jb .next
+    jb refresh_next
     pop edi
     pop esi
-.none:
+refresh_none:
     ret
 
 ; CountCities: ECX the corps; EAX the number of cities it rules directly

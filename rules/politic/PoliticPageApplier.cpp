@@ -84,7 +84,10 @@ constexpr GameAddress kBuildingBonus = 0x0059885C;
 const Bytes kBuildingBonusBytes = {0x6B, 0xC0, 0x05, 0x01, 0xC6};
 constexpr std::size_t kBuildingBonusOffset = 2;
 
-// 15. The action-point engine. Hooks into its refresh entries and command
+// 15. The action-point engine. The effect collection of the extended skill
+// code that its refresh asks, when an apply wrote it.
+constexpr GameAddress kSkillEffectsOfBase = 0x0090A198;
+// Hooks into its refresh entries and command
 // stubs, in write order (10-byte hooks end with a jump to the next
 // instruction, 6-byte hooks with a nop).
 struct EngineHook {
@@ -258,13 +261,30 @@ int CommandCost(const TPoliticPageControls &c, const ApplyContext &context, int 
     return context.checked(c.VLEAdminCost.value(row), {range.min, range.max, message.c_str()});
 }
 
-// Step 15: the engine. Returns it when it was written in this apply, else
-// nullptr (nothing else of the step is written then).
+// Step 15: the engine, written at every apply. Its refresh asks the extended
+// skill code's effect collection for the generals' effects only when this
+// apply wrote it (a call in the refresh's slot); without it no skill of the
+// game carries the engine's effects, and the slot as built leaves every flag
+// 0. Returns the engine when it was written in this apply, else nullptr
+// (nothing else of the step is written then).
 const blocks::Block *WriteEngine(game::PatchWriter &writer, const ApplyContext &context)
 {
     const blocks::Block *found = context.usable(blocks::rules::find("PoliticActionPoints"));
-    game::WriteBlock(writer, found);
-    return found && writer.blockWritten(found->address) ? found : nullptr;
+    if (!found)
+        return nullptr;
+    Bytes engine(found->bytes.begin(), found->bytes.end());
+    if (writer.blockWritten(kSkillEffectsOfBase)) {
+        const GameAddress slot = found->addressOf("slot_effects");
+        const std::uint32_t displacement = kSkillEffectsOfBase - (slot + 5);
+        const std::size_t at = slot - found->address;
+        engine[at] = 0xE8;  // call rel32
+        for (std::size_t i = 0; i < 4; ++i)
+            engine[at + 1 + i] = static_cast<std::uint8_t>(displacement >> (8 * i));
+    }
+    if (!writer.cave(found->address, engine))
+        return nullptr;
+    writer.noteBlockWritten(found->address);
+    return found;
 }
 
 // Everything that leads into the written engine (once its values are in).
@@ -423,11 +443,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         if (recovery && writer.blockWritten(recovery->address))
             writer.caveParam(recovery->addressOf("slot_city_limit"), static_cast<std::uint32_t>(cityLimit), 4);
 
-        // 15. The action-point engine, usable only in an apply that wrote the
-        // extended skill code's effect collection (its refresh calls it);
-        // otherwise the game keeps what it has (its own code, or the engine
-        // of an earlier apply). Its values go in before anything leads into
-        // it.
+        // 15. The action-point engine, at every apply. Its values go in
+        // before anything leads into it.
         const blocks::Block *engine = WriteEngine(writer, context);
         if (engine) {
             if (c.CkBxAdminCost.checked()) {

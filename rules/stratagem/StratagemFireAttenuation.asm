@@ -13,6 +13,9 @@
 ;   of the displacement, 0xC4 + the ability as built) times R (slot_ratio,
 ;   signed 8-bit, 0x32 as built), f := 12000 - p, 0 when p is 12000 or more,
 ;   and the result is damage * f / 12000 (signed).
+; Both products are taken whole (64 bits) before the division: their
+; quotients never exceed the damage, which the game's 32-bit damage holds,
+; while damage * 12000 would not fit 32 bits above 178,956.
 bits 32
 org 0x008EA0B0
 
@@ -29,8 +32,7 @@ slot_threshold:
     movzx edx, word [edx+UNIT_STRENGTH]
     cmp edx, ecx
     jae .done                   ; s >= N: unchanged
-    imul eax, edx
-    cdq
+    imul edx                    ; EDX:EAX = damage * s, whole
     idiv ecx
 .done:
     ret 4
@@ -60,8 +62,7 @@ ability_factor:
     jns ability_scale
     xor eax, eax
 ability_scale:
-    imul eax, [esp+8]           ; f * damage
-    cdq
+    imul dword [esp+8]          ; EDX:EAX = f * damage, whole
     idiv ebx
     pop ebx
     ret 4

@@ -70,9 +70,10 @@ protected:
 };
 
 // The writes of the effect layer, in their order.
-const std::vector<std::uint32_t> kEffectLayer = {0x0090A060, 0x004890F0, 0x0090A0C8, 0x0090A208, 0x0090A120,
-                                                 0x0090A198, 0x0090A160, 0x0090A290, 0x004C8169, 0x0090A2A8,
-                                                 0x004C87FD, 0x0090A2C0, 0x0049DD10, 0x004CEA3B, 0x0048A271};
+const std::vector<std::uint32_t> kEffectLayer = {
+    0x0090A060, 0x004890F0, 0x0090A0C8, 0x0090A208, 0x0090A120, 0x0090A198, 0x0090A160, 0x0090A290, 0x004C8169,
+    0x0090A2A8, 0x004C87FD, 0x0090A260, 0x0090A2C0, 0x0049DD10, 0x004CEA3B, 0x0048A271, 0x005F6E6E, 0x0090A2D8,
+    0x005E9BA7, 0x005E9CB2, 0x005E9CB9, 0x005ED9C6, 0x005ED9CD, 0x005F843D, 0x005F8480};
 
 // Writes 1-32, the UI data file, 34 and 35: the whole code in its order.
 const std::vector<std::uint32_t> kWholeCode = {
@@ -102,7 +103,7 @@ TEST_F(ExtendedSkillCode, ThisBuildWritesTheEffectLayerOnlyWithCompleteRows)
     for (const char *absent : {"SkillRecordLookup", "SkillRecordUnpack"})
         EXPECT_EQ(blocks::app::find(absent), nullptr) << absent << " is left out";
     for (const char *built : {"SkillTroopFlag", "SkillTribeTests"})
-        EXPECT_NE(blocks::app::find(built), nullptr) << built << " is built, for the number layer";
+        EXPECT_NE(blocks::app::find(built), nullptr) << built << " is built";
 
     auto layers = app::patches::WriteSkillNameWidth(writer, false, uiFile, BuildFinder);
     EXPECT_FALSE(layers.effects || layers.numbers);
@@ -138,8 +139,10 @@ TEST_F(ExtendedSkillCode, WhatLeadsIntoABlockWhoseWriteFailedIsNotWritten)
         std::vector<std::uint32_t> missing;  // besides the failing write
     } cases[] = {
         {0x0090A060, {0x004890F0, 0x0048A271}},  // the look-up: the test that calls it, the calls of the test
-        {0x0090A0C8, {0x0090A120, 0x0090A198, 0x0090A160}},  // the byte collection: the three that apply it
-        {0x0090A208, {0x004CEA3B}},
+        {0x0090A0C8, {0x0090A120, 0x0090A160}},  // the byte collection: the two that apply it
+        {0x0090A208, {0x0090A198, 0x004CEA3B}},  // the dword collection: the base's collection, the given call
+        {0x0090A260, {0x005F6E6E}},
+        {0x0090A2D8, {0x005E9BA7, 0x005E9CB2, 0x005E9CB9, 0x005ED9C6, 0x005ED9CD}},
         {0x0090A290, {0x004C8169}},
         {0x0090A2A8, {0x004C87FD}},
         {0x0090A2C0, {0x0049DD10}},

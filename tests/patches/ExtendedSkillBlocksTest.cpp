@@ -319,16 +319,21 @@ TEST_P(BaseCollection, CollectsTheValidGeneralsOfTheObjectsBase)
         },
         GetParam());
 
-    cpu.poke(kArray, Bytes(16, 0xAA));
+    // The flags are 4 bytes apart (the 4-byte collection), as the
+    // action-point refresh reads them; only their first bytes are set.
+    cpu.poke(kArray, Bytes(56, 0xAA));
     call(Built("SkillEffectBase").address, {.ecx = kObject}, {kArray, 14, 318});
-    EXPECT_EQ(flags(8), (Bytes{1, 1, 0xAA, 0xAA, 1, 0xAA, 1, 0xAA}))
+    Bytes expected(32, 0xAA);
+    for (std::size_t k : {0, 1, 4, 6})
+        expected[4 * k] = 1;
+    EXPECT_EQ(flags(32), expected)
         << "0, 1 and 4 (at most 3), 1098; not 2 (position 4), 3 (other base), 5 (invalid), 1099";
     EXPECT_EQ(cpu.calls(0x00490B00).size(), 1099u);
 
     base = 87;  // no base: nobody is asked
-    cpu.poke(kArray, Bytes(16, 0xAA));
+    cpu.poke(kArray, Bytes(56, 0xAA));
     call(Built("SkillEffectBase").address, {.ecx = kObject}, {kArray, 14, 318});
-    EXPECT_EQ(flags(8), Bytes(8, 0xAA));
+    EXPECT_EQ(flags(56), Bytes(56, 0xAA));
     EXPECT_EQ(cpu.calls(0x00490B00).size(), 1099u);
 }
 

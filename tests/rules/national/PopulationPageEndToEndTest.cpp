@@ -107,7 +107,14 @@ TEST_F(PopulationPageEndToEnd, BlocksFromFilesReachTheStandInGame)
     testsupport::Bytes sumsB(0x49, 0xC3);
     sumsB.resize(144, 0xCC);
     EXPECT_EQ(game.read(0x00910528, 144), sumsB);
-    EXPECT_EQ(game.read(0x009106D0, 104), testsupport::Bytes(104, 0xC3));
+    // The level routines with the level tables over the file's bytes.
+    EXPECT_EQ(game.read(0x009106D0, 0x18), testsupport::Bytes(0x18, 0xC3));
+    EXPECT_EQ(game.read32(0x009106E8), 50000u);
+    EXPECT_EQ(game.read32(0x009106E8 + 20), 2000000u);
+    EXPECT_EQ(game.read(0x00910700, 0x1C), testsupport::Bytes(0x1C, 0xC3));
+    EXPECT_EQ(game.read32(0x0091071C), 0xFFFFFFE0u);
+    EXPECT_EQ(game.read32(0x0091071C + 20), 0xFFE09000u);
+    EXPECT_EQ(game.read(0x00910734, 4), testsupport::Bytes(4, 0xC3));
     EXPECT_EQ(game.read(0x004C2AD5, 5), (testsupport::Bytes{0xE8, 0x26, 0xD9, 0x44, 0x00}));
     EXPECT_EQ(game.read(0x006201A6, 5), (testsupport::Bytes{0xE9, 0xE5, 0x02, 0x2F, 0x00}));
     EXPECT_EQ(game.read(0x004C47F6, 8), (testsupport::Bytes{0xE8, 0x75, 0xBD, 0x44, 0x00, 0x8B, 0xF0, 0x90}));

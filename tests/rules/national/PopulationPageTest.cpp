@@ -45,6 +45,11 @@ Bytes Words(std::initializer_list<std::uint32_t> values, std::size_t cc)
     return out;
 }
 
+// The map mode's level tables: the thresholds (0x009106E8) and the colours
+// (0x0091071C) of levels 0-5.
+const Bytes kLevelThresholds = Words({50000, 100000, 200000, 500000, 800000, 2000000}, 0);
+const Bytes kLevelColours = Words({0xFFFFFFE0, 0xFFFFFFA0, 0xFFFFFF60, 0xFFFFF020, 0xFFFFC000, 0xFFE09000}, 0);
+
 // What the page writes, stated from the documented tables, for the master
 // switch and a state of the fields (only blocks given byte for byte are
 // built; the hooks into the others keep the game's bytes).
@@ -144,14 +149,17 @@ Writes Expected(const State &s)
     Switch(w, {0x00644CDB, {0x8D, 0x15, 0x0C, 0x00, 0x91, 0x00}, {0x8B, 0x15, 0x38, 0xD7, 0x8A, 0x00}}, s.on);
     Switch(w, {0x006430FE, {0x3C}, {0x13}}, s.on);
     Switch(w, {0x00643129, {0x3D}, {0x14}}, s.on);
-    // F: the map mode's data, text block and mode stubs; its tables keep
-    // the game's bytes without the level routines and the colour case.
+    // F: the map mode's data, text block, the level tables (without the
+    // level routines, alone) and mode stubs; the game's mode tables keep the
+    // game's bytes without the level routines and the colour case.
     w.bytes(0x00910680, {0xA4, 0x48, 0xA4, 0x66, 0x00, 0x00, 0xA4, 0x48, 0xA4, 0x66, 0xA4, 0x5A, 0xA8, 0xD2, 0, 0});
     w.bytes(0x00910690, Words({0x1DC1, 0x1DBD, 0x1DC2, 0x1DC3, 0x1DC5, 0x1DBE, 0x1DC4, 0x1DC7, 0x1DC6, 0x1DC9, 0x1DC8,
                                0x1DCA, 0x1DCB, 0x1DCC},
                               8));
     w.bytes(0x00911640, {0x68, 0x80, 0x06, 0x91, 0x00, 0x68, 0xBE, 0x1D, 0x00, 0x00, 0x8B, 0xCE,
                          0xE8, 0x6F, 0x7E, 0xBC, 0xFF, 0xE9, 0x21, 0x63, 0xD2, 0xFF, 0xCC, 0xCC});
+    w.bytes(0x009106E8, kLevelThresholds);
+    w.bytes(0x0091071C, kLevelColours);
     w.bytes(0x009107B0, BlockBytes("PopulationModeStubs"));
     w.bytes(0x00637972, {0xB8, 0x01, 0x00, 0x00, 0x00});
     w.bytes(0x00637872, {0xB0, 0xBB, 0x8B, 0x00});
@@ -685,17 +693,28 @@ TEST_F(PopulationPage, SumsAndLevelsFromBlockFiles)
                                    log.begin());
             };
             const std::size_t block = at(c.address, {});
+            const bool levels = c.address == 0x009106D0;
             if (length != c.length) {
                 ASSERT_EQ(ui.messages.size(), 1u);
                 EXPECT_NE(ui.messages[0].find(std::string("blocks/") + c.file), std::string::npos);
                 EXPECT_EQ(block, log.size());
                 for (const auto &[address, bytes] : c.after)
                     EXPECT_EQ(at(address, bytes), log.size()) << std::hex << address;
+                if (levels) {  // the level tables all the same
+                    EXPECT_LT(at(0x009106E8, kLevelThresholds), log.size());
+                    EXPECT_LT(at(0x0091071C, kLevelColours), log.size());
+                }
                 continue;
             }
             EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
             ASSERT_LT(block, log.size());
-            EXPECT_EQ(log[block].bytes, Bytes(length, 0xC3));
+            Bytes expected(length, 0xC3);
+            if (levels) {  // the level tables over the file's bytes, in the block's one write
+                std::copy(kLevelThresholds.begin(), kLevelThresholds.end(), expected.begin() + 0x18);
+                std::copy(kLevelColours.begin(), kLevelColours.end(), expected.begin() + 0x4C);
+                EXPECT_EQ(at(0x009106E8, {}), log.size());
+            }
+            EXPECT_EQ(log[block].bytes, expected);
             for (const auto &[address, bytes] : c.after) {
                 const std::size_t written = at(address, bytes);
                 ASSERT_LT(written, log.size()) << std::hex << address;

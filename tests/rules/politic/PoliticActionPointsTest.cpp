@@ -92,6 +92,45 @@ protected:
         cpu.poke32(engine->addressOf("slot_city_limit"), limit);
         cpu.poke8(engine->addressOf("slot_surcharge"), surcharge);
     }
+    // The extended skill code's effect layer as an apply writes it (the
+    // collection for a base's generals and the byte and 4-byte collections,
+    // with their real bytes), and the refresh's call of it. Every
+    // object is in base kBase; the game's lookup finds the generals of
+    // `generals`, each with its skill (+0xE8), base (+0x98) and +0xA0.
+    struct General {
+        std::uint32_t number, skill, base, rank;
+    };
+    static constexpr std::uint32_t kBase = 7, kGenerals = 0x00640000, kSkills = 0x00998000;
+    void withEffectLayer(const std::vector<General> &generals)
+    {
+        for (const char *name : {"SkillEffectBase", "SkillEffectBytes", "SkillEffectDwords"})
+            cpu.load(blocks::app::find(name)->address, blocks::app::find(name)->bytes);
+        const std::uint32_t slot = engine->addressOf("slot_effects");
+        cpu.poke8(slot, 0xE8);
+        cpu.poke32(slot + 1, 0x0090A198 - (slot + 5));
+        cpu.map(kSkills, 30 * 1000);
+        cpu.map(kGenerals, 0x200 * 1100);
+        for (const General &g : generals) {
+            const std::uint32_t at = kGenerals + 0x200 * g.number;
+            cpu.poke32(at + 0xE8, g.skill);
+            cpu.poke32(at + 0x98, g.base);
+            cpu.poke32(at + 0xA0, g.rank);
+        }
+        cpu.stub(0x00491770, 0, kBase, X86Emulator::Removal::Caller);
+        cpu.stub(0x00490B00, 1, [generals](const StubCall &c) {
+            for (const General &g : generals)
+                if (g.number == c.args.at(0))
+                    return kGenerals + 0x200 * g.number;
+            return 0u;
+        });
+        cpu.stub(0x0047A630, 1, 1u, X86Emulator::Removal::Caller);
+    }
+    // Skill `skill` lists `effects` (ended by 0xFFFF) in the combination table.
+    void setSkillEffects(std::uint32_t skill, const std::vector<std::uint16_t> &effects)
+    {
+        for (std::uint32_t i = 0; i < 12; ++i)
+            cpu.poke16(kSkills + 30 * skill + 2 * i, i < effects.size() ? effects[i] : 0xFFFF);
+    }
 
     X86Emulator cpu;
     const blocks::Block *engine = nullptr;
@@ -187,21 +226,18 @@ TEST_P(ActionPoints, ActorCostAppliesTheCommandsPercentageWhileItsEffectIsPresen
     EXPECT_EQ(r.regs.eax, 255u);
 }
 
-TEST_P(ActionPoints, RefreshWritesEveryCostVariableLeavingCommand19OutOfTheSkillRule)
+// The refresh with the effect layer an apply writes: a general of the corps'
+// base whose skill lists the effects 318, 319 and 322 halves exactly the
+// commands of those effects (0 and 1, 2, 5; not 19); effects of a general
+// of another base, or of one whose +0xA0 is above 3, count for nothing.
+TEST_P(ActionPoints, RefreshHalvesExactlyTheCommandsOfTheBasesEffects)
 {
+    withEffectLayer({{12, 40, kBase, 3}, {13, 41, kBase + 1, 0}, {14, 41, kBase, 4}});
+    setSkillEffects(40, {5, 318, 319, 322, 332});
+    setSkillEffects(41, {320, 321, 323, 324, 325, 326, 327, 328, 329, 330, 331});
     // Stale flags from an earlier run must not count.
     for (std::uint32_t i = 0; i < 56; ++i)
         cpu.poke8(kFlags + i, 1);
-    // The effect collection flags effect 318 (index 0) and 325 (index 7).
-    cpu.stub(0x0090A198, 3, [this](const StubCall &c) {
-        EXPECT_EQ(c.ecx, Corps(5));
-        EXPECT_EQ(c.args, (std::vector<std::uint32_t>{kFlags, 14, 318}));
-        for (std::uint32_t k = 0; k < 14; ++k)
-            EXPECT_EQ(cpu.peek(kFlags + 4 * k, 1), Bytes{0}) << "cleared before the call: " << k;
-        cpu.poke8(kFlags + 4 * 0, 1);
-        cpu.poke8(kFlags + 4 * 7, 1);
-        return 0u;
-    });
     for (int i = 0; i < 20; ++i)
         setPercentage(i, 50);
     for (std::uint32_t v : kCostVariables)
@@ -210,24 +246,45 @@ TEST_P(ActionPoints, RefreshWritesEveryCostVariableLeavingCommand19OutOfTheSkill
     auto r = cpu.call(kRefresh, {.ecx = Corps(5), .ebx = 0xB0, .esi = 0x51, .edi = 0xD0, .ebp = 0xE0});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
-    for (int i = 0; i < 20; ++i) {
-        const bool halved = i != 19 && (kEffectIndex[i] == 0 || kEffectIndex[i] == 7);
-        EXPECT_EQ(cpu.peek32(kCostVariables[i]), halved ? kBaseCosts[i] / 2 : kBaseCosts[i]) << i;
-    }
-    EXPECT_EQ(cpu.calls(0x0090A198).size(), 1u);
+    const std::set<int> halved = {0, 1, 2, 5};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(cpu.peek32(kCostVariables[i]), halved.count(i) ? kBaseCosts[i] / 2 : kBaseCosts[i]) << i;
+    ASSERT_FALSE(cpu.calls(0x00491770).empty());
+    EXPECT_EQ(cpu.calls(0x00491770).back().ecx, Corps(5)) << "the corps' base";
+    EXPECT_EQ(cpu.calls(0x00490B00).size(), 1099u) << "generals 0-1098";
 
     // No object: nothing is asked or written.
     cpu.poke32(kCostVariables[0], 0xDEAD);
     r = cpu.call(kRefresh, {.ecx = 0});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(cpu.peek32(kCostVariables[0]), 0xDEADu);
-    EXPECT_EQ(cpu.calls(0x0090A198).size(), 1u);
+    EXPECT_EQ(cpu.calls(0x00490B00).size(), 1099u);
+}
+
+// The engine as built, in an apply without the effect layer: the refresh
+// clears the flags and asks nothing, so no command has its skill rule.
+TEST_P(ActionPoints, RefreshWithoutTheEffectLayerLeavesEveryFlag0)
+{
+    for (std::uint32_t i = 0; i < 56; ++i)
+        cpu.poke8(kFlags + i, 1);
+    for (int i = 0; i < 20; ++i)
+        setPercentage(i, 50);
+    const X86Registers in{.ecx = Corps(5), .ebx = 0xB0, .esi = 0x51, .edi = 0xD0, .ebp = 0xE0};
+    auto r = cpu.call(kRefresh, in);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(X86Emulator::calleeSavedKept(in, r.regs));
+    EXPECT_EQ(r.esp, X86Emulator::kStackTop);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(cpu.peek32(kCostVariables[i]), kBaseCosts[i]) << i;
+    EXPECT_EQ(cpu.peek(kFlags, 56), Bytes(56, 0));
 }
 
 TEST_P(ActionPoints, TheGamesEntriesRefreshAndGoOnAsTheGameDid)
 {
-    cpu.stub(0x0090A198, 3, 0u);
-    cpu.stub(0x00491770, 0, 0x33u, X86Emulator::Removal::Caller);
+    withEffectLayer({});
+    std::uint32_t baseNumber = kBase;
+    cpu.stub(
+        0x00491770, 0, [&](const StubCall &) { return baseNumber; }, X86Emulator::Removal::Caller);
     cpu.map(0x00575000, 0x1000);
     cpu.map(0x005DD000, 0x1000);
 
@@ -238,7 +295,7 @@ TEST_P(ActionPoints, TheGamesEntriesRefreshAndGoOnAsTheGameDid)
     expected.ecx = 0x09771590;  // the replaced load
     EXPECT_EQ(r.regs, expected);
     EXPECT_EQ(r.esp, X86Emulator::kStackTop);
-    EXPECT_EQ(cpu.calls(0x0090A198).back().ecx, Corps(1));
+    EXPECT_EQ(cpu.calls(0x00491770).back().ecx, Corps(1)) << "refreshed for ESI";
     EXPECT_EQ(cpu.peek32(kCostVariables[6]), 50u);
 
     // The menu entry: the replaced call's result survives the refresh and the
@@ -253,13 +310,17 @@ TEST_P(ActionPoints, TheGamesEntriesRefreshAndGoOnAsTheGameDid)
         SCOPED_TRACE(slot ? "with the delegated-corps call" : "the slot as written");
         if (slot)
             cpu.poke(engine->addressOf("refresh_slot"), Bytes{0xE8, 0xAF, 0x07, 0x00, 0x00});
-        const X86Registers menu{.ebx = 4, .esi = 5, .edi = 6, .ebp = Corps(9)};
+        const X86Registers menu{.ecx = 0xC1, .ebx = 4, .esi = 5, .edi = 6, .ebp = Corps(9)};
+        baseNumber = 0x33;
         r = cpu.run(0x008EB298, menu, {0x005DD9C1});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.eax, 0x33u);
         EXPECT_TRUE(X86Emulator::calleeSavedKept(menu, r.regs));
         EXPECT_EQ(r.esp, X86Emulator::kStackTop);
-        EXPECT_EQ(cpu.calls(0x0090A198).back().ecx, Corps(9));
+        const auto &asked = cpu.calls(0x00491770);
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked[asked.size() - 2].ecx, 0xC1u) << "the replaced call";
+        EXPECT_EQ(asked.back().ecx, Corps(9)) << "refreshed for EBP";
         EXPECT_EQ(cpu.peek32(0x0084C32C), slot ? 256u : 10u) << "command 19";
     }
 }

@@ -42,6 +42,11 @@ TEST_F(PoliticPageApplier, EveryBoxOnWritesEveryAddressInOrder)
     s.buildingBonus = 50;
     s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
     s.recovery = testsupport::kEveryRecoveryValue;
+    std::array<std::uint8_t, 20> costs{};
+    for (int i = 0; i < 20; ++i)
+        costs[i] = static_cast<std::uint8_t>(12 * (i + 1));
+    s.commandCosts = costs;
+    s.surcharge = 50;
     s.cityLimit = 42;
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
 }
@@ -134,9 +139,9 @@ TEST_F(PoliticPageApplier, CommandCostMessageNamesTheRowsKey)
 }
 
 // The expectations above rest on this block being absent from the build:
-// the multi-search cave. The action-point engine is built, but an apply
-// writes it only after the extended skill code's effect collection
-// (0x0090A198), which a page applied alone has not written.
+// the multi-search cave. The action-point engine is built and written at
+// every apply; a page applied alone has not written the extended skill
+// code's effect collection (0x0090A198), so the refresh does not call it.
 TEST_F(PoliticPageApplier, BlocksLeftOutAreNotBuilt)
 {
     for (const char *name : {"PoliticMultiSearch"})
@@ -189,9 +194,10 @@ TEST_F(PoliticPageApplier, RecoveryRoutineTakesThePagesValues)
 }
 
 // The multi-search cave from a block file: written only in an apply that
-// wrote the engine and its search cost function, after them and before its
-// thirteen patches, which take their on form with the box on; a file longer
-// than the cave, or too short for its last entry, writes nothing of it.
+// wrote the engine and its search cost function (not when the engine's write
+// failed), after them and before its thirteen patches, which take their on
+// form with the box on; a file longer than the cave, or too short for its
+// last entry, writes nothing of it.
 TEST_F(PoliticPageApplier, MultiSearchFromABlockFile)
 {
     form->CkBxMultiSearch.setChecked(true);
@@ -205,8 +211,9 @@ TEST_F(PoliticPageApplier, MultiSearchFromABlockFile)
         std::filesystem::remove_all(dir / "blocks");
         supplyBlockFile("008EBA80.bin", std::string(c.length, '\xC3'));
         form->Game().resetCounts();
-        if (c.engine)
-            form->Game().noteBlockWritten(0x0090A198);
+        memory->unwritable.clear();
+        if (!c.engine)
+            memory->unwritable = {0x008EB030};
         form->ApplyPoliticPage();
         EXPECT_EQ(ui.messages.size(), c.length > 304 || c.length < 0x109 ? 1u : 0u);
         const auto &log = memory->log();
@@ -233,15 +240,16 @@ TEST_F(PoliticPageApplier, MultiSearchFromABlockFile)
 }
 
 // With the effect collection written earlier in the same apply, the engine
-// is written whole, then everything that leads into it, the values of the
-// action-point settings into it, and the delegated-corps call in its slot.
-TEST_F(PoliticPageApplier, EngineFollowsTheEffectCollectionOfTheSameApply)
+// is written whole with the refresh's call of it, then the values of the
+// action-point settings into it, everything that leads into it, and the
+// delegated-corps call in its slot.
+TEST_F(PoliticPageApplier, EngineCallsTheEffectCollectionOfTheSameApply)
 {
     attachFake();
     for (bool everything : {false, true}) {
         SCOPED_TRACE(everything ? "every box on" : "form defaults");
         PoliticPageState s;
-        s.engine = true;
+        s.effects = true;
         if (everything) {
             checkEverything();
             s.combine = s.directBuild = s.dockAtPort = s.plusBuilding = true;
@@ -268,11 +276,13 @@ TEST_F(PoliticPageApplier, EngineFollowsTheEffectCollectionOfTheSameApply)
     EXPECT_EQ(memory->peek(0x008EB0E8, 4), (testsupport::Bytes{0x2A, 0x00, 0x00, 0x00}));
 }
 
-// Whole applies: with today's skill rows (no engine), with every box on, and
-// with complete skill rows (the effect layer, then the engine).
+// Whole applies: with today's skill rows, with every box on, and with
+// complete skill rows (the effect layer, then the engine whose refresh calls
+// it). The engine and its refresh hooks are written in each.
 TEST_F(PoliticPageApplier, EveryHookOfTheApplyFollowsItsBlock)
 {
     useFakeProcesses();
+    const std::uint32_t slot = blocks::rules::find("PoliticActionPoints")->addressOf("slot_effects");
     for (int round : {0, 1, 2}) {
         SCOPED_TRACE(round == 0 ? "form defaults" : round == 1 ? "every box on" : "complete skill rows");
         if (round == 1)
@@ -282,12 +292,18 @@ TEST_F(PoliticPageApplier, EveryHookOfTheApplyFollowsItsBlock)
         memory->clearLog();
         form->BtnApplyClick();
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        bool engine = false;
-        for (const auto &w : memory->log())
-            engine = engine || w.address == 0x008EB030;
-        EXPECT_EQ(engine, round == 2);
-        auto check = testsupport::SystemWriteOrderCheck();
-        EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+        const auto &log = memory->log();
+        const auto at = [&](std::uint32_t address) {
+            return std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; });
+        };
+        ASSERT_NE(at(0x008EB030), log.end());
+        EXPECT_LT(at(0x008EB030), at(0x00575471));
+        EXPECT_LT(at(0x008EB030), at(0x005DD9BC));
+        ASSERT_NE(at(0x005DD9BC), log.end());
+        EXPECT_EQ(at(0x008EB030)->bytes[slot - 0x008EB030] == 0xE8, round == 2) << "the call of the effect collection";
+        // The slot's call counts as a call of the engine when it is there.
+        auto check = testsupport::SystemWriteOrderCheck({slot});
+        EXPECT_EQ(testsupport::Describe(check.run(log)), "");
     }
 }
 

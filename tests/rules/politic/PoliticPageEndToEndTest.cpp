@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -66,6 +67,36 @@ TEST_F(PoliticPageEndToEnd, SettingsReachTheStandInGame)
     EXPECT_EQ(read(0x0059973E, 5), (testsupport::Bytes{0xE9, 0xED, 0x25, 0x35, 0x00}));
 }
 
+// The shipped default settings and the shipped skill data (rows 0-99 not all
+// complete, so no effect layer): the engine with its base costs and every
+// hook into it reaches the game all the same, its refresh without the call
+// of the effect collection.
+TEST_F(PoliticPageEndToEnd, ShippedDefaultsWriteTheEngine)
+{
+    form->AppPath = dir.string();
+    installUiData();
+    std::filesystem::copy_file(std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn", dir / "default.varn");
+    ui.confirmAnswers.push_back(true);
+    form->SpBtnDefault.click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    testsupport::StandInGame game;
+
+    applyToStandInGame(game);
+
+    const blocks::Block *engine = blocks::rules::find("PoliticActionPoints");
+    ASSERT_NE(engine, nullptr);
+    testsupport::Bytes expected(engine->bytes.begin(), engine->bytes.end());
+    const testsupport::Bytes call = {0xE8, 0xAF, 0x07, 0x00, 0x00};
+    std::copy(call.begin(), call.end(), expected.begin() + 0x274);  // the delegated-corps call
+    EXPECT_EQ(game.read(0x008EB030, expected.size()), expected);
+    EXPECT_EQ(game.read(0x008EB030, 20),
+              (testsupport::Bytes{20, 10, 20, 20, 20, 20, 50, 20, 10, 20, 20, 20, 20, 5, 10, 30, 30, 20, 20, 10}));
+    EXPECT_EQ(game.read(0x00575471, 5), (testsupport::Bytes{0xE9, 0x0A, 0x5E, 0x37, 0x00}));
+    EXPECT_EQ(game.read(0x005DD9BC, 5), (testsupport::Bytes{0xE9, 0xD7, 0xD8, 0x30, 0x00}));
+    EXPECT_EQ(game.read(0x005BEA17, 6), (testsupport::Bytes{0xE9, 0xF4, 0xCA, 0x32, 0x00, 0x90}));
+    EXPECT_EQ(game.read(0x0090A198, 4), testsupport::Bytes(4, 0)) << "no effect layer";
+}
+
 // With complete skill rows the apply writes the extended skill code's effect
 // layer, then the action-point engine with the page's costs, surcharge and
 // city limit, the hooks into it and the delegated-corps call in its slot;
@@ -103,6 +134,10 @@ TEST_F(ActionPointEngineEndToEnd, TheEngineReachesTheStandInGameWithThePagesValu
     expected[0xB8] = 12;  // the city limit (4 bytes, the higher three 0)
     const testsupport::Bytes call = {0xE8, 0xAF, 0x07, 0x00, 0x00};
     std::copy(call.begin(), call.end(), expected.begin() + 0x274);  // the delegated-corps call
+    const std::uint32_t slot = engine->addressOf("slot_effects");
+    const std::uint32_t toEffects = 0x0090A198 - (slot + 5);  // the refresh's call of the effect collection
+    expected[slot - engine->address] = 0xE8;
+    std::memcpy(expected.data() + (slot - engine->address) + 1, &toEffects, 4);
     EXPECT_EQ(game.read(0x008EB030, expected.size()), expected);
     EXPECT_EQ(game.read(0x00575471, 5), (testsupport::Bytes{0xE9, 0x0A, 0x5E, 0x37, 0x00}));
     EXPECT_EQ(game.read(0x005C3902, 10),

@@ -3,6 +3,7 @@
 #include "blocks/rules.h"
 #include "packages/SkillTable.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -221,10 +222,16 @@ Writes ExpectedPoliticPage(const PoliticPageState &s)
     // 17. The city limit into the recovery routine (once the fields of 16
     // and 17 are checked).
     w.u32(0x00598728, s.cityLimit);
-    // 15. The engine, 16-17. the values written into it, then what leads
-    // into it.
-    if (s.engine) {
-        w.bytes(0x008EB030, Of("PoliticActionPoints"));
+    // 15. The engine (with the call of the effect collection when the apply
+    // wrote it), 16-17. the values written into it, then what leads into it.
+    {
+        Bytes engine = Of("PoliticActionPoints");
+        if (s.effects) {
+            const std::uint32_t slot = blocks::rules::find("PoliticActionPoints")->addressOf("slot_effects");
+            const Bytes call = Rel32(0xE8, slot, 0x0090A198);
+            std::copy(call.begin(), call.end(), engine.begin() + (slot - 0x008EB030));
+        }
+        w.bytes(0x008EB030, engine);
         if (s.commandCosts) {
             for (std::uint32_t i = 0; i < 20; ++i)
                 w.u8(0x008EB030 + i, (*s.commandCosts)[i]);
@@ -326,8 +333,7 @@ Writes ExpectedPoliticPage(const PoliticPageState &s)
     if (s.keepBuilding)
         corps[30] = 0x00;
     w.bytes(0x008EBA58, corps);
-    if (s.engine)
-        w.bytes(0x008EB2A4, {0xE8, 0xAF, 0x07, 0x00, 0x00});
+    w.bytes(0x008EB2A4, {0xE8, 0xAF, 0x07, 0x00, 0x00});
     return w;
 }
 

@@ -45,10 +45,11 @@ struct PoliticPageState {
     std::array<std::uint8_t, 6> recovery = {4, 20, 10, 2, 60, 50};
     std::uint8_t buildingBonus = 5;
     bool localSearch = false, adviseNoLimit = false, commission = false, keepGeneral = false, keepBuilding = false;
-    // The action-point engine (written when the apply wrote the extended
-    // skill code's effect collection), the command costs and surcharge
-    // written into it (its box on), and the city limit.
-    bool engine = false;
+    // The action-point engine (written at every apply; its refresh calls the
+    // extended skill code's effect collection when the apply wrote it), the
+    // command costs and surcharge written into it (its box on), and the city
+    // limit.
+    bool effects = false;
     std::optional<std::array<std::uint8_t, 20>> commandCosts;
     std::uint8_t surcharge = 10;
     std::uint32_t cityLimit = 6;

@@ -272,6 +272,7 @@ TEST(StratagemBlocks, StrengthRuleScalesTheDamageBelowTheThreshold)
         {500, 300, 250, 150},   {500, 300, 499, 299},  {500, 300, 500, 300}, {500, 300, 501, 300},
         {500, 300, 0, 0},       {500, 300, 65535, 300}, {3000, 7, 1, 0},     {500, 0xFFFFFF38, 250, -100},
         {0, 300, 0, 300},       {0, 300, 10, 300},  // N = 0: never reduced, never divided by 0
+        {3000, 2000000, 1500, 1000000}, {3000, 0x80000000, 2999, -2146767820},  // the whole product
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "N " << c.threshold << ", strength " << c.strength);
@@ -307,6 +308,8 @@ TEST(StratagemBlocks, AbilityRuleAsksTheUnitsQueryAndWeakensByTheAbility)
         {"R = 100, ability 120: f = 0", 1, 120, 0xC5, 100, 600, 0},
         {"product above 12000: f = 0", 1, 255, 0xC4, 100, 600, 0},
         {"negative damage", 1, 60, 0xC7, 100, 0xFFFFF448, -3000 * 6000 / 12000},
+        {"query answers 0, damage above 178,956", 0, 100, 0xC4, 50, 2000000, 2000000},
+        {"f = 7000, large damage", 1, 100, 0xC4, 50, 2000000000, 1166666666},
     };
     for (const auto removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
         for (const auto &c : cases) {
