@@ -3,6 +3,7 @@
 
 #include "rules/Page.h"
 #include "rules/army/ArmyPageControls.h"
+#include "rules/others/OthersPageControls.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,10 @@
 namespace rules {
 
 namespace army {
-// The page applier: a failed check ends only this page.
-void ApplyPage(TArmyPageControls &page, const ApplyContext &context);
+// The page applier: a failed check ends only this page. The other-options
+// page gives the AI's defence food, a slot of the page's second consumption
+// block.
+void ApplyPage(TArmyPageControls &page, const TOthersPageControls &others, const ApplyContext &context);
 // The troop-status applier: the status tables from LstVwStatus, then the
 // game patches that make the game read them. A failed check ends it.
 void ApplyStatusPage(const TArmyPageControls &page, const ApplyContext &context);
@@ -33,7 +36,7 @@ public:
         return {{"ApplyArmyPage", &TArmyPage::ApplyArmyPage}, {"ApplyStatusPage", &TArmyPage::ApplyStatusPage}};
     }
 
-    void ApplyArmyPage() { army::ApplyPage(*this, host().applyContext()); }
+    void ApplyArmyPage() { army::ApplyPage(*this, host().part<TOthersPageControls>(), host().applyContext()); }
     void ApplyStatusPage() { army::ApplyStatusPage(*this, host().applyContext()); }
 
     // Edits the selected status row in a TStatusForm; nothing without a selection.

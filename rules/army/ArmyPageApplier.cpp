@@ -20,11 +20,13 @@
 #include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
+#include "rules/others/OthersPage.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -198,6 +200,7 @@ constexpr GameAddress kSlotStateRange = 0x00912063;        // ArmySupplyState + 
 constexpr GameAddress kSlotRouteLimit = 0x00912085;        // ArmySupplyRoute + 15h, 4 bytes
 constexpr GameAddress kSlotReserve = 0x0091210C;           // ArmySupplyFood + 34h, 4 bytes
 constexpr GameAddress kSlotSupplyPercent = 0x00912125;     // ArmySupplyFood + 4Dh
+constexpr GameAddress kSlotDefenceFood = 0x008EB6B0;       // ArmySecondConsumption + 8, the AI's defence food
 constexpr GameAddress kSlotNoSupply = 0x00912152;          // ArmySupplyFood + 7Ah
 constexpr GameAddress kSlotLimitSet = 0x00911B3F;          // ArmyCommandRoutines + 0Fh
 constexpr GameAddress kSlotLimitGet = 0x00911B62;          // ArmyCommandRoutines + 32h
@@ -366,7 +369,8 @@ constexpr GameAddress kSupplyTransportMove = 0x00911FD5;
 // One apply of the page: the controls, the context and the blocks of the page.
 class ArmyApply {
 public:
-    ArmyApply(TArmyPageControls &controls, const ApplyContext &context) : f(controls), context(context), w(context.game)
+    ArmyApply(TArmyPageControls &controls, std::optional<std::uint32_t> defenceFood, const ApplyContext &context)
+        : f(controls), context(context), w(context.game), defenceFood_(defenceFood)
     {
     }
 
@@ -454,6 +458,8 @@ private:
     TArmyPageControls &f;
     const ApplyContext &context;
     game::PatchWriter &w;
+    // The other-options page's AI defence food (nullopt: its field fails).
+    const std::optional<std::uint32_t> defenceFood_;
 
     // The blocks looked up here have no source in this build except
     // ArmyCommandRoutines (and the given ArmyHorseCount, ArmyConsumptionTail,
@@ -568,6 +574,8 @@ void ArmyApply::food()
     game::WriteBlock(w, field);
     game::WriteFixedHook(w, field, kFieldConsumptionHook, kFieldConsumptionHookBytes);
     game::WriteBlock(w, secondConsumption_);
+    if (defenceFood_)
+        slot(secondConsumption_, kSlotDefenceFood, *defenceFood_, 1);
     fixedHook(secondConsumption_, kSecondConsumptionHook, kSecondConsumptionHookBytes);
 }
 
@@ -961,9 +969,9 @@ void ArmyApply::correctionsBuildMovement()
 
 }  // namespace
 
-void ApplyPage(TArmyPageControls &c, const ApplyContext &context)
+void ApplyPage(TArmyPageControls &c, const TOthersPageControls &others, const ApplyContext &context)
 {
-    ArmyApply apply(c, context);
+    ArmyApply apply(c, others::AIDefenceFood(others), context);
     try {
         apply.capacity();                  // " 部队容量规则 "
         apply.food();                      // " 部队耗粮规则 "

@@ -16,8 +16,8 @@
 //   ability index at 0x0063C275 is not known, nor how the game's routine
 //   0x0048E1C0 takes its index. A block file may supply it; it calls the
 //   best bonus, so it is written only after the best bonus was written in
-//   this apply, and then the byte at 0x0063C24C, the two hooks into it and,
-//   with the ability option, its switch byte. Without it none of these is
+//   this apply, and then, with the ability option, its switch byte, the
+//   byte at 0x0063C24C and the two hooks into it. Without it none of these is
 //   written and the ability option has no effect;
 // - the call at 0x0048A290 into the best bonus is left out: it pushes
 //   nothing, so the best bonus as built (its index on the stack, removed)
@@ -109,17 +109,17 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
     // 7. The best treasure bonus of a general for an ability.
     game::WriteBlock(w, context.usable(blocks::rules::find("TreasureBestBonus")));
 
-    // The ability sum after the best bonus it calls, then what leads into
-    // it, then its switch.
+    // The ability sum after the best bonus it calls, then its switch, then
+    // what leads into it.
     const blocks::Block *abilitySum =
         w.blockWritten(kBestBonus) ? context.block(blocks::rules::find("TreasureAbilitySum"), "TreasureAbilitySum")
                                    : nullptr;
     if (game::WriteBlock(w, abilitySum)) {
+        if (c.CkBxTreasureAbility.checked())
+            w.value(kAbilitySumSwitch, 0x00, 1);
         w.fixedPatch(kAbilityByte, kAbilityByteOn);
         game::WriteFixedHook(w, abilitySum, kAbilitySumJump, kAbilitySumJumpOn);
         game::WriteFixedHook(w, abilitySum, kBoundedCall, kBoundedCallOn);
-        if (c.CkBxTreasureAbility.checked())
-            w.value(kAbilitySumSwitch, 0x00, 1);
     }
 
     // 10-14. The treasure skill effects, written into and after the blocks

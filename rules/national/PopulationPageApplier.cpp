@@ -770,8 +770,8 @@ private:
         hook(siege, kSiegeHook, on_);
         write("PopulationDisasterLoss", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
         const blocks::Block *stubs = write("PopulationDisasterStubs", {0x00911238});
-        hook(stubs, kPlagueHook, on_);
-        hook(stubs, kLocustHook, on_);
+        // The disaster table is inside the routine the stubs call: its rows
+        // go in before the hooks into the stubs.
         if (master(c_.CkBxPopuPlagueDec))
             paramBytes(0x00911238, kPlagueEntry,
                        disasterEntry(c_.EdCitizenPlagueDecMin, c_.EdCitizenPlagueDecMax, c_.EdVillagePlagueDecMin,
@@ -780,6 +780,8 @@ private:
             paramBytes(0x00911238, kLocustEntry,
                        disasterEntry(c_.EdCitizenLocustDecMin, c_.EdCitizenLocustDecMax, c_.EdVillageLocustDecMin,
                                      c_.EdVillageLocustDecMax));
+        hook(stubs, kPlagueHook, on_);
+        hook(stubs, kLocustHook, on_);
         write("PopulationCaptureAmount", {0x009100A8});
         write("PopulationVillagerTransfer", {0x00910288});
         write("PopulationLevyAmounts", {0x00910030, 0x009100A8});

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace rules::others {
@@ -140,7 +141,10 @@ constexpr GameAddress kZeroPlaces[] = {0x005F8111, 0x005F824E};
 constexpr GameAddress kAttackFood = 0x005EFCC3;
 constexpr int kAttackFoodOffset = 5;  // the game counts the attack food five periods lower
 // The defence food is the pushed argument inside the army page's cave at
-// 0x008EB6A8 (the second call of the consumption routine).
+// 0x008EB6A8 (the second call of the consumption routine). The army page
+// writes it there before its hook into the cave; the AI group writes the
+// same value again.
+constexpr std::string_view kDefenceFoodBlock = "ArmySecondConsumption";
 constexpr GameAddress kDefenceFood = 0x008EB6B0;
 constexpr GameAddress kLevelSplitHook = 0x005EF93F;
 const Bytes kLevelSplitHookBytes = {0xE9, 0xFC, 0xAC, 0x2B, 0x00, 0x90};  // jmp 0x008AA640
@@ -191,14 +195,12 @@ const blocks::Block *Usable(const ApplyContext &context, const char *name)
 }
 
 // Whether the block of another page that holds `address` (a parameter slot
-// of it) was written in this apply: a slot is written only into a block that
-// is there.
-bool BlockHoldingWritten(const ApplyContext &context, GameAddress address)
+// of it), built or supplied by a block file, was written in this apply: a
+// slot is written only into a block that is there.
+bool BlockHoldingWritten(const ApplyContext &context, std::string_view name, GameAddress address)
 {
-    for (const blocks::Block &b : blocks::rules::all())
-        if (b.contains(address))
-            return context.usable(&b) && context.game.blockWritten(b.address);
-    return false;
+    const blocks::Block *b = context.block(blocks::rules::find(name), name);
+    return b && b->contains(address) && context.game.blockWritten(b->address);
 }
 
 void WriteByteTo(game::PatchWriter &writer, std::span<const GameAddress> places, std::uint32_t value)
@@ -208,6 +210,19 @@ void WriteByteTo(game::PatchWriter &writer, std::span<const GameAddress> places,
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> AIDefenceFood(const TOthersPageControls &c)
+{
+    if (!c.CkBxAIEatDayDef.checked())
+        return static_cast<std::uint32_t>(c.EdAIEatDayDef.formDefault());
+    try {
+        const FieldRange &range = c.EdAIEatDayDef.range();
+        return static_cast<std::uint32_t>(common::StrToIntRange(c.EdAIEatDayDef.text(), range.min, range.max));
+    } catch (const common::ConvertError &) {
+    } catch (const common::RangeError &) {
+    }
+    return std::nullopt;
+}
 
 void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &context)
 {
@@ -360,7 +375,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     const int attackFood = context.valueOr(c.CkBxAIEatDayAtk, c.EdAIEatDayAtk) - kAttackFoodOffset;
     writer.value(kAttackFood, static_cast<std::uint32_t>(attackFood), 1);
     const auto defenceFood = static_cast<std::uint32_t>(context.valueOr(c.CkBxAIEatDayDef, c.EdAIEatDayDef));
-    if (BlockHoldingWritten(context, kDefenceFood))
+    if (BlockHoldingWritten(context, kDefenceFoodBlock, kDefenceFood))
         writer.caveParam(kDefenceFood, defenceFood, 1);
     // 8. The person word's low two bits only.
     const blocks::Block *levelSplit = Usable(context, "AILevelSplit");

@@ -105,6 +105,21 @@ void AppFixture::completeSkillRows()
     ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
 }
 
+void AppFixture::importCompleteSkills()
+{
+    std::string text = "\xEF\xBB\xBF";
+    for (int n = 0; n < 100; ++n)
+        text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
+                ",,,,,,,,,,,,OOOOOO,\r\n";
+    text += "255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,\r\n";
+    writeFile("complete.vskl", text);
+    ui.fileAnswers.push_back((dir / "complete.vskl").string());
+    ui.confirmAnswers.push_back(true);
+    form->SpBtnSkillImportClick();
+    ASSERT_EQ(form->LstVwSkill.count(), 101);
+    ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
+}
+
 void AppFixture::applyToStandInGame(const StandInGame &game)
 {
     OnlyProcesses view{game.pid()};

@@ -41,6 +41,10 @@ protected:
     // Fills the skill page's list with complete rows 0-99 (and 255), with
     // which an apply writes the extended skill code's effect layer.
     void completeSkillRows();
+    // Imports a skill file through the skill page's import command: 101
+    // lines, skill n with effect n + 1 fitting every troop type, 255 as the
+    // default line.
+    void importCompleteSkills();
     // Runs the apply command with the stand-in game as the only process and
     // expects it to end cleanly: no message, no error, the progress bar gone.
     void applyToStandInGame(const StandInGame &game);

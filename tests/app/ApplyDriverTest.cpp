@@ -1,15 +1,19 @@
 #include "app/patches/BasePatches.h"
+#include "app/patches/BlockFiles.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
+#include "rules/FieldRange.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 using testsupport::AppFixture;
 using testsupport::FakeProcessSystem;
@@ -85,23 +89,80 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
     EXPECT_LT(at(0x008A802C), at(0x008A9F74));
 }
 
+namespace {
+
+// Every check box on, and every field, value-list row and combo box at a
+// valid value other than the one it holds, so that the values written
+// differ from the bytes the blocks hold.
+void DistinctiveEverything(app::TMainForm &form)
+{
+    // A field that holds no number (a text of its own kind) keeps it.
+    auto other = [](const std::string &text, const rules::FieldRange &range) {
+        int value = 0;
+        if (std::sscanf(text.c_str(), "%d", &value) != 1)
+            return text;
+        return std::to_string(value + 1 <= range.max ? value + 1 : value - 1);
+    };
+    for (forms::Control *c : form.controls()) {
+        if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+            box->setChecked(true);
+        else if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
+            edit->setText(other(edit->text(), edit->range()));
+        else if (auto *list = dynamic_cast<rules::RangedValueList *>(c))
+            for (int row = 1; row < list->rowCount(); ++row)
+                list->setValue(row, other(list->value(row), list->range()));
+        else if (auto *combo = dynamic_cast<forms::ComboBox *>(c); combo && combo->items().size() > 1)
+            combo->setItemIndex((combo->defaultIndex() + 1) % static_cast<int>(combo->items().size()));
+    }
+}
+
+}  // namespace
+
 // Every call, jump and pointer of a whole apply follows what it leads into,
-// with the form's defaults and with every check box of the window on.
+// and nothing changes a block once something leads into it (also through
+// calls from one block into another), over four applies that build on one
+// another: the shipped default settings; every box on with distinctive
+// values; with a complete skill file imported on the skill page; with a
+// block file for every block a file may supply.
 TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
-    auto check = testsupport::SystemWriteOrderCheck();
-    for (bool everything : {false, true}) {
-        SCOPED_TRACE(everything ? "every box on" : "form defaults");
-        if (everything)
-            for (forms::Control *c : form->controls())
-                if (auto *box = dynamic_cast<forms::CheckBox *>(c))
-                    box->setChecked(true);
+    // The given calls and jumps of the extended skill code's patches, and the
+    // treasure skill option's jumps into its effect collections.
+    auto check = testsupport::SystemWriteOrderCheck({0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169, 0x004CEA42,
+                                                     0x0048A277, 0x0048A284, 0x004890FB, 0x0090A116, 0x0090A257});
+    // The return sequences of the effect collections, which the treasure
+    // skill option replaces once the collections were written.
+    check.laterSlots = {0x0090A111, 0x0090A252};
+    const char *applies[] = {"data/default.varn", "every box on, distinctive values", "a complete skill file",
+                             "every block file"};
+    for (const char *apply : applies) {
+        SCOPED_TRACE(apply);
+        const std::string which = apply;
+        if (which == applies[0]) {
+            form->LoadSettingsFile((std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn").string());
+        } else if (which == applies[1]) {
+            DistinctiveEverything(*form);
+        } else if (which == applies[2]) {
+            importCompleteSkills();
+        } else {
+            // A form-valid file for every block a file may supply: the
+            // block's whole length of no-operations, with the bytes another
+            // block's hook replaces.
+            for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+                std::string bytes(row.length, '\x90');
+                std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
+                writeFile("blocks/" + app::patches::BlockFileStem(row) + ".bin", bytes);
+            }
+        }
         memory->clearLog();
         ui.messages.clear();
         form->BtnApplyClick();
         EXPECT_EQ(ui.messages, std::vector<std::string>{});
         EXPECT_EQ(form->ProgBar.position(), 100) << "the whole apply ran";
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
+        if (which == applies[3]) {
+            EXPECT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+        }
     }
 }
 

@@ -484,22 +484,6 @@ protected:
         installUiData();
         form->CkBxTreasureSkill.setChecked(true);
     }
-    // 101 lines: skill n has effect n + 1 and fits every troop type; 255 as
-    // the default line.
-    void importCompleteSkills()
-    {
-        std::string text = "\xEF\xBB\xBF";
-        for (int n = 0; n < 100; ++n)
-            text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
-                    ",,,,,,,,,,,,OOOOOO,\r\n";
-        text += "255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,\r\n";
-        writeFile("complete.vskl", text);
-        ui.fileAnswers.push_back((dir / "complete.vskl").string());
-        ui.confirmAnswers.push_back(true);
-        form->SpBtnSkillImportClick();
-        ASSERT_EQ(form->LstVwSkill.count(), 101);
-        ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
-    }
     static Bytes Expected(const app::patches::ExtendedSkillWrite &write)
     {
         return write.block.empty() ? write.bytes : Of(blocks::app::find(write.block)->bytes);

@@ -173,3 +173,68 @@ TEST(WriteOrderCheck, NoChangeOfABlockTheGameAlreadyLeadsInto)
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
     }
 }
+
+// The game leads into one block, which calls another: the second block and
+// what it calls are as live as the first, whether the call is part of the
+// first block or written later into its placeholder.
+TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
+{
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    using Bytes = std::vector<std::uint8_t>;
+    constexpr std::uint32_t kCallee = kCave + 64, kLast = kCave + 128;
+    // A block whose call at offset 4 (a declared site) leads into `to`.
+    auto caller = [](std::uint32_t at, std::uint32_t to) {
+        Bytes b = {0x90, 0x90, 0x90, 0x90};
+        const auto call = Branch(0xE8, at + 4, to);
+        b.insert(b.end(), call.begin(), call.end());
+        b.push_back(0xC3);
+        b.resize(32, 0xCC);
+        return b;
+    };
+    const Bytes slot = {0x64};
+    const auto hook = Branch(0xE9, kHook, kCave);
+    const auto placeholder = Branch(0xE9, kCave + 4, kCave + 9);
+    Bytes withPlaceholder = Block(16, 16);
+    std::copy(placeholder.begin(), placeholder.end(), withPlaceholder.begin() + 4);
+
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        const char *reasons;
+    } cases[] = {
+        {"the callee's table before the hook",
+         {{kCallee, Block(16, 16)}, {kCallee + 20, slot}, {kCave, caller(kCave, kCallee)}, {kHook, hook}},
+         ""},
+        {"the callee's table after the hook",
+         {{kCallee, Block(16, 16)}, {kCave, caller(kCave, kCallee)}, {kHook, hook}, {kCallee + 20, slot}},
+         "#3 changes a block already led into;"},
+        {"no hook yet: the callee may change",
+         {{kCallee, Block(16, 16)}, {kCave, caller(kCave, kCallee)}, {kCallee + 20, slot}},
+         ""},
+        {"over two blocks",
+         {{kLast, Block(16, 16)},
+          {kCallee, caller(kCallee, kLast)},
+          {kCave, caller(kCave, kCallee)},
+          {kHook, hook},
+          {kLast + 20, slot}},
+         "#4 changes a block already led into;"},
+        {"a call written into a live block's placeholder",
+         {{kCave, withPlaceholder},
+          {kHook, hook},
+          {kCallee, Block(16, 16)},
+          {kCave + 4, Branch(0xE8, kCave + 4, kCallee)},
+          {kCallee + 20, slot}},
+         "#4 changes a block already led into;"},
+        {"the callee changed before the call is written into the placeholder",
+         {{kCave, withPlaceholder},
+          {kHook, hook},
+          {kCallee, Block(16, 16)},
+          {kCallee + 20, slot},
+          {kCave + 4, Branch(0xE8, kCave + 4, kCallee)}},
+         ""},
+    };
+    check.branchSites = {kCave + 4, kCallee + 4};
+    for (const auto &c : cases)
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+}

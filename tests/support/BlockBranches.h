@@ -5,6 +5,8 @@
 #include "blocks/Block.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <algorithm>
+#include <set>
 #include <span>
 
 namespace testsupport {
@@ -23,6 +25,28 @@ inline void AddBlockBranches(WriteOrderCheck &check, std::span<const blocks::Blo
             if (from && to && br.offset >= *from && br.offset < *to)
                 continue;
             check.branchSites.push_back(b.address + br.offset);
+        }
+    }
+}
+
+// Adds the calls and jumps that a block's given bytes (written as data in its
+// source, so absent from its branch list) make to the start of another block
+// of `targets`: E8 or E9 with a displacement landing exactly there.
+inline void AddGivenCallsBetweenBlocks(WriteOrderCheck &check, std::span<const blocks::Block> from,
+                                       const std::set<platform::GameAddress> &targets)
+{
+    for (const blocks::Block &b : from) {
+        for (std::uint32_t k = 0; k + 5 <= b.size(); ++k) {
+            if (b.bytes[k] != 0xE8 && b.bytes[k] != 0xE9)
+                continue;
+            if (std::any_of(b.branches.begin(), b.branches.end(),
+                            [k](const blocks::Branch &br) { return br.offset == k; }))
+                continue;
+            const std::uint32_t rel =
+                b.bytes[k + 1] | b.bytes[k + 2] << 8 | b.bytes[k + 3] << 16 | std::uint32_t(b.bytes[k + 4]) << 24;
+            const platform::GameAddress target = b.address + k + 5 + rel;
+            if (target != b.address && targets.count(target))
+                check.branchSites.push_back(b.address + k);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "tests/support/BlockBranches.h"
 
 #include <initializer_list>
+#include <set>
 
 namespace testsupport {
 
@@ -18,6 +19,12 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     check.caveAreas = SystemCaveAreas();
     AddBlockBranches(check, blocks::app::all());
     AddBlockBranches(check, blocks::rules::all());
+    std::set<platform::GameAddress> starts;
+    for (const auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            starts.insert(b.address);
+    AddGivenCallsBetweenBlocks(check, blocks::app::all(), starts);
+    AddGivenCallsBetweenBlocks(check, blocks::rules::all(), starts);
     check.branchSites.insert(check.branchSites.end(), moreSites);
     return check;
 }

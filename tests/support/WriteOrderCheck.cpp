@@ -98,7 +98,8 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
 {
     std::vector<WriteOrderProblem> problems;
     // The bytes written so far, and the cave writes that the game's own code
-    // or data already leads into (live: the game may run them at any moment).
+    // or data already leads into, directly or through the calls and jumps of
+    // other live cave writes (live: the game may run them at any moment).
     std::unordered_map<GameAddress, std::uint8_t> written;
     struct Live {
         AddressRange range;
@@ -106,6 +107,38 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
         bool pointer;
     };
     std::vector<Live> live;
+    std::vector<bool> isLive(log.size(), false);
+    std::vector<std::vector<Branch>> branchesOf(log.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        branchesOf[i] = BranchesOf(log[i], branchSites);
+        for (const Branch &p : PointersOf(log[i], caveAreas))
+            branchesOf[i].push_back(p);
+    }
+    // The last write up to `i` that covers `target`.
+    auto coveringWrite = [&log](GameAddress target, std::size_t i) -> std::optional<std::size_t> {
+        for (std::size_t j = i + 1; j-- > 0;)
+            if (target >= log[j].address && target - log[j].address < log[j].bytes.size())
+                return j;
+        return std::nullopt;
+    };
+    // Write `j` goes live through the branch or pointer at `site`, and with
+    // it every cave write up to `i` that its own calls and jumps lead into.
+    auto goLive = [&](std::size_t j, GameAddress site, bool pointer, std::size_t i) {
+        std::vector<std::pair<std::size_t, Branch>> pending = {{j, {site, 0, pointer}}};
+        while (!pending.empty()) {
+            const auto [k, via] = pending.back();
+            pending.pop_back();
+            if (isLive[k])
+                continue;
+            isLive[k] = true;
+            const WriteRecord &c = log[k];
+            live.push_back({{c.address, c.address + static_cast<GameAddress>(c.bytes.size())}, via.site, via.pointer});
+            for (const Branch &b : branchesOf[k])
+                if (!b.pointer && InAny(caveAreas, b.target))
+                    if (const auto next = coveringWrite(b.target, i); next && *next != k)
+                        pending.push_back({*next, b});
+        }
+    };
     for (std::size_t i = 0; i < log.size(); ++i) {
         const WriteRecord &w = log[i];
         // Rule (d): a live block's bytes change only before what leads into
@@ -130,21 +163,17 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
         for (std::size_t k = 0; k < w.bytes.size(); ++k)
             written[w.address + static_cast<GameAddress>(k)] = w.bytes[k];
 
-        std::vector<Branch> branches = BranchesOf(log[i], branchSites);
-        for (const Branch &p : PointersOf(log[i], caveAreas))
-            branches.push_back(p);
-        // What the game's own bytes lead into is live from now on.
-        if (!InAny(caveAreas, w.address))
+        const std::vector<Branch> &branches = branchesOf[i];
+        // What the game's own bytes lead into is live from now on, and so is
+        // what a call or jump written into a live block leads into.
+        const bool fromLive =
+            !InAny(caveAreas, w.address) ||
+            std::any_of(live.begin(), live.end(), [&w](const Live &l) { return l.range.contains(w.address); });
+        if (fromLive)
             for (const Branch &b : branches)
                 if (InAny(caveAreas, b.target))
-                    for (std::size_t j = i; j-- > 0;) {
-                        const WriteRecord &c = log[j];
-                        if (b.target >= c.address && b.target - c.address < c.bytes.size()) {
-                            live.push_back({{c.address, c.address + static_cast<GameAddress>(c.bytes.size())},
-                                            b.site, b.pointer});
-                            break;
-                        }
-                    }
+                    if (const auto c = coveringWrite(b.target, i); c && *c != i)
+                        goLive(*c, b.site, b.pointer, i);
         for (const Branch &b : branches) {
             if (!InAny(caveAreas, b.target))
                 continue;

@@ -35,10 +35,13 @@
 // And (d): once the game's own code or data leads into a write in a cave
 // area (a hook or a pointer written outside the cave areas lands in it), no
 // later write changes that write's bytes: a block's slots and tables go in
-// before what leads into it. A call or jump in hook form written into a live
-// block (another block's placeholder) and a write at one of `laterSlots` (a
-// slot that a block leaves for a later page, filled only when the block was
-// written in the same apply) are accepted.
+// before what leads into it. What a live cave write leads into through its
+// calls and jumps ((a) and (b) above: a block calling another, a call written
+// into a live block's placeholder) is live from then on too, over any number
+// of blocks. A call or jump in hook form written into a live block (another
+// block's placeholder) and a write at one of `laterSlots` (a slot that a
+// block leaves for a later page, filled only when the block was written in
+// the same apply) are accepted.
 #pragma once
 
 #include "tests/support/FakeGameMemory.h"

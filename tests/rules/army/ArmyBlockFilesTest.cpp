@@ -29,6 +29,7 @@ struct FoodBlock {
     std::uint32_t hook;
     Bytes hookBytes;
     std::optional<std::uint32_t> slot;  // 1 byte, written after the block
+    std::uint8_t slotValue = 0x05;      // its value with the form's defaults
 };
 
 const FoodBlock kFoodBlocks[] = {
@@ -41,7 +42,8 @@ const FoodBlock kFoodBlocks[] = {
      0x00615E56,
      {0xE9, 0x6D, 0x4B, 0x2D, 0x00, 0x8B, 0xC6, 0x99, 0xF7, 0xF9, 0x5B},
      0x008EA9F3},
-    {"008EB6A8.bin", 0x008EB6A8, 64, 0x005EF0CC, {0x51, 0xE9, 0xD6, 0xC5, 0x2F, 0x00, 0x59}},
+    // Its slot: the other-options page's AI defence food.
+    {"008EB6A8.bin", 0x008EB6A8, 64, 0x005EF0CC, {0x51, 0xE9, 0xD6, 0xC5, 0x2F, 0x00, 0x59}, 0x008EB6B0, 10},
 };
 
 // A stand-in block: "xor eax, eax; ret" (the file is shorter than the block).
@@ -108,7 +110,7 @@ TEST_F(ArmyBlockFiles, EachFileIsWrittenBeforeItsHookAndTheRestStaysTheSame)
             const std::size_t slot = indexOf(*f.slot);
             ASSERT_LT(slot, log.size());
             EXPECT_LT(block, slot);
-            EXPECT_EQ(log[slot].bytes, Bytes{0x05});
+            EXPECT_EQ(log[slot].bytes, Bytes{f.slotValue});
         }
         EXPECT_EQ(FirstDifference(withoutFoodBlocks(), ExpectedArmyPage(ArmyState{}).list), "");
         EXPECT_EQ(form->ApplyLogLines.size(), 1u);
@@ -120,19 +122,23 @@ TEST_F(ArmyBlockFiles, EveryFileTogetherWithEveryBoxOn)
     for (const FoodBlock &f : kFoodBlocks)
         writeFile(std::string("blocks/") + f.file, kStandIn);
     checkEveryArmyBox();
+    form->CkBxAIEatDayDef.setChecked(true);
+    form->EdAIEatDayDef.setText("37");
     applyPage();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     // The caves in the page's order, the transport's percentage (10 with its
-    // box on) after its block; the hooks into them at the end of the page.
+    // box on) after its block, the AI's defence food after the second
+    // consumption's; the hooks into them at the end of the page.
     std::vector<std::uint32_t> order;
     for (const auto &w : memory->log())
         for (const FoodBlock &f : kFoodBlocks)
             if (w.address == f.address || w.address == f.hook || (f.slot && w.address == *f.slot))
                 order.push_back(w.address);
-    EXPECT_EQ(order, (std::vector<std::uint32_t>{0x008EA870, 0x008EA8F8, 0x008EA988, 0x008EA9C8, 0x008EA9F3,
-                                                  0x008EB6A8, 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56,
-                                                  0x005EF0CC}));
+    EXPECT_EQ(order,
+              (std::vector<std::uint32_t>{0x008EA870, 0x008EA8F8, 0x008EA988, 0x008EA9C8, 0x008EA9F3, 0x008EB6A8,
+                                          0x008EB6B0, 0x0049D29C, 0x0049D38D, 0x00647008, 0x00615E56, 0x005EF0CC}));
     EXPECT_EQ(memory->peek(0x008EA9F3, 1), Bytes{0x0A});
+    EXPECT_EQ(memory->peek(0x008EB6B0, 1), Bytes{37});
     EXPECT_EQ(FirstDifference(withoutFoodBlocks(), ExpectedArmyPage(EveryArmyBoxState()).list), "");
 }
 
@@ -403,7 +409,9 @@ TEST_F(ArmyBlockFiles, TheApplyLogNamesEveryBlockTakenFromAFile)
     writeFile("blocks/008EB6A8.txt", "31 C0 C3");
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_EQ(memory->peek(0x008EB6A8, 64), StandInPadded(64));
+    Bytes secondConsumption = StandInPadded(64);
+    secondConsumption[8] = 10;  // the AI's defence food
+    EXPECT_EQ(memory->peek(0x008EB6A8, 64), secondConsumption);
     std::string logs;
     for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
         if (entry.path().filename().string().starts_with("ApplyRules"))

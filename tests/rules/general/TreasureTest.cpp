@@ -37,8 +37,8 @@ struct Boxes {
 // jumps into them), aptitude reads, adaption switch, the six plain-read
 // calls, the confiscation switch. The ability option writes nothing here
 // (its routines are left out) unless a block file supplied the ability sum:
-// then, after the best bonus, the sum, the byte and the two hooks that lead
-// into it, and with the option its switch byte.
+// then, after the best bonus, the sum, with the option its switch byte, then
+// the byte and the two hooks that lead into it.
 Writes Expected(const Boxes &b, bool extended = false, const Bytes &abilitySum = {})
 {
     Writes w;
@@ -47,11 +47,11 @@ Writes Expected(const Boxes &b, bool extended = false, const Bytes &abilitySum =
     w.bytes(0x008EA1E0, Of(Built("TreasureBestBonus")));
     if (!abilitySum.empty()) {
         w.bytes(0x008EA338, abilitySum);
+        if (b.ability)
+            w.u8(0x008EA344, 0x00);
         w.u8(0x0063C24C, 0x05);
         w.bytes(0x0063C275, {0xE9, 0xBE, 0xE0, 0x2A, 0x00});
         w.bytes(0x004BFE41, {0x83, 0xEA, 0x0A, 0x8B, 0xCE, 0xE8, 0x15, 0xA5, 0x42, 0x00});
-        if (b.ability)
-            w.u8(0x008EA344, 0x00);
     }
     if (extended) {
         w.bytes(0x008EA258, Of(Built("TreasureEffectTest")));

@@ -90,6 +90,41 @@ TEST_F(OthersGroups, LeaderStrengthFromABlockFile)
     }
 }
 
+// The AI's defence food is a slot of the army page's second consumption
+// block, which only a block file supplies: the army page puts the value in
+// before its hook into the block, the AI group writes the same value again.
+TEST_F(OthersGroups, DefenceFoodLandsInASuppliedSecondConsumptionBlock)
+{
+    useFakeProcesses();
+    writeFile("blocks/008EB6A8.bin", std::string(64, '\x90'));
+    for (const char *days : {"", "37"}) {
+        SCOPED_TRACE(*days ? days : "box off");
+        form->CkBxAIEatDayDef.setChecked(*days != 0);
+        if (*days)
+            form->EdAIEatDayDef.setText(days);
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        const std::uint8_t value = *days ? 37 : 10;
+        EXPECT_EQ(memory->peek(0x008EB6B0, 1), Bytes{value});
+        const auto &log = memory->log();
+        auto at = [&](std::uint32_t a) {
+            return std::find_if(log.begin(), log.end(), [a](const auto &w) { return w.address == a; }) - log.begin();
+        };
+        EXPECT_LT(at(0x008EB6A8), at(0x008EB6B0));
+        EXPECT_LT(at(0x008EB6B0), at(0x005EF0CC)) << "the value before the hook into the block";
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x008EB6B0; }), 2);
+        auto check = testsupport::SystemWriteOrderCheck();
+        EXPECT_EQ(testsupport::Describe(check.run(log)), "");
+    }
+    // A field that fails its check leaves the file's byte and shows its message once.
+    form->EdAIEatDayDef.setText("101");
+    memory->clearLog();
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写AI防御带兵粮旬数【1～100】!"});
+    EXPECT_EQ(memory->peek(0x008EB6B0, 1), Bytes{0x90});
+}
+
 // The AI search and recruitment from block files: the three caves, then the
 // two switches into them; without the comparison neither cave is written.
 TEST_F(OthersGroups, SearchAndHireFromBlockFiles)
@@ -112,9 +147,9 @@ TEST_F(OthersGroups, SearchAndHireFromBlockFiles)
             if (w.address == 0x008EB708 || w.address == 0x008EB780 || w.address == 0x008EB990 ||
                 (w.address == 0x005F2828 && w.bytes[0] == 0xE9) || (w.address == 0x005F29B0 && w.bytes[0] == 0xE9))
                 order.push_back(w.address);
-        EXPECT_EQ(order, compare ? (std::vector<std::uint32_t>{0x008EB708, 0x008EB780, 0x008EB990, 0x005F2828,
-                                                                0x005F29B0})
-                                 : std::vector<std::uint32_t>{});
+        EXPECT_EQ(order, compare
+                             ? (std::vector<std::uint32_t>{0x008EB708, 0x008EB780, 0x008EB990, 0x005F2828, 0x005F29B0})
+                             : std::vector<std::uint32_t>{});
     }
 }
 
@@ -167,12 +202,13 @@ TEST_F(OthersGroups, CodeReplacementsFromBlockFiles)
 // neither.
 TEST_F(OthersGroups, UprisingFromABlockFile)
 {
-    const Bytes table = {0x3E, 0xF1, 0x4A, 0x00, 0x48, 0xF1, 0x4A, 0x00, 0x52, 0xF1, 0x4A, 0x00, 0x5C, 0xF1, 0x4A, 0x00};
+    const Bytes table = {0x3E, 0xF1, 0x4A, 0x00, 0x48, 0xF1, 0x4A, 0x00,
+                         0x52, 0xF1, 0x4A, 0x00, 0x5C, 0xF1, 0x4A, 0x00};
     const std::string file(184, '\x90');
     Bytes chosen(184, 0x90);  // with the boxes on below
-    const std::pair<std::size_t, std::uint8_t> slots[] = {
-        {28, 0}, {34, 10}, {38, 1}, {44, 11}, {48, 4}, {54, 9}, {58, 2}, {64, 11},
-        {107, 0xE8}, {108, 0x29}, {116, 11}, {72, 3}, {83, 3}, {121, 7}};
+    const std::pair<std::size_t, std::uint8_t> slots[] = {{28, 0},   {34, 10}, {38, 1},  {44, 11},    {48, 4},
+                                                          {54, 9},   {58, 2},  {64, 11}, {107, 0xE8}, {108, 0x29},
+                                                          {116, 11}, {72, 3},  {83, 3},  {121, 7}};
     for (const auto &[offset, value] : slots)
         chosen[offset] = value;
     const struct {
@@ -422,8 +458,8 @@ TEST_F(OthersGroups, BlocksWithUnknownInputsAreNotBuilt)
 {
     for (const char *name : {"AILeaderStrength", "AISearch", "AIHire"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;
-    for (std::uint32_t a : {0x004AF123u, 0x004C6EDCu, 0x005A82B6u, 0x008AA650u, 0x005DCE56u, 0x008EB708u,
-                            0x008EB780u, 0x008EB990u})
+    for (std::uint32_t a :
+         {0x004AF123u, 0x004C6EDCu, 0x005A82B6u, 0x008AA650u, 0x005DCE56u, 0x008EB708u, 0x008EB780u, 0x008EB990u})
         for (const blocks::Block &b : blocks::rules::all())
             EXPECT_FALSE(b.contains(a)) << b.name << " holds " << std::hex << a;
 }

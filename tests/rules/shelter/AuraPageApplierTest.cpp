@@ -75,6 +75,34 @@ TEST_F(AuraApplier, PlaceholdersOfTheBattlePageOnlyWhenWrittenInThisApply)
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedAura(s).list), "");
 }
 
+// The third and fourth auras enter the stratagem page's rate patch at
+// 0x005AF4A0: written by that page in the same apply, it takes their hooks,
+// on or off as their boxes are.
+TEST_F(AuraApplier, TheStratagemPagesRatePatchTakesTheThirdAndFourthAuras)
+{
+    checkAuraEverything();
+    for (bool fourthOn : {true, false}) {
+        SCOPED_TRACE(fourthOn ? "both on" : "the fourth off");
+        form->CkBxGH4.setChecked(fourthOn);
+        attachFake();
+        ui.messages.clear();
+        form->ApplyStratagemPage();
+        ASSERT_EQ(memory->peek(0x005AF4A0, 4), (testsupport::Bytes{0x89, 0x44, 0x24, 0x10}));
+        memory->clearLog();
+        form->ApplyAuraPage();
+        EXPECT_TRUE(ui.messages.empty());
+        if (fourthOn) {
+            AuraState s = auraEverythingState();
+            s.stratagemRate = true;
+            EXPECT_EQ(FirstDifference(memory->log(), ExpectedAura(s).list), "");
+        }
+        EXPECT_EQ(memory->peek(0x005AF4A4, 5), (testsupport::Bytes{0xE9, 0x0F, 0x32, 0x36, 0x00}));
+        const testsupport::Bytes fourth = {0xE9, std::uint8_t(fourthOn ? 0x42 : 0), std::uint8_t(fourthOn ? 0x32 : 0),
+                                           std::uint8_t(fourthOn ? 0x36 : 0), 0x00};
+        EXPECT_EQ(memory->peek(0x005AF4A9, 5), fourth);
+    }
+}
+
 TEST_F(AuraApplier, ColourTexts)
 {
     struct Case {
