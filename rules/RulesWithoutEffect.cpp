@@ -28,9 +28,6 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         {"CkBxTreasureAbility", "宝物附加能力的计算代码尚不能写入", 0, "008EA338"},
         // Army page.
         {"CkBxLogistic", Supply, 0, "00911EF0 00911F80 00912008 00912070 009120D8 009121F8 00912278"},
-        {"CkBxMoraleAndCommand", Morale, 0, "00911B98"},
-        {"CkBxCommandInitial", Morale, 0, "00911B98"},
-        {"CkBxCommandRecover", Morale, 0, "00911B98"},
         {"CkBxMoraleDecTurn", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
         {"CkBxMoraleDecSeason", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},
         {"CkBxMoraleDecLandform", Morale, 0, "00911C40 00911CA8 00911D50 00911E00"},

@@ -18,8 +18,6 @@ namespace {
 constexpr std::uint32_t kEntryAtStart[] = {0};
 // The command bar: from 0x00633607 and from 0x00642C4D.
 constexpr std::uint32_t kCommandBarEntries[] = {0, 0x58};
-// Set-out from 0x005DB535, recovery from 0x0059A2F0.
-constexpr std::uint32_t kCommandFillEntries[] = {0, 0x78};
 // The turns byte routines, and the morale change at 0x00911C88.
 constexpr std::uint32_t kMoraleChangeEntries[] = {0, 0x48};
 // The per-turn update, and the attack gains at 0x00911DD8.
@@ -153,7 +151,6 @@ constexpr BlockFileRow kRows[] = {
     {"ArmyTransportFoodTurns", 0x008EA9C8, 64, kEntryAtStart},
     {"ArmySecondConsumption", 0x008EB6A8, 64, kEntryAtStart},
     // The split of the energy into morale and command, and its display.
-    {"ArmyCommandFill", 0x00911B98, 168, kCommandFillEntries},
     {"ArmyCommandBar", 0x00912188, 112, kCommandBarEntries},
     // The morale rules.
     {"ArmyMoraleChange", 0x00911C40, 104, kMoraleChangeEntries, kMorale},

@@ -462,9 +462,9 @@ private:
     const std::optional<std::uint32_t> defenceFood_;
 
     // The blocks looked up here have no source in this build except
-    // ArmyCommandRoutines (and the given ArmyHorseCount, ArmyConsumptionTail,
-    // ArmyFieldConsumption and ArmyCommandReader looked up where they are
-    // written): their inputs are not known (CONTRIBUTING.md, "Blocks left
+    // ArmyCommandRoutines, ArmyUnitGuard and ArmyCommandFill (and the given
+    // ArmyHorseCount, ArmyConsumptionTail, ArmyFieldConsumption and
+    // ArmyCommandReader looked up where they are written): their inputs are not known (CONTRIBUTING.md, "Blocks left
     // out"), so each is nullptr, its hooks keep the game's bytes or are not
     // written, and its slots are not written.
     //
@@ -491,6 +491,7 @@ private:
     // routines, the season/terrain/food effects, the per-turn update, the
     // entries of the game's events.
     const blocks::Block *commandRoutines_ = Block("ArmyCommandRoutines");
+    const blocks::Block *unitGuard_ = Block("ArmyUnitGuard");
     const blocks::Block *commandFill_ = Block("ArmyCommandFill");
     const blocks::Block *moraleChange_ = Block("ArmyMoraleChange");
     const blocks::Block *moraleEffects_ = Block("ArmyMoraleEffects");
@@ -500,7 +501,7 @@ private:
     // The supply line works only with every block of it; the split only
     // with the command routines and the set-out and recovery routines.
     bool supplyBuilt() const { return supplySearch_ && supplyTurns_ && supplyState_ && supplyRoute_ && supplyFood_; }
-    bool splitBuilt() const { return commandRoutines_ && commandFill_; }
+    bool splitBuilt() const { return commandRoutines_ && unitGuard_ && commandFill_; }
     bool logistic_ = false;
     bool split_ = false;
     // The unit ability routine as written in this apply (its tables, caves
@@ -649,6 +650,11 @@ void ArmyApply::command()
     const blocks::Block *reader = commandWritten ? Block("ArmyCommandReader") : nullptr;
     game::WriteBlock(w, reader);
     fixedHook(reader, kCommandReaderHook, kCommandReaderHookBytes);
+    // The set-out and recovery routines call the command change and the
+    // unit guard: written only once both are.
+    game::WriteBlock(w, unitGuard_);
+    if (!commandWritten || !unitGuard_ || !w.blockWritten(unitGuard_->address))
+        commandFill_ = nullptr;
     game::WriteBlock(w, commandFill_);
     // The split's two switch patches into the command bar, which fetches a
     // unit's command through the command routines: written once those are.

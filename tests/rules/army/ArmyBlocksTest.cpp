@@ -94,9 +94,11 @@ TEST(ArmyBlocks, HooksLandOnTheirEntries)
         // Off: the game's morale change that these calls replace.
         {0x004BEC08, {0xE8, 0xE3, 0x78, 0xFD, 0xFF}, 0x004964F0},
         {0x005B1C92, {0xE8, 0x59, 0x48, 0xEE, 0xFF}, 0x004964F0},
+        {0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}, Built("ArmyCommandFill").address},
+        {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}, Built("ArmyCommandFill").addressOf("ArmyCommandRecovery")},
+        // Off: the game's call that the recovery makes before its share.
+        {0x0059A2F0, {0xE8, 0xAB, 0xA0, 0xEE, 0xFF}, 0x004843A0},
         // Entries of blocks that are not built.
-        {0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}, 0x00911B98},
-        {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}, 0x00911C10},
         {0x0062DEDF, {0xE9, 0x94, 0x43, 0x2E, 0x00}, 0x00912278},
         {0x00642C61, {0xE9, 0x92, 0xF5, 0x2C, 0x00}, 0x009121F8},
         {0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}, 0x009121E0},
@@ -330,6 +332,181 @@ TEST_F(CommandRoutines, CommandReaderPassesTheCommandInEdi)
     EXPECT_EQ(run.regs.edi, 42u);
     EXPECT_EQ(run.regs.ebx, kSavedEbx);
     EXPECT_EQ(run.esp, X86Emulator::kStackTop);
+}
+
+}  // namespace
+
+namespace {
+
+// The set-out and recovery routines of command, run with the real bytes of
+// the base routines, the command routines and the unit guard they call; the
+// game's routines and the unit's and base's queries are stubs.
+class CommandFill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const blocks::Block &base : blocks::app::all())
+            cpu.load(base.address, base.bytes);
+        for (const char *name : {"ArmyCommandRoutines", "ArmyUnitGuard", "ArmyCommandFill"})
+            cpu.load(Built(name).address, Built(name).bytes);
+        cpu.map(kRecords, 244 * 1000);
+        cpu.map(kTable, 0x100);
+        cpu.poke32(kTable + 0x58, kUnitQuery);
+        cpu.poke32(kTable + 0x80, kBaseQuery);  // the base's table: kTable + 0x28
+        cpu.map(kBase, 0x10);
+        cpu.poke32(kBase, kTable + 0x28);
+        cpu.stub(0x00495520, 0, [this](const testsupport::StubCall &c) {
+            EXPECT_EQ(c.ecx, unitAt);
+            return homeBase;
+        });
+        cpu.stub(0x00490D00, 1, [](const testsupport::StubCall &c) {
+            EXPECT_EQ(c.ecx, 0x07201958u);
+            return c.args.at(0) == kBaseNumber ? kBase : 0u;
+        });
+    }
+    // The queries answer by number; who removes their argument is not stated.
+    void queries(std::uint32_t office, std::uint32_t skilled, X86Emulator::Removal removal)
+    {
+        cpu.stub(
+            kUnitQuery, 1,
+            [this, skilled](const testsupport::StubCall &c) {
+                EXPECT_EQ(c.ecx, unitAt);
+                EXPECT_EQ(c.args.at(0), 0x10u);
+                return skilled;
+            },
+            removal);
+        cpu.stub(
+            kBaseQuery, 1,
+            [office](const testsupport::StubCall &c) {
+                EXPECT_EQ(c.ecx, kBase);
+                EXPECT_EQ(c.args.at(0), 0x29u);
+                return office;
+            },
+            removal);
+    }
+    // A unit of the given kind with its five attributes 60, 70, 80, 90, 77.
+    void unit(std::uint32_t at, std::uint32_t kind, std::uint8_t command, std::uint8_t morale)
+    {
+        unitAt = at;
+        cpu.poke32(at, kTable);
+        cpu.poke32(at + 8, kind);
+        cpu.poke8(at + 0x1A, morale);
+        cpu.poke8(at + 0xA6, command);
+        cpu.poke(at + 0xC4, Bytes{60, 70, 80, 90, 77});
+    }
+    std::uint8_t command() { return cpu.peek(unitAt + 0xA6, 1)[0]; }
+    void slot(const char *label, std::uint8_t value) { cpu.poke8(fill.addressOf(label), value); }
+
+    static constexpr std::uint32_t kRecords = 0x0736B088, kTable = 0x00A10000, kUnitQuery = 0x00A20000,
+                                   kBaseQuery = 0x00A20010, kBase = 0x00A30000, kBaseNumber = 12;
+    const blocks::Block &fill = Built("ArmyCommandFill");
+    X86Emulator cpu;
+    std::uint32_t unitAt = kRecords + 244 * 5, homeBase = kBaseNumber;
+};
+
+TEST_F(CommandFill, SetOutAddsTheAttributeShareAndTheMoraleShare)
+{
+    // a x (base + office + skilled) / 100 + morale x factor / 100, each
+    // division truncated; the change routine clamps to the limit.
+    const struct {
+        const char *name;
+        std::uint32_t office, skilled, homeBase, kind;
+        std::uint8_t attribute, before, morale;
+        std::uint8_t after;
+    } cases[] = {
+        {"base share and morale share", 0, 0, kBaseNumber, 0, 2, 0, 60, 16 + 9},
+        {"a military office adds its bonus", 1, 0, kBaseNumber, 0, 2, 0, 60, 24 + 9},
+        {"skilled troops add theirs", 0, 7, kBaseNumber, 0, 2, 0, 60, 32 + 9},
+        {"both", 1, 1, kBaseNumber, 0, 2, 0, 60, 40 + 9},
+        {"no base: no office asked", 1, 0, 87, 0, 2, 0, 60, 16 + 9},
+        {"each division truncates", 0, 0, kBaseNumber, 0, 4, 0, 99, 15 + 14},
+        {"added to what is there, up to the limit", 1, 1, kBaseNumber, 0, 3, 90, 200, 100},
+        {"a transport gets nothing", 1, 1, kBaseNumber, 1, 2, 0, 60, 0},
+    };
+    for (const X86Emulator::Removal removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (removal == X86Emulator::Removal::Caller ? ", caller" : ""));
+            queries(c.office, c.skilled, removal);
+            homeBase = c.homeBase;
+            unit(unitAt, c.kind, c.before, c.morale);
+            slot("slot_base", 20);
+            slot("slot_office", 10);
+            slot("slot_skilled", 20);
+            slot("slot_setout_attribute", c.attribute);
+            slot("slot_morale", 15);
+            // The game's routine pops EDI, EBP and EBX and returns the unit.
+            const auto run =
+                cpu.run(fill.address, {.eax = 1, .ecx = 2, .edx = 3, .ebx = 4, .esi = unitAt, .edi = 5, .ebp = 6},
+                        {0x005DB53A}, {0xD1, 0xBE, 0xB0});
+            ASSERT_TRUE(run.ok) << run.error;
+            EXPECT_EQ(command(), c.after);
+            EXPECT_EQ(run.regs.eax, unitAt);
+            EXPECT_EQ(run.regs.esi, unitAt);
+            EXPECT_EQ(run.regs.edi, 0xD1u);
+            EXPECT_EQ(run.regs.ebp, 0xBEu);
+            EXPECT_EQ(run.regs.ebx, 0xB0u);
+            EXPECT_EQ(run.esp, X86Emulator::kStackTop);
+        }
+}
+
+TEST_F(CommandFill, RecoveryMakesTheGamesCallThenAddsItsShare)
+{
+    // The replaced call of 0x004843A0 is made as the game made it (its ECX,
+    // its stack argument); the game goes on with its result and every
+    // register but ECX and EDX; command rises by a x coefficient / 100.
+    for (const X86Emulator::Removal removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
+        SCOPED_TRACE(removal == X86Emulator::Removal::Caller ? "caller" : "routine");
+        cpu.stub(
+            0x004843A0, 1,
+            [](const testsupport::StubCall &c) {
+                EXPECT_EQ(c.ecx, 0xC0C0u);
+                EXPECT_EQ(c.args.at(0), 0xA1u);
+                return 1234u;
+            },
+            removal);
+        unit(unitAt, 0, 50, 0);
+        slot("slot_recover", 15);
+        slot("slot_recover_attribute", 3);
+        const testsupport::X86Registers before{.ecx = 0xC0C0, .ebx = 4, .esi = unitAt, .edi = 5, .ebp = 6};
+        const auto run = cpu.run(fill.addressOf("ArmyCommandRecovery"), before, {0x0059A2F5}, {0xA1});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(command(), 50 + 90 * 15 / 100);
+        EXPECT_EQ(run.regs.eax, 1234u);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(before, run.regs));
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop - (removal == X86Emulator::Removal::Caller ? 4 : 0));
+        EXPECT_EQ(cpu.calls(0x004843A0).size(), 1u);
+    }
+}
+
+TEST_F(CommandFill, NeitherTouchesWhatIsNotAUnitRecord)
+{
+    // A register that holds something else than a unit record's start (before
+    // or after the records, or inside one) leaves the game as it is.
+    queries(1, 1, X86Emulator::Removal::Routine);
+    cpu.stub(0x004843A0, 0, 77u);
+    for (const std::uint32_t at : {kRecords - 244, kRecords + 244 * 1000, kRecords + 244 * 5 + 4, 0u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << at);
+        cpu.map(at, 244);
+        unit(at, 0, 50, 60);
+        auto run = cpu.run(fill.address, {.esi = at}, {0x005DB53A}, {0xD1, 0xBE, 0xB0});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, at);
+        EXPECT_EQ(run.regs.edi, 0xD1u);
+        EXPECT_EQ(run.esp, X86Emulator::kStackTop);
+        run = cpu.run(fill.addressOf("ArmyCommandRecovery"), {.esi = at, .edi = 5}, {0x0059A2F5});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, 77u);
+        EXPECT_EQ(run.regs.edi, 5u);
+        EXPECT_EQ(command(), 50);
+    }
+    EXPECT_TRUE(cpu.calls(0x00495520).empty());
+    EXPECT_TRUE(cpu.calls(kUnitQuery).empty());
+    // The first and the last record are units.
+    for (const std::uint32_t at : {kRecords, kRecords + 244 * 999}) {
+        unit(at, 0, 50, 0);
+        ASSERT_TRUE(cpu.run(fill.addressOf("ArmyCommandRecovery"), {.esi = at}, {0x0059A2F5}).ok);
+        EXPECT_EQ(command(), 50 + 90 * 10 / 100) << std::hex << at;
+    }
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(ArmyPageApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"CkBxCommandInitial", "EdCommandInitialT", "101", "请正确填写战力初始化（熟练兵）系数【0～100】!", 0x00911B62},
         {"CkBxCommandInitial", "EdCommandInitialB", "101", "请正确填写战力初始化（军事府）系数【0～100】!", 0x00911B62},
         {"CkBxCommandInitial", "EdCommandInitialM", "", "请正确填写战力初始化士气系数【0～100】!", 0x00911B62},
-        {"CkBxCommandRecover", "EdCommandRecover", "101", "请正确填写战力每回合恢复系数【0～100】!", 0x00911B62},
+        {"CkBxCommandRecover", "EdCommandRecover", "101", "请正确填写战力每回合恢复系数【0～100】!", 0x00911BDB},
         {"CkBxMoraleLimit", "EdMoraleLimit", "251", "请正确填写士气上限【1～250】!", 0x007E9E68},
         {"CkBxMoraleLimit", "EdMoraleLimitT", "0", "请正确填写士气（熟练兵）上限【1～250】!", 0x007E9E68},
         {"CkBxMoraleInc", "EdMoraleIncA", "101", "请正确填写战法成功加士气【0～100】!", 0x004BA06B},
@@ -298,19 +298,15 @@ TEST_F(ArmyPageApplier, LabelsAreFourBytesOfGameTextCutOnACharacterBoundary)
 
 TEST_F(ArmyPageApplier, RulesWithoutTheirBlocksStayAsTheGameHasThem)
 {
-    // The supply line and the split need routines this build does not have:
-    // their boxes write the Disable files and the game's bytes, and the
-    // values of the missing blocks' slots are checked but not written.
+    // The supply line and the morale rules need routines this build does not
+    // have: the supply line writes the Disable file and the game's bytes, and
+    // the values of the missing blocks' slots are checked but not written.
     checkEveryArmyBox();
     form->ApplyArmyPage();
     EXPECT_EQ(memory->peek(0x0059C075, 5), (testsupport::Bytes{0xE8, 0x66, 0x12, 0xF0, 0xFF}));
-    EXPECT_EQ(memory->peek(0x005DB535, 5), (testsupport::Bytes{0x5F, 0x5D, 0x5B, 0x8B, 0xC6}));
-    EXPECT_EQ(memory->peek(0x004BEC08, 5), (testsupport::Bytes{0xE8, 0xE3, 0x78, 0xFD, 0xFF}));
-    EXPECT_EQ(memory->peek(0x005AB06F, 1), testsupport::Bytes{0x54});
     EXPECT_EQ(memory->peek(0x007F1AD0 + 24 * 4, 1), testsupport::Bytes{0x41}) << "ArmyLogistic-Disable";
-    EXPECT_EQ(memory->peek(0x007F1AD0 + 24 * 6, 1), testsupport::Bytes{0x61}) << "ArmyCommandBigMap-Disable";
     for (const auto &write : memory->log()) {
-        EXPECT_FALSE(write.address >= 0x00911B98 && write.address < 0x00911EF0) << std::hex << write.address;
+        EXPECT_FALSE(write.address >= 0x00911C40 && write.address < 0x00911EF0) << std::hex << write.address;
         EXPECT_FALSE(write.address >= 0x00911EF0 && write.address < 0x00912168) << std::hex << write.address;
         EXPECT_FALSE(write.address >= 0x00912188 && write.address < 0x00912310) << std::hex << write.address;
     }
@@ -330,6 +326,20 @@ TEST_F(ArmyPageApplier, SlotsOfTheCommandRoutinesWaitForTheirBlock)
         EXPECT_NE(write.address, 0x004CC848u);
         EXPECT_NE(write.address, 0x0079CC80u);
     }
+}
+
+TEST_F(ArmyPageApplier, TheSplitWaitsForTheUnitGuard)
+{
+    // A failed write of the unit guard: the set-out and recovery routines
+    // that call it are not written, nor their values, and the split keeps
+    // the game's bytes at its entries.
+    memory->unwritable.push_back(0x008E9CC0);
+    checkEveryArmyBox();
+    form->ApplyArmyPage();
+    for (const auto &write : memory->log())
+        EXPECT_FALSE(write.address >= 0x00911B98 && write.address < 0x00911C40) << std::hex << write.address;
+    EXPECT_EQ(memory->peek(0x005DB535, 5), (testsupport::Bytes{0x5F, 0x5D, 0x5B, 0x8B, 0xC6}));
+    EXPECT_EQ(memory->peek(0x0059A2F0, 5), (testsupport::Bytes{0xE8, 0xAB, 0xA0, 0xEE, 0xFF}));
 }
 
 TEST_F(ArmyPageApplier, ComboBoxesWithoutSelectionAndTheLandformSet)

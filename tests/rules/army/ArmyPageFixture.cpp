@@ -73,14 +73,26 @@ Writes ExpectedArmyPage(const ArmyState &s)
     w.bytes(0x00912320, {1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 10,   0,    0,    0,
                          7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC});
     auto record = [&](int file) { w.u8(0x007F1AD0 + 24 * kArmyUiRecords[file].record, kArmyUiRecords[file].byte); };
-    record(0);  // ArmyCmdAndLgst-Enable, always
-    record(2);  // ArmyLogistic-Disable
-    record(4);  // ArmyCommandBigMap-Disable
-    w.bytes(0x0062DCF9, {0xA1, 0x80, 0xE9, 0x8A, 0x00});
-    w.bytes(0x0062DEC3, {0x6A, 0x2C});
-    w.bytes(0x00644B0C, {0x8B, 0x15, 0x84, 0xD7, 0x8A, 0x00});
-    w.bytes(0x008BD720, {0xA8, 0xD6, 0x8B, 0x00, 0x06});
-    w.bytes(0x008AD218, {0x10, 0xC6, 0x7E, 0x00, 0x0C});
+    record(0);                // ArmyCmdAndLgst-Enable, always
+    record(2);                // ArmyLogistic-Disable
+    record(s.split ? 3 : 4);  // ArmyCommandBigMap-Enable or -Disable
+    // The split's display operands: on, those that lead into the label texts
+    // and the item list wait for the end of the page.
+    const std::pair<std::uint32_t, Bytes> splitLeads[] = {
+        {0x0062DCF9, {0xA1, 0x68, 0x21, 0x91, 0x00}},
+        {0x00644B0C, {0x8D, 0x15, 0x6C, 0x21, 0x91, 0x00}},
+        {0x008BD720, {0x20, 0x23, 0x91, 0x00, 0x07}},
+        {0x008AD218, {0x6C, 0x21, 0x91, 0x00, 0x04}},
+    };
+    if (s.split) {
+        w.bytes(0x0062DEC3, {0x6A, 0x0A});
+    } else {
+        w.bytes(0x0062DCF9, {0xA1, 0x80, 0xE9, 0x8A, 0x00});
+        w.bytes(0x0062DEC3, {0x6A, 0x2C});
+        w.bytes(0x00644B0C, {0x8B, 0x15, 0x84, 0xD7, 0x8A, 0x00});
+        w.bytes(0x008BD720, {0xA8, 0xD6, 0x8B, 0x00, 0x06});
+        w.bytes(0x008AD218, {0x10, 0xC6, 0x7E, 0x00, 0x0C});
+    }
     // The supply displays' switch patches follow the supply caves they call.
     w.bytes(0x0062DEDF, {0xE8, 0xDC, 0xB5, 0xEA, 0xFF});
     w.bytes(0x00642C61, {0x68, 0x85, 0x1D, 0x00, 0x00});
@@ -89,11 +101,14 @@ Writes ExpectedArmyPage(const ArmyState &s)
     w.u32(0x008BBA90, 462);
 
     // Command: the command routines, the command reader (its hook comes at
-    // the end of the page), the command label, the limit in both routines,
-    // the morale label.
+    // the end of the page), the unit guard and the set-out and recovery
+    // routines, the command label, the limit in both routines, the set-out
+    // and recovery values, the morale label.
     w.bytes(0x00911B30, BlockBytes("ArmyCommandRoutines"));
     w.bytes(0x00912310,
             {0x8B, 0xCE, 0xE8, 0x39, 0xF8, 0xFF, 0xFF, 0x8B, 0xF8, 0x5B, 0xE9, 0x2E, 0xA5, 0xBB, 0xFF, 0xCC});
+    w.bytes(0x008E9CC0, BlockBytes("ArmyUnitGuard"));
+    w.bytes(0x00911B98, BlockBytes("ArmyCommandFill"));
     // The command bar's switch patches follow the command routines it calls.
     w.bytes(0x00642C4D, {0xA1, 0xFC, 0xE3, 0x8A, 0x00});
     w.bytes(0x00633607, {0x68, 0x1F, 0x0B, 0x00, 0x00});
@@ -101,6 +116,11 @@ Writes ExpectedArmyPage(const ArmyState &s)
         w.bytes(0x0091216C, *s.commandLabel);
     w.u8(0x00911B3F, s.commandLimit);
     w.u8(0x00911B62, s.commandLimit);
+    const std::uint32_t setOutSlots[] = {0x00911B9F, 0x00911BD7, 0x00911BC7, 0x00911BF1, 0x00911BDB};
+    for (int i = 0; i < 5; ++i)
+        w.u8(setOutSlots[i], s.setOut[i]);
+    w.u8(0x00911C1F, s.recovery[0]);
+    w.u8(0x00911C23, s.recovery[1]);
     for (std::uint32_t a : {0x007E8884u, 0x007E8C20u, 0x007E90A4u, 0x007E96E0u, 0x007E9910u, 0x007E9E68u})
         w.bytes(a, s.moraleLabel);
 
@@ -119,22 +139,33 @@ Writes ExpectedArmyPage(const ArmyState &s)
     w.f32(0x008E829C, 50.0f);
     FanOut32(w, {0x00571645, 0x00571691, 0x005ADDA0}, 0x008E829C);
     w.u32(0x0079CC80, 0x00911B50);
-    w.bytes(0x005DB535, {0x5F, 0x5D, 0x5B, 0x8B, 0xC6});
-    w.bytes(0x0059A2F0, {0xE8, 0xAB, 0xA0, 0xEE, 0xFF});
-    const std::pair<std::uint32_t, Bytes> calls[] = {
+    // The split's switch patches: the set-out and recovery entries and the
+    // ten calls of the morale change (on: of the command change), then the
+    // kind and reader bytes.
+    const std::pair<std::uint32_t, Bytes> splitGame[] = {
+        {0x005DB535, {0x5F, 0x5D, 0x5B, 0x8B, 0xC6}}, {0x0059A2F0, {0xE8, 0xAB, 0xA0, 0xEE, 0xFF}},
         {0x004BEC08, {0xE8, 0xE3, 0x78, 0xFD, 0xFF}}, {0x00584FF7, {0xE8, 0xF4, 0x14, 0xF1, 0xFF}},
         {0x005858B2, {0xE8, 0x39, 0x0C, 0xF1, 0xFF}}, {0x005861F3, {0xE8, 0xF8, 0x02, 0xF1, 0xFF}},
         {0x00593445, {0xE8, 0xA6, 0x30, 0xF0, 0xFF}}, {0x0059A32C, {0xE8, 0xBF, 0xC1, 0xEF, 0xFF}},
         {0x0059A3C8, {0xE8, 0x23, 0xC1, 0xEF, 0xFF}}, {0x0059A410, {0xE8, 0xDB, 0xC0, 0xEF, 0xFF}},
         {0x005B19D1, {0xE8, 0x1A, 0x4B, 0xEE, 0xFF}}, {0x005B1C92, {0xE8, 0x59, 0x48, 0xEE, 0xFF}},
     };
-    for (const auto &[address, bytes] : calls)
-        w.bytes(address, bytes);
+    const std::pair<std::uint32_t, Bytes> splitOn[] = {
+        {0x005DB535, {0xE9, 0x5E, 0x66, 0x33, 0x00}}, {0x0059A2F0, {0xE9, 0x1B, 0x79, 0x37, 0x00}},
+        {0x004BEC08, {0xE8, 0x63, 0x2F, 0x45, 0x00}}, {0x00584FF7, {0xE8, 0x74, 0xCB, 0x38, 0x00}},
+        {0x005858B2, {0xE8, 0xB9, 0xC2, 0x38, 0x00}}, {0x005861F3, {0xE8, 0x78, 0xB9, 0x38, 0x00}},
+        {0x00593445, {0xE8, 0x26, 0xE7, 0x37, 0x00}}, {0x0059A32C, {0xE8, 0x3F, 0x78, 0x37, 0x00}},
+        {0x0059A3C8, {0xE8, 0xA3, 0x77, 0x37, 0x00}}, {0x0059A410, {0xE8, 0x5B, 0x77, 0x37, 0x00}},
+        {0x005B19D1, {0xE8, 0x9A, 0x01, 0x36, 0x00}}, {0x005B1C92, {0xE8, 0xD9, 0xFE, 0x35, 0x00}},
+    };
+    if (!s.split)
+        for (const auto &[address, bytes] : splitGame)
+            w.bytes(address, bytes);
     for (std::uint32_t a : {0x004BEC13u, 0x0058501Fu, 0x0059A38Bu, 0x0059A467u, 0x005B1A00u, 0x005B1CE2u})
-        w.u8(a, 0x02);
+        w.u8(a, s.split ? 0x07 : 0x02);
     for (std::uint32_t a : {0x005768CDu, 0x00578315u, 0x005A3B3Au, 0x005DF17Eu, 0x0057685Eu, 0x005780A9u, 0x005A3130u,
                             0x005A3192u, 0x005A31BBu, 0x005A57F2u, 0x005AAA5Fu, 0x005AB06Fu})
-        w.u8(a, 0x54);
+        w.u8(a, s.split ? 0x68 : 0x54);
 
     // Corrections, build and movement: the ability routine is not built, so
     // only the floats of its table, the game's switches and the fixed byte.
@@ -149,8 +180,14 @@ Writes ExpectedArmyPage(const ArmyState &s)
         w.bytes(0x008E82EC, {0xB0, 0xAA, 0x2A, 0x3F});
     w.f32(0x008E82F0, s.buildConstant);
     w.u8(0x005A4547, 0x0B);
-    // The hooks into the page's blocks, once their values are in.
+    // What leads into the page's blocks and texts, once their values are in.
+    if (s.split)
+        for (const auto &[address, bytes] : splitLeads)
+            w.bytes(address, bytes);
     w.bytes(0x004CC848, {0xE9, 0xC3, 0x5A, 0x44, 0x00});
+    if (s.split)
+        for (const auto &[address, bytes] : splitOn)
+            w.bytes(address, bytes);
     return w;
 }
 
@@ -235,6 +272,9 @@ ArmyState ArmyPage::EveryArmyBoxState()
     s.moraleLabel = {0xC9, 0x61, 0x00, 0x00};  // 气 in Big5, zero-padded
     s.moraleLimit = 250;
     s.moraleLimitT = 1;
+    s.split = true;
+    s.setOut = {100, 20, 10, 15, 0};
+    s.recovery = {100, 4};
     s.transportAD = 1.0f;
     s.aptitudeGain = 0.2f;
     s.shareAbility = true;

@@ -26,6 +26,13 @@ struct ArmyState {
     std::uint8_t commandLimit = 100;
     Bytes moraleLabel = {0xA4, 0x68, 0xC9, 0x61};  // 士气 in Big5
     std::uint8_t moraleLimit = 100, moraleLimitT = 120;
+    // The split, on with its box: its switch patches and the display
+    // operands that lead into its texts then go in at the end of the page.
+    bool split = false;
+    // Command at set-out (base, skilled troops, office, morale factor,
+    // attribute) and its recovery per turn (coefficient, attribute).
+    std::array<std::uint8_t, 5> setOut = {20, 20, 10, 15, 3};
+    std::array<std::uint8_t, 2> recovery = {10, 3};
     // Corrections and build.
     float transportAD = 0.4f, aptitudeGain = 0.1f;
     bool shareAbility = false;
