@@ -1,6 +1,7 @@
 #include "editor/EditorUnit.h"
 #include "editor/RecordNames.h"
 
+#include "common/TextCodec.h"
 #include "editor/EditorInternal.h"
 #include "editor/ListRows.h"
 #include "editor/NameTables.h"
@@ -54,7 +55,7 @@ const std::string &cellOf(const forms::ListItem &item, int column)
     return k < item.SubItems.size() ? item.SubItems[k] : empty;
 }
 
-// Compares two texts ignoring the case of the letters A to Z, otherwise by character code.
+// Compares two texts ignoring the case of the letters A to Z, otherwise byte by byte.
 int compareText(const std::string &a, const std::string &b)
 {
     const std::size_t n = std::min(a.size(), b.size());
@@ -272,6 +273,15 @@ void TEditorForm::LstVwColumnClick(forms::ListView &list, int column)
         SortDirection = -SortDirection;
     SortColumn = column;
     list.sort();
+    gbkSortKeys_.clear();
+}
+
+const std::string &TEditorForm::GbkSortKey(const std::string &text) const
+{
+    auto it = gbkSortKeys_.find(text);
+    if (it == gbkSortKeys_.end())
+        it = gbkSortKeys_.emplace(text, common::Utf8ToGbk(text)).first;
+    return it->second;
 }
 
 int TEditorForm::LstVwCompare(const forms::ListView &list, const forms::ListItem &a, const forms::ListItem &b) const
@@ -284,9 +294,14 @@ int TEditorForm::LstVwCompare(const forms::ListView &list, const forms::ListItem
         result = common::CompareInt(sortValue(a.Caption), sortValue(b.Caption));
     else if (tag == 0)
         result = common::CompareInt(sortValue(cellOf(a, SortColumn)), sortValue(cellOf(b, SortColumn)));
-    else if (tag == 1)
-        result = compareText(cellOf(a, SortColumn), cellOf(b, SortColumn));
-    else
+    else if (tag == 1) {
+        // By the texts' GBK codes, as the game orders them; texts whose GBK
+        // forms are alike (characters GBK lacks become "?") by their own bytes.
+        const std::string &x = cellOf(a, SortColumn), &y = cellOf(b, SortColumn);
+        result = compareText(GbkSortKey(x), GbkSortKey(y));
+        if (result == 0)
+            result = compareText(x, y);
+    } else
         result = common::CompareInt(sortValue(cellOf(a, tag)), sortValue(cellOf(b, tag)));
     return result * SortDirection;
 }

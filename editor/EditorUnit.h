@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace editor {
@@ -219,8 +220,13 @@ private:
     EditorHost &host() const;
     int ShowDialog(PropertyDialog &dialog);
 
+    // The GBK form of the texts compared by the running sort (text columns
+    // sort by the game's character codes).
+    const std::string &GbkSortKey(const std::string &text) const;
+
     EditorHost *host_ = nullptr;
     bool busy_ = false;
+    mutable std::unordered_map<std::string, std::string> gbkSortKeys_;
 };
 
 }  // namespace editor
