@@ -720,6 +720,39 @@ TEST_F(Dialogs, DamagedArchivesGiveTheMessage)
     EXPECT_EQ(PortraitArchivePath("MORAVPK.EXE"), "media/face/MoravFace00.fce");
 }
 
+// Without a readable archive a dialog says so once, not again for every
+// number typed; once the archive reads, a later failure is told again.
+TEST_F(Dialogs, AnUnreadableArchiveIsReportedOncePerDialog)
+{
+    Archive archive;
+    fs::remove(archive.file);
+    host.settings = {(archive.folder / "MORAVPK.EXE").string()};
+    form.GeneralTable.at(0)->PhotoId = 5;
+    answer(
+        [&](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorGeneralForm &>(f);
+            EXPECT_EQ(ui.messages.size(), 1u) << "filling the dialog";
+            for (const char *typed : {"1", "12", "120", "12", "1", "5"})
+                d.EdPhotoID.setText(typed);
+            EXPECT_EQ(ui.messages.size(), 1u);
+            EXPECT_FALSE(d.ImgPhoto1.visible());
+            EXPECT_EQ(d.PnlPhoto1.caption(), "没有头像");
+            archive.write();
+            d.EdPhotoID.setText("1005");
+            EXPECT_TRUE(d.ImgPhoto1.visible());
+            fs::remove(archive.file);
+            d.EdPhotoID.setText("5");
+            d.EdPhotoID.setText("6");
+            EXPECT_FALSE(d.ImgPhoto1.visible());
+        },
+        forms::ModalResult::Cancel);
+    doubleClick(TabGeneral, 0);
+    EXPECT_EQ(ui.messages, std::vector<std::string>(2, kPortraitMessage));
+    answer(nullptr, forms::ModalResult::Cancel);
+    doubleClick(TabGeneral, 0);  // the next dialog tells it again
+    EXPECT_EQ(ui.messages, std::vector<std::string>(3, kPortraitMessage));
+}
+
 // --- 3D part pictures ---------------------------------------------------------------
 
 TEST_F(Dialogs, PartPicturesAndTheirColours)
