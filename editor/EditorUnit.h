@@ -189,7 +189,8 @@ public:
     std::vector<std::string> BuildGeneralPickList() const;
     // "无", then "number: name" for each row of the main window's skill list.
     std::vector<std::string> BuildSkillPickList(common::TIdMap &map) const;
-    // The main window's aptitude-level names and troop-status names.
+    // The main window's aptitude-level names and troop-status choices (a
+    // status switched off on the army page reads "- k -").
     std::vector<std::string> LevelNames() const;
     std::vector<std::string> StatusNames() const;
     EditorHost &Host() const { return host(); }

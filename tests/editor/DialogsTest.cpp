@@ -483,6 +483,35 @@ TEST_F(Dialogs, ArmyLayoutFollowsTheUnitsKind)
     EXPECT_EQ(form.ArmyTable.at(4)->Kind, 1);
 }
 
+// The army dialog and the army multi-edit offer the army page's status
+// choices behind "普通" (a status switched off there reads "- 6 -"); the
+// list's cell keeps the status list's name.
+TEST_F(Dialogs, ArmyStatusesAreTheArmyPagesChoices)
+{
+    const std::vector<std::string> offered = {"普通", "混乱", "伪报", "挑衅", "沉着", "鼓舞", "- 6 -", "定身"};
+    const std::function<void()> opens[] = {
+        [&] { doubleClick(TabArmy, 7); },
+        [&] {
+            select(form.LstVwArmy, {4, 7});
+            form.PageCtrl.setActivePageIndex(TabArmy);
+            form.NMultiEdit.click();
+        },
+    };
+    for (const auto &open : opens) {
+        form.ArmyTable.at(7)->StatusId = 0;
+        answer([&](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorArmyForm &>(f);
+            EXPECT_EQ(d.CbBxStatus.items(), offered);
+            d.CbBxStatus.userSelect(6);
+        });
+        open();
+        EXPECT_EQ(form.ArmyTable.at(7)->StatusId, 6);
+        const int row = form.LstVwArmy.count() - 1;
+        ASSERT_EQ(form.LstVwArmy.item(row).Caption, "7");
+        EXPECT_EQ(form.LstVwArmy.item(row).SubItems[10], "中毒");
+    }
+}
+
 TEST_F(Dialogs, TreasureLocationAndOwner)
 {
     gamedata::TTreasureObject &t = *form.TreasureTable.at(3);
