@@ -204,25 +204,55 @@ std::string TextFileToUtf8(std::string_view bytes)
     return GbkToUtf8(bytes);
 }
 
-bool DeclaresGbk(std::string_view xml)
+namespace {
+
+// The encoding an XML declaration at the start of the document names, in
+// lower case; empty when there is none.
+std::string declaredEncoding(std::string_view xml)
 {
     if (xml.substr(0, 5) != "<?xml")
-        return false;
+        return {};
     const std::string_view declaration = xml.substr(0, xml.find("?>"));
     std::size_t at = declaration.find("encoding");
     if (at == std::string_view::npos)
-        return false;
+        return {};
     at = declaration.find_first_of("\"'", at);
     if (at == std::string_view::npos)
-        return false;
+        return {};
     const std::size_t close = declaration.find(declaration[at], at + 1);
     if (close == std::string_view::npos)
-        return false;
+        return {};
     std::string name(declaration.substr(at + 1, close - at - 1));
     for (char &c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// A GB18030 character: four bytes (lead, digit, lead, digit), else as GBK.
+std::size_t Gb18030CharLength(const unsigned char *in, std::size_t left)
+{
+    auto digit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+    auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    if (left >= 4 && lead(in[0]) && digit(in[1]) && lead(in[2]) && digit(in[3]))
+        return 4;
+    return GbkCharLength(in, left);
+}
+
+}  // namespace
+
+bool DeclaresGbk(std::string_view xml)
+{
+    const std::string name = declaredEncoding(xml);
     return name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936" || name == "x-gbk" ||
            name == "windows-936" || name == "ms936";
+}
+
+std::string DeclaredGbkToUtf8(std::string_view xml)
+{
+    if (declaredEncoding(xml) != "gb18030")
+        return GbkToUtf8(xml);
+    thread_local Converter converter("UTF-8", "GB18030");
+    return converter.Run(xml, Gb18030CharLength);
 }
 
 }  // namespace common

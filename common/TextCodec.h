@@ -33,7 +33,11 @@ std::string TextFileToUtf8(std::string_view bytes);
 
 // Whether an XML document's bytes start with a declaration whose encoding is
 // GBK by one of its names (GBK, GB2312, GB18030, CP936 and the like, in any
-// letter case). Such a document is converted with GbkToUtf8 before parsing.
+// letter case). Such a document is converted with DeclaredGbkToUtf8 before
+// parsing.
 bool DeclaresGbk(std::string_view xml);
+// A document that DeclaresGbk as UTF-8: one that declares GB18030 is read as
+// GB18030, its four-byte characters included; the others as GbkToUtf8 reads.
+std::string DeclaredGbkToUtf8(std::string_view xml);
 
 }  // namespace common
