@@ -56,12 +56,22 @@ const std::string &cellOf(const forms::ListItem &item, int column)
     return k < item.SubItems.size() ? item.SubItems[k] : empty;
 }
 
-// Compares two texts ignoring the case of the letters A to Z, otherwise byte by byte.
+// Compares two texts ignoring the case of the letters A to Z, otherwise by
+// character code. The second byte of a GBK pair (0x40 to 0xFE) is part of a
+// character's code, never a letter.
 int compareText(const std::string &a, const std::string &b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x81 && ca == cb && i + 1 < n) {
+            ++i;
+            ca = static_cast<unsigned char>(a[i]);
+            cb = static_cast<unsigned char>(b[i]);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            continue;
+        }
         if (ca >= 'A' && ca <= 'Z')
             ca = static_cast<unsigned char>(ca - 'A' + 'a');
         if (cb >= 'A' && cb <= 'Z')
