@@ -30,6 +30,7 @@ public:
     const forms::ListView *SkillList() override { return main_.find<forms::ListView>("LstVwSkill"); }
     const forms::ComboBox *LevelNames() override { return main_.find<forms::ComboBox>("CbBxLvLimit"); }
     const forms::ListView *StatusList() override { return main_.find<forms::ListView>("LstVwStatus"); }
+    const forms::ComboBox *StatusChoices() override { return main_.find<forms::ComboBox>("CbBxStraFBStat"); }
     std::vector<std::string> SettingsText() override
     {
         return readSettingsText(main_.AppPath).value_or(std::vector<std::string>(7));

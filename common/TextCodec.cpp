@@ -148,25 +148,111 @@ std::string GbkToUtf8(std::string_view gbk)
     return converter.Run(gbk, GbkCharLength, GbkPairToUtf8);
 }
 
-bool DeclaresGbk(std::string_view xml)
+namespace {
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    auto unit = [&](std::size_t i) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string TextFileToUtf8(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(bytes.substr(3));
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return Utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return Utf16ToUtf8(bytes.substr(2), true);
+    return GbkToUtf8(bytes);
+}
+
+namespace {
+
+// The encoding an XML declaration at the start of the document names, in
+// lower case; empty when there is none.
+std::string declaredEncoding(std::string_view xml)
 {
     if (xml.substr(0, 5) != "<?xml")
-        return false;
+        return {};
     const std::string_view declaration = xml.substr(0, xml.find("?>"));
     std::size_t at = declaration.find("encoding");
     if (at == std::string_view::npos)
-        return false;
+        return {};
     at = declaration.find_first_of("\"'", at);
     if (at == std::string_view::npos)
-        return false;
+        return {};
     const std::size_t close = declaration.find(declaration[at], at + 1);
     if (close == std::string_view::npos)
-        return false;
+        return {};
     std::string name(declaration.substr(at + 1, close - at - 1));
     for (char &c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// A GB18030 character: four bytes (lead, digit, lead, digit), else as GBK.
+std::size_t Gb18030CharLength(const unsigned char *in, std::size_t left)
+{
+    auto digit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+    auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    if (left >= 4 && lead(in[0]) && digit(in[1]) && lead(in[2]) && digit(in[3]))
+        return 4;
+    return GbkCharLength(in, left);
+}
+
+}  // namespace
+
+bool DeclaresGbk(std::string_view xml)
+{
+    const std::string name = declaredEncoding(xml);
     return name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936" || name == "x-gbk" ||
            name == "windows-936" || name == "ms936";
+}
+
+std::string DeclaredGbkToUtf8(std::string_view xml)
+{
+    if (declaredEncoding(xml) != "gb18030")
+        return GbkToUtf8(xml);
+    thread_local Converter converter("UTF-8", "GB18030");
+    return converter.Run(xml, Gb18030CharLength);
 }
 
 }  // namespace common

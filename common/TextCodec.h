@@ -23,9 +23,21 @@ namespace common {
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
+// A text file's bytes as UTF-8: GBK, or UTF-8, UTF-16LE or UTF-16BE when the
+// file starts with that encoding's byte-order mark (which is dropped). The
+// UTF-8 bytes are passed on as they are, and a UTF-16 unit that is half of a
+// pair without its other half keeps its three-byte form, which is not UTF-8:
+// readers that take in only UTF-8 then refuse that line rather than read a
+// replacement mark into it.
+std::string TextFileToUtf8(std::string_view bytes);
+
 // Whether an XML document's bytes start with a declaration whose encoding is
 // GBK by one of its names (GBK, GB2312, GB18030, CP936 and the like, in any
-// letter case). Such a document is converted with GbkToUtf8 before parsing.
+// letter case). Such a document is converted with DeclaredGbkToUtf8 before
+// parsing.
 bool DeclaresGbk(std::string_view xml);
+// A document that DeclaresGbk as UTF-8: one that declares GB18030 is read as
+// GB18030, its four-byte characters included; the others as GbkToUtf8 reads.
+std::string DeclaredGbkToUtf8(std::string_view xml);
 
 }  // namespace common

@@ -51,11 +51,8 @@ std::vector<std::string> TEditorForm::LevelNames() const
 
 std::vector<std::string> TEditorForm::StatusNames() const
 {
-    std::vector<std::string> names;
-    if (const forms::ListView *statuses = host().StatusList())
-        for (const forms::ListItem &row : statuses->items())
-            names.push_back(row.Caption);
-    return names;
+    const forms::ComboBox *statuses = host().StatusChoices();
+    return statuses ? statuses->items() : std::vector<std::string>();
 }
 
 int TEditorForm::ShowDialog(PropertyDialog &dialog)

@@ -1,5 +1,5 @@
 // What the entity editor uses of the main window: the attached game, the
-// edition switch, three of its lists and the settings text file. The main
+// edition switch, four of its lists and the settings text file. The main
 // window implements it (app/); tests put their own.
 #pragma once
 
@@ -26,11 +26,14 @@ public:
     virtual bool BigFiveText() = 0;
 
     // The combination-skill list (caption: skill number, first sub-item:
-    // name), the aptitude-level names and the troop-status list (row k names
-    // status k + 1). Null while the main window has no such list.
+    // name), the aptitude-level names, the troop-status list (row k names
+    // status k + 1) and the troop-status choices of the army page (item k:
+    // status k + 1, its name, or "- k+1 -" while the status is switched off).
+    // Null while the main window has no such list.
     virtual const forms::ListView *SkillList() = 0;
     virtual const forms::ComboBox *LevelNames() = 0;
     virtual const forms::ListView *StatusList() = 0;
+    virtual const forms::ComboBox *StatusChoices() = 0;
 
     // The settings text file's lines, padded to 7 (7 empty lines when it
     // cannot be read), loaded afresh on every call.

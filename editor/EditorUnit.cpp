@@ -1,6 +1,7 @@
 #include "editor/EditorUnit.h"
 #include "editor/RecordNames.h"
 
+#include "common/TextCodec.h"
 #include "editor/EditorInternal.h"
 #include "editor/ListRows.h"
 #include "editor/NameTables.h"
@@ -24,6 +25,7 @@ public:
     const forms::ListView *SkillList() override { return nullptr; }
     const forms::ComboBox *LevelNames() override { return nullptr; }
     const forms::ListView *StatusList() override { return nullptr; }
+    const forms::ComboBox *StatusChoices() override { return nullptr; }
     std::vector<std::string> SettingsText() override { return std::vector<std::string>(7); }
     bool UpdateSettingsText(int, const std::string &) override { return false; }
 };
@@ -54,12 +56,22 @@ const std::string &cellOf(const forms::ListItem &item, int column)
     return k < item.SubItems.size() ? item.SubItems[k] : empty;
 }
 
-// Compares two texts ignoring the case of the letters A to Z, otherwise by character code.
+// Compares two texts ignoring the case of the letters A to Z, otherwise by
+// character code. The second byte of a GBK pair (0x40 to 0xFE) is part of a
+// character's code, never a letter.
 int compareText(const std::string &a, const std::string &b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x81 && ca == cb && i + 1 < n) {
+            ++i;
+            ca = static_cast<unsigned char>(a[i]);
+            cb = static_cast<unsigned char>(b[i]);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            continue;
+        }
         if (ca >= 'A' && ca <= 'Z')
             ca = static_cast<unsigned char>(ca - 'A' + 'a');
         if (cb >= 'A' && cb <= 'Z')
@@ -272,6 +284,15 @@ void TEditorForm::LstVwColumnClick(forms::ListView &list, int column)
         SortDirection = -SortDirection;
     SortColumn = column;
     list.sort();
+    gbkSortKeys_.clear();
+}
+
+const std::string &TEditorForm::GbkSortKey(const std::string &text) const
+{
+    auto it = gbkSortKeys_.find(text);
+    if (it == gbkSortKeys_.end())
+        it = gbkSortKeys_.emplace(text, common::Utf8ToGbk(text)).first;
+    return it->second;
 }
 
 int TEditorForm::LstVwCompare(const forms::ListView &list, const forms::ListItem &a, const forms::ListItem &b) const
@@ -284,9 +305,14 @@ int TEditorForm::LstVwCompare(const forms::ListView &list, const forms::ListItem
         result = common::CompareInt(sortValue(a.Caption), sortValue(b.Caption));
     else if (tag == 0)
         result = common::CompareInt(sortValue(cellOf(a, SortColumn)), sortValue(cellOf(b, SortColumn)));
-    else if (tag == 1)
-        result = compareText(cellOf(a, SortColumn), cellOf(b, SortColumn));
-    else
+    else if (tag == 1) {
+        // By the texts' GBK codes, as the game orders them; texts whose GBK
+        // forms are alike (characters GBK lacks become "?") by their own bytes.
+        const std::string &x = cellOf(a, SortColumn), &y = cellOf(b, SortColumn);
+        result = compareText(GbkSortKey(x), GbkSortKey(y));
+        if (result == 0)
+            result = compareText(x, y);
+    } else
         result = common::CompareInt(sortValue(cellOf(a, tag)), sortValue(cellOf(b, tag)));
     return result * SortDirection;
 }

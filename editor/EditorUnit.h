@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace editor {
@@ -188,7 +189,8 @@ public:
     std::vector<std::string> BuildGeneralPickList() const;
     // "无", then "number: name" for each row of the main window's skill list.
     std::vector<std::string> BuildSkillPickList(common::TIdMap &map) const;
-    // The main window's aptitude-level names and troop-status names.
+    // The main window's aptitude-level names and troop-status choices (a
+    // status switched off on the army page reads "- k -").
     std::vector<std::string> LevelNames() const;
     std::vector<std::string> StatusNames() const;
     EditorHost &Host() const { return host(); }
@@ -219,8 +221,13 @@ private:
     EditorHost &host() const;
     int ShowDialog(PropertyDialog &dialog);
 
+    // The GBK form of the texts compared by the running sort (text columns
+    // sort by the game's character codes).
+    const std::string &GbkSortKey(const std::string &text) const;
+
     EditorHost *host_ = nullptr;
     bool busy_ = false;
+    mutable std::unordered_map<std::string, std::string> gbkSortKeys_;
 };
 
 }  // namespace editor

@@ -562,8 +562,12 @@ void TEditorGeneralForm::LoadPortraits()
         ImgPhoto2.setData(std::move(read.second));
         ImgPhoto2.setVisible(true);
     }
-    if (!read.ok)
+    if (read.ok)
+        portraitFailureShown_ = false;
+    else if (!portraitFailureShown_) {
+        portraitFailureShown_ = true;
         forms::ui().showMessage(kPortraitMessage);
+    }
 }
 
 void TEditorGeneralForm::Part3DChange(int part)

@@ -109,6 +109,8 @@ public:
     void EdAgeYearChange(SpinField &sender);
     void EdPhotoIDChange();
     // Shows the portraits of EdPhotoID (and its counterpart) from the archive.
+    // An archive that cannot be read is reported once while it stays so, not
+    // again for every number typed.
     void LoadPortraits();
     // Shows a 3D part's picture and colours its number by the model type.
     void LoadPart(int part);
@@ -133,6 +135,7 @@ public:
 
 private:
     FieldTable<G> fields_;
+    bool portraitFailureShown_ = false;
 };
 
 }  // namespace editor

@@ -7,6 +7,7 @@
 #include "forms/Ui.h"
 #include "packages/ValueText.h"
 #include "platform/Paths.h"
+#include "settings/SettingsXml.h"
 
 #include <stdexcept>
 
@@ -71,6 +72,9 @@ void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &line
 {
     for (const std::string &line : lines) {
         try {
+            // What the values file and the settings could not hold is not taken in.
+            if (!settings::Writable(line))
+                throw std::runtime_error("not text");
             std::size_t colon = line.find(':');
             if (colon == std::string::npos)
                 throw std::runtime_error("no number");
@@ -109,13 +113,8 @@ void TPackagePages::SpBtnEffectImportClick()
         forms::ui().showError("无法打开文件 " + *path);
         return;
     }
-    std::string text;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text = bytes.substr(3);
-    else
-        text = common::GbkToUtf8(bytes);
     // The closing CR LF of the last line ends a line; it opens no empty one.
-    ImportEffectConfigLines(forms::SplitLines(text));
+    ImportEffectConfigLines(forms::SplitLines(common::TextFileToUtf8(bytes)));
 }
 
 // ---- Navigation ----

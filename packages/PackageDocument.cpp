@@ -16,7 +16,7 @@ void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::st
 {
     pugi::xml_encoding encoding = pugi::encoding_auto;
     if (common::DeclaresGbk(bytes)) {
-        bytes = common::GbkToUtf8(bytes);
+        bytes = common::DeclaredGbkToUtf8(bytes);
         encoding = pugi::encoding_utf8;
     }
     // Comments are kept so that a comment inside a text element makes that

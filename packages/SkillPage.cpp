@@ -25,39 +25,6 @@ forms::FileDialogRequest skillFileDialog(const std::string &folder)
     return request;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
-{
-    std::string out;
-    auto unit = [&](std::size_t i) {
-        auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char32_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        out += forms::Utf8Of(c);
-    }
-    return out;
-}
-
-// A file's text: GBK, or UTF-8 / UTF-16 when it starts with their mark.
-std::string FileText(const std::string &bytes)
-{
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return bytes.substr(3);
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0)
-        return Utf16ToUtf8(std::string_view(bytes).substr(2), false);
-    if (bytes.compare(0, 2, "\xFE\xFF") == 0)
-        return Utf16ToUtf8(std::string_view(bytes).substr(2), true);
-    return common::GbkToUtf8(bytes);
-}
-
 bool WholeNumber(const std::string &text)
 {
     std::string_view t = text;
@@ -170,7 +137,7 @@ void TSkillPage::SpBtnSkillImportClick()
         forms::ui().showError("无法打开文件 " + *path);
         return;
     }
-    SkillFileRows read = ReadSkillFileLines(forms::SplitLines(FileText(bytes)));
+    SkillFileRows read = ReadSkillFileLines(forms::SplitLines(common::TextFileToUtf8(bytes)));
     if (!forms::ui().confirm("导入的特技配置将替换当前全部特技配置，确定要导入么？"))
         return;
     if (!read.badLines.empty()) {

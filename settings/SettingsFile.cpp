@@ -165,7 +165,7 @@ void SettingsDocument::readInPlace(std::string document, const std::function<voi
     // A file that declares GBK (or GB2312, GB18030) is read in that encoding.
     const bool gbk = common::DeclaresGbk(document);
     if (gbk)
-        document = common::GbkToUtf8(document);
+        document = common::DeclaredGbkToUtf8(document);
     parseAndLoad(document.data(), document.size(), gbk, failed);
 }
 

@@ -37,6 +37,7 @@ public:
     const forms::ListView *SkillList() override { return &skills; }
     const forms::ComboBox *LevelNames() override { return &levels; }
     const forms::ListView *StatusList() override { return nullptr; }
+    const forms::ComboBox *StatusChoices() override { return nullptr; }
     std::vector<std::string> SettingsText() override { return std::vector<std::string>(7); }
     bool UpdateSettingsText(int, const std::string &) override { return true; }
 

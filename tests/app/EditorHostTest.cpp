@@ -69,6 +69,22 @@ TEST_F(EditorHost, ReadsAndUpdatesTheSettingsTextFile)
     ASSERT_NE(host.SkillList(), nullptr);
 }
 
+// The army dialog's statuses are the army page's choices: a status switched
+// off there reads "- k -", while the troop-status list keeps its name.
+TEST_F(EditorHost, GivesTheArmyPagesStatusChoices)
+{
+    editor::EditorHost &host = *application->EditorHost;
+    ASSERT_NE(host.StatusChoices(), nullptr);
+    ASSERT_EQ(host.StatusChoices()->items().size(), 7u);
+    form->LstVwStatus.mutableItem(5).Caption = "中毒";
+    ASSERT_FALSE(form->LstVwStatus.item(5).Checked);
+    form->LstVwStatus.userToggle(5);
+    EXPECT_EQ(host.StatusChoices()->items()[5], "中毒");
+    form->LstVwStatus.userToggle(5);
+    EXPECT_EQ(host.StatusChoices()->items()[5], "- 6 -");
+    EXPECT_EQ(host.StatusList()->item(5).Caption, "中毒");
+}
+
 // While the editor reads or saves, a scan tick leaves the handle alone, even
 // when the game it has stops answering: the save writes into the process it
 // started with or into none. After it the tick finds the new game.

@@ -44,6 +44,30 @@ TEST(TextCodec, UnconvertibleAndInvalidBecomeQuestionMarks)
     EXPECT_EQ(GbkToUtf8(Utf8ToGbk(many)), many);
 }
 
+TEST(TextCodec, TextFilesAreReadInTheEncodingOfTheirByteOrderMark)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        std::string text;
+    } files[] = {
+        {"\xD6\xD0"
+         "a\r\n",
+         "中a\r\n"},  // GBK without a mark
+        {"\xEF\xBB\xBF\xE4\xB8\xAD"
+         "a",
+         "中a"},                                                      // UTF-8
+        {"\xFF\xFE\x2D\x4E\x3D\xD8\x00\xDE"s, "中\xF0\x9F\x98\x80"},  // UTF-16LE, U+1F600 as a pair
+        {"\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00"s, "中\xF0\x9F\x98\x80"},  // UTF-16BE
+        {"\xFF\xFE\x3D\xD8\x61\x00"s, "\xED\xA0\xBD"
+                                      "a"},  // half a pair: not UTF-8
+        {"\xFF\xFE\x61\x00\x62"s, "a"},      // an odd last byte
+        {"\xFF\xFE", ""},
+    };
+    for (const auto &f : files)
+        EXPECT_EQ(TextFileToUtf8(f.bytes), f.text) << f.bytes;
+}
+
 TEST(TextCodec, UserDefinedAreasAreReadAsPrivateUseCharacters)
 {
     const struct {

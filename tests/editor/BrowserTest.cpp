@@ -222,6 +222,33 @@ TEST_F(Browser, SortsByTheColumnsRule)
     EXPECT_EQ(form.SortDirection, -1);
 }
 
+// Text columns sort by the GBK codes of their texts, as the game orders its
+// names: the Unicode order of these names is another one (关 刘 孙 张 曹 诸).
+// A pair's second byte is no letter: 孉 (8C41) comes before 宎 (8C61).
+TEST_F(Browser, TextColumnsSortByTheirGbkCodes)
+{
+    const char *names[] = {"关羽", "刘备", "孙权", "张飞", "曹操", "诸葛亮", "Zhou", "abc", "宎曹", "孉张"};
+    for (int i = 0; i < 10; ++i) {
+        forms::ListItem &row = form.LstVwGeneral.add();
+        row.Caption = std::to_string(i);
+        row.SubItems.assign(60, "");
+        row.SubItems[0] = names[i];
+        row.SubItems[3] = names[9 - i];  // 军团 (a name column too)
+    }
+    auto column = [&](int cell) {
+        std::string s;
+        for (const auto &r : form.LstVwGeneral.items())
+            s += r.SubItems[static_cast<std::size_t>(cell)] + " ";
+        return s;
+    };
+    form.LstVwColumnClick(form.LstVwGeneral, 1);
+    EXPECT_EQ(column(0), "abc Zhou 孉张 宎曹 曹操 关羽 刘备 孙权 张飞 诸葛亮 ");
+    form.LstVwColumnClick(form.LstVwGeneral, 1);
+    EXPECT_EQ(column(0), "诸葛亮 张飞 孙权 刘备 关羽 曹操 宎曹 孉张 Zhou abc ");
+    form.LstVwColumnClick(form.LstVwGeneral, 4);
+    EXPECT_EQ(column(3), "诸葛亮 张飞 孙权 刘备 关羽 曹操 宎曹 孉张 Zhou abc ");
+}
+
 TEST_F(Browser, CountsFollowTheShownTabAndTheSelection)
 {
     for (int i = 0; i < 4; ++i)

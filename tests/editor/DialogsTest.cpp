@@ -483,6 +483,35 @@ TEST_F(Dialogs, ArmyLayoutFollowsTheUnitsKind)
     EXPECT_EQ(form.ArmyTable.at(4)->Kind, 1);
 }
 
+// The army dialog and the army multi-edit offer the army page's status
+// choices behind "普通" (a status switched off there reads "- 6 -"); the
+// list's cell keeps the status list's name.
+TEST_F(Dialogs, ArmyStatusesAreTheArmyPagesChoices)
+{
+    const std::vector<std::string> offered = {"普通", "混乱", "伪报", "挑衅", "沉着", "鼓舞", "- 6 -", "定身"};
+    const std::function<void()> opens[] = {
+        [&] { doubleClick(TabArmy, 7); },
+        [&] {
+            select(form.LstVwArmy, {4, 7});
+            form.PageCtrl.setActivePageIndex(TabArmy);
+            form.NMultiEdit.click();
+        },
+    };
+    for (const auto &open : opens) {
+        form.ArmyTable.at(7)->StatusId = 0;
+        answer([&](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorArmyForm &>(f);
+            EXPECT_EQ(d.CbBxStatus.items(), offered);
+            d.CbBxStatus.userSelect(6);
+        });
+        open();
+        EXPECT_EQ(form.ArmyTable.at(7)->StatusId, 6);
+        const int row = form.LstVwArmy.count() - 1;
+        ASSERT_EQ(form.LstVwArmy.item(row).Caption, "7");
+        EXPECT_EQ(form.LstVwArmy.item(row).SubItems[10], "中毒");
+    }
+}
+
 TEST_F(Dialogs, TreasureLocationAndOwner)
 {
     gamedata::TTreasureObject &t = *form.TreasureTable.at(3);
@@ -718,6 +747,39 @@ TEST_F(Dialogs, DamagedArchivesGiveTheMessage)
         EXPECT_EQ(ui.messages, c.message ? std::vector<std::string>{kPortraitMessage} : std::vector<std::string>{});
     }
     EXPECT_EQ(PortraitArchivePath("MORAVPK.EXE"), "media/face/MoravFace00.fce");
+}
+
+// Without a readable archive a dialog says so once, not again for every
+// number typed; once the archive reads, a later failure is told again.
+TEST_F(Dialogs, AnUnreadableArchiveIsReportedOncePerDialog)
+{
+    Archive archive;
+    fs::remove(archive.file);
+    host.settings = {(archive.folder / "MORAVPK.EXE").string()};
+    form.GeneralTable.at(0)->PhotoId = 5;
+    answer(
+        [&](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorGeneralForm &>(f);
+            EXPECT_EQ(ui.messages.size(), 1u) << "filling the dialog";
+            for (const char *typed : {"1", "12", "120", "12", "1", "5"})
+                d.EdPhotoID.setText(typed);
+            EXPECT_EQ(ui.messages.size(), 1u);
+            EXPECT_FALSE(d.ImgPhoto1.visible());
+            EXPECT_EQ(d.PnlPhoto1.caption(), "没有头像");
+            archive.write();
+            d.EdPhotoID.setText("1005");
+            EXPECT_TRUE(d.ImgPhoto1.visible());
+            fs::remove(archive.file);
+            d.EdPhotoID.setText("5");
+            d.EdPhotoID.setText("6");
+            EXPECT_FALSE(d.ImgPhoto1.visible());
+        },
+        forms::ModalResult::Cancel);
+    doubleClick(TabGeneral, 0);
+    EXPECT_EQ(ui.messages, std::vector<std::string>(2, kPortraitMessage));
+    answer(nullptr, forms::ModalResult::Cancel);
+    doubleClick(TabGeneral, 0);  // the next dialog tells it again
+    EXPECT_EQ(ui.messages, std::vector<std::string>(3, kPortraitMessage));
 }
 
 // --- 3D part pictures ---------------------------------------------------------------

@@ -30,6 +30,8 @@ public:
             levels.addItem(level);
         for (const char *status : {"混乱", "伪报", "挑衅", "沉着", "鼓舞", "中毒", "定身"})
             statuses.add().Caption = status;
+        // The army page's choices, 中毒 switched off there (its list row keeps the name).
+        statusChoices.setItems({"混乱", "伪报", "挑衅", "沉着", "鼓舞", "- 6 -", "定身"});
     }
 
     platform::GameMemory *ConfirmedGame() override { return confirmed ? game : nullptr; }
@@ -38,6 +40,7 @@ public:
     const forms::ListView *SkillList() override { return &skills; }
     const forms::ComboBox *LevelNames() override { return &levels; }
     const forms::ListView *StatusList() override { return &statuses; }
+    const forms::ComboBox *StatusChoices() override { return &statusChoices; }
     std::vector<std::string> SettingsText() override
     {
         auto lines = settings;
@@ -67,6 +70,7 @@ public:
     forms::ListView skills{&lists, "LstVwSkill"};
     forms::ComboBox levels{&lists, "CbBxLvLimit"};
     forms::ListView statuses{&lists, "LstVwStatus"};
+    forms::ComboBox statusChoices{&lists, "CbBxStraFBStat"};
 };
 
 // The fixture in the game's memory:

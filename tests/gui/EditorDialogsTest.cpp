@@ -200,6 +200,30 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// No game folder remembered: the general dialog says once that the portraits
+// cannot be read, not again for every digit typed into 头像编号, and its
+// panels show "没有头像".
+TEST_F(EditorDialogs, AnUnreadablePortraitArchiveIsToldOnce)
+{
+    open();
+    openRow(0, "LstVwGeneral", 1, [&](QDialog *d) {
+        EXPECT_EQ(ui.messages, std::vector<std::string>{editor::kPortraitMessage});
+        auto *tabs = d->findChild<QTabWidget *>("PageCtrl");
+        tabs->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto *number = d->findChild<QSpinBox *>("EdPhotoID");
+        number->selectAll();
+        QTest::keyClicks(number, "123");
+        QApplication::processEvents();
+        EXPECT_EQ(number->value(), 123);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{editor::kPortraitMessage});
+        for (const char *name : {"ImgPhoto1", "ImgPhoto2"})
+            EXPECT_FALSE(d->findChild<QLabel *>(name)->isVisible()) << name;
+        saveScreenshot(d, "editor-dialog-general-no-portraits.png");
+        return false;
+    });
+}
+
 TEST_F(EditorDialogs, MultiEditShowsItsMarks)
 {
     open();

@@ -107,6 +107,24 @@ TEST_F(EditorWindow, ListsEveryKindOnItsTab)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
     EXPECT_EQ(cities->model()->index(0, 0).data().toString(), "0");
 
+    // A click on 姓名 orders the generals by the GBK codes of their names
+    // (曹 B2DC, 刘 C1F5, 孙 CBEF), not by Unicode (刘 孙 曹).
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    auto *generals = editorWindow->findChild<QTableView *>("LstVwGeneral");
+    header = generals->horizontalHeader();
+    auto sortByName = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+        QStringList names;
+        for (int row = 0; row < generals->model()->rowCount(); ++row)
+            if (QString name = generals->model()->index(row, 1).data().toString(); !name.isEmpty())
+                names << name;
+        return names.join(" ").toStdString();
+    };
+    EXPECT_EQ(sortByName(), "曹操 刘备 孙权");
+    EXPECT_EQ(sortByName(), "孙权 刘备 曹操");  // Unicode: 曹操 孙权 刘备
+    saveScreenshot(editorWindow, "editor-generals-by-name.png");
+
     // Selecting rows counts them.
     cities->selectRow(2);
     QApplication::processEvents();

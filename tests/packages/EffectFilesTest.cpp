@@ -56,6 +56,42 @@ TEST_F(EffectFiles, ExportWritesOneLinePerEffectAndImportReadsItBack)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A file is read in the encoding its byte-order mark names, GBK without one;
+// a line that is not text once read (half a UTF-16 pair) is refused.
+TEST_F(EffectFiles, ImportReadsTheEncodingOfTheByteOrderMark)
+{
+    load(effect(3, param("N", "Number", "<Value>0</Value>") + param("S", "String", "<Value>s</Value>")) +
+         effect(7, param("S", "String", "<Value>s</Value>")));
+    const std::string text = "3:5,关羽 €,\r\n7:诸葛亮,\r\n";
+    const struct {
+        const char *encoding;
+        std::string bytes;
+        std::string three, seven;
+        int messages;
+    } files[] = {
+        {"GBK", common::Utf8ToGbk(text), "关羽 €", "诸葛亮", 0},
+        {"UTF-8", "\xEF\xBB\xBF" + text, "关羽 €", "诸葛亮", 0},
+        {"UTF-16LE", Utf16File(text, false), "关羽 €", "诸葛亮", 0},
+        {"UTF-16BE", Utf16File(text, true), "关羽 €", "诸葛亮", 0},
+        // The line of effect 3 is refused whole; effect 7's still reads.
+        {"UTF-16LE, half a pair",
+         Utf16File("3:6,x", false) + std::string("\x3D\xD8", 2) + Utf16File(",\r\n7:b,", false).substr(2), "s", "b", 1},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.encoding);
+        form->SkillEffectTable[3]->Params[0]->Value = 0;
+        form->SkillEffectTable[3]->Params[1]->StringValue = "s";
+        writeFile("in.veft", f.bytes);
+        ui.messages.clear();
+        ui.fileAnswers = {(dir / "in.veft").string()};
+        form->SpBtnEffectImportClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>(static_cast<std::size_t>(f.messages), "效果配置格式错误！"));
+        EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, f.messages ? 0 : 5);
+        EXPECT_EQ(form->SkillEffectTable[3]->Params[1]->StringValue, f.three);
+        EXPECT_EQ(form->SkillEffectTable[7]->Params[0]->StringValue, f.seven);
+    }
+}
+
 TEST_F(EffectFiles, ImportLinesByTable)
 {
     load(effect(12, param("N", "Number", "<Value>0</Value>") + param("S", "String", "<Value>s</Value>") +

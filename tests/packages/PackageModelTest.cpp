@@ -250,6 +250,10 @@ TEST(PackageDocument, GbkDeclaredAndHostileDocuments)
         std::string("<?xml version=\"1.0\" encoding=\"GBK\"?><R><PackageName>\xC3\xFB\xB3\xC6</PackageName></R>"));
     TCustomModifyPackage package(doc.document_element());
     EXPECT_EQ(package.PackageName, "名称");
+    // A four-byte character of GB18030 (😀) in a document that declares it.
+    pugi::xml_document gb18030 =
+        parse("<?xml version=\"1.0\" encoding=\"GB18030\"?><R><PackageName>\xC3\xFB\x94\x39\xFC\x36</PackageName></R>");
+    EXPECT_EQ(TCustomModifyPackage(gb18030.document_element()).PackageName, "名😀");
 
     // An entity the document declares is not expanded.
     pugi::xml_document d2;

@@ -60,6 +60,43 @@ void PagesFixture::openPackage(const std::string &name)
     form->LstVwCMPackageDblClick();
 }
 
+namespace {
+
+std::u32string CodePoints(const std::string &utf8)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t c = n == 1 ? lead : lead & (0x3F >> (n - 1));
+        for (int k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(c);
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Utf16File(const std::string &utf8, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto unit = [&](char16_t u) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    for (char32_t c : CodePoints(utf8)) {
+        if (c >= 0x10000) {
+            unit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
 std::string EffectPackageXml(const std::string &items)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>E</PackageName>"

@@ -56,6 +56,9 @@ protected:
     std::unique_ptr<PagesForm> form;
 };
 
+// A text file in UTF-16 (little- or big-endian) with its byte-order mark.
+std::string Utf16File(const std::string &utf8, bool bigEndian);
+
 // XML pieces for fixture packages.
 std::string EffectPackageXml(const std::string &items);
 std::string CustomPackageXml(const std::string &items, const std::string &name = "Pkg");

@@ -2,6 +2,7 @@
 #include "common/TextCodec.h"
 #include "forms/ScriptedUi.h"
 #include "settings/SettingsFile.h"
+#include "tests/packages/PagesFixture.h"
 #include "tests/packages/SkillFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,43 +12,6 @@
 #include <unistd.h>
 
 using namespace packages;
-
-namespace {
-
-std::u32string CodePoints(const std::string &utf8)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        char32_t c = n == 1 ? lead : lead & (0x3F >> (n - 1));
-        for (int k = 1; k < n; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        out.push_back(c);
-        i += static_cast<std::size_t>(n);
-    }
-    return out;
-}
-
-std::string Utf16(const std::string &utf8, bool bigEndian)
-{
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    auto unit = [&](char16_t u) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
-    };
-    for (char32_t c : CodePoints(utf8)) {
-        if (c >= 0x10000) {
-            unit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            unit(static_cast<char16_t>(c));
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 TEST(SkillFiles, ImportReadsGbkUtf8AndUtf16Alike)
 {
@@ -60,8 +24,8 @@ TEST(SkillFiles, ImportReadsGbkUtf8AndUtf16Alike)
     const std::vector<std::pair<const char *, std::string>> files = {
         {"GBK", common::Utf8ToGbk(text)},
         {"UTF-8", "\xEF\xBB\xBF" + text},
-        {"UTF-16 LE", Utf16(text, false)},
-        {"UTF-16 BE", Utf16(text, true)},
+        {"UTF-16 LE", testsupport::Utf16File(text, false)},
+        {"UTF-16 BE", testsupport::Utf16File(text, true)},
     };
     for (const auto &[encoding, bytes] : files) {
         SCOPED_TRACE(encoding);
@@ -103,8 +67,8 @@ TEST(SkillFiles, ImportRefusesLinesASettingsFileCouldNotHold)
     const std::vector<std::pair<const char *, std::string>> files = {
         {"GBK control byte", common::Utf8ToGbk(good + head + "\x01" + tail)},
         {"UTF-8 bytes that are not UTF-8", "\xEF\xBB\xBF" + good + head + "\xC0\x80\xFF" + tail},
-        {"UTF-16 lone surrogate",
-         Utf16(good + head, false) + std::string("\x00\xD8", 2) + Utf16(tail, false).substr(2)},
+        {"UTF-16 lone surrogate", testsupport::Utf16File(good + head, false) + std::string("\x00\xD8", 2) +
+                                      testsupport::Utf16File(tail, false).substr(2)},
     };
     for (const auto &[what, bytes] : files) {
         SCOPED_TRACE(what);

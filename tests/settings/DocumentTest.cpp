@@ -178,11 +178,14 @@ TEST(Document, ReadsTheEncodingTheFileDeclares)
     const struct {
         std::string declaration;
         std::string text;  // as the file holds it
+        std::string shown = "圣 S1";
     } cases[] = {
         {R"(<?xml version="1.0" encoding="GBK"?>)", gbk},
         {R"(<?xml version="1.0" encoding="gbk"?>)", gbk},
         {R"(<?xml version='1.0' encoding='GB2312'?>)", gbk},
         {R"(<?xml version="1.0" encoding="GB18030" standalone="yes"?>)", gbk},
+        // Two-byte and four-byte characters of GB18030 (é € 😀 ÿ).
+        {R"(<?xml version="1.0" encoding="gb18030"?>)", "\xA8\xA6\xA2\xE3\x94\x39\xFC\x36\x81\x30\x8B\x37", "é€😀ÿ"},
         {R"(<?xml version="1.0" encoding="UTF-8"?>)", "圣 S1"},
         {R"(<?xml version="1.0"?>)", "圣 S1"},
         {"", "圣 S1"},
@@ -193,7 +196,7 @@ TEST(Document, ReadsTheEncodingTheFileDeclares)
                            "\"/></Config>")
                         .empty())
             << c.declaration;
-        EXPECT_EQ(d.form.EdA.text(), "圣 S1") << c.declaration;
+        EXPECT_EQ(d.form.EdA.text(), c.shown) << c.declaration;
     }
 }
 
