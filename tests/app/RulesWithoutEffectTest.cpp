@@ -372,6 +372,32 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     }
 }
 
+// The marks follow the block files: a rule whose files an apply took shows
+// as live, its fields with it; without them it is marked again.
+TEST_F(RulesWithoutEffect, MarksFollowTheBlockFilesTheApplyTook)
+{
+    const rules::RuleWithoutEffect &income =
+        *std::ranges::find_if(rules::RulesWithoutEffect(), [](const rules::RuleWithoutEffect &r) {
+            return r.control == std::string("CkBxNoneIncome");
+        });
+    EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income));
+    EXPECT_NE(form->CkBxLogistic.withoutEffect(), "");
+    EXPECT_NE(form->EdLogisticRange.withoutEffect(), "") << "a field of the rule";
+    EXPECT_EQ(form->CkBxTreasureAdaption.withoutEffect(), "");
+    const auto column = [&](int i) { return form->LstVwStatus.columns()[static_cast<std::size_t>(i)].withoutEffect; };
+    EXPECT_NE(column(2), "");
+    EXPECT_EQ(column(1), "");
+
+    writeFile("blocks/008EA728.bin", std::string(152, '\x90'));
+    apply();
+    EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), "") << "its file was taken";
+    EXPECT_NE(form->CkBxLogistic.withoutEffect(), "");
+
+    std::filesystem::remove(dir / "blocks" / "008EA728.bin");
+    apply();
+    EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income));
+}
+
 TEST_F(RulesWithoutEffect, SettingsFilesKeepTheirValues)
 {
     const std::string file = (dir / "boxes.varn").string();
