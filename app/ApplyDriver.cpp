@@ -11,6 +11,7 @@
 #include "forms/Ui.h"
 #include "packages/PackageWriter.h"
 #include "platform/Paths.h"
+#include "rules/RulesWithoutEffect.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -88,6 +89,7 @@ rules::ApplyContext TMainForm::applyContext()
 void TMainForm::LoadBlockFiles()
 {
     SuppliedBlocks.load(platform::appFile(AppPath, "\\blocks"));
+    MarkRulesWithoutEffect();
     for (const std::string &line : SuppliedBlocks.taken())
         ApplyLogLines.push_back(line);
     if (SuppliedBlocks.refused().empty())
@@ -96,6 +98,22 @@ void TMainForm::LoadBlockFiles()
     for (const std::string &line : SuppliedBlocks.refused())
         message += line + "\n";
     forms::ui().showMessage(message + "这些块的规则保持游戏原样。");
+}
+
+void TMainForm::MarkRulesWithoutEffect()
+{
+    rules::ForEachRuleMark([this](std::string_view stem) { return SuppliedBlocks.tookFile(stem); },
+                           [this](std::string_view name, int column, const std::string &hint) {
+                               forms::Control *control = find(std::string(name));
+                               auto *view = dynamic_cast<forms::ListView *>(control);
+                               if (column < 0 && control) {
+                                   control->setWithoutEffect(hint);
+                               } else if (view && column < static_cast<int>(view->columns().size())) {
+                                   std::vector<forms::ListColumn> columns = view->columns();
+                                   columns[static_cast<std::size_t>(column)].withoutEffect = hint;
+                                   view->setColumns(std::move(columns));
+                               }
+                           });
 }
 
 void TMainForm::FinishApplyProgress()

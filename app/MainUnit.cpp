@@ -60,6 +60,7 @@ TMainForm::TMainForm()
 
     for (forms::TabSheet *sheet : pageSheets())
         PCMain.addPage(sheet);
+    MarkRulesWithoutEffect();
 
     TimerScan.OnTimer = [this] { BtnAttachedClick(); };
     BtnApply.OnClick = [this] { BtnApplyClick(); };
@@ -122,6 +123,10 @@ void TMainForm::FormShow()
     // the others, the package list and the settings still load.
     LoadEffectPackages();
     ListCustomPackages();
+    // The rules whose block files are in the folder show as live from the
+    // start; files it refuses are named by the first apply.
+    SuppliedBlocks.load(platform::appFile(AppPath, "\\blocks"));
+    MarkRulesWithoutEffect();
 
     auto lines = readSettingsText(AppPath);
     if (!lines) {

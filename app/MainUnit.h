@@ -203,6 +203,10 @@ public:
     void LoadBlockFiles();
     // The blocks the last LoadBlockFiles took from files.
     patches::SuppliedBlocks SuppliedBlocks;
+    // Marks the settings of rules without effect (rules/RulesWithoutEffect.h)
+    // as the block files SuppliedBlocks took leave them: a rule all of whose
+    // files were taken is live.
+    void MarkRulesWithoutEffect();
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.

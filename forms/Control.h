@@ -34,6 +34,10 @@ public:
     void setHint(std::string text) { set(hint_, std::move(text)); }
     const std::string &caption() const { return caption_; }
     void setCaption(std::string text) { set(caption_, std::move(text)); }
+    // Why a setting of the main window has no effect in the game, as its tool
+    // tip tells it (the window marks such a control); empty for the others.
+    const std::string &withoutEffect() const { return withoutEffect_; }
+    void setWithoutEffect(std::string text) { set(withoutEffect_, std::move(text)); }
     // A free number for the program's own use (the toolkit's Tag).
     int Tag = 0;
 
@@ -57,6 +61,7 @@ private:
     bool visible_ = true;
     std::string hint_;
     std::string caption_;
+    std::string withoutEffect_;
     std::uint64_t revision_ = 1;
 };
 

@@ -167,6 +167,9 @@ struct ListColumn {
     int tag = 0;       // free for the list's owner (the entity lists keep their sort rule here)
     int minWidth = 0;  // 0: no limit
     int maxWidth = 0;  // 0: no limit
+    // Why the column's values have no effect in the game (its header is
+    // marked); empty for the others.
+    std::string withoutEffect;
     bool operator==(const ListColumn &) const = default;
 };
 

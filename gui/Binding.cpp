@@ -3,7 +3,6 @@
 #include "gui/Text.h"
 
 #include "forms/Ui.h"
-#include "rules/RulesWithoutEffect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -263,13 +262,6 @@ class CheckBoxBinder : public Binder {
 public:
     CheckBoxBinder(forms::CheckBox *box, QCheckBox *w) : Binder(box), box_(box), w_(w)
     {
-        // A box of the main window whose rule this build cannot write keeps
-        // working as a setting (its page's handlers, settings files) and is
-        // marked: its caption in the notes' colour, its tool tip saying why.
-        if (box->owner()->name() == "MainForm")
-            withoutEffect_ = rules::WithoutEffectHint(box->name());
-        if (!withoutEffect_.empty())
-            w->setStyleSheet("QCheckBox:enabled { color: maroon; }");
         QObject::connect(w, &QCheckBox::clicked, w,
                          [this](bool on) { Bindings::instance().dispatch([this, on] { box_->setChecked(on); }); });
     }
@@ -278,8 +270,6 @@ protected:
     void pull() override
     {
         applyCommon(w_);
-        if (!withoutEffect_.empty())
-            w_->setToolTip(qs(box_->hint().empty() ? withoutEffect_ : box_->hint() + "\n" + withoutEffect_));
         QSignalBlocker block(w_);
         w_->setText(qs(box_->caption()));
         w_->setChecked(box_->checked());
@@ -288,7 +278,6 @@ protected:
 private:
     forms::CheckBox *box_;
     QCheckBox *w_;
-    std::string withoutEffect_;
 };
 
 class RadioBinder : public Binder {
@@ -416,12 +405,14 @@ protected:
                     row->setCheckState(0, item.Checked ? Qt::Checked : Qt::Unchecked);
                 row->setSelected(item.Selected);
             }
+            markHeaders();
             seenItems_ = view_->revision();
             pulling_ = false;
             return;
         }
         w_->setColumnCount(columns);
         w_->setHeaderLabels(headers);
+        markHeaders();
         for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i)
             w_->setColumnWidth(i, view_->columns()[static_cast<std::size_t>(i)].width);
         w_->clear();
@@ -443,6 +434,17 @@ protected:
     }
 
 private:
+    // A column whose values have no effect in the game: its header in the
+    // notes' colour, its tool tip saying why.
+    void markHeaders()
+    {
+        for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i) {
+            const std::string &inert = view_->columns()[static_cast<std::size_t>(i)].withoutEffect;
+            w_->headerItem()->setToolTip(i, qs(inert));
+            w_->headerItem()->setForeground(i, inert.empty() ? w_->palette().text() : QBrush(Qt::darkRed));
+        }
+    }
+
     forms::ListView *view_;
     QTreeWidget *w_;
     std::uint64_t seenItems_ = 0;
@@ -796,7 +798,21 @@ void Binder::applyCommon(QWidget *w)
     if (!w)
         return;
     w->setEnabled(control_->enabled());
-    w->setToolTip(qs(control_->hint()));
+    // A setting of a rule without effect keeps working as a setting and is
+    // marked: its text in the notes' colour, its tool tip saying why.
+    const std::string &inert = control_->withoutEffect();
+    w->setToolTip(qs(inert.empty()              ? control_->hint()
+                     : control_->hint().empty() ? inert
+                                                : control_->hint() + "\n" + inert));
+    const char *kind = qobject_cast<QCheckBox *>(w)      ? "QCheckBox"
+                       : qobject_cast<QRadioButton *>(w) ? "QRadioButton"
+                       : qobject_cast<QLineEdit *>(w)    ? "QLineEdit"
+                       : qobject_cast<QComboBox *>(w)    ? "QComboBox"
+                                                         : nullptr;
+    if (kind && (!inert.empty() || w->property("withoutEffect").toBool())) {
+        w->setStyleSheet(inert.empty() ? QString() : QString("%1:enabled { color: maroon; }").arg(kind));
+        w->setProperty("withoutEffect", !inert.empty());
+    }
     if (w->parentWidget())  // a child shows with its window
         w->setVisible(control_->visible());
 }

@@ -370,9 +370,8 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
             refused_.push_back("块文件 " + shown + " 太短，本程序要设置的参数位置不在其中" + lengths + "，未使用。");
             continue;
         }
-        if (!row.holds.empty() &&
-            (row.holdsAt + row.holds.size() > bytes.size() ||
-             !std::equal(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt))) {
+        if (!row.holds.empty() && (row.holdsAt + row.holds.size() > bytes.size() ||
+                                   !std::equal(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt))) {
             refused_.push_back("块文件 " + shown + " 在 " + Hex8(row.address + row.holdsAt) +
                                " 处没有本程序要改写的指令，未使用。");
             continue;
@@ -406,6 +405,12 @@ const blocks::Block *SuppliedBlocks::find(std::string_view name) const
         if (entry->row->name == name)
             return &entry->block;
     return nullptr;
+}
+
+bool SuppliedBlocks::tookFile(std::string_view stem) const
+{
+    return std::ranges::any_of(entries_,
+                               [&](const std::unique_ptr<Entry> &entry) { return BlockFileStem(*entry->row) == stem; });
 }
 
 }  // namespace app::patches

@@ -77,6 +77,8 @@ public:
 
     // One line per refused file, naming it and why.
     const std::vector<std::string> &refused() const { return refused_; }
+    // Whether the file of that name (without extension, BlockFileStem) was taken.
+    bool tookFile(std::string_view stem) const;
     // One line per block taken from a file, for the apply's log.
     const std::vector<std::string> &taken() const { return taken_; }
 

@@ -8,10 +8,17 @@
 #include "rules/RulesWithoutEffect.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -32,11 +39,22 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
     QApplication::processEvents();
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
         SCOPED_TRACE(row.control);
-        auto *w = widget<QCheckBox>(row.control);
-        ASSERT_TRUE(w);
-        EXPECT_FALSE(w->styleSheet().isEmpty()) << "marked";
-        EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(row.reason)));
-        EXPECT_TRUE(w->toolTip().contains(QStringLiteral("不生效")));
+        if (row.column >= 0) {
+            auto *list = widget<QTreeWidget>(row.control);
+            ASSERT_TRUE(list);
+            EXPECT_TRUE(list->headerItem()->toolTip(row.column).contains(QString::fromUtf8(row.reason)));
+            EXPECT_EQ(list->headerItem()->foreground(row.column).color(), QColor(Qt::darkRed));
+            continue;
+        }
+        std::istringstream fields(std::string(row.control) + " " + row.fields);
+        for (std::string name; fields >> name;) {
+            auto *w = widget<QWidget>(name.c_str());
+            ASSERT_TRUE(w) << name;
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
+                EXPECT_FALSE(w->styleSheet().isEmpty()) << name << " marked";
+            EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(row.reason))) << name;
+            EXPECT_TRUE(w->toolTip().contains(QStringLiteral("不生效"))) << name;
+        }
     }
     auto *live = widget<QCheckBox>("CkBxTreasureAdaption");
     ASSERT_TRUE(live);
@@ -68,6 +86,33 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
         QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/army-page-rule-without-effect-tip.png")));
     QToolTip::hideText();
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A rule whose block files were taken shows as live, its fields with it.
+TEST_F(RulesWithoutEffectWindow, ARuleWhoseBlockFilesWereTakenIsShownLive)
+{
+    auto &f = *application->MainForm;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    auto *income = widget<QCheckBox>("CkBxNoneIncome");
+    auto *range = widget<QLineEdit>("EdLogisticRange");
+    ASSERT_TRUE(income && range);
+    EXPECT_FALSE(income->styleSheet().isEmpty());
+
+    std::filesystem::create_directories(dir / "blocks");
+    std::ofstream(dir / "blocks" / "008EA728.bin", std::ios::binary) << std::string(152, '\x90');
+    gui::Bindings::instance().dispatch([&] {
+        f.SuppliedBlocks.load(dir / "blocks");
+        f.MarkRulesWithoutEffect();
+    });
+    EXPECT_TRUE(income->styleSheet().isEmpty());
+    EXPECT_FALSE(income->toolTip().contains(QStringLiteral("不生效")));
+    EXPECT_FALSE(range->styleSheet().isEmpty()) << "another rule stays marked";
+    tabs->setCurrentWidget(window->findChild<QWidget *>("TSCastle"));
+    QApplication::processEvents();
+    saveScreenshot(window.get(), "castle-page-rule-live-with-its-block-file.png");
 }
 
 }  // namespace
