@@ -1,5 +1,5 @@
 // The check boxes of rules this build cannot write into the game: the blocks
-// they switch on are left out (see CONTRIBUTING, "Blocks left out"), so the
+// they switch on are left out (see docs/blocks-left-out.md), so the
 // game keeps its own rule whatever the box says. The window marks these boxes;
 // their values are still read, checked where the apply checks them, loaded and
 // saved like any other.
