@@ -1,5 +1,5 @@
 // The settings of rules this build cannot write into the game: the blocks
-// they switch on are left out (see the developer notes, "Blocks left out"), so
+// they switch on are left out (see docs/blocks-left-out.md), so
 // the game keeps its own rule whatever the setting says. The window marks
 // these controls; their values are still read, checked where the apply checks
 // them, loaded and saved like any other. Where block files can supply the

@@ -15,8 +15,8 @@ namespace {
 // (GameRoutines.inc names each routine with its form).
 //
 // A block whose source is absent (a fact it needs is not known) is not
-// written; every block of the table is built today ("Blocks left out" in
-// CONTRIBUTING.md).
+// written; every block of the table is built today
+// (docs/blocks-left-out.md).
 constexpr BaseBlock kBaseBlocks[] = {
     {"BaseTroopCategory", 0x008E8800, 40},
     {"BasePercentage", 0x008E8828, 24},

@@ -1,6 +1,6 @@
 // Blocks supplied as files: the folder "blocks" beside the program holds
 // machine code for blocks this build leaves out because a fact only the
-// game's executable holds is missing (CONTRIBUTING.md, "Blocks left out").
+// game's executable holds is missing (docs/blocks-left-out.md).
 // One file per block, named by its game address in eight hex digits:
 // "008EA870.bin" (the raw bytes) or "008EA870.txt" (hex byte text, read as
 // the UI data files' bytes are). Where several blocks share one address

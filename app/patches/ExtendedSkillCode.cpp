@@ -10,8 +10,8 @@ namespace app::patches {
 namespace {
 
 // Blocks written from their role have a source of that name. Sources that
-// are absent (their inputs are not known; CONTRIBUTING.md, "Blocks left
-// out"), both of the number layer and both to be supplied together as
+// are absent (their inputs are not known; docs/blocks-left-out.md),
+// both of the number layer and both to be supplied together as
 // block files (BlockFiles.cpp), which the finder then gives:
 // - SkillRecordLookup (1): how the game's skill-record look-up ends after
 //   its hook at 0x00490C6A (its return and what it has saved), and, for the

@@ -16,7 +16,7 @@
 //   its blocks are left out of the build (the
 //   skill-record look-up and its reverse at 0x0090A000, the unpacking of a
 //   stored skill number at 0x0090A090; see ExtendedSkillCode.cpp and
-//   CONTRIBUTING.md, "Blocks left out"): the layer is written only when
+//   docs/blocks-left-out.md): the layer is written only when
 //   block files supply both, whole or not at all.
 //
 // Each layer is written only when its blocks are found, built or supplied

@@ -14,7 +14,7 @@
 // source: its hooks keep the game's bytes (switch hooks) or are not written
 // (fixed hooks), and the values that would go into its slots are checked but
 // not written. A rule whose routines are not all there stays as the game has
-// it (see CONTRIBUTING.md, "Blocks left out").
+// it (see docs/blocks-left-out.md).
 #include "blocks/rules.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
@@ -464,8 +464,9 @@ private:
     // The blocks looked up here have no source in this build except
     // ArmyCommandRoutines, ArmyUnitGuard and ArmyCommandFill (and the given
     // ArmyHorseCount, ArmyConsumptionTail, ArmyFieldConsumption and
-    // ArmyCommandReader looked up where they are written): their inputs are not known (CONTRIBUTING.md, "Blocks left
-    // out"), so each is nullptr, its hooks keep the game's bytes or are not
+    // ArmyCommandReader looked up where they are written): their inputs are
+    // not known (docs/blocks-left-out.md), so each is nullptr, its hooks keep
+    // the game's bytes or are not
     // written, and its slots are not written.
     //
     // Food: the caves of a base's and a field unit's food, of the turns of

@@ -3,8 +3,8 @@
 // applier shows no message.
 //
 // The treasure routines share one region, 0x008EA1E0 to 0x008EA3EF. What
-// this build writes of them, and why the others stay out (CONTRIBUTING.md,
-// "Blocks left out"):
+// this build writes of them, and why the others stay out 
+// (docs/blocks-left-out.md):
 // - the refresh of one general (0x008EA230), the owner setter that replaces
 //   the game's routine at 0x00484DE0 and calls it, the best-bonus routine
 //   (0x008EA1E0) and the two aptitude reads (0x008EA370, 0x008EA380) with

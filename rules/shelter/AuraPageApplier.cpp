@@ -12,8 +12,8 @@
 // extra auras 1-5 are written at every apply,
 // the engine whole or not at all, each aura block only after the engine was
 // written in this apply and its hook only when the other page's block that
-// holds its placeholder was written too. Left out (CONTRIBUTING.md, "Blocks
-// left out"), unless a block file supplies them: the base aura (its hook
+// holds its placeholder was written too. Left out (docs/blocks-left-out.md),
+// unless a block file supplies them: the base aura (its hook
 // replaces the unit ability routine's placeholder at 0x00496A16, and it is
 // written only with that routine), the sixth aura (the number display
 // 0x00589210's arguments) and the map display. Without their blocks the
