@@ -293,6 +293,16 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
     EXPECT_EQ(execute->text(), "加密");
     EXPECT_TRUE(execute->isEnabled());
     saveScreenshot(tool, "package-tool.png");
+    // Seven digits are no password; a ninth digit cannot be typed.
+    password->clear();
+    QTest::keyClicks(password, "1234567");
+    QTest::mouseClick(execute, Qt::LeftButton);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"密码必须是8位数字！"});
+    EXPECT_FALSE(std::filesystem::exists(source + "-en"));
+    QTest::keyClicks(password, "45");
+    EXPECT_EQ(password->text(), "12345674");
+    password->clear();
+    QTest::keyClicks(password, "52963074");
     QTest::mouseClick(execute, Qt::LeftButton);
     EXPECT_EQ(ui.messages.back(), "加密成功！");
     EXPECT_EQ(tool->findChild<QLineEdit *>("EdDstFile")->text().toStdString(), source + "-en");
