@@ -20,7 +20,7 @@ class MainWindow : public WindowFixture {};
 namespace {
 
 // The title the window system was given for a window: what its title bar reads.
-QString shownTitle(QWidget *w)
+std::string shownTitle(QWidget *w)
 {
     QProcess xprop;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -29,10 +29,10 @@ QString shownTitle(QWidget *w)
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("-notype"),
                                           QStringLiteral("_NET_WM_NAME")});
     if (!xprop.waitForFinished(5000))
-        return QStringLiteral("(xprop did not answer)");
+        return "(xprop did not answer)";
     const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
     const qsizetype quote = line.indexOf('"');
-    return quote < 0 ? line : line.mid(quote + 1).chopped(1);
+    return (quote < 0 ? line : line.mid(quote + 1).chopped(1)).toStdString();
 }
 
 }  // namespace
@@ -45,16 +45,12 @@ TEST_F(MainWindow, TitlesAreTheWindowsCaptionsAlone)
     window = std::make_unique<gui::MainWindow>(*application, ui);
     window->show();
     ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-    EXPECT_EQ(shownTitle(window.get()), QStringLiteral("Morav VARN v2.04e"));
+    EXPECT_EQ(shownTitle(window.get()), "Morav VARN v2.04e");
 
     gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnCypherClick(); });
-    QWidget *tool = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "CryptForm")
-            tool = w;
+    QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
     ASSERT_TRUE(tool);
-    ASSERT_TRUE(waitFor([&] { return tool->isVisible(); }, 2000));
-    EXPECT_EQ(shownTitle(tool), QStringLiteral("自定义包加解密工具"));
+    EXPECT_EQ(shownTitle(tool), "自定义包加解密工具");
 }
 
 TEST_F(MainWindow, ShowsAttachedStatusAfterFirstTick)

@@ -273,12 +273,8 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
     auto &f = *application->MainForm;
     write("plain.vcp", "<P><PackageName>x</PackageName></P>");
     gui::Bindings::instance().dispatch([&] { f.SpBtnCypherClick(); });
-    QWidget *tool = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "CryptForm")
-            tool = w;
+    QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
     ASSERT_TRUE(tool);
-    ASSERT_TRUE(waitFor([&] { return tool->isVisible(); }, 2000));
     EXPECT_EQ(tool->windowTitle(), "自定义包加解密工具");
     auto *password = tool->findChild<QLineEdit *>("MskEdPassword");
     ASSERT_TRUE(password);

@@ -83,6 +83,20 @@ void WindowFixture::saveScreenshot(QWidget *widget, const std::string &fileName)
     ASSERT_TRUE(shot.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/" + fileName)));
 }
 
+QWidget *WindowFixture::shownWindow(const QString &name)
+{
+    QWidget *found = nullptr;
+    waitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == name && w->isVisible())
+                    found = w;
+            return found != nullptr;
+        },
+        2000);
+    return found;
+}
+
 namespace {
 
 std::string nameOf(const QWidget *w)

@@ -76,6 +76,9 @@ protected:
     bool waitFor(const std::function<bool()> &done, int ms);
     // Saves a picture of a widget as a test artefact.
     void saveScreenshot(QWidget *widget, const std::string &fileName);
+    // The window of the program that a command showed, by its name, once it
+    // is visible; null when none of that name shows within two seconds.
+    QWidget *shownWindow(const QString &name);
 
     std::filesystem::path dir;
     RecordingQtUi ui;
