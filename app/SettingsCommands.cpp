@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <filesystem>
 #include <type_traits>
 #include <vector>
 
@@ -223,6 +224,11 @@ void TMainForm::LaunchGame()
         forms::FileDialogRequest request;
         request.filter = GameFilter;
         request.defaultExt = "*.exe";
+        // The dialog opens in the remembered game's folder, else in Wine's drive C.
+        std::error_code failed;
+        request.initialDir = !game.hostFolder.empty() && std::filesystem::is_directory(game.hostFolder, failed)
+                                 ? game.hostFolder
+                                 : platform::wineDriveC();
         auto picked = forms::ui().openFileDialog(request);
         if (!picked) {
             forms::ui().showMessage(MsgNoGamePath);

@@ -11,7 +11,6 @@ namespace gui {
 
 void SetUpApplication()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Morav VARN"));
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
     font.setPixelSize(12);

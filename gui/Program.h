@@ -5,7 +5,11 @@
 
 namespace gui {
 
-// The program's display name and its font (a CJK face at 12 pixels).
+// The title of the program's message boxes. Window titles are the windows'
+// own captions, with nothing added.
+inline constexpr const char *kMessageTitle = "Morav VARN";
+
+// The program's font (a CJK face at 12 pixels).
 void SetUpApplication();
 
 // Reads the system's font configuration on a thread of its own while the

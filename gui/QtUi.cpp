@@ -2,6 +2,7 @@
 
 #include "forms/Control.h"
 #include "gui/Binding.h"
+#include "gui/Program.h"
 #include "gui/Text.h"
 
 #include <QApplication>
@@ -10,29 +11,69 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
+#include <QTreeView>
 #include <QUrl>
 
 namespace gui {
 
 namespace {
 
-// "说明|*.varn|..." → "说明 (*.varn);;..."
+// "说明|*.varn|..." → "说明 (*.varn);;..."; a description that ends with its
+// patterns in brackets ("配置文件(*.varn)") is shown as it is.
 QString qtFilter(const std::string &filter)
 {
     QStringList parts = qs(filter).split('|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = "(" + QString(parts[i + 1]).replace(';', ' ') + ")";
+        out << (parts[i].endsWith(patterns) ? parts[i] : parts[i] + " " + patterns);
+    }
     return out.join(";;");
+}
+
+// The file list's sizes and dates in the window's language: the file system
+// model writes them in the system's locale, which is often English.
+class LocalFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == 3)
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+    }
+};
+
+// A file dialog of the window: the list's columns wide enough for their
+// texts, the name taking the room that is left.
+void prepare(QFileDialog &dialog)
+{
+    dialog.setProxyModel(new LocalFileColumns(&dialog));
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 }
 
 }  // namespace
 
 void QtUi::showMessage(const std::string &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), qs(text), QMessageBox::Ok, mainWindow);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMessageTitle), qs(text), QMessageBox::Ok, mainWindow);
     box.exec();
     Bindings::instance().refreshAll();
 }
@@ -48,8 +89,7 @@ bool QtUi::confirm(const std::string &text)
 
 void QtUi::showError(const std::string &text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), qs(text), QMessageBox::Ok,
-                    mainWindow);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kMessageTitle), qs(text), QMessageBox::Ok, mainWindow);
     box.exec();
 }
 
@@ -68,17 +108,27 @@ QString dialogStart(const forms::FileDialogRequest &request)
     return folder + "/" + file;
 }
 
+// Runs a file dialog for the request; the empty text when it was cancelled.
+QString runFileDialog(QWidget *parent, const forms::FileDialogRequest &request, QFileDialog::AcceptMode mode)
+{
+    const QString filter = qtFilter(request.filter);
+    QFileDialog dialog(parent, qs(request.title), dialogStart(request), filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList entries = filter.split(";;");
+    if (mode == QFileDialog::AcceptOpen && request.filterIndex >= 1 && request.filterIndex <= entries.size())
+        dialog.selectNameFilter(entries[request.filterIndex - 1]);
+    prepare(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 }  // namespace
 
 std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &request)
 {
-    const QString filter = qtFilter(request.filter);
-    const QStringList entries = filter.split(";;");
-    QString selected = request.filterIndex >= 1 && request.filterIndex <= entries.size()
-                           ? entries[request.filterIndex - 1]
-                           : QString();
-    QString name = QFileDialog::getOpenFileName(mainWindow, qs(request.title), dialogStart(request), filter,
-                                                selected.isEmpty() ? nullptr : &selected);
+    const QString name = runFileDialog(mainWindow, request, QFileDialog::AcceptOpen);
     if (name.isEmpty())
         return std::nullopt;
     return name.toUtf8().toStdString();
@@ -86,8 +136,7 @@ std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &
 
 std::optional<std::string> QtUi::saveFileDialog(const forms::FileDialogRequest &request)
 {
-    QString name =
-        QFileDialog::getSaveFileName(mainWindow, qs(request.title), dialogStart(request), qtFilter(request.filter));
+    QString name = runFileDialog(mainWindow, request, QFileDialog::AcceptSave);
     if (name.isEmpty())
         return std::nullopt;
     // The default extension is given as "*.varn" or "varn".

@@ -6,6 +6,30 @@
 
 namespace gui {
 
+namespace {
+
+// The file list's type names, which Qt's Chinese translation leaves out.
+class FileTypeNames : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        static const struct {
+            const char *english;
+            const char *chinese;
+        } names[] = {{"Folder", "文件夹"}, {"Drive", "驱动器"}, {"Shortcut", "快捷方式"}, {"Unknown", "未知"}};
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        for (const auto &n : names)
+            if (qstrcmp(sourceText, n.english) == 0)
+                return QString::fromUtf8(n.chinese);
+        return {};
+    }
+};
+
+}  // namespace
+
 QLocale interfaceLocale(const QLocale &system)
 {
     if (system.language() == QLocale::Chinese)
@@ -15,6 +39,8 @@ QLocale interfaceLocale(const QLocale &system)
 
 QTranslator *installQtTranslations(QCoreApplication &application)
 {
+    QLocale::setDefault(interfaceLocale());
+    QCoreApplication::installTranslator(new FileTypeNames(&application));
     auto *translator = new QTranslator(&application);
     if (!translator->load(interfaceLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||

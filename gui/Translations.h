@@ -12,9 +12,11 @@ namespace gui {
 // The system's locale when it is a Chinese one, else simplified Chinese.
 QLocale interfaceLocale(const QLocale &system = QLocale::system());
 
-// Loads and installs Qt's translation for interfaceLocale() from Qt's
-// translations folder; null (and Qt stays in English) when it is missing.
-// The translator belongs to the application.
+// Makes interfaceLocale() the default locale (numbers, dates and file types
+// in Qt's dialogs), then loads and installs Qt's translation for it from Qt's
+// translations folder, with the few file-list texts that translation lacks;
+// null (and Qt's texts stay in English) when it is missing. The translator
+// belongs to the application.
 QTranslator *installQtTranslations(QCoreApplication &application);
 
 }  // namespace gui

@@ -29,9 +29,9 @@ int main(int argc, char **argv)
         forms::setUi(nullptr);
         (void)rc;
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Morav VARN"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(nullptr, QString::fromUtf8(gui::kMessageTitle), QString::fromUtf8(e.what()));
     } catch (...) {
-        QMessageBox::critical(nullptr, QStringLiteral("Morav VARN"), QString());
+        QMessageBox::critical(nullptr, QString::fromUtf8(gui::kMessageTitle), QString());
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "forms/Ui.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -118,20 +119,20 @@ void TCryptForm::EdSrcFileDblClick()
 
 void TCryptForm::BtnExecuteClick()
 {
+    // The password is eight decimal digits, as the field's mask has it. It is
+    // not repeated in the message: it may be hidden on screen.
+    const std::string &typed = MskEdPassword.text();
+    if (typed.size() != 8 || !std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        forms::ui().showError("密码必须是8位数字！");
+        return;
+    }
     const std::string source = EdSrcFile.text();
     std::string bytes;
     if (!platform::readWholeFile(source, bytes)) {
         forms::ui().showError("无法打开文件 " + source);
         return;
     }
-    std::uint32_t password = 0;
-    try {
-        password = static_cast<std::uint32_t>(common::StrToIntRange(MskEdPassword.text(), 0, 99999999));
-    } catch (const std::exception &) {
-        // The password is not repeated in the message: it may be hidden on screen.
-        forms::ui().showError("密码必须是8位数字！");
-        return;
-    }
+    const auto password = static_cast<std::uint32_t>(std::stoul(typed));
     const std::uint32_t innerKey = common::InnerKeyFromPassword(password);
     const bool encipher = BtnExecute.caption() == "加密";
     const std::string destination = source + (encipher ? "-en" : "-de");

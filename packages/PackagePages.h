@@ -238,6 +238,8 @@ private:
                     bool effectPage);
     TCustomModifyParam *editedParam(bool effectPage, int tag) const;
     void commitSingle(TParamEditors &editors, bool effectPage);
+    void refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message);
+    void singleKeyPress(TParamEditors &editors, bool effectPage, char32_t &key);
     void commitList(TParamEditors &editors, bool effectPage);
     void commitMulti(TParamEditors &editors, bool effectPage);
     void setItemChecked(int row, bool on);

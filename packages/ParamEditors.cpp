@@ -207,19 +207,17 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         try {
             param->Value = common::StrToIntRange(text, param->Min, param->Max);
         } catch (const std::exception &) {
-            forms::ui().showMessage("请正确填写" + param->Name + "【" + std::to_string(param->Min) + "～" +
-                                    std::to_string(param->Max) + "】!");
-            editors.WantsFocus = true;
-            editors.Single.touch();
+            refuseSingle(editors, *param,
+                         "请正确填写" + param->Name + "【" + std::to_string(param->Min) + "～" +
+                             std::to_string(param->Max) + "】!");
             return;
         }
     } else if (param->Type == "Float") {
         float v = 0;
         if (!ParseFloat(text, v) || v < param->FloatMin || v > param->FloatMax) {
-            forms::ui().showMessage("请正确填写" + param->Name + "【" + FormatFloat3(param->FloatMin) + "～" +
-                                    FormatFloat3(param->FloatMax) + "】!");
-            editors.WantsFocus = true;
-            editors.Single.touch();
+            refuseSingle(editors, *param,
+                         "请正确填写" + param->Name + "【" + FormatFloat3(param->FloatMin) + "～" +
+                             FormatFloat3(param->FloatMax) + "】!");
             return;
         }
         param->FloatValue = v;
@@ -227,9 +225,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         // A comma or a line break would split the value in the values and
         // effect files; they are refused also when they came in by pasting.
         if (const char *splitting = SplittingCharacter(text)) {
-            forms::ui().showMessage(std::string(SpecialCharacterMessage) + splitting + "！");
-            editors.WantsFocus = true;
-            editors.Single.touch();
+            refuseSingle(editors, *param, std::string(SpecialCharacterMessage) + splitting + "！");
             return;
         }
         param->StringValue = text;
@@ -242,6 +238,18 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
     if (cell < sub.size())
         sub[cell] = ParamCellText(*param);
     editors.Single.setVisible(false);
+}
+
+// A refused text does not stay in the editor: the editor keeps the focus and
+// shows the value that stands, which is what every writer reads.
+void TPackagePages::refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message)
+{
+    forms::ui().showMessage(message);
+    editors.Single.setText(param.Type == "Number"  ? std::to_string(param.Value)
+                           : param.Type == "Float" ? FormatFloat3(param.FloatValue)
+                                                   : param.StringValue);
+    editors.WantsFocus = true;
+    editors.Single.touch();
 }
 
 void TPackagePages::commitList(TParamEditors &editors, bool effectPage)
@@ -285,24 +293,21 @@ void TPackagePages::EdCMPParamSingleExit() { commitSingle(CMPEditors, false); }
 void TPackagePages::CbBxCMPParamListExit() { commitList(CMPEditors, false); }
 void TPackagePages::CkBxCMPParamMultiExit() { commitMulti(CMPEditors, false); }
 
-void TPackagePages::EdSkillEffectParamSingleKeyPress(char32_t &key)
+// Enter commits; Escape closes the editor and leaves the value as it stands.
+void TPackagePages::singleKeyPress(TParamEditors &editors, bool effectPage, char32_t &key)
 {
     if (refusedKey(key)) {
         key = 0;
     } else if (key == 13) {
         key = 0;
-        EdSkillEffectParamSingleExit();
+        commitSingle(editors, effectPage);
+    } else if (key == 27) {
+        key = 0;
+        editors.Single.setVisible(false);
     }
 }
 
-void TPackagePages::EdCMPParamSingleKeyPress(char32_t &key)
-{
-    if (refusedKey(key)) {
-        key = 0;
-    } else if (key == 13) {
-        key = 0;
-        EdCMPParamSingleExit();
-    }
-}
+void TPackagePages::EdSkillEffectParamSingleKeyPress(char32_t &key) { singleKeyPress(SkillEffectEditors, true, key); }
+void TPackagePages::EdCMPParamSingleKeyPress(char32_t &key) { singleKeyPress(CMPEditors, false, key); }
 
 }  // namespace packages

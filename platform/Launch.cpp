@@ -16,6 +16,30 @@
 
 namespace platform {
 
+#ifndef _WIN32
+namespace {
+
+std::string winePrefix()
+{
+    if (const char *p = std::getenv("WINEPREFIX"); p && *p)
+        return p;
+    if (const char *home = std::getenv("HOME"))
+        return std::string(home) + "/.wine";
+    return {};
+}
+
+}  // namespace
+#endif
+
+std::string wineDriveC()
+{
+#ifdef _WIN32
+    return {};
+#else
+    return winePrefix() + "/drive_c";
+#endif
+}
+
 GamePath splitGamePath(const std::string &path)
 {
     GamePath game;
@@ -27,11 +51,7 @@ GamePath splitGamePath(const std::string &path)
     const bool windowsPath =
         game.folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(game.folder[0])) && game.folder[1] == ':';
     if (windowsPath) {
-        std::string prefix;
-        if (const char *p = std::getenv("WINEPREFIX"); p && *p)
-            prefix = p;
-        else if (const char *home = std::getenv("HOME"))
-            prefix = std::string(home) + "/.wine";
+        const std::string prefix = winePrefix();
         std::string rest = game.folder.substr(2);
         for (char &c : rest)
             if (c == '\\')

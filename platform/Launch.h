@@ -25,6 +25,10 @@ struct GamePath {
 };
 GamePath splitGamePath(const std::string &path);
 
+// Wine's drive C as this system opens it ($WINEPREFIX or ~/.wine, then
+// "drive_c"); empty on Windows.
+std::string wineDriveC();
+
 // Starts the game: on Linux through Wine (the command in the environment
 // variable VARN_WINE, else "wine" on the PATH) with the file name as its
 // argument and the game's folder as working directory; on Windows directly.

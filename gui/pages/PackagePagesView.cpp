@@ -119,7 +119,7 @@ void buildEffectPage(QWidget *page, app::TMainForm &f)
     number->setAlignment(Qt::AlignCenter);
     number->setFixedWidth(64);
     number->setMaxLength(5);
-    forwardReturn(number, f.EdItemNumber);
+    forwardEnterAndEscape(number, f.EdItemNumber);
     auto *bar = new QWidget;
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);

@@ -88,20 +88,21 @@ protected:
     }
 };
 
-// Hands Enter to an edit's key handler as the character 13.
-class ReturnKey : public QObject {
+// Hands Enter and Escape to an edit's key handler as the characters 13 and 27.
+class EnterAndEscape : public QObject {
 public:
-    ReturnKey(QObject *parent, forms::Edit &edit) : QObject(parent), edit_(edit) {}
+    EnterAndEscape(QObject *parent, forms::Edit &edit) : QObject(parent), edit_(edit) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            int key = static_cast<QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && edit_.OnKeyPress) {
-                Bindings::instance().dispatch([this] {
-                    char32_t c = 13;
-                    edit_.OnKeyPress(c);
+        if (event->type() == QEvent::KeyPress && edit_.OnKeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const char32_t c = key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key == Qt::Key_Escape ? 27 : 0;
+            if (c) {
+                Bindings::instance().dispatch([this, c] {
+                    char32_t typed = c;
+                    edit_.OnKeyPress(typed);
                 });
                 return true;
             }
@@ -143,7 +144,7 @@ void bindParamEditors(QWidget *parent, QTreeWidget *list, packages::TParamEditor
     Bindings::instance().add(
         std::make_unique<PlaceBinder>(editors.Multi, multi, editors.MultiPlace, editors.WantsFocus));
     single->installEventFilter(new ExitFilter(single, editors.Single, handlers.exitSingle));
-    forwardReturn(single, editors.Single);
+    forwardEnterAndEscape(single, editors.Single);
     combo->installEventFilter(new ExitFilter(combo, editors.List, handlers.exitList));
     multi->installEventFilter(new ExitFilter(multi, editors.Multi, handlers.exitMulti));
 
@@ -170,7 +171,7 @@ void bindParamEditors(QWidget *parent, QTreeWidget *list, packages::TParamEditor
                      });
 }
 
-void forwardReturn(QWidget *w, forms::Edit &edit) { w->installEventFilter(new ReturnKey(w, edit)); }
+void forwardEnterAndEscape(QWidget *w, forms::Edit &edit) { w->installEventFilter(new EnterAndEscape(w, edit)); }
 
 void keepColumnWidths(QTreeWidget *list, const forms::ListView &view)
 {

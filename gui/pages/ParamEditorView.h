@@ -23,8 +23,9 @@ struct ParamEditorHandlers {
 void bindParamEditors(QWidget *parent, QTreeWidget *list, packages::TParamEditors &editors,
                       ParamEditorHandlers handlers);
 
-// Hands Enter in the widget to the edit's key handler (as the character 13).
-void forwardReturn(QWidget *w, forms::Edit &edit);
+// Hands Enter and Escape in the widget to the edit's key handler (as the
+// characters 13 and 27).
+void forwardEnterAndEscape(QWidget *w, forms::Edit &edit);
 
 // Keeps each column of a list within its minimum and maximum width.
 void keepColumnWidths(QTreeWidget *list, const forms::ListView &view);

@@ -476,17 +476,28 @@ TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)
 {
     testsupport::FakeProcessSystem none;
     form->Processes = &none;
-    for (const char *line0 : {"", "/usr/bin/other.exe", "/no/such/folder/MORAVPK.EXE"}) {
+    // The dialog opens in the remembered folder while it exists, else in
+    // Wine's drive C.
+    ::setenv("WINEPREFIX", path("prefix").c_str(), 1);
+    const struct {
+        const char *line0;
+        std::string opensIn;
+    } cases[] = {{"", path("prefix") + "/drive_c"},
+                 {"/usr/bin/other.exe", "/usr/bin/"},
+                 {"/no/such/folder/MORAVPK.EXE", path("prefix") + "/drive_c"}};
+    for (const auto &[line0, opensIn] : cases) {
         writeFile("ZIZUZUZEV.ini", std::string(line0) + "\r\n");
         ui.messages.clear();
         form->SpBtnGame.click();
         ASSERT_EQ(ui.fileDialogs.size(), 1u) << line0;
         EXPECT_EQ(ui.fileDialogs[0].filter, "MORAVPK执行文件(moravpk.exe)|moravpk.exe");
+        EXPECT_EQ(ui.fileDialogs[0].initialDir, opensIn) << line0;
         EXPECT_EQ(ui.messages, std::vector<std::string>{"没有找到MORAVPK.exe的路径！"});
         EXPECT_EQ(readFile("ZIZUZUZEV.ini"), std::string(line0) + "\r\n") << "cancel leaves the file unchanged";
         EXPECT_FALSE(exists("wine.args"));
         ui.fileDialogs.clear();
     }
+    ::unsetenv("WINEPREFIX");
     // A picked file is remembered in line 0 and started.
     std::filesystem::remove(dir / "ZIZUZUZEV.ini");
     ui.fileAnswers.push_back(path("game/MORAVPK.EXE"));

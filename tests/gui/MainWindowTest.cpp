@@ -2,9 +2,11 @@
 #include "tests/support/StandInGame.h"
 
 #include "gui/Binding.h"
+#include "gui/Program.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,6 +16,42 @@
 using testsupport::WindowFixture;
 
 class MainWindow : public WindowFixture {};
+
+namespace {
+
+// The title the window system was given for a window: what its title bar reads.
+std::string shownTitle(QWidget *w)
+{
+    QProcess xprop;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    xprop.setProcessEnvironment(environment);
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("-notype"),
+                                          QStringLiteral("_NET_WM_NAME")});
+    if (!xprop.waitForFinished(5000))
+        return "(xprop did not answer)";
+    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype quote = line.indexOf('"');
+    return (quote < 0 ? line : line.mid(quote + 1).chopped(1)).toStdString();
+}
+
+}  // namespace
+
+TEST_F(MainWindow, TitlesAreTheWindowsCaptionsAlone)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the title bar's text is read from the X server";
+    gui::SetUpApplication();
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    EXPECT_EQ(shownTitle(window.get()), "Morav VARN v2.04e");
+
+    gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnCypherClick(); });
+    QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(shownTitle(tool), "自定义包加解密工具");
+}
 
 TEST_F(MainWindow, ShowsAttachedStatusAfterFirstTick)
 {

@@ -107,6 +107,26 @@ protected:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
         QApplication::processEvents();
     }
+    // Opens the package 示例包 on the custom-package page.
+    void openSamplePackage()
+    {
+        showTab("TSVCP");
+        auto *packages = widget<QTreeWidget>("LstVwCMPackage");
+        ASSERT_TRUE(packages);
+        ASSERT_EQ(packages->topLevelItemCount(), 2);
+        int row = packages->topLevelItem(0)->text(0) == "示例包" ? 0 : 1;
+        QRect rect = packages->visualItemRect(packages->topLevelItem(row));
+        QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
+        QApplication::processEvents();
+    }
+    std::string savedValues()
+    {
+        std::ifstream in(dir / "customize/示例包.vcpv", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     // The user leaves an editor for the list (parallel window tests share one
     // display, so the focus itself cannot be relied on).
     static void leave(QWidget *editor)
@@ -186,15 +206,7 @@ TEST_F(PackagePagesWindow, EffectPageWithAnEditorOpenedAndCommitted)
 TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
 {
     auto &f = *application->MainForm;
-    showTab("TSVCP");
-    auto *packages = widget<QTreeWidget>("LstVwCMPackage");
-    ASSERT_TRUE(packages);
-    ASSERT_EQ(packages->topLevelItemCount(), 2);
-    int row = packages->topLevelItem(0)->text(0) == "示例包" ? 0 : 1;
-    QRect rect = packages->visualItemRect(packages->topLevelItem(row));
-    QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(packages->viewport(), Qt::LeftButton, {}, rect.center());
-    QApplication::processEvents();
+    openSamplePackage();
     EXPECT_EQ(f.EdCMPName.text(), "示例包");
     auto *items = widget<QTreeWidget>("LstVwCMItems");
     ASSERT_EQ(items->topLevelItemCount(), 2);
@@ -225,10 +237,35 @@ TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
 
     QTest::mouseClick(widget<QPushButton>("BtnCustomizeSave"), Qt::LeftButton);
     EXPECT_EQ(ui.messages.back(), "保存成功");
-    std::ifstream in(dir / "customize/示例包.vcpv", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "Item0:T,150,1.5,abc,2,101,\r\nItem1:F,\r\n");
+    EXPECT_EQ(savedValues(), "Item0:T,150,1.5,abc,2,101,\r\nItem1:F,\r\n");
+}
+
+TEST_F(PackagePagesWindow, ARefusedValueGivesWayToTheValueThatStandsAndEscapeClosesTheEditor)
+{
+    openSamplePackage();
+    auto *items = widget<QTreeWidget>("LstVwCMItems");
+    ASSERT_TRUE(items);
+    doubleClickCell(items, 0, 1);
+    auto *single = widget<QLineEdit>("EdCMPParamSingle");
+    ASSERT_TRUE(single && single->isVisible());
+    single->selectAll();
+    QTest::keyClicks(single, "x");
+    QTest::keyClick(single, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messages.back(), "请正确填写数值【0～300】!");
+    EXPECT_TRUE(single->isVisible());
+    EXPECT_EQ(single->text(), "150") << "the editor shows what a save or an apply writes";
+    saveScreenshot(window.get(), "custom-package-page-refused-value.png");
+
+    QTest::keyClicks(single, "9");
+    QTest::keyClick(single, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(single->isVisible());
+    EXPECT_EQ(items->topLevelItem(0)->text(1), "数值 = 150%");
+    saveScreenshot(window.get(), "custom-package-page-editor-escaped.png");
+    QTest::mouseClick(widget<QPushButton>("BtnCustomizeSave"), Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back(), "保存成功");
+    EXPECT_EQ(savedValues(), "Item0:T,150,1.5,abc,0,101,\r\nItem1:F,\r\n");
 }
 
 TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
@@ -236,12 +273,8 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
     auto &f = *application->MainForm;
     write("plain.vcp", "<P><PackageName>x</PackageName></P>");
     gui::Bindings::instance().dispatch([&] { f.SpBtnCypherClick(); });
-    QWidget *tool = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "CryptForm")
-            tool = w;
+    QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
     ASSERT_TRUE(tool);
-    ASSERT_TRUE(waitFor([&] { return tool->isVisible(); }, 2000));
     EXPECT_EQ(tool->windowTitle(), "自定义包加解密工具");
     auto *password = tool->findChild<QLineEdit *>("MskEdPassword");
     ASSERT_TRUE(password);
@@ -256,6 +289,16 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
     EXPECT_EQ(execute->text(), "加密");
     EXPECT_TRUE(execute->isEnabled());
     saveScreenshot(tool, "package-tool.png");
+    // Seven digits are no password; a ninth digit cannot be typed.
+    password->clear();
+    QTest::keyClicks(password, "1234567");
+    QTest::mouseClick(execute, Qt::LeftButton);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"密码必须是8位数字！"});
+    EXPECT_FALSE(std::filesystem::exists(source + "-en"));
+    QTest::keyClicks(password, "45");
+    EXPECT_EQ(password->text(), "12345674");
+    password->clear();
+    QTest::keyClicks(password, "52963074");
     QTest::mouseClick(execute, Qt::LeftButton);
     EXPECT_EQ(ui.messages.back(), "加密成功！");
     EXPECT_EQ(tool->findChild<QLineEdit *>("EdDstFile")->text().toStdString(), source + "-en");

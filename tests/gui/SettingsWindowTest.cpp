@@ -4,12 +4,17 @@
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
+#include "gui/Translations.h"
+#include "tests/support/FakeProcessSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTranslator>
 
+#include <cstdlib>
 #include <fstream>
 
 using testsupport::WindowFixture;
@@ -71,6 +76,35 @@ TEST_F(SettingsWindow, TheWaitingSplashShowsOverTheMiddleOfTheWindow)
     EXPECT_LE((splash->frameGeometry().center() - middle).manhattanLength(), 2);
     ui.close(*application->WaitingForm);
     EXPECT_FALSE(splash->isVisible());
+}
+
+TEST_F(SettingsWindow, TheGameIsAskedForInWinesDriveCWhenNoneIsRemembered)
+{
+    std::unique_ptr<QTranslator> chinese(gui::installQtTranslations(*qt));
+    std::filesystem::create_directories(dir / "prefix/drive_c/Games");
+    ::setenv("WINEPREFIX", (dir / "prefix").c_str(), 1);
+    testsupport::FakeProcessSystem none;
+    application->MainForm->Processes = &none;
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+
+    const bool looked = lookAtModalDialog(
+        [&] { gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnGameClick(); }); },
+        [&](QDialog *shown) {
+            auto *dialog = qobject_cast<QFileDialog *>(shown);
+            if (!dialog)
+                return false;
+            EXPECT_EQ(dialog->directory().absolutePath().toStdString(), (dir / "prefix/drive_c").string());
+            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("MORAVPK执行文件(moravpk.exe)")});
+            QApplication::processEvents();
+            saveScreenshot(dialog, "game-launch-dialog.png");
+            return true;
+        });
+    ::unsetenv("WINEPREFIX");
+    EXPECT_TRUE(looked) << "no file dialog asked for the game";
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"没有找到MORAVPK.exe的路径！"});
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <QTreeView>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -79,6 +82,70 @@ TEST_F(Translations, QtsDialogsAndButtonsAreChinese)
     for (QAction *action : menu->actions())
         actions << action->text();
     EXPECT_FALSE(actions.filter(QStringLiteral("粘贴")).isEmpty()) << actions.join(' ').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+class FileDialogs : public Translations {};
+
+TEST_F(FileDialogs, ListTheirFilesInChineseInColumnsWideEnoughUnderOneFilterLabelEach)
+{
+    translator = gui::installQtTranslations(*qt);
+    ASSERT_TRUE(translator) << "Qt's Chinese translation is not installed";
+    std::filesystem::create_directories(dir / "customize");
+    std::ofstream(dir / "示例包.vcp") << std::string(3000, 'x');
+    std::ofstream(dir / "notes.txt") << "x";
+
+    forms::FileDialogRequest request;
+    request.title = "选择原始文件";
+    request.filter = "VARN自定义包文件(*.vcp)|*.vcp|XML文件|*.xml|所有文件(*.*)|*.*";
+    request.initialDir = dir.string();
+    request.filterIndex = 3;
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    const QString folder = QString::fromStdString(dir.string());
+    const bool looked = lookAtModalDialog(
+        [&] { EXPECT_EQ(ui.openFileDialog(request), std::nullopt); },
+        [&](QDialog *shown) {
+            auto *dialog = qobject_cast<QFileDialog *>(shown);
+            auto *details = dialog ? dialog->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
+            if (!details || !details->isVisible())
+                return false;
+            QAbstractItemModel *files = details->model();
+            const QModelIndex root = details->rootIndex();
+            if (files->rowCount(root) < 3 || files->index(0, 3, root).data().toString().isEmpty())
+                return false;
+            EXPECT_EQ(dialog->nameFilters(),
+                      (QStringList{QStringLiteral("VARN自定义包文件(*.vcp)"), QStringLiteral("XML文件 (*.xml)"),
+                                   QStringLiteral("所有文件(*.*)")}));
+            EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("所有文件(*.*)"));
+            EXPECT_EQ(dialog->directory().absolutePath(), folder);
+            for (int r = 0; r < files->rowCount(root); ++r) {
+                const QString name = files->index(r, 0, root).data().toString();
+                const QFileInfo info(folder + "/" + name);
+                const QString size = files->index(r, 1, root).data().toString();
+                EXPECT_EQ(size, info.isDir() ? QString() : chinese.formattedDataSize(info.size()))
+                    << name.toStdString();
+                EXPECT_EQ(files->index(r, 3, root).data().toString(),
+                          chinese.toString(info.lastModified(), QLocale::ShortFormat))
+                    << name.toStdString();
+                if (info.isDir()) {
+                    EXPECT_EQ(files->index(r, 2, root).data().toString(), QStringLiteral("文件夹"));
+                } else if (info.size() < 1024) {
+                    EXPECT_TRUE(size.endsWith(QStringLiteral("字节"))) << size.toStdString();
+                }
+                // Every text of the size, type and date columns fits its column.
+                for (int column = 1; column < 4; ++column) {
+                    const QString text = files->index(r, column, root).data().toString();
+                    EXPECT_GT(details->header()->sectionSize(column), details->fontMetrics().horizontalAdvance(text))
+                        << text.toStdString();
+                }
+            }
+            saveScreenshot(dialog, "file-dialog-columns.png");
+            return true;
+        });
+    EXPECT_TRUE(looked) << "the dialog did not list the folder";
 }
 
 }  // namespace

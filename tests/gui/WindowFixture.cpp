@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdlib>
 #include <set>
@@ -81,6 +82,43 @@ void WindowFixture::saveScreenshot(QWidget *widget, const std::string &fileName)
     std::filesystem::create_directories(VARN_TEST_ARTEFACTS);
     QPixmap shot = widget->grab();
     ASSERT_TRUE(shot.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/" + fileName)));
+}
+
+bool WindowFixture::lookAtModalDialog(const std::function<void()> &open, const std::function<bool(QDialog *)> &look)
+{
+    bool looked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible() && look(dialog)) {
+            looked = true;
+            poll.stop();
+            dialog->reject();
+        }
+    });
+    poll.start(50);
+    QTimer::singleShot(10000, [&] {
+        poll.stop();
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    open();
+    poll.stop();
+    return looked;
+}
+
+QWidget *WindowFixture::shownWindow(const QString &name)
+{
+    QWidget *found = nullptr;
+    waitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == name && w->isVisible())
+                    found = w;
+            return found != nullptr;
+        },
+        2000);
+    return found;
 }
 
 namespace {

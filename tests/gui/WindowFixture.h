@@ -6,6 +6,7 @@
 #include "gui/QtUi.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QString>
 #include <QTabWidget>
 
@@ -76,6 +77,14 @@ protected:
     bool waitFor(const std::function<bool()> &done, int ms);
     // Saves a picture of a widget as a test artefact.
     void saveScreenshot(QWidget *widget, const std::string &fileName);
+    // Runs `open`, which shows a modal dialog and waits for it to close: while
+    // the dialog shows, `look` is called with it until it returns true, and the
+    // dialog is then cancelled (after ten seconds without fail). True when
+    // `look` returned true.
+    bool lookAtModalDialog(const std::function<void()> &open, const std::function<bool(QDialog *)> &look);
+    // The window of the program that a command showed, by its name, once it
+    // is visible; null when none of that name shows within two seconds.
+    QWidget *shownWindow(const QString &name);
 
     std::filesystem::path dir;
     RecordingQtUi ui;

@@ -39,12 +39,15 @@ TEST_F(CryptForm, EnciphersAndDeciphersWithThePassword)
     EXPECT_EQ(tool.BtnExecute.caption(), "加密");
     EXPECT_TRUE(tool.ImgSrcDe.visible());
     EXPECT_TRUE(tool.ImgDstEn.visible());
-    // A password that is no number gets a message in the window's language,
-    // without repeating the password, and writes nothing.
-    tool.MskEdPassword.setText("1234____");
-    tool.BtnExecuteClick();
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"密码必须是8位数字！"});
-    EXPECT_FALSE(std::filesystem::exists(dir / "pkg.vcp-en"));
+    // A password that is not eight digits gets a message in the window's
+    // language, without repeating the password, and writes nothing.
+    for (const char *password : {"1234____", "1234567", "1", "", "123456789", "+1234567", "1234 678"}) {
+        ui.errors.clear();
+        tool.MskEdPassword.setText(password);
+        tool.BtnExecuteClick();
+        EXPECT_EQ(ui.errors, std::vector<std::string>{"密码必须是8位数字！"}) << password;
+        EXPECT_FALSE(std::filesystem::exists(dir / "pkg.vcp-en")) << password;
+    }
     tool.MskEdPassword.setText("12345678");
     tool.BtnExecuteClick();
     EXPECT_EQ(ui.messages.back(), "加密成功！");
@@ -59,6 +62,12 @@ TEST_F(CryptForm, EnciphersAndDeciphersWithThePassword)
     tool.BtnExecuteClick();
     EXPECT_EQ(ui.messages.back(), "密码错误，解密失败！");
     EXPECT_EQ(tool.EdDstFile.text(), "") << "a failed run names no result";
+    EXPECT_FALSE(std::filesystem::exists(dir / "pkg.vcp-en-de"));
+    // Deciphering asks for the eight digits too.
+    ui.errors.clear();
+    tool.MskEdPassword.setText("1234567");
+    tool.BtnExecuteClick();
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"密码必须是8位数字！"});
     EXPECT_FALSE(std::filesystem::exists(dir / "pkg.vcp-en-de"));
 
     tool.MskEdPassword.setText("12345678");

@@ -71,6 +71,7 @@ TEST_F(ParamEditors, NumberEditorPlacedOverItsCellAndChecked)
         EXPECT_EQ(ui.messages.back(), "请正确填写数【1～10】!") << bad;
         EXPECT_TRUE(form->EdSkillEffectParamSingle.visible());
         EXPECT_EQ(effectParam(0).Value, 5);
+        EXPECT_EQ(form->EdSkillEffectParamSingle.text(), "5") << "the editor shows the value that stands";
     }
     form->EdSkillEffectParamSingle.setText("10");
     char32_t enter = 13;
@@ -92,6 +93,7 @@ TEST_F(ParamEditors, FloatAndStringEditors)
     form->EdSkillEffectParamSingle.setText("2.26");
     form->EdSkillEffectParamSingleExit();
     EXPECT_EQ(ui.messages.back(), "请正确填写浮【0.5～2.25】!");
+    EXPECT_EQ(form->EdSkillEffectParamSingle.text(), "1.5");
     form->EdSkillEffectParamSingle.setText("2.25");
     form->EdSkillEffectParamSingleExit();
     EXPECT_FLOAT_EQ(effectParam(1).FloatValue, 2.25f);
@@ -108,6 +110,7 @@ TEST_F(ParamEditors, FloatAndStringEditors)
     form->EdCMPParamSingleExit();
     EXPECT_EQ(itemParam(2).StringValue, "abc");
     EXPECT_TRUE(form->EdCMPParamSingle.visible());
+    EXPECT_EQ(form->EdCMPParamSingle.text(), "abc");
     // A line break splits the line-based files as a comma splits the values.
     char32_t lineFeed = U'\n';
     form->EdCMPParamSingleKeyPress(lineFeed);
@@ -125,6 +128,43 @@ TEST_F(ParamEditors, FloatAndStringEditors)
     form->EdCMPParamSingleExit();
     EXPECT_EQ(itemParam(2).StringValue, "");
     EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[2], "文 = ");
+}
+
+TEST_F(ParamEditors, EscapeClosesTheSingleEditorAndTheValueStands)
+{
+    const struct {
+        bool effectPage;
+        int column;
+        const char *typed;
+        const char *cell;
+    } cases[] = {
+        {true, 3, "7", "数 = 5"}, {true, 4, "x", "浮 = 1.5"}, {false, 1, "x", "数 = 5"}, {false, 3, "zz", "文 = abc"}};
+    for (const auto &c : cases) {
+        forms::Edit &editor = c.effectPage ? form->EdSkillEffectParamSingle : form->EdCMPParamSingle;
+        forms::ListView &list = c.effectPage ? form->LstVwSkillEffect : form->LstVwCMItems;
+        if (c.effectPage)
+            form->LstVwSkillEffectDblClick(hit(0, c.column));
+        else
+            form->LstVwCMItemsDblClick(hit(0, c.column));
+        ASSERT_TRUE(editor.visible()) << c.typed;
+        editor.setText(c.typed);
+        char32_t escape = 27;
+        if (c.effectPage)
+            form->EdSkillEffectParamSingleKeyPress(escape);
+        else
+            form->EdCMPParamSingleKeyPress(escape);
+        EXPECT_EQ(escape, 0u);
+        EXPECT_FALSE(editor.visible()) << c.typed;
+        // Leaving the closed editor commits nothing either.
+        if (c.effectPage)
+            form->EdSkillEffectParamSingleExit();
+        else
+            form->EdCMPParamSingleExit();
+        EXPECT_EQ(list.item(0).SubItems[static_cast<std::size_t>(c.column - 1)], c.cell) << c.typed;
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(effectParam(0).Value, 5);
+    EXPECT_EQ(itemParam(2).StringValue, "abc");
 }
 
 TEST_F(ParamEditors, ValueListWithTheStatusList)
