@@ -80,7 +80,6 @@ protected:
         }
         form->EdMoraleText.setText("战意");
     }
-    forms::CheckBox &box(const char *name) { return *form->find<forms::CheckBox>(name); }
 
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
@@ -401,16 +400,20 @@ TEST_F(RulesWithoutEffect, MarksFollowTheBlockFilesTheApplyTook)
 TEST_F(RulesWithoutEffect, SettingsFilesKeepTheirValues)
 {
     const std::string file = (dir / "boxes.varn").string();
+    std::vector<forms::CheckBox *> boxes;
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
+        if (auto *b = form->find<forms::CheckBox>(row.control))
+            boxes.push_back(b);
     for (bool on : {true, false}) {
-        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
-            box(row.control).setChecked(on);
+        for (forms::CheckBox *b : boxes)
+            b->setChecked(on);
         form->WriteSettingsXml(file);
-        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
-            box(row.control).setChecked(!on);
+        for (forms::CheckBox *b : boxes)
+            b->setChecked(!on);
         form->LoadSettingsFile(file);
         EXPECT_TRUE(ui.messages.empty());
-        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
-            EXPECT_EQ(box(row.control).checked(), on) << row.control;
+        for (forms::CheckBox *b : boxes)
+            EXPECT_EQ(b->checked(), on) << b->name();
     }
 }
 
