@@ -116,6 +116,13 @@ TEST_F(FileDialogs, ListTheirFilesInChineseInColumnsWideEnoughUnderOneFilterLabe
             const QModelIndex root = details->rootIndex();
             if (files->rowCount(root) < 3 || files->index(0, 3, root).data().toString().isEmpty())
                 return false;
+            // The columns are sized when the view lays itself out after the
+            // files came in: wait for it.
+            for (int r = 0; r < files->rowCount(root); ++r)
+                for (int column = 1; column < 4; ++column)
+                    if (details->header()->sectionSize(column) <=
+                        details->fontMetrics().horizontalAdvance(files->index(r, column, root).data().toString()))
+                        return false;
             EXPECT_EQ(dialog->nameFilters(),
                       (QStringList{QStringLiteral("VARN自定义包文件(*.vcp)"), QStringLiteral("XML文件 (*.xml)"),
                                    QStringLiteral("所有文件(*.*)")}));
