@@ -47,7 +47,8 @@ void TMainForm::AttachGame()
         BtnApply.setEnabled(false);
         TimerScan.setInterval(3000);
         GameHeldElsewhere = false;
-        hold_.reset();  // the game it was for has ended
+        GameNotLocked = false;
+        dropHold();  // the game it was for has ended
         return;
     }
 
@@ -64,8 +65,9 @@ void TMainForm::AttachGame()
     platform::OpenResult result = platform::OpenResult::Failed;
     GameConfirmed = false;
     GameHeldElsewhere = false;
+    GameNotLocked = false;
     if (!sameProcess)
-        hold_.reset();
+        dropHold();
     hGameProcess = system.openProcess(pid, result);
     attachedPid_ = pid;
     attachedStart_ = start;
@@ -85,6 +87,21 @@ void TMainForm::AttachGame()
             TimerScan.setInterval(3000);
             return;
         }
+        // A hold that keeps nobody out is said, and nothing is written into
+        // the game until the user has chosen to go on without it: asked once
+        // for each game process.
+        if (const std::string weakness = hold_->weakness(); !weakness.empty()) {
+            if (!unlockedChoice_)
+                unlockedChoice_ = forms::ui().confirm(std::string(MsgNoSafeLock) + weakness + "。\n" + AskWriteUnlocked);
+            if (!*unlockedChoice_) {
+                GameNotLocked = true;
+                PnlStatus.setCaption(StatusNotLocked);
+                PnlStatus.setColor(ColorWrongVersion);
+                BtnApply.setEnabled(false);
+                TimerScan.setInterval(3000);
+                return;
+            }
+        }
         GameConfirmed = true;
         writer_.gameAttached();
         // What was kept of another process's bytes means nothing here.
@@ -92,7 +109,7 @@ void TMainForm::AttachGame()
             writer_.forgetGameBytes();
         showAttached();
     } else {
-        hold_.reset();
+        dropHold();
         if (result == platform::OpenResult::PermissionDenied)
             PnlStatus.setCaption(" 没有权限打开MORAVPK进程");
         else
@@ -101,6 +118,12 @@ void TMainForm::AttachGame()
         BtnApply.setEnabled(false);
         TimerScan.setInterval(3000);
     }
+}
+
+void TMainForm::dropHold()
+{
+    hold_.reset();
+    unlockedChoice_.reset();
 }
 
 void TMainForm::showAttached()
