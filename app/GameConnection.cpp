@@ -81,10 +81,7 @@ void TMainForm::AttachGame()
             hold_ = system.holdProcess(pid, start);
         if (!hold_) {
             GameHeldElsewhere = true;
-            PnlStatus.setCaption(StatusHeldElsewhere);
-            PnlStatus.setColor(ColorWrongVersion);
-            BtnApply.setEnabled(false);
-            TimerScan.setInterval(3000);
+            showNotWriting(StatusHeldElsewhere);
             return;
         }
         // A hold that keeps nobody out is said, and nothing is written into
@@ -95,10 +92,7 @@ void TMainForm::AttachGame()
                 unlockedChoice_ = forms::ui().confirm(std::string(MsgNoSafeLock) + weakness + "。\n" + AskWriteUnlocked);
             if (!*unlockedChoice_) {
                 GameNotLocked = true;
-                PnlStatus.setCaption(StatusNotLocked);
-                PnlStatus.setColor(ColorWrongVersion);
-                BtnApply.setEnabled(false);
-                TimerScan.setInterval(3000);
+                showNotWriting(StatusNotLocked);
                 return;
             }
         }
@@ -124,6 +118,14 @@ void TMainForm::dropHold()
 {
     hold_.reset();
     unlockedChoice_.reset();
+}
+
+void TMainForm::showNotWriting(const char *caption)
+{
+    PnlStatus.setCaption(caption);
+    PnlStatus.setColor(ColorWrongVersion);
+    BtnApply.setEnabled(false);
+    TimerScan.setInterval(3000);
 }
 
 void TMainForm::showAttached()

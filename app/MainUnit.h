@@ -249,6 +249,8 @@ private:
     // anyway; empty until asked.
     std::optional<bool> unlockedChoice_;
     void dropHold();
+    // The status of a game found that this instance does not write into.
+    void showNotWriting(const char *caption);
     bool applying_ = false;       // an apply (with its readiness wait) runs
     bool stopRequested_ = false;  // a close asked the apply to stop
     bool closeAfterStop_ = false;

@@ -63,7 +63,7 @@ struct BlockFileRow {
     // their address with another; empty for the others.
     std::string_view suffix = {};
     // The slots a page writes into the block by address, besides its labels.
-    std::span<const BlockSlot> slots = {};
+    std::span<const BlockSlot> addressSlots = {};
 };
 
 // The block's file name without its extension: "008EA870", "0058E75C-A".

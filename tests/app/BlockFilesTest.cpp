@@ -42,7 +42,7 @@ constexpr BlockFileRow kRows[] = {
     {"LetterA", 0x00A00700, 4, kAtStart, "", 0, {}, false, {}, "A"},
     {"LetterB", 0x00A00700, 4, kAtStart, "", 0, {}, false, {}, "B"},
     // A page writes four bytes at +6 by address.
-    {.name = "WideSlot", .address = 0x00A00800, .length = 16, .entries = kAtStart, .slots = kWideSlot},
+    {.name = "WideSlot", .address = 0x00A00800, .length = 16, .entries = kAtStart, .addressSlots = kWideSlot},
 };
 
 class BlockFiles : public ::testing::Test {
@@ -142,7 +142,7 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
         {"00A00000.bin", std::string(17, '\x90')},  // longer than the block
         {"00A00000.bin", ""},                       // empty
         {"00A00000.txt", Repeated("90 ", 17)},      // 17 bytes of text
-        {"00A00000.txt", "xyz\r\n"},               // no hex digit
+        {"00A00000.txt", "xyz\r\n"},                // no hex digit
         // Hex text is pairs of hex digits separated by white space, and nothing else.
         {"00A00000.txt", "hello world"},
         {"00A00000.txt", "0x90, 0xC3"},
@@ -153,9 +153,9 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
         {"00A00800.bin", std::string(9, '\x90')},  // the four bytes at +6 are not all in it
         {"00A00000.txt", std::string(app::patches::kMaxBlockTextFile + 1, ' ') + "C3"},
         {"00A00100.bin", std::string(8, '\x90')},  // the entry at offset 8 is not in it
-        {"00A00400.bin", "\x90\x90\x74\x18"},       // not the bytes another hook replaces
+        {"00A00400.bin", "\x90\x90\x74\x18"},      // not the bytes another hook replaces
         {"00A00400.bin", "\x90\x90\x74"},
-        {"00A00500.bin", "\x31\xC0\x90"},  // in place of the game's code: no padding
+        {"00A00500.bin", "\x31\xC0\x90"},          // in place of the game's code: no padding
         {"00A00600.bin", std::string(6, '\x90')},  // the slot at +6 is not in it
         {"00911B30.bin", "\xC3"},                  // a block built from its source
         {"00A00001.bin", "\xC3"},                  // no block starts there
