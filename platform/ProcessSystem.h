@@ -69,10 +69,10 @@ public:
     // it left is taken over. When no folder can be locked the hold keeps
     // nobody out and says why (ProcessHold::weakness).
     std::unique_ptr<ProcessHold> holdProcess(long pid, std::uint64_t start) override;
-    // The hold file's name for the process: "game-<start>-<dev>-<inode>.lock",
-    // the start as processStart() gives it and the device and inode of the
-    // process's executable file, the same from every PID namespace; empty
-    // when the executable cannot be looked at.
+    // The hold file's name for the process:
+    // "game-<pid namespace>-<pid in it>-<start>.lock", by the process's own
+    // PID namespace and its number there, the same from every namespace, and
+    // the start as processStart() gives it; empty when they cannot be read.
     static std::string holdName(long pid, std::uint64_t start);
 
 private:

@@ -322,21 +322,35 @@ Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &wh
 
 std::string LinuxProcessSystem::holdName(long pid, std::uint64_t start)
 {
-    // Seen the same from every PID namespace: the start (ticks since boot)
-    // and the executable's file, where the pid is a number of the caller's
-    // namespace.
-    struct stat exe {};
-    if (pid <= 0 || start == 0 || ::stat(("/proc/" + std::to_string(pid) + "/exe").c_str(), &exe) != 0)
+    // Seen the same from every PID namespace: the process's own PID
+    // namespace (its inode), its number there (the last of the "NSpid" line,
+    // which lists it from the reader's namespace inwards) and its start
+    // (ticks since boot). The pid the caller has is a number of the caller's
+    // namespace only.
+    if (pid <= 0 || start == 0)
         return {};
-    return "game-" + std::to_string(start) + "-" + std::to_string(static_cast<unsigned long long>(exe.st_dev)) + "-" +
-           std::to_string(static_cast<unsigned long long>(exe.st_ino)) + ".lock";
+    const std::string dir = "/proc/" + std::to_string(pid);
+    struct stat ns {};
+    if (::stat((dir + "/ns/pid").c_str(), &ns) != 0)
+        return {};
+    std::string inner = std::to_string(pid);
+    const std::string status = readProcFile(dir + "/status");
+    if (const std::size_t at = status.find("\nNSpid:"); at != std::string::npos) {
+        const std::string line = status.substr(at + 7, status.find('\n', at + 1) - at - 7);
+        const std::size_t last = line.find_last_of("0123456789");
+        const std::size_t first = line.find_last_not_of("0123456789", last);
+        if (last != std::string::npos)
+            inner = line.substr(first + 1, last - first);
+    }
+    return "game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-" +
+           std::to_string(start) + ".lock";
 }
 
 std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::uint64_t start)
 {
     const std::string name = holdName(pid, start);
     if (name.empty())
-        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的启动时间和执行文件");
+        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的进程号空间和启动时间");
     // Locked in every folder that can be used: held when any of them is held
     // by another instance, safe when at least one was locked.
     std::vector<HoldFile> taken;

@@ -648,6 +648,21 @@ TEST_F(Hold, APreparedFolderNeverLooksLocked)
     }
 }
 
+// Games of one executable started in one clock tick are held apart: each
+// by one instance, whatever else runs.
+TEST_F(Hold, GamesStartedTogetherAreHeldApart)
+{
+    StandInGame first, second;
+    auto &system = platform::systemProcesses();
+    EXPECT_NE(platform::LinuxProcessSystem::holdName(first.pid(), system.processStart(first.pid())),
+              platform::LinuxProcessSystem::holdName(second.pid(), system.processStart(second.pid())));
+    auto a = hold(first.pid()), b = hold(second.pid());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->weakness() + b->weakness(), "");
+    EXPECT_EQ(hold(first.pid()), nullptr);
+}
+
 // The hold is named by what every PID namespace sees the same: a game that
 // an instance sees from inside a nested PID namespace (as a sandboxed
 // launcher runs it) is held once.
