@@ -223,7 +223,9 @@ void TMainForm::ApplyAll(bool bound)
     } else {
         AttachGame();
         if (!BtnApply.enabled()) {
-            forms::ui().showMessage(GameHeldElsewhere ? MsgHeldElsewhere : " 没有找到正运行的MORAVPK");
+            forms::ui().showMessage(GameHeldElsewhere ? MsgHeldElsewhere
+                                    : GameNotLocked   ? MsgNotLocked
+                                                      : " 没有找到正运行的MORAVPK");
             return;
         }
     }
@@ -282,6 +284,10 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());
     }
+    // A block taken from a file that this apply did not write is said so:
+    // the log's list of taken blocks is not a list of written ones.
+    for (const std::string &line : SuppliedBlocks.notWritten([this](platform::GameAddress at) { return Game().blockWritten(at); }))
+        ApplyLogLines.push_back(line);
     if (!ApplyLogLines.empty()) {
         packages::ApplyLog log;
         for (const std::string &line : ApplyLogLines)

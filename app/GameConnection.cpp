@@ -47,7 +47,8 @@ void TMainForm::AttachGame()
         BtnApply.setEnabled(false);
         TimerScan.setInterval(3000);
         GameHeldElsewhere = false;
-        hold_.reset();  // the game it was for has ended
+        GameNotLocked = false;
+        dropHold();  // the game it was for has ended
         return;
     }
 
@@ -64,8 +65,9 @@ void TMainForm::AttachGame()
     platform::OpenResult result = platform::OpenResult::Failed;
     GameConfirmed = false;
     GameHeldElsewhere = false;
+    GameNotLocked = false;
     if (!sameProcess)
-        hold_.reset();
+        dropHold();
     hGameProcess = system.openProcess(pid, result);
     attachedPid_ = pid;
     attachedStart_ = start;
@@ -79,11 +81,20 @@ void TMainForm::AttachGame()
             hold_ = system.holdProcess(pid, start);
         if (!hold_) {
             GameHeldElsewhere = true;
-            PnlStatus.setCaption(StatusHeldElsewhere);
-            PnlStatus.setColor(ColorWrongVersion);
-            BtnApply.setEnabled(false);
-            TimerScan.setInterval(3000);
+            showNotWriting(StatusHeldElsewhere);
             return;
+        }
+        // A hold that keeps nobody out is said, and nothing is written into
+        // the game until the user has chosen to go on without it: asked once
+        // for each game process.
+        if (const std::string weakness = hold_->weakness(); !weakness.empty()) {
+            if (!unlockedChoice_)
+                unlockedChoice_ = forms::ui().confirm(std::string(MsgNoSafeLock) + weakness + "。\n" + AskWriteUnlocked);
+            if (!*unlockedChoice_) {
+                GameNotLocked = true;
+                showNotWriting(StatusNotLocked);
+                return;
+            }
         }
         GameConfirmed = true;
         writer_.gameAttached();
@@ -92,7 +103,7 @@ void TMainForm::AttachGame()
             writer_.forgetGameBytes();
         showAttached();
     } else {
-        hold_.reset();
+        dropHold();
         if (result == platform::OpenResult::PermissionDenied)
             PnlStatus.setCaption(" 没有权限打开MORAVPK进程");
         else
@@ -101,6 +112,20 @@ void TMainForm::AttachGame()
         BtnApply.setEnabled(false);
         TimerScan.setInterval(3000);
     }
+}
+
+void TMainForm::dropHold()
+{
+    hold_.reset();
+    unlockedChoice_.reset();
+}
+
+void TMainForm::showNotWriting(const char *caption)
+{
+    PnlStatus.setCaption(caption);
+    PnlStatus.setColor(ColorWrongVersion);
+    BtnApply.setEnabled(false);
+    TimerScan.setInterval(3000);
 }
 
 void TMainForm::showAttached()

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ inline constexpr const char *MsgGameLeft =
 inline constexpr const char *MsgHeldElsewhere =
     "另一个VARN已打开MORAVPK进程，本程序不会写入！请关闭另一个VARN后重新应用修改。";
 inline constexpr const char *StatusHeldElsewhere = " 另一个VARN已打开MORAVPK进程";
+// When this instance cannot lock the game against other instances: the
+// question (the reason comes after the first part), the status while the
+// user has said no, and what the apply and the launch then say.
+inline constexpr const char *MsgNoSafeLock = "无法为MORAVPK进程加锁，不能确保没有另一个VARN同时写入该游戏：";
+inline constexpr const char *AskWriteUnlocked =
+    "两个VARN同时写入会使游戏内存中的修改互相混杂。仍要打开该进程并写入吗？（取消：本程序不写入该游戏进程）";
+inline constexpr const char *StatusNotLocked = " 无法为MORAVPK进程加锁，不写入";
+inline constexpr const char *MsgNotLocked =
+    "无法为MORAVPK进程加锁，本程序不会写入该游戏进程！重新启动游戏或本程序后可再次选择。";
 inline constexpr const char *MsgStopApply = "正在应用修改，确定要停止应用并退出么？";
 
 struct TToolbarControls {
@@ -119,6 +129,9 @@ public:
     bool GameStillAttached();
     // The game was found but another instance of this program holds it.
     bool GameHeldElsewhere = false;
+    // The game was found, no lock against other instances could be taken,
+    // and the user chose not to write into it without one.
+    bool GameNotLocked = false;
 
     // Asked before the window closes: true when it may close now. During an
     // apply (or its readiness wait) the user is asked first; on yes the apply
@@ -236,6 +249,12 @@ private:
     long attachedPid_ = 0;            // the process of hGameProcess
     std::uint64_t attachedStart_ = 0;  // and its start
     std::unique_ptr<platform::ProcessHold> hold_;  // this instance's hold on it
+    // For a hold that keeps nobody out: whether the user chose to write
+    // anyway; empty until asked.
+    std::optional<bool> unlockedChoice_;
+    void dropHold();
+    // The status of a game found that this instance does not write into.
+    void showNotWriting(const char *caption);
     bool applying_ = false;       // an apply (with its readiness wait) runs
     bool stopRequested_ = false;  // a close asked the apply to stop
     bool closeAfterStop_ = false;

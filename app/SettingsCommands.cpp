@@ -210,6 +210,10 @@ void TMainForm::LaunchGame()
         forms::ui().showMessage(MsgGameHeldElsewhere);
         return;
     }
+    if (GameNotLocked) {
+        forms::ui().showMessage(MsgNotLocked);
+        return;
+    }
 
     std::string gamePath = readSettingsText(AppPath).value_or(std::vector<std::string>(7)).at(LineGamePath);
     for (;;) {

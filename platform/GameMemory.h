@@ -46,6 +46,9 @@ bool sameExeName(std::string_view exeName, std::string_view name);
 class ProcessHold {
 public:
     virtual ~ProcessHold() = default;
+    // Why this hold keeps no other instance out (the system could take no
+    // lock it can trust), for a message; empty when it does its work.
+    virtual std::string weakness() const { return {}; }
 };
 
 // The processes of the machine and the means to open one of them.

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,11 +42,129 @@ std::string currentDirectory()
     return dir;
 }
 
-bool readWholeFile(const std::string &path, std::string &contents)
+#ifndef _WIN32
+namespace {
+
+// Why a file could not be read, for a message.
+std::string readFailureText(int error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    switch (error) {
+    case ENOENT:
+        return "找不到文件";
+    case EACCES:
+    case EPERM:
+        return "没有读取权限";
+    case EISDIR:
+        return "是文件夹";
+    default:
+        return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+int openRegularFile(const std::string &path, std::string *error)
+{
+    // Without O_NONBLOCK the open of a FIFO waits for a writer; O_NOCTTY keeps
+    // a terminal from becoming ours.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error)
+            *error = readFailureText(errno);
+        return -1;
+    }
+    // The check is of the file opened, not of whatever the name points to now.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = S_ISDIR(st.st_mode) ? readFailureText(EISDIR) : "不是普通文件";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
+{
+    const int fd = openRegularFile(path, error);
+    if (fd < 0)
         return false;
+    std::string read;
+    char buffer[65536];
+    more = false;
+    for (;;) {
+        // One byte beyond the limit tells whether the file goes on.
+        const std::size_t want = std::min(sizeof buffer, limit + 1 - read.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (error)
+                *error = readFailureText(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        read.append(buffer, static_cast<std::size_t>(n));
+        if (read.size() > limit) {
+            read.resize(limit);
+            more = true;
+            break;
+        }
+    }
+    ::close(fd);
+    contents = std::move(read);
+    return true;
+}
+
+bool readWholeFile(const std::string &path, std::string &contents, std::string *error)
+{
+    bool more = false;
+    return readFileStart(path, std::string().max_size() - 1, contents, more, error);
+}
+#else
+bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
+{
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec))
+        in.open(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "无法打开文件";
+        return false;
+    }
+    std::string read(limit, '\0');
+    in.read(read.data(), static_cast<std::streamsize>(limit));
+    read.resize(static_cast<std::size_t>(in.gcount()));
+    more = in.peek() != std::char_traits<char>::eof();
+    if (in.bad()) {
+        if (error)
+            *error = "无法读取文件";
+        return false;
+    }
+    contents = std::move(read);
+    return true;
+}
+
+bool readWholeFile(const std::string &path, std::string &contents, std::string *error)
+{
+    std::ifstream in;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        in.open(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "无法打开文件";
+        return false;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad())
@@ -53,6 +172,7 @@ bool readWholeFile(const std::string &path, std::string &contents)
     contents = buffer.str();
     return true;
 }
+#endif
 
 namespace {
 

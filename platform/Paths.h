@@ -15,8 +15,24 @@ std::string appFile(const std::string &appPath, std::string_view relative);
 // The current directory, without a trailing separator.
 std::string currentDirectory();
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::string &path, std::string &contents);
+// Every file the program reads is opened through these: the open never waits
+// (a FIFO, a terminal or a device is not waited on) and the opened file must
+// be a regular file, checked on the opened descriptor so that a name swapped
+// after a check is not followed into something else. False when the file
+// cannot be opened or read or is not a regular file; `error`, when given,
+// then says why (for a message).
+//
+// Reads a whole file.
+bool readWholeFile(const std::string &path, std::string &contents, std::string *error = nullptr);
+// Reads at most `limit` bytes of a file; `more` tells whether it goes on
+// beyond them.
+bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more,
+                   std::string *error = nullptr);
+#ifndef _WIN32
+// The descriptor of the opened regular file (blocking again for its reads),
+// or -1. The caller closes it.
+int openRegularFile(const std::string &path, std::string *error = nullptr);
+#endif
 
 // Writes a whole file through a temporary file in the same folder (the file's
 // name + ".tmp~"), flushed and renamed into place, so a failed save never

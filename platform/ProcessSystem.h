@@ -59,13 +59,21 @@ public:
     std::vector<ProcessEntry> findProcesses(std::string_view name) override;
     // Field 22 of /proc/<pid>/stat: clock ticks from boot to the start.
     std::uint64_t processStart(long pid) override;
-    // An exclusive lock (flock) on "game-<pid>-<start>.lock" in the user's
-    // runtime folder ($XDG_RUNTIME_DIR/morav-varn, else /tmp/morav-varn-<uid>,
-    // created 0700 and used only when it is the user's own). The lock goes
+    // An exclusive lock (flock) on holdName() in each of the user's hold
+    // folders: $XDG_RUNTIME_DIR/morav-varn when the session has a runtime
+    // folder, and always <cache>/morav-varn ($XDG_CACHE_HOME, else
+    // ~/.cache), each made 0700 and used only when it is a folder of the
+    // user's own, not a symbolic link (one that others may enter is closed
+    // to them). Null when another instance holds any of them. The lock goes
     // with the descriptor, so a program that ended holds nothing and the file
-    // it left is taken over. When the folder cannot be used the hold locks
-    // nothing.
+    // it left is taken over. When no folder can be locked the hold keeps
+    // nobody out and says why (ProcessHold::weakness).
     std::unique_ptr<ProcessHold> holdProcess(long pid, std::uint64_t start) override;
+    // The hold file's name for the process:
+    // "game-<pid namespace>-<pid in it>-<start>.lock", by the process's own
+    // PID namespace and its number there, the same from every namespace, and
+    // the start as processStart() gives it; empty when they cannot be read.
+    static std::string holdName(long pid, std::uint64_t start);
 
 private:
     // Every process, or those whose comm passes `wanted`.

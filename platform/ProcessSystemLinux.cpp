@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -190,66 +193,197 @@ std::uint64_t LinuxProcessSystem::processStart(long pid)
 
 namespace {
 
-// The folder of the hold files, made when missing; empty when it is not
-// a folder of this user's alone.
-std::string holdFolder()
+// The folders of the hold files: the user's runtime folder when the session
+// has one, and always the user's cache folder (so that an instance started
+// without a runtime folder still meets one started with it).
+std::vector<std::string> holdFolders()
 {
-    std::string folder;
+    std::vector<std::string> folders;
     if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
-        folder = std::string(runtime) + "/morav-varn";
-    else
-        folder = "/tmp/morav-varn-" + std::to_string(::getuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 077) != 0)
-        return {};
-    return folder;
+        folders.push_back(std::string(runtime) + "/morav-varn");
+    std::string cache;
+    if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+        cache = xdg;
+    } else {
+        std::string home;
+        if (const char *env = std::getenv("HOME"); env && env[0] == '/')
+            home = env;
+        else if (const passwd *user = ::getpwuid(::geteuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+            home = user->pw_dir;
+        if (!home.empty()) {
+            cache = home + "/.cache";
+            ::mkdir(cache.c_str(), 0700);  // the usual folder, when the home has none yet
+        }
+    }
+    if (!cache.empty())
+        folders.push_back(cache + "/morav-varn");
+    return folders;
 }
+
+// A descriptor of `folder` (made 0700 when missing) when it is a folder of
+// this user's alone; -1 otherwise, `why` then says what is wrong. A symbolic
+// link is not followed, and a folder of another user is never used: another
+// user could remove or replace the hold files in it. The user's own folder
+// that others may enter is closed to them.
+int openHoldFolder(const std::string &folder, std::string &why)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = folder + " 无法建立（" + std::strerror(errno) + "）";
+        return -1;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        why = folder + (errno == ELOOP || errno == ENOTDIR ? " 是符号链接或不是文件夹"
+                                                           : " 无法打开（" + std::string(std::strerror(errno)) + "）");
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        why = folder + " 属于另一个用户";
+        ::close(fd);
+        return -1;
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+        why = folder + " 其他用户也可写入，且无法改为仅本用户可用";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One taken lock: the folder, the file's name in it and the locked file.
+struct HoldFile {
+    int folder = -1;
+    std::string name;
+    int fd = -1;
+};
 
 class FileHold final : public ProcessHold {
 public:
-    FileHold(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    explicit FileHold(std::vector<HoldFile> files) : files_(std::move(files)) {}
     ~FileHold() override
     {
         // Removed while still locked: whoever opened it meanwhile sees that
-        // the file they lock is no longer the one at the path, and opens anew.
-        ::unlink(path_.c_str());
-        ::close(fd_);
+        // the file they lock is no longer the one at the name, and opens anew.
+        for (const HoldFile &file : files_) {
+            ::unlinkat(file.folder, file.name.c_str(), 0);
+            ::close(file.fd);
+            ::close(file.folder);
+        }
     }
 
 private:
-    int fd_;
-    std::string path_;
+    std::vector<HoldFile> files_;
 };
+
+// A hold that keeps no other instance out, and says why.
+class UnlockedHold final : public ProcessHold {
+public:
+    explicit UnlockedHold(std::string why) : why_(std::move(why)) {}
+    std::string weakness() const override { return why_; }
+
+private:
+    std::string why_;
+};
+
+enum class Lock { Taken, Held, Failed };
+
+// Locks `name` in the opened folder (which `file` then owns with the lock).
+Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &why)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        struct stat opened {};
+        if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+            why = name + " 无法作为锁文件";
+            if (fd >= 0)
+                ::close(fd);
+            return Lock::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            why = name + " 无法加锁（" + std::strerror(errno) + "）";
+            ::close(fd);
+            return held ? Lock::Held : Lock::Failed;
+        }
+        struct stat named {};
+        if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
+            file = {folder, name, fd};
+            return Lock::Taken;
+        }
+        ::close(fd);  // the holder removed it as we opened it: open the new one
+    }
+    return Lock::Held;
+}
 
 }  // namespace
 
+std::string LinuxProcessSystem::holdName(long pid, std::uint64_t start)
+{
+    // Seen the same from every PID namespace: the process's own PID
+    // namespace (its inode), its number there (the last of the "NSpid" line,
+    // which lists it from the reader's namespace inwards) and its start
+    // (ticks since boot). The pid the caller has is a number of the caller's
+    // namespace only.
+    if (pid <= 0 || start == 0)
+        return {};
+    const std::string dir = "/proc/" + std::to_string(pid);
+    struct stat ns {};
+    if (::stat((dir + "/ns/pid").c_str(), &ns) != 0)
+        return {};
+    std::string inner = std::to_string(pid);
+    const std::string status = readProcFile(dir + "/status");
+    if (const std::size_t at = status.find("\nNSpid:"); at != std::string::npos) {
+        const std::string line = status.substr(at + 7, status.find('\n', at + 1) - at - 7);
+        const std::size_t last = line.find_last_of("0123456789");
+        const std::size_t first = line.find_last_not_of("0123456789", last);
+        if (last != std::string::npos)
+            inner = line.substr(first + 1, last - first);
+    }
+    return "game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-" +
+           std::to_string(start) + ".lock";
+}
+
 std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::uint64_t start)
 {
-    const std::string folder = holdFolder();
-    if (folder.empty())
-        return std::make_unique<ProcessHold>();
-    const std::string path = folder + "/game-" + std::to_string(pid) + "-" + std::to_string(start) + ".lock";
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return std::make_unique<ProcessHold>();
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool held = errno == EWOULDBLOCK;
-            ::close(fd);
-            if (held)
-                return nullptr;
-            return std::make_unique<ProcessHold>();
+    const std::string name = holdName(pid, start);
+    if (name.empty())
+        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的进程号空间和启动时间");
+    // Locked in every folder that can be used: held when any of them is held
+    // by another instance, safe when at least one was locked.
+    std::vector<HoldFile> taken;
+    std::string why;
+    auto release = [&taken] {
+        for (const HoldFile &file : taken) {
+            ::close(file.fd);
+            ::close(file.folder);
         }
-        struct stat opened {}, named {};
-        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino)
-            return std::make_unique<FileHold>(fd, path);
-        ::close(fd);  // the holder removed it as we opened it: open the new one
+    };
+    for (const std::string &path : holdFolders()) {
+        std::string wrong;
+        const int folder = openHoldFolder(path, wrong);
+        if (folder < 0) {
+            why += (why.empty() ? "" : "；") + wrong;
+            continue;
+        }
+        HoldFile file;
+        const Lock lock = lockIn(folder, name, file, wrong);
+        if (lock == Lock::Taken) {
+            taken.push_back(file);
+            continue;
+        }
+        ::close(folder);
+        if (lock == Lock::Held) {
+            release();
+            return nullptr;
+        }
+        why += (why.empty() ? "" : "；") + path + "/" + wrong;
     }
-    return nullptr;
+    if (taken.empty())
+        return std::make_unique<UnlockedHold>(why.empty() ? "没有可用的锁文件夹" : why);
+    return std::make_unique<FileHold>(std::move(taken));
 }
 
 std::unique_ptr<GameMemory> LinuxProcessSystem::openProcess(long pid, OpenResult &result)

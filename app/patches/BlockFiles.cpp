@@ -1,11 +1,10 @@
 #include "app/patches/BlockFiles.h"
 
-#include "common/Commonfunction.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -140,6 +139,25 @@ constexpr std::uint32_t kMultiSearchEntries[] = {0, 0x40, 0x58, 0x78, 0x98, 0x10
 constexpr std::uint32_t kPopulationSumEntries[] = {0, 0x48};
 constexpr std::uint32_t kPopulationLevelEntries[] = {0, 0x38};
 
+// Slots the army page and the other-options page write by address into
+// blocks that files supply (offset, width).
+constexpr BlockSlot kUnitFoodSecondSlots[] = {{0x08, 1}};  // the defence food pushed
+constexpr BlockSlot kTransportFoodSlots[] = {{0x2B, 1}};   // the transport's percentage
+constexpr BlockSlot kCommandBarSlots[] = {{0x2D, 1}};
+constexpr BlockSlot kMoraleEffectSlots[] = {{0x28, 4}, {0x2F, 1}, {0x34, 4}, {0x3B, 1},
+                                            {0x55, 1}, {0x67, 4}, {0x75, 1}, {0x9B, 1}};
+constexpr BlockSlot kMoraleUpdateSlots[] = {{0x25, 1}, {0x27, 1}, {0x30, 1}, {0x8F, 1}, {0x98, 1}};
+constexpr BlockSlot kMoraleEventSlots[] = {{0x22, 1}};
+constexpr BlockSlot kSupplyTurnSlots[] = {{0x46, 1}, {0x55, 1}};
+constexpr BlockSlot kSupplyStateSlots[] = {{0x5B, 1}};
+constexpr BlockSlot kSupplyRouteSlots[] = {{0x15, 4}};
+constexpr BlockSlot kSupplyFoodSlots[] = {{0x34, 4}, {0x4D, 1}, {0x7A, 1}};
+constexpr BlockSlot kSupplyTooltipSlots[] = {{0x55, 1}};
+// The troop thresholds of the dynamic formulas and the morale corrections'
+// words, wider than their labels' first byte.
+constexpr BlockSlot kDynamicWideSlots[] = {{0x06, 4}, {0x36, 4}};
+constexpr BlockSlot kCorrectionWideSlots[] = {{0x4C, 2}, {0x4E, 2}, {0x50, 2}, {0x52, 2}};
+
 constexpr BlockFileRow kRows[] = {
     // The general page's experience gains (CkBxABExpGain, CkBxLvExpGain).
     {"GeneralExpGain", 0x008AA2C8, 68, kExpGainEntries},
@@ -148,23 +166,77 @@ constexpr BlockFileRow kRows[] = {
     {"ArmyBaseFood", 0x008EA870, 136, kEntryAtStart},
     {"ArmyFieldFood", 0x008EA8F8, 144, kEntryAtStart},
     {"ArmyUnitFoodTurns", 0x008EA988, 64, kEntryAtStart},
-    {"ArmyTransportFoodTurns", 0x008EA9C8, 64, kEntryAtStart},
-    {"ArmySecondConsumption", 0x008EB6A8, 64, kEntryAtStart},
+    {.name = "ArmyTransportFoodTurns",
+     .address = 0x008EA9C8,
+     .length = 64,
+     .entries = kEntryAtStart,
+     .addressSlots = kTransportFoodSlots},
+    {.name = "ArmySecondConsumption",
+     .address = 0x008EB6A8,
+     .length = 64,
+     .entries = kEntryAtStart,
+     .addressSlots = kUnitFoodSecondSlots},
     // The split of the energy into morale and command, and its display.
-    {"ArmyCommandBar", 0x00912188, 112, kCommandBarEntries},
+    {.name = "ArmyCommandBar",
+     .address = 0x00912188,
+     .length = 112,
+     .entries = kCommandBarEntries,
+     .addressSlots = kCommandBarSlots},
     // The morale rules.
     {"ArmyMoraleChange", 0x00911C40, 104, kMoraleChangeEntries, kMorale},
-    {"ArmyMoraleEffects", 0x00911CA8, 168, kEntryAtStart, kMorale},
-    {"ArmyMoraleUpdate", 0x00911D50, 176, kMoraleUpdateEntries, kMorale},
-    {"ArmyMoraleEvents", 0x00911E00, 240, kMoraleEventEntries, kMorale, 5, kSixthAuraPlaceholder},
+    {.name = "ArmyMoraleEffects",
+     .address = 0x00911CA8,
+     .length = 168,
+     .entries = kEntryAtStart,
+     .group = kMorale,
+     .addressSlots = kMoraleEffectSlots},
+    {.name = "ArmyMoraleUpdate",
+     .address = 0x00911D50,
+     .length = 176,
+     .entries = kMoraleUpdateEntries,
+     .group = kMorale,
+     .addressSlots = kMoraleUpdateSlots},
+    {.name = "ArmyMoraleEvents",
+     .address = 0x00911E00,
+     .length = 240,
+     .entries = kMoraleEventEntries,
+     .group = kMorale,
+     .holdsAt = 5,
+     .holds = kSixthAuraPlaceholder,
+     .addressSlots = kMoraleEventSlots},
     // The supply line with its two displays.
     {"ArmySupplySearch", 0x00911EF0, 144, kSupplySearchEntries, kSupplyLine, 0x3D, kSupplySearchStatusTest},
-    {"ArmySupplyTurns", 0x00911F80, 136, kEntryAtStart, kSupplyLine},
-    {"ArmySupplyState", 0x00912008, 104, kSupplyStateEntries, kSupplyLine},
-    {"ArmySupplyRoute", 0x00912070, 104, kSupplyRouteEntries, kSupplyLine},
-    {"ArmySupplyFood", 0x009120D8, 144, kEntryAtStart, kSupplyLine},
+    {.name = "ArmySupplyTurns",
+     .address = 0x00911F80,
+     .length = 136,
+     .entries = kEntryAtStart,
+     .group = kSupplyLine,
+     .addressSlots = kSupplyTurnSlots},
+    {.name = "ArmySupplyState",
+     .address = 0x00912008,
+     .length = 104,
+     .entries = kSupplyStateEntries,
+     .group = kSupplyLine,
+     .addressSlots = kSupplyStateSlots},
+    {.name = "ArmySupplyRoute",
+     .address = 0x00912070,
+     .length = 104,
+     .entries = kSupplyRouteEntries,
+     .group = kSupplyLine,
+     .addressSlots = kSupplyRouteSlots},
+    {.name = "ArmySupplyFood",
+     .address = 0x009120D8,
+     .length = 144,
+     .entries = kEntryAtStart,
+     .group = kSupplyLine,
+     .addressSlots = kSupplyFoodSlots},
     {"ArmySupplyPanel", 0x009121F8, 128, kEntryAtStart, kSupplyLine},
-    {"ArmySupplyTooltip", 0x00912278, 152, kEntryAtStart, kSupplyLine},
+    {.name = "ArmySupplyTooltip",
+     .address = 0x00912278,
+     .length = 152,
+     .entries = kEntryAtStart,
+     .group = kSupplyLine,
+     .addressSlots = kSupplyTooltipSlots},
     // The battle page's attribute damage bonus (CkBxDamagePlus) and unit-type
     // counters (CkBxArmyVsArmy).
     {"TacticsDamagePlus", 0x008EA470, 120, kDamagePlusEntries, {}, 0, {}, false, kDamagePlusSlots},
@@ -227,8 +299,28 @@ constexpr BlockFileRow kRows[] = {
     {"ArmyAbilityCategoryStep", 0x0090C1F8, 120, kEntryAtStart, kAbilityRoutine},
     {"ArmyAbilityFlagStep", 0x0090C270, 168, kEntryAtStart, kAbilityRoutine},
     {"ArmyStaticFormulas", 0x008EAE78, 64, kStaticFormulaEntries, kAbilityRoutine, 0, {}, false, kStaticSlots},
-    {"ArmyDynamicFormulas", 0x008EAEB8, 96, kDynamicFormulaEntries, kAbilityRoutine, 0, {}, false, kDynamicSlots},
-    {"ArmyMoraleCorrection", 0x008EAF18, 88, kEntryAtStart, kAbilityRoutine, 0, {}, false, kCorrectionSlots},
+    {"ArmyDynamicFormulas",
+     0x008EAEB8,
+     96,
+     kDynamicFormulaEntries,
+     kAbilityRoutine,
+     0,
+     {},
+     false,
+     kDynamicSlots,
+     {},
+     kDynamicWideSlots},
+    {"ArmyMoraleCorrection",
+     0x008EAF18,
+     88,
+     kEntryAtStart,
+     kAbilityRoutine,
+     0,
+     {},
+     false,
+     kCorrectionSlots,
+     {},
+     kCorrectionWideSlots},
     {"ArmyGeneralRating", 0x008EAF70, 80, kRatingEntries, kAbilityRoutine, 0, {}, false, kRatingSlots},
     // The general page's loyalty rules: block A (the bound, while
     // CkBxCharmToLoyalty is off) and block B (the lord's charm, while it is
@@ -259,6 +351,10 @@ std::string Hex8(platform::GameAddress address)
 // for any other name. Digits and letters in either case.
 const BlockFileRow *RowOfName(const std::string &name, std::span<const BlockFileRow> rows)
 {
+    // "XXXXXXXX.bin" or "XXXXXXXX-A.bin": any other length names no block,
+    // and is told without looking at the rows.
+    if (name.size() != 12 && name.size() != 14)
+        return nullptr;
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || (name.substr(dot) != ".bin" && name.substr(dot) != ".txt"))
         return nullptr;
@@ -271,20 +367,31 @@ const BlockFileRow *RowOfName(const std::string &name, std::span<const BlockFile
     return row == rows.end() ? nullptr : &*row;
 }
 
-// Reads at most `limit` bytes of the file into `out`; false when it cannot
-// be opened or read. `more` tells whether the file goes on beyond them.
-bool ReadBounded(const std::filesystem::path &path, std::uintmax_t limit, std::string &out, bool &more)
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The bytes of a hex text block file: pairs of hex digits, each pair
+// followed by white space or the end. Reading stops after `max` + 1 bytes (a
+// text that long is too long anyway). 0 when the text is of that form; else
+// the number of the line (from 1) where it is not.
+std::size_t ReadHexPairs(std::string_view text, std::size_t max, std::vector<std::uint8_t> &out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return false;
-    out.assign(static_cast<std::size_t>(limit), '\0');
-    in.read(out.data(), static_cast<std::streamsize>(limit));
-    if (in.bad())
-        return false;
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    more = in.peek() != std::char_traits<char>::eof();
-    return !in.bad();
+    out.clear();
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < text.size() && out.size() <= max;) {
+        const char c = text[at];
+        if (IsWhiteSpace(c)) {
+            line += c == '\n';
+            ++at;
+            continue;
+        }
+        if (at + 1 >= text.size() || !IsHexDigit(c) || !IsHexDigit(text[at + 1]) ||
+            (at + 2 < text.size() && !IsWhiteSpace(text[at + 2])))
+            return line;
+        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(text.substr(at, 2)), nullptr, 16)));
+        at += 2;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -296,60 +403,84 @@ std::string BlockFileStem(const BlockFileRow &row)
     return row.suffix.empty() ? Hex8(row.address) : Hex8(row.address) + "-" + std::string(row.suffix);
 }
 
+void SuppliedBlocks::refuse(std::string line)
+{
+    if (refused_.size() < kRefusalsNamed)
+        refused_.push_back(std::move(line));
+    else
+        ++uncounted_;
+}
+
 void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
 {
     entries_.clear();
     refused_.clear();
     taken_.clear();
+    uncounted_ = 0;
 
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return;
 
-    // The files by block; two files for one block are both refused.
-    std::map<const BlockFileRow *, std::vector<std::filesystem::path>> files;
-    std::vector<std::string> names;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
-    if (ec)
-        refused_.push_back("无法读取块文件夹 " + folder.string() + "，块文件都未使用。");
-    std::sort(names.begin(), names.end());
-    for (const std::string &name : names) {
-        const BlockFileRow *row = RowOfName(name, rows);
-        if (!row) {
-            refused_.push_back("块文件 blocks/" + name +
-                               " 不是本程序可由文件提供的块（文件名须为其地址，同一地址的几个块另加其字母），未使用。");
+    // The files by block; two files for one block are both refused. A name
+    // that cannot be a block file's is counted, and the first few named.
+    std::map<const BlockFileRow *, std::vector<std::string>> files;
+    std::vector<std::string> stray;
+    std::size_t strayCount = 0;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (const BlockFileRow *row = RowOfName(name, rows)) {
+            // At most two names per block are kept: a third changes nothing.
+            if (files[row].size() < 2)
+                files[row].push_back(std::move(name));
             continue;
         }
-        files[row].push_back(folder / name);
+        ++strayCount;
+        // The first names in name order, whatever order the folder gives.
+        stray.push_back(std::move(name));
+        std::sort(stray.begin(), stray.end());
+        if (stray.size() > kStrayNamesNamed)
+            stray.pop_back();
+    }
+    if (ec)
+        refuse("无法读取块文件夹 " + folder.string() + "，块文件都未使用。");
+    if (strayCount > 0) {
+        std::string names;
+        for (const std::string &name : stray)
+            names += (names.empty() ? "" : "、") + std::string("blocks/") + name;
+        refuse("块文件夹中有 " + std::to_string(strayCount) +
+               " 个文件不是本程序可由文件提供的块（文件名须为其地址，同一地址的几个块另加其字母），未使用：" + names +
+               (strayCount > stray.size() ? "……" : "。"));
     }
 
     for (const BlockFileRow &row : rows) {
         const auto found = files.find(&row);
         if (found == files.end())
             continue;
-        const std::vector<std::filesystem::path> &paths = found->second;
-        const std::string shown = "blocks/" + paths.front().filename().string();
-        if (paths.size() > 1) {
-            refused_.push_back("块 " + BlockFileStem(row) + " 有两个块文件（.bin 和 .txt），都未使用。");
+        const std::vector<std::string> &names = found->second;
+        const std::string shown = "blocks/" + names.front();
+        if (names.size() > 1) {
+            refuse("块 " + BlockFileStem(row) + " 有两个块文件（.bin 和 .txt），都未使用。");
             continue;
         }
-        const bool text = paths.front().extension() == ".txt";
-        if (!std::filesystem::is_regular_file(paths.front(), ec)) {
-            refused_.push_back("块文件 " + shown + " 不是普通文件，未使用。");
-            continue;
-        }
+        const bool text = std::filesystem::path(names.front()).extension() == ".txt";
+        // One open, without waiting, checked on the opened file: a name
+        // swapped for a FIFO or a folder is refused, never waited on.
         std::string contents;
+        std::string why;
         bool more = false;
-        if (!ReadBounded(paths.front(), text ? kMaxBlockTextFile : row.length, contents, more)) {
-            refused_.push_back("无法读取块文件 " + shown + "，未使用。");
+        if (!platform::readFileStart((folder / names.front()).string(), text ? kMaxBlockTextFile : row.length, contents,
+                                     more, &why)) {
+            refuse("无法读取块文件 " + shown + "（" + why + "），未使用。");
             continue;
         }
         std::vector<std::uint8_t> bytes;
         if (text) {
-            // One byte more than the block holds tells a text that is too long.
-            bytes.resize(row.length + 1);
-            bytes.resize(common::HexTextToBytes(contents, bytes));
+            if (const std::size_t line = ReadHexPairs(contents, row.length, bytes); line != 0 && !more) {
+                refuse("块文件 " + shown + " 第 " + std::to_string(line) +
+                       " 行不是十六进制字节文本（只能是以空白分隔的两位十六进制数），未使用。");
+                continue;
+            }
             more = more || bytes.size() > row.length;
         } else {
             bytes.assign(contents.begin(), contents.end());
@@ -357,23 +488,27 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         const std::string lengths =
             "（块长 " + std::to_string(row.length) + (row.inGameCode ? " 字节）" : " 字节，较短时以 CC 补齐）");
         if (more || bytes.empty() || (row.inGameCode && bytes.size() != row.length)) {
-            refused_.push_back("块文件 " + shown + " 的长度不对" + lengths + "，未使用。");
+            refuse("块文件 " + shown + " 的长度不对" + lengths + "，未使用。");
             continue;
         }
         if (std::any_of(row.entries.begin(), row.entries.end(),
                         [&](std::uint32_t entry) { return entry >= bytes.size(); })) {
-            refused_.push_back("块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。");
+            refuse("块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。");
             continue;
         }
-        if (std::any_of(row.labels.begin(), row.labels.end(),
-                        [&](const blocks::Label &label) { return label.offset >= bytes.size(); })) {
-            refused_.push_back("块文件 " + shown + " 太短，本程序要设置的参数位置不在其中" + lengths + "，未使用。");
+        const bool labelsOut = std::any_of(row.labels.begin(), row.labels.end(),
+                                           [&](const blocks::Label &label) { return label.offset >= bytes.size(); });
+        const bool slotsOut = std::any_of(row.addressSlots.begin(), row.addressSlots.end(), [&](const BlockSlot &slot) {
+            return std::uint64_t{slot.offset} + slot.width > bytes.size();
+        });
+        if (labelsOut || slotsOut) {
+            refuse("块文件 " + shown + " 太短，本程序要设置的参数位置不在其中" + lengths + "，未使用。");
             continue;
         }
         if (!row.holds.empty() && (row.holdsAt + row.holds.size() > bytes.size() ||
                                    !std::equal(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt))) {
-            refused_.push_back("块文件 " + shown + " 在 " + Hex8(row.address + row.holdsAt) +
-                               " 处没有本程序要改写的指令，未使用。");
+            refuse("块文件 " + shown + " 在 " + Hex8(row.address + row.holdsAt) +
+                   " 处没有本程序要改写的指令，未使用。");
             continue;
         }
         const std::size_t supplied = bytes.size();
@@ -390,20 +525,36 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         const auto taken = [&](const std::unique_ptr<Entry> &e) { return e->row->group == row.group; };
         if (std::none_of(entries_.begin(), entries_.end(), taken))
             continue;
-        refused_.push_back("块 " + std::string(row.group) + " 缺少块文件 blocks/" + BlockFileStem(row) +
-                           ".bin（或 .txt），其余块文件都未使用。");
+        refuse("块 " + std::string(row.group) + " 缺少块文件 blocks/" + BlockFileStem(row) +
+               ".bin（或 .txt），其余块文件都未使用。");
         std::erase_if(entries_, taken);
     }
-    for (const std::unique_ptr<Entry> &e : entries_)
+    for (const std::unique_ptr<Entry> &e : entries_) {
+        e->asked = false;
         taken_.push_back("块 " + std::string(e->row->name) + "（" + Hex8(e->row->address) + "，" +
                          std::to_string(e->supplied) + " 字节）取自块文件 " + e->file);
+    }
+    if (uncounted_ > 0)
+        refused_.push_back("另有 " + std::to_string(uncounted_) + " 个块文件未使用。");
+}
+
+std::vector<std::string> SuppliedBlocks::notWritten(const std::function<bool(platform::GameAddress)> &written) const
+{
+    std::vector<std::string> lines;
+    for (const std::unique_ptr<Entry> &e : entries_)
+        if (!e->asked || !written(e->row->address))
+            lines.push_back("块 " + std::string(e->row->name) + "（" + Hex8(e->row->address) + "）取自块文件 " +
+                            e->file + "，但本次应用没有写入它（用到它的选项未选中，或它所需的块未写入）。");
+    return lines;
 }
 
 const blocks::Block *SuppliedBlocks::find(std::string_view name) const
 {
     for (const std::unique_ptr<Entry> &entry : entries_)
-        if (entry->row->name == name)
+        if (entry->row->name == name) {
+            entry->asked = true;
             return &entry->block;
+        }
     return nullptr;
 }
 

@@ -2,17 +2,18 @@
 // machine code for blocks this build leaves out because a fact only the
 // game's executable holds is missing (docs/blocks-left-out.md).
 // One file per block, named by its game address in eight hex digits:
-// "008EA870.bin" (the raw bytes) or "008EA870.txt" (hex byte text, read as
-// the UI data files' bytes are). Where several blocks share one address
+// "008EA870.bin" (the raw bytes) or "008EA870.txt" (hex byte text: pairs of
+// hex digits separated by white space, nothing else). Where several blocks share one address
 // (alternatives the apply chooses between), the name carries the block's
 // letter after the address: "0058E75C-A.bin".
 //
 // The files are outside input. A file is taken only when its name is the
 // name of a block of BlockFileRows(), it is the only file for that block,
-// it can be read whole within a bounded size, it holds at least one and at
+// it is a regular file (checked on the opened file, which is opened without
+// waiting) that can be read whole within a bounded size, it holds at least one and at
 // most the block's length of bytes (exactly it for a block in place of the
 // game's code), every offset that the hooks into the block jump to and every
-// parameter slot the applier sets lie inside its bytes, and bytes that
+// parameter slot a page sets (labels and slots, each whole) lie inside its bytes, and bytes that
 // another block's hook replaces are there; a shorter file is padded with CC
 // to the block's length. A block of several pieces is given only when every piece
 // was taken. Nothing of a file's content is used as a path. The checks are
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,11 +34,17 @@
 
 namespace app::patches {
 
+// A parameter slot that a page writes into a block by its address.
+struct BlockSlot {
+    std::uint32_t offset;
+    std::uint32_t width;  // bytes
+};
+
 // A left-out block that a file may supply.
 struct BlockFileRow {
     std::string_view name;  // the block's name, as the applier looks it up
     platform::GameAddress address;
-    std::uint32_t length;                   // the block's stated length
+    std::uint32_t length;                    // the block's stated length
     std::span<const std::uint32_t> entries;  // offsets that its hooks jump to
     // Rows with the same non-empty group are the pieces of one block: none
     // is given unless all are.
@@ -54,6 +62,8 @@ struct BlockFileRow {
     // The letter after the address in the file's name, for blocks that share
     // their address with another; empty for the others.
     std::string_view suffix = {};
+    // The slots a page writes into the block by address, besides its labels.
+    std::span<const BlockSlot> addressSlots = {};
 };
 
 // The block's file name without its extension: "008EA870", "0058E75C-A".
@@ -64,6 +74,11 @@ std::span<const BlockFileRow> BlockFileRows();
 
 // Largest hex-text block file read; a text file beyond it is refused.
 inline constexpr std::uintmax_t kMaxBlockTextFile = 64 * 1024;
+// Refusals named one by one in the message; further ones are counted.
+inline constexpr std::size_t kRefusalsNamed = 20;
+// Names in the folder that cannot be a block file's: the first few are named,
+// the rest counted.
+inline constexpr std::size_t kStrayNamesNamed = 5;
 
 class SuppliedBlocks {
 public:
@@ -75,24 +90,34 @@ public:
     // nullptr when no file supplied it (or a piece of its group is missing).
     const blocks::Block *find(std::string_view name) const;
 
-    // One line per refused file, naming it and why.
+    // One line per refused file, naming it and why: at most kRefusalsNamed,
+    // then one line with the count of the others; names that cannot be a
+    // block file's make one line together.
     const std::vector<std::string> &refused() const { return refused_; }
     // Whether the file of that name (without extension, BlockFileStem) was taken.
     bool tookFile(std::string_view stem) const;
     // One line per block taken from a file, for the apply's log.
     const std::vector<std::string> &taken() const { return taken_; }
+    // One line per block taken from a file that the apply since the load did
+    // not write: no applier asked for it (its option is off, or another
+    // block of its address was chosen), or its address was not written as a
+    // block (`written`).
+    std::vector<std::string> notWritten(const std::function<bool(platform::GameAddress)> &written) const;
 
 private:
     struct Entry {
         const BlockFileRow *row;
         std::vector<std::uint8_t> bytes;
         blocks::Block block;
-        std::string file;       // as messages name it
-        std::size_t supplied;  // bytes of the file, before the padding
+        std::string file;            // as messages name it
+        std::size_t supplied;        // bytes of the file, before the padding
+        mutable bool asked = false;  // an applier asked for it since the load
     };
+    void refuse(std::string line);
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::string> refused_;
     std::vector<std::string> taken_;
+    std::size_t uncounted_ = 0;  // refusals beyond kRefusalsNamed
 };
 
 }  // namespace app::patches

@@ -2,6 +2,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
+#include "platform/ProcessSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -220,19 +221,21 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"))
-            previousRuntime_ = runtime;
+        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            if (const char *value = std::getenv(name))
+                previous_.emplace_back(name, value);
         ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     }
     void TearDown() override
     {
-        if (previousRuntime_)
-            ::setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_CACHE_HOME");
+        for (const auto &[name, value] : previous_)
+            ::setenv(name.c_str(), value.c_str(), 1);
         AppFixture::TearDown();
     }
-    std::optional<std::string> previousRuntime_;
+    std::vector<std::pair<std::string, std::string>> previous_;
 };
 
 TEST_F(AttachHeld, ASecondInstanceDoesNotWriteIntoAHeldGame)
@@ -273,10 +276,53 @@ TEST_F(AttachHeld, AHoldFileOfAnEndedInstanceIsTakenOver)
     ASSERT_NE(start, 0u);
     std::filesystem::create_directory(dir / "morav-varn");
     std::filesystem::permissions(dir / "morav-varn", std::filesystem::perms::owner_all);
-    writeFile("morav-varn/game-" + std::to_string(game.pid()) + "-" + std::to_string(start) + ".lock", "");
+    writeFile("morav-varn/" + platform::LinuxProcessSystem::holdName(game.pid(), start), "");
     testsupport::OnlyProcesses view{game.pid()};
     form->Processes = &view;
     form->BtnAttachedClick();
     EXPECT_TRUE(form->GameConfirmed);
+    form->Processes = nullptr;
+}
+
+// No lock can be taken (both hold folders are symbolic links to folders
+// another user could prepare): the user is asked once for that game, and on
+// no nothing is written into it, the status, the apply and the launch say so.
+TEST_F(AttachHeld, AGameThatCannotBeLockedIsWrittenOnlyWhenTheUserSaysSo)
+{
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directories(dir / "cache");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "morav-varn");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "cache" / "morav-varn");
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->AppPath = dir.string();
+    form->Processes = &view;
+
+    ui.confirmAnswers = {false};
+    form->BtnAttachedClick();
+    ASSERT_EQ(ui.confirmations.size(), 1u);
+    EXPECT_EQ(ui.confirmations[0].rfind(app::MsgNoSafeLock, 0), 0u) << ui.confirmations[0];
+    EXPECT_NE(ui.confirmations[0].find("morav-varn"), std::string::npos) << "names the folder";
+    EXPECT_EQ(form->PnlStatus.caption(), app::StatusNotLocked);
+    EXPECT_FALSE(form->BtnApply.enabled());
+    EXPECT_FALSE(form->GameConfirmed);
+    form->BtnAttachedClick();
+    EXPECT_EQ(ui.confirmations.size(), 1u) << "asked once for the game";
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgNotLocked});
+    EXPECT_FALSE(form->Game().value(0x008A8028, 0x12345678, 4));
+    EXPECT_NE(game.read32(0x008A8028), 0x12345678u);
+    form->SpBtnGame.click();
+    EXPECT_EQ(ui.messages.back(), app::MsgNotLocked) << "no second game is started";
+
+    // Another game: asked again; yes writes.
+    testsupport::StandInGame next;
+    view.show({next.pid()});
+    ui.confirmAnswers = {true};
+    form->BtnAttachedClick();
+    EXPECT_EQ(ui.confirmations.size(), 2u);
+    EXPECT_TRUE(form->GameConfirmed);
+    EXPECT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
+    EXPECT_EQ(next.read32(0x008A8028), 0x12345678u);
     form->Processes = nullptr;
 }

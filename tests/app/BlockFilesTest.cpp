@@ -3,6 +3,7 @@
 #include "app/patches/BlockFiles.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
+#include "tests/support/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +27,7 @@ constexpr std::uint32_t kAtStart[] = {0};
 constexpr std::uint32_t kAtEight[] = {0, 8};
 constexpr std::uint8_t kHeld[] = {0x74, 0x19};
 constexpr blocks::Label kSlot[] = {{"slot", 6}};
+constexpr app::patches::BlockSlot kWideSlot[] = {{6, 4}};
 // Small rows: a 16-byte block entered at its start, one entered also at
 // offset 8, and a block of two pieces.
 constexpr BlockFileRow kRows[] = {
@@ -37,6 +41,8 @@ constexpr BlockFileRow kRows[] = {
     // Two blocks at one address, told apart by the letter in their names.
     {"LetterA", 0x00A00700, 4, kAtStart, "", 0, {}, false, {}, "A"},
     {"LetterB", 0x00A00700, 4, kAtStart, "", 0, {}, false, {}, "B"},
+    // A page writes four bytes at +6 by address.
+    {.name = "WideSlot", .address = 0x00A00800, .length = 16, .entries = kAtStart, .addressSlots = kWideSlot},
 };
 
 class BlockFiles : public ::testing::Test {
@@ -104,6 +110,8 @@ TEST_F(BlockFiles, FilesOfTheRightFormAreTakenAndPadded)
         {"00A00000.bin", "\x31\xC0\xC3", "Small", Padded({0x31, 0xC0, 0xC3}, 16)},
         {"00a00000.bin", "\xC3", "Small", Padded({0xC3}, 16)},
         {"00A00000.txt", "31 C0\r\nc3", "Small", Padded({0x31, 0xC0, 0xC3}, 16)},
+        {"00A00000.txt", "\t90\tC3 \r\n\r\n", "Small", Padded({0x90, 0xC3}, 16)},
+        {"00A00800.bin", std::string(10, '\x90'), "WideSlot", Padded(Bytes(10, 0x90), 16)},
         {"00A00100.bin", std::string(9, '\x90'), "TwoEntries", Padded(Bytes(9, 0x90), 16)},
         {"00A00400.bin", "\x90\x90\x74\x19", "Holding", Padded({0x90, 0x90, 0x74, 0x19}, 8)},
         {"00A00500.bin", "\x31\xC0\x90\x90", "InGameCode", {0x31, 0xC0, 0x90, 0x90}},
@@ -134,12 +142,20 @@ TEST_F(BlockFiles, FilesOfTheWrongFormAreRefusedByName)
         {"00A00000.bin", std::string(17, '\x90')},  // longer than the block
         {"00A00000.bin", ""},                       // empty
         {"00A00000.txt", Repeated("90 ", 17)},      // 17 bytes of text
-        {"00A00000.txt", "xyz\r\n"},               // no hex digit
+        {"00A00000.txt", "xyz\r\n"},                // no hex digit
+        // Hex text is pairs of hex digits separated by white space, and nothing else.
+        {"00A00000.txt", "hello world"},
+        {"00A00000.txt", "0x90, 0xC3"},
+        {"00A00000.txt", "90,C3"},
+        {"00A00000.txt", "90 C"},
+        {"00A00000.txt", "90C3"},
+        {"00A00000.txt", "90 C3 ; ret"},
+        {"00A00800.bin", std::string(9, '\x90')},  // the four bytes at +6 are not all in it
         {"00A00000.txt", std::string(app::patches::kMaxBlockTextFile + 1, ' ') + "C3"},
         {"00A00100.bin", std::string(8, '\x90')},  // the entry at offset 8 is not in it
-        {"00A00400.bin", "\x90\x90\x74\x18"},       // not the bytes another hook replaces
+        {"00A00400.bin", "\x90\x90\x74\x18"},      // not the bytes another hook replaces
         {"00A00400.bin", "\x90\x90\x74"},
-        {"00A00500.bin", "\x31\xC0\x90"},  // in place of the game's code: no padding
+        {"00A00500.bin", "\x31\xC0\x90"},          // in place of the game's code: no padding
         {"00A00600.bin", std::string(6, '\x90')},  // the slot at +6 is not in it
         {"00911B30.bin", "\xC3"},                  // a block built from its source
         {"00A00001.bin", "\xC3"},                  // no block starts there
@@ -247,6 +263,92 @@ TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
         for (std::uint32_t entry : row.entries)
             EXPECT_LT(entry, row.length);
     }
+}
+
+// A FIFO (or a file swapped for one) or a folder in a block file's place is
+// refused at once: the file is opened once, without waiting, and checked on
+// the opened descriptor.
+TEST_F(BlockFiles, AFifoOrAFolderIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((dir / "00A00000.bin").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "00A00100.txt");
+    SuppliedBlocks supplied;
+    {
+        testsupport::Deadline deadline(10, "a FIFO as a block file");
+        supplied.load(dir, kRows);
+    }
+    EXPECT_EQ(supplied.find("Small"), nullptr);
+    EXPECT_EQ(supplied.find("TwoEntries"), nullptr);
+    ASSERT_EQ(supplied.refused().size(), 2u) << refusedText(supplied);
+    EXPECT_NE(refusedText(supplied).find("blocks/00A00000.bin（不是普通文件）"), std::string::npos)
+        << refusedText(supplied);
+    EXPECT_NE(refusedText(supplied).find("blocks/00A00100.txt（是文件夹）"), std::string::npos);
+}
+
+// A folder full of junk makes a message of bounded size, soon: names that
+// cannot be a block file's are counted in one line that names the first
+// few, and after the first refusals the others are counted.
+TEST_F(BlockFiles, TheRefusalsAreBounded)
+{
+    for (int i = 0; i < 3000; ++i)
+        write("junk-" + std::to_string(100000 + i), "");
+    const auto rows = app::patches::BlockFileRows();
+    for (const BlockFileRow &row : rows)
+        write(app::patches::BlockFileStem(row) + ".bin", "");  // empty: refused
+    SuppliedBlocks supplied;
+    {
+        testsupport::Deadline deadline(30, "a folder of junk");
+        supplied.load(dir);
+    }
+    const auto &refused = supplied.refused();
+    ASSERT_EQ(refused.size(), app::patches::kRefusalsNamed + 1) << refusedText(supplied);
+    EXPECT_EQ(refused[0].rfind("块文件夹中有 3000 个文件不是本程序可由文件提供的块", 0), 0u) << refused[0];
+    EXPECT_NE(refused[0].find("blocks/junk-100004……"), std::string::npos) << "the first five, then an ellipsis";
+    EXPECT_EQ(refused[0].find("junk-100005"), std::string::npos);
+    const std::size_t others = 1 + rows.size() - app::patches::kRefusalsNamed;
+    EXPECT_EQ(refused.back(), "另有 " + std::to_string(others) + " 个块文件未使用。");
+}
+
+// The block files of this build's table are refused when a slot a page sets
+// lies beyond their bytes: the transport's percentage at +2B.
+TEST_F(BlockFiles, AFileTooShortForASlotOfItsPageIsRefused)
+{
+    for (const auto &[size, taken] : {std::pair{2, false}, {0x2B, false}, {0x2C, true}}) {
+        SCOPED_TRACE(size);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        write("008EA9C8.bin", std::string(static_cast<std::size_t>(size), '\x90'));
+        SuppliedBlocks supplied;
+        supplied.load(dir);
+        EXPECT_EQ(supplied.find("ArmyTransportFoodTurns") != nullptr, taken) << refusedText(supplied);
+        if (!taken)
+            EXPECT_NE(refusedText(supplied).find("blocks/008EA9C8.bin 太短，本程序要设置的参数位置不在其中"),
+                      std::string::npos)
+                << refusedText(supplied);
+    }
+}
+
+// A block taken from a file that the apply did not ask for, or whose
+// address it did not write, is named as not written.
+TEST_F(BlockFiles, BlocksTakenButNotWrittenAreNamed)
+{
+    write("00A00700-A.bin", "\xC3");
+    write("00A00700-B.bin", "\xC3");
+    write("00A00000.bin", "\xC3");
+    SuppliedBlocks supplied;
+    supplied.load(dir, kRows);
+    ASSERT_EQ(supplied.taken().size(), 3u);
+    ASSERT_NE(supplied.find("LetterA"), nullptr);  // the apply chose A
+    ASSERT_NE(supplied.find("Small"), nullptr);    // asked for, but not written
+    const auto lines = supplied.notWritten([](platform::GameAddress at) { return at == 0x00A00700; });
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("块 Small（00A00000）取自块文件 blocks/00A00000.bin，但本次应用没有写入它", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind("块 LetterB（00A00700）取自块文件 blocks/00A00700-B.bin，但本次应用没有写入它", 0), 0u)
+        << lines[1];
+
+    supplied.load(dir, kRows);  // a new apply asks anew
+    EXPECT_EQ(supplied.notWritten([](platform::GameAddress) { return true; }).size(), 3u);
 }
 
 }  // namespace

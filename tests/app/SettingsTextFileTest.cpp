@@ -1,6 +1,10 @@
 #include "app/SettingsTextFile.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
+
+#include <functional>
+#include <sys/stat.h>
 
 using testsupport::AppFixture;
 
@@ -153,4 +157,60 @@ TEST_F(SettingsTextFile, AnUnreadableFileIsNeverRewritten)
     }
     std::filesystem::permissions(dir / "ZIZUZUZEV.ini", std::filesystem::perms::owner_read);
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
+}
+
+// A FIFO or a folder as the settings text file, or a FIFO as the last
+// settings file, never holds up the start: the settings text file is said to
+// be unreadable (and is never rewritten), the last settings file is passed
+// over, and a FIFO chosen for loading is refused with a message.
+TEST_F(SettingsTextFile, AFifoOrAFolderNeverHoldsUpTheStart)
+{
+    installEffectPackages();
+    const struct {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> prepare;
+        bool textUnreadable;
+    } cases[] = {
+        {"FIFO as the settings text file",
+         [](const std::filesystem::path &d) { ASSERT_EQ(::mkfifo((d / "ZIZUZUZEV.ini").c_str(), 0600), 0); }, true},
+        {"folder as the settings text file",
+         [](const std::filesystem::path &d) { std::filesystem::create_directory(d / "ZIZUZUZEV.ini"); }, true},
+        {"FIFO as the last settings file",
+         [this](const std::filesystem::path &d) {
+             ASSERT_EQ(::mkfifo((d / "last.varn").c_str(), 0600), 0);
+             writeFile("ZIZUZUZEV.ini", "\r\n" + (d / "last.varn").string() + "\r\nTCHN\r\n");
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "ZIZUZUZEV.ini");
+        std::filesystem::remove(dir / "last.varn");
+        c.prepare(dir);
+        ui.messages.clear();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        {
+            testsupport::Deadline deadline(20, c.name);
+            form->FormShow();
+        }
+        if (c.textUnreadable) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].rfind("无法读取文件 " + (dir / "ZIZUZUZEV.ini").string(), 0), 0u);
+            EXPECT_FALSE(app::updateSettingsText(dir.string(), app::LineLog, "LOGO"));
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(form->SpBtnTChn.down()) << "the lines after it still take effect";
+        }
+    }
+
+    // The FIFO chosen as a settings file to load.
+    ui.messages.clear();
+    ui.fileAnswers.push_back((dir / "last.varn").string());
+    {
+        testsupport::Deadline deadline(20, "loading a FIFO as a settings file");
+        form->SpBtnLoad.click();
+    }
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(std::filesystem::status(dir / "last.varn").type(), std::filesystem::file_type::fifo);
 }

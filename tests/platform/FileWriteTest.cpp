@@ -1,6 +1,7 @@
 // Whole-file saves under faults: a symbolic link, a read-only file or folder,
 // a write that fails, a temporary file left by a killed save.
 #include "platform/Paths.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +127,50 @@ TEST_F(FileWrite, ATemporaryFileOfAKilledSaveIsRemovedAndNeverFollowed)
     EXPECT_EQ(get("a.varn"), "newer");
     EXPECT_EQ(get("other"), "untouched");
     EXPECT_EQ(names(), (std::vector<std::string>{"a.varn", "other"}));
+}
+
+
+// A read never waits: a FIFO (whose open waits for a writer), a folder and a
+// device are refused at once with a reason, also behind a symbolic link; a
+// regular file is read whole, or up to a limit that says whether it goes on.
+class FileRead : public FileWrite {};
+
+TEST_F(FileRead, OnlyRegularFilesAreReadAndNothingWaits)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    const struct {
+        std::string path;
+        const char *why;
+    } refused[] = {
+        {path("fifo"), "不是普通文件"},
+        {path("link-to-fifo"), "不是普通文件"},
+        {path("folder"), "是文件夹"},
+        {"/dev/null", "不是普通文件"},
+        {path("absent"), "找不到文件"},
+    };
+    testsupport::Deadline deadline(10, "reading a FIFO, a folder or a device");
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.path);
+        std::string contents = "kept", why;
+        bool more = true;
+        EXPECT_FALSE(platform::readWholeFile(c.path, contents, &why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(contents, "kept");
+        EXPECT_FALSE(platform::readFileStart(c.path, 4, contents, more));
+    }
+
+    put("file", "0123456789");
+    std::string contents;
+    bool more = false;
+    ASSERT_TRUE(platform::readWholeFile(path("file"), contents));
+    EXPECT_EQ(contents, "0123456789");
+    for (std::size_t limit : {4u, 9u, 10u, 11u}) {
+        ASSERT_TRUE(platform::readFileStart(path("file"), limit, contents, more)) << limit;
+        EXPECT_EQ(contents, std::string("0123456789").substr(0, limit)) << limit;
+        EXPECT_EQ(more, limit < 10) << limit;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -524,3 +529,205 @@ TEST(GameMemoryTransfer, StaysWithTheProcessItWasOpenedOn)
     EXPECT_EQ(read32(*open(second.pid()), 0x07201B30), 0u);
     EXPECT_EQ(read32(*open(first.pid()), 0x07201B30), value);
 }
+
+// --- The hold against other instances -------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The hold folders under a fresh folder: the runtime folder ("run", or none)
+// and the cache folder ("cache"), prepared by each case.
+class Hold : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/varn-hold-XXXXXX";
+        dir = ::mkdtemp(pattern);
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            if (const char *value = std::getenv(name))
+                saved_.emplace_back(name, value);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+        fs::create_directory(dir / "cache");
+    }
+    void TearDown() override
+    {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_CACHE_HOME");
+        for (const auto &[name, value] : saved_)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        fs::remove_all(dir);
+    }
+    std::unique_ptr<platform::ProcessHold> hold(long pid)
+    {
+        auto &system = platform::systemProcesses();
+        return system.holdProcess(pid, system.processStart(pid));
+    }
+    fs::path dir;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// A folder as another user leaves it: theirs, open to all.
+void OtherUsersFolder(const fs::path &folder)
+{
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    fs::permissions(folder, fs::perms::all);
+}
+
+// A hold folder prepared by another user (theirs, a symbolic link to theirs)
+// or the user's own open to others never gives a hold that looks taken
+// and keeps nobody out: the other folder still locks, or the hold says that
+// it keeps nobody out. A second instance gets nothing from a working lock.
+TEST_F(Hold, APreparedFolderNeverLooksLocked)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder is made as root";
+    StandInGame game;
+    const struct {
+        const char *name;
+        std::function<void(const fs::path &)> prepare;
+        bool locks;
+    } cases[] = {
+        {"no runtime folder", [](const fs::path &) {}, true},
+        {"runtime folder of another user",
+         [](const fs::path &d) {
+             ::setenv("XDG_RUNTIME_DIR", (d / "run").c_str(), 1);
+             OtherUsersFolder(d / "run/morav-varn");
+         },
+         true},
+        {"runtime folder a link to another user's",
+         [](const fs::path &d) {
+             ::setenv("XDG_RUNTIME_DIR", (d / "run").c_str(), 1);
+             OtherUsersFolder(d / "theirs");
+             fs::create_directories(d / "run");
+             fs::create_directory_symlink(d / "theirs", d / "run/morav-varn");
+         },
+         true},
+        {"cache folder of another user", [](const fs::path &d) { OtherUsersFolder(d / "cache/morav-varn"); }, false},
+        {"both folders of another user",
+         [](const fs::path &d) {
+             ::setenv("XDG_RUNTIME_DIR", (d / "run").c_str(), 1);
+             OtherUsersFolder(d / "run/morav-varn");
+             OtherUsersFolder(d / "theirs");
+             fs::create_directory_symlink(d / "theirs", d / "cache/morav-varn");
+         },
+         false},
+        {"own folder open to others",
+         [](const fs::path &d) {
+             fs::create_directories(d / "cache/morav-varn");
+             fs::permissions(d / "cache/morav-varn", fs::perms::all);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.prepare(dir);
+        auto first = hold(game.pid());
+        ASSERT_NE(first, nullptr);
+        if (c.locks) {
+            EXPECT_EQ(first->weakness(), "");
+            EXPECT_EQ(hold(game.pid()), nullptr) << "a second instance is kept out";
+            EXPECT_EQ(fs::status(dir / "cache/morav-varn").permissions() & fs::perms::mask, fs::perms::owner_all);
+        } else {
+            EXPECT_NE(first->weakness().find("morav-varn"), std::string::npos) << first->weakness();
+            auto second = hold(game.pid());
+            ASSERT_NE(second, nullptr);
+            EXPECT_NE(second->weakness(), "") << "the second instance is told too";
+        }
+        first.reset();
+        if (c.locks) {
+            auto again = hold(game.pid());
+            ASSERT_NE(again, nullptr) << "released with the first";
+            EXPECT_EQ(again->weakness(), "");
+        }
+    }
+}
+
+// Games of one executable started in one clock tick are held apart: each
+// by one instance, whatever else runs.
+TEST_F(Hold, GamesStartedTogetherAreHeldApart)
+{
+    StandInGame first, second;
+    auto &system = platform::systemProcesses();
+    EXPECT_NE(platform::LinuxProcessSystem::holdName(first.pid(), system.processStart(first.pid())),
+              platform::LinuxProcessSystem::holdName(second.pid(), system.processStart(second.pid())));
+    auto a = hold(first.pid()), b = hold(second.pid());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->weakness() + b->weakness(), "");
+    EXPECT_EQ(hold(first.pid()), nullptr);
+}
+
+// The hold is named by what every PID namespace sees the same: a game that
+// an instance sees from inside a nested PID namespace (as a sandboxed
+// launcher runs it) is held once.
+TEST_F(Hold, OneGameSeenFromANestedPidNamespaceIsHeldOnce)
+{
+    int report[2], release[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(report[0]);  // the release reaches the inner instance as the end of its pipe
+        ::close(release[1]);
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            ::_exit(77);
+        const pid_t first = ::fork();  // the first process of the new namespace
+        if (first == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
+                ::_exit(77);
+            try {
+                StandInGame game;
+                auto &system = platform::systemProcesses();
+                auto held = system.holdProcess(game.pid(), system.processStart(game.pid()));
+                const char answer = !held ? 'N' : held->weakness().empty() ? 'H' : 'W';
+                (void)!::write(report[1], &answer, 1);
+                char c;
+                (void)!::read(release[0], &c, 1);
+            } catch (...) {
+                ::_exit(78);
+            }
+            ::_exit(0);  // the namespace ends with its first process, the game with it
+        }
+        (void)!::write(report[1], &first, sizeof first);
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(report[1]);
+    ::close(release[0]);
+    auto finish = [&] {
+        ::close(release[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(report[0]);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    pid_t first = 0;
+    char answer = 0;
+    if (::read(report[0], &first, sizeof first) != sizeof first || ::read(report[0], &answer, 1) != 1) {
+        const int code = finish();
+        if (code == 77)
+            GTEST_SKIP() << "no nested PID namespace here";
+        FAIL() << "the inner instance ended with " << code;
+    }
+    EXPECT_EQ(answer, 'H') << "the inner instance holds the game";
+    // The game as this namespace sees it: the only child of the inner first process.
+    std::ifstream children("/proc/" + std::to_string(first) + "/task/" + std::to_string(first) + "/children");
+    long game = 0;
+    children >> game;
+    ASSERT_GT(game, 0);
+    EXPECT_EQ(hold(game), nullptr) << "held from the other namespace under another pid";
+    EXPECT_EQ(finish(), 0);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
+#include "common/Commonfunction.h"
+#include "app/patches/BlockFiles.h"
 #include "tests/support/SystemWriteOrder.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
@@ -55,6 +57,26 @@ Bytes StandInPadded(std::uint32_t length)
     return b;
 }
 
+// The stand-in as the file of the block at `address`: long enough to hold
+// every slot the page sets in the block (a file too short for one is
+// refused), the rest as the padding would make it.
+std::string StandInFile(std::uint32_t address)
+{
+    std::size_t needed = kStandIn.size();
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        if (row.address == address)
+            for (const app::patches::BlockSlot &slot : row.addressSlots)
+                needed = std::max<std::size_t>(needed, slot.offset + slot.width);
+    const Bytes bytes = StandInPadded(static_cast<std::uint32_t>(needed));
+    return std::string(bytes.begin(), bytes.end());
+}
+// The same as hex text.
+std::string StandInText(std::uint32_t address)
+{
+    const std::string file = StandInFile(address);
+    return common::BytesToHexText(reinterpret_cast<const std::uint8_t *>(file.data()), static_cast<int>(file.size()));
+}
+
 class ArmyBlockFiles : public testsupport::ArmyPage {
 protected:
     void SetUp() override
@@ -96,7 +118,7 @@ TEST_F(ArmyBlockFiles, EachFileIsWrittenBeforeItsHookAndTheRestStaysTheSame)
     for (const FoodBlock &f : kFoodBlocks) {
         SCOPED_TRACE(f.file);
         std::filesystem::remove_all(dir / "blocks");
-        writeFile(std::string("blocks/") + f.file, kStandIn);
+        writeFile(std::string("blocks/") + f.file, StandInFile(f.address));
         applyPage();
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         const auto &log = memory->log();
@@ -120,7 +142,7 @@ TEST_F(ArmyBlockFiles, EachFileIsWrittenBeforeItsHookAndTheRestStaysTheSame)
 TEST_F(ArmyBlockFiles, EveryFileTogetherWithEveryBoxOn)
 {
     for (const FoodBlock &f : kFoodBlocks)
-        writeFile(std::string("blocks/") + f.file, kStandIn);
+        writeFile(std::string("blocks/") + f.file, StandInFile(f.address));
     checkEveryArmyBox();
     form->CkBxAIEatDayDef.setChecked(true);
     form->EdAIEatDayDef.setText("37");
@@ -400,7 +422,7 @@ TEST_F(ArmyBlockFiles, TheApplyLogNamesEveryBlockTakenFromAFile)
     useFakeProcesses();
     form->SpBtnLog.setDown(true);
     writeFile("blocks/008EA870.bin", kStandIn);
-    writeFile("blocks/008EB6A8.txt", "31 C0 C3");
+    writeFile("blocks/008EB6A8.txt", StandInText(0x008EB6A8));
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     Bytes secondConsumption = StandInPadded(64);
@@ -418,7 +440,7 @@ TEST_F(ArmyBlockFiles, TheApplyLogNamesEveryBlockTakenFromAFile)
 TEST_F(ArmyBlockFiles, ASuppliedBlockAndItsHookReachTheStandInGame)
 {
     writeFile("blocks/008EA870.bin", kStandIn);
-    writeFile("blocks/008EA9C8.txt", "31 C0 C3");
+    writeFile("blocks/008EA9C8.txt", StandInText(0x008EA9C8));
     testsupport::StandInGame game;
     applyToStandInGame(game);
     auto gameMemory = game.openMemory();
