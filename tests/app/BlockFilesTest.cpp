@@ -265,6 +265,33 @@ TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
     }
 }
 
+// No two blocks lie over each other: the built blocks and the blocks files
+// may supply each keep their own bytes. Excepted are alternatives of which an
+// apply writes one (blocks files supply at one address, the resource increase
+// with or without equipment) and the orders cave's second piece, which a file
+// supplies inside the built cave.
+TEST_F(BlockFiles, NoTwoBlocksShareABlockOfBytes)
+{
+    struct Place {
+        std::string name;
+        std::uint32_t begin, end;
+    };
+    std::vector<Place> places;
+    for (std::span<const blocks::Block> all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            places.push_back({std::string(b.name), b.address, b.end()});
+    for (const BlockFileRow &row : app::patches::BlockFileRows())
+        if (row.suffix.empty() || row.suffix == "A")
+            places.push_back({app::patches::BlockFileStem(row), row.address, row.address + row.length});
+    const std::set<std::pair<std::string, std::string>> together = {
+        {"CastleResourceIncreaseEquipment", "CastleResourceIncrease"}, {"ActAgainOrders", "008EAD80"}};
+    std::ranges::sort(places, {}, &Place::begin);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = i + 1; j < places.size() && places[j].begin < places[i].end; ++j)
+            EXPECT_TRUE(together.contains({places[i].name, places[j].name}))
+                << places[i].name << " runs into " << places[j].name;
+}
+
 // A FIFO (or a file swapped for one) or a folder in a block file's place is
 // refused at once: the file is opened once, without waiting, and checked on
 // the opened descriptor.
