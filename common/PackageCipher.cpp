@@ -1,9 +1,9 @@
 #include "common/PackageCipher.h"
 
 #include "forms/Ui.h"
+#include "platform/Paths.h"
 
 #include <array>
-#include <fstream>
 
 namespace common {
 
@@ -64,19 +64,16 @@ bool IsEncryptedPackageData(std::span<const std::uint8_t> bytes)
 
 bool IsEncryptedPackage(const std::filesystem::path &path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::error_code ec;
-    if (!file || std::filesystem::is_directory(path, ec)) {
+    // Only the header is read; a folder, a FIFO or a device is not a package
+    // (and is not waited on).
+    std::string head;
+    bool more = false;
+    if (!platform::readFileStart(path.string(), kPackageHeaderSize, head, more)) {
         forms::ui().showMessage("读取原始文件失败！");
         return false;
     }
-    std::array<std::uint8_t, kPackageHeaderSize> head{};
-    file.read(reinterpret_cast<char *>(head.data()), static_cast<std::streamsize>(head.size()));
-    if (file.bad()) {
-        forms::ui().showMessage("读取原始文件失败！");
-        return false;
-    }
-    return IsEncryptedPackageData(std::span<const std::uint8_t>(head.data(), static_cast<std::size_t>(file.gcount())));
+    return IsEncryptedPackageData(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(head.data()), head.size()));
 }
 
 bool EncryptPackageStream(std::span<const std::uint8_t> source, std::vector<std::uint8_t> &destination,

@@ -4,10 +4,9 @@
 #include "editor/Portrait.h"
 #include "editor/RecordNames.h"
 #include "forms/Ui.h"
+#include "platform/Paths.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace editor {
 
@@ -588,10 +587,11 @@ void TEditorGeneralForm::LoadPart(int part)
     char name[16];
     std::snprintf(name, sizeof name, "%02X", static_cast<std::uint32_t>(id));
     const std::string path = Editor().Host().ProgramFolder() + "/3D/" + name + row.suffix;
-    std::ifstream in(path, std::ios::binary);
+    // A folder, a FIFO or a device of that name shows no picture (and is not waited on).
+    std::string bytes;
     std::vector<std::uint8_t> data;
-    if (in)
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (platform::readWholeFile(path, bytes))
+        data.assign(bytes.begin(), bytes.end());
     if (!isPng(data)) {
         row.image->setVisible(false);
         return;

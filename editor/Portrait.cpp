@@ -1,8 +1,7 @@
 #include "editor/Portrait.h"
 
 #include "platform/Launch.h"
-
-#include <fstream>
+#include "platform/Paths.h"
 
 namespace editor {
 
@@ -22,14 +21,14 @@ std::uint32_t le32(const unsigned char *p)
 
 enum class Entry { None, Picture, Damaged };
 
-Entry readOne(std::ifstream &in, std::uint64_t fileSize, int number, std::vector<std::uint8_t> &out)
+Entry readOne(platform::RegularFile &in, int number, std::vector<std::uint8_t> &out)
 {
+    const std::uint64_t fileSize = in.size();
     const std::uint64_t at = kPortraitDirectory + 8ull * static_cast<std::uint64_t>(number);
     if (number < 0 || at + 8 > fileSize)
         return Entry::None;  // beyond the directory's end: no portrait
     unsigned char entry[8];
-    in.seekg(static_cast<std::streamoff>(at));
-    if (!in.read(reinterpret_cast<char *>(entry), 8))
+    if (!in.readAt(at, entry, 8))
         return Entry::Damaged;
     const std::uint64_t offset = le32(entry), size = le32(entry + 4);
     if (size == 0)
@@ -38,8 +37,7 @@ Entry readOne(std::ifstream &in, std::uint64_t fileSize, int number, std::vector
         return Entry::Damaged;
     out = PortraitBitmapHeader();
     out.resize(54 + kPortraitPixelBytes);
-    in.seekg(static_cast<std::streamoff>(offset + kPortraitHeadBytes));
-    if (!in.read(reinterpret_cast<char *>(out.data() + 54), static_cast<std::streamsize>(kPortraitPixelBytes))) {
+    if (!in.readAt(offset + kPortraitHeadBytes, out.data() + 54, kPortraitPixelBytes)) {
         out.clear();
         return Entry::Damaged;
     }
@@ -67,23 +65,17 @@ std::vector<std::uint8_t> PortraitBitmapHeader()
 PortraitRead ReadPortraits(const std::string &archivePath, int n, int m, bool withSecond)
 {
     PortraitRead result;
-    std::ifstream in(archivePath, std::ios::binary);
+    // A folder, a FIFO or a device in the archive's place is not read (nor waited on).
+    const auto in = platform::RegularFile::open(archivePath);
     if (!in) {
         result.ok = false;
         return result;
     }
-    in.seekg(0, std::ios::end);
-    const auto end = in.tellg();
-    if (end < 0) {
+    if (readOne(*in, n, result.first) == Entry::Damaged) {
         result.ok = false;
         return result;
     }
-    const auto fileSize = static_cast<std::uint64_t>(end);
-    if (readOne(in, fileSize, n, result.first) == Entry::Damaged) {
-        result.ok = false;
-        return result;
-    }
-    if (withSecond && readOne(in, fileSize, m, result.second) == Entry::Damaged)
+    if (withSecond && readOne(*in, m, result.second) == Entry::Damaged)
         result.ok = false;
     return result;
 }

@@ -88,7 +88,12 @@ DiskGameFile::~DiskGameFile()
 
 std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind, std::string &error)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // The open does not wait (a device such as a serial line can) and takes
+    // no terminal; the check is of the file opened.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = systemError(("cannot open " + path + " for reading and writing").c_str());
         return nullptr;
@@ -99,6 +104,9 @@ std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFi
         ::close(fd);
         return nullptr;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::unique_ptr<DiskGameFile> file(new DiskGameFile(fd, path, kind));
     file->size_ = static_cast<std::uint64_t>(st.st_size);
     file->device_ = st.st_dev;

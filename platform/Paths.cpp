@@ -129,6 +129,47 @@ bool readWholeFile(const std::string &path, std::string &contents, std::string *
     bool more = false;
     return readFileStart(path, std::string().max_size() - 1, contents, more, error);
 }
+
+std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
+{
+    const int fd = openRegularFile(path, error);
+    if (fd < 0)
+        return nullptr;
+    std::unique_ptr<RegularFile> file(new RegularFile);
+    file->fd_ = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        if (error)
+            *error = readFailureText(errno);
+        return nullptr;
+    }
+    file->size_ = static_cast<std::uint64_t>(st.st_size);
+    return file;
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t length, std::string *error)
+{
+    auto *out = static_cast<char *>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = n < 0 ? readFailureText(errno) : "文件不完整";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 #else
 bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
 {
@@ -170,6 +211,44 @@ bool readWholeFile(const std::string &path, std::string &contents, std::string *
     if (in.bad())
         return false;
     contents = buffer.str();
+    return true;
+}
+
+std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
+{
+    std::error_code ec;
+    auto in = std::make_unique<std::ifstream>();
+    if (std::filesystem::is_regular_file(path, ec))
+        in->open(path, std::ios::binary);
+    if (!*in) {
+        if (error)
+            *error = "无法打开文件";
+        return nullptr;
+    }
+    in->seekg(0, std::ios::end);
+    const auto end = in->tellg();
+    if (end < 0) {
+        if (error)
+            *error = "无法读取文件";
+        return nullptr;
+    }
+    std::unique_ptr<RegularFile> file(new RegularFile);
+    file->size_ = static_cast<std::uint64_t>(end);
+    file->in_ = std::move(in);
+    return file;
+}
+
+RegularFile::~RegularFile() = default;
+
+bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t length, std::string *error)
+{
+    in_->clear();
+    in_->seekg(static_cast<std::streamoff>(offset));
+    if (!in_->read(static_cast<char *>(buffer), static_cast<std::streamsize>(length))) {
+        if (error)
+            *error = "无法读取文件";
+        return false;
+    }
     return true;
 }
 #endif

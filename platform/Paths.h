@@ -1,9 +1,15 @@
 // Files of the program's own folder.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <fstream>
+#endif
 
 namespace platform {
 
@@ -33,6 +39,33 @@ bool readFileStart(const std::string &path, std::size_t limit, std::string &cont
 // or -1. The caller closes it.
 int openRegularFile(const std::string &path, std::string *error = nullptr);
 #endif
+
+// A regular file opened as above, read at offsets (an archive, or a file
+// whose opening and reading fail with different messages).
+class RegularFile {
+public:
+    // Null when the file cannot be opened or is not a regular file; `error`,
+    // when given, then says why.
+    static std::unique_ptr<RegularFile> open(const std::string &path, std::string *error = nullptr);
+    ~RegularFile();
+    RegularFile(const RegularFile &) = delete;
+    RegularFile &operator=(const RegularFile &) = delete;
+
+    // The size when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Reads exactly `length` bytes from `offset`; false when they cannot be
+    // read (also when the file ends before them), `error` then saying why.
+    bool readAt(std::uint64_t offset, void *buffer, std::size_t length, std::string *error = nullptr);
+
+private:
+    RegularFile() = default;
+    std::uint64_t size_ = 0;
+#ifndef _WIN32
+    int fd_ = -1;
+#else
+    std::unique_ptr<std::ifstream> in_;
+#endif
+};
 
 // Writes a whole file through a temporary file in the same folder (the file's
 // name + ".tmp~"), flushed and renamed into place, so a failed save never

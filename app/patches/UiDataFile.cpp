@@ -2,9 +2,7 @@
 
 #include "common/Commonfunction.h"
 #include "forms/TextLines.h"
-
-#include <fstream>
-#include <iterator>
+#include "platform/Paths.h"
 
 namespace app::patches {
 
@@ -38,14 +36,12 @@ std::vector<UiDataWrite> ParseUiData(std::string_view text)
 
 std::string ReadUiDataFile(const std::filesystem::path &path)
 {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in.is_open())
+    // A folder, a FIFO or a device is not opened as a file (and not waited on).
+    const auto file = platform::RegularFile::open(path.string());
+    if (!file)
         throw UiDataFileError("无法打开界面数据文件 " + path.string() + "！");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string text(static_cast<std::size_t>(file->size()), '\0');
+    if (!file->readAt(0, text.data(), text.size()))
         throw UiDataFileError("无法读取界面数据文件 " + path.string() + "！");
     return text;
 }

@@ -1,12 +1,14 @@
 #include "common/PackageCipher.h"
 #include "common/CipherSettings.h"
 #include "forms/ScriptedUi.h"
+#include "tests/support/Deadline.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 using namespace common;
 
@@ -134,9 +136,13 @@ TEST_F(PackageFileTest, IsEncryptedPackageReadsTheFile)
     EXPECT_FALSE(IsEncryptedPackage(Write("c.vcp", {})));
     EXPECT_TRUE(ui.messages.empty());
 
-    EXPECT_FALSE(IsEncryptedPackage(dir_ / "missing.vcp"));
-    EXPECT_FALSE(IsEncryptedPackage(dir_));
-    EXPECT_EQ(ui.messages, std::vector<std::string>(2, "读取原始文件失败！"));
+    // Nothing to read, a folder, a FIFO (never waited on) and a device.
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.vcp").c_str(), 0600), 0);
+    const std::filesystem::path unreadable[] = {dir_ / "missing.vcp", dir_, dir_ / "fifo.vcp", "/dev/zero"};
+    testsupport::Deadline deadline(10, "a FIFO as a package");
+    for (const auto &path : unreadable)
+        EXPECT_FALSE(IsEncryptedPackage(path)) << path;
+    EXPECT_EQ(ui.messages, std::vector<std::string>(std::size(unreadable), "读取原始文件失败！"));
 }
 
 TEST(CipherSettings, OuterKeyDefaultsToTheBuiltInKeyAndCanBeSet)

@@ -9,6 +9,7 @@
 #include "editor/SiteDialogs.h"
 #include "forms/ScriptedUi.h"
 #include "tests/editor/EditorTestKit.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/FakeGameMemory.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -708,9 +710,12 @@ TEST_F(Dialogs, DamagedArchivesGiveTheMessage)
         const char *what;
         std::function<void(Archive &)> damage;
         bool message;
+        bool replaced = false;  // the file's place holds no archive
     };
     const Bad cases[] = {
-        {"missing file", [](Archive &a) { fs::remove(a.file); }, true},
+        {"missing file", [](Archive &a) { fs::remove(a.file); }, true, true},
+        {"FIFO in the archive's place", [](Archive &a) { ASSERT_EQ(::mkfifo(a.file.c_str(), 0600), 0); }, true, true},
+        {"folder in the archive's place", [](Archive &a) { fs::create_directory(a.file); }, true, true},
         {"record too small", [](Archive &a) { a.entries[5].second = 100; }, true},
         {"record beyond the end", [](Archive &a) { a.entries[5].first = 0x7FFFFFF0; }, true},
         {"size wraps the offset",
@@ -734,10 +739,11 @@ TEST_F(Dialogs, DamagedArchivesGiveTheMessage)
         SCOPED_TRACE(c.what);
         Archive archive;
         c.damage(archive);
-        if (fs::exists(archive.file.parent_path()) && std::string(c.what) != "missing file")
+        if (!c.replaced)
             archive.write();
         host.settings = {(archive.folder / "MORAVPK.EXE").string()};
         ui.messages.clear();
+        testsupport::Deadline deadline(10, c.what);
         PortraitRead read = ReadPortraits(archive.file.string(), 5, 1005, false);
         EXPECT_EQ(read.ok, !c.message);
         EXPECT_TRUE(read.first.empty());
@@ -800,6 +806,8 @@ TEST_F(Dialogs, PartPicturesAndTheirColours)
     const fs::path folder = uniqueFolder("varn-3d");
     fs::create_directories(folder / "3D");
     std::ofstream(folder / "3D" / "0A_Head.png", std::ios::binary) << "\x89PNG\r\n\x1a\nrest";
+    ASSERT_EQ(::mkfifo((folder / "3D" / "0C_Head.png").c_str(), 0600), 0);
+    fs::create_directory(folder / "3D" / "0D_Head.png");
     host.programFolder = folder.string();
     answer(
         [](forms::Form &f) {
@@ -809,6 +817,11 @@ TEST_F(Dialogs, PartPicturesAndTheirColours)
             EXPECT_EQ(d.Ed3DHead.fontColor(), kRed);
             EXPECT_TRUE(d.Img3DHead.visible());
             EXPECT_EQ(d.Img3DHead.picture(), d.Editor().Host().ProgramFolder() + "/3D/0A_Head.png");
+            for (int other : {12, 13}) {  // a FIFO, a folder: the layer hides
+                d.Ed3DHead.setValue(10);
+                d.Ed3DHead.setValue(other);
+                EXPECT_FALSE(d.Img3DHead.visible()) << other;
+            }
             d.Ed3DHead.setValue(11);  // no file: the layer hides
             EXPECT_FALSE(d.Img3DHead.visible());
             EXPECT_EQ(d.Ed3DHead.fontColor(), kBlack);
@@ -824,7 +837,10 @@ TEST_F(Dialogs, PartPicturesAndTheirColours)
             EXPECT_FALSE(d.Img3DCape.visible());
         },
         forms::ModalResult::Cancel);
-    doubleClick(TabGeneral, 0);
+    {
+        testsupport::Deadline deadline(20, "a FIFO as a 3D part picture");
+        doubleClick(TabGeneral, 0);
+    }
     fs::remove_all(folder);
 }
 

@@ -2,6 +2,7 @@
 #include "gamedata/GameTables.h"
 #include "gamedata/GeneralObject.h"
 #include "gamedata/TreasureObject.h"
+#include "tests/support/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -97,8 +99,15 @@ TEST_F(GameFileTest, OpenChecksSignatureTypeAndSize)
     }
     EXPECT_EQ(DiskGameFile::open(path, GameFileKind::Scenario, error), nullptr);
 
-    EXPECT_EQ(DiskGameFile::open((dir_ / "missing.mrv").string(), GameFileKind::Scenario, error), nullptr);
-    EXPECT_FALSE(error.empty());
+    // Nothing, a FIFO (never waited on) or a folder by that name.
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.mrv").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.mrv");
+    testsupport::Deadline deadline(10, "a FIFO as a game file");
+    for (const char *name : {"missing.mrv", "fifo.mrv", "folder.mrv"}) {
+        error.clear();
+        EXPECT_EQ(DiskGameFile::open((dir_ / name).string(), GameFileKind::Scenario, error), nullptr) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
 }
 
 TEST_F(GameFileTest, RecordsArePatchedInPlace)

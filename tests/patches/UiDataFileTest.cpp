@@ -1,12 +1,15 @@
 // UI data files: the line syntax, the record bounds, the write of a file
-// through the fake, the error for a missing file, and the shipped files.
+// through the fake, the error for a missing file or one that is no regular
+// file, and the shipped files.
 #include "app/patches/UiDataFile.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/FakeGameMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,15 +92,19 @@ TEST_F(UiDataFileOnDisk, WritesEachLineIntoItsRecord)
 
 TEST_F(UiDataFileOnDisk, MissingOrUnreadableFileRaisesBeforeAnyWrite)
 {
+    ASSERT_EQ(::mkfifo((dir / "ui-data" / "Fifo.vui").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "ui-data" / "Folder.vui");
     testsupport::FakeGameMemory memory;
     game::PatchWriter writer([&memory] { return &memory; });
-    try {
-        app::patches::ApplyUiDataFile(writer, dir / "ui-data" / "Missing.vui");
-        FAIL() << "no error";
-    } catch (const app::patches::UiDataFileError &e) {
-        EXPECT_NE(std::string(e.what()).find("Missing.vui"), std::string::npos) << e.what();
+    testsupport::Deadline deadline(10, "a FIFO as a UI data file");
+    for (const char *name : {"Missing.vui", "Fifo.vui", "Folder.vui"}) {
+        try {
+            app::patches::ApplyUiDataFile(writer, dir / "ui-data" / name);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const app::patches::UiDataFileError &e) {
+            EXPECT_EQ(e.what(), "无法打开界面数据文件 " + (dir / "ui-data" / name).string() + "！");
+        }
     }
-    EXPECT_THROW(app::patches::ApplyUiDataFile(writer, dir / "ui-data"), app::patches::UiDataFileError);
     EXPECT_TRUE(memory.log().empty());
 }
 

@@ -132,7 +132,8 @@ TEST_F(FileWrite, ATemporaryFileOfAKilledSaveIsRemovedAndNeverFollowed)
 
 // A read never waits: a FIFO (whose open waits for a writer), a folder and a
 // device are refused at once with a reason, also behind a symbolic link; a
-// regular file is read whole, or up to a limit that says whether it goes on.
+// regular file is read whole, or up to a limit that says whether it goes on,
+// or at offsets.
 class FileRead : public FileWrite {};
 
 TEST_F(FileRead, OnlyRegularFilesAreReadAndNothingWaits)
@@ -159,6 +160,9 @@ TEST_F(FileRead, OnlyRegularFilesAreReadAndNothingWaits)
         EXPECT_EQ(why, c.why);
         EXPECT_EQ(contents, "kept");
         EXPECT_FALSE(platform::readFileStart(c.path, 4, contents, more));
+        why.clear();
+        EXPECT_EQ(platform::RegularFile::open(c.path, &why), nullptr);
+        EXPECT_EQ(why, c.why);
     }
 
     put("file", "0123456789");
@@ -171,6 +175,17 @@ TEST_F(FileRead, OnlyRegularFilesAreReadAndNothingWaits)
         EXPECT_EQ(contents, std::string("0123456789").substr(0, limit)) << limit;
         EXPECT_EQ(more, limit < 10) << limit;
     }
+
+    // At offsets: exactly the bytes asked for, or a failure when the file ends before them.
+    const auto file = platform::RegularFile::open(path("file"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size(), 10u);
+    char bytes[4] = {};
+    ASSERT_TRUE(file->readAt(6, bytes, 4));
+    EXPECT_EQ(std::string(bytes, 4), "6789");
+    std::string why;
+    EXPECT_FALSE(file->readAt(7, bytes, 4, &why));
+    EXPECT_FALSE(why.empty());
 }
 
 }  // namespace
