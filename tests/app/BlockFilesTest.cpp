@@ -348,10 +348,11 @@ TEST_F(BlockFiles, AFileTooShortForASlotOfItsPageIsRefused)
         SuppliedBlocks supplied;
         supplied.load(dir);
         EXPECT_EQ(supplied.find("ArmyTransportFoodTurns") != nullptr, taken) << refusedText(supplied);
-        if (!taken)
+        if (!taken) {
             EXPECT_NE(refusedText(supplied).find("blocks/008EA9C8.bin 太短，本程序要设置的参数位置不在其中"),
                       std::string::npos)
                 << refusedText(supplied);
+        }
     }
 }
 

@@ -366,8 +366,9 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
             return r.column < 0 &&
                    (key == r.control || (" " + std::string(r.fields) + " ").find(" " + key + " ") != std::string::npos);
         });
-        if (row != rules::RulesWithoutEffect().end() && !row->writesUnreached)
+        if (row != rules::RulesWithoutEffect().end() && !row->writesUnreached) {
             EXPECT_TRUE(inert.contains(key)) << key << " is listed but changes the writes";
+        }
     }
 }
 

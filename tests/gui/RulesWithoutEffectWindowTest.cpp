@@ -50,8 +50,9 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
         for (std::string name; fields >> name;) {
             auto *w = widget<QWidget>(name.c_str());
             ASSERT_TRUE(w) << name;
-            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) {
                 EXPECT_FALSE(w->styleSheet().isEmpty()) << name << " marked";
+            }
             EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(row.reason))) << name;
             EXPECT_TRUE(w->toolTip().contains(QStringLiteral("不生效"))) << name;
         }
