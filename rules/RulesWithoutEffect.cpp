@@ -1,5 +1,7 @@
 #include "rules/RulesWithoutEffect.h"
 
+#include <algorithm>
+
 namespace rules {
 
 namespace {
@@ -177,32 +179,34 @@ const std::vector<SettingWithoutRule> &SettingsWithoutRule()
 
 namespace {
 
-// Whether `name` is one of the blank-separated names of `list`.
-bool Names(std::string_view list, std::string_view name)
+// The blank-separated names of `list`, in order.
+std::vector<std::string_view> Names(std::string_view list)
 {
+    std::vector<std::string_view> names;
     while (!list.empty()) {
         const std::size_t end = list.find(' ');
-        if (list.substr(0, end) == name)
-            return true;
-        if (end == std::string_view::npos)
-            break;
-        list.remove_prefix(end + 1);
+        names.push_back(list.substr(0, end));
+        list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
     }
-    return false;
-}
-
-bool Covers(const RuleWithoutEffect &row, std::string_view control)
-{
-    return row.column < 0 && (control == row.control || Names(row.fields, control));
+    return names;
 }
 
 }  // namespace
 
-bool ListedWithoutEffect(std::string_view setting)
+const RuleWithoutEffect *RuleWithoutEffectOf(std::string_view control)
 {
     for (const RuleWithoutEffect &row : RulesWithoutEffect())
-        if (Covers(row, setting) ||
-            (row.column >= 0 && setting == std::string(row.control) + ":" + std::to_string(row.column)))
+        if (row.column < 0 && (control == row.control || std::ranges::count(Names(row.fields), control) > 0))
+            return &row;
+    return nullptr;
+}
+
+bool ListedWithoutEffect(std::string_view setting)
+{
+    if (RuleWithoutEffectOf(setting))
+        return true;
+    for (const RuleWithoutEffect &row : RulesWithoutEffect())
+        if (row.column >= 0 && setting == std::string(row.control) + ":" + std::to_string(row.column))
             return true;
     for (const SettingWithoutRule &row : SettingsWithoutRule())
         if (setting == row.setting)
@@ -212,14 +216,7 @@ bool ListedWithoutEffect(std::string_view setting)
 
 std::string WithoutEffectHint(const RuleWithoutEffect &row, const BlockFileTaken &taken)
 {
-    std::string_view files = row.blockFiles;
-    bool allTaken = !files.empty() && taken;
-    while (allTaken && !files.empty()) {
-        const std::size_t end = files.find(' ');
-        allTaken = taken(files.substr(0, end));
-        files.remove_prefix(end == std::string_view::npos ? files.size() : end + 1);
-    }
-    if (allTaken)
+    if (*row.blockFiles && taken && std::ranges::all_of(Names(row.blockFiles), taken))
         return {};
     std::string hint = std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。";
     if (*row.blockFiles)
@@ -230,10 +227,8 @@ std::string WithoutEffectHint(const RuleWithoutEffect &row, const BlockFileTaken
 
 std::string WithoutEffectHint(std::string_view control, const BlockFileTaken &taken)
 {
-    for (const RuleWithoutEffect &row : RulesWithoutEffect())
-        if (Covers(row, control))
-            return WithoutEffectHint(row, taken);
-    return {};
+    const RuleWithoutEffect *row = RuleWithoutEffectOf(control);
+    return row ? WithoutEffectHint(*row, taken) : std::string();
 }
 
 void ForEachRuleMark(const BlockFileTaken &taken,
@@ -242,12 +237,8 @@ void ForEachRuleMark(const BlockFileTaken &taken,
     for (const RuleWithoutEffect &row : RulesWithoutEffect()) {
         const std::string hint = WithoutEffectHint(row, taken);
         mark(row.control, row.column, hint);
-        std::string_view fields = row.fields;
-        while (!fields.empty()) {
-            const std::size_t end = fields.find(' ');
-            mark(fields.substr(0, end), -1, hint);
-            fields.remove_prefix(end == std::string_view::npos ? fields.size() : end + 1);
-        }
+        for (std::string_view field : Names(row.fields))
+            mark(field, -1, hint);
     }
 }
 

@@ -56,6 +56,10 @@ bool ListedWithoutEffect(std::string_view setting);
 // Whether the block file of that stem was taken.
 using BlockFileTaken = std::function<bool(std::string_view stem)>;
 
+// The rule whose box or field `control` is (not a list's column); nullptr for
+// any other control.
+const RuleWithoutEffect *RuleWithoutEffectOf(std::string_view control);
+
 // The tool tip of a listed rule's control (its box or one of its fields), or
 // an empty text for any other control and for a rule all of whose block files
 // were taken.

@@ -1,10 +1,10 @@
-// The unit-type special effects, applied by the tactics page's
-// ApplySpecialEffectPage: the five tabs of PCSpecialEffect in their order:
-// spear, halberd, crossbow, cavalry, siege weapons.
+// The unit-type special effects (TMainForm::ApplySpecialEffectPage): the five
+// tabs of PCSpecialEffect in their order: spear, halberd, crossbow, cavalry,
+// siege weapons.
 //
 // A number is read only while its check box is on; the first value that
-// fails its check shows the field's message and ends this page (what was
-// written stays written), and the whole apply goes on with the next page.
+// fails its check shows the field's message and ends these effects (what was
+// written stays written), and the apply goes on with its next step.
 // Every address is written at every apply, so a box switched off writes its
 // default or the game's own bytes.
 //
@@ -331,7 +331,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // Thunderbolt spread damage.
         writer.value(kSpreadByte, c.CkBxSameSpread.checked() ? 0x00 : 0x66, 1);
     } catch (const common::ValidationFailed &) {
-        // The field's message is shown; the rest of the page is not written.
+        // The field's message is shown; the remaining effects are not written.
     }
 }
 

@@ -362,11 +362,8 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     // And each listed setting is one of them, but for those whose writes go
     // where nothing leads without the block files (checked above).
     for (const auto &[key, changes] : settings) {
-        const auto row = std::ranges::find_if(rules::RulesWithoutEffect(), [&](const rules::RuleWithoutEffect &r) {
-            return r.column < 0 &&
-                   (key == r.control || (" " + std::string(r.fields) + " ").find(" " + key + " ") != std::string::npos);
-        });
-        if (row != rules::RulesWithoutEffect().end() && !row->writesUnreached) {
+        const rules::RuleWithoutEffect *row = rules::RuleWithoutEffectOf(key);
+        if (row && !row->writesUnreached) {
             EXPECT_TRUE(inert.contains(key)) << key << " is listed but changes the writes";
         }
     }
@@ -376,10 +373,7 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
 // as live, its fields with it; without them it is marked again.
 TEST_F(RulesWithoutEffect, MarksFollowTheBlockFilesTheApplyTook)
 {
-    const rules::RuleWithoutEffect &income =
-        *std::ranges::find_if(rules::RulesWithoutEffect(), [](const rules::RuleWithoutEffect &r) {
-            return r.control == std::string("CkBxNoneIncome");
-        });
+    const rules::RuleWithoutEffect &income = *rules::RuleWithoutEffectOf("CkBxNoneIncome");
     EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income));
     EXPECT_NE(form->CkBxLogistic.withoutEffect(), "");
     EXPECT_NE(form->EdLogisticRange.withoutEffect(), "") << "a field of the rule";

@@ -20,7 +20,7 @@ using testsupport::Writes;
 
 namespace {
 
-// What the applier writes for a state of the sheets (defaults: every box off).
+// What the applier writes for a state of the five tabs (defaults: every box off).
 struct SpecialState {
     std::uint8_t spiralStatus = 0, spiralNormal = 15, spiralCritical = 100;
     bool smashOn = false;
