@@ -248,7 +248,10 @@ TEST_F(SettingsTextFile, AHugeFileIsReadAsItsStartAndNeverRewritten)
     installEffectPackages();
 
     // The peak resident size, counted from here (writing 5 resets it).
-    std::ofstream("/proc/self/clear_refs") << "5";
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    ASSERT_FALSE(clear.fail()) << "the peak cannot be reset here";
     const long rss = statusKb("VmRSS");
     ASSERT_GT(rss, 0);
     form->FormShow();
