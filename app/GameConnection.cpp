@@ -32,6 +32,11 @@ void TMainForm::BtnAttachedClick()
 
 void TMainForm::AttachGame()
 {
+    // While the no-safe-lock question waits for its answer, the attach that
+    // put it owns the connection: another (a tick from the question's
+    // message loop) changes nothing and asks nothing.
+    if (unlockedChoice_ == UnlockedChoice::Asking)
+        return;
     // The attached game still answers from the same process: no need to look
     // through the process list.
     if (GameStillAttached()) {
@@ -78,7 +83,7 @@ void TMainForm::AttachGame()
         // Another instance of this program writing into the same game would
         // mix its writes with ours.
         if (!hold_)
-            hold_ = system.holdProcess(pid, start);
+            hold_ = system.holdProcess(pid);
         if (!hold_) {
             GameHeldElsewhere = true;
             showNotWriting(StatusHeldElsewhere);
@@ -86,15 +91,27 @@ void TMainForm::AttachGame()
         }
         // A hold that keeps nobody out is said, and nothing is written into
         // the game until the user has chosen to go on without it: asked once
-        // for each game process.
+        // for each game process, and not written into while asked.
         if (const std::string weakness = hold_->weakness(); !weakness.empty()) {
-            if (!unlockedChoice_)
-                unlockedChoice_ = forms::ui().confirm(std::string(MsgNoSafeLock) + weakness + "。\n" + AskWriteUnlocked);
-            if (!*unlockedChoice_) {
+            if (unlockedChoice_ == UnlockedChoice::NotAsked) {
+                GameNotLocked = true;
+                showNotWriting(StatusNotLocked);
+                unlockedChoice_ = UnlockedChoice::Asking;
+                bool write = false;
+                try {
+                    write = forms::ui().confirm(std::string(MsgNoSafeLock) + weakness + "。\n" + AskWriteUnlocked);
+                } catch (...) {
+                    unlockedChoice_ = UnlockedChoice::NotAsked;
+                    throw;
+                }
+                unlockedChoice_ = write ? UnlockedChoice::Write : UnlockedChoice::NoWrite;
+            }
+            if (unlockedChoice_ != UnlockedChoice::Write) {
                 GameNotLocked = true;
                 showNotWriting(StatusNotLocked);
                 return;
             }
+            GameNotLocked = false;
         }
         GameConfirmed = true;
         writer_.gameAttached();
@@ -117,7 +134,7 @@ void TMainForm::AttachGame()
 void TMainForm::dropHold()
 {
     hold_.reset();
-    unlockedChoice_.reset();
+    unlockedChoice_ = UnlockedChoice::NotAsked;
 }
 
 void TMainForm::showNotWriting(const char *caption)

@@ -128,14 +128,12 @@ void TMainForm::FormShow()
     SuppliedBlocks.load(platform::appFile(AppPath, "\\blocks"));
     MarkRulesWithoutEffect();
 
+    // Said once; every later update of the file is refused (updateSettingsText).
+    if (const std::string why = SettingsTextNotRewritten(AppPath); !why.empty())
+        forms::ui().showMessage(why);
     auto lines = readSettingsText(AppPath);
-    if (!lines) {
-        // Said once; every later update of the file is refused (updateSettingsText).
-        if (SettingsTextUnreadable(AppPath))
-            forms::ui().showMessage("无法读取文件 " + platform::appFile(AppPath, SettingsTextFileName) +
-                                    "，本次运行不会改写该文件，所作的选择也不会被记住！");
+    if (!lines)
         return;
-    }
     try {
         LoadSettingsFile((*lines)[LineLastSettings]);
     } catch (...) {

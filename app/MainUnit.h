@@ -250,8 +250,10 @@ private:
     std::uint64_t attachedStart_ = 0;  // and its start
     std::unique_ptr<platform::ProcessHold> hold_;  // this instance's hold on it
     // For a hold that keeps nobody out: whether the user chose to write
-    // anyway; empty until asked.
-    std::optional<bool> unlockedChoice_;
+    // anyway. Asking from the moment the question is put until it is
+    // answered; every attach in between returns at once.
+    enum class UnlockedChoice { NotAsked, Asking, Write, NoWrite };
+    UnlockedChoice unlockedChoice_ = UnlockedChoice::NotAsked;
     void dropHold();
     // The status of a game found that this instance does not write into.
     void showNotWriting(const char *caption);

@@ -11,54 +11,77 @@ namespace app {
 
 namespace {
 
-// The file's lines as the bytes they hold, without their ends; nullopt when
-// the file cannot be read (`missing` then says whether it is not there).
-std::optional<std::vector<std::string>> readLineBytes(const std::string &appPath, bool *missing = nullptr)
+enum class FileState { Read, Missing, Unreadable, TooLarge };
+
+// The file's lines as the bytes they hold, without their ends.
+struct LineBytes {
+    FileState state = FileState::Read;
+    std::vector<std::string> lines;  // of a file that is read, or too large
+};
+
+LineBytes readLineBytes(const std::string &appPath)
 {
     const std::string path = platform::appFile(appPath, SettingsTextFileName);
+    LineBytes read;
     std::string raw;
-    if (!platform::readWholeFile(path, raw)) {
-        if (missing) {
-            std::error_code ec;
-            *missing = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
-        }
-        return std::nullopt;
+    bool more = false;
+    if (!platform::readFileStart(path, SettingsTextLimit, raw, more)) {
+        std::error_code ec;
+        read.state = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found
+                         ? FileState::Missing
+                         : FileState::Unreadable;
+        return read;
+    }
+    if (more) {
+        // Only the lines that end within the start: the last may go on.
+        raw.erase(raw.find_last_of("\r\n") + 1);
+        read.state = FileState::TooLarge;
     }
     // A GBK trail byte is never CR or LF, so the lines split as they do as text.
-    return forms::SplitLines(raw);
+    read.lines = forms::SplitLines(raw);
+    return read;
 }
+
+const std::string LimitText = std::to_string(SettingsTextLimit >> 20) + " MB";
 
 }  // namespace
 
 std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath)
 {
-    auto lines = readLineBytes(appPath);
-    if (!lines)
+    LineBytes read = readLineBytes(appPath);
+    if (read.state == FileState::Missing || read.state == FileState::Unreadable)
         return std::nullopt;
-    for (auto &line : *lines)
+    for (auto &line : read.lines)
         line = common::GbkToUtf8(line);
-    common::PadStringList7(*lines);
-    return lines;
+    common::PadStringList7(read.lines);
+    return std::move(read.lines);
 }
 
-bool SettingsTextUnreadable(const std::string &appPath)
+std::string SettingsTextNotRewritten(const std::string &appPath)
 {
-    bool missing = false;
-    return !readLineBytes(appPath, &missing) && !missing;
+    const std::string path = platform::appFile(appPath, SettingsTextFileName);
+    const std::string after = "，本次运行不会改写该文件，所作的选择也不会被记住！";
+    switch (readLineBytes(appPath).state) {
+    case FileState::Unreadable:
+        return "无法读取文件 " + path + after;
+    case FileState::TooLarge:
+        return "文件 " + path + " 超过 " + LimitText + after;
+    default:
+        return {};
+    }
 }
 
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error)
 {
-    // A file that is there but cannot be read is never rewritten: its other
-    // lines would be lost.
-    bool missing = false;
-    std::optional<std::vector<std::string>> read = readLineBytes(appPath, &missing);
-    if (!read && !missing) {
+    // A file that is there but cannot be read, or of which only the start was
+    // read, is never rewritten: its other lines would be lost.
+    LineBytes read = readLineBytes(appPath);
+    if (read.state == FileState::Unreadable || read.state == FileState::TooLarge) {
         if (error)
-            *error = "无法读取该文件";
+            *error = read.state == FileState::Unreadable ? "无法读取该文件" : "该文件超过 " + LimitText;
         return false;
     }
-    std::vector<std::string> lines = read.value_or(std::vector<std::string>{});
+    std::vector<std::string> &lines = read.lines;
     common::PadStringList7(lines);
     // Every other line is written back with the bytes it was read with, and
     // so is this one when it already reads as `text`: a line that went

@@ -7,6 +7,7 @@
 // its own when it already holds the text, is written back byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,15 +26,22 @@ enum SettingsTextLine {
     LineLog = 6,
 };
 
+// The most of the file that is read: its lines are short. A larger file is
+// read as the whole lines of its first SettingsTextLimit bytes and never
+// rewritten.
+inline constexpr std::size_t SettingsTextLimit = 1 << 20;
+
 // Read protocol: the file's lines padded to at least 7; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath);
 
-// Whether the file is there but cannot be read.
-bool SettingsTextUnreadable(const std::string &appPath);
+// Why this run never rewrites the file, for the start's message: it is there
+// but cannot be read, or it is larger than SettingsTextLimit. Empty when it
+// may be rewritten.
+std::string SettingsTextNotRewritten(const std::string &appPath);
 
 // Update protocol: load (a missing file gives an empty list), pad, replace one
-// line, save whole. False when the file is there but cannot be read (it is
-// then not rewritten) or when the save failed; the old file is then
+// line, save whole. False when the file is one this run never rewrites (see
+// SettingsTextNotRewritten) or when the save failed; the old file is then
 // untouched, and `error`, when given, says why.
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error = nullptr);
 

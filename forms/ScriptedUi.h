@@ -59,6 +59,9 @@ public:
     // Runs while a modal window is shown (to fill its controls) and gives its result.
     std::deque<std::function<ModalResult(Form &)>> modalScripts;
     std::function<void()> onProcessMessages;
+    // Runs inside every question before its answer is taken, as a timer
+    // tick may while a question waits.
+    std::function<void()> duringConfirm;
 };
 
 // Installs a ScriptedUi for the lifetime of the guard.

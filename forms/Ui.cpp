@@ -25,6 +25,8 @@ Ui *setUi(Ui *ui)
 bool ScriptedUi::confirm(const std::string &text)
 {
     confirmations.push_back(text);
+    if (duringConfirm)
+        duringConfirm();
     if (confirmAnswers.empty())
         return true;
     bool answer = confirmAnswers.front();

@@ -74,13 +74,12 @@ public:
         (void)pid;
         return 0;
     }
-    // Takes this instance's hold on the process that started at `start`;
-    // null when another instance of the program holds it. The default holds
-    // nothing against other instances.
-    virtual std::unique_ptr<ProcessHold> holdProcess(long pid, std::uint64_t start)
+    // Takes this instance's hold on the process now at `pid`; null when
+    // another instance of the program holds it. The default holds nothing
+    // against other instances.
+    virtual std::unique_ptr<ProcessHold> holdProcess(long pid)
     {
         (void)pid;
-        (void)start;
         return std::make_unique<ProcessHold>();
     }
 };

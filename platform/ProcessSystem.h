@@ -64,16 +64,17 @@ public:
     // folder, and always <cache>/morav-varn ($XDG_CACHE_HOME, else
     // ~/.cache), each made 0700 and used only when it is a folder of the
     // user's own, not a symbolic link (one that others may enter is closed
-    // to them). Null when another instance holds any of them. The lock goes
-    // with the descriptor, so a program that ended holds nothing and the file
-    // it left is taken over. When no folder can be locked the hold keeps
-    // nobody out and says why (ProcessHold::weakness).
-    std::unique_ptr<ProcessHold> holdProcess(long pid, std::uint64_t start) override;
+    // to them); two places that are one folder (the same device and inode)
+    // are locked once. Null when another instance holds any of them. The
+    // lock goes with the descriptor, so a program that ended holds nothing
+    // and the file it left is taken over. When no folder can be locked the
+    // hold keeps nobody out and says why (ProcessHold::weakness).
+    std::unique_ptr<ProcessHold> holdProcess(long pid) override;
     // The hold file's name for the process:
-    // "game-<pid namespace>-<pid in it>-<start>.lock", by the process's own
-    // PID namespace and its number there, the same from every namespace, and
-    // the start as processStart() gives it; empty when they cannot be read.
-    static std::string holdName(long pid, std::uint64_t start);
+    // "game-<pid namespace>-<pid in it>.lock", by the process's own PID
+    // namespace and its number there, the same from every PID and time
+    // namespace; empty when they cannot be read.
+    static std::string holdName(long pid);
 
 private:
     // Every process, or those whose comm passes `wanted`.

@@ -221,11 +221,12 @@ std::vector<std::string> holdFolders()
 }
 
 // A descriptor of `folder` (made 0700 when missing) when it is a folder of
-// this user's alone; -1 otherwise, `why` then says what is wrong. A symbolic
-// link is not followed, and a folder of another user is never used: another
-// user could remove or replace the hold files in it. The user's own folder
-// that others may enter is closed to them.
-int openHoldFolder(const std::string &folder, std::string &why)
+// this user's alone, `info` then holding its device and inode; -1
+// otherwise, `why` then saying what is wrong. A symbolic link is not
+// followed, and a folder of another user is never used: another user could
+// remove or replace the hold files in it. The user's own folder that others
+// may enter is closed to them.
+int openHoldFolder(const std::string &folder, struct stat &info, std::string &why)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         why = folder + " 无法建立（" + std::strerror(errno) + "）";
@@ -237,7 +238,6 @@ int openHoldFolder(const std::string &folder, std::string &why)
                                                            : " 无法打开（" + std::string(std::strerror(errno)) + "）");
         return -1;
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
         why = folder + " 属于另一个用户";
         ::close(fd);
@@ -320,14 +320,17 @@ Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &wh
 
 }  // namespace
 
-std::string LinuxProcessSystem::holdName(long pid, std::uint64_t start)
+std::string LinuxProcessSystem::holdName(long pid)
 {
-    // Seen the same from every PID namespace: the process's own PID
-    // namespace (its inode), its number there (the last of the "NSpid" line,
-    // which lists it from the reader's namespace inwards) and its start
-    // (ticks since boot). The pid the caller has is a number of the caller's
-    // namespace only.
-    if (pid <= 0 || start == 0)
+    // Seen the same from every PID and time namespace: the process's own PID
+    // namespace (its inode) and its number there (the last of the "NSpid"
+    // line, which lists it from the reader's namespace inwards). The pid the
+    // caller has is a number of the caller's namespace only, and the start
+    // in /proc/<pid>/stat moves with the reader's boottime offset. No two
+    // living processes share the pair; a number given again to a later game
+    // at most keeps that game from another instance until the holder's next
+    // attach lets go of the ended one.
+    if (pid <= 0)
         return {};
     const std::string dir = "/proc/" + std::to_string(pid);
     struct stat ns {};
@@ -342,18 +345,20 @@ std::string LinuxProcessSystem::holdName(long pid, std::uint64_t start)
         if (last != std::string::npos)
             inner = line.substr(first + 1, last - first);
     }
-    return "game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-" +
-           std::to_string(start) + ".lock";
+    return "game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + ".lock";
 }
 
-std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::uint64_t start)
+std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid)
 {
-    const std::string name = holdName(pid, start);
+    const std::string name = holdName(pid);
     if (name.empty())
-        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的进程号空间和启动时间");
-    // Locked in every folder that can be used: held when any of them is held
-    // by another instance, safe when at least one was locked.
+        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的进程号空间");
+    // Locked in every folder that can be used, each folder once (the two
+    // places may be one folder, through a link or the same variables): held
+    // when any of them is held by another instance, safe when at least one
+    // was locked.
     std::vector<HoldFile> taken;
+    std::vector<std::pair<dev_t, ino_t>> folders;
     std::string why;
     auto release = [&taken] {
         for (const HoldFile &file : taken) {
@@ -363,11 +368,17 @@ std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::uint
     };
     for (const std::string &path : holdFolders()) {
         std::string wrong;
-        const int folder = openHoldFolder(path, wrong);
+        struct stat info {};
+        const int folder = openHoldFolder(path, info, wrong);
         if (folder < 0) {
             why += (why.empty() ? "" : "；") + wrong;
             continue;
         }
+        if (std::find(folders.begin(), folders.end(), std::pair(info.st_dev, info.st_ino)) != folders.end()) {
+            ::close(folder);
+            continue;
+        }
+        folders.emplace_back(info.st_dev, info.st_ino);
         HoldFile file;
         const Lock lock = lockIn(folder, name, file, wrong);
         if (lock == Lock::Taken) {

@@ -4,9 +4,16 @@
 #include "tests/support/StandInGame.h"
 #include "platform/ProcessSystem.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::AppFixture;
 using testsupport::FakeProcessSystem;
@@ -235,6 +242,15 @@ protected:
             ::setenv(name.c_str(), value.c_str(), 1);
         AppFixture::TearDown();
     }
+    // Both hold folders symbolic links to a folder another user could
+    // prepare: no lock can be taken.
+    void noUsableLockFolder()
+    {
+        std::filesystem::create_directories(dir / "elsewhere");
+        std::filesystem::create_directories(dir / "cache");
+        std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "morav-varn");
+        std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "cache" / "morav-varn");
+    }
     std::vector<std::pair<std::string, std::string>> previous_;
 };
 
@@ -272,11 +288,11 @@ TEST_F(AttachHeld, ASecondInstanceDoesNotWriteIntoAHeldGame)
 TEST_F(AttachHeld, AHoldFileOfAnEndedInstanceIsTakenOver)
 {
     testsupport::StandInGame game;
-    const std::uint64_t start = platform::systemProcesses().processStart(game.pid());
-    ASSERT_NE(start, 0u);
+    const std::string name = platform::LinuxProcessSystem::holdName(game.pid());
+    ASSERT_NE(name, "");
     std::filesystem::create_directory(dir / "morav-varn");
     std::filesystem::permissions(dir / "morav-varn", std::filesystem::perms::owner_all);
-    writeFile("morav-varn/" + platform::LinuxProcessSystem::holdName(game.pid(), start), "");
+    writeFile("morav-varn/" + name, "");
     testsupport::OnlyProcesses view{game.pid()};
     form->Processes = &view;
     form->BtnAttachedClick();
@@ -289,10 +305,7 @@ TEST_F(AttachHeld, AHoldFileOfAnEndedInstanceIsTakenOver)
 // no nothing is written into it, the status, the apply and the launch say so.
 TEST_F(AttachHeld, AGameThatCannotBeLockedIsWrittenOnlyWhenTheUserSaysSo)
 {
-    std::filesystem::create_directories(dir / "elsewhere");
-    std::filesystem::create_directories(dir / "cache");
-    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "morav-varn");
-    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "cache" / "morav-varn");
+    noUsableLockFolder();
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};
     form->AppPath = dir.string();
@@ -324,5 +337,166 @@ TEST_F(AttachHeld, AGameThatCannotBeLockedIsWrittenOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(form->GameConfirmed);
     EXPECT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
     EXPECT_EQ(next.read32(0x008A8028), 0x12345678u);
+    form->Processes = nullptr;
+}
+
+// A timer tick while the no-safe-lock question waits (the question's message
+// loop runs the timer) neither asks again nor writes; the answer then
+// stands for the game.
+TEST_F(AttachHeld, ATickDuringTheNoSafeLockQuestionAsksNothing)
+{
+    noUsableLockFolder();
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    int ticks = 0;
+    ui.duringConfirm = [&] {
+        if (++ticks > 1)
+            return;  // a nested question is not ticked again
+        form->TimerScan.advance(form->TimerScan.interval());
+        EXPECT_FALSE(form->BtnApply.enabled()) << "nothing is written while the question waits";
+        EXPECT_FALSE(form->Game().value(0x008A8028, 0x12345678, 4));
+    };
+    ui.confirmAnswers = {true};
+    form->TimerScan.advance(form->TimerScan.interval());
+    ui.duringConfirm = nullptr;
+    EXPECT_EQ(ui.confirmations.size(), 1u) << "no question inside the question";
+    EXPECT_TRUE(form->GameConfirmed);
+    EXPECT_TRUE(form->BtnApply.enabled());
+    EXPECT_NE(game.read32(0x008A8028), 0x12345678u);
+    form->TimerScan.advance(form->TimerScan.interval());
+    EXPECT_EQ(ui.confirmations.size(), 1u) << "the answer stands";
+    EXPECT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
+    EXPECT_EQ(game.read32(0x008A8028), 0x12345678u);
+    form->Processes = nullptr;
+}
+
+// The runtime folder and the cache folder may be one folder (the same
+// variables, or the cache a link into the runtime folder): the instance
+// locks it once and writes, and a second instance is still kept out.
+TEST_F(AttachHeld, OneFolderForBothLockPlacesIsLockedOnce)
+{
+    const struct {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> prepare;
+    } cases[] = {
+        {"both variables name one folder", [](const std::filesystem::path &d) {
+             ::setenv("XDG_CACHE_HOME", d.c_str(), 1);
+         }},
+        {"the cache folder a link to the runtime folder", [](const std::filesystem::path &d) {
+             std::filesystem::create_directory_symlink(d, d / "cache-link");
+             ::setenv("XDG_CACHE_HOME", (d / "cache-link").c_str(), 1);
+         }},
+    };
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    std::uint32_t value = 0x12345678;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(dir);
+        auto first = std::make_unique<app::TMainForm>();
+        first->Processes = &view;
+        first->BtnAttachedClick();
+        EXPECT_EQ(first->PnlStatus.caption(), " 已打开MORAVPK进程");
+        EXPECT_TRUE(first->Game().value(0x008A8028, ++value, 4));
+        EXPECT_EQ(game.read32(0x008A8028), value);
+        EXPECT_TRUE(ui.confirmations.empty());
+
+        auto second = std::make_unique<app::TMainForm>();
+        second->Processes = &view;
+        second->BtnAttachedClick();
+        EXPECT_EQ(second->PnlStatus.caption(), app::StatusHeldElsewhere);
+        EXPECT_FALSE(second->Game().value(0x008A8028, 0, 4));
+        EXPECT_EQ(game.read32(0x008A8028), value);
+    }
+}
+
+namespace {
+
+// What an instance in a time namespace saw of the game.
+struct SeenFromTimeNamespace {
+    std::uint64_t start = 0;  // the game's start as it reads it
+    bool attached = false;    // its status said it writes
+    bool wrote = false;       // a write went through
+};
+
+// Runs an instance of the program in a child process inside a new time
+// namespace whose boot time is a day ahead of ours; it attaches to `pid` and
+// tries one write. Nullopt (with `why`) when no time namespace can be made.
+std::optional<SeenFromTimeNamespace> instanceInTimeNamespace(long pid, std::string &why)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(report[0]);
+        // The caller moves into a new time namespace only through setns(),
+        // and only before any process is in it and its offsets are set.
+        if (::unshare(CLONE_NEWTIME) != 0)
+            ::_exit(77);
+        const int offsets = ::open("/proc/self/timens_offsets", O_WRONLY | O_CLOEXEC);
+        const char day[] = "boottime 86400 0";
+        if (offsets < 0 || ::write(offsets, day, sizeof day - 1) != static_cast<ssize_t>(sizeof day - 1))
+            ::_exit(77);
+        ::close(offsets);
+        const int ns = ::open("/proc/self/ns/time_for_children", O_RDONLY | O_CLOEXEC);
+        if (ns < 0 || ::setns(ns, CLONE_NEWTIME) != 0)
+            ::_exit(77);
+        try {
+            SeenFromTimeNamespace seen;
+            testsupport::OnlyProcesses view{pid};
+            app::TMainForm other;
+            other.Processes = &view;
+            other.BtnAttachedClick();
+            seen.start = platform::systemProcesses().processStart(pid);
+            seen.attached = other.BtnApply.enabled();
+            seen.wrote = other.Game().value(0x008A8028, 0x0BADF00D, 4);
+            (void)!::write(report[1], &seen, sizeof seen);
+        } catch (...) {
+            ::_exit(78);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    SeenFromTimeNamespace seen;
+    const bool got = ::read(report[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got)
+        return seen;
+    why = WIFEXITED(status) && WEXITSTATUS(status) == 77 ? "no time namespace here"
+                                                         : "the instance ended with " + std::to_string(status);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The lock is named by what every time namespace reads the same: an
+// instance whose boot time is shifted (and so reads the game's start
+// shifted) finds the game held by this one and writes nothing.
+TEST_F(AttachHeld, AnInstanceInATimeNamespaceFindsTheGameHeld)
+{
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    form->BtnAttachedClick();
+    ASSERT_TRUE(form->GameConfirmed);
+    ASSERT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
+
+    std::string why;
+    const auto seen = instanceInTimeNamespace(game.pid(), why);
+    if (!seen && why == "no time namespace here")
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(seen) << why;
+    EXPECT_NE(seen->start, platform::systemProcesses().processStart(game.pid()))
+        << "the namespace shifts the start it reads";
+    EXPECT_FALSE(seen->attached);
+    EXPECT_FALSE(seen->wrote);
+    EXPECT_EQ(game.read32(0x008A8028), 0x12345678u) << "only this instance wrote";
     form->Processes = nullptr;
 }

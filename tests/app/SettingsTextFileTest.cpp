@@ -3,7 +3,10 @@
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 
 using testsupport::AppFixture;
@@ -213,4 +216,72 @@ TEST_F(SettingsTextFile, AFifoOrAFolderNeverHoldsUpTheStart)
     }
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(std::filesystem::status(dir / "last.varn").type(), std::filesystem::file_type::fifo);
+}
+
+namespace {
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS").
+long statusKb(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+}  // namespace
+
+// A settings text file far larger than its lines (seven lines, then a
+// sparse GiB of zeros) is read as its start: the start takes its lines and
+// says once that the file is too large, and the edition switch leaves the
+// file as it is. The memory stays bounded throughout.
+TEST_F(SettingsTextFile, AHugeFileIsReadAsItsStartAndNeverRewritten)
+{
+    const std::string lines = "D:\\MORAVPK.EXE\r\n\r\nTCHN\r\nedit\\\r\nmake\\\r\nscen\\\r\nLOGO\r\n";
+    writeFile("ZIZUZUZEV.ini", lines);
+    const auto path = dir / "ZIZUZUZEV.ini";
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    installEffectPackages();
+
+    // The peak resident size, counted from here (writing 5 resets it).
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    ASSERT_FALSE(clear.fail()) << "the peak cannot be reset here";
+    const long rss = statusKb("VmRSS");
+    ASSERT_GT(rss, 0);
+    form->FormShow();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "文件 " + path.string() + " 超过 1 MB，本次运行不会改写该文件，所作的选择也不会被记住！");
+    EXPECT_TRUE(form->SpBtnTChn.down()) << "the lines of its start take effect";
+    EXPECT_TRUE(form->SpBtnLog.down());
+    const auto read = app::readSettingsText(dir.string());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 7u) << "the zeros after the last line end are not a line";
+    EXPECT_EQ((*read)[app::LineGamePath], "D:\\MORAVPK.EXE");
+
+    try {
+        form->SpBtnSChn.click();
+        ADD_FAILURE() << "the switch was remembered";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("该文件超过 1 MB"), std::string::npos) << e.what();
+    }
+    const long peak = statusKb("VmHWM");
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak - rss, 64 * 1024) << "kB beyond the resident size before the start";
+
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    std::ifstream in(path, std::ios::binary);
+    std::string start(lines.size() + 16, '\1');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, lines + std::string(16, '\0'));
 }

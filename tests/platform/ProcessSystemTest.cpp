@@ -562,8 +562,7 @@ protected:
     }
     std::unique_ptr<platform::ProcessHold> hold(long pid)
     {
-        auto &system = platform::systemProcesses();
-        return system.holdProcess(pid, system.processStart(pid));
+        return platform::systemProcesses().holdProcess(pid);
     }
     fs::path dir;
     std::vector<std::pair<std::string, std::string>> saved_;
@@ -653,9 +652,7 @@ TEST_F(Hold, APreparedFolderNeverLooksLocked)
 TEST_F(Hold, GamesStartedTogetherAreHeldApart)
 {
     StandInGame first, second;
-    auto &system = platform::systemProcesses();
-    EXPECT_NE(platform::LinuxProcessSystem::holdName(first.pid(), system.processStart(first.pid())),
-              platform::LinuxProcessSystem::holdName(second.pid(), system.processStart(second.pid())));
+    EXPECT_NE(platform::LinuxProcessSystem::holdName(first.pid()), platform::LinuxProcessSystem::holdName(second.pid()));
     auto a = hold(first.pid()), b = hold(second.pid());
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
@@ -687,8 +684,7 @@ TEST_F(Hold, OneGameSeenFromANestedPidNamespaceIsHeldOnce)
                 ::_exit(77);
             try {
                 StandInGame game;
-                auto &system = platform::systemProcesses();
-                auto held = system.holdProcess(game.pid(), system.processStart(game.pid()));
+                auto held = platform::systemProcesses().holdProcess(game.pid());
                 const char answer = !held ? 'N' : held->weakness().empty() ? 'H' : 'W';
                 (void)!::write(report[1], &answer, 1);
                 char c;

@@ -212,9 +212,9 @@ std::unique_ptr<platform::GameMemory> OnlyProcesses::openProcess(long pid, platf
 
 std::uint64_t OnlyProcesses::processStart(long pid) { return platform::systemProcesses().processStart(pid); }
 
-std::unique_ptr<platform::ProcessHold> OnlyProcesses::holdProcess(long pid, std::uint64_t start)
+std::unique_ptr<platform::ProcessHold> OnlyProcesses::holdProcess(long pid)
 {
-    return platform::systemProcesses().holdProcess(pid, start);
+    return platform::systemProcesses().holdProcess(pid);
 }
 
 }  // namespace testsupport

@@ -96,7 +96,7 @@ public:
     // Opening, start times and holds are the machine's.
     std::unique_ptr<platform::GameMemory> openProcess(long pid, platform::OpenResult &result) override;
     std::uint64_t processStart(long pid) override;
-    std::unique_ptr<platform::ProcessHold> holdProcess(long pid, std::uint64_t start) override;
+    std::unique_ptr<platform::ProcessHold> holdProcess(long pid) override;
 
 private:
     std::vector<platform::ProcessEntry> shown(std::vector<platform::ProcessEntry> entries) const;
