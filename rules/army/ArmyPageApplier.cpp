@@ -20,7 +20,6 @@
 #include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
-#include "rules/others/OthersPage.h"
 
 #include <algorithm>
 #include <bit>
@@ -976,9 +975,9 @@ void ArmyApply::correctionsBuildMovement()
 
 }  // namespace
 
-void ApplyPage(TArmyPageControls &c, const TOthersPageControls &others, const ApplyContext &context)
+void ApplyPage(TArmyPageControls &c, std::optional<std::uint32_t> aiDefenceFood, const ApplyContext &context)
 {
-    ArmyApply apply(c, others::AIDefenceFood(others), context);
+    ArmyApply apply(c, aiDefenceFood, context);
     try {
         apply.capacity();                  // " 部队容量规则 "
         apply.food();                      // " 部队耗粮规则 "
