@@ -381,8 +381,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
 
         // 2. The family table (with the replacement dispatch table), the
         // facility caves, and the dispatch's table operand. The upgrade cave
-        // at 0x008EBC48 calls the game's 0x0059FDD0, whose form is not
-        // stated, with the facility in ECX and pushed and ESP kept in EBX.
+        // at 0x008EBC48 calls the game's 0x0059FDD0, whose form is
+        // unknown, with the facility in ECX and pushed and ESP kept in EBX.
         const blocks::Block *familyTable = context.usable(blocks::rules::find("PoliticFacilityTable"));
         const blocks::Block *upgrade = context.usable(blocks::rules::find("PoliticFacilityUpgrade"));
         const blocks::Block *dispatch = context.usable(blocks::rules::find("PoliticFacilityDispatch"));
