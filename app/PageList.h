@@ -8,12 +8,11 @@
 //   VARN_PAGE(<page type>, <view builder>, <settings elements>)
 // - page type: the page's struct, deriving from its controls and rules::Page
 //   and satisfying rules::RulePage (rules/PageSet.h): a constructor taking the
-//   form, sheets(), applyEntries(). Pages not built yet are ControlsOnlyPage
-//   aliases below.
+//   form, sheets(), applyEntries().
 // - view builder: the name of a function in namespace gui,
 //   void <name>(const gui::PageTabs &tabs, app::TMainForm &f), defined in
 //   gui/pages/<Page>PageView.cpp (gui/pages/Pages.h declares it from this
-//   list); buildNoView for a page without a view yet.
+//   list).
 // - settings elements: the function that gives the page's elements of the
 //   settings file, settings::ElementList <name>() (settings/Elements.h),
 //   declared in rules/<page>/<Page>SettingsElements.h; nullptr for a page

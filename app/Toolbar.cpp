@@ -39,8 +39,9 @@ void TMainForm::SpBtnCypherClick()
 
 void TMainForm::SpBtnFAQClick()
 {
-    // The document ships beside the program; a missing one or one that no
-    // viewer opens is said, naming the file.
+    // The document is looked for in the program's folder (none ships with
+    // the program); a missing one or one that no viewer opens is said,
+    // naming the file.
     const std::string path = platform::appFile(AppPath, "\\VARN2.0 FAQ.pdf");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,13 +88,27 @@ struct ApplyContext {
     // A text checked against a range.
     int checked(std::string_view text, const FieldRange &range) const
     {
+        if (const std::optional<int> v = passing(text, range))
+            return *v;
+        ui.showMessage(range.message);
+        throw common::ValidationFailed();
+    }
+    // What valueOr gives, without its message: nullopt where valueOr would
+    // refuse the field. For a field of another page that writes into this
+    // page's block, whose own page shows the message.
+    std::optional<int> passingOr(const forms::CheckBox &box, const RangedEdit &edit) const
+    {
+        return box.checked() ? passing(edit.text(), edit.range()) : edit.formDefault();
+    }
+    // A text's value when it passes the range's check, else nullopt.
+    static std::optional<int> passing(std::string_view text, const FieldRange &range)
+    {
         try {
             return common::StrToIntRange(text, range.min, range.max);
         } catch (const common::ConvertError &) {
         } catch (const common::RangeError &) {
         }
-        ui.showMessage(range.message);
-        throw common::ValidationFailed();
+        return std::nullopt;
     }
 };
 

@@ -10,15 +10,6 @@
 
 namespace rules {
 
-// A page whose rules are not built yet: its controls and its tab sheets
-// (members of Controls, in tab order), without apply entries.
-template <class Controls, auto... Sheets> class ControlsOnlyPage : public Controls {
-public:
-    explicit ControlsOnlyPage(forms::Form *f) : Controls(f) {}
-    std::vector<forms::TabSheet *> sheets() { return {&(this->*Sheets)...}; }
-    static std::vector<ApplyEntry<ControlsOnlyPage>> applyEntries() { return {}; }
-};
-
 // Closes a page list (the list's macro leaves a trailing comma).
 struct PageListEnd {
     explicit PageListEnd(forms::Form *) {}

@@ -7,7 +7,7 @@
 ;        ECX and EDX are not kept; EBX, ESI, EDI and EBP are.
 ; The units are counted while the rings are scanned, so no list limits d.
 ; GAME_UNIT_ACCEPTS is called with the stack pointer kept in EBX: who removes
-; its argument is not stated.
+; its argument is unknown.
 bits 32
 %include "GameRoutines.inc"
 org BASE_COUNT_AROUND

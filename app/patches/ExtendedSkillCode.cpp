@@ -22,7 +22,7 @@ namespace {
 //   that the patch at 0x0048B973 replaces, and where the unpacked number and
 //   field go.
 // SkillTroopFlag (18) and SkillTribeTests (25) are built: their arguments'
-// order is stated and, by the game's habit, they remove them.
+// order is known and, by the game's habit, they remove them.
 //
 // The layers. The effect layer makes the game take the effects and troop
 // kinds of skills 0-99 from the combination table and reads the name-prefix
@@ -41,9 +41,9 @@ namespace {
 //   comparing with the skill number less 91) belong to the effects: they
 //   read the troop bytes the skill-table writer fills for rows 0-99, the
 //   effect test (5) and the game's own table, and serve skills 0-99 alike;
-// - 20 (one byte of the game's code whose role no text gives) stays with
+// - 20 (one byte of the game's code whose role is unknown) stays with
 //   the numbers: nothing says whether it serves skills 0-99;
-// - 34-35 (two value bytes whose role no text gives either) follow the
+// - 34-35 (two value bytes whose role is unknown too) follow the
 //   number layer for the same reason.
 constexpr SkillLayer E = SkillLayer::Effects;
 constexpr SkillLayer N = SkillLayer::Numbers;

@@ -9,7 +9,7 @@
 ;        finds, the validity test 0x0047A630 accepts, whose +0x98 is b and
 ;        whose +0xA0 is at most 3 (signed); EBX, ESI, EDI and EBP are kept
 ; Its caller, the action-point refresh, reads the flags 4 bytes apart.
-; ESP is restored from EBP after the calls whose stack form is not stated.
+; ESP is restored from EBP after the calls whose stack form is unknown.
 bits 32
 org 0x0090A198
 %include "GameRoutines.inc"

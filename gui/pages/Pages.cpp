@@ -12,8 +12,6 @@ QWidget *PageTabs::operator[](const forms::TabSheet &sheet) const
     return it->second;
 }
 
-void buildNoView(const PageTabs &, app::TMainForm &) {}
-
 std::vector<PageView> PageViews(app::TMainForm &f)
 {
     std::vector<PageView> views;

@@ -28,9 +28,6 @@ private:
 VARN_PAGE_LIST(VARN_DECLARE_VIEW)
 #undef VARN_DECLARE_VIEW
 
-// A page without a view yet: its tabs stay empty.
-void buildNoView(const PageTabs &tabs, app::TMainForm &f);
-
 // One page of the list: its tab sheets and the builder of their views.
 struct PageView {
     std::vector<forms::TabSheet *> sheets;

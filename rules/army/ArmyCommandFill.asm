@@ -25,7 +25,7 @@
 ; Both do nothing unless ESI is the start of a unit record (ArmyUnitGuard at
 ; 0x008E9CC0, which also leaves the caller's stack pointer in EBP). The
 ; queries are called with the stack pointer kept in EBP, since who removes
-; their argument is not stated. The set-out routine uses EBX, EDI and EBP
+; their argument is unknown. The set-out routine uses EBX, EDI and EBP
 ; freely: the game's code it replaces pops all three.
 ;
 ; Parameter slots, 1 byte each: slot_base (offset 07h, the low byte of a

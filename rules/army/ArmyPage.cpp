@@ -7,7 +7,9 @@
 #include "forms/Ui.h"
 #include "rules/TablePanels.h"
 #include "rules/army/StatusForm.h"
+#include "rules/others/OthersPageControls.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace rules {
@@ -20,6 +22,16 @@ TArmyPage::TArmyPage(forms::Form *f) : TArmyPageControls(f), Page(f), window_(f)
     CkBxMoraleAndCommand.OnClick = [this] { CkBxMoraleAndCommandClick(); };
     SpBtnMorale.OnClick = [this] { SpBtnMoraleClick(); };
     SpBtnCommand.OnClick = [this] { SpBtnCommandClick(); };
+}
+
+void TArmyPage::ApplyArmyPage()
+{
+    const ApplyContext context = host().applyContext();
+    const TOthersPageControls &others = host().part<TOthersPageControls>();
+    std::optional<std::uint32_t> food;
+    if (const std::optional<int> days = context.passingOr(others.CkBxAIEatDayDef, others.EdAIEatDayDef))
+        food = static_cast<std::uint32_t>(*days);
+    army::ApplyPage(*this, food, context);
 }
 
 void TArmyPage::CkBxMoraleAndCommandClick()

@@ -3,19 +3,20 @@
 
 #include "rules/Page.h"
 #include "rules/army/ArmyPageControls.h"
-#include "rules/others/OthersPageControls.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace rules {
 
 namespace army {
-// The page applier: a failed check ends only this page. The other-options
-// page gives the AI's defence food, a slot of the page's second consumption
-// block.
-void ApplyPage(TArmyPageControls &page, const TOthersPageControls &others, const ApplyContext &context);
+// The page applier: a failed check ends only this page. `aiDefenceFood` is
+// the other-options page's AI defence food (ten-day periods), a slot of the
+// page's second consumption block at 0x008EB6B0: nullopt while its field
+// fails its check (the other-options page then shows the message).
+void ApplyPage(TArmyPageControls &page, std::optional<std::uint32_t> aiDefenceFood, const ApplyContext &context);
 // The troop-status applier: the status tables from LstVwStatus, then the
 // game patches that make the game read them. A failed check ends it.
 void ApplyStatusPage(const TArmyPageControls &page, const ApplyContext &context);
@@ -36,7 +37,8 @@ public:
         return {{"ApplyArmyPage", &TArmyPage::ApplyArmyPage}, {"ApplyStatusPage", &TArmyPage::ApplyStatusPage}};
     }
 
-    void ApplyArmyPage() { army::ApplyPage(*this, host().part<TOthersPageControls>(), host().applyContext()); }
+    // Reads the AI defence food of the other-options page for the applier.
+    void ApplyArmyPage();
     void ApplyStatusPage() { army::ApplyStatusPage(*this, host().applyContext()); }
 
     // Edits the selected status row in a TStatusForm; nothing without a selection.

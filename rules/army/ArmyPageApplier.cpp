@@ -20,7 +20,6 @@
 #include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
-#include "rules/others/OthersPage.h"
 
 #include <algorithm>
 #include <bit>
@@ -241,7 +240,7 @@ std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0
 // (0x004968CF to 0x00496B84: start, formulas, movement, effects) with six
 // caves: the static and dynamic formulas, the morale correction, the
 // per-category and flag effect steps, and the general rating routines. Its
-// inputs at 0x004968CF are only partly stated, so it is not built; block files
+// inputs at 0x004968CF are only partly known, so it is not built; block files
 // may supply it, all ten pieces or none (app/patches/BlockFiles.cpp).
 // In the order they are written: each before what leads into it (the effect
 // steps before the effects piece that jumps to them, every cave before the
@@ -976,9 +975,9 @@ void ArmyApply::correctionsBuildMovement()
 
 }  // namespace
 
-void ApplyPage(TArmyPageControls &c, const TOthersPageControls &others, const ApplyContext &context)
+void ApplyPage(TArmyPageControls &c, std::optional<std::uint32_t> aiDefenceFood, const ApplyContext &context)
 {
-    ArmyApply apply(c, others::AIDefenceFood(others), context);
+    ArmyApply apply(c, aiDefenceFood, context);
     try {
         apply.capacity();                  // " 部队容量规则 "
         apply.food();                      // " 部队耗粮规则 "

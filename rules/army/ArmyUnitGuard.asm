@@ -8,7 +8,7 @@
 ;        EBP = the caller's stack pointer before the call (the set-out
 ;        routine keeps ESP in it around the unit's queries);
 ;        EAX, ECX and EDX are not kept; EBX, ESI and EDI are.
-; The routine lies in free cave space: no description names an address from
+; The routine lies in free cave space: nothing known of the game uses an address from
 ; 0x008E8BC8 to 0x008E9FFF; the set-out routine has no room for it within
 ; its 120 bytes.
 bits 32

@@ -28,7 +28,7 @@
 ;     k + 1 and the unit (GAME_CHANGE_REPORT on GAME_NOTICE_OBJECT);
 ;     then EBX := 1 and back to the game at 0x00599C21.
 ;   ESI, EDI and EBP are given back as found, and ESP.
-; Every game routine whose removal of its arguments is not stated is called
+; Every game routine whose removal of its arguments is unknown is called
 ; with the stack pointer kept in EBP.
 bits 32
 %include "GameRoutines.inc"

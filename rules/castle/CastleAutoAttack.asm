@@ -10,7 +10,7 @@
 ;   in:  ESI the object
 ;   out: stronghold: [esp+4] the range, [esp] 2 or 1, EAX the range; ECX and
 ;        EDX not kept. Other: EAX = type - 6 with the flags of that subtraction.
-; The method's way of removing its argument is not stated, so ESP is kept in
+; The method's way of removing its argument is unknown, so ESP is kept in
 ; EBX (saved and restored) around the call. No parameter slots.
 bits 32
 org 0x008A9A00

@@ -5,7 +5,7 @@
 ;        validity test 0x0047A630 accepts him, the game's recomputation
 ;        0x0048A2D0 has run with ECX = the general; EAX, ECX and EDX are not
 ;        kept, EBX, ESI, EDI and EBP are
-; The recomputation's stack form is not stated: ESP is kept in ESI around it
+; The recomputation's stack form is unknown: ESP is kept in ESI around it
 ; (and around the validity test, whose argument the caller removes).
 bits 32
 org 0x008EA230

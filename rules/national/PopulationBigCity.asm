@@ -2,7 +2,7 @@
 ; of the base's city. EAX the value x the multiplier (slot_big_city, percent)
 ; / 100 when GAME_CITY_TEST on the city record with 0x26 answers -1, else
 ; the value (x 100 / 100). Keeps EBX, ESI, EDI, EBP. The test is called with
-; the stack pointer kept in EBX (its removal is not stated).
+; the stack pointer kept in EBX (its removal is unknown).
 %include "GameRoutines.inc"
 bits 32
 org 0x00910B40

@@ -11,7 +11,7 @@
 ; hook, the replaced mov eax, [0x073FB4F0], and on at 0x004B33EE.
 ;   entered by the jump at 0x004B33E9 that replaces mov eax, [0x073FB4F0]
 ; The queries, the attribute routine and the notice are called with the
-; stack pointer kept in EBP (their removal is not stated); ESP is restored
+; stack pointer kept in EBP (their removal is unknown); ESP is restored
 ; before the registers.
 %include "GameRoutines.inc"
 %include "PopulationRecords.inc"

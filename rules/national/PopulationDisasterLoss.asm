@@ -8,7 +8,7 @@
 ; then the change notice reports the sum of both changes that took effect
 ; (kind 5, the base). Keeps EBX, ESI, EDI, EBP.
 ; The query, the random routine and the notice are called with the stack
-; pointer kept in EBP and restored after each (their removal is not stated
+; pointer kept in EBP and restored after each (their removal is unknown
 ; for all of them).
 %include "GameRoutines.inc"
 %include "PopulationRecords.inc"

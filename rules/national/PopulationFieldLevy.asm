@@ -18,7 +18,7 @@
 ; call's result, and on at 0x0057FCEF.
 ;   entered by the jump at 0x0057FCEA that replaces call 0x00599B90
 ; The field-levy routines take the base in EDI, the unit in ESI and the
-; home base in EBP. The routines whose removal is not stated are called
+; home base in EBP. The routines whose removal is unknown are called
 ; with the stack pointer kept in EBX; ESP is restored before the registers.
 %include "GameRoutines.inc"
 %include "PopulationRecords.inc"

@@ -25,7 +25,7 @@
 ; removed; EAX the float's bits), the big-city, tech and building bonuses
 ; ([esp+4] the value, removed), the harvest bonus ([esp+4] the value,
 ; [esp+8] k, both removed), the seasonal bonus (no argument), the two
-; conversions (no argument). Game routines whose removal is not stated are
+; conversions (no argument). Game routines whose removal is unknown are
 ; followed by resetting ESP from EBP; no value stays on the FPU stack across
 ; a call.
 %include "GameRoutines.inc"

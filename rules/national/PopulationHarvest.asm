@@ -7,7 +7,7 @@
 ;        is kept
 ; "A harvest" is the city's harvest state, bit 2 of its state word +0x9C
 ; (the city record in the game's memory), read directly in place of the
-; game's harvest test 0x004952E0, whose object no text gives.
+; game's harvest test 0x004952E0, whose object is unknown.
 bits 32
 org 0x00910B68
 

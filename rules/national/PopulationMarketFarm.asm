@@ -58,7 +58,7 @@ finish:
     pop ecx
     push edx
     inc ah                      ; 0x20 -> 0x120, 0x21 -> 0x121
-    mov ebp, esp                ; the query's removal is not stated
+    mov ebp, esp                ; the query's removal is unknown
     push eax
     jmp short finish_query
 

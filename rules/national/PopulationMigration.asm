@@ -10,7 +10,7 @@
 ; population); what the city took is taken from the gate or port. A bound
 ; of 0 moves nobody (no draw from an empty range).
 ; The siege test is called with the stack pointer kept in EBP (its removal
-; is not stated); ESP is restored at the next base.
+; is unknown); ESP is restored at the next base.
 ; At 0x00911630: the entry (a jump straight on, or the call of the routine
 ; written by the page), then the jump back into the game at 0x00590CB7.
 %include "GameRoutines.inc"

@@ -483,8 +483,8 @@ private:
         panelGroup("PopulationGetterStubs", kGroupBItem, kGroupBStubHooks, "PopulationPanelB", kPanelBHook, kItemsB,
                    kGroupBLists);
         // C: sums over bases, third panel and list. The sums ask the game's
-        // routine 0x004912C0 for the number of the object shown, and no text
-        // says whether that object is its ECX or its argument: the build
+        // routine 0x004912C0 for the number of the object shown, and whether
+        // that object is its ECX or its argument is unknown: the build
         // leaves them out unless a block file supplies them, and without
         // them the panel cave, which would show items 8 and 9 as the game has
         // them under the population labels, is not hooked.
@@ -503,7 +503,7 @@ private:
         // routines, the colour case and the mode stubs: they follow the
         // master only when all three are written. The level routines take
         // the place of the game's 0x0063D3F0 and 0x0047DEA0 at their calls,
-        // and no text says who removes those calls' arguments: the build
+        // and who removes those calls' arguments is unknown: the build
         // leaves them out unless a block file supplies them (with their
         // tables); without them the colour case, which reads those tables,
         // is not written either, and the map mode keeps the game's bytes.
@@ -763,7 +763,7 @@ private:
             param(0x00911140, kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
         hook(plunder, kPlunderHook, on_);
         // The siege loss reads the base's food from its record (the game's
-        // food routine 0x00486DF0 has no stated calling form).
+        // food routine 0x00486DF0 has no known calling form).
         const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuBesgDec))
             param(0x009111C8, kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);

@@ -11,7 +11,7 @@
 ;   entered by the jump at 0x004BA6C1 that replaces
 ;       mov eax, [ebx] / xor edi, edi / mov ecx, ebx
 ; The queries and the notice are called with the stack pointer kept in EBP
-; (their removal is not stated); ESP is restored before the registers, so
+; (their removal is unknown); ESP is restored before the registers, so
 ; the stack arguments the caller removes stay until then.
 %include "GameRoutines.inc"
 %include "PopulationRecords.inc"

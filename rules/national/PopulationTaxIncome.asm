@@ -10,7 +10,7 @@
 ;       EBP the income of the object's base (GAME_OBJECT_BASE), EAX, ECX and
 ;       EDX not kept; removes both arguments. The income stubs call it.
 ; The routines keep EBX, ESI, EDI, EBP. The query is called with the stack
-; pointer kept in EBP (its removal is not stated).
+; pointer kept in EBP (its removal is unknown).
 %include "GameRoutines.inc"
 %include "PopulationRecords.inc"
 bits 32

@@ -5,7 +5,7 @@
 ; the notice reports that change (kind 5, the unit). Keeps EBX, ESI, EDI,
 ; EBP.
 ; The notice is called with the stack pointer kept in EBX (its removal is
-; not stated).
+; unknown).
 %include "GameRoutines.inc"
 %include "PopulationRecords.inc"
 bits 32

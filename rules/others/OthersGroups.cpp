@@ -211,19 +211,6 @@ void WriteByteTo(game::PatchWriter &writer, std::span<const GameAddress> places,
 
 }  // namespace
 
-std::optional<std::uint32_t> AIDefenceFood(const TOthersPageControls &c)
-{
-    if (!c.CkBxAIEatDayDef.checked())
-        return static_cast<std::uint32_t>(c.EdAIEatDayDef.formDefault());
-    try {
-        const FieldRange &range = c.EdAIEatDayDef.range();
-        return static_cast<std::uint32_t>(common::StrToIntRange(c.EdAIEatDayDef.text(), range.min, range.max));
-    } catch (const common::ConvertError &) {
-    } catch (const common::RangeError &) {
-    }
-    return std::nullopt;
-}
-
 void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;

@@ -4,8 +4,6 @@
 #include "rules/Page.h"
 #include "rules/others/OthersPageControls.h"
 
-#include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace rules {
@@ -18,11 +16,6 @@ void ApplyRandomModeGroup(const TOthersPageControls &page, const ApplyContext &c
 void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &page, const ApplyContext &context);
 // The extension-support applier (its failed checks end only itself).
 void ApplyModSupportPage(const TOthersPageControls &page, const ApplyContext &context);
-// The food a computer defence takes along (ten-day periods), the value the
-// AI group writes at 0x008EB6B0 inside the army page's second consumption
-// block: the form default while CkBxAIEatDayDef is off, nullopt while its
-// field fails its check (the AI group then shows the message).
-std::optional<std::uint32_t> AIDefenceFood(const TOthersPageControls &page);
 // The value of one of the event-general spin edits: its text as a whole
 // number (its minimum when the text is none), kept within its bounds.
 int SpinValue(const forms::SpinEdit &spin);

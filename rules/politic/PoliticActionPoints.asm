@@ -26,12 +26,12 @@
 ; routine removes them itself).
 ;
 ; Means used for the forms of the game's routines:
-; - The count of the cities a corps rules directly is met with stated data:
+; - The count of the cities a corps rules directly is met with known data:
 ;   the corps is a legion record, its number its place in that table, and the
 ;   cities counted are those whose legion (+0x38) is that number.
 ; - The force of an object: its number from the virtual +0x40, the record
 ;   from GAME_FORCE_BY_NUMBER; the virtual +0x58 (the object's effect test)
-;   and GAME_FORCE_BY_NUMBER have no stated removal: ESP is kept in EBP around
+;   and GAME_FORCE_BY_NUMBER have no known removal: ESP is kept in EBP around
 ;   them. GAME_TECH_TEST removes its argument (the game's habit, given bytes).
 ; - SKILL_EFFECTS_OF_BASE is our own routine (ret 12); without it no skill of
 ;   the game carries the effects 318-331, so every flag stays 0.

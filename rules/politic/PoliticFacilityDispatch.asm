@@ -6,7 +6,7 @@
 ;        none (0xFF) and that the force does not own (its technique test,
 ;        the virtual at +0x60, false): on at 0x005BB5D8 (refused); otherwise
 ;        on at 0x005BB68F. ECX, EDX, ESI are kept; EAX is not.
-; The technique test's removal of its argument is not stated: ESP is kept in
+; The technique test's removal of its argument is unknown: ESP is kept in
 ; ESI around the call.
 ; Two further entries, at +0x30 and +0x38, go on at 0x005BB68F.
 bits 32

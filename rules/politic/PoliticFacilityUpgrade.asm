@@ -4,7 +4,7 @@
 ; none), level-2 kind, level-3 kind, the game's kind variable).
 ; The technique test is the virtual at +0x60 of a force or facility
 ; (ECX the object, [esp+4] the technique, non-zero when owned); its removal
-; of the argument is not stated, nor that of the game's 0x0059FDD0: ESP is
+; of the argument is unknown, nor that of the game's 0x0059FDD0: ESP is
 ; kept in EBX around both calls.
 ;
 ; 0x008EBC48 BestKind: ECX the object, [esp+4] the family f (removed).

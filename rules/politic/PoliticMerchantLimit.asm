@@ -5,7 +5,7 @@
 ;   in:  after that call, [esp+30h] the general of the trade (0: none)
 ;   out: EAX = the smaller (signed) of the allowed amount and the limit;
 ;        EBX, ECX, EDX, ESI are kept; goes on at 0x005CA90A
-; The skill test's removal of its argument is not stated: ESP is kept in ESI
+; The skill test's removal of its argument is unknown: ESP is kept in ESI
 ; around the call.
 ; Parameter slot: slot_limit, 4 bytes at offset 0x22 (50000 in the block).
 bits 32

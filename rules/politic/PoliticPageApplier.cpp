@@ -3,7 +3,11 @@
 //
 // Every value is validated just before it is written; a failed check shows
 // the field's message and ends this page (what was written stays written),
-// and the apply goes on with its next step. Every address is re-stated at
+// and the apply goes on with its next step. The action-point engine is the
+// one step written after a refused value: the command costs, the surcharge
+// and the city limit are checked before it, and a refused one ends the page
+// once the engine, with the values that stand, and what leads into it are
+// written. Every address is re-stated at
 // every apply, so a setting switched off writes the game's own bytes.
 //
 // Blocks, tables and values are written before the hooks, pointers and
@@ -15,8 +19,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rules::politic {
@@ -261,6 +267,35 @@ int CommandCost(const TPoliticPageControls &c, const ApplyContext &context, int 
     return context.checked(c.VLEAdminCost.value(row), {range.min, range.max, message.c_str()});
 }
 
+// The values of steps 16-17 that stand. The 20 command costs and the
+// surcharge stand together once all of them pass (a refused one leaves the
+// engine's own costs and surcharge whole), the city limit once it passes. A
+// refused value (its message shown) ends the checks, so the city limit is
+// not checked after a refused cost.
+struct EngineValues {
+    std::vector<int> costs;  // empty: the engine's own
+    std::optional<int> surcharge, cityLimit;
+    bool refused = false;
+};
+
+EngineValues CheckEngineValues(const TPoliticPageControls &c, const ApplyContext &context)
+{
+    EngineValues values;
+    try {
+        if (c.CkBxAdminCost.checked()) {
+            std::vector<int> costs;
+            for (int row = 1; row <= 20; ++row)
+                costs.push_back(CommandCost(c, context, row));
+            values.surcharge = context.value(c.EdAdminCostPunish);
+            values.costs = std::move(costs);
+        }
+        values.cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
+    } catch (const common::ValidationFailed &) {
+        values.refused = true;
+    }
+    return values;
+}
+
 // Step 15: the engine, written at every apply. Its refresh asks the extended
 // skill code's effect collection for the generals' effects only when this
 // apply wrote it (a call in the refresh's slot); without it no skill of the
@@ -346,8 +381,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
 
         // 2. The family table (with the replacement dispatch table), the
         // facility caves, and the dispatch's table operand. The upgrade cave
-        // at 0x008EBC48 calls the game's 0x0059FDD0, whose form is not
-        // stated, with the facility in ECX and pushed and ESP kept in EBX.
+        // at 0x008EBC48 calls the game's 0x0059FDD0, whose form is
+        // unknown, with the facility in ECX and pushed and ESP kept in EBX.
         const blocks::Block *familyTable = context.usable(blocks::rules::find("PoliticFacilityTable"));
         const blocks::Block *upgrade = context.usable(blocks::rules::find("PoliticFacilityUpgrade"));
         const blocks::Block *dispatch = context.usable(blocks::rules::find("PoliticFacilityDispatch"));
@@ -428,33 +463,30 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         writer.fixedPatch(kBuildingBonus, bonus);
 
         // 16-17. The command costs, the surcharge and the directly ruled
-        // city limit pass their checks first.
-        int costs[20] = {};
-        int punish = 0;
-        if (c.CkBxAdminCost.checked()) {
-            for (int row = 1; row <= 20; ++row)
-                costs[row - 1] = CommandCost(c, context, row);
-            punish = context.value(c.EdAdminCostPunish);
-        }
-        const int cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
+        // city limit are checked in this order before the engine is written.
+        const EngineValues values = CheckEngineValues(c, context);
         // 17. The city limit into the recovery routine, when it was written
         // in this apply.
-        if (recovery && writer.blockWritten(recovery->address))
-            writer.caveParam(recovery->addressOf("slot_city_limit"), static_cast<std::uint32_t>(cityLimit), 4);
+        if (values.cityLimit && recovery && writer.blockWritten(recovery->address))
+            writer.caveParam(recovery->addressOf("slot_city_limit"), static_cast<std::uint32_t>(*values.cityLimit), 4);
 
-        // 15. The action-point engine, at every apply. Its values go in
-        // before anything leads into it.
+        // 15. The action-point engine, at every apply, also when a value of
+        // 16-17 was refused. The values that stand go in before anything
+        // leads into it.
         const blocks::Block *engine = WriteEngine(writer, context);
         if (engine) {
-            if (c.CkBxAdminCost.checked()) {
-                for (int row = 1; row <= 20; ++row)
-                    writer.value(engine->address + static_cast<GameAddress>(row - 1),
-                                 static_cast<std::uint32_t>(costs[row - 1]), 1);
-                writer.value(engine->addressOf("slot_surcharge"), static_cast<std::uint32_t>(punish), 1);
-            }
-            writer.value(engine->addressOf("slot_city_limit"), static_cast<std::uint32_t>(cityLimit), 4);
+            for (std::size_t row = 0; row < values.costs.size(); ++row)
+                writer.value(engine->address + static_cast<GameAddress>(row),
+                             static_cast<std::uint32_t>(values.costs[row]), 1);
+            if (values.surcharge)
+                writer.value(engine->addressOf("slot_surcharge"), static_cast<std::uint32_t>(*values.surcharge), 1);
+            if (values.cityLimit)
+                writer.value(engine->addressOf("slot_city_limit"), static_cast<std::uint32_t>(*values.cityLimit), 4);
             LeadIntoEngine(writer, context, engine);
         }
+        // A refused value ends the page here (its message is shown).
+        if (values.refused)
+            return;
 
         // 18-19. Local search.
         const blocks::Block *localSearch = context.usable(blocks::rules::find("PoliticLocalSearch"));

@@ -9,9 +9,9 @@
 ; when the advisor is there and valid and a := his attribute - the threshold
 ; is above 0: R := R + R x (a x the advisor rate / 100) / 100.
 ; Means used: the attributes in effect are the general's bytes +0x170..+0x174;
-; the count of the cities is met with stated data (PoliticCorpsCities.inc);
+; the count of the cities is met with known data (PoliticCorpsCities.inc);
 ; the advisor's validity is GAME_IS_VALID, whose argument the caller removes.
-; The code lies in free cave space: no description names an address from
+; The code lies in free cave space: nothing known of the game uses an address from
 ; 0x008E8BC8 to 0x008E9FFF.
 bits 32
 org 0x008E9F00

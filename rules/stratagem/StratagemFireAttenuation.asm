@@ -8,7 +8,7 @@
 ;   unchanged and never divides.
 ; by_ability (0x008EA0D0): asks the unit's query at function-table offset
 ;   0x2C with 0x0B (ECX the unit; the stack pointer is kept in EBX, since who
-;   removes the argument is not stated); an answer of 0 leaves the damage
+;   removes the argument is unknown); an answer of 0 leaves the damage
 ;   unchanged. Otherwise p := the unit's byte at +K (slot_ability, the low byte
 ;   of the displacement, 0xC4 + the ability as built) times R (slot_ratio,
 ;   signed 8-bit, 0x32 as built), f := 12000 - p, 0 when p is 12000 or more,

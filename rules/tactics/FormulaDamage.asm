@@ -13,8 +13,8 @@
 ;     out: EAX 1 when both u's query at VT_UNIT_QUERY_2C for 5 and the game's
 ;          GAME_UNIT_FLAG on u with 0 answer non-zero, else 0 (the second is
 ;          not asked when the first answers 0). Both are called with the
-;          stack pointer kept in EBP, since who removes their arguments is not
-;          stated. Keeps EBX, ESI, EDI and EBP.
+;          stack pointer kept in EBP, since who removes their arguments is
+;          unknown. Keeps EBX, ESI, EDI and EBP.
 bits 32
 org 0x00911878
 

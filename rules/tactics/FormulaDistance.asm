@@ -11,7 +11,7 @@
 ; u's position is the packed map position of its record (+0x3C), the
 ; position every other routine of the formula and the count around a unit
 ; take. The query and the test are called with the stack pointer kept in EBX,
-; since who removes their arguments is not stated.
+; since who removes their arguments is unknown.
 ; Parameter slots: slot_ranged, the 8-bit immediate at offset 60 (RR, the
 ; block holds 20); slot_ranged_half, the one at offset 74 (RR2, 10).
 bits 32

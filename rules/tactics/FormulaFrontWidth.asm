@@ -11,7 +11,7 @@
 ;        unit (+0xA8 is 4) or its query at +0x58 answers non-zero for 0x12C
 ;        ECX and EDX are not kept; EBX, ESI, EDI and EBP are.
 ; The two queries are called with the stack pointer kept in EBX, since who
-; removes their arguments is not stated.
+; removes their arguments is unknown.
 ; The table: front_widths at offset 148, 32 entries of 2 bytes, one per
 ; terrain (the block holds 4000 in each), set by the page.
 bits 32

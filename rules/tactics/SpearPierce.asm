@@ -16,7 +16,7 @@ org 0x008EAE18
 SpearPierce:
     mov [esi+0x0C], eax
     pushad
-    mov edi, esp                ; the tech test's stack removal is not stated
+    mov edi, esp                ; the tech test's stack removal is unknown
     mov ecx, ebp
     push 1
     mov eax, [ecx]

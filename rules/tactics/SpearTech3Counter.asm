@@ -22,7 +22,7 @@ org 0x008EB5B8
 SpearTech3Counter:
     mov eax, [ecx+0x528]
     pushad                      ; EAX, the tactic number, comes back with popad
-    mov edi, esp                ; the called routines' stack removal is not stated
+    mov edi, esp                ; the called routines' stack removal is unknown
     cmp eax, 31
     ja ..@done
     cmp byte [eax+tactic_table], 0

@@ -23,7 +23,7 @@ SpearThrustSmash:
     cmp edi, 2
     jne ..@back
     pushad
-    mov ebp, esp                ; the called routines' stack removal is not stated
+    mov ebp, esp                ; the called routines' stack removal is unknown
     mov esi, [esi]              ; the hit: 0 normal, 1 critical
     mov ecx, [ebx-0x24]
     call BASE_CELL_UNIT

@@ -16,7 +16,7 @@
 ; ZJ, QM and YZ are the 8-bit immediates of three multiplications at offsets
 ; 80 (slot_zj, 50 as built), 75 (slot_qm, 30) and 113 (slot_yz, 20).
 ; Every game routine with a stack argument is called with the stack pointer
-; kept in EBP (who removes the arguments is not stated). ECX and EDX are not
+; kept in EBP (who removes the arguments is unknown). ECX and EDX are not
 ; kept; EBX, ESI, EDI and EBP are.
 bits 32
 %include "GameRoutines.inc"

@@ -353,7 +353,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
 
         // 10. Damage bonus from a general's attribute. The block would ask
         // the game's routine 0x004909E0 about a value of the game's stack
-        // whose place no text states: it is left out, and the hook keeps its
+        // whose place is unknown: it is left out, and the hook keeps its
         // off form; the fields are still checked.
         const blocks::Block *damagePlus = usable("TacticsDamagePlus");
         Bytes damagePlusBytes = Copy(damagePlus);
@@ -416,7 +416,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         // 17. Unit-type counters: the block, the kind map and the 64
         // multipliers, then the hook and the eight operands. The block would
         // ask the game's routine 0x004909E0 about a value of the game's stack
-        // whose place no text states: it is left out, so the hook and the
+        // whose place is unknown: it is left out, so the hook and the
         // operands keep the game's own form; the grid is still checked and
         // written.
         const blocks::Block *counters = usable("TacticsCounters");

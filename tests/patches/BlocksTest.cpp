@@ -60,7 +60,7 @@ TEST(BaseBlocks, GivenBytesAreReproducedExactly)
 
 TEST(BaseBlocks, TableHasTwentySevenBlocksBuiltAtTheirAddressOrKnowinglyLeftOut)
 {
-    // Blocks whose inputs are not stated closely enough to be written: none.
+    // Blocks whose inputs are not known closely enough to be written: none.
     const std::set<std::string> leftOut = {};
     ASSERT_EQ(BaseBlocks().size(), 27u);
     std::set<std::string> absent;

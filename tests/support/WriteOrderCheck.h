@@ -41,7 +41,11 @@
 // of blocks. A call or jump in hook form written into a live block (another
 // block's placeholder) and a write at one of `laterSlots` (a slot that a
 // block leaves for a later page, filled only when the block was written in
-// the same apply) are accepted.
+// the same apply) are accepted. The whole apply has two such slots: the
+// treasure skill option's jumps at 0x0090A111 and 0x0090A252, which change
+// the extended skill code's effect collections after the game's call at
+// 0x004CEA42 already leads into 0x0090A208 (docs/deliberate-behaviours.md,
+// "every applier").
 #pragma once
 
 #include "tests/support/FakeGameMemory.h"

@@ -364,7 +364,7 @@ protected:
             return c.args.at(0) == kBaseNumber ? kBase : 0u;
         });
     }
-    // The queries answer by number; who removes their argument is not stated.
+    // The queries answer by number; who removes their argument is unknown.
     void queries(std::uint32_t office, std::uint32_t skilled, X86Emulator::Removal removal)
     {
         cpu.stub(

@@ -524,7 +524,7 @@ TEST_F(StatusEffectTests, EntriesAroundGameCalls)
 // The per-turn block: the per-turn routine entered by the game's jump with the
 // status number in EAX and the unit in ESI, the forced moves it runs, and the
 // four changes handed to the game, with every game routine whose removal of
-// its arguments is not stated stubbed removing them or leaving them.
+// its arguments is unknown stubbed removing them or leaving them.
 TEST(StatusPerTurn, MovesAndChangesOfTheUnitsStatus)
 {
     using testsupport::StubCall;

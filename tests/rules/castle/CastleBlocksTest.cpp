@@ -77,7 +77,7 @@ TEST(CastleBlocks, HooksLandOnTheEntries)
 }
 
 // The stronghold's method at offset 60h: one argument, removed by the
-// method or left to the caller (its form is not stated).
+// method or left to the caller (its form is unknown).
 class AutoAttack : public ::testing::TestWithParam<X86Emulator::Removal> {};
 
 TEST_P(AutoAttack, StrongholdsPushTheirRangeOthersGoTheGamesWay)

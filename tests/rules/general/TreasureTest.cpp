@@ -278,7 +278,7 @@ void LoadGame(X86Emulator &cpu, const std::vector<TreasureRecord> &treasures)
 // The owner setter with the refresh of one general, over a game whose lookup
 // finds every general but 8 and whose validity test accepts all but
 // general 7.
-// The recomputation's stack form is not stated: it is run taking no argument
+// The recomputation's stack form is unknown: it is run taking no argument
 // and as if it removed one, and the blocks come back right either way.
 TEST(TreasureBlocks, OwnerSetterMovesTheTreasureAndRefreshesBothGenerals)
 {

@@ -1,6 +1,6 @@
 // The population display blocks: where they lie and where their hooks lead,
 // and the panel caves, the sum line, the map colour case and the mode stubs
-// run in the x86 emulator (game routines stubbed; where no text says who
+// run in the x86 emulator (game routines stubbed; where it is unknown who
 // removes a routine's arguments, both ways).
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"

@@ -1,7 +1,7 @@
 // The population's conversion and migration, and the losses from conquest,
 // plunder and siege and the field levies, run in the x86 emulator over
 // small base records, with the game's routines stubbed. Routines whose
-// removal of their stack arguments no text states run both ways.
+// removal of their stack arguments is unknown run both ways.
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "tests/support/BuiltBlock.h"

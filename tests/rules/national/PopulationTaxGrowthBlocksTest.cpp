@@ -1,7 +1,7 @@
 // The population's tax, market and farm, technique-point and growth-part
 // blocks run in the x86 emulator: bases in the game's registry with their
 // records, the game's routines as stubs (where a routine's removal of its
-// arguments is not stated, both ways).
+// arguments is unknown, both ways).
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"

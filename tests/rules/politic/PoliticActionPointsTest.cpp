@@ -3,7 +3,7 @@
 // the actor cost with the command's skill percentage, the refresh of the
 // game's cost variables, the entries from the game's code, every command
 // stub, the getters, the rewritten cost functions and the zero-cost guards.
-// Routines whose removal of their arguments is not stated run both ways.
+// Routines whose removal of their arguments is unknown run both ways.
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"

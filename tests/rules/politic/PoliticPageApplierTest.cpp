@@ -21,6 +21,28 @@ namespace {
 
 class PoliticPageApplier : public testsupport::PoliticPage {};
 
+// What the page writes with every box on (PoliticPage::checkEverything).
+PoliticPageState EveryBoxOnState()
+{
+    PoliticPageState s;
+    s.combine = s.directBuild = s.dockAtPort = s.plusBuilding = true;
+    s.bigMarket = s.armyStore = s.allEco = s.allAgr = true;
+    s.soldLimit = 1000000;
+    s.buildingBonus = 50;
+    s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
+    s.recovery = testsupport::kEveryRecoveryValue;
+    std::array<std::uint8_t, 20> costs{};
+    for (int i = 0; i < 20; ++i)
+        costs[i] = static_cast<std::uint8_t>(12 * (i + 1));
+    s.commandCosts = costs;
+    s.surcharge = 50;
+    s.cityLimit = 42;
+    return s;
+}
+
+// The last write of the action-point engine's step: its last zero-cost guard.
+constexpr std::uint32_t kLastEngineWrite = 0x005FD653;
+
 TEST_F(PoliticPageApplier, FormDefaultsWriteEveryAddressInOrder)
 {
     attachFake();
@@ -35,20 +57,7 @@ TEST_F(PoliticPageApplier, EveryBoxOnWritesEveryAddressInOrder)
     checkEverything();
     form->ApplyPoliticPage();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
-    PoliticPageState s;
-    s.combine = s.directBuild = s.dockAtPort = s.plusBuilding = true;
-    s.bigMarket = s.armyStore = s.allEco = s.allAgr = true;
-    s.soldLimit = 1000000;
-    s.buildingBonus = 50;
-    s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
-    s.recovery = testsupport::kEveryRecoveryValue;
-    std::array<std::uint8_t, 20> costs{};
-    for (int i = 0; i < 20; ++i)
-        costs[i] = static_cast<std::uint8_t>(12 * (i + 1));
-    s.commandCosts = costs;
-    s.surcharge = 50;
-    s.cityLimit = 42;
-    EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(s).list), "");
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticPage(EveryBoxOnState()).list), "");
 }
 
 TEST_F(PoliticPageApplier, KeepGeneralAloneOpensOnlyItsStores)
@@ -72,7 +81,8 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
         int row;
         const char *text;
         const char *message;
-        std::uint32_t lastPageWrite;  // the page's last write before it stopped
+        std::uint32_t lastPageWrite;  // the page's last write before it stopped (the
+                                      // engine's step after a refused value of its own)
     } cases[] = {
         {"CkBxSoldLimit", "EdSoldLimit", 0, "1000001", "请正确填写单次商人买卖兵粮上限【0～1000000】!", 0x008EB630},
         {"CkBxSoldLimit", "EdSoldLimit", 0, "", "请正确填写单次商人买卖兵粮上限【0～1000000】!", 0x008EB630},
@@ -84,12 +94,12 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
         {"CkBxAdminRecoverAdvisor", "EdAdminRecoverAdvisorRate", 0, "201",
          "请正确填写行动力恢复军师相关能力比例【0～200】", 0x005CA905},
         {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005986FC},
-        {"CkBxAdminCost", "VLEAdminCost", 6, "256", "请正确填写商人命令的行动力消耗【0～255】!", 0x0059885C},
-        {"CkBxAdminCost", "VLEAdminCost", 20, "x", "请正确填写撤除命令的行动力消耗【0～255】!", 0x0059885C},
+        {"CkBxAdminCost", "VLEAdminCost", 6, "256", "请正确填写商人命令的行动力消耗【0～255】!", kLastEngineWrite},
+        {"CkBxAdminCost", "VLEAdminCost", 20, "x", "请正确填写撤除命令的行动力消耗【0～255】!", kLastEngineWrite},
         {"CkBxAdminCost", "EdAdminCostPunish", 0, "51",
-         "请正确填写超过直辖城市上限时每座城市的行动力消耗惩罚比例【0～50】", 0x0059885C},
-        {"CkBxAdminCityLimit", "EdAdminCityLimit", 0, "0", "请正确填写直辖城市上限【1～42】", 0x0059885C},
-        {"CkBxAdminCityLimit", "EdAdminCityLimit", 0, "43", "请正确填写直辖城市上限【1～42】", 0x0059885C},
+         "请正确填写超过直辖城市上限时每座城市的行动力消耗惩罚比例【0～50】", kLastEngineWrite},
+        {"CkBxAdminCityLimit", "EdAdminCityLimit", 0, "0", "请正确填写直辖城市上限【1～42】", kLastEngineWrite},
+        {"CkBxAdminCityLimit", "EdAdminCityLimit", 0, "43", "请正确填写直辖城市上限【1～42】", kLastEngineWrite},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
@@ -124,6 +134,51 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
             form->VLEAdminCost.setValue(c.row, previous);
         else
             form->find<forms::Edit>(c.field)->setText(previous);
+    }
+}
+
+// A refused command cost, surcharge or city limit still writes the engine
+// and what leads into it, with the values that stand: the costs and the
+// surcharge only when all of them pass, the city limit only when it passes
+// (the engine's and the recovery routine's own otherwise); nothing after the
+// engine's step is written.
+TEST_F(PoliticPageApplier, RefusedActionPointValueKeepsTheEngineWithTheValuesThatStand)
+{
+    const struct {
+        const char *field;  // an edit, or "VLEAdminCost" with its row
+        int row;
+        const char *message;
+        bool costs;  // the costs and the surcharge stand
+    } cases[] = {
+        {"VLEAdminCost", 1, "请正确填写开发命令的行动力消耗【0～255】!", false},
+        {"VLEAdminCost", 20, "请正确填写撤除命令的行动力消耗【0～255】!", false},
+        {"EdAdminCostPunish", 0, "请正确填写超过直辖城市上限时每座城市的行动力消耗惩罚比例【0～50】", false},
+        {"EdAdminCityLimit", 0, "请正确填写直辖城市上限【1～42】", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.row));
+        attachFake();
+        ui.messages.clear();
+        checkEverything();
+        if (c.row)
+            form->VLEAdminCost.setValue(c.row, "256");
+        else
+            form->find<forms::Edit>(c.field)->setText("99");
+        form->ApplyPoliticPage();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+
+        std::vector<testsupport::WriteRecord> expected;
+        for (const testsupport::WriteRecord &w : ExpectedPoliticPage(EveryBoxOnState()).list) {
+            const bool cost = w.bytes.size() == 1 && ((w.address >= 0x008EB030 && w.address < 0x008EB030 + 20) ||
+                                                      w.address == 0x008EB0F7);
+            const bool cityLimit = w.address == 0x00598728 || w.address == 0x008EB0E8;
+            if ((c.costs || !cost) && !cityLimit)
+                expected.push_back(w);
+            if (w.address == kLastEngineWrite)
+                break;
+        }
+        EXPECT_EQ(FirstDifference(memory->log(), expected), "");
+        EXPECT_EQ(memory->peek(0x008EB0E8, 4), (Bytes{6, 0, 0, 0})) << "the engine's own city limit";
     }
 }
 
@@ -248,23 +303,10 @@ TEST_F(PoliticPageApplier, EngineCallsTheEffectCollectionOfTheSameApply)
     attachFake();
     for (bool everything : {false, true}) {
         SCOPED_TRACE(everything ? "every box on" : "form defaults");
-        PoliticPageState s;
-        s.effects = true;
-        if (everything) {
+        if (everything)
             checkEverything();
-            s.combine = s.directBuild = s.dockAtPort = s.plusBuilding = true;
-            s.bigMarket = s.armyStore = s.allEco = s.allAgr = true;
-            s.soldLimit = 1000000;
-            s.buildingBonus = 50;
-            s.localSearch = s.adviseNoLimit = s.commission = s.keepGeneral = s.keepBuilding = true;
-            std::array<std::uint8_t, 20> costs{};
-            for (int i = 0; i < 20; ++i)
-                costs[i] = static_cast<std::uint8_t>(12 * (i + 1));
-            s.commandCosts = costs;
-            s.surcharge = 50;
-            s.cityLimit = 42;
-            s.recovery = testsupport::kEveryRecoveryValue;
-        }
+        PoliticPageState s = everything ? EveryBoxOnState() : PoliticPageState();
+        s.effects = true;
         form->Game().resetCounts();
         form->Game().noteBlockWritten(0x0090A198);
         memory->clearLog();

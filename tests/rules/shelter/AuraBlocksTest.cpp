@@ -3,7 +3,7 @@
 // by the aura's threshold, the leader's base attribute and its tiers, the
 // value of an aura, the rank key, the comparison of two candidates, the
 // search for its source, and where each aura block puts the value. The
-// game's routines whose stack form is not stated are run both removing their
+// game's routines whose stack form is unknown are run both removing their
 // argument and leaving it.
 #include "blocks/app.h"
 #include "blocks/rules.h"

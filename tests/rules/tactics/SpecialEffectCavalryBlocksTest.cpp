@@ -1,7 +1,7 @@
 // The cavalry's charge bonus and act-again blocks run in the x86 emulator by
 // their contracts, with the real base routines and the blocks they call in
 // one another; the game's routines are stubs, removing their arguments
-// either way where no text says who does.
+// either way where it is unknown who does.
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
