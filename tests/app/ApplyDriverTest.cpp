@@ -126,13 +126,7 @@ void DistinctiveEverything(app::TMainForm &form)
 // block file for every block a file may supply.
 TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
-    // The given calls and jumps of the extended skill code's patches, and the
-    // treasure skill option's jumps into its effect collections.
-    auto check = testsupport::SystemWriteOrderCheck({0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169, 0x004CEA42,
-                                                     0x0048A277, 0x0048A284, 0x004890FB, 0x0090A116, 0x0090A257});
-    // The return sequences of the effect collections, which the treasure
-    // skill option replaces once the collections were written.
-    check.laterSlots = {0x0090A111, 0x0090A252};
+    const auto check = testsupport::WholeApplyWriteOrderCheck();
     const char *applies[] = {"data/default.varn", "every box on, distinctive values", "a complete skill file",
                              "every block file"};
     for (const char *apply : applies) {
@@ -145,14 +139,7 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
         } else if (which == applies[2]) {
             importCompleteSkills();
         } else {
-            // A form-valid file for every block a file may supply: the
-            // block's whole length of no-operations, with the bytes another
-            // block's hook replaces.
-            for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
-                std::string bytes(row.length, '\x90');
-                std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
-                writeFile("blocks/" + app::patches::BlockFileStem(row) + ".bin", bytes);
-            }
+            writeBlockFiles();
         }
         memory->clearLog();
         ui.messages.clear();
