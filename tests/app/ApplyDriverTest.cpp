@@ -153,6 +153,41 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
     }
 }
 
+// Through the real appliers with a file for every block, every box on and
+// complete skill rows: a block the log names as taken but not written is
+// one whose bytes the apply did not write, whichever writer writes blocks
+// (the battle page's copies, the uprising block in place of the game's code).
+TEST_F(ApplyDriver, TheLogNamesNoWrittenBlockAsNotWritten)
+{
+    DistinctiveEverything(*form);
+    completeSkillRows();
+    writeBlockFiles();
+    form->BtnApplyClick();
+    ASSERT_EQ(ui.messages, std::vector<std::string>{});
+    ASSERT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+    std::vector<std::string> notWritten;
+    for (const std::string &line : form->ApplyLogLines)
+        if (line.find("但本次应用没有写入它") != std::string::npos)
+            notWritten.push_back(line);
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+        // Of two blocks at one address the apply writes the one its options
+        // choose; the other is rightly named.
+        if (!row.suffix.empty())
+            continue;
+        const bool written = std::ranges::any_of(memory->log(), [&](const testsupport::WriteRecord &w) {
+            return w.address == row.address && w.bytes.size() == row.length;
+        });
+        const bool named = std::ranges::any_of(notWritten, [&](const std::string &line) {
+            return line.rfind("块 " + std::string(row.name) + "（", 0) == 0;
+        });
+        EXPECT_TRUE(!(written && named)) << row.name << " was written, yet the log says it was not";
+    }
+    for (const char *name : {"TacticsDamagePlus", "TacticsCounters", "OthersUprising"})
+        EXPECT_TRUE(std::ranges::none_of(notWritten, [&](const std::string &line) {
+            return line.find(name) != std::string::npos;
+        })) << name;
+}
+
 TEST_F(ApplyDriver, ReadinessZeroEndsTheWaitAtOnce)
 {
     memory->poke32(Readiness, 0);
@@ -199,6 +234,28 @@ void failingPage(app::TMainForm &)
     }
 }
 }  // namespace
+
+// An apply that did not run whole names no block as not written: the reason
+// it gives would not be the cause.
+TEST_F(ApplyDriver, AnApplyThatDidNotRunWholeNamesNoBlockAsNotWritten)
+{
+    writeBlockFiles();
+    const std::function<void(app::TMainForm &)> ends[] = {
+        [](app::TMainForm &f) { f.FormCloseQuery(); },  // a close stops it (confirmed)
+        failingGroup,                                   // a driver group's check ends it
+        [this](app::TMainForm &) { memory->failWrites = true; },
+    };
+    for (const auto &end : ends) {
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        insertAfter("ApplySkillNameWidth", end);
+        memory->failWrites = false;
+        form->BtnApplyClick();
+        EXPECT_FALSE(form->ApplyLogLines.empty()) << "the taken blocks are logged";
+        EXPECT_TRUE(std::ranges::none_of(form->ApplyLogLines, [](const std::string &line) {
+            return line.find("没有写入它") != std::string::npos;
+        }));
+    }
+}
 
 TEST_F(ApplyDriver, FailedDriverGroupEndsApplyWithProgressStanding)
 {
