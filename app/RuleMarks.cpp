@@ -84,7 +84,7 @@ void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied,
         });
         if (rule.row->boxLive)
             if (forms::Control *box = form.find(rule.row->control))
-                box->setHint(state ? std::string() : rule.partHint);
+                box->setHint(state ? std::string(rule.row->note) : rule.partHint);
     }
 }
 

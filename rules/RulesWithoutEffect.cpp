@@ -167,7 +167,8 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
          .enters = AbilityRoutine,
          .completeSkillRows = true,
          .fields = "EdGHBaseMul EdGHBaseMin EdGHBaseMax",
-         .note = "基础光环的范围、属性与一、二、三级阈值已生效，也用于附加光环。",
+         .note = "勾选此项才能设置附加光环；基础光环的范围、属性与一、二、三级阈值已生效，也用于附加光环"
+                 "（不勾选时，附加光环只来自有 247 号特技的将领）。",
          .writesUnreached = true,
          .boxLive = true},
         // The sixth aura is called from the army page's morale block.
@@ -263,9 +264,7 @@ std::string Remedy(const RuleWithoutEffect &row, std::string_view files)
     if (files.empty())
         return {};
     std::string text = std::string("在程序目录的 blocks 文件夹中放入代码块文件 ") + std::string(files);
-    if (row.completeSkillRows)
-        text += "，并在技能页中备齐 0～99 号技能的完整数据";
-    return text + " 后生效。";
+    return text + (row.completeSkillRows ? "，并在技能页中备齐 0～99 号技能的完整数据后生效。" : " 后生效。");
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ struct RuleWithoutEffect {
     // header is marked); -1 for a whole control.
     int column = -1;
     // The box itself changes what live code reads: only its fields are
-    // marked, and the box's hint says which part waits.
+    // marked; the box's hint is its note, led by which part waits while it
+    // does.
     bool boxLive = false;
 };
 

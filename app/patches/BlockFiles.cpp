@@ -355,13 +355,18 @@ const BlockFileRow *RowOfName(const std::string &name, std::span<const BlockFile
     // and is told without looking at the rows.
     if (name.size() != 12 && name.size() != 14)
         return nullptr;
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (name.substr(dot) != ".bin" && name.substr(dot) != ".txt"))
+    const std::string_view extension = std::string_view(name).substr(name.size() - 4);
+    if (extension != ".bin" && extension != ".txt")
         return nullptr;
-    const std::string stem = name.substr(0, dot);
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
+    if (!std::all_of(stem.begin(), stem.begin() + 8, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) ||
+        (stem.size() == 10 && stem[8] != '-'))
+        return nullptr;
+    const auto address = static_cast<platform::GameAddress>(std::stoul(std::string(stem.substr(0, 8)), nullptr, 16));
+    const std::string_view letter = stem.size() == 10 ? stem.substr(9) : std::string_view();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) {
-        const std::string expected = BlockFileStem(r);
-        return std::equal(stem.begin(), stem.end(), expected.begin(), expected.end(),
+        return r.address == address &&
+               std::equal(letter.begin(), letter.end(), r.suffix.begin(), r.suffix.end(),
                           [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
     });
     return row == rows.end() ? nullptr : &*row;

@@ -536,7 +536,9 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
         forms::Control *c = form->find(std::string(control));
         if (column >= 0)
             return dynamic_cast<forms::ListView *>(c)->columns()[static_cast<std::size_t>(column)].withoutEffect;
-        return row.boxLive && control == row.control ? c->hint() : c->withoutEffect();
+        if (row.boxLive && control == row.control)  // its hint says when a part waits
+            return c->hint().find("不生效") == std::string::npos ? std::string() : c->hint();
+        return c->withoutEffect();
     };
     auto expectMarks = [&](const std::vector<WriteRecord> &log, const rules::RuleWithoutEffect &row) {
         SCOPED_TRACE(row.control);
