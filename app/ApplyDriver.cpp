@@ -11,7 +11,7 @@
 #include "forms/Ui.h"
 #include "packages/PackageWriter.h"
 #include "platform/Paths.h"
-#include "rules/RulesWithoutEffect.h"
+#include "packages/SkillTable.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -81,6 +81,7 @@ rules::ApplyContext TMainForm::applyContext()
         // apply that wrote the part it calls.
         .usable = [this](const blocks::Block *block) { return patches::BlockUsableInApply(block, Game()); },
         .supplied = [this](std::string_view name) { return SuppliedBlocks.find(name); },
+        .codeGiven = [this](std::string_view control) { return ruleMarks_.live(control); },
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
         .log = [this](const std::string &line) { ApplyLogLines.push_back(line); },
     };
@@ -102,18 +103,7 @@ void TMainForm::LoadBlockFiles()
 
 void TMainForm::MarkRulesWithoutEffect()
 {
-    rules::ForEachRuleMark([this](std::string_view stem) { return SuppliedBlocks.tookFile(stem); },
-                           [this](std::string_view name, int column, const std::string &hint) {
-                               forms::Control *control = find(std::string(name));
-                               auto *view = dynamic_cast<forms::ListView *>(control);
-                               if (column < 0 && control) {
-                                   control->setWithoutEffect(hint);
-                               } else if (view && column < static_cast<int>(view->columns().size())) {
-                                   std::vector<forms::ListColumn> columns = view->columns();
-                                   columns[static_cast<std::size_t>(column)].withoutEffect = hint;
-                                   view->setColumns(std::move(columns));
-                               }
-                           });
+    ruleMarks_.mark(*this, SuppliedBlocks, packages::DefaultSkillsComplete(LstVwSkill.items()));
 }
 
 void TMainForm::FinishApplyProgress()
@@ -256,6 +246,9 @@ void TMainForm::ApplyAll(bool bound)
     Game().resetCounts();
     ApplyLogLines.clear();
     LoadBlockFiles();
+    // Every step ran to its end (no stop, no lost game, no failure that ends
+    // the apply).
+    bool ranWhole = false;
     try {
         // A close stops the apply between two steps, never inside one: a
         // step writes its blocks and the hooks into them together.
@@ -273,6 +266,7 @@ void TMainForm::ApplyAll(bool bound)
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
         }
+        ranWhole = !stopRequested_ && !Game().gameGone();
     } catch (const common::ValidationFailed &) {
         // A driver group's check failed: its message is shown, the apply ends
         // with the progress bar where it stood.
@@ -284,10 +278,15 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());
     }
-    // A block taken from a file that this apply did not write is said so:
-    // the log's list of taken blocks is not a list of written ones.
-    for (const std::string &line : SuppliedBlocks.notWritten([this](platform::GameAddress at) { return Game().blockWritten(at); }))
-        ApplyLogLines.push_back(line);
+    // A block taken from a file that a whole apply did not write is said so:
+    // the log's list of taken blocks is not a list of written ones. After an
+    // apply that did not run whole (stopped, its game lost, a write or a
+    // check that ended it failed) the reason would be another: nothing of
+    // that kind is said.
+    if (ranWhole && Game().failedWrites() == 0)
+        for (const std::string &line :
+             SuppliedBlocks.notWritten([this](platform::GameAddress at) { return Game().blockWritten(at); }))
+            ApplyLogLines.push_back(line);
     if (!ApplyLogLines.empty()) {
         packages::ApplyLog log;
         for (const std::string &line : ApplyLogLines)

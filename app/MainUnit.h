@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/PageList.h"
+#include "app/RuleMarks.h"
 #include "app/patches/BlockFiles.h"
 #include "forms/Controls.h"
 #include "platform/GameMemory.h"
@@ -217,8 +218,9 @@ public:
     // The blocks the last LoadBlockFiles took from files.
     patches::SuppliedBlocks SuppliedBlocks;
     // Marks the settings of rules without effect (rules/RulesWithoutEffect.h)
-    // as the block files SuppliedBlocks took leave them: a rule all of whose
-    // files were taken is live.
+    // as the block files SuppliedBlocks took and the skill rows leave them
+    // (app/RuleMarks.h); the apply's appliers ask the same state
+    // (rules::ApplyContext::codeGiven).
     void MarkRulesWithoutEffect();
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
@@ -246,6 +248,7 @@ private:
     void fillDefaults();
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;
+    RuleMarks ruleMarks_;
     long attachedPid_ = 0;            // the process of hGameProcess
     std::uint64_t attachedStart_ = 0;  // and its start
     std::unique_ptr<platform::ProcessHold> hold_;  // this instance's hold on it

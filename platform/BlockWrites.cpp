@@ -36,10 +36,7 @@ bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block)
 {
     if (!block)
         return false;
-    const bool written = writer.cave(block->address, block->bytes);
-    if (written)
-        writer.noteBlockWritten(block->address);
-    return written;
+    return writer.cave(block->address, block->bytes);
 }
 
 bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at, bool on,

@@ -17,8 +17,8 @@ namespace game {
 
 using platform::GameAddress;
 
-// Writes the block at its address (a cave) and notes it as written in this
-// apply. Nothing is written for nullptr; the result is false then, as for a
+// Writes the block at its address (a cave, which notes it as written in
+// this apply). Nothing is written for nullptr; the result is false then, as for a
 // failed write.
 bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block);
 

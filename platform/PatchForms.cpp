@@ -68,7 +68,13 @@ bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std:
     return write(address, on ? onBytes : gameBytes);
 }
 
-bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block) { return write(address, block); }
+bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block)
+{
+    const bool written = write(address, block);
+    if (written)
+        noteBlockWritten(address);
+    return written;
+}
 
 bool PatchWriter::table(GameAddress base, std::uint32_t stride, std::span<const std::uint32_t> values, int width)
 {

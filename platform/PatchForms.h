@@ -43,7 +43,9 @@ public:
     // 2. Switch patch: the "on" bytes when on, else the game's own bytes (same length).
     bool switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
                      std::span<const std::uint8_t> gameBytes);
-    // 3. Cave: a block of machine code written unconditionally.
+    // 3. Cave: a block of machine code written unconditionally, noted as
+    //    written (blockWritten) once the write succeeded, whichever applier
+    //    writes it and with whatever values in its slots.
     bool cave(GameAddress address, std::span<const std::uint8_t> block);
     // 4a. Cave parameter written as a value into an already written cave.
     bool caveParam(GameAddress address, std::uint32_t v, int width) { return value(address, v, width); }

@@ -54,6 +54,13 @@ struct ApplyContext {
             built = supplied(name);
         return usable(built);
     }
+    // Whether the code of the rule whose box is `control` is given in this
+    // apply (rules/RulesWithoutEffect.h: its declared blocks built or
+    // supplied whole, its data there), as the window's mark says; an applier
+    // writes what leads into such code only then. May be empty: every rule's
+    // code counts as given, and the applier's own checks decide.
+    std::function<bool(std::string_view control)> codeGiven;
+    bool ruleCodeGiven(std::string_view control) const { return !codeGiven || codeGiven(control); }
     // Reads a UI data file of the program folder (a path such as
     // "\ui-data\WidthOfGeneralName-Enable.vui") and writes its records;
     // throws when the file cannot be read.

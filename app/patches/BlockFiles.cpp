@@ -355,13 +355,18 @@ const BlockFileRow *RowOfName(const std::string &name, std::span<const BlockFile
     // and is told without looking at the rows.
     if (name.size() != 12 && name.size() != 14)
         return nullptr;
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (name.substr(dot) != ".bin" && name.substr(dot) != ".txt"))
+    const std::string_view extension = std::string_view(name).substr(name.size() - 4);
+    if (extension != ".bin" && extension != ".txt")
         return nullptr;
-    const std::string stem = name.substr(0, dot);
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
+    if (!std::all_of(stem.begin(), stem.begin() + 8, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) ||
+        (stem.size() == 10 && stem[8] != '-'))
+        return nullptr;
+    const auto address = static_cast<platform::GameAddress>(std::stoul(std::string(stem.substr(0, 8)), nullptr, 16));
+    const std::string_view letter = stem.size() == 10 ? stem.substr(9) : std::string_view();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) {
-        const std::string expected = BlockFileStem(r);
-        return std::equal(stem.begin(), stem.end(), expected.begin(), expected.end(),
+        return r.address == address &&
+               std::equal(letter.begin(), letter.end(), r.suffix.begin(), r.suffix.end(),
                           [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
     });
     return row == rows.end() ? nullptr : &*row;
@@ -403,12 +408,106 @@ std::string BlockFileStem(const BlockFileRow &row)
     return row.suffix.empty() ? Hex8(row.address) : Hex8(row.address) + "-" + std::string(row.suffix);
 }
 
-void SuppliedBlocks::refuse(std::string line)
+namespace {
+
+// What the folder holds: the files by block (at most two names each: a
+// third changes nothing), and the names that cannot be a block file's, the
+// first few in name order.
+struct FolderListing {
+    std::map<const BlockFileRow *, std::vector<std::string>> files;
+    std::vector<std::string> stray;
+    std::size_t strayCount = 0;
+    bool unreadable = false;
+};
+
+FolderListing ListFolder(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
+{
+    FolderListing listing;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (const BlockFileRow *row = RowOfName(name, rows)) {
+            if (listing.files[row].size() < 2)
+                listing.files[row].push_back(std::move(name));
+            continue;
+        }
+        ++listing.strayCount;
+        // The first names in name order, whatever order the folder gives.
+        listing.stray.push_back(std::move(name));
+        std::sort(listing.stray.begin(), listing.stray.end());
+        if (listing.stray.size() > kStrayNamesNamed)
+            listing.stray.pop_back();
+    }
+    listing.unreadable = static_cast<bool>(ec);
+    return listing;
+}
+
+// The bytes of the block file `name` (a raw ".bin" or a hex text ".txt") as
+// read for `row`, or why not; `shown` names the file in the message.
+struct FileBytes {
+    std::vector<std::uint8_t> bytes;
+    bool tooLong = false;
+    std::string refusal;  // empty when read and parsed
+};
+
+FileBytes ReadBlockFile(const std::filesystem::path &folder, const std::string &name, const BlockFileRow &row,
+                        const std::string &shown)
+{
+    FileBytes out;
+    const bool text = std::filesystem::path(name).extension() == ".txt";
+    // One open, without waiting, checked on the opened file: a name swapped
+    // for a FIFO or a folder is refused, never waited on.
+    std::string contents;
+    std::string why;
+    if (!platform::readFileStart((folder / name).string(), text ? kMaxBlockTextFile : row.length, contents,
+                                 out.tooLong, &why)) {
+        out.refusal = "无法读取块文件 " + shown + "（" + why + "），未使用。";
+        return out;
+    }
+    if (!text) {
+        out.bytes.assign(contents.begin(), contents.end());
+        return out;
+    }
+    if (const std::size_t line = ReadHexPairs(contents, row.length, out.bytes); line != 0 && !out.tooLong) {
+        out.refusal = "块文件 " + shown + " 第 " + std::to_string(line) +
+                      " 行不是十六进制字节文本（只能是以空白分隔的两位十六进制数），未使用。";
+        return out;
+    }
+    out.tooLong = out.tooLong || out.bytes.size() > row.length;
+    return out;
+}
+
+// Why bytes read for `row` do not have the block's form; empty when they do.
+std::string FormRefusal(const BlockFileRow &row, const std::vector<std::uint8_t> &bytes, bool tooLong,
+                        const std::string &shown)
+{
+    const std::string lengths =
+        "（块长 " + std::to_string(row.length) + (row.inGameCode ? " 字节）" : " 字节，较短时以 CC 补齐）");
+    if (tooLong || bytes.empty() || (row.inGameCode && bytes.size() != row.length))
+        return "块文件 " + shown + " 的长度不对" + lengths + "，未使用。";
+    if (std::any_of(row.entries.begin(), row.entries.end(), [&](std::uint32_t entry) { return entry >= bytes.size(); }))
+        return "块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。";
+    const bool labelsOut = std::any_of(row.labels.begin(), row.labels.end(),
+                                       [&](const blocks::Label &label) { return label.offset >= bytes.size(); });
+    const bool slotsOut = std::any_of(row.addressSlots.begin(), row.addressSlots.end(), [&](const BlockSlot &slot) {
+        return std::uint64_t{slot.offset} + slot.width > bytes.size();
+    });
+    if (labelsOut || slotsOut)
+        return "块文件 " + shown + " 太短，本程序要设置的参数位置不在其中" + lengths + "，未使用。";
+    if (!row.holds.empty() && (row.holdsAt + row.holds.size() > bytes.size() ||
+                               !std::equal(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt)))
+        return "块文件 " + shown + " 在 " + Hex8(row.address + row.holdsAt) + " 处没有本程序要改写的指令，未使用。";
+    return {};
+}
+
+}  // namespace
+
+void SuppliedBlocks::refuse(std::string line, std::size_t files)
 {
     if (refused_.size() < kRefusalsNamed)
         refused_.push_back(std::move(line));
     else
-        ++uncounted_;
+        unnamedFiles_ += files;
 }
 
 void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
@@ -416,126 +515,77 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
     entries_.clear();
     refused_.clear();
     taken_.clear();
-    uncounted_ = 0;
+    given_.clear();
+    unnamedFiles_ = 0;
 
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return;
 
-    // The files by block; two files for one block are both refused. A name
-    // that cannot be a block file's is counted, and the first few named.
-    std::map<const BlockFileRow *, std::vector<std::string>> files;
-    std::vector<std::string> stray;
-    std::size_t strayCount = 0;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (const BlockFileRow *row = RowOfName(name, rows)) {
-            // At most two names per block are kept: a third changes nothing.
-            if (files[row].size() < 2)
-                files[row].push_back(std::move(name));
-            continue;
-        }
-        ++strayCount;
-        // The first names in name order, whatever order the folder gives.
-        stray.push_back(std::move(name));
-        std::sort(stray.begin(), stray.end());
-        if (stray.size() > kStrayNamesNamed)
-            stray.pop_back();
-    }
-    if (ec)
-        refuse("无法读取块文件夹 " + folder.string() + "，块文件都未使用。");
-    if (strayCount > 0) {
+    const FolderListing listing = ListFolder(folder, rows);
+    if (listing.unreadable)
+        refuse("无法读取块文件夹 " + folder.string() + "，块文件都未使用。", 0);
+    if (listing.strayCount > 0) {
         std::string names;
-        for (const std::string &name : stray)
+        for (const std::string &name : listing.stray)
             names += (names.empty() ? "" : "、") + std::string("blocks/") + name;
-        refuse("块文件夹中有 " + std::to_string(strayCount) +
-               " 个文件不是本程序可由文件提供的块（文件名须为其地址，同一地址的几个块另加其字母），未使用：" + names +
-               (strayCount > stray.size() ? "……" : "。"));
+        refuse("块文件夹中有 " + std::to_string(listing.strayCount) +
+                   " 个文件不是本程序可由文件提供的块（文件名须为其地址，同一地址的几个块另加其字母），未使用：" +
+                   names + (listing.strayCount > listing.stray.size() ? "……" : "。"),
+               listing.strayCount);
     }
-
-    for (const BlockFileRow &row : rows) {
-        const auto found = files.find(&row);
-        if (found == files.end())
-            continue;
-        const std::vector<std::string> &names = found->second;
-        const std::string shown = "blocks/" + names.front();
-        if (names.size() > 1) {
-            refuse("块 " + BlockFileStem(row) + " 有两个块文件（.bin 和 .txt），都未使用。");
-            continue;
-        }
-        const bool text = std::filesystem::path(names.front()).extension() == ".txt";
-        // One open, without waiting, checked on the opened file: a name
-        // swapped for a FIFO or a folder is refused, never waited on.
-        std::string contents;
-        std::string why;
-        bool more = false;
-        if (!platform::readFileStart((folder / names.front()).string(), text ? kMaxBlockTextFile : row.length, contents,
-                                     more, &why)) {
-            refuse("无法读取块文件 " + shown + "（" + why + "），未使用。");
-            continue;
-        }
-        std::vector<std::uint8_t> bytes;
-        if (text) {
-            if (const std::size_t line = ReadHexPairs(contents, row.length, bytes); line != 0 && !more) {
-                refuse("块文件 " + shown + " 第 " + std::to_string(line) +
-                       " 行不是十六进制字节文本（只能是以空白分隔的两位十六进制数），未使用。");
-                continue;
-            }
-            more = more || bytes.size() > row.length;
-        } else {
-            bytes.assign(contents.begin(), contents.end());
-        }
-        const std::string lengths =
-            "（块长 " + std::to_string(row.length) + (row.inGameCode ? " 字节）" : " 字节，较短时以 CC 补齐）");
-        if (more || bytes.empty() || (row.inGameCode && bytes.size() != row.length)) {
-            refuse("块文件 " + shown + " 的长度不对" + lengths + "，未使用。");
-            continue;
-        }
-        if (std::any_of(row.entries.begin(), row.entries.end(),
-                        [&](std::uint32_t entry) { return entry >= bytes.size(); })) {
-            refuse("块文件 " + shown + " 太短，跳入块的位置不在其中" + lengths + "，未使用。");
-            continue;
-        }
-        const bool labelsOut = std::any_of(row.labels.begin(), row.labels.end(),
-                                           [&](const blocks::Label &label) { return label.offset >= bytes.size(); });
-        const bool slotsOut = std::any_of(row.addressSlots.begin(), row.addressSlots.end(), [&](const BlockSlot &slot) {
-            return std::uint64_t{slot.offset} + slot.width > bytes.size();
-        });
-        if (labelsOut || slotsOut) {
-            refuse("块文件 " + shown + " 太短，本程序要设置的参数位置不在其中" + lengths + "，未使用。");
-            continue;
-        }
-        if (!row.holds.empty() && (row.holdsAt + row.holds.size() > bytes.size() ||
-                                   !std::equal(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt))) {
-            refuse("块文件 " + shown + " 在 " + Hex8(row.address + row.holdsAt) +
-                   " 处没有本程序要改写的指令，未使用。");
-            continue;
-        }
-        const std::size_t supplied = bytes.size();
-        bytes.resize(row.length, 0xCC);
-        auto entry = std::make_unique<Entry>(Entry{&row, std::move(bytes), {}, shown, supplied});
-        entry->block = blocks::Block{row.name, row.address, entry->bytes, row.labels, {}};
-        entries_.push_back(std::move(entry));
+    for (const BlockFileRow &row : rows)
+        if (const auto found = listing.files.find(&row); found != listing.files.end())
+            take(folder, row, found->second);
+    group(rows);
+    for (const std::unique_ptr<Entry> &e : entries_) {
+        given_.insert(e->row->name);
+        if (!e->row->group.empty())
+            given_.insert(e->row->group);
+        taken_.push_back("块 " + std::string(e->row->name) + "（" + e->hex + "，" + std::to_string(e->supplied) +
+                         " 字节）取自块文件 " + e->file);
     }
+    if (unnamedFiles_ > 0)
+        refused_.push_back("另有 " + std::to_string(unnamedFiles_) + " 个块文件未使用。");
+}
 
+void SuppliedBlocks::take(const std::filesystem::path &folder, const BlockFileRow &row,
+                          const std::vector<std::string> &names)
+{
+    if (names.size() > 1) {
+        refuse("块 " + BlockFileStem(row) + " 有两个块文件（.bin 和 .txt），都未使用。", names.size());
+        return;
+    }
+    const std::string shown = "blocks/" + names.front();
+    FileBytes read = ReadBlockFile(folder, names.front(), row, shown);
+    if (read.refusal.empty())
+        read.refusal = FormRefusal(row, read.bytes, read.tooLong, shown);
+    if (!read.refusal.empty()) {
+        refuse(std::move(read.refusal));
+        return;
+    }
+    const std::size_t supplied = read.bytes.size();
+    read.bytes.resize(row.length, 0xCC);
+    auto entry = std::make_unique<Entry>(Entry{&row, std::move(read.bytes), {}, shown, Hex8(row.address), supplied});
+    entry->block = blocks::Block{row.name, row.address, entry->bytes, row.labels, {}};
+    entries_.push_back(std::move(entry));
+}
+
+void SuppliedBlocks::group(std::span<const BlockFileRow> rows)
+{
     // A block of several pieces: every piece, or none.
     for (const BlockFileRow &row : rows) {
-        if (row.group.empty() || find(row.name))
+        if (row.group.empty() || std::ranges::any_of(entries_, [&](const auto &e) { return e->row == &row; }))
             continue;
-        const auto taken = [&](const std::unique_ptr<Entry> &e) { return e->row->group == row.group; };
-        if (std::none_of(entries_.begin(), entries_.end(), taken))
+        const auto ofGroup = [&](const std::unique_ptr<Entry> &e) { return e->row->group == row.group; };
+        const auto files = static_cast<std::size_t>(std::ranges::count_if(entries_, ofGroup));
+        if (files == 0)
             continue;
         refuse("块 " + std::string(row.group) + " 缺少块文件 blocks/" + BlockFileStem(row) +
-               ".bin（或 .txt），其余块文件都未使用。");
-        std::erase_if(entries_, taken);
+                   ".bin（或 .txt），其余块文件都未使用。",
+               files);
+        std::erase_if(entries_, ofGroup);
     }
-    for (const std::unique_ptr<Entry> &e : entries_) {
-        e->asked = false;
-        taken_.push_back("块 " + std::string(e->row->name) + "（" + Hex8(e->row->address) + "，" +
-                         std::to_string(e->supplied) + " 字节）取自块文件 " + e->file);
-    }
-    if (uncounted_ > 0)
-        refused_.push_back("另有 " + std::to_string(uncounted_) + " 个块文件未使用。");
 }
 
 std::vector<std::string> SuppliedBlocks::notWritten(const std::function<bool(platform::GameAddress)> &written) const
@@ -543,8 +593,8 @@ std::vector<std::string> SuppliedBlocks::notWritten(const std::function<bool(pla
     std::vector<std::string> lines;
     for (const std::unique_ptr<Entry> &e : entries_)
         if (!e->asked || !written(e->row->address))
-            lines.push_back("块 " + std::string(e->row->name) + "（" + Hex8(e->row->address) + "）取自块文件 " +
-                            e->file + "，但本次应用没有写入它（用到它的选项未选中，或它所需的块未写入）。");
+            lines.push_back("块 " + std::string(e->row->name) + "（" + e->hex + "）取自块文件 " + e->file +
+                            "，但本次应用没有写入它（用到它的选项未选中，它所需的块未写入，或其页面的检查未通过）。");
     return lines;
 }
 
@@ -558,10 +608,6 @@ const blocks::Block *SuppliedBlocks::find(std::string_view name) const
     return nullptr;
 }
 
-bool SuppliedBlocks::tookFile(std::string_view stem) const
-{
-    return std::ranges::any_of(entries_,
-                               [&](const std::unique_ptr<Entry> &entry) { return BlockFileStem(*entry->row) == stem; });
-}
+bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(name); }
 
 }  // namespace app::patches

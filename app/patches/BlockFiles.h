@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,17 +92,18 @@ public:
     const blocks::Block *find(std::string_view name) const;
 
     // One line per refused file, naming it and why: at most kRefusalsNamed,
-    // then one line with the count of the others; names that cannot be a
-    // block file's make one line together.
+    // then one line with the count of the other files refused; names that
+    // cannot be a block file's make one line together.
     const std::vector<std::string> &refused() const { return refused_; }
-    // Whether the file of that name (without extension, BlockFileStem) was taken.
-    bool tookFile(std::string_view stem) const;
+    // Whether files supplied the block of that name, or every piece of the
+    // group of that name (BlockFileRow::name, BlockFileRow::group).
+    bool gave(std::string_view name) const;
     // One line per block taken from a file, for the apply's log.
     const std::vector<std::string> &taken() const { return taken_; }
     // One line per block taken from a file that the apply since the load did
-    // not write: no applier asked for it (its option is off, or another
-    // block of its address was chosen), or its address was not written as a
-    // block (`written`).
+    // not write: no applier asked for it (its option is off, another block
+    // of its address was chosen, or its page's check failed), or its
+    // address was not written as a block (`written`).
     std::vector<std::string> notWritten(const std::function<bool(platform::GameAddress)> &written) const;
 
 private:
@@ -110,14 +112,22 @@ private:
         std::vector<std::uint8_t> bytes;
         blocks::Block block;
         std::string file;            // as messages name it
+        std::string hex;             // its address, as messages name it
         std::size_t supplied;        // bytes of the file, before the padding
         mutable bool asked = false;  // an applier asked for it since the load
     };
-    void refuse(std::string line);
+    // The steps of a load: one block's file (two names: both refused) read,
+    // parsed and checked, then the blocks of several pieces kept whole.
+    void take(const std::filesystem::path &folder, const BlockFileRow &row, const std::vector<std::string> &names);
+    void group(std::span<const BlockFileRow> rows);
+    // A refusal of `files` files: named while fewer than kRefusalsNamed
+    // are, else counted.
+    void refuse(std::string line, std::size_t files = 1);
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::string> refused_;
     std::vector<std::string> taken_;
-    std::size_t uncounted_ = 0;  // refusals beyond kRefusalsNamed
+    std::set<std::string_view, std::less<>> given_;  // names and groups supplied whole
+    std::size_t unnamedFiles_ = 0;                   // files of the refusals not named
 };
 
 }  // namespace app::patches

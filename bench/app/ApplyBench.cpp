@@ -9,6 +9,8 @@
 // it is shown only the stand-in. WholeApplyOverBareWrites times both in the
 // same iterations and gives their ratio.
 #include "app/Application.h"
+#include "app/patches/BlockFiles.h"
+#include "bench/Ratio.h"
 #include "forms/ScriptedUi.h"
 #include "platform/ProcessSystem.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -25,6 +27,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -238,5 +241,65 @@ void WholeApplyOverBareWrites(benchmark::State &state)
         state.counters["ratio"] = static_cast<double>(applyTime.count()) / static_cast<double>(bareTime.count());
 }
 BENCHMARK(WholeApplyOverBareWrites)->Unit(benchmark::kMicrosecond);
+
+// A "blocks" folder beside the program with a form-valid file for every
+// block a file may supply (no-operations, with the bytes another block's hook
+// replaces), removed again when the benchmark ends.
+class EveryBlockFile {
+public:
+    explicit EveryBlockFile(const Fixture &f) : folder_(std::filesystem::path(f.dir) / "blocks")
+    {
+        std::filesystem::create_directories(folder_);
+        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+            std::string bytes(row.length, '\x90');
+            std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
+            std::ofstream(folder_ / (app::patches::BlockFileStem(row) + ".bin"), std::ios::binary) << bytes;
+        }
+    }
+    ~EveryBlockFile() { std::filesystem::remove_all(folder_); }
+    EveryBlockFile(const EveryBlockFile &) = delete;
+    EveryBlockFile &operator=(const EveryBlockFile &) = delete;
+    const std::filesystem::path &folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// The whole apply with a file for every block, against the bare loop of its
+// writes, alternately in each iteration.
+void ApplyWithEveryBlockFileRatio(benchmark::State &state)
+{
+    auto &f = fixture();
+    EveryBlockFile files(f);
+    BareWrites bare(f);
+    if (!bare.open()) {
+        state.SkipWithError("cannot open the stand-in's memory");
+        return;
+    }
+    f.application->MainForm->BtnApplyClick();
+    bench::MeasureRatio(
+        state, [&] { f.application->MainForm->BtnApplyClick(); }, [&] { bare.run(); });
+    if (!f.ui.errors.empty())
+        state.SkipWithError("the apply reported a problem");
+    state.counters["files"] = static_cast<double>(f.application->MainForm->SuppliedBlocks.taken().size());
+}
+BENCHMARK(ApplyWithEveryBlockFileRatio)->Unit(benchmark::kMicrosecond);
+
+// The marks of the rules without effect after a read of that folder, against
+// the read alone: what the marks add to every apply.
+void MarksAfterFolderReadRatio(benchmark::State &state)
+{
+    auto &f = fixture();
+    EveryBlockFile files(f);
+    auto &form = *f.application->MainForm;
+    bench::MeasureRatio(
+        state,
+        [&] {
+            form.SuppliedBlocks.load(files.folder());
+            form.MarkRulesWithoutEffect();
+        },
+        [&] { form.SuppliedBlocks.load(files.folder()); });
+}
+BENCHMARK(MarksAfterFolderReadRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -76,6 +76,10 @@ void TArmyPage::LstVwStatusDblClick()
     dialog.EdStatusName.setText(item.Caption);
     dialog.EdStatusAtk.setText(cell(1));
     dialog.EdStatusDef.setText(cell(2));
+    // The two coefficients are the list's attack and defence columns: marked
+    // as those are.
+    dialog.EdStatusAtk.setWithoutEffect(LstVwStatus.columns()[2].withoutEffect);
+    dialog.EdStatusDef.setWithoutEffect(LstVwStatus.columns()[3].withoutEffect);
     // A name set by the list does not yet govern the OK button.
     dialog.BtnOk.setEnabled(true);
     try {

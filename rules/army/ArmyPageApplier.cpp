@@ -787,7 +787,9 @@ void ArmyApply::morale()
 
 void ArmyApply::writeAbilityRoutine()
 {
-    if (!w.blockWritten(kEffectQuery))
+    // Its code as the rules without effect declare it (the pieces, the
+    // complete skill rows), which the window's marks show.
+    if (!context.ruleCodeGiven("RdBtnAtk1") || !w.blockWritten(kEffectQuery))
         return;
     std::vector<const blocks::Block *> caves, pieces;
     for (const char *name : kAbilityCaves)
@@ -907,7 +909,6 @@ void ArmyApply::closingRun()
             ability_.clear();
             return;
         }
-        w.noteBlockWritten(piece->address);
     }
     pieces_.clear();
     const blocks::Block *rating = Block(kRatingBlock);

@@ -213,7 +213,8 @@ void WriteRow(game::PatchWriter &w, int s, const Row &row)
 }
 
 // A block written in pieces (each from one address of `pieces` to the
-// next); true when all were written.
+// next, as plain writes: the block counts as written only when all were);
+// true when all were written.
 bool WritePieces(game::PatchWriter &w, const blocks::Block *block, std::span<const GameAddress> pieces)
 {
     if (!block)
@@ -222,7 +223,7 @@ bool WritePieces(game::PatchWriter &w, const blocks::Block *block, std::span<con
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
         const std::size_t from = pieces[k] - block->address;
         const std::size_t to = pieces[k + 1] - block->address;
-        written = w.cave(pieces[k], block->bytes.subspan(from, to - from)) && written;
+        written = w.write(pieces[k], block->bytes.subspan(from, to - from)) && written;
     }
     if (written)
         w.noteBlockWritten(block->address);

@@ -388,7 +388,6 @@ private:
             std::copy(table->bytes.begin(), table->bytes.end(), bytes.begin() + (table->at - b->address));
         if (!w_.cave(b->address, bytes))
             return nullptr;
-        w_.noteBlockWritten(b->address);
         return b;
     }
     // A hook into `into` (nullptr: not written, the game's bytes stay).

@@ -337,7 +337,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
             slot(offset, people);
         slot(kBanditLeaderSlot, bandits);
     }
-    if (uprising && writer.fixedPatch(uprising->address, block))
+    if (uprising && writer.cave(uprising->address, block))
         writer.tableBlock(kUprisingTable, kUprisingTableBytes);
 
     // ---- AI.

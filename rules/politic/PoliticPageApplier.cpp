@@ -318,7 +318,6 @@ const blocks::Block *WriteEngine(game::PatchWriter &writer, const ApplyContext &
     }
     if (!writer.cave(found->address, engine))
         return nullptr;
-    writer.noteBlockWritten(found->address);
     return found;
 }
 
@@ -453,8 +452,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             slot("slot_advisor_threshold", context.value(c.EdAdminRecoverAdvisorThd));
             slot("slot_advisor_rate", context.value(c.EdAdminRecoverAdvisorRate));
         }
-        if (recovery && game::WriteBlock(writer, recoveryCode) && writer.cave(recovery->address, routine))
-            writer.noteBlockWritten(recovery->address);
+        if (recovery && game::WriteBlock(writer, recoveryCode))
+            writer.cave(recovery->address, routine);
 
         // 14. The 符节台 bonus.
         Bytes bonus = kBuildingBonusBytes;

@@ -247,10 +247,15 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
             }
             return false;
         };
+        // The code of the base aura's bonus and of the sixth aura, as the
+        // rules without effect declare it (its blocks, the blocks of other
+        // pages it enters, its data): the window marks them by the same.
+        const bool given[kAuras] = {context.ruleCodeGiven("CkBxGHBase"), true, true, true, true, true,
+                                    context.ruleCodeGiven("CkBxGH6")};
         for (int i = 0; i < kAuras; ++i) {
             // The base aura goes back into the unit ability routine: only
             // with the routine written in this apply.
-            const bool there = i != 0 || slotWritten(Slot::ArmyAbility);
+            const bool there = given[i] && (i != 0 || slotWritten(Slot::ArmyAbility));
             const blocks::Block *block = engine && there ? usable(kAuraBlocks[i].block) : nullptr;
             if (!game::WriteBlock(w, block))
                 block = nullptr;
@@ -271,7 +276,8 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
         }
 
         // 7. The display, then its hook; 8. its changes of the game's loop.
-        const blocks::Block *display = engine ? usable(kDisplayBlock) : nullptr;
+        const blocks::Block *display =
+            engine && context.ruleCodeGiven("PnlGHBaseColor") ? usable(kDisplayBlock) : nullptr;
         game::WriteBlock(w, display);
         w.switchPatch(kDisplayHook, display && c.CkBxGHBase.checked(), kDisplayHookOn, kDisplayHookOff);
         if (display) {

@@ -121,8 +121,7 @@ void ApplyActAgain(const TTacticsPageControls &c, const ApplyContext &context)
                 image[skip] = kTechNotNeeded;
             }
         }
-        if (writer.cave(check->address, image))
-            writer.noteBlockWritten(check->address);
+        writer.cave(check->address, image);
     }
     if (written(check))
         game::WriteBlock(writer, stubs);

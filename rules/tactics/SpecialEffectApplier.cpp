@@ -162,13 +162,13 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 smashBytes[table + 1] = B(static_cast<int>(critical));
             }
             const bool on = box && smash;
-            if (on && writer.cave(smash->address, smashBytes))
-                writer.noteBlockWritten(smash->address);
+            if (on)
+                writer.cave(smash->address, smashBytes);
             // A block whose write failed gets no hook into it.
             const bool hookOn = on && writer.blockWritten(smash->address);
             game::WriteSwitchHook(writer, smash, kSmashHook, hookOn, kSmashHookOn, kSmashHookGame);
-            if (!on && smash && writer.cave(smash->address, smashBytes))
-                writer.noteBlockWritten(smash->address);
+            if (!on && smash)
+                writer.cave(smash->address, smashBytes);
         }
 
         // Pierce damage: the two ratios into a copy of the block, the
@@ -186,12 +186,12 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 pierceBytes[table + 1] = B(static_cast<int>(with));
             }
             const bool on = c.CkBxQATactisDamage.checked() && pierce;
-            if (on && writer.cave(pierce->address, pierceBytes))
-                writer.noteBlockWritten(pierce->address);
+            if (on)
+                writer.cave(pierce->address, pierceBytes);
             const bool hookOn = on && writer.blockWritten(pierce->address);
             game::WriteSwitchHook(writer, pierce, kPierceHook, hookOn, kPierceHookOn, kPierceHookGame);
-            if (!on && pierce && writer.cave(pierce->address, pierceBytes))
-                writer.noteBlockWritten(pierce->address);
+            if (!on && pierce)
+                writer.cave(pierce->address, pierceBytes);
         }
 
         // Level-3 tech counter status: probability, then turns; status,
@@ -210,12 +210,12 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 counterBytes[counter->offsetOf("slot_turns").value()] = B(static_cast<int>(turns));
             }
             const bool on = box && counter;
-            if (on && writer.cave(counter->address, counterBytes))
-                writer.noteBlockWritten(counter->address);
+            if (on)
+                writer.cave(counter->address, counterBytes);
             const bool hookOn = on && writer.blockWritten(counter->address);
             game::WriteSwitchHook(writer, counter, kTech3Hook, hookOn, kTech3HookOn, kTech3HookGame);
-            if (!on && counter && writer.cave(counter->address, counterBytes))
-                writer.noteBlockWritten(counter->address);
+            if (!on && counter)
+                writer.cave(counter->address, counterBytes);
         }
 
         // Halberd.
@@ -275,16 +275,15 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             }
             const bool on = box && charge;
             if (on) {
-                if (writer.cave(charge->address, chargeBytes))
-                    writer.noteBlockWritten(charge->address);
+                writer.cave(charge->address, chargeBytes);
                 writer.floatValue(kChargeFactor, factor);
             }
             // A block whose write failed gets no hook into it.
             const bool hookOn = on && writer.blockWritten(charge->address);
             game::WriteSwitchHook(writer, charge, kChargeHook, hookOn, kChargeHookOn, kChargeHookGame);
             if (!on) {
-                if (charge && writer.cave(charge->address, chargeBytes))
-                    writer.noteBlockWritten(charge->address);
+                if (charge)
+                    writer.cave(charge->address, chargeBytes);
                 writer.floatValue(kChargeFactor, factor);
             }
         }

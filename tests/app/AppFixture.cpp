@@ -105,6 +105,20 @@ void AppFixture::completeSkillRows()
     ASSERT_TRUE(packages::DefaultSkillsComplete(form->LstVwSkill.items()));
 }
 
+void AppFixture::writeBlockFiles(const std::function<bool(const app::patches::BlockFileRow &)> &which)
+{
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+        const std::string name = "blocks/" + app::patches::BlockFileStem(row) + ".bin";
+        if (which && !which(row)) {
+            std::filesystem::remove(dir / name);
+            continue;
+        }
+        std::string bytes(row.length, '\x90');
+        std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
+        writeFile(name, bytes);
+    }
+}
+
 void AppFixture::importCompleteSkills()
 {
     std::string text = "\xEF\xBB\xBF";

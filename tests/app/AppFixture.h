@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "app/patches/BlockFiles.h"
 #include "forms/ScriptedUi.h"
 #include "tests/support/FakeGameMemory.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,11 @@ protected:
     // Fills the skill page's list with complete rows 0-99 (and 255), with
     // which an apply writes the extended skill code's effect layer.
     void completeSkillRows();
+    // Puts a form-valid file in the program's "blocks" folder for every row
+    // of the block-file table that `which` takes (all when empty): the
+    // block's whole length of no-operations, with the bytes another block's
+    // hook replaces; removes the files of the other rows.
+    void writeBlockFiles(const std::function<bool(const app::patches::BlockFileRow &)> &which = {});
     // Imports a skill file through the skill page's import command: 101
     // lines, skill n with effect n + 1 fitting every troop type, 255 as the
     // default line.

@@ -126,13 +126,7 @@ void DistinctiveEverything(app::TMainForm &form)
 // block file for every block a file may supply.
 TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
-    // The given calls and jumps of the extended skill code's patches, and the
-    // treasure skill option's jumps into its effect collections.
-    auto check = testsupport::SystemWriteOrderCheck({0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169, 0x004CEA42,
-                                                     0x0048A277, 0x0048A284, 0x004890FB, 0x0090A116, 0x0090A257});
-    // The return sequences of the effect collections, which the treasure
-    // skill option replaces once the collections were written.
-    check.laterSlots = {0x0090A111, 0x0090A252};
+    const auto check = testsupport::WholeApplyWriteOrderCheck();
     const char *applies[] = {"data/default.varn", "every box on, distinctive values", "a complete skill file",
                              "every block file"};
     for (const char *apply : applies) {
@@ -145,14 +139,7 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
         } else if (which == applies[2]) {
             importCompleteSkills();
         } else {
-            // A form-valid file for every block a file may supply: the
-            // block's whole length of no-operations, with the bytes another
-            // block's hook replaces.
-            for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
-                std::string bytes(row.length, '\x90');
-                std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
-                writeFile("blocks/" + app::patches::BlockFileStem(row) + ".bin", bytes);
-            }
+            writeBlockFiles();
         }
         memory->clearLog();
         ui.messages.clear();
@@ -164,6 +151,41 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
             EXPECT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
         }
     }
+}
+
+// Through the real appliers with a file for every block, every box on and
+// complete skill rows: a block the log names as taken but not written is
+// one whose bytes the apply did not write, whichever writer writes blocks
+// (the battle page's copies, the uprising block in place of the game's code).
+TEST_F(ApplyDriver, TheLogNamesNoWrittenBlockAsNotWritten)
+{
+    DistinctiveEverything(*form);
+    completeSkillRows();
+    writeBlockFiles();
+    form->BtnApplyClick();
+    ASSERT_EQ(ui.messages, std::vector<std::string>{});
+    ASSERT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+    std::vector<std::string> notWritten;
+    for (const std::string &line : form->ApplyLogLines)
+        if (line.find("但本次应用没有写入它") != std::string::npos)
+            notWritten.push_back(line);
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+        // Of two blocks at one address the apply writes the one its options
+        // choose; the other is rightly named.
+        if (!row.suffix.empty())
+            continue;
+        const bool written = std::ranges::any_of(memory->log(), [&](const testsupport::WriteRecord &w) {
+            return w.address == row.address && w.bytes.size() == row.length;
+        });
+        const bool named = std::ranges::any_of(notWritten, [&](const std::string &line) {
+            return line.rfind("块 " + std::string(row.name) + "（", 0) == 0;
+        });
+        EXPECT_TRUE(!(written && named)) << row.name << " was written, yet the log says it was not";
+    }
+    for (const char *name : {"TacticsDamagePlus", "TacticsCounters", "OthersUprising"})
+        EXPECT_TRUE(std::ranges::none_of(notWritten, [&](const std::string &line) {
+            return line.find(name) != std::string::npos;
+        })) << name;
 }
 
 TEST_F(ApplyDriver, ReadinessZeroEndsTheWaitAtOnce)
@@ -212,6 +234,28 @@ void failingPage(app::TMainForm &)
     }
 }
 }  // namespace
+
+// An apply that did not run whole names no block as not written: the reason
+// it gives would not be the cause.
+TEST_F(ApplyDriver, AnApplyThatDidNotRunWholeNamesNoBlockAsNotWritten)
+{
+    writeBlockFiles();
+    const std::function<void(app::TMainForm &)> ends[] = {
+        [](app::TMainForm &f) { f.FormCloseQuery(); },  // a close stops it (confirmed)
+        failingGroup,                                   // a driver group's check ends it
+        [this](app::TMainForm &) { memory->failWrites = true; },
+    };
+    for (const auto &end : ends) {
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        insertAfter("ApplySkillNameWidth", end);
+        memory->failWrites = false;
+        form->BtnApplyClick();
+        EXPECT_FALSE(form->ApplyLogLines.empty()) << "the taken blocks are logged";
+        EXPECT_TRUE(std::ranges::none_of(form->ApplyLogLines, [](const std::string &line) {
+            return line.find("没有写入它") != std::string::npos;
+        }));
+    }
+}
 
 TEST_F(ApplyDriver, FailedDriverGroupEndsApplyWithProgressStanding)
 {

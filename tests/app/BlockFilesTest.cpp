@@ -336,6 +336,23 @@ TEST_F(BlockFiles, TheRefusalsAreBounded)
     EXPECT_EQ(refused.back(), "另有 " + std::to_string(others) + " 个块文件未使用。");
 }
 
+// The count after the named refusals counts files, not refusals: a block
+// with two files is one refusal of two files.
+TEST_F(BlockFiles, TheCountOfTheOtherRefusalsCountsFiles)
+{
+    const auto rows = app::patches::BlockFileRows();
+    for (const BlockFileRow &row : rows) {
+        write(app::patches::BlockFileStem(row) + ".bin", "\x90");
+        write(app::patches::BlockFileStem(row) + ".txt", "90");
+    }
+    SuppliedBlocks supplied;
+    supplied.load(dir);
+    const auto &refused = supplied.refused();
+    ASSERT_EQ(refused.size(), app::patches::kRefusalsNamed + 1) << refusedText(supplied);
+    EXPECT_EQ(refused.back(),
+              "另有 " + std::to_string(2 * (rows.size() - app::patches::kRefusalsNamed)) + " 个块文件未使用。");
+}
+
 // The block files of this build's table are refused when a slot a page sets
 // lies beyond their bytes: the transport's percentage at +2B.
 TEST_F(BlockFiles, AFileTooShortForASlotOfItsPageIsRefused)

@@ -2,9 +2,14 @@
 // main window, none of them changes what an apply writes, and settings files
 // keep their values.
 #include "rules/RulesWithoutEffect.h"
+#include "app/RuleMarks.h"
 #include "app/patches/BlockFiles.h"
+#include "blocks/rules.h"
 #include "rules/FieldRange.h"
+#include "rules/army/StatusForm.h"
+#include "rules/shelter/ShelterPageControls.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
@@ -15,8 +20,78 @@
 #include <sstream>
 
 using testsupport::AppFixture;
+using testsupport::WriteRecord;
 
 namespace {
+
+// Where two applies differ in what reaches the game: a byte outside the
+// cave area (a hook, the game's own code or data), or a byte of a block
+// that the game's code leads into in either apply, directly or through calls
+// and jumps between blocks. Empty when they do not; else the first address.
+std::string ReachedDifference(const std::vector<WriteRecord> &a, const std::vector<WriteRecord> &b)
+{
+    static const testsupport::WriteOrderCheck check = testsupport::WholeApplyWriteOrderCheck();
+    std::vector<testsupport::AddressRange> reached;
+    check.run(a, &reached);
+    check.run(b, &reached);
+    auto image = [](const std::vector<WriteRecord> &log) {
+        std::map<platform::GameAddress, std::uint8_t> bytes;
+        for (const WriteRecord &w : log)
+            for (std::size_t k = 0; k < w.bytes.size(); ++k)
+                bytes[w.address + static_cast<platform::GameAddress>(k)] = w.bytes[k];
+        return bytes;
+    };
+    const auto first = image(a), second = image(b);
+    std::set<platform::GameAddress> addresses;
+    for (const auto *bytes : {&first, &second})
+        for (const auto &[address, value] : *bytes)
+            addresses.insert(address);
+    const auto caves = testsupport::SystemCaveAreas();
+    for (platform::GameAddress address : addresses) {
+        const auto x = first.find(address), y = second.find(address);
+        const bool same = x != first.end() && y != second.end() && x->second == y->second;
+        const auto in = [&](const auto &ranges) {
+            return std::ranges::any_of(ranges, [&](const testsupport::AddressRange &r) { return r.contains(address); });
+        };
+        if (!same && (!in(caves) || in(reached))) {
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%08X", address);
+            return text;
+        }
+    }
+    return {};
+}
+
+// The rows of the block-file table that a rule's code is: its blocks, or
+// where it has none the blocks of other pages its slots lie in.
+std::vector<const app::patches::BlockFileRow *> CodeRows(const rules::RuleWithoutEffect &rule)
+{
+    std::vector<const app::patches::BlockFileRow *> rows;
+    for (std::string_view name : rules::NamesOf(*rule.blocks ? rule.blocks : rule.enters))
+        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+            if (row.name == name || row.group == name)
+                rows.push_back(&row);
+    return rows;
+}
+
+// Whether the apply `log` wrote the rule's code and led the game into it:
+// a byte of a block in the game's code written, or a byte of a cave block
+// among the blocks the game's code leads into.
+bool CodeReached(const rules::RuleWithoutEffect &rule, const std::vector<WriteRecord> &log)
+{
+    static const testsupport::WriteOrderCheck check = testsupport::WholeApplyWriteOrderCheck();
+    std::vector<testsupport::AddressRange> reached;
+    check.run(log, &reached);
+    for (const WriteRecord &w : log)
+        if (!std::ranges::any_of(testsupport::SystemCaveAreas(),
+                                 [&](const testsupport::AddressRange &a) { return a.contains(w.address); }))
+            reached.push_back({w.address, w.address + static_cast<platform::GameAddress>(w.bytes.size())});
+    for (const app::patches::BlockFileRow *row : CodeRows(rule))
+        for (const testsupport::AddressRange &r : reached)
+            if (r.begin < row->address + row->length && row->address < r.end)
+                return true;
+    return false;
+}
 
 class RulesWithoutEffect : public AppFixture {
 protected:
@@ -90,64 +165,74 @@ TEST_F(RulesWithoutEffect, EveryRowNamesSettingsOfTheWindowWithAReason)
     std::set<std::string> seen;
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
         SCOPED_TRACE(row.control);
+        std::string hint;
         if (row.column >= 0) {
             auto *view = form->find<forms::ListView>(row.control);
             ASSERT_NE(view, nullptr) << "no such list";
-            EXPECT_LT(row.column, static_cast<int>(view->columns().size()));
+            ASSERT_LT(row.column, static_cast<int>(view->columns().size()));
+            hint = view->columns()[static_cast<std::size_t>(row.column)].withoutEffect;
         } else {
-            EXPECT_NE(form->find(row.control), nullptr) << "no such control";
+            ASSERT_NE(form->find(row.control), nullptr) << "no such control";
+            hint = row.boxLive ? form->find(row.control)->hint() : form->find(row.control)->withoutEffect();
         }
         EXPECT_TRUE(seen.insert(row.control + std::string(":") + std::to_string(row.column)).second) << "listed twice";
-        std::istringstream fields(row.fields);
-        for (std::string field; fields >> field;) {
-            EXPECT_NE(form->find(field), nullptr) << field;
-            EXPECT_TRUE(seen.insert(field + ":-1").second) << field << " listed twice";
-            EXPECT_EQ(rules::WithoutEffectHint(field), rules::WithoutEffectHint(row));
+        EXPECT_NE(hint.find(row.reason), std::string::npos) << hint;
+        EXPECT_EQ(hint.find("不生效") != std::string::npos, true) << hint;
+        for (std::string_view field : rules::NamesOf(row.fields)) {
+            ASSERT_NE(form->find(std::string(field)), nullptr) << field;
+            EXPECT_TRUE(seen.insert(std::string(field) + ":-1").second) << field << " listed twice";
+            EXPECT_EQ(form->find(std::string(field))->withoutEffect(), rules::WithoutEffectHint(row, app::RuleMarks::FilesOf(row)))
+                << field;
         }
-        EXPECT_NE(rules::WithoutEffectHint(row).find(row.reason), std::string::npos);
     }
-    EXPECT_EQ(rules::WithoutEffectHint("CkBxTreasureAdaption"), "") << "a rule the apply writes";
-    EXPECT_NE(rules::WithoutEffectHint("CkBxGHBase").find("附加光环"), std::string::npos)
-        << "the inert box that switches the extra auras says so";
+    EXPECT_EQ(form->CkBxTreasureAdaption.withoutEffect(), "") << "a rule the apply writes";
+    // The base aura's box sets what the live extra auras read: not marked,
+    // its hint says which part waits and what still works.
+    EXPECT_EQ(form->CkBxGHBase.withoutEffect(), "");
+    EXPECT_EQ(form->CbBxGHBaseProp.withoutEffect(), "");
+    EXPECT_NE(form->CkBxGHBase.hint().find("附加光环"), std::string::npos) << form->CkBxGHBase.hint();
+    EXPECT_NE(form->EdGHBaseMul.withoutEffect(), "");
 }
 
-TEST_F(RulesWithoutEffect, BlockFilesNamedInAHintAreFilesTheApplyTakes)
+// Each name a row gives for its code stands for rows of the block-file table
+// (or a block this build has), and its hint names their files; a rule whose
+// code no file can supply names none.
+TEST_F(RulesWithoutEffect, EachRuleNamesTheBlockFilesOfItsCode)
 {
-    std::set<std::string> supported;
+    std::set<std::string> stems;
     for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
-        supported.insert(app::patches::BlockFileStem(row));
+        stems.insert(app::patches::BlockFileStem(row));
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
         SCOPED_TRACE(row.control);
-        std::istringstream files(row.blockFiles);
-        for (std::string file; files >> file;) {
-            EXPECT_TRUE(supported.contains(file)) << file;
-            EXPECT_NE(rules::WithoutEffectHint(row).find(file), std::string::npos);
-        }
-        // With every file taken the rule is live; with one missing it is not.
-        if (*row.blockFiles) {
-            const std::string names = row.blockFiles;
-            const std::string first = names.substr(0, names.find(' '));
-            EXPECT_EQ(rules::WithoutEffectHint(row, [](std::string_view) { return true; }), "");
-            EXPECT_NE(rules::WithoutEffectHint(row, [&](std::string_view f) { return f != first; }), "");
-        }
+        for (const char *list : {row.blocks, row.enters})
+            for (std::string_view name : rules::NamesOf(list))
+                EXPECT_TRUE(blocks::rules::find(name) ||
+                            std::ranges::any_of(app::patches::BlockFileRows(),
+                                                [&](const auto &r) { return r.name == name || r.group == name; }))
+                    << name << " stands for no block";
+        const std::string files = app::RuleMarks::FilesOf(row);
+        for (std::string_view file : rules::NamesOf(files))
+            EXPECT_TRUE(stems.contains(std::string(file))) << file;
+        EXPECT_NE(rules::WithoutEffectHint(row, files).find(files), std::string::npos);
     }
+    const auto files = [](const char *control) { return app::RuleMarks::FilesOf(*rules::RuleWithoutEffectOf(control)); };
+    EXPECT_EQ(files("CkBxAIEatDayDef"), "008EB6A8") << "the slot lies in the army page's block";
+    EXPECT_NE(files("CkBxGH6").find("00911E00"), std::string::npos) << "its hook lies in the morale block";
+    EXPECT_NE(files("EdGHBaseMul").find("004968CF"), std::string::npos) << "the base aura returns into that routine";
+    EXPECT_NE(rules::WithoutEffectHint(*rules::RuleWithoutEffectOf("CkBxMoralePlusA"), "x").find("0～99"),
+              std::string::npos)
+        << "the unit ability routine needs complete skill rows";
 }
 
 // A listed box whose rule the apply does write (for instance once its block
 // is built) fails here: toggling it must change no write, whether the other
 // boxes are at their form defaults or all on. A box whose writes go only
-// where nothing leads without its block files changes no write outside the
-// cave area (no hook, nothing of the game's own).
+// where nothing leads without its blocks changes no byte that reaches the
+// game: nothing outside the cave area, nothing in a block that a hook written
+// in either apply leads into, directly or through calls between blocks.
 TEST_F(RulesWithoutEffect, TogglingAListedBoxChangesNoWriteOfTheApply)
 {
     moveFieldsOffTheirDefaults();
-    auto outsideCaves = [](std::vector<testsupport::WriteRecord> writes) {
-        std::erase_if(writes, [](const testsupport::WriteRecord &w) {
-            return std::ranges::any_of(testsupport::SystemCaveAreas(),
-                                       [&](const testsupport::AddressRange &a) { return a.contains(w.address); });
-        });
-        return writes;
-    };
     for (bool everything : {false, true}) {
         SCOPED_TRACE(everything ? "every box on" : "form defaults");
         if (everything)
@@ -158,17 +243,29 @@ TEST_F(RulesWithoutEffect, TogglingAListedBoxChangesNoWriteOfTheApply)
         ASSERT_FALSE(base.empty());
         for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
             auto *b = form->find<forms::CheckBox>(row.control);
-            if (!b)
+            if (!b || row.boxLive)
                 continue;
             const bool was = b->checked();
             b->setChecked(!was);
             if (row.writesUnreached)
-                EXPECT_TRUE(outsideCaves(apply()) == outsideCaves(base)) << row.control << " changed a hook";
+                EXPECT_EQ(ReachedDifference(apply(), base), "") << row.control << " changed what reaches the game";
             else
                 EXPECT_TRUE(apply() == base) << row.control << " changed the writes";
             b->setChecked(was);
         }
     }
+}
+
+// The check above sees a setting that changes only an operand of a block the
+// game reaches: the base aura's attribute, read by the live extra auras.
+TEST_F(RulesWithoutEffect, AChangeInsideAReachedBlockIsSeen)
+{
+    for (forms::Control *c : form->controls())
+        if (auto *b = dynamic_cast<forms::CheckBox *>(c))
+            b->setChecked(true);
+    const auto base = apply();
+    form->CbBxGHBaseProp.setItemIndex((form->CbBxGHBaseProp.itemIndex() + 1) % 5);
+    EXPECT_EQ(ReachedDifference(apply(), base), "0x009123BD");
 }
 
 // The converse: every setting of the window whose change alters no write of
@@ -264,10 +361,18 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
                                });
                            }});
         } else if (auto *panel = dynamic_cast<forms::Panel *>(c)) {
+            // As the colour dialog does: the colour, and its text in the
+            // caption (which the apply reads, as for the aura colours).
             out.push_back({name, [panel] {
                                const std::uint32_t was = panel->color();
-                               panel->setColor(was ^ 0x00404040);
-                               return Undo([panel, was] { panel->setColor(was); });
+                               const std::string caption = panel->caption();
+                               rules::PaintColourPanel(was ^ 0x00404040, *panel);
+                               if (!caption.empty())
+                                   panel->setCaption(rules::ColourText(was ^ 0x00404040));
+                               return Undo([panel, was, caption] {
+                                   rules::PaintColourPanel(was, *panel);
+                                   panel->setCaption(caption);
+                               });
                            }});
         } else if (auto *grid = dynamic_cast<forms::StringGrid *>(c)) {
             out.push_back({name, [grid] {
@@ -332,9 +437,30 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     std::set<std::string> inert;
     for (const auto &[key, changes] : settings)
         inert.insert(key);
+    // The listed row of a setting (a box, a field, "<list>:<column>").
+    auto listedRow = [](const std::string &key) -> const rules::RuleWithoutEffect * {
+        const rules::RuleWithoutEffect *found = nullptr;
+        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
+            rules::ForEachMarkedSetting(row, [&](std::string_view control, int column) {
+                if (key == (column < 0 ? std::string(control) : std::string(control) + ":" + std::to_string(column)))
+                    found = &row;
+            });
+        return found;
+    };
     for (const auto &state : states) {
         state();
         const auto base = apply();
+        for (const auto &[key, changes] : settings) {
+            const rules::RuleWithoutEffect *row = listedRow(key);
+            if (!row || !row->writesUnreached)
+                continue;
+            for (const Change &change : changes) {
+                const Undo undo = change();
+                if (const auto writes = applyIfClean())
+                    EXPECT_EQ(ReachedDifference(*writes, base), "") << key << " changed what reaches the game";
+                undo();
+            }
+        }
         for (auto it = inert.begin(); it != inert.end();) {
             bool live = false;
             for (const Change &change : settings[*it]) {
@@ -360,13 +486,15 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     EXPECT_TRUE(unlisted.empty()) << "settings whose change alters no write:" << names;
 
     // And each listed setting is one of them, but for those whose writes go
-    // where nothing leads without the block files (checked above).
+    // where nothing leads without their blocks: those change no byte that
+    // reaches the game (checked in every state).
     for (const auto &[key, changes] : settings) {
-        const rules::RuleWithoutEffect *row = rules::RuleWithoutEffectOf(key);
+        const rules::RuleWithoutEffect *row = listedRow(key);
         if (row && !row->writesUnreached) {
             EXPECT_TRUE(inert.contains(key)) << key << " is listed but changes the writes";
         }
     }
+    EXPECT_TRUE(settings.contains("PnlGH3Color")) << "the aura colours are settings";
 }
 
 // The marks follow the block files: a rule whose files an apply took shows
@@ -374,7 +502,7 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
 TEST_F(RulesWithoutEffect, MarksFollowTheBlockFilesTheApplyTook)
 {
     const rules::RuleWithoutEffect &income = *rules::RuleWithoutEffectOf("CkBxNoneIncome");
-    EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income));
+    EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income, "008EA728"));
     EXPECT_NE(form->CkBxLogistic.withoutEffect(), "");
     EXPECT_NE(form->EdLogisticRange.withoutEffect(), "") << "a field of the rule";
     EXPECT_EQ(form->CkBxTreasureAdaption.withoutEffect(), "");
@@ -389,7 +517,75 @@ TEST_F(RulesWithoutEffect, MarksFollowTheBlockFilesTheApplyTook)
 
     std::filesystem::remove(dir / "blocks" / "008EA728.bin");
     apply();
-    EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income));
+    EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income, "008EA728"));
+}
+
+// From outside: at each level of data (the shipped data and no block files;
+// a form-valid file for every row of the block-file table; the same with
+// complete skill rows 0-99; and for each rule only the files of its own
+// blocks, with complete skill rows), every setting a rule marks shows as
+// live exactly when an apply with every box on leads the game into the
+// rule's code, and the status dialog's coefficients are marked as the list
+// columns they edit.
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
+{
+    for (forms::Control *c : form->controls())
+        if (auto *b = dynamic_cast<forms::CheckBox *>(c))
+            b->setChecked(true);
+    auto markOf = [&](const rules::RuleWithoutEffect &row, std::string_view control, int column) {
+        forms::Control *c = form->find(std::string(control));
+        if (column >= 0)
+            return dynamic_cast<forms::ListView *>(c)->columns()[static_cast<std::size_t>(column)].withoutEffect;
+        if (row.boxLive && control == row.control)  // its hint says when a part waits
+            return c->hint().find("不生效") == std::string::npos ? std::string() : c->hint();
+        return c->withoutEffect();
+    };
+    auto expectMarks = [&](const std::vector<WriteRecord> &log, const rules::RuleWithoutEffect &row) {
+        SCOPED_TRACE(row.control);
+        const bool reached = CodeReached(row, log);
+        auto each = [&](std::string_view control, int column) {
+            EXPECT_EQ(markOf(row, control, column).empty(), reached)
+                << control << (reached ? " is marked, yet the apply leads into its code"
+                                       : " shows as live, yet the apply does not lead into its code");
+        };
+        rules::ForEachMarkedSetting(row, each);
+        if (row.boxLive)
+            each(row.control, -1);
+    };
+    auto statusDialogMarks = [&]() {
+        std::string attack, defence;
+        form->LstVwStatus.select(0);
+        ui.modalScripts.push_back([&](forms::Form &dialog) {
+            auto &f = dynamic_cast<rules::TStatusForm &>(dialog);
+            attack = f.EdStatusAtk.withoutEffect();
+            defence = f.EdStatusDef.withoutEffect();
+            return forms::ModalResult::Cancel;
+        });
+        form->LstVwStatusDblClick();
+        return std::pair{attack, defence};
+    };
+
+    const char *levels[] = {"shipped data, no block files", "every block file", "every block file, complete skill rows"};
+    for (const char *level : levels) {
+        SCOPED_TRACE(level);
+        if (level != levels[0])
+            writeBlockFiles();
+        if (level == levels[2])
+            completeSkillRows();
+        const auto log = apply();
+        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
+            expectMarks(log, row);
+        const auto [attack, defence] = statusDialogMarks();
+        EXPECT_EQ(attack, form->LstVwStatus.columns()[2].withoutEffect);
+        EXPECT_EQ(defence, form->LstVwStatus.columns()[3].withoutEffect);
+        EXPECT_EQ(attack.empty(), level == levels[2]) << "the unit ability routine needs the skill rows";
+    }
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
+        const auto own = CodeRows(row);
+        writeBlockFiles([&](const app::patches::BlockFileRow &r) { return std::ranges::count(own, &r) > 0; });
+        const auto log = apply();
+        expectMarks(log, row);
+    }
 }
 
 TEST_F(RulesWithoutEffect, SettingsFilesKeepTheirValues)

@@ -46,7 +46,14 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
             EXPECT_EQ(list->headerItem()->foreground(row.column).color(), QColor(Qt::darkRed));
             continue;
         }
-        std::istringstream fields(std::string(row.control) + " " + row.fields);
+        // A live box (whose fields alone wait) carries the hint unmarked.
+        if (row.boxLive) {
+            auto *box = widget<QWidget>(row.control);
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->styleSheet().isEmpty());
+            EXPECT_TRUE(box->toolTip().contains(QString::fromUtf8(row.reason)));
+        }
+        std::istringstream fields(std::string(row.boxLive ? "" : row.control) + " " + row.fields);
         for (std::string name; fields >> name;) {
             auto *w = widget<QWidget>(name.c_str());
             ASSERT_TRUE(w) << name;

@@ -29,4 +29,20 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     return check;
 }
 
+// The check of a whole apply of the main window: besides the blocks' own,
+// the given calls and jumps of the extended skill code's patches and the
+// treasure skill option's jumps into its effect collections, the army
+// page's jump into its second consumption block (between a push and a pop);
+// the return
+// sequences of those collections, which the treasure skill option replaces
+// once the collections were written, are later slots.
+inline WriteOrderCheck WholeApplyWriteOrderCheck()
+{
+    WriteOrderCheck check = SystemWriteOrderCheck({0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169, 0x004CEA42,
+                                                   0x0048A277, 0x0048A284, 0x004890FB, 0x0090A116, 0x0090A257,
+                                                   0x005EF0CD});
+    check.laterSlots = {0x0090A111, 0x0090A252};
+    return check;
+}
+
 }  // namespace testsupport

@@ -94,7 +94,8 @@ std::string Hex(GameAddress a)
 
 }  // namespace
 
-std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecord> &log) const
+std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecord> &log,
+                                                    std::vector<AddressRange> *liveRanges) const
 {
     std::vector<WriteOrderProblem> problems;
     // The bytes written so far, and the cave writes that the game's own code
@@ -201,6 +202,9 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
                 problems.push_back({i, b.site, b.target, b.pointer, reason});
         }
     }
+    if (liveRanges)
+        for (const Live &l : live)
+            liveRanges->push_back(l.range);
     return problems;
 }
 

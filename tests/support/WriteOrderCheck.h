@@ -77,7 +77,11 @@ struct WriteOrderCheck {
     std::vector<platform::GameAddress> laterSlots;
 
     // Every problem of the log, in log order; empty when the order is sound.
-    std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log) const;
+    // `live`: the cave writes that the game's own code or data leads into
+    // at the end of the log, directly or through calls and jumps between
+    // blocks (rule (d)), as their byte ranges.
+    std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log,
+                                       std::vector<AddressRange> *live = nullptr) const;
 };
 
 // The free memory of the game where the system puts its blocks and tables
