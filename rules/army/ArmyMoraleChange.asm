@@ -17,8 +17,8 @@
 ;       EAX the change made.
 ;
 ; EBX, ESI, EDI and EBP are kept; the turn routines keep ECX too. Who removes
-; the report's arguments is not stated: it is called with the stack pointer
-; kept in EBP. The turn routines lie 18h bytes apart, as the morale change
+; the report's arguments is unknown: it is called with the stack pointer kept
+; in EBP. The turn routines lie 18h bytes apart, as the morale change
 ; lies 48h bytes into the block.
 ;
 ; Means (docs/game-routines.md): 1 (the unit in ECX, the amount on the stack,
