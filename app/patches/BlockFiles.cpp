@@ -17,8 +17,6 @@ namespace {
 constexpr std::uint32_t kEntryAtStart[] = {0};
 // The command bar: from 0x00633607 and from 0x00642C4D.
 constexpr std::uint32_t kCommandBarEntries[] = {0, 0x58};
-// The turns byte routines, and the morale change at 0x00911C88.
-constexpr std::uint32_t kMoraleChangeEntries[] = {0, 0x48};
 // The per-turn update, and the attack gains at 0x00911DD8.
 constexpr std::uint32_t kMoraleUpdateEntries[] = {0, 0x88};
 // The six entries of the hooks at 0x0059A2C4, 0x004BED96, 0x005B03B1,
@@ -29,8 +27,6 @@ constexpr std::uint32_t kMoraleEventEntries[] = {0, 0x18, 0x30, 0x68, 0x98, 0xC8
 constexpr std::uint32_t kSupplySearchEntries[] = {8, 0x3D, 0x43, 0x5C};
 // The test for status 1 that the troop statuses' jump replaces.
 constexpr std::uint8_t kSupplySearchStatusTest[] = {0x83, 0x7E, 0x24, 0x01, 0x74, 0x19};
-// Start of a search, its end, the in-supply test.
-constexpr std::uint32_t kSupplyStateEntries[] = {0, 0x28, 0x50};
 // The route step from 0x005676FE, the values from 0x0056DD29 and 0x0056DD30.
 constexpr std::uint32_t kSupplyRouteEntries[] = {0, 0x38, 0x50};
 
@@ -102,9 +98,11 @@ constexpr blocks::Label kDamagePlusSlots[] = {
 };
 constexpr blocks::Label kCounterSlots[] = {{"slot_scen", 31}};
 
-// The supply line's five routines call one another, and its two displays
-// call them; the four morale routines call one another: each set is written
-// whole or not at all.
+// The supply line's routines call one another, and its two displays call
+// them; the morale routines call one another: each set is written whole or
+// not at all. The supply line's search state and in-supply test
+// (ArmySupplyState) and the morale change (ArmyMoraleChange) are built: the
+// applier writes them with the files of their group.
 constexpr std::string_view kSupplyLine = "ArmySupplyLine";
 constexpr std::string_view kMorale = "ArmyMoraleRoutines";
 // The navy page's two step-cost callers call its step-cost routine, and the
@@ -149,7 +147,6 @@ constexpr BlockSlot kMoraleEffectSlots[] = {{0x28, 4}, {0x2F, 1}, {0x34, 4}, {0x
 constexpr BlockSlot kMoraleUpdateSlots[] = {{0x25, 1}, {0x27, 1}, {0x30, 1}, {0x8F, 1}, {0x98, 1}};
 constexpr BlockSlot kMoraleEventSlots[] = {{0x22, 1}};
 constexpr BlockSlot kSupplyTurnSlots[] = {{0x46, 1}, {0x55, 1}};
-constexpr BlockSlot kSupplyStateSlots[] = {{0x5B, 1}};
 constexpr BlockSlot kSupplyRouteSlots[] = {{0x15, 4}};
 constexpr BlockSlot kSupplyFoodSlots[] = {{0x34, 4}, {0x4D, 1}, {0x7A, 1}};
 constexpr BlockSlot kSupplyTooltipSlots[] = {{0x55, 1}};
@@ -182,8 +179,7 @@ constexpr BlockFileRow kRows[] = {
      .length = 112,
      .entries = kCommandBarEntries,
      .addressSlots = kCommandBarSlots},
-    // The morale rules.
-    {"ArmyMoraleChange", 0x00911C40, 104, kMoraleChangeEntries, kMorale},
+    // The morale rules (with the built ArmyMoraleChange).
     {.name = "ArmyMoraleEffects",
      .address = 0x00911CA8,
      .length = 168,
@@ -204,7 +200,7 @@ constexpr BlockFileRow kRows[] = {
      .holdsAt = 5,
      .holds = kSixthAuraPlaceholder,
      .addressSlots = kMoraleEventSlots},
-    // The supply line with its two displays.
+    // The supply line with its two displays (with the built ArmySupplyState).
     {"ArmySupplySearch", 0x00911EF0, 144, kSupplySearchEntries, kSupplyLine, 0x3D, kSupplySearchStatusTest},
     {.name = "ArmySupplyTurns",
      .address = 0x00911F80,
@@ -212,12 +208,6 @@ constexpr BlockFileRow kRows[] = {
      .entries = kEntryAtStart,
      .group = kSupplyLine,
      .addressSlots = kSupplyTurnSlots},
-    {.name = "ArmySupplyState",
-     .address = 0x00912008,
-     .length = 104,
-     .entries = kSupplyStateEntries,
-     .group = kSupplyLine,
-     .addressSlots = kSupplyStateSlots},
     {.name = "ArmySupplyRoute",
      .address = 0x00912070,
      .length = 104,

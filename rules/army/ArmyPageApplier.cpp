@@ -461,12 +461,12 @@ private:
     const std::optional<std::uint32_t> defenceFood_;
 
     // The blocks looked up here have no source in this build except
-    // ArmyCommandRoutines, ArmyUnitGuard and ArmyCommandFill (and the given
-    // ArmyHorseCount, ArmyConsumptionTail, ArmyFieldConsumption and
-    // ArmyCommandReader looked up where they are written): their inputs are
-    // not known (docs/blocks-left-out.md), so each is nullptr, its hooks keep
-    // the game's bytes or are not
-    // written, and its slots are not written.
+    // ArmyCommandRoutines, ArmyUnitGuard, ArmyCommandFill, ArmySupplyState and
+    // ArmyMoraleChange (and the given ArmyHorseCount, ArmyConsumptionTail,
+    // ArmyFieldConsumption and ArmyCommandReader looked up where they are
+    // written): their inputs are not known (docs/blocks-left-out.md), so each
+    // is nullptr unless a block file supplied it, its hooks keep the game's
+    // bytes or are not written, and its slots are not written.
     //
     // Food: the caves of a base's and a field unit's food, of the turns of
     // food of a unit and of a transport, of the second consumption call.
@@ -478,7 +478,8 @@ private:
     const blocks::Block *transportFoodTurns_ = Block("ArmyTransportFoodTurns");
     const blocks::Block *secondConsumption_ = Block("ArmySecondConsumption");
     // Supply line: the display caves and the search, turns, state, route
-    // and supply caves.
+    // and supply caves. The state (built) calls the turns: it is written only
+    // once they are.
     const blocks::Block *commandBar_ = Block("ArmyCommandBar");
     const blocks::Block *supplyPanel_ = Block("ArmySupplyPanel");
     const blocks::Block *supplyTooltip_ = Block("ArmySupplyTooltip");
@@ -487,9 +488,10 @@ private:
     const blocks::Block *supplyState_ = Block("ArmySupplyState");
     const blocks::Block *supplyRoute_ = Block("ArmySupplyRoute");
     const blocks::Block *supplyFood_ = Block("ArmySupplyFood");
-    // Command and morale: the command routines, set-out and recovery, the turn and morale-change
-    // routines, the season/terrain/food effects, the per-turn update, the
-    // entries of the game's events.
+    // Command and morale: the command routines, set-out and recovery, the
+    // turn and morale-change routines (built; they call only the game and a
+    // base routine), the season/terrain/food effects, the per-turn update,
+    // the entries of the game's events.
     const blocks::Block *commandRoutines_ = Block("ArmyCommandRoutines");
     const blocks::Block *unitGuard_ = Block("ArmyUnitGuard");
     const blocks::Block *commandFill_ = Block("ArmyCommandFill");
@@ -612,6 +614,8 @@ void ArmyApply::supplyAndSplit()
     // 5. The supply search caves, then the hooks into them.
     game::WriteBlock(w, supplySearch_);
     game::WriteBlock(w, supplyTurns_);
+    if (!supplyTurns_ || !w.blockWritten(supplyTurns_->address))
+        supplyState_ = nullptr;
     game::WriteBlock(w, supplyState_);
     game::WriteBlock(w, supplyRoute_);
     game::WriteBlock(w, supplyFood_);

@@ -288,7 +288,8 @@ TEST_F(BlockFiles, NoTwoBlocksShareABlockOfBytes)
     std::ranges::sort(places, {}, &Place::begin);
     for (std::size_t i = 0; i < places.size(); ++i)
         for (std::size_t j = i + 1; j < places.size() && places[j].begin < places[i].end; ++j)
-            EXPECT_TRUE(together.contains({places[i].name, places[j].name}))
+            EXPECT_TRUE(together.contains({places[i].name, places[j].name}) ||
+                        together.contains({places[j].name, places[i].name}))  // the sort puts equal starts either way
                 << places[i].name << " runs into " << places[j].name;
 }
 

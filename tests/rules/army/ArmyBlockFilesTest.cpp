@@ -181,12 +181,19 @@ TEST_F(ArmyBlockFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
 
 TEST_F(ArmyBlockFiles, AFileForABlockTheBuildHasIsRefusedByName)
 {
-    // 0x00911B30 is the command routines' block, built from its source.
-    writeFile("blocks/00911B30.bin", std::string(16, '\x90'));
-    applyPage();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("blocks/00911B30.bin"), std::string::npos) << ui.messages[0];
-    EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
+    // The command routines, the morale change and the supply state are
+    // built from their sources: a file of their address is no block file.
+    for (const char *file : {"blocks/00911B30.bin", "blocks/00911C40.bin", "blocks/00912008.txt"}) {
+        SCOPED_TRACE(file);
+        ui.messages.clear();
+        std::filesystem::remove_all(dir / "blocks");
+        writeFile(file, std::string(16, '\x90'));
+        applyPage();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find(file), std::string::npos) << ui.messages[0];
+        EXPECT_NE(ui.messages[0].find("不是本程序可由文件提供的块"), std::string::npos) << ui.messages[0];
+        EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
+    }
 }
 
 // The other rules of the page whose blocks files may supply: the blocks, and
@@ -197,6 +204,9 @@ struct RuleFiles {
     std::vector<std::pair<std::uint32_t, Bytes>> hooks;
     std::size_t own = 0;  // blocks before this one are another rule's that it needs
     bool valuesIn = false;  // the blocks go in with the page's values in their slots
+    // Built blocks of the rule, written before its hooks: their names, and
+    // whether they wait for the files (they call a block of them).
+    std::vector<std::pair<const char *, bool>> built = {};
 };
 
 const RuleFiles kRuleFiles[] = {
@@ -204,17 +214,19 @@ const RuleFiles kRuleFiles[] = {
      {{0x00912188, 112}},
      {{0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}}, {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}}}},
     {"morale",
-     {{0x00911C40, 104}, {0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}},
+     {{0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}},
      {{0x0059A2C4, {0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00}},
       {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}},
       {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
       {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}},
       {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
-      {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}}}},
+      {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}}},
+     0,
+     false,
+     {{"ArmyMoraleChange", false}}},
     {"supply line",
      {{0x00911EF0, 144},
       {0x00911F80, 136},
-      {0x00912008, 104},
       {0x00912070, 104},
       {0x009120D8, 144},
       {0x009121F8, 128},
@@ -227,7 +239,10 @@ const RuleFiles kRuleFiles[] = {
       {0x0056DD29, {0xE9, 0x7A, 0x43, 0x3A, 0x00}},
       {0x0056DD30, {0xE9, 0x8B, 0x43, 0x3A, 0x00}},
       {0x0059C075, {0xE9, 0x5E, 0x60, 0x37, 0x00}},
-      {0x00911F2D, {0xE9, 0xE6, 0x0B, 0x00, 0x00, 0x90}}}},
+      {0x00911F2D, {0xE9, 0xE6, 0x0B, 0x00, 0x00, 0x90}}},
+     0,
+     false,
+     {{"ArmySupplyState", true}}},
     // The unit ability routine: its pieces in place of the game's code, its
     // caves, and last the general rating routines with the game's calls.
     {"unit ability routine",
@@ -307,6 +322,13 @@ TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
                 EXPECT_EQ(memory->log()[at].bytes, Bytes(standIn.begin(), standIn.end())) << std::hex << address;
             lastBlock = std::max(lastBlock, at);
         }
+        for (const auto &[name, waits] : r.built) {
+            const blocks::Block &block = *blocks::rules::find(name);
+            const std::size_t at = indexOf(block.address);
+            ASSERT_LT(at, memory->log().size()) << name;
+            EXPECT_EQ(memory->log()[at].bytes, Bytes(block.bytes.begin(), block.bytes.end())) << name;
+            lastBlock = std::max(lastBlock, at);
+        }
         for (const auto &[address, bytes] : r.hooks) {
             const auto &log = memory->log();
             const auto on = std::find_if(log.begin(), log.end(),
@@ -333,6 +355,8 @@ TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
             for (std::size_t i = r.own; i < r.blocks.size(); ++i)
                 EXPECT_FALSE(w.address >= r.blocks[i].first && w.address < r.blocks[i].first + r.blocks[i].second)
                     << std::hex << w.address;
+            for (const auto &[name, waits] : r.built)
+                EXPECT_FALSE(waits && blocks::rules::find(name)->contains(w.address)) << name << std::hex << w.address;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -127,6 +128,10 @@ TEST(ArmyBlocks, HooksLandOnTheirEntries)
         {"ArmyConsumptionTail", {0x00707A74}},
         {"ArmyFieldConsumption", {0x005F6470, 0x00707A74, 0x005EFCD0}},
         {"ArmyCommandReader", {0x00911B50, 0x004CC84D}},
+        // The built blocks: the supply turns of a block file; the clamp, the
+        // set, the game's morale change and its report.
+        {"ArmySupplyState", {0x00911F80}},
+        {"ArmyMoraleChange", {0x008E8898, 0x00911C40, 0x004964F0, 0x00588BB0}},
     };
     for (const auto &b : inside) {
         std::vector<std::uint32_t> targets;
@@ -506,6 +511,199 @@ TEST_F(CommandFill, NeitherTouchesWhatIsNotAUnitRecord)
         unit(at, 0, 50, 0);
         ASSERT_TRUE(cpu.run(fill.addressOf("ArmyCommandRecovery"), {.esi = at}, {0x0059A2F5}).ok);
         EXPECT_EQ(command(), 50 + 90 * 10 / 100) << std::hex << at;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The turns since set-out and the morale change, with the real bytes of the
+// base routines; the game's morale change and report are stubs.
+class MoraleChange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const blocks::Block &base : blocks::app::all())
+            cpu.load(base.address, base.bytes);
+        cpu.load(block.address, block.bytes);
+        cpu.map(kUnit, 0x100);
+        cpu.poke(kUnit + 0xA6, Bytes{0x5A, 0, 0x5B});
+    }
+    std::uint8_t turns() { return cpu.peek(kUnit + 0xA7, 1)[0]; }
+    void neighboursKept()
+    {
+        EXPECT_EQ(cpu.peek(kUnit + 0xA6, 1)[0], 0x5A);
+        EXPECT_EQ(cpu.peek(kUnit + 0xA8, 1)[0], 0x5B);
+    }
+
+    static constexpr std::uint32_t kUnit = 0x00700000;
+    const blocks::Block &block = Built("ArmyMoraleChange");
+    X86Emulator cpu;
+    const testsupport::X86Registers saved{.ecx = kUnit, .ebx = 0xB0B0, .esi = 0x5151, .edi = 0xD1D1, .ebp = 0xBEBE};
+};
+
+TEST_F(MoraleChange, EntriesSitWhereTheOtherMoraleBlocksCallThem)
+{
+    EXPECT_EQ(block.address, 0x00911C40u);
+    EXPECT_EQ(block.size(), 104u);
+    EXPECT_EQ(block.addressOf("ArmyTurnsSet"), 0x00911C40u);
+    EXPECT_EQ(block.addressOf("ArmyTurnsGet"), 0x00911C58u);
+    EXPECT_EQ(block.addressOf("ArmyTurnsIncrement"), 0x00911C70u);
+    EXPECT_EQ(block.addressOf("ArmyMoraleChange"), 0x00911C88u);
+}
+
+TEST_F(MoraleChange, TurnsAreSetClampedReadAndCountedUpToTheByte)
+{
+    const struct {
+        const char *entry;
+        std::uint8_t before;
+        std::optional<std::int32_t> value;  // the set's argument
+        std::uint8_t after;
+    } cases[] = {
+        {"ArmyTurnsSet", 9, 0, 0},          {"ArmyTurnsSet", 9, 37, 37},      {"ArmyTurnsSet", 9, 255, 255},
+        {"ArmyTurnsSet", 9, 256, 255},      {"ArmyTurnsSet", 9, 100000, 255}, {"ArmyTurnsSet", 9, -1, 0},
+        {"ArmyTurnsGet", 0, {}, 0},         {"ArmyTurnsGet", 201, {}, 201},   {"ArmyTurnsIncrement", 0, {}, 1},
+        {"ArmyTurnsIncrement", 41, {}, 42}, {"ArmyTurnsIncrement", 254, {}, 255}, {"ArmyTurnsIncrement", 255, {}, 255},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entry << " " << int(c.before) << " " << c.value.value_or(0));
+        cpu.poke8(kUnit + 0xA7, c.before);
+        std::vector<std::uint32_t> args;
+        if (c.value)
+            args.push_back(std::uint32_t(*c.value));
+        const auto run = cpu.call(block.addressOf(c.entry), saved, args);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(turns(), c.after);
+        EXPECT_EQ(run.regs.eax, c.after) << "the value stored or read";
+        EXPECT_EQ(run.argBytesRemoved, c.value ? 4 : 0);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
+        EXPECT_EQ(run.regs.ecx, kUnit);
+        neighboursKept();
+    }
+}
+
+TEST_F(MoraleChange, ChangesMoraleThroughTheGameAndReportsTheChangeMade)
+{
+    // The game's morale change makes what the unit's morale allows (here
+    // morale 20 and a limit of 100); its result, the kind 2 and the unit go
+    // to the report, whichever side removes the report's arguments.
+    const struct {
+        std::int32_t amount, made;
+    } cases[] = {{5, 5}, {90, 80}, {-30, -20}, {0, 0}};
+    for (const X86Emulator::Removal removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.amount << (removal == X86Emulator::Removal::Caller ? ", caller" : ""));
+            X86Emulator machine;  // a fresh one: its calls are this case's
+            machine.load(block.address, block.bytes);
+            machine.stub(0x004964F0, 1, [&](const testsupport::StubCall &call) {
+                EXPECT_EQ(call.ecx, kUnit);
+                EXPECT_EQ(std::int32_t(call.args.at(0)), c.amount);
+                return std::uint32_t(c.made);
+            });
+            machine.stub(0x00588BB0, 3, 0xAAAAu, removal);
+            const auto run = machine.call(block.addressOf("ArmyMoraleChange"), saved, {std::uint32_t(c.amount)});
+            ASSERT_TRUE(run.ok) << run.error;
+            EXPECT_EQ(std::int32_t(run.regs.eax), c.made);
+            EXPECT_EQ(run.argBytesRemoved, 4);
+            EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
+            ASSERT_EQ(machine.calls(0x004964F0).size(), 1u);
+            ASSERT_EQ(machine.calls(0x00588BB0).size(), 1u);
+            const testsupport::StubCall &report = machine.calls(0x00588BB0)[0];
+            EXPECT_EQ(report.ecx, 0x096A59D8u);
+            EXPECT_EQ(report.args, (std::vector<std::uint32_t>{std::uint32_t(c.made), 2, kUnit}));
+        }
+}
+
+// The supply line's search state and in-supply test. The supply turns it
+// calls (0x00911F80) come only from a block file, so the build has no bytes
+// of them: a stand-in answers by unit, with ECX the unit.
+class SupplyState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cpu.load(block.address, block.bytes);
+        cpu.map(0x008A5E00, 0x100);
+        cpu.map(kCounter, 8);
+        cpu.poke(kCounter, Bytes{0x34, 0x12, 0, 0, 0, 0xCC, 0xCC, 0xCC});
+        cpu.stub(0x00911F80, 0, [this](const testsupport::StubCall &c) {
+            EXPECT_EQ(c.ecx, kUnit);
+            return supplyTurns;
+        });
+    }
+    void values(std::uint32_t mode, std::uint32_t position, std::uint32_t position2)
+    {
+        cpu.poke32(kMode, mode);
+        cpu.poke32(kPosition, position);
+        cpu.poke32(kPosition2, position2);
+    }
+    std::vector<std::uint32_t> values() { return {cpu.peek32(kMode), cpu.peek32(kPosition), cpu.peek32(kPosition2)}; }
+    std::uint8_t flag() { return cpu.peek(kCounter + 4, 1)[0]; }
+    void call(const char *entry)
+    {
+        const auto run = cpu.call(block.addressOf(entry), saved);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.argBytesRemoved, 0);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
+        EXPECT_EQ(cpu.peek(kCounter + 5, 3), (Bytes{0xCC, 0xCC, 0xCC})) << "only the flag's byte";
+    }
+
+    static constexpr std::uint32_t kMode = 0x008A5E44, kPosition = 0x008A5E2C, kPosition2 = 0x008A5E10,
+                                   kCounter = 0x00911EF0, kUnit = 0x00700000;
+    const blocks::Block &block = Built("ArmySupplyState");
+    X86Emulator cpu;
+    std::uint32_t supplyTurns = 0;
+    const testsupport::X86Registers saved{.ecx = kUnit, .ebx = 0xB0B0, .esi = 0x5151, .edi = 0xD1D1, .ebp = 0xBEBE};
+};
+
+TEST_F(SupplyState, EntriesAndSlotSitWhereTheSupplyLineUsesThem)
+{
+    EXPECT_EQ(block.address, 0x00912008u);
+    EXPECT_EQ(block.size(), 104u);
+    EXPECT_EQ(block.addressOf("ArmySupplyEnd"), 0x00912030u);
+    EXPECT_EQ(block.addressOf("ArmyInSupply"), 0x00912058u);
+    EXPECT_EQ(block.addressOf("slot_range"), 0x00912063u);
+    EXPECT_EQ(cpu.peek(0x00912063, 4), (Bytes{20, 0, 0, 0})) << "one byte of a 4-byte operand";
+}
+
+TEST_F(SupplyState, ASearchLeavesTheGameAsItFoundIt)
+{
+    // Two searches one after the other: each start saves the three values and
+    // clears them with the counter, and sets the flag; whatever the search
+    // does with them, its end puts back what its start found, and clears the
+    // flag and the counter.
+    const std::vector<std::uint32_t> found[] = {{3, 0x00650032, 0x00330044}, {0xFFFFFFFF, 0x000A000B, 0}};
+    for (const std::vector<std::uint32_t> &before : found) {
+        values(before[0], before[1], before[2]);
+        call("ArmySupplyStart");
+        EXPECT_EQ(values(), (std::vector<std::uint32_t>{0, 0, 0}));
+        EXPECT_EQ(cpu.peek32(kCounter), 0u);
+        EXPECT_EQ(flag(), 1);
+        // The search runs.
+        values(1, 0x00100010, 0x00200020);
+        cpu.poke32(kCounter, 59999);
+        call("ArmySupplyEnd");
+        EXPECT_EQ(values(), before);
+        EXPECT_EQ(cpu.peek32(kCounter), 0u);
+        EXPECT_EQ(flag(), 0);
+    }
+}
+
+TEST_F(SupplyState, InSupplyWhenTheSupplyTurnsAreAtMostTheRange)
+{
+    const struct {
+        std::uint8_t range;
+        std::uint32_t turns, inSupply;
+    } cases[] = {{20, 1, 1}, {20, 20, 1}, {20, 21, 0}, {20, 999, 0}, {50, 50, 1}, {10, 11, 0}, {255, 255, 1}, {255, 999, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.range) << " " << c.turns);
+        cpu.poke8(block.addressOf("slot_range"), c.range);
+        supplyTurns = c.turns;
+        const auto run = cpu.call(block.addressOf("ArmyInSupply"), saved);
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_EQ(run.regs.eax, c.inSupply);
+        EXPECT_EQ(run.argBytesRemoved, 0);
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
     }
 }
 

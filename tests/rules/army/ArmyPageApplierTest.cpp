@@ -4,6 +4,7 @@
 // the game has them while their blocks are not built.
 #include "tests/rules/army/ArmyPageFixture.h"
 
+#include "blocks/rules.h"
 #include "rules/army/ArmyPageControls.h"
 
 #include <algorithm>
@@ -301,12 +302,16 @@ TEST_F(ArmyPageApplier, RulesWithoutTheirBlocksStayAsTheGameHasThem)
     // The supply line and the morale rules need routines this build does not
     // have: the supply line writes the Disable file and the game's bytes, and
     // the values of the missing blocks' slots are checked but not written.
+    // Of their built blocks, the morale change (it calls only the game) is
+    // written, the supply state (it calls the supply turns) is not.
     checkEveryArmyBox();
     form->ApplyArmyPage();
     EXPECT_EQ(memory->peek(0x0059C075, 5), (testsupport::Bytes{0xE8, 0x66, 0x12, 0xF0, 0xFF}));
     EXPECT_EQ(memory->peek(0x007F1AD0 + 24 * 4, 1), testsupport::Bytes{0x41}) << "ArmyLogistic-Disable";
+    const blocks::Block &change = *blocks::rules::find("ArmyMoraleChange");
+    EXPECT_EQ(memory->peek(0x00911C40, 104), testsupport::Bytes(change.bytes.begin(), change.bytes.end()));
     for (const auto &write : memory->log()) {
-        EXPECT_FALSE(write.address >= 0x00911C40 && write.address < 0x00911EF0) << std::hex << write.address;
+        EXPECT_FALSE(write.address > 0x00911C40 && write.address < 0x00911EF0) << std::hex << write.address;
         EXPECT_FALSE(write.address >= 0x00911EF0 && write.address < 0x00912168) << std::hex << write.address;
         EXPECT_FALSE(write.address >= 0x00912188 && write.address < 0x00912310) << std::hex << write.address;
     }

@@ -103,7 +103,7 @@ Writes ExpectedArmyPage(const ArmyState &s)
     // Command: the command routines, the command reader (its hook comes at
     // the end of the page), the unit guard and the set-out and recovery
     // routines, the command label, the limit in both routines, the set-out
-    // and recovery values, the morale label.
+    // and recovery values, the morale routines built, the morale label.
     w.bytes(0x00911B30, BlockBytes("ArmyCommandRoutines"));
     w.bytes(0x00912310,
             {0x8B, 0xCE, 0xE8, 0x39, 0xF8, 0xFF, 0xFF, 0x8B, 0xF8, 0x5B, 0xE9, 0x2E, 0xA5, 0xBB, 0xFF, 0xCC});
@@ -121,6 +121,8 @@ Writes ExpectedArmyPage(const ArmyState &s)
         w.u8(setOutSlots[i], s.setOut[i]);
     w.u8(0x00911C1F, s.recovery[0]);
     w.u8(0x00911C23, s.recovery[1]);
+    // The turn and morale-change routines, whatever the morale files.
+    w.bytes(0x00911C40, BlockBytes("ArmyMoraleChange"));
     for (std::uint32_t a : {0x007E8884u, 0x007E8C20u, 0x007E90A4u, 0x007E96E0u, 0x007E9910u, 0x007E9E68u})
         w.bytes(a, s.moraleLabel);
 
