@@ -1,6 +1,7 @@
 #include "gui/CryptWindow.h"
 
 #include "gui/Binding.h"
+#include "gui/Desktop.h"
 #include "gui/Pictures.h"
 #include "gui/Text.h"
 
@@ -102,6 +103,7 @@ QWidget *buildCryptWindow(packages::TCryptForm &f, QWidget *parent)
     auto *w = new CryptWindow(f, parent);
     w->setObjectName(qs(f.name()));
     w->setFixedSize(f.clientWidth, f.clientHeight);
+    centreOnDesktop(*w);
     Bindings::instance().bindWindow(f, w);
 
     const QColor enciphered(0xB5, 0x5A, 0x35), plain(0x35, 0x6A, 0xB5), arrow(0x7A, 0x7A, 0x7A);

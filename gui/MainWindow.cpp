@@ -2,6 +2,7 @@
 
 #include "gui/Binding.h"
 #include "gui/CryptWindow.h"
+#include "gui/Desktop.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
 #include "gui/SkillDialog.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -209,8 +209,7 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
     buildDialogs();
     Bindings::instance().bind(form_.TimerScan, this);
 
-    if (QScreen *screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
 }
 
 MainWindow::~MainWindow()

@@ -1,6 +1,7 @@
 #include "gui/SkillDialog.h"
 
 #include "gui/Binding.h"
+#include "gui/Desktop.h"
 #include "gui/Text.h"
 #include "gui/pages/PageLayout.h"
 #include "packages/SkillForm.h"
@@ -9,11 +10,9 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace gui {
@@ -77,9 +76,7 @@ QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
 
     layout->addLayout(dialogButtons(dialog, f.BtnOK, f.BtnCancel));
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, f.clientHeight)));
-    // Centred on the desktop.
-    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+    centreOnDesktop(*dialog);
     return dialog;
 }
 

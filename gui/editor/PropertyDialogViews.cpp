@@ -3,6 +3,7 @@
 #include "editor/GeneralDialog.h"
 #include "editor/SiteDialogs.h"
 #include "gui/Binding.h"
+#include "gui/Desktop.h"
 #include "gui/Text.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -819,8 +819,7 @@ QDialog *buildPropertyDialog(editor::PropertyDialog &dialog, QWidget *parent)
     else if (auto *t = dynamic_cast<editor::TEditorTreasureForm *>(&dialog))
         buildTreasure(*t, w, root);
     w->resize(QSize(dialog.clientWidth, dialog.clientHeight).expandedTo(w->sizeHint()));
-    if (QScreen *screen = QApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
+    centreOnDesktop(*w);
     Bindings::instance().refreshAll();
     return w;
 }
