@@ -456,8 +456,12 @@ public:
     ValueListBinder(forms::ValueListEditor *vle, QTableWidget *w) : Binder(vle), vle_(vle), w_(w)
     {
         w->verticalHeader()->hide();
-        w->horizontalHeader()->setStretchLastSection(true);
+        // The value column takes the width the key column leaves, however
+        // narrow: a stretched last section never shrinks below the size it
+        // had when the stretch began, so it begins at the least size.
         w->setColumnCount(2);
+        w->horizontalHeader()->resizeSection(1, w->horizontalHeader()->minimumSectionSize());
+        w->horizontalHeader()->setStretchLastSection(true);
         w->installEventFilter(new KeyFilter(w, &vle->OnKeyPress));
         w->setItemDelegate(new FilteringDelegate(w, &vle->OnKeyPress));
         QObject::connect(w, &QTableWidget::cellChanged, w, [this](int row, int column) {
