@@ -8,24 +8,14 @@
 // folder. Prints one line per check ("ok …" or "FAILED …") and exits with 0
 // only when every check passed.
 #include "platform/Paths.h"
+#include "tests/platform/windows/CheckLines.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-namespace {
-
-int failures = 0;
-
-void check(bool ok, const std::string &what)
-{
-    std::printf("%s %s\n", ok ? "ok" : "FAILED", what.c_str());
-    std::fflush(stdout);
-    if (!ok)
-        ++failures;
-}
-
-}  // namespace
+using checklines::check;
+using checklines::failures;
 
 int main(int argc, char **argv)
 {
