@@ -106,7 +106,8 @@ bool WindowFixture::lookAtModalDialog(const std::function<void()> &open, const s
         }
     });
     poll.start(50);
-    QTimer::singleShot(10000, [&] {
+    // Tied to `poll`, so that it goes with this call and never fires in a later test.
+    QTimer::singleShot(10000, &poll, [&] {
         poll.stop();
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
