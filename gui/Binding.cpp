@@ -789,6 +789,35 @@ bool filterKey(const forms::KeyPressHandler &handler, char32_t key)
     return k != 0;
 }
 
+namespace {
+
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject *parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            Bindings::instance().dispatch(handler_);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
+void onDoubleClick(QWidget *widget, std::function<void()> handler)
+{
+    widget->installEventFilter(new DoubleClickFilter(widget, std::move(handler)));
+}
+
 void Binder::refresh(bool force)
 {
     if (!force && seen_ == control_->revision())

@@ -6,7 +6,6 @@
 #include "gui/Text.h"
 
 #include <QCloseEvent>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,25 +34,6 @@ protected:
 
 private:
     packages::TCryptForm &form_;
-};
-
-// Runs a handler on a double-click of the widget.
-class DoubleClick : public QObject {
-public:
-    DoubleClick(QObject *parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            Bindings::instance().dispatch(handler_);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
 };
 
 // Shows the password in clear or masked, as the field's mask character says.
@@ -92,7 +72,7 @@ QLineEdit *fileField(forms::Edit &edit, QWidget *parent, QRect at, std::function
     w->setGeometry(at);
     w->setStyleSheet(QStringLiteral("color: #808080"));
     w->setTextMargins(0, 0, 26, 0);
-    w->installEventFilter(new DoubleClick(w, std::move(onDoubleClick)));
+    gui::onDoubleClick(w, std::move(onDoubleClick));
     return w;
 }
 

@@ -25,13 +25,10 @@ constexpr int kVisibleChoices = 16;
 QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
 {
     auto &f = dynamic_cast<packages::TSkillForm &>(form);
-    auto *dialog = new QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint);
-    dialog->setObjectName("SkillForm");
-    dialog->setWindowOpacity(f.alphaBlendValue / 255.0);
+    QDialog *dialog = formDialog(f, parent, f.alphaBlendValue);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     dialog->setFont(font);
-    Bindings::instance().bindWindow(f, dialog);
     auto *layout = new QVBoxLayout(dialog);
 
     auto *top = new QGridLayout;
