@@ -1,5 +1,7 @@
 #include "common/TextCodec.h"
 
+#include "forms/TextLines.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -150,25 +152,6 @@ std::string GbkToUtf8(std::string_view gbk)
 
 namespace {
 
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
     std::string out;
@@ -186,7 +169,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
                 i += 2;
             }
         }
-        appendUtf8(out, c);
+        out += forms::Utf8Of(c);
     }
     return out;
 }

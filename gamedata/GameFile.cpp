@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,26 +87,18 @@ DiskGameFile::~DiskGameFile()
 
 std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind, std::string &error)
 {
-    // The open does not wait (a device such as a serial line can) and takes
-    // no terminal; the check is of the file opened.
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    std::string why;
+    const int fd = platform::openRegularFile(path, &why, platform::FileAccess::ReadWrite);
     if (fd < 0) {
-        error = systemError(("cannot open " + path + " for reading and writing").c_str());
+        error = "cannot open " + path + " for reading and writing: " + why;
         return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + " is not a regular file";
-        ::close(fd);
-        return nullptr;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::unique_ptr<DiskGameFile> file(new DiskGameFile(fd, path, kind));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = systemError(("cannot check " + path).c_str());
+        return nullptr;
+    }
     file->size_ = static_cast<std::uint64_t>(st.st_size);
     file->device_ = st.st_dev;
     file->inode_ = st.st_ino;
@@ -118,23 +109,7 @@ std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFi
 
 bool DiskGameFile::read(std::uint64_t offset, void *buffer, std::size_t size)
 {
-    auto *out = static_cast<char *>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            lastError_ = systemError("read failed");
-            return false;
-        }
-        if (n == 0) {
-            lastError_ = "the file ends at " + std::to_string(offset + done);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return platform::readFileAt(fd_, offset, buffer, size, &lastError_);
 }
 
 bool DiskGameFile::recheckBeforeWrite()

@@ -456,8 +456,12 @@ public:
     ValueListBinder(forms::ValueListEditor *vle, QTableWidget *w) : Binder(vle), vle_(vle), w_(w)
     {
         w->verticalHeader()->hide();
-        w->horizontalHeader()->setStretchLastSection(true);
+        // The value column takes the width the key column leaves, however
+        // narrow: a stretched last section never shrinks below the size it
+        // had when the stretch began, so it begins at the least size.
         w->setColumnCount(2);
+        w->horizontalHeader()->resizeSection(1, w->horizontalHeader()->minimumSectionSize());
+        w->horizontalHeader()->setStretchLastSection(true);
         w->installEventFilter(new KeyFilter(w, &vle->OnKeyPress));
         w->setItemDelegate(new FilteringDelegate(w, &vle->OnKeyPress));
         QObject::connect(w, &QTableWidget::cellChanged, w, [this](int row, int column) {
@@ -783,6 +787,35 @@ bool filterKey(const forms::KeyPressHandler &handler, char32_t key)
     if (handler)
         handler(k);
     return k != 0;
+}
+
+namespace {
+
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject *parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            Bindings::instance().dispatch(handler_);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
+void onDoubleClick(QWidget *widget, std::function<void()> handler)
+{
+    widget->installEventFilter(new DoubleClickFilter(widget, std::move(handler)));
 }
 
 void Binder::refresh(bool force)

@@ -87,4 +87,8 @@ private:
 // character is taken.
 bool filterKey(const forms::KeyPressHandler &handler, char32_t key);
 
+// Runs `handler`, dispatched as the user's event, on a double-click of the
+// widget; the double-click goes no further.
+void onDoubleClick(QWidget *widget, std::function<void()> handler);
+
 }  // namespace gui

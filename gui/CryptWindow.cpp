@@ -1,11 +1,11 @@
 #include "gui/CryptWindow.h"
 
 #include "gui/Binding.h"
+#include "gui/Desktop.h"
 #include "gui/Pictures.h"
 #include "gui/Text.h"
 
 #include <QCloseEvent>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,25 +34,6 @@ protected:
 
 private:
     packages::TCryptForm &form_;
-};
-
-// Runs a handler on a double-click of the widget.
-class DoubleClick : public QObject {
-public:
-    DoubleClick(QObject *parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            Bindings::instance().dispatch(handler_);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
 };
 
 // Shows the password in clear or masked, as the field's mask character says.
@@ -91,7 +72,7 @@ QLineEdit *fileField(forms::Edit &edit, QWidget *parent, QRect at, std::function
     w->setGeometry(at);
     w->setStyleSheet(QStringLiteral("color: #808080"));
     w->setTextMargins(0, 0, 26, 0);
-    w->installEventFilter(new DoubleClick(w, std::move(onDoubleClick)));
+    gui::onDoubleClick(w, std::move(onDoubleClick));
     return w;
 }
 
@@ -102,6 +83,7 @@ QWidget *buildCryptWindow(packages::TCryptForm &f, QWidget *parent)
     auto *w = new CryptWindow(f, parent);
     w->setObjectName(qs(f.name()));
     w->setFixedSize(f.clientWidth, f.clientHeight);
+    centreOnDesktop(*w);
     Bindings::instance().bindWindow(f, w);
 
     const QColor enciphered(0xB5, 0x5A, 0x35), plain(0x35, 0x6A, 0xB5), arrow(0x7A, 0x7A, 0x7A);

@@ -2,6 +2,7 @@
 
 #include "gui/Binding.h"
 #include "gui/CryptWindow.h"
+#include "gui/Desktop.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
 #include "gui/SkillDialog.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -209,8 +209,7 @@ MainWindow::MainWindow(app::Application &application, QtUi &ui)
     buildDialogs();
     Bindings::instance().bind(form_.TimerScan, this);
 
-    if (QScreen *screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
 }
 
 MainWindow::~MainWindow()
@@ -320,9 +319,7 @@ void MainWindow::buildDialogs()
     // About box.
     ui_.registerWindow(*app_.AboutForm, [this]() -> QWidget * {
         auto &f = *app_.AboutForm;
-        auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
-        dialog->setObjectName("AboutForm");
-        Bindings::instance().bindWindow(f, dialog);
+        QDialog *dialog = formDialog(f, this);
         auto *layout = new QVBoxLayout(dialog);
         auto *logo = new QLabel;
         logo->setPixmap(logoBar(400, 64));
@@ -347,10 +344,7 @@ void MainWindow::buildDialogs()
     // Aptitude-level names.
     ui_.registerWindow(*app_.LevelForm, [this]() -> QWidget * {
         auto &f = *app_.LevelForm;
-        auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
-        dialog->setObjectName("LevelForm");
-        dialog->setWindowOpacity(f.alphaBlendValue / 255.0);
-        Bindings::instance().bindWindow(f, dialog);
+        QDialog *dialog = formDialog(f, this, f.alphaBlendValue);
         auto *layout = new QVBoxLayout(dialog);
         auto *grid = new QGridLayout;
         for (int level = 0; level < 16; ++level) {

@@ -4,6 +4,7 @@
 #include "gui/Binding.h"
 #include "gui/Program.h"
 #include "gui/Text.h"
+#include "gui/Translations.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -50,7 +51,7 @@ public:
         const QModelIndex file = mapToSource(index);
         if (index.column() == 3)
             return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
-        return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+        return files->isDir(file) ? QString() : fileSizeText(files->size(file));
     }
 };
 

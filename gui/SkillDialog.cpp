@@ -1,6 +1,7 @@
 #include "gui/SkillDialog.h"
 
 #include "gui/Binding.h"
+#include "gui/Desktop.h"
 #include "gui/Text.h"
 #include "gui/pages/PageLayout.h"
 #include "packages/SkillForm.h"
@@ -9,11 +10,9 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace gui {
@@ -26,13 +25,10 @@ constexpr int kVisibleChoices = 16;
 QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
 {
     auto &f = dynamic_cast<packages::TSkillForm &>(form);
-    auto *dialog = new QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint);
-    dialog->setObjectName("SkillForm");
-    dialog->setWindowOpacity(f.alphaBlendValue / 255.0);
+    QDialog *dialog = formDialog(f, parent, f.alphaBlendValue);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     dialog->setFont(font);
-    Bindings::instance().bindWindow(f, dialog);
     auto *layout = new QVBoxLayout(dialog);
 
     auto *top = new QGridLayout;
@@ -77,9 +73,7 @@ QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
 
     layout->addLayout(dialogButtons(dialog, f.BtnOK, f.BtnCancel));
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(f.clientWidth, f.clientHeight)));
-    // Centred on the desktop.
-    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+    centreOnDesktop(*dialog);
     return dialog;
 }
 

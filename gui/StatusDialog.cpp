@@ -19,10 +19,7 @@ constexpr int kNumber = 40;
 QDialog *buildStatusDialog(forms::Form &form, QWidget *parent)
 {
     auto &f = dynamic_cast<rules::TStatusForm &>(form);
-    auto *dialog = new QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint);
-    dialog->setObjectName("StatusForm");
-    dialog->setWindowOpacity(f.alphaBlendValue / 255.0);
-    Bindings::instance().bindWindow(f, dialog);
+    QDialog *dialog = formDialog(f, parent, f.alphaBlendValue);
     auto *layout = new QVBoxLayout(dialog);
 
     auto *top = new QGridLayout;

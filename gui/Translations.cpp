@@ -30,6 +30,20 @@ public:
 
 }  // namespace
 
+QString fileSizeText(qint64 bytes, const QLocale &locale)
+{
+    // Qt's own form mixes languages ("字节" beside "KiB"): one scheme, in Chinese.
+    static const char *const units[] = {"字节", "千字节", "兆字节", "吉字节", "太字节", "拍字节", "艾字节"};
+    int power = 0;
+    double value = static_cast<double>(bytes);
+    while (power < 6 && (bytes >> (10 * (power + 1))) > 0) {
+        ++power;
+        value /= 1024;
+    }
+    const QString number = power == 0 ? locale.toString(bytes) : locale.toString(value, 'f', 2);
+    return number + QLatin1Char(' ') + QString::fromUtf8(units[power]);
+}
+
 QLocale interfaceLocale(const QLocale &system)
 {
     if (system.language() == QLocale::Chinese)

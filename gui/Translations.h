@@ -19,4 +19,9 @@ QLocale interfaceLocale(const QLocale &system = QLocale::system());
 // belongs to the application.
 QTranslator *installQtTranslations(QCoreApplication &application);
 
+// A file's size as the file dialogs show it: bytes up to 1023, then the
+// largest of 千字节, 兆字节, 吉字节, 太字节 (steps of 1024) that leaves at
+// least 1, with two decimals; numbers in `locale`'s digits and separators.
+QString fileSizeText(qint64 bytes, const QLocale &locale = QLocale());
+
 }  // namespace gui

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #ifndef _WIN32
@@ -63,17 +62,20 @@ std::string readFailureText(int error)
 
 }  // namespace
 
-int openRegularFile(const std::string &path, std::string *error)
+int openRegularFile(const std::string &path, std::string *error, FileAccess access)
 {
     // Without O_NONBLOCK the open of a FIFO waits for a writer; O_NOCTTY keeps
     // a terminal from becoming ours.
+    const bool writing = access == FileAccess::ReadWrite;
     int fd;
     do
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (error)
-            *error = readFailureText(errno);
+            *error = writing && (errno == EACCES || errno == EPERM) ? "没有读写权限"
+                     : writing && errno == EROFS                   ? "只读文件系统"
+                                                                   : readFailureText(errno);
         return -1;
     }
     // The check is of the file opened, not of whatever the name points to now.
@@ -124,12 +126,6 @@ bool readFileStart(const std::string &path, std::size_t limit, std::string &cont
     return true;
 }
 
-bool readWholeFile(const std::string &path, std::string &contents, std::string *error)
-{
-    bool more = false;
-    return readFileStart(path, std::string().max_size() - 1, contents, more, error);
-}
-
 std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
 {
     const int fd = openRegularFile(path, error);
@@ -155,10 +151,15 @@ RegularFile::~RegularFile()
 
 bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t length, std::string *error)
 {
+    return readFileAt(fd_, offset, buffer, length, error);
+}
+
+bool readFileAt(int fd, std::uint64_t offset, void *buffer, std::size_t length, std::string *error)
+{
     auto *out = static_cast<char *>(buffer);
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -171,21 +172,43 @@ bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t length,
     return true;
 }
 #else
-bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
+namespace {
+
+// Opens a regular file for reading; false (`error` saying so) for anything
+// else or a file that does not open.
+bool openRegularStream(const std::string &path, std::ifstream &in, std::string *error)
 {
     std::error_code ec;
-    std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec))
         in.open(path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         if (error)
             *error = "无法打开文件";
         return false;
     }
-    std::string read(limit, '\0');
-    in.read(read.data(), static_cast<std::streamsize>(limit));
-    read.resize(static_cast<std::size_t>(in.gcount()));
-    more = in.peek() != std::char_traits<char>::eof();
+    return true;
+}
+
+}  // namespace
+
+bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
+{
+    std::ifstream in;
+    if (!openRegularStream(path, in, error))
+        return false;
+    std::string read;
+    char buffer[65536];
+    more = false;
+    while (in) {
+        // One byte beyond the limit tells whether the file goes on.
+        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, limit + 1 - read.size())));
+        read.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (read.size() > limit) {
+            read.resize(limit);
+            more = true;
+            break;
+        }
+    }
     if (in.bad()) {
         if (error)
             *error = "无法读取文件";
@@ -195,36 +218,11 @@ bool readFileStart(const std::string &path, std::size_t limit, std::string &cont
     return true;
 }
 
-bool readWholeFile(const std::string &path, std::string &contents, std::string *error)
-{
-    std::ifstream in;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in) {
-        if (error)
-            *error = "无法打开文件";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return false;
-    contents = buffer.str();
-    return true;
-}
-
 std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
 {
-    std::error_code ec;
     auto in = std::make_unique<std::ifstream>();
-    if (std::filesystem::is_regular_file(path, ec))
-        in->open(path, std::ios::binary);
-    if (!*in) {
-        if (error)
-            *error = "无法打开文件";
+    if (!openRegularStream(path, *in, error))
         return nullptr;
-    }
     in->seekg(0, std::ios::end);
     const auto end = in->tellg();
     if (end < 0) {
@@ -252,6 +250,12 @@ bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t length,
     return true;
 }
 #endif
+
+bool readWholeFile(const std::string &path, std::string &contents, std::string *error)
+{
+    bool more = false;
+    return readFileStart(path, std::string().max_size() - 1, contents, more, error);
+}
 
 namespace {
 

@@ -35,9 +35,13 @@ bool readWholeFile(const std::string &path, std::string &contents, std::string *
 bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more,
                    std::string *error = nullptr);
 #ifndef _WIN32
-// The descriptor of the opened regular file (blocking again for its reads),
-// or -1. The caller closes it.
-int openRegularFile(const std::string &path, std::string *error = nullptr);
+enum class FileAccess { Read, ReadWrite };
+// The descriptor of the opened regular file (blocking again for its reads
+// and writes), or -1. The caller closes it.
+int openRegularFile(const std::string &path, std::string *error = nullptr, FileAccess access = FileAccess::Read);
+// Reads exactly `length` bytes from `offset` of an open file; false when they
+// cannot be read (also when the file ends before them), `error` then saying why.
+bool readFileAt(int fd, std::uint64_t offset, void *buffer, std::size_t length, std::string *error = nullptr);
 #endif
 
 // A regular file opened as above, read at offsets (an archive, or a file

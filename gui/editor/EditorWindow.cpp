@@ -1,6 +1,7 @@
 #include "gui/editor/EditorWindow.h"
 
 #include "gui/Binding.h"
+#include "gui/Desktop.h"
 #include "gui/Pictures.h"
 #include "gui/QtUi.h"
 #include "gui/Text.h"
@@ -16,7 +17,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -226,8 +226,7 @@ EditorWindow::EditorWindow(editor::TEditorForm &form, QWidget *owner) : QWidget(
     layout->addWidget(buildPages(), 1);
     layout->addWidget(buildStatusBar());
 
-    if (QScreen *screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
 
     // The property dialogs get their windows while they are shown.
     form_.OnDialogOpen = [this](editor::PropertyDialog &dialog) {

@@ -3,7 +3,9 @@
 #include "editor/GeneralDialog.h"
 #include "editor/SiteDialogs.h"
 #include "gui/Binding.h"
+#include "gui/Desktop.h"
 #include "gui/Text.h"
+#include "gui/pages/PageLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -186,22 +187,6 @@ private:
     QString default_;
 };
 
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject *parent, std::function<void()> onDouble) : QObject(parent), on_(std::move(onDouble)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            Bindings::instance().dispatch(on_);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> on_;
-};
-
 // The dialog's window: a click on its surface closes the pickers' lists.
 class PropertyWindow : public QDialog {
 public:
@@ -276,7 +261,7 @@ public:
         h->addWidget(spin(*p.id, 64));
         QWidget *name = ctl(*p.name);
         name->setMinimumWidth(76);
-        name->installEventFilter(new DoubleClickFilter(name, [&group, k] { group.NameDblClick(group.pairs()[k]); }));
+        onDoubleClick(name, [&group, k] { group.NameDblClick(group.pairs()[k]); });
         h->addWidget(name, 1);
         return row;
     }
@@ -314,15 +299,7 @@ public:
         auto *bar = new QWidget;
         bar->setFixedHeight(60);
         bar->setAutoFillBackground(true);
-        auto *h = new QHBoxLayout(bar);
-        h->addStretch();
-        auto *ok = static_cast<QPushButton *>(Bindings::instance().make(d_.BtnOk, nullptr));
-        auto *cancel = static_cast<QPushButton *>(Bindings::instance().make(d_.BtnCancel, nullptr));
-        ok->setDefault(true);
-        QObject::connect(ok, &QPushButton::clicked, window_, &QDialog::accept);
-        QObject::connect(cancel, &QPushButton::clicked, window_, &QDialog::reject);
-        h->addWidget(ok);
-        h->addWidget(cancel);
+        bar->setLayout(dialogButtons(window_, d_.BtnOk, d_.BtnCancel));
         return bar;
     }
 
@@ -819,8 +796,7 @@ QDialog *buildPropertyDialog(editor::PropertyDialog &dialog, QWidget *parent)
     else if (auto *t = dynamic_cast<editor::TEditorTreasureForm *>(&dialog))
         buildTreasure(*t, w, root);
     w->resize(QSize(dialog.clientWidth, dialog.clientHeight).expandedTo(w->sizeHint()));
-    if (QScreen *screen = QApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
+    centreOnDesktop(*w);
     Bindings::instance().refreshAll();
     return w;
 }

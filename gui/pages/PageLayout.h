@@ -217,6 +217,19 @@ inline QWidget *table(std::initializer_list<std::initializer_list<QWidget *>> ro
     return w;
 }
 
+// The window of a form's dialog: a title bar with the close button alone, the
+// form's name (so tests find it) and caption, and the form's opacity
+// (`alphaBlend` 0-255, opaque at 255).
+inline QDialog *formDialog(forms::Form &form, QWidget *parent, int alphaBlend = 255)
+{
+    auto *dialog = new QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint);
+    dialog->setObjectName(qs(form.name()));
+    if (alphaBlend < 255)
+        dialog->setWindowOpacity(alphaBlend / 255.0);
+    Bindings::instance().bindWindow(form, dialog);
+    return dialog;
+}
+
 // A dialog's OK and Cancel buttons at the bottom right: OK is the default
 // button and accepts the dialog, Cancel rejects it.
 inline QHBoxLayout *dialogButtons(QDialog *dialog, forms::Button &ok, forms::Button &cancel)

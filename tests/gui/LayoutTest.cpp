@@ -1,12 +1,15 @@
 // Every page and floating panel of the main window shows its texts whole and
 // its widgets apart: no label, check box or radio button narrower than its
 // text, no label running into the next widget, no group box row over its
-// title, no list cutting its items, no two widgets over each other.
+// title, no list cutting its items, no two widgets over each other; and no
+// floating panel's table scrolls sideways at the panel's own size.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
 #include "rules/TablePanels.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -53,8 +56,14 @@ TEST_F(Layout, EveryFloatingPanelShowsItsTextsWholeAndApart)
             ++opened;
             const std::vector<std::string> faults = testsupport::LayoutFaults(panel);
             EXPECT_TRUE(faults.empty()) << entry.panel->name() << testsupport::Listed(faults);
+            // The table fits the panel's width: no column reaches past it.
+            for (QAbstractScrollArea *table : panel->findChildren<QAbstractScrollArea *>())
+                EXPECT_FALSE(table->horizontalScrollBar()->isVisible())
+                    << entry.panel->name() << ": " << table->objectName().toStdString() << " scrolls sideways";
             if (entry.panel->name() == "PnlMoraleDecArea")
                 saveScreenshot(window.get(), "layout-panel-landforms.png");
+            if (entry.panel->name() == "PnlAdminCost")
+                saveScreenshot(window.get(), "layout-panel-command-costs.png");
             gui::Bindings::instance().dispatch([&] { entry.close->click(); });
         }
     }

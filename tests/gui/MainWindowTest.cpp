@@ -53,6 +53,29 @@ TEST_F(MainWindow, TitlesAreTheWindowsCaptionsAlone)
     EXPECT_EQ(shownTitle(tool), "自定义包加解密工具");
 }
 
+// The main window, the editor and the package tool open in the middle of the
+// desktop, each with a picture of it there.
+TEST_F(MainWindow, ItsWindowsOpenCentredOnTheDesktop)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    EXPECT_TRUE(testsupport::CentredOnDesktop(window.get()));
+    auto &f = *application->MainForm;
+    const struct {
+        std::function<void()> command;
+        const char *name;
+    } windows[] = {{[&] { f.SpBtnCypherClick(); }, "CryptForm"}, {[&] { f.SpBtnEditorClick(); }, "EditorForm"}};
+    for (const auto &w : windows) {
+        gui::Bindings::instance().dispatch(w.command);
+        QWidget *shown = shownWindow(QString::fromLatin1(w.name));
+        ASSERT_TRUE(shown) << w.name;
+        EXPECT_TRUE(testsupport::CentredOnDesktop(shown));
+        saveDesktopScreenshot(std::string("desktop-") + w.name + ".png");
+        shown->hide();
+    }
+}
+
 TEST_F(MainWindow, ShowsAttachedStatusAfterFirstTick)
 {
     testsupport::StandInGame game;

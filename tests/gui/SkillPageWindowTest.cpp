@@ -116,8 +116,7 @@ protected:
             EXPECT_EQ(dialog->objectName(), "SkillForm");
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("特技属性"));
             EXPECT_EQ(dialog->size(), QSize(480, 464));
-            const QPoint offCentre = dialog->geometry().center() - dialog->screen()->availableGeometry().center();
-            EXPECT_LE(offCentre.manhattanLength(), 40) << "centred on the desktop";
+            EXPECT_TRUE(testsupport::CentredOnDesktop(dialog));
             inDialog(dialog);
             if (dialog->isVisible())
                 dialog->reject();

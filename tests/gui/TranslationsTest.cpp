@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QTreeView>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -45,6 +47,26 @@ TEST_F(Translations, ChineseUnlessTheSystemSpeaksAnotherChinese)
     for (const auto &c : cases)
         EXPECT_EQ(gui::interfaceLocale(QLocale(QString::fromLatin1(c.system))).name(), QString::fromLatin1(c.shown))
             << c.system;
+}
+
+// One scheme of units, all Chinese: no "KiB" beside "字节".
+TEST_F(Translations, FileSizesInChineseUnits)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    const struct {
+        qint64 bytes;
+        const char *shown;
+    } cases[] = {{0, "0 字节"},
+                 {1023, "1,023 字节"},
+                 {1024, "1.00 千字节"},
+                 {3000, "2.93 千字节"},
+                 {1024 * 1024 - 1, "1,024.00 千字节"},
+                 {5 * 1024 * 1024, "5.00 兆字节"},
+                 {qint64(3) << 30, "3.00 吉字节"},
+                 {qint64(1) << 40, "1.00 太字节"},
+                 {std::numeric_limits<qint64>::max(), "8.00 艾字节"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(gui::fileSizeText(c.bytes, chinese).toStdString(), c.shown) << c.bytes;
 }
 
 TEST_F(Translations, QtsDialogsAndButtonsAreChinese)
@@ -132,15 +154,14 @@ TEST_F(FileDialogs, ListTheirFilesInChineseInColumnsWideEnoughUnderOneFilterLabe
                 const QString name = files->index(r, 0, root).data().toString();
                 const QFileInfo info(folder + "/" + name);
                 const QString size = files->index(r, 1, root).data().toString();
-                EXPECT_EQ(size, info.isDir() ? QString() : chinese.formattedDataSize(info.size()))
+                EXPECT_EQ(size, info.isDir() ? QString() : gui::fileSizeText(info.size(), chinese))
                     << name.toStdString();
+                EXPECT_FALSE(size.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << size.toStdString();
                 EXPECT_EQ(files->index(r, 3, root).data().toString(),
                           chinese.toString(info.lastModified(), QLocale::ShortFormat))
                     << name.toStdString();
                 if (info.isDir()) {
                     EXPECT_EQ(files->index(r, 2, root).data().toString(), QStringLiteral("文件夹"));
-                } else if (info.size() < 1024) {
-                    EXPECT_TRUE(size.endsWith(QStringLiteral("字节"))) << size.toStdString();
                 }
                 // Every text of the size, type and date columns fits its column.
                 for (int column = 1; column < 4; ++column) {

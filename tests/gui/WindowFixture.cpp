@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
@@ -84,6 +85,14 @@ void WindowFixture::saveScreenshot(QWidget *widget, const std::string &fileName)
     ASSERT_TRUE(shot.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/" + fileName)));
 }
 
+void WindowFixture::saveDesktopScreenshot(const std::string &fileName)
+{
+    QApplication::processEvents();
+    std::filesystem::create_directories(VARN_TEST_ARTEFACTS);
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_TRUE(shot.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/" + fileName)));
+}
+
 bool WindowFixture::lookAtModalDialog(const std::function<void()> &open, const std::function<bool(QDialog *)> &look)
 {
     bool looked = false;
@@ -97,7 +106,8 @@ bool WindowFixture::lookAtModalDialog(const std::function<void()> &open, const s
         }
     });
     poll.start(50);
-    QTimer::singleShot(10000, [&] {
+    // Tied to `poll`, so that it goes with this call and never fires in a later test.
+    QTimer::singleShot(10000, &poll, [&] {
         poll.stop();
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
@@ -325,6 +335,18 @@ std::string Listed(const std::vector<std::string> &faults)
     for (const std::string &fault : faults)
         text += "\n  " + fault;
     return text;
+}
+
+::testing::AssertionResult CentredOnDesktop(const QWidget *window)
+{
+    const QRect desktop = window->screen()->availableGeometry();
+    const QRect at = window->frameGeometry();
+    if ((at.center() - desktop.center()).manhattanLength() <= 40)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << window->objectName().toStdString() << " lies at (" << at.x() << ", "
+                                         << at.y() << ") " << at.width() << " x " << at.height()
+                                         << ", not centred on a desktop of " << desktop.width() << " x "
+                                         << desktop.height();
 }
 
 void PageWindow::SetUp()

@@ -77,6 +77,8 @@ protected:
     bool waitFor(const std::function<bool()> &done, int ms);
     // Saves a picture of a widget as a test artefact.
     void saveScreenshot(QWidget *widget, const std::string &fileName);
+    // Saves a picture of the whole screen (where the windows lie on it).
+    void saveDesktopScreenshot(const std::string &fileName);
     // Runs `open`, which shows a modal dialog and waits for it to close: while
     // the dialog shows, `look` is called with it until it returns true, and the
     // dialog is then cancelled (after ten seconds without fail). True when
@@ -105,6 +107,10 @@ private:
 std::vector<std::string> LayoutFaults(QWidget *window);
 // The faults one to a line, for a test's failure message.
 std::string Listed(const std::vector<std::string> &faults);
+
+// Whether a shown window sits centred on the desktop (on the free area of
+// its screen, give or take a window frame).
+::testing::AssertionResult CentredOnDesktop(const QWidget *window);
 
 // A main window shown past its start panel with one rule page selected.
 class PageWindow : public WindowFixture {

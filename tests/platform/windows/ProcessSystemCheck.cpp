@@ -9,6 +9,7 @@
 // now fail as they should. Prints one line per check ("ok …" or "FAILED …")
 // and exits with 0 only when every check passed.
 #include "platform/ProcessSystem.h"
+#include "tests/platform/windows/CheckLines.h"
 #include "tests/support/StandInGameLayout.h"
 
 #include <windows.h>
@@ -23,16 +24,8 @@ namespace {
 
 using namespace testsupport::standin;
 
-int failures = 0;
-
-bool check(bool ok, const std::string &what)
-{
-    std::printf("%s %s\n", ok ? "ok" : "FAILED", what.c_str());
-    std::fflush(stdout);
-    if (!ok)
-        ++failures;
-    return ok;
-}
+using checklines::check;
+using checklines::failures;
 
 bool has(const std::vector<platform::ProcessEntry> &entries, long pid)
 {
