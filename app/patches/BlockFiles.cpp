@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint32_t kEntryAtStart[] = {0};
 // The command bar: from 0x00633607 and from 0x00642C4D.
 constexpr std::uint32_t kCommandBarEntries[] = {0, 0x58};
+// The turn routines, and the morale change at 0x00911C88.
+constexpr std::uint32_t kMoraleChangeEntries[] = {0, 0x48};
 // The per-turn update, and the attack gains at 0x00911DD8.
 constexpr std::uint32_t kMoraleUpdateEntries[] = {0, 0x88};
 // The six entries of the hooks at 0x0059A2C4, 0x004BED96, 0x005B03B1,
@@ -179,7 +181,11 @@ constexpr BlockFileRow kRows[] = {
      .length = 112,
      .entries = kCommandBarEntries,
      .addressSlots = kCommandBarSlots},
-    // The morale rules (with the built ArmyMoraleChange).
+    // The turn and morale-change routines: built, but where the per-turn
+    // update enters the turn routines is unknown, so a file holding the
+    // game's own bytes takes the built block's place (no group needs it).
+    {.name = "ArmyMoraleChange", .address = 0x00911C40, .length = 104, .entries = kMoraleChangeEntries},
+    // The morale rules (with ArmyMoraleChange).
     {.name = "ArmyMoraleEffects",
      .address = 0x00911CA8,
      .length = 168,

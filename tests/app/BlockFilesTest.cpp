@@ -245,13 +245,18 @@ TEST_F(BlockFiles, AMissingFolderSuppliesNothingAndALoadForgetsTheLastOne)
 
 TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
 {
-    // A file is used only where the build has no block of its own; every
-    // block has a file name of its own, with a letter where blocks share
-    // their address.
+    // A file is used only where the build has no block of its own, or (the
+    // turn routines, whose entries are partly unknown) one the game's own
+    // bytes replace whole; every block has a file name of its own, with a
+    // letter where blocks share their address.
     std::set<std::string> stems;
     for (const BlockFileRow &row : app::patches::BlockFileRows()) {
         SCOPED_TRACE(std::string(row.name));
-        EXPECT_EQ(blocks::rules::find(row.name), nullptr);
+        if (const blocks::Block *built = blocks::rules::find(row.name)) {
+            EXPECT_EQ(row.name, "ArmyMoraleChange");
+            EXPECT_EQ(built->address, row.address);
+            EXPECT_EQ(built->bytes.size(), row.length);
+        }
         EXPECT_EQ(blocks::app::find(row.name), nullptr);
         EXPECT_TRUE(stems.insert(app::patches::BlockFileStem(row)).second) << "a file name of two rows";
         const auto rows = app::patches::BlockFileRows();
@@ -281,7 +286,7 @@ TEST_F(BlockFiles, NoTwoBlocksShareABlockOfBytes)
         for (const blocks::Block &b : all)
             places.push_back({std::string(b.name), b.address, b.end()});
     for (const BlockFileRow &row : app::patches::BlockFileRows())
-        if (row.suffix.empty() || row.suffix == "A")
+        if ((row.suffix.empty() || row.suffix == "A") && !blocks::rules::find(row.name))  // a file in a block's place
             places.push_back({app::patches::BlockFileStem(row), row.address, row.address + row.length});
     const std::set<std::pair<std::string, std::string>> together = {
         {"CastleResourceIncreaseEquipment", "CastleResourceIncrease"}, {"ActAgainOrders", "008EAD80"}};

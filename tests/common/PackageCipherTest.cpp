@@ -26,7 +26,7 @@ TEST(PackageCipher, ByteCipherInvertsForAllBytesAndKeys)
             ASSERT_EQ(CipherByteDecrypt(CipherByteEncrypt(b, key), key), b) << key << " " << x;
         }
     }
-    // The documented rounds: key bytes taken from the least significant one.
+    // The cipher's rounds: key bytes taken from the least significant one.
     std::uint8_t x = 0x41;
     for (std::uint8_t k : {0x04, 0x03, 0x02, 0x01})
         x = static_cast<std::uint8_t>((x ^ k) + kCipherAddend);

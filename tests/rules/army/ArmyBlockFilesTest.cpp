@@ -181,9 +181,9 @@ TEST_F(ArmyBlockFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
 
 TEST_F(ArmyBlockFiles, AFileForABlockTheBuildHasIsRefusedByName)
 {
-    // The command routines, the morale change and the supply state are
-    // built from their sources: a file of their address is no block file.
-    for (const char *file : {"blocks/00911B30.bin", "blocks/00911C40.bin", "blocks/00912008.txt"}) {
+    // The command routines and the supply state are built from their
+    // sources: a file of their address is no block file.
+    for (const char *file : {"blocks/00911B30.bin", "blocks/00912008.txt"}) {
         SCOPED_TRACE(file);
         ui.messages.clear();
         std::filesystem::remove_all(dir / "blocks");
@@ -194,6 +194,33 @@ TEST_F(ArmyBlockFiles, AFileForABlockTheBuildHasIsRefusedByName)
         EXPECT_NE(ui.messages[0].find("不是本程序可由文件提供的块"), std::string::npos) << ui.messages[0];
         EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
     }
+}
+
+TEST_F(ArmyBlockFiles, AFileOfTheTurnRoutinesReplacesTheBuiltBlockInItsPlace)
+{
+    // Where the per-turn update enters the turn routines is unknown: the
+    // game's own bytes, given as a file, are written instead of the built
+    // block, at its place in the page's order and nowhere else.
+    Bytes own(104, 0x90);
+    own[0x48] = 0xC3;
+    writeFile("blocks/00911C40.bin", std::string(own.begin(), own.end()));
+    applyPage();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x00911C40, 104), own);
+    std::size_t writes = 0;
+    for (const auto &w : memory->log())
+        writes += w.address == 0x00911C40;
+    EXPECT_EQ(writes, 1u);
+    ASSERT_EQ(form->ApplyLogLines.size(), 1u);
+    EXPECT_NE(form->ApplyLogLines[0].find("blocks/00911C40.bin"), std::string::npos) << form->ApplyLogLines[0];
+
+    // A file of another length is refused, and the built block goes in.
+    ui.messages.clear();
+    std::filesystem::remove_all(dir / "blocks");
+    writeFile("blocks/00911C40.bin", std::string(105, '\x90'));
+    applyPage();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
 }
 
 // The other rules of the page whose blocks files may supply: the blocks, and

@@ -67,7 +67,7 @@ TEST(ArmyBlocks, GivenBytesAreReproduced)
     EXPECT_EQ(command.bytes[0x32], 100);
 }
 
-// The documented hooks and calls land where their roles say: on the built
+// The hooks and calls land where their roles say: on the built
 // blocks, and on the entries of the blocks that are not built (so that the
 // constants are right when those blocks come).
 TEST(ArmyBlocks, HooksLandOnTheirEntries)

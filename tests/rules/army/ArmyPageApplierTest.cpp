@@ -39,7 +39,7 @@ TEST_F(ArmyPageApplier, EveryBoxOnWritesEveryAddressInOrder)
     form->ApplyArmyPage();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(EveryArmyBoxState()).list), "");
-    // Documented values of this state.
+    // The values of this state.
     EXPECT_EQ(memory->peek(0x005F1E44, 4), (testsupport::Bytes{0x80, 0x96, 0x98, 0x00}));
     EXPECT_EQ(memory->peek(0x005F1E2C, 4), (testsupport::Bytes{0x60, 0xEA, 0x00, 0x00}));
     EXPECT_EQ(memory->peek(0x0049D308, 4), (testsupport::Bytes{0x00, 0x00, 0x80, 0x3F}));

@@ -1,6 +1,5 @@
 // A main window over a write-recording fake game, for the army page's tests,
-// and the writes the page must make, stated from the page's documented
-// tables.
+// and the writes the page must make, written out by hand address by address.
 #pragma once
 
 #include "tests/rules/general/GeneralPageFixture.h"

@@ -1,6 +1,6 @@
 // A main window over a write-recording fake game, for the general page's
-// tests, and the writes the page and its driver groups must make, stated from
-// the page's documented tables.
+// tests, and the writes the page and its driver groups must make, written out by hand
+// address by address.
 #pragma once
 
 #include "tests/app/AppFixture.h"

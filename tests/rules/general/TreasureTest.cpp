@@ -30,7 +30,7 @@ struct Boxes {
     bool ability = false, skill = false, adaption = false, noConfiscate = false;
 };
 
-// The writes of the treasure options in this build, from the documented
+// The writes of the treasure options in this build, from the game's known
 // order: the refresh of one general and the owner setter that calls it (in
 // that order), best bonus, (with the extended skill code written in this apply:
 // the treasure effect test and skill effects, and with the skill option the

@@ -50,7 +50,7 @@ Bytes Words(std::initializer_list<std::uint32_t> values, std::size_t cc)
 const Bytes kLevelThresholds = Words({50000, 100000, 200000, 500000, 800000, 2000000}, 0);
 const Bytes kLevelColours = Words({0xFFFFFFE0, 0xFFFFFFA0, 0xFFFFFF60, 0xFFFFF020, 0xFFFFC000, 0xFFE09000}, 0);
 
-// What the page writes, stated from the documented tables, for the master
+// What the page writes, written out by hand address by address, for the master
 // switch and a state of the fields (only blocks given byte for byte are
 // built; the hooks into the others keep the game's bytes).
 struct State {

@@ -1,6 +1,5 @@
 // A main window over a write-recording fake game, for the other-options
-// page's tests, and the writes its steps must make, stated from the page's
-// documented tables.
+// page's tests, and the writes its steps must make, written out by hand address by address.
 #pragma once
 
 #include "tests/rules/general/GeneralPageFixture.h"

@@ -1,6 +1,6 @@
 // A main window over a write-recording fake game, for the politics page's
 // tests, and the writes the page applier and the driver's politics groups
-// must make, stated from the page's documented tables.
+// must make, written out by hand address by address.
 #pragma once
 
 #include "tests/rules/general/GeneralPageFixture.h"

@@ -1,6 +1,5 @@
 // A main window over a write-recording fake game, for the stratagem page's
-// tests, and the writes the page must make, stated from the page's documented
-// tables.
+// tests, and the writes the page must make, written out by hand address by address.
 #pragma once
 
 #include "tests/app/AppFixture.h"

@@ -1,4 +1,4 @@
-// The unit-type effects' machine-code blocks: slots at their documented
+// The unit-type effects' machine-code blocks: slots at their known
 // offsets, the hook that lands on the entry, and the blocks run in the x86
 // emulator by their contracts, with the real base routines.
 #include "blocks/app.h"
