@@ -162,15 +162,7 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
 
 void TMainForm::BtnApplyClick()
 {
-    // A press while an apply or another command runs (from one of its message
-    // pumps) does nothing.
-    if (CommandRunning())
-        return;
-    {
-        CommandScope running(commandRunning_);
-        ApplyAll();
-    }
-    closeIfAsked();
+    runCommand([this] { ApplyAll(); });
 }
 
 bool TMainForm::FormCloseQuery()
@@ -185,8 +177,14 @@ bool TMainForm::FormCloseQuery()
     return false;
 }
 
-void TMainForm::closeIfAsked()
+void TMainForm::runCommand(const std::function<void()> &command)
 {
+    if (CommandRunning())
+        return;
+    {
+        CommandScope running(commandRunning_);
+        command();
+    }
     if (!closeAfterStop_)
         return;
     closeAfterStop_ = false;

@@ -234,8 +234,10 @@ private:
     void AttachGame();
     void showAttached();
     platform::ProcessSystem &processes() const;
-    // Ends a command: closes the window when a close waited for it.
-    void closeIfAsked();
+    // Runs a command of the window: nothing while another command runs (a
+    // press from one of its message pumps); after it, closes the window
+    // when a close waited for it.
+    void runCommand(const std::function<void()> &command);
     void ReportGameLeft();
     void WriteDriverConstants();
     void ReportFailedWrites();
