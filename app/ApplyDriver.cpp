@@ -103,7 +103,14 @@ void TMainForm::LoadBlockFiles()
 
 void TMainForm::MarkRulesWithoutEffect()
 {
+    markedSkillRows_ = LstVwSkill.revision();
     ruleMarks_.mark(*this, SuppliedBlocks, packages::DefaultSkillsComplete(LstVwSkill.items()));
+}
+
+void TMainForm::beforeRedraw()
+{
+    if (!applying_ && LstVwSkill.revision() != markedSkillRows_)
+        MarkRulesWithoutEffect();
 }
 
 void TMainForm::FinishApplyProgress()
