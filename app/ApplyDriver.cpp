@@ -103,7 +103,14 @@ void TMainForm::LoadBlockFiles()
 
 void TMainForm::MarkRulesWithoutEffect()
 {
+    markedSkillRows_ = LstVwSkill.revision();
     ruleMarks_.mark(*this, SuppliedBlocks, packages::DefaultSkillsComplete(LstVwSkill.items()));
+}
+
+void TMainForm::beforeRedraw()
+{
+    if (!applying_ && LstVwSkill.revision() != markedSkillRows_)
+        MarkRulesWithoutEffect();
 }
 
 void TMainForm::FinishApplyProgress()
@@ -162,15 +169,7 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
 
 void TMainForm::BtnApplyClick()
 {
-    // A press while an apply or another command runs (from one of its message
-    // pumps) does nothing.
-    if (CommandRunning())
-        return;
-    {
-        CommandScope running(commandRunning_);
-        ApplyAll();
-    }
-    closeIfAsked();
+    runCommand([this] { ApplyAll(); });
 }
 
 bool TMainForm::FormCloseQuery()
@@ -185,8 +184,14 @@ bool TMainForm::FormCloseQuery()
     return false;
 }
 
-void TMainForm::closeIfAsked()
+void TMainForm::runCommand(const std::function<void()> &command)
 {
+    if (CommandRunning())
+        return;
+    {
+        CommandScope running(commandRunning_);
+        command();
+    }
     if (!closeAfterStop_)
         return;
     closeAfterStop_ = false;

@@ -222,6 +222,11 @@ public:
     // (app/RuleMarks.h); the apply's appliers ask the same state
     // (rules::ApplyContext::codeGiven).
     void MarkRulesWithoutEffect();
+    // Marks again when the skill list changed since the last mark (every
+    // change of it passes here before it is shown), except while an apply
+    // runs: its appliers ask the marks it took, and the next redraw after it
+    // takes the list as it then is.
+    void beforeRedraw() override;
 
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.
@@ -234,8 +239,10 @@ private:
     void AttachGame();
     void showAttached();
     platform::ProcessSystem &processes() const;
-    // Ends a command: closes the window when a close waited for it.
-    void closeIfAsked();
+    // Runs a command of the window: nothing while another command runs (a
+    // press from one of its message pumps); after it, closes the window
+    // when a close waited for it.
+    void runCommand(const std::function<void()> &command);
     void ReportGameLeft();
     void WriteDriverConstants();
     void ReportFailedWrites();
@@ -249,6 +256,7 @@ private:
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;
     RuleMarks ruleMarks_;
+    std::uint64_t markedSkillRows_ = 0;  // LstVwSkill's revision at the last mark
     long attachedPid_ = 0;            // the process of hGameProcess
     std::uint64_t attachedStart_ = 0;  // and its start
     std::unique_ptr<platform::ProcessHold> hold_;  // this instance's hold on it

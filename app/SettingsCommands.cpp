@@ -190,13 +190,7 @@ void TMainForm::SpBtnDefaultClick()
 
 void TMainForm::SpBtnGameClick()
 {
-    if (CommandRunning())
-        return;
-    {
-        CommandScope running(commandRunning_);
-        LaunchGame();
-    }
-    closeIfAsked();
+    runCommand([this] { LaunchGame(); });
 }
 
 void TMainForm::LaunchGame()

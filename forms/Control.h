@@ -81,6 +81,10 @@ public:
     int clientWidth = 0;
     int clientHeight = 0;
     std::uint64_t revision() const { return revision_; }
+    // Called by the front end after every event it dispatches (and from
+    // the message pumps of long commands), before it redraws: brings what
+    // the form shows of its controls' state up to date.
+    virtual void beforeRedraw() {}
 
     // Controls in order of creation.
     const std::vector<Control *> &controls() const { return controls_; }

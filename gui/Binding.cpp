@@ -881,6 +881,9 @@ void Bindings::refresh(bool duringWork)
     if (refreshing_)
         return;
     refreshing_ = true;
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i].window)
+            windows_[i].form->beforeRedraw();
     // By index: a widget shown by the refresh may build a page, whose
     // binders are added (and drawn from their controls) meanwhile.
     for (std::size_t i = 0; i < binders_.size(); ++i)

@@ -588,6 +588,31 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
     }
 }
 
+// The skill rows completed while an apply runs (a command from one of its
+// message pumps): the marks stay as the apply took them, which its appliers
+// ask, and follow the rows at the first redraw after it.
+TEST_F(RulesWithoutEffect, MarksKeepTheApplysStateUntilItEnds)
+{
+    writeBlockFiles();
+    std::string duringApply;
+    auto &order = form->ApplyOrder;
+    const auto width =
+        std::ranges::find_if(order, [](const auto &s) { return std::string_view(s.name) == "ApplySkillNameWidth"; });
+    ASSERT_NE(width, order.end());
+    order.insert(width + 1, {"test",
+                             [&](app::TMainForm &f) {
+                                 completeSkillRows();
+                                 f.beforeRedraw();
+                                 duringApply = f.CkBxMoralePlusA.withoutEffect();
+                             },
+                             -1});
+    apply();
+    EXPECT_FALSE(duringApply.empty());
+    EXPECT_FALSE(form->CkBxMoralePlusA.withoutEffect().empty());
+    form->beforeRedraw();
+    EXPECT_EQ(form->CkBxMoralePlusA.withoutEffect(), "");
+}
+
 TEST_F(RulesWithoutEffect, SettingsFilesKeepTheirValues)
 {
     const std::string file = (dir / "boxes.varn").string();

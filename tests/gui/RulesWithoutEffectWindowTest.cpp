@@ -4,7 +4,9 @@
 // of them.
 #include "tests/gui/WindowFixture.h"
 
+#include "app/patches/BlockFiles.h"
 #include "gui/Binding.h"
+#include "packages/SkillTable.h"
 #include "rules/RulesWithoutEffect.h"
 
 #include <QCheckBox>
@@ -121,6 +123,53 @@ TEST_F(RulesWithoutEffectWindow, ARuleWhoseBlockFilesWereTakenIsShownLive)
     tabs->setCurrentWidget(window->findChild<QWidget *>("TSCastle"));
     QApplication::processEvents();
     saveScreenshot(window.get(), "castle-page-rule-live-with-its-block-file.png");
+}
+
+// The unit ability rules need complete skill rows 0-99 besides their block
+// files: their marks follow the skill list as it changes, without an apply.
+TEST_F(RulesWithoutEffectWindow, AbilityRulesFollowTheSkillRowsWithoutAnApply)
+{
+    auto &f = *application->MainForm;
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+        std::string bytes(row.length, '\x90');
+        std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
+        std::filesystem::create_directories(dir / "blocks");
+        std::ofstream(dir / "blocks" / (app::patches::BlockFileStem(row) + ".bin"), std::ios::binary) << bytes;
+    }
+    gui::Bindings::instance().dispatch([&] {
+        f.SuppliedBlocks.load(dir / "blocks");
+        f.MarkRulesWithoutEffect();
+    });
+    ASSERT_EQ(f.SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+    auto *box = widget<QCheckBox>("CkBxMoralePlusA");
+    auto *field = widget<QLineEdit>("EdMoralePlusA");
+    ASSERT_TRUE(box && field);
+    auto live = [&] {
+        return box->styleSheet().isEmpty() && !box->toolTip().contains(QStringLiteral("不生效")) &&
+               field->styleSheet().isEmpty();
+    };
+    EXPECT_FALSE(live()) << "the shipped skill rows are incomplete";
+
+    // A complete skill file imported through the skill page.
+    std::string text;
+    for (int n = 0; n < 100; ++n)
+        text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
+                ",,,,,,,,,,,,OOOOOO,\r\n";
+    std::ofstream(dir / "complete.vskl", std::ios::binary) << text;
+    ui.fileAnswers.push_back((dir / "complete.vskl").string());
+    gui::Bindings::instance().dispatch([&] { f.SpBtnSkillImportClick(); });
+    ASSERT_TRUE(packages::DefaultSkillsComplete(f.LstVwSkill.items()));
+    EXPECT_TRUE(live());
+
+    // Skill 4 set back to its default line, which carries no effect.
+    gui::Bindings::instance().dispatch([&] {
+        f.LstVwSkill.select(4);
+        f.SpBtnSkillDefaultClick();
+    });
+    ASSERT_EQ(f.LstVwSkill.item(4).Caption, "4");
+    ASSERT_FALSE(packages::DefaultSkillsComplete(f.LstVwSkill.items()));
+    EXPECT_FALSE(live());
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 }  // namespace
