@@ -154,6 +154,8 @@ void TSkillPage::SpBtnSkillImportClick()
 
 void TSkillPage::SpBtnSkillDefaultClick()
 {
+    if (host().PackageCommandRunning())
+        return;
     const int target = LstVwSkill.selectedIndex();
     if (target < 0)
         return;

@@ -462,7 +462,10 @@ TEST_F(SkillDialog, CommandsWaitWhileAnApplyOrSettingsCommandRuns)
     form.NSkillCreateClick();
     form.NSkillModifyClick();
     form.NSkillDeleteClick();
+    const forms::ListItem before = form.LstVwSkill.item(rowOf("255"));
+    form.SpBtnSkillDefaultClick();
     EXPECT_TRUE(ui.modalForms.empty());
     EXPECT_TRUE(ui.confirmations.empty());
     EXPECT_EQ(form.LstVwSkill.count(), 101);
+    EXPECT_EQ(form.LstVwSkill.item(rowOf("255")).SubItems, before.SubItems);
 }
