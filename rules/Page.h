@@ -42,17 +42,17 @@ struct ApplyContext {
     // is nullptr or reaches a base routine that the build leaves out (a block
     // is written only after everything it calls).
     std::function<const blocks::Block *(const blocks::Block *)> usable;
-    // A block this build leaves out, as a file of the program's "blocks"
+    // A block this build leaves out (or one whose file of the game's own
+    // bytes replaces the built one), as a file of the program's "blocks"
     // folder supplied it for this apply (its form checked, padded to its
     // length); nullptr when none did. May be empty.
     std::function<const blocks::Block *(std::string_view name)> supplied;
-    // The built block, or else the one a file supplied for `name`, when
+    // The block a file supplied for `name`, or else the built one, when
     // usable.
     const blocks::Block *block(const blocks::Block *built, std::string_view name) const
     {
-        if (!built && supplied)
-            built = supplied(name);
-        return usable(built);
+        const blocks::Block *file = supplied ? supplied(name) : nullptr;
+        return usable(file ? file : built);
     }
     // Whether the code of the rule whose box is `control` is given in this
     // apply (rules/RulesWithoutEffect.h: its declared blocks built or

@@ -416,12 +416,6 @@ private:
     // A block of the page, when it is built (or a block file supplied it) and
     // every base routine it calls is.
     const blocks::Block *Block(const char *name) const { return context.block(blocks::rules::find(name), name); }
-    // A built block that a file holding the game's own bytes replaces.
-    const blocks::Block *FileOrBuilt(const char *name) const
-    {
-        const blocks::Block *file = context.supplied ? context.supplied(name) : nullptr;
-        return context.usable(file ? file : blocks::rules::find(name));
-    }
     // A slot of a block: written only when the block was written in this
     // apply (a slot outside its block is a fault of the constants).
     void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
@@ -503,7 +497,7 @@ private:
     const blocks::Block *commandFill_ = Block("ArmyCommandFill");
     // Where the game's per-turn update enters the turn routines is unknown:
     // a file of the game's own bytes takes the built block's place.
-    const blocks::Block *moraleChange_ = FileOrBuilt("ArmyMoraleChange");
+    const blocks::Block *moraleChange_ = Block("ArmyMoraleChange");
     const blocks::Block *moraleEffects_ = Block("ArmyMoraleEffects");
     const blocks::Block *moraleUpdate_ = Block("ArmyMoraleUpdate");
     const blocks::Block *moraleEvents_ = Block("ArmyMoraleEvents");
