@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,23 +38,25 @@ namespace {
 // The picture panel that covers the window until clicked.
 class StartPanel : public QWidget {
 public:
-    StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+    StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick))
+    {
+        QFont f = font();
+        f.setPixelSize(18);
+        setFont(f);
+    }
     std::function<void()> onHide;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
-        // The picture is drawn once for the panel's size: the pulsing text
-        // redraws the panel several times a second.
+        // The picture is drawn once for the panel's size; each pulse of the
+        // text redraws the text's rectangle alone.
         if (picture_.size() != size())
             picture_ = startPicture(width(), height());
         QPainter p(this);
-        p.drawPixmap(0, 0, picture_);
+        p.drawPixmap(event->rect(), picture_, event->rect());
         p.setPen(QColor(0xF5, 0xE6, 0xC4, 120 + static_cast<int>(100 * std::abs(((tick_ % 20) - 10) / 10.0))));
-        QFont f = p.font();
-        f.setPixelSize(18);
-        p.setFont(f);
-        p.drawText(QRect(0, height() - 120, width(), 40), Qt::AlignCenter, QStringLiteral("点击任意处开始"));
+        p.drawText(lineRect(), Qt::AlignCenter, text());
     }
     void mouseReleaseEvent(QMouseEvent *) override
     {
@@ -63,9 +66,16 @@ protected:
     void timerEvent(QTimerEvent *) override
     {
         ++tick_;
-        update();
+        // A pixel around the text's box for its anti-aliased edges.
+        update(fontMetrics().boundingRect(lineRect(), Qt::AlignCenter, text()).adjusted(-2, -2, 2, 2));
     }
-    void showEvent(QShowEvent *) override { timer_ = startTimer(80); }
+    // The text pulses while the panel is on screen: a window that is hidden
+    // or minimised hides the panel too.
+    void showEvent(QShowEvent *) override
+    {
+        if (!timer_)
+            timer_ = startTimer(80);
+    }
     void hideEvent(QHideEvent *) override
     {
         if (timer_)
@@ -76,6 +86,9 @@ protected:
     }
 
 private:
+    QRect lineRect() const { return QRect(0, height() - 120, width(), 40); }
+    static QString text() { return QStringLiteral("点击任意处开始"); }
+
     std::function<void()> onClick_;
     QPixmap picture_;
     int tick_ = 0;
