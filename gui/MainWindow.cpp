@@ -40,15 +40,21 @@ class StartPanel : public QWidget {
 public:
     StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick))
     {
+        // The picture covers every pixel: the widgets under the panel are
+        // not drawn for its redraws.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         QFont f = font();
         f.setPixelSize(18);
         setFont(f);
     }
     std::function<void()> onHide;
+    std::function<void()> onPaint;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        if (onPaint)
+            onPaint();
         // The picture is drawn once for the panel's size; each pulse of the
         // text redraws the text's rectangle alone.
         if (picture_.size() != size())
@@ -229,6 +235,7 @@ MainWindow::~MainWindow()
 {
     // The panel is hidden with the window after the members have gone.
     static_cast<StartPanel *>(startPanel_)->onHide = nullptr;
+    static_cast<StartPanel *>(startPanel_)->onPaint = nullptr;
     Bindings::instance().clear();
 }
 
@@ -320,6 +327,8 @@ void MainWindow::buildStartPanel()
     auto *panel = new StartPanel(this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); });
     // Once the panel goes, the page under it is needed at once.
     panel->onHide = [this] { completeAfterFirstFrame(); };
+    // The window's first frame is the panel's while the panel covers it.
+    panel->onPaint = [this] { frameDrawn(); };
     startPanel_ = panel;
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
@@ -399,6 +408,11 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    frameDrawn();
+}
+
+void MainWindow::frameDrawn()
+{
     if (waitForFrame_)
         QTimer::singleShot(0, this, &MainWindow::completeAfterFirstFrame);
 }

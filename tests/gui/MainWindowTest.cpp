@@ -182,6 +182,8 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
     for (const QRect &painted : seen.paints)
         EXPECT_TRUE(line.contains(painted)) << painted.x() << "," << painted.y() << " " << painted.width() << "x"
                                             << painted.height();
+    // The screen as the pulses left it: the text whole, nothing of the panel cut out.
+    saveDesktopScreenshot("start-panel-pulsing.png");
 
     const struct {
         const char *what;
