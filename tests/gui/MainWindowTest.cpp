@@ -194,7 +194,7 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         c.away();
-        QApplication::processEvents();
+        QTest::qWait(300);  // what the window system answers, settled
         seen.paints.clear();
         seen.ticks = 0;
         QTest::qWait(400);
