@@ -101,9 +101,9 @@ struct ApplyContext {
         throw common::ValidationFailed();
     }
     // What valueOr gives, without its message: nullopt where valueOr would
-    // refuse the field. For a field of another page that writes into this
-    // page's block, whose own page shows the message.
-    std::optional<int> passingOr(const forms::CheckBox &box, const RangedEdit &edit) const
+    // refuse the field. For a field whose value another page writes, while
+    // the field's own page shows the message in its own step.
+    static std::optional<int> passingOr(const forms::CheckBox &box, const RangedEdit &edit)
     {
         return box.checked() ? passing(edit.text(), edit.range()) : edit.formDefault();
     }
