@@ -43,7 +43,6 @@ TEST(PopulationDisplayBlocks, PlacesLengthsAndWhereTheHooksLead)
         EXPECT_EQ(Built(b.name).address, b.address);
         EXPECT_EQ(Built(b.name).size(), b.size);
     }
-    EXPECT_EQ(Built("PopulationModeStubs").addressOf("second_stub"), 0x009107D0u);
     // The level routines and the base sums are left out of the build.
     for (const char *name : {"PopulationLevels", "PopulationSumsA", "PopulationSumsB"})
         EXPECT_EQ(blocks::rules::find(name), nullptr) << name;

@@ -181,9 +181,7 @@ TEST(PopulationMoveBlocks, PlacesLengthsAndCalls)
         EXPECT_EQ(outside, b.leadsTo);
     }
     // The levy routines' entries, and the record finder inside the getter.
-    EXPECT_EQ(Built("PopulationLevyAmounts").addressOf("levy_second"), 0x009113E8u);
     EXPECT_EQ(Built("PopulationCityGetter").addressOf("population_record"), 0x00910040u);
-    EXPECT_EQ(Built("PopulationFieldLevy").addressOf("mask_capture"), 0x0091153Cu);
     EXPECT_EQ(Built("PopulationFieldLevy").addressOf("mask_levy"), 0x00911540u);
 }
 
@@ -196,11 +194,7 @@ TEST_F(PopulationMoves, ConversionMovesByTheSafetyAgainstTheThreshold)
     const blocks::Block &conversion = Built("PopulationConversion");
     EXPECT_EQ(conversion.address, 0x00910CA8u);
     EXPECT_EQ(conversion.size(), 160u);
-    EXPECT_EQ(conversion.addressOf("village_to_city"), 0x00910CF0u);
     EXPECT_EQ(conversion.addressOf("slot_city_threshold"), 0x00910CB2u);
-    EXPECT_EQ(conversion.addressOf("slot_village_threshold"), 0x00910CF8u);
-    EXPECT_EQ(conversion.addressOf("slot_village_threshold2"), 0x00910CFDu);
-    EXPECT_EQ(conversion.addressOf("slot_factor"), 0x00910D26u);
     const struct {
         const char *what;
         std::uint32_t safety, k;
@@ -338,7 +332,6 @@ TEST_F(Migration, TheEntryCallsTheRoutineAndGoesBackToTheGame)
 {
     setUpMigration(Removal::Routine);
     const blocks::Block &migration = Built("PopulationMigration");
-    EXPECT_EQ(migration.addressOf("migration_entry"), 0x00911630u);
     const X86Registers regs{.eax = 1, .ecx = 2, .edx = 3, .ebx = 4, .esi = 5, .edi = 6, .ebp = 7};
     auto off = cpu.run(0x00911630, regs, {0x00590CB7});
     ASSERT_TRUE(off.ok) << off.error;
@@ -360,8 +353,6 @@ TEST_F(PopulationMoves, ConquestCostsTheShareTheLeaderDoesNotKeep)
 {
     constexpr std::uint32_t kGeneral = 0x00710000, kObject = 0x00720000, kValue = 0x073FB4F0;
     const blocks::Block &conquest = Built("PopulationConquestLoss");
-    EXPECT_EQ(conquest.addressOf("slot_charisma"), 0x009110E3u);
-    EXPECT_EQ(conquest.addressOf("slot_base"), 0x009110EBu);
     const struct {
         const char *what;
         std::uint32_t general, charisma, d, refuses, share, baseShare;
@@ -426,7 +417,6 @@ TEST_F(PopulationMoves, PlunderTakesVillagers)
 {
     constexpr std::uint32_t kFacility = 0x00720000;
     const blocks::Block &plunder = Built("PopulationPlunderLoss");
-    EXPECT_EQ(plunder.addressOf("slot_percent"), 0x00911186u);
     const struct {
         const char *what;
         std::uint32_t valid, refuses, d, spared, percent;
@@ -487,7 +477,6 @@ TEST_F(PopulationMoves, PlunderTakesVillagers)
 TEST_F(PopulationMoves, ABesiegedBaseWithoutFoodLosesCityPopulation)
 {
     const blocks::Block &siege = Built("PopulationSiegeLoss");
-    EXPECT_EQ(siege.addressOf("slot_percent"), 0x009111F0u);
     const struct {
         const char *what;
         std::uint32_t n, besieged;

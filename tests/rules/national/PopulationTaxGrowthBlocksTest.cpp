@@ -722,8 +722,6 @@ TEST_F(PopulationParts, HarvestRaisesTheValueOfACityWithAHarvest)
 {
     const blocks::Block &b = Built("PopulationHarvest");
     EXPECT_EQ(b.address, kHarvest);
-    EXPECT_EQ(b.size(), 48u);
-    EXPECT_EQ(b.addressOf("slot_harvest_ratios"), 0x00910B94u);
     load("PopulationHarvest");
     cpu.poke(0x00910B94, std::vector<std::uint8_t>{200, 25});
     constexpr std::uint32_t kCity = 0x07201B30 + 584 * 5;

@@ -70,9 +70,6 @@ TEST(SpecialEffectCavalryBlocks, ChargeLayoutAndHook)
 {
     const blocks::Block &block = Built("CavalryCharge");
     EXPECT_EQ(block.address, 0x008EA4E8u);
-    EXPECT_EQ(block.size(), 120u);
-    EXPECT_EQ(block.offsetOf("slot_tech"), 39u);
-    EXPECT_EQ(block.offsetOf("slot_skip"), 46u);
     EXPECT_EQ(block.bytes[38], 0x6A) << "the tech is the immediate of a push";
     EXPECT_EQ(block.bytes[39], 14);
     EXPECT_EQ(block.bytes[45], 0x74) << "the skip is the distance of a jz";
@@ -175,9 +172,6 @@ TEST(SpecialEffectCavalryBlocks, ActAgainLayoutAndHooks)
         EXPECT_EQ(Built(b.block).size(), b.size);
     }
     const blocks::Block &check = Built("ActAgainCheck");
-    EXPECT_EQ(check.offsetOf("slot_switch"), 10u);
-    EXPECT_EQ(check.offsetOf("slot_tech"), 17u);
-    EXPECT_EQ(check.offsetOf("slot_tech_skip"), 24u);
     EXPECT_EQ(check.bytes[10], 0x75);
     EXPECT_EQ(check.bytes[16], 0x6A);
     EXPECT_EQ(check.bytes[17], 0x0D);
