@@ -7,7 +7,7 @@
 // main window names them, e.g. ApplyGeneralPage) call the page's appliers,
 // free functions of the page's controls and an ApplyContext. The main window
 // derives from every page of the page list (app/PageList.h), so the members
-// keep their documented names (TMainForm::ApplyGeneralPage).
+// keep the window's names (TMainForm::ApplyGeneralPage).
 #pragma once
 
 #include "blocks/Block.h"

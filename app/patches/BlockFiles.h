@@ -46,7 +46,7 @@ struct BlockSlot {
 struct BlockFileRow {
     std::string_view name;  // the block's name, as the applier looks it up
     platform::GameAddress address;
-    std::uint32_t length;                    // the block's stated length
+    std::uint32_t length;                    // the block's length
     std::span<const std::uint32_t> entries;  // offsets that its hooks jump to
     // Rows with the same non-empty group are the pieces of one block: none
     // is given unless all are.
@@ -59,7 +59,7 @@ struct BlockFileRow {
     // runs on at its end: its file must hold exactly its length (padding
     // would stop the game where its code falls through).
     bool inGameCode = false;
-    // The parameter slots the applier sets by name, at their stated offsets.
+    // The parameter slots the applier sets by name, at the offsets the block has.
     std::span<const blocks::Label> labels = {};
     // The letter after the address in the file's name, for blocks that share
     // their address with another; empty for the others.
