@@ -36,7 +36,8 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
 
 void TPackagePages::SpBtnEffectExportClick()
 {
-    std::optional<std::string> path = forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
+    std::optional<std::string> path =
+        forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
     if (!path)
         return;
     std::string text;
@@ -89,7 +90,8 @@ void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &line
 
 void TPackagePages::SpBtnEffectImportClick()
 {
-    std::optional<std::string> path = forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
+    std::optional<std::string> path =
+        forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
     if (!path)
         return;
     std::string bytes;

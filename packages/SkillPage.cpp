@@ -103,7 +103,8 @@ std::vector<std::string> TSkillPage::SkillFileLines() const
 
 void TSkillPage::SpBtnSkillExportClick()
 {
-    std::optional<std::string> path = forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
+    std::optional<std::string> path =
+        forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
     if (!path)
         return;
     std::string text;
@@ -118,7 +119,8 @@ void TSkillPage::SpBtnSkillImportClick()
 {
     if (host().PackageCommandRunning())
         return;
-    std::optional<std::string> path = forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
+    std::optional<std::string> path =
+        forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
     if (!path)
         return;
     std::string bytes;
