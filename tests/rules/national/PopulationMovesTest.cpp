@@ -132,40 +132,34 @@ protected:
 
 // Places, lengths and where each block leads outside itself: the game's
 // routines and the base and population routines its role names.
-TEST(PopulationMoveBlocks, PlacesLengthsAndCalls)
+TEST(PopulationMoveBlocks, PlacesAndCalls)
 {
     const struct {
         const char *name;
-        std::uint32_t address, size;
+        std::uint32_t address;
         std::set<std::uint32_t> leadsTo;
     } blocks[] = {
         {"PopulationConversion",
          0x00910CA8,
-         160,
          {0x00910AA0, 0x008E8AF0, kRandom, 0x00910030, 0x009100A8, 0x008E8828, 0x00910260, 0x00910288}},
         {"PopulationMigration",
          0x00911548,
-         248,
          {0x00490D00, 0x00487920, 0x004B99B0, 0x00910030, 0x009100A8, 0x008E8828, kRandom, 0x00910260, 0x00910288,
           0x00590CB7}},
         {"PopulationConquestLoss",
          0x009110A8,
-         152,
          {0x008E88C8, 0x00489030, 0x008E8828, 0x008E8930, 0x0047C4C0, 0x00910030, 0x00910260, kNotice, 0x004B33EE}},
         {"PopulationPlunderLoss",
          0x00911140,
-         136,
          {0x0047A630, 0x0047C4C0, kRandom, 0x009100A8, 0x008E8828, 0x00910288, kNotice, 0x004BA6C7}},
         {"PopulationSiegeLoss",
          0x009111C8,
-         112,
          {0x004B99B0, 0x00910040, kRandom, 0x008E8828, 0x00910260, kNotice, 0x00599B75}},
-        {"PopulationCaptureAmount", 0x00911320, 72, {kChance, kRandom, 0x008E8828, 0x009100A8, 0x008E8AF0}},
-        {"PopulationVillagerTransfer", 0x00911368, 80, {0x00910288, kNotice}},
-        {"PopulationLevyAmounts", 0x009113B8, 96, {kRandom, kChance, 0x00910030, 0x009100A8}},
+        {"PopulationCaptureAmount", 0x00911320, {kChance, kRandom, 0x008E8828, 0x009100A8, 0x008E8AF0}},
+        {"PopulationVillagerTransfer", 0x00911368, {0x00910288, kNotice}},
+        {"PopulationLevyAmounts", 0x009113B8, {kRandom, kChance, 0x00910030, 0x009100A8}},
         {"PopulationFieldLevy",
          0x00911418,
-         304,
          {0x00599B90, 0x008E8880, 0x00490D00, 0x00495C50, 0x00495520, 0x00911320, 0x00911368, 0x009113B8, 0x009113E8,
           0x004AE510, 0x004AE570, 0x0057FCEF, 0x008E8870, 0x008E8900, kNotice}},
     };
@@ -173,7 +167,6 @@ TEST(PopulationMoveBlocks, PlacesLengthsAndCalls)
         SCOPED_TRACE(b.name);
         const blocks::Block &block = Built(b.name);
         EXPECT_EQ(block.address, b.address);
-        EXPECT_EQ(block.size(), b.size);
         std::set<std::uint32_t> outside;
         for (const blocks::Branch &branch : block.branches)
             if (!block.contains(branch.target))

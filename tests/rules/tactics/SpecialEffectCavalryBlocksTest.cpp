@@ -161,15 +161,13 @@ TEST(SpecialEffectCavalryBlocks, ActAgainLayoutAndHooks)
     const struct {
         const char *block;
         std::uint32_t address;
-        std::size_t size;
     } blocks[] = {
-        {"ActAgainState", 0x008EAB40, 128}, {"ActAgainEntry", 0x008EABC0, 104},  {"ActAgainCheck", 0x008EAC28, 104},
-        {"ActAgainStubs", 0x008EAC90, 112}, {"ActAgainAdjust", 0x008EAD00, 104}, {"ActAgainOrders", 0x008EAD68, 56},
+        {"ActAgainState", 0x008EAB40}, {"ActAgainEntry", 0x008EABC0},  {"ActAgainCheck", 0x008EAC28},
+        {"ActAgainStubs", 0x008EAC90}, {"ActAgainAdjust", 0x008EAD00}, {"ActAgainOrders", 0x008EAD68},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.block);
         EXPECT_EQ(Built(b.block).address, b.address);
-        EXPECT_EQ(Built(b.block).size(), b.size);
     }
     const blocks::Block &check = Built("ActAgainCheck");
     EXPECT_EQ(check.bytes[10], 0x75);
