@@ -85,6 +85,7 @@ TEST(StratagemBlocks, ClampBoundsTheRate)
         {1, 99, 0, 1},      {1, 99, 100, 99}, {1, 99, 50, 50},  {0, 100, 0, 0},
         {0, 100, 100, 100}, {60, 40, 10, 40}, {60, 40, 50, 40}, {1, 99, 0xFFFFFFF6, 1},  // -10, signed
     };
+    const blocks::Block &clamp = Built("StratagemRateClamp");
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.lower) << "-" << int(c.upper) << " rate " << int(c.rate));
         X86Emulator cpu;
