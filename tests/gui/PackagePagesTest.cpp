@@ -119,7 +119,6 @@ protected:
         const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
         return window->rect().contains(r);
     }
-    QTabWidget *tabs = nullptr;
 };
 
 TEST_F(PackagePagesWindow, EffectPageWithAnEditorOpenedAndCommitted)
