@@ -795,7 +795,12 @@ void ArmyApply::writeAbilityRoutine()
 {
     // Its code as the rules without effect declare it (the pieces, the
     // complete skill rows), which the window's marks show.
-    if (!context.ruleCodeGiven("RdBtnAtk1") || !w.blockWritten(kEffectQuery))
+    if (!w.blockWritten(kEffectQuery)) {
+        // The extended skill code's effect layer is written only with them.
+        context.leaveOut("ArmyAbilityRoutine", LeftOutBecause::SkillRows());
+        return;
+    }
+    if (!context.ruleCodeGiven("RdBtnAtk1"))
         return;
     std::vector<const blocks::Block *> caves, pieces;
     for (const char *name : kAbilityCaves)

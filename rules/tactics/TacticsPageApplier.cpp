@@ -188,8 +188,7 @@ float CounterFactor(const std::string &text, const ApplyContext &context)
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (text.empty() || ec != std::errc() || ptr != end || !(value > 0.0f) || value > ArmyVsArmyMax) {
-        context.ui.showMessage(ArmyVsArmyMessage);
-        throw common::ValidationFailed();
+        context.refuse(ArmyVsArmyMessage);
     }
     return value;
 }
