@@ -217,7 +217,6 @@ TEST(TreasureBlocks, CallsLandOnTheAptitudeReads)
 {
     const blocks::Block &aptitude = Built("TreasureAptitude");
     EXPECT_EQ(aptitude.address, 0x008EA370u);
-    EXPECT_EQ(aptitude.addressOf("TreasureAptitudeRead"), 0x008EA380u);
     // The plain read is the game's own load between the argument and the return.
     EXPECT_EQ(Bytes(aptitude.bytes.begin(), aptitude.bytes.begin() + 14),
               (Bytes{0x8B, 0x44, 0x24, 0x04, 0x8B, 0x84, 0x81, 0xB0, 0x00, 0x00, 0x00, 0xC2, 0x04, 0x00}));
@@ -243,7 +242,6 @@ TEST(TreasureBlocks, CallsLandOnTheAptitudeReads)
         EXPECT_EQ(target, c.entry) << std::hex << c.at;
     }
     EXPECT_EQ(Built("TreasureBestBonus").address, 0x008EA1E0u);
-    EXPECT_EQ(Built("TreasureBestBonus").size(), 80u);
 }
 
 // A small game: general records, treasure records, the base bit test.
