@@ -23,6 +23,26 @@ const std::vector<TableReaders> &TablesAndTheirReaders()
         // Tactics page: the 64 counter factors, read only by cave J of the
         // unit-type counters.
         {0x008E80D0, 256, "TacticsCounters", "unit-type counter factors (tactics page)"},
+        // The new damage formula's routines with their values (ratio,
+        // damage, ranged, front width), entered only through its three
+        // entries.
+        {0x00911800, 0x268, "FormulaEntries", "new damage formula (tactics page)"},
+        // Field-building page: the aura tables (attribute, threshold, ratio,
+        // minimum, maximum; one byte per aura) hold the base aura's own
+        // bonus in their first entries, read only by the base aura's block,
+        // and the sixth aura in their seventh, read only by its block; the
+        // colours are read only by the map display.
+        {0x00912340, 1, "AuraBase", "base aura's attribute"},
+        {0x00912348, 1, "AuraBase", "base aura's threshold"},
+        {0x00912350, 1, "AuraBase", "base aura's ratio"},
+        {0x00912358, 1, "AuraBase", "base aura's minimum"},
+        {0x00912360, 1, "AuraBase", "base aura's maximum"},
+        {0x00912346, 1, "AuraMorale", "sixth aura's attribute"},
+        {0x0091234E, 1, "AuraMorale", "sixth aura's threshold"},
+        {0x00912356, 1, "AuraMorale", "sixth aura's ratio"},
+        {0x0091235E, 1, "AuraMorale", "sixth aura's minimum"},
+        {0x00912366, 1, "AuraMorale", "sixth aura's maximum"},
+        {0x00912368, 32, "AuraDisplay", "aura colours"},
     };
     return rows;
 }

@@ -1,11 +1,11 @@
 // The readers of the tables and values that the appliers write into the
-// game's free memory apart from the code that reads them: which code reads
-// each, by the name of its block or group in the block-file table
-// (app/patches/BlockFiles.cpp), or GameReader for the game's own code. A
-// write there changes what the game does only when one of its readers is the
-// game or was written in the same apply. Bytes inside a block (its code and
-// its slots) are read by that block, and a value the game's code is pointed
-// at in the same apply by the game: neither is listed here.
+// game's free memory apart from the code that reads them, where that code
+// may be missing: which code reads each, by the name of its block or group
+// in the block-file table (app/patches/BlockFiles.cpp), or GameReader for
+// the game's own code. A write there changes what the game does only when
+// one of its readers is the game or was written in the same apply. Bytes
+// inside a block (its code and its slots) are read by that block; values
+// that only code every apply writes reads are not listed.
 #pragma once
 
 #include <cstdint>
