@@ -105,16 +105,21 @@ void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied,
         const bool code = givenAll(names) && (skillRowsComplete || !row.completeSkillRows);
         const bool part = givenAll(rules::NamesOf(row.part));
         const std::string files = missingFiles(names, supplied);
-        std::string hint = code ? std::string() : rules::WithoutEffectHint(row, files, !skillRowsComplete);
+        std::string hint = rules::WithoutEffectHint(row, files, !skillRowsComplete);
         std::string partHint = rules::PartWaitingHint(row, files, !skillRowsComplete);
-        if (rule.marked && code == rule.code && part == rule.part && hint == rule.hint && partHint == rule.partHint) {
+        // Fields that the part alone reads wait for its files.
+        std::string partFieldHint =
+            row.partAlone ? rules::WithoutEffectHint(row, missingFiles(rules::NamesOf(row.part), supplied), false) : hint;
+        if (rule.marked && code == rule.code && part == rule.part && hint == rule.hint && partHint == rule.partHint &&
+            partFieldHint == rule.partFieldHint) {
             rule.chosen = chosen;
             continue;
         }
         forms::Control *box = form.find(row.control);
         if (!rule.marked && box)
             rule.boxHint = box->hint();
-        rule = Rule{&row, chosen, true, code, part, std::move(hint), std::move(partHint), rule.boxHint};
+        rule = Rule{&row,           chosen, true, code, part, std::move(hint), std::move(partHint), std::move(partFieldHint),
+                    rule.boxHint};
         const std::string none;
         const auto set = [&](std::string_view name, const std::string &text) {
             if (forms::Control *control = form.find(std::string(name)))
@@ -136,7 +141,7 @@ void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied,
         for (std::string_view field : rules::NamesOf(row.fields))
             set(field, code ? none : rule.hint);
         for (std::string_view field : rules::NamesOf(row.partFields))
-            set(field, code || part ? none : rule.hint);
+            set(field, (code && !row.partAlone) || part ? none : rule.partFieldHint);
         if (box && row.boxLive)
             box->setHint(inPart ? rule.partHint : std::string(row.note));
         else if (box && *row.part)

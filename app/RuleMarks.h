@@ -56,6 +56,7 @@ private:
         bool part = false;     // its part given
         std::string hint;      // of its marked settings, naming what is missing
         std::string partHint;  // of its box while it is live in part
+        std::string partFieldHint;  // of its part fields
         std::string boxHint;   // its box's own hint (a box with a part)
     };
     bool givenAll(const std::vector<std::string_view> &names) const;

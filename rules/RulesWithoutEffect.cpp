@@ -85,7 +85,8 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
          .blocks = MoraleRoutines,
          .fields = "EdMoraleDecNoFood",
          .part = SupplyLine,
-         .partFields = "EdMoraleDecNoLogistic"},
+         .partFields = "EdMoraleDecNoLogistic",
+         .partAlone = true},
         {.control = "CkBxMoraleInc",
          .reason = Morale,
          .blocks = MoraleRoutines,
@@ -218,7 +219,13 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         {.control = "PnlGHBaseColor",
          .reason = "光环的地图显示代码尚不能写入",
          .blocks = "AuraDisplay",
-         .fields = "PnlGH1Color PnlGH2Color PnlGH3Color PnlGH4Color PnlGH5Color PnlGH6Color"},
+         .fields = "PnlGH1Color PnlGH2Color PnlGH3Color PnlGH4Color PnlGH5Color"},
+        // The sixth aura's colour is shown only for the units the sixth
+        // aura gives it.
+        {.control = "PnlGH6Color",
+         .reason = "光环的地图显示代码尚不能写入",
+         .blocks = "AuraDisplay AuraMorale",
+         .enters = MoraleRoutines},
         // Politics page.
         {.control = "CkBxMultiSearch", .reason = "多选搜索的代码尚不能写入", .blocks = "PoliticMultiSearch"},
         // Other options page.

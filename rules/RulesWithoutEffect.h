@@ -59,6 +59,9 @@ struct RuleWithoutEffect {
     // marked, and the box's hint says which part waits.
     const char *part = "";
     const char *partFields = "";
+    // The part fields are read by the part alone, not by the rule's code
+    // too: marked while the part is not given.
+    bool partAlone = false;
 };
 
 // One row per rule, in the order of the pages.

@@ -31,7 +31,9 @@ const std::vector<TableReaders> &TablesAndTheirReaders()
         // minimum, maximum; one byte per aura) hold the base aura's own
         // bonus in their first entries, read only by the base aura's block,
         // and the sixth aura in their seventh, read only by its block; the
-        // colours are read only by the map display.
+        // colours (four bytes per aura) are read only by the map display,
+        // the sixth one only for the units that the sixth aura's block
+        // gives it.
         {0x00912340, 1, "AuraBase", "base aura's attribute"},
         {0x00912348, 1, "AuraBase", "base aura's threshold"},
         {0x00912350, 1, "AuraBase", "base aura's ratio"},
@@ -42,7 +44,8 @@ const std::vector<TableReaders> &TablesAndTheirReaders()
         {0x00912356, 1, "AuraMorale", "sixth aura's ratio"},
         {0x0091235E, 1, "AuraMorale", "sixth aura's minimum"},
         {0x00912366, 1, "AuraMorale", "sixth aura's maximum"},
-        {0x00912368, 32, "AuraDisplay", "aura colours"},
+        {0x00912368, 24, "AuraDisplay", "aura colours"},
+        {0x00912380, 4, "AuraDisplay+AuraMorale", "sixth aura's colour"},
     };
     return rows;
 }

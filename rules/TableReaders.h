@@ -18,7 +18,8 @@ inline constexpr const char *GameReader = "game";
 struct TableReaders {
     std::uint32_t address;
     std::uint32_t length;  // bytes
-    const char *readers;   // blank-separated
+    // Blank-separated; "A+B": code that runs only with both A and B.
+    const char *readers;
     const char *table;     // what it holds, and which page writes it
 };
 

@@ -112,8 +112,20 @@ std::string LiveDifference(const std::vector<WriteRecord> &a, const std::vector<
         if (!InAny(caves, address))
             return true;
         if (const rules::TableReaders *table = rules::ReadersOf(address))
-            return std::ranges::any_of(rules::NamesOf(table->readers), [&](std::string_view reader) {
-                return reader == rules::GameReader || Wrote(reader, a) || Wrote(reader, b);
+            return std::ranges::any_of(rules::NamesOf(table->readers), [&](std::string_view readers) {
+                // Code that needs every block of "A+B".
+                for (const std::vector<WriteRecord> *log : {&a, &b}) {
+                    bool all = true;
+                    for (std::string_view rest = readers; !rest.empty() && all;) {
+                        const std::size_t plus = rest.find('+');
+                        const std::string_view reader = rest.substr(0, plus);
+                        all = reader == rules::GameReader || Wrote(reader, *log);
+                        rest.remove_prefix(plus == rest.npos ? rest.size() : plus + 1);
+                    }
+                    if (all)
+                        return true;
+                }
+                return false;
             });
         if (const auto block = BlockHolding(address))
             return wrote(*block);
@@ -165,6 +177,19 @@ bool CodeReached(const rules::RuleWithoutEffect &rule, const std::vector<WriteRe
     return false;
 }
 
+// The files a marked setting's tip names with no block files and the boxes at
+// their form defaults: those of the rule's code (a chooser's first block).
+std::string FilesNamed(const rules::RuleWithoutEffect &row)
+{
+    std::string names;
+    for (std::string_view name : rules::CodeOf(row, false))
+        names += std::string(name) + " ";
+    std::string files;
+    for (const app::patches::BlockFileRow *r : RowsOf(names + row.enters))
+        files += (files.empty() ? "" : " ") + app::patches::BlockFileStem(*r);
+    return files;
+}
+
 class RulesWithoutEffect : public AppFixture {
 protected:
     void SetUp() override
@@ -186,6 +211,11 @@ protected:
         memory->clearLog();
         ui.messages.clear();
         form->BtnApplyClick();
+        // The message of block files refused (a group with a file missing)
+        // is no refusal of a setting.
+        std::erase_if(ui.messages, [](const std::string &m) {
+            return m.find("这些块的规则保持游戏原样") != std::string::npos && refusedFilesExpected;
+        });
         if (!ui.messages.empty())
             return std::nullopt;
         std::vector<testsupport::WriteRecord> writes = memory->log();
@@ -355,6 +385,7 @@ protected:
 
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
+    static inline bool refusedFilesExpected = false;
 };
 
 TEST_F(RulesWithoutEffect, EveryRowNamesSettingsOfTheWindowWithAReason)
@@ -378,7 +409,7 @@ TEST_F(RulesWithoutEffect, EveryRowNamesSettingsOfTheWindowWithAReason)
         for (std::string_view field : rules::NamesOf(row.fields)) {
             ASSERT_NE(form->find(std::string(field)), nullptr) << field;
             EXPECT_TRUE(seen.insert(std::string(field) + ":-1").second) << field << " listed twice";
-            EXPECT_EQ(form->find(std::string(field))->withoutEffect(), rules::WithoutEffectHint(row, app::RuleMarks::FilesOf(row)))
+            EXPECT_EQ(form->find(std::string(field))->withoutEffect(), rules::WithoutEffectHint(row, FilesNamed(row)))
                 << field;
         }
     }
@@ -673,11 +704,20 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
     for (const FileSet &set : sets) {
         SCOPED_TRACE(set.name);
         writeBlockFiles(set.files);
+        refusedFilesExpected = std::ranges::any_of(app::patches::BlockFileRows(), [&](const Row &r) {
+            return !r.group.empty() && !set.files(r) &&
+                   std::ranges::any_of(app::patches::BlockFileRows(),
+                                       [&](const Row &o) { return o.group == r.group && set.files(o); });
+        });
         form->LstVwSkill.mutableItems() = set.completeRows ? complete : shipped;
         for (forms::Control *c : form->controls())
             if (auto *b = dynamic_cast<forms::CheckBox *>(c))
                 b->setChecked(true);
         form->CkBxCharmToLoyalty.setChecked(set.charm);
+        // What an apply writes for the act-again value follows what the
+        // apply before it wrote: one apply first, so that the base and the
+        // changes' applies follow the same.
+        apply();
         const auto base = apply();
         // The marks as this apply took them, before any change.
         std::vector<std::pair<const Rule *, std::string>> keys;
@@ -698,22 +738,50 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
                 EXPECT_EQ(form->find(rule.control)->hint().find("不生效") != std::string::npos, !CodeReached(rule, base))
                     << rule.control << ": " << form->find(rule.control)->hint();
         }
+        // A field read only while the other button of a radio group is
+        // chosen (the dynamic formula's threshold) is tried there too.
+        std::optional<std::vector<WriteRecord>> otherBase;
+        std::vector<std::pair<forms::RadioButton *, bool>> radios;
+        for (forms::Control *c : form->controls())
+            if (auto *r = dynamic_cast<forms::RadioButton *>(c))
+                radios.push_back({r, r->checked()});
+        auto otherRadios = [&](bool other) {
+            std::set<std::string> done;
+            for (auto [r, on] : radios)
+                if (!other)
+                    r->setChecked(on);
+                else if (!on && done.insert(r->group()).second)
+                    r->setChecked(true);
+        };
         for (const auto &[rule, key] : keys) {
             bool live = false;
-            for (const Change &change : changes[key]) {
-                const Undo undo = change();
-                const auto writes = applyIfClean();
-                live = writes && !LiveDifference(*writes, base).empty();
-                undo();
+            std::string where;
+            for (bool other : {false, true}) {
+                if (other) {
+                    otherRadios(true);
+                    if (!otherBase)
+                        otherBase = apply();
+                }
+                for (const Change &change : changes[key]) {
+                    const Undo undo = change();
+                    const auto writes = applyIfClean();
+                    where = writes ? LiveDifference(*writes, other ? *otherBase : base) : std::string();
+                    live = !where.empty();
+                    undo();
+                    if (live)
+                        break;
+                }
+                otherRadios(false);
                 if (live)
                     break;
             }
             EXPECT_EQ(marks[key].empty(), live)
                 << key << " (" << rule->control << ")"
-                << (live ? " is marked, yet its change alters what the game runs"
+                << (live ? " is marked, yet its change alters what the game runs at " + where
                          : " shows as live, yet its change alters nothing the game runs");
         }
         ui.messages.clear();
+        refusedFilesExpected = false;
         if (set.rules.empty()) {
             apply();
             const auto [attack, defence] = statusDialogMarks();
