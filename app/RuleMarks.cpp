@@ -70,10 +70,11 @@ bool RuleMarks::givenAll(const std::vector<std::string_view> &names) const
 std::string RuleMarks::missingFiles(const std::vector<std::string_view> &names,
                                     const patches::SuppliedBlocks &supplied) const
 {
+    // A file read but not taken (a piece of its group missing) is there.
     std::string files;
     for (std::string_view name : names)
         for (const patches::BlockFileRow *r : NeededRows(name, table_))
-            if (!supplied.gave(r->name))
+            if (!supplied.read(r->name))
                 files += (files.empty() ? "" : " ") + patches::BlockFileStem(*r);
     return files;
 }

@@ -190,6 +190,16 @@ std::string FilesNamed(const rules::RuleWithoutEffect &row)
     return files;
 }
 
+// A set of block files, the skill rows and the charm box of an apply, and
+// the rules whose marks are checked after it (none: every rule).
+struct FileSet {
+    std::string name;
+    std::function<bool(const app::patches::BlockFileRow &)> files;
+    bool completeRows = true;
+    std::vector<const rules::RuleWithoutEffect *> rules;
+    bool charm = true;  // CkBxCharmToLoyalty
+};
+
 class RulesWithoutEffect : public AppFixture {
 protected:
     void SetUp() override
@@ -386,6 +396,8 @@ protected:
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
     static inline bool refusedFilesExpected = false;
+    // Checks the marks after an apply with each of `sets` (below).
+    void expectMarksAsWritten(const std::vector<FileSet> &sets);
 };
 
 TEST_F(RulesWithoutEffect, EveryRowNamesSettingsOfTheWindowWithAReason)
@@ -606,15 +618,56 @@ TEST_F(RulesWithoutEffect, MarksFollowTheBlockFilesTheApplyTook)
     EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income, "008EA728"));
 }
 
-// From outside, over many sets of block files: after an apply with every box
-// on, every setting a rule marks shows as live exactly when one of its
-// changes alters what the game runs or reads (LiveDifference); a box live in
-// part says in its hint that a part waits exactly when the apply does not
-// lead into the rule's code; and the status dialog's coefficients are marked
-// as the list columns they edit. The appliers ask no row, only whether the
+// A tip names the files still missing, and the skill rows when those are.
+TEST_F(RulesWithoutEffect, TipsNameOnlyWhatIsMissing)
+{
+    writeBlockFiles([](const app::patches::BlockFileRow &r) { return r.name != "ArmySupplyFood"; });
+    ui.messages.clear();
+    form->BtnApplyClick();
+    const rules::RuleWithoutEffect &logistic = *rules::RuleWithoutEffectOf("CkBxLogistic");
+    EXPECT_EQ(form->CkBxLogistic.withoutEffect(), rules::WithoutEffectHint(logistic, "009120D8"));
+    const rules::RuleWithoutEffect &moralePlus = *rules::RuleWithoutEffectOf("CkBxMoralePlusA");
+    EXPECT_EQ(form->CkBxMoralePlusA.withoutEffect(), rules::WithoutEffectHint(moralePlus, ""))
+        << "all ten files of the routine are there: only the skill rows are missing";
+    EXPECT_NE(form->CkBxMoralePlusA.withoutEffect().find("0～99"), std::string::npos);
+    EXPECT_EQ(form->CkBxMoralePlusA.withoutEffect().find("004968CF"), std::string::npos);
+}
+
+// The answer the appliers ask is keyed by block or group name, and refuses
+// a name that stands for no block.
+TEST_F(RulesWithoutEffect, TheAnswerIsByBlockNameAndRefusesUnknownNames)
+{
+    const app::RuleMarks marks;
+    EXPECT_FALSE(marks.given("ArmyAbilityRoutine"));
+    EXPECT_FALSE(marks.given("GeneralLoyaltyBound"));
+    EXPECT_TRUE(marks.given("ArmyHorseCount")) << "a block of this build";
+    EXPECT_THROW(marks.given("RdBtnAtk1"), std::logic_error) << "a control is no block";
+    EXPECT_THROW(marks.given("NoSuchBlock"), std::logic_error);
+}
+
+// The rules that name the block or group `name` for their code, the code
+// they are entered from or their part.
+std::vector<const rules::RuleWithoutEffect *> RulesNaming(std::string_view name)
+{
+    std::vector<const rules::RuleWithoutEffect *> out;
+    for (const rules::RuleWithoutEffect &rule : rules::RulesWithoutEffect())
+        for (const char *list : {rule.blocks, rule.enters, rule.part})
+            if (std::ranges::count(rules::NamesOf(list), name) > 0) {
+                out.push_back(&rule);
+                break;
+            }
+    return out;
+}
+
+// From outside, over sets of block files: after an apply with every box on,
+// every setting a rule marks shows as live exactly when one of its changes
+// alters what the game runs or reads (LiveDifference); a box live in part
+// says in its hint that a part waits exactly when the apply does not lead
+// into the rule's code; and the status dialog's coefficients are marked as
+// the list columns they edit. The appliers ask no row, only whether the
 // blocks they write are given: a row that asks more or less than its code
 // needs fails here.
-TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
+void RulesWithoutEffect::expectMarksAsWritten(const std::vector<FileSet> &sets)
 {
     using Row = app::patches::BlockFileRow;
     using Rule = rules::RuleWithoutEffect;
@@ -626,59 +679,6 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
     const std::vector<forms::ListItem> shipped = form->LstVwSkill.items();
     completeSkillRows();
     const std::vector<forms::ListItem> complete = form->LstVwSkill.items();
-
-    struct FileSet {
-        std::string name;
-        std::function<bool(const Row &)> files;
-        bool completeRows = true;
-        std::vector<const Rule *> rules;  // empty: every rule
-        bool charm = true;                // CkBxCharmToLoyalty
-    };
-    std::vector<FileSet> sets = {
-        {"shipped data, no block files", [](const Row &) { return false; }, false},
-        {"every block file", [](const Row &) { return true; }, false},
-        {"every block file, complete skill rows", [](const Row &) { return true; }},
-    };
-    auto names = [](const Rule &rule) {
-        std::vector<std::string_view> out;
-        for (const char *list : {rule.blocks, rule.enters, rule.part})
-            for (std::string_view name : rules::NamesOf(list))
-                out.push_back(name);
-        return out;
-    };
-    auto rulesNaming = [&](std::string_view name) {
-        std::vector<const Rule *> out;
-        for (const Rule &rule : rules::RulesWithoutEffect())
-            if (std::ranges::count(names(rule), name) > 0)
-                out.push_back(&rule);
-        return out;
-    };
-    // Each rule's own files (its blocks and the blocks it is entered from).
-    for (const Rule &rule : rules::RulesWithoutEffect()) {
-        const auto own = RowsOf(std::string(rule.blocks) + " " + rule.enters);
-        if (!own.empty())
-            sets.push_back({std::string(rule.control) + "'s files alone",
-                            [own](const Row &r) { return std::ranges::count(own, &r) > 0; }, true, {&rule}});
-    }
-    // Each group with one file missing.
-    for (const Row &missing : app::patches::BlockFileRows())
-        if (!missing.group.empty() && !rulesNaming(missing.group).empty())
-            sets.push_back({std::string(missing.group) + " without " + std::string(missing.name),
-                            [&missing](const Row &r) { return &r != &missing; }, true, rulesNaming(missing.group)});
-    // Each of the loyalty blocks alone, with the charm box on and off.
-    for (const char *variant : {"GeneralLoyaltyBound", "GeneralLoyaltyCharm"})
-        for (bool charm : {true, false})
-            sets.push_back({std::string(variant) + (charm ? " alone, charm on" : " alone, charm off"),
-                            [variant](const Row &r) { return r.name == variant; }, true,
-                            rulesNaming("GeneralLoyaltyCharm"), charm});
-    // Each page's files with no others.
-    for (std::vector<std::string_view> page : std::vector<std::vector<std::string_view>>{
-             {"General", "Treasure"}, {"Army"}, {"Tactics", "Formula", "ActAgain"}, {"Castle"}, {"Aura"},
-             {"Politic"}, {"Others", "AI"}, {"Navy"}, {"Population"}, {"Skill"}})
-        sets.push_back({std::string(page.front()) + " page's files alone", [page](const Row &r) {
-                            return std::ranges::any_of(page, [&](std::string_view p) { return r.name.starts_with(p); });
-                        }});
-
     auto markOf = [&](std::string_view key) {
         const std::size_t colon = key.find(':');
         forms::Control *c = form->find(std::string(key.substr(0, colon)));
@@ -738,8 +738,6 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
                 EXPECT_EQ(form->find(rule.control)->hint().find("不生效") != std::string::npos, !CodeReached(rule, base))
                     << rule.control << ": " << form->find(rule.control)->hint();
         }
-        // A field read only while the other button of a radio group is
-        // chosen (the dynamic formula's threshold) is tried there too.
         std::optional<std::vector<WriteRecord>> otherBase;
         std::vector<std::pair<forms::RadioButton *, bool>> radios;
         for (forms::Control *c : form->controls())
@@ -756,7 +754,11 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
         for (const auto &[rule, key] : keys) {
             bool live = false;
             std::string where;
+            // A field read only while the other button of a radio group is
+            // chosen (the dynamic formula's threshold) is tried there too.
             for (bool other : {false, true}) {
+                if (other && !marks[key].empty())
+                    break;
                 if (other) {
                     otherRadios(true);
                     if (!otherBase)
@@ -789,6 +791,56 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
             EXPECT_EQ(defence, form->LstVwStatus.columns()[3].withoutEffect);
         }
     }
+}
+
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
+{
+    expectMarksAsWritten({
+        {"shipped data, no block files", [](const auto &) { return false; }, false},
+        {"every block file", [](const auto &) { return true; }, false},
+        {"every block file, complete skill rows", [](const auto &) { return true; }},
+    });
+}
+
+// Each rule's own files alone (its blocks and the blocks it is entered from).
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWritesWithEachRulesFilesAlone)
+{
+    std::vector<FileSet> sets;
+    for (const rules::RuleWithoutEffect &rule : rules::RulesWithoutEffect())
+        if (const auto own = RowsOf(std::string(rule.blocks) + " " + rule.enters); !own.empty())
+            sets.push_back({std::string(rule.control) + "'s files alone",
+                            [own](const auto &r) { return std::ranges::count(own, &r) > 0; }, true, {&rule}});
+    expectMarksAsWritten(sets);
+}
+
+// Each group of several files with one of them missing.
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWritesWithAGroupMissingAFile)
+{
+    std::vector<FileSet> sets;
+    for (const app::patches::BlockFileRow &missing : app::patches::BlockFileRows())
+        if (!missing.group.empty() && !RulesNaming(missing.group).empty())
+            sets.push_back({std::string(missing.group) + " without " + std::string(missing.name),
+                            [&missing](const auto &r) { return &r != &missing; }, true, RulesNaming(missing.group)});
+    expectMarksAsWritten(sets);
+}
+
+// Each of the loyalty blocks alone, with the charm box on and off; each
+// page's files with no others.
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWritesWithOneVariantOrOnePagesFiles)
+{
+    std::vector<FileSet> sets;
+    for (const char *variant : {"GeneralLoyaltyBound", "GeneralLoyaltyCharm"})
+        for (bool charm : {true, false})
+            sets.push_back({std::string(variant) + (charm ? " alone, charm on" : " alone, charm off"),
+                            [variant](const auto &r) { return r.name == variant; }, true,
+                            RulesNaming("GeneralLoyaltyCharm"), charm});
+    for (std::vector<std::string_view> page : std::vector<std::vector<std::string_view>>{
+             {"General", "Treasure"}, {"Army"}, {"Tactics", "Formula", "ActAgain"}, {"Castle"}, {"Aura"},
+             {"Politic"}, {"Others", "AI"}, {"Navy"}, {"Population"}, {"Skill"}})
+        sets.push_back({std::string(page.front()) + " page's files alone", [page](const auto &r) {
+                            return std::ranges::any_of(page, [&](std::string_view p) { return r.name.starts_with(p); });
+                        }});
+    expectMarksAsWritten(sets);
 }
 
 // The skill rows completed while an apply runs (a command from one of its
