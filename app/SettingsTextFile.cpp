@@ -42,7 +42,7 @@ LineBytes readLineBytes(const std::string &appPath)
     return read;
 }
 
-const std::string LimitText = std::to_string(SettingsTextLimit >> 20) + " MB";
+const std::string LimitText = std::to_string(SettingsTextLimit >> 20) + " MiB";
 
 }  // namespace
 

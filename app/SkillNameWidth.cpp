@@ -13,13 +13,14 @@ void TMainForm::ApplySkillNameWidth()
 {
     // Blocks from files only in an apply, which read the folder just before
     // its first write; the launch's early pass writes what the build has.
+    // A file comes before the built block, as for every page.
+    rules::ApplyContext context = applyContext();
+    if (!applying_)
+        context.supplied = nullptr;
     patches::WriteSkillNameWidth(
         Game(), packages::DefaultSkillsComplete(LstVwSkill.items()),
         [this] { ApplyUIDataFile(patches::SkillNameWidthFile); },
-        [this](std::string_view name) {
-            const blocks::Block *built = blocks::app::find(name);
-            return built || !applying_ ? built : SuppliedBlocks.find(name);
-        });
+        [&context](std::string_view name) { return context.found(blocks::app::find(name), name); });
 }
 
 }  // namespace app

@@ -47,12 +47,17 @@ struct ApplyContext {
     // folder supplied it for this apply (its form checked, padded to its
     // length); nullptr when none did. May be empty.
     std::function<const blocks::Block *(std::string_view name)> supplied;
-    // The block a file supplied for `name`, or else the built one, when
-    // usable.
-    const blocks::Block *block(const blocks::Block *built, std::string_view name) const
+    // The block a file supplied for `name`, or else the built one: a file
+    // comes first wherever a block is looked up.
+    const blocks::Block *found(const blocks::Block *built, std::string_view name) const
     {
         const blocks::Block *file = supplied ? supplied(name) : nullptr;
-        return usable(file ? file : built);
+        return file ? file : built;
+    }
+    // found(), when usable.
+    const blocks::Block *block(const blocks::Block *built, std::string_view name) const
+    {
+        return usable(found(built, name));
     }
     // Whether the code that a block or group of the block-file table stands
     // for (app/patches/BlockFiles.cpp, by its name) is given in this apply:

@@ -169,8 +169,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
             slot("slot_bound_first") = static_cast<std::uint8_t>(bound + 1);
             slot("slot_bound_second") = static_cast<std::uint8_t>(bound + 1);
         }
-        if (writer.fixedPatch(loyalty->address, block))
-            writer.noteBlockWritten(loyalty->address);
+        writer.cave(loyalty->address, block);
         writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});
         writer.value(kLoyaltyExtra, extra, 1);

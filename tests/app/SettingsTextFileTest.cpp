@@ -256,7 +256,7 @@ TEST_F(SettingsTextFile, AHugeFileIsReadAsItsStartAndNeverRewritten)
     ASSERT_GT(rss, 0);
     form->FormShow();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "文件 " + path.string() + " 超过 1 MB，本次运行不会改写该文件，所作的选择也不会被记住！");
+    EXPECT_EQ(ui.messages[0], "文件 " + path.string() + " 超过 1 MiB，本次运行不会改写该文件，所作的选择也不会被记住！");
     EXPECT_TRUE(form->SpBtnTChn.down()) << "the lines of its start take effect";
     EXPECT_TRUE(form->SpBtnLog.down());
     const auto read = app::readSettingsText(dir.string());
@@ -268,7 +268,7 @@ TEST_F(SettingsTextFile, AHugeFileIsReadAsItsStartAndNeverRewritten)
         form->SpBtnSChn.click();
         ADD_FAILURE() << "the switch was remembered";
     } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("该文件超过 1 MB"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("该文件超过 1 MiB"), std::string::npos) << e.what();
     }
     const long peak = statusKb("VmHWM");
     ASSERT_GT(peak, 0);
