@@ -204,6 +204,12 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
         seen.paints.clear();
         seen.ticks = 0;
         QTest::qWait(400);
+        // Without a window manager a minimised window can be mapped again:
+        // the pulse then rightly goes on, and there is nothing to check.
+        if (window->isVisible() && !window->isMinimized() && std::string_view(c.what) == "minimised") {
+            c.back();
+            continue;
+        }
         EXPECT_EQ(seen.ticks, 0);
         EXPECT_TRUE(seen.paints.empty());
         c.back();
