@@ -3,6 +3,7 @@
 // both block libraries.
 #pragma once
 
+#include "app/patches/BlockFiles.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "tests/support/BlockBranches.h"
@@ -11,6 +12,22 @@
 #include <set>
 
 namespace testsupport {
+
+// The calls the blocks a file may supply declare: their rows' and those of
+// their group's other blocks (app::patches::SuppliedBlocks gives a file
+// block the same `calls`).
+inline void AddFileBlockCalls(WriteOrderCheck &check)
+{
+    const auto rows = app::patches::BlockFileRows();
+    for (const app::patches::BlockFileRow &row : rows) {
+        for (std::uint32_t target : row.calls)
+            check.blockCalls.push_back({row.address, target});
+        if (!row.group.empty())
+            for (const app::patches::BlockFileRow &other : rows)
+                if (&other != &row && other.group == row.group)
+                    check.blockCalls.push_back({row.address, other.address});
+    }
+}
 
 // `moreSites`: calls and jumps of given bytes that the blocks do not list.
 inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::GameAddress> moreSites = {})
@@ -26,6 +43,7 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     AddGivenCallsBetweenBlocks(check, blocks::app::all(), starts);
     AddGivenCallsBetweenBlocks(check, blocks::rules::all(), starts);
     check.branchSites.insert(check.branchSites.end(), moreSites);
+    AddFileBlockCalls(check);
     return check;
 }
 
