@@ -51,8 +51,13 @@ bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *bloc
         const blocks::Block *b = pending.back();
         pending.pop_back();
         std::vector<GameAddress> targets(b->calls.begin(), b->calls.end());
+        // Code entered only from a hook inside another block goes back into
+        // that one; that hook is written only after that block.
+        const auto from = b->offsetOf("reached_from_other_block");
+        const auto to = b->offsetOf("reached_from_other_block_end");
         for (const blocks::Branch &branch : b->branches)
-            targets.push_back(branch.target);
+            if (!from || !to || branch.offset < *from || branch.offset >= *to)
+                targets.push_back(branch.target);
         for (GameAddress target : targets) {
             if (b->contains(target))
                 continue;

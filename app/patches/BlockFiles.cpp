@@ -110,10 +110,11 @@ constexpr blocks::Label kCounterSlots[] = {{"slot_scen", 31}};
 // (00911C40): each set is written whole or not at all. The supply line's
 // files also call the search state and in-supply test (ArmySupplyState,
 // built) and the morale change at 0x00911C88 (the built ArmyMoraleChange, or
-// the one of the file 00911C40).
+// the one of the file 00911C40): their rows' calls.
 constexpr std::string_view kSupplyLine = "ArmySupplyLine";
 constexpr std::string_view kMorale = "ArmyMoraleRoutines";
-constexpr std::uint32_t kSupplyLineCalls[] = {0x00912008, 0x00912030, 0x00912058, 0x00911C88};
+constexpr std::uint32_t kSupplyLineCalls[] = {0x00911EF8, 0x00911F80, 0x00912008, 0x00912030, 0x00912058, 0x00911C88};
+constexpr std::uint32_t kMoraleCalls[] = {0x00911C40, 0x00911C88, 0x00911CA8, 0x00911D50};
 // The navy page's two step-cost callers call its step-cost routine, and the
 // three game calls they replace are one rule.
 constexpr std::string_view kNavyStepCost = "NavyStepCost";
@@ -196,13 +197,15 @@ constexpr BlockFileRow kRows[] = {
      .length = 168,
      .entries = kEntryAtStart,
      .group = kMorale,
-     .addressSlots = kMoraleEffectSlots},
+     .addressSlots = kMoraleEffectSlots,
+     .calls = kMoraleCalls},
     {.name = "ArmyMoraleUpdate",
      .address = 0x00911D50,
      .length = 176,
      .entries = kMoraleUpdateEntries,
      .group = kMorale,
-     .addressSlots = kMoraleUpdateSlots},
+     .addressSlots = kMoraleUpdateSlots,
+     .calls = kMoraleCalls},
     {.name = "ArmyMoraleEvents",
      .address = 0x00911E00,
      .length = 240,
@@ -210,7 +213,8 @@ constexpr BlockFileRow kRows[] = {
      .group = kMorale,
      .holdsAt = 5,
      .holds = kSixthAuraPlaceholder,
-     .addressSlots = kMoraleEventSlots},
+     .addressSlots = kMoraleEventSlots,
+     .calls = kMoraleCalls},
     // The supply line with its two displays (with the built ArmySupplyState).
     {.name = "ArmySupplySearch",
      .address = 0x00911EF0,
@@ -563,13 +567,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
             take(folder, row, found->second);
     group(rows);
     for (const std::unique_ptr<Entry> &e : entries_) {
-        // What its code may call: the routines of its row, its group's other blocks.
-        e->calls.assign(e->row->calls.begin(), e->row->calls.end());
-        if (!e->row->group.empty())
-            for (const std::unique_ptr<Entry> &other : entries_)
-                if (other != e && other->row->group == e->row->group)
-                    e->calls.push_back(other->row->address);
-        e->block.calls = e->calls;
+        e->block.calls = e->row->calls;
         given_.insert(e->row->name);
         if (!e->row->group.empty())
             given_.insert(e->row->group);
@@ -597,7 +595,7 @@ void SuppliedBlocks::take(const std::filesystem::path &folder, const BlockFileRo
     }
     const std::size_t supplied = read.bytes.size();
     read.bytes.resize(row.length, 0xCC);
-    auto entry = std::make_unique<Entry>(Entry{&row, std::move(read.bytes), {}, {}, shown, Hex8(row.address), supplied});
+    auto entry = std::make_unique<Entry>(Entry{&row, std::move(read.bytes), {}, shown, Hex8(row.address), supplied});
     entry->block = blocks::Block{row.name, row.address, entry->bytes, row.labels, {}};
     entries_.push_back(std::move(entry));
 }

@@ -66,8 +66,8 @@ struct BlockFileRow {
     std::string_view suffix = {};
     // The slots a page writes into the block by address, besides its labels.
     std::span<const BlockSlot> addressSlots = {};
-    // The routines the program writes that the block's code may call
-    // (docs/blocks-left-out.md), besides the other blocks of its group.
+    // The routines of the program (other blocks, built or from files) that
+    // the block's code may call (docs/blocks-left-out.md).
     std::span<const std::uint32_t> calls = {};
 };
 
@@ -93,7 +93,7 @@ public:
 
     // The block of that name as its file supplied it, padded to its length;
     // nullptr when no file supplied it (or a piece of its group is missing).
-    // Its `calls` are the row's and its group's other blocks.
+    // Its `calls` are its row's.
     const blocks::Block *find(std::string_view name) const;
     // The same, without counting as asked by an applier (for the places
     // of the program's blocks, PatchWriter::blockPlaces).
@@ -119,7 +119,6 @@ private:
         const BlockFileRow *row;
         std::vector<std::uint8_t> bytes;
         blocks::Block block;
-        std::vector<std::uint32_t> calls;  // the block's `calls`
         std::string file;            // as messages name it
         std::string hex;             // its address, as messages name it
         std::size_t supplied;        // bytes of the file, before the padding

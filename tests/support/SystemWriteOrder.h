@@ -13,20 +13,14 @@
 
 namespace testsupport {
 
-// The calls the blocks a file may supply declare: their rows' and those of
-// their group's other blocks (app::patches::SuppliedBlocks gives a file
-// block the same `calls`).
+// The calls the blocks a file may supply declare in their rows (the
+// `calls` app::patches::SuppliedBlocks gives a file block).
 inline void AddFileBlockCalls(WriteOrderCheck &check)
 {
-    const auto rows = app::patches::BlockFileRows();
-    for (const app::patches::BlockFileRow &row : rows) {
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
         for (std::uint32_t target : row.calls)
-            check.blockCalls.push_back({row.address, target});
-        if (!row.group.empty())
-            for (const app::patches::BlockFileRow &other : rows)
-                if (&other != &row && other.group == row.group)
-                    check.blockCalls.push_back({row.address, other.address});
-    }
+            if (target < row.address || target >= row.address + row.length)
+                check.blockCalls.push_back({row.address, target});
 }
 
 // `moreSites`: calls and jumps of given bytes that the blocks do not list.

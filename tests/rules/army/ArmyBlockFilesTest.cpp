@@ -351,8 +351,11 @@ TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
         for (const auto &w : memory->log()) {
             for (const auto &[address, bytes] : r.hooks)
                 EXPECT_FALSE(w.address == address && w.bytes == bytes) << std::hex << address;
+            // The built morale change goes in at 0x00911C88 without the
+            // game's turn routines that would hold it.
             for (std::size_t i = r.own; i < r.blocks.size(); ++i)
-                EXPECT_FALSE(w.address >= r.blocks[i].first && w.address < r.blocks[i].first + r.blocks[i].second)
+                EXPECT_FALSE(w.address >= r.blocks[i].first && w.address < r.blocks[i].first + r.blocks[i].second &&
+                             w.address != 0x00911C88)
                     << std::hex << w.address;
             for (const auto &[name, waits] : r.built)
                 EXPECT_FALSE(waits && blocks::rules::find(name)->contains(w.address)) << name << std::hex << w.address;
@@ -549,7 +552,8 @@ TEST_F(ArmyBlockFiles, TheSupplyCaveChangesMoraleThroughTheBuiltMoraleChange)
     }
     // A stand-in supply cave: a unit that is not supplied loses 7 morale.
     // push -7; call 0x00911C88; ret
-    const Bytes cave = {0x6A, 0xF9, 0xE8, 0xA9, 0xFB, 0xFF, 0xFF, 0xC3};
+    Bytes cave = {0x6A, 0xF9, 0xE8, 0xA9, 0xFB, 0xFF, 0xFF, 0xC3};
+    cave.resize(144, 0x90);  // its slots
     writeFile("blocks/009120D8.bin", std::string(cave.begin(), cave.end()));
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
