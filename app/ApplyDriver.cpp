@@ -84,7 +84,25 @@ rules::ApplyContext TMainForm::applyContext()
         .codeGiven = [this](std::string_view control) { return ruleMarks_.live(control); },
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
         .log = [this](const std::string &line) { ApplyLogLines.push_back(line); },
+        .leftOut = [this](std::string_view name, const std::string &why) { SuppliedBlocks.leaveOut(name, why); },
+        .checkFailed = [this] { PageCheckFailed(); },
     };
+}
+
+void TMainForm::PageCheckFailed()
+{
+    if (!applying_ || !applyStep_)
+        return;
+    // A driver group's check ends the whole apply; a page's ends the page.
+    std::string page;
+    TPages::forEachPageType([&]<class Page>() {
+        for (const rules::ApplyEntry<Page> &entry : Page::applyEntries())
+            if (std::string_view(entry.step) == applyStep_)
+                page = static_cast<Page &>(*this).sheets().front()->caption();
+    });
+    for (const patches::BlockFileRow &row : patches::BlockFileRows())
+        if (patches::WritingStep(row) == applyStep_)
+            SuppliedBlocks.leaveOut(row.name, "“" + page + "”页的检查未通过");
 }
 
 void TMainForm::LoadBlockFiles()
@@ -260,6 +278,7 @@ void TMainForm::ApplyAll(bool bound)
         for (const ApplyStep &step : ApplyOrder) {
             if (stopRequested_)
                 break;
+            applyStep_ = step.name;
             if (step.run)
                 step.run(*this);
             // The game still answers (a read through the handle the apply
@@ -283,6 +302,7 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());
     }
+    applyStep_ = nullptr;
     // A block taken from a file that a whole apply did not write is said so:
     // the log's list of taken blocks is not a list of written ones. After an
     // apply that did not run whole (stopped, its game lost, a write or a

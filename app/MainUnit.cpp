@@ -130,10 +130,12 @@ void TMainForm::FormShow()
     SuppliedBlocks.load(platform::appFile(AppPath, "\\blocks"));
     MarkRulesWithoutEffect();
 
-    // Said once; every later update of the file is refused (updateSettingsText).
-    if (const std::string why = SettingsTextNotRewritten(AppPath); !why.empty())
-        forms::ui().showMessage(why);
-    auto lines = readSettingsText(AppPath);
+    // Why the file is never rewritten is said once; every later update of
+    // the file is refused (updateSettingsText).
+    const SettingsTextAtStart text = readSettingsTextAtStart(AppPath);
+    if (!text.notRewritten.empty())
+        forms::ui().showMessage(text.notRewritten);
+    const auto &lines = text.lines;
     if (!lines)
         return;
     try {

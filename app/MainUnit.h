@@ -268,7 +268,11 @@ private:
     void dropHold();
     // The status of a game found that this instance does not write into.
     void showNotWriting(const char *caption);
-    bool applying_ = false;       // an apply (with its readiness wait) runs
+    bool applying_ = false;            // an apply (with its readiness wait) runs
+    const char *applyStep_ = nullptr;  // the step of the apply that runs
+    // A page's check failed in the step that runs: the blocks the step
+    // writes that it has not written are left out for that page.
+    void PageCheckFailed();
     bool stopRequested_ = false;  // a close asked the apply to stop
     bool closeAfterStop_ = false;
 };

@@ -73,8 +73,9 @@ void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied,
         rules::ForEachMarkedSetting(*rule.row, [&](std::string_view name, int column) {
             forms::Control *control = form.find(std::string(name));
             if (column < 0) {
+                // The note is the box's: its fields' tips go without it.
                 if (control)
-                    control->setWithoutEffect(hint);
+                    control->setWithoutEffect(state || name != rule.row->control ? hint : hint + rule.row->note);
             } else if (auto *view = dynamic_cast<forms::ListView *>(control);
                        view && column < static_cast<int>(view->columns().size())) {
                 std::vector<forms::ListColumn> columns = view->columns();

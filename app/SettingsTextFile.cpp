@@ -42,13 +42,11 @@ LineBytes readLineBytes(const std::string &appPath)
     return read;
 }
 
-const std::string LimitText = std::to_string(SettingsTextLimit >> 20) + " MB";
+const std::string LimitText = std::to_string(SettingsTextLimit >> 20) + " MiB";
 
-}  // namespace
-
-std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath)
+// The lines of a file that was read, as text.
+std::optional<std::vector<std::string>> textLines(LineBytes read)
 {
-    LineBytes read = readLineBytes(appPath);
     if (read.state == FileState::Missing || read.state == FileState::Unreadable)
         return std::nullopt;
     for (auto &line : read.lines)
@@ -57,18 +55,25 @@ std::optional<std::vector<std::string>> readSettingsText(const std::string &appP
     return std::move(read.lines);
 }
 
-std::string SettingsTextNotRewritten(const std::string &appPath)
+}  // namespace
+
+std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath)
+{
+    return textLines(readLineBytes(appPath));
+}
+
+SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath)
 {
     const std::string path = platform::appFile(appPath, SettingsTextFileName);
     const std::string after = "，本次运行不会改写该文件，所作的选择也不会被记住！";
-    switch (readLineBytes(appPath).state) {
-    case FileState::Unreadable:
-        return "无法读取文件 " + path + after;
-    case FileState::TooLarge:
-        return "文件 " + path + " 超过 " + LimitText + after;
-    default:
-        return {};
-    }
+    LineBytes read = readLineBytes(appPath);
+    SettingsTextAtStart start;
+    if (read.state == FileState::Unreadable)
+        start.notRewritten = "无法读取文件 " + path + after;
+    else if (read.state == FileState::TooLarge)
+        start.notRewritten = "文件 " + path + " 超过 " + LimitText + after;
+    start.lines = textLines(std::move(read));
+    return start;
 }
 
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error)

@@ -34,14 +34,19 @@ inline constexpr std::size_t SettingsTextLimit = 1 << 20;
 // Read protocol: the file's lines padded to at least 7; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> readSettingsText(const std::string &appPath);
 
-// Why this run never rewrites the file, for the start's message: it is there
-// but cannot be read, or it is larger than SettingsTextLimit. Empty when it
-// may be rewritten.
-std::string SettingsTextNotRewritten(const std::string &appPath);
+// The start's one read of the file: its lines as readSettingsText gives them,
+// and why this run never rewrites the file, for the start's message: it is
+// there but cannot be read, or it is larger than SettingsTextLimit (empty
+// when it may be rewritten).
+struct SettingsTextAtStart {
+    std::optional<std::vector<std::string>> lines;
+    std::string notRewritten;
+};
+SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath);
 
 // Update protocol: load (a missing file gives an empty list), pad, replace one
 // line, save whole. False when the file is one this run never rewrites (see
-// SettingsTextNotRewritten) or when the save failed; the old file is then
+// SettingsTextAtStart) or when the save failed; the old file is then
 // untouched, and `error`, when given, says why.
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error = nullptr);
 

@@ -6,6 +6,7 @@
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
 #include "packages/SkillTable.h"
+#include "rules/Page.h"
 
 namespace app {
 
@@ -13,13 +14,18 @@ void TMainForm::ApplySkillNameWidth()
 {
     // Blocks from files only in an apply, which read the folder just before
     // its first write; the launch's early pass writes what the build has.
+    // A file comes before the built block, as for every page.
+    rules::ApplyContext context = applyContext();
+    if (!applying_) {
+        context.supplied = nullptr;
+        context.leftOut = nullptr;
+    }
+    const bool complete = packages::DefaultSkillsComplete(LstVwSkill.items());
+    if (!complete)
+        context.leaveOut("SkillNumberLayer", rules::LeftOutBecause::SkillRows());
     patches::WriteSkillNameWidth(
-        Game(), packages::DefaultSkillsComplete(LstVwSkill.items()),
-        [this] { ApplyUIDataFile(patches::SkillNameWidthFile); },
-        [this](std::string_view name) {
-            const blocks::Block *built = blocks::app::find(name);
-            return built || !applying_ ? built : SuppliedBlocks.find(name);
-        });
+        Game(), complete, [this] { ApplyUIDataFile(patches::SkillNameWidthFile); },
+        [&context](std::string_view name) { return context.found(blocks::app::find(name), name); });
 }
 
 }  // namespace app

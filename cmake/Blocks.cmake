@@ -31,7 +31,7 @@
 # and parameter slots); every rel32 call or jump of the block is listed with
 # its target so that tests can check where the block leads. Sources may
 # %include files from their own folder, and GameRoutines.inc (app/patches/),
-# the named addresses and calling forms of the game's routines and of the
+# the named addresses of the game's routines and of the
 # base routines.
 #
 # Call varn_blocks from the CMakeLists.txt that creates <target>, after it.

@@ -1,6 +1,6 @@
 // The headless controls: our stand-in for the window toolkit.
 //
-// Each control has its documented name and registers itself in its form, so the
+// Each control has the name the window gives it and registers itself in its form, so the
 // settings reader and writer and the Qt binder find it by name. Every change of a
 // control's state bumps its revision; the front end redraws what changed after
 // each event it dispatches.

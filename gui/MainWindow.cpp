@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,23 +38,31 @@ namespace {
 // The picture panel that covers the window until clicked.
 class StartPanel : public QWidget {
 public:
-    StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+    StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick))
+    {
+        // The picture covers every pixel: the widgets under the panel are
+        // not drawn for its redraws.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QFont f = font();
+        f.setPixelSize(18);
+        setFont(f);
+    }
     std::function<void()> onHide;
+    std::function<void()> onPaint;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
-        // The picture is drawn once for the panel's size: the pulsing text
-        // redraws the panel several times a second.
+        if (onPaint)
+            onPaint();
+        // The picture is drawn once for the panel's size; each pulse of the
+        // text redraws the text's rectangle alone.
         if (picture_.size() != size())
             picture_ = startPicture(width(), height());
         QPainter p(this);
-        p.drawPixmap(0, 0, picture_);
+        p.drawPixmap(event->rect(), picture_, event->rect());
         p.setPen(QColor(0xF5, 0xE6, 0xC4, 120 + static_cast<int>(100 * std::abs(((tick_ % 20) - 10) / 10.0))));
-        QFont f = p.font();
-        f.setPixelSize(18);
-        p.setFont(f);
-        p.drawText(QRect(0, height() - 120, width(), 40), Qt::AlignCenter, QStringLiteral("点击任意处开始"));
+        p.drawText(lineRect(), Qt::AlignCenter, text());
     }
     void mouseReleaseEvent(QMouseEvent *) override
     {
@@ -63,9 +72,16 @@ protected:
     void timerEvent(QTimerEvent *) override
     {
         ++tick_;
-        update();
+        // A pixel around the text's box for its anti-aliased edges.
+        update(fontMetrics().boundingRect(lineRect(), Qt::AlignCenter, text()).adjusted(-2, -2, 2, 2));
     }
-    void showEvent(QShowEvent *) override { timer_ = startTimer(80); }
+    // The text pulses while the panel is on screen: a window that is hidden
+    // or minimised hides the panel too.
+    void showEvent(QShowEvent *) override
+    {
+        if (!timer_)
+            timer_ = startTimer(80);
+    }
     void hideEvent(QHideEvent *) override
     {
         if (timer_)
@@ -76,6 +92,9 @@ protected:
     }
 
 private:
+    QRect lineRect() const { return QRect(0, height() - 120, width(), 40); }
+    static QString text() { return QStringLiteral("点击任意处开始"); }
+
     std::function<void()> onClick_;
     QPixmap picture_;
     int tick_ = 0;
@@ -216,6 +235,7 @@ MainWindow::~MainWindow()
 {
     // The panel is hidden with the window after the members have gone.
     static_cast<StartPanel *>(startPanel_)->onHide = nullptr;
+    static_cast<StartPanel *>(startPanel_)->onPaint = nullptr;
     Bindings::instance().clear();
 }
 
@@ -307,6 +327,8 @@ void MainWindow::buildStartPanel()
     auto *panel = new StartPanel(this, [this] { Bindings::instance().dispatch([this] { form_.ImgStartClick(); }); });
     // Once the panel goes, the page under it is needed at once.
     panel->onHide = [this] { completeAfterFirstFrame(); };
+    // The window's first frame is the panel's while the panel covers it.
+    panel->onPaint = [this] { frameDrawn(); };
     startPanel_ = panel;
     panel->setGeometry(0, 0, width(), height());
     Bindings::instance().bind(form_.PnlStart, panel);
@@ -386,6 +408,11 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    frameDrawn();
+}
+
+void MainWindow::frameDrawn()
+{
     if (waitForFrame_)
         QTimer::singleShot(0, this, &MainWindow::completeAfterFirstFrame);
 }

@@ -32,6 +32,8 @@ private:
     // The tab captions and the pages shown with the window, made right after
     // its first frame (or once the start panel goes).
     void completeAfterFirstFrame();
+    // Called for every frame drawn of the window or of the start panel over it.
+    void frameDrawn();
 
     app::Application &app_;
     app::TMainForm &form_;

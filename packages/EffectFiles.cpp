@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
+#include "packages/SeparateFiles.h"
 #include "packages/ValueText.h"
 #include "platform/Paths.h"
 #include "settings/SettingsXml.h"
@@ -12,23 +13,6 @@
 #include <stdexcept>
 
 namespace packages {
-
-namespace {
-
-constexpr const char *SeparateFilter =
-    "VARN特技定制数据文件(*.vskl)|*.vskl|VARN效果配置数据文件(*.veft)|*.veft|所有文件(*.*)|*.*";
-
-// The file dialogs of the effect configuration files, in the program folder.
-forms::FileDialogRequest effectFileDialog(const std::string &folder)
-{
-    forms::FileDialogRequest request;
-    request.filter = SeparateFilter;
-    request.initialDir = folder;
-    request.filterIndex = 2;  // the effect configuration files
-    return request;
-}
-
-}  // namespace
 
 std::vector<std::string> TPackagePages::EffectConfigLines() const
 {
@@ -52,7 +36,8 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
 
 void TPackagePages::SpBtnEffectExportClick()
 {
-    std::optional<std::string> path = forms::ui().saveFileDialog(effectFileDialog(host().PackageAppPath()));
+    std::optional<std::string> path =
+        forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
     if (!path)
         return;
     std::string text;
@@ -105,7 +90,8 @@ void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &line
 
 void TPackagePages::SpBtnEffectImportClick()
 {
-    std::optional<std::string> path = forms::ui().openFileDialog(effectFileDialog(host().PackageAppPath()));
+    std::optional<std::string> path =
+        forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
     if (!path)
         return;
     std::string bytes;

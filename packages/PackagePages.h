@@ -3,7 +3,7 @@
 // in-place parameter editors, the writers into the game, the values and
 // effect configuration files and the package list with its load priorities.
 //
-// The main window inherits this class; the handlers keep their documented
+// The main window inherits this class; the handlers keep the window's
 // names (TMainForm::LoadEffectPackage, TMainForm::ApplySkillEffects, ...).
 // What the pages need of the main window they ask of their form, which must
 // be a PackageHost.

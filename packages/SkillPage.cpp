@@ -4,6 +4,7 @@
 #include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
+#include "packages/SeparateFiles.h"
 #include "platform/Paths.h"
 #include "settings/SettingsXml.h"
 
@@ -12,18 +13,6 @@
 namespace packages {
 
 namespace {
-
-constexpr const char *SeparateFilter =
-    "VARN特技定制数据文件(*.vskl)|*.vskl|VARN效果配置数据文件(*.veft)|*.veft|所有文件(*.*)|*.*";
-
-forms::FileDialogRequest skillFileDialog(const std::string &folder)
-{
-    forms::FileDialogRequest request;
-    request.filter = SeparateFilter;
-    request.initialDir = folder;
-    request.filterIndex = 1;  // the combination-skill files
-    return request;
-}
 
 bool WholeNumber(const std::string &text)
 {
@@ -114,7 +103,8 @@ std::vector<std::string> TSkillPage::SkillFileLines() const
 
 void TSkillPage::SpBtnSkillExportClick()
 {
-    std::optional<std::string> path = forms::ui().saveFileDialog(skillFileDialog(host().PackageAppPath()));
+    std::optional<std::string> path =
+        forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
     if (!path)
         return;
     std::string text;
@@ -129,7 +119,8 @@ void TSkillPage::SpBtnSkillImportClick()
 {
     if (host().PackageCommandRunning())
         return;
-    std::optional<std::string> path = forms::ui().openFileDialog(skillFileDialog(host().PackageAppPath()));
+    std::optional<std::string> path =
+        forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
     if (!path)
         return;
     std::string bytes;

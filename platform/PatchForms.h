@@ -1,7 +1,7 @@
 // The patch forms in which every setting reaches the game's memory.
 //
-// Appliers state their writes with these small functions, in their documented
-// order. Each write goes to the process the handle slot holds at that moment
+// Appliers make their writes with these small functions, in the order of
+// their page. Each write goes to the process the handle slot holds at that moment
 // (the owner keeps it from changing while a command writes), and every failed
 // transfer is counted so that the apply can say so at its end. After a failed
 // transfer the owner's check tells whether the game is gone; once it is, no

@@ -7,7 +7,7 @@
 // main window names them, e.g. ApplyGeneralPage) call the page's appliers,
 // free functions of the page's controls and an ApplyContext. The main window
 // derives from every page of the page list (app/PageList.h), so the members
-// keep their documented names (TMainForm::ApplyGeneralPage).
+// keep the window's names (TMainForm::ApplyGeneralPage).
 #pragma once
 
 #include "blocks/Block.h"
@@ -47,12 +47,17 @@ struct ApplyContext {
     // folder supplied it for this apply (its form checked, padded to its
     // length); nullptr when none did. May be empty.
     std::function<const blocks::Block *(std::string_view name)> supplied;
-    // The block a file supplied for `name`, or else the built one, when
-    // usable.
-    const blocks::Block *block(const blocks::Block *built, std::string_view name) const
+    // The block a file supplied for `name`, or else the built one: a file
+    // comes first wherever a block is looked up.
+    const blocks::Block *found(const blocks::Block *built, std::string_view name) const
     {
         const blocks::Block *file = supplied ? supplied(name) : nullptr;
-        return usable(file ? file : built);
+        return file ? file : built;
+    }
+    // found(), when usable.
+    const blocks::Block *block(const blocks::Block *built, std::string_view name) const
+    {
+        return usable(found(built, name));
     }
     // Whether the code of the rule whose box is `control` is given in this
     // apply (rules/RulesWithoutEffect.h: its declared blocks built or
@@ -68,6 +73,18 @@ struct ApplyContext {
     // Adds a line to the apply's log (saved with the log switch down), for
     // what an applier could not do and no message reports; may be empty.
     std::function<void(const std::string &line)> log;
+    // Takes why this apply leaves out the block or group `name` (as the
+    // block-file table names it; LeftOutBecause below), which the log gives
+    // for a block file the apply did not write. May be empty.
+    std::function<void(std::string_view name, const std::string &why)> leftOut;
+    void leaveOut(std::string_view name, const std::string &why) const
+    {
+        if (leftOut)
+            leftOut(name, why);
+    }
+    // Told of a failed check of the page, right before its
+    // common::ValidationFailed; may be empty.
+    std::function<void()> checkFailed;
 
     // Checked reads of a page's fields (rules/FieldRange.h). A failed check
     // shows the field's message through `ui` and throws
@@ -97,13 +114,20 @@ struct ApplyContext {
     {
         if (const std::optional<int> v = passing(text, range))
             return *v;
-        ui.showMessage(range.message);
+        refuse(range.message);
+    }
+    // A failed check: shows its message and throws common::ValidationFailed.
+    [[noreturn]] void refuse(const std::string &message) const
+    {
+        ui.showMessage(message);
+        if (checkFailed)
+            checkFailed();
         throw common::ValidationFailed();
     }
     // What valueOr gives, without its message: nullopt where valueOr would
-    // refuse the field. For a field of another page that writes into this
-    // page's block, whose own page shows the message.
-    std::optional<int> passingOr(const forms::CheckBox &box, const RangedEdit &edit) const
+    // refuse the field. For a field whose value another page writes, while
+    // the field's own page shows the message in its own step.
+    static std::optional<int> passingOr(const forms::CheckBox &box, const RangedEdit &edit)
     {
         return box.checked() ? passing(edit.text(), edit.range()) : edit.formDefault();
     }
@@ -118,6 +142,14 @@ struct ApplyContext {
         return std::nullopt;
     }
 };
+
+// Why an apply leaves out a block, as the log gives it (ApplyContext::leaveOut).
+namespace LeftOutBecause {
+// The block or group it needs (calls, or returns into) was not written.
+inline std::string Missing(std::string_view block) { return "它所需的块 " + std::string(block) + " 未写入"; }
+// The skill rows 0-99 its code asks are not complete.
+inline std::string SkillRows() { return "特技页中 0～99 号特技的数据不完整"; }
+}  // namespace LeftOutBecause
 
 // The window that holds the pages (the main window).
 class PageHost {

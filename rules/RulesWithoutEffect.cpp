@@ -264,14 +264,14 @@ std::string Remedy(const RuleWithoutEffect &row, std::string_view files)
     if (files.empty())
         return {};
     std::string text = std::string("在程序目录的 blocks 文件夹中放入代码块文件 ") + std::string(files);
-    return text + (row.completeSkillRows ? "，并在技能页中备齐 0～99 号技能的完整数据后生效。" : " 后生效。");
+    return text + (row.completeSkillRows ? "，并在特技页中备齐 0～99 号特技的完整数据后生效。" : " 后生效。");
 }
 
 }  // namespace
 
 std::string WithoutEffectHint(const RuleWithoutEffect &row, std::string_view files)
 {
-    return std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。" + Remedy(row, files) + row.note;
+    return std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。" + Remedy(row, files);
 }
 
 std::string PartWaitingHint(const RuleWithoutEffect &row, std::string_view files)

@@ -39,7 +39,8 @@ struct RuleWithoutEffect {
     // The rule's other settings (edits, combo boxes, value lists, colours),
     // separated by blanks: marked with it.
     const char *fields = "";
-    // Further words of the tool tip: what the setting still does.
+    // Further words of the box's tool tip (never its fields'): what the box
+    // still does.
     const char *note = "";
     // Its change alters writes, but only into blocks and tables that nothing
     // in the game reaches without the blocks above (never a hook, the
@@ -79,7 +80,7 @@ std::vector<std::string_view> NamesOf(std::string_view list);
 
 // The tool tip of a marked setting of the row while its code is not given;
 // `files` are the block files that supply its blocks and enters (names
-// without extension, blank-separated).
+// without extension, blank-separated). A marked box adds the row's note.
 std::string WithoutEffectHint(const RuleWithoutEffect &row, std::string_view files);
 // The hint of a live box (boxLive) while a part of its rule waits.
 std::string PartWaitingHint(const RuleWithoutEffect &row, std::string_view files);

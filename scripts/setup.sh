@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# As root it runs apt-get itself; otherwise it prints the command to run.
+# What is installed is asked of dpkg in one query. As root it runs apt-get
+# itself; otherwise through sudo: without a password, or asking for it when
+# run on a terminal. Else it prints the command to run.
 set -euo pipefail
 
 packages=(
@@ -15,9 +17,18 @@ packages=(
   wine wine64 g++-mingw-w64-x86-64
 )
 
+# dpkg-query names each package it knows (a package of several architectures
+# once for each) and fails when it knows one of them not at all.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then
+    installed[$name]=1
+  fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [ -z "${installed[$p]:-}" ]; then
     missing+=("$p")
   fi
 done
@@ -31,13 +42,18 @@ if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   "${cmd[@]}"
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  sudo -E apt-get update -qq
-  sudo -E "${cmd[@]}"
-else
-  echo "These packages are missing: ${missing[*]}" >&2
-  echo "Install them as root with:" >&2
-  echo "  apt-get update && ${cmd[*]}" >&2
-  exit 1
+  exit 0
 fi
+if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  # On a terminal sudo asks for the password once (it remembers it for the
+  # second command).
+  echo "Installing the missing packages with sudo: ${missing[*]}" >&2
+  if sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+     sudo env DEBIAN_FRONTEND=noninteractive "${cmd[@]}"; then
+    exit 0
+  fi
+fi
+echo "These packages are missing: ${missing[*]}" >&2
+echo "Install them as root with:" >&2
+echo "  apt-get update && ${cmd[*]}" >&2
+exit 1

@@ -431,6 +431,36 @@ std::size_t ReadHexPairs(std::string_view text, std::size_t max, std::vector<std
 
 std::span<const BlockFileRow> BlockFileRows() { return kRows; }
 
+std::string_view WritingStep(const BlockFileRow &row)
+{
+    // The steps and the blocks (or groups) their appliers write.
+    static constexpr std::pair<std::string_view, std::string_view> kSteps[] = {
+        {"ApplySkillNameWidth", "SkillNumberLayer"},
+        {"GeneralGroups", "GeneralExpGain GeneralLoyaltyBound GeneralLoyaltyCharm"},
+        {"ApplyTreasurePage", "TreasureAbilitySum"},
+        {"ApplyArmyPage", "ArmyBaseFood ArmyFieldFood ArmyUnitFoodTurns ArmyTransportFoodTurns ArmySecondConsumption "
+                          "ArmyCommandBar ArmyMoraleRoutines ArmySupplyLine ArmyAbilityRoutine"},
+        {"ApplyTacticsPage", "TacticsDamagePlus TacticsCounters FormulaEntries"},
+        {"NavyGroup", "NavyStepCost NavyStepCell"},
+        {"ApplySpecialEffectPage", "ActAgainPushValue"},
+        {"CastleGroups", "CastleSiegeIncome CastleEquipmentAdd"},
+        {"ApplyAuraPage", "AuraMorale AuraDisplay AuraBase"},
+        {"ApplyPoliticPage", "PoliticMultiSearch"},
+        {"ApplyPopulationPage", "PopulationSumsA PopulationSumsB PopulationLevels"},
+        {"RandomModeGroup", "OthersCodeCorrection OthersCoordinateCheck"},
+        {"DuelRebellionAndAIGroups", "OthersUprising AILeaderStrength AIBaseLists AISearchAndHire"},
+    };
+    const std::string_view name = row.group.empty() ? row.name : row.group;
+    for (const auto &[step, names] : kSteps)
+        for (std::string_view rest = names; !rest.empty();) {
+            const std::size_t end = rest.find(' ');
+            if (rest.substr(0, end) == name)
+                return step;
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+    return {};
+}
+
 std::string BlockFileStem(const BlockFileRow &row)
 {
     return row.suffix.empty() ? Hex8(row.address) : Hex8(row.address) + "-" + std::string(row.suffix);
@@ -445,15 +475,12 @@ struct FolderListing {
     std::map<const BlockFileRow *, std::vector<std::string>> files;
     std::vector<std::string> stray;
     std::size_t strayCount = 0;
-    bool unreadable = false;
 };
 
-FolderListing ListFolder(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
+FolderListing SortNames(std::vector<std::string> names, std::span<const BlockFileRow> rows)
 {
     FolderListing listing;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (std::string &name : names) {
         if (const BlockFileRow *row = RowOfName(name, rows)) {
             if (listing.files[row].size() < 2)
                 listing.files[row].push_back(std::move(name));
@@ -466,7 +493,6 @@ FolderListing ListFolder(const std::filesystem::path &folder, std::span<const Bl
         if (listing.stray.size() > kStrayNamesNamed)
             listing.stray.pop_back();
     }
-    listing.unreadable = static_cast<bool>(ec);
     return listing;
 }
 
@@ -530,6 +556,16 @@ std::string FormRefusal(const BlockFileRow &row, const std::vector<std::uint8_t>
 
 }  // namespace
 
+FolderNames ListFolderNames(const std::filesystem::path &folder)
+{
+    FolderNames out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        out.names.push_back(it->path().filename().string());
+    out.broken = static_cast<bool>(ec);
+    return out;
+}
+
 void SuppliedBlocks::refuse(std::string line, std::size_t files)
 {
     if (refused_.size() < kRefusalsNamed)
@@ -538,7 +574,8 @@ void SuppliedBlocks::refuse(std::string line, std::size_t files)
         unnamedFiles_ += files;
 }
 
-void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows)
+void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows,
+                          const std::function<FolderNames(const std::filesystem::path &)> &list)
 {
     entries_.clear();
     refused_.clear();
@@ -550,9 +587,12 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
     if (!std::filesystem::is_directory(folder, ec))
         return;
 
-    const FolderListing listing = ListFolder(folder, rows);
-    if (listing.unreadable)
+    FolderNames names = list(folder);
+    if (names.broken) {
         refuse("无法读取块文件夹 " + folder.string() + "，块文件都未使用。", 0);
+        return;
+    }
+    const FolderListing listing = SortNames(std::move(names.names), rows);
     if (listing.strayCount > 0) {
         std::string names;
         for (const std::string &name : listing.stray)
@@ -623,8 +663,15 @@ std::vector<std::string> SuppliedBlocks::notWritten(const std::function<bool(pla
     for (const std::unique_ptr<Entry> &e : entries_)
         if (!e->asked || !written(e->row->address))
             lines.push_back("块 " + std::string(e->row->name) + "（" + e->hex + "）取自块文件 " + e->file +
-                            "，但本次应用没有写入它（用到它的选项未选中，它所需的块未写入，或其页面的检查未通过）。");
+                            "，但本次应用没有写入它" + (e->leftOut.empty() ? "" : "：" + e->leftOut) + "。");
     return lines;
+}
+
+void SuppliedBlocks::leaveOut(std::string_view name, const std::string &why)
+{
+    for (const std::unique_ptr<Entry> &e : entries_)
+        if ((e->row->name == name || e->row->group == name) && e->leftOut.empty())
+            e->leftOut = why;
 }
 
 const blocks::Block *SuppliedBlocks::find(std::string_view name) const
@@ -649,7 +696,14 @@ bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(
 
 std::vector<game::BlockPlace> BlockPlacesAt(platform::GameAddress address, const SuppliedBlocks &supplied)
 {
+    // A block in place of the game's own code (below 0x00800000, where the
+    // game's code ends and its data and our caves lie above) leaves the
+    // game's code there when it is not written: a call into it reaches code
+    // either way.
+    constexpr platform::GameAddress kGameCodeEnd = 0x00800000;
     std::vector<game::BlockPlace> places;
+    if (address < kGameCodeEnd)
+        return places;
     for (const auto all : {blocks::app::all(), blocks::rules::all()})
         for (const blocks::Block &b : all)
             if (b.contains(address))

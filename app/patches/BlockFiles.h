@@ -46,7 +46,7 @@ struct BlockSlot {
 struct BlockFileRow {
     std::string_view name;  // the block's name, as the applier looks it up
     platform::GameAddress address;
-    std::uint32_t length;                    // the block's stated length
+    std::uint32_t length;                    // the block's length
     std::span<const std::uint32_t> entries;  // offsets that its hooks jump to
     // Rows with the same non-empty group are the pieces of one block: none
     // is given unless all are.
@@ -59,7 +59,7 @@ struct BlockFileRow {
     // runs on at its end: its file must hold exactly its length (padding
     // would stop the game where its code falls through).
     bool inGameCode = false;
-    // The parameter slots the applier sets by name, at their stated offsets.
+    // The parameter slots the applier sets by name, at the offsets the block has.
     std::span<const blocks::Label> labels = {};
     // The letter after the address in the file's name, for blocks that share
     // their address with another; empty for the others.
@@ -77,6 +77,11 @@ std::string BlockFileStem(const BlockFileRow &row);
 // The blocks of this build that a file may supply.
 std::span<const BlockFileRow> BlockFileRows();
 
+// The apply step whose applier writes the block (by the step's name in the
+// apply's order, app/ApplyDriver.cpp): the page named when its check stops
+// the page before the block.
+std::string_view WritingStep(const BlockFileRow &row);
+
 // Largest hex-text block file read; a text file beyond it is refused.
 inline constexpr std::uintmax_t kMaxBlockTextFile = 64 * 1024;
 // Refusals named one by one in the message; further ones are counted.
@@ -85,11 +90,22 @@ inline constexpr std::size_t kRefusalsNamed = 20;
 // the rest counted.
 inline constexpr std::size_t kStrayNamesNamed = 5;
 
+// The names of a folder's entries, in the order the folder gives them, and
+// whether the listing broke off before its end.
+struct FolderNames {
+    std::vector<std::string> names;
+    bool broken = false;
+};
+FolderNames ListFolderNames(const std::filesystem::path &folder);
+
 class SuppliedBlocks {
 public:
     // Reads every file of `folder` (a missing folder supplies nothing),
-    // dropping what an earlier load took.
-    void load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows = BlockFileRows());
+    // dropping what an earlier load took. A listing of the folder that
+    // breaks off takes no file: the names not read could be a second file
+    // of a block or a piece of its group.
+    void load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows = BlockFileRows(),
+              const std::function<FolderNames(const std::filesystem::path &)> &list = ListFolderNames);
 
     // The block of that name as its file supplied it, padded to its length;
     // nullptr when no file supplied it (or a piece of its group is missing).
@@ -108,10 +124,13 @@ public:
     bool gave(std::string_view name) const;
     // One line per block taken from a file, for the apply's log.
     const std::vector<std::string> &taken() const { return taken_; }
+    // Takes why the apply leaves out the block or group `name` (its row's
+    // name or group), for each block of it taken from a file that has no
+    // cause yet: the first cause given since the load is the one.
+    void leaveOut(std::string_view name, const std::string &why);
     // One line per block taken from a file that the apply since the load did
-    // not write: no applier asked for it (its option is off, another block
-    // of its address was chosen, or its page's check failed), or its
-    // address was not written as a block (`written`).
+    // not write (no applier asked for it, or its address was not written as
+    // a block: `written`), with its cause as leaveOut took it.
     std::vector<std::string> notWritten(const std::function<bool(platform::GameAddress)> &written) const;
 
 private:
@@ -123,6 +142,7 @@ private:
         std::string hex;             // its address, as messages name it
         std::size_t supplied;        // bytes of the file, before the padding
         mutable bool asked = false;  // an applier asked for it since the load
+        std::string leftOut;         // why the apply leaves it out (empty: not said)
     };
     // The steps of a load: one block's file (two names: both refused) read,
     // parsed and checked, then the blocks of several pieces kept whole.
@@ -140,7 +160,8 @@ private:
 
 // The places of the program's blocks that hold `address`: the built blocks
 // (of the base patches and of the pages) and the blocks a file may supply,
-// with their bytes when `supplied` holds them (PatchWriter::setBlockPlaces).
+// with their bytes when `supplied` holds them (PatchWriter::setBlockPlaces);
+// none in the game's own code, which is there without them.
 std::vector<game::BlockPlace> BlockPlacesAt(platform::GameAddress address, const SuppliedBlocks &supplied);
 
 }  // namespace app::patches

@@ -6,10 +6,9 @@
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "rules/TablePanels.h"
+#include "rules/army/AIDefenceFood.h"
 #include "rules/army/StatusForm.h"
-#include "rules/others/OthersPageControls.h"
 
-#include <optional>
 #include <stdexcept>
 
 namespace rules {
@@ -26,12 +25,7 @@ TArmyPage::TArmyPage(forms::Form *f) : TArmyPageControls(f), Page(f), window_(f)
 
 void TArmyPage::ApplyArmyPage()
 {
-    const ApplyContext context = host().applyContext();
-    const TOthersPageControls &others = host().part<TOthersPageControls>();
-    std::optional<std::uint32_t> food;
-    if (const std::optional<int> days = context.passingOr(others.CkBxAIEatDayDef, others.EdAIEatDayDef))
-        food = static_cast<std::uint32_t>(*days);
-    army::ApplyPage(*this, food, context);
+    army::ApplyPage(*this, host().part<army::AIDefenceFoodSource>().AIDefenceFood(), host().applyContext());
 }
 
 void TArmyPage::CkBxMoraleAndCommandClick()

@@ -13,9 +13,9 @@ namespace rules {
 
 namespace army {
 // The page applier: a failed check ends only this page. `aiDefenceFood` is
-// the other-options page's AI defence food (ten-day periods), a slot of the
-// page's second consumption block at 0x008EB6B0: nullopt while its field
-// fails its check (the other-options page then shows the message).
+// the AI's defence food (rules/army/AIDefenceFood.h), a slot of the page's
+// second consumption block at 0x008EB6B0; nullopt leaves the slot as the
+// block holds it.
 void ApplyPage(TArmyPageControls &page, std::optional<std::uint32_t> aiDefenceFood, const ApplyContext &context);
 // The troop-status applier: the status tables from LstVwStatus, then the
 // game patches that make the game read them. A failed check ends it.
@@ -37,7 +37,7 @@ public:
         return {{"ApplyArmyPage", &TArmyPage::ApplyArmyPage}, {"ApplyStatusPage", &TArmyPage::ApplyStatusPage}};
     }
 
-    // Reads the AI defence food of the other-options page for the applier.
+    // Takes the AI defence food from the page that holds its field.
     void ApplyArmyPage();
     void ApplyStatusPage() { army::ApplyStatusPage(*this, host().applyContext()); }
 

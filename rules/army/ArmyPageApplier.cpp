@@ -6,7 +6,7 @@
 // Every value is validated just before it is written (a setting with several
 // edits checks all of them first); a failed check shows the field's message
 // and ends this page (what was written stays written), and the apply goes on
-// with its next step. Every address is re-stated at every apply, so a setting
+// with its next step. Every address is written again at every apply, so a setting
 // switched off writes its default or the game's own bytes.
 //
 // Blocks, tables and values are written before the hooks, pointers and
@@ -801,7 +801,12 @@ void ArmyApply::writeAbilityRoutine()
 {
     // Its code as the rules without effect declare it (the pieces, the
     // complete skill rows), which the window's marks show.
-    if (!context.ruleCodeGiven("RdBtnAtk1") || !w.blockWritten(kEffectQuery))
+    if (!w.blockWritten(kEffectQuery)) {
+        // The extended skill code's effect layer is written only with them.
+        context.leaveOut("ArmyAbilityRoutine", LeftOutBecause::SkillRows());
+        return;
+    }
+    if (!context.ruleCodeGiven("RdBtnAtk1"))
         return;
     std::vector<const blocks::Block *> caves, pieces;
     for (const char *name : kAbilityCaves)

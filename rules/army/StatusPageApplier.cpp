@@ -161,10 +161,7 @@ Row ReadRow(const forms::ListItem &item, const ApplyContext &context)
 {
     Row row;
     const std::string &name = item.Caption;
-    auto fail = [&context](const std::string &message) {
-        context.ui.showMessage(message);
-        throw common::ValidationFailed();
-    };
+    auto fail = [&context](const std::string &message) { context.refuse(message); };
     auto factor = [&](std::size_t k, const char *what) {
         try {
             return static_cast<float>(common::StrToIntRange(Cell(item, k), 0, kFactorMax) / 100.0);

@@ -178,8 +178,7 @@ void ApplyCapacityLimits(TCastlePageControls &c, const ApplyContext &context)
         const int big = context.value(c.EdBCArmyLimit);
         const int ordinary = context.value(c.EdNCArmyLimit);
         if (ordinary > big) {
-            context.ui.showMessage(kArmyLimitOrder);
-            throw common::ValidationFailed();
+            context.refuse(kArmyLimitOrder);
         }
         for (const SoldierLimitSite &site : kSoldierLimitSites) {
             writer.fixedPatch(site.patch, kSoldierLimitPatch);

@@ -154,6 +154,9 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     const bool charm = c.CkBxCharmToLoyalty.checked();
     const char *name = charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound";
     const blocks::Block *loyalty = context.block(blocks::rules::find(name), name);
+    // The block of the other choice shares the address: never written.
+    const std::string choice = "选项“" + c.CkBxCharmToLoyalty.caption() + "”" + (charm ? "已选中" : "未选中");
+    context.leaveOut(charm ? "GeneralLoyaltyBound" : "GeneralLoyaltyCharm", choice + "，选的是同一地址的另一块 " + name);
     if (loyalty) {
         Bytes block(loyalty->bytes.begin(), loyalty->bytes.end());
         auto slot = [&](const char *label) -> std::uint8_t & {
@@ -168,8 +171,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
             slot("slot_bound_first") = static_cast<std::uint8_t>(bound + 1);
             slot("slot_bound_second") = static_cast<std::uint8_t>(bound + 1);
         }
-        if (writer.fixedPatch(loyalty->address, block))
-            writer.noteBlockWritten(loyalty->address);
+        writer.cave(loyalty->address, block);
         writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});
         writer.value(kLoyaltyExtra, extra, 1);

@@ -4,7 +4,7 @@
 //
 // Every value is validated just before it is written; a failed check shows
 // the field's message and ends this page (what was written stays written),
-// and the apply goes on with its next step. Every address is re-stated at
+// and the apply goes on with its next step. Every address is written again at
 // every apply, so a setting switched off writes its default or the game's
 // own bytes.
 //

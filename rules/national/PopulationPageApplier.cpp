@@ -762,7 +762,7 @@ private:
             param(0x00911140, kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
         hook(plunder, kPlunderHook, on_);
         // The siege loss reads the base's food from its record (the game's
-        // food routine 0x00486DF0 has no known calling form).
+        // food routine 0x00486DF0 is called in a way that is unknown).
         const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuBesgDec))
             param(0x009111C8, kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);

@@ -11,7 +11,7 @@
 ;   entered by the jump at 0x00599B70 that replaces mov eax, [esp+0x10] /
 ;   inc eax
 ; The food is read from the base's record rather than through the game's
-; food routine 0x00486DF0, whose calling form is unknown.
+; food routine 0x00486DF0, which is called in a way that is unknown.
 ; The siege test, the query and the notice are called with the stack
 ; pointer kept in EBX (their removal is unknown); ESP is restored before
 ; the registers.

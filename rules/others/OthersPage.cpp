@@ -14,6 +14,13 @@ TOthersPage::TOthersPage(forms::Form *f) : TOthersPageControls(f), Page(f)
     EdSpinEGEnd.OnKeyPress = DigitKeyFilter;
 }
 
+std::optional<std::uint32_t> TOthersPage::AIDefenceFood() const
+{
+    if (const std::optional<int> days = ApplyContext::passingOr(CkBxAIEatDayDef, EdAIEatDayDef))
+        return static_cast<std::uint32_t>(*days);
+    return std::nullopt;
+}
+
 namespace others {
 
 int SpinValue(const forms::SpinEdit &spin)

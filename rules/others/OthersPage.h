@@ -2,8 +2,11 @@
 #pragma once
 
 #include "rules/Page.h"
+#include "rules/army/AIDefenceFood.h"
 #include "rules/others/OthersPageControls.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace rules {
@@ -21,7 +24,8 @@ void ApplyModSupportPage(const TOthersPageControls &page, const ApplyContext &co
 int SpinValue(const forms::SpinEdit &spin);
 }  // namespace others
 
-class TOthersPage : public TOthersPageControls, public Page {
+// The page holds the AI defence food field of the army page's block.
+class TOthersPage : public TOthersPageControls, public Page, public army::AIDefenceFoodSource {
 public:
     explicit TOthersPage(forms::Form *f);
 
@@ -36,6 +40,10 @@ public:
     void ApplyRandomModeGroup() { others::ApplyRandomModeGroup(*this, host().applyContext()); }
     void ApplyModSupportPage() { others::ApplyModSupportPage(*this, host().applyContext()); }
     void ApplyDuelRebellionAndAIGroups() { others::ApplyDuelRebellionAndAIGroups(*this, host().applyContext()); }
+
+    // CkBxAIEatDayDef / EdAIEatDayDef, checked without a message: the AI
+    // group shows it in its own step.
+    std::optional<std::uint32_t> AIDefenceFood() const override;
 };
 
 }  // namespace rules

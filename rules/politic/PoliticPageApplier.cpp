@@ -7,7 +7,7 @@
 // one step written after a refused value: the command costs, the surcharge
 // and the city limit are checked before it, and a refused one ends the page
 // once the engine, with the values that stand, and what leads into it are
-// written. Every address is re-stated at
+// written. Every address is written again at
 // every apply, so a setting switched off writes the game's own bytes.
 //
 // Blocks, tables and values are written before the hooks, pointers and

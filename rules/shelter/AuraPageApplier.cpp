@@ -135,8 +135,7 @@ std::uint32_t GameColour(const forms::Panel &panel, const std::string &message, 
     try {
         return U(common::SwapRB(static_cast<int>(ColourOfText(panel.caption()))));
     } catch (const std::exception &) {
-        context.ui.showMessage(message);
-        throw common::ValidationFailed();
+        context.refuse(message);
     }
 }
 
@@ -256,6 +255,14 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
             // The base aura goes back into the unit ability routine: only
             // with the routine written in this apply.
             const bool there = given[i] && (i != 0 || slotWritten(Slot::ArmyAbility));
+            // Without the army page's block it enters from or returns into
+            // (the base aura, the sixth), the block is left out for it.
+            for (const Hook &hook : kAuraBlocks[i].hooks)
+                if (const char *into = hook.slot == Slot::ArmyAbility  ? "ArmyAbilityRoutine"
+                                       : hook.slot == Slot::ArmyMorale ? "ArmyMoraleRoutines"
+                                                                       : nullptr;
+                    into && !slotWritten(hook.slot))
+                    context.leaveOut(kAuraBlocks[i].block, LeftOutBecause::Missing(into));
             const blocks::Block *block = engine && there ? usable(kAuraBlocks[i].block) : nullptr;
             if (!game::WriteBlock(w, block))
                 block = nullptr;

@@ -34,7 +34,7 @@ FormulaDamage:
     call FORMULA_RATIO          ; v, its arguments removed
     mov esi, eax
     mov eax, [ebp+16]           ; b3
-    times 34-($-$$) nop         ; the slot sits at its stated offset
+    times 34-($-$$) nop         ; the slot sits at its offset
     db 0x83, 0xC0               ; add eax, P
 slot_p:
     db 50

@@ -45,7 +45,7 @@ FormulaDistance:
     push eax                    ; the distance
     push esi
     call FORMULA_HQ
-    times 58-($-$$) nop         ; the slot sits at its stated offset
+    times 58-($-$$) nop         ; the slot sits at its offset
     db 0x83, 0xE7               ; and edi, RR
 slot_ranged:
     db 20
@@ -53,7 +53,7 @@ slot_ranged:
     neg edi                     ; -(1 - s) RR
     push 100
     pop eax                     ; the result starts at 100
-    times 72-($-$$) nop         ; the slot sits at its stated offset
+    times 72-($-$$) nop         ; the slot sits at its offset
     db 0x83, 0xE5               ; and ebp, RR2
 slot_ranged_half:
     db 10

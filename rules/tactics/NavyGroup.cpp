@@ -2,7 +2,7 @@
 // boarding and landing with river terrain counted as water, small boats kept
 // off the sea and large ships off the river, attacks and stratagems on cells
 // that cannot be entered. The group has only check boxes, so it never fails a
-// check; every site is re-stated at every apply.
+// check; every site is written again at every apply.
 //
 // The game's movement tables are read before they are written back: a table
 // whose read fails is not written at all, and the failed read counts as a

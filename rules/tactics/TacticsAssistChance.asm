@@ -1,6 +1,6 @@
 ; Assist chance: the probability in percent that the army unit in ECX assists
 ; the army unit given as the one stack argument; written in place of the
-; game's routine at 0x00585510, with its calling form: the unit in ECX, the
+; game's routine at 0x00585510 and called as the game calls it: the unit in ECX, the
 ; argument removed by the routine (ret 4), the result in EAX.
 ;
 ;   a := GAME_UNIT_LEADER of the unit in ECX, b := that of the argument;

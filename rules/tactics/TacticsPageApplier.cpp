@@ -6,7 +6,7 @@
 //
 // Every value is validated just before it is written; a failed check shows
 // the field's message and ends this page (what was written stays written),
-// and the apply goes on with its next step. Every address is re-stated at
+// and the apply goes on with its next step. Every address is written again at
 // every apply, so a setting switched off writes its default or the game's
 // own bytes.
 //
@@ -188,8 +188,7 @@ float CounterFactor(const std::string &text, const ApplyContext &context)
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (text.empty() || ec != std::errc() || ptr != end || !(value > 0.0f) || value > ArmyVsArmyMax) {
-        context.ui.showMessage(ArmyVsArmyMessage);
-        throw common::ValidationFailed();
+        context.refuse(ArmyVsArmyMessage);
     }
     return value;
 }

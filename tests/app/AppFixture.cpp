@@ -82,12 +82,16 @@ FakeGameMemory &AppFixture::attachFakeGame()
     game.poke32(app::GameIdAddress, app::GameIdValue);  // what the attach confirmed
     form->hGameProcess = std::move(fake);
     form->GameConfirmed = true;
-    // A page applied alone finds the base routines written, as every apply
-    // writes them before its pages.
+    startApplyRecord();
+    return game;
+}
+
+void AppFixture::startApplyRecord()
+{
+    form->Game().resetCounts();
     for (const app::patches::BaseBlock &base : app::patches::BaseBlocks())
         if (app::patches::BaseBlockBuilt(base))
             form->Game().noteBlockWritten(base.address);
-    return game;
 }
 
 FakeGameMemory &AppFixture::addReadyGame(FakeProcessSystem &processes)

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 using testsupport::AppFixture;
@@ -564,4 +565,156 @@ TEST_F(ApplyDriver, EndToEndGameReplacedDuringTheApply)
     ASSERT_TRUE(mem->read(0x008A8028, &one, 4));
     EXPECT_EQ(one, 1.0f);
     form->Processes = nullptr;
+}
+
+namespace {
+
+// The log's lines about blocks taken from files that the apply did not write.
+std::vector<std::string> NotWrittenLines(const app::TMainForm &form)
+{
+    std::vector<std::string> lines;
+    for (const std::string &line : form.ApplyLogLines)
+        if (line.find("但本次应用没有写入它") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// Through the real appliers, a block taken from a file and not written is
+// named with the one cause the apply knows: one case per cause, each with
+// the files and settings that bring it about.
+TEST_F(ApplyDriver, EachBlockNotWrittenIsLoggedWithItsOneCause)
+{
+    const auto of = [](std::vector<std::string_view> names) {
+        return [names](const app::patches::BlockFileRow &row) {
+            return std::ranges::any_of(names, [&](std::string_view n) { return row.name == n || row.group == n; });
+        };
+    };
+    const struct {
+        const char *cause;
+        std::function<bool(const app::patches::BlockFileRow &)> files;
+        std::function<void(app::TMainForm &)> settings;
+        const char *block;
+        std::string because;  // what the line gives after "没有写入它："
+    } cases[] = {
+        {"skill rows incomplete (the unit ability routine)",
+         of({"ArmyAbilityRoutine"}),
+         {},
+         "ArmyStaticFormulas",
+         "特技页中 0～99 号特技的数据不完整"},
+        {"skill rows incomplete (the skill number layer)",
+         of({"SkillNumberLayer"}),
+         {},
+         "SkillRecordLookup",
+         "特技页中 0～99 号特技的数据不完整"},
+        {"the other variant, the box on", of({"GeneralLoyaltyBound", "GeneralLoyaltyCharm"}),
+         [](app::TMainForm &f) { f.CkBxCharmToLoyalty.setChecked(true); }, "GeneralLoyaltyBound",
+         "选项“君主魅力对忠诚下降概率有影响”已选中，选的是同一地址的另一块 GeneralLoyaltyCharm"},
+        {"the other variant, the box off, the chosen one without its file", of({"GeneralLoyaltyCharm"}),
+         [](app::TMainForm &f) { f.CkBxCharmToLoyalty.setChecked(false); }, "GeneralLoyaltyCharm",
+         "选项“君主魅力对忠诚下降概率有影响”未选中，选的是同一地址的另一块 GeneralLoyaltyBound"},
+        {"a missing block it returns into", of({"AuraBase"}), {}, "AuraBase", "它所需的块 ArmyAbilityRoutine 未写入"},
+        {"a missing block it is called from",
+         of({"AuraMorale"}),
+         {},
+         "AuraMorale",
+         "它所需的块 ArmyMoraleRoutines 未写入"},
+        {"its page's check failed after the page asked for it", of({"ArmyBaseFood"}),
+         [](app::TMainForm &f) {
+             f.CkBxAMLimit.setChecked(true);
+             f.EdAMLimit.setText("x");
+         },
+         "ArmyBaseFood", "“部队”页的检查未通过"},
+        {"its page's check failed before the page asked for it", of({"TacticsCounters"}),
+         [](app::TMainForm &f) {
+             f.CkBxAtkBHits.setChecked(true);
+             f.VLEAtkBHits.setValue(1, "x");
+         },
+         "TacticsCounters", "“战斗”页的检查未通过"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cause);
+        form->LoadSettingsFile((std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn").string());
+        ui.messages.clear();
+        if (c.settings)
+            c.settings(*form);
+        writeBlockFiles(c.files);
+        form->BtnApplyClick();
+        const bool checkFails = std::string(c.because).find("检查未通过") != std::string::npos;
+        EXPECT_EQ(ui.messages.size(), checkFails ? 1u : 0u);
+        const std::vector<std::string> lines = NotWrittenLines(*form);
+        const auto line = std::ranges::find_if(
+            lines, [&](const std::string &l) { return l.rfind("块 " + std::string(c.block) + "（", 0) == 0; });
+        ASSERT_NE(line, lines.end()) << c.block;
+        EXPECT_NE(line->find("但本次应用没有写入它：" + c.because + "。"), std::string::npos) << *line;
+    }
+}
+
+// With every file at each data level, every block the apply leaves out is
+// logged with a cause.
+TEST_F(ApplyDriver, EveryBlockNotWrittenHasACause)
+{
+    writeBlockFiles();
+    const std::function<void()> levels[] = {
+        [] {},
+        [this] { DistinctiveEverything(*form); },
+        [this] { completeSkillRows(); },
+        [this] {
+            for (forms::Control *c : form->controls())
+                if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                    box->setChecked(false);
+        },
+    };
+    for (const auto &level : levels) {
+        level();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        ASSERT_EQ(ui.messages, std::vector<std::string>{});
+        const std::vector<std::string> lines = NotWrittenLines(*form);
+        EXPECT_FALSE(lines.empty()) << "one of the loyalty blocks at least";
+        for (const std::string &line : lines)
+            EXPECT_NE(line.find("没有写入它："), std::string::npos) << line;
+    }
+}
+
+// The step each block is written in, by which a failed check of its page is
+// told, is the step whose applier first asks for it in a real apply (both
+// blocks at the loyalty address asked over two applies).
+TEST_F(ApplyDriver, EachBlockFileIsAskedForInItsWritingStep)
+{
+    DistinctiveEverything(*form);
+    completeSkillRows();
+    writeBlockFiles();
+    std::map<std::string, std::string> askedIn;
+    auto &order = form->ApplyOrder;
+    for (app::TMainForm::ApplyStep &step : order) {
+        step.run = [run = step.run, name = std::string(step.name), &askedIn](app::TMainForm &f) {
+            // The blocks not asked for yet are the lines of an apply that
+            // wrote every address.
+            const auto notAsked = [&f] {
+                std::set<std::string> blocks;
+                for (const std::string &line : f.SuppliedBlocks.notWritten([](platform::GameAddress) { return true; }))
+                    blocks.insert(line.substr(0, line.find("（")));
+                return blocks;
+            };
+            const std::set<std::string> before = notAsked();
+            if (run)
+                run(f);
+            const std::set<std::string> after = notAsked();
+            for (const std::string &block : before)
+                if (!after.contains(block))
+                    askedIn.emplace(block.substr(std::string("块 ").size()), name);
+        };
+    }
+    for (const bool charm : {true, false}) {
+        form->CkBxCharmToLoyalty.setChecked(charm);
+        form->BtnApplyClick();
+        ASSERT_EQ(ui.messages, std::vector<std::string>{});
+    }
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(askedIn.contains(std::string(row.name))) << "never asked for";
+        EXPECT_EQ(askedIn[std::string(row.name)], app::patches::WritingStep(row));
+    }
 }

@@ -243,6 +243,34 @@ TEST_F(BlockFiles, AMissingFolderSuppliesNothingAndALoadForgetsTheLastOne)
     EXPECT_TRUE(supplied.taken().empty());
 }
 
+// A listing of the folder that breaks off part-way takes none of the files
+// it read before (one not read could be the second form of a block or a
+// piece of its group), and its message says so; the same files listed whole
+// are taken.
+TEST_F(BlockFiles, AListingThatBreaksOffTakesNoFile)
+{
+    write("00A00000.bin", "\xC3");
+    write("00A00200.bin", "\xC3");
+    write("00A00300.bin", "\xC3");
+    for (const bool broken : {true, false}) {
+        SCOPED_TRACE(broken ? "broken off" : "whole");
+        SuppliedBlocks supplied;
+        supplied.load(dir, kRows, [&](const std::filesystem::path &folder) {
+            app::patches::FolderNames names = app::patches::ListFolderNames(folder);
+            std::ranges::sort(names.names);
+            if (broken) {
+                names.names.resize(2);  // 00A00000.bin and 00A00200.bin read, then an error
+                names.broken = true;
+            }
+            return names;
+        });
+        EXPECT_EQ(supplied.find("Small") != nullptr, !broken);
+        EXPECT_EQ(supplied.taken().size(), broken ? 0u : 3u);
+        EXPECT_EQ(refusedText(supplied), broken ? "无法读取块文件夹 " + dir.string() + "，块文件都未使用。\n" : "");
+        EXPECT_EQ(supplied.gave("Small"), !broken);
+    }
+}
+
 TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
 {
     // A file is used only where the build has no block of its own; every
@@ -378,26 +406,38 @@ TEST_F(BlockFiles, AFileTooShortForASlotOfItsPageIsRefused)
 }
 
 // A block taken from a file that the apply did not ask for, or whose
-// address it did not write, is named as not written.
+// address it did not write, is named as not written, with the first cause
+// given for it (by its name or its group's) since the load.
 TEST_F(BlockFiles, BlocksTakenButNotWrittenAreNamed)
 {
     write("00A00700-A.bin", "\xC3");
     write("00A00700-B.bin", "\xC3");
     write("00A00000.bin", "\xC3");
+    write("00A00200.bin", "\xC3");
+    write("00A00300.bin", "\xC3");
     SuppliedBlocks supplied;
     supplied.load(dir, kRows);
-    ASSERT_EQ(supplied.taken().size(), 3u);
+    ASSERT_EQ(supplied.taken().size(), 5u);
     ASSERT_NE(supplied.find("LetterA"), nullptr);  // the apply chose A
-    ASSERT_NE(supplied.find("Small"), nullptr);    // asked for, but not written
+    supplied.leaveOut("LetterB", "选的是 LetterA");
+    supplied.leaveOut("LetterB", "a later cause");
+    supplied.leaveOut("LetterA", "a cause of a block written");
+    ASSERT_NE(supplied.find("Small"), nullptr);  // asked for, but not written, no cause given
+    supplied.leaveOut("Pieces", "它所需的块 Small 未写入");
     const auto lines = supplied.notWritten([](platform::GameAddress at) { return at == 0x00A00700; });
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].rfind("块 Small（00A00000）取自块文件 blocks/00A00000.bin，但本次应用没有写入它", 0), 0u)
-        << lines[0];
-    EXPECT_EQ(lines[1].rfind("块 LetterB（00A00700）取自块文件 blocks/00A00700-B.bin，但本次应用没有写入它", 0), 0u)
-        << lines[1];
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "块 Small（00A00000）取自块文件 blocks/00A00000.bin，但本次应用没有写入它。",
+            "块 PieceOne（00A00200）取自块文件 blocks/00A00200.bin，但本次应用没有写入它：它所需的块 Small 未写入。",
+            "块 PieceTwo（00A00300）取自块文件 blocks/00A00300.bin，但本次应用没有写入它：它所需的块 Small 未写入。",
+            "块 LetterB（00A00700）取自块文件 blocks/00A00700-B.bin，但本次应用没有写入它：选的是 LetterA。",
+        }));
 
-    supplied.load(dir, kRows);  // a new apply asks anew
-    EXPECT_EQ(supplied.notWritten([](platform::GameAddress) { return true; }).size(), 3u);
+    supplied.load(dir, kRows);  // a new apply asks anew, and takes causes anew
+    const auto again = supplied.notWritten([](platform::GameAddress) { return true; });
+    EXPECT_EQ(again.size(), 5u);
+    EXPECT_TRUE(std::ranges::none_of(again, [](const std::string &l) { return l.find("：") != std::string::npos; }));
 }
 
 }  // namespace

@@ -192,6 +192,14 @@ TEST_F(RulesWithoutEffect, EveryRowNamesSettingsOfTheWindowWithAReason)
     EXPECT_EQ(form->CbBxGHBaseProp.withoutEffect(), "");
     EXPECT_NE(form->CkBxGHBase.hint().find("附加光环"), std::string::npos) << form->CkBxGHBase.hint();
     EXPECT_NE(form->EdGHBaseMul.withoutEffect(), "");
+    // Its note speaks of the box: the tips of its number fields go without it.
+    const std::string note = rules::RuleWithoutEffectOf("CkBxGHBase")->note;
+    EXPECT_NE(form->CkBxGHBase.hint().find(note), std::string::npos) << form->CkBxGHBase.hint();
+    for (forms::Control *field :
+         {static_cast<forms::Control *>(&form->EdGHBaseMul), static_cast<forms::Control *>(&form->EdGHBaseMin),
+          static_cast<forms::Control *>(&form->EdGHBaseMax)})
+        EXPECT_EQ(field->withoutEffect().find("附加光环"), std::string::npos)
+            << field->name() << ": " << field->withoutEffect();
 }
 
 // Each name a row gives for its code stands for rows of the block-file table
@@ -219,7 +227,9 @@ TEST_F(RulesWithoutEffect, EachRuleNamesTheBlockFilesOfItsCode)
     EXPECT_EQ(files("CkBxAIEatDayDef"), "008EB6A8") << "the slot lies in the army page's block";
     EXPECT_NE(files("CkBxGH6").find("00911E00"), std::string::npos) << "its hook lies in the morale block";
     EXPECT_NE(files("EdGHBaseMul").find("004968CF"), std::string::npos) << "the base aura returns into that routine";
-    EXPECT_NE(rules::WithoutEffectHint(*rules::RuleWithoutEffectOf("CkBxMoralePlusA"), "x").find("0～99"),
+    // The skill rows live on the page of that caption.
+    EXPECT_NE(rules::WithoutEffectHint(*rules::RuleWithoutEffectOf("CkBxMoralePlusA"), "x")
+                  .find("在" + form->TSSkill.caption() + "页中备齐 0～99 号特技"),
               std::string::npos)
         << "the unit ability routine needs complete skill rows";
 }

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +24,29 @@ using testsupport::AppFixture;
 namespace {
 
 constexpr const char *BadSettings = "错误的配置格式或内容！";
+
+// An environment variable set or unset for a scope, as it was afterwards.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char *name) : name_(name)
+    {
+        if (const char *value = std::getenv(name))
+            before_ = value;
+    }
+    ~EnvironmentVariable()
+    {
+        if (before_)
+            ::setenv(name_, before_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    void set(const std::string &value) const { ::setenv(name_, value.c_str(), 1); }
+    void unset() const { ::unsetenv(name_); }
+
+private:
+    const char *name_;
+    std::optional<std::string> before_;
+};
 
 class SettingsCommands : public AppFixture {
 protected:
@@ -477,27 +501,43 @@ TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)
     testsupport::FakeProcessSystem none;
     form->Processes = &none;
     // The dialog opens in the remembered folder while it exists, else in
-    // Wine's drive C.
-    ::setenv("WINEPREFIX", path("prefix").c_str(), 1);
+    // Wine's drive C ($WINEPREFIX, else ~/.wine) or the nearest folder above
+    // it that exists.
+    std::filesystem::create_directories(dir / "prefix/drive_c");
+    std::filesystem::create_directories(dir / "bare-prefix");
+    std::filesystem::create_directories(dir / "home");
+    const EnvironmentVariable winePrefix("WINEPREFIX"), home("HOME");
     const struct {
         const char *line0;
+        const char *prefix;  // nullptr: no WINEPREFIX, HOME the folder "home" without ".wine"
         std::string opensIn;
-    } cases[] = {{"", path("prefix") + "/drive_c"},
-                 {"/usr/bin/other.exe", "/usr/bin/"},
-                 {"/no/such/folder/MORAVPK.EXE", path("prefix") + "/drive_c"}};
-    for (const auto &[line0, opensIn] : cases) {
+    } cases[] = {{"", "prefix", path("prefix") + "/drive_c"},
+                 {"/usr/bin/other.exe", "prefix", "/usr/bin/"},
+                 {"/no/such/folder/MORAVPK.EXE", "prefix", path("prefix") + "/drive_c"},
+                 {"", "bare-prefix", path("bare-prefix")},
+                 {"", "no/such/prefix", dir.string()},
+                 {"/no/such/folder/MORAVPK.EXE", nullptr, path("home")}};
+    for (const auto &[line0, prefix, opensIn] : cases) {
+        SCOPED_TRACE(std::string(line0) + " with the prefix " + (prefix ? prefix : "~/.wine"));
+        if (prefix) {
+            winePrefix.set(path(prefix));
+        } else {
+            winePrefix.unset();
+            home.set(path("home"));
+        }
         writeFile("ZIZUZUZEV.ini", std::string(line0) + "\r\n");
         ui.messages.clear();
         form->SpBtnGame.click();
-        ASSERT_EQ(ui.fileDialogs.size(), 1u) << line0;
+        ASSERT_EQ(ui.fileDialogs.size(), 1u);
         EXPECT_EQ(ui.fileDialogs[0].filter, "MORAVPK执行文件(moravpk.exe)|moravpk.exe");
-        EXPECT_EQ(ui.fileDialogs[0].initialDir, opensIn) << line0;
+        EXPECT_EQ(ui.fileDialogs[0].initialDir, opensIn);
+        EXPECT_EQ(ui.fileDialogs[0].fileName, "");
         EXPECT_EQ(ui.messages, std::vector<std::string>{"没有找到MORAVPK.exe的路径！"});
         EXPECT_EQ(readFile("ZIZUZUZEV.ini"), std::string(line0) + "\r\n") << "cancel leaves the file unchanged";
         EXPECT_FALSE(exists("wine.args"));
         ui.fileDialogs.clear();
     }
-    ::unsetenv("WINEPREFIX");
+    winePrefix.unset();
     // A picked file is remembered in line 0 and started.
     std::filesystem::remove(dir / "ZIZUZUZEV.ini");
     ui.fileAnswers.push_back(path("game/MORAVPK.EXE"));

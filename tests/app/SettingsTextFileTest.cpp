@@ -7,7 +7,9 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::AppFixture;
 
@@ -256,7 +258,7 @@ TEST_F(SettingsTextFile, AHugeFileIsReadAsItsStartAndNeverRewritten)
     ASSERT_GT(rss, 0);
     form->FormShow();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "文件 " + path.string() + " 超过 1 MB，本次运行不会改写该文件，所作的选择也不会被记住！");
+    EXPECT_EQ(ui.messages[0], "文件 " + path.string() + " 超过 1 MiB，本次运行不会改写该文件，所作的选择也不会被记住！");
     EXPECT_TRUE(form->SpBtnTChn.down()) << "the lines of its start take effect";
     EXPECT_TRUE(form->SpBtnLog.down());
     const auto read = app::readSettingsText(dir.string());
@@ -268,7 +270,7 @@ TEST_F(SettingsTextFile, AHugeFileIsReadAsItsStartAndNeverRewritten)
         form->SpBtnSChn.click();
         ADD_FAILURE() << "the switch was remembered";
     } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("该文件超过 1 MB"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("该文件超过 1 MiB"), std::string::npos) << e.what();
     }
     const long peak = statusKb("VmHWM");
     ASSERT_GT(peak, 0);
@@ -284,4 +286,42 @@ TEST_F(SettingsTextFile, AHugeFileIsReadAsItsStartAndNeverRewritten)
     std::string start(lines.size() + 16, '\1');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     EXPECT_EQ(start, lines + std::string(16, '\0'));
+}
+
+// The start opens the settings text file once, also when it says that the
+// file is too large: the lines and the message come from the same read.
+TEST_F(SettingsTextFile, TheStartOpensTheFileOnce)
+{
+    installEffectPackages();
+    const std::string lines = "D:\\MORAVPK.EXE\r\n\r\nTCHN\r\n\r\n\r\n\r\nLOGO\r\n";
+    for (const bool tooLarge : {false, true}) {
+        SCOPED_TRACE(tooLarge ? "larger than the bound" : "within the bound");
+        writeFile("ZIZUZUZEV.ini", lines);
+        if (tooLarge)
+            std::filesystem::resize_file(dir / "ZIZUZUZEV.ini", app::SettingsTextLimit + 1);
+        ui.messages.clear();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+
+        const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watcher, 0);
+        // With the closes watched too, no two opens follow each other, which
+        // inotify would merge into one.
+        ASSERT_GE(::inotify_add_watch(watcher, (dir / "ZIZUZUZEV.ini").c_str(), IN_OPEN | IN_CLOSE), 0);
+        form->FormShow();
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watcher, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        ::close(watcher);
+
+        EXPECT_EQ(opens, 1);
+        EXPECT_EQ(ui.messages.size(), tooLarge ? 1u : 0u);
+        EXPECT_TRUE(form->SpBtnTChn.down()) << "the lines took effect";
+        EXPECT_TRUE(form->SpBtnLog.down());
+    }
 }

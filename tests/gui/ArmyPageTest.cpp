@@ -3,8 +3,6 @@
 // the morale/command pair of the field-building page.
 #include "tests/gui/WindowFixture.h"
 
-#include "gui/Binding.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,38 +15,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-using testsupport::WindowFixture;
-
 namespace {
 
-class ArmyPageWindow : public WindowFixture {
+class ArmyPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        showPage("TSArmy");
-    }
-    void showPage(const char *name)
-    {
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->objectName() == name)
-                tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-        ASSERT_EQ(tabs->currentWidget()->objectName(), name);
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    QTabWidget *tabs = nullptr;
+    ArmyPageWindow() : PageWindow("TSArmy") {}
 };
 
 TEST_F(ArmyPageWindow, ShowsThePageAndOpensAndClosesAPanel)

@@ -4,8 +4,6 @@
 // method commits, with the editing keys passing.
 #include "tests/gui/WindowFixture.h"
 
-#include "gui/Binding.h"
-
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -17,31 +15,11 @@
 #include <QTest>
 #include <QToolButton>
 
-using testsupport::WindowFixture;
-
 namespace {
 
-class GeneralPageWindow : public WindowFixture {
+class GeneralPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        tabs->setCurrentIndex(0);
-        QApplication::processEvents();
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    QTabWidget *tabs = nullptr;
+    GeneralPageWindow() : PageWindow("TSGeneral") {}
 };
 
 TEST_F(GeneralPageWindow, ShowsThePageAndOpensAndClosesAPanel)

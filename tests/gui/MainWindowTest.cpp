@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -138,6 +139,70 @@ TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
     EXPECT_TRUE(std::filesystem::exists(dir / "ZIZUZUZEV.ini"));
     EXPECT_EQ(window->findChild<QTabWidget *>("PCMain")->count(),
               static_cast<int>(application->MainForm->PCMain.pages().size()));
+}
+
+namespace {
+
+// What a widget is asked to do: the rectangles it paints and its timer ticks.
+class PaintsAndTicks : public QObject {
+public:
+    std::vector<QRect> paints;
+    int ticks = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.push_back(static_cast<QPaintEvent *>(event)->rect());
+        else if (event->type() == QEvent::Timer)
+            ++ticks;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+// The start panel's pulsing line is redrawn alone, not the whole panel; while
+// the window is minimised or hidden the pulse stops, and it goes on when the
+// window is back.
+TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return application->MainForm->PnlStart.visible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *start = window->findChild<QWidget *>("PnlStart");
+    ASSERT_TRUE(start);
+    QTest::qWait(300);  // the first frame, and the tabs made after it under the panel
+    PaintsAndTicks seen;
+    start->installEventFilter(&seen);
+    QTest::qWait(600);
+    EXPECT_GE(seen.paints.size(), 3u) << "the line pulses";
+    const QRect line(0, start->height() - 120, start->width(), 40);
+    for (const QRect &painted : seen.paints)
+        EXPECT_TRUE(line.contains(painted)) << painted.x() << "," << painted.y() << " " << painted.width() << "x"
+                                            << painted.height();
+    // The screen as the pulses left it: the text whole, nothing of the panel cut out.
+    saveDesktopScreenshot("start-panel-pulsing.png");
+
+    const struct {
+        const char *what;
+        std::function<void()> away, back;
+    } cases[] = {{"minimised", [&] { window->setWindowState(Qt::WindowMinimized); },
+                  [&] { window->setWindowState(Qt::WindowNoState); }},
+                 {"hidden", [&] { window->hide(); }, [&] { window->show(); }}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.away();
+        QTest::qWait(300);  // what the window system answers, settled
+        seen.paints.clear();
+        seen.ticks = 0;
+        QTest::qWait(400);
+        EXPECT_EQ(seen.ticks, 0);
+        EXPECT_TRUE(seen.paints.empty());
+        c.back();
+        EXPECT_TRUE(waitFor([&] { return seen.ticks > 0; }, 2000)) << "the pulse goes on";
+    }
 }
 
 // The first tab and the tab captions, covered by the start panel, are made

@@ -3,54 +3,23 @@
 // into a field.
 #include "tests/gui/WindowFixture.h"
 
-#include "gui/Binding.h"
-
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 
-using testsupport::WindowFixture;
-
 namespace {
 
-class OthersPageWindow : public WindowFixture {
+class OthersPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->objectName() == "TSOthers")
-                tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    QTabWidget *tabs = nullptr;
+    OthersPageWindow() : PageWindow("TSOthers") {}
 };
 
 TEST_F(OthersPageWindow, ShowsEveryControlInsideTheWindow)
 {
     auto &f = *application->MainForm;
     EXPECT_EQ(tabs->currentWidget()->objectName(), "TSOthers");
-    for (forms::Control *control : f.controls()) {
-        if (!tabs->currentWidget()->findChild<QWidget *>(QString::fromStdString(control->name())))
-            continue;
-        QWidget *w = widget<QWidget>(control->name().c_str());
-        EXPECT_TRUE(w->isVisible()) << control->name();
-        const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(window->rect().contains(inWindow)) << control->name();
-    }
+    controlsShownInsideTheWindow();
     for (const char *name : {"CkBxShowRate", "EdDTDeathHigh", "CbBxRebellionTS5", "EdRebellionGeneral2", "EdSpinEGEnd",
                              "EdFamousRemark", "CbBxUseEditedData", "CbBxAIArmyPolicy", "CkBxAINotReleaseCaptive"})
         EXPECT_TRUE(widget<QWidget>(name)) << name;

@@ -20,8 +20,6 @@
 #include <fstream>
 #include <sstream>
 
-using testsupport::WindowFixture;
-
 namespace {
 
 std::string param(const std::string &name, const std::string &type, const std::string &body, int length = 4)
@@ -43,11 +41,12 @@ std::string everyType()
                  1);
 }
 
-class PackagePagesWindow : public WindowFixture {
+// The window opens on its first page, as it does for a user.
+class PackagePagesWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
+    PackagePagesWindow() : PageWindow("TSGeneral") {}
+    void fillFolder() override
     {
-        WindowFixture::SetUp();
         std::string effects;
         for (int n : {12, 3, 40})
             effects += "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) +
@@ -68,30 +67,10 @@ protected:
                   "</Params></CustomModifyItem><CustomModifyItem><Caption>修改项二</Caption><Enabled>false"
                   "</Enabled></CustomModifyItem></CustomModifyItems></CustomModifyPackage>");
         write("customize/另一个包.vcp", "<P/>");
-
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
     }
     void write(const std::string &relative, const std::string &text)
     {
         std::ofstream(dir / relative, std::ios::binary) << text;
-    }
-    void showTab(const char *name)
-    {
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->objectName() == name)
-                tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
     }
     // Double-clicks the cell of a list.
     void doubleClickCell(QTreeWidget *list, int row, int column)
@@ -110,7 +89,7 @@ protected:
     // Opens the package 示例包 on the custom-package page.
     void openSamplePackage()
     {
-        showTab("TSVCP");
+        showPage("TSVCP");
         auto *packages = widget<QTreeWidget>("LstVwCMPackage");
         ASSERT_TRUE(packages);
         ASSERT_EQ(packages->topLevelItemCount(), 2);
@@ -140,13 +119,12 @@ protected:
         const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
         return window->rect().contains(r);
     }
-    QTabWidget *tabs = nullptr;
 };
 
 TEST_F(PackagePagesWindow, EffectPageWithAnEditorOpenedAndCommitted)
 {
     auto &f = *application->MainForm;
-    showTab("TSEffect");
+    showPage("TSEffect");
     auto *list = widget<QTreeWidget>("LstVwSkillEffect");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->topLevelItemCount(), 3);
@@ -322,7 +300,7 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
 
 TEST_F(PackagePagesWindow, SkillPageWithItsListButtonsAndNotice)
 {
-    showTab("TSSkill");
+    showPage("TSSkill");
     auto *list = widget<QTreeWidget>("LstVwSkill");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->topLevelItemCount(), 101);
@@ -354,8 +332,7 @@ TEST_F(EmptyPackagesWindow, EmptyListsSayWhyTheyAreEmpty)
     EXPECT_EQ(hint("LstVwSkillEffect"), "效果包中没有特技效果");
     saveScreenshot(window.get(), "skill-effect-page-empty.png");
 
-    tabs->setCurrentWidget(window->findChild<QWidget *>("TSVCP"));
-    QApplication::processEvents();
+    showPage("TSVCP");
     EXPECT_EQ(hint("LstVwCMPackage"), "customize 文件夹中没有自定义包 (*.vcp)");
     EXPECT_EQ(hint("LstVwCMItems"), "双击左侧列表中的自定义包，在此显示它的项目");
     saveScreenshot(window.get(), "custom-package-page-empty.png");

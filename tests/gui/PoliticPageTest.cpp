@@ -3,41 +3,17 @@
 // (a group of its own), and the digit filter of its cells.
 #include "tests/gui/WindowFixture.h"
 
-#include "gui/Binding.h"
-
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
-using testsupport::WindowFixture;
-
 namespace {
 
-class PoliticPageWindow : public WindowFixture {
+class PoliticPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->objectName() == "TSPolitic")
-                tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    QTabWidget *tabs = nullptr;
+    PoliticPageWindow() : PageWindow("TSPolitic") {}
 };
 
 TEST_F(PoliticPageWindow, ShowsThePageAndOpensAndClosesItsPanel)

@@ -78,11 +78,12 @@ TEST_F(SettingsWindow, TheWaitingSplashShowsOverTheMiddleOfTheWindow)
     EXPECT_FALSE(splash->isVisible());
 }
 
+// With no Wine prefix the dialog opens in the nearest folder above its drive C
+// that exists, with no name typed.
 TEST_F(SettingsWindow, TheGameIsAskedForInWinesDriveCWhenNoneIsRemembered)
 {
     std::unique_ptr<QTranslator> chinese(gui::installQtTranslations(*qt));
     std::filesystem::create_directories(dir / "prefix/drive_c/Games");
-    ::setenv("WINEPREFIX", (dir / "prefix").c_str(), 1);
     testsupport::FakeProcessSystem none;
     application->MainForm->Processes = &none;
     window = std::make_unique<gui::MainWindow>(*application, ui);
@@ -90,21 +91,34 @@ TEST_F(SettingsWindow, TheGameIsAskedForInWinesDriveCWhenNoneIsRemembered)
     ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
     gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
 
-    const bool looked = lookAtModalDialog(
-        [&] { gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnGameClick(); }); },
-        [&](QDialog *shown) {
-            auto *dialog = qobject_cast<QFileDialog *>(shown);
-            if (!dialog)
-                return false;
-            EXPECT_EQ(dialog->directory().absolutePath().toStdString(), (dir / "prefix/drive_c").string());
-            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("MORAVPK执行文件(moravpk.exe)")});
-            QApplication::processEvents();
-            saveScreenshot(dialog, "game-launch-dialog.png");
-            return true;
-        });
-    ::unsetenv("WINEPREFIX");
-    EXPECT_TRUE(looked) << "no file dialog asked for the game";
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"没有找到MORAVPK.exe的路径！"});
+    const struct {
+        const char *prefix;
+        std::filesystem::path opensIn;
+        const char *screenshot;
+    } cases[] = {{"prefix", dir / "prefix/drive_c", "game-launch-dialog.png"},
+                 {"no-such-prefix", dir, "game-launch-dialog-without-prefix.png"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        ::setenv("WINEPREFIX", (dir / c.prefix).c_str(), 1);
+        ui.messages.clear();
+        const bool looked = lookAtModalDialog(
+            [&] { gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnGameClick(); }); },
+            [&](QDialog *shown) {
+                auto *dialog = qobject_cast<QFileDialog *>(shown);
+                if (!dialog)
+                    return false;
+                EXPECT_EQ(dialog->directory().absolutePath().toStdString(), c.opensIn.string());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                EXPECT_TRUE(name && name->text().isEmpty()) << (name ? name->text().toStdString() : "no name box");
+                EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("MORAVPK执行文件(moravpk.exe)")});
+                QApplication::processEvents();
+                saveScreenshot(dialog, c.screenshot);
+                return true;
+            });
+        ::unsetenv("WINEPREFIX");
+        EXPECT_TRUE(looked) << "no file dialog asked for the game";
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"没有找到MORAVPK.exe的路径！"});
+    }
 }
 
 }  // namespace

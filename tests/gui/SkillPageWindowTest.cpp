@@ -3,8 +3,6 @@
 // the menu and the dialog.
 #include "tests/gui/WindowFixture.h"
 
-#include "gui/Binding.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -22,15 +20,13 @@
 #include <fstream>
 #include <map>
 
-using testsupport::WindowFixture;
-
 namespace {
 
-class SkillPageWindow : public WindowFixture {
+class SkillPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
+    SkillPageWindow() : PageWindow("TSSkill") {}
+    void fillFolder() override
     {
-        WindowFixture::SetUp();
         std::string effects;
         for (const auto &[number, name] : std::vector<std::pair<int, std::string>>{
                  {0, "陆上无视ZOC"}, {35, "会心一击"}, {36, "会心追击"}, {164, "骑兵移动力"}})
@@ -41,15 +37,12 @@ protected:
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>测试</PackageName>"
                "<SkillEffectItems>"
             << effects << "</SkillEffectItems></SkillEffectPackage>";
-
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        auto *tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        tabs->setCurrentWidget(window->findChild<QWidget *>("TSSkill"));
-        QApplication::processEvents();
+    }
+    void SetUp() override
+    {
+        PageWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         list = window->findChild<QTreeWidget *>("LstVwSkill");
         ASSERT_TRUE(list);
     }

@@ -3,39 +3,17 @@
 // buttons, and the factor grid edited through its key filter.
 #include "tests/gui/WindowFixture.h"
 
-#include "gui/Binding.h"
-
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
-using testsupport::WindowFixture;
-
 namespace {
 
-class TacticsPageWindow : public WindowFixture {
+class TacticsPageWindow : public testsupport::PageWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        window = std::make_unique<gui::MainWindow>(*application, ui);
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
-        gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
-        tabs = window->findChild<QTabWidget *>("PCMain");
-        ASSERT_TRUE(tabs);
-        tabs->setCurrentWidget(window->findChild<QWidget *>("TSTactics"));
-        QApplication::processEvents();
-    }
-    template <class T> T *widget(const char *name)
-    {
-        auto *w = window->findChild<T *>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    QTabWidget *tabs = nullptr;
+    TacticsPageWindow() : PageWindow("TSTactics") {}
 };
 
 TEST_F(TacticsPageWindow, ShowsThePageItsSheetsAndOpensAndClosesAPanel)

@@ -352,15 +352,21 @@ std::string Listed(const std::vector<std::string> &faults)
 void PageWindow::SetUp()
 {
     WindowFixture::SetUp();
+    fillFolder();
     window = std::make_unique<gui::MainWindow>(*application, ui);
     window->show();
     ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
     gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
     tabs = window->findChild<QTabWidget *>("PCMain");
     ASSERT_TRUE(tabs);
-    tabs->setCurrentWidget(window->findChild<QWidget *>(sheet_));
+    showPage(sheet_);
+}
+
+void PageWindow::showPage(const char *sheet)
+{
+    tabs->setCurrentWidget(window->findChild<QWidget *>(sheet));
     QApplication::processEvents();
-    ASSERT_EQ(tabs->currentWidget()->objectName(), sheet_);
+    ASSERT_EQ(tabs->currentWidget()->objectName(), sheet);
 }
 
 std::vector<std::string> PageWindow::controlsShownInsideTheWindow()

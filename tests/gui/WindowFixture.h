@@ -117,6 +117,11 @@ class PageWindow : public WindowFixture {
 protected:
     explicit PageWindow(const char *sheet) : sheet_(sheet) {}
     void SetUp() override;
+    // Writes what the program folder `dir` holds at the start, before the
+    // window opens: nothing beyond the fresh folder unless a fixture adds it.
+    virtual void fillFolder() {}
+    // Selects the page whose tab sheet is named `sheet`.
+    void showPage(const char *sheet);
 
     template <class T> T *widget(const char *name)
     {

@@ -2,37 +2,13 @@
 // from the form's defaults, each read back into its controls, the two radio
 // choices (the resource choice may be none and stays none), elements that
 // fail, and write -> read -> write.
-#include "tests/app/AppFixture.h"
+#include "tests/app/SettingsFixture.h"
 
 #include <functional>
-#include <sstream>
 
 namespace {
 
-class CastleSettings : public testsupport::AppFixture {
-protected:
-    // The castle run of the written document (without the indent).
-    std::vector<std::string> castleLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        bool inRun = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("  <CityArmyLimit", 0) == 0)
-                inRun = true;
-            if (inRun && line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-            if (line.rfind("  <ResINC", 0) == 0)
-                break;
-        }
-        return lines;
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) { ui.messages.push_back(name); });
-    }
-};
+class CastleSettings : public testsupport::SettingsFixture {};
 
 TEST_F(CastleSettings, FormDefaultsAsWritten)
 {
@@ -68,7 +44,7 @@ TEST_F(CastleSettings, FormDefaultsAsWritten)
         R"(<DestoryCapture enable="false" />)",
         R"(<ResINC enable="false" select="COM" MINC="1000" RINC="5000" SINC="2000" EINC="1000" HINC="1000" city="100" pass="50" port="50" />)",
     };
-    EXPECT_EQ(castleLines(), expected);
+    EXPECT_EQ(elementLines("CityArmyLimit", "ResINC"), expected);
     // The run stands between the stratagem page's last element and the
     // field-building page's first (neither page writes its elements yet).
     const std::string document = form->Settings.write();
@@ -131,9 +107,9 @@ TEST_F(CastleSettings, EachElementReachesItsControls)
         SCOPED_TRACE(c.element);
         app::Application fresh;
         form = fresh.MainForm.get();
-        ui.messages.clear();
+        failed.clear();
         read(c.element);
-        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_TRUE(failed.empty()) << failed.front();
         c.check(*form);
     }
 }
@@ -171,9 +147,9 @@ TEST_F(CastleSettings, FailedElementTakesItsDefaults)
         form->EdArmyDefCity.setText("9");
         form->RdBtnALLResINC.setChecked(true);
         form->EdMINC.setText("9");
-        ui.messages.clear();
+        failed.clear();
         read(c.element);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.name});
+        EXPECT_EQ(failed, std::vector<std::string>{c.name});
         EXPECT_TRUE(form->RdBtnCAL.checked() || std::string(c.name) != "CityArmyLimit");
         EXPECT_EQ(form->EdNCArmyLimit.text(), "100000");
         if (std::string(c.name) == "FortArmyDefend") {
@@ -196,7 +172,7 @@ TEST_F(CastleSettings, OtherChoicesLeaveTheButtonsOrPutThemAllUp)
     read(
         R"(<CityArmyLimit use="-1" NCAL="1" BCAL="2"/>)"
         R"(<ResINC enable="true" select="all" MINC="1" RINC="2" SINC="3" EINC="4" HINC="5" city="6" pass="7" port="8"/>)");
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(failed.empty()) << failed.front();
     EXPECT_TRUE(form->RdBtnSAL.checked());
     EXPECT_FALSE(form->RdBtnCAL.checked());
     EXPECT_EQ(form->EdNCArmyLimit.text() + form->EdBCArmyLimit.text(), "12");

@@ -26,21 +26,18 @@ TEST(GeneralBlocks, GivenBytesAreReproduced)
     EXPECT_EQ(merit.address, 0x008A9E20u);
     EXPECT_EQ(Of(merit), (Bytes{0x8B, 0x44, 0x24, 0x0C, 0x69, 0xC0, 0x64, 0x00, 0x00, 0x00, 0xB9, 0x64, 0x00, 0x00,
                                 0x00, 0x99, 0xF7, 0xF9, 0x56, 0xE9, 0x2F, 0xCF, 0xBF, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC}));
-    EXPECT_EQ(merit.addressOf("slot_percent"), 0x008A9E26u);
 
     const blocks::Block &chance = Built("GeneralEscapeChance");
     EXPECT_EQ(chance.address, 0x00582D0Du);
     EXPECT_EQ(Of(chance), (Bytes{0x0F, 0xAF, 0xC0, 0x0F, 0xAF, 0xC2, 0x68, 0xE8, 0x03, 0x00, 0x00, 0xE8,
                                  0x0B, 0x5B, 0x36, 0x00, 0x6A, 0x01, 0xE8, 0x04, 0x5B, 0x36, 0x00, 0xE9,
                                  0x00, 0x00, 0x00, 0x00, 0x6A, 0x01, 0xE8, 0xB0, 0x5D, 0x36, 0x00}));
-    EXPECT_EQ(chance.addressOf("slot_coefficient"), 0x00582D14u);
 }
 
 TEST(GeneralBlocks, HooksLandOnTheEntries)
 {
     const blocks::Block &nameText = Built("GeneralNameText");
     EXPECT_EQ(nameText.address, 0x008EA6D8u);
-    EXPECT_EQ(nameText.size(), 80u);
     const struct {
         std::uint32_t at;
         Bytes bytes;
@@ -58,7 +55,6 @@ TEST(GeneralBlocks, HooksLandOnTheEntries)
         ASSERT_TRUE(game::Rel32Target(h.at, h.bytes, target));
         EXPECT_EQ(target, h.entry) << std::hex << h.at;
     }
-    EXPECT_EQ(nameText.addressOf("GeneralNameTextSecond"), 0x008EA700u);
 }
 
 class NameTextRoutine : public ::testing::TestWithParam<int> {};

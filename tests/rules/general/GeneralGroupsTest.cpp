@@ -114,9 +114,10 @@ TEST_F(GeneralGroups, ExperienceGainFromABlockFile)
 
 // The loyalty blocks from their block files: the chosen block with its
 // slots set, then the bytes that lead into it (the chance byte and call, the
-// jump, the extra decrease right before it), then the chance byte; without
-// the chosen block's file, or with one of the wrong length, nothing of the
-// loyalty rewrite.
+// jump, the extra decrease right before it), then the chance byte, and the
+// block counts as written in the apply like every block; without the chosen
+// block's file, or with one of the wrong length, nothing of the loyalty
+// rewrite.
 TEST_F(GeneralGroups, LoyaltyFromItsBlockFiles)
 {
     const struct {
@@ -160,7 +161,9 @@ TEST_F(GeneralGroups, LoyaltyFromItsBlockFiles)
         form->EdLoyaltyDownLimit.setText("10");
         form->EdLoyaltyDownPlus.setText("5");
         form->EdLoyaltyDownProb.setText("30");
+        startApplyRecord();
         form->ApplyGeneralGroups();
+        EXPECT_EQ(form->Game().blockWritten(0x0058E75C), c.written != nullptr);
         if (c.refused) {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_NE(ui.messages[0].find(c.refused), std::string::npos) << ui.messages[0];

@@ -182,7 +182,6 @@ TEST_F(Populations, RecruitCapShrinksWithASmallPopulation)
 {
     const blocks::Block &cap = Built("PopulationRecruitCap");
     cpu.load(cap.address, cap.bytes);
-    EXPECT_EQ(cap.addressOf("slot_threshold"), 0x00910FF3u);
     const struct {
         std::uint32_t threshold, city, village, offered, result;
     } cases[] = {
@@ -215,7 +214,6 @@ TEST_F(Populations, DisasterLossTakesTheDrawnShareOfBothPopulations)
 {
     const blocks::Block &loss = Built("PopulationDisasterLoss");
     cpu.load(loss.address, loss.bytes);
-    EXPECT_EQ(loss.addressOf("slot_table"), 0x009112E0u);
     constexpr std::uint32_t kMethods = 0x00680000, kQuery = 0x00690000;
     cpu.map(kMethods, 0x100);
     cpu.poke32(kMethods + 0x58, kQuery);

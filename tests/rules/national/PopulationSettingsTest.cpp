@@ -1,35 +1,11 @@
 // The population page's elements of the settings file: the run as written
 // from the form's defaults, elements read into their controls (the mayor's
 // attribute by its index), failures, and write -> read -> write.
-#include "tests/app/AppFixture.h"
-
-#include <sstream>
+#include "tests/app/SettingsFixture.h"
 
 namespace {
 
-class PopulationSettings : public testsupport::AppFixture {
-protected:
-    std::vector<std::string> populationLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        bool inRun = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("  <PopulationOverall", 0) == 0)
-                inRun = true;
-            if (inRun && line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-            if (line.rfind("  <PeaceDownProb", 0) == 0)
-                break;
-        }
-        return lines;
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) { ui.messages.push_back(name); });
-    }
-};
+class PopulationSettings : public testsupport::SettingsFixture {};
 
 TEST_F(PopulationSettings, FormDefaultsAsWritten)
 {
@@ -62,7 +38,7 @@ TEST_F(PopulationSettings, FormDefaultsAsWritten)
         R"(<PatrolEffi enable="false">100</PatrolEffi>)",
         R"(<PeaceDownProb enable="false">50</PeaceDownProb>)",
     };
-    EXPECT_EQ(populationLines(), expected);
+    EXPECT_EQ(elementLines("PopulationOverall", "PeaceDownProb"), expected);
 }
 
 TEST_F(PopulationSettings, ElementsReachTheirControls)
@@ -70,7 +46,7 @@ TEST_F(PopulationSettings, ElementsReachTheirControls)
     read(R"(<PopuIncMayorAttr enable="true">4</PopuIncMayorAttr>)"
          R"(<PopulationOverall enable="true" labelA="市民" labelB="x" />)"
          R"(<PopuLocustDec enable="false" CitizenMin="1" CitizenMax="3" VillageMin="2" VillageMax="20" />)");
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(failed.empty());
     EXPECT_TRUE(form->CkBxPopuIncMayorAttr.checked());
     EXPECT_EQ(form->CbBxPopuIncMayorAttr.itemIndex(), 4);
     EXPECT_TRUE(form->CkBxEnablePopulation.checked());
@@ -83,7 +59,7 @@ TEST_F(PopulationSettings, ElementsReachTheirControls)
 TEST_F(PopulationSettings, TheMayorsAttributeIsAnIndexNotAnItem)
 {
     read(R"(<PopuIncMayorAttr enable="true">政</PopuIncMayorAttr>)");
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(failed.size(), 1u);
     EXPECT_EQ(form->CbBxPopuIncMayorAttr.itemIndex(), 3);
 }
 

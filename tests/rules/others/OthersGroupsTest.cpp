@@ -247,7 +247,7 @@ TEST_F(OthersGroups, UprisingFromABlockFile)
     }
 }
 
-TEST_F(OthersGroups, SingleChoicesWriteTheirDocumentedValues)
+TEST_F(OthersGroups, SingleChoicesWriteTheGamesValues)
 {
     attachFake();
     auto &f = *form;
@@ -313,7 +313,7 @@ TEST_F(OthersGroups, SingleChoicesWriteTheirDocumentedValues)
 
 // A bad field of the driver's groups ends the whole apply with the progress
 // bar at 4; a bad field of the extension-support applier ends only itself.
-TEST_F(OthersGroups, BadFieldsShowTheirMessageAndStopWhereDocumented)
+TEST_F(OthersGroups, BadFieldsShowTheirMessageAndStopTheirStepOrTheApply)
 {
     useFakeProcesses();
     bool laterStepRan = false;

@@ -55,14 +55,9 @@ TEST(PoliticBlocks, GivenBytesAreReproduced)
         EXPECT_EQ(b.address, g.address);
         EXPECT_EQ(Of(b), g.bytes);
     }
-    EXPECT_EQ(Built("PoliticConstruction").addressOf("slot_percent"), 0x008A9DEFu);
-    EXPECT_EQ(Built("PoliticTraining").addressOf("slot_percent"), 0x008A9DBAu);
-    EXPECT_EQ(Built("PoliticTrainingPlus").addressOf("slot_percent"), 0x008A9DD6u);
-    EXPECT_EQ(Built("PoliticResearch").addressOf("slot_factor"), 0x008A9A9Eu);
-    EXPECT_EQ(Built("PoliticMerchantLimit").addressOf("slot_limit"), 0x008EB652u);
 }
 
-TEST(PoliticBlocks, FacilityTableHoldsItsDocumentedLayout)
+TEST(PoliticBlocks, FacilityTableHoldsTheFamiliesVariablesAndDispatch)
 {
     const blocks::Block &t = Built("PoliticFacilityTable");
     ASSERT_EQ(t.address, 0x008EBBB0u);
@@ -86,7 +81,6 @@ TEST(PoliticBlocks, FacilityTableHoldsItsDocumentedLayout)
         std::memcpy(&v, &b[72 + 4 * e], 4);
         EXPECT_EQ(v, dispatch[e]);
     }
-    EXPECT_EQ(t.addressOf("dispatch_table"), 0x008EBBF8u);
     EXPECT_EQ(Bytes(&b[96], &b[104]), Bytes(8, 0x00));
     EXPECT_EQ(Bytes(&b[104], &b[136]), Bytes(32, 0xFF));
     EXPECT_EQ(Bytes(&b[136], &b[146]), (Bytes{0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0xFF, 0xFF, 0xFF, 0xFF}));
@@ -122,12 +116,6 @@ TEST(PoliticBlocks, JumpsLandOnTheirBlocks)
     EXPECT_EQ(Built("PoliticFacilityDispatch").address, 0x008EBD48u);
     const blocks::Block &upgrade = Built("PoliticFacilityUpgrade");
     EXPECT_EQ(upgrade.address, 0x008EBC48u);
-    EXPECT_EQ(upgrade.addressOf("StoreKinds"), 0x008EBC98u);
-    EXPECT_EQ(upgrade.addressOf("Upgrade"), 0x008EBCC0u);
-    EXPECT_EQ(upgrade.addressOf("FromForceTurn"), 0x008EBCF8u);
-    EXPECT_EQ(upgrade.addressOf("FromBuildChoice"), 0x008EBD10u);
-    EXPECT_EQ(upgrade.addressOf("FromFacilityTurn"), 0x008EBD30u);
-    EXPECT_EQ(Built("PoliticFacilityDispatch").addressOf("allowed"), 0x008EBD78u);
     EXPECT_EQ(Built("PoliticFacilityDispatch").addressOf("allowed_second"), 0x008EBD80u);
 }
 

@@ -1,6 +1,6 @@
 // The driver's politics and national groups (construction and production,
 // public order, ruses, diplomacy, research): exact writes for the form's
-// defaults and with every box on, the documented edge cases, and bad fields
+// defaults and with every box on, the edge cases of single settings, and bad fields
 // that end the whole apply.
 #include "tests/rules/politic/PoliticPageFixture.h"
 
@@ -62,8 +62,8 @@ TEST_F(PoliticGroups, EveryBoxOnWritesEveryAddressInOrder)
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedPoliticGroups(s).list), "");
 }
 
-// The documented cases of single settings, each against the form's defaults.
-TEST_F(PoliticGroups, SettingsTakeEffectAsDocumented)
+// Single settings at their edges, each against the form's defaults.
+TEST_F(PoliticGroups, SingleSettingsTakeEffect)
 {
     struct Case {
         const char *what;

@@ -10,20 +10,7 @@ using testsupport::SettingsFixture;
 
 namespace {
 
-class PoliticSettings : public SettingsFixture {
-protected:
-    // The written lines from DevelopSpeed to KeepBuilding.
-    std::vector<std::string> politicLines()
-    {
-        const auto lines = elementLines();
-        auto first =
-            std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.rfind("<DevelopSpeed ", 0) == 0; });
-        auto last = std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.rfind("<KeepBuilding ", 0) == 0; });
-        if (first == lines.end() || last == lines.end())
-            return {};
-        return std::vector<std::string>(first, last + 1);
-    }
-};
+class PoliticSettings : public SettingsFixture {};
 
 TEST_F(PoliticSettings, FormDefaultsAsWritten)
 {
@@ -77,7 +64,7 @@ TEST_F(PoliticSettings, FormDefaultsAsWritten)
         R"(<KeepGeneral enable="false" />)",
         R"(<KeepBuilding enable="false" />)",
     };
-    EXPECT_EQ(politicLines(), expected);
+    EXPECT_EQ(elementLines("DevelopSpeed", "KeepBuilding"), expected);
 }
 
 TEST_F(PoliticSettings, MilitaryGainSelectChecksExactlyItsButton)
@@ -102,7 +89,7 @@ TEST_F(PoliticSettings, MilitaryGainSelectChecksExactlyItsButton)
         EXPECT_EQ(form->RdBtnMilitarySPGainZero.checked(), c.zero);
     }
     // None checked: written without select.
-    const auto lines = politicLines();
+    const auto lines = elementLines("DevelopSpeed", "KeepBuilding");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), R"(<MilitarySPGain enable="true" />)"), 1);
 }
 

@@ -2,41 +2,19 @@
 // written from the form's defaults, each read back into its controls, the
 // colour captions and the sixth aura's type, elements that fail, and
 // write -> read -> write.
-#include "tests/app/AppFixture.h"
+#include "tests/app/SettingsFixture.h"
 
 #include <functional>
-#include <sstream>
 
 namespace {
 
-class ShelterSettings : public testsupport::AppFixture {
+class ShelterSettings : public testsupport::SettingsFixture {
 protected:
-    // The page's run of the written document (without the indent).
-    std::vector<std::string> shelterLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        bool inRun = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("  <BADamage", 0) == 0)
-                inRun = true;
-            if (inRun && line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-            if (line.rfind("  <GHPlus6", 0) == 0)
-                break;
-        }
-        return lines;
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) { ui.messages.push_back(name); });
-    }
     void fresh()
     {
         other = std::make_unique<app::Application>();
         form = other->MainForm.get();
-        ui.messages.clear();
+        failed.clear();
     }
     std::unique_ptr<app::Application> other;
 };
@@ -68,7 +46,7 @@ TEST_F(ShelterSettings, FormDefaultsAsWritten)
         R"(<GHPlus5 enable="false" Prop="3" Threshold="90" Mul="100" Min="10" Max="100" Color="#FF80FF" />)",
         R"(<GHPlus6 enable="false" Prop="4" Threshold="90" Mul="40" Min="2" Max="20" Color="#80FF80" Type="m" />)",
     };
-    EXPECT_EQ(shelterLines(), expected);
+    EXPECT_EQ(elementLines("BADamage", "GHPlus6"), expected);
     const std::string document = form->Settings.write();
     EXPECT_LT(document.find("<ResINC"), document.find("<BADamage"));
 }
@@ -147,7 +125,7 @@ TEST_F(ShelterSettings, EachElementReachesItsControls)
         SCOPED_TRACE(c.element);
         fresh();
         read(c.element);
-        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_TRUE(failed.empty()) << failed.front();
         c.check(*form);
     }
 }
@@ -169,7 +147,7 @@ TEST_F(ShelterSettings, SixthAuraTypeChoosesTheButtonWhateverTheSplit)
         form->SpBtnMorale.setFontColor(0x123456);
         read(std::string(R"(<GHPlus6 enable="true" Prop="2" Threshold="1" Mul="2" Min="3" Max="4" Color="#80FF80")") +
              type + "/>");
-        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(failed.empty());
         EXPECT_TRUE(form->SpBtnMorale.down());
         EXPECT_EQ(form->SpBtnMorale.fontColor(), 0u) << "the pair's fonts follow";
         EXPECT_EQ(form->SpBtnCommand.fontColor(), 0x808080u);
@@ -204,7 +182,7 @@ TEST_F(ShelterSettings, BadColourTextFailsTheElement)
         form->EdGH2Mul.setText("9");
         read(std::string(R"(<GHPlus2 enable="true" Prop="1" Threshold="1" Mul="2" Min="3" Max="4" Color=")") + colour +
              R"("/>)");
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"GHPlus2"});
+        EXPECT_EQ(failed, std::vector<std::string>{"GHPlus2"});
         EXPECT_EQ(form->PnlGH2Color.caption(), "#55AAFF");
         EXPECT_EQ(form->PnlGH2Color.color(), 0x55AAFFu);
         EXPECT_EQ(form->EdGH2Mul.text(), "80");
@@ -213,7 +191,7 @@ TEST_F(ShelterSettings, BadColourTextFailsTheElement)
     // A bad attribute index fails its element too.
     fresh();
     read(R"(<BuildingTG enable="true" range="4" effect="5" attack="x"/><SBEffect enable="true">y</SBEffect>)");
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"BuildingTG", "SBEffect"}));
+    EXPECT_EQ(failed, (std::vector<std::string>{"BuildingTG", "SBEffect"}));
     EXPECT_EQ(form->EdBuildingTGRange.text(), "3");
 }
 

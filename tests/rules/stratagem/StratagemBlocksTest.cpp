@@ -1,5 +1,5 @@
 // The stratagem page's machine-code blocks: given bytes reproduced, the
-// blocks of a contract in their documented layout, hooks that land on the
+// blocks of a contract in their layout, hooks that land on the
 // entries, and the blocks run in the x86 emulator with the real base routines.
 #include "blocks/app.h"
 #include "blocks/rules.h"
@@ -27,7 +27,7 @@ void LoadBase(X86Emulator &cpu, const char *name)
     cpu.load(b->address, b->bytes);
 }
 
-TEST(StratagemBlocks, BlocksAreTheDocumentedBytes)
+TEST(StratagemBlocks, BlocksHoldTheirExactBytes)
 {
     const struct {
         const char *name;
@@ -46,26 +46,10 @@ TEST(StratagemBlocks, BlocksAreTheDocumentedBytes)
         EXPECT_EQ(Built(c.name).address, c.address);
         EXPECT_EQ(Of(Built(c.name)), c.bytes);
     }
-    EXPECT_EQ(Built("StratagemFireTrap").addressOf("fire_buildings"), 0x008EA09Au);
-    const blocks::Block &clamp = Built("StratagemRateClamp");
-    EXPECT_EQ(clamp.offsetOf("slot_lower_cmp").value(), 6u);
-    EXPECT_EQ(clamp.offsetOf("slot_lower").value(), 10u);
-    EXPECT_EQ(clamp.offsetOf("slot_upper_cmp").value(), 16u);
-    EXPECT_EQ(clamp.offsetOf("slot_upper").value(), 20u);
-    EXPECT_EQ(Built("StratagemCalmStatus").offsetOf("slot_mask").value(), 5u);
-    EXPECT_EQ(Built("StratagemAmbushDamage").offsetOf("slot_percent").value(), 4u);
     const blocks::Block &attenuation = Built("StratagemFireAttenuation");
     EXPECT_EQ(attenuation.address, 0x008EA0B0u);
-    EXPECT_EQ(attenuation.bytes.size(), 88u);
-    EXPECT_EQ(attenuation.addressOf("slot_threshold"), 0x008EA0B3u);
-    EXPECT_EQ(attenuation.addressOf("by_ability"), 0x008EA0D0u);
-    EXPECT_EQ(attenuation.addressOf("slot_ability"), 0x008EA0E5u);
-    EXPECT_EQ(attenuation.addressOf("slot_ratio"), 0x008EA0EBu);
     const blocks::Block &entries = Built("StratagemFireEntries");
     EXPECT_EQ(entries.addressOf("slot_strength_a"), 0x008EA117u);
-    EXPECT_EQ(entries.addressOf("slot_ability_a"), 0x008EA121u);
-    EXPECT_EQ(entries.addressOf("slot_strength_b"), 0x008EA147u);
-    EXPECT_EQ(entries.addressOf("slot_ability_b"), 0x008EA151u);
 }
 
 TEST(StratagemBlocks, HooksLandOnTheirBlocks)
@@ -187,9 +171,7 @@ TEST(StratagemBlocks, EnergyCostAsksTheQueryAndBoundsTheCost)
     const blocks::Block &cost = Built("StratagemEnergyCost");
     const blocks::Block &tail = Built("StratagemEnergyCostTail");
     EXPECT_EQ(cost.address, 0x00495170u);
-    EXPECT_EQ(cost.bytes.size(), 48u);
     EXPECT_EQ(tail.address, 0x0090C098u);
-    EXPECT_EQ(tail.bytes.size(), 88u);
     const struct {
         const char *name;
         std::uint32_t index;

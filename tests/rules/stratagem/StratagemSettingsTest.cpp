@@ -2,42 +2,13 @@
 // the form's defaults, the bit strings and the interleaved fire-trap series
 // read, elements that fail, and write -> read -> write with every value of
 // the page changed.
-#include "tests/app/AppFixture.h"
+#include "tests/app/SettingsFixture.h"
 
 #include "app/MainUnit.h"
 
-#include <sstream>
-
-using testsupport::AppFixture;
-
 namespace {
 
-class StratagemSettings : public AppFixture {
-protected:
-    // The element lines of the written document (without the indent), from
-    // StraHitsLL to ThunderDamage.
-    std::vector<std::string> stratagemLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        bool inRun = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("  <StraHitsLL ", 0) == 0)
-                inRun = true;
-            if (line.rfind("  <CityArmyLimit", 0) == 0)
-                inRun = false;
-            if (inRun && line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-        }
-        return lines;
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) { failed.push_back(name); });
-    }
-    std::vector<std::string> failed;
-};
+class StratagemSettings : public testsupport::SettingsFixture {};
 
 TEST_F(StratagemSettings, FormDefaultsAsWritten)
 {
@@ -70,7 +41,7 @@ TEST_F(StratagemSettings, FormDefaultsAsWritten)
         R"(<StoneDamage enable="false" DamageA="1500" DamageB="800" />)",
         R"(<ThunderDamage enable="false" DamageA="1500" DamageB="700" />)",
     };
-    EXPECT_EQ(stratagemLines(), expected);
+    EXPECT_EQ(elementLines("StraHitsLL", "ThunderDamage"), expected);
 }
 
 TEST_F(StratagemSettings, BitStringsSeriesAndIndexesRead)

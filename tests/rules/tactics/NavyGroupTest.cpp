@@ -186,7 +186,7 @@ TEST_F(NavyGroup, EveryBoxOffWritesTheGameFormsAndEditsTheTables)
 {
     run(NavyState());
     EXPECT_EQ(form->Game().failedWrites(), 0);
-    // Spot checks of the documented addresses of the record layout.
+    // Spot checks of the addresses of the record layout.
     EXPECT_EQ(costAt(9, 8), 0x0727EFACu);
     EXPECT_EQ(copyAt(9, 8), 0x09549958u);
     EXPECT_EQ(costAt(10, 6), 0x0727F04Au);

@@ -23,9 +23,6 @@ TEST(SpecialEffectBlocks, CavalryBlockLayoutAndHook)
 {
     const blocks::Block &block = Built("CavalryVsBases");
     EXPECT_EQ(block.address, 0x008EA820u);
-    EXPECT_EQ(block.size(), 56u);
-    EXPECT_EQ(block.offsetOf("slot_troops"), 13u);
-    EXPECT_EQ(block.offsetOf("slot_durability"), 26u);
     EXPECT_EQ(block.bytes[12], 0x6A) << "the slots are immediates of pushes";
     EXPECT_EQ(block.bytes[25], 0x6A);
     EXPECT_EQ(block.bytes[13], 100);
@@ -98,8 +95,6 @@ TEST(SpecialEffectBlocks, SpearPierce)
 {
     const blocks::Block &block = Built("SpearPierce");
     EXPECT_EQ(block.address, 0x008EAE18u);
-    EXPECT_EQ(block.size(), 48u);
-    EXPECT_EQ(block.offsetOf("ratio_table"), 40u);
     EXPECT_EQ(block.bytes[40], 25);
     EXPECT_EQ(block.bytes[41], 50);
     std::uint32_t target = 0;
@@ -160,11 +155,6 @@ TEST(SpecialEffectBlocks, SpearTech3Counter)
 {
     const blocks::Block &block = Built("SpearTech3Counter");
     EXPECT_EQ(block.address, 0x008EB5B8u);
-    EXPECT_EQ(block.size(), 120u);
-    EXPECT_EQ(block.offsetOf("slot_probability"), 46u);
-    EXPECT_EQ(block.offsetOf("slot_turns"), 62u);
-    EXPECT_EQ(block.offsetOf("slot_status"), 64u);
-    EXPECT_EQ(block.offsetOf("tactic_table"), 84u);
     for (std::size_t i : {45u, 61u, 63u})
         EXPECT_EQ(block.bytes[i], 0x6A) << "the slots are immediates of pushes, offset " << i;
     for (std::size_t t = 0; t < 32; ++t)
@@ -252,9 +242,6 @@ TEST(SpecialEffectBlocks, SpearThrustSmash)
 {
     const blocks::Block &block = Built("SpearThrustSmash");
     EXPECT_EQ(block.address, 0x008EADA0u);
-    EXPECT_EQ(block.size(), 120u);
-    EXPECT_EQ(block.offsetOf("slot_status"), 86u);
-    EXPECT_EQ(block.offsetOf("prob_table"), 112u);
     EXPECT_EQ(block.bytes[85], 0x6A) << "the status is the immediate of a push";
     EXPECT_EQ(block.bytes[86], 1);
     EXPECT_EQ(block.bytes[112], 15);

@@ -70,9 +70,6 @@ TEST(SpecialEffectCavalryBlocks, ChargeLayoutAndHook)
 {
     const blocks::Block &block = Built("CavalryCharge");
     EXPECT_EQ(block.address, 0x008EA4E8u);
-    EXPECT_EQ(block.size(), 120u);
-    EXPECT_EQ(block.offsetOf("slot_tech"), 39u);
-    EXPECT_EQ(block.offsetOf("slot_skip"), 46u);
     EXPECT_EQ(block.bytes[38], 0x6A) << "the tech is the immediate of a push";
     EXPECT_EQ(block.bytes[39], 14);
     EXPECT_EQ(block.bytes[45], 0x74) << "the skip is the distance of a jz";
@@ -164,20 +161,15 @@ TEST(SpecialEffectCavalryBlocks, ActAgainLayoutAndHooks)
     const struct {
         const char *block;
         std::uint32_t address;
-        std::size_t size;
     } blocks[] = {
-        {"ActAgainState", 0x008EAB40, 128}, {"ActAgainEntry", 0x008EABC0, 104},  {"ActAgainCheck", 0x008EAC28, 104},
-        {"ActAgainStubs", 0x008EAC90, 112}, {"ActAgainAdjust", 0x008EAD00, 104}, {"ActAgainOrders", 0x008EAD68, 56},
+        {"ActAgainState", 0x008EAB40}, {"ActAgainEntry", 0x008EABC0},  {"ActAgainCheck", 0x008EAC28},
+        {"ActAgainStubs", 0x008EAC90}, {"ActAgainAdjust", 0x008EAD00}, {"ActAgainOrders", 0x008EAD68},
     };
     for (const auto &b : blocks) {
         SCOPED_TRACE(b.block);
         EXPECT_EQ(Built(b.block).address, b.address);
-        EXPECT_EQ(Built(b.block).size(), b.size);
     }
     const blocks::Block &check = Built("ActAgainCheck");
-    EXPECT_EQ(check.offsetOf("slot_switch"), 10u);
-    EXPECT_EQ(check.offsetOf("slot_tech"), 17u);
-    EXPECT_EQ(check.offsetOf("slot_tech_skip"), 24u);
     EXPECT_EQ(check.bytes[10], 0x75);
     EXPECT_EQ(check.bytes[16], 0x6A);
     EXPECT_EQ(check.bytes[17], 0x0D);

@@ -1,5 +1,5 @@
-// The tactics page's machine-code blocks: given bytes reproduced, slots at
-// their documented offsets, hooks that land on the entries, and the blocks run
+// The tactics page's machine-code blocks: given bytes reproduced, the values
+// the blocks are built with, hooks that land on the entries, and the blocks run
 // in the x86 emulator by their contracts, with the real base routines.
 #include "blocks/app.h"
 #include "blocks/rules.h"
@@ -58,45 +58,10 @@ TEST(TacticsBlocks, GivenBytesAreReproduced)
     EXPECT_EQ(Of(abnormal), testsupport::RateAbnormalBlock(0x0A));
 }
 
-TEST(TacticsBlocks, SlotsSitAtTheirDocumentedPlaces)
+// The slots' places and the blocks' lengths are checked where each block is
+// assembled.
+TEST(TacticsBlocks, BuiltInValuesAreTheFormDefaultsAndPlaceholdersLeadOn)
 {
-    const struct {
-        const char *block;
-        std::uint32_t address, size;
-        std::vector<std::pair<const char *, std::uint32_t>> slots;
-    } blocks[] = {
-        {"TacticsRateAptitude", 0x005AF8E4, 31, {{"slot_threshold", 11}, {"slot_step", 18}}},
-        {"TacticsRateAbnormal", 0x008EA000, 16, {{"slot_bonus", 1}}},
-        {"TacticsRateAttribute",
-         0x008EA010,
-         80,
-         {{"slot_attr_attacker", 19},
-          {"slot_attr_target", 26},
-          {"slot_lower_pct", 35},
-          {"slot_higher_pct", 39},
-          {"slot_min", 62},
-          {"slot_max", 64}}},
-        {"TacticsCritRate",
-         0x005AE814,
-         39,
-         {{"slot_attr", 3}, {"slot_threshold", 9}, {"slot_pct", 15}, {"slot_base", 23}, {"slot_per_level", 33}}},
-        {"TacticsCritMorale", 0x008EAE48, 48, {{"slot_threshold", 9}, {"slot_pct", 16}}},
-        {"TacticsCritDamageUnits", 0x008EA180, 48, {{"slot_pct", 17}, {"slot_aura", 21}}},
-        {"TacticsCritDamageBuildings", 0x008EA1B0, 48, {{"slot_pct", 13}, {"slot_aura", 17}}},
-        {"TacticsAssistChance", 0x00585510, 160, {{"slot_qm", 75}, {"slot_zj", 80}, {"slot_yz", 113}}},
-        {"FormulaDamage", 0x00911878, 112, {{"slot_p", 36}, {"FormulaHq", 72}}},
-        {"FormulaRanged", 0x009118E8, 64, {{"ranged_tactics", 24}}},
-        {"FormulaDistance", 0x00911928, 104, {{"slot_ranged", 60}, {"slot_ranged_half", 74}}},
-        {"FormulaFrontWidth", 0x00911990, 216, {{"front_widths", 148}}},
-    };
-    for (const auto &b : blocks) {
-        SCOPED_TRACE(b.block);
-        const blocks::Block &block = Built(b.block);
-        EXPECT_EQ(block.address, b.address);
-        EXPECT_EQ(block.size(), b.size);
-        for (auto [slot, offset] : b.slots)
-            EXPECT_EQ(block.offsetOf(slot), offset) << slot;
-    }
     // The built-in values are the form defaults.
     EXPECT_EQ(Of(Built("TacticsCritDamageUnits")).at(17), 115);
     EXPECT_EQ(Of(Built("TacticsCritDamageBuildings")).at(13), 115);
@@ -398,9 +363,6 @@ TEST(TacticsBlocks, FormulaRatioGuardsItsDivisionsAndResult)
 {
     const blocks::Block &block = Built("FormulaRatio");
     EXPECT_EQ(block.address, 0x00911800u);
-    EXPECT_EQ(block.size(), 120u);
-    EXPECT_EQ(block.offsetOf("slot_c"), 7u);
-    EXPECT_EQ(block.offsetOf("slot_k"), 108u);
     const Bytes bytes = Of(block);
     EXPECT_EQ(Bytes(bytes.begin() + 7, bytes.begin() + 11), (Bytes{0x64, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Bytes(bytes.begin() + 108, bytes.begin() + 112), (Bytes{0x0A, 0xD7, 0xA3, 0x3C}));
@@ -771,7 +733,6 @@ TEST(TacticsBlocks, TargetModeLoadsTheEntryUnderModeOne)
     constexpr std::uint32_t kTable = 0x008A5DF8, kMode = 0x008A5E44;
     const blocks::Block &block = Built("NavyTargetMode");
     EXPECT_EQ(block.address, 0x008EA600u);
-    EXPECT_EQ(block.size(), 40u);
     for (std::uint32_t before : {0u, 3u, 0x12345678u}) {
         SCOPED_TRACE(before);
         X86Emulator cpu;

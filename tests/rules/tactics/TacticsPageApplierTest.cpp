@@ -163,7 +163,7 @@ TEST_F(TacticsPageApplier, NewDamageFormulaEntriesFromBlockFiles)
     }
 }
 
-TEST_F(TacticsPageApplier, BoxOffValuesAreTheDocumentedBytes)
+TEST_F(TacticsPageApplier, BoxesOffWriteTheirOffValues)
 {
     form->ApplyTacticsPage();
     const std::pair<std::uint32_t, testsupport::Bytes> slots[] = {

@@ -6,7 +6,7 @@ namespace testsupport {
 
 namespace {
 
-// An assembled block with its one-byte parameters set at the documented offsets.
+// An assembled block with its one-byte parameters set at the offsets the block has.
 Bytes Block(const char *name, std::initializer_list<std::pair<int, std::uint8_t>> bytes)
 {
     const blocks::Block *block = blocks::rules::find(name);

@@ -2,38 +2,11 @@
 // the form's defaults, the elements with a form of their own (the abnormal
 // status choice, the counter table), elements that fail, and
 // write -> read -> write with every control changed.
-#include "tests/app/AppFixture.h"
-
-#include <sstream>
-
-using testsupport::AppFixture;
+#include "tests/app/SettingsFixture.h"
 
 namespace {
 
-class TacticsSettings : public AppFixture {
-protected:
-    // The element lines of the written document (without the indent), from
-    // BaseHits on.
-    std::vector<std::string> tacticsLines()
-    {
-        std::istringstream in(form->Settings.write());
-        std::vector<std::string> lines;
-        bool inRun = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("  <BaseHits ", 0) == 0)
-                inRun = true;
-            if (inRun && line.rfind("  <", 0) == 0)
-                lines.push_back(line.substr(2));
-        }
-        return lines;
-    }
-    void read(const std::string &elements)
-    {
-        form->Settings.read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config>" + elements + "</Config>",
-                            [&](const std::string &name) { failed.push_back(name); });
-    }
-    std::vector<std::string> failed;
-};
+class TacticsSettings : public testsupport::SettingsFixture {};
 
 std::string series(const std::string &prefix, int first, int last, const std::function<std::string(int)> &value)
 {
@@ -109,7 +82,7 @@ TEST_F(TacticsSettings, FormDefaultsAsWritten)
         R"(<NaviFreeAdv enable="false" />)",
         R"(<NaviFree enable="false" />)",
     };
-    const auto lines = tacticsLines();
+    const auto lines = elementLines("BaseHits", "NaviFree");
     ASSERT_GE(lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]) << i;
