@@ -1,5 +1,6 @@
 #include "tests/app/AppFixture.h"
 
+#include "app/patches/BasePatches.h"
 #include "packages/SkillTable.h"
 
 #include <fstream>
@@ -81,6 +82,11 @@ FakeGameMemory &AppFixture::attachFakeGame()
     game.poke32(app::GameIdAddress, app::GameIdValue);  // what the attach confirmed
     form->hGameProcess = std::move(fake);
     form->GameConfirmed = true;
+    // A page applied alone finds the base routines written, as every apply
+    // writes them before its pages.
+    for (const app::patches::BaseBlock &base : app::patches::BaseBlocks())
+        if (app::patches::BaseBlockBuilt(base))
+            form->Game().noteBlockWritten(base.address);
     return game;
 }
 
