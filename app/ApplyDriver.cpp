@@ -81,7 +81,7 @@ rules::ApplyContext TMainForm::applyContext()
         // apply that wrote the part it calls.
         .usable = [this](const blocks::Block *block) { return patches::BlockUsableInApply(block, Game()); },
         .supplied = [this](std::string_view name) { return SuppliedBlocks.find(name); },
-        .codeGiven = [this](std::string_view control) { return ruleMarks_.live(control); },
+        .codeGiven = [this](std::string_view name) { return ruleMarks_.given(name); },
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
         .log = [this](const std::string &line) { ApplyLogLines.push_back(line); },
         .leftOut = [this](std::string_view name, const std::string &why) { SuppliedBlocks.leaveOut(name, why); },
@@ -127,7 +127,7 @@ void TMainForm::MarkRulesWithoutEffect()
 
 void TMainForm::beforeRedraw()
 {
-    if (!applying_ && LstVwSkill.revision() != markedSkillRows_)
+    if (!applying_ && (LstVwSkill.revision() != markedSkillRows_ || ruleMarks_.choicesChanged(*this)))
         MarkRulesWithoutEffect();
 }
 

@@ -219,13 +219,13 @@ public:
     patches::SuppliedBlocks SuppliedBlocks;
     // Marks the settings of rules without effect (rules/RulesWithoutEffect.h)
     // as the block files SuppliedBlocks took and the skill rows leave them
-    // (app/RuleMarks.h); the apply's appliers ask the same state
-    // (rules::ApplyContext::codeGiven).
+    // (app/RuleMarks.h); the apply's appliers ask the same answer, by block
+    // or group name (rules::ApplyContext::codeGiven).
     void MarkRulesWithoutEffect();
-    // Marks again when the skill list changed since the last mark (every
-    // change of it passes here before it is shown), except while an apply
-    // runs: its appliers ask the marks it took, and the next redraw after it
-    // takes the list as it then is.
+    // Marks again when the skill list or a box that chooses a rule's block
+    // changed since the last mark (every change passes here before it is
+    // shown), except while an apply runs: its appliers ask the answer it
+    // took, and the next redraw after it takes the window as it then is.
     void beforeRedraw() override;
 
     // Whether the handle in hGameProcess was confirmed as the supported game by

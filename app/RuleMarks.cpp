@@ -3,6 +3,7 @@
 #include "blocks/rules.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace app {
 
@@ -20,34 +21,62 @@ std::vector<const patches::BlockFileRow *> NeededRows(std::string_view name,
     return rows;
 }
 
-bool StandsForAny(std::string_view name, std::span<const patches::BlockFileRow> table)
+// The names of the rule's code as its chooser box leaves it, and of the
+// blocks it is entered from.
+std::vector<std::string_view> CodeNames(const rules::RuleWithoutEffect &row, bool chosen)
 {
-    return blocks::rules::find(name) ||
-           std::ranges::any_of(table, [&](const patches::BlockFileRow &r) { return r.name == name || r.group == name; });
+    std::vector<std::string_view> names = rules::CodeOf(row, chosen);
+    for (std::string_view name : rules::NamesOf(row.enters))
+        names.push_back(name);
+    return names;
+}
+
+bool Chosen(const forms::Form &form, const rules::RuleWithoutEffect &row)
+{
+    const auto *box = *row.chooser ? dynamic_cast<const forms::CheckBox *>(form.find(row.chooser)) : nullptr;
+    return box && box->checked();
 }
 
 }  // namespace
 
-RuleMarks::RuleMarks(std::span<const patches::BlockFileRow> table)
+RuleMarks::RuleMarks(std::span<const patches::BlockFileRow> table) : table_(table)
 {
-    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
-        Rule rule{&row};
-        const std::string files = FilesOf(row, table);
-        rule.hint = rules::WithoutEffectHint(row, files);
-        rule.partHint = rules::PartWaitingHint(row, files);
-        // A rule with no block a file may supply, or with a name that
-        // stands for nothing, is never given.
-        bool named = false, unknown = false;
-        for (const char *list : {row.blocks, row.enters})
-            for (std::string_view name : rules::NamesOf(list)) {
-                named = true;
-                unknown = unknown || !StandsForAny(name, table);
-                for (const patches::BlockFileRow *r : NeededRows(name, table))
-                    rule.needed.push_back(r->name);
-            }
-        rule.suppliable = named && !unknown;
-        rules_.push_back(std::move(rule));
-    }
+    for (const patches::BlockFileRow &row : table)
+        for (std::string_view name : {row.name, row.group})
+            if (!name.empty())
+                given_[std::string(name)] = NeededRows(name, table).empty();
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
+        rules_.push_back(Rule{&row});
+}
+
+bool RuleMarks::given(std::string_view name) const
+{
+    if (const auto it = given_.find(name); it != given_.end())
+        return it->second;
+    if (blocks::rules::find(name))
+        return true;
+    throw std::logic_error("no block or group named " + std::string(name));
+}
+
+// A rule whose code names no block is never given; nor is one naming a
+// block that is none.
+bool RuleMarks::givenAll(const std::vector<std::string_view> &names) const
+{
+    return !names.empty() && std::ranges::all_of(names, [&](std::string_view name) {
+               return (given_.contains(name) || blocks::rules::find(name)) && given(name);
+           });
+}
+
+std::string RuleMarks::missingFiles(const std::vector<std::string_view> &names,
+                                    const patches::SuppliedBlocks &supplied) const
+{
+    // A file read but not taken (a piece of its group missing) is there.
+    std::string files;
+    for (std::string_view name : names)
+        for (const patches::BlockFileRow *r : NeededRows(name, table_))
+            if (!supplied.read(r->name))
+                files += (files.empty() ? "" : " ") + patches::BlockFileStem(*r);
+    return files;
 }
 
 std::string RuleMarks::FilesOf(const rules::RuleWithoutEffect &row, std::span<const patches::BlockFileRow> table)
@@ -60,41 +89,65 @@ std::string RuleMarks::FilesOf(const rules::RuleWithoutEffect &row, std::span<co
     return files;
 }
 
-void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied, bool skillRowsComplete)
+bool RuleMarks::choicesChanged(const forms::Form &form) const
 {
-    for (Rule &rule : rules_) {
-        const bool given = rule.suppliable && (skillRowsComplete || !rule.row->completeSkillRows) &&
-                           std::ranges::all_of(rule.needed, [&](std::string_view n) { return supplied.gave(n); });
-        const int state = given ? 1 : 0;
-        if (state == rule.state)
-            continue;
-        rule.state = state;
-        const std::string &hint = state ? std::string() : rule.hint;
-        rules::ForEachMarkedSetting(*rule.row, [&](std::string_view name, int column) {
-            forms::Control *control = form.find(std::string(name));
-            if (column < 0) {
-                // The note is the box's: its fields' tips go without it.
-                if (control)
-                    control->setWithoutEffect(state || name != rule.row->control ? hint : hint + rule.row->note);
-            } else if (auto *view = dynamic_cast<forms::ListView *>(control);
-                       view && column < static_cast<int>(view->columns().size())) {
-                std::vector<forms::ListColumn> columns = view->columns();
-                columns[static_cast<std::size_t>(column)].withoutEffect = hint;
-                view->setColumns(std::move(columns));
-            }
-        });
-        if (rule.row->boxLive)
-            if (forms::Control *box = form.find(rule.row->control))
-                box->setHint(state ? std::string(rule.row->note) : rule.partHint);
-    }
+    return std::ranges::any_of(rules_, [&](const Rule &rule) { return Chosen(form, *rule.row) != rule.chosen; });
 }
 
-bool RuleMarks::live(std::string_view control) const
+void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied, bool skillRowsComplete)
 {
-    for (const Rule &rule : rules_)
-        if (rule.row->column < 0 && control == rule.row->control)
-            return rule.state == 1;
-    return true;
+    for (auto &[name, given] : given_)
+        given = std::ranges::all_of(NeededRows(name, table_),
+                                    [&](const patches::BlockFileRow *r) { return supplied.gave(r->name); });
+    for (Rule &rule : rules_) {
+        const rules::RuleWithoutEffect &row = *rule.row;
+        const bool chosen = Chosen(form, row);
+        const std::vector<std::string_view> names = CodeNames(row, chosen);
+        const bool code = givenAll(names) && (skillRowsComplete || !row.completeSkillRows);
+        const bool part = givenAll(rules::NamesOf(row.part));
+        const std::string files = missingFiles(names, supplied);
+        std::string hint = rules::WithoutEffectHint(row, files, !skillRowsComplete);
+        std::string partHint = rules::PartWaitingHint(row, files, !skillRowsComplete);
+        // Fields that the part alone reads wait for its files.
+        std::string partFieldHint =
+            row.partAlone ? rules::WithoutEffectHint(row, missingFiles(rules::NamesOf(row.part), supplied), false) : hint;
+        if (rule.marked && code == rule.code && part == rule.part && hint == rule.hint && partHint == rule.partHint &&
+            partFieldHint == rule.partFieldHint) {
+            rule.chosen = chosen;
+            continue;
+        }
+        forms::Control *box = form.find(row.control);
+        if (!rule.marked && box)
+            rule.boxHint = box->hint();
+        rule = Rule{&row,           chosen, true, code, part, std::move(hint), std::move(partHint), std::move(partFieldHint),
+                    rule.boxHint};
+        const std::string none;
+        const auto set = [&](std::string_view name, const std::string &text) {
+            if (forms::Control *control = form.find(std::string(name)))
+                control->setWithoutEffect(text);
+        };
+        if (row.column >= 0) {
+            if (auto *view = dynamic_cast<forms::ListView *>(box);
+                view && row.column < static_cast<int>(view->columns().size())) {
+                std::vector<forms::ListColumn> columns = view->columns();
+                columns[static_cast<std::size_t>(row.column)].withoutEffect = code ? none : rule.hint;
+                view->setColumns(std::move(columns));
+            }
+            continue;
+        }
+        // Live in part: the box, and the fields its part reads.
+        const bool inPart = !code && (part || row.boxLive);
+        if (!row.boxLive)
+            set(row.control, code || part ? none : rule.hint + row.note);  // the note is the box's alone
+        for (std::string_view field : rules::NamesOf(row.fields))
+            set(field, code ? none : rule.hint);
+        for (std::string_view field : rules::NamesOf(row.partFields))
+            set(field, (code && !row.partAlone) || part ? none : rule.partFieldHint);
+        if (box && row.boxLive)
+            box->setHint(inPart ? rule.partHint : std::string(row.note));
+        else if (box && *row.part)
+            box->setHint(inPart ? rule.partHint : rule.boxHint);
+    }
 }
 
 }  // namespace app

@@ -1,19 +1,22 @@
 // The marks of the rules without effect (rules/RulesWithoutEffect.h) in the
 // main window, as the blocks of this build, the block files of the last read
-// of the "blocks" folder and the skill rows leave them.
+// of the "blocks" folder, the skill rows and the boxes that choose a rule's
+// block leave them; and the one answer, by block or group name, to whether
+// a block's code is given, which the marks and the apply's appliers ask
+// (rules::ApplyContext::codeGiven).
 //
 // What does not change while the program runs is resolved once: the rows of
-// the block-file table each rule's names stand for (a block's name or its
-// group's; rows whose block this build has are not needed), the files its
-// hint names, its hint texts. A read of the folder then only asks, per
-// rule, whether each of those rows was supplied, and marks only the
-// settings whose state changed.
+// the block-file table each name stands for (a block's name or its group's;
+// rows whose block this build has are not needed). A mark then asks, per
+// name, whether each of those rows was supplied, and marks only the settings
+// whose state or tip changed.
 #pragma once
 
 #include "app/patches/BlockFiles.h"
 #include "forms/Controls.h"
 #include "rules/RulesWithoutEffect.h"
 
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,32 +28,42 @@ class RuleMarks {
 public:
     explicit RuleMarks(std::span<const patches::BlockFileRow> table = patches::BlockFileRows());
 
-    // Takes the state of every rule from the folder read `supplied` and the
-    // skill rows, and marks the settings of `form` whose state changed
-    // since the last call (all at the first).
+    // Takes the state of every block and group from the folder read
+    // `supplied`, and of every rule with the skill rows and the boxes of
+    // `form` that choose a rule's block; marks the settings of `form` whose
+    // state changed since the last call (all at the first).
     void mark(forms::Form &form, const patches::SuppliedBlocks &supplied, bool skillRowsComplete);
-    // Whether the code of the rule whose box is `control` was given at the
-    // last mark (a control that is no listed rule's box: true).
-    bool live(std::string_view control) const;
+    // Whether a box of `form` that chooses a rule's block changed since the
+    // last mark.
+    bool choicesChanged(const forms::Form &form) const;
+    // Whether the code that the block or group `name` of the block-file
+    // table stands for was given at the last mark: every piece built or
+    // supplied by a file (a block this build has and no file replaces:
+    // always). Throws std::logic_error for a name that stands for no block.
+    bool given(std::string_view name) const;
 
-    // The block files that supply the rule's blocks and enters, as its hint
-    // names them (blank-separated, without extension).
+    // The block files of the rule's blocks (both of a chooser's) and
+    // enters, blank-separated, without extension.
     static std::string FilesOf(const rules::RuleWithoutEffect &row,
                                std::span<const patches::BlockFileRow> table = patches::BlockFileRows());
 
 private:
     struct Rule {
         const rules::RuleWithoutEffect *row;
-        // Its code is given when every row its names stand for that this
-        // build does not have was supplied, and its data is there; never
-        // when no name stands for a block.
-        std::vector<std::string_view> needed;
-        bool suppliable = false;
-        std::string hint;      // of its marked settings while its code is not given
-        std::string partHint;  // of its live box (boxLive) meanwhile
-        int state = -1;        // at the last mark: 1 given, 0 not, -1 not marked yet
+        bool chosen = false;   // its chooser box at the last mark
+        bool marked = false;   // marked at least once
+        bool code = false;     // its code given at the last mark
+        bool part = false;     // its part given
+        std::string hint;      // of its marked settings, naming what is missing
+        std::string partHint;  // of its box while it is live in part
+        std::string partFieldHint;  // of its part fields
+        std::string boxHint;   // its box's own hint (a box with a part)
     };
+    bool givenAll(const std::vector<std::string_view> &names) const;
+    std::string missingFiles(const std::vector<std::string_view> &names, const patches::SuppliedBlocks &supplied) const;
+    std::span<const patches::BlockFileRow> table_;
     std::vector<Rule> rules_;
+    std::map<std::string, bool, std::less<>> given_;  // by block and group name
 };
 
 }  // namespace app

@@ -59,13 +59,16 @@ struct ApplyContext {
     {
         return usable(found(built, name));
     }
-    // Whether the code of the rule whose box is `control` is given in this
-    // apply (rules/RulesWithoutEffect.h: its declared blocks built or
-    // supplied whole, its data there), as the window's mark says; an applier
-    // writes what leads into such code only then. May be empty: every rule's
-    // code counts as given, and the applier's own checks decide.
-    std::function<bool(std::string_view control)> codeGiven;
-    bool ruleCodeGiven(std::string_view control) const { return !codeGiven || codeGiven(control); }
+    // Whether the code that a block or group of the block-file table stands
+    // for (app/patches/BlockFiles.cpp, by its name) is given in this apply:
+    // every piece built or supplied by a file, as the window's marks take
+    // it. An applier writes a block of such a name, and what leads into
+    // it, only then (its own checks, such as the data the code needs, come
+    // on top). A name that stands for no block is refused (throws
+    // std::logic_error). May be empty: every block counts as given, and the
+    // applier's own look-ups decide.
+    std::function<bool(std::string_view name)> codeGiven;
+    bool given(std::string_view name) const { return !codeGiven || codeGiven(name); }
     // Reads a UI data file of the program folder (a path such as
     // "\ui-data\WidthOfGeneralName-Enable.vui") and writes its records;
     // throws when the file cannot be read.

@@ -12,6 +12,7 @@ constexpr const char *Ability = "部队能力计算的改写代码尚不能写�
 constexpr const char *Uprising = "暴动兵种与将领的代码尚不能写入";
 // The block-file groups and blocks (app/patches/BlockFiles.cpp).
 constexpr const char *LoyaltyBlocks = "GeneralLoyaltyBound GeneralLoyaltyCharm";
+constexpr const char *LoyaltyChooser = "CkBxCharmToLoyalty";
 constexpr const char *SupplyLine = "ArmySupplyLine";
 constexpr const char *MoraleRoutines = "ArmyMoraleRoutines";
 // The unit ability routine: its pieces, given only whole, and the effect
@@ -27,26 +28,40 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         // General page.
         {.control = "CkBxABExpGain",
          .reason = Experience,
-         .unreadTable = 0x008A82D4,
          .blocks = "GeneralExpGain",
          .fields = "VLEABExpGain"},
         {.control = "CkBxLvExpGain",
          .reason = Experience,
-         .unreadTable = 0x008A82D4,
          .blocks = "GeneralExpGain",
          .fields = "VLELvExpGain"},
+        // Block A while CkBxCharmToLoyalty is off, block B while it is on.
         {.control = "CkBxLoyaltyDownLimit",
          .reason = Loyalty,
          .blocks = LoyaltyBlocks,
+         .chooser = LoyaltyChooser,
          .fields = "EdLoyaltyDownLimit"},
-        {.control = "CkBxLoyaltyDownPlus", .reason = Loyalty, .blocks = LoyaltyBlocks, .fields = "EdLoyaltyDownPlus"},
-        {.control = "CkBxLoyaltyDownProb", .reason = Loyalty, .blocks = LoyaltyBlocks, .fields = "EdLoyaltyDownProb"},
-        // On, it chooses the block of the lord's charm.
-        {.control = "CkBxCharmToLoyalty", .reason = Loyalty, .blocks = "GeneralLoyaltyCharm"},
+        {.control = "CkBxLoyaltyDownPlus",
+         .reason = Loyalty,
+         .blocks = LoyaltyBlocks,
+         .chooser = LoyaltyChooser,
+         .fields = "EdLoyaltyDownPlus"},
+        {.control = "CkBxLoyaltyDownProb",
+         .reason = Loyalty,
+         .blocks = LoyaltyBlocks,
+         .chooser = LoyaltyChooser,
+         .fields = "EdLoyaltyDownProb"},
+        // On, it chooses the block of the lord's charm; off, block A: with
+        // either alone it switches that one on and off.
+        {.control = "CkBxCharmToLoyalty", .reason = Loyalty, .blocks = "GeneralLoyaltyCharm", .part = "GeneralLoyaltyBound"},
         // The treasure dialog's note (LblSpecialNote) says which treasure
         // bonuses have no effect: change it with this row.
         {.control = "CkBxTreasureAbility", .reason = "宝物附加能力的计算代码尚不能写入", .blocks = "TreasureAbilitySum"},
-        // Army page.
+        // Army page. The base rate (the base factor times the soldier rate)
+        // is read only by the base food cave.
+        {.control = "CkBxFortEatRate",
+         .reason = "据点中士兵耗粮的代码尚不能写入",
+         .blocks = "ArmyBaseFood",
+         .fields = "EdFortEatRate"},
         {.control = "CkBxLogistic",
          .reason = Supply,
          .blocks = SupplyLine,
@@ -63,10 +78,15 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
          .reason = Morale,
          .blocks = MoraleRoutines,
          .fields = "EdMoraleDecInFire EdMoraleDecLandform CkLstMoraleDecArea"},
+        // The morale lost without supply is a slot of the supply cave, which
+        // calls the built morale change: live with the supply line alone.
         {.control = "CkBxMoraleDecLogistic",
          .reason = Morale,
          .blocks = MoraleRoutines,
-         .fields = "EdMoraleDecNoFood EdMoraleDecNoLogistic"},
+         .fields = "EdMoraleDecNoFood",
+         .part = SupplyLine,
+         .partFields = "EdMoraleDecNoLogistic",
+         .partAlone = true},
         {.control = "CkBxMoraleInc",
          .reason = Morale,
          .blocks = MoraleRoutines,
@@ -98,11 +118,28 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
          .blocks = AbilityRoutine,
          .completeSkillRows = true,
          .fields = "EdNoAdaptionADPlus"},
+        // The float table (the transport factor, the gain per aptitude level,
+        // the build ratio and constant) is read only by the routine.
+        {.control = "CkBxTransitPlus",
+         .reason = Ability,
+         .blocks = AbilityRoutine,
+         .completeSkillRows = true,
+         .fields = "EdTransitPlus"},
         {.control = "CkBxEliteADPlus",
          .reason = Ability,
          .blocks = AbilityRoutine,
          .completeSkillRows = true,
          .fields = "EdEliteADPlus"},
+        {.control = "CkBxLvADPlus",
+         .reason = Ability,
+         .blocks = AbilityRoutine,
+         .completeSkillRows = true,
+         .fields = "EdLvADPlus"},
+        {.control = "CkBxBuild",
+         .reason = Ability,
+         .blocks = AbilityRoutine,
+         .completeSkillRows = true,
+         .fields = "EdBuildPoAttr EdBuildPlus"},
         {.control = "CkBxBattleBuild",
          .reason = Ability,
          .blocks = AbilityRoutine,
@@ -113,36 +150,39 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
          .blocks = AbilityRoutine,
          .completeSkillRows = true,
          .fields = "EdTransmitBuild"},
+        // The first row of the movement technologies and the transport's
+        // base movement are also slots of the supply turns, which the supply
+        // line reads: live in part with it.
         {.control = "CkBxMovePlus",
          .reason = Ability,
          .blocks = AbilityRoutine,
          .completeSkillRows = true,
-         .fields = "VLEMovePlus"},
+         .part = SupplyLine,
+         .partFields = "VLEMovePlus"},
         {.control = "CkBxTransitBaseMov",
          .reason = Ability,
          .blocks = AbilityRoutine,
          .completeSkillRows = true,
-         .fields = "EdTransitBaseMov"},
+         .part = SupplyLine,
+         .partFields = "EdTransitBaseMov"},
         // The troop statuses' attack and defence are read only by the
-        // ability routine; the apply still fills their table. The status
+        // ability routine (its float table). The status
         // dialog's 攻击系数 and 防守系数 edit them and take their marks.
         {.control = "LstVwStatus",
          .reason = Ability,
          .blocks = AbilityRoutine,
          .completeSkillRows = true,
-         .writesUnreached = true,
          .column = 2},
         {.control = "LstVwStatus",
          .reason = Ability,
          .blocks = AbilityRoutine,
          .completeSkillRows = true,
-         .writesUnreached = true,
          .column = 3},
         // Tactics page.
         {.control = "CkBxArmyVsArmy",
          .reason = "自定义兵种相克的代码尚不能写入",
          .blocks = "TacticsCounters",
-         .fields = "CbBxArmyVsArmyScen"},
+         .fields = "CbBxArmyVsArmyScen GridArmyVsArmy"},
         {.control = "CkBxDamagePlus",
          .reason = "武将属性伤害加成的代码尚不能写入",
          .blocks = "TacticsDamagePlus",
@@ -153,8 +193,7 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
          .reason = "新伤害公式的三个入口代码尚不能写入",
          .blocks = "FormulaEntries",
          .fields = "EdGlobalDamageRatio EdGlobalDamageSlope EdGlobalDamageFloor EdNormalAtk EdRangeDamageReduce "
-                   "VLEBattleFrontWidth",
-         .writesUnreached = true},
+                   "VLEBattleFrontWidth"},
         // Castle page.
         {.control = "CkBxNoneIncome", .reason = "围城时收入的代码尚不能写入", .blocks = "CastleSiegeIncome"},
         // Field-building page: the base aura's own bonus goes back into the
@@ -169,21 +208,24 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
          .fields = "EdGHBaseMul EdGHBaseMin EdGHBaseMax",
          .note = "勾选此项才能设置附加光环；基础光环的范围、属性与一、二、三级阈值已生效，也用于附加光环"
                  "（不勾选时，附加光环只来自有 247 号特技的将领）。",
-         .writesUnreached = true,
          .boxLive = true},
         // The sixth aura is called from the army page's morale block.
         {.control = "CkBxGH6",
          .reason = "气力回复光环的代码尚不能写入",
          .blocks = "AuraMorale",
          .enters = MoraleRoutines,
-         .fields = "CbBxGH6Prop EdGH6Threshold EdGH6Mul EdGH6Min EdGH6Max",
-         .writesUnreached = true},
+         .fields = "CbBxGH6Prop EdGH6Threshold EdGH6Mul EdGH6Min EdGH6Max"},
         // The auras' colours are read only by the map display.
         {.control = "PnlGHBaseColor",
          .reason = "光环的地图显示代码尚不能写入",
          .blocks = "AuraDisplay",
-         .fields = "PnlGH1Color PnlGH2Color PnlGH3Color PnlGH4Color PnlGH5Color PnlGH6Color",
-         .writesUnreached = true},
+         .fields = "PnlGH1Color PnlGH2Color PnlGH3Color PnlGH4Color PnlGH5Color"},
+        // The sixth aura's colour is shown only for the units the sixth
+        // aura gives it.
+        {.control = "PnlGH6Color",
+         .reason = "光环的地图显示代码尚不能写入",
+         .blocks = "AuraDisplay AuraMorale",
+         .enters = MoraleRoutines},
         // Politics page.
         {.control = "CkBxMultiSearch", .reason = "多选搜索的代码尚不能写入", .blocks = "PoliticMultiSearch"},
         // Other options page.
@@ -229,7 +271,8 @@ std::vector<std::string_view> NamesOf(std::string_view list)
 const RuleWithoutEffect *RuleWithoutEffectOf(std::string_view control)
 {
     for (const RuleWithoutEffect &row : RulesWithoutEffect())
-        if (row.column < 0 && (control == row.control || std::ranges::count(NamesOf(row.fields), control) > 0))
+        if (row.column < 0 && (control == row.control || std::ranges::count(NamesOf(row.fields), control) > 0 ||
+                               std::ranges::count(NamesOf(row.partFields), control) > 0))
             return &row;
     return nullptr;
 }
@@ -239,8 +282,17 @@ void ForEachMarkedSetting(const RuleWithoutEffect &row,
 {
     if (row.column >= 0 || !row.boxLive)
         mark(row.control, row.column);
-    for (std::string_view field : NamesOf(row.fields))
-        mark(field, -1);
+    for (const char *list : {row.fields, row.partFields})
+        for (std::string_view field : NamesOf(list))
+            mark(field, -1);
+}
+
+std::vector<std::string_view> CodeOf(const RuleWithoutEffect &row, bool chosen)
+{
+    std::vector<std::string_view> names = NamesOf(row.blocks);
+    if (*row.chooser && names.size() == 2)
+        names = {names[chosen ? 1 : 0]};
+    return names;
 }
 
 bool ListedWithoutEffect(std::string_view setting)
@@ -258,25 +310,30 @@ bool ListedWithoutEffect(std::string_view setting)
 
 namespace {
 
-// What makes the row's code take effect: its files, its data.
-std::string Remedy(const RuleWithoutEffect &row, std::string_view files)
+// What makes the row's code take effect: the files still missing, the skill
+// rows when they are.
+std::string Remedy(const RuleWithoutEffect &row, std::string_view files, bool skillRowsMissing)
 {
+    const bool rows = row.completeSkillRows && skillRowsMissing;
+    constexpr const char *SkillRows = "在特技页中备齐 0～99 号特技的完整数据后生效。";
     if (files.empty())
-        return {};
+        return rows ? SkillRows : std::string();
     std::string text = std::string("在程序目录的 blocks 文件夹中放入代码块文件 ") + std::string(files);
-    return text + (row.completeSkillRows ? "，并在特技页中备齐 0～99 号特技的完整数据后生效。" : " 后生效。");
+    return text + (rows ? std::string("，并") + SkillRows : std::string(" 后生效。"));
 }
 
 }  // namespace
 
-std::string WithoutEffectHint(const RuleWithoutEffect &row, std::string_view files)
+std::string WithoutEffectHint(const RuleWithoutEffect &row, std::string_view files, bool skillRowsMissing)
 {
-    return std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。" + Remedy(row, files);
+    return std::string("本版本中此项不生效：") + row.reason + "，游戏保持原有规则。" +
+           Remedy(row, files, skillRowsMissing);
 }
 
-std::string PartWaitingHint(const RuleWithoutEffect &row, std::string_view files)
+std::string PartWaitingHint(const RuleWithoutEffect &row, std::string_view files, bool skillRowsMissing)
 {
-    return std::string("本版本中此项的一部分不生效：") + row.reason + "。" + Remedy(row, files) + row.note;
+    return std::string("本版本中此项的一部分不生效：") + row.reason + "。" + Remedy(row, files, skillRowsMissing) +
+           row.note;
 }
 
 }  // namespace rules

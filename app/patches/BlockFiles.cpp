@@ -581,6 +581,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
     refused_.clear();
     taken_.clear();
     given_.clear();
+    read_.clear();
     unnamedFiles_ = 0;
 
     std::error_code ec;
@@ -605,6 +606,8 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
     for (const BlockFileRow &row : rows)
         if (const auto found = listing.files.find(&row); found != listing.files.end())
             take(folder, row, found->second);
+    for (const std::unique_ptr<Entry> &e : entries_)
+        read_.insert(e->row->name);
     group(rows);
     for (const std::unique_ptr<Entry> &e : entries_) {
         e->block.calls = e->row->calls;

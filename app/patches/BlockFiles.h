@@ -122,6 +122,10 @@ public:
     // Whether files supplied the block of that name, or every piece of the
     // group of that name (BlockFileRow::name, BlockFileRow::group).
     bool gave(std::string_view name) const;
+    // Whether a file of the right form was read for the block of that name
+    // (BlockFileRow::name), also when it was not taken because another piece
+    // of its group was missing.
+    bool read(std::string_view name) const { return read_.contains(name); }
     // One line per block taken from a file, for the apply's log.
     const std::vector<std::string> &taken() const { return taken_; }
     // Takes why the apply leaves out the block or group `name` (its row's
@@ -155,6 +159,7 @@ private:
     std::vector<std::string> refused_;
     std::vector<std::string> taken_;
     std::set<std::string_view, std::less<>> given_;  // names and groups supplied whole
+    std::set<std::string_view, std::less<>> read_;   // names whose file had the block's form
     std::size_t unnamedFiles_ = 0;                   // files of the refusals not named
 };
 

@@ -472,11 +472,12 @@ private:
     // food of a unit and of a transport, of the second consumption call.
     // These five may come from block files (app/patches/BlockFiles.cpp); one
     // that did is written in its place here, then its hooks and its slot.
-    const blocks::Block *baseFood_ = Block("ArmyBaseFood");
+    const blocks::Block *baseFood_ = context.given("ArmyBaseFood") ? Block("ArmyBaseFood") : nullptr;
     const blocks::Block *fieldFood_ = Block("ArmyFieldFood");
     const blocks::Block *unitFoodTurns_ = Block("ArmyUnitFoodTurns");
     const blocks::Block *transportFoodTurns_ = Block("ArmyTransportFoodTurns");
-    const blocks::Block *secondConsumption_ = Block("ArmySecondConsumption");
+    const blocks::Block *secondConsumption_ =
+        context.given("ArmySecondConsumption") ? Block("ArmySecondConsumption") : nullptr;
     // Supply line: the display caves and the search, turns, state, route
     // and supply caves. The state (built) calls the turns: it is written only
     // once they are.
@@ -507,7 +508,16 @@ private:
 
     // The supply line works only with every block of it; the split only
     // with the command routines and the set-out and recovery routines.
-    bool supplyBuilt() const { return supplySearch_ && supplyTurns_ && supplyState_ && supplyRoute_ && supplyFood_; }
+    bool supplyBuilt() const
+    {
+        return context.given("ArmySupplyLine") && supplySearch_ && supplyTurns_ && supplyState_ && supplyRoute_ &&
+               supplyFood_;
+    }
+    // The morale rules: their group given, and every routine of it.
+    bool moraleRoutines() const
+    {
+        return context.given("ArmyMoraleRoutines") && moraleUpdate_ && moraleChange_ && moraleEffects_;
+    }
     bool splitBuilt() const { return commandRoutines_ && unitGuard_ && commandFill_; }
     bool logistic_ = false;
     bool split_ = false;
@@ -705,7 +715,7 @@ void ArmyApply::command()
     game::WriteBlock(w, moraleChange_);
     game::WriteBlock(w, moraleEffects_);
     game::WriteBlock(w, moraleUpdate_);
-    const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
+    const blocks::Block *events = moraleRoutines() ? moraleEvents_ : nullptr;
     game::WriteBlock(w, events);
     fixedHook(events, kTurnUpdateHook, kTurnUpdateHookBytes);
     for (const FixedBytes &hook : kMoraleEventHooks)
@@ -733,7 +743,7 @@ void ArmyApply::morale()
     w.fanOut(kMoraleLimitTFurther, limitT, 1);
 
     const blocks::Block *update = moraleUpdate_;
-    const blocks::Block *events = moraleUpdate_ && moraleChange_ && moraleEffects_ ? moraleEvents_ : nullptr;
+    const blocks::Block *events = moraleRoutines() ? moraleEvents_ : nullptr;
     const blocks::Block *effects = moraleEffects_;
 
     // 2. Morale gained in combat.
@@ -799,14 +809,14 @@ void ArmyApply::morale()
 
 void ArmyApply::writeAbilityRoutine()
 {
-    // Its code as the rules without effect declare it (the pieces, the
-    // complete skill rows), which the window's marks show.
+    // Its pieces given, and the effect query it asks written in this apply
+    // (the extended skill code's effect layer is written only with complete
+    // skill rows).
     if (!w.blockWritten(kEffectQuery)) {
-        // The extended skill code's effect layer is written only with them.
         context.leaveOut("ArmyAbilityRoutine", LeftOutBecause::SkillRows());
         return;
     }
-    if (!context.ruleCodeGiven("RdBtnAtk1"))
+    if (!context.given("ArmyAbilityRoutine"))
         return;
     std::vector<const blocks::Block *> caves, pieces;
     for (const char *name : kAbilityCaves)

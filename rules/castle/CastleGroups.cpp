@@ -297,7 +297,9 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const ApplyContext &context)
     // 2-3. No income during a siege. The siege-income cave is not built (the
     // stronghold's register at its four entries is not known): its jumps keep
     // the game's bytes unless a block file supplied the cave.
-    const blocks::Block *siegeIncome = context.block(blocks::rules::find("CastleSiegeIncome"), "CastleSiegeIncome");
+    const blocks::Block *siegeIncome = context.given("CastleSiegeIncome")
+                                           ? context.block(blocks::rules::find("CastleSiegeIncome"), "CastleSiegeIncome")
+                                           : nullptr;
     game::WriteBlock(writer, siegeIncome);
     for (const Switch &s : kNoneIncome)
         game::WriteSwitchHook(writer, siegeIncome, s.at, c.CkBxNoneIncome.checked(), s.on, s.game);

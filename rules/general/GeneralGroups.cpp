@@ -94,7 +94,8 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
         gains[5 + row] = static_cast<std::uint8_t>(context.valueOr(c.CkBxLvExpGain, c.VLELvExpGain, row));
     // The cave is left out (which register holds the ability or aptitude
     // being trained is not known) unless a block file supplied it.
-    const blocks::Block *expGain = context.block(blocks::rules::find("GeneralExpGain"), "GeneralExpGain");
+    const blocks::Block *expGain =
+        context.given("GeneralExpGain") ? context.block(blocks::rules::find("GeneralExpGain"), "GeneralExpGain") : nullptr;
     game::WriteBlock(writer, expGain);
     writer.tableBlock(kExpGainTable, gains);
     game::WriteSwitchHook(writer, expGain, kAbilityExpHook, abilityGain, kAbilityExpHookOn, kAbilityExpHookGame);
@@ -153,7 +154,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     // keeps its whole loyalty code.
     const bool charm = c.CkBxCharmToLoyalty.checked();
     const char *name = charm ? "GeneralLoyaltyCharm" : "GeneralLoyaltyBound";
-    const blocks::Block *loyalty = context.block(blocks::rules::find(name), name);
+    const blocks::Block *loyalty = context.given(name) ? context.block(blocks::rules::find(name), name) : nullptr;
     // The block of the other choice shares the address: never written.
     const std::string choice = "选项“" + c.CkBxCharmToLoyalty.caption() + "”" + (charm ? "已选中" : "未选中");
     context.leaveOut(charm ? "GeneralLoyaltyBound" : "GeneralLoyaltyCharm", choice + "，选的是同一地址的另一块 " + name);

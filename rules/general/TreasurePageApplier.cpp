@@ -112,8 +112,9 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
     // The ability sum after the best bonus it calls, then its switch, then
     // what leads into it.
     const blocks::Block *abilitySum =
-        w.blockWritten(kBestBonus) ? context.block(blocks::rules::find("TreasureAbilitySum"), "TreasureAbilitySum")
-                                   : nullptr;
+        w.blockWritten(kBestBonus) && context.given("TreasureAbilitySum")
+            ? context.block(blocks::rules::find("TreasureAbilitySum"), "TreasureAbilitySum")
+            : nullptr;
     if (game::WriteBlock(w, abilitySum)) {
         if (c.CkBxTreasureAbility.checked())
             w.value(kAbilitySumSwitch, 0x00, 1);

@@ -306,7 +306,8 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // goes on) unless a block file supplies the block. The leader counts are
     // checked either way. The block is written before the table that leads
     // into it.
-    const blocks::Block *uprising = context.block(blocks::rules::find("OthersUprising"), "OthersUprising");
+    const blocks::Block *uprising =
+        context.given("OthersUprising") ? context.block(blocks::rules::find("OthersUprising"), "OthersUprising") : nullptr;
     Bytes block = uprising ? Bytes(uprising->bytes.begin(), uprising->bytes.end()) : Bytes();
     const auto slot = [&block](std::size_t offset, int value) {
         if (offset < block.size())
@@ -373,7 +374,9 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // person record must pass, where the cave goes back), so the hook keeps
     // the game's bytes unless a block file supplied the cave. The cave is
     // written before the switch that enters it.
-    const blocks::Block *leader = context.block(blocks::rules::find("AILeaderStrength"), "AILeaderStrength");
+    const blocks::Block *leader = context.given("AILeaderStrength")
+                                      ? context.block(blocks::rules::find("AILeaderStrength"), "AILeaderStrength")
+                                      : nullptr;
     game::WriteBlock(writer, leader);
     game::WriteSwitchHook(writer, leader, kLeaderHook, c.CkBxLeaderAI.checked(), kLeaderHookOn, kLeaderHookGame);
     // 10. Special cities.
@@ -414,11 +417,13 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     game::WriteBlock(writer, context.block(blocks::rules::find("AIBaseLists"), "AIBaseLists"));
     // 7. The search and recruitment caves and the comparison they call: only
     // from block files, which supply the three together.
-    const blocks::Block *search = context.block(blocks::rules::find("AISearch"), "AISearch");
-    const blocks::Block *hire = context.block(blocks::rules::find("AIHire"), "AIHire");
+    const bool searchAndHire = context.given("AISearchAndHire");
+    const blocks::Block *search = searchAndHire ? context.block(blocks::rules::find("AISearch"), "AISearch") : nullptr;
+    const blocks::Block *hire = searchAndHire ? context.block(blocks::rules::find("AIHire"), "AIHire") : nullptr;
     game::WriteBlock(writer, search);
     game::WriteBlock(writer, hire);
-    game::WriteBlock(writer, context.block(blocks::rules::find("AICompare"), "AICompare"));
+    game::WriteBlock(writer,
+                     searchAndHire ? context.block(blocks::rules::find("AICompare"), "AICompare") : nullptr);
     // 15. Search and recruitment: into the caves above, so off without them.
     game::WriteSwitchHook(writer, search, kSearchHook, c.CkBxAISearchAndHire.checked(), kSearchHookOn,
                           kSearchHookGame);

@@ -500,7 +500,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // unless a block file supplies it. Without it its patches keep the
         // game's own bytes, the ones that only read its selection list too.
         const blocks::Block *multiSearch =
-            engine && writer.blockWritten(kSearchCost)
+            engine && writer.blockWritten(kSearchCost) && context.given("PoliticMultiSearch")
                 ? context.block(blocks::rules::find("PoliticMultiSearch"), "PoliticMultiSearch")
                 : nullptr;
         if (!game::WriteBlock(writer, multiSearch))

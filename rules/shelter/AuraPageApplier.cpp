@@ -246,15 +246,17 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
             }
             return false;
         };
-        // The code of the base aura's bonus and of the sixth aura, as the
-        // rules without effect declare it (its blocks, the blocks of other
-        // pages it enters, its data): the window marks them by the same.
-        const bool given[kAuras] = {context.ruleCodeGiven("CkBxGHBase"), true, true, true, true, true,
-                                    context.ruleCodeGiven("CkBxGH6")};
+        // The code of the base aura's bonus and of the sixth aura: their
+        // blocks given (the blocks they are entered from must be written in
+        // this apply, below).
+        const bool given[kAuras] = {context.given("AuraBase"), true, true, true, true, true,
+                                    context.given("AuraMorale")};
         for (int i = 0; i < kAuras; ++i) {
-            // The base aura goes back into the unit ability routine: only
-            // with the routine written in this apply.
-            const bool there = given[i] && (i != 0 || slotWritten(Slot::ArmyAbility));
+            // The base aura goes back into the unit ability routine, the
+            // sixth is called from the morale block: only with that written
+            // in this apply.
+            const bool there = given[i] && (i != 0 || slotWritten(Slot::ArmyAbility)) &&
+                               (i != 6 || slotWritten(Slot::ArmyMorale));
             // Without the army page's block it enters from or returns into
             // (the base aura, the sixth), the block is left out for it.
             for (const Hook &hook : kAuraBlocks[i].hooks)
@@ -284,7 +286,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
 
         // 7. The display, then its hook; 8. its changes of the game's loop.
         const blocks::Block *display =
-            engine && context.ruleCodeGiven("PnlGHBaseColor") ? usable(kDisplayBlock) : nullptr;
+            engine && context.given("AuraDisplay") ? usable(kDisplayBlock) : nullptr;
         game::WriteBlock(w, display);
         w.switchPatch(kDisplayHook, display && c.CkBxGHBase.checked(), kDisplayHookOn, kDisplayHookOff);
         if (display) {

@@ -313,7 +313,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
             game::WriteBlock(writer, block);
         }
         const bool on = c.CkBxNewDamageRule.checked();
-        const bool newFormula = on && formulaBuilt;
+        const bool newFormula = on && formulaBuilt && context.given("FormulaEntries");
         for (const FormulaHook &hook : kFormulaHooks)
             game::WriteSwitchHook(writer, newFormula ? usable(hook.block) : nullptr, hook.address, newFormula, hook.on,
                                   hook.game);
@@ -354,7 +354,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         // the game's routine 0x004909E0 about a value of the game's stack
         // whose place is unknown: it is left out, and the hook keeps its
         // off form; the fields are still checked.
-        const blocks::Block *damagePlus = usable("TacticsDamagePlus");
+        const blocks::Block *damagePlus = context.given("TacticsDamagePlus") ? usable("TacticsDamagePlus") : nullptr;
         Bytes damagePlusBytes = Copy(damagePlus);
         if (c.CkBxDamagePlus.checked()) {
             SetByte(damagePlusBytes, damagePlus, "slot_attr", U(context.item(c.CbBxDamagePlusAttr, kAttributes)));
@@ -418,7 +418,7 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         // whose place is unknown: it is left out, so the hook and the
         // operands keep the game's own form; the grid is still checked and
         // written.
-        const blocks::Block *counters = usable("TacticsCounters");
+        const blocks::Block *counters = context.given("TacticsCounters") ? usable("TacticsCounters") : nullptr;
         Bytes counterBytes = Copy(counters);
         if (c.CbBxArmyVsArmyScen.itemIndex() == 1)
             SetByte(counterBytes, counters, "slot_scen", 0x00);

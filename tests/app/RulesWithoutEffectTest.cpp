@@ -4,8 +4,10 @@
 #include "rules/RulesWithoutEffect.h"
 #include "app/RuleMarks.h"
 #include "app/patches/BlockFiles.h"
+#include "blocks/app.h"
 #include "blocks/rules.h"
 #include "rules/FieldRange.h"
+#include "rules/TableReaders.h"
 #include "rules/army/StatusForm.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "tests/app/AppFixture.h"
@@ -24,16 +26,70 @@ using testsupport::WriteRecord;
 
 namespace {
 
-// Where two applies differ in what reaches the game: a byte outside the
-// cave area (a hook, the game's own code or data), or a byte of a block
-// that the game's code leads into in either apply, directly or through calls
-// and jumps between blocks. Empty when they do not; else the first address.
-std::string ReachedDifference(const std::vector<WriteRecord> &a, const std::vector<WriteRecord> &b)
+using testsupport::AddressRange;
+
+bool InAny(const std::vector<AddressRange> &ranges, platform::GameAddress address)
 {
-    static const testsupport::WriteOrderCheck check = testsupport::WholeApplyWriteOrderCheck();
-    std::vector<testsupport::AddressRange> reached;
-    check.run(a, &reached);
-    check.run(b, &reached);
+    return std::ranges::any_of(ranges, [&](const AddressRange &r) { return r.contains(address); });
+}
+
+// Whether the apply `log` wrote a block that `name` stands for (a block or
+// group of the block-file table, or a block of this build).
+bool Wrote(std::string_view name, const std::vector<WriteRecord> &log)
+{
+    auto wrote = [&](platform::GameAddress address) {
+        return std::ranges::any_of(log, [&](const WriteRecord &w) { return w.address == address; });
+    };
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        if ((row.name == name || row.group == name) && wrote(row.address))
+            return true;
+    const blocks::Block *built = blocks::rules::find(name);
+    return built && wrote(built->address);
+}
+
+// The extents of the blocks a file may supply and of the blocks this build
+// has, by their start.
+const std::map<platform::GameAddress, platform::GameAddress> &BlockExtents()
+{
+    static const auto extents = [] {
+        std::map<platform::GameAddress, platform::GameAddress> out;
+        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+            out[row.address] = std::max(out[row.address], row.address + row.length);
+        for (std::span<const blocks::Block> all : {blocks::rules::all(), blocks::app::all()})
+            for (const blocks::Block &b : all)
+                out[b.address] =
+                    std::max(out[b.address], b.address + static_cast<platform::GameAddress>(b.bytes.size()));
+        return out;
+    }();
+    return extents;
+}
+
+// The start of the block whose bytes hold `address`, if any.
+std::optional<platform::GameAddress> BlockHolding(platform::GameAddress address)
+{
+    const auto &extents = BlockExtents();
+    for (auto it = extents.upper_bound(address); it != extents.begin();) {
+        --it;
+        if (address < it->second)
+            return it->first;
+        if (address - it->first > 0x10000)
+            break;
+    }
+    return std::nullopt;
+}
+
+// Where two applies differ in what the game runs or reads, as the readers
+// of each byte have it: a byte outside the cave area (a hook, the game's own
+// code or data) is the game's; a byte of a table (rules/TableReaders.h) is
+// its readers', the game or blocks that either apply wrote; a byte of a
+// block (its code, or a slot in it) is that block's, when either apply wrote
+// it; any other byte in the cave area (a value that built code other than
+// its own block reads) counts as read. Empty when they do not differ there;
+// else the first such address.
+std::string LiveDifference(const std::vector<WriteRecord> &a, const std::vector<WriteRecord> &b)
+{
+    if (a == b)
+        return {};
     auto image = [](const std::vector<WriteRecord> &log) {
         std::map<platform::GameAddress, std::uint8_t> bytes;
         for (const WriteRecord &w : log)
@@ -42,36 +98,64 @@ std::string ReachedDifference(const std::vector<WriteRecord> &a, const std::vect
         return bytes;
     };
     const auto first = image(a), second = image(b);
-    std::set<platform::GameAddress> addresses;
-    for (const auto *bytes : {&first, &second})
-        for (const auto &[address, value] : *bytes)
-            addresses.insert(address);
+    std::set<platform::GameAddress> differing;
+    for (const auto &[x, y] : {std::pair{&first, &second}, std::pair{&second, &first}})
+        for (const auto &[address, value] : *x)
+            if (const auto other = y->find(address); other == y->end() || other->second != value)
+                differing.insert(address);
     const auto caves = testsupport::SystemCaveAreas();
-    for (platform::GameAddress address : addresses) {
-        const auto x = first.find(address), y = second.find(address);
-        const bool same = x != first.end() && y != second.end() && x->second == y->second;
-        const auto in = [&](const auto &ranges) {
-            return std::ranges::any_of(ranges, [&](const testsupport::AddressRange &r) { return r.contains(address); });
-        };
-        if (!same && (!in(caves) || in(reached))) {
+    auto wrote = [&](platform::GameAddress block) {
+        auto at = [&](const WriteRecord &w) { return w.address == block; };
+        return std::ranges::any_of(a, at) || std::ranges::any_of(b, at);
+    };
+    auto read = [&](platform::GameAddress address) {
+        if (!InAny(caves, address))
+            return true;
+        if (const rules::TableReaders *table = rules::ReadersOf(address))
+            return std::ranges::any_of(rules::NamesOf(table->readers), [&](std::string_view readers) {
+                // Code that needs every block of "A+B".
+                for (const std::vector<WriteRecord> *log : {&a, &b}) {
+                    bool all = true;
+                    for (std::string_view rest = readers; !rest.empty() && all;) {
+                        const std::size_t plus = rest.find('+');
+                        const std::string_view reader = rest.substr(0, plus);
+                        all = reader == rules::GameReader || Wrote(reader, *log);
+                        rest.remove_prefix(plus == rest.npos ? rest.size() : plus + 1);
+                    }
+                    if (all)
+                        return true;
+                }
+                return false;
+            });
+        if (const auto block = BlockHolding(address))
+            return wrote(*block);
+        return true;
+    };
+    for (platform::GameAddress address : differing)
+        if (read(address)) {
             char text[16];
             std::snprintf(text, sizeof text, "0x%08X", address);
             return text;
         }
-    }
     return {};
+}
+
+// The rows of the block-file table that the names of `list` stand for.
+std::vector<const app::patches::BlockFileRow *> RowsOf(std::string_view list)
+{
+    std::vector<const app::patches::BlockFileRow *> rows;
+    for (std::string_view name : rules::NamesOf(list))
+        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+            if (row.name == name || row.group == name)
+                rows.push_back(&row);
+    return rows;
 }
 
 // The rows of the block-file table that a rule's code is: its blocks, or
 // where it has none the blocks of other pages its slots lie in.
 std::vector<const app::patches::BlockFileRow *> CodeRows(const rules::RuleWithoutEffect &rule)
 {
-    std::vector<const app::patches::BlockFileRow *> rows;
-    for (std::string_view name : rules::NamesOf(*rule.blocks ? rule.blocks : rule.enters))
-        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
-            if (row.name == name || row.group == name)
-                rows.push_back(&row);
-    return rows;
+    return RowsOf(*rule.blocks ? rule.blocks : rule.enters);
 }
 
 // Whether the apply `log` wrote the rule's code and led the game into it:
@@ -93,6 +177,29 @@ bool CodeReached(const rules::RuleWithoutEffect &rule, const std::vector<WriteRe
     return false;
 }
 
+// The files a marked setting's tip names with no block files and the boxes at
+// their form defaults: those of the rule's code (a chooser's first block).
+std::string FilesNamed(const rules::RuleWithoutEffect &row)
+{
+    std::string names;
+    for (std::string_view name : rules::CodeOf(row, false))
+        names += std::string(name) + " ";
+    std::string files;
+    for (const app::patches::BlockFileRow *r : RowsOf(names + row.enters))
+        files += (files.empty() ? "" : " ") + app::patches::BlockFileStem(*r);
+    return files;
+}
+
+// A set of block files, the skill rows and the charm box of an apply, and
+// the rules whose marks are checked after it (none: every rule).
+struct FileSet {
+    std::string name;
+    std::function<bool(const app::patches::BlockFileRow &)> files;
+    bool completeRows = true;
+    std::vector<const rules::RuleWithoutEffect *> rules;
+    bool charm = true;  // CkBxCharmToLoyalty
+};
+
 class RulesWithoutEffect : public AppFixture {
 protected:
     void SetUp() override
@@ -100,7 +207,7 @@ protected:
         AppFixture::SetUp();
         memory = &addReadyGame(processes);
     }
-    // The writes of an apply, without those into tables nothing reads.
+    // The writes of an apply.
     std::vector<testsupport::WriteRecord> apply()
     {
         auto writes = applyIfClean();
@@ -114,14 +221,14 @@ protected:
         memory->clearLog();
         ui.messages.clear();
         form->BtnApplyClick();
+        // The message of block files refused (a group with a file missing)
+        // is no refusal of a setting.
+        std::erase_if(ui.messages, [](const std::string &m) {
+            return m.find("这些块的规则保持游戏原样") != std::string::npos && refusedFilesExpected;
+        });
         if (!ui.messages.empty())
             return std::nullopt;
         std::vector<testsupport::WriteRecord> writes = memory->log();
-        std::erase_if(writes, [](const testsupport::WriteRecord &w) {
-            return std::ranges::any_of(rules::RulesWithoutEffect(), [&](const rules::RuleWithoutEffect &row) {
-                return row.unreadTable == w.address;
-            });
-        });
         return writes;
     }
     // Moves every numeric field, value list, combo box and check list off its
@@ -154,156 +261,23 @@ protected:
             }
         }
         form->EdMoraleText.setText("战意");
+        form->EdCommandText.setText("统率");
     }
 
-    testsupport::FakeProcessSystem processes;
-    testsupport::FakeGameMemory *memory = nullptr;
-};
-
-TEST_F(RulesWithoutEffect, EveryRowNamesSettingsOfTheWindowWithAReason)
-{
-    std::set<std::string> seen;
-    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
-        SCOPED_TRACE(row.control);
-        std::string hint;
-        if (row.column >= 0) {
-            auto *view = form->find<forms::ListView>(row.control);
-            ASSERT_NE(view, nullptr) << "no such list";
-            ASSERT_LT(row.column, static_cast<int>(view->columns().size()));
-            hint = view->columns()[static_cast<std::size_t>(row.column)].withoutEffect;
-        } else {
-            ASSERT_NE(form->find(row.control), nullptr) << "no such control";
-            hint = row.boxLive ? form->find(row.control)->hint() : form->find(row.control)->withoutEffect();
-        }
-        EXPECT_TRUE(seen.insert(row.control + std::string(":") + std::to_string(row.column)).second) << "listed twice";
-        EXPECT_NE(hint.find(row.reason), std::string::npos) << hint;
-        EXPECT_EQ(hint.find("不生效") != std::string::npos, true) << hint;
-        for (std::string_view field : rules::NamesOf(row.fields)) {
-            ASSERT_NE(form->find(std::string(field)), nullptr) << field;
-            EXPECT_TRUE(seen.insert(std::string(field) + ":-1").second) << field << " listed twice";
-            EXPECT_EQ(form->find(std::string(field))->withoutEffect(), rules::WithoutEffectHint(row, app::RuleMarks::FilesOf(row)))
-                << field;
-        }
-    }
-    EXPECT_EQ(form->CkBxTreasureAdaption.withoutEffect(), "") << "a rule the apply writes";
-    // The base aura's box sets what the live extra auras read: not marked,
-    // its hint says which part waits and what still works.
-    EXPECT_EQ(form->CkBxGHBase.withoutEffect(), "");
-    EXPECT_EQ(form->CbBxGHBaseProp.withoutEffect(), "");
-    EXPECT_NE(form->CkBxGHBase.hint().find("附加光环"), std::string::npos) << form->CkBxGHBase.hint();
-    EXPECT_NE(form->EdGHBaseMul.withoutEffect(), "");
-    // Its note speaks of the box: the tips of its number fields go without it.
-    const std::string note = rules::RuleWithoutEffectOf("CkBxGHBase")->note;
-    EXPECT_NE(form->CkBxGHBase.hint().find(note), std::string::npos) << form->CkBxGHBase.hint();
-    for (forms::Control *field :
-         {static_cast<forms::Control *>(&form->EdGHBaseMul), static_cast<forms::Control *>(&form->EdGHBaseMin),
-          static_cast<forms::Control *>(&form->EdGHBaseMax)})
-        EXPECT_EQ(field->withoutEffect().find("附加光环"), std::string::npos)
-            << field->name() << ": " << field->withoutEffect();
-}
-
-// Each name a row gives for its code stands for rows of the block-file table
-// (or a block this build has), and its hint names their files; a rule whose
-// code no file can supply names none.
-TEST_F(RulesWithoutEffect, EachRuleNamesTheBlockFilesOfItsCode)
-{
-    std::set<std::string> stems;
-    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
-        stems.insert(app::patches::BlockFileStem(row));
-    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
-        SCOPED_TRACE(row.control);
-        for (const char *list : {row.blocks, row.enters})
-            for (std::string_view name : rules::NamesOf(list))
-                EXPECT_TRUE(blocks::rules::find(name) ||
-                            std::ranges::any_of(app::patches::BlockFileRows(),
-                                                [&](const auto &r) { return r.name == name || r.group == name; }))
-                    << name << " stands for no block";
-        const std::string files = app::RuleMarks::FilesOf(row);
-        for (std::string_view file : rules::NamesOf(files))
-            EXPECT_TRUE(stems.contains(std::string(file))) << file;
-        EXPECT_NE(rules::WithoutEffectHint(row, files).find(files), std::string::npos);
-    }
-    const auto files = [](const char *control) { return app::RuleMarks::FilesOf(*rules::RuleWithoutEffectOf(control)); };
-    EXPECT_EQ(files("CkBxAIEatDayDef"), "008EB6A8") << "the slot lies in the army page's block";
-    EXPECT_NE(files("CkBxGH6").find("00911E00"), std::string::npos) << "its hook lies in the morale block";
-    EXPECT_NE(files("EdGHBaseMul").find("004968CF"), std::string::npos) << "the base aura returns into that routine";
-    // The skill rows live on the page of that caption.
-    EXPECT_NE(rules::WithoutEffectHint(*rules::RuleWithoutEffectOf("CkBxMoralePlusA"), "x")
-                  .find("在" + form->TSSkill.caption() + "页中备齐 0～99 号特技"),
-              std::string::npos)
-        << "the unit ability routine needs complete skill rows";
-}
-
-// A listed box whose rule the apply does write (for instance once its block
-// is built) fails here: toggling it must change no write, whether the other
-// boxes are at their form defaults or all on. A box whose writes go only
-// where nothing leads without its blocks changes no byte that reaches the
-// game: nothing outside the cave area, nothing in a block that a hook written
-// in either apply leads into, directly or through calls between blocks.
-TEST_F(RulesWithoutEffect, TogglingAListedBoxChangesNoWriteOfTheApply)
-{
-    moveFieldsOffTheirDefaults();
-    for (bool everything : {false, true}) {
-        SCOPED_TRACE(everything ? "every box on" : "form defaults");
-        if (everything)
-            for (forms::Control *c : form->controls())
-                if (auto *b = dynamic_cast<forms::CheckBox *>(c))
-                    b->setChecked(true);
-        const auto base = apply();
-        ASSERT_FALSE(base.empty());
-        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
-            auto *b = form->find<forms::CheckBox>(row.control);
-            if (!b || row.boxLive)
-                continue;
-            const bool was = b->checked();
-            b->setChecked(!was);
-            if (row.writesUnreached)
-                EXPECT_EQ(ReachedDifference(apply(), base), "") << row.control << " changed what reaches the game";
-            else
-                EXPECT_TRUE(apply() == base) << row.control << " changed the writes";
-            b->setChecked(was);
-        }
-    }
-}
-
-// The check above sees a setting that changes only an operand of a block the
-// game reaches: the base aura's attribute, read by the live extra auras.
-TEST_F(RulesWithoutEffect, AChangeInsideAReachedBlockIsSeen)
-{
-    for (forms::Control *c : form->controls())
-        if (auto *b = dynamic_cast<forms::CheckBox *>(c))
-            b->setChecked(true);
-    const auto base = apply();
-    form->CbBxGHBaseProp.setItemIndex((form->CbBxGHBaseProp.itemIndex() + 1) % 5);
-    EXPECT_EQ(ReachedDifference(apply(), base), "0x009123BD");
-}
-
-// The converse: every setting of the window whose change alters no write of
-// a whole apply (no block files) is a listed rule, a field of one, or one of
-// the settings that are not rules of the game. A setting is a control whose
-// change alters the settings file; it counts as live when a change alters
-// the writes in one of the states tried (the form defaults, every box on,
-// every box on with the other choice of each radio group, every box on with
-// complete skill rows).
-TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
-{
-    moveFieldsOffTheirDefaults();
-    const std::string file = (dir / "probe.varn").string();
-    auto settingsText = [&] {
-        form->WriteSettingsXml(file);
-        return readFile("probe.varn");
-    };
     // A change of a control: makes it, and gives what undoes it.
     using Undo = std::function<void()>;
     using Change = std::function<Undo()>;
-    auto numberOtherThan = [](const std::string &text, int min, int max) -> std::vector<std::string> {
-        std::vector<std::string> out;
-        for (int v : {max, min})
-            if (std::to_string(v) != text)
-                out.push_back(std::to_string(v));
-        return out;
-    };
-    auto changesOf = [&](forms::Control *c) {
+    // The changes of a control as a user can make them, by the setting's
+    // key (its name, or "<list view>:<column>").
+    std::vector<std::pair<std::string, Change>> changesOf(forms::Control *c)
+    {
+        auto numberOtherThan = [](const std::string &text, int min, int max) -> std::vector<std::string> {
+            std::vector<std::string> out;
+            for (int v : {max, min})
+                if (std::to_string(v) != text)
+                    out.push_back(std::to_string(v));
+            return out;
+        };
         std::vector<std::pair<std::string, Change>> out;  // key, change
         const std::string name = c->name();
         if (auto *b = dynamic_cast<forms::CheckBox *>(c)) {
@@ -417,8 +391,148 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
                                }});
         }
         return out;
-    };
+    }
 
+    testsupport::FakeProcessSystem processes;
+    testsupport::FakeGameMemory *memory = nullptr;
+    static inline bool refusedFilesExpected = false;
+    // Checks the marks after an apply with each of `sets` (below).
+    void expectMarksAsWritten(const std::vector<FileSet> &sets);
+};
+
+TEST_F(RulesWithoutEffect, EveryRowNamesSettingsOfTheWindowWithAReason)
+{
+    std::set<std::string> seen;
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
+        SCOPED_TRACE(row.control);
+        std::string hint;
+        if (row.column >= 0) {
+            auto *view = form->find<forms::ListView>(row.control);
+            ASSERT_NE(view, nullptr) << "no such list";
+            ASSERT_LT(row.column, static_cast<int>(view->columns().size()));
+            hint = view->columns()[static_cast<std::size_t>(row.column)].withoutEffect;
+        } else {
+            ASSERT_NE(form->find(row.control), nullptr) << "no such control";
+            hint = row.boxLive ? form->find(row.control)->hint() : form->find(row.control)->withoutEffect();
+        }
+        EXPECT_TRUE(seen.insert(row.control + std::string(":") + std::to_string(row.column)).second) << "listed twice";
+        EXPECT_NE(hint.find(row.reason), std::string::npos) << hint;
+        EXPECT_EQ(hint.find("不生效") != std::string::npos, true) << hint;
+        for (std::string_view field : rules::NamesOf(row.fields)) {
+            ASSERT_NE(form->find(std::string(field)), nullptr) << field;
+            EXPECT_TRUE(seen.insert(std::string(field) + ":-1").second) << field << " listed twice";
+            EXPECT_EQ(form->find(std::string(field))->withoutEffect(), rules::WithoutEffectHint(row, FilesNamed(row)))
+                << field;
+        }
+    }
+    EXPECT_EQ(form->CkBxTreasureAdaption.withoutEffect(), "") << "a rule the apply writes";
+    // The base aura's box sets what the live extra auras read: not marked,
+    // its hint says which part waits and what still works.
+    EXPECT_EQ(form->CkBxGHBase.withoutEffect(), "");
+    EXPECT_EQ(form->CbBxGHBaseProp.withoutEffect(), "");
+    EXPECT_NE(form->CkBxGHBase.hint().find("附加光环"), std::string::npos) << form->CkBxGHBase.hint();
+    EXPECT_NE(form->EdGHBaseMul.withoutEffect(), "");
+    // Its note speaks of the box: the tips of its number fields go without it.
+    const std::string note = rules::RuleWithoutEffectOf("CkBxGHBase")->note;
+    EXPECT_NE(form->CkBxGHBase.hint().find(note), std::string::npos) << form->CkBxGHBase.hint();
+    for (forms::Control *field :
+         {static_cast<forms::Control *>(&form->EdGHBaseMul), static_cast<forms::Control *>(&form->EdGHBaseMin),
+          static_cast<forms::Control *>(&form->EdGHBaseMax)})
+        EXPECT_EQ(field->withoutEffect().find("附加光环"), std::string::npos)
+            << field->name() << ": " << field->withoutEffect();
+}
+
+// Each name a row gives for its code stands for rows of the block-file table
+// (or a block this build has), and its hint names their files; a rule whose
+// code no file can supply names none.
+TEST_F(RulesWithoutEffect, EachRuleNamesTheBlockFilesOfItsCode)
+{
+    std::set<std::string> stems;
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        stems.insert(app::patches::BlockFileStem(row));
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
+        SCOPED_TRACE(row.control);
+        for (const char *list : {row.blocks, row.enters})
+            for (std::string_view name : rules::NamesOf(list))
+                EXPECT_TRUE(blocks::rules::find(name) ||
+                            std::ranges::any_of(app::patches::BlockFileRows(),
+                                                [&](const auto &r) { return r.name == name || r.group == name; }))
+                    << name << " stands for no block";
+        const std::string files = app::RuleMarks::FilesOf(row);
+        for (std::string_view file : rules::NamesOf(files))
+            EXPECT_TRUE(stems.contains(std::string(file))) << file;
+        EXPECT_NE(rules::WithoutEffectHint(row, files).find(files), std::string::npos);
+    }
+    const auto files = [](const char *control) { return app::RuleMarks::FilesOf(*rules::RuleWithoutEffectOf(control)); };
+    EXPECT_EQ(files("CkBxAIEatDayDef"), "008EB6A8") << "the slot lies in the army page's block";
+    EXPECT_NE(files("CkBxGH6").find("00911E00"), std::string::npos) << "its hook lies in the morale block";
+    EXPECT_NE(files("EdGHBaseMul").find("004968CF"), std::string::npos) << "the base aura returns into that routine";
+    // The skill rows live on the page of that caption.
+    EXPECT_NE(rules::WithoutEffectHint(*rules::RuleWithoutEffectOf("CkBxMoralePlusA"), "x")
+                  .find("在" + form->TSSkill.caption() + "页中备齐 0～99 号特技"),
+              std::string::npos)
+        << "the unit ability routine needs complete skill rows";
+}
+
+// A listed box whose rule the apply does write (for instance once its block
+// is built) fails here: toggling it must change no byte that the game runs
+// or reads, whether the other boxes are at their form defaults or all on:
+// nothing outside the cave area, nothing in a block that a hook written in
+// either apply leads into, directly or through calls between blocks, nothing
+// in a table one of whose readers runs.
+TEST_F(RulesWithoutEffect, TogglingAListedBoxChangesNoWriteOfTheApply)
+{
+    moveFieldsOffTheirDefaults();
+    for (bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every box on" : "form defaults");
+        if (everything)
+            for (forms::Control *c : form->controls())
+                if (auto *b = dynamic_cast<forms::CheckBox *>(c))
+                    b->setChecked(true);
+        const auto base = apply();
+        ASSERT_FALSE(base.empty());
+        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
+            auto *b = form->find<forms::CheckBox>(row.control);
+            if (!b || row.boxLive)
+                continue;
+            const bool was = b->checked();
+            b->setChecked(!was);
+            EXPECT_EQ(LiveDifference(apply(), base), "") << row.control << " changed what the game runs";
+            b->setChecked(was);
+        }
+    }
+}
+
+// The check above sees a setting that changes only an operand of a block the
+// game reaches: the base aura's attribute, read by the live extra auras.
+TEST_F(RulesWithoutEffect, AChangeInsideAReachedBlockIsSeen)
+{
+    for (forms::Control *c : form->controls())
+        if (auto *b = dynamic_cast<forms::CheckBox *>(c))
+            b->setChecked(true);
+    const auto base = apply();
+    form->CbBxGHBaseProp.setItemIndex((form->CbBxGHBaseProp.itemIndex() + 1) % 5);
+    EXPECT_EQ(LiveDifference(apply(), base), "0x009123BD");
+}
+
+// The converse: every setting of the window whose change alters nothing that
+// the game runs or reads after a whole apply (no block files) is a listed
+// rule, a field of one, or one of the settings that are not rules of the
+// game; and every listed one is such a setting. A setting is a control whose
+// change alters the settings file; it counts as live when a change alters a
+// write that the game runs or reads (LiveDifference: a write into a table
+// counts only when one of its readers is the game or ran after the apply)
+// in one of the states tried (the form defaults, every box on, every box on
+// with the other choice of each radio group, every box on with complete
+// skill rows).
+TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
+{
+    moveFieldsOffTheirDefaults();
+    const std::string file = (dir / "probe.varn").string();
+    auto settingsText = [&] {
+        form->WriteSettingsXml(file);
+        return readFile("probe.varn");
+    };
     // The settings and their changes, found once.
     std::map<std::string, std::vector<Change>> settings;
     const std::string defaults = settingsText();
@@ -460,23 +574,12 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     for (const auto &state : states) {
         state();
         const auto base = apply();
-        for (const auto &[key, changes] : settings) {
-            const rules::RuleWithoutEffect *row = listedRow(key);
-            if (!row || !row->writesUnreached)
-                continue;
-            for (const Change &change : changes) {
-                const Undo undo = change();
-                if (const auto writes = applyIfClean())
-                    EXPECT_EQ(ReachedDifference(*writes, base), "") << key << " changed what reaches the game";
-                undo();
-            }
-        }
         for (auto it = inert.begin(); it != inert.end();) {
             bool live = false;
             for (const Change &change : settings[*it]) {
                 const Undo undo = change();
                 const auto writes = applyIfClean();
-                live = writes && *writes != base;
+                live = writes && !LiveDifference(*writes, base).empty();
                 undo();
                 if (live)
                     break;
@@ -493,17 +596,12 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     std::string names;
     for (const std::string &key : unlisted)
         names += " " + key;
-    EXPECT_TRUE(unlisted.empty()) << "settings whose change alters no write:" << names;
+    EXPECT_TRUE(unlisted.empty()) << "settings whose change alters nothing the game runs:" << names;
 
-    // And each listed setting is one of them, but for those whose writes go
-    // where nothing leads without their blocks: those change no byte that
-    // reaches the game (checked in every state).
-    for (const auto &[key, changes] : settings) {
-        const rules::RuleWithoutEffect *row = listedRow(key);
-        if (row && !row->writesUnreached) {
-            EXPECT_TRUE(inert.contains(key)) << key << " is listed but changes the writes";
-        }
-    }
+    // And each listed setting is one of them.
+    for (const auto &[key, changes] : settings)
+        if (listedRow(key))
+            EXPECT_TRUE(inert.contains(key)) << key << " is listed but changes what the game runs";
     EXPECT_TRUE(settings.contains("PnlGH3Color")) << "the aura colours are settings";
 }
 
@@ -530,37 +628,75 @@ TEST_F(RulesWithoutEffect, MarksFollowTheBlockFilesTheApplyTook)
     EXPECT_EQ(form->CkBxNoneIncome.withoutEffect(), rules::WithoutEffectHint(income, "008EA728"));
 }
 
-// From outside: at each level of data (the shipped data and no block files;
-// a form-valid file for every row of the block-file table; the same with
-// complete skill rows 0-99; and for each rule only the files of its own
-// blocks, with complete skill rows), every setting a rule marks shows as
-// live exactly when an apply with every box on leads the game into the
-// rule's code, and the status dialog's coefficients are marked as the list
-// columns they edit.
-TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
+// A tip names the files still missing, and the skill rows when those are.
+TEST_F(RulesWithoutEffect, TipsNameOnlyWhatIsMissing)
 {
+    writeBlockFiles([](const app::patches::BlockFileRow &r) { return r.name != "ArmySupplyFood"; });
+    ui.messages.clear();
+    form->BtnApplyClick();
+    const rules::RuleWithoutEffect &logistic = *rules::RuleWithoutEffectOf("CkBxLogistic");
+    EXPECT_EQ(form->CkBxLogistic.withoutEffect(), rules::WithoutEffectHint(logistic, "009120D8"));
+    const rules::RuleWithoutEffect &moralePlus = *rules::RuleWithoutEffectOf("CkBxMoralePlusA");
+    EXPECT_EQ(form->CkBxMoralePlusA.withoutEffect(), rules::WithoutEffectHint(moralePlus, ""))
+        << "all ten files of the routine are there: only the skill rows are missing";
+    EXPECT_NE(form->CkBxMoralePlusA.withoutEffect().find("0～99"), std::string::npos);
+    EXPECT_EQ(form->CkBxMoralePlusA.withoutEffect().find("004968CF"), std::string::npos);
+}
+
+// The answer the appliers ask is keyed by block or group name, and refuses
+// a name that stands for no block.
+TEST_F(RulesWithoutEffect, TheAnswerIsByBlockNameAndRefusesUnknownNames)
+{
+    const app::RuleMarks marks;
+    EXPECT_FALSE(marks.given("ArmyAbilityRoutine"));
+    EXPECT_FALSE(marks.given("GeneralLoyaltyBound"));
+    EXPECT_TRUE(marks.given("ArmyHorseCount")) << "a block of this build";
+    EXPECT_THROW(marks.given("RdBtnAtk1"), std::logic_error) << "a control is no block";
+    EXPECT_THROW(marks.given("NoSuchBlock"), std::logic_error);
+}
+
+// The rules that name the block or group `name` for their code, the code
+// they are entered from or their part.
+std::vector<const rules::RuleWithoutEffect *> RulesNaming(std::string_view name)
+{
+    std::vector<const rules::RuleWithoutEffect *> out;
+    for (const rules::RuleWithoutEffect &rule : rules::RulesWithoutEffect())
+        for (const char *list : {rule.blocks, rule.enters, rule.part})
+            if (std::ranges::count(rules::NamesOf(list), name) > 0) {
+                out.push_back(&rule);
+                break;
+            }
+    return out;
+}
+
+// From outside, over sets of block files: after an apply with every box on,
+// every setting a rule marks shows as live exactly when one of its changes
+// alters what the game runs or reads (LiveDifference); a box live in part
+// says in its hint that a part waits exactly when the apply does not lead
+// into the rule's code; and the status dialog's coefficients are marked as
+// the list columns they edit. The appliers ask no row, only whether the
+// blocks they write are given: a row that asks more or less than its code
+// needs fails here.
+void RulesWithoutEffect::expectMarksAsWritten(const std::vector<FileSet> &sets)
+{
+    using Row = app::patches::BlockFileRow;
+    using Rule = rules::RuleWithoutEffect;
+    moveFieldsOffTheirDefaults();
+    std::map<std::string, std::vector<Change>> changes;
     for (forms::Control *c : form->controls())
-        if (auto *b = dynamic_cast<forms::CheckBox *>(c))
-            b->setChecked(true);
-    auto markOf = [&](const rules::RuleWithoutEffect &row, std::string_view control, int column) {
-        forms::Control *c = form->find(std::string(control));
-        if (column >= 0)
-            return dynamic_cast<forms::ListView *>(c)->columns()[static_cast<std::size_t>(column)].withoutEffect;
-        if (row.boxLive && control == row.control)  // its hint says when a part waits
-            return c->hint().find("不生效") == std::string::npos ? std::string() : c->hint();
+        for (auto &[key, change] : changesOf(c))
+            changes[key].push_back(change);
+    const std::vector<forms::ListItem> shipped = form->LstVwSkill.items();
+    completeSkillRows();
+    const std::vector<forms::ListItem> complete = form->LstVwSkill.items();
+    auto markOf = [&](std::string_view key) {
+        const std::size_t colon = key.find(':');
+        forms::Control *c = form->find(std::string(key.substr(0, colon)));
+        if (colon != key.npos)
+            return dynamic_cast<forms::ListView *>(c)
+                ->columns()[static_cast<std::size_t>(std::stoi(std::string(key.substr(colon + 1))))]
+                .withoutEffect;
         return c->withoutEffect();
-    };
-    auto expectMarks = [&](const std::vector<WriteRecord> &log, const rules::RuleWithoutEffect &row) {
-        SCOPED_TRACE(row.control);
-        const bool reached = CodeReached(row, log);
-        auto each = [&](std::string_view control, int column) {
-            EXPECT_EQ(markOf(row, control, column).empty(), reached)
-                << control << (reached ? " is marked, yet the apply leads into its code"
-                                       : " shows as live, yet the apply does not lead into its code");
-        };
-        rules::ForEachMarkedSetting(row, each);
-        if (row.boxLive)
-            each(row.control, -1);
     };
     auto statusDialogMarks = [&]() {
         std::string attack, defence;
@@ -575,27 +711,146 @@ TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
         return std::pair{attack, defence};
     };
 
-    const char *levels[] = {"shipped data, no block files", "every block file", "every block file, complete skill rows"};
-    for (const char *level : levels) {
-        SCOPED_TRACE(level);
-        if (level != levels[0])
-            writeBlockFiles();
-        if (level == levels[2])
-            completeSkillRows();
-        const auto log = apply();
-        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
-            expectMarks(log, row);
-        const auto [attack, defence] = statusDialogMarks();
-        EXPECT_EQ(attack, form->LstVwStatus.columns()[2].withoutEffect);
-        EXPECT_EQ(defence, form->LstVwStatus.columns()[3].withoutEffect);
-        EXPECT_EQ(attack.empty(), level == levels[2]) << "the unit ability routine needs the skill rows";
+    for (const FileSet &set : sets) {
+        SCOPED_TRACE(set.name);
+        writeBlockFiles(set.files);
+        refusedFilesExpected = std::ranges::any_of(app::patches::BlockFileRows(), [&](const Row &r) {
+            return !r.group.empty() && !set.files(r) &&
+                   std::ranges::any_of(app::patches::BlockFileRows(),
+                                       [&](const Row &o) { return o.group == r.group && set.files(o); });
+        });
+        form->LstVwSkill.mutableItems() = set.completeRows ? complete : shipped;
+        for (forms::Control *c : form->controls())
+            if (auto *b = dynamic_cast<forms::CheckBox *>(c))
+                b->setChecked(true);
+        form->CkBxCharmToLoyalty.setChecked(set.charm);
+        // What an apply writes for the act-again value follows what the
+        // apply before it wrote: one apply first, so that the base and the
+        // changes' applies follow the same.
+        apply();
+        const auto base = apply();
+        // The marks as this apply took them, before any change.
+        std::vector<std::pair<const Rule *, std::string>> keys;
+        std::map<std::string, std::string> marks;
+        for (const Rule &rule : rules::RulesWithoutEffect()) {
+            if (!set.rules.empty() && std::ranges::count(set.rules, &rule) == 0)
+                continue;
+            rules::ForEachMarkedSetting(rule, [&](std::string_view control, int column) {
+                const std::string key =
+                    column < 0 ? std::string(control) : std::string(control) + ":" + std::to_string(column);
+                keys.push_back({&rule, key});
+                marks[key] = markOf(key);
+            });
+            // A box live in part: its hint says a part waits while the apply
+            // does not lead into the rule's code.
+            if ((rule.boxLive || *rule.part) && markOf(rule.control).empty() &&
+                std::ranges::none_of(CodeRows(rule), [](const Row *r) { return !r->suffix.empty(); }))
+                EXPECT_EQ(form->find(rule.control)->hint().find("不生效") != std::string::npos, !CodeReached(rule, base))
+                    << rule.control << ": " << form->find(rule.control)->hint();
+        }
+        std::optional<std::vector<WriteRecord>> otherBase;
+        std::vector<std::pair<forms::RadioButton *, bool>> radios;
+        for (forms::Control *c : form->controls())
+            if (auto *r = dynamic_cast<forms::RadioButton *>(c))
+                radios.push_back({r, r->checked()});
+        auto otherRadios = [&](bool other) {
+            std::set<std::string> done;
+            for (auto [r, on] : radios)
+                if (!other)
+                    r->setChecked(on);
+                else if (!on && done.insert(r->group()).second)
+                    r->setChecked(true);
+        };
+        for (const auto &[rule, key] : keys) {
+            bool live = false;
+            std::string where;
+            // A field read only while the other button of a radio group is
+            // chosen (the dynamic formula's threshold) is tried there too.
+            for (bool other : {false, true}) {
+                if (other && !marks[key].empty())
+                    break;
+                if (other) {
+                    otherRadios(true);
+                    if (!otherBase)
+                        otherBase = apply();
+                }
+                for (const Change &change : changes[key]) {
+                    const Undo undo = change();
+                    const auto writes = applyIfClean();
+                    where = writes ? LiveDifference(*writes, other ? *otherBase : base) : std::string();
+                    live = !where.empty();
+                    undo();
+                    if (live)
+                        break;
+                }
+                otherRadios(false);
+                if (live)
+                    break;
+            }
+            EXPECT_EQ(marks[key].empty(), live)
+                << key << " (" << rule->control << ")"
+                << (live ? " is marked, yet its change alters what the game runs at " + where
+                         : " shows as live, yet its change alters nothing the game runs");
+        }
+        ui.messages.clear();
+        refusedFilesExpected = false;
+        if (set.rules.empty()) {
+            apply();
+            const auto [attack, defence] = statusDialogMarks();
+            EXPECT_EQ(attack, form->LstVwStatus.columns()[2].withoutEffect);
+            EXPECT_EQ(defence, form->LstVwStatus.columns()[3].withoutEffect);
+        }
     }
-    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
-        const auto own = CodeRows(row);
-        writeBlockFiles([&](const app::patches::BlockFileRow &r) { return std::ranges::count(own, &r) > 0; });
-        const auto log = apply();
-        expectMarks(log, row);
-    }
+}
+
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWithItsBoxOnWrites)
+{
+    expectMarksAsWritten({
+        {"shipped data, no block files", [](const auto &) { return false; }, false},
+        {"every block file", [](const auto &) { return true; }, false},
+        {"every block file, complete skill rows", [](const auto &) { return true; }},
+    });
+}
+
+// Each rule's own files alone (its blocks and the blocks it is entered from).
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWritesWithEachRulesFilesAlone)
+{
+    std::vector<FileSet> sets;
+    for (const rules::RuleWithoutEffect &rule : rules::RulesWithoutEffect())
+        if (const auto own = RowsOf(std::string(rule.blocks) + " " + rule.enters); !own.empty())
+            sets.push_back({std::string(rule.control) + "'s files alone",
+                            [own](const auto &r) { return std::ranges::count(own, &r) > 0; }, true, {&rule}});
+    expectMarksAsWritten(sets);
+}
+
+// Each group of several files with one of them missing.
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWritesWithAGroupMissingAFile)
+{
+    std::vector<FileSet> sets;
+    for (const app::patches::BlockFileRow &missing : app::patches::BlockFileRows())
+        if (!missing.group.empty() && !RulesNaming(missing.group).empty())
+            sets.push_back({std::string(missing.group) + " without " + std::string(missing.name),
+                            [&missing](const auto &r) { return &r != &missing; }, true, RulesNaming(missing.group)});
+    expectMarksAsWritten(sets);
+}
+
+// Each of the loyalty blocks alone, with the charm box on and off; each
+// page's files with no others.
+TEST_F(RulesWithoutEffect, EveryMarkEqualsWhatAnApplyWritesWithOneVariantOrOnePagesFiles)
+{
+    std::vector<FileSet> sets;
+    for (const char *variant : {"GeneralLoyaltyBound", "GeneralLoyaltyCharm"})
+        for (bool charm : {true, false})
+            sets.push_back({std::string(variant) + (charm ? " alone, charm on" : " alone, charm off"),
+                            [variant](const auto &r) { return r.name == variant; }, true,
+                            RulesNaming("GeneralLoyaltyCharm"), charm});
+    for (std::vector<std::string_view> page : std::vector<std::vector<std::string_view>>{
+             {"General", "Treasure"}, {"Army"}, {"Tactics", "Formula", "ActAgain"}, {"Castle"}, {"Aura"},
+             {"Politic"}, {"Others", "AI"}, {"Navy"}, {"Population"}, {"Skill"}})
+        sets.push_back({std::string(page.front()) + " page's files alone", [page](const auto &r) {
+                            return std::ranges::any_of(page, [&](std::string_view p) { return r.name.starts_with(p); });
+                        }});
+    expectMarksAsWritten(sets);
 }
 
 // The skill rows completed while an apply runs (a command from one of its

@@ -148,6 +148,7 @@ class PaintsAndTicks : public QObject {
 public:
     std::vector<QRect> paints;
     int ticks = 0;
+    int hides = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -156,6 +157,8 @@ protected:
             paints.push_back(static_cast<QPaintEvent *>(event)->rect());
         else if (event->type() == QEvent::Timer)
             ++ticks;
+        else if (event->type() == QEvent::Hide)
+            ++hides;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -193,8 +196,11 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
                  {"hidden", [&] { window->hide(); }, [&] { window->show(); }}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        const int hidesBefore = seen.hides;
         c.away();
-        QTest::qWait(300);  // what the window system answers, settled
+        // The window system's answer may take a while on a loaded machine.
+        ASSERT_TRUE(waitFor([&] { return seen.hides > hidesBefore; }, 5000)) << "the panel is hidden with the window";
+        QTest::qWait(100);  // events already queued before the hide
         seen.paints.clear();
         seen.ticks = 0;
         QTest::qWait(400);
