@@ -196,6 +196,10 @@ struct Block {
     std::span<const std::uint8_t> bytes;
     std::span<const Label> labels;
     std::span<const Branch> branches;
+    // For a block from a file, whose bytes the program cannot read as code:
+    // the addresses outside it that its code may call or jump to (its
+    // group's other blocks, the routines the program writes for it).
+    std::span<const std::uint32_t> calls = {};
 
     std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
     std::uint32_t end() const { return address + size(); }

@@ -1,8 +1,10 @@
 #include "platform/BlockWrites.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -39,18 +41,53 @@ bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block)
     return writer.cave(block->address, block->bytes);
 }
 
+bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *block)
+{
+    if (!block || !writer.blockWritten(block->address))
+        return false;
+    std::vector<const blocks::Block *> pending = {block};
+    std::set<const blocks::Block *> seen = {block};
+    while (!pending.empty()) {
+        const blocks::Block *b = pending.back();
+        pending.pop_back();
+        std::vector<GameAddress> targets(b->calls.begin(), b->calls.end());
+        // Code entered only from a hook inside another block goes back into
+        // that one; that hook is written only after that block.
+        const auto from = b->offsetOf("reached_from_other_block");
+        const auto to = b->offsetOf("reached_from_other_block_end");
+        for (const blocks::Branch &branch : b->branches)
+            if (!from || !to || branch.offset < *from || branch.offset >= *to)
+                targets.push_back(branch.target);
+        for (GameAddress target : targets) {
+            if (b->contains(target))
+                continue;
+            const std::vector<BlockPlace> places = writer.blockPlaces(target);
+            if (places.empty())
+                continue;  // the game's own code
+            const auto written = std::find_if(places.begin(), places.end(), [&](const BlockPlace &p) {
+                return p.block && writer.blockWritten(p.address);
+            });
+            if (written == places.end())
+                return false;
+            if (seen.insert(written->block).second)
+                pending.push_back(written->block);
+        }
+    }
+    return true;
+}
+
 bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at, bool on,
                      std::span<const std::uint8_t> onBytes, std::span<const std::uint8_t> gameBytes)
 {
     CheckLanding(into, at, onBytes);
-    return writer.switchPatch(at, on && into != nullptr, onBytes, gameBytes);
+    return writer.switchPatch(at, on && LeadsIntoWritten(writer, into), onBytes, gameBytes);
 }
 
 bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes)
 {
     CheckLanding(into, at, bytes);
-    if (!into)
+    if (!LeadsIntoWritten(writer, into))
         return false;
     return writer.fixedPatch(at, bytes);
 }
@@ -59,7 +96,7 @@ bool WriteRestorableHook(game::PatchWriter &writer, const blocks::Block *into, G
                          std::span<const std::uint8_t> bytes)
 {
     CheckLanding(into, at, bytes);
-    if (!into || !writer.keepGameBytes(at, bytes))
+    if (!LeadsIntoWritten(writer, into) || !writer.keepGameBytes(at, bytes))
         return false;
     return writer.fixedPatch(at, bytes);
 }

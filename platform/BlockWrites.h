@@ -22,14 +22,25 @@ using platform::GameAddress;
 // failed write.
 bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block);
 
+// Whether `block` was written whole in this apply (PatchWriter::blockWritten)
+// and so was every block it leads into through its calls and jumps (a
+// built block's `branches`, a file block's `calls`), over any number of
+// blocks: the game may run it. A target in no block of the program
+// (PatchWriter::blockPlaces) is the game's own code. False for nullptr.
+bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *block);
+
+// The hooks below lead into `into` only when LeadsIntoWritten holds for it:
+// a block that was not built, whose write failed, or that calls a block not
+// written in this apply counts as absent.
+//
 // Switch patch that enters `into`: `onBytes` when `on` and the block is
-// built, else `gameBytes`. When `onBytes` is a rel32 call or jump (E8/E9 or
+// there, else `gameBytes`. When `onBytes` is a rel32 call or jump (E8/E9 or
 // 0F 8x first) it must land inside `into`; a hook that lands elsewhere is a
 // fault of its constants and throws std::logic_error.
 bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at, bool on,
                      std::span<const std::uint8_t> onBytes, std::span<const std::uint8_t> gameBytes);
 
-// Fixed patch that enters `into`: written only when the block is built.
+// Fixed patch that enters `into`: written only when the block is there.
 // Returns true when it was written. Same landing check as above.
 bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes);
@@ -37,7 +48,7 @@ bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAd
 // A fixed hook whose game bytes are not given, written so that it can be
 // taken out again: before its first write into the attached process the
 // bytes found at the site are kept (PatchWriter::keepGameBytes). Written only
-// when `into` is built and that read succeeded; true when written. Same
+// when `into` is there and that read succeeded; true when written. Same
 // landing check as above.
 bool WriteRestorableHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                          std::span<const std::uint8_t> bytes);

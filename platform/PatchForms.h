@@ -8,6 +8,7 @@
 // transfer is tried any more until the counts are reset.
 #pragma once
 
+#include "blocks/Block.h"
 #include "platform/GameMemory.h"
 
 #include <cstdint>
@@ -27,6 +28,14 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes leBytes(std::uint32_t value, int width);
 // The 4-byte IEEE-754 single-precision form of a real value.
 Bytes floatBytes(float value);
+
+// A place where the program writes a block (built, or from a file): its
+// address, and the block when the program has its bytes in this apply
+// (nullptr for a block a file may supply but none did).
+struct BlockPlace {
+    GameAddress address;
+    const blocks::Block *block;
+};
 
 class PatchWriter {
 public:
@@ -107,6 +116,20 @@ public:
     // placeholder) only when that block was written in the same apply.
     void noteBlockWritten(GameAddress address) { writtenBlocks_.insert(address); }
     bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
+    const std::set<GameAddress> &writtenBlocks() const { return writtenBlocks_; }
+
+    // The places of the program's blocks that hold `address` (none: the
+    // address is the game's own), as the owner knows them: what a block's
+    // calls and jumps lead into (game::LeadsIntoWritten). Without them set,
+    // every address counts as the game's own.
+    void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress)> places)
+    {
+        blockPlaces_ = std::move(places);
+    }
+    std::vector<BlockPlace> blockPlaces(GameAddress address) const
+    {
+        return blockPlaces_ ? blockPlaces_(address) : std::vector<BlockPlace>{};
+    }
 
 private:
     platform::GameMemory *memory();
@@ -118,6 +141,7 @@ private:
     int failedReads_ = 0;
     std::set<GameAddress> writtenBlocks_;
     std::map<GameAddress, Bytes> keptGameBytes_;
+    std::function<std::vector<BlockPlace>(GameAddress)> blockPlaces_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "app/patches/BlockFiles.h"
 
+#include "blocks/app.h"
+#include "blocks/rules.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -17,8 +19,8 @@ namespace {
 constexpr std::uint32_t kEntryAtStart[] = {0};
 // The command bar: from 0x00633607 and from 0x00642C4D.
 constexpr std::uint32_t kCommandBarEntries[] = {0, 0x58};
-// The turn routines, and the morale change at 0x00911C88.
-constexpr std::uint32_t kMoraleChangeEntries[] = {0, 0x48};
+// The game's turn routines, and the morale change at 0x00911C88.
+constexpr std::uint32_t kTurnRoutineEntries[] = {0, 0x48};
 // The per-turn update, and the attack gains at 0x00911DD8.
 constexpr std::uint32_t kMoraleUpdateEntries[] = {0, 0x88};
 // The six entries of the hooks at 0x0059A2C4, 0x004BED96, 0x005B03B1,
@@ -46,6 +48,9 @@ constexpr std::uint32_t kUprisingEntries[] = {0, 0x1B, 0x25, 0x2F, 0x39, 153};
 // 0x00911E05: it holds the call of the game's morale change 0x004964F0 at
 // offset 0x26, which the command variant replaces with a call of 0x00911B70.
 constexpr std::uint8_t kAuraMoraleChangeCall[] = {0xE8, 0x55, 0x3D, 0xB8, 0xFF};
+// The aura page's block files call the aura engine, which every apply
+// writes: its range, value, category bonus, rank key, comparison and source.
+constexpr std::uint32_t kAuraEngineCalls[] = {0x00912390, 0x00912400, 0x00912480, 0x009124C8, 0x009124F8, 0x00912558};
 // Its slots: the call the command variant replaces, the effect kind shown.
 constexpr blocks::Label kAuraMoraleSlots[] = {{"call_change", 0x26}, {"slot_kind", 0x2F}};
 // The army page's unit ability routine: four pieces in place of the game's
@@ -101,12 +106,15 @@ constexpr blocks::Label kDamagePlusSlots[] = {
 constexpr blocks::Label kCounterSlots[] = {{"slot_scen", 31}};
 
 // The supply line's routines call one another, and its two displays call
-// them; the morale routines call one another: each set is written whole or
-// not at all. The supply line's search state and in-supply test
-// (ArmySupplyState) and the morale change (ArmyMoraleChange) are built: the
-// applier writes them with the files of their group.
+// them; the morale routines call one another and the game's turn routines
+// (00911C40): each set is written whole or not at all. The supply line's
+// files also call the search state and in-supply test (ArmySupplyState,
+// built) and the morale change at 0x00911C88 (the built ArmyMoraleChange, or
+// the one of the file 00911C40): their rows' calls.
 constexpr std::string_view kSupplyLine = "ArmySupplyLine";
 constexpr std::string_view kMorale = "ArmyMoraleRoutines";
+constexpr std::uint32_t kSupplyLineCalls[] = {0x00911EF8, 0x00911F80, 0x00912008, 0x00912030, 0x00912058, 0x00911C88};
+constexpr std::uint32_t kMoraleCalls[] = {0x00911C40, 0x00911C88, 0x00911CA8, 0x00911D50};
 // The navy page's two step-cost callers call its step-cost routine, and the
 // three game calls they replace are one rule.
 constexpr std::string_view kNavyStepCost = "NavyStepCost";
@@ -181,23 +189,23 @@ constexpr BlockFileRow kRows[] = {
      .length = 112,
      .entries = kCommandBarEntries,
      .addressSlots = kCommandBarSlots},
-    // The turn and morale-change routines: built, but where the per-turn
-    // update enters the turn routines is unknown, so a file holding the
-    // game's own bytes takes the built block's place (no group needs it).
-    {.name = "ArmyMoraleChange", .address = 0x00911C40, .length = 104, .entries = kMoraleChangeEntries},
-    // The morale rules (with ArmyMoraleChange).
+    // The morale rules: the game's turn routines with the morale change
+    // (in place of the built ArmyMoraleChange), and the morale routines.
+    {.name = "ArmyTurnRoutines", .address = 0x00911C40, .length = 104, .entries = kTurnRoutineEntries, .group = kMorale},
     {.name = "ArmyMoraleEffects",
      .address = 0x00911CA8,
      .length = 168,
      .entries = kEntryAtStart,
      .group = kMorale,
-     .addressSlots = kMoraleEffectSlots},
+     .addressSlots = kMoraleEffectSlots,
+     .calls = kMoraleCalls},
     {.name = "ArmyMoraleUpdate",
      .address = 0x00911D50,
      .length = 176,
      .entries = kMoraleUpdateEntries,
      .group = kMorale,
-     .addressSlots = kMoraleUpdateSlots},
+     .addressSlots = kMoraleUpdateSlots,
+     .calls = kMoraleCalls},
     {.name = "ArmyMoraleEvents",
      .address = 0x00911E00,
      .length = 240,
@@ -205,34 +213,51 @@ constexpr BlockFileRow kRows[] = {
      .group = kMorale,
      .holdsAt = 5,
      .holds = kSixthAuraPlaceholder,
-     .addressSlots = kMoraleEventSlots},
+     .addressSlots = kMoraleEventSlots,
+     .calls = kMoraleCalls},
     // The supply line with its two displays (with the built ArmySupplyState).
-    {"ArmySupplySearch", 0x00911EF0, 144, kSupplySearchEntries, kSupplyLine, 0x3D, kSupplySearchStatusTest},
+    {.name = "ArmySupplySearch",
+     .address = 0x00911EF0,
+     .length = 144,
+     .entries = kSupplySearchEntries,
+     .group = kSupplyLine,
+     .holdsAt = 0x3D,
+     .holds = kSupplySearchStatusTest,
+     .calls = kSupplyLineCalls},
     {.name = "ArmySupplyTurns",
      .address = 0x00911F80,
      .length = 136,
      .entries = kEntryAtStart,
      .group = kSupplyLine,
-     .addressSlots = kSupplyTurnSlots},
+     .addressSlots = kSupplyTurnSlots,
+     .calls = kSupplyLineCalls},
     {.name = "ArmySupplyRoute",
      .address = 0x00912070,
      .length = 104,
      .entries = kSupplyRouteEntries,
      .group = kSupplyLine,
-     .addressSlots = kSupplyRouteSlots},
+     .addressSlots = kSupplyRouteSlots,
+     .calls = kSupplyLineCalls},
     {.name = "ArmySupplyFood",
      .address = 0x009120D8,
      .length = 144,
      .entries = kEntryAtStart,
      .group = kSupplyLine,
-     .addressSlots = kSupplyFoodSlots},
-    {"ArmySupplyPanel", 0x009121F8, 128, kEntryAtStart, kSupplyLine},
+     .addressSlots = kSupplyFoodSlots,
+     .calls = kSupplyLineCalls},
+    {.name = "ArmySupplyPanel",
+     .address = 0x009121F8,
+     .length = 128,
+     .entries = kEntryAtStart,
+     .group = kSupplyLine,
+     .calls = kSupplyLineCalls},
     {.name = "ArmySupplyTooltip",
      .address = 0x00912278,
      .length = 152,
      .entries = kEntryAtStart,
      .group = kSupplyLine,
-     .addressSlots = kSupplyTooltipSlots},
+     .addressSlots = kSupplyTooltipSlots,
+     .calls = kSupplyLineCalls},
     // The battle page's attribute damage bonus (CkBxDamagePlus) and unit-type
     // counters (CkBxArmyVsArmy).
     {"TacticsDamagePlus", 0x008EA470, 120, kDamagePlusEntries, {}, 0, {}, false, kDamagePlusSlots},
@@ -281,11 +306,18 @@ constexpr BlockFileRow kRows[] = {
     {"FormulaAssistEntry", 0x00911AF0, 64, kEntryAtStart, "FormulaEntries"},
     // The aura page's sixth aura ("气力回复") and its map display, entered
     // from 0x005A17DE.
-    {"AuraMorale", 0x00912770, 64, kEntryAtStart, {}, 0x26, kAuraMoraleChangeCall, false, kAuraMoraleSlots},
-    {"AuraDisplay", 0x009127B0, 248, kEntryAtStart},
+    {.name = "AuraMorale",
+     .address = 0x00912770,
+     .length = 64,
+     .entries = kEntryAtStart,
+     .holdsAt = 0x26,
+     .holds = kAuraMoraleChangeCall,
+     .labels = kAuraMoraleSlots,
+     .calls = kAuraEngineCalls},
+    {.name = "AuraDisplay", .address = 0x009127B0, .length = 248, .entries = kEntryAtStart, .calls = kAuraEngineCalls},
     // The aura page's base aura, entered from 0x00496A16 in the unit
     // ability routine, with which alone it is written.
-    {"AuraBase", 0x00912600, 96, kEntryAtStart},
+    {.name = "AuraBase", .address = 0x00912600, .length = 96, .entries = kEntryAtStart, .calls = kAuraEngineCalls},
     // The army page's unit ability routine: the pieces in place of the
     // game's code, then the caves.
     {"ArmyAbilityStart", 0x004968CF, 213, kEntryAtStart, kAbilityRoutine, 0, {}, true},
@@ -407,7 +439,7 @@ std::string_view WritingStep(const BlockFileRow &row)
         {"GeneralGroups", "GeneralExpGain GeneralLoyaltyBound GeneralLoyaltyCharm"},
         {"ApplyTreasurePage", "TreasureAbilitySum"},
         {"ApplyArmyPage", "ArmyBaseFood ArmyFieldFood ArmyUnitFoodTurns ArmyTransportFoodTurns ArmySecondConsumption "
-                          "ArmyCommandBar ArmyMoraleChange ArmyMoraleRoutines ArmySupplyLine ArmyAbilityRoutine"},
+                          "ArmyCommandBar ArmyMoraleRoutines ArmySupplyLine ArmyAbilityRoutine"},
         {"ApplyTacticsPage", "TacticsDamagePlus TacticsCounters FormulaEntries"},
         {"NavyGroup", "NavyStepCost NavyStepCell"},
         {"ApplySpecialEffectPage", "ActAgainPushValue"},
@@ -578,6 +610,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
         read_.insert(e->row->name);
     group(rows);
     for (const std::unique_ptr<Entry> &e : entries_) {
+        e->block.calls = e->row->calls;
         given_.insert(e->row->name);
         if (!e->row->group.empty())
             given_.insert(e->row->group);
@@ -654,6 +687,34 @@ const blocks::Block *SuppliedBlocks::find(std::string_view name) const
     return nullptr;
 }
 
+const blocks::Block *SuppliedBlocks::supplied(std::string_view name) const
+{
+    for (const std::unique_ptr<Entry> &entry : entries_)
+        if (entry->row->name == name)
+            return &entry->block;
+    return nullptr;
+}
+
 bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(name); }
+
+std::vector<game::BlockPlace> BlockPlacesAt(platform::GameAddress address, const SuppliedBlocks &supplied)
+{
+    // A block in place of the game's own code (below 0x00800000, where the
+    // game's code ends and its data and our caves lie above) leaves the
+    // game's code there when it is not written: a call into it reaches code
+    // either way.
+    constexpr platform::GameAddress kGameCodeEnd = 0x00800000;
+    std::vector<game::BlockPlace> places;
+    if (address < kGameCodeEnd)
+        return places;
+    for (const auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            if (b.contains(address))
+                places.push_back({b.address, &b});
+    for (const BlockFileRow &row : BlockFileRows())
+        if (address >= row.address && address - row.address < row.length)
+            places.push_back({row.address, supplied.supplied(row.name)});
+    return places;
+}
 
 }  // namespace app::patches

@@ -66,6 +66,9 @@ struct BlockFileRow {
     std::string_view suffix = {};
     // The slots a page writes into the block by address, besides its labels.
     std::span<const BlockSlot> addressSlots = {};
+    // The routines of the program (other blocks, built or from files) that
+    // the block's code may call (docs/blocks-left-out.md).
+    std::span<const std::uint32_t> calls = {};
 };
 
 // The block's file name without its extension: "008EA870", "0058E75C-A".
@@ -106,7 +109,11 @@ public:
 
     // The block of that name as its file supplied it, padded to its length;
     // nullptr when no file supplied it (or a piece of its group is missing).
+    // Its `calls` are its row's.
     const blocks::Block *find(std::string_view name) const;
+    // The same, without counting as asked by an applier (for the places
+    // of the program's blocks, PatchWriter::blockPlaces).
+    const blocks::Block *supplied(std::string_view name) const;
 
     // One line per refused file, naming it and why: at most kRefusalsNamed,
     // then one line with the count of the other files refused; names that
@@ -155,5 +162,11 @@ private:
     std::set<std::string_view, std::less<>> read_;   // names whose file had the block's form
     std::size_t unnamedFiles_ = 0;                   // files of the refusals not named
 };
+
+// The places of the program's blocks that hold `address`: the built blocks
+// (of the base patches and of the pages) and the blocks a file may supply,
+// with their bytes when `supplied` holds them (PatchWriter::setBlockPlaces);
+// none in the game's own code, which is there without them.
+std::vector<game::BlockPlace> BlockPlacesAt(platform::GameAddress address, const SuppliedBlocks &supplied);
 
 }  // namespace app::patches

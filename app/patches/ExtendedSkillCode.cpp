@@ -198,6 +198,10 @@ const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::
     block = BlockUsable(block);
     if (!block)
         return nullptr;
+    // The base routines it calls, which every apply writes before its pages.
+    for (const blocks::Branch &branch : block->branches)
+        if (const blocks::Block *base = BaseRoutineAt(branch.target); base && !writer.blockWritten(base->address))
+            return nullptr;
     for (const blocks::Branch &branch : block->branches) {
         if (branch.target < ExtendedCodeBegin || branch.target >= ExtendedCodeEnd)
             continue;

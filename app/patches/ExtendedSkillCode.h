@@ -92,8 +92,9 @@ SkillLayers WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsCom
 inline constexpr GameAddress ExtendedCodeBegin = 0x0090A000;
 inline constexpr GameAddress ExtendedCodeEnd = 0x0090A330;
 
-// `block` when BlockUsable gives it and every call or jump of it into the
-// extended code's caves lands in a block written in this apply; else nullptr.
+// `block` when BlockUsable gives it, every base routine it calls was written
+// in this apply and every call or jump of it into the extended code's caves
+// lands in a block written in this apply; else nullptr.
 const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer);
 
 }  // namespace app::patches

@@ -490,15 +490,18 @@ private:
     const blocks::Block *supplyRoute_ = Block("ArmySupplyRoute");
     const blocks::Block *supplyFood_ = Block("ArmySupplyFood");
     // Command and morale: the command routines, set-out and recovery, the
-    // turn and morale-change routines (built; they call only the game and a
-    // base routine), the season/terrain/food effects, the per-turn update,
+    // turn and morale-change routines (the morale change built; it calls
+    // only the game), the season/terrain/food effects, the per-turn update,
     // the entries of the game's events.
     const blocks::Block *commandRoutines_ = Block("ArmyCommandRoutines");
     const blocks::Block *unitGuard_ = Block("ArmyUnitGuard");
     const blocks::Block *commandFill_ = Block("ArmyCommandFill");
-    // Where the game's per-turn update enters the turn routines is unknown:
-    // a file of the game's own bytes takes the built block's place.
-    const blocks::Block *moraleChange_ = Block("ArmyMoraleChange");
+    // The morale change at 0x00911C88 that the supply cave and the morale
+    // routines call: the built block, or the file of the game's own turn
+    // routines that holds it, with which alone the morale routines come
+    // (ArmyTurnRoutines in docs/blocks-left-out.md).
+    const blocks::Block *turnRoutines_ = Block("ArmyTurnRoutines");
+    const blocks::Block *moraleChange_ = turnRoutines_ ? turnRoutines_ : Block("ArmyMoraleChange");
     const blocks::Block *moraleEffects_ = Block("ArmyMoraleEffects");
     const blocks::Block *moraleUpdate_ = Block("ArmyMoraleUpdate");
     const blocks::Block *moraleEvents_ = Block("ArmyMoraleEvents");
@@ -631,6 +634,9 @@ void ArmyApply::supplyAndSplit()
     game::WriteBlock(w, supplyState_);
     game::WriteBlock(w, supplyRoute_);
     game::WriteBlock(w, supplyFood_);
+    // The supply line works only with every block of it written.
+    for (const blocks::Block *b : {supplySearch_, supplyTurns_, supplyState_, supplyRoute_, supplyFood_})
+        logistic_ = logistic_ && b && w.blockWritten(b->address);
     fixedHook(supplyRoute_, kSupplySearchHook, kSupplySearchHookBytes);
     fixedHook(supplyRoute_, kRouteStepHook, kRouteStepHookBytes);
     fixedHook(supplyRoute_, kRouteCostHook, kRouteCostHookBytes);

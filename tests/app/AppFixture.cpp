@@ -1,5 +1,6 @@
 #include "tests/app/AppFixture.h"
 
+#include "app/patches/BasePatches.h"
 #include "packages/SkillTable.h"
 
 #include <fstream>
@@ -81,7 +82,16 @@ FakeGameMemory &AppFixture::attachFakeGame()
     game.poke32(app::GameIdAddress, app::GameIdValue);  // what the attach confirmed
     form->hGameProcess = std::move(fake);
     form->GameConfirmed = true;
+    startApplyRecord();
     return game;
+}
+
+void AppFixture::startApplyRecord()
+{
+    form->Game().resetCounts();
+    for (const app::patches::BaseBlock &base : app::patches::BaseBlocks())
+        if (app::patches::BaseBlockBuilt(base))
+            form->Game().noteBlockWritten(base.address);
 }
 
 FakeGameMemory &AppFixture::addReadyGame(FakeProcessSystem &processes)

@@ -36,6 +36,10 @@ protected:
     // Puts a fresh fake game in the main window, confirmed as an attach
     // would, and gives it.
     FakeGameMemory &attachFakeGame();
+    // Starts the record of an apply's written blocks afresh for a page
+    // applied alone, with the base routines written, as every apply writes
+    // them before its pages.
+    void startApplyRecord();
     // Makes a ready game "MORAVPK.EXE" the only process of `processes` and
     // the main window's process list, with the UI data files in the program
     // folder, as an apply finds them; gives the game's memory.

@@ -273,18 +273,13 @@ TEST_F(BlockFiles, AListingThatBreaksOffTakesNoFile)
 
 TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
 {
-    // A file is used only where the build has no block of its own, or (the
-    // turn routines, whose entries are partly unknown) one the game's own
-    // bytes replace whole; every block has a file name of its own, with a
-    // letter where blocks share their address.
+    // A file is used only where the build has no block of its own; every
+    // block has a file name of its own, with a letter where blocks share
+    // their address.
     std::set<std::string> stems;
     for (const BlockFileRow &row : app::patches::BlockFileRows()) {
         SCOPED_TRACE(std::string(row.name));
-        if (const blocks::Block *built = blocks::rules::find(row.name)) {
-            EXPECT_EQ(row.name, "ArmyMoraleChange");
-            EXPECT_EQ(built->address, row.address);
-            EXPECT_EQ(built->bytes.size(), row.length);
-        }
+        EXPECT_EQ(blocks::rules::find(row.name), nullptr);
         EXPECT_EQ(blocks::app::find(row.name), nullptr);
         EXPECT_TRUE(stems.insert(app::patches::BlockFileStem(row)).second) << "a file name of two rows";
         const auto rows = app::patches::BlockFileRows();
@@ -301,8 +296,9 @@ TEST_F(BlockFiles, EveryRowIsALeftOutBlockOfTheRules)
 // No two blocks lie over each other: the built blocks and the blocks files
 // may supply each keep their own bytes. Excepted are alternatives of which an
 // apply writes one (blocks files supply at one address, the resource increase
-// with or without equipment) and the orders cave's second piece, which a file
-// supplies inside the built cave.
+// with or without equipment, the game's turn routines with their morale
+// change or the built morale change alone) and the orders cave's second
+// piece, which a file supplies inside the built cave.
 TEST_F(BlockFiles, NoTwoBlocksShareABlockOfBytes)
 {
     struct Place {
@@ -314,10 +310,12 @@ TEST_F(BlockFiles, NoTwoBlocksShareABlockOfBytes)
         for (const blocks::Block &b : all)
             places.push_back({std::string(b.name), b.address, b.end()});
     for (const BlockFileRow &row : app::patches::BlockFileRows())
-        if ((row.suffix.empty() || row.suffix == "A") && !blocks::rules::find(row.name))  // a file in a block's place
+        if (row.suffix.empty() || row.suffix == "A")
             places.push_back({app::patches::BlockFileStem(row), row.address, row.address + row.length});
     const std::set<std::pair<std::string, std::string>> together = {
-        {"CastleResourceIncreaseEquipment", "CastleResourceIncrease"}, {"ActAgainOrders", "008EAD80"}};
+        {"CastleResourceIncreaseEquipment", "CastleResourceIncrease"},
+        {"ActAgainOrders", "008EAD80"},
+        {"00911C40", "ArmyMoraleChange"}};
     std::ranges::sort(places, {}, &Place::begin);
     for (std::size_t i = 0; i < places.size(); ++i)
         for (std::size_t j = i + 1; j < places.size() && places[j].begin < places[i].end; ++j)

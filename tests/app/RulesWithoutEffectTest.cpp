@@ -170,9 +170,18 @@ bool CodeReached(const rules::RuleWithoutEffect &rule, const std::vector<WriteRe
         if (!std::ranges::any_of(testsupport::SystemCaveAreas(),
                                  [&](const testsupport::AddressRange &a) { return a.contains(w.address); }))
             reached.push_back({w.address, w.address + static_cast<platform::GameAddress>(w.bytes.size())});
+    // A built block in a file's place (the morale change at 0x00911C88 in
+    // that of the game's turn routines) is not the file's code.
+    const auto built = [](const testsupport::AddressRange &r) {
+        const blocks::Block *b = nullptr;
+        for (const blocks::Block &x : blocks::rules::all())
+            if (x.address == r.begin && x.end() == r.end)
+                b = &x;
+        return b != nullptr;
+    };
     for (const app::patches::BlockFileRow *row : CodeRows(rule))
         for (const testsupport::AddressRange &r : reached)
-            if (r.begin < row->address + row->length && row->address < r.end)
+            if (r.begin < row->address + row->length && row->address < r.end && !built(r))
                 return true;
     return false;
 }

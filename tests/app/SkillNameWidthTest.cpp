@@ -64,6 +64,13 @@ const app::patches::BlockFinder BuildFinder = [](std::string_view name) { return
 
 class ExtendedSkillCode : public ::testing::Test {
 protected:
+    // The base routines some of its blocks call: written, as every apply
+    // writes them first.
+    void SetUp() override
+    {
+        for (const app::patches::BaseBlock &base : app::patches::BaseBlocks())
+            writer.noteBlockWritten(base.address);
+    }
     FakeGameMemory memory;
     game::PatchWriter writer{[this] { return &memory; }};
     std::function<void()> uiFile = [this] { memory.write(kUiRecord, "\x5A\xA5", 2); };
@@ -152,6 +159,7 @@ TEST_F(ExtendedSkillCode, WhatLeadsIntoABlockWhoseWriteFailedIsNotWritten)
         memory.clearLog();
         memory.unwritable = {c.failing};
         writer.resetCounts();
+        SetUp();  // the base routines of this apply
         app::patches::WriteSkillNameWidth(writer, true, uiFile, BuildFinder);
         std::vector<std::uint32_t> expected;
         for (std::uint32_t a : kEffectLayer)

@@ -1,5 +1,6 @@
-// Hooks name the block they enter: into a block the build does not have, a
-// switch hook writes the game's own bytes and a fixed hook writes nothing.
+// Hooks name the block they enter: into a block the build does not have, or
+// one not written whole in this apply (with every block it calls), a switch
+// hook writes the game's own bytes and a fixed hook writes nothing.
 #include "platform/BlockWrites.h"
 #include "blocks/app.h"
 #include "tests/support/FakeGameMemory.h"
@@ -24,6 +25,11 @@ TEST(BlockWrites, HooksFollowTheirBlock)
     FakeGameMemory memory;
     game::PatchWriter writer([&memory] { return &memory; });
 
+    // Not written yet in this apply: as if absent.
+    EXPECT_TRUE(WriteSwitchHook(writer, built, 0x004A7134, true, kOn, kGame));
+    EXPECT_FALSE(WriteFixedHook(writer, built, 0x004A7134, kOn));
+    ASSERT_TRUE(game::WriteBlock(writer, built));
+    memory.clearLog();
     EXPECT_TRUE(WriteSwitchHook(writer, built, 0x004A7134, true, kOn, kGame));
     EXPECT_TRUE(WriteSwitchHook(writer, built, 0x004A7134, false, kOn, kGame));
     EXPECT_TRUE(WriteSwitchHook(writer, nullptr, 0x004A7134, true, kOn, kGame));  // block absent: off form
@@ -34,6 +40,46 @@ TEST(BlockWrites, HooksFollowTheirBlock)
     EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{
                                 {0x004A7134, kOn}, {0x004A7134, kGame}, {0x004A7134, kGame}, {0x004A7134, kOn}}));
     EXPECT_EQ(writer.failedWrites(), 0);
+}
+
+// A hook leads into its block only when the block and every block it calls,
+// directly or through other blocks (a block from a file through its
+// declared calls), were written whole in this apply.
+TEST(BlockWrites, AHookWaitsForEveryBlockItsBlockCalls)
+{
+    const std::vector<std::uint8_t> code(16, 0x90);
+    const blocks::Branch toMiddle[] = {{4, 0x00910010}};
+    const std::uint32_t toLast[] = {0x00910028};
+    const blocks::Block first{"First", 0x00910000, code, {}, toMiddle};
+    const blocks::Block middle{"Middle", 0x00910010, code, {}, {}, toLast};  // from a file: its calls declared
+    const blocks::Block last{"Last", 0x00910020, code, {}, {}};
+    const blocks::Block *all[] = {&first, &middle, &last};
+    const std::vector<std::uint8_t> kIntoFirst = {0xE8, 0xC7, 0x8E, 0x46, 0x00};  // call 0x00910000
+    FakeGameMemory memory;
+    game::PatchWriter writer([&memory] { return &memory; });
+    writer.setBlockPlaces([&](platform::GameAddress a) {
+        std::vector<game::BlockPlace> places;
+        for (const blocks::Block *b : all)
+            if (b->contains(a))
+                places.push_back({b->address, b});
+        return places;
+    });
+    const struct {
+        const char *failing;  // the block whose write fails
+        bool led;
+    } cases[] = {{nullptr, true}, {"First", false}, {"Middle", false}, {"Last", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing ? c.failing : "none");
+        writer.resetCounts();
+        memory.unwritable.clear();
+        for (const blocks::Block *b : all)
+            if (c.failing && b->name == c.failing)
+                memory.unwritable.push_back(b->address);
+        for (const blocks::Block *b : {&last, &middle, &first})
+            game::WriteBlock(writer, b);
+        EXPECT_EQ(game::LeadsIntoWritten(writer, &first), c.led);
+        EXPECT_EQ(WriteFixedHook(writer, &first, 0x004A7134, kIntoFirst), c.led);
+    }
 }
 
 TEST(BlockWrites, AHookThatMissesItsBlockIsRefused)

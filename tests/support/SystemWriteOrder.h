@@ -3,6 +3,7 @@
 // both block libraries.
 #pragma once
 
+#include "app/patches/BlockFiles.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "tests/support/BlockBranches.h"
@@ -11,6 +12,16 @@
 #include <set>
 
 namespace testsupport {
+
+// The calls the blocks a file may supply declare in their rows (the
+// `calls` app::patches::SuppliedBlocks gives a file block).
+inline void AddFileBlockCalls(WriteOrderCheck &check)
+{
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        for (std::uint32_t target : row.calls)
+            if (target < row.address || target >= row.address + row.length)
+                check.blockCalls.push_back({row.address, target});
+}
 
 // `moreSites`: calls and jumps of given bytes that the blocks do not list.
 inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::GameAddress> moreSites = {})
@@ -26,6 +37,7 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     AddGivenCallsBetweenBlocks(check, blocks::app::all(), starts);
     AddGivenCallsBetweenBlocks(check, blocks::rules::all(), starts);
     check.branchSites.insert(check.branchSites.end(), moreSites);
+    AddFileBlockCalls(check);
     return check;
 }
 

@@ -15,7 +15,8 @@ using platform::GameAddress;
 struct Branch {
     GameAddress site;
     GameAddress target;
-    bool pointer = false;  // an absolute pointer, not a call or jump
+    bool pointer = false;   // an absolute pointer, not a call or jump
+    bool declared = false;  // a call a block from a file declares (rule (e))
 };
 
 // A rel32 call or jump at `offset` of `bytes`, if there is one.
@@ -114,7 +115,17 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
         branchesOf[i] = BranchesOf(log[i], branchSites);
         for (const Branch &p : PointersOf(log[i], caveAreas))
             branchesOf[i].push_back(p);
+        for (const BlockCall &call : blockCalls)
+            if (call.from == log[i].address)
+                branchesOf[i].push_back({call.from, call.target, false, true});
     }
+    // Where a call or jump lands on bytes not written by write `i` or before it.
+    auto unwrittenReason = [&log](GameAddress target, std::size_t i) {
+        for (std::size_t j = i + 1; j < log.size(); ++j)
+            if (target >= log[j].address && target - log[j].address < log[j].bytes.size())
+                return std::string("lands on bytes written only later");
+        return std::string("lands on bytes never written");
+    };
     // The last write up to `i` that covers `target`.
     auto coveringWrite = [&log](GameAddress target, std::size_t i) -> std::optional<std::size_t> {
         for (std::size_t j = i + 1; j-- > 0;)
@@ -134,10 +145,17 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
             isLive[k] = true;
             const WriteRecord &c = log[k];
             live.push_back({{c.address, c.address + static_cast<GameAddress>(c.bytes.size())}, via.site, via.pointer});
-            for (const Branch &b : branchesOf[k])
-                if (!b.pointer && InAny(caveAreas, b.target))
-                    if (const auto next = coveringWrite(b.target, i); next && *next != k)
-                        pending.push_back({*next, b});
+            for (const Branch &b : branchesOf[k]) {
+                if (b.pointer || !InAny(caveAreas, b.target))
+                    continue;
+                const auto next = coveringWrite(b.target, i);
+                if (next && *next != k)
+                    pending.push_back({*next, b});
+                else if (!next && b.declared)
+                    problems.push_back({i, b.site, b.target, false,
+                                        unwrittenReason(b.target, i) + " (a call of the block from a file at " +
+                                            Hex(c.address) + ")"});
+            }
         }
     };
     for (std::size_t i = 0; i < log.size(); ++i) {
@@ -176,7 +194,7 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
                     if (const auto c = coveringWrite(b.target, i); c && *c != i)
                         goLive(*c, b.site, b.pointer, i);
         for (const Branch &b : branches) {
-            if (!InAny(caveAreas, b.target))
+            if (b.declared || !InAny(caveAreas, b.target))
                 continue;
             // The last write up to this one (before it, for a pointer) that
             // covers the target.

@@ -32,6 +32,12 @@
 // and so are CC bytes there (data may hold any byte). A target outside every
 // cave area is the game's own and is accepted.
 //
+// And (e): a block from a file, whose bytes the check cannot read as code,
+// holds the calls its table row declares (`blockCalls`: a write that starts
+// at `from` calls `target`). They count once something leads into the block
+// (rule (d)): then each target must lie in bytes written before, and what
+// it lands in is live too.
+//
 // And (d): once the game's own code or data leads into a write in a cave
 // area (a hook or a pointer written outside the cave areas lands in it), no
 // later write changes that write's bytes: a block's slots and tables go in
@@ -71,9 +77,16 @@ struct WriteOrderProblem {
     std::string reason;
 };
 
+// A call that a block from a file may make (rule (e)).
+struct BlockCall {
+    platform::GameAddress from = 0;    // the block's address, where its write starts
+    platform::GameAddress target = 0;  // the routine it calls
+};
+
 struct WriteOrderCheck {
     std::vector<AddressRange> caveAreas;
     std::vector<platform::GameAddress> branchSites;
+    std::vector<BlockCall> blockCalls;
     std::vector<platform::GameAddress> laterSlots;
 
     // Every problem of the log, in log order; empty when the order is sound.

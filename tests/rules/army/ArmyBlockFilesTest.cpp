@@ -11,6 +11,7 @@
 #include "tests/support/SystemWriteOrder.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
+#include "tests/support/X86Emulator.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +22,7 @@ using testsupport::ArmyState;
 using testsupport::Bytes;
 using testsupport::ExpectedArmyPage;
 using testsupport::FirstDifference;
+using testsupport::X86Emulator;
 
 namespace {
 
@@ -196,33 +198,6 @@ TEST_F(ArmyBlockFiles, AFileForABlockTheBuildHasIsRefusedByName)
     }
 }
 
-TEST_F(ArmyBlockFiles, AFileOfTheTurnRoutinesReplacesTheBuiltBlockInItsPlace)
-{
-    // Where the per-turn update enters the turn routines is unknown: the
-    // game's own bytes, given as a file, are written instead of the built
-    // block, at its place in the page's order and nowhere else.
-    Bytes own(104, 0x90);
-    own[0x48] = 0xC3;
-    writeFile("blocks/00911C40.bin", std::string(own.begin(), own.end()));
-    applyPage();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_EQ(memory->peek(0x00911C40, 104), own);
-    std::size_t writes = 0;
-    for (const auto &w : memory->log())
-        writes += w.address == 0x00911C40;
-    EXPECT_EQ(writes, 1u);
-    ASSERT_EQ(form->ApplyLogLines.size(), 1u);
-    EXPECT_NE(form->ApplyLogLines[0].find("blocks/00911C40.bin"), std::string::npos) << form->ApplyLogLines[0];
-
-    // A file of another length is refused, and the built block goes in.
-    ui.messages.clear();
-    std::filesystem::remove_all(dir / "blocks");
-    writeFile("blocks/00911C40.bin", std::string(105, '\x90'));
-    applyPage();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
-}
-
 // The other rules of the page whose blocks files may supply: the blocks, and
 // the hooks that lead into them in their on form, with every box on.
 struct RuleFiles {
@@ -241,16 +216,13 @@ const RuleFiles kRuleFiles[] = {
      {{0x00912188, 112}},
      {{0x00642C4D, {0xE9, 0x8E, 0xF5, 0x2C, 0x00}}, {0x00633607, {0xE9, 0x7C, 0xEB, 0x2D, 0x00}}}},
     {"morale",
-     {{0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}},
+     {{0x00911C40, 104}, {0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}},
      {{0x0059A2C4, {0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00}},
       {0x004BED96, {0xE9, 0x7D, 0x30, 0x45, 0x00}},
       {0x005B03B1, {0xE9, 0x7A, 0x1A, 0x36, 0x00}},
       {0x0057AE54, {0xE9, 0x0F, 0x70, 0x39, 0x00}},
       {0x0057AEA9, {0xE9, 0xEA, 0x6F, 0x39, 0x00}},
-      {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}}},
-     0,
-     false,
-     {{"ArmyMoraleChange", false}}},
+      {0x005A8E91, {0xE9, 0x32, 0x90, 0x36, 0x00}}}},
     {"supply line",
      {{0x00911EF0, 144},
       {0x00911F80, 136},
@@ -379,8 +351,11 @@ TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
         for (const auto &w : memory->log()) {
             for (const auto &[address, bytes] : r.hooks)
                 EXPECT_FALSE(w.address == address && w.bytes == bytes) << std::hex << address;
+            // The built morale change goes in at 0x00911C88 without the
+            // game's turn routines that would hold it.
             for (std::size_t i = r.own; i < r.blocks.size(); ++i)
-                EXPECT_FALSE(w.address >= r.blocks[i].first && w.address < r.blocks[i].first + r.blocks[i].second)
+                EXPECT_FALSE(w.address >= r.blocks[i].first && w.address < r.blocks[i].first + r.blocks[i].second &&
+                             w.address != 0x00911C88)
                     << std::hex << w.address;
             for (const auto &[name, waits] : r.built)
                 EXPECT_FALSE(waits && blocks::rules::find(name)->contains(w.address)) << name << std::hex << w.address;
@@ -510,3 +485,97 @@ TEST_F(ArmyBlockFiles, ASuppliedBlockAndItsHookReachTheStandInGame)
 }
 
 }  // namespace
+
+TEST_F(ArmyBlockFiles, TheMoraleRulesWaitForTheGamesTurnRoutines)
+{
+    // Where the per-turn update enters the turn routines is unknown: the
+    // morale files are taken only with 00911C40, the game's own turn
+    // routines and morale change, which go in whole in place of the built
+    // morale change at 0x00911C88.
+    useFakeProcesses();
+    checkEveryArmyBox();
+    const char *moraleFiles[] = {"blocks/00911CA8.bin", "blocks/00911D50.bin", "blocks/00911E00.bin"};
+    for (const bool turnRoutines : {false, true}) {
+        SCOPED_TRACE(turnRoutines ? "with 00911C40" : "without 00911C40");
+        std::filesystem::remove_all(dir / "blocks");
+        writeFile(moraleFiles[0], FullStandIn(0x00911CA8, 168));
+        writeFile(moraleFiles[1], FullStandIn(0x00911D50, 176));
+        writeFile(moraleFiles[2], FullStandIn(0x00911E00, 240));
+        Bytes own(104, 0x90);
+        own[0x48] = 0xC3;
+        if (turnRoutines)
+            writeFile("blocks/00911C40.bin", std::string(own.begin(), own.end()));
+        ui.messages.clear();
+        memory->clearLog();
+        form->BtnApplyClick();
+        const auto &log = memory->log();
+        const auto writesAt = [&](std::uint32_t address) {
+            return std::count_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; });
+        };
+        const blocks::Block &change = *blocks::rules::find("ArmyMoraleChange");
+        if (turnRoutines) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(writesAt(0x00911C40), 1);
+            EXPECT_EQ(memory->peek(0x00911C40, 104), own);
+            EXPECT_EQ(writesAt(0x00911C88), 0) << "the built morale change";
+            EXPECT_EQ(memory->peek(0x0059A2C4, 11),
+                      (Bytes{0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00}));
+            EXPECT_EQ(writesAt(0x00911E22), 1) << "a slot of the morale events";
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find("blocks/00911C40"), std::string::npos) << ui.messages[0];
+            EXPECT_EQ(memory->peek(0x00911C88, 32), Bytes(change.bytes.begin(), change.bytes.end()));
+            for (const auto &w : log) {
+                EXPECT_FALSE(w.address >= 0x00911C40 && w.address < 0x00911C88) << std::hex << w.address;
+                EXPECT_FALSE(w.address >= 0x00911CA8 && w.address < 0x00911EF0) << std::hex << w.address;
+                EXPECT_NE(w.address, 0x0059A2C4u);
+                EXPECT_NE(w.address, 0x004BED96u);
+            }
+        }
+        EXPECT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(log)), "");
+    }
+}
+
+// The supply cave changes a unit's morale through 0x00911C88: without the
+// game's turn routines, the built morale change the apply wrote there runs
+// it (emulated with the bytes the apply wrote, whichever side removes the
+// report's arguments).
+TEST_F(ArmyBlockFiles, TheSupplyCaveChangesMoraleThroughTheBuiltMoraleChange)
+{
+    useFakeProcesses();
+    checkEveryArmyBox();
+    for (const auto &[address, length] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+             {0x00911EF0, 144}, {0x00911F80, 136}, {0x00912070, 104}, {0x009121F8, 128}, {0x00912278, 152}}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "blocks/%08X.bin", address);
+        writeFile(name, FullStandIn(address, length));
+    }
+    // A stand-in supply cave: a unit that is not supplied loses 7 morale.
+    // push -7; call 0x00911C88; ret
+    Bytes cave = {0x6A, 0xF9, 0xE8, 0xA9, 0xFB, 0xFF, 0xFF, 0xC3};
+    cave.resize(144, 0x90);  // its slots
+    writeFile("blocks/009120D8.bin", std::string(cave.begin(), cave.end()));
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x0059C075, 5), (Bytes{0xE9, 0x5E, 0x60, 0x37, 0x00})) << "the supply cave is entered";
+
+    constexpr std::uint32_t kUnit = 0x00700000;
+    const testsupport::X86Registers saved{.ecx = kUnit, .ebx = 0xB0B0, .esi = 0x5151, .edi = 0xD1D1, .ebp = 0xBEBE};
+    for (const X86Emulator::Removal removal : {X86Emulator::Removal::Routine, X86Emulator::Removal::Caller}) {
+        X86Emulator cpu;
+        cpu.load(0x009120D8, memory->peek(0x009120D8, 144));
+        cpu.load(0x00911C88, memory->peek(0x00911C88, 32));
+        cpu.stub(0x004964F0, 1, [&](const testsupport::StubCall &call) {
+            EXPECT_EQ(call.ecx, kUnit);
+            EXPECT_EQ(std::int32_t(call.args.at(0)), -7);
+            return std::uint32_t(-5);  // what the unit's morale allowed
+        });
+        cpu.stub(0x00588BB0, 3, 0u, removal);
+        const auto run = cpu.call(0x009120D8, saved, {});
+        ASSERT_TRUE(run.ok) << run.error;
+        EXPECT_TRUE(X86Emulator::calleeSavedKept(saved, run.regs));
+        ASSERT_EQ(cpu.calls(0x00588BB0).size(), 1u);
+        EXPECT_EQ(cpu.calls(0x00588BB0)[0].ecx, 0x096A59D8u);
+        EXPECT_EQ(cpu.calls(0x00588BB0)[0].args, (std::vector<std::uint32_t>{std::uint32_t(-5), 2, kUnit}));
+    }
+}

@@ -309,9 +309,10 @@ TEST_F(ArmyPageApplier, RulesWithoutTheirBlocksStayAsTheGameHasThem)
     EXPECT_EQ(memory->peek(0x0059C075, 5), (testsupport::Bytes{0xE8, 0x66, 0x12, 0xF0, 0xFF}));
     EXPECT_EQ(memory->peek(0x007F1AD0 + 24 * 4, 1), testsupport::Bytes{0x41}) << "ArmyLogistic-Disable";
     const blocks::Block &change = *blocks::rules::find("ArmyMoraleChange");
-    EXPECT_EQ(memory->peek(0x00911C40, 104), testsupport::Bytes(change.bytes.begin(), change.bytes.end()));
+    EXPECT_EQ(memory->peek(0x00911C88, 32), testsupport::Bytes(change.bytes.begin(), change.bytes.end()));
     for (const auto &write : memory->log()) {
-        EXPECT_FALSE(write.address > 0x00911C40 && write.address < 0x00911EF0) << std::hex << write.address;
+        EXPECT_FALSE(write.address >= 0x00911C40 && write.address < 0x00911EF0 && write.address != 0x00911C88)
+            << std::hex << write.address;
         EXPECT_FALSE(write.address >= 0x00911EF0 && write.address < 0x00912168) << std::hex << write.address;
         EXPECT_FALSE(write.address >= 0x00912188 && write.address < 0x00912310) << std::hex << write.address;
     }

@@ -121,8 +121,8 @@ Writes ExpectedArmyPage(const ArmyState &s)
         w.u8(setOutSlots[i], s.setOut[i]);
     w.u8(0x00911C1F, s.recovery[0]);
     w.u8(0x00911C23, s.recovery[1]);
-    // The turn and morale-change routines, whatever the morale files.
-    w.bytes(0x00911C40, BlockBytes("ArmyMoraleChange"));
+    // The morale change, while no file gives the game's turn routines.
+    w.bytes(0x00911C88, BlockBytes("ArmyMoraleChange"));
     for (std::uint32_t a : {0x007E8884u, 0x007E8C20u, 0x007E90A4u, 0x007E96E0u, 0x007E9910u, 0x007E9E68u})
         w.bytes(a, s.moraleLabel);
 

@@ -161,7 +161,7 @@ TEST_F(GeneralGroups, LoyaltyFromItsBlockFiles)
         form->EdLoyaltyDownLimit.setText("10");
         form->EdLoyaltyDownPlus.setText("5");
         form->EdLoyaltyDownProb.setText("30");
-        form->Game().resetCounts();
+        startApplyRecord();
         form->ApplyGeneralGroups();
         EXPECT_EQ(form->Game().blockWritten(0x0058E75C), c.written != nullptr);
         if (c.refused) {

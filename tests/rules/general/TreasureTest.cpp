@@ -120,19 +120,19 @@ TEST_F(TreasureOptions, SkillRoutinesOnlyWithTheExtendedSkillCodeOfThisApply)
         const Boxes b{.ability = true, .skill = skill, .adaption = true, .noConfiscate = true};
         set(b);
         // Without the extended code in this apply: nothing of the skill option.
-        form->Game().resetCounts();
+        startApplyRecord();
         memory->clearLog();
         form->ApplyTreasurePage();
         EXPECT_EQ(FirstDifference(memory->log(), Expected(b).list), "");
         // The effect look-up missing: the effect test, which calls it, stays out.
-        form->Game().resetCounts();
+        startApplyRecord();
         for (std::uint32_t block : {0x004890F0u, 0x0090A0C8u})
             form->Game().noteBlockWritten(block);
         memory->clearLog();
         form->ApplyTreasurePage();
         EXPECT_EQ(FirstDifference(memory->log(), Expected(b).list), "");
         // All of them written in this apply.
-        form->Game().resetCounts();
+        startApplyRecord();
         for (std::uint32_t block : extendedBlocks)
             form->Game().noteBlockWritten(block);
         memory->clearLog();
@@ -191,7 +191,7 @@ TEST_F(TreasureOptions, AbilitySumFromItsBlockFile)
     supplyBlockFile("008EA338.bin", file(56, 0x14));
     memory->unwritable.push_back(0x008EA1E0);
     set({.ability = true});
-    form->Game().resetCounts();
+    startApplyRecord();
     form->ApplyTreasurePage();
     for (const auto &write : memory->log())
         EXPECT_FALSE(write.address >= 0x008EA338 && write.address < 0x008EA370) << std::hex << write.address;

@@ -682,7 +682,7 @@ TEST_F(PopulationPage, SumsAndLevelsFromBlockFiles)
             SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(length) + " bytes");
             std::filesystem::remove_all(dir / "blocks");
             supplyBlockFile(c.file, std::string(length, '\xC3'));
-            form->Game().resetCounts();  // as an apply starts
+            startApplyRecord();  // as an apply starts
             form->ApplyPopulationPage();
             const auto &log = memory->log();
             const auto at = [&](std::uint32_t address, const Bytes &bytes) {

@@ -265,7 +265,7 @@ TEST_F(PoliticPageApplier, MultiSearchFromABlockFile)
         SCOPED_TRACE(std::to_string(c.length) + " bytes" + (c.engine ? ", with the engine" : ""));
         std::filesystem::remove_all(dir / "blocks");
         supplyBlockFile("008EBA80.bin", std::string(c.length, '\xC3'));
-        form->Game().resetCounts();
+        startApplyRecord();
         memory->unwritable.clear();
         if (!c.engine)
             memory->unwritable = {0x008EB030};
@@ -307,7 +307,7 @@ TEST_F(PoliticPageApplier, EngineCallsTheEffectCollectionOfTheSameApply)
             checkEverything();
         PoliticPageState s = everything ? EveryBoxOnState() : PoliticPageState();
         s.effects = true;
-        form->Game().resetCounts();
+        startApplyRecord();
         form->Game().noteBlockWritten(0x0090A198);
         memory->clearLog();
         form->ApplyPoliticPage();

@@ -17,10 +17,11 @@ using testsupport::Bytes;
 
 namespace {
 
-// The army page's morale routines from files (the morale change beside them
-// is built): the last holds the sixth aura's placeholder (a jump to the next
+// The army page's morale routines from files, with the game's turn routines
+// they call: the last holds the sixth aura's placeholder (a jump to the next
 // instruction) at 0x00911E05.
-const std::pair<std::uint32_t, std::uint32_t> kMoraleBlocks[] = {{0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}};
+const std::pair<std::uint32_t, std::uint32_t> kMoraleBlocks[] = {
+    {0x00911C40, 104}, {0x00911CA8, 168}, {0x00911D50, 176}, {0x00911E00, 240}};
 // The army page's unit ability routine: the second piece holds the base
 // aura's placeholder at 0x00496A16.
 const std::pair<std::uint32_t, std::uint32_t> kAbilityBlocks[] = {

@@ -103,7 +103,7 @@ protected:
         FakeGameMemory &m = game ? *game : *memory;
         form->CkBxHorseReaction.setChecked(on);
         m.clearLog();
-        form->Game().resetCounts();
+        startApplyRecord();
         form->ApplyLogLines.clear();
         form->ApplySpecialEffectPage();
         EXPECT_TRUE(ui.messages.empty());
