@@ -78,7 +78,10 @@ TMainForm::TMainForm()
     // A failed transfer asks whether the game it was meant for is gone.
     writer_.setGoneCheck([this] { return !GameAnswers(); });
     // What a block leads into: the program's blocks, built or from files.
-    writer_.setBlockPlaces([this](platform::GameAddress a) { return patches::BlockPlacesAt(a, SuppliedBlocks); });
+    writer_.setBlockPlaces([this](platform::GameAddress begin, platform::GameAddress end) {
+        return patches::BlockPlacesIn(begin, end, SuppliedBlocks);
+    });
+    writer_.setFreeMemory(patches::FreeMemoryBegin, patches::FreeMemoryEnd);
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
     // Last: the settings elements take the controls' state as their defaults.

@@ -22,11 +22,7 @@ using platform::GameAddress;
 // failed write.
 bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block);
 
-// Whether `block` was written whole in this apply (PatchWriter::blockWritten)
-// and so was every block it leads into through its calls and jumps (a
-// built block's `branches`, a file block's `calls`), over any number of
-// blocks: the game may run it. A target in no block of the program
-// (PatchWriter::blockPlaces) is the game's own code. False for nullptr.
+// Whether the game may run `block` (PatchWriter::runnable); false for nullptr.
 bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *block);
 
 // The hooks below lead into `into` only when LeadsIntoWritten holds for it:
@@ -63,9 +59,5 @@ enum class HookRemoval {
     Failed,            // the read or the write failed
 };
 HookRemoval TakeOutRestorableHook(game::PatchWriter &writer, GameAddress at, std::span<const std::uint8_t> bytes);
-
-// Where a rel32 call or jump written at `at` lands; false when the bytes do
-// not start with E8, E9 or 0F 80..8F followed by a full displacement.
-bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target);
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <stdexcept>
 
 namespace game {
@@ -18,6 +20,36 @@ Bytes leBytes(std::uint32_t value, int width)
 }
 
 Bytes floatBytes(float value) { return leBytes(std::bit_cast<std::uint32_t>(value), 4); }
+
+bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target)
+{
+    std::size_t opcode = 0;
+    if (bytes.size() >= 5 && (bytes[0] == 0xE8 || bytes[0] == 0xE9))
+        opcode = 1;
+    else if (bytes.size() >= 6 && bytes[0] == 0x0F && (bytes[1] & 0xF0) == 0x80)
+        opcode = 2;
+    else
+        return false;
+    std::uint32_t rel = std::uint32_t(bytes[opcode]) | std::uint32_t(bytes[opcode + 1]) << 8 |
+                        std::uint32_t(bytes[opcode + 2]) << 16 | std::uint32_t(bytes[opcode + 3]) << 24;
+    target = at + static_cast<GameAddress>(opcode + 4) + rel;
+    return true;
+}
+
+namespace {
+
+// Where a hook leads: the target of a rel32 call or jump followed by
+// no-operation bytes only.
+bool HookTarget(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target)
+{
+    if (!Rel32Target(at, bytes, target))
+        return false;
+    const std::size_t length = bytes[0] == 0x0F ? 6 : 5;
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(length), bytes.end(),
+                       [](std::uint8_t b) { return b == 0x90; });
+}
+
+}  // namespace
 
 PatchWriter::PatchWriter(std::function<platform::GameMemory *()> target) : target_(std::move(target)) {}
 
@@ -56,23 +88,128 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
     return ok;
 }
 
-bool PatchWriter::value(GameAddress address, std::uint32_t v, int width) { return write(address, leBytes(v, width)); }
+bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
+{
+    const std::vector<BlockPlace> places = blockPlaces(begin, end);
+    for (const BlockPlace &place : places) {
+        if (blockWritten(place.address))
+            continue;
+        // Its bytes in the write lie in another place whose block was written.
+        GameAddress a = std::max(begin, place.address);
+        const GameAddress to = std::min<GameAddress>(end, place.address + place.length);
+        while (a < to) {
+            const auto cover = std::find_if(places.begin(), places.end(), [&](const BlockPlace &p) {
+                return p.contains(a) && blockWritten(p.address);
+            });
+            if (cover == places.end())
+                return false;
+            a = cover->address + cover->length;
+        }
+    }
+    return true;
+}
 
-bool PatchWriter::floatValue(GameAddress address, float v) { return write(address, floatBytes(v)); }
+bool PatchWriter::runnable(const blocks::Block &block) const
+{
+    return blockWritten(block.address) && callsLeadIntoWritten(block);
+}
+
+bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
+{
+    std::vector<const blocks::Block *> pending = {&block};
+    std::set<const blocks::Block *> seen = {&block};
+    while (!pending.empty()) {
+        const blocks::Block *b = pending.back();
+        pending.pop_back();
+        std::vector<GameAddress> targets(b->calls.begin(), b->calls.end());
+        // Code entered only from a hook inside another block goes back into
+        // that one; that hook is written only after that block.
+        const auto from = b->offsetOf("reached_from_other_block");
+        const auto to = b->offsetOf("reached_from_other_block_end");
+        for (const blocks::Branch &branch : b->branches)
+            if (!from || !to || branch.offset < *from || branch.offset >= *to)
+                targets.push_back(branch.target);
+        for (GameAddress target : targets) {
+            if (b->contains(target))
+                continue;
+            const blocks::Block *into = nullptr;
+            if (!entered(target, into))
+                return false;
+            if (into && seen.insert(into).second)
+                pending.push_back(into);
+        }
+    }
+    return true;
+}
+
+bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
+{
+    into = nullptr;
+    const std::vector<BlockPlace> places = blockPlaces(target, target + 1);
+    for (const BlockPlace &p : places)
+        if (p.block && blockWritten(p.address)) {
+            into = p.block;
+            return true;
+        }
+    // Code written in this apply of which the program holds no block (given
+    // bytes, a piece written alone).
+    if (const auto after = writtenBlocks_.upper_bound(target);
+        after != writtenBlocks_.begin() && target - std::prev(after)->first < std::prev(after)->second)
+        return true;
+    if (!places.empty())
+        return std::all_of(places.begin(), places.end(),
+                           [&](const BlockPlace &p) { return p.overGameCode && p.address == target; });
+    return !inFreeMemory(target);
+}
+
+bool PatchWriter::leadsIntoWritten(GameAddress target) const
+{
+    const blocks::Block *into = nullptr;
+    return entered(target, into) && (!into || runnable(*into));
+}
+
+bool PatchWriter::mayWrite(GameAddress address, std::size_t size) const
+{
+    return inWrittenBlocks(address, address + static_cast<GameAddress>(size));
+}
+
+bool PatchWriter::value(GameAddress address, std::uint32_t v, int width)
+{
+    const Bytes bytes = leBytes(v, width);
+    return mayWrite(address, bytes.size()) && write(address, bytes);
+}
+
+bool PatchWriter::floatValue(GameAddress address, float v) { return mayWrite(address, 4) && write(address, floatBytes(v)); }
+
+bool PatchWriter::tableBlock(GameAddress base, std::span<const std::uint8_t> buffer)
+{
+    return mayWrite(base, buffer.size()) && write(base, buffer);
+}
+
+bool PatchWriter::fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes)
+{
+    GameAddress target = 0;
+    if (HookTarget(address, bytes, target) && !leadsIntoWritten(target))
+        return false;
+    return mayWrite(address, bytes.size()) && write(address, bytes);
+}
 
 bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
                               std::span<const std::uint8_t> gameBytes)
 {
     if (onBytes.size() != gameBytes.size())
         throw std::logic_error("switch patch: on and off bytes differ in length");
-    return write(address, on ? onBytes : gameBytes);
+    GameAddress target = 0;
+    if (on && HookTarget(address, onBytes, target) && !leadsIntoWritten(target))
+        on = false;
+    return mayWrite(address, onBytes.size()) && write(address, on ? onBytes : gameBytes);
 }
 
 bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block)
 {
     const bool written = write(address, block);
     if (written)
-        noteBlockWritten(address);
+        noteBlockWritten(address, static_cast<std::uint32_t>(block.size()));
     return written;
 }
 
@@ -95,6 +232,8 @@ bool PatchWriter::fanOut(std::span<const GameAddress> addresses, std::uint32_t v
 bool PatchWriter::readModifyWrite(GameAddress address, std::size_t size,
                                   const std::function<void(std::span<std::uint8_t>)> &change)
 {
+    if (!mayWrite(address, size))
+        return false;
     Bytes buffer(size);
     if (!readForWrite(address, buffer.data(), size))
         return false;

@@ -34,8 +34,17 @@ Bytes floatBytes(float value);
 // (nullptr for a block a file may supply but none did).
 struct BlockPlace {
     GameAddress address;
+    std::uint32_t length;
     const blocks::Block *block;
+    // Written over the game's own code: while the block is not written, the
+    // game's routine that starts there is.
+    bool overGameCode = false;
+    bool contains(GameAddress a) const { return a >= address && a - address < length; }
 };
+
+// Where a rel32 call or jump written at `at` lands; false when the bytes do
+// not start with E8, E9 or 0F 80..8F followed by a full displacement.
+bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target);
 
 class PatchWriter {
 public:
@@ -46,6 +55,16 @@ public:
     bool write(GameAddress address, std::span<const std::uint8_t> bytes);
     bool read(GameAddress address, void *buffer, std::size_t size);
 
+    // The forms below (1, 2, 4-8) write into the place of one of the
+    // program's blocks (blockPlaces) only when a block written whole in this
+    // apply holds those bytes: a slot, a table or a placeholder of a block
+    // whose write failed, or that no file supplied, stays unwritten (false,
+    // and no failed transfer is counted: nothing was tried). A hook (a rel32
+    // call or jump first, then no-operation bytes only) that lands in a block
+    // leads only where the game may run (leadsIntoWritten): a switch patch
+    // writes its game bytes instead, a fixed patch nothing. The plain
+    // transfers and the cave itself are not held back.
+    //
     // 1. Value write: low `width` bytes of an integer, or a float.
     bool value(GameAddress address, std::uint32_t v, int width);
     bool floatValue(GameAddress address, float v);
@@ -61,7 +80,7 @@ public:
     // 5. Table write: entries at base + i * stride, one write per entry in ascending i.
     bool table(GameAddress base, std::uint32_t stride, std::span<const std::uint32_t> values, int width);
     //    ... or the whole table as one write of a prepared buffer.
-    bool tableBlock(GameAddress base, std::span<const std::uint8_t> buffer) { return write(base, buffer); }
+    bool tableBlock(GameAddress base, std::span<const std::uint8_t> buffer);
     // 6. Fan-out write: one value to each address of a list, in list order.
     bool fanOut(std::span<const GameAddress> addresses, std::uint32_t v, int width);
     bool fanOut(std::initializer_list<GameAddress> addresses, std::uint32_t v, int width)
@@ -78,7 +97,7 @@ public:
     //    are to be left out).
     bool readForWrite(GameAddress address, void *buffer, std::size_t size);
     // 8. Fixed patch: constant bytes written at every apply.
-    bool fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes) { return write(address, bytes); }
+    bool fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes);
 
     // 9. Game bytes kept for the attached process, for a patch whose game
     //    bytes are not known beforehand (so that switching it off can put
@@ -112,24 +131,56 @@ public:
     void gameAttached() { gameGone_ = false; }
 
     // The blocks written since resetCounts() (at the start of each apply), by
-    // address. A page writes into another page's block (a slot, a
-    // placeholder) only when that block was written in the same apply.
-    void noteBlockWritten(GameAddress address) { writtenBlocks_.insert(address); }
+    // address, with the length written. A page writes into another page's
+    // block (a slot, a placeholder) only when that block was written in the
+    // same apply.
+    void noteBlockWritten(GameAddress address, std::uint32_t length) { writtenBlocks_[address] = length; }
     bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
-    const std::set<GameAddress> &writtenBlocks() const { return writtenBlocks_; }
+    const std::map<GameAddress, std::uint32_t> &writtenBlocks() const { return writtenBlocks_; }
 
-    // The places of the program's blocks that hold `address` (none: the
-    // address is the game's own), as the owner knows them: what a block's
-    // calls and jumps lead into (game::LeadsIntoWritten). Without them set,
-    // every address counts as the game's own.
-    void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress)> places)
+    // The game's free memory, where the program puts its blocks and tables
+    // (the game has no code there): a call or jump into it leads into code
+    // only where a block was written in this apply.
+    void setFreeMemory(GameAddress begin, GameAddress end)
+    {
+        freeBegin_ = begin;
+        freeEnd_ = end;
+    }
+    bool inFreeMemory(GameAddress address) const { return address >= freeBegin_ && address < freeEnd_; }
+
+    // The places of the program's blocks that share a byte with [begin, end)
+    // (none: those bytes are the game's own, or free memory no block uses), as
+    // the owner knows them. Without them set, no address is a block's.
+    void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress begin, GameAddress end)> places)
     {
         blockPlaces_ = std::move(places);
     }
-    std::vector<BlockPlace> blockPlaces(GameAddress address) const
+    std::vector<BlockPlace> blockPlaces(GameAddress begin, GameAddress end) const
     {
-        return blockPlaces_ ? blockPlaces_(address) : std::vector<BlockPlace>{};
+        return blockPlaces_ && begin < end ? blockPlaces_(begin, end) : std::vector<BlockPlace>{};
     }
+    // Whether every byte of [begin, end) that lies in a block's place lies in
+    // one written in this apply.
+    bool inWrittenBlocks(GameAddress begin, GameAddress end) const;
+    // Whether the game may run `block`: it was written whole in this apply,
+    // and so was every block it leads into through its calls and jumps (a
+    // built block's `branches`, a file block's `calls`), over any number of
+    // blocks. A target in no block's place is the game's own code.
+    bool runnable(const blocks::Block &block) const;
+    // Whether everything `block` leads into, as above, was written whole in
+    // this apply (the block itself need not be yet): the block may go in.
+    bool callsLeadIntoWritten(const blocks::Block &block) const;
+    // Whether a call or jump to `target` leads only where the game may run:
+    // into the game's own code, or into a runnable block.
+    bool leadsIntoWritten(GameAddress target) const;
+    // What a call or jump to `target` enters: the game's own code, or bytes
+    // written in this apply whose block the program does not hold (true,
+    // `into` nullptr), a block written in this apply (true, `into` that
+    // block), or neither (false): free memory no block was written to, or a
+    // block not written. A block over the game's code that is not written
+    // leaves the game's routine there: its start is the game's own, a place
+    // inside it is not entered.
+    bool entered(GameAddress target, const blocks::Block *&into) const;
 
 private:
     platform::GameMemory *memory();
@@ -139,9 +190,12 @@ private:
     bool gameGone_ = false;
     int failedWrites_ = 0;
     int failedReads_ = 0;
-    std::set<GameAddress> writtenBlocks_;
+    std::map<GameAddress, std::uint32_t> writtenBlocks_;
+    GameAddress freeBegin_ = 0;
+    GameAddress freeEnd_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;
-    std::function<std::vector<BlockPlace>(GameAddress)> blockPlaces_;
+    std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> blockPlaces_;
+    bool mayWrite(GameAddress address, std::size_t size) const;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <ranges>
 #include <system_error>
 
 namespace app::patches {
@@ -697,24 +698,36 @@ const blocks::Block *SuppliedBlocks::supplied(std::string_view name) const
 
 bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(name); }
 
-std::vector<game::BlockPlace> BlockPlacesAt(platform::GameAddress address, const SuppliedBlocks &supplied)
+std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platform::GameAddress end,
+                                           const SuppliedBlocks &supplied)
 {
-    // A block in place of the game's own code (below 0x00800000, where the
-    // game's code ends and its data and our caves lie above) leaves the
-    // game's code there when it is not written: a call into it reaches code
-    // either way.
-    constexpr platform::GameAddress kGameCodeEnd = 0x00800000;
-    std::vector<game::BlockPlace> places;
-    if (address < kGameCodeEnd)
-        return places;
-    for (const auto all : {blocks::app::all(), blocks::rules::all()})
-        for (const blocks::Block &b : all)
-            if (b.contains(address))
-                places.push_back({b.address, &b});
-    for (const BlockFileRow &row : BlockFileRows())
-        if (address >= row.address && address - row.address < row.length)
-            places.push_back({row.address, supplied.supplied(row.name)});
-    return places;
+    // Every place, by address: the built blocks, then the rows of the files.
+    struct Place {
+        platform::GameAddress address;
+        std::uint32_t length;
+        const blocks::Block *built;  // nullptr for a file's row
+        std::string_view row;
+    };
+    static const std::vector<Place> places = [] {
+        std::vector<Place> all;
+        for (const auto blocks : {blocks::app::all(), blocks::rules::all()})
+            for (const blocks::Block &b : blocks)
+                all.push_back({b.address, b.size(), &b, {}});
+        for (const BlockFileRow &row : BlockFileRows())
+            all.push_back({row.address, row.length, nullptr, row.name});
+        std::ranges::sort(all, {}, &Place::address);
+        return all;
+    }();
+    static const std::uint32_t longest =
+        std::ranges::max(places | std::views::transform([](const Place &p) { return p.length; }));
+    std::vector<game::BlockPlace> found;
+    const platform::GameAddress from = begin > longest ? begin - longest : 0;
+    for (auto p = std::ranges::lower_bound(places, from, {}, &Place::address); p != places.end() && p->address < end;
+         ++p)
+        if (p->address + p->length > begin)
+            found.push_back({p->address, p->length, p->built ? p->built : supplied.supplied(p->row),
+                             p->address < FreeMemoryBegin});
+    return found;
 }
 
 }  // namespace app::patches

@@ -163,10 +163,16 @@ private:
     std::size_t unnamedFiles_ = 0;                   // files of the refusals not named
 };
 
-// The places of the program's blocks that hold `address`: the built blocks
-// (of the base patches and of the pages) and the blocks a file may supply,
-// with their bytes when `supplied` holds them (PatchWriter::setBlockPlaces);
-// none in the game's own code, which is there without them.
-std::vector<game::BlockPlace> BlockPlacesAt(platform::GameAddress address, const SuppliedBlocks &supplied);
+// The game's free memory, where the program puts its blocks and tables; below
+// it lies the game's own image.
+inline constexpr platform::GameAddress FreeMemoryBegin = 0x008A0000;
+inline constexpr platform::GameAddress FreeMemoryEnd = 0x00920000;
+
+// The places of the program's blocks that share a byte with [begin, end):
+// the built blocks (of the base patches and of the pages, also those in
+// place of the game's own code) and the blocks a file may supply, with
+// their bytes when `supplied` holds them (PatchWriter::setBlockPlaces).
+std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platform::GameAddress end,
+                                           const SuppliedBlocks &supplied);
 
 }  // namespace app::patches

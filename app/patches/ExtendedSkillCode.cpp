@@ -153,7 +153,7 @@ void Write(game::PatchWriter &writer, const ExtendedSkillWrite &write, const Blo
         game::WriteBlock(writer, BlockUsableInApply(Found(write, find), writer));
     else if ((!write.into || writer.blockWritten(write.into)) && writer.fixedPatch(write.address, write.bytes) &&
              write.code)
-        writer.noteBlockWritten(write.address);
+        writer.noteBlockWritten(write.address, static_cast<std::uint32_t>(write.bytes.size()));
 }
 
 bool LayerBuilt(SkillLayer layer, const BlockFinder &find)
@@ -198,6 +198,10 @@ const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::
     block = BlockUsable(block);
     if (!block)
         return nullptr;
+    // Over the game's own code the game runs the block as soon as it is
+    // written: everything it leads into must be there already.
+    if (!writer.inFreeMemory(block->address))
+        return writer.callsLeadIntoWritten(*block) ? block : nullptr;
     // The base routines it calls, which every apply writes before its pages.
     for (const blocks::Branch &branch : block->branches)
         if (const blocks::Block *base = BaseRoutineAt(branch.target); base && !writer.blockWritten(base->address))

@@ -94,7 +94,9 @@ inline constexpr GameAddress ExtendedCodeEnd = 0x0090A330;
 
 // `block` when BlockUsable gives it, every base routine it calls was written
 // in this apply and every call or jump of it into the extended code's caves
-// lands in a block written in this apply; else nullptr.
+// lands in a block written in this apply; else nullptr. A block over the
+// game's own code, which the game runs once written, needs everything it
+// leads into written whole in this apply (PatchWriter::callsLeadIntoWritten).
 const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer);
 
 }  // namespace app::patches

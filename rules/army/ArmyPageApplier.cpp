@@ -587,7 +587,7 @@ void ArmyApply::food()
     // 7. The game's consumption routine and its two callers (each cave
     // before the hook that enters it).
     const blocks::Block *tail = Block("ArmyConsumptionTail");
-    w.fixedPatch(tail->address, tail->bytes);
+    game::WriteBlock(w, tail);
     const blocks::Block *field = Block("ArmyFieldConsumption");
     game::WriteBlock(w, field);
     game::WriteFixedHook(w, field, kFieldConsumptionHook, kFieldConsumptionHookBytes);
@@ -963,11 +963,11 @@ void ArmyApply::correctionsBuildMovement()
     // "修正参数", each checked and then written.
     abilitySlot(kNoAptitudeFactor, floatBits(percent(context.valueOr(f.CkBxNoAdaptionADPlus, f.EdNoAdaptionADPlus))),
                 4);
-    w.floatValue(kTransportFactorAD, percent(context.valueOr(f.CkBxTransitPlus, f.EdTransitPlus)));
+    abilitySlot(kTransportFactorAD, floatBits(percent(context.valueOr(f.CkBxTransitPlus, f.EdTransitPlus))), 4);
     const int raise = context.valueOr(f.CkBxEliteADPlus, f.EdEliteADPlus);
     for (int i = 0; i < kEliteRaiseBytes; ++i)
         abilitySlot(kEliteRaise + static_cast<GameAddress>(i), static_cast<std::uint32_t>(raise), 1);
-    w.floatValue(kAptitudeGain, percent(context.valueOr(f.CkBxLvADPlus, f.EdLvADPlus)));
+    abilitySlot(kAptitudeGain, floatBits(percent(context.valueOr(f.CkBxLvADPlus, f.EdLvADPlus))), 4);
     for (const SwitchBytes &s : kShareAbility)
         switchBytes(s, f.CkBxShareAb.checked());
 
@@ -977,11 +977,11 @@ void ArmyApply::correctionsBuildMovement()
     if (f.CkBxBuild.checked()) {
         const int ratio = context.value(f.EdBuildPoAttr);
         const int constant = context.value(f.EdBuildPlus);
-        w.floatValue(kBuildRatio, percent(ratio));
-        w.floatValue(kBuildConstant, static_cast<float>(constant));
+        abilitySlot(kBuildRatio, floatBits(percent(ratio)), 4);
+        abilitySlot(kBuildConstant, floatBits(static_cast<float>(constant)), 4);
     } else {
-        w.value(kBuildRatio, kBuildRatioOffBits, 4);
-        w.floatValue(kBuildConstant, static_cast<float>(f.EdBuildPlus.formDefault()));
+        abilitySlot(kBuildRatio, kBuildRatioOffBits, 4);
+        abilitySlot(kBuildConstant, floatBits(static_cast<float>(f.EdBuildPlus.formDefault())), 4);
     }
     const int combat = context.valueOr(f.CkBxBattleBuild, f.EdBattleBuild);
     const int transport = context.valueOr(f.CkBxTransmitBuild, f.EdTransmitBuild);

@@ -40,6 +40,7 @@ constexpr GameAddress kNames = 0x009128A8;          // 8 bytes per status
 constexpr GameAddress kMasks = 0x009128E8;          // 4 bytes per status
 constexpr GameAddress kChanges = 0x00912908;        // 4 signed bytes per status
 constexpr GameAddress kAnimations = 0x00912928;     // 1 byte per status
+constexpr GameAddress kFloatTable = 0x008E82A8;     // the army page's float table, which holds
 constexpr GameAddress kAttackFactors = 0x008E82AC;  // floats, written whole by the army page
 constexpr GameAddress kDefenceFactors = 0x008E82CC;
 
@@ -195,12 +196,16 @@ Row ReadRow(const forms::ListItem &item, const ApplyContext &context)
     return row;
 }
 
+// A row into the data block; its factors go into the army page's float
+// table only when that was written in this apply.
 void WriteRow(game::PatchWriter &w, int s, const Row &row)
 {
     const auto at = static_cast<GameAddress>(s);
     w.write(kNames + at * 8, row.name);
-    w.floatValue(kAttackFactors + at * 4, row.attack);
-    w.floatValue(kDefenceFactors + at * 4, row.defence);
+    if (w.blockWritten(kFloatTable)) {
+        w.floatValue(kAttackFactors + at * 4, row.attack);
+        w.floatValue(kDefenceFactors + at * 4, row.defence);
+    }
     w.value(kMasks + at * 4, row.mask, 4);
     Bytes changes;
     for (std::int8_t c : row.changes)
@@ -216,15 +221,15 @@ bool WritePieces(game::PatchWriter &w, const blocks::Block *block, std::span<con
 {
     if (!block)
         return false;
-    bool written = true;
+    // After a piece that failed nothing more goes into the block.
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
         const std::size_t from = pieces[k] - block->address;
         const std::size_t to = pieces[k + 1] - block->address;
-        written = w.write(pieces[k], block->bytes.subspan(from, to - from)) && written;
+        if (!w.write(pieces[k], block->bytes.subspan(from, to - from)))
+            return false;
     }
-    if (written)
-        w.noteBlockWritten(block->address);
-    return written;
+    w.noteBlockWritten(block->address, block->size());
+    return true;
 }
 
 void WritePatches(game::PatchWriter &w, const ApplyContext &context)
@@ -257,17 +262,21 @@ void WritePatches(game::PatchWriter &w, const ApplyContext &context)
 void ApplyStatusPage(const TArmyPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &w = context.game;
-    w.tableBlock(kDataBlock, kDataBlockBytes);
-    w.noteBlockWritten(kDataBlock);
+    // The game's code patched below reads the data block: without it nothing
+    // of the page goes in (its rows are still checked).
+    const bool data = w.cave(kDataBlock, kDataBlockBytes);
     try {
         for (int r = 0; r < c.LstVwStatus.count() && r < StatusRows; ++r) {
             const forms::ListItem &item = c.LstVwStatus.item(r);
-            WriteRow(w, r + 1, item.Checked ? ReadRow(item, context) : Row{});
+            const Row row = item.Checked ? ReadRow(item, context) : Row{};
+            if (data)
+                WriteRow(w, r + 1, row);
         }
     } catch (const common::ValidationFailed &) {
         return;  // the message is shown; no patch follows
     }
-    WritePatches(w, context);
+    if (data)
+        WritePatches(w, context);
 }
 
 }  // namespace rules::army

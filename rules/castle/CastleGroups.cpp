@@ -339,7 +339,7 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const ApplyContext &context)
         writer.fanOut(kDestroyedCityMinimum, Bits(minimum), 4);
         Bytes patch(destroyed->bytes.begin(), destroyed->bytes.end());
         patch.at(*destroyed->offsetOf("slot_percent")) = static_cast<std::uint8_t>(share);
-        writer.fixedPatch(destroyed->address, patch);
+        writer.cave(destroyed->address, patch);
     }
 
     // 13. No certain capture.

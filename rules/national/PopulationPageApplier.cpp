@@ -634,9 +634,8 @@ private:
         // The entry at the routine's end (its block holds it): straight on
         // (to 0x00590CB7) until the migration is switched on below; written
         // alone for the turn chain when the routine is not there.
-        if (!migration)
-            w_.write(kMigrationEntry, kMigrationEntryOff);
-        w_.noteBlockWritten(kMigrationEntry);
+        if (migration || w_.write(kMigrationEntry, kMigrationEntryOff))
+            w_.noteBlockWritten(kMigrationEntry, static_cast<std::uint32_t>(kMigrationEntryOff.size()));
         if (master(c_.CkBxPopuMigrate)) {
             const std::uint32_t share = U(value(c_.EdPopuMigrateScale));
             param(0x00911548, kMigrateShares[0], share, 1);

@@ -433,9 +433,10 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // 13. Action-point recovery: the routine over the game's own code at
         // 0x005986FC, with the page's values in its slots, written once every
         // field is checked and after the computation it jumps to.
+        // (The routine, which the game runs once written, goes in only when
+        // the code it jumps to was written.)
         const blocks::Block *recoveryCode = context.usable(blocks::rules::find("PoliticRecoveryCode"));
-        const blocks::Block *recovery =
-            recoveryCode ? context.usable(blocks::rules::find("PoliticRecovery")) : nullptr;
+        const blocks::Block *recovery = recoveryCode ? blocks::rules::find("PoliticRecovery") : nullptr;
         Bytes routine = recovery ? Bytes(recovery->bytes.begin(), recovery->bytes.end()) : Bytes();
         const auto slot = [&](std::string_view label, int value) {
             if (recovery)
@@ -452,7 +453,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             slot("slot_advisor_threshold", context.value(c.EdAdminRecoverAdvisorThd));
             slot("slot_advisor_rate", context.value(c.EdAdminRecoverAdvisorRate));
         }
-        if (recovery && game::WriteBlock(writer, recoveryCode))
+        if (recovery && game::WriteBlock(writer, recoveryCode) && context.usable(recovery))
             writer.cave(recovery->address, routine);
 
         // 14. The 符节台 bonus.

@@ -102,6 +102,11 @@ const Aura kAuraBlocks[kAuras] = {
 // The army page's block that holds the sixth aura's placeholder, and the
 // stratagem page's patch that holds the third and fourth.
 constexpr GameAddress kArmyMoraleBlock = 0x00911E00;
+// The battle page's call of its morale block (0x005AE8B5 its placeholder)
+// and its two critical-damage blocks (placeholders 0x008EA195, 0x008EA1C1).
+constexpr GameAddress kTacticsMoraleCall = 0x005AE8B5;
+constexpr GameAddress kTacticsCritUnits = 0x008EA180;
+constexpr GameAddress kTacticsCritBuildings = 0x008EA1B0;
 // The army page's piece of the unit ability routine that holds the base
 // aura's placeholder; the base aura returns into it (0x00496A1B).
 constexpr GameAddress kArmyAbilityFormulas = 0x004969A4;
@@ -141,8 +146,7 @@ std::uint32_t GameColour(const forms::Panel &panel, const std::string &message, 
 
 }  // namespace
 
-void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlaceholders &slots,
-                   const ApplyContext &context)
+void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext &context)
 {
     game::PatchWriter &w = context.game;
     // A block of the page, built or (for the blocks this build leaves out)
@@ -232,11 +236,11 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const AuraPlacehol
             case Slot::Game:
                 return true;
             case Slot::CritRateCall:
-                return slots.critRateCall;
+                return w.blockWritten(kTacticsMoraleCall);
             case Slot::CritDamageUnits:
-                return slots.critDamageUnits;
+                return w.blockWritten(kTacticsCritUnits);
             case Slot::CritDamageBuildings:
-                return slots.critDamageBuildings;
+                return w.blockWritten(kTacticsCritBuildings);
             case Slot::StratagemRate:
                 return w.blockWritten(kStratagemRatePatch);
             case Slot::ArmyMorale:

@@ -3,7 +3,6 @@
 #include "forms/Ui.h"
 #include "rules/army/ArmyPageControls.h"
 #include "rules/castle/CastlePageControls.h"
-#include "rules/tactics/TacticsPage.h"
 
 namespace rules {
 
@@ -21,9 +20,7 @@ void TShelterPage::ApplyShelterPage()
 
 void TShelterPage::ApplyAuraPage()
 {
-    const TacticsAuraPlaceholders &tactics = host().part<TTacticsPage>().TacticsAuraSlots;
-    const AuraPlaceholders slots{tactics.critRateCall, tactics.critDamageUnits, tactics.critDamageBuildings};
-    shelter::ApplyAuraPage(*this, host().part<TArmyPageControls>().SpBtnCommand.down(), slots, host().applyContext());
+    shelter::ApplyAuraPage(*this, host().part<TArmyPageControls>().SpBtnCommand.down(), host().applyContext());
 }
 
 void TShelterPage::CkBxGHBaseClick()

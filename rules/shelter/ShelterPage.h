@@ -13,20 +13,12 @@ namespace rules {
 struct TCastlePageControls;
 struct TArmyPageControls;
 
-// What the aura applier may write into the placeholders of other pages'
-// blocks: each flag is true only when that block was written in this apply.
-struct AuraPlaceholders {
-    bool critRateCall = false;         // 0x005AE8B5 (battle page)
-    bool critDamageUnits = false;      // 0x008EA195 (battle page)
-    bool critDamageBuildings = false;  // 0x008EA1C1 (battle page)
-};
-
 namespace shelter {
 // The field-building rules (the page's own failed checks end only this
 // page). Reads the castle page's two damage-reduction rows.
 void ApplyPage(const TShelterPageControls &page, const TCastlePageControls &castle, const ApplyContext &context);
 // The auras. `commandDown`: SpBtnCommand (army page) is down.
-void ApplyAuraPage(TShelterPageControls &page, bool commandDown, const AuraPlaceholders &slots,
+void ApplyAuraPage(TShelterPageControls &page, bool commandDown,
                    const ApplyContext &context);
 }  // namespace shelter
 

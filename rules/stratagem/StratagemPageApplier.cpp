@@ -176,7 +176,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         if (game::WriteFixedHook(writer, clamp, kClampHook, kClampHookBytes)) {
             // The patch holds the aura page's two placeholders (0x005AF4A4,
             // 0x005AF4A9): it counts as a block written in this apply.
-            writer.noteBlockWritten(kClampHook);
+            writer.noteBlockWritten(kClampHook, static_cast<std::uint32_t>(kClampHookBytes.size()));
             writer.fixedPatch(kSureHook, kSureHookBytes);
             writer.fixedPatch(kRateHook1, kRateHook1Bytes);
             writer.fixedPatch(kRateHook2, kRateHook2Bytes);

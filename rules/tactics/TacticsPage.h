@@ -9,19 +9,9 @@
 
 namespace rules {
 
-// The placeholders of the critical-hit code that the aura page may hook into,
-// as the last tactics apply wrote them: the aura page writes into one only
-// when it was written (each is a jump to the next instruction).
-struct TacticsAuraPlaceholders {
-    bool critRateCall = false;         // 0x005AE8B5, before the call of the morale block
-    bool critDamageUnits = false;      // 0x008EA195, in the units' critical-damage block
-    bool critDamageBuildings = false;  // 0x008EA1C1, in the buildings' critical-damage block
-};
-
 namespace tactics {
-// The page applier (the page's own failed checks end only this page). Gives
-// the placeholders it wrote.
-TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &page, const ApplyContext &context);
+// The page applier (the page's own failed checks end only this page).
+void ApplyPage(TTacticsPageControls &page, const ApplyContext &context);
 // The unit-type special effects of the sheets TS1 to TS5 (their own applier:
 // a failed check ends only it).
 void ApplySpecialEffects(TTacticsPageControls &page, const ApplyContext &context);
@@ -49,11 +39,9 @@ public:
     // The three navy boxes that depend on CkBxNavyFree are enabled while it is on.
     void CkBxNavyFreeClick();
 
-    void ApplyTacticsPage() { TacticsAuraSlots = tactics::ApplyPage(*this, host().applyContext()); }
+    void ApplyTacticsPage() { tactics::ApplyPage(*this, host().applyContext()); }
     void NavyGroup() { tactics::ApplyNavyGroup(*this, host().applyContext()); }
     void ApplySpecialEffectPage() { tactics::ApplySpecialEffects(*this, host().applyContext()); }
-
-    TacticsAuraPlaceholders TacticsAuraSlots;
 };
 
 }  // namespace rules

@@ -195,10 +195,9 @@ float CounterFactor(const std::string &text, const ApplyContext &context)
 
 }  // namespace
 
-TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
+void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
-    TacticsAuraPlaceholders written;
     auto usable = [&context](std::string_view name) { return context.block(blocks::rules::find(name), name); };
     // A checked value when `box` is on, else the edit's form default.
     auto valueOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
@@ -276,10 +275,10 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         SetByte(moraleBytes, morale, "slot_threshold", valueOr(c.CkBxAtkBurstPlus4, c.EdAtkBurstPlus4Threshold));
         SetByte(moraleBytes, morale, "slot_pct", valueOr(c.CkBxAtkBurstPlus4, c.EdAtkBurstPlus4Mul));
         WriteCopy(writer, morale, moraleBytes);
-        if (morale) {
-            writer.fixedPatch(kMoraleCall, kMoraleCallBytes);
-            written.critRateCall = true;
-        }
+        // The call holds the aura page's placeholder: it counts as a block
+        // written in this apply.
+        if (morale && writer.blockWritten(morale->address) && writer.fixedPatch(kMoraleCall, kMoraleCallBytes))
+            writer.noteBlockWritten(kMoraleCall, static_cast<std::uint32_t>(kMoraleCallBytes.size()));
 
         // 8. Critical damage: each block, then the two percentages into
         // them, then the jumps into them.
@@ -287,8 +286,6 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
         const blocks::Block *critBuildings = usable("TacticsCritDamageBuildings");
         game::WriteBlock(writer, critUnits);
         game::WriteBlock(writer, critBuildings);
-        written.critDamageUnits = critUnits != nullptr;
-        written.critDamageBuildings = critBuildings != nullptr;
         const std::uint32_t toUnits = 100 + valueOr(c.CkBxBurstDamage, c.EdBurstDamage2Army);
         const std::uint32_t toBuildings = 100 + valueOr(c.CkBxBurstDamage, c.EdBurstDamage2Arch);
         if (critUnits)
@@ -454,7 +451,6 @@ TacticsAuraPlaceholders ApplyPage(TTacticsPageControls &c, const ApplyContext &c
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.
     }
-    return written;
 }
 
 }  // namespace rules::tactics

@@ -1,6 +1,8 @@
 #include "tests/app/AppFixture.h"
 
 #include "app/patches/BasePatches.h"
+#include "blocks/app.h"
+#include "blocks/rules.h"
 #include "packages/SkillTable.h"
 
 #include <fstream>
@@ -86,12 +88,23 @@ FakeGameMemory &AppFixture::attachFakeGame()
     return game;
 }
 
+void NoteBlockWritten(game::PatchWriter &writer, platform::GameAddress address)
+{
+    for (const auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            if (b.address == address) {
+                writer.noteBlockWritten(address, b.size());
+                return;
+            }
+    writer.noteBlockWritten(address, 1);
+}
+
 void AppFixture::startApplyRecord()
 {
     form->Game().resetCounts();
     for (const app::patches::BaseBlock &base : app::patches::BaseBlocks())
         if (app::patches::BaseBlockBuilt(base))
-            form->Game().noteBlockWritten(base.address);
+            form->Game().noteBlockWritten(base.address, base.length);
 }
 
 FakeGameMemory &AppFixture::addReadyGame(FakeProcessSystem &processes)

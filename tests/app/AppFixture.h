@@ -18,6 +18,11 @@
 
 namespace testsupport {
 
+// Notes the block at `address` as written in this apply, as its write does:
+// with the length of the program's block there, or one byte for code of
+// which the program holds no block.
+void NoteBlockWritten(game::PatchWriter &writer, platform::GameAddress address);
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -195,7 +195,9 @@ TEST_F(ApplyDriver, TheLogNamesNoWrittenBlockAsNotWritten)
 // the whole apply fails in turn. Nothing the game runs then leads into that
 // block, directly or through the calls of the blocks it enters (those of
 // the blocks from files as their rows declare them), and nothing is written
-// into it (no slot, no call into a placeholder).
+// into it (no slot, no call into a placeholder), except a piece that is a
+// block of its own (the population migration's entry, which the turn chain
+// goes through, stands alone without its routine).
 TEST_F(ApplyDriver, NothingLeadsIntoABlockWhoseWriteFailed)
 {
     DistinctiveEverything(*form);
@@ -206,28 +208,13 @@ TEST_F(ApplyDriver, NothingLeadsIntoABlockWhoseWriteFailed)
     ASSERT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
     const auto check = testsupport::WholeApplyWriteOrderCheck();
     ASSERT_EQ(testsupport::Describe(check.run(memory->log())), "");
-    // Every block the whole apply wrote, with its length as written.
+    // Every block the whole apply wrote, with its length.
     std::vector<testsupport::AddressRange> blocks;
-    for (platform::GameAddress address : form->Game().writtenBlocks()) {
-        const auto &log = memory->log();
-        const auto write = std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; });
-        ASSERT_NE(write, log.end()) << std::hex << address;
-        blocks.push_back({address, address + static_cast<platform::GameAddress>(write->bytes.size())});
-    }
+    for (const auto &[address, length] : form->Game().writtenBlocks())
+        blocks.push_back({address, address + length});
     ASSERT_GT(blocks.size(), 50u);
     const auto inCave = [](platform::GameAddress a) { return a >= 0x008A0000 && a < 0x00920000; };
-    // Blocks whose failed write other pages do not follow yet: slots and
-    // tables still written into them, or hooks into blocks that call them
-    // (base routines called by base routines, the navy and aura display
-    // caves). Each is a fault to mend; remove its address here with it.
-    const std::set<platform::GameAddress> notYetFollowed = {
-        0x0056DD00, 0x008A99D0, 0x008A9DB8, 0x008A9DD4, 0x008A9DE8, 0x008A9E20, 0x008E82A8, 0x008E8840, 0x008E8970,
-        0x008E8A58, 0x008E8C00, 0x008EA060, 0x008EA168, 0x008EA180, 0x008EA1B0, 0x008EA2C0, 0x008EA560, 0x008EA628,
-        0x008EA7C0, 0x008EAA30, 0x008EB630, 0x0090DAA8, 0x00911548, 0x00911800, 0x00911878, 0x00911928, 0x00911990,
-        0x009127B0, 0x009128A8, 0x009146E8, 0x009146F4, 0x00914738, 0x00914758};
     for (const testsupport::AddressRange &failed : blocks) {
-        if (notYetFollowed.contains(failed.begin))
-            continue;
         SCOPED_TRACE(testing::Message() << "the write at 0x" << std::hex << failed.begin << " fails");
         memory->unwritable = {failed.begin};
         memory->clearLog();
@@ -243,7 +230,8 @@ TEST_F(ApplyDriver, NothingLeadsIntoABlockWhoseWriteFailed)
                 led.push_back(p);
         EXPECT_EQ(testsupport::Describe(led), "");
         for (const testsupport::WriteRecord &w : memory->log())
-            EXPECT_FALSE(failed.contains(w.address)) << "written into it at 0x" << std::hex << w.address;
+            EXPECT_FALSE(failed.contains(w.address) && !form->Game().blockWritten(w.address))
+                << "written into it at 0x" << std::hex << w.address;
     }
     memory->unwritable.clear();
 }

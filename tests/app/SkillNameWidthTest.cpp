@@ -26,6 +26,7 @@
 #include <string>
 
 using testsupport::FakeGameMemory;
+using testsupport::NoteBlockWritten;
 using testsupport::WriteRecord;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -65,11 +66,12 @@ const app::patches::BlockFinder BuildFinder = [](std::string_view name) { return
 class ExtendedSkillCode : public ::testing::Test {
 protected:
     // The base routines some of its blocks call: written, as every apply
-    // writes them first.
+    // writes them first. The game's free memory as the program knows it.
     void SetUp() override
     {
+        writer.setFreeMemory(app::patches::FreeMemoryBegin, app::patches::FreeMemoryEnd);
         for (const app::patches::BaseBlock &base : app::patches::BaseBlocks())
-            writer.noteBlockWritten(base.address);
+            writer.noteBlockWritten(base.address, base.length);
     }
     FakeGameMemory memory;
     game::PatchWriter writer{[this] { return &memory; }};
@@ -265,10 +267,10 @@ TEST_F(ExtendedSkillCode, OtherBlocksThatCallTheCodeNeedItWrittenInThisApply)
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsGame, writer), &callsGame);
     EXPECT_EQ(app::patches::BlockUsableInApply(nullptr, writer), nullptr);
 
-    writer.noteBlockWritten(0x0090A060);
+    NoteBlockWritten(writer, 0x0090A060);
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsLookup, writer), &callsLookup);
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), nullptr);
-    writer.noteBlockWritten(0x0090A198);
+    NoteBlockWritten(writer, 0x0090A198);
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), &callsBase);
     writer.resetCounts();  // the next apply
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), nullptr);

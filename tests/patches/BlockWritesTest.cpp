@@ -57,11 +57,11 @@ TEST(BlockWrites, AHookWaitsForEveryBlockItsBlockCalls)
     const std::vector<std::uint8_t> kIntoFirst = {0xE8, 0xC7, 0x8E, 0x46, 0x00};  // call 0x00910000
     FakeGameMemory memory;
     game::PatchWriter writer([&memory] { return &memory; });
-    writer.setBlockPlaces([&](platform::GameAddress a) {
+    writer.setBlockPlaces([&](platform::GameAddress begin, platform::GameAddress end) {
         std::vector<game::BlockPlace> places;
         for (const blocks::Block *b : all)
-            if (b->contains(a))
-                places.push_back({b->address, b});
+            if (b->address < end && b->end() > begin)
+                places.push_back({b->address, b->size(), b});
         return places;
     });
     const struct {

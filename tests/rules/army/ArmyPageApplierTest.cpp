@@ -202,7 +202,7 @@ TEST_F(ArmyPageApplier, BadFormulaFieldShowsItsMessageBeforeTheCorrections)
         {"CkBxMoralePlusD", "EdMoralePlusD", "101", "请正确填写气力造成的防御最大修正倍率【0～100】!"},
     };
     const auto all = addresses(ExpectedArmyPage(ArmyState{}).list);
-    const auto corrections = std::find(all.begin(), all.end(), 0x008E82F8u);
+    const auto corrections = std::find(all.begin(), all.end(), 0x00495B09u);
     ASSERT_NE(corrections, all.end());
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
@@ -390,14 +390,14 @@ TEST_F(ArmyCorrections, BadFieldsStopThePageAfterTheirGroupsWrites)
         forms::CheckBox *box;
         std::function<void(app::TMainForm &, bool bad)> set;
         const char *message;
-        std::uint32_t lastWrite;  // the page's last write before the check
+        std::uint32_t lastWrite;  // the page's last write before the check (0: the last before the group)
     } cases[] = {
         {&form->CkBxLvADPlus, [](auto &f, bool bad) { f.EdLvADPlus.setText(bad ? "21" : "10"); },
-         "请正确填写每级适性所增加的攻防倍率【0～20】!", 0x008E82F8},
+         "请正确填写每级适性所增加的攻防倍率【0～20】!", 0},
         {&form->CkBxBuild, [](auto &f, bool bad) { f.EdBuildPlus.setText(bad ? "101" : "50"); },
          "请正确填写部队建设力基本常量【0～100】!", 0x00495B26},
         {&form->CkBxTransmitBuild, [](auto &f, bool bad) { f.EdTransmitBuild.setText(bad ? "201" : "40"); },
-         "请正确填写运输部队建设系数【0～200】!", 0x008E82F0},
+         "请正确填写运输部队建设系数【0～200】!", 0x00495B26},
         {&form->CkBxMovePlus, [](auto &f, bool bad) { f.VLEMovePlus.setValue(3, bad ? "11" : "4"); },
          "请正确填写移动力增加范围【0～10】!", 0x005A4547},
         {&form->CkBxTransitBaseMov, [](auto &f, bool bad) { f.EdTransitBaseMov.setText(bad ? "51" : "16"); },
@@ -412,7 +412,10 @@ TEST_F(ArmyCorrections, BadFieldsStopThePageAfterTheirGroupsWrites)
         form->ApplyArmyPage();
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         ASSERT_FALSE(memory->log().empty());
-        EXPECT_EQ(memory->log().back().address, c.lastWrite);
+        const auto all = addresses(ExpectedArmyPage(ArmyState{}).list);
+        const auto group = std::find(all.begin(), all.end(), 0x00495B09u);
+        ASSERT_NE(group, all.begin());
+        EXPECT_EQ(memory->log().back().address, c.lastWrite ? c.lastWrite : *(group - 1));
         c.set(*form, false);
         c.box->setChecked(false);
     }
@@ -426,8 +429,8 @@ TEST_F(ArmyCorrections, SlotsOfTheAbilityRoutineAndTheSupplyCaveAreNotWritten)
     for (const auto &w : memory->log()) {
         EXPECT_FALSE(w.address >= 0x004968CF && w.address < 0x00496C00) << std::hex << w.address;
         EXPECT_FALSE(w.address >= 0x00911F80 && w.address < 0x00912008) << std::hex << w.address;
+        EXPECT_FALSE(w.address >= 0x008E82A8 && w.address < 0x008E82FC) << std::hex << w.address << " (its float table)";
     }
-    EXPECT_EQ(memory->peek(0x008E82EC, 4), (testsupport::Bytes{0x1F, 0x85, 0x2B, 0x3F}));
     EXPECT_EQ(memory->peek(0x00495B26, 2), (testsupport::Bytes{0xEB, 0x58}));
 }
 

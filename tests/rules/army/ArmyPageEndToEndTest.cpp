@@ -113,7 +113,7 @@ TEST_F(ArmyPageInTheApply, StatusRowsReachTheStandInGame)
     EXPECT_EQ(read(0x009128E8 + 4, 4), (Bytes{0xF9, 0x0F, 0x00, 0x00}));
     EXPECT_EQ(read(0x00912908 + 7 * 4, 4), (Bytes{0xFE, 0x00, 0x00, 0x00}));
     EXPECT_EQ(read(0x00912928, 8), (Bytes{0x00, 0x1F, 0x20, 0x00, 0x00, 0x00, 0x00, 0x05}));
-    EXPECT_EQ(read(0x008E82AC + 4, 4), (Bytes{0xCD, 0xCC, 0x4C, 0x3F})) << "0.8";
+    EXPECT_EQ(read(0x008E82AC + 4, 4), (Bytes{0, 0, 0, 0})) << "without the ability routine its float table stays out";
     EXPECT_EQ(read(0x0048F306, 1), Bytes{0x07});
     EXPECT_EQ(read(0x004AEC35, 5), (Bytes{0xE9, 0xC6, 0x40, 0x46, 0x00}));
     const blocks::Block *cave = blocks::rules::find("StatusNameCave");

@@ -170,17 +170,11 @@ Writes ExpectedArmyPage(const ArmyState &s)
         w.u8(a, s.split ? 0x68 : 0x54);
 
     // Corrections, build and movement: the ability routine is not built, so
-    // only the floats of its table, the game's switches and the fixed byte.
-    w.f32(0x008E82F8, s.transportAD);
-    w.f32(0x008E82A8, s.aptitudeGain);
+    // only the game's switches and the fixed byte (the floats of its table
+    // go in only with it).
     w.bytes(0x00495B09, {std::uint8_t(s.shareAbility ? 0x76 : 0x68)});
     w.bytes(0x00495B1B, {std::uint8_t(s.shareAbility ? 0x64 : 0x56)});
     w.bytes(0x00495B26, s.shareAbility ? Bytes{0xEB, 0x58} : Bytes{0x74, 0x15});
-    if (s.buildRatio)
-        w.f32(0x008E82EC, *s.buildRatio);
-    else
-        w.bytes(0x008E82EC, {0xB0, 0xAA, 0x2A, 0x3F});
-    w.f32(0x008E82F0, s.buildConstant);
     w.u8(0x005A4547, 0x0B);
     // What leads into the page's blocks and texts, once their values are in.
     if (s.split)

@@ -128,7 +128,14 @@ protected:
     void SetUp() override
     {
         ArmyPage::SetUp();
+        attach();
+    }
+    // A fresh game, and the record of an apply whose army page wrote its
+    // ability routine: the factors go into that routine's float table.
+    void attach()
+    {
         attachFake();
+        form->Game().noteBlockWritten(0x008E82A8, 84);
     }
     forms::ListItem &row(int r) { return form->LstVwStatus.mutableItem(r); }
     void setCell(int r, std::size_t k, std::string text) { row(r).SubItems.at(k) = std::move(text); }
@@ -144,6 +151,13 @@ TEST_F(StatusPage, FormRowsWriteTheTablesThenThePatches)
     // Unchecked rows write neutral values over the block: empty names, mask 0.
     EXPECT_EQ(memory->peek(0x009128A8 + 3 * 8, 4), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(memory->peek(0x00912908 + 7 * 4, 4), (Bytes{0, 0, 0, 0}));
+    // Without the float table written in the same apply the factors stay out.
+    form->Game().resetCounts();
+    memory->clearLog();
+    form->ApplyStatusPage();
+    ASSERT_FALSE(memory->log().empty());
+    for (const auto &w : memory->log())
+        EXPECT_FALSE(w.address >= 0x008E82A8 && w.address < 0x008E82FC) << std::hex << w.address;
 }
 
 TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
@@ -218,7 +232,7 @@ TEST_F(StatusPage, AFailedRowEndsTheApplierBeforeItAndThePatches)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         ui.messages.clear();
-        attachFake();
+        attach();
         form->LstVwStatus.setChecked(c.row, true);
         const std::string before = form->LstVwStatus.item(c.row).SubItems.at(c.cell);
         setCell(c.row, c.cell, c.text);
@@ -252,7 +266,7 @@ TEST_F(StatusPage, TwoAppliesWriteTheSameBytes)
 {
     form->ApplyStatusPage();
     const auto first = memory->log();
-    attachFake();
+    attach();
     form->ApplyStatusPage();
     EXPECT_EQ(FirstDifference(memory->log(), first), "");
 }

@@ -127,14 +127,14 @@ TEST_F(TreasureOptions, SkillRoutinesOnlyWithTheExtendedSkillCodeOfThisApply)
         // The effect look-up missing: the effect test, which calls it, stays out.
         startApplyRecord();
         for (std::uint32_t block : {0x004890F0u, 0x0090A0C8u})
-            form->Game().noteBlockWritten(block);
+            testsupport::NoteBlockWritten(form->Game(), block);
         memory->clearLog();
         form->ApplyTreasurePage();
         EXPECT_EQ(FirstDifference(memory->log(), Expected(b).list), "");
         // All of them written in this apply.
         startApplyRecord();
         for (std::uint32_t block : extendedBlocks)
-            form->Game().noteBlockWritten(block);
+            testsupport::NoteBlockWritten(form->Game(), block);
         memory->clearLog();
         form->ApplyTreasurePage();
         EXPECT_EQ(FirstDifference(memory->log(), Expected(b, true).list), "");

@@ -308,7 +308,7 @@ TEST_F(PoliticPageApplier, EngineCallsTheEffectCollectionOfTheSameApply)
         PoliticPageState s = everything ? EveryBoxOnState() : PoliticPageState();
         s.effects = true;
         startApplyRecord();
-        form->Game().noteBlockWritten(0x0090A198);
+        testsupport::NoteBlockWritten(form->Game(), 0x0090A198);
         memory->clearLog();
         form->ApplyPoliticPage();
         ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();

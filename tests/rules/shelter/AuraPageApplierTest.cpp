@@ -52,8 +52,9 @@ TEST_F(AuraApplier, TheBlocksLeftOutHaveNothingLeadingIntoThem)
 TEST_F(AuraApplier, AnEngineBlockThatFailsToWriteKeepsTheAurasOut)
 {
     checkAuraEverything();
-    form->TacticsAuraSlots = {true, true, true};
     attachFake();
+    for (platform::GameAddress block : {0x005AE8B5u, 0x008EA180u, 0x008EA1B0u})  // the battle page's, in this apply
+        testsupport::NoteBlockWritten(form->Game(), block);
     memory->unwritable = {0x00912480};
     ui.messages.clear();
     form->ApplyAuraPage();
@@ -67,8 +68,11 @@ TEST_F(AuraApplier, AnEngineBlockThatFailsToWriteKeepsTheAurasOut)
 
 TEST_F(AuraApplier, PlaceholdersOfTheBattlePageOnlyWhenWrittenInThisApply)
 {
-    form->TacticsAuraSlots = {true, false, true};
-    applyAura();
+    attachFake();
+    for (platform::GameAddress block : {0x005AE8B5u, 0x008EA1B0u})  // the battle page's, in this apply
+        testsupport::NoteBlockWritten(form->Game(), block);
+    ui.messages.clear();
+    form->ApplyAuraPage();
     AuraState s;
     s.critRateCall = true;
     s.critDamageBuildings = true;

@@ -586,12 +586,11 @@ TEST_F(TacticsPageApplier, FailedCheckThroughTheApplyCommandEndsOnlyThePage)
     form->Processes = nullptr;
 }
 
-TEST_F(TacticsPageApplier, AuraPlaceholdersAreReportedAsWritten)
+TEST_F(TacticsPageApplier, AuraPlaceholdersCountAsBlocksWrittenInThisApply)
 {
     form->ApplyTacticsPage();
-    EXPECT_TRUE(form->TacticsAuraSlots.critRateCall);
-    EXPECT_TRUE(form->TacticsAuraSlots.critDamageUnits);
-    EXPECT_TRUE(form->TacticsAuraSlots.critDamageBuildings);
+    for (platform::GameAddress block : {0x005AE8B5u, 0x008EA180u, 0x008EA1B0u})
+        EXPECT_TRUE(form->Game().blockWritten(block)) << std::hex << block;
     EXPECT_EQ(memory->peek(0x005AE8B5, 5), (testsupport::Bytes{0xE9, 0, 0, 0, 0}));
     EXPECT_EQ(memory->peek(0x008EA195, 5), (testsupport::Bytes{0xE9, 0, 0, 0, 0}));
     EXPECT_EQ(memory->peek(0x008EA1C1, 5), (testsupport::Bytes{0xE9, 0, 0, 0, 0}));
@@ -599,9 +598,10 @@ TEST_F(TacticsPageApplier, AuraPlaceholdersAreReportedAsWritten)
     // A page that ends before the morale block leaves the call unwritten.
     form->CkBxAtkBBurst.setChecked(true);
     form->EdAtkBBurst.setText("x");
+    form->Game().resetCounts();  // the next apply
     form->ApplyTacticsPage();
-    EXPECT_FALSE(form->TacticsAuraSlots.critRateCall);
-    EXPECT_FALSE(form->TacticsAuraSlots.critDamageUnits);
+    EXPECT_FALSE(form->Game().blockWritten(0x005AE8B5));
+    EXPECT_FALSE(form->Game().blockWritten(0x008EA180));
 }
 
 TEST_F(TacticsPageApplier, EveryHookFollowsItsBlock)
