@@ -149,6 +149,7 @@ public:
     std::vector<QRect> paints;
     int ticks = 0;
     int hides = 0;
+    int shows = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -159,6 +160,8 @@ protected:
             ++ticks;
         else if (event->type() == QEvent::Hide)
             ++hides;
+        else if (event->type() == QEvent::Show)
+            ++shows;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -200,13 +203,16 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
         c.away();
         // The window system's answer may take a while on a loaded machine.
         ASSERT_TRUE(waitFor([&] { return seen.hides > hidesBefore; }, 5000)) << "the panel is hidden with the window";
+        const int showsAfterHide = seen.shows;
         QTest::qWait(100);  // events already queued before the hide
         seen.paints.clear();
         seen.ticks = 0;
         QTest::qWait(400);
-        // Without a window manager a minimised window can be mapped again:
-        // the pulse then rightly goes on, and there is nothing to check.
-        if (window->isVisible() && !window->isMinimized() && std::string_view(c.what) == "minimised") {
+        // Without a window manager a minimised window can be mapped again
+        // (the panel is shown again while the window still counts as
+        // minimised): the pulse then rightly goes on, and there is nothing
+        // to check.
+        if (seen.shows > showsAfterHide && std::string_view(c.what) == "minimised") {
             c.back();
             continue;
         }

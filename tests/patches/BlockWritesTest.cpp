@@ -114,3 +114,101 @@ TEST(BlockWrites, WrittenBlocksAreRememberedForOneApply)
 }
 
 }  // namespace
+
+namespace {
+
+// A writer that knows two blocks of the program: one in free memory and one
+// written over the game's own routine at 0x00500000.
+struct KnownBlocks {
+    std::vector<std::uint8_t> code = std::vector<std::uint8_t>(16, 0x90);
+    blocks::Block cave{"Cave", 0x00910000, code, {}, {}};
+    blocks::Block overGame{"OverGame", 0x00500000, code, {}, {}};
+    FakeGameMemory memory;
+    game::PatchWriter writer{[this] { return &memory; }};
+    KnownBlocks()
+    {
+        writer.setFreeMemory(0x008A0000, 0x00920000);
+        writer.setBlockPlaces([this](platform::GameAddress begin, platform::GameAddress end) {
+            std::vector<game::BlockPlace> places;
+            for (const blocks::Block *b : {&cave, &overGame})
+                if (b->address < end && b->end() > begin)
+                    places.push_back({b->address, b->size(), b, b == &overGame});
+            return places;
+        });
+    }
+};
+
+// jmp from 0x004A0000 to `target`, and the game's bytes there.
+std::vector<std::uint8_t> JumpTo(platform::GameAddress target)
+{
+    const std::uint32_t rel = target - (0x004A0000 + 5);
+    return {0xE9, std::uint8_t(rel), std::uint8_t(rel >> 8), std::uint8_t(rel >> 16), std::uint8_t(rel >> 24)};
+}
+const std::vector<std::uint8_t> kSiteGame = {0x8B, 0x46, 0x08, 0x5E, 0xC3};
+
+}  // namespace
+
+// A slot, a table or a placeholder goes into a block's place only when a
+// block written in this apply holds those bytes; a refused write is no
+// failed transfer.
+TEST(BlockWrites, SlotsGoOnlyIntoBlocksWrittenInThisApply)
+{
+    KnownBlocks k;
+    EXPECT_FALSE(k.writer.value(0x00910004, 7, 1));
+    EXPECT_FALSE(k.writer.tableBlock(0x0090FFFC, std::vector<std::uint8_t>(8, 1))) << "its end lies in the block";
+    EXPECT_FALSE(k.writer.fixedPatch(0x00500004, std::vector<std::uint8_t>{0x90, 0x90})) << "over the game's routine: the routine stays whole";
+    EXPECT_TRUE(k.memory.log().empty());
+    EXPECT_EQ(k.writer.failedWrites(), 0);
+
+    EXPECT_TRUE(k.writer.value(0x0090FF00, 7, 1)) << "free memory no block uses";
+    ASSERT_TRUE(game::WriteBlock(k.writer, &k.cave));
+    EXPECT_TRUE(k.writer.value(0x00910004, 7, 1));
+    k.writer.resetCounts();  // the next apply, whose write of the block fails
+    k.memory.unwritable = {0x00910000};
+    EXPECT_FALSE(game::WriteBlock(k.writer, &k.cave));
+    EXPECT_FALSE(k.writer.switchPatch(0x00910004, true, std::vector<std::uint8_t>{0x01}, std::vector<std::uint8_t>{0x02}));
+}
+
+// A hook (a rel32 jump or call, then no-operation bytes) leads only where
+// the game may run: the game's own code, a block written in this apply, or
+// the start of the game's routine under a block over it that was not
+// written. A switch patch writes its game bytes instead, a fixed patch
+// nothing.
+TEST(BlockWrites, AHookLeadsOnlyWhereTheGameMayRun)
+{
+    const struct {
+        const char *what;
+        platform::GameAddress target;
+        bool writeCave, writeOverGame;
+        bool led;
+    } cases[] = {
+        {"the game's own code", 0x00480000, false, false, true},
+        {"a block not written", 0x00910000, false, false, false},
+        {"a block written", 0x00910008, true, false, true},
+        {"free memory nothing was written to", 0x00911000, false, false, false},
+        {"a cave of given bytes written", 0x00911004, false, false, true},
+        {"the game's routine under a block not written", 0x00500000, false, false, true},
+        {"inside the game's routine under a block not written", 0x00500004, false, false, false},
+        {"inside a block over the game's code, written", 0x00500004, false, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KnownBlocks k;
+        if (c.writeCave)
+            game::WriteBlock(k.writer, &k.cave);
+        if (c.writeOverGame)
+            game::WriteBlock(k.writer, &k.overGame);
+        k.writer.cave(0x00911000, std::vector<std::uint8_t>(8, 0x90));  // given bytes, no block of the program
+        if (c.target == 0x00911000)
+            k.writer.resetCounts();
+        k.memory.clearLog();
+        const auto hook = JumpTo(c.target);
+        EXPECT_EQ(k.writer.fixedPatch(0x004A0000, hook), c.led);
+        EXPECT_TRUE(k.writer.switchPatch(0x004A0000, true, hook, kSiteGame));
+        std::vector<WriteRecord> expected;
+        if (c.led)
+            expected.push_back({0x004A0000, hook});
+        expected.push_back({0x004A0000, c.led ? hook : kSiteGame});
+        EXPECT_EQ(k.memory.log(), expected);
+    }
+}
