@@ -29,6 +29,7 @@ std::vector<std::uint8_t> bytesOf(float f)
     std::memcpy(b.data(), &f, 4);
     return b;
 }
+void DistinctiveEverything(app::TMainForm &form);
 }  // namespace
 
 class ApplyDriver : public AppFixture {
@@ -45,6 +46,21 @@ protected:
         auto it = std::find_if(order.begin(), order.end(), [&](auto &s) { return name == s.name; });
         ASSERT_NE(it, order.end());
         order.insert(it + 1, {"test", run, progress});
+    }
+    // Every setting, complete skill rows and a file for every block.
+    void everything()
+    {
+        DistinctiveEverything(*form);
+        completeSkillRows();
+        writeBlockFiles();
+    }
+    // A whole apply of everything, every file taken.
+    void applyEverything()
+    {
+        everything();
+        form->BtnApplyClick();
+        ASSERT_EQ(ui.messages, std::vector<std::string>{});
+        ASSERT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
     }
     FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
@@ -161,12 +177,7 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 // (the battle page's copies, the uprising block in place of the game's code).
 TEST_F(ApplyDriver, TheLogNamesNoWrittenBlockAsNotWritten)
 {
-    DistinctiveEverything(*form);
-    completeSkillRows();
-    writeBlockFiles();
-    form->BtnApplyClick();
-    ASSERT_EQ(ui.messages, std::vector<std::string>{});
-    ASSERT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+    ASSERT_NO_FATAL_FAILURE(applyEverything());
     std::vector<std::string> notWritten;
     for (const std::string &line : form->ApplyLogLines)
         if (line.find("但本次应用没有写入它") != std::string::npos)
@@ -200,12 +211,7 @@ TEST_F(ApplyDriver, TheLogNamesNoWrittenBlockAsNotWritten)
 // goes through, stands alone without its routine).
 TEST_F(ApplyDriver, NothingLeadsIntoABlockWhoseWriteFailed)
 {
-    DistinctiveEverything(*form);
-    completeSkillRows();
-    writeBlockFiles();
-    form->BtnApplyClick();
-    ASSERT_EQ(ui.messages, std::vector<std::string>{});
-    ASSERT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+    ASSERT_NO_FATAL_FAILURE(applyEverything());
     const auto check = testsupport::WholeApplyWriteOrderCheck();
     ASSERT_EQ(testsupport::Describe(check.run(memory->log())), "");
     // Every block the whole apply wrote, with its length.
@@ -671,9 +677,7 @@ TEST_F(ApplyDriver, EveryBlockNotWrittenHasACause)
 // blocks at the loyalty address asked over two applies).
 TEST_F(ApplyDriver, EachBlockFileIsAskedForInItsWritingStep)
 {
-    DistinctiveEverything(*form);
-    completeSkillRows();
-    writeBlockFiles();
+    everything();
     std::map<std::string, std::string> askedIn;
     auto &order = form->ApplyOrder;
     for (app::TMainForm::ApplyStep &step : order) {
