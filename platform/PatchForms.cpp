@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -153,8 +152,8 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
         }
     // Code written in this apply of which the program holds no block (given
     // bytes, a piece written alone).
-    if (const auto after = writtenBlocks_.upper_bound(target);
-        after != writtenBlocks_.begin() && target - std::prev(after)->first < std::prev(after)->second)
+    if (std::any_of(writtenBlocks_.begin(), writtenBlocks_.upper_bound(target),
+                    [&](const auto &written) { return target - written.first < written.second; }))
         return true;
     if (!places.empty())
         return std::all_of(places.begin(), places.end(),
