@@ -46,21 +46,6 @@ std::string lower(std::string text)
     return text;
 }
 
-// The folder itself when it exists, else the nearest folder above it that
-// does (empty when none does): a file dialog given a folder that does not
-// exist would open elsewhere with the folder's name typed as the file name.
-std::string nearestFolder(std::filesystem::path folder)
-{
-    std::error_code failed;
-    while (!folder.empty() && !std::filesystem::is_directory(folder, failed)) {
-        std::filesystem::path parent = folder.parent_path();
-        if (parent == folder)
-            return {};
-        folder = std::move(parent);
-    }
-    return folder.string();
-}
-
 }  // namespace
 
 void TMainForm::ConnectSettings()
@@ -242,7 +227,7 @@ void TMainForm::LaunchGame()
         std::error_code failed;
         request.initialDir = !game.hostFolder.empty() && std::filesystem::is_directory(game.hostFolder, failed)
                                  ? game.hostFolder
-                                 : nearestFolder(platform::wineDriveC());
+                                 : platform::nearestFolder(platform::wineDriveC());
         auto picked = forms::ui().openFileDialog(request);
         if (!picked) {
             forms::ui().showMessage(MsgNoGamePath);

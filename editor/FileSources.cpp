@@ -6,6 +6,7 @@
 #include "editor/EditorInternal.h"
 #include "editor/RecordNames.h"
 #include "editor/SaveReport.h"
+#include "platform/Paths.h"
 
 namespace editor {
 
@@ -71,8 +72,9 @@ void TEditorForm::ReadFile(FileKind which)
     forms::FileDialogRequest request;
     request.filter = kFilter;
     request.defaultExt = "mrv";
-    request.initialDir =
-        src.settingsLine < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(src.settingsLine)] : "";
+    // The remembered folder, else the nearest folder above it that exists.
+    request.initialDir = platform::nearestFolder(
+        src.settingsLine < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(src.settingsLine)] : "");
     request.filterIndex = src.filterIndex;
     const std::optional<std::string> chosen = forms::ui().openFileDialog(request);
     if (!chosen)

@@ -404,4 +404,17 @@ std::vector<std::string> folderEntries(const std::string &folder)
     return names;
 }
 
+std::string nearestFolder(const std::string &folder)
+{
+    std::filesystem::path nearest(folder);
+    std::error_code failed;
+    while (!nearest.empty() && !std::filesystem::is_directory(nearest, failed)) {
+        std::filesystem::path parent = nearest.parent_path();
+        if (parent == nearest)
+            return {};
+        nearest = std::move(parent);
+    }
+    return nearest.string();
+}
+
 }  // namespace platform

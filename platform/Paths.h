@@ -84,4 +84,10 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
 // system returns them; empty when the folder is missing.
 std::vector<std::string> folderEntries(const std::string &folder);
 
+// Where a file dialog opens for a remembered folder: the folder itself when it
+// exists, else the nearest folder above it that does (empty when none does,
+// also for an empty folder). A file dialog given a folder that does not exist
+// opens elsewhere, or with the folder's name typed as the file name.
+std::string nearestFolder(const std::string &folder);
+
 }  // namespace platform

@@ -405,6 +405,39 @@ TEST_F(FileSources, EditFileListsEveryGeneralUnderItsNumber)
     EXPECT_NE(image, saved);
 }
 
+// Each read opens its dialog in the folder its settings line remembers, else
+// in the nearest folder above it that exists, never with a name typed.
+TEST_F(FileSources, EachReadOpensInTheNearestExistingFolderOfItsLine)
+{
+    fs::create_directories(dir / "saves");
+    const struct {
+        std::string remembered;
+        std::string opensIn;
+    } cases[] = {{(dir / "saves/").string(), (dir / "saves/").string()},
+                 {(dir / "removed/").string(), dir.string()},
+                 {(dir / "removed").string(), dir.string()},
+                 {(dir / "saves/gone/deeper/").string(), (dir / "saves").string()},
+                 {"", ""}};
+    const struct {
+        int line;
+        void (TEditorForm::*command)();
+    } reads[] = {{5, &TEditorForm::SpBtnReadScenClick},
+                 {4, &TEditorForm::SpBtnReadMakeClick},
+                 {3, &TEditorForm::SpBtnReadGlobalClick}};
+    for (const auto &[remembered, opensIn] : cases)
+        for (const auto &[line, command] : reads) {
+            SCOPED_TRACE("line " + std::to_string(line) + ": " + remembered);
+            host.settings.assign(7, "");
+            host.settings[static_cast<std::size_t>(line)] = remembered;
+            ui.fileAnswers.push_back(std::nullopt);
+            (form.*command)();
+            ASSERT_EQ(ui.fileDialogs.size(), 1u);
+            EXPECT_EQ(ui.fileDialogs[0].initialDir, opensIn);
+            EXPECT_EQ(ui.fileDialogs[0].fileName, "");
+            ui.fileDialogs.clear();
+        }
+}
+
 TEST_F(FileSources, ASettingsFileThatCannotBeSavedDoesNotUndoTheRead)
 {
     host.failSettingsSave = true;
