@@ -36,21 +36,7 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
 
 void TPackagePages::SpBtnEffectExportClick()
 {
-    std::optional<std::string> path =
-        forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
-    if (!path)
-        return;
-    std::string text;
-    try {
-        for (const std::string &line : EffectConfigLines())
-            text += common::Utf8ToGbk(line) + "\r\n";
-    } catch (const std::runtime_error &e) {
-        forms::ui().showMessage(e.what());
-        return;
-    }
-    std::string why;
-    if (!platform::writeWholeFile(*path, text, &why))
-        forms::ui().showError("无法写入文件 " + *path + "：" + why);
+    ExportSeparateFile(host().PackageAppPath(), SeparateFile::Effects, [this] { return EffectConfigLines(); });
 }
 
 void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines)

@@ -1,5 +1,11 @@
 #include "packages/SeparateFiles.h"
 
+#include "common/TextCodec.h"
+#include "platform/Paths.h"
+
+#include <optional>
+#include <stdexcept>
+
 namespace packages {
 
 forms::FileDialogRequest SeparateFileDialog(const std::string &folder, SeparateFile kind)
@@ -9,6 +15,25 @@ forms::FileDialogRequest SeparateFileDialog(const std::string &folder, SeparateF
     request.initialDir = folder;
     request.filterIndex = static_cast<int>(kind);
     return request;
+}
+
+void ExportSeparateFile(const std::string &folder, SeparateFile kind,
+                        const std::function<std::vector<std::string>()> &lines)
+{
+    std::optional<std::string> path = forms::ui().saveFileDialog(SeparateFileDialog(folder, kind));
+    if (!path)
+        return;
+    std::string text;
+    try {
+        for (const std::string &line : lines())
+            text += common::Utf8ToGbk(line) + "\r\n";
+    } catch (const std::runtime_error &e) {
+        forms::ui().showMessage(e.what());
+        return;
+    }
+    std::string why;
+    if (!platform::writeWholeFile(*path, text, &why))
+        forms::ui().showError("无法写入文件 " + *path + "：" + why);
 }
 
 }  // namespace packages

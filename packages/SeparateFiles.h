@@ -1,10 +1,12 @@
-// The file dialog shared by the skill page's combination-skill files (*.vskl)
-// and the skill-effect page's effect configuration files (*.veft).
+// The file dialog and the export shared by the skill page's combination-skill
+// files (*.vskl) and the skill-effect page's effect configuration files (*.veft).
 #pragma once
 
 #include "forms/Ui.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace packages {
 
@@ -14,5 +16,12 @@ enum class SeparateFile { Skills = 1, Effects = 2 };
 // A file dialog in `folder` with both kinds of file and all files, `kind`
 // chosen.
 forms::FileDialogRequest SeparateFileDialog(const std::string &folder, SeparateFile kind);
+
+// Asks for a file of `kind` to save in `folder` and writes into it the lines
+// that `lines` gives once one is chosen, as GBK text each ended by CR LF; a
+// file that cannot be written is reported. When `lines` throws a
+// std::runtime_error, its text is shown and nothing is written.
+void ExportSeparateFile(const std::string &folder, SeparateFile kind,
+                        const std::function<std::vector<std::string>()> &lines);
 
 }  // namespace packages

@@ -103,16 +103,7 @@ std::vector<std::string> TSkillPage::SkillFileLines() const
 
 void TSkillPage::SpBtnSkillExportClick()
 {
-    std::optional<std::string> path =
-        forms::ui().saveFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
-    if (!path)
-        return;
-    std::string text;
-    for (const std::string &line : SkillFileLines())
-        text += common::Utf8ToGbk(line) + "\r\n";
-    std::string why;
-    if (!platform::writeWholeFile(*path, text, &why))
-        forms::ui().showError("无法写入文件 " + *path + "：" + why);
+    ExportSeparateFile(host().PackageAppPath(), SeparateFile::Skills, [this] { return SkillFileLines(); });
 }
 
 void TSkillPage::SpBtnSkillImportClick()
