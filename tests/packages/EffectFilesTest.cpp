@@ -56,6 +56,27 @@ TEST_F(EffectFiles, ExportWritesOneLinePerEffectAndImportReadsItBack)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A value the file could not hold back stops the export with its message, and
+// a file that cannot be written is reported; neither leaves a file.
+TEST_F(EffectFiles, AnExportThatCannotBeMadeSaysWhyAndWritesNothing)
+{
+    load(effect(3, param("S", "String", "<Value>a,b</Value>")));
+    ui.fileAnswers = {(dir / "out.veft").string()};
+    form->SpBtnEffectExportClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"参数S的值含有半角逗号，无法导出！"});
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.veft"));
+
+    ui.messages.clear();
+    form->SkillEffectTable[3]->Params[0]->StringValue = "ab";
+    std::filesystem::create_directories(dir / "taken.veft");
+    ui.fileAnswers = {(dir / "taken.veft").string()};
+    form->SpBtnEffectExportClick();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法写入文件 " + (dir / "taken.veft").string() + "：不是普通文件"});
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.veft"));
+}
+
 // A file is read in the encoding its byte-order mark names, GBK without one;
 // a line that is not text once read (half a UTF-16 pair) is refused.
 TEST_F(EffectFiles, ImportReadsTheEncodingOfTheByteOrderMark)
