@@ -440,7 +440,7 @@ private:
     {
         for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i) {
             const std::string &inert = view_->columns()[static_cast<std::size_t>(i)].withoutEffect;
-            w_->headerItem()->setToolTip(i, qs(inert));
+            w_->headerItem()->setToolTip(i, tipText(inert));
             w_->headerItem()->setForeground(i, inert.empty() ? w_->palette().text() : QBrush(Qt::darkRed));
         }
     }
@@ -834,9 +834,9 @@ void Binder::applyCommon(QWidget *w)
     // A setting of a rule without effect keeps working as a setting and is
     // marked: its text in the notes' colour, its tool tip saying why.
     const std::string &inert = control_->withoutEffect();
-    w->setToolTip(qs(inert.empty()              ? control_->hint()
-                     : control_->hint().empty() ? inert
-                                                : control_->hint() + "\n" + inert));
+    w->setToolTip(tipText(inert.empty()              ? control_->hint()
+                          : control_->hint().empty() ? inert
+                                                     : control_->hint() + "\n" + inert));
     const char *kind = qobject_cast<QCheckBox *>(w)      ? "QCheckBox"
                        : qobject_cast<QRadioButton *>(w) ? "QRadioButton"
                        : qobject_cast<QLineEdit *>(w)    ? "QLineEdit"

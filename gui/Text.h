@@ -10,4 +10,16 @@ namespace gui {
 inline QString qs(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string toStd(const QString &text) { return text.toUtf8().toStdString(); }
 
+// The widest a tool tip's line runs, in pixels: 500, or half the screen's
+// width where that is less.
+int tipWidth();
+
+// A text as a tool tip shows it (every tip of the window goes through here):
+// a line wider than tipWidth() in the tips' font is broken where a line may
+// break (a blank stays at the end of its line); lines that fit and the breaks
+// the text has are kept, so a short tip is the text as it stands. A text that
+// Qt would take for rich text is given as rich text that shows it as written.
+QString tipText(const QString &text);
+inline QString tipText(const std::string &text) { return tipText(qs(text)); }
+
 }  // namespace gui

@@ -105,7 +105,7 @@ public:
         QObject::connect(view, &QTableView::doubleClicked, view, [this](const QModelIndex &) {
             // A list whose rows open nothing answers with its hint.
             if (!list_.OnDblClick && !list_.hint().empty())
-                QToolTip::showText(QCursor::pos(), qs(list_.hint()), view_);
+                QToolTip::showText(QCursor::pos(), tipText(list_.hint()), view_);
             Bindings::instance().dispatch([this] {
                 if (list_.OnDblClick)
                     list_.OnDblClick();
@@ -362,7 +362,7 @@ QWidget *EditorWindow::buildPages()
         if (!list) {
             // A sheet that is not open yet cannot be chosen.
             tabs->setTabEnabled(k, false);
-            tabs->setTabToolTip(k, qs(form_.Label5.caption()));
+            tabs->setTabToolTip(k, tipText(form_.Label5.caption()));
         }
         ++k;
     }

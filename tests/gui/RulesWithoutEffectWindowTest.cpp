@@ -6,14 +6,17 @@
 
 #include "app/patches/BlockFiles.h"
 #include "gui/Binding.h"
+#include "gui/Text.h"
 #include "packages/SkillTable.h"
 #include "rules/RulesWithoutEffect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -23,6 +26,9 @@
 #include <sstream>
 
 namespace {
+
+// A tip's text without the breaks of its long lines (and of its own).
+QString unbroken(QString tip) { return tip.remove(QLatin1Char('\n')); }
 
 class RulesWithoutEffectWindow : public testsupport::PageWindow {
 protected:
@@ -44,7 +50,7 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
         if (row.column >= 0) {
             auto *list = widget<QTreeWidget>(row.control);
             ASSERT_TRUE(list);
-            EXPECT_TRUE(list->headerItem()->toolTip(row.column).contains(QString::fromUtf8(row.reason)));
+            EXPECT_TRUE(unbroken(list->headerItem()->toolTip(row.column)).contains(QString::fromUtf8(row.reason)));
             EXPECT_EQ(list->headerItem()->foreground(row.column).color(), QColor(Qt::darkRed));
             continue;
         }
@@ -53,7 +59,7 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
             auto *box = widget<QWidget>(row.control);
             ASSERT_TRUE(box);
             EXPECT_TRUE(box->styleSheet().isEmpty());
-            EXPECT_TRUE(box->toolTip().contains(QString::fromUtf8(row.reason)));
+            EXPECT_TRUE(unbroken(box->toolTip()).contains(QString::fromUtf8(row.reason)));
         }
         std::istringstream fields(std::string(row.boxLive ? "" : row.control) + " " + row.fields);
         for (std::string name; fields >> name;) {
@@ -62,14 +68,30 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
             if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) {
                 EXPECT_FALSE(w->styleSheet().isEmpty()) << name << " marked";
             }
-            EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(row.reason))) << name;
-            EXPECT_TRUE(w->toolTip().contains(QStringLiteral("不生效"))) << name;
+            EXPECT_TRUE(unbroken(w->toolTip()).contains(QString::fromUtf8(row.reason))) << name;
+            EXPECT_TRUE(unbroken(w->toolTip()).contains(QStringLiteral("不生效"))) << name;
         }
     }
+    // Every tip of the window keeps within the tips' width, line by line.
+    QStringList tips;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        tips << w->toolTip();
+        if (auto *list = qobject_cast<QTreeWidget *>(w))
+            for (int i = 0; i < list->columnCount(); ++i)
+                tips << list->headerItem()->toolTip(i);
+        if (auto *bar = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < bar->count(); ++i)
+                tips << bar->tabToolTip(i);
+    }
+    const QFontMetricsF metrics(QToolTip::font());
+    for (const QString &tip : tips)
+        for (const QString &line : tip.split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), gui::tipWidth()) << line.toStdString();
+
     auto *live = widget<QCheckBox>("CkBxTreasureAdaption");
     ASSERT_TRUE(live);
     EXPECT_TRUE(live->styleSheet().isEmpty());
-    EXPECT_FALSE(live->toolTip().contains(QStringLiteral("不生效")));
+    EXPECT_FALSE(unbroken(live->toolTip()).contains(QStringLiteral("不生效")));
 
     // A click changes the setting; a value set by the program (as a settings
     // file sets it) shows.
@@ -89,10 +111,21 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
     QApplication::sendEvent(logistic, &hover);
     ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }, 2000));
     EXPECT_EQ(QToolTip::text(), logistic->toolTip());
+    // The long tip shows on the screen in lines, at most half the screen wide.
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QLabel") && w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            tip = w;
+    ASSERT_TRUE(tip);
+    const QRect screen = tip->screen()->geometry();
+    EXPECT_LE(tip->width(), screen.width() / 2);
+    EXPECT_TRUE(screen.contains(tip->geometry()))
+        << tip->x() << "," << tip->y() << " " << tip->width() << "x" << tip->height();
+    EXPECT_GE(tip->height(), 2 * tip->fontMetrics().lineSpacing()) << "the tip's lines are broken";
     waitFor([] { return false; }, 300);  // the screen shows the window and the tip
-    QPixmap screen =
+    QPixmap picture =
         QApplication::primaryScreen()->grabWindow(0, window->x(), window->y(), window->width(), window->height());
-    ASSERT_TRUE(screen.save(
+    ASSERT_TRUE(picture.save(
         QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/army-page-rule-without-effect-tip.png")));
     QToolTip::hideText();
     EXPECT_TRUE(ui.messages.empty());
@@ -118,7 +151,7 @@ TEST_F(RulesWithoutEffectWindow, ARuleWhoseBlockFilesWereTakenIsShownLive)
         f.MarkRulesWithoutEffect();
     });
     EXPECT_TRUE(income->styleSheet().isEmpty());
-    EXPECT_FALSE(income->toolTip().contains(QStringLiteral("不生效")));
+    EXPECT_FALSE(unbroken(income->toolTip()).contains(QStringLiteral("不生效")));
     EXPECT_FALSE(range->styleSheet().isEmpty()) << "another rule stays marked";
     tabs->setCurrentWidget(window->findChild<QWidget *>("TSCastle"));
     QApplication::processEvents();
@@ -145,7 +178,7 @@ TEST_F(RulesWithoutEffectWindow, AbilityRulesFollowTheSkillRowsWithoutAnApply)
     auto *field = widget<QLineEdit>("EdMoralePlusA");
     ASSERT_TRUE(box && field);
     auto live = [&] {
-        return box->styleSheet().isEmpty() && !box->toolTip().contains(QStringLiteral("不生效")) &&
+        return box->styleSheet().isEmpty() && !unbroken(box->toolTip()).contains(QStringLiteral("不生效")) &&
                field->styleSheet().isEmpty();
     };
     EXPECT_FALSE(live()) << "the shipped skill rows are incomplete";
