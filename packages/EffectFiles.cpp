@@ -2,12 +2,9 @@
 #include "packages/PackagePages.h"
 
 #include "common/Commonfunction.h"
-#include "common/TextCodec.h"
-#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/SeparateFiles.h"
 #include "packages/ValueText.h"
-#include "platform/Paths.h"
 #include "settings/SettingsXml.h"
 
 #include <stdexcept>
@@ -76,17 +73,8 @@ void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &line
 
 void TPackagePages::SpBtnEffectImportClick()
 {
-    std::optional<std::string> path =
-        forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Effects));
-    if (!path)
-        return;
-    std::string bytes;
-    if (!platform::readWholeFile(*path, bytes)) {
-        forms::ui().showError("无法打开文件 " + *path);
-        return;
-    }
-    // The closing CR LF of the last line ends a line; it opens no empty one.
-    ImportEffectConfigLines(forms::SplitLines(common::TextFileToUtf8(bytes)));
+    if (std::optional<std::vector<std::string>> lines = ImportSeparateFile(host().PackageAppPath(), SeparateFile::Effects))
+        ImportEffectConfigLines(*lines);
 }
 
 // ---- Navigation ----

@@ -1,6 +1,7 @@
 #include "packages/SeparateFiles.h"
 
 #include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "platform/Paths.h"
 
 #include <optional>
@@ -15,6 +16,19 @@ forms::FileDialogRequest SeparateFileDialog(const std::string &folder, SeparateF
     request.initialDir = folder;
     request.filterIndex = static_cast<int>(kind);
     return request;
+}
+
+std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &folder, SeparateFile kind)
+{
+    std::optional<std::string> path = forms::ui().openFileDialog(SeparateFileDialog(folder, kind));
+    if (!path)
+        return std::nullopt;
+    std::string bytes;
+    if (!platform::readWholeFile(*path, bytes)) {
+        forms::ui().showError("无法打开文件 " + *path);
+        return std::nullopt;
+    }
+    return forms::SplitLines(common::TextFileToUtf8(bytes));
 }
 
 void ExportSeparateFile(const std::string &folder, SeparateFile kind,

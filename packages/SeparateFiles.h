@@ -1,10 +1,11 @@
-// The file dialog and the export shared by the skill page's combination-skill
+// The file dialog, the import and the export shared by the skill page's combination-skill
 // files (*.vskl) and the skill-effect page's effect configuration files (*.veft).
 #pragma once
 
 #include "forms/Ui.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ enum class SeparateFile { Skills = 1, Effects = 2 };
 // A file dialog in `folder` with both kinds of file and all files, `kind`
 // chosen.
 forms::FileDialogRequest SeparateFileDialog(const std::string &folder, SeparateFile kind);
+
+// Asks for a file of `kind` to open in `folder` and gives its lines (text in
+// GBK or UTF-8, the closing line end of the last line opening no empty one);
+// nothing when none is chosen, or when the file cannot be read (reported).
+std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &folder, SeparateFile kind);
 
 // Asks for a file of `kind` to save in `folder` and writes into it the lines
 // that `lines` gives once one is chosen, as GBK text each ended by CR LF; a

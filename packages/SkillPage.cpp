@@ -1,11 +1,8 @@
 #include "packages/SkillPage.h"
 
 #include "common/Commonfunction.h"
-#include "common/TextCodec.h"
-#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/SeparateFiles.h"
-#include "platform/Paths.h"
 #include "settings/SettingsXml.h"
 
 #include <charconv>
@@ -110,16 +107,11 @@ void TSkillPage::SpBtnSkillImportClick()
 {
     if (host().PackageCommandRunning())
         return;
-    std::optional<std::string> path =
-        forms::ui().openFileDialog(SeparateFileDialog(host().PackageAppPath(), SeparateFile::Skills));
-    if (!path)
+    const std::optional<std::vector<std::string>> lines =
+        ImportSeparateFile(host().PackageAppPath(), SeparateFile::Skills);
+    if (!lines)
         return;
-    std::string bytes;
-    if (!platform::readWholeFile(*path, bytes)) {
-        forms::ui().showError("无法打开文件 " + *path);
-        return;
-    }
-    SkillFileRows read = ReadSkillFileLines(forms::SplitLines(common::TextFileToUtf8(bytes)));
+    SkillFileRows read = ReadSkillFileLines(*lines);
     if (!forms::ui().confirm("导入的特技配置将替换当前全部特技配置，确定要导入么？"))
         return;
     if (!read.badLines.empty()) {
