@@ -608,9 +608,11 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     EXPECT_TRUE(unlisted.empty()) << "settings whose change alters nothing the game runs:" << names;
 
     // And each listed setting is one of them.
-    for (const auto &[key, changes] : settings)
-        if (listedRow(key))
+    for (const auto &[key, changes] : settings) {
+        if (listedRow(key)) {
             EXPECT_TRUE(inert.contains(key)) << key << " is listed but changes what the game runs";
+        }
+    }
     EXPECT_TRUE(settings.contains("PnlGH3Color")) << "the aura colours are settings";
 }
 
@@ -753,9 +755,10 @@ void RulesWithoutEffect::expectMarksAsWritten(const std::vector<FileSet> &sets)
             // A box live in part: its hint says a part waits while the apply
             // does not lead into the rule's code.
             if ((rule.boxLive || *rule.part) && markOf(rule.control).empty() &&
-                std::ranges::none_of(CodeRows(rule), [](const Row *r) { return !r->suffix.empty(); }))
+                std::ranges::none_of(CodeRows(rule), [](const Row *r) { return !r->suffix.empty(); })) {
                 EXPECT_EQ(form->find(rule.control)->hint().find("不生效") != std::string::npos, !CodeReached(rule, base))
                     << rule.control << ": " << form->find(rule.control)->hint();
+            }
         }
         std::optional<std::vector<WriteRecord>> otherBase;
         std::vector<std::pair<forms::RadioButton *, bool>> radios;
