@@ -176,6 +176,14 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 
 }  // namespace
 
+std::string GbkTextLines(const std::vector<std::string> &utf8Lines)
+{
+    std::string text;
+    for (const std::string &line : utf8Lines)
+        text += Utf8ToGbk(line) + "\r\n";
+    return text;
+}
+
 std::string TextFileToUtf8(std::string_view bytes)
 {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")

@@ -17,11 +17,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
+
+// The text of a file of the program's own lines: each line in GBK, ended by
+// CR LF.
+std::string GbkTextLines(const std::vector<std::string> &utf8Lines);
 
 // A text file's bytes as UTF-8: GBK, or UTF-8, UTF-16LE or UTF-16BE when the
 // file starts with that encoding's byte-order mark (which is dropped). The

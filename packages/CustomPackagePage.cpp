@@ -167,7 +167,7 @@ std::string TPackagePages::PackageValuesPath() const { return EdCMPFile.text() +
 
 bool TPackagePages::SavePackageValues()
 {
-    std::string text;
+    std::vector<std::string> lines;
     for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
         const TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
         if (!item)
@@ -182,10 +182,10 @@ bool TPackagePages::SavePackageValues()
             }
             line += *value + ",";
         }
-        text += common::Utf8ToGbk(line) + "\r\n";
+        lines.push_back(std::move(line));
     }
     std::string why;
-    if (!platform::writeWholeFile(PackageValuesPath(), text, &why)) {
+    if (!platform::writeWholeFile(PackageValuesPath(), common::GbkTextLines(lines), &why)) {
         forms::ui().showMessage("无法写入文件 " + PackageValuesPath() + "：" + why);
         return false;
     }

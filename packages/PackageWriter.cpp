@@ -59,10 +59,7 @@ std::optional<std::string> ApplyLog::save(const std::string &appPath, const std:
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::string path = platform::appFile(appPath, "\\log\\" + prefix + stamp + ".log");
-    std::string text;
-    for (const std::string &line : lines_)
-        text += common::Utf8ToGbk(line) + "\r\n";
-    if (!platform::writeWholeFile(path, text))
+    if (!platform::writeWholeFile(path, common::GbkTextLines(lines_)))
         return std::nullopt;
     return path;
 }

@@ -39,8 +39,7 @@ void ExportSeparateFile(const std::string &folder, SeparateFile kind,
         return;
     std::string text;
     try {
-        for (const std::string &line : lines())
-            text += common::Utf8ToGbk(line) + "\r\n";
+        text = common::GbkTextLines(lines());
     } catch (const std::runtime_error &e) {
         forms::ui().showMessage(e.what());
         return;
