@@ -62,7 +62,7 @@ void TMainForm::WriteDriverConstants()
     Game().floatValue(0x008A8028, 1.0f);
     Game().floatValue(0x008A802C, 0.5f);
     const blocks::Block *cell = blocks::app::find("DriverCellAddress");
-    Game().cave(cell->address, cell->bytes);
+    Game().cave(cell->address, cell->bytes, cell);
 }
 
 void TMainForm::ApplyUIDataFile(const std::string &relativePath)

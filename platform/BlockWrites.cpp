@@ -21,7 +21,7 @@ bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block)
 {
     if (!block)
         return false;
-    return writer.cave(block->address, block->bytes);
+    return writer.cave(block->address, block->bytes, block);
 }
 
 bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *block)

@@ -91,14 +91,14 @@ bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
 {
     const std::vector<BlockPlace> places = blockPlaces(begin, end);
     for (const BlockPlace &place : places) {
-        if (blockWritten(place.address))
+        if (placeWritten(place))
             continue;
         // Its bytes in the write lie in another place whose block was written.
         GameAddress a = std::max(begin, place.address);
         const GameAddress to = std::min<GameAddress>(end, place.address + place.length);
         while (a < to) {
             const auto cover = std::find_if(places.begin(), places.end(), [&](const BlockPlace &p) {
-                return p.contains(a) && blockWritten(p.address);
+                return p.contains(a) && placeWritten(p);
             });
             if (cover == places.end())
                 return false;
@@ -106,6 +106,16 @@ bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
         }
     }
     return true;
+}
+
+bool PatchWriter::placeWritten(const BlockPlace &place) const
+{
+    const auto written = writtenBlocks_.find(place.address);
+    if (written == writtenBlocks_.end())
+        return false;
+    // A block the writer knows is that one alone; other bytes written there
+    // count for a place of their length.
+    return written->second.block ? written->second.block == place.block : written->second.length == place.length;
 }
 
 bool PatchWriter::runnable(const blocks::Block &block) const
@@ -146,14 +156,14 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
     into = nullptr;
     const std::vector<BlockPlace> places = blockPlaces(target, target + 1);
     for (const BlockPlace &p : places)
-        if (p.block && blockWritten(p.address)) {
+        if (p.block && placeWritten(p)) {
             into = p.block;
             return true;
         }
     // Code written in this apply of which the program holds no block (given
     // bytes, a piece written alone).
     if (std::any_of(writtenBlocks_.begin(), writtenBlocks_.upper_bound(target),
-                    [&](const auto &written) { return target - written.first < written.second; }))
+                    [&](const auto &written) { return target - written.first < written.second.length; }))
         return true;
     if (!places.empty())
         return std::all_of(places.begin(), places.end(),
@@ -204,11 +214,11 @@ bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std:
     return mayWrite(address, onBytes.size()) && write(address, on ? onBytes : gameBytes);
 }
 
-bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block)
+bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built)
 {
     const bool written = write(address, block);
     if (written)
-        noteBlockWritten(address, static_cast<std::uint32_t>(block.size()));
+        noteBlockWritten(address, static_cast<std::uint32_t>(block.size()), built);
     return written;
 }
 

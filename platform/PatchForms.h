@@ -74,7 +74,8 @@ public:
     // 3. Cave: a block of machine code written unconditionally, noted as
     //    written (blockWritten) once the write succeeded, whichever applier
     //    writes it and with whatever values in its slots.
-    bool cave(GameAddress address, std::span<const std::uint8_t> block);
+    //    `built` names the program's block whose bytes these are, when one is.
+    bool cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built = nullptr);
     // 4a. Cave parameter written as a value into an already written cave.
     bool caveParam(GameAddress address, std::uint32_t v, int width) { return value(address, v, width); }
     // 5. Table write: entries at base + i * stride, one write per entry in ascending i.
@@ -134,9 +135,18 @@ public:
     // address, with the length written. A page writes into another page's
     // block (a slot, a placeholder) only when that block was written in the
     // same apply.
-    void noteBlockWritten(GameAddress address, std::uint32_t length) { writtenBlocks_[address] = length; }
+    // `block`: the program's block written there, when the writer knows it
+    // (of two blocks that share a place, the one written).
+    struct Written {
+        std::uint32_t length;
+        const blocks::Block *block;
+    };
+    void noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block = nullptr)
+    {
+        writtenBlocks_[address] = {length, block};
+    }
     bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
-    const std::map<GameAddress, std::uint32_t> &writtenBlocks() const { return writtenBlocks_; }
+    const std::map<GameAddress, Written> &writtenBlocks() const { return writtenBlocks_; }
 
     // The game's free memory, where the program puts its blocks and tables
     // (the game has no code there): a call or jump into it leads into code
@@ -190,7 +200,8 @@ private:
     bool gameGone_ = false;
     int failedWrites_ = 0;
     int failedReads_ = 0;
-    std::map<GameAddress, std::uint32_t> writtenBlocks_;
+    std::map<GameAddress, Written> writtenBlocks_;
+    bool placeWritten(const BlockPlace &place) const;
     GameAddress freeBegin_ = 0;
     GameAddress freeEnd_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;

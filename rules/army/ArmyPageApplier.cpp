@@ -932,7 +932,7 @@ void ArmyApply::closingRun()
         return;
     // The pieces with their values, after every cave and table they lead into.
     for (const auto &[piece, copy] : pieces_) {
-        if (!w.cave(piece->address, copy)) {
+        if (!w.cave(piece->address, copy, piece)) {
             ability_.clear();
             return;
         }

@@ -228,7 +228,7 @@ bool WritePieces(game::PatchWriter &w, const blocks::Block *block, std::span<con
         if (!w.write(pieces[k], block->bytes.subspan(from, to - from)))
             return false;
     }
-    w.noteBlockWritten(block->address, block->size());
+    w.noteBlockWritten(block->address, block->size(), block);
     return true;
 }
 

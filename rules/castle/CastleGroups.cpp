@@ -339,7 +339,7 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const ApplyContext &context)
         writer.fanOut(kDestroyedCityMinimum, Bits(minimum), 4);
         Bytes patch(destroyed->bytes.begin(), destroyed->bytes.end());
         patch.at(*destroyed->offsetOf("slot_percent")) = static_cast<std::uint8_t>(share);
-        writer.cave(destroyed->address, patch);
+        writer.cave(destroyed->address, patch, destroyed);
     }
 
     // 13. No certain capture.
@@ -388,7 +388,7 @@ void ApplyResourceIncrease(TCastlePageControls &c, const ApplyContext &context)
         Bytes buffer(cave->bytes.begin(), cave->bytes.end());
         buffer.at(kOwnerCondition) = condition;
         buffer.at(kOwnerDistance) = distance;
-        writer.cave(cave->address, buffer);
+        writer.cave(cave->address, buffer, cave);
         for (std::uint32_t i = 0; i < 3; ++i)
             for (std::uint32_t k = 0; k < 5; ++k)
                 writer.value(cave->address + kIncreaseTable + i * kIncreaseRowStride + k * 4,

@@ -172,7 +172,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
             slot("slot_bound_first") = static_cast<std::uint8_t>(bound + 1);
             slot("slot_bound_second") = static_cast<std::uint8_t>(bound + 1);
         }
-        writer.cave(loyalty->address, block);
+        writer.cave(loyalty->address, block, loyalty);
         writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});
         writer.value(kLoyaltyExtra, extra, 1);

@@ -386,7 +386,7 @@ private:
         Bytes bytes(b->bytes.begin(), b->bytes.end());
         for (const Data *table : {&kLevelThresholds, &kLevelColours})
             std::copy(table->bytes.begin(), table->bytes.end(), bytes.begin() + (table->at - b->address));
-        if (!w_.cave(b->address, bytes))
+        if (!w_.cave(b->address, bytes, b))
             return nullptr;
         return b;
     }

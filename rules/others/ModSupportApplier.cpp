@@ -238,7 +238,7 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
         Bytes image(editedData->bytes.begin(), editedData->bytes.end());
         Slot(image, *editedData, "slot_a") = chosen.a;
         Slot(image, *editedData, "slot_b") = chosen.b;
-        writer.cave(editedData->address, image);
+        writer.cave(editedData->address, image, editedData);
         game::WriteFixedHook(writer, editedData, kEditedDataHook, kEditedDataHookBytes);
     }
 

@@ -338,7 +338,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
             slot(offset, people);
         slot(kBanditLeaderSlot, bandits);
     }
-    if (uprising && writer.cave(uprising->address, block))
+    if (uprising && writer.cave(uprising->address, block, uprising))
         writer.tableBlock(kUprisingTable, kUprisingTableBytes);
 
     // ---- AI.

@@ -363,7 +363,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     if (c.CkBxRapidResearch.checked())
         talentOffice[kTalentOfficeAmountOffset] = static_cast<std::uint8_t>(context.value(c.EdRapidResearch));
     if (research) {
-        writer.cave(research->address, cave);
+        writer.cave(research->address, cave, research);
         game::WriteFixedHook(writer, research, kResearchJump, kResearchJumpBytes);
     }
     writer.fixedPatch(kTalentOfficePatch, talentOffice);

@@ -316,7 +316,7 @@ const blocks::Block *WriteEngine(game::PatchWriter &writer, const ApplyContext &
         for (std::size_t i = 0; i < 4; ++i)
             engine[at + 1 + i] = static_cast<std::uint8_t>(displacement >> (8 * i));
     }
-    if (!writer.cave(found->address, engine))
+    if (!writer.cave(found->address, engine, found))
         return nullptr;
     return found;
 }
@@ -454,7 +454,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             slot("slot_advisor_rate", context.value(c.EdAdminRecoverAdvisorRate));
         }
         if (recovery && game::WriteBlock(writer, recoveryCode) && context.usable(recovery))
-            writer.cave(recovery->address, routine);
+            writer.cave(recovery->address, routine, recovery);
 
         // 14. The 符节台 bonus.
         Bytes bonus = kBuildingBonusBytes;
@@ -527,7 +527,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
                 cave[corps->addressOf("keep_general") - corps->address] = kStoresRun;
             if (c.CkBxKeepBuilding.checked())
                 cave[corps->addressOf("keep_building") - corps->address] = kStoresRun;
-            writer.cave(corps->address, cave);
+            writer.cave(corps->address, cave, corps);
         }
         if (engine)
             game::WriteFixedHook(writer, corps, kEngineRefreshSlot, kEngineRefreshCall);

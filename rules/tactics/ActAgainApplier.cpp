@@ -121,7 +121,7 @@ void ApplyActAgain(const TTacticsPageControls &c, const ApplyContext &context)
                 image[skip] = kTechNotNeeded;
             }
         }
-        writer.cave(check->address, image);
+        writer.cave(check->address, image, check);
     }
     if (written(check))
         game::WriteBlock(writer, stubs);

@@ -163,12 +163,12 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             }
             const bool on = box && smash;
             if (on)
-                writer.cave(smash->address, smashBytes);
+                writer.cave(smash->address, smashBytes, smash);
             // A block whose write failed gets no hook into it.
             const bool hookOn = on && writer.blockWritten(smash->address);
             game::WriteSwitchHook(writer, smash, kSmashHook, hookOn, kSmashHookOn, kSmashHookGame);
             if (!on && smash)
-                writer.cave(smash->address, smashBytes);
+                writer.cave(smash->address, smashBytes, smash);
         }
 
         // Pierce damage: the two ratios into a copy of the block, the
@@ -187,11 +187,11 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             }
             const bool on = c.CkBxQATactisDamage.checked() && pierce;
             if (on)
-                writer.cave(pierce->address, pierceBytes);
+                writer.cave(pierce->address, pierceBytes, pierce);
             const bool hookOn = on && writer.blockWritten(pierce->address);
             game::WriteSwitchHook(writer, pierce, kPierceHook, hookOn, kPierceHookOn, kPierceHookGame);
             if (!on && pierce)
-                writer.cave(pierce->address, pierceBytes);
+                writer.cave(pierce->address, pierceBytes, pierce);
         }
 
         // Level-3 tech counter status: probability, then turns; status,
@@ -211,11 +211,11 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             }
             const bool on = box && counter;
             if (on)
-                writer.cave(counter->address, counterBytes);
+                writer.cave(counter->address, counterBytes, counter);
             const bool hookOn = on && writer.blockWritten(counter->address);
             game::WriteSwitchHook(writer, counter, kTech3Hook, hookOn, kTech3HookOn, kTech3HookGame);
             if (!on && counter)
-                writer.cave(counter->address, counterBytes);
+                writer.cave(counter->address, counterBytes, counter);
         }
 
         // Halberd.
@@ -275,7 +275,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             }
             const bool on = box && charge;
             if (on) {
-                writer.cave(charge->address, chargeBytes);
+                writer.cave(charge->address, chargeBytes, charge);
                 writer.floatValue(kChargeFactor, factor);
             }
             // A block whose write failed gets no hook into it.
@@ -283,7 +283,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             game::WriteSwitchHook(writer, charge, kChargeHook, hookOn, kChargeHookOn, kChargeHookGame);
             if (!on) {
                 if (charge)
-                    writer.cave(charge->address, chargeBytes);
+                    writer.cave(charge->address, chargeBytes, charge);
                 writer.floatValue(kChargeFactor, factor);
             }
         }

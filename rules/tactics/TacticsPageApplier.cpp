@@ -175,7 +175,7 @@ void SetByte(Bytes &copy, const blocks::Block *block, std::string_view slot, std
 void WriteCopy(game::PatchWriter &writer, const blocks::Block *block, const Bytes &copy)
 {
     if (block)
-        writer.cave(block->address, copy);
+        writer.cave(block->address, copy, block);
 }
 
 std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }

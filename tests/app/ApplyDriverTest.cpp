@@ -216,8 +216,8 @@ TEST_F(ApplyDriver, NothingLeadsIntoABlockWhoseWriteFailed)
     ASSERT_EQ(testsupport::Describe(check.run(memory->log())), "");
     // Every block the whole apply wrote, with its length.
     std::vector<testsupport::AddressRange> blocks;
-    for (const auto &[address, length] : form->Game().writtenBlocks())
-        blocks.push_back({address, address + length});
+    for (const auto &[address, written] : form->Game().writtenBlocks())
+        blocks.push_back({address, address + written.length});
     ASSERT_GT(blocks.size(), 50u);
     const auto inCave = [](platform::GameAddress a) { return a >= 0x008A0000 && a < 0x00920000; };
     for (const testsupport::AddressRange &failed : blocks) {

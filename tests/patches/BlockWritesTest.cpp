@@ -212,3 +212,29 @@ TEST(BlockWrites, AHookLeadsOnlyWhereTheGameMayRun)
         EXPECT_EQ(k.memory.log(), expected);
     }
 }
+
+// Of two blocks that share a place, the one written is the one followed: a
+// hook into the place leads on only when that block's calls do.
+TEST(BlockWrites, OfTwoBlocksInOnePlaceTheOneWrittenIsFollowed)
+{
+    const std::vector<std::uint8_t> code(16, 0x90);
+    const blocks::Branch toMissing[] = {{4, 0x00910100}};
+    const blocks::Block callsMissing{"CallsMissing", 0x00910000, code, {}, toMissing};
+    const blocks::Block standsAlone{"StandsAlone", 0x00910000, code, {}, {}};
+    const blocks::Block missing{"Missing", 0x00910100, code, {}, {}};
+    for (const blocks::Block *written : {&callsMissing, &standsAlone}) {
+        SCOPED_TRACE(std::string(written->name));
+        FakeGameMemory memory;
+        game::PatchWriter writer([&memory] { return &memory; });
+        writer.setFreeMemory(0x008A0000, 0x00920000);
+        writer.setBlockPlaces([&](platform::GameAddress begin, platform::GameAddress end) {
+            std::vector<game::BlockPlace> places;
+            for (const blocks::Block *b : {&callsMissing, &standsAlone, &missing})
+                if (b->address < end && b->end() > begin)
+                    places.push_back({b->address, b->size(), b});
+            return places;
+        });
+        ASSERT_TRUE(game::WriteBlock(writer, written));
+        EXPECT_EQ(writer.leadsIntoWritten(0x00910000), written == &standsAlone);
+    }
+}
