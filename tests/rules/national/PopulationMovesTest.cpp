@@ -324,7 +324,6 @@ TEST_F(Migration, ABoundOfZeroMovesNobody)
 TEST_F(Migration, TheEntryCallsTheRoutineAndGoesBackToTheGame)
 {
     setUpMigration(Removal::Routine);
-    const blocks::Block &migration = Built("PopulationMigration");
     const X86Registers regs{.eax = 1, .ecx = 2, .edx = 3, .ebx = 4, .esi = 5, .edi = 6, .ebp = 7};
     auto off = cpu.run(0x00911630, regs, {0x00590CB7});
     ASSERT_TRUE(off.ok) << off.error;
