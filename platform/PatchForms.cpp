@@ -120,7 +120,7 @@ bool PatchWriter::placeWritten(const BlockPlace &place) const
 
 bool PatchWriter::runnable(const blocks::Block &block) const
 {
-    return blockWritten(block.address) && callsLeadIntoWritten(block);
+    return placeWritten({block.address, block.size(), &block}) && callsLeadIntoWritten(block);
 }
 
 bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
@@ -177,30 +177,26 @@ bool PatchWriter::leadsIntoWritten(GameAddress target) const
     return entered(target, into) && (!into || runnable(*into));
 }
 
-bool PatchWriter::mayWrite(GameAddress address, std::size_t size) const
+bool PatchWriter::hookLeadsIntoWritten(GameAddress address, std::span<const std::uint8_t> bytes) const
 {
-    return inWrittenBlocks(address, address + static_cast<GameAddress>(size));
+    GameAddress target = 0;
+    return !HookTarget(address, bytes, target) || leadsIntoWritten(target);
 }
 
-bool PatchWriter::value(GameAddress address, std::uint32_t v, int width)
+bool PatchWriter::formWrite(GameAddress address, std::span<const std::uint8_t> bytes)
 {
-    const Bytes bytes = leBytes(v, width);
-    return mayWrite(address, bytes.size()) && write(address, bytes);
+    return inWrittenBlocks(address, address + static_cast<GameAddress>(bytes.size())) && write(address, bytes);
 }
 
-bool PatchWriter::floatValue(GameAddress address, float v) { return mayWrite(address, 4) && write(address, floatBytes(v)); }
+bool PatchWriter::value(GameAddress address, std::uint32_t v, int width) { return formWrite(address, leBytes(v, width)); }
 
-bool PatchWriter::tableBlock(GameAddress base, std::span<const std::uint8_t> buffer)
-{
-    return mayWrite(base, buffer.size()) && write(base, buffer);
-}
+bool PatchWriter::floatValue(GameAddress address, float v) { return formWrite(address, floatBytes(v)); }
+
+bool PatchWriter::tableBlock(GameAddress base, std::span<const std::uint8_t> buffer) { return formWrite(base, buffer); }
 
 bool PatchWriter::fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes)
 {
-    GameAddress target = 0;
-    if (HookTarget(address, bytes, target) && !leadsIntoWritten(target))
-        return false;
-    return mayWrite(address, bytes.size()) && write(address, bytes);
+    return hookLeadsIntoWritten(address, bytes) && formWrite(address, bytes);
 }
 
 bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
@@ -208,10 +204,7 @@ bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std:
 {
     if (onBytes.size() != gameBytes.size())
         throw std::logic_error("switch patch: on and off bytes differ in length");
-    GameAddress target = 0;
-    if (on && HookTarget(address, onBytes, target) && !leadsIntoWritten(target))
-        on = false;
-    return mayWrite(address, onBytes.size()) && write(address, on ? onBytes : gameBytes);
+    return formWrite(address, on && hookLeadsIntoWritten(address, onBytes) ? onBytes : gameBytes);
 }
 
 bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built)
@@ -241,7 +234,7 @@ bool PatchWriter::fanOut(std::span<const GameAddress> addresses, std::uint32_t v
 bool PatchWriter::readModifyWrite(GameAddress address, std::size_t size,
                                   const std::function<void(std::span<std::uint8_t>)> &change)
 {
-    if (!mayWrite(address, size))
+    if (!inWrittenBlocks(address, address + static_cast<GameAddress>(size)))
         return false;
     Bytes buffer(size);
     if (!readForWrite(address, buffer.data(), size))

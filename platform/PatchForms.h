@@ -206,7 +206,10 @@ private:
     GameAddress freeEnd_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;
     std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> blockPlaces_;
-    bool mayWrite(GameAddress address, std::size_t size) const;
+    // A hook in hook form leads into code the game may run; other bytes are no hook.
+    bool hookLeadsIntoWritten(GameAddress address, std::span<const std::uint8_t> bytes) const;
+    // A write of the patch forms, held back outside blocks written in this apply.
+    bool formWrite(GameAddress address, std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace game

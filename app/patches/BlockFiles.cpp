@@ -678,22 +678,27 @@ void SuppliedBlocks::leaveOut(std::string_view name, const std::string &why)
             e->leftOut = why;
 }
 
-const blocks::Block *SuppliedBlocks::find(std::string_view name) const
+const SuppliedBlocks::Entry *SuppliedBlocks::entry(std::string_view name) const
 {
     for (const std::unique_ptr<Entry> &entry : entries_)
-        if (entry->row->name == name) {
-            entry->asked = true;
-            return &entry->block;
-        }
+        if (entry->row->name == name)
+            return entry.get();
     return nullptr;
+}
+
+const blocks::Block *SuppliedBlocks::find(std::string_view name) const
+{
+    const Entry *found = entry(name);
+    if (!found)
+        return nullptr;
+    found->asked = true;
+    return &found->block;
 }
 
 const blocks::Block *SuppliedBlocks::supplied(std::string_view name) const
 {
-    for (const std::unique_ptr<Entry> &entry : entries_)
-        if (entry->row->name == name)
-            return &entry->block;
-    return nullptr;
+    const Entry *found = entry(name);
+    return found ? &found->block : nullptr;
 }
 
 bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(name); }

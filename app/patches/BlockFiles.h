@@ -155,6 +155,8 @@ private:
     // A refusal of `files` files: named while fewer than kRefusalsNamed
     // are, else counted.
     void refuse(std::string line, std::size_t files = 1);
+    // The entry of the block of that name; nullptr when none was taken.
+    const Entry *entry(std::string_view name) const;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::string> refused_;
     std::vector<std::string> taken_;
