@@ -89,20 +89,28 @@ rules::ApplyContext TMainForm::applyContext()
     };
 }
 
+std::string TMainForm::StepCaption(std::string_view step)
+{
+    std::string page;
+    TPages::forEachPageType([&]<class Page>() {
+        for (const rules::ApplyEntry<Page> &entry : Page::applyEntries())
+            if (std::string_view(entry.step) == step)
+                page = static_cast<Page &>(*this).sheets().front()->caption();
+    });
+    if (!page.empty())
+        return "“" + page + "”页";
+    return step == "ApplySkillNameWidth" ? "特技扩展代码" : "基础补丁";
+}
+
 void TMainForm::PageCheckFailed()
 {
     if (!applying_ || !applyStep_)
         return;
     // A driver group's check ends the whole apply; a page's ends the page.
-    std::string page;
-    TPages::forEachPageType([&]<class Page>() {
-        for (const rules::ApplyEntry<Page> &entry : Page::applyEntries())
-            if (std::string_view(entry.step) == applyStep_)
-                page = static_cast<Page &>(*this).sheets().front()->caption();
-    });
+    const std::string page = StepCaption(applyStep_);
     for (const patches::BlockFileRow &row : patches::BlockFileRows())
         if (patches::WritingStep(row) == applyStep_)
-            SuppliedBlocks.leaveOut(row.name, "“" + page + "”页的检查未通过");
+            SuppliedBlocks.leaveOut(row.name, page + "的检查未通过");
 }
 
 void TMainForm::LoadBlockFiles()
@@ -272,6 +280,8 @@ void TMainForm::ApplyAll(bool bound)
     // Every step ran to its end (no stop, no lost game, no failure that ends
     // the apply).
     bool ranWhole = false;
+    // Where a failed write ended the apply.
+    std::string failedStep;
     try {
         // A close stops the apply between two steps, never inside one: a
         // step writes its blocks and the hooks into them together.
@@ -281,6 +291,12 @@ void TMainForm::ApplyAll(bool bound)
             applyStep_ = step.name;
             if (step.run)
                 step.run(*this);
+            // A failed write ended the writing in this step: the apply ends
+            // here, and says where.
+            if (Game().writingEnded()) {
+                failedStep = StepCaption(step.name);
+                break;
+            }
             // The game still answers (a read through the handle the apply
             // started with); a game that ended shows here even when the step
             // wrote nothing.
@@ -290,7 +306,7 @@ void TMainForm::ApplyAll(bool bound)
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
         }
-        ranWhole = !stopRequested_ && !Game().gameGone();
+        ranWhole = !stopRequested_ && !Game().gameGone() && !Game().writingEnded();
     } catch (const common::ValidationFailed &) {
         // A driver group's check failed: its message is shown, the apply ends
         // with the progress bar where it stood.
@@ -308,31 +324,40 @@ void TMainForm::ApplyAll(bool bound)
     // apply that did not run whole (stopped, its game lost, a write or a
     // check that ended it failed) the reason would be another: nothing of
     // that kind is said.
-    if (ranWhole && Game().failedWrites() == 0)
+    if (ranWhole)
         for (const std::string &line :
              SuppliedBlocks.notWritten([this](platform::GameAddress at) { return Game().blockWritten(at); }))
             ApplyLogLines.push_back(line);
+    // What cut the apply short is said in its log as in its message box.
+    const bool gameLeft = Game().gameGone();
+    const std::string failedWrite = gameLeft ? std::string() : FailedWriteMessage(failedStep);
+    if (gameLeft)
+        ApplyLogLines.push_back(MsgGameLeft);
+    else if (!failedWrite.empty())
+        ApplyLogLines.push_back(failedWrite);
     if (!ApplyLogLines.empty()) {
         packages::ApplyLog log;
         for (const std::string &line : ApplyLogLines)
             log.add(line);
         saveLog(log, "ApplyRules");
     }
-    if (Game().gameGone()) {
+    if (gameLeft) {
         ReportGameLeft();
         return;
     }
-    if (stopRequested_)
-        return;
-    ReportFailedWrites();
+    if (!failedWrite.empty()) {
+        ProgBar.setVisible(false);
+        forms::ui().showMessage(failedWrite);
+    }
 }
 
-void TMainForm::ReportFailedWrites()
+std::string TMainForm::FailedWriteMessage(const std::string &step)
 {
-    int failed = Game().failedWrites();
-    if (failed > 0)
-        forms::ui().showMessage("有 " + std::to_string(failed) +
-                                " 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
+    const std::string what = Game().failedWriteText();
+    if (what.empty())
+        return {};
+    return "写入MORAVPK内存失败：" + (step.empty() ? std::string() : step + "的") + what +
+           "。应用修改已就此中止，其后的修改都没有写入！请确认游戏仍在运行后重新应用。";
 }
 
 }  // namespace app

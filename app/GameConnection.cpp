@@ -115,9 +115,10 @@ void TMainForm::AttachGame()
         }
         GameConfirmed = true;
         writer_.gameAttached();
-        // What was kept of another process's bytes means nothing here.
+        // What was written into and kept of another process means nothing
+        // here: a launch's first writes follow only what they write.
         if (!sameProcess)
-            writer_.forgetGameBytes();
+            writer_.forgetProcess();
         showAttached();
     } else {
         dropHold();

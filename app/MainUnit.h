@@ -245,7 +245,11 @@ private:
     void runCommand(const std::function<void()> &command);
     void ReportGameLeft();
     void WriteDriverConstants();
-    void ReportFailedWrites();
+    // The message and log line for the write that ended the apply (empty
+    // when none failed); `step`: where it ran (StepCaption).
+    std::string FailedWriteMessage(const std::string &step);
+    // The page or part of the apply that the step named writes.
+    std::string StepCaption(std::string_view step);
     // `bound`: the launch attached the game it started; the apply writes
     // into that process or into none.
     void ApplyAll(bool bound = false);

@@ -125,9 +125,9 @@ void TPackagePages::BtnCustomizeApplyClick()
         forms::ui().showError(e.what());
         return;
     }
-    if (int failed = host().Game().failedWrites(); failed > 0)
-        forms::ui().showMessage("有 " + std::to_string(failed) +
-                                " 处写入MORAVPK内存失败，这些修改没有生效！请确认游戏仍在运行后重新应用。");
+    if (const std::string failed = host().Game().failedWriteText(); !failed.empty())
+        forms::ui().showMessage("写入MORAVPK内存失败：" + failed +
+                                "。自定义修改已就此中止，其后的修改都没有写入！请确认游戏仍在运行后重新应用。");
     else
         forms::ui().showMessage("应用成功！");
 }

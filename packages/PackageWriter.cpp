@@ -34,10 +34,12 @@ std::optional<game::GameAddress> addressOf(const std::string &text)
 void writeAndLog(PackageWriteTarget &target, game::GameAddress address, const std::vector<std::uint8_t> &bytes,
                  std::string line)
 {
-    // A count of 0 bytes writes nothing; its line is still added.
+    // A count of 0 bytes writes nothing; its line is still added. After a
+    // failed write the writer tries none: such a line says so.
+    const bool ended = target.game.writingEnded();
     bool ok = bytes.empty() || target.game.write(address, bytes);
     if (!ok)
-        line += " - 写入失败！";
+        line += ended ? " - 未写入（此前一处写入失败，写入已中止）" : " - 写入失败！";
     target.log.add(std::move(line));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -67,13 +68,26 @@ void PatchWriter::failed()
 
 bool PatchWriter::write(GameAddress address, std::span<const std::uint8_t> bytes)
 {
+    return transfer(address, bytes, {});
+}
+
+bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> bytes, std::string_view block)
+{
+    if (firstFailed_)
+        return false;
     platform::GameMemory *game = memory();
-    bool ok = game && game->write(address, bytes.data(), bytes.size());
-    if (!ok) {
-        ++failedWrites_;
-        failed();
-    }
-    return ok;
+    if (game && game->write(address, bytes.data(), bytes.size()))
+        return true;
+    writeFailed(address, bytes.size(), block);
+    failed();
+    return false;
+}
+
+void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string_view block)
+{
+    ++failedWrites_;
+    if (!firstFailed_)
+        firstFailed_ = FailedWrite{address, size, std::string(block)};
 }
 
 bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
@@ -87,23 +101,49 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
     return ok;
 }
 
+PatchWriter::ByteState PatchWriter::byteState(GameAddress a, std::span<const BlockPlace> places,
+                                              const blocks::Block *&into) const
+{
+    into = nullptr;
+    // Of the places that hold the byte and were written whole in this
+    // apply, the innermost.
+    const BlockPlace *best = nullptr;
+    bool any = false, routineStart = true;
+    for (const BlockPlace &p : places) {
+        if (!p.contains(a))
+            continue;
+        any = true;
+        routineStart = routineStart && p.overGameCode && p.address == a;
+        if (placeWritten(p) && (!best || p.length < best->length))
+            best = &p;
+    }
+    if (best) {
+        into = best->block;
+        return ByteState::Written;
+    }
+    if (any)
+        return routineStart ? ByteState::GameRoutineStart : ByteState::Missing;
+    if (writtenAt(a))
+        return ByteState::Written;
+    return inFreeMemory(a) ? ByteState::Missing : ByteState::Game;
+}
+
+bool PatchWriter::writtenAt(GameAddress a) const
+{
+    const auto from = writtenBlocks_.lower_bound(a >= longestWritten_ ? a - longestWritten_ : 0);
+    return std::any_of(from, writtenBlocks_.upper_bound(a),
+                       [&](const auto &written) { return a - written.first < written.second.length; });
+}
+
 bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
 {
     const std::vector<BlockPlace> places = blockPlaces(begin, end);
+    const blocks::Block *into = nullptr;
     for (const BlockPlace &place : places) {
-        if (placeWritten(place))
-            continue;
-        // Its bytes in the write lie in another place whose block was written.
-        GameAddress a = std::max(begin, place.address);
         const GameAddress to = std::min<GameAddress>(end, place.address + place.length);
-        while (a < to) {
-            const auto cover = std::find_if(places.begin(), places.end(), [&](const BlockPlace &p) {
-                return p.contains(a) && placeWritten(p);
-            });
-            if (cover == places.end())
+        for (GameAddress a = std::max(begin, place.address); a < to; ++a)
+            if (byteState(a, places, into) != ByteState::Written)
                 return false;
-            a = cover->address + cover->length;
-        }
     }
     return true;
 }
@@ -111,11 +151,11 @@ bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
 bool PatchWriter::placeWritten(const BlockPlace &place) const
 {
     const auto written = writtenBlocks_.find(place.address);
-    if (written == writtenBlocks_.end())
+    if (written == writtenBlocks_.end() || written->second.length < place.length)
         return false;
     // A block the writer knows is that one alone; other bytes written there
-    // count for a place of their length.
-    return written->second.block ? written->second.block == place.block : written->second.length == place.length;
+    // count for a place they fill.
+    return !written->second.block || written->second.block == place.block;
 }
 
 bool PatchWriter::runnable(const blocks::Block &block) const
@@ -153,22 +193,8 @@ bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
 
 bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
 {
-    into = nullptr;
     const std::vector<BlockPlace> places = blockPlaces(target, target + 1);
-    for (const BlockPlace &p : places)
-        if (p.block && placeWritten(p)) {
-            into = p.block;
-            return true;
-        }
-    // Code written in this apply of which the program holds no block (given
-    // bytes, a piece written alone).
-    if (std::any_of(writtenBlocks_.begin(), writtenBlocks_.upper_bound(target),
-                    [&](const auto &written) { return target - written.first < written.second.length; }))
-        return true;
-    if (!places.empty())
-        return std::all_of(places.begin(), places.end(),
-                           [&](const BlockPlace &p) { return p.overGameCode && p.address == target; });
-    return !inFreeMemory(target);
+    return byteState(target, places, into) != ByteState::Missing;
 }
 
 bool PatchWriter::leadsIntoWritten(GameAddress target) const
@@ -209,10 +235,44 @@ bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std:
 
 bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built)
 {
-    const bool written = write(address, block);
+    const bool written = transfer(address, block, built ? built->name : std::string_view{});
     if (written)
         noteBlockWritten(address, static_cast<std::uint32_t>(block.size()), built);
     return written;
+}
+
+std::string PatchWriter::failedWriteText() const
+{
+    if (!firstFailed_)
+        return {};
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%08X", firstFailed_->address);
+    const std::string where = std::string(address) + "（" + std::to_string(firstFailed_->size) + " 字节）";
+    return firstFailed_->block.empty() ? where : "块 " + firstFailed_->block + " " + where;
+}
+
+bool PatchWriter::caves(std::span<const CavePiece> pieces)
+{
+    if (pieces.empty())
+        return true;
+    std::vector<CavePiece> run(pieces.begin(), pieces.end());
+    std::ranges::sort(run, {}, &CavePiece::address);
+    const GameAddress start = run.front().address;
+    Bytes bytes;
+    std::string names;
+    for (const CavePiece &p : run) {
+        if (p.address != start + bytes.size() || (p.block && (p.block->address != p.address || p.bytes.size() != p.block->size())))
+            throw std::logic_error("the pieces written at " + std::to_string(start) + " are not one run of blocks");
+        bytes.insert(bytes.end(), p.bytes.begin(), p.bytes.end());
+        if (p.block)
+            names += (names.empty() ? "" : "、") + std::string(p.block->name);
+    }
+    if (!transfer(start, bytes, names))
+        return false;
+    for (const CavePiece &p : run)
+        if (p.block)
+            noteBlockWritten(p.address, p.block->size(), p.block);
+    return true;
 }
 
 bool PatchWriter::table(GameAddress base, std::uint32_t stride, std::span<const std::uint32_t> values, int width)
@@ -245,9 +305,11 @@ bool PatchWriter::readModifyWrite(GameAddress address, std::size_t size,
 
 bool PatchWriter::readForWrite(GameAddress address, void *buffer, std::size_t size)
 {
+    if (firstFailed_)
+        return false;
     if (read(address, buffer, size))
         return true;
-    ++failedWrites_;
+    writeFailed(address, size);
     return false;
 }
 

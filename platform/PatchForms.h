@@ -2,21 +2,30 @@
 //
 // Appliers make their writes with these small functions, in the order of
 // their page. Each write goes to the process the handle slot holds at that moment
-// (the owner keeps it from changing while a command writes), and every failed
-// transfer is counted so that the apply can say so at its end. After a failed
-// transfer the owner's check tells whether the game is gone; once it is, no
-// transfer is tried any more until the counts are reset.
+// (the owner keeps it from changing while a command writes).
+//
+// The first write that fails ends the writing: no write is tried after it
+// until the counts are reset (at the start of the next apply or command).
+// Blocks and tables are written before whatever leads into them, so what
+// went in before the failure leads only into bytes that are there, whatever
+// form leads there (a call, a jump, a pointer, an operand, a slot). The
+// failure is kept (firstFailedWrite) so that the apply can name it. After a
+// failed transfer the owner's check tells whether the game is gone.
 #pragma once
 
 #include "blocks/Block.h"
 #include "platform/GameMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -51,7 +60,7 @@ public:
     // `target` gives the current game memory (nullptr when no game is attached).
     explicit PatchWriter(std::function<platform::GameMemory *()> target);
 
-    // Plain transfers, counted.
+    // Plain transfers, counted; a failed write ends the writing (above).
     bool write(GameAddress address, std::span<const std::uint8_t> bytes);
     bool read(GameAddress address, void *buffer, std::size_t size);
 
@@ -114,13 +123,47 @@ public:
     const Bytes *keptGameBytes(GameAddress address) const;
     void forgetGameBytes() { keptGameBytes_.clear(); }
 
+    //    Blocks over the game's own code that lie next to one another
+    //    (`pieces` in any order, together one run of bytes) go in as one
+    //    transfer, so that the game never runs its old code into new code
+    //    after a failed write; each block is noted as written, as by cave().
+    struct CavePiece {
+        GameAddress address;
+        std::span<const std::uint8_t> bytes;  // the block's bytes with their values
+        const blocks::Block *block = nullptr;  // nullptr: bytes between blocks
+    };
+    bool caves(std::span<const CavePiece> pieces);
+
+    // The write that failed and so ended the writing: where, how long, and
+    // the block it was when the writer knows it (empty otherwise).
+    struct FailedWrite {
+        GameAddress address = 0;
+        std::size_t size = 0;
+        std::string block;
+    };
+    const std::optional<FailedWrite> &firstFailedWrite() const { return firstFailed_; }
+    // The failed write as the program names it to the user: "块 <name> 0x…（N 字节）",
+    // or "0x…（N 字节）" for bytes of no known block; empty when none failed.
+    std::string failedWriteText() const;
+    // A write failed since resetCounts(): no write is tried any more.
+    bool writingEnded() const { return firstFailed_.has_value(); }
+
     int failedWrites() const { return failedWrites_; }
     int failedReads() const { return failedReads_; }
     void resetCounts()
     {
         failedWrites_ = failedReads_ = 0;
         writtenBlocks_.clear();
+        longestWritten_ = 0;
+        firstFailed_.reset();
         gameGone_ = false;
+    }
+    // Another process is attached: nothing written into or kept of the
+    // last one counts for it.
+    void forgetProcess()
+    {
+        resetCounts();
+        forgetGameBytes();
     }
 
     // Called after a failed transfer: true when the game it was meant for
@@ -129,7 +172,11 @@ public:
     // A failed transfer found the game gone (since resetCounts()).
     bool gameGone() const { return gameGone_; }
     // A game was attached (again): transfers are tried again.
-    void gameAttached() { gameGone_ = false; }
+    void gameAttached()
+    {
+        gameGone_ = false;
+        firstFailed_.reset();
+    }
 
     // The blocks written since resetCounts() (at the start of each apply), by
     // address, with the length written. A page writes into another page's
@@ -144,6 +191,7 @@ public:
     void noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block = nullptr)
     {
         writtenBlocks_[address] = {length, block};
+        longestWritten_ = std::max(longestWritten_, length);
     }
     bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
     const std::map<GameAddress, Written> &writtenBlocks() const { return writtenBlocks_; }
@@ -169,8 +217,15 @@ public:
     {
         return blockPlaces_ && begin < end ? blockPlaces_(begin, end) : std::vector<BlockPlace>{};
     }
-    // Whether every byte of [begin, end) that lies in a block's place lies in
-    // one written in this apply.
+    // One rule answers for a slot and a hook alike, byte by byte: a byte in
+    // the place of one of the program's blocks is there when a place that
+    // holds it was written whole in this apply (written at its address, at
+    // least its length, and the very block when the writer knows it; of
+    // nested places the innermost); a byte in no block's place is there
+    // when bytes were written over it in this apply, or it is the game's
+    // own (outside the free memory).
+    //
+    // Whether every byte of [begin, end) that lies in a block's place is there.
     bool inWrittenBlocks(GameAddress begin, GameAddress end) const;
     // Whether the game may run `block`: it was written whole in this apply,
     // and so was every block it leads into through its calls and jumps (a
@@ -183,18 +238,21 @@ public:
     // Whether a call or jump to `target` leads only where the game may run:
     // into the game's own code, or into a runnable block.
     bool leadsIntoWritten(GameAddress target) const;
-    // What a call or jump to `target` enters: the game's own code, or bytes
-    // written in this apply whose block the program does not hold (true,
-    // `into` nullptr), a block written in this apply (true, `into` that
-    // block), or neither (false): free memory no block was written to, or a
-    // block not written. A block over the game's code that is not written
-    // leaves the game's routine there: its start is the game's own, a place
-    // inside it is not entered.
+    // What a call or jump to `target` enters, by the rule above: a block
+    // written in this apply (true, `into` that block), the game's own code
+    // or bytes written in this apply of no block the program holds (true,
+    // `into` nullptr), or nothing there (false). A block over the game's
+    // code that is not written leaves the game's routine there: its start is
+    // the game's own, a place inside it is not entered.
     bool entered(GameAddress target, const blocks::Block *&into) const;
 
 private:
     platform::GameMemory *memory();
     void failed();
+    // A write (or the read it rests on) of `size` bytes at `address` failed.
+    void writeFailed(GameAddress address, std::size_t size, std::string_view block = {});
+    std::optional<FailedWrite> firstFailed_;
+    bool transfer(GameAddress address, std::span<const std::uint8_t> bytes, std::string_view block);
     std::function<platform::GameMemory *()> target_;
     std::function<bool()> goneCheck_;
     bool gameGone_ = false;
@@ -202,6 +260,11 @@ private:
     int failedReads_ = 0;
     std::map<GameAddress, Written> writtenBlocks_;
     bool placeWritten(const BlockPlace &place) const;
+    std::uint32_t longestWritten_ = 0;
+    // Bytes written over `a` in this apply, as any block or piece.
+    bool writtenAt(GameAddress a) const;
+    enum class ByteState { Written, Game, GameRoutineStart, Missing };
+    ByteState byteState(GameAddress a, std::span<const BlockPlace> places, const blocks::Block *&into) const;
     GameAddress freeBegin_ = 0;
     GameAddress freeEnd_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;

@@ -244,8 +244,8 @@ std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0
 // may supply it, all ten pieces or none (app/patches/BlockFiles.cpp).
 // In the order they are written: each before what leads into it (the effect
 // steps before the effects piece that jumps to them, every cave before the
-// pieces that enter it, the pieces from the last to the first, which the
-// game's own start of the routine falls into).
+// pieces that enter it, then the four pieces together in one transfer, then
+// the technology table, whose pointers lead into them).
 constexpr const char *kAbilityCaves[] = {"ArmyStaticFormulas", "ArmyDynamicFormulas", "ArmyMoraleCorrection",
                                          "ArmyAbilityFlagStep", "ArmyAbilityCategoryStep"};
 constexpr const char *kAbilityPieces[] = {"ArmyAbilityEffects", "ArmyAbilityMovement", "ArmyAbilityFormulas",
@@ -828,11 +828,9 @@ void ArmyApply::writeAbilityRoutine()
         return;
     // The tables, the caves with the effect steps' own tables, the pieces.
     std::vector<const blocks::Block *> written;
-    for (const blocks::Block *b : {&kTechnologyTable, &kFloatTable}) {
-        if (!game::WriteBlock(w, b))
-            return;
-        written.push_back(b);
-    }
+    if (!game::WriteBlock(w, &kFloatTable))
+        return;
+    written.push_back(&kFloatTable);
     for (const blocks::Block *b : caves) {
         if (!game::WriteBlock(w, b))
             return;
@@ -840,7 +838,9 @@ void ArmyApply::writeAbilityRoutine()
     }
     if (!w.tableBlock(kFlagEffects, kFlagEffectsBytes) || !w.tableBlock(kCategoryEffects, kCategoryEffectsBytes))
         return;
-    // The pieces take the page's values first and go in with the closing run.
+    // The pieces and the technology table (its pointers lead into the
+    // pieces) take the page's values first and go in with the closing run.
+    pieces.push_back(&kTechnologyTable);
     for (const blocks::Block *b : pieces) {
         written.push_back(b);
         pieces_.emplace_back(b, Bytes(b->bytes.begin(), b->bytes.end()));
@@ -930,14 +930,25 @@ void ArmyApply::closingRun()
 {
     if (ability_.empty())
         return;
-    // The pieces with their values, after every cave and table they lead into.
-    for (const auto &[piece, copy] : pieces_) {
-        if (!w.cave(piece->address, copy, piece)) {
-            ability_.clear();
-            return;
-        }
-    }
+    // The pieces with their values, after every cave and table they lead
+    // into: one transfer, so that the game's routine is either all its own
+    // or all new.
+    // Then the technology table, whose movement steps lead into them (its
+    // place lies apart from theirs: the game's code between them is
+    // another page's hook site).
+    std::vector<game::PatchWriter::CavePiece> run;
+    const Bytes *table = nullptr;
+    for (const auto &[piece, copy] : pieces_)
+        if (piece == &kTechnologyTable)
+            table = &copy;
+        else
+            run.push_back({piece->address, copy, piece});
+    const bool written = w.caves(run) && w.cave(kTechnologyTable.address, *table, &kTechnologyTable);
     pieces_.clear();
+    if (!written) {
+        ability_.clear();
+        return;
+    }
     const blocks::Block *rating = Block(kRatingBlock);
     if (game::WriteBlock(w, rating)) {
         ability_.push_back(rating);

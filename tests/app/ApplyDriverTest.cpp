@@ -201,45 +201,64 @@ TEST_F(ApplyDriver, TheLogNamesNoWrittenBlockAsNotWritten)
         })) << name;
 }
 
-// A block whose write fails while the game runs on: with a file for every
-// block, every box on and complete skill rows, the write of each block of
-// the whole apply fails in turn. Nothing the game runs then leads into that
-// block, directly or through the calls of the blocks it enters (those of
-// the blocks from files as their rows declare them), and nothing is written
-// into it (no slot, no call into a placeholder), except a piece that is a
-// block of its own (the population migration's entry, which the turn chain
-// goes through, stands alone without its routine).
-TEST_F(ApplyDriver, NothingLeadsIntoABlockWhoseWriteFailed)
+// A write that fails while the game runs on ends the apply: nothing is
+// tried after it. With a file for every block, every box on and complete
+// skill rows, the memory after a failure at write k of the whole apply then
+// holds its writes 0 .. k-1, and the order check over the whole log finds
+// every such memory whole (each call, jump and pointer lands on bytes of its
+// own write or an earlier one; code over the game's own goes in by one
+// write). Failures at writes of each kind show that the apply writes just
+// that much and names what failed, in its message box and its log.
+TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
 {
     ASSERT_NO_FATAL_FAILURE(applyEverything());
-    const auto check = testsupport::WholeApplyWriteOrderCheck();
-    ASSERT_EQ(testsupport::Describe(check.run(memory->log())), "");
-    // Every block the whole apply wrote, with its length.
-    std::vector<testsupport::AddressRange> blocks;
-    for (const auto &[address, written] : form->Game().writtenBlocks())
-        blocks.push_back({address, address + written.length});
-    ASSERT_GT(blocks.size(), 50u);
-    const auto inCave = [](platform::GameAddress a) { return a >= 0x008A0000 && a < 0x00920000; };
-    for (const testsupport::AddressRange &failed : blocks) {
-        SCOPED_TRACE(testing::Message() << "the write at 0x" << std::hex << failed.begin << " fails");
-        memory->unwritable = {failed.begin};
+    memory->clearLog();
+    form->BtnApplyClick();
+    const std::vector<testsupport::WriteRecord> whole = memory->log();
+    ASSERT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(whole)), "");
+    struct Case {
+        platform::GameAddress at;  // its first write fails
+        std::string named;         // what the message names
+    };
+    const Case cases[] = {
+        {0x008E8840, "基础补丁的块 BaseCellAddress 0x008E8840"},
+        {0x004968CF, "块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects"},
+        {0x0058E75C, "块"},
+        {0x00912168, ""},
+        {whole.back().address, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "the write at 0x" << std::hex << c.at << " fails");
+        const auto k = std::ranges::find(whole, c.at, &testsupport::WriteRecord::address) - whole.begin();
+        ASSERT_LT(k, static_cast<std::ptrdiff_t>(whole.size()));
+        memory->unwritable = {c.at};
         memory->clearLog();
+        ui.messages.clear();
         form->BtnApplyClick();
-        ASSERT_EQ(form->ProgBar.position(), 100) << "the whole apply ran";
-        std::vector<testsupport::AddressRange> live;
-        const auto problems = check.run(memory->log(), &live);
-        // What the game's code or data, or a block it leads into, leads into.
-        std::vector<testsupport::WriteOrderProblem> led;
-        for (const testsupport::WriteOrderProblem &p : problems)
-            if (!inCave(p.site) ||
-                std::ranges::any_of(live, [&](const testsupport::AddressRange &r) { return r.contains(p.site); }))
-                led.push_back(p);
-        EXPECT_EQ(testsupport::Describe(led), "");
-        for (const testsupport::WriteRecord &w : memory->log())
-            EXPECT_FALSE(failed.contains(w.address) && !form->Game().blockWritten(w.address))
-                << "written into it at 0x" << std::hex << w.address;
+        EXPECT_TRUE(std::equal(memory->log().begin(), memory->log().end(), whole.begin(), whole.begin() + k) &&
+                    memory->log().size() == static_cast<std::size_t>(k))
+            << "the writes before it, and none after";
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find(c.named), std::string::npos) << ui.messages[0];
+        EXPECT_EQ(form->ApplyLogLines.back(), ui.messages[0]) << "the log says it too";
+        EXPECT_FALSE(form->ProgBar.visible());
     }
     memory->unwritable.clear();
+}
+
+// The record of written blocks belongs to the game it was written into: a
+// game attached in its place (a launch, a restart) starts with none.
+TEST_F(ApplyDriver, AnotherGameStartsWithAnEmptyRecord)
+{
+    form->BtnApplyClick();
+    ASSERT_FALSE(form->Game().writtenBlocks().empty());
+    form->BtnAttachedClick();
+    EXPECT_FALSE(form->Game().writtenBlocks().empty()) << "the same game keeps it";
+    processes.removeProcess(20);
+    processes.addProcess(21, "MORAVPK.EXE").poke32(Readiness, 1);
+    form->BtnAttachedClick();
+    ASSERT_TRUE(form->GameConfirmed);
+    EXPECT_TRUE(form->Game().writtenBlocks().empty());
 }
 
 TEST_F(ApplyDriver, ReadinessZeroEndsTheWaitAtOnce)
@@ -358,7 +377,8 @@ TEST_F(ApplyDriver, FailedWritesAreReported)
     memory->failWrites = true;
     form->BtnApplyClick();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("写入MORAVPK内存失败"), std::string::npos);
+    EXPECT_EQ(ui.messages[0], "写入MORAVPK内存失败：基础补丁的0x008E8020（4 字节）。应用修改已就此中止，其后的修改都没有写入！"
+                              "请确认游戏仍在运行后重新应用。");
 }
 
 TEST_F(ApplyDriver, SecondPressDuringApplyDoesNothing)
@@ -416,6 +436,7 @@ TEST_F(ApplyDriver, GameReplacedDuringTheApplyStopsIt)
         EXPECT_TRUE(next->log().empty()) << "nothing reached the new game";
         EXPECT_EQ(laterSteps, 0) << "no step runs after the change";
         EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgGameLeft});
+        EXPECT_EQ(form->ApplyLogLines.back(), app::MsgGameLeft) << "the log says it too";
         EXPECT_FALSE(form->ProgBar.visible());
         // The next apply writes the whole of it into the new game.
         ui.messages.clear();

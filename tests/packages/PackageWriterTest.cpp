@@ -115,10 +115,13 @@ TEST(PackageWriter, CodesAndParamsWithTheirLogLines)
     TCustomModifyParam bad = makeParam("Unknown", 4, {"12G"});
     EXPECT_THROW(WriteParam(target, bad), common::HexFormatError) << "checked for every type";
 
+    // The first failed write ends the writing: the lines after it say that
+    // their bytes were not tried.
     memory.failWrites = true;
     WriteCodeEntry(target, code, "C3");
-    EXPECT_EQ(log.lines().back(), "写入补丁[ABCE00] - C3 (1字节) - 写入失败！");
-    EXPECT_EQ(writer.failedWrites(), 2);
+    EXPECT_EQ(log.lines()[log.lines().size() - 2], "写入补丁[ABCDEF] - C3 (1字节) - 写入失败！");
+    EXPECT_EQ(log.lines().back(), "写入补丁[ABCE00] - C3 (1字节) - 未写入（此前一处写入失败，写入已中止）");
+    EXPECT_EQ(writer.failedWrites(), 1);
 }
 
 TEST(ApplyLogFile, CreatesItsFolderAndWritesGbkLines)

@@ -94,17 +94,23 @@ TEST(BasePatches, SecondRunWritesTheSameBytes)
     EXPECT_EQ(first, second);
 }
 
-TEST(BasePatches, FailedWritesAreCountedAndTheRestStillRuns)
+// The first failed write ends the writing: nothing after it is tried, and
+// the failure is kept with its place.
+TEST(BasePatches, AFailedWriteEndsTheWriting)
 {
     FakeGameMemory memory;
-    memory.failWrites = true;
+    memory.unwritable = {kSequence[1].address};
     game::PatchWriter writer([&memory] { return &memory; });
     app::patches::WriteBasePatches(writer);
-    EXPECT_EQ(writer.failedWrites(), static_cast<int>(std::size(kSequence)));
+    EXPECT_EQ(writer.failedWrites(), 1);
+    EXPECT_EQ(memory.log().size(), 1u);
+    ASSERT_TRUE(writer.firstFailedWrite());
+    EXPECT_EQ(writer.firstFailedWrite()->address, kSequence[1].address);
 
     game::PatchWriter detached([] { return static_cast<platform::GameMemory *>(nullptr); });
     app::patches::WriteBasePatches(detached);
-    EXPECT_EQ(detached.failedWrites(), static_cast<int>(std::size(kSequence)));
+    EXPECT_EQ(detached.failedWrites(), 1);
+    EXPECT_TRUE(detached.writingEnded());
 }
 
 TEST(BasePatches, EveryCallLandsOnBytesWrittenBefore)

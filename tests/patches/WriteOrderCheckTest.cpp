@@ -70,24 +70,59 @@ TEST(WriteOrderCheck, HookFormsAndTheirTargets)
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
 }
 
-TEST(WriteOrderCheck, DeclaredSitesInsideWrittenCode)
+TEST(WriteOrderCheck, CallsInsideWrittenCode)
 {
     WriteOrderCheck check;
     check.caveAreas = {{0x008EA000, 0x008EB000}};
-    // A fixed patch with a call in its middle (mov ecx, esi; push 0; call ...; jmp +8).
+    // mov ecx, esi; push 0; call ...; jmp +8, written at `at`.
+    const auto code = [](std::uint32_t at) {
+        std::vector<std::uint8_t> bytes = {0x8B, 0xCE, 0x6A, 0x00};
+        const auto call = Branch(0xE8, at + 4, kCave);
+        bytes.insert(bytes.end(), call.begin(), call.end());
+        bytes.insert(bytes.end(), {0xEB, 0x08});
+        return bytes;
+    };
+    // Over the game's code every call into the program's bytes counts.
     const std::uint32_t patch = 0x004CEA3B;
-    std::vector<std::uint8_t> bytes = {0x8B, 0xCE, 0x6A, 0x00};
-    const auto call = Branch(0xE8, patch + 4, kCave);
-    bytes.insert(bytes.end(), call.begin(), call.end());
-    bytes.insert(bytes.end(), {0xEB, 0x08});
-    const std::vector<WriteRecord> log = {{patch, bytes}, {kCave, Block(8, 8)}};
-
-    EXPECT_EQ(Reasons(check, log), "");  // not in hook form: unseen until declared
-    check.branchSites = {patch + 4};
+    EXPECT_EQ(Reasons(check, {{patch, code(patch)}, {kCave, Block(8, 8)}}), "#0 lands on bytes written only later;");
+    // In a cave area, a block's call counts at a site it declares.
+    const std::uint32_t block = 0x008EA800;
+    const std::vector<WriteRecord> log = {{block, code(block)}, {kCave, Block(8, 8)}};
+    EXPECT_EQ(Reasons(check, log), "");
+    check.branchSites = {block + 4};
     EXPECT_EQ(Reasons(check, log), "#0 lands on bytes written only later;");
     // A declared site whose write holds other bytes there is no branch of that write.
-    check.branchSites = {patch + 1};
+    check.branchSites = {block + 1};
     EXPECT_EQ(Reasons(check, log), "");
+}
+
+// A block written over the game's code (a code place) is the program's
+// wherever the log writes it: what leads into it follows it, and it goes in
+// by one write with the blocks next to it.
+TEST(WriteOrderCheck, CodeOverTheGamesOwn)
+{
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    constexpr std::uint32_t kPlace = 0x00496000;
+    check.codePlaces = {{kPlace, kPlace + 16}, {kPlace + 16, kPlace + 32}};
+    struct Case {
+        const char *what;
+        std::vector<WriteRecord> log;
+        std::string reasons;
+    };
+    const Case cases[] = {
+        {"a hook before the block", {{kHook, Branch(0xE8, kHook, kPlace + 4)}, {kPlace, Block(32, 0)}},
+         "#0 lands on bytes written only later;"},
+        {"a hook after it", {{kPlace, Block(32, 0)}, {kHook, Branch(0xE8, kHook, kPlace + 4)}}, ""},
+        {"a hook where the apply writes nothing: the game's code",
+         {{kHook, Branch(0xE8, kHook, kPlace + 4)}}, ""},
+        {"the two blocks in two writes", {{kPlace + 16, Block(16, 0)}, {kPlace, Block(16, 0)}},
+         "#0 writes code over the game's own in pieces (first piece at 0x00496010);"},
+        {"a pointer before the block", {{kHook, {0x04, 0x60, 0x49, 0x00}}, {kPlace, Block(32, 0)}},
+         "#0 lands on bytes written only later;"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
 }
 
 // Pointers written into the game's code must follow the value, table or

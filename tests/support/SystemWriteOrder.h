@@ -8,6 +8,7 @@
 #include "blocks/rules.h"
 #include "tests/support/BlockBranches.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 
@@ -38,6 +39,17 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     AddGivenCallsBetweenBlocks(check, blocks::rules::all(), starts);
     check.branchSites.insert(check.branchSites.end(), moreSites);
     AddFileBlockCalls(check);
+    // The places of blocks written over the game's own code.
+    const auto outside = [&](platform::GameAddress a) {
+        return std::ranges::none_of(check.caveAreas, [a](const AddressRange &r) { return r.contains(a); });
+    };
+    for (const auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            if (outside(b.address))
+                check.codePlaces.push_back({b.address, b.end()});
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        if (outside(row.address))
+            check.codePlaces.push_back({row.address, row.address + row.length});
     return check;
 }
 

@@ -48,7 +48,16 @@ bool IsHookForm(const std::vector<std::uint8_t> &bytes)
                        [](std::uint8_t b) { return b == 0x90; });
 }
 
-std::vector<Branch> BranchesOf(const WriteRecord &w, const std::vector<GameAddress> &sites)
+bool InAny(const std::vector<AddressRange> &areas, GameAddress a)
+{
+    return std::any_of(areas.begin(), areas.end(), [a](const AddressRange &r) { return r.contains(a); });
+}
+
+// Rules (a), (b) and, in a write outside the cave areas, (f): the calls and
+// jumps of a write. `ours`: whether a target is the program's.
+template <class Ours>
+std::vector<Branch> BranchesOf(const WriteRecord &w, const std::vector<GameAddress> &sites, bool outside,
+                               const Ours &ours)
 {
     std::vector<Branch> out;
     if (IsHookForm(w.bytes))
@@ -63,24 +72,28 @@ std::vector<Branch> BranchesOf(const WriteRecord &w, const std::vector<GameAddre
         if (auto t = Rel32At(w.address, w.bytes, offset))
             out.push_back({site, *t});
     }
+    if (outside)
+        for (std::size_t offset = 0; offset < w.bytes.size(); ++offset) {
+            const GameAddress site = w.address + static_cast<GameAddress>(offset);
+            if (std::any_of(out.begin(), out.end(), [site](const Branch &b) { return b.site == site; }))
+                continue;
+            if (auto t = Rel32At(w.address, w.bytes, offset); t && ours(*t))
+                out.push_back({site, *t});
+        }
     return out;
 }
 
-bool InAny(const std::vector<AddressRange> &areas, GameAddress a)
-{
-    return std::any_of(areas.begin(), areas.end(), [a](const AddressRange &r) { return r.contains(a); });
-}
-
-// Rule (c): the absolute pointers into the cave areas of a write made outside them.
-std::vector<Branch> PointersOf(const WriteRecord &w, const std::vector<AddressRange> &caveAreas)
+// Rule (c): the absolute pointers to the program's bytes in a write made
+// outside the cave areas.
+template <class Ours> std::vector<Branch> PointersOf(const WriteRecord &w, bool outside, const Ours &ours)
 {
     std::vector<Branch> out;
-    if (InAny(caveAreas, w.address))
+    if (!outside)
         return out;
     const std::vector<std::uint8_t> &b = w.bytes;
     for (std::size_t k = 0; k + 4 <= b.size(); ++k) {
         const GameAddress value = b[k] | b[k + 1] << 8 | b[k + 2] << 16 | GameAddress(b[k + 3]) << 24;
-        if (InAny(caveAreas, value))
+        if (ours(value))
             out.push_back({w.address + static_cast<GameAddress>(k), value, true});
     }
     return out;
@@ -110,10 +123,19 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
     };
     std::vector<Live> live;
     std::vector<bool> isLive(log.size(), false);
+    // Rule (f): the code places the log writes count as the program's.
+    std::vector<AddressRange> writtenPlaces;
+    for (const AddressRange &place : codePlaces)
+        if (std::any_of(log.begin(), log.end(), [&](const WriteRecord &w) {
+                return w.address < place.end && place.begin < w.address + w.bytes.size();
+            }))
+            writtenPlaces.push_back(place);
+    const auto ours = [&](GameAddress a) { return InAny(caveAreas, a) || InAny(writtenPlaces, a); };
     std::vector<std::vector<Branch>> branchesOf(log.size());
     for (std::size_t i = 0; i < log.size(); ++i) {
-        branchesOf[i] = BranchesOf(log[i], branchSites);
-        for (const Branch &p : PointersOf(log[i], caveAreas))
+        const bool outside = !InAny(caveAreas, log[i].address);
+        branchesOf[i] = BranchesOf(log[i], branchSites, outside, ours);
+        for (const Branch &p : PointersOf(log[i], outside, ours))
             branchesOf[i].push_back(p);
         for (const BlockCall &call : blockCalls)
             if (call.from == log[i].address)
@@ -146,7 +168,7 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
             const WriteRecord &c = log[k];
             live.push_back({{c.address, c.address + static_cast<GameAddress>(c.bytes.size())}, via.site, via.pointer});
             for (const Branch &b : branchesOf[k]) {
-                if (b.pointer || !InAny(caveAreas, b.target))
+                if (b.pointer || !ours(b.target))
                     continue;
                 const auto next = coveringWrite(b.target, i);
                 if (next && *next != k)
@@ -190,11 +212,11 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
             std::any_of(live.begin(), live.end(), [&w](const Live &l) { return l.range.contains(w.address); });
         if (fromLive)
             for (const Branch &b : branches)
-                if (InAny(caveAreas, b.target))
+                if (ours(b.target))
                     if (const auto c = coveringWrite(b.target, i); c && *c != i)
                         goLive(*c, b.site, b.pointer, i);
         for (const Branch &b : branches) {
-            if (b.declared || !InAny(caveAreas, b.target))
+            if (b.declared || !ours(b.target))
                 continue;
             // The last write up to this one (before it, for a pointer) that
             // covers the target.
@@ -219,6 +241,30 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
             if (!reason.empty())
                 problems.push_back({i, b.site, b.target, b.pointer, reason});
         }
+    }
+    // Rule (f): a block over the game's code, with the blocks next to it,
+    // goes in by one write.
+    std::vector<AddressRange> runs;
+    for (const AddressRange &place : codePlaces)
+        if (std::any_of(log.begin(), log.end(), [&](const WriteRecord &w) {
+                return w.address <= place.begin && place.end <= w.address + w.bytes.size();
+            }))
+            runs.push_back(place);
+    std::sort(runs.begin(), runs.end(), [](const AddressRange &a, const AddressRange &b) { return a.begin < b.begin; });
+    std::vector<AddressRange> merged;
+    for (const AddressRange &r : runs)
+        if (!merged.empty() && r.begin <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, r.end);
+        else
+            merged.push_back(r);
+    for (const AddressRange &run : merged) {
+        const auto first = std::find_if(log.begin(), log.end(), [&](const WriteRecord &w) {
+            return w.address < run.end && run.begin < w.address + w.bytes.size();
+        });
+        if (first->address > run.begin || first->address + first->bytes.size() < run.end)
+            problems.push_back({static_cast<std::size_t>(first - log.begin()), run.begin, run.end - 1, false,
+                                "writes code over the game's own in pieces (first piece at " + Hex(first->address) +
+                                    ")"});
     }
     if (liveRanges)
         for (const Live &l : live)

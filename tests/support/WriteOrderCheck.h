@@ -38,6 +38,22 @@
 // (rule (d)): then each target must lie in bytes written before, and what
 // it lands in is live too.
 //
+// And (f): code written over the game's own is the program's too. In a write
+// that starts outside every cave area, every rel32 call or jump (E8, E9,
+// 0F 8x at any offset) that lands in a cave area or in a code place counts
+// as in (a); a code place (`codePlaces`: where a block is written over the
+// game's code) is treated as a cave area wherever the log writes it, and
+// as the game's own where it does not. A block written in a code place goes
+// in as one write (`codePlaces` whose bytes the log writes by one write of
+// their own length): the first write that touches it must hold it whole, or
+// the game's old code would run into new code after a failure between two
+// pieces.
+//
+// Since the writer writes nothing after a failed write, the memory after a
+// failure at write k holds writes 0 .. k-1; as every call, jump and pointer
+// must land on bytes of its own write or an earlier one, a log without
+// problems leaves the game whole after a failure at any write.
+//
 // And (d): once the game's own code or data leads into a write in a cave
 // area (a hook or a pointer written outside the cave areas lands in it), no
 // later write changes that write's bytes: a block's slots and tables go in
@@ -88,6 +104,7 @@ struct WriteOrderCheck {
     std::vector<platform::GameAddress> branchSites;
     std::vector<BlockCall> blockCalls;
     std::vector<platform::GameAddress> laterSlots;
+    std::vector<AddressRange> codePlaces;
 
     // Every problem of the log, in log order; empty when the order is sound.
     // `live`: the cave writes that the game's own code or data leads into

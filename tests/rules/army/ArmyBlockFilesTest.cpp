@@ -308,17 +308,24 @@ TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
         SCOPED_TRACE(r.rule);
         supply(r);
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        auto check = testsupport::SystemWriteOrderCheck();
+        auto check = testsupport::WholeApplyWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
         std::size_t lastBlock = 0;
         for (const auto &[address, length] : r.blocks) {
-            const std::size_t at = indexOf(address);
-            ASSERT_LT(at, memory->log().size()) << std::hex << address;
+            // The write that holds the block whole (blocks over the game's
+            // code next to one another go in together).
+            const auto &log = memory->log();
+            const std::size_t at = std::find_if(log.begin(), log.end(), [&](const auto &w) {
+                                       return w.address <= address && address + length <= w.address + w.bytes.size();
+                                   }) - log.begin();
+            ASSERT_LT(at, log.size()) << std::hex << address;
             const std::string standIn = FullStandIn(address, length);
-            if (r.valuesIn)
-                EXPECT_EQ(memory->log()[at].bytes.size(), standIn.size()) << std::hex << address;
-            else
-                EXPECT_EQ(memory->log()[at].bytes, Bytes(standIn.begin(), standIn.end())) << std::hex << address;
+            const auto from = log[at].bytes.begin() + (address - log[at].address);
+            if (!r.valuesIn) {
+                EXPECT_TRUE(std::equal(standIn.begin(), standIn.end(), from,
+                                       [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }))
+                    << std::hex << address;
+            }
             lastBlock = std::max(lastBlock, at);
         }
         for (const auto &[name, waits] : r.built) {
@@ -400,13 +407,12 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         {0x008EAF66, {50, 0}},
         {0x008EAF68, {60, 0}},  // the defence correction off
         {0x008EAF6A, {100, 0}},
-        {0x00496B98, {}},  // the corrections (the elite raise in the technology table)
-        // The pieces, with the formula jumps and the corrections, build and
-        // movement values in them, after every cave they lead into.
-        {0x00496B15, {}},
-        {0x00496A61, {}},
-        {0x004969A4, {0xE9, 0xCF, 0x44, 0x45, 0x00}},  // attack: static
+        // The pieces in one write, with the formula jumps and the
+        // corrections, build and movement values in them, after every cave
+        // they lead into; then the technology table (with the elite raise)
+        // whose movement steps lead into them.
         {0x004968CF, {}},
+        {0x00496B8C, {}},
         {0x008EAF70, {}},
         {0x008EAF7A, {112 + 4}},
         {0x008EAF83, {100}},
@@ -426,9 +432,8 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         ASSERT_NE(at, log.end()) << std::hex << o.address << " after write " << std::dec << last;
         last = at - log.begin();
     }
-    testsupport::WriteOrderCheck check;
-    check.caveAreas = testsupport::SystemCaveAreas();
-    EXPECT_EQ(testsupport::Describe(check.run(log)), "");
+    EXPECT_EQ(memory->peek(0x004969A4, 5), (Bytes{0xE9, 0xCF, 0x44, 0x45, 0x00})) << "attack: static";
+    EXPECT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(log)), "");
 }
 
 TEST_F(ArmyRuleFiles, TheAbilityRoutineWaitsForTheEffectQueryItAsks)

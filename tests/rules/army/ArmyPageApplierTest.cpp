@@ -337,15 +337,16 @@ TEST_F(ArmyPageApplier, SlotsOfTheCommandRoutinesWaitForTheirBlock)
 TEST_F(ArmyPageApplier, TheSplitWaitsForTheUnitGuard)
 {
     // A failed write of the unit guard: the set-out and recovery routines
-    // that call it are not written, nor their values, and the split keeps
-    // the game's bytes at its entries.
+    // that call it are not written, nor their values, and the split's
+    // entries keep the game's bytes (nothing is written after the failure).
     memory->unwritable.push_back(0x008E9CC0);
     checkEveryArmyBox();
     form->ApplyArmyPage();
     for (const auto &write : memory->log())
-        EXPECT_FALSE(write.address >= 0x00911B98 && write.address < 0x00911C40) << std::hex << write.address;
-    EXPECT_EQ(memory->peek(0x005DB535, 5), (testsupport::Bytes{0x5F, 0x5D, 0x5B, 0x8B, 0xC6}));
-    EXPECT_EQ(memory->peek(0x0059A2F0, 5), (testsupport::Bytes{0xE8, 0xAB, 0xA0, 0xEE, 0xFF}));
+        EXPECT_FALSE((write.address >= 0x00911B98 && write.address < 0x00911C40) || write.address == 0x005DB535 ||
+                     write.address == 0x0059A2F0)
+            << std::hex << write.address;
+    EXPECT_TRUE(form->Game().writingEnded());
 }
 
 TEST_F(ArmyPageApplier, ComboBoxesWithoutSelectionAndTheLandformSet)
