@@ -25,8 +25,6 @@ constexpr const char *SettingsFilter = "Morav VARN 配置文件(*.varn)|*.varn|�
 constexpr const char *SettingsDefaultExt = "*.varn";
 constexpr const char *MsgBadSettings = "错误的配置格式或内容！";
 constexpr const char *MsgNotSettingsFile = "所选文件不是Morav VARN配置文件！";
-constexpr const char *MsgLoadedTextFileFailed = "配置已载入，但无法写入ZIZUZUZEV.ini，下次启动时不会自动载入该配置！";
-constexpr const char *MsgSavedTextFileFailed = "配置已保存，但无法写入ZIZUZUZEV.ini，下次启动时不会自动载入该配置！";
 constexpr const char *MsgDefaultConfirm = "当前未保存的配置将丢失，确定要恢复默认配置么？";
 constexpr const char *MsgDefaultFailed = "加载默认配置时出错！";
 constexpr const char *DefaultSettingsFile = "\\default.varn";
@@ -138,8 +136,10 @@ template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
         forms::ui().show(*form.WaitingForm);
     try {
         run(*path);
-        if (!updateSettingsText(form.AppPath, LineLastSettings, *path))
-            forms::ui().showMessage(save ? MsgSavedTextFileFailed : MsgLoadedTextFileFailed);
+        std::string why;
+        if (!updateSettingsText(form.AppPath, LineLastSettings, *path, &why))
+            forms::ui().showMessage(std::string(save ? "配置已保存" : "配置已载入") + "，但无法写入ZIZUZUZEV.ini（" + why +
+                                    "），下次启动时不会自动载入该配置！");
     } catch (const settings::NotSettingsFile &) {
         forms::ui().showMessage(MsgNotSettingsFile);
     } catch (const settings::FileUnwritable &e) {

@@ -13,10 +13,10 @@ namespace {
 
 enum class FileState { Read, Missing, Unreadable, TooLarge };
 
-// The file's lines as the bytes they hold, without their ends.
+// The file's lines as the bytes they hold, each with its end.
 struct LineBytes {
     FileState state = FileState::Read;
-    std::vector<std::string> lines;  // of a file that is read, or too large
+    std::vector<forms::TextLine> lines;  // of a file that is read, or too large
 };
 
 LineBytes readLineBytes(const std::string &appPath)
@@ -38,21 +38,22 @@ LineBytes readLineBytes(const std::string &appPath)
         read.state = FileState::TooLarge;
     }
     // A GBK trail byte is never CR or LF, so the lines split as they do as text.
-    read.lines = forms::SplitLines(raw);
+    read.lines = forms::SplitLinesWithEnds(raw);
     return read;
 }
 
 const std::string LimitText = std::to_string(SettingsTextLimit >> 20) + " MiB";
 
 // The lines of a file that was read, as text.
-std::optional<std::vector<std::string>> textLines(LineBytes read)
+std::optional<std::vector<std::string>> textLines(const LineBytes &read)
 {
     if (read.state == FileState::Missing || read.state == FileState::Unreadable)
         return std::nullopt;
-    for (auto &line : read.lines)
-        line = common::GbkToUtf8(line);
-    common::PadStringList7(read.lines);
-    return std::move(read.lines);
+    std::vector<std::string> lines;
+    for (const auto &line : read.lines)
+        lines.push_back(common::GbkToUtf8(line.text));
+    common::PadStringList7(lines);
+    return lines;
 }
 
 }  // namespace
@@ -72,33 +73,48 @@ SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath)
         start.notRewritten = "无法读取文件 " + path + after;
     else if (read.state == FileState::TooLarge)
         start.notRewritten = "文件 " + path + " 超过 " + LimitText + after;
-    start.lines = textLines(std::move(read));
+    start.lines = textLines(read);
     return start;
 }
 
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error)
 {
+    const auto refuse = [error](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    // A line break in the text would move every later line down one.
+    if (text.find_first_of("\r\n") != std::string::npos)
+        return refuse("要记住的路径含有换行符，写不进一行");
     // A file that is there but cannot be read, or of which only the start was
     // read, is never rewritten: its other lines would be lost.
     LineBytes read = readLineBytes(appPath);
-    if (read.state == FileState::Unreadable || read.state == FileState::TooLarge) {
-        if (error)
-            *error = read.state == FileState::Unreadable ? "无法读取该文件" : "该文件超过 " + LimitText;
-        return false;
-    }
-    std::vector<std::string> &lines = read.lines;
-    common::PadStringList7(lines);
+    if (read.state == FileState::Unreadable)
+        return refuse("无法读取该文件");
+    if (read.state == FileState::TooLarge)
+        return refuse("该文件超过 " + LimitText);
+    std::vector<forms::TextLine> &lines = read.lines;
+    if (lines.size() <= LineLog)
+        lines.resize(std::size_t{LineLog} + 1);
     // Every other line is written back with the bytes it was read with, and
     // so is this one when it already reads as `text`: a line that went
     // through the conversion both ways could come back changed.
-    std::string &bytes = lines.at(static_cast<std::size_t>(line));
+    std::string &bytes = lines.at(static_cast<std::size_t>(line)).text;
     if (common::GbkToUtf8(bytes) != text)
         bytes = common::Utf8ToGbk(text);
+    // Each line keeps its own end; a line without one takes the end of the
+    // line before it (CR LF in a file that has none).
     std::string out;
+    std::string end = "\r\n";
     for (const auto &l : lines) {
-        out += l;
-        out += "\r\n";
+        if (!l.end.empty())
+            end = l.end;
+        out += l.text;
+        out += end;
     }
+    if (out.size() > SettingsTextLimit)
+        return refuse("改写后该文件将超过 " + LimitText);
     return platform::writeWholeFile(platform::appFile(appPath, SettingsTextFileName), out, error);
 }
 

@@ -2,9 +2,11 @@
 //
 // Line 0 game executable path, 1 last settings file, 2 "SCHN"/"TCHN",
 // 3–5 folders remembered by the entity editor, 6 "LOGO"/"LOGC". Lines beyond
-// 7 are carried along unchanged. On disk the text is GBK with CR LF line ends.
-// An update changes the bytes of its own line only: every other line, and
-// its own when it already holds the text, is written back byte for byte.
+// 7 are carried along unchanged. On disk the text is GBK; a new file has CR LF
+// line ends. An update changes the bytes of its own line only: every other
+// line, and its own when it already holds the text, is written back byte for
+// byte, and every line keeps its end (a line without one takes the end of the
+// line before it, CR LF when none has one).
 #pragma once
 
 #include <cstddef>
@@ -45,9 +47,10 @@ struct SettingsTextAtStart {
 SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath);
 
 // Update protocol: load (a missing file gives an empty list), pad, replace one
-// line, save whole. False when the file is one this run never rewrites (see
-// SettingsTextAtStart) or when the save failed; the old file is then
-// untouched, and `error`, when given, says why.
+// line, save whole. False when `text` holds a line break (CR or LF), when the
+// file is one this run never rewrites (see SettingsTextAtStart), when the
+// file would grow beyond SettingsTextLimit, or when the save failed; the old
+// file is then untouched, and `error`, when given, says why.
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error = nullptr);
 
 }  // namespace app

@@ -2,20 +2,29 @@
 
 namespace forms {
 
-std::vector<std::string> SplitLines(std::string_view text)
+std::vector<TextLine> SplitLinesWithEnds(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<TextLine> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n')
             continue;
-        lines.emplace_back(text.substr(start, i - start));
+        const std::size_t end = i;
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
+        lines.push_back({std::string(text.substr(start, end - start)), std::string(text.substr(end, i + 1 - end))});
         start = i + 1;
     }
     if (start < text.size())
-        lines.emplace_back(text.substr(start));
+        lines.push_back({std::string(text.substr(start)), {}});
+    return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (TextLine &line : SplitLinesWithEnds(text))
+        lines.push_back(std::move(line.text));
     return lines;
 }
 

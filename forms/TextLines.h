@@ -10,6 +10,14 @@ namespace forms {
 
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The same lines, each with the end it had ("\r\n", "\n" or "\r"; empty for
+// a last line without one).
+struct TextLine {
+    std::string text;
+    std::string end;
+};
+std::vector<TextLine> SplitLinesWithEnds(std::string_view text);
+
 // The UTF-8 bytes of one character.
 std::string Utf8Of(char32_t c);
 

@@ -2,7 +2,9 @@
 # Builds the targets named (scripts/build.sh morav-varn), or everything when
 # none is named, in ./build. It configures ./build only when it has no
 # configuration yet or packages were installed or removed since (a change of
-# the CMake files makes the build step configure again by itself).
+# the CMake files makes the build step configure again by itself), and
+# configures it afresh when its cache is not this checkout's (a build/ copied
+# or moved from another checkout) or is cut short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=()
@@ -10,10 +12,41 @@ for target in "$@"; do
   targets+=(--target "$target")
 done
 cache=build/CMakeCache.txt
+# When this script last configured ./build. Not the cache: CMake leaves the
+# cache's time alone when its text stays the same, and build.ninja depends
+# on the cache, so a newer cache would make the build configure once more.
+configured=build/.configured
 packages=/var/lib/dpkg/status
-if [ ! -f "$cache" ] || [ ! -f build/build.ninja ] || { [ -f "$packages" ] && [ "$packages" -nt "$cache" ]; }; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  # CMake leaves the cache's time alone when its text stays the same.
-  touch "$cache"
+
+# The value of a variable in the cache; empty when it has none.
+cached() {
+  sed -n "/^$1:[A-Z]*=/{s///p;q;}" "$cache"
+}
+
+if [ -f "$cache" ]; then
+  source_dir=$(cached CMAKE_HOME_DIRECTORY)
+  cache_dir=$(cached CMAKE_CACHEFILE_DIR)
+  why=
+  # CMake ends the cache with an empty line after its last entry.
+  if [ -z "$source_dir" ] || [ -z "$cache_dir" ] || [ -z "$(cached CMAKE_GENERATOR)" ] ||
+     [ -n "$(tail -n 1 "$cache")" ]; then
+    why="its cache is cut short"
+  elif ! [ "$source_dir" -ef . ] || ! [ "$cache_dir" -ef build ]; then
+    why="it was configured for $source_dir"
+  fi
+  if [ -n "$why" ]; then
+    echo "build/: $why; configuring it afresh for $PWD." >&2
+    rm -rf "$cache" build/CMakeFiles "$configured"
+  fi
+fi
+
+if [ ! -f "$cache" ] || [ ! -f build/build.ninja ] || [ ! -f "$configured" ] ||
+   { [ -f "$packages" ] && [ "$packages" -nt "$configured" ]; }; then
+  rm -f "$configured"
+  if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; then
+    echo "Configuring build/ failed (CMake's messages above). If they do not name the cause, remove build/ and run again." >&2
+    exit 1
+  fi
+  touch "$configured"
 fi
 cmake --build build --parallel "$(nproc)" "${targets[@]}"

@@ -469,30 +469,45 @@ std::string BlockFileStem(const BlockFileRow &row)
 
 namespace {
 
-// What the folder holds: the files by block (at most two names each: a
-// third changes nothing), and the names that cannot be a block file's, the
-// first few in name order.
+// What the folder holds: the files by block (every name the folder gives
+// for it), and the names that cannot be a block file's, the first few in
+// name order.
 struct FolderListing {
     std::map<const BlockFileRow *, std::vector<std::string>> files;
     std::vector<std::string> stray;
     std::size_t strayCount = 0;
 };
 
+// Keeps `name` among the first kStrayNamesNamed of `names` in name order,
+// whatever order the folder gives.
+void KeepFirstNames(std::vector<std::string> &names, std::string name)
+{
+    names.push_back(std::move(name));
+    std::sort(names.begin(), names.end());
+    if (names.size() > kStrayNamesNamed)
+        names.pop_back();
+}
+
+// The names of `count` files of the folder as messages give them: the first
+// few (`first`), then an ellipsis when there are more.
+std::string NameList(const std::vector<std::string> &first, std::size_t count)
+{
+    std::string names;
+    for (const std::string &name : first)
+        names += (names.empty() ? "" : "、") + std::string("blocks/") + name;
+    return names + (count > first.size() ? "……" : "");
+}
+
 FolderListing SortNames(std::vector<std::string> names, std::span<const BlockFileRow> rows)
 {
     FolderListing listing;
     for (std::string &name : names) {
         if (const BlockFileRow *row = RowOfName(name, rows)) {
-            if (listing.files[row].size() < 2)
-                listing.files[row].push_back(std::move(name));
+            listing.files[row].push_back(std::move(name));
             continue;
         }
         ++listing.strayCount;
-        // The first names in name order, whatever order the folder gives.
-        listing.stray.push_back(std::move(name));
-        std::sort(listing.stray.begin(), listing.stray.end());
-        if (listing.stray.size() > kStrayNamesNamed)
-            listing.stray.pop_back();
+        KeepFirstNames(listing.stray, std::move(name));
     }
     return listing;
 }
@@ -596,12 +611,10 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
     }
     const FolderListing listing = SortNames(std::move(names.names), rows);
     if (listing.strayCount > 0) {
-        std::string names;
-        for (const std::string &name : listing.stray)
-            names += (names.empty() ? "" : "、") + std::string("blocks/") + name;
         refuse("块文件夹中有 " + std::to_string(listing.strayCount) +
                    " 个文件不是本程序可由文件提供的块（文件名须为其地址，同一地址的几个块另加其字母），未使用：" +
-                   names + (listing.strayCount > listing.stray.size() ? "……" : "。"),
+                   NameList(listing.stray, listing.strayCount) +
+                   (listing.strayCount > listing.stray.size() ? "" : "。"),
                listing.strayCount);
     }
     for (const BlockFileRow &row : rows)
@@ -626,7 +639,12 @@ void SuppliedBlocks::take(const std::filesystem::path &folder, const BlockFileRo
                           const std::vector<std::string> &names)
 {
     if (names.size() > 1) {
-        refuse("块 " + BlockFileStem(row) + " 有两个块文件（.bin 和 .txt），都未使用。", names.size());
+        std::vector<std::string> first;
+        for (const std::string &name : names)
+            KeepFirstNames(first, name);
+        refuse("块 " + BlockFileStem(row) + " 有 " + std::to_string(names.size()) + " 个块文件（" +
+                   NameList(first, names.size()) + "），都未使用。",
+               names.size());
         return;
     }
     const std::string shown = "blocks/" + names.front();

@@ -86,8 +86,9 @@ std::string_view WritingStep(const BlockFileRow &row);
 inline constexpr std::uintmax_t kMaxBlockTextFile = 64 * 1024;
 // Refusals named one by one in the message; further ones are counted.
 inline constexpr std::size_t kRefusalsNamed = 20;
-// Names in the folder that cannot be a block file's: the first few are named,
-// the rest counted.
+// Names in the folder that cannot be a block file's, and the names of a block
+// that has several files: the first few in name order are named, the rest
+// counted.
 inline constexpr std::size_t kStrayNamesNamed = 5;
 
 // The names of a folder's entries, in the order the folder gives them, and
@@ -148,7 +149,7 @@ private:
         mutable bool asked = false;  // an applier asked for it since the load
         std::string leftOut;         // why the apply leaves it out (empty: not said)
     };
-    // The steps of a load: one block's file (two names: both refused) read,
+    // The steps of a load: one block's file (several names: all refused) read,
     // parsed and checked, then the blocks of several pieces kept whole.
     void take(const std::filesystem::path &folder, const BlockFileRow &row, const std::vector<std::string> &names);
     void group(std::span<const BlockFileRow> rows);

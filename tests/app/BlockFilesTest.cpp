@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -368,21 +369,72 @@ TEST_F(BlockFiles, TheRefusalsAreBounded)
     EXPECT_EQ(refused.back(), "另有 " + std::to_string(others) + " 个块文件未使用。");
 }
 
-// The count after the named refusals counts files, not refusals: a block
-// with two files is one refusal of two files.
-TEST_F(BlockFiles, TheCountOfTheOtherRefusalsCountsFiles)
+// Every spelling of a name, its letters in either case ("0058E75C-A":
+// "0058e75c-a", "0058E75c-A", ...).
+std::vector<std::string> CaseVariants(const std::string &name)
+{
+    std::vector<std::string> all = {name};
+    for (std::size_t at = 0; at < name.size(); ++at)
+        if (std::isalpha(static_cast<unsigned char>(name[at])))
+            for (std::size_t i = 0, n = all.size(); i < n; ++i) {
+                all.push_back(all[i]);
+                all.back()[at] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[at])));
+            }
+    return all;
+}
+
+// Every file left unused is named or counted, and a block with several
+// files names them: every block of the table has every spelling of its name
+// as ".bin" and ".txt" (two to sixteen files), among 1,000 names that cannot
+// be a block file's, the ".BIN" of each block among them. A block's line
+// names its first files in name order; the count after the named refusals
+// counts files, not refusals; and the named lines and the count together
+// account for every file of the folder.
+TEST_F(BlockFiles, EveryFileLeftUnusedIsNamedOrCounted)
 {
     const auto rows = app::patches::BlockFileRows();
+    ASSERT_GT(rows.size(), app::patches::kRefusalsNamed);
+    std::size_t files = 0;
+    std::vector<std::vector<std::string>> names;  // of each row, in name order
     for (const BlockFileRow &row : rows) {
-        write(app::patches::BlockFileStem(row) + ".bin", "\x90");
-        write(app::patches::BlockFileStem(row) + ".txt", "90");
+        names.emplace_back();
+        for (const std::string &stem : CaseVariants(app::patches::BlockFileStem(row)))
+            for (const char *extension : {".bin", ".txt"})
+                names.back().push_back(stem + extension);
+        std::ranges::sort(names.back());
+        for (const std::string &name : names.back())
+            write(name, "\x90");
+        write(app::patches::BlockFileStem(row) + ".BIN", "\x90");
+        files += names.back().size() + 1;
     }
+    for (std::size_t i = rows.size(); i < 1000; ++i)
+        write("junk-" + std::to_string(1000 + i), "");
+    files += 1000 - rows.size();
+
     SuppliedBlocks supplied;
     supplied.load(dir);
     const auto &refused = supplied.refused();
     ASSERT_EQ(refused.size(), app::patches::kRefusalsNamed + 1) << refusedText(supplied);
-    EXPECT_EQ(refused.back(),
-              "另有 " + std::to_string(2 * (rows.size() - app::patches::kRefusalsNamed)) + " 个块文件未使用。");
+    EXPECT_EQ(refused[0].rfind("块文件夹中有 1000 个文件不是本程序可由文件提供的块", 0), 0u) << refused[0];
+    std::size_t accounted = 1000;
+    bool cut = false;
+    for (std::size_t i = 1; i < app::patches::kRefusalsNamed; ++i) {
+        const std::vector<std::string> &all = names[i - 1];
+        std::string listed;
+        for (std::size_t k = 0; k < all.size() && k < app::patches::kStrayNamesNamed; ++k)
+            listed += (k == 0 ? "blocks/" : "、blocks/") + all[k];
+        cut = cut || all.size() > app::patches::kStrayNamesNamed;
+        EXPECT_EQ(refused[i], "块 " + app::patches::BlockFileStem(rows[i - 1]) + " 有 " +
+                                  std::to_string(all.size()) + " 个块文件（" + listed +
+                                  (all.size() > app::patches::kStrayNamesNamed ? "……" : "") + "），都未使用。");
+        accounted += all.size();
+    }
+    EXPECT_TRUE(cut) << "a block of more files than are named";
+    std::size_t others = 0;
+    for (std::size_t i = app::patches::kRefusalsNamed - 1; i < rows.size(); ++i)
+        others += names[i].size();
+    EXPECT_EQ(refused.back(), "另有 " + std::to_string(others) + " 个块文件未使用。");
+    EXPECT_EQ(accounted + others, files);
 }
 
 // The block files of this build's table are refused when a slot a page sets

@@ -21,12 +21,26 @@ TEST_F(SettingsTextFile, UpdateCreatesSevenLinesWhenMissing)
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "\r\n\r\nTCHN\r\n\r\n\r\n\r\n\r\n");
 }
 
-TEST_F(SettingsTextFile, ExtraLinesSurviveUpdatesAndEveryLineEnds)
+// Every line keeps its own end through updates; a last line without one
+// takes the end of the line before it, and lines added to a short file too.
+TEST_F(SettingsTextFile, ExtraLinesSurviveUpdatesAndEveryLineKeepsItsEnd)
 {
-    writeFile("ZIZUZUZEV.ini", "a\nb\rc\r\nd\ne\nf\ng\nh7\ni8\nj9");
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(app::updateSettingsText(dir.string(), app::LineLog, i % 2 ? "LOGC" : "LOGO"));
-    EXPECT_EQ(settingsLines(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "LOGO", "h7", "i8", "j9"}));
+    const struct {
+        const char *file;
+        const char *after;
+    } cases[] = {
+        {"a\nb\rc\r\nd\ne\nf\ng\nh7\ni8\r\nj9", "a\nb\rc\r\nd\ne\nf\nLOGO\nh7\ni8\r\nj9\r\n"},
+        {"a\nb\n", "a\nb\n\n\n\n\nLOGO\n"},
+        {"a\rb", "a\rb\r\r\r\r\rLOGO\r"},
+        {"a", "a\r\n\r\n\r\n\r\n\r\n\r\nLOGO\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile("ZIZUZUZEV.ini", c.file);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(app::updateSettingsText(dir.string(), app::LineLog, i % 2 ? "LOGC" : "LOGO"));
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), c.after);
+    }
 }
 
 TEST_F(SettingsTextFile, TextIsGbkOnDisk)
@@ -131,6 +145,89 @@ TEST_F(SettingsTextFile, TheEditionSwitchesChangeOnlyTheirLine)
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
 }
 
+// A name holding a line break (a Linux file name may) is never written into
+// its line: the load and save commands say why it is not remembered, every
+// line stays as it was, and the next start still honours lines 2 and 6.
+TEST_F(SettingsTextFile, ANameWithALineBreakIsNotRemembered)
+{
+    const std::string file = "D:\\MORAVPK.EXE\r\nold.varn\r\nTCHN\r\nedit/\r\nmake/\r\nscen/\r\nLOGO\r\n";
+    const std::string why = "要记住的路径含有换行符，写不进一行";
+    writeFile("ZIZUZUZEV.ini", file);
+    installEffectPackages();
+    for (const std::string name : {"a\nb.varn", "a\rb.varn", "a\r\nb.varn", "b.varn\n"}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        const std::string path = (dir / name).string();
+        ui.messages.clear();
+        ui.fileAnswers.push_back(path);
+        form->SpBtnSave.click();
+        ui.fileAnswers.push_back(path);
+        form->SpBtnLoad.click();
+        EXPECT_TRUE(exists(name));
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                                   "配置已保存，但无法写入ZIZUZUZEV.ini（" + why + "），下次启动时不会自动载入该配置！",
+                                   "配置已载入，但无法写入ZIZUZUZEV.ini（" + why + "），下次启动时不会自动载入该配置！"}));
+        for (const int line : {int{app::LineGamePath}, int{app::LineEditFileFolder}}) {
+            std::string error;
+            EXPECT_FALSE(app::updateSettingsText(dir.string(), line, path, &error));
+            EXPECT_EQ(error, why);
+        }
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
+    }
+
+    ui.messages.clear();
+    application = std::make_unique<app::Application>();
+    form = application->MainForm.get();
+    form->FormShow();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(form->SpBtnTChn.down());
+    EXPECT_TRUE(form->SpBtnLog.down());
+}
+
+// A rewrite never makes the file larger than SettingsTextLimit: an LF file
+// of exactly that size keeps its line ends, so the edition and log switches
+// are remembered and hold at the next start; a change that would make it
+// larger ("TCHN" in an empty line 2) is refused with why, and the file stays
+// as it was.
+TEST_F(SettingsTextFile, AFileAtTheBoundStaysWithinIt)
+{
+    installEffectPackages();
+    const auto start = [this] {
+        ui.messages.clear();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        form->FormShow();
+        EXPECT_TRUE(ui.messages.empty()) << "a file at the bound is read whole";
+    };
+    for (const std::string edition : {"SCHN", ""}) {
+        SCOPED_TRACE("line 2: " + edition);
+        std::string file = "D:\\MORAVPK.EXE\n\n" + edition + "\nedit/\nmake/\nscen/\nLOGC\n";
+        while (file.size() + 2 * 18 <= app::SettingsTextLimit)
+            file += "seventeen bytes..\n";
+        file += std::string(app::SettingsTextLimit - file.size() - 1, 'x') + "\n";
+        ASSERT_EQ(file.size(), app::SettingsTextLimit);
+        writeFile("ZIZUZUZEV.ini", file);
+        start();
+
+        std::string expected = file;
+        try {
+            form->SpBtnTChn.click();
+            EXPECT_FALSE(edition.empty()) << "the file grew beyond the bound";
+            expected.replace(expected.find("SCHN"), 4, "TCHN");
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(edition.empty()) << e.what();
+            EXPECT_NE(std::string(e.what()).find("：改写后该文件将超过 1 MiB"), std::string::npos) << e.what();
+            EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
+        }
+        form->SpBtnLog.click();
+        expected.replace(expected.find("LOGC"), 4, "LOGO");
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), expected);
+
+        start();
+        EXPECT_EQ(form->SpBtnTChn.down(), !edition.empty());
+        EXPECT_TRUE(form->SpBtnLog.down());
+    }
+}
+
 // A settings text file that is there but cannot be read is never rewritten:
 // the start says so once, and every update is refused with a message.
 TEST_F(SettingsTextFile, AnUnreadableFileIsNeverRewritten)
@@ -154,8 +251,8 @@ TEST_F(SettingsTextFile, AnUnreadableFileIsNeverRewritten)
         }
         ui.fileAnswers.push_back((dir / "mine.varn").string());
         form->SpBtnSave.click();
-        EXPECT_EQ(ui.messages,
-                  std::vector<std::string>{"配置已保存，但无法写入ZIZUZUZEV.ini，下次启动时不会自动载入该配置！"});
+        EXPECT_EQ(ui.messages, std::vector<std::string>{
+                                   "配置已保存，但无法写入ZIZUZUZEV.ini（无法读取该文件），下次启动时不会自动载入该配置！"});
         std::string why;
         EXPECT_FALSE(app::updateSettingsText(dir.string(), app::LineGamePath, "E:\\MORAVPK.EXE", &why));
         EXPECT_EQ(why, "无法读取该文件");

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ./run.sh builds the program's target alone and starts it in data/ with its
 # arguments; ./test.sh builds everything before it runs the tests; both
-# configure ./build only when it has no configuration, or packages changed
-# since it was configured. Both run in a copy of the scripts, with stand-ins
+# configure ./build once, only when it has no configuration, or packages
+# changed since it was configured, and afresh when its cache is another
+# checkout's or cut short. Both run in a copy of the scripts, with stand-ins
 # for the setup, cmake, xvfb-run and the program that log what they were
 # asked to do. scripts/setup.sh runs with stand-ins for dpkg-query, id,
 # apt-get and sudo.
@@ -16,17 +17,69 @@ cp "$source_dir/run.sh" "$source_dir/test.sh" "$work/tree/"
 cp "$source_dir/scripts/build.sh" "$work/tree/scripts/"
 log=$work/log
 printf '#!/usr/bin/env bash\necho setup >> "%s"\n' "$log" > "$work/tree/scripts/setup.sh"
-printf '#!/usr/bin/env bash\necho "program in $(basename "$PWD"): $*" >> "%s"\n' "$log" \
-  > "$work/tree/build/gui/morav-varn"
-# The stand-in cmake configures as CMake does: the cache and build.ninja.
+printf '#!/usr/bin/env bash\necho "program in $(basename "$PWD"): $*" >> "%s"\n' "$log" > "$work/program"
+chmod +x "$work/program"
+cp -a "$work/program" "$work/tree/build/gui/morav-varn"
+# The stand-in cmake behaves as CMake with Ninja does where the scripts rely
+# on it. A configure prints CMake's lines, refuses a cache without its
+# generator or made for another build folder, writes the cache only when its
+# text changes, and writes build.ninja, which names the sources. A build
+# refuses a cache without its generator, says when the cache was made for
+# another build folder and goes on, configures again first (printing that
+# it does) when the cache is newer than build.ninja, names sources other
+# than the tree's in the log, and prints its one line.
 cat > "$work/bin/cmake" <<STANDIN
 #!/usr/bin/env bash
 echo "cmake \$*" >> "$log"
-if [ "\$1" = -S ]; then touch build/CMakeCache.txt build/build.ninja; fi
+cache=build/CMakeCache.txt
+value() { sed -n "s/^\$1:INTERNAL=//p" "\$cache"; }
+check_cache() {
+  [ -f "\$cache" ] || return 0
+  if [ -z "\$(value CMAKE_GENERATOR)" ]; then
+    echo "Error: could not find CMAKE_GENERATOR in Cache" >&2
+    exit 1
+  fi
+  if [ -n "\$(tail -n 1 "\$cache")" ]; then
+    echo "CMake Error: Parse error in cache file \$PWD/\$cache" >&2
+    return 1
+  fi
+  if ! [ "\$(value CMAKE_CACHEFILE_DIR)" -ef build ]; then
+    echo "CMake Error: The current CMakeCache.txt directory \$PWD/\$cache is different than the directory \$(value CMAKE_CACHEFILE_DIR) where CMakeCache.txt was created." >&2
+    return 1
+  fi
+}
+configure() {
+  check_cache || exit 1
+  echo "-- Configuring done"
+  mkdir -p build
+  text="CMAKE_CACHEFILE_DIR:INTERNAL=\$PWD/build
+CMAKE_GENERATOR:INTERNAL=Ninja
+CMAKE_HOME_DIRECTORY:INTERNAL=\$PWD
+"
+  if [ "\$(cat "\$cache" 2>/dev/null)" != "\$(printf '%s' "\$text")" ]; then
+    printf '%s\n' "\$text" > "\$cache"
+  fi
+  echo "sources \$PWD" > build/build.ninja
+}
+if [ "\$1" = -S ]; then
+  configure
+  exit
+fi
+check_cache || true
+if [ "\$cache" -nt build/build.ninja ]; then
+  echo "[0/1] Re-running CMake..."
+  echo "ninja re-runs CMake" >> "$log"
+  configure
+fi
+sources=\$(sed -n 's/^sources //p' build/build.ninja)
+if ! [ "\$sources" -ef . ]; then
+  echo "ninja builds the sources of \$sources" >> "$log"
+fi
+echo "ninja: no work to do."
 STANDIN
 printf '#!/usr/bin/env bash\necho "ctest $*" >> "%s"\n' "$log" > "$work/bin/ctest"
 printf '#!/usr/bin/env bash\nwhile [ "$1" != ctest ]; do shift; done\n"$@"\n' > "$work/bin/xvfb-run"
-chmod +x "$work"/tree/*.sh "$work"/tree/scripts/*.sh "$work/tree/build/gui/morav-varn" "$work"/bin/*
+chmod +x "$work"/tree/*.sh "$work"/tree/scripts/*.sh "$work"/bin/*
 
 failed=0
 check() {  # check <what> <expected log>
@@ -40,21 +93,33 @@ check() {  # check <what> <expected log>
   fi
   rm -f "$log"
 }
+output=$work/output
+check_output() {  # check_output <what> <expected output of the script>
+  if [ "$(cat "$output")" != "$2" ]; then
+    echo "FAILED: $1: what the script printed"
+    echo "expected:"; echo "$2"
+    echo "got:"; cat "$output"
+    failed=$((failed + 1))
+  fi
+}
 
 configure="cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 build_program="cmake --build build --parallel $(nproc) --target morav-varn"
+built="ninja: no work to do."
 (
   export PATH="$work/bin:$PATH"
-  "$work/tree/run.sh" --flag
-  check "run.sh, first start" "setup
+  "$work/tree/run.sh" --flag > "$output" 2>&1
+  check "run.sh, first start: one configure" "setup
 $configure
 $build_program
 program in data: --flag"
+  check_output "run.sh, first start" "$built"
 
-  "$work/tree/run.sh"
+  "$work/tree/run.sh" > "$output" 2>&1
   check "run.sh, second start: no configure" "setup
 $build_program
 program in data: "
+  check_output "run.sh, second start" "$built"
 
   "$work/tree/test.sh" > /dev/null
   check "test.sh, configured" "setup
@@ -62,24 +127,62 @@ cmake --build build --parallel $(nproc)
 ctest --test-dir build --output-on-failure --parallel $(nproc) --timeout 300"
 
   rm "$work/tree/build/build.ninja"
-  "$work/tree/run.sh"
+  "$work/tree/run.sh" > /dev/null
   check "run.sh after a configure that failed" "setup
 $configure
 $build_program
 program in data: "
 
   if [ -f /var/lib/dpkg/status ]; then
-    touch -d @0 "$work/tree/build/CMakeCache.txt"
-    "$work/tree/run.sh"
-    check "run.sh after packages changed" "setup
+    touch -d @0 "$work/tree/build/.configured"
+    "$work/tree/run.sh" > "$output" 2>&1
+    check "run.sh after packages changed: one configure" "setup
 $configure
 $build_program
 program in data: "
-    "$work/tree/run.sh"
+    check_output "run.sh after packages changed" "$built"
+    "$work/tree/run.sh" > /dev/null
     check "run.sh after that configure" "setup
 $build_program
 program in data: "
   fi
+
+  # A build/ copied, or moved, from another checkout: its cache and
+  # build.ninja name the other checkout's folders.
+  mkdir -p "$work/other/build/gui"
+  (cd "$work/other" && "$work/bin/cmake" -S . -B build > /dev/null)
+  rm "$log"
+  for how in copied moved; do
+    rm -rf "$work/tree/build"
+    cp -a "$work/other/build" "$work/tree/build"
+    cp -a "$work/program" "$work/tree/build/gui/morav-varn"
+    touch "$work/tree/build/.configured"
+    if [ $how = moved ]; then
+      mv "$work/other" "$work/other-gone"
+    fi
+    "$work/tree/run.sh" > "$output" 2>&1
+    check "run.sh with a build/ $how from another checkout" "setup
+$configure
+$build_program
+program in data: "
+    check_output "run.sh with a build/ $how from another checkout" \
+      "build/: it was configured for $work/other; configuring it afresh for $work/tree.
+$built"
+  done
+
+  # A cache cut short: within an entry, after a whole entry, empty.
+  for cut in 'head -c 60' 'head -n 3' 'head -c 0'; do
+    $cut "$work/tree/build/CMakeCache.txt" > "$work/cut"
+    mv "$work/cut" "$work/tree/build/CMakeCache.txt"
+    "$work/tree/run.sh" > "$output" 2>&1
+    check "run.sh with a cache cut short ($cut)" "setup
+$configure
+$build_program
+program in data: "
+    check_output "run.sh with a cache cut short ($cut)" \
+      "build/: its cache is cut short; configuring it afresh for $work/tree.
+$built"
+  done
   exit "$failed"
 ) || failed=$?
 
