@@ -149,11 +149,16 @@ const blocks::Block *Found(const ExtendedSkillWrite &write, const BlockFinder &f
 // apply; given bytes that lead into a block only when that block was.
 void Write(game::PatchWriter &writer, const ExtendedSkillWrite &write, const BlockFinder &find)
 {
-    if (!write.block.empty())
+    if (!write.block.empty()) {
         game::WriteBlock(writer, BlockUsableInApply(Found(write, find), writer));
-    else if ((!write.into || writer.blockWritten(write.into)) && writer.fixedPatch(write.address, write.bytes) &&
-             write.code)
-        writer.noteBlockWritten(write.address, static_cast<std::uint32_t>(write.bytes.size()));
+        return;
+    }
+    if (write.into && !writer.blockWritten(write.into))
+        return;
+    if (write.code)
+        game::WriteFixedCode(writer, nullptr, write.address, write.bytes);
+    else
+        writer.fixedPatch(write.address, write.bytes);
 }
 
 bool LayerBuilt(SkillLayer layer, const BlockFinder &find)
@@ -191,34 +196,6 @@ SkillLayers WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsCom
         if (chosen(write))
             Write(writer, write, find);
     return layers;
-}
-
-const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer)
-{
-    block = BlockUsable(block);
-    if (!block)
-        return nullptr;
-    // Over the game's own code the game runs the block as soon as it is
-    // written: everything it leads into must be there already.
-    if (!writer.inFreeMemory(block->address))
-        return writer.callsLeadIntoWritten(*block) ? block : nullptr;
-    // The base routines it calls, which every apply writes before its pages.
-    for (const blocks::Branch &branch : block->branches)
-        if (const blocks::Block *base = BaseRoutineAt(branch.target); base && !writer.blockWritten(base->address))
-            return nullptr;
-    for (const blocks::Branch &branch : block->branches) {
-        if (branch.target < ExtendedCodeBegin || branch.target >= ExtendedCodeEnd)
-            continue;
-        if (branch.target >= block->address && branch.target < block->address + block->size())
-            continue;  // within the block itself
-        bool written = false;
-        for (const ExtendedSkillWrite &write : kWrites)
-            if (branch.target >= write.address && branch.target < write.address + write.length)
-                written = writer.blockWritten(write.address);
-        if (!written)
-            return nullptr;
-    }
-    return block;
 }
 
 }  // namespace app::patches
