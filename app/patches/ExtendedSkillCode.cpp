@@ -9,7 +9,7 @@ namespace app::patches {
 
 namespace {
 
-// Blocks written from their role have a source of that name. Sources that
+// The blocks below are assembled from sources of their names. Sources that
 // are absent (their inputs are not known; docs/blocks-left-out.md),
 // both of the number layer and both to be supplied together as
 // block files (BlockFiles.cpp), which the finder then gives:
@@ -42,7 +42,7 @@ namespace {
 //   read the troop bytes the skill-table writer fills for rows 0-99, the
 //   effect test (5) and the game's own table, and serve skills 0-99 alike;
 // - 20 (one byte of the game's code whose role is unknown) stays with
-//   the numbers: nothing says whether it serves skills 0-99;
+//   the numbers: whether it serves skills 0-99 is not known;
 // - 34-35 (two value bytes whose role is unknown too) follow the
 //   number layer for the same reason.
 constexpr SkillLayer E = SkillLayer::Effects;
