@@ -24,6 +24,29 @@ bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block)
     return writer.cave(block->address, block->bytes, block);
 }
 
+bool WriteBlockInPieces(game::PatchWriter &writer, const blocks::Block *block, std::span<const GameAddress> pieces)
+{
+    if (!block)
+        return false;
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const std::size_t from = pieces[k] - block->address;
+        const std::size_t to = pieces[k + 1] - block->address;
+        if (!writer.write(pieces[k], block->bytes.subspan(from, to - from)))
+            return false;
+    }
+    writer.noteBlockWritten(block->address, block->size(), block);
+    return true;
+}
+
+bool WriteFixedCode(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
+                    std::span<const std::uint8_t> bytes)
+{
+    GameAddress target = 0;
+    if ((into && !LeadsIntoWritten(writer, into)) || (Rel32Target(at, bytes, target) && !writer.leadsIntoWritten(target)))
+        return false;
+    return writer.inWrittenBlocks(at, at + static_cast<GameAddress>(bytes.size())) && writer.cave(at, bytes);
+}
+
 bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *block)
 {
     return block && writer.runnable(*block);

@@ -14,7 +14,9 @@
 // (rules::ApplyContext::codeGiven), never a row, so that a row asking more
 // or less than its code needs shows in what an apply writes: a setting is
 // live when its change alters a write that code written in the same apply
-// (or the game's own) reads (rules/TableReaders.h).
+// (or the game's own) reads (the test of these rows, tests/app/
+// RulesWithoutEffectTest.cpp, knows the readers of the tables from
+// tests/app/TableReaders.h).
 #pragma once
 
 #include <functional>

@@ -41,8 +41,8 @@ struct BlockSlot {
     std::uint32_t width;  // bytes
 };
 
-// A left-out block that a file may supply (or a built one whose entries are
-// partly unknown, which a file of the game's own bytes replaces).
+// A left-out block that a file may supply (one of them, 00911C40, in place of
+// the built ArmyMoraleChange it holds).
 struct BlockFileRow {
     std::string_view name;  // the block's name, as the applier looks it up
     platform::GameAddress address;

@@ -9,7 +9,7 @@ namespace app::patches {
 
 namespace {
 
-// Blocks written from their role have a source of that name. Sources that
+// The blocks below are assembled from sources of their names. Sources that
 // are absent (their inputs are not known; docs/blocks-left-out.md),
 // both of the number layer and both to be supplied together as
 // block files (BlockFiles.cpp), which the finder then gives:
@@ -42,7 +42,7 @@ namespace {
 //   read the troop bytes the skill-table writer fills for rows 0-99, the
 //   effect test (5) and the game's own table, and serve skills 0-99 alike;
 // - 20 (one byte of the game's code whose role is unknown) stays with
-//   the numbers: nothing says whether it serves skills 0-99;
+//   the numbers: whether it serves skills 0-99 is not known;
 // - 34-35 (two value bytes whose role is unknown too) follow the
 //   number layer for the same reason.
 constexpr SkillLayer E = SkillLayer::Effects;
@@ -149,11 +149,16 @@ const blocks::Block *Found(const ExtendedSkillWrite &write, const BlockFinder &f
 // apply; given bytes that lead into a block only when that block was.
 void Write(game::PatchWriter &writer, const ExtendedSkillWrite &write, const BlockFinder &find)
 {
-    if (!write.block.empty())
+    if (!write.block.empty()) {
         game::WriteBlock(writer, BlockUsableInApply(Found(write, find), writer));
-    else if ((!write.into || writer.blockWritten(write.into)) && writer.fixedPatch(write.address, write.bytes) &&
-             write.code)
-        writer.noteBlockWritten(write.address, static_cast<std::uint32_t>(write.bytes.size()));
+        return;
+    }
+    if (write.into && !writer.blockWritten(write.into))
+        return;
+    if (write.code)
+        game::WriteFixedCode(writer, nullptr, write.address, write.bytes);
+    else
+        writer.fixedPatch(write.address, write.bytes);
 }
 
 bool LayerBuilt(SkillLayer layer, const BlockFinder &find)
@@ -191,34 +196,6 @@ SkillLayers WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsCom
         if (chosen(write))
             Write(writer, write, find);
     return layers;
-}
-
-const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer)
-{
-    block = BlockUsable(block);
-    if (!block)
-        return nullptr;
-    // Over the game's own code the game runs the block as soon as it is
-    // written: everything it leads into must be there already.
-    if (!writer.inFreeMemory(block->address))
-        return writer.callsLeadIntoWritten(*block) ? block : nullptr;
-    // The base routines it calls, which every apply writes before its pages.
-    for (const blocks::Branch &branch : block->branches)
-        if (const blocks::Block *base = BaseRoutineAt(branch.target); base && !writer.blockWritten(base->address))
-            return nullptr;
-    for (const blocks::Branch &branch : block->branches) {
-        if (branch.target < ExtendedCodeBegin || branch.target >= ExtendedCodeEnd)
-            continue;
-        if (branch.target >= block->address && branch.target < block->address + block->size())
-            continue;  // within the block itself
-        bool written = false;
-        for (const ExtendedSkillWrite &write : kWrites)
-            if (branch.target >= write.address && branch.target < write.address + write.length)
-                written = writer.blockWritten(write.address);
-        if (!written)
-            return nullptr;
-    }
-    return block;
 }
 
 }  // namespace app::patches

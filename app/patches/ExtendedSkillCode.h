@@ -24,7 +24,8 @@
 // skill list are all complete at the time of the apply: written with rows
 // that carry no effects, the code would strip those skills of their
 // effects. Blocks of other pages that call into the code stay out in an
-// apply that did not write what they call (BlockUsableInApply).
+// apply that did not write what they call (BlockUsableInApply,
+// BasePatches.h).
 //
 // The UI data file that widens the skill-name fields is applied in either
 // case: it changes only the display of the names.
@@ -91,12 +92,5 @@ SkillLayers WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsCom
 // The region of the extended code's caves.
 inline constexpr GameAddress ExtendedCodeBegin = 0x0090A000;
 inline constexpr GameAddress ExtendedCodeEnd = 0x0090A330;
-
-// `block` when BlockUsable gives it, every base routine it calls was written
-// in this apply and every call or jump of it into the extended code's caves
-// lands in a block written in this apply; else nullptr. A block over the
-// game's own code, which the game runs once written, needs everything it
-// leads into written whole in this apply (PatchWriter::callsLeadIntoWritten).
-const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer);
 
 }  // namespace app::patches

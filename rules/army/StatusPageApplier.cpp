@@ -214,24 +214,6 @@ void WriteRow(game::PatchWriter &w, int s, const Row &row)
     w.value(kAnimations + at, kAnimationCodes[static_cast<std::size_t>(row.animation)], 1);
 }
 
-// A block written in pieces (each from one address of `pieces` to the
-// next, as plain writes: the block counts as written only when all were);
-// true when all were written.
-bool WritePieces(game::PatchWriter &w, const blocks::Block *block, std::span<const GameAddress> pieces)
-{
-    if (!block)
-        return false;
-    // After a piece that failed nothing more goes into the block.
-    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
-        const std::size_t from = pieces[k] - block->address;
-        const std::size_t to = pieces[k + 1] - block->address;
-        if (!w.write(pieces[k], block->bytes.subspan(from, to - from)))
-            return false;
-    }
-    w.noteBlockWritten(block->address, block->size(), block);
-    return true;
-}
-
 void WritePatches(game::PatchWriter &w, const ApplyContext &context)
 {
     w.fanOut(kHighestStatusPlaces, kHighestStatus, 1);
@@ -245,7 +227,7 @@ void WritePatches(game::PatchWriter &w, const ApplyContext &context)
     for (const FixedBytes &bound : kMessageBounds)
         w.fixedPatch(bound.address, bound.bytes);
     const blocks::Block *effectTests = context.usable(blocks::rules::find("StatusEffectTests"));
-    if (!WritePieces(w, effectTests, kEffectTestPieces))
+    if (!game::WriteBlockInPieces(w, effectTests, kEffectTestPieces))
         effectTests = nullptr;  // no hook into a block that is not all there
     for (const FixedBytes &hook : kEffectHooks) {
         if (hook.address == kSupplySearchHook && !w.blockWritten(kSupplySearchBlock))
@@ -253,7 +235,7 @@ void WritePatches(game::PatchWriter &w, const ApplyContext &context)
         game::WriteFixedHook(w, effectTests, hook.address, hook.bytes);
     }
     const blocks::Block *perTurn = context.usable(blocks::rules::find("StatusPerTurn"));
-    if (WritePieces(w, perTurn, kPerTurnPieces))
+    if (game::WriteBlockInPieces(w, perTurn, kPerTurnPieces))
         game::WriteFixedHook(w, perTurn, kPerTurnHook.address, kPerTurnHook.bytes);
 }
 

@@ -634,8 +634,7 @@ private:
         // The entry at the routine's end (its block holds it): straight on
         // (to 0x00590CB7) until the migration is switched on below; written
         // alone for the turn chain when the routine is not there.
-        if (migration || w_.write(kMigrationEntry, kMigrationEntryOff))
-            w_.noteBlockWritten(kMigrationEntry, static_cast<std::uint32_t>(kMigrationEntryOff.size()));
+        migrationEntry_ = migration || w_.cave(kMigrationEntry, kMigrationEntryOff);
         if (master(c_.CkBxPopuMigrate)) {
             const std::uint32_t share = U(value(c_.EdPopuMigrateScale));
             param(0x00911548, kMigrateShares[0], share, 1);
@@ -713,7 +712,8 @@ private:
         // The chain gives the game back the EAX of its call of 0x00590490:
         // the growth, the technique points and the migration keep every
         // register.
-        const blocks::Block *chain = write("PopulationTurnChain", {0x00910D48, 0x00910F10, kMigrationEntry});
+        const blocks::Block *chain =
+            migrationEntry_ ? write("PopulationTurnChain", {0x00910D48, 0x00910F10}) : nullptr;
         hook(chain, kTurnHook, on_);
     }
 
@@ -791,6 +791,9 @@ private:
     const ApplyContext &context_;
     game::PatchWriter &w_;
     const bool on_;
+    // The migration's entry at 0x00911630 is there (the routine's block, or
+    // the entry written alone), which the turn chain calls.
+    bool migrationEntry_ = false;
 };
 
 }  // namespace

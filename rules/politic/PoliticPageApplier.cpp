@@ -296,11 +296,11 @@ EngineValues CheckEngineValues(const TPoliticPageControls &c, const ApplyContext
     return values;
 }
 
-// Step 15: the engine, written at every apply. Its refresh asks the extended
-// skill code's effect collection for the generals' effects only when this
-// apply wrote it (a call in the refresh's slot); without it no skill of the
-// game carries the engine's effects, and the slot as built leaves every flag
-// 0. Returns the engine when it was written in this apply, else nullptr
+// Step 15: the engine, written in every apply that reaches this step. Its
+// refresh asks the extended skill code's effect collection for the
+// generals' effects only when this apply wrote it (a call in the refresh's
+// slot); without it no skill of the game carries the engine's effects, and
+// the slot as built leaves every flag 0. Returns the engine when it was written in this apply, else nullptr
 // (nothing else of the step is written then).
 const blocks::Block *WriteEngine(game::PatchWriter &writer, const ApplyContext &context)
 {
@@ -470,8 +470,8 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         if (values.cityLimit && recovery && writer.blockWritten(recovery->address))
             writer.caveParam(recovery->addressOf("slot_city_limit"), static_cast<std::uint32_t>(*values.cityLimit), 4);
 
-        // 15. The action-point engine, at every apply, also when a value of
-        // 16-17 was refused. The values that stand go in before anything
+        // 15. The action-point engine, in every apply that reaches this step,
+        // also when a value of 16-17 was refused. The values that stand go in before anything
         // leads into it.
         const blocks::Block *engine = WriteEngine(writer, context);
         if (engine) {

@@ -173,10 +173,9 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         Slot(writer, clamp, "slot_lower", lower, 1);
         Slot(writer, clamp, "slot_upper_cmp", upper, 1);
         Slot(writer, clamp, "slot_upper", upper, 1);
-        if (game::WriteFixedHook(writer, clamp, kClampHook, kClampHookBytes)) {
-            // The patch holds the aura page's two placeholders (0x005AF4A4,
-            // 0x005AF4A9): it counts as a block written in this apply.
-            writer.noteBlockWritten(kClampHook, static_cast<std::uint32_t>(kClampHookBytes.size()));
+        // The patch holds the aura page's two placeholders (0x005AF4A4,
+        // 0x005AF4A9): it counts as a block written in this apply.
+        if (game::WriteFixedCode(writer, clamp, kClampHook, kClampHookBytes)) {
             writer.fixedPatch(kSureHook, kSureHookBytes);
             writer.fixedPatch(kRateHook1, kRateHook1Bytes);
             writer.fixedPatch(kRateHook2, kRateHook2Bytes);

@@ -277,8 +277,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         WriteCopy(writer, morale, moraleBytes);
         // The call holds the aura page's placeholder: it counts as a block
         // written in this apply.
-        if (morale && writer.blockWritten(morale->address) && writer.fixedPatch(kMoraleCall, kMoraleCallBytes))
-            writer.noteBlockWritten(kMoraleCall, static_cast<std::uint32_t>(kMoraleCallBytes.size()));
+        game::WriteFixedCode(writer, morale, kMoraleCall, kMoraleCallBytes);
 
         // 8. Critical damage: each block, then the two percentages into
         // them, then the jumps into them.

@@ -7,7 +7,7 @@
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "rules/FieldRange.h"
-#include "rules/TableReaders.h"
+#include "tests/app/TableReaders.h"
 #include "rules/army/StatusForm.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "tests/app/AppFixture.h"
@@ -80,7 +80,7 @@ std::optional<platform::GameAddress> BlockHolding(platform::GameAddress address)
 
 // Where two applies differ in what the game runs or reads, as the readers
 // of each byte have it: a byte outside the cave area (a hook, the game's own
-// code or data) is the game's; a byte of a table (rules/TableReaders.h) is
+// code or data) is the game's; a byte of a table (tests/app/TableReaders.h) is
 // its readers', the game or blocks that either apply wrote; a byte of a
 // block (its code, or a slot in it) is that block's, when either apply wrote
 // it; any other byte in the cave area (a value that built code other than

@@ -238,3 +238,70 @@ TEST(BlockWrites, OfTwoBlocksInOnePlaceTheOneWrittenIsFollowed)
         EXPECT_EQ(writer.leadsIntoWritten(0x00910000), written == &standsAlone);
     }
 }
+
+// Given bytes that other writes lead into (WriteFixedCode) go in only where
+// a fixed patch would (a jump at their start into code the game may run, a
+// block's place only when its block was written) and where the block they
+// enter may run; once written, a jump into them leads into written code.
+TEST(BlockWrites, GivenCodeIsHeldBackAsAFixedPatchAndThenCountsAsWritten)
+{
+    constexpr platform::GameAddress at = 0x00911000;  // free memory no block uses
+    auto jumpTo = [](platform::GameAddress from, platform::GameAddress target) {
+        const std::uint32_t rel = target - (from + 5);
+        return std::vector<std::uint8_t>{0xE9, std::uint8_t(rel), std::uint8_t(rel >> 8), std::uint8_t(rel >> 16),
+                                         std::uint8_t(rel >> 24), 0xCC};
+    };
+    const struct {
+        const char *what;
+        platform::GameAddress place;
+        platform::GameAddress jumpTarget;  // 0: no jump at the start
+        bool caveWritten, intoCave, failing;
+        bool written;
+    } cases[] = {
+        {"code of its own", at, 0, false, false, false, true},
+        {"a jump into the game's own code", at, 0x00480000, false, false, false, true},
+        {"a jump into a block not written", at, 0x00910000, false, false, false, false},
+        {"a jump into a block written", at, 0x00910000, true, false, false, true},
+        {"entering a block not written", at, 0, false, true, false, false},
+        {"entering a block written", at, 0, true, true, false, true},
+        {"in a block's place, not written", 0x00910004, 0, false, false, false, false},
+        {"a failed transfer", at, 0, false, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KnownBlocks k;
+        if (c.caveWritten)
+            ASSERT_TRUE(game::WriteBlock(k.writer, &k.cave));
+        if (c.failing)
+            k.memory.unwritable = {c.place};
+        k.memory.clearLog();
+        const std::vector<std::uint8_t> bytes =
+            c.jumpTarget ? jumpTo(c.place, c.jumpTarget) : std::vector<std::uint8_t>{0x31, 0xC0, 0xC3};
+        EXPECT_EQ(game::WriteFixedCode(k.writer, c.intoCave ? &k.cave : nullptr, c.place, bytes), c.written);
+        EXPECT_EQ(k.writer.blockWritten(c.place), c.written);
+        if (c.place == at)
+            EXPECT_EQ(k.writer.leadsIntoWritten(at), c.written);
+        EXPECT_EQ(k.memory.log().size(), c.written ? 1u : 0u);
+    }
+}
+
+// A block written in pieces counts as written only once every piece went
+// in; after a piece that failed nothing more is tried.
+TEST(BlockWrites, ABlockInPiecesCountsOnlyWhole)
+{
+    for (bool secondFails : {false, true}) {
+        SCOPED_TRACE(secondFails ? "the second piece fails" : "every piece goes in");
+        KnownBlocks k;
+        if (secondFails)
+            k.memory.unwritable = {0x00910006};
+        const platform::GameAddress pieces[] = {0x00910000, 0x00910006, 0x0091000C, 0x00910010};
+        EXPECT_EQ(game::WriteBlockInPieces(k.writer, &k.cave, pieces), !secondFails);
+        EXPECT_EQ(k.writer.runnable(k.cave), !secondFails);
+        std::vector<WriteRecord> expected = {{0x00910000, std::vector<std::uint8_t>(6, 0x90)}};
+        if (!secondFails) {
+            expected.push_back({0x00910006, std::vector<std::uint8_t>(6, 0x90)});
+            expected.push_back({0x0091000C, std::vector<std::uint8_t>(4, 0x90)});
+        }
+        EXPECT_EQ(k.memory.log(), expected);
+    }
+}

@@ -1,4 +1,4 @@
-#include "rules/TableReaders.h"
+#include "tests/app/TableReaders.h"
 
 #include <algorithm>
 
