@@ -15,6 +15,7 @@
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,6 +79,52 @@ std::optional<platform::GameAddress> BlockHolding(platform::GameAddress address)
     return std::nullopt;
 }
 
+// The bytes an apply's writes leave, by pages of 4 KiB (an apply writes tens
+// of thousands of bytes).
+class WrittenImage {
+public:
+    explicit WrittenImage(const std::vector<WriteRecord> &log)
+    {
+        for (const WriteRecord &w : log)
+            for (std::size_t k = 0; k < w.bytes.size(); ++k) {
+                const platform::GameAddress address = w.address + static_cast<platform::GameAddress>(k);
+                Page &page = pages_[address / PageSize];
+                page.value[address % PageSize] = w.bytes[k];
+                page.written[address % PageSize] = true;
+            }
+    }
+    // The addresses written by one image and not the other, or with other
+    // values, in order.
+    std::set<platform::GameAddress> differences(const WrittenImage &other) const
+    {
+        std::set<platform::GameAddress> out;
+        const Page none{};
+        auto compare = [&](platform::GameAddress number, const Page &x, const Page &y) {
+            if (x.written == y.written && x.value == y.value)
+                return;
+            for (platform::GameAddress k = 0; k < PageSize; ++k)
+                if (x.written[k] != y.written[k] || (x.written[k] && x.value[k] != y.value[k]))
+                    out.insert(number * PageSize + k);
+        };
+        for (const auto &[number, page] : pages_) {
+            const auto there = other.pages_.find(number);
+            compare(number, page, there == other.pages_.end() ? none : there->second);
+        }
+        for (const auto &[number, page] : other.pages_)
+            if (!pages_.contains(number))
+                compare(number, none, page);
+        return out;
+    }
+
+private:
+    static constexpr platform::GameAddress PageSize = 0x1000;
+    struct Page {
+        std::array<std::uint8_t, PageSize> value{};
+        std::array<bool, PageSize> written{};
+    };
+    std::map<platform::GameAddress, Page> pages_;
+};
+
 // Where two applies differ in what the game runs or reads, as the readers
 // of each byte have it: a byte outside the cave area (a hook, the game's own
 // code or data) is the game's; a byte of a table (rules/TableReaders.h) is
@@ -90,19 +137,7 @@ std::string LiveDifference(const std::vector<WriteRecord> &a, const std::vector<
 {
     if (a == b)
         return {};
-    auto image = [](const std::vector<WriteRecord> &log) {
-        std::map<platform::GameAddress, std::uint8_t> bytes;
-        for (const WriteRecord &w : log)
-            for (std::size_t k = 0; k < w.bytes.size(); ++k)
-                bytes[w.address + static_cast<platform::GameAddress>(k)] = w.bytes[k];
-        return bytes;
-    };
-    const auto first = image(a), second = image(b);
-    std::set<platform::GameAddress> differing;
-    for (const auto &[x, y] : {std::pair{&first, &second}, std::pair{&second, &first}})
-        for (const auto &[address, value] : *x)
-            if (const auto other = y->find(address); other == y->end() || other->second != value)
-                differing.insert(address);
+    const std::set<platform::GameAddress> differing = WrittenImage(a).differences(WrittenImage(b));
     const auto caves = testsupport::SystemCaveAreas();
     auto wrote = [&](platform::GameAddress block) {
         auto at = [&](const WriteRecord &w) { return w.address == block; };
