@@ -1,6 +1,7 @@
 #include "app/RuleMarks.h"
 
 #include "blocks/rules.h"
+#include "packages/SkillPageControls.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -114,6 +115,9 @@ void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied,
     for (Rule &rule : rules_)
         if (!same || Chosen(form, *rule.row) != rule.chosen)
             markRule(rule, form, supplied, skillRowsComplete);
+    // The skill page's notice names what the extended skills still lack.
+    if (forms::Control *notice = form.find("LblSkillNotice"); notice && !same)
+        notice->setCaption(packages::SkillNotice(skillRowsComplete, missingFiles({"SkillNumberLayer"}, supplied)));
 }
 
 void RuleMarks::markRule(Rule &rule, forms::Form &form, const patches::SuppliedBlocks &supplied,

@@ -719,6 +719,30 @@ TEST_F(RulesWithoutEffect, TipsNameOnlyWhatIsMissing)
     EXPECT_EQ(form->CkBxMoralePlusA.withoutEffect().find("004968CF"), std::string::npos);
 }
 
+// The skill page's notice names what the extended skills still lack, as the
+// tips do: their block files and complete skill rows 0-99, each only while
+// it is missing.
+TEST_F(RulesWithoutEffect, TheSkillNoticeNamesOnlyWhatIsMissing)
+{
+    struct Case {
+        bool files, rows;
+        bool namesFiles, namesRows;
+    };
+    for (const Case &c : {Case{false, false, true, true}, Case{true, false, false, true}, Case{false, true, true, false},
+                          Case{true, true, false, false}}) {
+        SCOPED_TRACE(std::string(c.files ? "files" : "no files") + (c.rows ? ", complete rows" : ", shipped rows"));
+        writeBlockFiles([&](const app::patches::BlockFileRow &r) { return c.files && r.group == "SkillNumberLayer"; });
+        if (c.rows)
+            completeSkillRows();
+        apply();
+        const std::string notice = form->LblSkillNotice.caption();
+        EXPECT_EQ(notice.find("0090A000 和 0090A090") != std::string::npos, c.namesFiles) << notice;
+        EXPECT_EQ(notice.find("0～99号特技数据都完整") != std::string::npos, c.namesRows) << notice;
+        EXPECT_EQ(notice.find("扩展特技") != std::string::npos, c.namesFiles || c.namesRows) << notice;
+        EXPECT_NE(notice.find("组合特技功能总是应用"), std::string::npos) << notice;
+    }
+}
+
 // The answer the appliers ask is keyed by block or group name, and refuses
 // a name that stands for no block.
 TEST_F(RulesWithoutEffect, TheAnswerIsByBlockNameAndRefusesUnknownNames)
