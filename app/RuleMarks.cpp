@@ -1,6 +1,7 @@
 #include "app/RuleMarks.h"
 
 #include "blocks/rules.h"
+#include "packages/SkillPageControls.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -43,16 +44,19 @@ RuleMarks::RuleMarks(std::span<const patches::BlockFileRow> table) : table_(tabl
 {
     for (const patches::BlockFileRow &row : table)
         for (std::string_view name : {row.name, row.group})
-            if (!name.empty())
-                given_[std::string(name)] = NeededRows(name, table).empty();
+            if (!name.empty() && !names_.contains(name)) {
+                Name entry{.needed = NeededRows(name, table)};
+                entry.given = entry.needed.empty();
+                names_.emplace(std::string(name), std::move(entry));
+            }
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
-        rules_.push_back(Rule{&row});
+        rules_.push_back(Rule{&row, {CodeNames(row, false), CodeNames(row, true)}, rules::NamesOf(row.part)});
 }
 
 bool RuleMarks::given(std::string_view name) const
 {
-    if (const auto it = given_.find(name); it != given_.end())
-        return it->second;
+    if (const auto it = names_.find(name); it != names_.end())
+        return it->second.given;
     if (blocks::rules::find(name))
         return true;
     throw std::logic_error("no block or group named " + std::string(name));
@@ -63,7 +67,7 @@ bool RuleMarks::given(std::string_view name) const
 bool RuleMarks::givenAll(const std::vector<std::string_view> &names) const
 {
     return !names.empty() && std::ranges::all_of(names, [&](std::string_view name) {
-               return (given_.contains(name) || blocks::rules::find(name)) && given(name);
+               return (names_.contains(name) || blocks::rules::find(name)) && given(name);
            });
 }
 
@@ -73,9 +77,10 @@ std::string RuleMarks::missingFiles(const std::vector<std::string_view> &names,
     // A file read but not taken (a piece of its group missing) is there.
     std::string files;
     for (std::string_view name : names)
-        for (const patches::BlockFileRow *r : NeededRows(name, table_))
-            if (!supplied.read(r->name))
-                files += (files.empty() ? "" : " ") + patches::BlockFileStem(*r);
+        if (const auto it = names_.find(name); it != names_.end())
+            for (const patches::BlockFileRow *r : it->second.needed)
+                if (!supplied.read(r->name))
+                    files += (files.empty() ? "" : " ") + patches::BlockFileStem(*r);
     return files;
 }
 
@@ -96,58 +101,80 @@ bool RuleMarks::choicesChanged(const forms::Form &form) const
 
 void RuleMarks::mark(forms::Form &form, const patches::SuppliedBlocks &supplied, bool skillRowsComplete)
 {
-    for (auto &[name, given] : given_)
-        given = std::ranges::all_of(NeededRows(name, table_),
-                                    [&](const patches::BlockFileRow *r) { return supplied.gave(r->name); });
-    for (Rule &rule : rules_) {
-        const rules::RuleWithoutEffect &row = *rule.row;
-        const bool chosen = Chosen(form, row);
-        const std::vector<std::string_view> names = CodeNames(row, chosen);
-        const bool code = givenAll(names) && (skillRowsComplete || !row.completeSkillRows);
-        const bool part = givenAll(rules::NamesOf(row.part));
-        const std::string files = missingFiles(names, supplied);
-        std::string hint = rules::WithoutEffectHint(row, files, !skillRowsComplete);
-        std::string partHint = rules::PartWaitingHint(row, files, !skillRowsComplete);
-        // Fields that the part alone reads wait for its files.
-        std::string partFieldHint =
-            row.partAlone ? rules::WithoutEffectHint(row, missingFiles(rules::NamesOf(row.part), supplied), false) : hint;
-        if (rule.marked && code == rule.code && part == rule.part && hint == rule.hint && partHint == rule.partHint &&
-            partFieldHint == rule.partFieldHint) {
-            rule.chosen = chosen;
-            continue;
-        }
-        forms::Control *box = form.find(row.control);
-        if (!rule.marked && box)
-            rule.boxHint = box->hint();
-        rule = Rule{&row,           chosen, true, code, part, std::move(hint), std::move(partHint), std::move(partFieldHint),
-                    rule.boxHint};
-        const std::string none;
-        const auto set = [&](std::string_view name, const std::string &text) {
-            if (forms::Control *control = form.find(std::string(name)))
-                control->setWithoutEffect(text);
-        };
-        if (row.column >= 0) {
-            if (auto *view = dynamic_cast<forms::ListView *>(box);
-                view && row.column < static_cast<int>(view->columns().size())) {
-                std::vector<forms::ListColumn> columns = view->columns();
-                columns[static_cast<std::size_t>(row.column)].withoutEffect = code ? none : rule.hint;
-                view->setColumns(std::move(columns));
-            }
-            continue;
-        }
-        // Live in part: the box, and the fields its part reads.
-        const bool inPart = !code && (part || row.boxLive);
-        if (!row.boxLive)
-            set(row.control, code || part ? none : rule.hint + row.note);  // the note is the box's alone
-        for (std::string_view field : rules::NamesOf(row.fields))
-            set(field, code ? none : rule.hint);
-        for (std::string_view field : rules::NamesOf(row.partFields))
-            set(field, (code && !row.partAlone) || part ? none : rule.partFieldHint);
-        if (box && row.boxLive)
-            box->setHint(inPart ? rule.partHint : std::string(row.note));
-        else if (box && *row.part)
-            box->setHint(inPart ? rule.partHint : rule.boxHint);
+    const auto [given, read] = supplied.answers();
+    const bool same = marked_ && skillRowsComplete == lastRowsComplete_ && given == lastGiven_ && read == lastRead_;
+    if (!same) {
+        for (auto &[name, entry] : names_)
+            entry.given = std::ranges::all_of(entry.needed,
+                                              [&](const patches::BlockFileRow *r) { return supplied.gave(r->name); });
+        lastGiven_ = given;
+        lastRead_ = read;
+        lastRowsComplete_ = skillRowsComplete;
+        marked_ = true;
     }
+    for (Rule &rule : rules_)
+        if (!same || Chosen(form, *rule.row) != rule.chosen)
+            markRule(rule, form, supplied, skillRowsComplete);
+    // The skill page's notice names what the extended skills still lack.
+    if (forms::Control *notice = form.find("LblSkillNotice"); notice && !same)
+        notice->setCaption(packages::SkillNotice(skillRowsComplete, missingFiles({"SkillNumberLayer"}, supplied)));
+}
+
+void RuleMarks::markRule(Rule &rule, forms::Form &form, const patches::SuppliedBlocks &supplied,
+                         bool skillRowsComplete)
+{
+    const rules::RuleWithoutEffect &row = *rule.row;
+    const bool chosen = Chosen(form, row);
+    const std::vector<std::string_view> &names = rule.names[chosen ? 1 : 0];
+    const bool code = givenAll(names) && (skillRowsComplete || !row.completeSkillRows);
+    const bool part = givenAll(rule.partNames);
+    const std::string files = missingFiles(names, supplied);
+    std::string hint = rules::WithoutEffectHint(row, files, !skillRowsComplete);
+    std::string partHint = rules::PartWaitingHint(row, files, !skillRowsComplete);
+    // Fields that the part alone reads wait for its files.
+    std::string partFieldHint =
+        row.partAlone ? rules::WithoutEffectHint(row, missingFiles(rule.partNames, supplied), false) : hint;
+    if (rule.marked && code == rule.code && part == rule.part && hint == rule.hint && partHint == rule.partHint &&
+        partFieldHint == rule.partFieldHint) {
+        rule.chosen = chosen;
+        return;
+    }
+    forms::Control *box = form.find(row.control);
+    if (!rule.marked && box)
+        rule.boxHint = box->hint();
+    rule.chosen = chosen;
+    rule.marked = true;
+    rule.code = code;
+    rule.part = part;
+    rule.hint = std::move(hint);
+    rule.partHint = std::move(partHint);
+    rule.partFieldHint = std::move(partFieldHint);
+    const std::string none;
+    const auto set = [&](std::string_view name, const std::string &text) {
+        if (forms::Control *control = form.find(std::string(name)))
+            control->setWithoutEffect(text);
+    };
+    if (row.column >= 0) {
+        if (auto *view = dynamic_cast<forms::ListView *>(box);
+            view && row.column < static_cast<int>(view->columns().size())) {
+            std::vector<forms::ListColumn> columns = view->columns();
+            columns[static_cast<std::size_t>(row.column)].withoutEffect = code ? none : rule.hint;
+            view->setColumns(std::move(columns));
+        }
+        return;
+    }
+    // Live in part: the box, and the fields its part reads.
+    const bool inPart = !code && (part || row.boxLive);
+    if (!row.boxLive)
+        set(row.control, code || part ? none : rule.hint + row.note);  // the note is the box's alone
+    for (std::string_view field : rules::NamesOf(row.fields))
+        set(field, code ? none : rule.hint);
+    for (std::string_view field : rules::NamesOf(row.partFields))
+        set(field, (code && !row.partAlone) || part ? none : rule.partFieldHint);
+    if (box && row.boxLive)
+        box->setHint(inPart ? rule.partHint : std::string(row.note));
+    else if (box && *row.part)
+        box->setHint(inPart ? rule.partHint : rule.boxHint);
 }
 
 }  // namespace app

@@ -7,9 +7,11 @@
 //
 // What does not change while the program runs is resolved once: the rows of
 // the block-file table each name stands for (a block's name or its group's;
-// rows whose block this build has are not needed). A mark then asks, per
-// name, whether each of those rows was supplied, and marks only the settings
-// whose state or tip changed.
+// rows whose block this build has are not needed), and each rule's names.
+// A mark recomputes the answers and the tips only when the blocks given or
+// read or the skill rows' state changed since the last one (else only the
+// rules whose chooser box changed), and marks only the settings whose state
+// or tip changed.
 #pragma once
 
 #include "app/patches/BlockFiles.h"
@@ -50,6 +52,8 @@ public:
 private:
     struct Rule {
         const rules::RuleWithoutEffect *row;
+        std::vector<std::string_view> names[2];  // its code's names, chooser off and on
+        std::vector<std::string_view> partNames;  // its part's names
         bool chosen = false;   // its chooser box at the last mark
         bool marked = false;   // marked at least once
         bool code = false;     // its code given at the last mark
@@ -59,11 +63,23 @@ private:
         std::string partFieldHint;  // of its part fields
         std::string boxHint;   // its box's own hint (a box with a part)
     };
+    // A name's entry: whether its code was given at the last mark, and the
+    // rows it stands for whose block this build does not have.
+    struct Name {
+        bool given = false;
+        std::vector<const patches::BlockFileRow *> needed;
+    };
+    void markRule(Rule &rule, forms::Form &form, const patches::SuppliedBlocks &supplied, bool skillRowsComplete);
     bool givenAll(const std::vector<std::string_view> &names) const;
     std::string missingFiles(const std::vector<std::string_view> &names, const patches::SuppliedBlocks &supplied) const;
     std::span<const patches::BlockFileRow> table_;
     std::vector<Rule> rules_;
-    std::map<std::string, bool, std::less<>> given_;  // by block and group name
+    std::map<std::string, Name, std::less<>> names_;  // by block and group name
+    // What the last mark took the answers from: the names of the blocks
+    // given and read, and the skill rows' state.
+    bool marked_ = false;
+    patches::SuppliedBlocks::Names lastGiven_, lastRead_;
+    bool lastRowsComplete_ = false;
 };
 
 }  // namespace app

@@ -511,6 +511,9 @@ protected:
     {
         applyCommon(w_);
         QSignalBlocker block(w_);
+        // The values of a grid without effect in the marks' colour, as a
+        // marked edit's.
+        const bool marked = !grid_->withoutEffect().empty();
         w_->setRowCount(grid_->rowCount());
         w_->setColumnCount(grid_->colCount());
         for (int r = 0; r < grid_->rowCount(); ++r)
@@ -519,6 +522,8 @@ protected:
                 if (r < grid_->fixedRows || c < grid_->fixedCols) {
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
                     item->setBackground(QColor(0xEC, 0xEC, 0xEC));
+                } else if (marked) {
+                    item->setForeground(QColor(Qt::darkRed));
                 }
                 w_->setItem(r, c, item);
             }

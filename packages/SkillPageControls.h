@@ -4,6 +4,7 @@
 #include "forms/Controls.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace packages {
@@ -11,6 +12,12 @@ namespace packages {
 // The 101 default combination-skill lines (number, name, description, category,
 // level, twelve effect numbers, mask; each field followed by ",").
 std::vector<std::string> defaultSkillLines();
+
+// The skill page's notice: what always applies, and what the skill data
+// still lacks to take effect, only while it does (`rowsComplete`: skill rows
+// 0-99 complete; `missingFiles`: the extended skills' block files still
+// missing, names without extension, blank-separated).
+std::string SkillNotice(bool rowsComplete, std::string_view missingFiles);
 
 struct TSkillPageControls {
     explicit TSkillPageControls(forms::Form *f);

@@ -56,6 +56,12 @@ const std::vector<RuleWithoutEffect> &RulesWithoutEffect()
         // The treasure dialog's note (LblSpecialNote) says which treasure
         // bonuses have no effect: change it with this row.
         {.control = "CkBxTreasureAbility", .reason = "宝物附加能力的计算代码尚不能写入", .blocks = "TreasureAbilitySum"},
+        // The treasure skills' jumps go into the extended skill code's
+        // effect collections, which are written only with complete skill rows.
+        {.control = "CkBxTreasureSkill",
+         .reason = "宝物附加特技的代码须在扩展特技代码之后写入",
+         .blocks = "TreasureEffectTest TreasureSkillEffects",
+         .completeSkillRows = true},
         // Army page. The base rate (the base factor times the soldier rate)
         // is read only by the base food cave.
         {.control = "CkBxFortEatRate",

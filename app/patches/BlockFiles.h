@@ -31,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app::patches {
@@ -127,6 +128,10 @@ public:
     // (BlockFileRow::name), also when it was not taken because another piece
     // of its group was missing.
     bool read(std::string_view name) const { return read_.contains(name); }
+    // The names `gave` and `read` answer for, as one value that two loads
+    // leaving the same answers share.
+    using Names = std::set<std::string_view, std::less<>>;
+    std::pair<const Names &, const Names &> answers() const { return {given_, read_}; }
     // One line per block taken from a file, for the apply's log.
     const std::vector<std::string> &taken() const { return taken_; }
     // Takes why the apply leaves out the block or group `name` (its row's
@@ -161,8 +166,8 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::string> refused_;
     std::vector<std::string> taken_;
-    std::set<std::string_view, std::less<>> given_;  // names and groups supplied whole
-    std::set<std::string_view, std::less<>> read_;   // names whose file had the block's form
+    Names given_;  // names and groups supplied whole
+    Names read_;   // names whose file had the block's form
     std::size_t unnamedFiles_ = 0;                   // files of the refusals not named
 };
 

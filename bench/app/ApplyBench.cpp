@@ -302,4 +302,23 @@ void MarksAfterFolderReadRatio(benchmark::State &state)
 }
 BENCHMARK(MarksAfterFolderReadRatio)->Unit(benchmark::kMicrosecond);
 
+// The same with the folder's files there at one read and gone at the next:
+// the marks recomputed at each.
+void MarksAfterAChangedFolderReadRatio(benchmark::State &state)
+{
+    auto &f = fixture();
+    EveryBlockFile files(f);
+    const std::filesystem::path none = files.folder() / "none";
+    auto &form = *f.application->MainForm;
+    bool full = false, bareFull = false;
+    bench::MeasureRatio(
+        state,
+        [&] {
+            form.SuppliedBlocks.load((full = !full) ? files.folder() : none);
+            form.MarkRulesWithoutEffect();
+        },
+        [&] { form.SuppliedBlocks.load((bareFull = !bareFull) ? files.folder() : none); });
+}
+BENCHMARK(MarksAfterAChangedFolderReadRatio)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,6 +79,55 @@ std::optional<platform::GameAddress> BlockHolding(platform::GameAddress address)
     return std::nullopt;
 }
 
+// The bytes an apply's writes leave, by pages of 4 KiB (an apply writes tens
+// of thousands of bytes).
+class WrittenImage {
+public:
+    explicit WrittenImage(const std::vector<WriteRecord> &log)
+    {
+        for (const WriteRecord &w : log)
+            for (std::size_t done = 0; done < w.bytes.size();) {
+                const platform::GameAddress address = w.address + static_cast<platform::GameAddress>(done);
+                const std::size_t offset = address % PageSize;
+                const std::size_t count = std::min<std::size_t>(w.bytes.size() - done, PageSize - offset);
+                Page &page = pages_[address / PageSize];
+                std::copy_n(w.bytes.begin() + static_cast<std::ptrdiff_t>(done), count, page.value.begin() + offset);
+                std::fill_n(page.written.begin() + offset, count, true);
+                done += count;
+            }
+    }
+    // The addresses written by one image and not the other, or with other
+    // values, in order.
+    std::set<platform::GameAddress> differences(const WrittenImage &other) const
+    {
+        std::set<platform::GameAddress> out;
+        const Page none{};
+        auto compare = [&](platform::GameAddress number, const Page &x, const Page &y) {
+            if (x.written == y.written && x.value == y.value)
+                return;
+            for (platform::GameAddress k = 0; k < PageSize; ++k)
+                if (x.written[k] != y.written[k] || (x.written[k] && x.value[k] != y.value[k]))
+                    out.insert(number * PageSize + k);
+        };
+        for (const auto &[number, page] : pages_) {
+            const auto there = other.pages_.find(number);
+            compare(number, page, there == other.pages_.end() ? none : there->second);
+        }
+        for (const auto &[number, page] : other.pages_)
+            if (!pages_.contains(number))
+                compare(number, none, page);
+        return out;
+    }
+
+private:
+    static constexpr platform::GameAddress PageSize = 0x1000;
+    struct Page {
+        std::array<std::uint8_t, PageSize> value{};
+        std::array<bool, PageSize> written{};
+    };
+    std::map<platform::GameAddress, Page> pages_;
+};
+
 // Where two applies differ in what the game runs or reads, as the readers
 // of each byte have it: a byte outside the cave area (a hook, the game's own
 // code or data) is the game's; a byte of a table (tests/app/TableReaders.h) is
@@ -90,19 +140,15 @@ std::string LiveDifference(const std::vector<WriteRecord> &a, const std::vector<
 {
     if (a == b)
         return {};
-    auto image = [](const std::vector<WriteRecord> &log) {
-        std::map<platform::GameAddress, std::uint8_t> bytes;
-        for (const WriteRecord &w : log)
-            for (std::size_t k = 0; k < w.bytes.size(); ++k)
-                bytes[w.address + static_cast<platform::GameAddress>(k)] = w.bytes[k];
-        return bytes;
-    };
-    const auto first = image(a), second = image(b);
-    std::set<platform::GameAddress> differing;
-    for (const auto &[x, y] : {std::pair{&first, &second}, std::pair{&second, &first}})
-        for (const auto &[address, value] : *x)
-            if (const auto other = y->find(address); other == y->end() || other->second != value)
-                differing.insert(address);
+    // The second is most often the same base apply, compared with each
+    // change's.
+    thread_local std::vector<WriteRecord> lastLog;
+    thread_local std::optional<WrittenImage> lastImage;
+    if (!lastImage || lastLog != b) {
+        lastLog = b;
+        lastImage.emplace(b);
+    }
+    const std::set<platform::GameAddress> differing = WrittenImage(a).differences(*lastImage);
     const auto caves = testsupport::SystemCaveAreas();
     auto wrote = [&](platform::GameAddress block) {
         auto at = [&](const WriteRecord &w) { return w.address == block; };
@@ -402,6 +448,18 @@ protected:
         return out;
     }
 
+    // The mark of a setting (a control's name, or "<list view>:<column>").
+    std::string markOf(std::string_view key) const
+    {
+        const std::size_t colon = key.find(':');
+        forms::Control *c = form->find(std::string(key.substr(0, colon)));
+        if (colon != key.npos)
+            return dynamic_cast<forms::ListView *>(c)
+                ->columns()[static_cast<std::size_t>(std::stoi(std::string(key.substr(colon + 1))))]
+                .withoutEffect;
+        return c->withoutEffect();
+    }
+
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
     static inline bool refusedFilesExpected = false;
@@ -524,19 +582,32 @@ TEST_F(RulesWithoutEffect, AChangeInsideAReachedBlockIsSeen)
     EXPECT_EQ(LiveDifference(apply(), base), "0x009123BD");
 }
 
-// The converse: every setting of the window whose change alters nothing that
-// the game runs or reads after a whole apply (no block files) is a listed
-// rule, a field of one, or one of the settings that are not rules of the
-// game; and every listed one is such a setting. A setting is a control whose
-// change alters the settings file; it counts as live when a change alters a
-// write that the game runs or reads (LiveDifference: a write into a table
-// counts only when one of its readers is the game or ran after the apply)
-// in one of the states tried (the form defaults, every box on, every box on
-// with the other choice of each radio group, every box on with complete
-// skill rows).
-TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
+// The converse, at each data level on its own (the block files and the skill
+// rows): every setting of the window whose change alters nothing that the
+// game runs or reads is marked there, or is one of the settings that are not
+// rules of the game; and every setting marked there is such a setting. A
+// setting is a control whose change alters the settings file; it counts as
+// live when a change alters a write that the game runs or reads
+// (LiveDifference: a write into a table counts only when one of its readers
+// is the game or ran after the apply) in one of the states of the boxes
+// tried (the form defaults, every box on, every box on with the other choice
+// of each radio group). A setting live only at another level (with complete
+// skill rows, with block files) is caught at the levels where it is not.
+struct DataLevel {
+    const char *name;
+    bool files;         // a file for every block a file may supply
+    bool completeRows;  // skill rows 0-99 complete
+};
+
+class SettingsAtADataLevel : public RulesWithoutEffect, public testing::WithParamInterface<DataLevel> {};
+
+TEST_P(SettingsAtADataLevel, EverySettingWhoseChangeAltersNoWriteIsMarkedAndNoOther)
 {
     moveFieldsOffTheirDefaults();
+    if (GetParam().files)
+        writeBlockFiles();
+    if (GetParam().completeRows)
+        completeSkillRows();
     const std::string file = (dir / "probe.varn").string();
     auto settingsText = [&] {
         form->WriteSettingsXml(file);
@@ -554,6 +625,7 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
                 settings[key].push_back(change);
         }
     ASSERT_GT(settings.size(), 300u);
+    EXPECT_TRUE(settings.contains("PnlGH3Color")) << "the aura colours are settings";
 
     auto everyBoxOn = [&] {
         for (forms::Control *c : form->controls())
@@ -566,23 +638,17 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
             if (auto *r = dynamic_cast<forms::RadioButton *>(c); r && !r->checked() && done.insert(r->group()).second)
                 r->setChecked(true);
     };
-    const std::vector<std::function<void()>> states = {[] {}, everyBoxOn, otherRadios, [&] { completeSkillRows(); }};
+    const std::vector<std::function<void()>> states = {[] {}, everyBoxOn, otherRadios};
     std::set<std::string> inert;
     for (const auto &[key, changes] : settings)
         inert.insert(key);
-    // The listed row of a setting (a box, a field, "<list>:<column>").
-    auto listedRow = [](const std::string &key) -> const rules::RuleWithoutEffect * {
-        const rules::RuleWithoutEffect *found = nullptr;
-        for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
-            rules::ForEachMarkedSetting(row, [&](std::string_view control, int column) {
-                if (key == (column < 0 ? std::string(control) : std::string(control) + ":" + std::to_string(column)))
-                    found = &row;
-            });
-        return found;
-    };
-    for (const auto &state : states) {
-        state();
+    std::map<std::string, std::string> marks;  // as the apply with every box on left them
+    for (std::size_t k = 0; k < states.size(); ++k) {
+        states[k]();
         const auto base = apply();
+        if (k == 1)
+            for (const auto &[key, changes] : settings)
+                marks[key] = markOf(key);
         for (auto it = inert.begin(); it != inert.end();) {
             bool live = false;
             for (const Change &change : settings[*it]) {
@@ -598,23 +664,22 @@ TEST_F(RulesWithoutEffect, EverySettingWhoseChangeAltersNoWriteIsListed)
     }
     ui.messages.clear();
 
-    std::vector<std::string> unlisted;
-    for (const std::string &key : inert)
-        if (!rules::ListedWithoutEffect(key))
-            unlisted.push_back(key);
-    std::string names;
-    for (const std::string &key : unlisted)
-        names += " " + key;
-    EXPECT_TRUE(unlisted.empty()) << "settings whose change alters nothing the game runs:" << names;
-
-    // And each listed setting is one of them.
     for (const auto &[key, changes] : settings) {
-        if (listedRow(key)) {
-            EXPECT_TRUE(inert.contains(key)) << key << " is listed but changes what the game runs";
-        }
+        const bool noRule = std::ranges::any_of(rules::SettingsWithoutRule(),
+                                                [&](const rules::SettingWithoutRule &row) { return key == row.setting; });
+        EXPECT_EQ(inert.contains(key), !marks[key].empty() || noRule)
+            << key
+            << (inert.contains(key) ? " alters nothing the game runs, yet is not marked"
+                                    : " is marked, yet its change alters what the game runs");
     }
-    EXPECT_TRUE(settings.contains("PnlGH3Color")) << "the aura colours are settings";
 }
+
+INSTANTIATE_TEST_SUITE_P(RulesWithoutEffect, SettingsAtADataLevel,
+                         testing::Values(DataLevel{"ShippedRowsNoFiles", false, false},
+                                         DataLevel{"CompleteRowsNoFiles", false, true},
+                                         DataLevel{"ShippedRowsEveryFile", true, false},
+                                         DataLevel{"CompleteRowsEveryFile", true, true}),
+                         [](const testing::TestParamInfo<DataLevel> &info) { return std::string(info.param.name); });
 
 // The marks follow the block files: a rule whose files an apply took shows
 // as live, its fields with it; without them it is marked again.
@@ -652,6 +717,30 @@ TEST_F(RulesWithoutEffect, TipsNameOnlyWhatIsMissing)
         << "all ten files of the routine are there: only the skill rows are missing";
     EXPECT_NE(form->CkBxMoralePlusA.withoutEffect().find("0～99"), std::string::npos);
     EXPECT_EQ(form->CkBxMoralePlusA.withoutEffect().find("004968CF"), std::string::npos);
+}
+
+// The skill page's notice names what the extended skills still lack, as the
+// tips do: their block files and complete skill rows 0-99, each only while
+// it is missing.
+TEST_F(RulesWithoutEffect, TheSkillNoticeNamesOnlyWhatIsMissing)
+{
+    struct Case {
+        bool files, rows;
+        bool namesFiles, namesRows;
+    };
+    for (const Case &c : {Case{false, false, true, true}, Case{true, false, false, true}, Case{false, true, true, false},
+                          Case{true, true, false, false}}) {
+        SCOPED_TRACE(std::string(c.files ? "files" : "no files") + (c.rows ? ", complete rows" : ", shipped rows"));
+        writeBlockFiles([&](const app::patches::BlockFileRow &r) { return c.files && r.group == "SkillNumberLayer"; });
+        if (c.rows)
+            completeSkillRows();
+        apply();
+        const std::string notice = form->LblSkillNotice.caption();
+        EXPECT_EQ(notice.find("0090A000 和 0090A090") != std::string::npos, c.namesFiles) << notice;
+        EXPECT_EQ(notice.find("0～99号特技数据都完整") != std::string::npos, c.namesRows) << notice;
+        EXPECT_EQ(notice.find("扩展特技") != std::string::npos, c.namesFiles || c.namesRows) << notice;
+        EXPECT_NE(notice.find("组合特技功能总是应用"), std::string::npos) << notice;
+    }
 }
 
 // The answer the appliers ask is keyed by block or group name, and refuses
@@ -700,15 +789,6 @@ void RulesWithoutEffect::expectMarksAsWritten(const std::vector<FileSet> &sets)
     const std::vector<forms::ListItem> shipped = form->LstVwSkill.items();
     completeSkillRows();
     const std::vector<forms::ListItem> complete = form->LstVwSkill.items();
-    auto markOf = [&](std::string_view key) {
-        const std::size_t colon = key.find(':');
-        forms::Control *c = form->find(std::string(key.substr(0, colon)));
-        if (colon != key.npos)
-            return dynamic_cast<forms::ListView *>(c)
-                ->columns()[static_cast<std::size_t>(std::stoi(std::string(key.substr(colon + 1))))]
-                .withoutEffect;
-        return c->withoutEffect();
-    };
     auto statusDialogMarks = [&]() {
         std::string attack, defence;
         form->LstVwStatus.select(0);

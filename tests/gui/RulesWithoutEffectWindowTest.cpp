@@ -16,6 +16,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolTip>
@@ -67,6 +68,12 @@ TEST_F(RulesWithoutEffectWindow, ListedBoxesAreMarkedWithTheirReasonAndStillWork
             ASSERT_TRUE(w) << name;
             if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) {
                 EXPECT_FALSE(w->styleSheet().isEmpty()) << name << " marked";
+            }
+            // A grid's values in the marks' colour, its fixed cells not.
+            if (auto *grid = qobject_cast<QTableWidget *>(w);
+                grid && f.find<forms::StringGrid>(name) && grid->rowCount() > 1 && grid->columnCount() > 1) {
+                EXPECT_EQ(grid->item(1, 1)->foreground().color(), QColor(Qt::darkRed)) << name;
+                EXPECT_NE(grid->item(0, 1)->foreground().color(), QColor(Qt::darkRed)) << name;
             }
             EXPECT_TRUE(unbroken(w->toolTip()).contains(QString::fromUtf8(row.reason))) << name;
             EXPECT_TRUE(unbroken(w->toolTip()).contains(QStringLiteral("不生效"))) << name;

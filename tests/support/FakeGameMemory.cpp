@@ -4,6 +4,33 @@
 
 namespace testsupport {
 
+template <class At> void FakeGameMemory::pieces(platform::GameAddress address, std::size_t size, At &&at)
+{
+    for (std::size_t done = 0; done < size;) {
+        const auto here = address + static_cast<platform::GameAddress>(done);
+        const std::size_t offset = here % PageSize;
+        const std::size_t count = std::min(size - done, PageSize - offset);
+        at(here - static_cast<platform::GameAddress>(offset), offset, done, count);
+        done += count;
+    }
+}
+
+FakeGameMemory::Page &FakeGameMemory::page(platform::GameAddress start)
+{
+    std::unique_ptr<Page> &page = pages_[start];
+    if (!page) {
+        page = std::make_unique<Page>();
+        page->fill(fill_);
+    }
+    return *page;
+}
+
+const FakeGameMemory::Page *FakeGameMemory::pageOf(platform::GameAddress start) const
+{
+    const auto it = pages_.find(start);
+    return it == pages_.end() ? nullptr : it->second.get();
+}
+
 bool FakeGameMemory::read(platform::GameAddress address, void *buffer, std::size_t size)
 {
     if (failReads)
@@ -11,11 +38,8 @@ bool FakeGameMemory::read(platform::GameAddress address, void *buffer, std::size
     for (auto [start, length] : unreadable)
         if (address < start + length && start < address + size)
             return false;
-    auto *out = static_cast<std::uint8_t *>(buffer);
-    for (std::size_t i = 0; i < size; ++i) {
-        auto it = bytes_.find(address + static_cast<platform::GameAddress>(i));
-        out[i] = it == bytes_.end() ? fill_ : it->second;
-    }
+    const std::vector<std::uint8_t> bytes = peek(address, size);
+    std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t *>(buffer));
     return true;
 }
 
@@ -25,15 +49,15 @@ bool FakeGameMemory::write(platform::GameAddress address, const void *buffer, st
         return false;
     const auto *in = static_cast<const std::uint8_t *>(buffer);
     log_.push_back({address, std::vector<std::uint8_t>(in, in + size)});
-    for (std::size_t i = 0; i < size; ++i)
-        bytes_[address + static_cast<platform::GameAddress>(i)] = in[i];
+    poke(address, log_.back().bytes);
     return true;
 }
 
 void FakeGameMemory::poke(platform::GameAddress address, const std::vector<std::uint8_t> &bytes)
 {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes_[address + static_cast<platform::GameAddress>(i)] = bytes[i];
+    pieces(address, bytes.size(), [&](platform::GameAddress start, std::size_t offset, std::size_t from, std::size_t count) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), count, page(start).begin() + offset);
+    });
 }
 
 void FakeGameMemory::poke32(platform::GameAddress address, std::uint32_t value)
@@ -44,11 +68,11 @@ void FakeGameMemory::poke32(platform::GameAddress address, std::uint32_t value)
 
 std::vector<std::uint8_t> FakeGameMemory::peek(platform::GameAddress address, std::size_t size) const
 {
-    std::vector<std::uint8_t> out(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        auto it = bytes_.find(address + static_cast<platform::GameAddress>(i));
-        out[i] = it == bytes_.end() ? fill_ : it->second;
-    }
+    std::vector<std::uint8_t> out(size, fill_);
+    pieces(address, size, [&](platform::GameAddress start, std::size_t offset, std::size_t from, std::size_t count) {
+        if (const Page *page = pageOf(start))
+            std::copy_n(page->begin() + offset, count, out.begin() + static_cast<std::ptrdiff_t>(from));
+    });
     return out;
 }
 

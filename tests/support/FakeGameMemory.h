@@ -4,8 +4,11 @@
 
 #include "platform/GameMemory.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace testsupport {
@@ -41,8 +44,18 @@ public:
     std::vector<std::pair<platform::GameAddress, std::size_t>> unreadable;
 
 private:
+    // The bytes set, by pages of 4 KiB (a whole apply writes tens of
+    // thousands); unset bytes of a page hold `fill_`.
+    static constexpr platform::GameAddress PageSize = 0x1000;
+    using Page = std::array<std::uint8_t, PageSize>;
+    Page &page(platform::GameAddress address);
+    const Page *pageOf(platform::GameAddress address) const;
+    // Calls `at(page bytes, offset, from, count)` for each piece of
+    // [address, address + size) within one page.
+    template <class At> static void pieces(platform::GameAddress address, std::size_t size, At &&at);
+
     std::uint8_t fill_;
-    std::map<platform::GameAddress, std::uint8_t> bytes_;
+    std::unordered_map<platform::GameAddress, std::unique_ptr<Page>> pages_;
     std::vector<WriteRecord> log_;
 };
 
