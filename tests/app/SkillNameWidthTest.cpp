@@ -139,34 +139,20 @@ TEST_F(ExtendedSkillCode, ThisBuildWritesTheEffectLayerOnlyWithCompleteRows)
     EXPECT_FALSE(writer.blockWritten(0x0090A000));
 }
 
-// A hook or call of given bytes goes in only after the block it enters was
-// written in this apply; a block that calls another of the code likewise.
-TEST_F(ExtendedSkillCode, WhatLeadsIntoABlockWhoseWriteFailedIsNotWritten)
+// The code goes in block before what leads into it, and a failed write
+// ends the writing: after a failure at any write of the effect layer, what
+// went in is the layer's writes before it (and the UI data file, which is
+// not the writer's).
+TEST_F(ExtendedSkillCode, AFailedWriteLeavesTheWritesBeforeIt)
 {
-    const struct {
-        std::uint32_t failing;
-        std::vector<std::uint32_t> missing;  // besides the failing write
-    } cases[] = {
-        {0x0090A060, {0x004890F0, 0x0048A271}},  // the look-up: the test that calls it, the calls of the test
-        {0x0090A0C8, {0x0090A120, 0x0090A160}},  // the byte collection: the two that apply it
-        {0x0090A208, {0x0090A198, 0x004CEA3B}},  // the dword collection: the base's collection, the given call
-        {0x0090A260, {0x005F6E6E}},
-        {0x0090A2D8, {0x005E9BA7, 0x005E9CB2, 0x005E9CB9, 0x005ED9C6, 0x005ED9CD}},
-        {0x0090A290, {0x004C8169}},
-        {0x0090A2A8, {0x004C87FD}},
-        {0x0090A2C0, {0x0049DD10}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.failing));
+    for (auto failing = kEffectLayer.begin(); failing != kEffectLayer.end(); ++failing) {
+        SCOPED_TRACE(std::to_string(*failing));
         memory.clearLog();
-        memory.unwritable = {c.failing};
+        memory.unwritable = {*failing};
         writer.resetCounts();
         SetUp();  // the base routines of this apply
         app::patches::WriteSkillNameWidth(writer, true, uiFile, BuildFinder);
-        std::vector<std::uint32_t> expected;
-        for (std::uint32_t a : kEffectLayer)
-            if (a != c.failing && std::find(c.missing.begin(), c.missing.end(), a) == c.missing.end())
-                expected.push_back(a);
+        std::vector<std::uint32_t> expected(kEffectLayer.begin(), failing);
         expected.push_back(kUiRecord);
         EXPECT_EQ(Addresses(memory.log()), expected);
     }

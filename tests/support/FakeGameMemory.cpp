@@ -82,4 +82,13 @@ std::uint32_t FakeGameMemory::peek32(platform::GameAddress address) const
     return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
 }
 
+std::vector<WriteRecord> WritesBefore(const std::vector<WriteRecord> &log, platform::GameAddress address,
+                                      std::size_t size)
+{
+    const auto touches = std::find_if(log.begin(), log.end(), [&](const WriteRecord &w) {
+        return w.address < address + size && address < w.address + w.bytes.size();
+    });
+    return {log.begin(), touches};
+}
+
 }  // namespace testsupport

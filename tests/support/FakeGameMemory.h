@@ -59,4 +59,10 @@ private:
     std::vector<WriteRecord> log_;
 };
 
+// The writes of `log` before the first one that touches [address, address
+// + size): what a writer that stops at its first failed transfer writes
+// when the write (or the read a write rests on) there fails.
+std::vector<WriteRecord> WritesBefore(const std::vector<WriteRecord> &log, platform::GameAddress address,
+                                      std::size_t size = 1);
+
 }  // namespace testsupport

@@ -278,6 +278,11 @@ TEST_F(PoliticPageApplier, MultiSearchFromABlockFile)
                 log.begin());
         };
         ASSERT_EQ(at(0x008EBA80) < log.size(), c.written);
+        if (!c.engine) {
+            EXPECT_EQ(at(0x0060E265), log.size()) << "nothing after the engine's failed write";
+            EXPECT_TRUE(form->Game().writingEnded());
+            continue;
+        }
         ASSERT_LT(at(0x0060E265), log.size());
         const Bytes on = {0xE9, 0x16, 0xD8, 0x2D, 0x00}, game = {0xE8, 0x86, 0xFD, 0xFF, 0xFF};
         EXPECT_EQ(log[at(0x0060E265)].bytes, c.written ? on : game);
@@ -344,7 +349,8 @@ TEST_F(PoliticPageApplier, EveryHookOfTheApplyFollowsItsBlock)
         ASSERT_NE(at(0x005DD9BC), log.end());
         EXPECT_EQ(at(0x008EB030)->bytes[slot - 0x008EB030] == 0xE8, round == 2) << "the call of the effect collection";
         // The slot's call counts as a call of the engine when it is there.
-        auto check = testsupport::SystemWriteOrderCheck({slot});
+        auto check = testsupport::WholeApplyWriteOrderCheck();
+        check.branchSites.push_back(slot);
         EXPECT_EQ(testsupport::Describe(check.run(log)), "");
     }
 }

@@ -58,12 +58,13 @@ TEST_F(AuraApplier, AnEngineBlockThatFailsToWriteKeepsTheAurasOut)
     memory->unwritable = {0x00912480};
     ui.messages.clear();
     form->ApplyAuraPage();
+    // The failed write ends the writing: nothing after it is tried.
     for (const auto &w : memory->log()) {
         EXPECT_FALSE(w.address >= 0x00912660 && w.address < 0x009127B0) << std::hex << w.address;
-        EXPECT_NE(w.address, 0x009123C9u) << "no operand into the engine";
+        for (platform::GameAddress after : {0x009123C9u, 0x005AE8B5u, 0x0058721Au})
+            EXPECT_NE(w.address, after) << std::hex << after;
     }
-    EXPECT_EQ(memory->peek(0x005AE8B5, 5), (testsupport::Bytes{0xE9, 0x00, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(memory->peek(0x0058721A, 5), (testsupport::Bytes{0xE8, 0xF1, 0xE2, 0xFF, 0xFF}));
+    EXPECT_TRUE(form->Game().writingEnded());
 }
 
 TEST_F(AuraApplier, PlaceholdersOfTheBattlePageOnlyWhenWrittenInThisApply)

@@ -237,34 +237,38 @@ TEST_F(ActAgainHooks, HooksWrittenBeforeThisAttachAreNamedInTheLog)
 
 TEST_F(ActAgainHooks, AFailedReadWritesNothingAtThatSite)
 {
+    // The read counts as a failed transfer, which ends the writing: the
+    // sites before it get their hooks, that one and the later ones nothing.
     PokeGameBytes(*memory);
     memory->unreadable = {{0x005A3A34, 5}};
-    std::vector<WriteRecord> on = apply(true);
-    EXPECT_EQ(on.size(), 13u);
-    EXPECT_TRUE(std::none_of(on.begin(), on.end(), [](auto &r) { return r.address == 0x005A3A34; }));
-    EXPECT_EQ(form->Game().failedWrites(), 1) << "the read counts as a failed transfer";
+    EXPECT_EQ(apply(true), testsupport::WritesBefore(Expected(HookBytes), 0x005A3A34));
+    EXPECT_EQ(form->Game().failedWrites(), 1);
     EXPECT_EQ(memory->peek(0x005A3A34, 5), GameBytes(Sites()[8]));
 
-    // Readable on, unreadable off: that hook stays, the others go.
+    // Readable on, unreadable off: the sites before it get the game's bytes
+    // back, that hook and the later ones stay.
     memory->unreadable.clear();
     apply(true);
     memory->unreadable = {{0x00599B99, 5}};
-    EXPECT_EQ(apply(false).size(), 13u);
+    EXPECT_EQ(apply(false), testsupport::WritesBefore(Expected(GameBytes), 0x00599B99));
     EXPECT_EQ(form->Game().failedWrites(), 1);
     EXPECT_EQ(memory->peek(0x00599B99, 5), Sites()[3].hook);
-    EXPECT_EQ(memory->peek(0x005A3A34, 5), GameBytes(Sites()[8]));
+    EXPECT_EQ(memory->peek(0x005A3A34, 5), Sites()[8].hook);
     EXPECT_TRUE(form->ApplyLogLines.empty()) << "a failed read is a failed transfer, not an unknown site";
 }
 
-// With the box on but a block of the effect not written in this apply, the
-// hooks of an earlier apply are taken out too: they would lead into it.
-TEST_F(ActAgainHooks, AFailedBlockTakesTheHooksOut)
+// A block of the effect that fails to write ends the writing before any
+// site: the hooks of an earlier apply stay, leading into the blocks that
+// apply wrote, which the failed write left as they were.
+TEST_F(ActAgainHooks, AFailedBlockEndsTheWritingBeforeTheSites)
 {
     PokeGameBytes(*memory);
     apply(true);
     memory->unwritable = {0x008EAD00};
-    EXPECT_EQ(apply(true), Expected(GameBytes));
+    EXPECT_TRUE(apply(true).empty());
     EXPECT_EQ(form->Game().failedWrites(), 1);
+    for (const Site &s : Sites())
+        EXPECT_EQ(memory->peek(s.address, s.hook.size()), s.hook) << std::hex << s.address;
 }
 
 // The kept bytes belong to the process they were read from: a re-attach to
@@ -344,7 +348,13 @@ TEST_F(ActAgainHooks, SpearHooksOnlyIntoWrittenBlocks)
                 memory->unwritable = {c.block};
             form->ApplySpecialEffectPage();
             EXPECT_TRUE(ui.messages.empty());
-            EXPECT_EQ(memory->peek(c.hook, c.on.size()), fails ? c.game : c.on);
+            // A failed block ends the writing: its hook is not written.
+            const bool hookWritten = std::ranges::any_of(memory->log(), [&](const WriteRecord &w) {
+                return w.address == c.hook;
+            });
+            EXPECT_EQ(hookWritten, !fails);
+            if (!fails)
+                EXPECT_EQ(memory->peek(c.hook, c.on.size()), c.on);
             EXPECT_EQ(form->Game().failedWrites(), fails ? 1 : 0);
         }
     }

@@ -308,12 +308,16 @@ TEST_F(NavyGroup, WithTheGameDataKeptNothingOfTheTablesIsTouched)
     EXPECT_EQ(form->Game().failedWrites(), 0);
 }
 
-TEST_F(NavyGroup, AFailedReadWritesNothingOfItsTableAndCountsAsAFailedWrite)
+// A failed read of a table counts as a failed write and ends the writing:
+// nothing of that table is written, nor anything after it (what went in is
+// what the apply writes before that table).
+TEST_F(NavyGroup, AFailedReadEndsTheWritingBeforeItsTable)
 {
+    const NavyState whole{false, false, true, true};
     const struct {
         const char *name;
         std::uint32_t at;
-        NavyState state;
+        NavyState withoutTable;
     } cases[] = {
         {"movement records", costAt(5, 20), {false, false, true, true, false, true, true}},
         {"cost copy", copyAt(11, 31), {false, false, true, true, true, false, true}},
@@ -324,7 +328,12 @@ TEST_F(NavyGroup, AFailedReadWritesNothingOfItsTableAndCountsAsAFailedWrite)
         TearDown();
         SetUp();
         memory->unreadable = {{c.at, 1}};
-        run(c.state);
+        form->CkBxNoBoatInSea.setChecked(whole.noBoat);
+        form->CkBxNoShipInStream.setChecked(whole.noShip);
+        form->NavyGroup();
+        const auto all = ExpectedNavy(whole).list, without = ExpectedNavy(c.withoutTable).list;
+        const auto before = std::mismatch(all.begin(), all.end(), without.begin(), without.end()).first;
+        EXPECT_EQ(FirstDifference(memory->log(), {all.begin(), before}), "");
         EXPECT_EQ(form->Game().failedWrites(), 1);
     }
 }

@@ -515,28 +515,26 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
     }
 }
 
-// A block whose write failed gets no hook into it: the charge hook keeps the
-// game's bytes, and without the act-again check neither the blocks that
-// call it nor any act-again hook are written.
-TEST_F(SpecialEffectApplier, NoHookIntoABlockWhoseWriteFailed)
+// A block whose write fails ends the writing: with the charge and the
+// act-again effects on, a failure at either block leaves what the page
+// writes before it, and no hook into it or anything after it.
+TEST_F(SpecialEffectApplier, AFailedBlockWriteEndsThePageBeforeItsHooks)
 {
-    memory->unwritable = {0x008EA4E8, 0x008EAC28};
-    form->CkBxHorseCharge.setChecked(true);
-    form->CkBxHorseReaction.setChecked(true);
-    form->ApplySpecialEffectPage();
-    EXPECT_TRUE(ui.messages.empty());
-    std::vector<std::uint32_t> written;
-    for (const testsupport::WriteRecord &r : memory->log())
-        written.push_back(r.address);
-    auto wrote = [&](std::uint32_t a) { return std::find(written.begin(), written.end(), a) != written.end(); };
-    EXPECT_EQ(memory->peek(0x005B0226, 5), (Bytes{0x83, 0xC4, 0x04, 0x85, 0xC0}));
-    EXPECT_TRUE(wrote(0x008E81D0)) << "the factor is still written";
-    EXPECT_TRUE(wrote(0x008EAB40));
-    EXPECT_TRUE(wrote(0x008EABC0));
-    for (std::uint32_t a :
-         {0x008EAC90u, 0x008EAD00u, 0x008EAD68u, 0x005ADA79u, 0x00599B99u, 0x0057AE31u, 0x005A3A34u, 0x005AD9D3u})
-        EXPECT_FALSE(wrote(a)) << std::hex << a;
-    EXPECT_TRUE(wrote(0x00595EC5)) << "the later groups go on";
+    const auto apply = [this](std::vector<platform::GameAddress> unwritable) {
+        reset();
+        memory->unwritable = std::move(unwritable);
+        form->CkBxHorseCharge.setChecked(true);
+        form->CkBxHorseReaction.setChecked(true);
+        form->ApplySpecialEffectPage();
+        EXPECT_TRUE(ui.messages.empty());
+        return memory->log();
+    };
+    const std::vector<testsupport::WriteRecord> whole = apply({});
+    for (platform::GameAddress failing : {0x008EA4E8u, 0x008EAC28u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << failing);
+        EXPECT_EQ(FirstDifference(apply({failing}), testsupport::WritesBefore(whole, failing)), "");
+        EXPECT_EQ(form->Game().failedWrites(), 1);
+    }
 }
 
 TEST_F(SpecialEffectApplier, EveryCallAndJumpFollowsWhatItLeadsInto)
