@@ -270,8 +270,9 @@ TEST(BlockWrites, GivenCodeIsHeldBackAsAFixedPatchAndThenCountsAsWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         KnownBlocks k;
-        if (c.caveWritten)
+        if (c.caveWritten) {
             ASSERT_TRUE(game::WriteBlock(k.writer, &k.cave));
+        }
         if (c.failing)
             k.memory.unwritable = {c.place};
         k.memory.clearLog();
@@ -279,8 +280,9 @@ TEST(BlockWrites, GivenCodeIsHeldBackAsAFixedPatchAndThenCountsAsWritten)
             c.jumpTarget ? jumpTo(c.place, c.jumpTarget) : std::vector<std::uint8_t>{0x31, 0xC0, 0xC3};
         EXPECT_EQ(game::WriteFixedCode(k.writer, c.intoCave ? &k.cave : nullptr, c.place, bytes), c.written);
         EXPECT_EQ(k.writer.blockWritten(c.place), c.written);
-        if (c.place == at)
+        if (c.place == at) {
             EXPECT_EQ(k.writer.leadsIntoWritten(at), c.written);
+        }
         EXPECT_EQ(k.memory.log().size(), c.written ? 1u : 0u);
     }
 }

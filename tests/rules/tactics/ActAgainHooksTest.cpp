@@ -353,8 +353,9 @@ TEST_F(ActAgainHooks, SpearHooksOnlyIntoWrittenBlocks)
                 return w.address == c.hook;
             });
             EXPECT_EQ(hookWritten, !fails);
-            if (!fails)
+            if (!fails) {
                 EXPECT_EQ(memory->peek(c.hook, c.on.size()), c.on);
+            }
             EXPECT_EQ(form->Game().failedWrites(), fails ? 1 : 0);
         }
     }
