@@ -29,6 +29,58 @@ void AppFixture::TearDown()
     std::filesystem::remove_all(dir);
 }
 
+void AppFixture::reset()
+{
+    TearDown();
+    SetUp();
+    ui.messages.clear();
+}
+
+std::uint32_t AppFixture::applyWithBadField(const BadField &bad, const std::string &message,
+                                            FakeGameMemory *const &memory, const std::function<void()> &apply)
+{
+    if (!bad.field) {
+        ADD_FAILURE() << "no such field";
+        return 0;
+    }
+    auto *edit = dynamic_cast<forms::Edit *>(bad.field);
+    auto *list = dynamic_cast<forms::ValueListEditor *>(bad.field);
+    auto text = [&] { return edit ? edit->text() : list ? list->value(bad.row) : bad.field->caption(); };
+    auto setText = [&](const std::string &to) {
+        if (edit)
+            edit->setText(to);
+        else if (list)
+            list->setValue(bad.row, to);
+        else
+            bad.field->setCaption(to);
+    };
+    const std::string kept = text();
+    const bool ticked = bad.box && bad.box->checked();
+    const std::uint32_t last = applyWithBadField(
+        [&] {
+            setText(bad.text);
+            if (bad.box)
+                bad.box->setChecked(true);
+        },
+        message, memory, apply);
+    if (bad.box)
+        bad.box->setChecked(ticked);
+    setText(kept);
+    return last;
+}
+
+std::uint32_t AppFixture::applyWithBadField(const std::function<void()> &set, const std::string &message,
+                                            FakeGameMemory *const &memory, const std::function<void()> &apply)
+{
+    set();
+    if (memory)
+        memory->clearLog();
+    ui.messages.clear();
+    apply();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{message});
+    return memory && !memory->log().empty() ? memory->log().back().address : 0;
+}
+
 void AppFixture::writeFile(const std::string &relative, const std::string &contents)
 {
     auto path = dir / relative;

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/patches/BlockFiles.h"
+#include "forms/Controls.h"
 #include "forms/ScriptedUi.h"
 #include "tests/support/FakeGameMemory.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -64,6 +65,27 @@ protected:
     // Runs the apply command with the stand-in game as the only process and
     // expects it to end cleanly: no message, no error, the progress bar gone.
     void applyToStandInGame(const StandInGame &game);
+    // A field given a text its check refuses: an edit, a value list's row or
+    // a colour panel's caption, and the check box that makes the page read
+    // it (none where the page reads the field whatever the boxes).
+    struct BadField {
+        forms::CheckBox *box;
+        forms::Control *field;
+        int row;
+        std::string text;
+    };
+    // A fresh window and program folder for the next case of a table.
+    void reset();
+    // Ticks the box and gives the field its text, runs `apply` over a
+    // cleared write log and message list, expects `message` as the apply's
+    // only message and puts the box and the text back as they were. Gives
+    // the address of the apply's last write (0: none) in the game `memory`
+    // points to after the apply.
+    std::uint32_t applyWithBadField(const BadField &bad, const std::string &message, FakeGameMemory *const &memory,
+                                    const std::function<void()> &apply);
+    // The same where `set` makes the field bad; nothing is put back.
+    std::uint32_t applyWithBadField(const std::function<void()> &set, const std::string &message,
+                                    FakeGameMemory *const &memory, const std::function<void()> &apply);
 
     std::filesystem::path dir;
     forms::ScriptedUi ui;

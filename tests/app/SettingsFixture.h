@@ -5,6 +5,8 @@
 #include "tests/app/AppFixture.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -52,6 +54,32 @@ protected:
                                 failed.push_back(name);
                                 ui.messages.push_back("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
                             });
+    }
+
+    // A fresh program whose window has read `document`, each element of it
+    // without fault.
+    static std::unique_ptr<app::Application> readByAFreshProgram(const std::string &document)
+    {
+        auto other = std::make_unique<app::Application>();
+        other->MainForm->Settings.read(document, [](const std::string &name) { ADD_FAILURE() << name; });
+        return other;
+    }
+    // Write -> read -> write, from the form defaults and again after `change`
+    // has given the page's controls other values: a fresh program reads the
+    // written settings without fault and writes the same bytes again.
+    // `check` sees the window that read the changed values.
+    void expectSameBytesAfterReadingBack(const std::function<void(app::TMainForm &)> &change,
+                                         const std::function<void(const app::TMainForm &)> &check)
+    {
+        for (bool changed : {false, true}) {
+            if (changed)
+                change(*form);
+            const std::string first = form->Settings.write();
+            const auto other = readByAFreshProgram(first);
+            EXPECT_EQ(other->MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
+            if (changed)
+                check(*other->MainForm);
+        }
     }
 
     std::vector<std::string> failed;

@@ -4,6 +4,8 @@
 #include "gui/Binding.h"
 #include "gui/Program.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPaintEvent>
@@ -12,7 +14,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using testsupport::WindowFixture;
 
@@ -150,11 +154,17 @@ public:
     int ticks = 0;
     int hides = 0;
     int shows = 0;
+    // The window system's requests to draw the window again (watched on the
+    // window's QWindow): each redraws the panel whole.
+    int exposes = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (watched->isWindowType()) {
+            if (event->type() == QEvent::Expose || event->type() == QEvent::Paint)
+                ++exposes;
+        } else if (event->type() == QEvent::Paint)
             paints.push_back(static_cast<QPaintEvent *>(event)->rect());
         else if (event->type() == QEvent::Timer)
             ++ticks;
@@ -179,18 +189,65 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto *start = window->findChild<QWidget *>("PnlStart");
     ASSERT_TRUE(start);
-    QTest::qWait(300);  // the first frame, and the tabs made after it under the panel
     PaintsAndTicks seen;
     start->installEventFilter(&seen);
-    QTest::qWait(600);
-    EXPECT_GE(seen.paints.size(), 3u) << "the line pulses";
+    window->windowHandle()->installEventFilter(&seen);
     const QRect line(0, start->height() - 120, start->width(), 40);
+    auto lineAlone = [&] {
+        return std::all_of(seen.paints.begin(), seen.paints.end(), [&](const QRect &r) { return line.contains(r); });
+    };
+    // The ticks and paints are counted afresh from the window system's
+    // redraw requests so far.
+    int exposesBefore = 0;
+    auto restart = [&] {
+        seen.paints.clear();
+        seen.ticks = 0;
+        exposesBefore = seen.exposes;
+    };
+    // Waits for `ticks` ticks and `paints` paints of the panel; settling, it
+    // counts afresh whenever the panel is drawn beyond the line or the window
+    // system asks for a redraw.
+    auto count = [&](int ticks, std::size_t paints, bool settling) {
+        restart();
+        return waitFor(
+            [&] {
+                if (settling && (seen.exposes != exposesBefore || !lineAlone()))
+                    restart();
+                return seen.ticks >= ticks && seen.paints.size() >= paints;
+            },
+            20000);
+    };
+    // The panel is drawn whole for the window's first frame and for each
+    // redraw the window system asks for, however late on a loaded machine,
+    // and again where the first tab is made under it after the first frame.
+    // The pulse is measured from two ticks in a row that redraw the line
+    // alone, and measured again when the window system asked for a redraw
+    // meanwhile.
+    QWidget *firstTab = window->findChild<QTabWidget *>("PCMain")->widget(0);
+    ASSERT_TRUE(waitFor([&] { return !firstTab->findChildren<QWidget *>().empty(); }, 10000));
+    bool undisturbed = false;
+    for (int i = 0; i < 10 && !undisturbed; ++i) {
+        ASSERT_TRUE(count(2, 2, true)) << "the line alone is redrawn";
+        ASSERT_TRUE(count(7, 3, false)) << "the line pulses";
+        undisturbed = seen.exposes == exposesBefore;
+    }
+    ASSERT_TRUE(undisturbed) << "the window system kept asking for redraws";
     for (const QRect &painted : seen.paints)
-        EXPECT_TRUE(line.contains(painted)) << painted.x() << "," << painted.y() << " " << painted.width() << "x"
-                                            << painted.height();
+        EXPECT_TRUE(line.contains(painted))
+            << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
     // The screen as the pulses left it: the text whole, nothing of the panel cut out.
     saveDesktopScreenshot("start-panel-pulsing.png");
 
+    // A while as long as five periods of the pulse, measured by a timer of
+    // the same period in the same event loop: as long on a loaded machine
+    // as the pulse would take for five ticks.
+    auto fivePeriods = [&] {
+        int periods = 0;
+        QTimer yardstick;
+        QObject::connect(&yardstick, &QTimer::timeout, [&] { ++periods; });
+        yardstick.start(80);
+        waitFor([&] { return periods >= 5; }, 20000);
+    };
     const struct {
         const char *what;
         std::function<void()> away, back;
@@ -202,12 +259,13 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
         const int hidesBefore = seen.hides;
         c.away();
         // The window system's answer may take a while on a loaded machine.
-        ASSERT_TRUE(waitFor([&] { return seen.hides > hidesBefore; }, 5000)) << "the panel is hidden with the window";
+        ASSERT_TRUE(waitFor([&] { return seen.hides > hidesBefore; }, 10000)) << "the panel is hidden with the window";
         const int showsAfterHide = seen.shows;
-        QTest::qWait(100);  // events already queued before the hide
+        // What was posted before the hide is delivered before the count starts.
+        QCoreApplication::sendPostedEvents();
         seen.paints.clear();
         seen.ticks = 0;
-        QTest::qWait(400);
+        fivePeriods();
         // Without a window manager a minimised window can be mapped again
         // (the panel is shown again while the window still counts as
         // minimised): the pulse then rightly goes on, and there is nothing
@@ -219,7 +277,7 @@ TEST_F(MainWindow, TheStartPanelRedrawsItsPulsingLineAloneAndNothingWhileHidden)
         EXPECT_EQ(seen.ticks, 0);
         EXPECT_TRUE(seen.paints.empty());
         c.back();
-        EXPECT_TRUE(waitFor([&] { return seen.ticks > 0; }, 2000)) << "the pulse goes on";
+        EXPECT_TRUE(waitFor([&] { return seen.ticks > 0; }, 10000)) << "the pulse goes on";
     }
 }
 

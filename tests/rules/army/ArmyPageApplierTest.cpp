@@ -158,17 +158,8 @@ TEST_F(ArmyPageApplier, BadFieldShowsItsMessageAndEndsThePage)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
         auto *box = form->find<forms::CheckBox>(c.box);
-        auto *edit = form->find<forms::Edit>(c.field);
-        ASSERT_TRUE(box && edit);
-        const std::string previous = edit->text();
-        edit->setText(c.text);
-        box->setChecked(true);
-        memory->clearLog();
-        ui.messages.clear();
-
-        form->ApplyArmyPage();
-
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        ASSERT_TRUE(box);
+        applyWithBadField({box, form->find(c.field), 0, c.text}, c.message, memory, [&] { form->ApplyArmyPage(); });
         const auto written = addresses(memory->log());
         if (c.lastWrite == 0) {
             EXPECT_TRUE(written.empty());
@@ -177,8 +168,6 @@ TEST_F(ArmyPageApplier, BadFieldShowsItsMessageAndEndsThePage)
             ASSERT_NE(end, all.end());
             EXPECT_EQ(written, std::vector<std::uint32_t>(all.begin(), end + 1));
         }
-        box->setChecked(false);
-        edit->setText(previous);
     }
 }
 
@@ -406,17 +395,17 @@ TEST_F(ArmyCorrections, BadFieldsStopThePageAfterTheirGroupsWrites)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
-        ui.messages.clear();
         attachFake();
-        c.box->setChecked(true);
-        c.set(*form, true);
-        form->ApplyArmyPage();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
-        ASSERT_FALSE(memory->log().empty());
+        const std::uint32_t last = applyWithBadField(
+            [&] {
+                c.box->setChecked(true);
+                c.set(*form, true);
+            },
+            c.message, memory, [&] { form->ApplyArmyPage(); });
         const auto all = addresses(ExpectedArmyPage(ArmyState{}).list);
         const auto group = std::find(all.begin(), all.end(), 0x00495B09u);
         ASSERT_NE(group, all.begin());
-        EXPECT_EQ(memory->log().back().address, c.lastWrite ? c.lastWrite : *(group - 1));
+        EXPECT_EQ(last, c.lastWrite ? c.lastWrite : *(group - 1));
         c.set(*form, false);
         c.box->setChecked(false);
     }

@@ -292,9 +292,8 @@ TEST_F(ArmySettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
 
 TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
 {
-    for (bool changed : {false, true}) {
-        auto &f = *form;
-        if (changed) {
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
             for (forms::Control *c : f.controls())
                 if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
                     box->setChecked(true);
@@ -325,30 +324,25 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
             f.CbBxAtkAttr1.setItemIndex(4);
             f.CbBxDefAttr2.setItemIndex(-1);
             f.LstVwStatus.mutableItem(3).SubItems[0] = "强制攻击|反击/还射不可";
-        }
-        const std::string first = f.Settings.write();
-        app::Application other;
-        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
-        if (changed) {
-            EXPECT_EQ(other.MainForm->EdCommandText.text(), "<&\"> 中");
-            EXPECT_EQ(other.MainForm->EdLogisticRate.text(), "");
-            EXPECT_EQ(other.MainForm->CbBxCommandInitialAttr.itemIndex(), -1);
-            EXPECT_TRUE(other.MainForm->CkLstMoraleDecArea.checked(18));
-            EXPECT_TRUE(other.MainForm->CkBxMoraleAndCommand.checked());
-            EXPECT_EQ(other.MainForm->LstVwStatus.item(3).Caption, "状3<&>");
-            EXPECT_EQ(other.MainForm->VLEMovePlus.value(7), "9");
-            EXPECT_EQ(other.MainForm->CbBxBuildAttr.itemIndex(), 0);
-            EXPECT_TRUE(other.MainForm->CkBxShareAb.checked());
-            EXPECT_TRUE(other.MainForm->RdBtnAtk2.checked());
-            EXPECT_TRUE(other.MainForm->RdBtnDef2.checked());
-            EXPECT_EQ(other.MainForm->CbBxAtkAttr1.itemIndex(), 4);
-            EXPECT_EQ(other.MainForm->EdMoralePlusD.text(), "507");
-            EXPECT_EQ(other.MainForm->LstVwStatus.item(3).SubItems[0], "强制攻击|反击/还射不可");
-            EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[3], "- 4 -");
-            EXPECT_EQ(other.MainForm->CkLstCalmStatus.items()[4], "状4<&>");
-        }
-    }
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_EQ(read.EdCommandText.text(), "<&\"> 中");
+            EXPECT_EQ(read.EdLogisticRate.text(), "");
+            EXPECT_EQ(read.CbBxCommandInitialAttr.itemIndex(), -1);
+            EXPECT_TRUE(read.CkLstMoraleDecArea.checked(18));
+            EXPECT_TRUE(read.CkBxMoraleAndCommand.checked());
+            EXPECT_EQ(read.LstVwStatus.item(3).Caption, "状3<&>");
+            EXPECT_EQ(read.VLEMovePlus.value(7), "9");
+            EXPECT_EQ(read.CbBxBuildAttr.itemIndex(), 0);
+            EXPECT_TRUE(read.CkBxShareAb.checked());
+            EXPECT_TRUE(read.RdBtnAtk2.checked());
+            EXPECT_TRUE(read.RdBtnDef2.checked());
+            EXPECT_EQ(read.CbBxAtkAttr1.itemIndex(), 4);
+            EXPECT_EQ(read.EdMoralePlusD.text(), "507");
+            EXPECT_EQ(read.LstVwStatus.item(3).SubItems[0], "强制攻击|反击/还射不可");
+            EXPECT_EQ(read.CkLstCalmStatus.items()[3], "- 4 -");
+            EXPECT_EQ(read.CkLstCalmStatus.items()[4], "状4<&>");
+        });
 }
 
 TEST_F(ArmySettings, StatusRowsAsWritten)

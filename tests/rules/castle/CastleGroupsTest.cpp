@@ -299,32 +299,18 @@ TEST_F(CastleGroups, BadFieldEndsTheWholeApplyWithProgressAtFour)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
-        forms::CheckBox *box = c.box ? form->find<forms::CheckBox>(c.box) : nullptr;
-        auto *edit = form->find<forms::Edit>(c.field);
-        ASSERT_TRUE(edit);
-        const std::string previous = edit->text();
-        edit->setText(c.text);
-        if (box)
-            box->setChecked(true);
-        memory->clearLog();
-        ui.messages.clear();
         laterStepRan = false;
-
-        form->BtnApplyClick();
-
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        const BadField bad{c.box ? form->find<forms::CheckBox>(c.box) : nullptr, form->find(c.field), 0, c.text};
+        const std::uint32_t last = applyWithBadField(bad, c.message, memory, [&] { form->BtnApplyClick(); });
         EXPECT_TRUE(form->ProgBar.visible());
         EXPECT_EQ(form->ProgBar.position(), 4);
         EXPECT_FALSE(laterStepRan);
-        ASSERT_FALSE(memory->log().empty());
+        ASSERT_NE(last, 0u);
         if (c.lastWrite)
-            EXPECT_EQ(memory->log().back().address, c.lastWrite);
+            EXPECT_EQ(last, c.lastWrite);
         else
             for (const auto &w : memory->log())
                 EXPECT_TRUE(w.address != 0x0047B345 && w.address != 0x004C13FC) << "nothing of the group written";
-        if (box)
-            box->setChecked(false);
-        edit->setText(previous);
     }
 }
 

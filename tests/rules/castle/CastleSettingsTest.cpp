@@ -119,12 +119,11 @@ TEST_F(CastleSettings, ResourceChoiceOfNoneStaysNone)
     form->RdBtnCOMResINC.setChecked(false);
     const std::string first = form->Settings.write();
     EXPECT_NE(first.find(R"(<ResINC enable="false" MINC="1000")"), std::string::npos) << "no select attribute";
-    app::Application other;
-    other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-    EXPECT_FALSE(other.MainForm->RdBtnCOMResINC.checked());
-    EXPECT_FALSE(other.MainForm->RdBtnPLYResINC.checked());
-    EXPECT_FALSE(other.MainForm->RdBtnALLResINC.checked());
-    EXPECT_EQ(other.MainForm->Settings.write(), first);
+    const auto other = readByAFreshProgram(first);
+    EXPECT_FALSE(other->MainForm->RdBtnCOMResINC.checked());
+    EXPECT_FALSE(other->MainForm->RdBtnPLYResINC.checked());
+    EXPECT_FALSE(other->MainForm->RdBtnALLResINC.checked());
+    EXPECT_EQ(other->MainForm->Settings.write(), first);
 }
 
 TEST_F(CastleSettings, FailedElementTakesItsDefaults)
@@ -182,30 +181,25 @@ TEST_F(CastleSettings, OtherChoicesLeaveTheButtonsOrPutThemAllUp)
 
 TEST_F(CastleSettings, WriteReadWriteGivesTheSameBytes)
 {
-    for (bool changed : {false, true}) {
-        if (changed) {
-            for (forms::Control *c : form->controls()) {
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
+            for (forms::Control *c : f.controls()) {
                 if (auto *box = dynamic_cast<forms::CheckBox *>(c))
                     box->setChecked(true);
                 if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
                     e->setText(e->text() + "7");
             }
-            form->RdBtnSAL.setChecked(true);
-            form->RdBtnALLResINC.setChecked(true);
-            form->EdGGMLimitBase.setText("<&\"> 中文");
-            form->EdRecoverMax.setText("");
-        }
-        const std::string first = form->Settings.write();
-        app::Application other;
-        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
-        if (changed) {
-            EXPECT_TRUE(other.MainForm->RdBtnSAL.checked());
-            EXPECT_TRUE(other.MainForm->RdBtnALLResINC.checked());
-            EXPECT_EQ(other.MainForm->EdGGMLimitBase.text(), "<&\"> 中文");
-            EXPECT_TRUE(other.MainForm->CkBxDestoryCapture.checked());
-        }
-    }
+            f.RdBtnSAL.setChecked(true);
+            f.RdBtnALLResINC.setChecked(true);
+            f.EdGGMLimitBase.setText("<&\"> 中文");
+            f.EdRecoverMax.setText("");
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_TRUE(read.RdBtnSAL.checked());
+            EXPECT_TRUE(read.RdBtnALLResINC.checked());
+            EXPECT_EQ(read.EdGGMLimitBase.text(), "<&\"> 中文");
+            EXPECT_TRUE(read.CkBxDestoryCapture.checked());
+        });
 }
 
 }  // namespace

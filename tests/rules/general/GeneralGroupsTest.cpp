@@ -227,35 +227,14 @@ TEST_F(GeneralGroups, BadFieldEndsTheWholeApplyWithProgressAtOne)
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
         auto *box = form->find<forms::CheckBox>(c.box);
         ASSERT_TRUE(box);
-        std::string previous;
-        auto *list = form->find<forms::ValueListEditor>(c.field);
-        if (list) {
-            previous = list->value(c.row);
-            list->setValue(c.row, c.text);
-        } else {
-            previous = form->find<forms::Edit>(c.field)->text();
-            form->find<forms::Edit>(c.field)->setText(c.text);
-        }
-        box->setChecked(true);
-        memory->clearLog();
-        ui.messages.clear();
         laterStepRan = false;
-
-        form->BtnApplyClick();
-
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(applyWithBadField({box, form->find(c.field), c.row, c.text}, c.message, memory,
+                                    [&] { form->BtnApplyClick(); }),
+                  c.lastWrite);
         EXPECT_TRUE(form->ProgBar.visible());
         EXPECT_EQ(form->ProgBar.position(), 1);
         EXPECT_FALSE(laterStepRan);
         EXPECT_TRUE(form->TimerScan.enabled());
-        ASSERT_FALSE(memory->log().empty());
-        EXPECT_EQ(memory->log().back().address, c.lastWrite);
-
-        box->setChecked(false);
-        if (list)
-            list->setValue(c.row, previous);
-        else
-            form->find<forms::Edit>(c.field)->setText(previous);
     }
 }
 

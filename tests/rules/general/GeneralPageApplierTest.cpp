@@ -111,32 +111,11 @@ TEST_F(GeneralPageApplier, BadFieldShowsItsMessageAndEndsThePage)
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
         auto *box = form->find<forms::CheckBox>(c.box);
         ASSERT_TRUE(box);
-        std::string previous;
-        if (c.row == 0) {
-            auto *edit = form->find<forms::Edit>(c.field);
-            previous = edit->text();
-            edit->setText(c.text);
-        } else {
-            previous = form->VLELvExp.value(c.row);
-            form->VLELvExp.setValue(c.row, c.text);
-        }
-        box->setChecked(true);
-        memory->clearLog();
-        ui.messages.clear();
-
-        form->ApplyGeneralPage();
-
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
-        const auto written = addresses(memory->log());
+        applyWithBadField({box, form->find(c.field), c.row, c.text}, c.message, memory,
+                          [&] { form->ApplyGeneralPage(); });
         const auto end = std::find(all.begin(), all.end(), c.lastWrite);
         ASSERT_NE(end, all.end());
-        EXPECT_EQ(written, std::vector<std::uint32_t>(all.begin(), end + 1));
-
-        box->setChecked(false);
-        if (c.row == 0)
-            form->find<forms::Edit>(c.field)->setText(previous);
-        else
-            form->VLELvExp.setValue(c.row, previous);
+        EXPECT_EQ(addresses(memory->log()), std::vector<std::uint32_t>(all.begin(), end + 1));
     }
 }
 

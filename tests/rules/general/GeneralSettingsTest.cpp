@@ -255,20 +255,13 @@ TEST_F(GeneralSettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
 
 TEST_F(GeneralSettings, WriteReadWriteGivesTheSameBytes)
 {
-    for (bool changed : {false, true}) {
-        if (changed)
-            changeEverything(*form);
-        const std::string first = form->Settings.write();
-        app::Application other;
-        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
-        if (changed) {
-            EXPECT_EQ(other.MainForm->EdABMaximum.text(), "<&\"> 中文");
-            EXPECT_EQ(other.MainForm->CbBxLvLimit.itemIndex(), -1);
-            EXPECT_EQ(other.MainForm->VLELvExpGain.value(3), "");
-            EXPECT_TRUE(other.MainForm->CkBxTreasureNoConfiscate.checked());
-        }
-    }
+    expectSameBytesAfterReadingBack([this](app::TMainForm &f) { changeEverything(f); },
+                                    [](const app::TMainForm &read) {
+                                        EXPECT_EQ(read.EdABMaximum.text(), "<&\"> 中文");
+                                        EXPECT_EQ(read.CbBxLvLimit.itemIndex(), -1);
+                                        EXPECT_EQ(read.VLELvExpGain.value(3), "");
+                                        EXPECT_TRUE(read.CkBxTreasureNoConfiscate.checked());
+                                    });
 }
 
 }  // namespace

@@ -530,12 +530,7 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
             if (auto *box = dynamic_cast<forms::CheckBox *>(control))
                 box->setChecked(false);
         f.CkBxEnablePopulation.setChecked(true);
-        c.box->setChecked(true);
-        const std::string good = c.edit->text();
-        c.edit->setText(c.text);
-        applyPage();
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages.front(), c.message);
+        applyWithBadField({c.box, c.edit, 0, c.text}, c.message, memory, [&] { applyPage(); });
         const auto log = pageLog();
         ASSERT_FALSE(log.empty());
         if (c.lastWritten) {
@@ -543,7 +538,6 @@ TEST_F(PopulationPage, BadFieldsShowTheirMessageAndEndThePage)
         } else {
             EXPECT_FALSE(wrote(0x00911548));
         }
-        c.edit->setText(good);
     }
 }
 

@@ -65,28 +65,23 @@ TEST_F(PopulationSettings, TheMayorsAttributeIsAnIndexNotAnItem)
 
 TEST_F(PopulationSettings, WriteReadWriteGivesTheSameBytes)
 {
-    for (bool changed : {false, true}) {
-        if (changed) {
-            for (forms::Control *c : form->controls())
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
+            for (forms::Control *c : f.controls())
                 if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
                     e->setText(e->text() + "7");
-            for (forms::CheckBox *box : {&form->CkBxEnablePopulation, &form->CkBxCitizenUL, &form->CkBxPopuTPRatio,
-                                         &form->CkBxPopuPlagueDec, &form->CkBxIndependentTaxes})
+            for (forms::CheckBox *box : {&f.CkBxEnablePopulation, &f.CkBxCitizenUL, &f.CkBxPopuTPRatio,
+                                         &f.CkBxPopuPlagueDec, &f.CkBxIndependentTaxes})
                 box->setChecked(true);
-            form->EdPopuAText.setText("<&\"> 中");
-            form->EdPopuBText.setText("");
-            form->CbBxPopuIncMayorAttr.setItemIndex(0);
-        }
-        const std::string first = form->Settings.write();
-        app::Application other;
-        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
-        if (changed) {
-            EXPECT_EQ(other.MainForm->EdPopuAText.text(), "<&\"> 中");
-            EXPECT_EQ(other.MainForm->CbBxPopuIncMayorAttr.itemIndex(), 0);
-            EXPECT_TRUE(other.MainForm->CkBxIndependentTaxes.checked());
-        }
-    }
+            f.EdPopuAText.setText("<&\"> 中");
+            f.EdPopuBText.setText("");
+            f.CbBxPopuIncMayorAttr.setItemIndex(0);
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_EQ(read.EdPopuAText.text(), "<&\"> 中");
+            EXPECT_EQ(read.CbBxPopuIncMayorAttr.itemIndex(), 0);
+            EXPECT_TRUE(read.CkBxIndependentTaxes.checked());
+        });
 }
 
 }  // namespace

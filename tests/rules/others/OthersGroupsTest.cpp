@@ -367,24 +367,16 @@ TEST_F(OthersGroups, BadFieldsShowTheirMessageAndStopTheirStepOrTheApply)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
         auto *box = form->find<forms::CheckBox>(c.box);
-        auto *edit = form->find<forms::Edit>(c.field);
-        ASSERT_TRUE(box && edit);
-        const std::string previous = edit->text();
-        edit->setText(c.text);
-        box->setChecked(true);
-        memory->clearLog();
-        ui.messages.clear();
+        ASSERT_TRUE(box);
         laterStepRan = false;
-
-        form->BtnApplyClick();
-
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
-        ASSERT_FALSE(memory->log().empty());
+        const std::uint32_t last =
+            applyWithBadField({box, form->find(c.field), 0, c.text}, c.message, memory, [&] { form->BtnApplyClick(); });
+        ASSERT_NE(last, 0u);
         if (c.endsApply) {
             EXPECT_TRUE(form->ProgBar.visible());
             EXPECT_EQ(form->ProgBar.position(), 4);
             EXPECT_FALSE(laterStepRan);
-            EXPECT_EQ(memory->log().back().address, c.lastWrite);
+            EXPECT_EQ(last, c.lastWrite);
         } else {
             EXPECT_TRUE(laterStepRan);
             EXPECT_FALSE(form->ProgBar.visible());
@@ -392,8 +384,6 @@ TEST_F(OthersGroups, BadFieldsShowTheirMessageAndStopTheirStepOrTheApply)
                                      [](const WriteRecord &w) { return w.address == 0x005092F7; });
             ASSERT_NE(duel, memory->log().end()) << "the duel group ran after the applier";
         }
-        box->setChecked(false);
-        edit->setText(previous);
     }
 }
 

@@ -151,9 +151,8 @@ TEST_F(OthersSettings, AFailingElementIsNamedAndTheOthersStillLoad)
 
 TEST_F(OthersSettings, WriteReadWriteGivesTheSameBytes)
 {
-    for (bool changed : {false, true}) {
-        if (changed) {
-            auto &f = *form;
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
             for (forms::Control *c : f.controls())
                 if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
                     box->setChecked(true);
@@ -167,19 +166,14 @@ TEST_F(OthersSettings, WriteReadWriteGivesTheSameBytes)
             f.CbBxAIArmyPolicy.setItemIndex(-1);
             f.CbBxRebellionTL5.setItemIndex(5);
             f.CbBxRebellionTS2.setItemIndex(1);
-        }
-        const std::string first = form->Settings.write();
-        app::Application other;
-        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
-        if (changed) {
-            EXPECT_EQ(other.MainForm->EdDTCapture.text(), "<&\"> 中文");
-            EXPECT_EQ(other.MainForm->EdSpinEGStart.text(), "745");
-            EXPECT_EQ(other.MainForm->CbBxRebellionTL5.itemIndex(), 5);
-            EXPECT_EQ(other.MainForm->CbBxAIArmyPolicy.itemIndex(), -1);
-            EXPECT_TRUE(other.MainForm->CkBxAINotReleaseCaptive.checked());
-        }
-    }
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_EQ(read.EdDTCapture.text(), "<&\"> 中文");
+            EXPECT_EQ(read.EdSpinEGStart.text(), "745");
+            EXPECT_EQ(read.CbBxRebellionTL5.itemIndex(), 5);
+            EXPECT_EQ(read.CbBxAIArmyPolicy.itemIndex(), -1);
+            EXPECT_TRUE(read.CkBxAINotReleaseCaptive.checked());
+        });
 }
 
 }  // namespace

@@ -198,26 +198,14 @@ TEST_F(PoliticGroups, BadFieldEndsTheWholeApply)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
         auto *box = form->find<forms::CheckBox>(c.box);
-        auto *edit = form->find<forms::Edit>(c.field);
-        ASSERT_TRUE(box && edit);
-        const std::string previous = edit->text();
-        edit->setText(c.text);
-        box->setChecked(true);
-        memory->clearLog();
-        ui.messages.clear();
+        ASSERT_TRUE(box);
         laterStepRan = false;
-
-        form->BtnApplyClick();
-
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(
+            applyWithBadField({box, form->find(c.field), 0, c.text}, c.message, memory, [&] { form->BtnApplyClick(); }),
+            c.lastWrite);
         EXPECT_TRUE(form->ProgBar.visible());
         EXPECT_EQ(form->ProgBar.position(), 4) << "where the tactics page left it";
         EXPECT_FALSE(laterStepRan);
-        ASSERT_FALSE(memory->log().empty());
-        EXPECT_EQ(memory->log().back().address, c.lastWrite);
-
-        box->setChecked(false);
-        edit->setText(previous);
     }
 }
 

@@ -105,35 +105,11 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
         auto *box = form->find<forms::CheckBox>(c.box);
         ASSERT_TRUE(box);
-        std::string previous;
-        if (c.row) {
-            previous = form->VLEAdminCost.value(c.row);
-            form->VLEAdminCost.setValue(c.row, c.text);
-        } else {
-            previous = form->find<forms::Edit>(c.field)->text();
-            form->find<forms::Edit>(c.field)->setText(c.text);
-        }
-        box->setChecked(true);
-        memory->clearLog();
-        ui.messages.clear();
-
-        form->BtnApplyClick();
-
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        const BadField bad{box, form->find(c.field), c.row, c.text};
+        applyWithBadField(bad, c.message, memory, [&] { form->BtnApplyClick(); });
         EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
         // The page alone stops at its field.
-        memory->clearLog();
-        ui.messages.clear();
-        form->ApplyPoliticPage();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
-        ASSERT_FALSE(memory->log().empty());
-        EXPECT_EQ(memory->log().back().address, c.lastPageWrite);
-
-        box->setChecked(false);
-        if (c.row)
-            form->VLEAdminCost.setValue(c.row, previous);
-        else
-            form->find<forms::Edit>(c.field)->setText(previous);
+        EXPECT_EQ(applyWithBadField(bad, c.message, memory, [&] { form->ApplyPoliticPage(); }), c.lastPageWrite);
     }
 }
 

@@ -152,9 +152,8 @@ TEST_F(PoliticSettings, AFailedElementTakesItsDefaultsAndTheRestLoads)
 
 TEST_F(PoliticSettings, WriteReadWriteGivesTheSameBytes)
 {
-    for (bool changed : {false, true}) {
-        if (changed) {
-            auto &f = *form;
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
             for (forms::Control *c : f.controls())
                 if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
                     box->setChecked(true);
@@ -167,21 +166,16 @@ TEST_F(PoliticSettings, WriteReadWriteGivesTheSameBytes)
             f.CbBxAdminRecoverAdvisorAttr.setItemIndex(0);
             for (int row = 1; row <= 20; ++row)
                 f.VLEAdminCost.setValue(row, row == 4 ? "" : std::to_string(row * 3));
-        }
-        const std::string first = form->Settings.write();
-        app::Application other;
-        other.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-        EXPECT_EQ(other.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
-        if (changed) {
-            EXPECT_EQ(other.MainForm->EdAmicableCost.text(), "<&\"> 中文");
-            EXPECT_TRUE(other.MainForm->RdBtnMilitarySPGainZero.checked());
-            EXPECT_FALSE(other.MainForm->RdBtnMilitarySPGainNrml.checked());
-            EXPECT_EQ(other.MainForm->CbBxAdminRecoverLeaderAttr.itemIndex(), -1);
-            EXPECT_EQ(other.MainForm->VLEAdminCost.value(4), "");
-            EXPECT_EQ(other.MainForm->VLEAdminCost.value(20), "60");
-            EXPECT_TRUE(other.MainForm->CkBxKeepBuilding.checked());
-        }
-    }
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_EQ(read.EdAmicableCost.text(), "<&\"> 中文");
+            EXPECT_TRUE(read.RdBtnMilitarySPGainZero.checked());
+            EXPECT_FALSE(read.RdBtnMilitarySPGainNrml.checked());
+            EXPECT_EQ(read.CbBxAdminRecoverLeaderAttr.itemIndex(), -1);
+            EXPECT_EQ(read.VLEAdminCost.value(4), "");
+            EXPECT_EQ(read.VLEAdminCost.value(20), "60");
+            EXPECT_TRUE(read.CkBxKeepBuilding.checked());
+        });
 }
 
 }  // namespace

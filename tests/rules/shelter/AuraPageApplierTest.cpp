@@ -155,20 +155,13 @@ TEST_F(AuraApplier, BadFieldShowsItsMessageAndWritesNoTable)
     checkAuraEverything();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.control);
-        forms::Control *control = form->find(c.control);
-        ASSERT_TRUE(control);
-        auto *edit = dynamic_cast<forms::Edit *>(control);
-        const std::string kept = edit ? edit->text() : control->caption();
-        edit ? edit->setText(c.text) : control->setCaption(c.text);
-        applyAura();
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
+        applyWithBadField({nullptr, form->find(c.control), 0, c.text}, c.message, memory, [&] { applyAura(); });
         // Only the engine (and, after the base group, its range operands):
         // no table, no aura block, no hook.
         for (const auto &w : memory->log())
             EXPECT_TRUE((w.address >= 0x00912388 && w.address < 0x00912600) ||
                         (w.address >= 0x008E9A00 && w.address < 0x008E9AA0))
                 << std::hex << w.address;
-        edit ? edit->setText(kept) : control->setCaption(kept);
     }
     // The largest threshold passes.
     form->EdGH1Threshold.setText("120");

@@ -128,19 +128,8 @@ TEST_F(ShelterApplier, BadFieldShowsItsMessageAndStopsThePage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
-        const std::string kept = c.edit.get().text();
-        c.box->setChecked(true);
-        c.edit.get().setText(c.text);
-        applyShelter();
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message}));
-        if (c.lastWrite == 0) {
-            EXPECT_TRUE(memory->log().empty());
-        } else {
-            ASSERT_FALSE(memory->log().empty());
-            EXPECT_EQ(memory->log().back().address, c.lastWrite);
-        }
-        c.box->setChecked(false);
-        c.edit.get().setText(kept);
+        EXPECT_EQ(applyWithBadField({c.box, &c.edit.get(), 0, c.text}, c.message, memory, [&] { applyShelter(); }),
+                  c.lastWrite);
     }
     // The largest values pass.
     f.CkBxBuildingJY.setChecked(true);

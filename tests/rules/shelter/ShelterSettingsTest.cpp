@@ -197,35 +197,30 @@ TEST_F(ShelterSettings, BadColourTextFailsTheElement)
 
 TEST_F(ShelterSettings, WriteReadWriteGivesTheSameBytes)
 {
-    for (bool changed : {false, true}) {
-        if (changed) {
-            for (forms::Control *c : form->controls()) {
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
+            for (forms::Control *c : f.controls()) {
                 if (auto *box = dynamic_cast<forms::CheckBox *>(c))
                     box->setChecked(true);
                 if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
                     e->setText(e->text() + "7");
             }
-            form->CbBxBuildingTGAttack.setItemIndex(5);
-            form->CbBxBuildingSBEffect.setItemIndex(6);
-            form->CbBxGHBaseProp.setItemIndex(2);
-            form->CbBxGH6Prop.setItemIndex(0);
-            form->PnlGHBaseColor.setCaption("#a0b0c0");
-            form->PnlGH6Color.setCaption("#123456");
-            form->SpBtnCommand.setDown(true);
-            form->EdBuildSpeed.setText("<&\"> 中文");
-            form->EdGH3Max.setText("");
-        }
-        const std::string first = form->Settings.write();
-        app::Application second;
-        second.MainForm->Settings.read(first, [](const std::string &name) { ADD_FAILURE() << name; });
-        EXPECT_EQ(second.MainForm->Settings.write(), first) << (changed ? "every value changed" : "form defaults");
-        if (changed) {
-            EXPECT_TRUE(second.MainForm->SpBtnCommand.down());
-            EXPECT_EQ(second.MainForm->PnlGH6Color.color(), 0x123456u);
-            EXPECT_EQ(second.MainForm->EdBuildSpeed.text(), "<&\"> 中文");
-            EXPECT_TRUE(second.MainForm->CkBxGH5.checked());
-        }
-    }
+            f.CbBxBuildingTGAttack.setItemIndex(5);
+            f.CbBxBuildingSBEffect.setItemIndex(6);
+            f.CbBxGHBaseProp.setItemIndex(2);
+            f.CbBxGH6Prop.setItemIndex(0);
+            f.PnlGHBaseColor.setCaption("#a0b0c0");
+            f.PnlGH6Color.setCaption("#123456");
+            f.SpBtnCommand.setDown(true);
+            f.EdBuildSpeed.setText("<&\"> 中文");
+            f.EdGH3Max.setText("");
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_TRUE(read.SpBtnCommand.down());
+            EXPECT_EQ(read.PnlGH6Color.color(), 0x123456u);
+            EXPECT_EQ(read.EdBuildSpeed.text(), "<&\"> 中文");
+            EXPECT_TRUE(read.CkBxGH5.checked());
+        });
 }
 
 }  // namespace

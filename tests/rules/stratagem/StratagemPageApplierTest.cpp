@@ -18,16 +18,7 @@ using testsupport::StratagemState;
 
 namespace {
 
-class StratagemPageApplier : public testsupport::StratagemPage {
-protected:
-    std::uint32_t lastAddress() const { return memory->log().empty() ? 0 : memory->log().back().address; }
-    void reset()
-    {
-        TearDown();
-        SetUp();
-        ui.messages.clear();
-    }
-};
+class StratagemPageApplier : public testsupport::StratagemPage {};
 
 TEST_F(StratagemPageApplier, FormDefaultsWriteEveryAddressInOrder)
 {
@@ -243,11 +234,9 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         reset();
-        c.set(*form);
-        form->ApplyStratagemPage();
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages.front(), c.message);
-        EXPECT_EQ(lastAddress(), c.lastWrite) << std::hex << lastAddress();
+        const std::uint32_t last =
+            applyWithBadField([&] { c.set(*form); }, c.message, memory, [&] { form->ApplyStratagemPage(); });
+        EXPECT_EQ(last, c.lastWrite) << std::hex << last;
     }
 }
 

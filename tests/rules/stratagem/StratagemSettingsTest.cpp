@@ -115,16 +115,14 @@ TEST_F(StratagemSettings, WriteReadWriteKeepsEveryValue)
         f.CkLstStraFBArea.setChecked(i, i % 3 == 0);
     const std::string first = f.Settings.write();
 
-    TearDown();
-    SetUp();
-    form->Settings.read(first, [&](const std::string &name) { failed.push_back(name); });
-    EXPECT_TRUE(failed.empty()) << failed.front();
-    EXPECT_EQ(form->Settings.write(), first);
-    EXPECT_EQ(form->EdHQExtend2.text(), "<&\"> 中文");
-    EXPECT_EQ(form->CbBxStraFBStat.itemIndex(), 6);
-    EXPECT_TRUE(form->CkLstStraFBArea.checked(18));
-    EXPECT_FALSE(form->CkLstStraFBArea.checked(5));
-    EXPECT_EQ(form->VLEFDB.value(3), "");
+    const auto other = readByAFreshProgram(first);
+    app::TMainForm &read = *other->MainForm;
+    EXPECT_EQ(read.Settings.write(), first);
+    EXPECT_EQ(read.EdHQExtend2.text(), "<&\"> 中文");
+    EXPECT_EQ(read.CbBxStraFBStat.itemIndex(), 6);
+    EXPECT_TRUE(read.CkLstStraFBArea.checked(18));
+    EXPECT_FALSE(read.CkLstStraFBArea.checked(5));
+    EXPECT_EQ(read.VLEFDB.value(3), "");
 }
 
 }  // namespace

@@ -217,12 +217,6 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
 
 class SpecialEffectApplier : public testsupport::TacticsPage {
 protected:
-    void reset()
-    {
-        TearDown();
-        SetUp();
-        ui.messages.clear();
-    }
     void expectWrites(const SpecialState &s, int lastGroup = 20)
     {
         EXPECT_EQ(FirstDifference(memory->log(), ExpectedSpecial(s, lastGroup).list), "");
@@ -434,7 +428,7 @@ TEST_F(SpecialEffectApplier, SingleSettings)
 
 TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
 {
-    struct BadField {
+    struct BadFieldCase {
         const char *name;
         std::function<void(app::TMainForm &)> set;
         const char *message;
@@ -450,7 +444,7 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
         };
     };
     using F = app::TMainForm;
-    const BadField cases[] = {
+    const BadFieldCase cases[] = {
         {"spiral base", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBase, "101"),
          "请正确填写枪兵螺旋基本眩晕概率【0～100】!", 1},
         {"spiral critical", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBurst, ""),
@@ -501,13 +495,10 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
          17},
         {"catapult", on(&F::CkBxTSvsJD, &F::EdTSvsJD, "201"), "请正确填写投石对据点兵力的伤害倍率【0～200】!", 18},
     };
-    for (const BadField &c : cases) {
+    for (const BadFieldCase &c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        c.set(*form);
-        form->ApplySpecialEffectPage();
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages.front(), c.message);
+        applyWithBadField([&] { c.set(*form); }, c.message, memory, [&] { form->ApplySpecialEffectPage(); });
         Writes w = ExpectedSpecial(SpecialState(), c.lastGroup);
         if (!c.extra.empty())
             w.bytes(c.extraAt, c.extra);

@@ -20,17 +20,7 @@ using testsupport::TacticsState;
 
 namespace {
 
-class TacticsPageApplier : public testsupport::TacticsPage {
-protected:
-    std::uint32_t lastAddress() const { return memory->log().empty() ? 0 : memory->log().back().address; }
-    // A fresh window and fake game for the next case of a table.
-    void reset()
-    {
-        TearDown();
-        SetUp();
-        ui.messages.clear();
-    }
-};
+class TacticsPageApplier : public testsupport::TacticsPage {};
 
 TEST_F(TacticsPageApplier, FormDefaultsWriteEveryAddressInOrder)
 {
@@ -279,7 +269,7 @@ TEST_F(TacticsPageApplier, EdgeValuesOfSingleSettings)
 }
 
 // A bad field: its message, and the last write before the page ended.
-struct BadField {
+struct BadFieldCase {
     const char *name;
     std::function<void(app::TMainForm &)> set;
     const char *message;
@@ -288,7 +278,7 @@ struct BadField {
 
 TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
 {
-    const BadField cases[] = {
+    const BadFieldCase cases[] = {
         {"rate of tactic 5 empty",
          [](app::TMainForm &f) {
              f.CkBxAtkBHits.setChecked(true);
@@ -541,13 +531,12 @@ TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
          },
          "请正确填写一族关系的辅助攻击率【0～100】!", 0x004B1403},
     };
-    for (const BadField &c : cases) {
+    for (const BadFieldCase &c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        c.set(*form);
-        form->ApplyTacticsPage();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
-        EXPECT_EQ(lastAddress(), c.lastWrite) << std::hex << lastAddress();
+        const std::uint32_t last =
+            applyWithBadField([&] { c.set(*form); }, c.message, memory, [&] { form->ApplyTacticsPage(); });
+        EXPECT_EQ(last, c.lastWrite) << std::hex << last;
     }
 }
 

@@ -186,19 +186,17 @@ TEST_F(TacticsSettings, WriteReadWriteKeepsEveryValue)
     const std::string first = f.Settings.write();
 
     // A fresh window reads the file and writes it again unchanged.
-    TearDown();
-    SetUp();
-    form->Settings.read(first, [&](const std::string &name) { failed.push_back(name); });
-    EXPECT_TRUE(failed.empty()) << failed.front();
-    EXPECT_EQ(form->Settings.write(), first);
-    EXPECT_TRUE(form->RdBtnAtkHitsToExB.checked());
-    EXPECT_EQ(form->GridArmyVsArmy.cell(3, 4), "3.4");
-    EXPECT_EQ(form->EdNormalAtk.text(), "<&\"> 中文");
-    EXPECT_TRUE(form->RdBtnForestNoAtkAll.checked());
-    EXPECT_EQ(form->CbBxHorseChargeTech.itemIndex(), 4);
-    EXPECT_EQ(form->CbBxQLevel3Status.itemIndex(), -1);
-    EXPECT_EQ(form->EdQATech3Turn.text(), "37");
-    for (forms::CheckBox *box : {&form->CkBxNavyFreeAdv, &form->CkBxNoBoatInSea, &form->CkBxNoShipInStream}) {
+    const auto other = readByAFreshProgram(first);
+    app::TMainForm &read = *other->MainForm;
+    EXPECT_EQ(read.Settings.write(), first);
+    EXPECT_TRUE(read.RdBtnAtkHitsToExB.checked());
+    EXPECT_EQ(read.GridArmyVsArmy.cell(3, 4), "3.4");
+    EXPECT_EQ(read.EdNormalAtk.text(), "<&\"> 中文");
+    EXPECT_TRUE(read.RdBtnForestNoAtkAll.checked());
+    EXPECT_EQ(read.CbBxHorseChargeTech.itemIndex(), 4);
+    EXPECT_EQ(read.CbBxQLevel3Status.itemIndex(), -1);
+    EXPECT_EQ(read.EdQATech3Turn.text(), "37");
+    for (forms::CheckBox *box : {&read.CkBxNavyFreeAdv, &read.CkBxNoBoatInSea, &read.CkBxNoShipInStream}) {
         EXPECT_TRUE(box->checked());
         EXPECT_TRUE(box->enabled());
     }
