@@ -388,7 +388,6 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         std::uint32_t address;
         Bytes bytes;  // empty: any
     } order[] = {
-        {0x00496B8C, {0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F}},  // the technology table, its first bytes
         {0x008E82A8, {0xCD, 0xCC, 0xCC, 0x3D, 0x00, 0x00, 0x80, 0x3F, 0xCD, 0xCC, 0x4C, 0x3F}},  // 0.1, 1.0, 0.8
         {0x008EAE78, {}},
         {0x008EAEB8, {}},
@@ -412,7 +411,7 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         // they lead into; then the technology table (with the elite raise)
         // whose movement steps lead into them.
         {0x004968CF, {}},
-        {0x00496B8C, {}},
+        {0x00496B8C, {0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F}},  // the technology table, its first bytes
         {0x008EAF70, {}},
         {0x008EAF7A, {112 + 4}},
         {0x008EAF83, {100}},

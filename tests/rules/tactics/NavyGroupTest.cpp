@@ -308,32 +308,25 @@ TEST_F(NavyGroup, WithTheGameDataKeptNothingOfTheTablesIsTouched)
     EXPECT_EQ(form->Game().failedWrites(), 0);
 }
 
-// A failed read of a table counts as a failed write and ends the writing:
-// nothing of that table is written, nor anything after it (what went in is
-// what the apply writes before that table).
-TEST_F(NavyGroup, AFailedReadEndsTheWritingBeforeItsTable)
+// A failed read of a table counts as a failed write and ends the writing.
+// The three tables are read before any of them is written: a failed read
+// of any leaves what the group writes before the tables, and nothing of them.
+TEST_F(NavyGroup, AFailedReadEndsTheWritingBeforeTheTables)
 {
     const NavyState whole{false, false, true, true};
-    const struct {
-        const char *name;
-        std::uint32_t at;
-        NavyState withoutTable;
-    } cases[] = {
-        {"movement records", costAt(5, 20), {false, false, true, true, false, true, true}},
-        {"cost copy", copyAt(11, 31), {false, false, true, true, true, false, true}},
-        {"permission words", kTactics + 0x44 * 31 + 0x3B, {false, false, true, true, true, true, false}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto all = ExpectedNavy(whole).list,
+               withoutMoves = ExpectedNavy({false, false, true, true, false, true, true}).list;
+    const std::vector<testsupport::WriteRecord> beforeTables(
+        all.begin(), std::mismatch(all.begin(), all.end(), withoutMoves.begin(), withoutMoves.end()).first);
+    for (std::uint32_t at : {costAt(5, 20), copyAt(11, 31), kTactics + 0x44 * 31 + 0x3B}) {
+        SCOPED_TRACE(testing::Message() << std::hex << at);
         TearDown();
         SetUp();
-        memory->unreadable = {{c.at, 1}};
+        memory->unreadable = {{at, 1}};
         form->CkBxNoBoatInSea.setChecked(whole.noBoat);
         form->CkBxNoShipInStream.setChecked(whole.noShip);
         form->NavyGroup();
-        const auto all = ExpectedNavy(whole).list, without = ExpectedNavy(c.withoutTable).list;
-        const auto before = std::mismatch(all.begin(), all.end(), without.begin(), without.end()).first;
-        EXPECT_EQ(FirstDifference(memory->log(), {all.begin(), before}), "");
+        EXPECT_EQ(FirstDifference(memory->log(), beforeTables), "");
         EXPECT_EQ(form->Game().failedWrites(), 1);
     }
 }
