@@ -289,6 +289,7 @@ void TMainForm::ApplyAll(bool bound)
             if (stopRequested_)
                 break;
             applyStep_ = step.name;
+            const std::uint64_t writesBefore = Game().writesDone();
             if (step.run)
                 step.run(*this);
             // A failed write ended the writing in this step: the apply ends
@@ -297,11 +298,13 @@ void TMainForm::ApplyAll(bool bound)
                 failedStep = StepCaption(step.name);
                 break;
             }
-            // The game still answers (a read through the handle the apply
-            // started with); a game that ended shows here even when the step
-            // wrote nothing.
+            // A step that wrote nothing asks whether the game still answers (a
+            // read through the handle the apply started with), so that a game
+            // that ended shows here too; after a step that wrote, the next
+            // write does (a failed transfer asks the gone check).
             std::uint32_t id = 0;
-            if (!Game().read(GameIdAddress, &id, sizeof id) && Game().gameGone())
+            if (Game().writesDone() == writesBefore && !Game().read(GameIdAddress, &id, sizeof id) &&
+                Game().gameGone())
                 break;
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);

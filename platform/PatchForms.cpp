@@ -76,8 +76,10 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
     if (firstFailed_)
         return false;
     platform::GameMemory *game = memory();
-    if (game && game->write(address, bytes.data(), bytes.size()))
+    if (game && game->write(address, bytes.data(), bytes.size())) {
+        ++writesDone_;
         return true;
+    }
     writeFailed(address, bytes.size(), block);
     failed();
     return false;
@@ -137,13 +139,23 @@ bool PatchWriter::writtenAt(GameAddress a) const
 
 bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
 {
+    // Byte by byte as byteState has it, a stretch at a time: every byte of
+    // a place not written lies in a place that was.
     const std::vector<BlockPlace> places = blockPlaces(begin, end);
-    const blocks::Block *into = nullptr;
     for (const BlockPlace &place : places) {
+        if (placeWritten(place))
+            continue;
+        GameAddress a = std::max(begin, place.address);
         const GameAddress to = std::min<GameAddress>(end, place.address + place.length);
-        for (GameAddress a = std::max(begin, place.address); a < to; ++a)
-            if (byteState(a, places, into) != ByteState::Written)
+        while (a < to) {
+            GameAddress reach = a;
+            for (const BlockPlace &p : places)
+                if (p.contains(a) && placeWritten(p))
+                    reach = std::max<GameAddress>(reach, p.address + p.length);
+            if (reach == a)
                 return false;
+            a = reach;
+        }
     }
     return true;
 }

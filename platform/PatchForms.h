@@ -148,6 +148,8 @@ public:
     // A write failed since resetCounts(): no write is tried any more.
     bool writingEnded() const { return firstFailed_.has_value(); }
 
+    // Writes that went through, since the writer was made.
+    std::uint64_t writesDone() const { return writesDone_; }
     int failedWrites() const { return failedWrites_; }
     int failedReads() const { return failedReads_; }
     void resetCounts()
@@ -252,6 +254,7 @@ private:
     // A write (or the read it rests on) of `size` bytes at `address` failed.
     void writeFailed(GameAddress address, std::size_t size, std::string_view block = {});
     std::optional<FailedWrite> firstFailed_;
+    std::uint64_t writesDone_ = 0;
     bool transfer(GameAddress address, std::span<const std::uint8_t> bytes, std::string_view block);
     std::function<platform::GameMemory *()> target_;
     std::function<bool()> goneCheck_;

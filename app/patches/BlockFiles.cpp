@@ -594,6 +594,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
                           const std::function<FolderNames(const std::filesystem::path &)> &list)
 {
     entries_.clear();
+    byRowMade_ = false;
     refused_.clear();
     taken_.clear();
     given_.clear();
@@ -676,6 +677,7 @@ void SuppliedBlocks::group(std::span<const BlockFileRow> rows)
                    ".bin（或 .txt），其余块文件都未使用。",
                files);
         std::erase_if(entries_, ofGroup);
+        byRowMade_ = false;
     }
 }
 
@@ -719,6 +721,18 @@ const blocks::Block *SuppliedBlocks::supplied(std::string_view name) const
     return found ? &found->block : nullptr;
 }
 
+const blocks::Block *SuppliedBlocks::supplied(const BlockFileRow &row) const
+{
+    if (!byRowMade_) {
+        byRow_.clear();
+        for (const std::unique_ptr<Entry> &e : entries_)
+            byRow_[e->row] = &e->block;
+        byRowMade_ = true;
+    }
+    const auto found = byRow_.find(&row);
+    return found == byRow_.end() ? nullptr : found->second;
+}
+
 bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(name); }
 
 std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platform::GameAddress end,
@@ -729,15 +743,15 @@ std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platfor
         platform::GameAddress address;
         std::uint32_t length;
         const blocks::Block *built;  // nullptr for a file's row
-        std::string_view row;
+        const BlockFileRow *row;
     };
     static const std::vector<Place> places = [] {
         std::vector<Place> all;
         for (const auto blocks : {blocks::app::all(), blocks::rules::all()})
             for (const blocks::Block &b : blocks)
-                all.push_back({b.address, b.size(), &b, {}});
+                all.push_back({b.address, b.size(), &b, nullptr});
         for (const BlockFileRow &row : BlockFileRows())
-            all.push_back({row.address, row.length, nullptr, row.name});
+            all.push_back({row.address, row.length, nullptr, &row});
         std::ranges::sort(all, {}, &Place::address);
         return all;
     }();
@@ -748,7 +762,7 @@ std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platfor
     for (auto p = std::ranges::lower_bound(places, from, {}, &Place::address); p != places.end() && p->address < end;
          ++p)
         if (p->address + p->length > begin)
-            found.push_back({p->address, p->length, p->built ? p->built : supplied.supplied(p->row),
+            found.push_back({p->address, p->length, p->built ? p->built : supplied.supplied(*p->row),
                              p->address < FreeMemoryBegin});
     return found;
 }

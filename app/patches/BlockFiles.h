@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace app::patches {
@@ -116,6 +117,7 @@ public:
     // The same, without counting as asked by an applier (for the places
     // of the program's blocks, PatchWriter::blockPlaces).
     const blocks::Block *supplied(std::string_view name) const;
+    const blocks::Block *supplied(const BlockFileRow &row) const;
 
     // One line per refused file, naming it and why: at most kRefusalsNamed,
     // then one line with the count of the other files refused; names that
@@ -164,6 +166,9 @@ private:
     // The entry of the block of that name; nullptr when none was taken.
     const Entry *entry(std::string_view name) const;
     std::vector<std::unique_ptr<Entry>> entries_;
+    // The blocks of entries_ by their row, made at the first ask after a load.
+    mutable std::unordered_map<const BlockFileRow *, const blocks::Block *> byRow_;
+    mutable bool byRowMade_ = false;
     std::vector<std::string> refused_;
     std::vector<std::string> taken_;
     Names given_;  // names and groups supplied whole

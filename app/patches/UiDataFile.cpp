@@ -4,6 +4,10 @@
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+
+#include <map>
+
 namespace app::patches {
 
 std::vector<UiDataWrite> ParseUiData(std::string_view text)
@@ -46,9 +50,44 @@ std::string ReadUiDataFile(const std::filesystem::path &path)
     return text;
 }
 
+namespace {
+
+// The writes of a file as last read, with what identifies that version of
+// it: every apply writes the same few files, which rarely change.
+struct ReadFile {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified, changed;
+    std::vector<UiDataWrite> writes;
+    bool sameAs(const struct stat &s) const
+    {
+        return s.st_dev == device && s.st_ino == inode && s.st_size == size &&
+               s.st_mtim.tv_sec == modified.tv_sec && s.st_mtim.tv_nsec == modified.tv_nsec &&
+               s.st_ctim.tv_sec == changed.tv_sec && s.st_ctim.tv_nsec == changed.tv_nsec;
+    }
+};
+
+// The file's writes, read again whenever it is not the version read last.
+const std::vector<UiDataWrite> &UiDataWrites(const std::filesystem::path &path)
+{
+    static std::map<std::string, ReadFile> read;
+    struct stat s {};
+    const bool regular = ::stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+    if (regular)
+        if (const auto known = read.find(path.string()); known != read.end() && known->second.sameAs(s))
+            return known->second.writes;
+    ReadFile file{s.st_dev, s.st_ino, s.st_size, s.st_mtim, s.st_ctim, ParseUiData(ReadUiDataFile(path))};
+    if (!regular)
+        file.size = -1;  // never the same as a file read later
+    return read.insert_or_assign(path.string(), std::move(file)).first->second.writes;
+}
+
+}  // namespace
+
 void ApplyUiDataFile(game::PatchWriter &writer, const std::filesystem::path &path)
 {
-    for (const UiDataWrite &write : ParseUiData(ReadUiDataFile(path)))
+    for (const UiDataWrite &write : UiDataWrites(path))
         writer.write(write.address(), write.bytes);
 }
 
