@@ -117,7 +117,11 @@ void TMainForm::LoadBlockFiles()
 {
     SuppliedBlocks.load(platform::appFile(AppPath, "\\blocks"));
     MarkRulesWithoutEffect();
+    // The log says what the message box says of the files not used (a
+    // group refused for a missing file among them), beside what was taken.
     for (const std::string &line : SuppliedBlocks.taken())
+        ApplyLogLines.push_back(line);
+    for (const std::string &line : SuppliedBlocks.refused())
         ApplyLogLines.push_back(line);
     if (SuppliedBlocks.refused().empty())
         return;

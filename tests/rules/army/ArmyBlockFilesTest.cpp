@@ -177,7 +177,8 @@ TEST_F(ArmyBlockFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].find(std::string("blocks/") + f.file), std::string::npos) << ui.messages[0];
         EXPECT_EQ(FirstDifference(memory->log(), ExpectedArmyPage(ArmyState{}).list), "");
-        EXPECT_TRUE(form->ApplyLogLines.empty());
+        EXPECT_EQ(form->ApplyLogLines, std::vector<std::string>{ui.messages[0].substr(0, ui.messages[0].find('\n'))})
+            << "the log says what the message says, and names no block as taken";
     }
 }
 
@@ -528,6 +529,9 @@ TEST_F(ArmyBlockFiles, TheMoraleRulesWaitForTheGamesTurnRoutines)
         } else {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_NE(ui.messages[0].find("blocks/00911C40"), std::string::npos) << ui.messages[0];
+            EXPECT_TRUE(std::ranges::any_of(form->ApplyLogLines, [](const std::string &line) {
+                return line.find("blocks/00911C40") != std::string::npos;
+            })) << "the log says why the group was not used";
             EXPECT_EQ(memory->peek(0x00911C88, 32), Bytes(change.bytes.begin(), change.bytes.end()));
             for (const auto &w : log) {
                 EXPECT_FALSE(w.address >= 0x00911C40 && w.address < 0x00911C88) << std::hex << w.address;
