@@ -599,14 +599,20 @@ struct DataLevel {
     bool completeRows;  // skill rows 0-99 complete
 };
 
-class SettingsAtADataLevel : public RulesWithoutEffect, public testing::WithParamInterface<DataLevel> {};
+// Each level is checked in halves of the settings (every other one, in key
+// order), which ctest runs side by side.
+constexpr std::size_t kSettingHalves = 2;
+
+class SettingsAtADataLevel : public RulesWithoutEffect,
+                             public testing::WithParamInterface<std::tuple<DataLevel, std::size_t>> {};
 
 TEST_P(SettingsAtADataLevel, EverySettingWhoseChangeAltersNoWriteIsMarkedAndNoOther)
 {
+    const auto &[level, half] = GetParam();
     moveFieldsOffTheirDefaults();
-    if (GetParam().files)
+    if (level.files)
         writeBlockFiles();
-    if (GetParam().completeRows)
+    if (level.completeRows)
         completeSkillRows();
     const std::string file = (dir / "probe.varn").string();
     auto settingsText = [&] {
@@ -626,6 +632,8 @@ TEST_P(SettingsAtADataLevel, EverySettingWhoseChangeAltersNoWriteIsMarkedAndNoOt
         }
     ASSERT_GT(settings.size(), 300u);
     EXPECT_TRUE(settings.contains("PnlGH3Color")) << "the aura colours are settings";
+    std::size_t index = 0;
+    std::erase_if(settings, [&](const auto &) { return index++ % kSettingHalves != half; });
 
     auto everyBoxOn = [&] {
         for (forms::Control *c : form->controls())
@@ -675,11 +683,15 @@ TEST_P(SettingsAtADataLevel, EverySettingWhoseChangeAltersNoWriteIsMarkedAndNoOt
 }
 
 INSTANTIATE_TEST_SUITE_P(RulesWithoutEffect, SettingsAtADataLevel,
-                         testing::Values(DataLevel{"ShippedRowsNoFiles", false, false},
-                                         DataLevel{"CompleteRowsNoFiles", false, true},
-                                         DataLevel{"ShippedRowsEveryFile", true, false},
-                                         DataLevel{"CompleteRowsEveryFile", true, true}),
-                         [](const testing::TestParamInfo<DataLevel> &info) { return std::string(info.param.name); });
+                         testing::Combine(testing::Values(DataLevel{"ShippedRowsNoFiles", false, false},
+                                                          DataLevel{"CompleteRowsNoFiles", false, true},
+                                                          DataLevel{"ShippedRowsEveryFile", true, false},
+                                                          DataLevel{"CompleteRowsEveryFile", true, true}),
+                                          testing::Range<std::size_t>(0, kSettingHalves)),
+                         [](const testing::TestParamInfo<std::tuple<DataLevel, std::size_t>> &info) {
+                             return std::string(std::get<0>(info.param).name) + "Half" +
+                                    std::to_string(std::get<1>(info.param) + 1);
+                         });
 
 // The marks follow the block files: a rule whose files an apply took shows
 // as live, its fields with it; without them it is marked again.
