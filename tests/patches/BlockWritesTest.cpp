@@ -169,6 +169,49 @@ TEST(BlockWrites, SlotsGoOnlyIntoBlocksWrittenInThisApply)
     EXPECT_FALSE(k.writer.switchPatch(0x00910004, true, std::vector<std::uint8_t>{0x01}, std::vector<std::uint8_t>{0x02}));
 }
 
+// One rule answers for a slot and a hook into the same byte: a byte in a
+// block's place is there only when a place holding it was written whole in
+// this apply (the innermost of nested places), whatever else was written
+// over it.
+TEST(BlockWrites, ASlotAndAHookIntoOneByteGetOneAnswer)
+{
+    const std::vector<std::uint8_t> code(32, 0x90);
+    const blocks::Block outer{"Outer", 0x00910000, code, {}, {}};
+    const blocks::Block inner{"Inner", 0x00910008, std::span(code).first(8), {}, {}};
+    const struct {
+        const char *what;
+        std::function<void(game::PatchWriter &)> written;
+        bool there;  // at 0x0091000C, inside both places
+    } cases[] = {
+        {"nothing written", [](game::PatchWriter &) {}, false},
+        {"the outer block", [&](game::PatchWriter &w) { w.cave(outer.address, outer.bytes, &outer); }, true},
+        {"the inner block", [&](game::PatchWriter &w) { w.cave(inner.address, inner.bytes, &inner); }, true},
+        {"bytes shorter than the outer block at its address",
+         [&](game::PatchWriter &w) { w.cave(outer.address, std::span(code).first(16)); }, false},
+        {"another block's bytes over it", [&](game::PatchWriter &w) { w.cave(0x0090FFF0, code); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeGameMemory memory;
+        game::PatchWriter w([&memory] { return &memory; });
+        w.setFreeMemory(0x008A0000, 0x00920000);
+        w.setBlockPlaces([&](platform::GameAddress begin, platform::GameAddress end) {
+            std::vector<game::BlockPlace> places;
+            for (const blocks::Block *b : {&outer, &inner})
+                if (b->address < end && b->end() > begin)
+                    places.push_back({b->address, b->size(), b});
+            return places;
+        });
+        c.written(w);
+        const blocks::Block *into = nullptr;
+        EXPECT_EQ(w.entered(0x0091000C, into), c.there) << "a hook";
+        EXPECT_EQ(w.inWrittenBlocks(0x0091000C, 0x0091000D), c.there) << "a slot";
+        if (c.there) {
+            EXPECT_EQ(into, c.what == std::string("the outer block") ? &outer : &inner) << "the innermost written";
+        }
+    }
+}
+
 // A hook (a rel32 jump or call, then no-operation bytes) leads only where
 // the game may run: the game's own code, a block written in this apply, or
 // the start of the game's routine under a block over it that was not
