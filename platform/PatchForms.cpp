@@ -38,6 +38,8 @@ bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddres
 
 namespace {
 
+constexpr GameAddress kPageSize = 4096;
+
 // Where a hook leads: the target of a rel32 call or jump followed by
 // no-operation bytes only.
 bool HookTarget(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target)
@@ -76,10 +78,22 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
     if (firstFailed_)
         return false;
     platform::GameMemory *game = memory();
+    // A write over the game's own bytes that spans two pages may go in part
+    // before it fails: the bytes found there are put back then, so that the
+    // game's code is never left half new.
+    Bytes before;
+    if (game && !inFreeMemory(address) && !bytes.empty() &&
+        address / kPageSize != (address + bytes.size() - 1) / kPageSize) {
+        before.resize(bytes.size());
+        if (!game->read(address, before.data(), before.size()))
+            before.clear();
+    }
     if (game && game->write(address, bytes.data(), bytes.size())) {
         ++writesDone_;
         return true;
     }
+    if (!before.empty())
+        game->write(address, before.data(), before.size());
     writeFailed(address, bytes.size(), block);
     failed();
     return false;

@@ -212,6 +212,28 @@ TEST(BlockWrites, ASlotAndAHookIntoOneByteGetOneAnswer)
     }
 }
 
+// A write over the game's own code that goes in part before it fails (its
+// second page cannot be written) gets the game's bytes back: the game never
+// runs half old, half new code. In free memory nothing leads into the part
+// written, since the failure ends the writing.
+TEST(BlockWrites, AWriteOverTheGamesCodeCutAtAPageGetsTheGamesBytesBack)
+{
+    const std::vector<std::uint8_t> game = {1, 2, 3, 4, 5, 6, 7, 8}, ours(8, 0x90);
+    for (platform::GameAddress at : {0x00500FFCu, 0x0090FFFCu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << at);
+        FakeGameMemory memory;
+        memory.poke(at, game);
+        memory.unwritableFrom = {at + 4};
+        game::PatchWriter w([&memory] { return &memory; });
+        w.setFreeMemory(0x008A0000, 0x00920000);
+        EXPECT_FALSE(w.cave(at, ours));
+        EXPECT_EQ(w.failedWrites(), 1);
+        EXPECT_TRUE(w.writingEnded());
+        const std::vector<std::uint8_t> partly = {0x90, 0x90, 0x90, 0x90, 5, 6, 7, 8};
+        EXPECT_EQ(memory.peek(at, 8), at < 0x008A0000 ? game : partly);
+    }
+}
+
 // A hook (a rel32 jump or call, then no-operation bytes) leads only where
 // the game may run: the game's own code, a block written in this apply, or
 // the start of the game's routine under a block over it that was not

@@ -48,6 +48,12 @@ bool FakeGameMemory::write(platform::GameAddress address, const void *buffer, st
     if (failWrites || std::find(unwritable.begin(), unwritable.end(), address) != unwritable.end())
         return false;
     const auto *in = static_cast<const std::uint8_t *>(buffer);
+    for (platform::GameAddress stop : unwritableFrom)
+        if (stop > address && stop - address < size) {
+            log_.push_back({address, std::vector<std::uint8_t>(in, in + (stop - address))});
+            poke(address, log_.back().bytes);
+            return false;
+        }
     log_.push_back({address, std::vector<std::uint8_t>(in, in + size)});
     poke(address, log_.back().bytes);
     return true;

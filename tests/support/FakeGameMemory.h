@@ -39,6 +39,10 @@ public:
     bool failWrites = false;  // every write fails (and is not logged)
     // Writes that start at one of these addresses fail (and are not logged).
     std::vector<platform::GameAddress> unwritable;
+    // A write that reaches one of these addresses (past its start) goes in
+    // up to it and then fails, as a transfer into a page that cannot be
+    // written; the part written is logged.
+    std::vector<platform::GameAddress> unwritableFrom;
     bool failReads = false;  // every read fails
     // Reads that touch one of these [address, address + size) ranges fail.
     std::vector<std::pair<platform::GameAddress, std::size_t>> unreadable;
