@@ -337,7 +337,7 @@ void TMainForm::ApplyAll(bool bound)
             ApplyLogLines.push_back(line);
     // What cut the apply short is said in its log as in its message box.
     const bool gameLeft = Game().gameGone();
-    const std::string failedWrite = gameLeft ? std::string() : FailedWriteMessage(failedStep);
+    const std::string failedWrite = gameLeft ? std::string() : Game().failedWriteMessage("应用修改", failedStep);
     if (gameLeft)
         ApplyLogLines.push_back(MsgGameLeft);
     else if (!failedWrite.empty())
@@ -356,15 +356,6 @@ void TMainForm::ApplyAll(bool bound)
         ProgBar.setVisible(false);
         forms::ui().showMessage(failedWrite);
     }
-}
-
-std::string TMainForm::FailedWriteMessage(const std::string &step)
-{
-    const std::string what = Game().failedWriteText();
-    if (what.empty())
-        return {};
-    return "写入MORAVPK内存失败：" + (step.empty() ? std::string() : step + "的") + what +
-           "。应用修改已就此中止，其后的修改都没有写入！请确认游戏仍在运行后重新应用。";
 }
 
 }  // namespace app

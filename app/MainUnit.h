@@ -245,9 +245,6 @@ private:
     void runCommand(const std::function<void()> &command);
     void ReportGameLeft();
     void WriteDriverConstants();
-    // The message and log line for the write that ended the apply (empty
-    // when none failed); `step`: where it ran (StepCaption).
-    std::string FailedWriteMessage(const std::string &step);
     // The page or part of the apply that the step named writes.
     std::string StepCaption(std::string_view step);
     // `bound`: the launch attached the game it started; the apply writes

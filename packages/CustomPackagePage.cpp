@@ -125,9 +125,8 @@ void TPackagePages::BtnCustomizeApplyClick()
         forms::ui().showError(e.what());
         return;
     }
-    if (const std::string failed = host().Game().failedWriteText(); !failed.empty())
-        forms::ui().showMessage("写入MORAVPK内存失败：" + failed +
-                                "。自定义修改已就此中止，其后的修改都没有写入！请确认游戏仍在运行后重新应用。");
+    if (const std::string failed = host().Game().failedWriteMessage("自定义修改"); !failed.empty())
+        forms::ui().showMessage(failed);
     else
         forms::ui().showMessage("应用成功！");
 }

@@ -117,33 +117,6 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
     return ok;
 }
 
-PatchWriter::ByteState PatchWriter::byteState(GameAddress a, std::span<const BlockPlace> places,
-                                              const blocks::Block *&into) const
-{
-    into = nullptr;
-    // Of the places that hold the byte and were written whole in this
-    // apply, the innermost.
-    const BlockPlace *best = nullptr;
-    bool any = false, routineStart = true;
-    for (const BlockPlace &p : places) {
-        if (!p.contains(a))
-            continue;
-        any = true;
-        routineStart = routineStart && p.overGameCode && p.address == a;
-        if (placeWritten(p) && (!best || p.length < best->length))
-            best = &p;
-    }
-    if (best) {
-        into = best->block;
-        return ByteState::Written;
-    }
-    if (any)
-        return routineStart ? ByteState::GameRoutineStart : ByteState::Missing;
-    if (writtenAt(a))
-        return ByteState::Written;
-    return inFreeMemory(a) ? ByteState::Missing : ByteState::Game;
-}
-
 bool PatchWriter::writtenAt(GameAddress a) const
 {
     const auto from = writtenBlocks_.lower_bound(a >= longestWritten_ ? a - longestWritten_ : 0);
@@ -153,8 +126,8 @@ bool PatchWriter::writtenAt(GameAddress a) const
 
 bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
 {
-    // Byte by byte as byteState has it, a stretch at a time: every byte of
-    // a place not written lies in a place that was.
+    // Byte by byte as the rule has it, a stretch at a time: every byte of a
+    // place not written lies in a place that was.
     const std::vector<BlockPlace> places = blockPlaces(begin, end);
     for (const BlockPlace &place : places) {
         if (placeWritten(place))
@@ -219,8 +192,25 @@ bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
 
 bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
 {
+    into = nullptr;
+    // Of the places that hold the byte and were written whole in this
+    // apply, the innermost.
+    const BlockPlace *best = nullptr;
+    bool any = false, routineStart = true;
     const std::vector<BlockPlace> places = blockPlaces(target, target + 1);
-    return byteState(target, places, into) != ByteState::Missing;
+    for (const BlockPlace &p : places) {
+        any = true;
+        routineStart = routineStart && p.overGameCode && p.address == target;
+        if (placeWritten(p) && (!best || p.length < best->length))
+            best = &p;
+    }
+    if (best) {
+        into = best->block;
+        return true;
+    }
+    if (any)
+        return routineStart;
+    return writtenAt(target) || !inFreeMemory(target);
 }
 
 bool PatchWriter::leadsIntoWritten(GameAddress target) const
@@ -267,14 +257,16 @@ bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block,
     return written;
 }
 
-std::string PatchWriter::failedWriteText() const
+std::string PatchWriter::failedWriteMessage(std::string_view command, std::string_view where) const
 {
     if (!firstFailed_)
         return {};
     char address[16];
     std::snprintf(address, sizeof address, "0x%08X", firstFailed_->address);
-    const std::string where = std::string(address) + "（" + std::to_string(firstFailed_->size) + " 字节）";
-    return firstFailed_->block.empty() ? where : "块 " + firstFailed_->block + " " + where;
+    const std::string at = std::string(address) + "（" + std::to_string(firstFailed_->size) + " 字节）";
+    return "写入MORAVPK内存失败：" + std::string(where) + (where.empty() ? "" : "的") +
+           (firstFailed_->block.empty() ? at : "块 " + firstFailed_->block + " " + at) + "。" + std::string(command) +
+           "已就此中止，其后的修改都没有写入！请确认游戏仍在运行后重新应用。";
 }
 
 bool PatchWriter::caves(std::span<const CavePiece> pieces)

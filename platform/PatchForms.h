@@ -142,9 +142,11 @@ public:
         std::string block;
     };
     const std::optional<FailedWrite> &firstFailedWrite() const { return firstFailed_; }
-    // The failed write as the program names it to the user: "块 <name> 0x…（N 字节）",
-    // or "0x…（N 字节）" for bytes of no known block; empty when none failed.
-    std::string failedWriteText() const;
+    // What the user is told of the failed write that ended `command` (e.g.
+    // "应用修改") in the part `where` of it (empty: none named): the block
+    // "块 <name> 0x…（N 字节）", or "0x…（N 字节）" for bytes of no known
+    // block. Empty when no write failed.
+    std::string failedWriteMessage(std::string_view command, std::string_view where = {}) const;
     // A write failed since resetCounts(): no write is tried any more.
     bool writingEnded() const { return firstFailed_.has_value(); }
 
@@ -266,8 +268,6 @@ private:
     std::uint32_t longestWritten_ = 0;
     // Bytes written over `a` in this apply, as any block or piece.
     bool writtenAt(GameAddress a) const;
-    enum class ByteState { Written, Game, GameRoutineStart, Missing };
-    ByteState byteState(GameAddress a, std::span<const BlockPlace> places, const blocks::Block *&into) const;
     GameAddress freeBegin_ = 0;
     GameAddress freeEnd_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;
