@@ -3,8 +3,10 @@
 // with the routines that step, test and reset it, the check that grants it
 // and the adjustments of the game's code while a unit is in it.
 //
-// Its blocks are written at every apply, the check with its switch and tech
-// (the switch EBh makes it leave at once), each after the blocks it calls.
+// Its blocks are written in every apply that gets to them (a refused field of
+// the special effects before them ends the page first), the check with its
+// switch and tech (the switch EBh makes it leave at once), each after the
+// blocks it calls.
 // Its hooks follow, in the order of the steps, only while CkBxHorseReaction
 // is on and only when every block of the effect was written in this apply;
 // otherwise the game's own bytes go back there, so the game's own action
