@@ -12,7 +12,7 @@
 // otherwise the game's own bytes go back there, so the game's own action
 // states are not rewritten by a half-written or switched-off effect.
 //
-// The game's own bytes at the hook sites are not given: before its first
+// The game's own bytes at the hook sites are not known: before its first
 // write into the attached game each hook keeps the bytes it finds there, and
 // while the hooks are off every site that holds its hook gets them back. A
 // hook written before this attach (the program restarted while the game ran)
