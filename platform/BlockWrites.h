@@ -29,9 +29,9 @@ bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block);
 // False for nullptr.
 bool WriteBlockInPieces(game::PatchWriter &writer, const blocks::Block *block, std::span<const GameAddress> pieces);
 
-// Code of given bytes (no block of the program's) that other writes lead or
-// write into: a routine, or a patch of the game's code that holds another
-// page's placeholder. Written where a fixed patch would be (bytes in the
+// Code of exact bytes known for this game version (no block of the program's)
+// that other writes lead or write into: a routine, or a patch of the game's
+// code that holds another page's placeholder. Written where a fixed patch would be (bytes in the
 // place of one of the program's blocks only into a block written in this
 // apply), only when a call or jump at its start leads where the game may
 // run (PatchWriter::leadsIntoWritten) and `into`, the block it leads into
@@ -59,7 +59,7 @@ bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameA
 bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes);
 
-// A fixed hook whose game bytes are not given, written so that it can be
+// A fixed hook over game bytes that are not known, written so that it can be
 // taken out again: before its first write into the attached process the
 // bytes found at the site are kept (PatchWriter::keepGameBytes). Written only
 // when `into` is there and that read succeeded; true when written. Same

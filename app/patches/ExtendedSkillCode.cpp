@@ -146,7 +146,7 @@ const blocks::Block *Found(const ExtendedSkillWrite &write, const BlockFinder &f
 }
 
 // A block is written when what it calls of the code was written in this
-// apply; given bytes that lead into a block only when that block was.
+// apply; exact bytes that lead into a block only when that block was.
 void Write(game::PatchWriter &writer, const ExtendedSkillWrite &write, const BlockFinder &find)
 {
     if (!write.block.empty()) {

@@ -47,15 +47,15 @@ using platform::GameAddress;
 enum class SkillLayer { Effects, Numbers };
 
 // One write of the extended skill code: an assembled block (by its source's
-// name) or given bytes.
+// name) or exact bytes (known for this game version, written as they are).
 struct ExtendedSkillWrite {
     SkillLayer layer;
     GameAddress address;
     std::uint32_t length;
-    std::string_view block;           // the block's source; empty for given bytes
-    std::vector<std::uint8_t> bytes;  // the given bytes
+    std::string_view block;           // the block's source; empty for exact bytes
+    std::vector<std::uint8_t> bytes;  // the exact bytes
     bool code = false;                // a cave or a routine of its own (noted as written)
-    GameAddress into = 0;             // given bytes: the block they lead into, written only after it
+    GameAddress into = 0;             // exact bytes: the block they lead into, written only after it
 };
 
 // Which layers an apply wrote.

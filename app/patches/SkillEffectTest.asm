@@ -1,5 +1,5 @@
 ; Effect test of a general, in place of the game's routine at 0x004890F0.
-;   in:  ECX the general, [esp+4] the effect number e (removed: the given
+;   in:  ECX the general, [esp+4] the effect number e (removed: the exact
 ;        callers at 0x0048A271 push it and go on without adjusting ESP)
 ;   out: EAX 1 when e is below 65000 and among the effect numbers of the
 ;        general's skill (+0xE8) in the combination table, else 0; EBX, ESI,

@@ -462,7 +462,7 @@ private:
 
     // The blocks looked up here have no source in this build except
     // ArmyCommandRoutines, ArmyUnitGuard, ArmyCommandFill, ArmySupplyState and
-    // ArmyMoraleChange (and the given ArmyHorseCount, ArmyConsumptionTail,
+    // ArmyMoraleChange (and the exact ArmyHorseCount, ArmyConsumptionTail,
     // ArmyFieldConsumption and ArmyCommandReader looked up where they are
     // written): their inputs are not known (docs/blocks-left-out.md), so each
     // is nullptr unless a block file supplied it, its hooks keep the game's

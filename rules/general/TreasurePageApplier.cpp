@@ -14,11 +14,10 @@
 // - the ability sum with its bounded call (0x008EA338) is left out of the
 //   build: which registers hold the ability value, the general and the
 //   ability index at 0x0063C275 is not known, nor how the game's routine
-//   0x0048E1C0 takes its index. A block file may supply it; it calls the
-//   best bonus, so it is written only after the best bonus was written in
-//   this apply, and then, with the ability option, its switch byte, the
-//   byte at 0x0063C24C and the two hooks into it. Without it none of these is
-//   written and the ability option has no effect;
+//   0x0048E1C0 takes its index. A block file may supply it; when it is
+//   written, and in what order with its switch byte and what leads into it:
+//   docs/deliberate-behaviours.md ("treasure options, ability sum").
+//   Without it the ability option has no effect;
 // - the call at 0x0048A290 into the best bonus is left out: it pushes
 //   nothing, so the best bonus as built (its index on the stack, removed)
 //   cannot serve it, and where the general and the ability index stand

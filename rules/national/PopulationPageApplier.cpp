@@ -374,7 +374,7 @@ private:
     bool written(GameAddress address) const { return w_.blockWritten(address); }
     // The level routines, which only a block file supplies, with the level
     // tables over the file's bytes there; without them the tables alone: the
-    // tables are written at every apply.
+    // tables are written whenever the page gets here, after frame()'s checks.
     const blocks::Block *levelRoutines()
     {
         const blocks::Block *b = block("PopulationLevels");

@@ -402,7 +402,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // files supply them: the 386-byte replacement of the game's code and
     // table at 0x005DCE56 (the rows of its byte table) and the search and
     // recruitment caves at 0x008EB708, 0x008EB780 and 0x008EB990 (no
-    // contract given).
+    // contract known).
     writer.value(kFixedAIByte, kFixedAIByteValue, 1);
     writer.fixedPatch(kFixedAIClear, kXorEcx);
     const blocks::Block *sideFactor = Usable(context, "AISideFactor");

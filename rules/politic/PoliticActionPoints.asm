@@ -32,7 +32,7 @@
 ; - The force of an object: its number from the virtual +0x40, the record
 ;   from GAME_FORCE_BY_NUMBER; the virtual +0x58 (the object's effect test)
 ;   and GAME_FORCE_BY_NUMBER have no known removal: ESP is kept in EBP around
-;   them. GAME_TECH_TEST removes its argument (the game's habit, given bytes).
+;   them. GAME_TECH_TEST removes its argument (the game's habit, exact bytes).
 ; - SKILL_EFFECTS_OF_BASE is our own routine (ret 12); without it no skill of
 ;   the game carries the effects 318-331, so every flag stays 0.
 bits 32

@@ -3,14 +3,16 @@
 // with the routines that step, test and reset it, the check that grants it
 // and the adjustments of the game's code while a unit is in it.
 //
-// Its blocks are written at every apply, the check with its switch and tech
-// (the switch EBh makes it leave at once), each after the blocks it calls.
+// Its blocks are written in every apply that gets to them (a refused field of
+// the special effects before them ends the page first), the check with its
+// switch and tech (the switch EBh makes it leave at once), each after the
+// blocks it calls.
 // Its hooks follow, in the order of the steps, only while CkBxHorseReaction
 // is on and only when every block of the effect was written in this apply;
 // otherwise the game's own bytes go back there, so the game's own action
 // states are not rewritten by a half-written or switched-off effect.
 //
-// The game's own bytes at the hook sites are not given: before its first
+// The game's own bytes at the hook sites are not known: before its first
 // write into the attached game each hook keeps the bytes it finds there, and
 // while the hooks are off every site that holds its hook gets them back. A
 // hook written before this attach (the program restarted while the game ran)

@@ -1,7 +1,7 @@
 // The extended skill code and the skill-name width: each layer of the code
 // is written only with rows 0-99 complete and every block of it built (the
 // number layer whole or not at all), in the code's order, with the UI data
-// file between; given bytes that lead into a block follow it; blocks of
+// file between; exact bytes that lead into a block follow it; blocks of
 // other pages that call the code are usable only in an apply that wrote
 // what they call; the apply and the game launch run the step right after
 // the base patches.
@@ -91,8 +91,8 @@ const std::vector<std::uint32_t> kWholeCode = {
     0x0090A2C0, 0x004C93E3, 0x0049DD10, 0x004CEA3B, 0x0048A271, 0x005F6E6E, 0x0090A2D8, 0x005E9BA7, 0x005E9CB2,
     0x005E9CB9, 0x005ED9C6, 0x005ED9CD, 0x005F843D, 0x005F8480, kUiRecord,  0x008AB9FC, 0x008ACF54};
 
-// Calls and jumps inside the given bytes.
-const std::vector<std::uint32_t> kGivenBranchSites = {0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169,
+// Calls and jumps inside the exact bytes.
+const std::vector<std::uint32_t> kExactBranchSites = {0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169,
                                                       0x004CEA42, 0x0048A277, 0x0048A284};
 
 Bytes Of(std::span<const std::uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
@@ -181,7 +181,7 @@ TEST_F(ExtendedSkillCode, CompleteRowsWriteTheWholeCodeInItsOrder)
                 return w.bytes;
         return Bytes{};
     };
-    // Given bytes, as written.
+    // Exact bytes, as written.
     EXPECT_EQ(at(0x004899D0),
               (Bytes{0x8B, 0x44, 0x24, 0x04, 0x83, 0xF8, 0xFF, 0x74, 0x0B, 0x85, 0xC0, 0x7C, 0x0D, 0x3D, 0xE8, 0x03,
                      0x00, 0x00, 0x7D, 0x06, 0x89, 0x81, 0xE8, 0x00, 0x00, 0x00, 0xC2, 0x04, 0x00, 0xCC, 0xCC, 0xCC}));
@@ -206,12 +206,12 @@ TEST_F(ExtendedSkillCode, EveryCallAndJumpOfTheCodeFollowsWhatItEnters)
     app::patches::WriteSkillNameWidth(writer, true, uiFile, all.finder());
     testsupport::WriteOrderCheck check;
     check.caveAreas = testsupport::SystemCaveAreas();
-    // Calls and jumps inside the given bytes, and those of the built blocks.
-    check.branchSites = kGivenBranchSites;
+    // Calls and jumps inside the exact bytes, and those of the built blocks.
+    check.branchSites = kExactBranchSites;
     testsupport::AddBlockBranches(check, blocks::app::all());
     EXPECT_EQ(testsupport::Describe(check.run(memory.log())), "");
 
-    // Where the given calls and jumps land.
+    // Where the exact calls and jumps land.
     const struct {
         std::uint32_t at;
         std::uint32_t target;
@@ -454,7 +454,7 @@ TEST_F(SkillNameWidthApply, TheNumberLayerFromBlockFilesIsWrittenWholeOrNotAtAll
         EXPECT_EQ(memory->peek(0x0090A000, 96), lookup);
         EXPECT_EQ(memory->peek(0x0090A090, 56), unpack);
         auto check = testsupport::SystemWriteOrderCheck();
-        check.branchSites.insert(check.branchSites.end(), kGivenBranchSites.begin(), kGivenBranchSites.end());
+        check.branchSites.insert(check.branchSites.end(), kExactBranchSites.begin(), kExactBranchSites.end());
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
 
         memory->clearLog();

@@ -251,7 +251,7 @@ TEST(BlockWrites, AHookLeadsOnlyWhereTheGameMayRun)
         {"a block not written", 0x00910000, false, false, false},
         {"a block written", 0x00910008, true, false, true},
         {"free memory nothing was written to", 0x00911000, false, false, false},
-        {"a cave of given bytes written", 0x00911004, false, false, true},
+        {"a cave of exact bytes written", 0x00911004, false, false, true},
         {"the game's routine under a block not written", 0x00500000, false, false, true},
         {"inside the game's routine under a block not written", 0x00500004, false, false, false},
         {"inside a block over the game's code, written", 0x00500004, false, true, true},
@@ -263,7 +263,7 @@ TEST(BlockWrites, AHookLeadsOnlyWhereTheGameMayRun)
             game::WriteBlock(k.writer, &k.cave);
         if (c.writeOverGame)
             game::WriteBlock(k.writer, &k.overGame);
-        k.writer.cave(0x00911000, std::vector<std::uint8_t>(8, 0x90));  // given bytes, no block of the program
+        k.writer.cave(0x00911000, std::vector<std::uint8_t>(8, 0x90));  // exact bytes, no block of the program's
         if (c.target == 0x00911000)
             k.writer.resetCounts();
         k.memory.clearLog();
@@ -304,11 +304,11 @@ TEST(BlockWrites, OfTwoBlocksInOnePlaceTheOneWrittenIsFollowed)
     }
 }
 
-// Given bytes that other writes lead into (WriteFixedCode) go in only where
+// Exact bytes that other writes lead into (WriteFixedCode) go in only where
 // a fixed patch would (a jump at their start into code the game may run, a
 // block's place only when its block was written) and where the block they
 // enter may run; once written, a jump into them leads into written code.
-TEST(BlockWrites, GivenCodeIsHeldBackAsAFixedPatchAndThenCountsAsWritten)
+TEST(BlockWrites, ExactCodeIsHeldBackAsAFixedPatchAndThenCountsAsWritten)
 {
     constexpr platform::GameAddress at = 0x00911000;  // free memory no block uses
     auto jumpTo = [](platform::GameAddress from, platform::GameAddress target) {

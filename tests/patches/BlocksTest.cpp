@@ -1,4 +1,4 @@
-// The assembled blocks of the base patches: given bytes reproduced exactly,
+// The assembled blocks of the base patches: exact bytes reproduced to the byte,
 // every entry of the base table built at its address and length or knowingly
 // left out, and the registry's labels and branches.
 #include "app/patches/BasePatches.h"
@@ -26,13 +26,13 @@ std::vector<std::uint8_t> Hex(const std::string &text)
     return bytes;
 }
 
-struct GivenBlock {
+struct ExactBlock {
     const char *name;
     std::uint32_t address;
     const char *bytes;
 };
 
-const GivenBlock kGiven[] = {
+const ExactBlock kExact[] = {
     {"BasePercentage", 0x008E8828, "8B 4C 24 04 0F AF C1 B9 64 00 00 00 99 F7 F9 C2 04 00 CC CC CC CC CC CC"},
     {"BaseClampRange", 0x008E8930, "3B 44 24 08 7D 04 8B 44 24 08 3B 44 24 04 7E 04 8B 44 24 04 C2 08 00 CC"},
     {"BaseMaximum", 0x008E8AE0, "3B 44 24 04 7D 04 8B 44 24 04 C2 04 00 CC CC CC"},
@@ -47,14 +47,14 @@ const GivenBlock kGiven[] = {
     {"BaseTextLength", 0x008E8B88, "53 31 DB 31 C0 8A 04 19 84 C0 74 03 43 EB F6 8B C3 5B C3 CC CC CC CC CC"},
 };
 
-TEST(BaseBlocks, GivenBytesAreReproducedExactly)
+TEST(BaseBlocks, ExactBytesAreReproduced)
 {
-    for (const GivenBlock &given : kGiven) {
-        SCOPED_TRACE(given.name);
-        const blocks::Block *block = blocks::app::find(given.name);
+    for (const ExactBlock &exact : kExact) {
+        SCOPED_TRACE(exact.name);
+        const blocks::Block *block = blocks::app::find(exact.name);
         ASSERT_NE(block, nullptr);
-        EXPECT_EQ(block->address, given.address);
-        EXPECT_EQ(std::vector<std::uint8_t>(block->bytes.begin(), block->bytes.end()), Hex(given.bytes));
+        EXPECT_EQ(block->address, exact.address);
+        EXPECT_EQ(std::vector<std::uint8_t>(block->bytes.begin(), block->bytes.end()), Hex(exact.bytes));
     }
 }
 

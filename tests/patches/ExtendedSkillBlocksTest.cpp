@@ -243,9 +243,9 @@ TEST_F(ExtendedSkillBlocks, PointersCollectEachGeneralThatIsThere)
     EXPECT_EQ(flags(4), (Bytes{1, 0xAA, 1, 0xAA}));
 }
 
-// Given routines of the code, kept as data: the skill setter (write 4) and
+// Routines of the code kept as exact bytes: the skill setter (write 4) and
 // the test whether a general's skill is the argument (write 19).
-Bytes Given(std::uint32_t address)
+Bytes ExactBytes(std::uint32_t address)
 {
     for (const auto &write : app::patches::ExtendedSkillWrites())
         if (write.address == address)
@@ -253,9 +253,9 @@ Bytes Given(std::uint32_t address)
     throw std::runtime_error("no such write");
 }
 
-TEST_F(ExtendedSkillBlocks, GivenSetterStoresMinusOneAndSkillsBelow1000)
+TEST_F(ExtendedSkillBlocks, SetterStoresMinusOneAndSkillsBelow1000)
 {
-    cpu.load(0x004899D0, Given(0x004899D0));
+    cpu.load(0x004899D0, ExactBytes(0x004899D0));
     const struct {
         std::uint32_t value;
         std::uint32_t stored;
@@ -267,9 +267,9 @@ TEST_F(ExtendedSkillBlocks, GivenSetterStoresMinusOneAndSkillsBelow1000)
     }
 }
 
-TEST_F(ExtendedSkillBlocks, GivenSkillTestComparesTheGeneralsSkill)
+TEST_F(ExtendedSkillBlocks, SkillTestComparesTheGeneralsSkill)
 {
-    cpu.load(0x0090A2C0, Given(0x0090A2C0));
+    cpu.load(0x0090A2C0, ExactBytes(0x0090A2C0));
     generalSkill(2, 250);
     EXPECT_EQ(call(0x0090A2C0, {.ecx = General(2)}, {250}).regs.eax, 1u);
     EXPECT_EQ(call(0x0090A2C0, {.ecx = General(2)}, {251}).regs.eax, 0u);

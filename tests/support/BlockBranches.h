@@ -29,11 +29,11 @@ inline void AddBlockBranches(WriteOrderCheck &check, std::span<const blocks::Blo
     }
 }
 
-// Adds the calls and jumps that a block's given bytes (written as data in its
-// source, so absent from its branch list) make to the start of another block
-// of `targets`: E8 or E9 with a displacement landing exactly there.
-inline void AddGivenCallsBetweenBlocks(WriteOrderCheck &check, std::span<const blocks::Block> from,
-                                       const std::set<platform::GameAddress> &targets)
+// Adds the calls and jumps that a block's source holds as data bytes (so
+// absent from its branch list) to the start of another block of `targets`:
+// E8 or E9 with a displacement landing exactly there.
+inline void AddDataCallsBetweenBlocks(WriteOrderCheck &check, std::span<const blocks::Block> from,
+                                      const std::set<platform::GameAddress> &targets)
 {
     for (const blocks::Block &b : from) {
         for (std::uint32_t k = 0; k + 5 <= b.size(); ++k) {

@@ -24,7 +24,7 @@ inline void AddFileBlockCalls(WriteOrderCheck &check)
                 check.blockCalls.push_back({row.address, target});
 }
 
-// `moreSites`: calls and jumps of given bytes that the blocks do not list.
+// `moreSites`: calls and jumps of exact bytes that the blocks do not list.
 inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::GameAddress> moreSites = {})
 {
     WriteOrderCheck check;
@@ -35,8 +35,8 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     for (const auto all : {blocks::app::all(), blocks::rules::all()})
         for (const blocks::Block &b : all)
             starts.insert(b.address);
-    AddGivenCallsBetweenBlocks(check, blocks::app::all(), starts);
-    AddGivenCallsBetweenBlocks(check, blocks::rules::all(), starts);
+    AddDataCallsBetweenBlocks(check, blocks::app::all(), starts);
+    AddDataCallsBetweenBlocks(check, blocks::rules::all(), starts);
     check.branchSites.insert(check.branchSites.end(), moreSites);
     AddFileBlockCalls(check);
     // The places of blocks written over the game's own code.
@@ -54,7 +54,7 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
 }
 
 // The check of a whole apply of the main window: besides the blocks' own,
-// the given calls and jumps of the extended skill code's patches and the
+// the exact calls and jumps of the extended skill code's patches and the
 // treasure skill option's jumps into its effect collections, the army
 // page's jump into its second consumption block (between a push and a pop);
 // the return

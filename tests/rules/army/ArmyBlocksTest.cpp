@@ -1,4 +1,4 @@
-// The army page's machine-code blocks: given bytes reproduced, hooks that land
+// The army page's machine-code blocks: exact bytes reproduced, hooks that land
 // on their entries, and the blocks run in the x86 emulator by their contracts.
 #include "blocks/app.h"
 #include "blocks/rules.h"
@@ -29,7 +29,7 @@ std::uint32_t Bits(float f)
     return v;
 }
 
-TEST(ArmyBlocks, GivenBytesAreReproduced)
+TEST(ArmyBlocks, ExactBytesAreReproduced)
 {
     const struct {
         const char *name;
@@ -115,7 +115,7 @@ TEST(ArmyBlocks, HooksLandOnTheirEntries)
         ASSERT_TRUE(game::Rel32Target(h.at, h.bytes, target));
         EXPECT_EQ(target, h.entry) << std::hex << h.at;
     }
-    // The branches inside the given blocks.
+    // The branches inside the exact blocks.
     const struct {
         const char *block;
         std::vector<std::uint32_t> targets;

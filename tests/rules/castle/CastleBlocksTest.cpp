@@ -1,4 +1,4 @@
-// The castle groups' machine-code blocks: given bytes reproduced, hooks that
+// The castle groups' machine-code blocks: exact bytes reproduced, hooks that
 // land on their entries, and the blocks run in the x86 emulator by their
 // contracts.
 #include "blocks/app.h"
@@ -22,7 +22,7 @@ constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
 Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
-TEST(CastleBlocks, GivenBytesAreReproduced)
+TEST(CastleBlocks, ExactBytesAreReproduced)
 {
     const blocks::Block &bonus = Built("CastleBonus");
     EXPECT_EQ(bonus.address, 0x008A99D0u);

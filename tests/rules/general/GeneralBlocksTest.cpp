@@ -1,4 +1,4 @@
-// The general page's machine-code blocks: given bytes reproduced, hooks that
+// The general page's machine-code blocks: exact bytes reproduced, hooks that
 // land on their entries, and the blocks run in the x86 emulator by their
 // contracts.
 #include "blocks/app.h"
@@ -20,7 +20,7 @@ constexpr auto Built = testsupport::BuiltIn<blocks::rules::find>;
 
 Bytes Of(const blocks::Block &b) { return Bytes(b.bytes.begin(), b.bytes.end()); }
 
-TEST(GeneralBlocks, GivenBytesAreReproduced)
+TEST(GeneralBlocks, ExactBytesAreReproduced)
 {
     const blocks::Block &merit = Built("GeneralMeritGain");
     EXPECT_EQ(merit.address, 0x008A9E20u);

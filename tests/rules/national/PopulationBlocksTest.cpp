@@ -1,4 +1,4 @@
-// The population blocks: given bytes reproduced, hooks landing on their
+// The population blocks: exact bytes reproduced, hooks landing on their
 // entries, and the getters, setters and adders run in the x86 emulator over
 // small base records.
 #include "blocks/app.h"
@@ -48,8 +48,8 @@ TEST(PopulationBlocks, PlacesAndLengths)
     EXPECT_EQ(Built("PopulationVillageSetter").addressOf("slot_limit_port"), 0x0091024Fu);
 }
 
-// Where the given calls and jumps lead.
-TEST(PopulationBlocks, GivenBranchesLandOnTheirEntries)
+// Where the exact calls and jumps lead.
+TEST(PopulationBlocks, ExactBranchesLandOnTheirEntries)
 {
     const struct {
         std::uint32_t at;

@@ -51,7 +51,7 @@ const Bytes kLevelThresholds = Words({50000, 100000, 200000, 500000, 800000, 200
 const Bytes kLevelColours = Words({0xFFFFFFE0, 0xFFFFFFA0, 0xFFFFFF60, 0xFFFFF020, 0xFFFFC000, 0xFFE09000}, 0);
 
 // What the page writes, written out by hand address by address, for the master
-// switch and a state of the fields (only blocks given byte for byte are
+// switch and a state of the fields (only blocks known byte for byte are
 // built; the hooks into the others keep the game's bytes).
 struct State {
     bool on = false;

@@ -180,7 +180,7 @@ TEST(PopulationTaxGrowthBlocks, PlacesAndParameters)
     const auto &tp = Built("PopulationTechPoints");
     EXPECT_EQ(tp.bytes[0x3D], 0x83);
     EXPECT_EQ(tp.bytes[0x6C], 0x83);
-    // The given hooks land on the caves' entries.
+    // The exact hooks land on the caves' entries.
     const struct {
         std::uint32_t at;
         std::vector<std::uint8_t> bytes;

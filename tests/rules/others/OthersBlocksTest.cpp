@@ -123,7 +123,7 @@ TEST(OthersBlocks, ShowResultDrawsWithoutSpendingTheSeed)
         }
 }
 
-TEST(OthersBlocks, GivenSmallBlocksDoWhatTheirPlacesExpect)
+TEST(OthersBlocks, SmallBlocksDoWhatTheirPlacesExpect)
 {
     {  // EAX * 100 / ECX
         const blocks::Block &b = Built("OthersPercentOf");

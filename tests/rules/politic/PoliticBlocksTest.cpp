@@ -1,5 +1,5 @@
-// The politics page's machine-code blocks: given bytes and layouts
-// reproduced, jumps that land on their entries, and the blocks given by their
+// The politics page's machine-code blocks: exact bytes and layouts
+// reproduced, jumps that land on their entries, and the blocks known by their
 // role run in the x86 emulator by their contracts.
 #include "blocks/app.h"
 #include "blocks/rules.h"
@@ -28,13 +28,13 @@ void LoadBaseRoutines(X86Emulator &cpu)
         cpu.load(base.address, base.bytes);
 }
 
-TEST(PoliticBlocks, GivenBytesAreReproduced)
+TEST(PoliticBlocks, ExactBytesAreReproduced)
 {
     const struct {
         const char *name;
         std::uint32_t address;
         Bytes bytes;
-    } given[] = {
+    } exact[] = {
         {"PoliticConstruction", 0x008A9DE8, {0xC1, 0xE9, 0x1F, 0x01, 0xD1, 0x69, 0xC3, 0x64, 0x00, 0x00,
                                              0x00, 0xBB, 0x64, 0x00, 0x00, 0x00, 0x99, 0xF7, 0xFB, 0x8B,
                                              0xD8, 0xE9, 0x66, 0x14, 0xD1, 0xFF, 0xCC, 0xCC}},
@@ -49,7 +49,7 @@ TEST(PoliticBlocks, GivenBytesAreReproduced)
                                             0xB9, 0x58, 0x19, 0x20, 0x07, 0xE8, 0x63, 0x56, 0xBA, 0xFF, 0xE9,
                                             0x6C, 0x67, 0xCE, 0xFF, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}},
     };
-    for (const auto &g : given) {
+    for (const auto &g : exact) {
         SCOPED_TRACE(g.name);
         const blocks::Block &b = Built(g.name);
         EXPECT_EQ(b.address, g.address);

@@ -1,4 +1,4 @@
-// The stratagem page's machine-code blocks: given bytes reproduced, the
+// The stratagem page's machine-code blocks: exact bytes reproduced, the
 // blocks of a contract in their layout, hooks that land on the
 // entries, and the blocks run in the x86 emulator with the real base routines.
 #include "blocks/app.h"

@@ -42,7 +42,7 @@ struct StratagemState {
     std::uint32_t thunderA = 1500, thunderA2 = 750, thunderB = 700, thunderB2 = 350;
 };
 
-// The blocks as the page writes them (given bytes, or the layout of their
+// The blocks as the page writes them (exact bytes, or the layout of their
 // contract), with their built-in values.
 Bytes RateClampBlock(std::uint8_t lower, std::uint8_t upper);
 Bytes CalmStatusBlock();

@@ -253,7 +253,7 @@ TEST_F(NavyGroup, StepCellFromABlockFile)
 }
 
 // The step-cost routine and its two callers from block files: the routine,
-// the given caller and the two supplied ones are written before the three
+// the exact caller and the two supplied ones are written before the three
 // calls jump into them (in the box's form); shorter files are padded with CC;
 // a file too long, or one of the three missing, is refused by name and the
 // calls keep the game's bytes.

@@ -1,4 +1,4 @@
-// The tactics page's machine-code blocks: given bytes reproduced, the values
+// The tactics page's machine-code blocks: exact bytes reproduced, the values
 // the blocks are built with, hooks that land on the entries, and the blocks run
 // in the x86 emulator by their contracts, with the real base routines.
 #include "blocks/app.h"
@@ -48,7 +48,7 @@ const Bytes kFloatToIntCode = {0x83, 0xEC, 0x04,  // sub esp, 4
                                0xDB, 0x0C, 0x24,  // fisttp dword [esp]
                                0x58, 0xC3};       // pop eax / ret
 
-TEST(TacticsBlocks, GivenBytesAreReproduced)
+TEST(TacticsBlocks, ExactBytesAreReproduced)
 {
     const blocks::Block &aptitude = Built("TacticsRateAptitude");
     EXPECT_EQ(aptitude.address, 0x005AF8E4u);
