@@ -2,6 +2,7 @@
 // elements: the written element lines and reading a run of elements.
 #pragma once
 
+#include "rules/FieldRange.h"
 #include "tests/app/AppFixture.h"
 
 #include <algorithm>
@@ -63,6 +64,19 @@ protected:
         auto other = std::make_unique<app::Application>();
         other->MainForm->Settings.read(document, [](const std::string &name) { ADD_FAILURE() << name; });
         return other;
+    }
+    // The start of a change step for the round trip: ticks every check box
+    // of the window whose name starts with "CkBx" and appends a 7 to the
+    // text of every ranged edit, so that each of them holds a value other
+    // than its form default.
+    static void tickEveryBoxAndLengthenEveryEdit(app::TMainForm &f)
+    {
+        for (forms::Control *c : f.controls())
+            if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
+                box->setChecked(true);
+        for (forms::Control *c : f.controls())
+            if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
+                edit->setText(edit->text() + "7");
     }
     // Write -> read -> write, from the form defaults and again after `change`
     // has given the page's controls other values: a fresh program reads the

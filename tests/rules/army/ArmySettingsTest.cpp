@@ -294,12 +294,7 @@ TEST_F(ArmySettings, WriteReadWriteGivesTheSameBytes)
 {
     expectSameBytesAfterReadingBack(
         [](app::TMainForm &f) {
-            for (forms::Control *c : f.controls())
-                if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
-                    box->setChecked(true);
-            for (forms::Control *c : f.controls())
-                if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
-                    edit->setText(edit->text() + "7");
+            tickEveryBoxAndLengthenEveryEdit(f);
             f.EdMoraleDecWinterY.setText("-1");
             f.EdLogisticRate.setText("");
             f.EdCommandText.setText("<&\"> 中");

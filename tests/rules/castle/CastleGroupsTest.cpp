@@ -246,12 +246,7 @@ TEST_F(CastleGroups, ResourceOwnerFilterFollowsTheRadioChoice)
 TEST_F(CastleGroups, BadFieldEndsTheWholeApplyWithProgressAtFour)
 {
     useFakeProcesses();
-    bool laterStepRan = false;
-    auto &order = form->ApplyOrder;
-    auto castle =
-        std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "CastleGroups"; });
-    ASSERT_NE(castle, order.end());
-    order.insert(castle + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
+    ASSERT_NO_FATAL_FAILURE(addLaterStepAfter("CastleGroups"));
     const std::uint32_t previousStep = 0;  // nothing of the group written
 
     const struct {

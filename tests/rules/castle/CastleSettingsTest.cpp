@@ -183,12 +183,7 @@ TEST_F(CastleSettings, WriteReadWriteGivesTheSameBytes)
 {
     expectSameBytesAfterReadingBack(
         [](app::TMainForm &f) {
-            for (forms::Control *c : f.controls()) {
-                if (auto *box = dynamic_cast<forms::CheckBox *>(c))
-                    box->setChecked(true);
-                if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
-                    e->setText(e->text() + "7");
-            }
+            tickEveryBoxAndLengthenEveryEdit(f);
             f.RdBtnSAL.setChecked(true);
             f.RdBtnALLResINC.setChecked(true);
             f.EdGGMLimitBase.setText("<&\"> 中文");

@@ -194,12 +194,7 @@ TEST_F(GeneralGroups, LoyaltyFromItsBlockFiles)
 TEST_F(GeneralGroups, BadFieldEndsTheWholeApplyWithProgressAtOne)
 {
     useFakeProcesses();
-    bool laterStepRan = false;
-    auto &order = form->ApplyOrder;
-    auto groups =
-        std::find_if(order.begin(), order.end(), [](auto &s) { return std::string(s.name) == "GeneralGroups"; });
-    ASSERT_NE(groups, order.end());
-    order.insert(groups + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
+    ASSERT_NO_FATAL_FAILURE(addLaterStepAfter("GeneralGroups"));
 
     const std::uint32_t pageEnd = 0x0084AA31 + 48 * 15;
     const struct {

@@ -2,6 +2,7 @@
 
 #include "blocks/rules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -243,6 +244,14 @@ void GeneralPage::useFakeProcesses()
     form->Processes = &processes;
     memory = &processes.addProcess(20, "MORAVPK.EXE");
     memory->poke32(0x0720195C, 1);
+}
+
+void GeneralPage::addLaterStepAfter(std::string_view step)
+{
+    auto &order = form->ApplyOrder;
+    const auto at = std::find_if(order.begin(), order.end(), [&](const auto &s) { return s.name == step; });
+    ASSERT_NE(at, order.end()) << step;
+    order.insert(at + 1, {"later", [this](app::TMainForm &) { laterStepRan = true; }, -1});
 }
 
 void GeneralPage::checkEverything()

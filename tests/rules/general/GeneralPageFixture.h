@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -74,6 +75,10 @@ protected:
     FakeGameMemory &attachFake();
     // Lets BtnApplyClick find a fake game process.
     void useFakeProcesses();
+    // Puts a step into the apply right after the step named `step`; the
+    // step only sets laterStepRan, which tells whether an apply went on past
+    // `step`.
+    void addLaterStepAfter(std::string_view step);
     // Puts one block file in the program's "blocks" folder, attaches a fresh
     // fake game and reads the folder as an apply does before its first write.
     void supplyBlockFile(const std::string &name, const std::string &contents);
@@ -85,6 +90,7 @@ protected:
 
     FakeGameMemory *memory = nullptr;
     FakeProcessSystem processes;
+    bool laterStepRan = false;
 };
 
 // Describes where two write lists first differ.

@@ -16,13 +16,7 @@ protected:
     // Gives every control of the page a value other than its form default.
     void changeEverything(app::TMainForm &f)
     {
-        for (forms::Control *c : f.controls()) {
-            if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
-                box->setChecked(true);
-        }
-        for (forms::Control *c : f.controls())
-            if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
-                e->setText(e->text() + "7");
+        tickEveryBoxAndLengthenEveryEdit(f);
         f.EdABMaximum.setText("<&\"> 中文");
         f.CbBxLvLimit.setItemIndex(-1);
         f.CbBxLvTrainLimitA.setItemIndex(15);

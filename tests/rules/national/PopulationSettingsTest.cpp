@@ -67,12 +67,7 @@ TEST_F(PopulationSettings, WriteReadWriteGivesTheSameBytes)
 {
     expectSameBytesAfterReadingBack(
         [](app::TMainForm &f) {
-            for (forms::Control *c : f.controls())
-                if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
-                    e->setText(e->text() + "7");
-            for (forms::CheckBox *box : {&f.CkBxEnablePopulation, &f.CkBxCitizenUL, &f.CkBxPopuTPRatio,
-                                         &f.CkBxPopuPlagueDec, &f.CkBxIndependentTaxes})
-                box->setChecked(true);
+            tickEveryBoxAndLengthenEveryEdit(f);
             f.EdPopuAText.setText("<&\"> 中");
             f.EdPopuBText.setText("");
             f.CbBxPopuIncMayorAttr.setItemIndex(0);

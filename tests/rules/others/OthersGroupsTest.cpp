@@ -316,12 +316,7 @@ TEST_F(OthersGroups, SingleChoicesWriteTheGamesValues)
 TEST_F(OthersGroups, BadFieldsShowTheirMessageAndStopTheirStepOrTheApply)
 {
     useFakeProcesses();
-    bool laterStepRan = false;
-    auto &order = form->ApplyOrder;
-    auto groups = std::find_if(order.begin(), order.end(),
-                               [](auto &s) { return std::string(s.name) == "DuelRebellionAndAIGroups"; });
-    ASSERT_NE(groups, order.end());
-    order.insert(groups + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
+    ASSERT_NO_FATAL_FAILURE(addLaterStepAfter("DuelRebellionAndAIGroups"));
 
     const struct {
         const char *box;

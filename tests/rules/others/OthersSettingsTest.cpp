@@ -153,12 +153,7 @@ TEST_F(OthersSettings, WriteReadWriteGivesTheSameBytes)
 {
     expectSameBytesAfterReadingBack(
         [](app::TMainForm &f) {
-            for (forms::Control *c : f.controls())
-                if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
-                    box->setChecked(true);
-            for (forms::Control *c : f.controls())
-                if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
-                    e->setText(e->text() + "3");
+            tickEveryBoxAndLengthenEveryEdit(f);
             f.EdDTCapture.setText("<&\"> 中文");
             f.EdSpinEGStart.setText("745");
             f.EdSpinEGEnd.setText("790");

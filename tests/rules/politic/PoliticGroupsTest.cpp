@@ -4,8 +4,6 @@
 // that end the whole apply.
 #include "tests/rules/politic/PoliticPageFixture.h"
 
-#include <algorithm>
-
 using testsupport::ExpectedPoliticGroups;
 using testsupport::FirstDifference;
 using testsupport::PoliticGroupState;
@@ -146,12 +144,7 @@ TEST_F(PoliticGroups, MilitaryGainHalvedKeepsTheFixedEntries)
 TEST_F(PoliticGroups, BadFieldEndsTheWholeApply)
 {
     useFakeProcesses();
-    bool laterStepRan = false;
-    auto &order = form->ApplyOrder;
-    auto groups = std::find_if(order.begin(), order.end(),
-                               [](auto &s) { return std::string(s.name) == "PoliticsAndNationalGroups"; });
-    ASSERT_NE(groups, order.end());
-    order.insert(groups + 1, {"later", [&](app::TMainForm &) { laterStepRan = true; }, -1});
+    ASSERT_NO_FATAL_FAILURE(addLaterStepAfter("PoliticsAndNationalGroups"));
 
     const struct {
         const char *box;

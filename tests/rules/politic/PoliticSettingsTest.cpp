@@ -154,12 +154,7 @@ TEST_F(PoliticSettings, WriteReadWriteGivesTheSameBytes)
 {
     expectSameBytesAfterReadingBack(
         [](app::TMainForm &f) {
-            for (forms::Control *c : f.controls())
-                if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
-                    box->setChecked(true);
-            for (forms::Control *c : f.controls())
-                if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
-                    e->setText(e->text() + "7");
+            tickEveryBoxAndLengthenEveryEdit(f);
             f.EdAmicableCost.setText("<&\"> 中文");
             f.RdBtnMilitarySPGainZero.setChecked(true);
             f.CbBxAdminRecoverLeaderAttr.setItemIndex(-1);

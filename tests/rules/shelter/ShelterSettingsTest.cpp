@@ -199,12 +199,7 @@ TEST_F(ShelterSettings, WriteReadWriteGivesTheSameBytes)
 {
     expectSameBytesAfterReadingBack(
         [](app::TMainForm &f) {
-            for (forms::Control *c : f.controls()) {
-                if (auto *box = dynamic_cast<forms::CheckBox *>(c))
-                    box->setChecked(true);
-                if (auto *e = dynamic_cast<rules::RangedEdit *>(c))
-                    e->setText(e->text() + "7");
-            }
+            tickEveryBoxAndLengthenEveryEdit(f);
             f.CbBxBuildingTGAttack.setItemIndex(5);
             f.CbBxBuildingSBEffect.setItemIndex(6);
             f.CbBxGHBaseProp.setItemIndex(2);

@@ -79,50 +79,32 @@ TEST_F(StratagemSettings, FailingElementsAreNamed)
 
 TEST_F(StratagemSettings, WriteReadWriteKeepsEveryValue)
 {
-    auto &f = *form;
-    for (forms::CheckBox *box :
-         {&f.CkBxStraHitsLL,        &f.CkBxStraHitsUL,        &f.CkBxStraHitsToEx,      &f.CkBxStraFireHitsPlus1,
-          &f.CkBxStraFireHitsPlus2, &f.CkBxStraPoint,         &f.CkBxStraRange,         &f.CkBxFarFireRange,
-          &f.CkBxStraNHNoLimit,     &f.CkBxCalmStatus,        &f.CkBxStraFBDamage,      &f.CkBxStraFBMorale,
-          &f.CkBxStraFBStatus,      &f.CkBxStraFBArea,        &f.CkBxFireBaseDamage,    &f.CkBxFireTechDamage,
-          &f.CkBxFireTrapDamage,    &f.CkBxFireDamageReduce1, &f.CkBxFireDamageReduce2, &f.CkBxHQExtend,
-          &f.CkBxHZExtend,          &f.CkBxFireChaos,         &f.CkBxFireChaosYHQ,      &f.CkBxFireDeath,
-          &f.CkBxFireInjure,        &f.CkBxStoneDamage,       &f.CkBxThunderDamage})
-        box->setChecked(true);
-    for (rules::RangedEdit *edit :
-         {&f.EdStraHitsLL,        &f.EdStraHitsUL,      &f.EdStraHitsToEx,    &f.EdFarFireRange,
-          &f.EdStraFBDamage,      &f.EdStraFBMorale,    &f.EdStraFBProb,      &f.EdFireBaseDamageA,
-          &f.EdFireBaseDamageB,   &f.EdFireTechDamageA, &f.EdFireTechDamageB, &f.EdFireDamageReduce1,
-          &f.EdFireDamageReduce2, &f.EdHQExtend1,       &f.EdHQExtend2,       &f.EdHQExtend3,
-          &f.EdHZExtend1,         &f.EdHZExtend2,       &f.EdFireChaosYHZ,    &f.EdFireChaosHC,
-          &f.EdFireDeathNDM,      &f.EdFireDeathHDM,    &f.EdFireInjure,      &f.EdStoneDamageA,
-          &f.EdStoneDamageB,      &f.EdThunderDamageA,  &f.EdThunderDamageB})
-        edit->setText(edit->text() + "7");
-    f.EdHQExtend2.setText("<&\"> 中文");
-    f.CbBxStraFBStat.setItemIndex(6);
-    f.CbBxFireDamageReduce2.setItemIndex(4);
-    for (int row = 1; row <= 9; ++row) {
-        f.VLEStraPoint.setValue(row, std::to_string(row * 3));
-        f.VLEStraRange.setValue(row, std::to_string(row));
-    }
-    for (int row = 1; row <= 7; ++row) {
-        f.VLEFDA.setValue(row, std::to_string(row * 11));
-        f.VLEFDB.setValue(row, row == 3 ? "" : std::to_string(row * 13));
-    }
-    for (int i = 0; i < 7; ++i)
-        f.CkLstCalmStatus.setChecked(i, i % 2 == 1);
-    for (int i = 0; i < 20; ++i)
-        f.CkLstStraFBArea.setChecked(i, i % 3 == 0);
-    const std::string first = f.Settings.write();
-
-    const auto other = readByAFreshProgram(first);
-    app::TMainForm &read = *other->MainForm;
-    EXPECT_EQ(read.Settings.write(), first);
-    EXPECT_EQ(read.EdHQExtend2.text(), "<&\"> 中文");
-    EXPECT_EQ(read.CbBxStraFBStat.itemIndex(), 6);
-    EXPECT_TRUE(read.CkLstStraFBArea.checked(18));
-    EXPECT_FALSE(read.CkLstStraFBArea.checked(5));
-    EXPECT_EQ(read.VLEFDB.value(3), "");
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
+            tickEveryBoxAndLengthenEveryEdit(f);
+            f.EdHQExtend2.setText("<&\"> 中文");
+            f.CbBxStraFBStat.setItemIndex(6);
+            f.CbBxFireDamageReduce2.setItemIndex(4);
+            for (int row = 1; row <= 9; ++row) {
+                f.VLEStraPoint.setValue(row, std::to_string(row * 3));
+                f.VLEStraRange.setValue(row, std::to_string(row));
+            }
+            for (int row = 1; row <= 7; ++row) {
+                f.VLEFDA.setValue(row, std::to_string(row * 11));
+                f.VLEFDB.setValue(row, row == 3 ? "" : std::to_string(row * 13));
+            }
+            for (int i = 0; i < 7; ++i)
+                f.CkLstCalmStatus.setChecked(i, i % 2 == 1);
+            for (int i = 0; i < 20; ++i)
+                f.CkLstStraFBArea.setChecked(i, i % 3 == 0);
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_EQ(read.EdHQExtend2.text(), "<&\"> 中文");
+            EXPECT_EQ(read.CbBxStraFBStat.itemIndex(), 6);
+            EXPECT_TRUE(read.CkLstStraFBArea.checked(18));
+            EXPECT_FALSE(read.CkLstStraFBArea.checked(5));
+            EXPECT_EQ(read.VLEFDB.value(3), "");
+        });
 }
 
 }  // namespace

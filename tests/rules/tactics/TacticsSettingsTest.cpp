@@ -4,6 +4,8 @@
 // write -> read -> write with every control changed.
 #include "tests/app/SettingsFixture.h"
 
+#include <utility>
+
 namespace {
 
 class TacticsSettings : public testsupport::SettingsFixture {};
@@ -153,53 +155,43 @@ TEST_F(TacticsSettings, CounterTableAndSeriesReadByName)
 
 TEST_F(TacticsSettings, WriteReadWriteKeepsEveryValue)
 {
-    auto &f = *form;
-    for (forms::Control *c : f.controls())
-        if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && c->name().rfind("CkBx", 0) == 0)
-            box->setChecked(true);
-    for (forms::Control *c : f.controls())
-        if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
-            edit->setText(edit->text() + "7");
-    f.EdCaptureBase.setText("-5");
-    f.EdNormalAtk.setText("<&\"> 中文");
-    f.RdBtnAtkHitsToExB.setChecked(true);
-    f.CbBxAtkHitsPlusLv.setItemIndex(15);
-    f.CbBxAtkHitsPlusAttr.setItemIndex(-1);
-    f.CbBxAtkBurstPlus2Attr.setItemIndex(4);
-    f.CbBxDamagePlusAttr.setItemIndex(0);
-    f.CbBxDamagePlusFilter.setItemIndex(2);
-    f.CbBxDamagePlusScen.setItemIndex(1);
-    f.CbBxArmyVsArmyScen.setItemIndex(1);
-    f.CbBxQLevel2Status.setItemIndex(6);
-    f.CbBxQLevel3Status.setItemIndex(-1);
-    f.CbBxQATech3Status.setItemIndex(0);
-    f.CbBxHorseChargeTech.setItemIndex(4);
-    f.CbBxHorseReactionTech.setItemIndex(2);
-    f.RdBtnForestNoAtkAll.setChecked(true);
-    for (int row = 1; row <= 32; ++row) {
-        f.VLEAtkBHits.setValue(row, std::to_string(row));
-        f.VLEBattleFrontWidth.setValue(row, row == 7 ? "" : std::to_string(100 * row));
-    }
-    for (int c = 1; c <= 8; ++c)
-        for (int r = 1; r <= 8; ++r)
-            f.GridArmyVsArmy.setCell(c, r, std::to_string(c) + "." + std::to_string(r));
-    const std::string first = f.Settings.write();
-
-    // A fresh window reads the file and writes it again unchanged.
-    const auto other = readByAFreshProgram(first);
-    app::TMainForm &read = *other->MainForm;
-    EXPECT_EQ(read.Settings.write(), first);
-    EXPECT_TRUE(read.RdBtnAtkHitsToExB.checked());
-    EXPECT_EQ(read.GridArmyVsArmy.cell(3, 4), "3.4");
-    EXPECT_EQ(read.EdNormalAtk.text(), "<&\"> 中文");
-    EXPECT_TRUE(read.RdBtnForestNoAtkAll.checked());
-    EXPECT_EQ(read.CbBxHorseChargeTech.itemIndex(), 4);
-    EXPECT_EQ(read.CbBxQLevel3Status.itemIndex(), -1);
-    EXPECT_EQ(read.EdQATech3Turn.text(), "37");
-    for (forms::CheckBox *box : {&read.CkBxNavyFreeAdv, &read.CkBxNoBoatInSea, &read.CkBxNoShipInStream}) {
-        EXPECT_TRUE(box->checked());
-        EXPECT_TRUE(box->enabled());
-    }
+    expectSameBytesAfterReadingBack(
+        [](app::TMainForm &f) {
+            tickEveryBoxAndLengthenEveryEdit(f);
+            f.EdCaptureBase.setText("-5");
+            f.EdNormalAtk.setText("<&\"> 中文");
+            f.RdBtnAtkHitsToExB.setChecked(true);
+            const std::pair<forms::ComboBox *, int> choices[] = {
+                {&f.CbBxAtkHitsPlusLv, 15}, {&f.CbBxAtkHitsPlusAttr, -1}, {&f.CbBxAtkBurstPlus2Attr, 4},
+                {&f.CbBxDamagePlusAttr, 0}, {&f.CbBxDamagePlusFilter, 2}, {&f.CbBxDamagePlusScen, 1},
+                {&f.CbBxArmyVsArmyScen, 1}, {&f.CbBxQLevel2Status, 6},    {&f.CbBxQLevel3Status, -1},
+                {&f.CbBxQATech3Status, 0},  {&f.CbBxHorseChargeTech, 4},  {&f.CbBxHorseReactionTech, 2},
+            };
+            for (const auto &[list, index] : choices)
+                list->setItemIndex(index);
+            f.RdBtnForestNoAtkAll.setChecked(true);
+            for (int row = 1; row <= 32; ++row) {
+                f.VLEAtkBHits.setValue(row, std::to_string(row));
+                f.VLEBattleFrontWidth.setValue(row, row == 7 ? "" : std::to_string(100 * row));
+            }
+            for (int c = 1; c <= 8; ++c)
+                for (int r = 1; r <= 8; ++r)
+                    f.GridArmyVsArmy.setCell(c, r, std::to_string(c) + "." + std::to_string(r));
+        },
+        [](const app::TMainForm &read) {
+            EXPECT_TRUE(read.RdBtnAtkHitsToExB.checked());
+            EXPECT_EQ(read.GridArmyVsArmy.cell(3, 4), "3.4");
+            EXPECT_EQ(read.EdNormalAtk.text(), "<&\"> 中文");
+            EXPECT_TRUE(read.RdBtnForestNoAtkAll.checked());
+            EXPECT_EQ(read.CbBxHorseChargeTech.itemIndex(), 4);
+            EXPECT_EQ(read.CbBxQLevel3Status.itemIndex(), -1);
+            EXPECT_EQ(read.EdQATech3Turn.text(), "37");
+            for (const forms::CheckBox *box :
+                 {&read.CkBxNavyFreeAdv, &read.CkBxNoBoatInSea, &read.CkBxNoShipInStream}) {
+                EXPECT_TRUE(box->checked());
+                EXPECT_TRUE(box->enabled());
+            }
+        });
 }
 
 TEST_F(TacticsSettings, UnitTypeElementsAsTheFileHasThem)
