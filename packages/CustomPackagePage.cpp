@@ -125,10 +125,8 @@ void TPackagePages::BtnCustomizeApplyClick()
         forms::ui().showError(e.what());
         return;
     }
-    if (const std::string failed = host().Game().failedWriteMessage("自定义修改"); !failed.empty())
-        forms::ui().showMessage(failed);
-    else
-        forms::ui().showMessage("应用成功！");
+    const std::string ended = host().PackageWritingEnded();
+    forms::ui().showMessage(ended.empty() ? "应用成功！" : ended);
 }
 
 void TPackagePages::BtnCustomizeSaveClick()
