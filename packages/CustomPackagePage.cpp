@@ -154,7 +154,10 @@ void TPackagePages::ApplyCustomPackage()
             for (const auto &param : item->Params)
                 WriteParam(target, *param);
     }
-    log.add("写入自定义修改成功！");
+    // After a failed write (in this package or before it) the log ends
+    // with the failure.
+    const std::string ended = host().PackageWritingEnded();
+    log.add(ended.empty() ? "写入自定义修改成功！" : ended);
     saveLog(log, "ApplyCMP");
 }
 
