@@ -3,6 +3,7 @@
 #include "app/MainUnit.h"
 
 #include "app/CommandScope.h"
+#include "app/WriteFailure.h"
 #include "app/patches/BasePatches.h"
 #include "app/patches/ExtendedSkillCode.h"
 #include "app/patches/UiDataFile.h"
@@ -95,11 +96,20 @@ std::string TMainForm::StepCaption(std::string_view step)
     TPages::forEachPageType([&]<class Page>() {
         for (const rules::ApplyEntry<Page> &entry : Page::applyEntries())
             if (std::string_view(entry.step) == step)
-                page = static_cast<Page &>(*this).sheets().front()->caption();
+                page = static_cast<Page &>(*this).sheets().at(static_cast<std::size_t>(entry.sheet))->caption();
     });
     if (!page.empty())
         return "“" + page + "”页";
-    return step == "ApplySkillNameWidth" ? "特技扩展代码" : "基础补丁";
+    const auto own = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) { return s.name == step; });
+    return own != ApplyOrder.end() && own->caption ? own->caption : "";
+}
+
+std::string TMainForm::PackageWritingEnded()
+{
+    if (applying_)
+        return WritingEndedMessage(Game(), ApplyCommandName, applyStep_ ? StepCaption(applyStep_) : "",
+                                   SuppliedBlocks);
+    return WritingEndedMessage(Game(), CustomPackageCommandName, {}, SuppliedBlocks);
 }
 
 void TMainForm::PageCheckFailed()
@@ -159,9 +169,9 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
     // page applier handles its own failed check and the apply goes on. The
     // pages' steps are filled below from the page list.
     std::vector<ApplyStep> steps = {
-        {"InstallBasePatches", &TMainForm::InstallBasePatches, -1},
-        {"DriverConstants", &TMainForm::WriteDriverConstants, -1},
-        {"ApplySkillNameWidth", &TMainForm::ApplySkillNameWidth, 1},
+        {"InstallBasePatches", &TMainForm::InstallBasePatches, -1, "基础补丁"},
+        {"DriverConstants", &TMainForm::WriteDriverConstants, -1, "公用常量与地图格子例程"},
+        {"ApplySkillNameWidth", &TMainForm::ApplySkillNameWidth, 1, "特技扩展代码"},
         {"ApplyGeneralPage", nullptr, -1},
         {"GeneralGroups", nullptr, -1},
         {"ApplyTreasurePage", nullptr, 2},
@@ -232,7 +242,7 @@ void TMainForm::runCommand(const std::function<void()> &command)
 void TMainForm::ReportGameLeft()
 {
     ProgBar.setVisible(false);
-    forms::ui().showMessage(MsgGameLeft);
+    forms::ui().showMessage(GameLeftMessage(ApplyCommandName));
     AttachGame();  // the status as it now is
 }
 
@@ -335,13 +345,12 @@ void TMainForm::ApplyAll(bool bound)
         for (const std::string &line :
              SuppliedBlocks.notWritten([this](platform::GameAddress at) { return Game().blockWritten(at); }))
             ApplyLogLines.push_back(line);
-    // What cut the apply short is said in its log as in its message box.
+    // What cut the apply short is said in its log as in its message box,
+    // as its last line.
     const bool gameLeft = Game().gameGone();
-    const std::string failedWrite = gameLeft ? std::string() : Game().failedWriteMessage("应用修改", failedStep);
-    if (gameLeft)
-        ApplyLogLines.push_back(MsgGameLeft);
-    else if (!failedWrite.empty())
-        ApplyLogLines.push_back(failedWrite);
+    const std::string ended = WritingEndedMessage(Game(), ApplyCommandName, failedStep, SuppliedBlocks);
+    if (!ended.empty())
+        ApplyLogLines.push_back(ended);
     if (!ApplyLogLines.empty()) {
         packages::ApplyLog log;
         for (const std::string &line : ApplyLogLines)
@@ -352,9 +361,9 @@ void TMainForm::ApplyAll(bool bound)
         ReportGameLeft();
         return;
     }
-    if (!failedWrite.empty()) {
+    if (!ended.empty()) {
         ProgBar.setVisible(false);
-        forms::ui().showMessage(failedWrite);
+        forms::ui().showMessage(ended);
     }
 }
 

@@ -39,11 +39,8 @@ inline constexpr platform::GameAddress GameIdAddress = 0x07201958;
 inline constexpr std::uint32_t GameIdValue = 0x0079C134;
 inline constexpr const char *GameProcessName = "MORAVPK.EXE";
 
-// What the apply says when its game ended or was replaced while it ran (or
-// waited for the game's data), when another instance holds the game, and
-// what a close asks during an apply.
-inline constexpr const char *MsgGameLeft =
-    "MORAVPK在应用修改期间已退出或已更换，修改没有全部写入！请在游戏运行后重新应用修改。";
+// What the apply says when another instance holds the game, and what a
+// close asks during an apply (a game that left: app/WriteFailure.h).
 inline constexpr const char *MsgHeldElsewhere =
     "另一个VARN已打开MORAVPK进程，本程序不会写入！请关闭另一个VARN后重新应用修改。";
 inline constexpr const char *StatusHeldElsewhere = " 另一个VARN已打开MORAVPK进程";
@@ -166,6 +163,9 @@ public:
         const char *name;
         std::function<void(TMainForm &)> run;
         int progressAfter;
+        // What a step of no page writes, as messages name it (a page's step
+        // is named by its page).
+        const char *caption = nullptr;
     };
     static std::vector<ApplyStep> DefaultApplySteps();
     // The apply's steps, in order (the default order; tests may add steps).
@@ -205,6 +205,8 @@ public:
     std::vector<packages::StatusRow> PackageStatusRows() const override;
     int PackagePageHeight() const override { return 570; }
     bool PackageCommandRunning() const override { return commandRunning_; }
+    // Within an apply the apply's words name its step.
+    std::string PackageWritingEnded() override;
 
     // The lines the page appliers added to the log of the last apply; saved
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
@@ -245,7 +247,8 @@ private:
     void runCommand(const std::function<void()> &command);
     void ReportGameLeft();
     void WriteDriverConstants();
-    // The page or part of the apply that the step named writes.
+    // The page or part of the apply that the step named writes; empty for
+    // a step of no page that has no caption.
     std::string StepCaption(std::string_view step);
     // `bound`: the launch attached the game it started; the apply writes
     // into that process or into none.

@@ -125,10 +125,8 @@ void TPackagePages::BtnCustomizeApplyClick()
         forms::ui().showError(e.what());
         return;
     }
-    if (const std::string failed = host().Game().failedWriteMessage("自定义修改"); !failed.empty())
-        forms::ui().showMessage(failed);
-    else
-        forms::ui().showMessage("应用成功！");
+    const std::string ended = host().PackageWritingEnded();
+    forms::ui().showMessage(ended.empty() ? "应用成功！" : ended);
 }
 
 void TPackagePages::BtnCustomizeSaveClick()
@@ -156,7 +154,10 @@ void TPackagePages::ApplyCustomPackage()
             for (const auto &param : item->Params)
                 WriteParam(target, *param);
     }
-    log.add("写入自定义修改成功！");
+    // After a failed write (in this package or before it) the log ends
+    // with the failure.
+    const std::string ended = host().PackageWritingEnded();
+    log.add(ended.empty() ? "写入自定义修改成功！" : ended);
     saveLog(log, "ApplyCMP");
 }
 

@@ -82,6 +82,11 @@ public:
     // Whether an apply, a settings load or save runs (and lets messages run):
     // the commands that would change the lists under it do nothing then.
     virtual bool PackageCommandRunning() const { return false; }
+    // What the user is told when the writing of the command that runs ended
+    // early since the writer's counts were reset (the game left, or a write
+    // failed: named, with what to do): in the apply's words within an apply,
+    // else in those of the custom package command; empty when it did not end.
+    virtual std::string PackageWritingEnded() = 0;
 };
 
 class TPackagePages {
@@ -221,7 +226,7 @@ public:
     static std::vector<rules::ApplyEntry<TPackagePages>> applyEntries()
     {
         return {{"ApplySkillEffects", &TPackagePages::ApplySkillEffects},
-                {"ApplyAutoPackages", &TPackagePages::ApplyAutoPackages}};
+                {"ApplyAutoPackages", &TPackagePages::ApplyAutoPackages, 1}};
     }
 
     // Saves an apply log as "\log\<prefix><mmddhhnnsszzz>.log" when the log

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -99,11 +98,11 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
     return false;
 }
 
-void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string_view block)
+void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string_view block, bool read)
 {
     ++failedWrites_;
     if (!firstFailed_)
-        firstFailed_ = FailedWrite{address, size, std::string(block)};
+        firstFailed_ = FailedWrite{address, size, std::string(block), read};
 }
 
 bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
@@ -257,18 +256,6 @@ bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block,
     return written;
 }
 
-std::string PatchWriter::failedWriteMessage(std::string_view command, std::string_view where) const
-{
-    if (!firstFailed_)
-        return {};
-    char address[16];
-    std::snprintf(address, sizeof address, "0x%08X", firstFailed_->address);
-    const std::string at = std::string(address) + "（" + std::to_string(firstFailed_->size) + " 字节）";
-    return "写入MORAVPK内存失败：" + std::string(where) + (where.empty() ? "" : "的") +
-           (firstFailed_->block.empty() ? at : "块 " + firstFailed_->block + " " + at) + "。" + std::string(command) +
-           "已就此中止，其后的修改都没有写入！请确认游戏仍在运行后重新应用。";
-}
-
 bool PatchWriter::caves(std::span<const CavePiece> pieces)
 {
     if (pieces.empty())
@@ -327,7 +314,7 @@ bool PatchWriter::readForWrite(GameAddress address, void *buffer, std::size_t si
         return false;
     if (read(address, buffer, size))
         return true;
-    writeFailed(address, size);
+    writeFailed(address, size, {}, true);
     return false;
 }
 

@@ -134,19 +134,17 @@ public:
     };
     bool caves(std::span<const CavePiece> pieces);
 
-    // The write that failed and so ended the writing: where, how long, and
-    // the block it was when the writer knows it (empty otherwise).
+    // The write that failed and so ended the writing: where, how long, the
+    // block it was when the writer knows it (empty otherwise; the names of
+    // several blocks written as one transfer are joined by "、"), and whether
+    // it was the read a write rests on that failed.
     struct FailedWrite {
         GameAddress address = 0;
         std::size_t size = 0;
         std::string block;
+        bool read = false;
     };
     const std::optional<FailedWrite> &firstFailedWrite() const { return firstFailed_; }
-    // What the user is told of the failed write that ended `command` (e.g.
-    // "应用修改") in the part `where` of it (empty: none named): the block
-    // "块 <name> 0x…（N 字节）", or "0x…（N 字节）" for bytes of no known
-    // block. Empty when no write failed.
-    std::string failedWriteMessage(std::string_view command, std::string_view where = {}) const;
     // A write failed since resetCounts(): no write is tried any more.
     bool writingEnded() const { return firstFailed_.has_value(); }
 
@@ -253,8 +251,8 @@ public:
 private:
     platform::GameMemory *memory();
     void failed();
-    // A write (or the read it rests on) of `size` bytes at `address` failed.
-    void writeFailed(GameAddress address, std::size_t size, std::string_view block = {});
+    // A write (or, `read`, the read it rests on) of `size` bytes at `address` failed.
+    void writeFailed(GameAddress address, std::size_t size, std::string_view block = {}, bool read = false);
     std::optional<FailedWrite> firstFailed_;
     std::uint64_t writesDone_ = 0;
     bool transfer(GameAddress address, std::span<const std::uint8_t> bytes, std::string_view block);

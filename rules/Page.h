@@ -28,7 +28,8 @@ namespace rules {
 
 // What an applier writes with, besides its page's controls.
 struct ApplyContext {
-    // Every write into the game (failed writes are counted there).
+    // Every write into the game (the first failed write ends the writing,
+    // and the writer keeps it for the apply to name).
     game::PatchWriter &game;
     // Messages of failed checks.
     forms::Ui &ui;
@@ -185,6 +186,7 @@ private:
 template <class P> struct ApplyEntry {
     const char *step;
     void (P::*run)();
+    int sheet = 0;  // the page's tab (of its sheets()) whose settings the step writes
 };
 
 }  // namespace rules

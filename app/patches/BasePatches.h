@@ -65,7 +65,8 @@ const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const Bas
 const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer);
 
 // Writes the constants, every built routine block in table order, and the
-// fix-ups. Failed writes are counted by the writer; nothing is read.
+// fix-ups. A failed write ends the writing (the writer keeps it for the
+// apply to name); nothing is read.
 void WriteBasePatches(game::PatchWriter &writer);
 
 }  // namespace app::patches

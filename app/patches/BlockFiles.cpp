@@ -706,6 +706,12 @@ const SuppliedBlocks::Entry *SuppliedBlocks::entry(std::string_view name) const
     return nullptr;
 }
 
+std::string_view SuppliedBlocks::file(std::string_view name) const
+{
+    const Entry *found = entry(name);
+    return found ? std::string_view(found->file) : std::string_view();
+}
+
 const blocks::Block *SuppliedBlocks::find(std::string_view name) const
 {
     const Entry *found = entry(name);

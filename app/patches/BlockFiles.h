@@ -134,6 +134,9 @@ public:
     // leaving the same answers share.
     using Names = std::set<std::string_view, std::less<>>;
     std::pair<const Names &, const Names &> answers() const { return {given_, read_}; }
+    // The file that supplied the block of that name, as messages name it
+    // ("blocks/0058E75C-A.bin"); empty when no file did.
+    std::string_view file(std::string_view name) const;
     // One line per block taken from a file, for the apply's log.
     const std::vector<std::string> &taken() const { return taken_; }
     // Takes why the apply leaves out the block or group `name` (its row's

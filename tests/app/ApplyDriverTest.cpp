@@ -1,3 +1,4 @@
+#include "app/WriteFailure.h"
 #include "app/patches/BasePatches.h"
 #include "app/patches/BlockFiles.h"
 #include "blocks/app.h"
@@ -219,13 +220,20 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
     struct Case {
         platform::GameAddress at;  // its first write fails
         std::string named;         // what the message names
+        std::string advice;        // what it says to do when it fails again there
     };
+    const std::string restart = "请重新应用修改；若再次在同一处失败，请重新启动游戏后再应用修改。";
     const Case cases[] = {
-        {0x008E8840, "基础补丁的块 BaseCellAddress 0x008E8840"},
-        {0x004968CF, "块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects"},
-        {0x0058E75C, "块"},
-        {0x00912168, ""},
-        {whole.back().address, ""},
+        {0x008E8840, "基础补丁的块 BaseCellAddress 0x008E8840（", restart},
+        // Blocks from files: the files the user supplied are named.
+        {0x004968CF,
+         "“部队”页的块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects 0x004968CF（694 "
+         "字节），取自块文件 blocks/004968CF.bin、blocks/004969A4.bin、blocks/00496A61.bin、blocks/00496B15.bin。",
+         "请重新应用修改；若再次在同一处失败，请移除或更换这些块文件，或重新启动游戏后再应用修改。"},
+        {0x0058E75C, "“武将”页的块 GeneralLoyaltyCharm 0x0058E75C（75 字节），取自块文件 blocks/0058E75C-B.bin。",
+         "请重新应用修改；若再次在同一处失败，请移除或更换该块文件，或重新启动游戏后再应用修改。"},
+        {0x00912168, "", restart},
+        {whole.back().address, "", restart},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "the write at 0x" << std::hex << c.at << " fails");
@@ -240,10 +248,55 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
             << "the writes before it, and none after";
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].find(c.named), std::string::npos) << ui.messages[0];
+        EXPECT_TRUE(ui.messages[0].ends_with(c.advice)) << ui.messages[0];
         EXPECT_EQ(form->ApplyLogLines.back(), ui.messages[0]) << "the log says it too";
         EXPECT_FALSE(form->ProgBar.visible());
     }
     memory->unwritable.clear();
+}
+
+// A failed write names the step it ended: the apply's own steps by what
+// they write, a page's steps by the tab whose settings they write (the
+// package pages' steps: tests/packages/PackageApplyTest.cpp).
+TEST_F(ApplyDriver, AFailedWriteNamesItsStep)
+{
+    const std::map<std::string, std::string> named = {
+        {"InstallBasePatches", "基础补丁"},
+        {"DriverConstants", "公用常量与地图格子例程"},
+        {"ApplySkillNameWidth", "特技扩展代码"},
+        {"ApplyGeneralPage", "“武将”页"},
+        {"GeneralGroups", "“武将”页"},
+        {"ApplyTreasurePage", "“武将”页"},
+        {"ApplyArmyPage", "“部队”页"},
+        {"ApplyStatusPage", "“部队”页"},
+        {"ApplyTacticsPage", "“战斗”页"},
+        {"NavyGroup", "“战斗”页"},
+        {"ApplySpecialEffectPage", "“战斗”页"},
+        {"ApplyStratagemPage", "“计略”页"},
+        {"CastleGroups", "“城池”页"},
+        {"ApplyShelterPage", "“工事”页"},
+        {"ApplyAuraPage", "“工事”页"},
+        {"PoliticsAndNationalGroups", "“内政”页"},
+        {"ApplyPoliticPage", "“内政”页"},
+        {"ApplyPopulationPage", "“人口”页"},
+        {"RandomModeGroup", "“其它”页"},
+        {"ApplyModSupportPage", "“其它”页"},
+        {"DuelRebellionAndAIGroups", "“其它”页"},
+        {"ApplySkillTable", "“特技”页"},
+    };
+    completeSkillRows();
+    for (const auto &[step, where] : named) {
+        SCOPED_TRACE(step);
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        auto at = std::ranges::find(form->ApplyOrder, step, [](const auto &s) { return std::string(s.name); });
+        ASSERT_NE(at, form->ApplyOrder.end());
+        form->ApplyOrder.insert(at, {"test", [this](app::TMainForm &) { memory->failWrites = true; }, -1});
+        ui.messages.clear();
+        form->BtnApplyClick();
+        memory->failWrites = false;
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].rfind("写入MORAVPK内存失败：" + where + "的", 0), 0u) << ui.messages[0];
+    }
 }
 
 // The record of written blocks belongs to the game it was written into: a
@@ -378,7 +431,7 @@ TEST_F(ApplyDriver, FailedWritesAreReported)
     form->BtnApplyClick();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "写入MORAVPK内存失败：基础补丁的0x008E8020（4 字节）。应用修改已就此中止，其后的修改都没有写入！"
-                              "请确认游戏仍在运行后重新应用。");
+                              "请重新应用修改；若再次在同一处失败，请重新启动游戏后再应用修改。");
 }
 
 TEST_F(ApplyDriver, SecondPressDuringApplyDoesNothing)
@@ -435,8 +488,8 @@ TEST_F(ApplyDriver, GameReplacedDuringTheApplyStopsIt)
         ASSERT_NE(next, nullptr);
         EXPECT_TRUE(next->log().empty()) << "nothing reached the new game";
         EXPECT_EQ(laterSteps, 0) << "no step runs after the change";
-        EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgGameLeft});
-        EXPECT_EQ(form->ApplyLogLines.back(), app::MsgGameLeft) << "the log says it too";
+        EXPECT_EQ(ui.messages, std::vector<std::string>{app::GameLeftMessage(app::ApplyCommandName)});
+        EXPECT_EQ(form->ApplyLogLines.back(), app::GameLeftMessage(app::ApplyCommandName)) << "the log says it too";
         EXPECT_FALSE(form->ProgBar.visible());
         // The next apply writes the whole of it into the new game.
         ui.messages.clear();
@@ -459,7 +512,7 @@ TEST_F(ApplyDriver, GameGoneDuringTheReadinessWaitEndsIt)
     };
     form->BtnApplyClick();
     EXPECT_EQ(std::count(ui.sleeps.begin(), ui.sleeps.end(), 600), 2);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgGameLeft});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{app::GameLeftMessage(app::ApplyCommandName)});
     EXPECT_EQ(memory->peek(0x008A8028, 4), std::vector<std::uint8_t>(4, 0));
     EXPECT_FALSE(form->ProgBar.visible());
     EXPECT_TRUE(form->TimerScan.enabled());
@@ -564,7 +617,7 @@ TEST_F(ApplyDriver, EndToEndGameReplacedDuringTheApply)
     });
     form->BtnApplyClick();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{app::MsgGameLeft});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{app::GameLeftMessage(app::ApplyCommandName)});
     auto mem = second->openMemory();
     for (platform::GameAddress address : {0x008E8020u, 0x008A8028u, 0x008A9F74u, app::patches::kFixupValueAddress}) {
         std::uint32_t value = 0xFFFFFFFF;

@@ -153,8 +153,7 @@ TEST_F(CustomPage, ApplyWritesOnItemsAndRestoresOffItems)
 
     form->memory.failWrites = true;
     form->BtnCustomizeApplyClick();
-    EXPECT_EQ(ui.messages.back(), "写入MORAVPK内存失败：0x004A0000（2 字节）。自定义修改已就此中止，其后的修改都没有写入！"
-                                  "请确认游戏仍在运行后重新应用。");
+    EXPECT_EQ(ui.messages.back(), "write failed") << "the window's words";
 }
 
 TEST_F(CustomPage, ValuesFileRoundTripsEveryType)

@@ -1,12 +1,16 @@
 // The packages within the whole program: start-up lists them, the apply
 // command ends with the skill effects and the automatic packages, and both
 // reach the stand-in game.
+#include "app/WriteFailure.h"
+#include "common/TextCodec.h"
 #include "packages/SkillTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -108,6 +112,138 @@ TEST_F(PackageApply, ABadAddressEndsTheApplyWithItsText)
     EXPECT_EQ(indexIn(memory->log(), 0x8B0100), memory->log().size()) << "no package after the failure";
     EXPECT_TRUE(form->ProgBar.visible());
     EXPECT_EQ(form->ProgBar.position(), 80);
+}
+
+// Every command that writes into the game and keeps a log (the apply's
+// ApplyRules, the skill effects' and the custom packages' logs, within the
+// apply and from the custom package page), its writing ended by a failed
+// write, a failed read a write rests on, or its game gone: every log that
+// holds the failure holds no success line from it on and ends with the
+// message the box shows; the box names the failure as what it was, and
+// where.
+TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "early"}, {2, "late"}});
+    long pid = 20;
+    // The game leaves: its process ends (its memory takes no write and no read).
+    auto leave = [&] { processes.removeProcess(pid); };
+    auto apply = [&] { form->BtnApplyClick(); };
+    auto customPackage = [&] {
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "manual"));
+        form->LstVwCMPackageDblClick();
+        form->BtnCustomizeApplyClick();
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> run;      // sets the failure up and runs the command
+        std::vector<std::string> logs;  // the logs that hold the failure (by name, sorted)
+        std::string message;            // the start of the box's text
+    };
+    const std::string ended = "。应用修改已就此中止，其后的修改都没有写入！";
+    const Case cases[] = {
+        {"a base patch",
+         [&] {
+             memory->unwritable = {0x008E8020};
+             apply();
+         },
+         {"ApplyRules"},
+         "写入MORAVPK内存失败：基础补丁的0x008E8020（4 字节）" + ended},
+        {"a driver constant",
+         [&] {
+             memory->unwritable = {0x008A8028};
+             apply();
+         },
+         {"ApplyRules"},
+         "写入MORAVPK内存失败：公用常量与地图格子例程的0x008A8028（4 字节）" + ended},
+        {"the read the movement costs rest on",
+         [&] {
+             memory->unreadable = {{0x0727E9AC, 1}};
+             apply();
+         },
+         {"ApplyRules"},
+         "读取MORAVPK内存失败：“战斗”页的0x0727E9AC"},
+        {"a skill effect",
+         [&] {
+             memory->unwritable = {0x8B0010};
+             apply();
+         },
+         {"ApplyRules", "ApplySkillEffect"},
+         "写入MORAVPK内存失败：“特技效果”页的0x008B0010（2 字节）" + ended},
+        {"an automatic package (the one after it writes nothing)",
+         [&] {
+             memory->unwritable = {0x8B0100};
+             apply();
+         },
+         {"ApplyCMP", "ApplyCMP", "ApplyRules"},
+         "写入MORAVPK内存失败：“自定义”页的0x008B0100（4 字节）" + ended},
+        {"the game leaving during the skill effects",
+         [&] {
+             form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+             auto effects = std::ranges::find_if(form->ApplyOrder, [](const auto &step) {
+                 return std::string_view(step.name) == "ApplySkillEffects";
+             });
+             // A step that writes, so that the next write is the first to find the game gone.
+             form->ApplyOrder.insert(effects, {"test", [&](app::TMainForm &f) {
+                                                   f.Game().write(0x8B0300, std::vector<std::uint8_t>{1});
+                                                   leave();
+                                               }, -1});
+             apply();
+             form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+         },
+         {"ApplyRules", "ApplySkillEffect"},
+         app::GameLeftMessage(app::ApplyCommandName)},
+        {"the custom package command",
+         [&] {
+             memory->unwritable = {0x8B0200};
+             customPackage();
+         },
+         {"ApplyCMP"},
+         "写入MORAVPK内存失败：0x008B0200（4 字节）。应用自定义修改已就此中止，其后的修改都没有写入！"},
+        {"the game leaving before the custom package command",
+         [&] {
+             leave();
+             customPackage();
+         },
+         {"ApplyCMP"},
+         app::GameLeftMessage(app::CustomPackageCommandName)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh game in place of the last one, attached, and no logs yet.
+        leave();
+        memory = &processes.addProcess(++pid, "MORAVPK.EXE");
+        memory->poke32(0x0720195C, 1);
+        form->BtnAttachedClick();
+        ASSERT_TRUE(form->BtnApply.enabled());
+        std::filesystem::remove_all(dir / "log");
+        ui.messages.clear();
+        c.run();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string &message = ui.messages[0];
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        std::vector<std::string> holding;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+            const std::string name = entry.path().filename().string();
+            std::vector<std::string> lines;
+            std::string text = common::GbkToUtf8(readFile("log/" + name));
+            for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
+                lines.push_back(text.substr(0, at));
+            const auto failure = std::ranges::find_if(lines, [&](const std::string &line) {
+                return line == message || line.ends_with(" - 写入失败！") || line.find(" - 未写入（") != std::string::npos;
+            });
+            if (failure == lines.end())
+                continue;
+            holding.push_back(name.substr(0, name.find_first_of("0123456789")));
+            EXPECT_TRUE(std::none_of(failure, lines.end(),
+                                     [](const std::string &line) { return line.find("成功") != std::string::npos; }))
+                << name << ": a success line after the failure";
+            EXPECT_EQ(lines.back(), message) << name << " ends with the failure";
+        }
+        std::ranges::sort(holding);
+        EXPECT_EQ(holding, c.logs);
+    }
 }
 
 TEST_F(PackageApply, EndToEndOnTheStandInGame)

@@ -27,6 +27,11 @@ public:
     bool PackageGameAttached() const override { return attached; }
     std::vector<packages::StatusRow> PackageStatusRows() const override { return statusRows; }
     int PackagePageHeight() const override { return 570; }
+    // The main window words it (app/WriteFailure.h); this says only what ended.
+    std::string PackageWritingEnded() override
+    {
+        return writer.gameGone() ? "game left" : writer.writingEnded() ? "write failed" : "";
+    }
 
     FakeGameMemory memory;
     game::PatchWriter writer;

@@ -35,6 +35,7 @@ public:
     std::vector<packages::StatusRow> PackageStatusRows() const override { return {}; }
     int PackagePageHeight() const override { return 570; }
     bool PackageCommandRunning() const override { return running; }
+    std::string PackageWritingEnded() override { return {}; }  // no package writer runs here
 
     forms::ListView LstVwSkillEffect{this, "LstVwSkillEffect"};
     testsupport::FakeGameMemory memory;

@@ -34,6 +34,7 @@ public:
     bool PackageGameAttached() const override { return true; }
     std::vector<StatusRow> PackageStatusRows() const override { return {}; }
     int PackagePageHeight() const override { return 570; }
+    std::string PackageWritingEnded() override { return {}; }  // no package writer runs here
 
     testsupport::FakeGameMemory memory{0xAA};
     game::PatchWriter writer;
