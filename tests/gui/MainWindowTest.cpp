@@ -1,6 +1,7 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/StandInGame.h"
 
+#include "app/SmallDialogs.h"
 #include "gui/Binding.h"
 #include "gui/Program.h"
 
@@ -151,6 +152,35 @@ TEST_F(MainWindow, ANameWithALineBreakShowsOnOneLineAndStaysTheFileUsed)
         EXPECT_FALSE(std::filesystem::exists(dir / name.shown));
     }
     EXPECT_TRUE(ui.errors.empty());
+}
+
+// The About box links to the sources' folder, with the hand of a link; the
+// community, which has no address, is plain text.
+TEST_F(MainWindow, TheAboutBoxLinksToTheSourceFolderAlone)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+    const bool looked = lookAtModalDialog(
+        [&] { gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnAboutClick(); }); },
+        [&](QDialog *dialog) {
+            if (dialog->objectName() != QStringLiteral("AboutForm"))
+                return false;
+            auto *source = dialog->findChild<QLabel *>(QStringLiteral("Label8"));
+            auto *community = dialog->findChild<QLabel *>(QStringLiteral("Label14"));
+            EXPECT_TRUE(source && community);
+            if (!source || !community)
+                return true;
+            EXPECT_EQ(source->text().toStdString(), app::TAboutForm::BuiltFromFolder);
+            EXPECT_EQ(source->cursor().shape(), Qt::PointingHandCursor);
+            EXPECT_EQ(community->text(), QStringLiteral("暂无"));
+            EXPECT_EQ(community->cursor().shape(), Qt::ArrowCursor);
+            EXPECT_LE(dialog->width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+            saveScreenshot(dialog, "about-box.png");
+            return true;
+        });
+    EXPECT_TRUE(looked);
 }
 
 // The main window, the editor and the package tool open in the middle of the
