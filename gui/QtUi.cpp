@@ -17,11 +17,15 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -143,26 +147,47 @@ void prepare(QFileDialog &dialog)
 
 }  // namespace
 
+namespace {
+
+// Shows a message box and gives the button pressed. Its text is shown as
+// written, in lines that fit the box (messageText): no wider than
+// MessageWidth, or half the screen where that is less.
+constexpr int MessageWidth = 480;
+
+int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
+                  QMessageBox::StandardButtons buttons, QWidget *parent)
+{
+    QMessageBox box(icon, title, QString(), buttons, parent);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int width = screen ? std::min(MessageWidth, screen->availableGeometry().width() / 2) : MessageWidth;
+    const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QString lines = messageText(qs(text), label ? label->font() : box.font(), width);
+    // Rich text that keeps the lines as they are: the box does not wrap them again.
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<p style=\"white-space:pre\">") +
+                lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    return box.exec();
+}
+
+}  // namespace
+
 void QtUi::showMessage(const std::string &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMessageTitle), qs(text), QMessageBox::Ok, mainWindow);
-    box.exec();
+    runMessageBox(QMessageBox::NoIcon, QString::fromUtf8(kMessageTitle), text, QMessageBox::Ok, mainWindow);
     Bindings::instance().refreshAll();
 }
 
 bool QtUi::confirm(const std::string &text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("注意"), qs(text), QMessageBox::Ok | QMessageBox::Cancel,
-                    mainWindow);
-    bool ok = box.exec() == QMessageBox::Ok;
+    const bool ok = runMessageBox(QMessageBox::Question, QStringLiteral("注意"), text,
+                                  QMessageBox::Ok | QMessageBox::Cancel, mainWindow) == QMessageBox::Ok;
     Bindings::instance().refreshAll();
     return ok;
 }
 
 void QtUi::showError(const std::string &text)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kMessageTitle), qs(text), QMessageBox::Ok, mainWindow);
-    box.exec();
+    runMessageBox(QMessageBox::Critical, QString::fromUtf8(kMessageTitle), text, QMessageBox::Ok, mainWindow);
 }
 
 namespace {
