@@ -238,8 +238,8 @@ void TMainForm::LaunchGame()
         // The game still starts when the path cannot be remembered.
         std::string why;
         if (!updateSettingsText(AppPath, LineGamePath, gamePath, &why))
-            forms::ui().showError("无法保存文件 " + forms::ShownPath(platform::appFile(AppPath, SettingsTextFileName)) + "：" +
-                                  why);
+            forms::ui().showError("无法保存文件 " + forms::ShownPath(platform::appFile(AppPath, SettingsTextFileName)) +
+                                  "：" + why);
     }
 
     // Attach to the new game and install the base patches at once (writes

@@ -186,9 +186,13 @@ TEST_F(SettingsTextFile, ANameThatCannotStandInItsLineIsNotRemembered)
     const std::string notUtf8 = "要记住的路径不是有效的UTF-8编码，写不进该文件";
     writeFile("ZIZUZUZEV.ini", file);
     installEffectPackages();
-    for (const auto &[name, why] : {std::pair{"a\nb.varn", lineBreak}, {"a\rb.varn", lineBreak},
-                                     {"a\r\nb.varn", lineBreak}, {"b.varn\n", lineBreak}, {"\xFF.varn", notUtf8},
-                                     {"\xD3\xCE\xCF\xB7.varn", notUtf8}, {"a\xE6\xB8.varn", notUtf8}}) {
+    for (const auto &[name, why] : {std::pair{"a\nb.varn", lineBreak},
+                                    {"a\rb.varn", lineBreak},
+                                    {"a\r\nb.varn", lineBreak},
+                                    {"b.varn\n", lineBreak},
+                                    {"\xFF.varn", notUtf8},
+                                    {"\xD3\xCE\xCF\xB7.varn", notUtf8},
+                                    {"a\xE6\xB8.varn", notUtf8}}) {
         SCOPED_TRACE(testing::PrintToString(std::string(name)));
         const std::string path = (dir / name).string();
         ui.messages.clear();

@@ -74,7 +74,8 @@ TEST_F(Toolbar, WindowsAndDocuments)
 TEST_F(Toolbar, TheAboutBoxLinksOnlyToTheSourceFolder)
 {
     const app::TAboutForm &about = *application->AboutForm;
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(app::TAboutForm::BuiltFromFolder) / "README.md"));
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::path(app::TAboutForm::BuiltFromFolder) / "README.md"));
     EXPECT_EQ(about.Label8.caption(), app::TAboutForm::BuiltFromFolder);
     ASSERT_TRUE(about.Label8.OnClick);
     about.Label8.OnClick();

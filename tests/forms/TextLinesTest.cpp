@@ -17,11 +17,11 @@ TEST(ShownPath, LineBreaksShowAndBytesThatAreNoCharacterBecomeMarks)
         {"/游戏/设置 1.varn", "/游戏/设置 1.varn"},
         {"/a/\xF0\x9F\x98\x80.varn", "/a/\xF0\x9F\x98\x80.varn"},
         {"\xFF.varn", "\uFFFD.varn"},
-        {"\xD3\xCE.varn", "\uFFFD\uFFFD.varn"},                       // GBK bytes
-        {"\xC0\xAF", "\uFFFD\uFFFD"},                              // an overlong '/'
-        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},                    // a surrogate
-        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},          // beyond U+10FFFF
-        {"a\xE6\xB8", "a\uFFFD\uFFFD"},                            // cut short
+        {"\xD3\xCE.varn", "\uFFFD\uFFFD.varn"},            // GBK bytes
+        {"\xC0\xAF", "\uFFFD\uFFFD"},                      // an overlong '/'
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+        {"a\xE6\xB8", "a\uFFFD\uFFFD"},                    // cut short
         {"", ""},
     };
     for (const auto &c : cases)

@@ -127,8 +127,8 @@ TEST_F(MainWindow, ANameWithALineBreakShowsOnOneLineAndStaysTheFileUsed)
                     nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
                     saveScreenshot(dialog, std::string(save ? "save" : "load") + "-dialog-" + name.screenshot + ".png");
                     auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-                    QPushButton *take = buttons ? buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open)
-                                                : nullptr;
+                    QPushButton *take =
+                        buttons ? buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open) : nullptr;
                     if (!take || !take->isEnabled())
                         return true;  // the name as shown cannot be taken
                     // Clicked from the dialog's own loop, where the question it may ask is

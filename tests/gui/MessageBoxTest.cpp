@@ -8,7 +8,6 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextDocument>
@@ -28,10 +27,7 @@ QString longNameMessage()
 }
 
 // The text as read, without the characters that only keep a line together.
-QString read(QString text)
-{
-    return text.replace(QChar(0x00A0), QLatin1Char(' ')).remove(QChar(0x2060));
-}
+QString read(QString text) { return text.replace(QChar(0x00A0), QLatin1Char(' ')).remove(QChar(0x2060)); }
 
 // At every width of a box, each line fits and a figure never leaves its unit;
 // a line of the text too long for MessageLines lines keeps its start and its
@@ -90,21 +86,21 @@ TEST_F(MessageBoxes, TheBoxesFitTheScreen)
             SCOPED_TRACE(std::string(box.name) + (text == FailedWrite ? ", failed write" : ", long name"));
             QString shown;
             QSize size;
-            const bool looked = lookAtModalDialog([&] { box.show(gui::toStd(text)); },
-                                                  [&](QDialog *dialog) {
-                                                      auto *message = qobject_cast<QMessageBox *>(dialog);
-                                                      if (!message)
-                                                          return false;
-                                                      QApplication::processEvents();
-                                                      size = message->frameGeometry().size();
-                                                      QTextDocument document;
-                                                      document.setHtml(message->text());
-                                                      shown = document.toPlainText();
-                                                      saveScreenshot(message, std::string("message-box-") + box.name +
-                                                                                  (text == FailedWrite ? "-failed-write.png"
-                                                                                                       : "-long-name.png"));
-                                                      return true;
-                                                  });
+            const bool looked = lookAtModalDialog(
+                [&] { box.show(gui::toStd(text)); },
+                [&](QDialog *dialog) {
+                    auto *message = qobject_cast<QMessageBox *>(dialog);
+                    if (!message)
+                        return false;
+                    QApplication::processEvents();
+                    size = message->frameGeometry().size();
+                    QTextDocument document;
+                    document.setHtml(message->text());
+                    shown = document.toPlainText();
+                    saveScreenshot(message, std::string("message-box-") + box.name +
+                                                (text == FailedWrite ? "-failed-write.png" : "-long-name.png"));
+                    return true;
+                });
             ASSERT_TRUE(looked);
             EXPECT_LE(size.width(), std::min(screen.width(), 640)) << size.width();
             EXPECT_LE(size.height(), screen.height()) << size.height();
