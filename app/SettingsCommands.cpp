@@ -6,6 +6,7 @@
 #include "app/SettingsTextFile.h"
 #include "app/SmallDialogs.h"
 #include "editor/EditorUnit.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
@@ -84,7 +85,7 @@ void TMainForm::WriteSettingsXml(const std::string &path)
 {
     Settings.save(path);
     CurrentSettingsFile = path;
-    setCaption(std::string(AppTitle) + " - [" + path + "]");
+    setCaption(std::string(AppTitle) + " - [" + forms::ShownPath(path) + "]");
 }
 
 void TMainForm::LoadSettingsFile(const std::string &path)
@@ -114,7 +115,7 @@ void TMainForm::LoadSettingsFile(const std::string &path)
                                 "个配置节点读取出错，这些配置节点使用默认值：" + names + (cut ? "……" : ""));
     }
     CurrentSettingsFile = path;
-    setCaption(std::string(AppTitle) + " - [" + path + "]");
+    setCaption(std::string(AppTitle) + " - [" + forms::ShownPath(path) + "]");
 }
 
 namespace {
@@ -144,7 +145,7 @@ template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
         forms::ui().showMessage(MsgNotSettingsFile);
     } catch (const settings::FileUnwritable &e) {
         // Not a fault of the settings: the file system's, with its reason.
-        forms::ui().showMessage("无法保存文件 " + *path + "：" + e.what());
+        forms::ui().showMessage("无法保存文件 " + forms::ShownPath(*path) + "：" + e.what());
     } catch (const std::exception &) {
         forms::ui().showMessage(MsgBadSettings);
     }
@@ -237,7 +238,8 @@ void TMainForm::LaunchGame()
         // The game still starts when the path cannot be remembered.
         std::string why;
         if (!updateSettingsText(AppPath, LineGamePath, gamePath, &why))
-            forms::ui().showError("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName) + "：" + why);
+            forms::ui().showError("无法保存文件 " + forms::ShownPath(platform::appFile(AppPath, SettingsTextFileName)) +
+                                  "：" + why);
     }
 
     // Attach to the new game and install the base patches at once (writes

@@ -4,6 +4,7 @@
 #include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
+#include "settings/SettingsXml.h"
 
 #include <filesystem>
 
@@ -70,9 +71,9 @@ SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath)
     LineBytes read = readLineBytes(appPath);
     SettingsTextAtStart start;
     if (read.state == FileState::Unreadable)
-        start.notRewritten = "无法读取文件 " + path + after;
+        start.notRewritten = "无法读取文件 " + forms::ShownPath(path) + after;
     else if (read.state == FileState::TooLarge)
-        start.notRewritten = "文件 " + path + " 超过 " + LimitText + after;
+        start.notRewritten = "文件 " + forms::ShownPath(path) + " 超过 " + LimitText + after;
     start.lines = textLines(read);
     return start;
 }
@@ -87,6 +88,10 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
     // A line break in the text would move every later line down one.
     if (text.find_first_of("\r\n") != std::string::npos)
         return refuse("要记住的路径含有换行符，写不进一行");
+    // Bytes that are no UTF-8 text have no GBK form: they would be written
+    // as '?', a name of another file.
+    if (!settings::ValidUtf8(text))
+        return refuse("要记住的路径不是有效的UTF-8编码，写不进该文件");
     // A file that is there but cannot be read, or of which only the start was
     // read, is never rewritten: its other lines would be lost.
     LineBytes read = readLineBytes(appPath);
@@ -95,23 +100,37 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
     if (read.state == FileState::TooLarge)
         return refuse("该文件超过 " + LimitText);
     std::vector<forms::TextLine> &lines = read.lines;
-    if (lines.size() <= LineLog)
+    // A file whose last line has no end keeps it so, unless lines are added.
+    bool endsWithoutEnd = !lines.empty() && lines.back().end.empty();
+    if (lines.size() <= LineLog) {
         lines.resize(std::size_t{LineLog} + 1);
+        endsWithoutEnd = false;
+    }
     // Every other line is written back with the bytes it was read with, and
     // so is this one when it already reads as `text`: a line that went
     // through the conversion both ways could come back changed.
     std::string &bytes = lines.at(static_cast<std::size_t>(line)).text;
     if (common::GbkToUtf8(bytes) != text)
         bytes = common::Utf8ToGbk(text);
-    // Each line keeps its own end; a line without one takes the end of the
-    // line before it (CR LF in a file that has none).
+    // Each line keeps its own end. A line without one takes the end of the
+    // line before it (CR LF in a file that has none), but the file's last
+    // line gets none while it stays last.
+    // An empty line ending in LF right after a bare CR would join that CR
+    // into one CR LF, and every later line would move up one: it ends in CR,
+    // the end of the line before it.
     std::string out;
     std::string end = "\r\n";
-    for (const auto &l : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const forms::TextLine &l = lines[i];
         if (!l.end.empty())
             end = l.end;
+        else if (i + 1 == lines.size() && endsWithoutEnd)
+            end.clear();
         out += l.text;
-        out += end;
+        if (l.text.empty() && !end.empty() && end.front() == '\n' && !out.empty() && out.back() == '\r')
+            out += '\r';
+        else
+            out += end;
     }
     if (out.size() > SettingsTextLimit)
         return refuse("改写后该文件将超过 " + LimitText);

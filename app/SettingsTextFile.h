@@ -5,8 +5,10 @@
 // 7 are carried along unchanged. On disk the text is GBK; a new file has CR LF
 // line ends. An update changes the bytes of its own line only: every other
 // line, and its own when it already holds the text, is written back byte for
-// byte, and every line keeps its end (a line without one takes the end of the
-// line before it, CR LF when none has one).
+// byte, and every line keeps its end (a last line without one stays without;
+// one that gets lines after it takes the end of the line before it, CR LF
+// when none has one). The one exception: an emptied line ending in LF right
+// after a bare CR ends in CR, or the two ends would read as one CR LF.
 #pragma once
 
 #include <cstddef>
@@ -47,10 +49,11 @@ struct SettingsTextAtStart {
 SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath);
 
 // Update protocol: load (a missing file gives an empty list), pad, replace one
-// line, save whole. False when `text` holds a line break (CR or LF), when the
-// file is one this run never rewrites (see SettingsTextAtStart), when the
-// file would grow beyond SettingsTextLimit, or when the save failed; the old
-// file is then untouched, and `error`, when given, says why.
+// line, save whole. False when `text` holds a line break (CR or LF) or is no
+// valid UTF-8 text, when the file is one this run never rewrites (see
+// SettingsTextAtStart), when the file would grow beyond SettingsTextLimit, or
+// when the save failed; the old file is then untouched, and `error`, when
+// given, says why.
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error = nullptr);
 
 }  // namespace app

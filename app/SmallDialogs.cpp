@@ -1,13 +1,24 @@
 #include "app/SmallDialogs.h"
 
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "rules/general/GeneralPageControls.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace app {
 
-TAboutForm::TAboutForm()
+const char *const TAboutForm::BuiltFromFolder = VARN_SOURCE_FOLDER;
+
+namespace {
+
+// What the About box shows for an address it does not have.
+constexpr const char *NoAddress = "暂无";
+
+}  // namespace
+
+TAboutForm::TAboutForm(const std::string &sourceFolder)
     : forms::Form("AboutForm", "关于"),
       ImgLogo(this, "ImgLogo", "about-logo.png"),
       LblVersionTitle(this, "LblVersionTitle", "修改器版本"),
@@ -15,9 +26,9 @@ TAboutForm::TAboutForm()
       LblGameTitle(this, "LblGameTitle", "适用游戏版本"),
       LblGame(this, "LblGame", "Morav PK1.1"),
       LblSourceTitle(this, "LblSourceTitle", "代码开源地址"),
-      Label8(this, "Label8", "https://example.org/morav-varn"),
+      Label8(this, "Label8", NoAddress),
       LblCommunityTitle(this, "LblCommunityTitle", "交流社区"),
-      Label14(this, "Label14", "https://example.org/morav-varn/community"),
+      Label14(this, "Label14", NoAddress),
       LblMakersTitle(this, "LblMakersTitle", "软件制作"),
       LblMakers(this, "LblMakers", "Morav VARN 开发组"),
       LblCoDevTitle(this, "LblCoDevTitle", "共同研发"),
@@ -29,13 +40,20 @@ TAboutForm::TAboutForm()
 {
     clientWidth = 420;
     clientHeight = 360;
-    Label8.OnClick = [this] { Label8Click(); };
-    Label14.OnClick = [this] { Label14Click(); };
+    std::error_code failed;
+    if (!sourceFolder.empty() &&
+        std::filesystem::is_regular_file(std::filesystem::path(sourceFolder) / "README.md", failed)) {
+        sourceFolder_ = sourceFolder;
+        Label8.setCaption(forms::ShownPath(sourceFolder));
+        Label8.OnClick = [this] { Label8Click(); };
+    }
 }
 
-void TAboutForm::Label8Click() { forms::ui().openDocument(Label8.caption()); }
-
-void TAboutForm::Label14Click() { forms::ui().openDocument(Label14.caption()); }
+void TAboutForm::Label8Click()
+{
+    if (!sourceFolder_.empty())
+        forms::ui().openDocument(sourceFolder_);
+}
 
 TLevelForm::TLevelForm()
     : forms::Form("LevelForm", "自定义适性名称"), BtnOk(this, "BtnOk", "确定"), BtnCancel(this, "BtnCancel", "取消")

@@ -5,14 +5,19 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace app {
 
+// The About box. The source code's address is the folder of the sources the
+// program was built from (BuiltFromFolder), a link that opens it while it is
+// there and holds the README; else, like the community's, which has no
+// address, a plain text.
 class TAboutForm : public forms::Form {
 public:
-    TAboutForm();
-    void Label8Click();   // opens the source code address
-    void Label14Click();  // opens the community address
+    static const char *const BuiltFromFolder;
+    explicit TAboutForm(const std::string &sourceFolder = BuiltFromFolder);
+    void Label8Click();  // opens the source folder
 
     forms::Image ImgLogo;
     forms::Label LblVersionTitle, LblVersion;
@@ -24,6 +29,9 @@ public:
     forms::Label LblThanksTitle, LblThanks;
     forms::Image ImgCode;
     forms::Button BtnOK;
+
+private:
+    std::string sourceFolder_;  // empty when it is not there
 };
 
 class TLevelForm : public forms::Form {

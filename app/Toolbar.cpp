@@ -1,5 +1,6 @@
 // The small commands of the tool bar and the level-name dialog.
 #include "app/MainUnit.h"
+#include "forms/TextLines.h"
 #include "packages/CryptUnit.h"
 
 #include "app/SettingsTextFile.h"
@@ -18,7 +19,8 @@ void TMainForm::rememberSwitch(int line, const std::string &text)
     // The button keeps its new state even when the file cannot be saved.
     std::string why;
     if (!updateSettingsText(AppPath, line, text, &why))
-        throw std::runtime_error("无法保存文件 " + platform::appFile(AppPath, SettingsTextFileName) + "：" + why);
+        throw std::runtime_error("无法保存文件 " + forms::ShownPath(platform::appFile(AppPath, SettingsTextFileName)) +
+                                 "：" + why);
 }
 
 void TMainForm::SpBtnSChnClick() { rememberSwitch(LineEdition, "SCHN"); }
@@ -45,9 +47,9 @@ void TMainForm::SpBtnFAQClick()
     const std::string path = platform::appFile(AppPath, "\\VARN2.0 FAQ.pdf");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        forms::ui().showMessage("找不到常见问题文档 " + path + "！");
+        forms::ui().showMessage("找不到常见问题文档 " + forms::ShownPath(path) + "！");
     else if (!forms::ui().openDocument(path))
-        forms::ui().showMessage("无法打开常见问题文档 " + path + "！");
+        forms::ui().showMessage("无法打开常见问题文档 " + forms::ShownPath(path) + "！");
 }
 
 void TMainForm::SpBtnAboutClick()

@@ -6,6 +6,7 @@
 #include "editor/EditorInternal.h"
 #include "editor/RecordNames.h"
 #include "editor/SaveReport.h"
+#include "forms/TextLines.h"
 #include "platform/Paths.h"
 
 namespace editor {
@@ -258,7 +259,7 @@ void TEditorForm::SaveToFile(FileKind which)
         // still to be saved.
         for (bool *changed : saved)
             *changed = true;
-        forms::ui().showMessage("无法保存文件 " + file->path() + "：" + why + "\n修改没有保存！");
+        forms::ui().showMessage("无法保存文件 " + forms::ShownPath(file->path()) + "：" + why + "\n修改没有保存！");
         return;
     }
     forms::ui().showMessage(report.message());

@@ -49,4 +49,61 @@ std::string Utf8Of(char32_t c)
     return out;
 }
 
+namespace {
+
+// The length of the UTF-8 character at the start of `text`: 0 when its
+// bytes are no well-formed character (an overlong form, a surrogate, a
+// value beyond U+10FFFF, a cut one).
+std::size_t utf8Length(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    }
+    if (length == 0 || length > text.size() || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((byte(k) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string ShownPath(std::string_view path)
+{
+    std::string shown;
+    shown.reserve(path.size());
+    while (!path.empty()) {
+        std::size_t length = 1;
+        if (path[0] == '\r' || path[0] == '\n') {
+            shown += "↵";
+        } else if (const std::size_t character = utf8Length(path); character == 0) {
+            shown += "\uFFFD";
+        } else {
+            length = character;
+            shown.append(path.substr(0, length));
+        }
+        path.remove_prefix(length);
+    }
+    return shown;
+}
+
 }  // namespace forms

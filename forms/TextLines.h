@@ -1,5 +1,6 @@
 // A string list's whole-text form: CR, LF and CR LF each end a line; a last
-// line without an end counts too. And the UTF-8 form of a typed character.
+// line without an end counts too. The UTF-8 form of a typed character. And a
+// path as the program shows it.
 #pragma once
 
 #include <string>
@@ -20,5 +21,12 @@ std::vector<TextLine> SplitLinesWithEnds(std::string_view text);
 
 // The UTF-8 bytes of one character.
 std::string Utf8Of(char32_t c);
+
+// A path (or a file name) as the window's title, its messages and its logs
+// show it: each CR and each LF as "↵", so that the name stays on one line
+// and its line breaks show, and each byte that is not part of a UTF-8
+// character as the replacement mark "\uFFFD". The file itself is always
+// opened by its own name.
+std::string ShownPath(std::string_view path);
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 #include "gui/Text.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <QTextLayout>
@@ -47,6 +48,76 @@ QString tipText(const QString &text)
         return shown;
     return QStringLiteral("<p style=\"white-space:pre\">") +
            shown.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+namespace {
+
+// The text with each figure joined to its unit of size: a no-break space for
+// the blank between them, a word joiner between them without one and between
+// the characters of a Chinese unit, so that no line breaks within.
+QString joinFiguresToUnits(const QString &text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("(\\d)( ?)(千字节|兆字节|吉字节|太字节|拍字节|艾字节|字节|KiB|MiB|GiB|TiB)"));
+    constexpr QChar noBreakSpace(0x00A0), wordJoiner(0x2060);
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = figure.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(from, match.capturedStart(2) - from);
+        out += match.capturedLength(2) ? noBreakSpace : wordJoiner;
+        const QString unit = match.captured(3);
+        for (qsizetype i = 0; i < unit.size(); ++i) {
+            if (i > 0 && unit[i].script() == QChar::Script_Han)
+                out += wordJoiner;
+            out += unit[i];
+        }
+        from = match.capturedEnd(3);
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+}  // namespace
+
+QString messageText(const QString &text, const QFont &font, int width)
+{
+    const QFontMetricsF metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    QStringList shown;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        const QString joined = joinFiguresToUnits(paragraph);
+        if (metrics.horizontalAdvance(joined) <= width) {
+            shown << joined;
+            continue;
+        }
+        QTextLayout layout(joined, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            // The blank a line breaks at is not shown.
+            QString part = joined.mid(line.textStart(), line.textLength());
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            lines << part;
+        }
+        layout.endLayout();
+        if (lines.size() > MessageLines) {
+            // The first half of the lines, the last ending in "…", and the last half.
+            const qsizetype half = MessageLines / 2;
+            QString &cut = lines[half - 1];
+            while (!cut.isEmpty() && metrics.horizontalAdvance(cut + ellipsis) > width)
+                cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
+            cut += ellipsis;
+            lines.remove(half, lines.size() - 2 * half);
+        }
+        shown << lines;
+    }
+    return shown.join(QLatin1Char('\n'));
 }
 
 }  // namespace gui

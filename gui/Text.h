@@ -1,6 +1,7 @@
 // Text between the core (UTF-8 std::string) and Qt.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <string>
@@ -21,5 +22,16 @@ int tipWidth();
 // Qt would take for rich text is given as rich text that shows it as written.
 QString tipText(const QString &text);
 inline QString tipText(const std::string &text) { return tipText(qs(text)); }
+
+// The most lines one line of a message takes in its box.
+inline constexpr int MessageLines = 8;
+
+// A message as its box shows it: in lines no wider than `width` pixels in
+// `font`. A line of the text that is wider is broken where a line may break
+// (a word wider than the line, such as a long path, anywhere), never
+// between a figure and its unit ("（75 字节）", "1 MiB"); one that would take
+// more than MessageLines lines shows its first and its last lines, cut in the
+// middle with "…". The breaks the text has are kept.
+QString messageText(const QString &text, const QFont &font, int width);
 
 }  // namespace gui

@@ -3,6 +3,7 @@
 #include "common/CipherSettings.h"
 #include "common/Commonfunction.h"
 #include "common/PackageCipher.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "platform/Paths.h"
 
@@ -129,7 +130,7 @@ void TCryptForm::BtnExecuteClick()
     const std::string source = EdSrcFile.text();
     std::string bytes;
     if (!platform::readWholeFile(source, bytes)) {
-        forms::ui().showError("无法打开文件 " + source);
+        forms::ui().showError("无法打开文件 " + forms::ShownPath(source));
         return;
     }
     const auto password = static_cast<std::uint32_t>(std::stoul(typed));
@@ -150,7 +151,7 @@ void TCryptForm::BtnExecuteClick()
     std::string why;
     if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()), &why)) {
         EdDstFile.setText("");
-        forms::ui().showError("无法写入文件 " + destination + "：" + why);
+        forms::ui().showError("无法写入文件 " + forms::ShownPath(destination) + "：" + why);
         return;
     }
     EdDstFile.setText(destination);
@@ -170,12 +171,12 @@ void TCryptForm::EdDstFileDblClick()
         return;
     std::string bytes;
     if (!platform::readWholeFile(EdDstFile.text(), bytes)) {
-        forms::ui().showError("无法打开文件 " + EdDstFile.text());
+        forms::ui().showError("无法打开文件 " + forms::ShownPath(EdDstFile.text()));
         return;
     }
     std::string why;
     if (!platform::writeWholeFile(*path, bytes, &why)) {
-        forms::ui().showError("无法写入文件 " + *path + "：" + why);
+        forms::ui().showError("无法写入文件 " + forms::ShownPath(*path) + "：" + why);
         return;
     }
     EdDstFile.setText(*path);

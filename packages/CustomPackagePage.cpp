@@ -186,7 +186,7 @@ bool TPackagePages::SavePackageValues()
     }
     std::string why;
     if (!platform::writeWholeFile(PackageValuesPath(), common::GbkTextLines(lines), &why)) {
-        forms::ui().showMessage("无法写入文件 " + PackageValuesPath() + "：" + why);
+        forms::ui().showMessage("无法写入文件 " + forms::ShownPath(PackageValuesPath()) + "：" + why);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "packages/PackagePages.h"
 
 #include "common/Commonfunction.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/PackageDocument.h"
 #include "packages/PackageWriter.h"
@@ -26,7 +27,7 @@ void TPackagePages::LoadEffectPackage(const std::string &path)
     try {
         package = std::make_unique<TSkillEffectPackage>(doc.document_element());
     } catch (const std::exception &) {
-        forms::ui().showMessage("读取特技效果配置文件" + path + "失败！");
+        forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！");
         return;
     }
 

@@ -3,6 +3,7 @@
 #include "common/CipherSettings.h"
 #include "common/PackageCipher.h"
 #include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "platform/Paths.h"
 
 #include <cstdint>
@@ -25,27 +26,27 @@ void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::st
     unsigned options = (pugi::parse_default | pugi::parse_comments) & ~pugi::parse_doctype;
     pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), options, encoding);
     if (!result)
-        throw std::runtime_error(path + ": " + result.description());
+        throw std::runtime_error(forms::ShownPath(path) + ": " + result.description());
     if (!doc.document_element())
-        throw std::runtime_error(path + ": no root element");
+        throw std::runtime_error(forms::ShownPath(path) + ": no root element");
 }
 
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
 {
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > MaxPackageFileSize)
-        throw std::runtime_error("文件过大 " + path);
+        throw std::runtime_error("文件过大 " + forms::ShownPath(path));
     bool encrypted = common::IsEncryptedPackage(path);
     std::string bytes;
     if (!platform::readWholeFile(path, bytes))
-        throw std::runtime_error("无法打开文件 " + path);
+        throw std::runtime_error("无法打开文件 " + forms::ShownPath(path));
     if (bytes.size() > MaxPackageFileSize)
-        throw std::runtime_error("文件过大 " + path);
+        throw std::runtime_error("文件过大 " + forms::ShownPath(path));
     if (encrypted) {
         std::vector<std::uint8_t> plain;
         auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
         if (!common::DecryptPackageStream({data, bytes.size()}, plain, common::PackageOuterKey(), false, 0))
-            throw std::runtime_error("无法解密文件 " + path);
+            throw std::runtime_error("无法解密文件 " + forms::ShownPath(path));
         bytes.assign(plain.begin(), plain.end());
     }
     ParsePackageBytes(doc, std::move(bytes), path);

@@ -25,7 +25,7 @@ std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &fo
         return std::nullopt;
     std::string bytes;
     if (!platform::readWholeFile(*path, bytes)) {
-        forms::ui().showError("无法打开文件 " + *path);
+        forms::ui().showError("无法打开文件 " + forms::ShownPath(*path));
         return std::nullopt;
     }
     return forms::SplitLines(common::TextFileToUtf8(bytes));
@@ -46,7 +46,7 @@ void ExportSeparateFile(const std::string &folder, SeparateFile kind,
     }
     std::string why;
     if (!platform::writeWholeFile(*path, text, &why))
-        forms::ui().showError("无法写入文件 " + *path + "：" + why);
+        forms::ui().showError("无法写入文件 " + forms::ShownPath(*path) + "：" + why);
 }
 
 }  // namespace packages

@@ -36,7 +36,8 @@ std::string SkillNotice(bool rowsComplete, std::string_view missingFiles)
         text += "在程序目录的 blocks 文件夹中放入代码块文件 " + files + (rowsComplete ? "" : "，并");
     if (!rowsComplete)
         text += "备齐0～99号特技的完整数据";
-    return text + "后才生效。";
+    // A blank between the last file name and 后, as in the tips.
+    return text + (rowsComplete ? " 后才生效。" : "后才生效。");
 }
 
 TSkillPageControls::TSkillPageControls(forms::Form *f)

@@ -4,7 +4,8 @@
 # configuration yet or packages were installed or removed since (a change of
 # the CMake files makes the build step configure again by itself), and
 # configures it afresh when its cache is not this checkout's (a build/ copied
-# or moved from another checkout) or is cut short.
+# or moved from another checkout) or is cut short, or when ninja cannot read
+# its build.ninja.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=()
@@ -37,6 +38,17 @@ if [ -f "$cache" ]; then
   if [ -n "$why" ]; then
     echo "build/: $why; configuring it afresh for $PWD." >&2
     rm -rf "$cache" build/CMakeFiles "$configured"
+  fi
+fi
+
+# A build.ninja that ninja cannot read (written over or cut short) stops every
+# build before ninja could configure again: configure it anew. Loading it is
+# all ninja does for the list of its targets.
+if [ -f "$cache" ] && [ -f build/build.ninja ]; then
+  ninja=$(cached CMAKE_MAKE_PROGRAM)
+  if [ -x "$ninja" ] && ! "$ninja" -C build -t targets >/dev/null 2>&1; then
+    echo "build/: ninja cannot read its build.ninja; configuring it afresh for $PWD." >&2
+    rm -f build/build.ninja "$configured"
   fi
 fi
 

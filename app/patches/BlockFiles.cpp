@@ -2,6 +2,7 @@
 
 #include "blocks/app.h"
 #include "blocks/rules.h"
+#include "forms/TextLines.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -494,7 +495,7 @@ std::string NameList(const std::vector<std::string> &first, std::size_t count)
 {
     std::string names;
     for (const std::string &name : first)
-        names += (names.empty() ? "" : "、") + std::string("blocks/") + name;
+        names += (names.empty() ? "" : "、") + forms::ShownPath("blocks/" + name);
     return names + (count > first.size() ? "……" : "");
 }
 
@@ -607,7 +608,7 @@ void SuppliedBlocks::load(const std::filesystem::path &folder, std::span<const B
 
     FolderNames names = list(folder);
     if (names.broken) {
-        refuse("无法读取块文件夹 " + folder.string() + "，块文件都未使用。", 0);
+        refuse("无法读取块文件夹 " + forms::ShownPath(folder.string()) + "，块文件都未使用。", 0);
         return;
     }
     const FolderListing listing = SortNames(std::move(names.names), rows);

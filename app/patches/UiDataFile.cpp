@@ -43,10 +43,10 @@ std::string ReadUiDataFile(const std::filesystem::path &path)
     // A folder, a FIFO or a device is not opened as a file (and not waited on).
     const auto file = platform::RegularFile::open(path.string());
     if (!file)
-        throw UiDataFileError("无法打开界面数据文件 " + path.string() + "！");
+        throw UiDataFileError("无法打开界面数据文件 " + forms::ShownPath(path.string()) + "！");
     std::string text(static_cast<std::size_t>(file->size()), '\0');
     if (!file->readAt(0, text.data(), text.size()))
-        throw UiDataFileError("无法读取界面数据文件 " + path.string() + "！");
+        throw UiDataFileError("无法读取界面数据文件 " + forms::ShownPath(path.string()) + "！");
     return text;
 }
 

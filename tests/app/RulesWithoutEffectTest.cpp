@@ -749,6 +749,9 @@ TEST_F(RulesWithoutEffect, TheSkillNoticeNamesOnlyWhatIsMissing)
         apply();
         const std::string notice = form->LblSkillNotice.caption();
         EXPECT_EQ(notice.find("0090A000 和 0090A090") != std::string::npos, c.namesFiles) << notice;
+        if (c.namesFiles && !c.namesRows) {
+            EXPECT_NE(notice.find("0090A090 后才生效。"), std::string::npos) << "a blank before 后: " << notice;
+        }
         EXPECT_EQ(notice.find("0～99号特技数据都完整") != std::string::npos, c.namesRows) << notice;
         EXPECT_EQ(notice.find("扩展特技") != std::string::npos, c.namesFiles || c.namesRows) << notice;
         EXPECT_NE(notice.find("组合特技功能总是应用"), std::string::npos) << notice;

@@ -3,6 +3,7 @@
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,15 +22,17 @@ TEST_F(SettingsTextFile, UpdateCreatesSevenLinesWhenMissing)
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "\r\n\r\nTCHN\r\n\r\n\r\n\r\n\r\n");
 }
 
-// Every line keeps its own end through updates; a last line without one
-// takes the end of the line before it, and lines added to a short file too.
+// Every line keeps its own end through updates, and a last line without one
+// stays without; a line without one that gets lines after it takes the end
+// of the line before it, and lines added to a short file too.
 TEST_F(SettingsTextFile, ExtraLinesSurviveUpdatesAndEveryLineKeepsItsEnd)
 {
     const struct {
         const char *file;
         const char *after;
     } cases[] = {
-        {"a\nb\rc\r\nd\ne\nf\ng\nh7\ni8\r\nj9", "a\nb\rc\r\nd\ne\nf\nLOGO\nh7\ni8\r\nj9\r\n"},
+        {"a\nb\rc\r\nd\ne\nf\ng\nh7\ni8\r\nj9", "a\nb\rc\r\nd\ne\nf\nLOGO\nh7\ni8\r\nj9"},
+        {"a\nb\nc\nd\ne\nf\ng", "a\nb\nc\nd\ne\nf\nLOGO"},
         {"a\nb\n", "a\nb\n\n\n\n\nLOGO\n"},
         {"a\rb", "a\rb\r\r\r\r\rLOGO\r"},
         {"a", "a\r\n\r\n\r\n\r\n\r\n\r\nLOGO\r\n"},
@@ -40,6 +43,33 @@ TEST_F(SettingsTextFile, ExtraLinesSurviveUpdatesAndEveryLineKeepsItsEnd)
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(app::updateSettingsText(dir.string(), app::LineLog, i % 2 ? "LOGC" : "LOGO"));
         EXPECT_EQ(readFile("ZIZUZUZEV.ini"), c.after);
+    }
+}
+
+// A line emptied right after a line that ends in a bare CR keeps its place:
+// an LF of its own would join that CR into one CR LF and move every later
+// line up, so it ends in CR like the line before it.
+TEST_F(SettingsTextFile, AnEmptiedLineAfterABareCrKeepsItsPlace)
+{
+    const struct {
+        const char *file;
+        int line;
+        const char *after;
+    } cases[] = {
+        {"D:\\MORAVPK.EXE\rold.varn\nTCHN\n\n\n\nLOGO\n", app::LineLastSettings,
+         "D:\\MORAVPK.EXE\r\rTCHN\n\n\n\nLOGO\n"},
+        {"a\rb\rc\rd\re\rf\rLOGO\n", app::LineLog, "a\rb\rc\rd\re\rf\r\r"},
+        {"a\r\rc\nd\ne\nf\nLOGO\n", app::LineEdition, "a\r\r\rd\ne\nf\nLOGO\n"},
+        {"a\rb\r\nc\nd\ne\nf\nLOGO", app::LineLastSettings, "a\r\r\nc\nd\ne\nf\nLOGO"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
+        writeFile("ZIZUZUZEV.ini", c.file);
+        std::vector<std::string> lines = app::readSettingsText(dir.string()).value();
+        lines.at(static_cast<std::size_t>(c.line)).clear();
+        ASSERT_TRUE(app::updateSettingsText(dir.string(), c.line, ""));
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), c.after);
+        EXPECT_EQ(app::readSettingsText(dir.string()), lines);
     }
 }
 
@@ -145,17 +175,25 @@ TEST_F(SettingsTextFile, TheEditionSwitchesChangeOnlyTheirLine)
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
 }
 
-// A name holding a line break (a Linux file name may) is never written into
-// its line: the load and save commands say why it is not remembered, every
-// line stays as it was, and the next start still honours lines 2 and 6.
-TEST_F(SettingsTextFile, ANameWithALineBreakIsNotRemembered)
+// A name holding a line break, or bytes that are no UTF-8 text (a Linux
+// file name may hold both), is never written into its line: the load and
+// save commands say why it is not remembered, every line stays as it was,
+// and the next start still honours lines 2 and 6.
+TEST_F(SettingsTextFile, ANameThatCannotStandInItsLineIsNotRemembered)
 {
     const std::string file = "D:\\MORAVPK.EXE\r\nold.varn\r\nTCHN\r\nedit/\r\nmake/\r\nscen/\r\nLOGO\r\n";
-    const std::string why = "要记住的路径含有换行符，写不进一行";
+    const std::string lineBreak = "要记住的路径含有换行符，写不进一行";
+    const std::string notUtf8 = "要记住的路径不是有效的UTF-8编码，写不进该文件";
     writeFile("ZIZUZUZEV.ini", file);
     installEffectPackages();
-    for (const std::string name : {"a\nb.varn", "a\rb.varn", "a\r\nb.varn", "b.varn\n"}) {
-        SCOPED_TRACE(testing::PrintToString(name));
+    for (const auto &[name, why] : {std::pair{"a\nb.varn", lineBreak},
+                                    {"a\rb.varn", lineBreak},
+                                    {"a\r\nb.varn", lineBreak},
+                                    {"b.varn\n", lineBreak},
+                                    {"\xFF.varn", notUtf8},
+                                    {"\xD3\xCE\xCF\xB7.varn", notUtf8},
+                                    {"a\xE6\xB8.varn", notUtf8}}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(name)));
         const std::string path = (dir / name).string();
         ui.messages.clear();
         ui.fileAnswers.push_back(path);
@@ -163,6 +201,7 @@ TEST_F(SettingsTextFile, ANameWithALineBreakIsNotRemembered)
         ui.fileAnswers.push_back(path);
         form->SpBtnLoad.click();
         EXPECT_TRUE(exists(name));
+        EXPECT_EQ(form->caption().find_first_of("\r\n"), std::string::npos) << "the title keeps one line";
         EXPECT_EQ(ui.messages, (std::vector<std::string>{
                                    "配置已保存，但无法写入ZIZUZUZEV.ini（" + why + "），下次启动时不会自动载入该配置！",
                                    "配置已载入，但无法写入ZIZUZUZEV.ini（" + why + "），下次启动时不会自动载入该配置！"}));
@@ -184,10 +223,10 @@ TEST_F(SettingsTextFile, ANameWithALineBreakIsNotRemembered)
 }
 
 // A rewrite never makes the file larger than SettingsTextLimit: an LF file
-// of exactly that size keeps its line ends, so the edition and log switches
-// are remembered and hold at the next start; a change that would make it
-// larger ("TCHN" in an empty line 2) is refused with why, and the file stays
-// as it was.
+// of exactly that size, with or without an end to its last line, keeps its
+// line ends, so the edition and log switches are remembered and hold at the
+// next start; a change that would make it larger ("TCHN" in an empty line 2)
+// is refused with why, and the file stays as it was.
 TEST_F(SettingsTextFile, AFileAtTheBoundStaysWithinIt)
 {
     installEffectPackages();
@@ -198,12 +237,12 @@ TEST_F(SettingsTextFile, AFileAtTheBoundStaysWithinIt)
         form->FormShow();
         EXPECT_TRUE(ui.messages.empty()) << "a file at the bound is read whole";
     };
-    for (const std::string edition : {"SCHN", ""}) {
-        SCOPED_TRACE("line 2: " + edition);
-        std::string file = "D:\\MORAVPK.EXE\n\n" + edition + "\nedit/\nmake/\nscen/\nLOGC\n";
+    for (const auto &[edition, lastEnd] : {std::pair{"SCHN", "\n"}, {"", "\n"}, {"SCHN", ""}, {"", ""}}) {
+        SCOPED_TRACE(std::string("line 2: ") + edition + (*lastEnd ? "" : ", no end to the last line"));
+        std::string file = "D:\\MORAVPK.EXE\n\n" + std::string(edition) + "\nedit/\nmake/\nscen/\nLOGC\n";
         while (file.size() + 2 * 18 <= app::SettingsTextLimit)
             file += "seventeen bytes..\n";
-        file += std::string(app::SettingsTextLimit - file.size() - 1, 'x') + "\n";
+        file += std::string(app::SettingsTextLimit - file.size() - std::strlen(lastEnd), 'x') + lastEnd;
         ASSERT_EQ(file.size(), app::SettingsTextLimit);
         writeFile("ZIZUZUZEV.ini", file);
         start();
@@ -211,10 +250,10 @@ TEST_F(SettingsTextFile, AFileAtTheBoundStaysWithinIt)
         std::string expected = file;
         try {
             form->SpBtnTChn.click();
-            EXPECT_FALSE(edition.empty()) << "the file grew beyond the bound";
+            EXPECT_TRUE(*edition) << "the file grew beyond the bound";
             expected.replace(expected.find("SCHN"), 4, "TCHN");
         } catch (const std::runtime_error &e) {
-            EXPECT_TRUE(edition.empty()) << e.what();
+            EXPECT_FALSE(*edition) << e.what();
             EXPECT_NE(std::string(e.what()).find("：改写后该文件将超过 1 MiB"), std::string::npos) << e.what();
             EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
         }
@@ -223,7 +262,7 @@ TEST_F(SettingsTextFile, AFileAtTheBoundStaysWithinIt)
         EXPECT_EQ(readFile("ZIZUZUZEV.ini"), expected);
 
         start();
-        EXPECT_EQ(form->SpBtnTChn.down(), !edition.empty());
+        EXPECT_EQ(form->SpBtnTChn.down(), *edition != '\0');
         EXPECT_TRUE(form->SpBtnLog.down());
     }
 }

@@ -68,6 +68,29 @@ TEST_F(Toolbar, WindowsAndDocuments)
     EXPECT_EQ(ui.messages, std::vector<std::string>{"无法打开常见问题文档 " + faq + "！"});
 }
 
+// The About box's source address is the folder this program was built from,
+// a link that opens it; without that folder, and for the community, which
+// has no address, the box shows no link.
+TEST_F(Toolbar, TheAboutBoxLinksOnlyToTheSourceFolder)
+{
+    const app::TAboutForm &about = *application->AboutForm;
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::path(app::TAboutForm::BuiltFromFolder) / "README.md"));
+    EXPECT_EQ(about.Label8.caption(), app::TAboutForm::BuiltFromFolder);
+    ASSERT_TRUE(about.Label8.OnClick);
+    about.Label8.OnClick();
+    EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{app::TAboutForm::BuiltFromFolder});
+    EXPECT_EQ(about.Label14.caption(), "暂无");
+    EXPECT_FALSE(about.Label14.OnClick);
+
+    // A folder without the README is not taken for the sources.
+    for (const std::string &folder : {(dir / "gone").string(), dir.string()}) {
+        const app::TAboutForm moved(folder);
+        EXPECT_EQ(moved.Label8.caption(), "暂无");
+        EXPECT_FALSE(moved.Label8.OnClick);
+    }
+}
+
 TEST_F(Toolbar, LevelDialogCancelRestoresEdits)
 {
     auto &edits = application->LevelForm->LevelEdits;

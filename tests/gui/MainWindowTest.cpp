@@ -1,13 +1,20 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/StandInGame.h"
 
+#include "app/SmallDialogs.h"
 #include "gui/Binding.h"
 #include "gui/Program.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QProgressBar>
@@ -16,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWindow>
 
 using testsupport::WindowFixture;
@@ -56,6 +64,123 @@ TEST_F(MainWindow, TitlesAreTheWindowsCaptionsAlone)
     QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
     ASSERT_TRUE(tool);
     EXPECT_EQ(shownTitle(tool), "自定义包加解密工具");
+}
+
+// A settings file whose name holds a line break: the title shows it on one
+// line with the break visible, and so do the save and load dialogs, in their
+// name box and in their list; taking the name as they propose it saves (after
+// asking to replace it) and loads that very file, which is not remembered,
+// with why.
+TEST_F(MainWindow, ANameWithALineBreakShowsOnOneLineAndStaysTheFileUsed)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "the title bar's text is read from the X server";
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    auto &f = *application->MainForm;
+    gui::Bindings::instance().dispatch([&] { f.ImgStartClick(); });
+    const struct {
+        const char *name;
+        const char *shown;
+        const char *why;
+        const char *screenshot;
+    } names[] = {
+        {"a\nb.varn", "a↵b.varn", "要记住的路径含有换行符，写不进一行", "line-break"},
+        {"a\r\nb\r.varn", "a↵↵b↵.varn", "要记住的路径含有换行符，写不进一行", "line-breaks"},
+    };
+    for (const auto &name : names) {
+        SCOPED_TRACE(name.screenshot);
+        const std::filesystem::path real = dir / name.name;
+        const QString shown = QString::fromUtf8(name.shown);
+        ui.fileAnswers.push_back(real.string());
+        gui::Bindings::instance().dispatch([&] { f.SpBtnSaveClick(); });
+        ASSERT_TRUE(std::filesystem::exists(real));
+        EXPECT_EQ(shownTitle(window.get()), "Morav VARN v2.04e - [" + (dir / name.shown).string() + "]");
+
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(save ? "save" : "load");
+            // The save writes the value 222 over other bytes; the load reads it back.
+            if (save)
+                std::ofstream(real, std::ios::binary) << "other bytes";
+            f.EdABMaximum.setText(save ? "222" : "1");
+            ui.messages.clear();
+            QString nameBox, question;
+            bool listed = false, taken = false;
+            lookAtModalDialog(
+                [&] { gui::Bindings::instance().dispatch([&] { save ? f.SpBtnSaveClick() : f.SpBtnLoadClick(); }); },
+                [&](QDialog *open) {
+                    if (auto *box = qobject_cast<QMessageBox *>(open)) {
+                        question = box->text();
+                        box->button(QMessageBox::Yes)->click();
+                        return false;
+                    }
+                    auto *dialog = qobject_cast<QFileDialog *>(open);
+                    auto *list = dialog ? dialog->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
+                    if (!list || taken)
+                        return false;
+                    const QAbstractItemModel *rows = list->model();
+                    for (int row = 0; row < rows->rowCount(list->rootIndex()); ++row)
+                        listed = listed || rows->index(row, 0, list->rootIndex()).data().toString() == shown;
+                    if (!listed)
+                        return false;  // the folder is still being read
+                    nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+                    saveScreenshot(dialog, std::string(save ? "save" : "load") + "-dialog-" + name.screenshot + ".png");
+                    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                    QPushButton *take =
+                        buttons ? buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open) : nullptr;
+                    if (!take || !take->isEnabled())
+                        return true;  // the name as shown cannot be taken
+                    // Clicked from the dialog's own loop, where the question it may ask is
+                    // answered above; no answer by look(), which would undo the choice.
+                    taken = true;
+                    QTimer::singleShot(0, take, &QPushButton::click);
+                    return false;
+                });
+            EXPECT_TRUE(listed);
+            EXPECT_TRUE(taken) << "its button takes the name as the dialog shows it";
+            EXPECT_EQ(nameBox, shown);
+            EXPECT_EQ(question.startsWith(shown), save) << question.toStdString();
+            EXPECT_EQ(f.EdABMaximum.text(), "222");
+            std::ifstream written(real, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(written), {}) == f.Settings.write())
+                << "the file holds what the window holds";
+            EXPECT_EQ(ui.messages, std::vector<std::string>{std::string(save ? "配置已保存" : "配置已载入") +
+                                                            "，但无法写入ZIZUZUZEV.ini（" + name.why +
+                                                            "），下次启动时不会自动载入该配置！"});
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / name.shown));
+    }
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// The About box links to the sources' folder, with the hand of a link; the
+// community, which has no address, is plain text.
+TEST_F(MainWindow, TheAboutBoxLinksToTheSourceFolderAlone)
+{
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
+    gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+    const bool looked = lookAtModalDialog(
+        [&] { gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnAboutClick(); }); },
+        [&](QDialog *dialog) {
+            if (dialog->objectName() != QStringLiteral("AboutForm"))
+                return false;
+            auto *source = dialog->findChild<QLabel *>(QStringLiteral("Label8"));
+            auto *community = dialog->findChild<QLabel *>(QStringLiteral("Label14"));
+            EXPECT_TRUE(source && community);
+            if (!source || !community)
+                return true;
+            EXPECT_EQ(source->text().toStdString(), app::TAboutForm::BuiltFromFolder);
+            EXPECT_EQ(source->cursor().shape(), Qt::PointingHandCursor);
+            EXPECT_EQ(community->text(), QStringLiteral("暂无"));
+            EXPECT_EQ(community->cursor().shape(), Qt::ArrowCursor);
+            EXPECT_LE(dialog->width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+            saveScreenshot(dialog, "about-box.png");
+            return true;
+        });
+    EXPECT_TRUE(looked);
 }
 
 // The main window, the editor and the package tool open in the middle of the

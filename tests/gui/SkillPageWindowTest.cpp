@@ -3,10 +3,13 @@
 // the menu and the dialog.
 #include "tests/gui/WindowFixture.h"
 
+#include "gui/Binding.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -247,3 +250,27 @@ TEST_F(SkillPageWindow, CreateChangeAndDeleteASkillThroughItsMenuAndDialog)
                                         "删除后无法恢复，确定要删除选中特技么？", "不能删除100号以前的原始特技！"}));
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
 }
+
+namespace {
+
+// Once skill rows 0-99 are complete, the note names only the block files
+// still missing, with a blank before 后 as the tips have it.
+TEST_F(SkillPageWindow, TheNoteNamesTheMissingFilesOnceTheRowsAreComplete)
+{
+    auto &f = *application->MainForm;
+    std::string text;
+    for (int n = 0; n < 100; ++n)
+        text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
+                ",,,,,,,,,,,,OOOOOO,\r\n";
+    std::ofstream(dir / "complete.vskl", std::ios::binary) << text;
+    ui.fileAnswers.push_back((dir / "complete.vskl").string());
+    gui::Bindings::instance().dispatch([&] { f.SpBtnSkillImportClick(); });
+    QApplication::processEvents();
+    auto *note = window->findChild<QLabel *>("LblSkillNotice");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().endsWith(QStringLiteral("代码块文件 0090A000 和 0090A090 后才生效。")))
+        << note->text().toStdString();
+    saveScreenshot(window.get(), "skill-page-note-rows-complete.png");
+}
+
+}  // namespace

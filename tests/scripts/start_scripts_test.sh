@@ -3,9 +3,9 @@
 # arguments; ./test.sh builds everything before it runs the tests; both
 # configure ./build once, only when it has no configuration, or packages
 # changed since it was configured, and afresh when its cache is another
-# checkout's or cut short. Both run in a copy of the scripts, with stand-ins
-# for the setup, cmake, xvfb-run and the program that log what they were
-# asked to do. scripts/setup.sh runs with stand-ins for dpkg-query, id,
+# checkout's or cut short, or ninja cannot read its build.ninja. Both run in
+# a copy of the scripts, with stand-ins for the setup, cmake, ninja, xvfb-run
+# and the program that log what they were asked to do. scripts/setup.sh runs with stand-ins for dpkg-query, id,
 # apt-get and sudo.
 set -euo pipefail
 source_dir=$1
@@ -25,9 +25,23 @@ cp -a "$work/program" "$work/tree/build/gui/morav-varn"
 # generator or made for another build folder, writes the cache only when its
 # text changes, and writes build.ninja, which names the sources. A build
 # refuses a cache without its generator, says when the cache was made for
-# another build folder and goes on, configures again first (printing that
-# it does) when the cache is newer than build.ninja, names sources other
-# than the tree's in the log, and prints its one line.
+# another build folder and goes on, stops as ninja does when build.ninja
+# cannot be read, configures again first (printing that it does) when the
+# cache is newer than build.ninja, names sources other than the tree's in
+# the log, and prints its one line. The stand-in ninja reads build.ninja as
+# ninja does: every line a "name = value", else it stops with ninja's error.
+cat > "$work/bin/ninja" <<'STANDIN'
+#!/usr/bin/env bash
+[ "$1" = -C ] && cd "$2"
+line=0
+while IFS= read -r text || [ -n "$text" ]; do
+  line=$((line + 1))
+  if ! [[ $text =~ ^[a-z_]+\ =\  ]]; then
+    echo "ninja: error: build.ninja:$line: expected '=', got newline" >&2
+    exit 1
+  fi
+done < build.ninja
+STANDIN
 cat > "$work/bin/cmake" <<STANDIN
 #!/usr/bin/env bash
 echo "cmake \$*" >> "$log"
@@ -55,23 +69,25 @@ configure() {
   text="CMAKE_CACHEFILE_DIR:INTERNAL=\$PWD/build
 CMAKE_GENERATOR:INTERNAL=Ninja
 CMAKE_HOME_DIRECTORY:INTERNAL=\$PWD
+CMAKE_MAKE_PROGRAM:FILEPATH=$work/bin/ninja
 "
   if [ "\$(cat "\$cache" 2>/dev/null)" != "\$(printf '%s' "\$text")" ]; then
     printf '%s\n' "\$text" > "\$cache"
   fi
-  echo "sources \$PWD" > build/build.ninja
+  echo "sources = \$PWD" > build/build.ninja
 }
 if [ "\$1" = -S ]; then
   configure
   exit
 fi
 check_cache || true
+"$work/bin/ninja" -C build || exit 1
 if [ "\$cache" -nt build/build.ninja ]; then
   echo "[0/1] Re-running CMake..."
   echo "ninja re-runs CMake" >> "$log"
   configure
 fi
-sources=\$(sed -n 's/^sources //p' build/build.ninja)
+sources=\$(sed -n 's/^sources = //p' build/build.ninja)
 if ! [ "\$sources" -ef . ]; then
   echo "ninja builds the sources of \$sources" >> "$log"
 fi
@@ -182,6 +198,24 @@ program in data: "
     check_output "run.sh with a cache cut short ($cut)" \
       "build/: its cache is cut short; configuring it afresh for $work/tree.
 $built"
+  done
+
+  # A build.ninja written over, or cut short within its line: ninja stops
+  # at once, so the scripts configure afresh and the next start builds.
+  for spoil in 'echo garbage' 'head -c 9 build/build.ninja'; do
+    (cd "$work/tree" && $spoil > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
+    "$work/tree/run.sh" > "$output" 2>&1
+    check "run.sh with a build.ninja ninja cannot read ($spoil)" "setup
+$configure
+$build_program
+program in data: "
+    check_output "run.sh with a build.ninja ninja cannot read ($spoil)" \
+      "build/: ninja cannot read its build.ninja; configuring it afresh for $work/tree.
+$built"
+    "$work/tree/run.sh" > /dev/null
+    check "run.sh after build.ninja was configured afresh ($spoil)" "setup
+$build_program
+program in data: "
   done
   exit "$failed"
 ) || failed=$?
