@@ -164,13 +164,16 @@ void TMainForm::FinishApplyProgress()
 std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
 {
     // The order binds: later steps overwrite shared addresses and enter the
-    // caves of earlier ones. A step without a function is not built yet and is
+    // caves of earlier ones; the skill tables go in before the extended skill
+    // code and every block calling it, which read them. A step without a
+    // function is not built yet and is
     // passed over. A driver group that fails a check ends the whole apply; a
     // page applier handles its own failed check and the apply goes on. The
     // pages' steps are filled below from the page list.
     std::vector<ApplyStep> steps = {
         {"InstallBasePatches", &TMainForm::InstallBasePatches, -1, "基础补丁"},
         {"DriverConstants", &TMainForm::WriteDriverConstants, -1, "公用常量与地图格子例程"},
+        {"ApplySkillTable", nullptr, -1},
         {"ApplySkillNameWidth", &TMainForm::ApplySkillNameWidth, 1, "特技扩展代码"},
         {"ApplyGeneralPage", nullptr, -1},
         {"GeneralGroups", nullptr, -1},
@@ -189,8 +192,7 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         {"ApplyPopulationPage", nullptr, -1},
         {"RandomModeGroup", nullptr, -1},
         {"ApplyModSupportPage", nullptr, -1},
-        {"DuelRebellionAndAIGroups", nullptr, 5},
-        {"ApplySkillTable", nullptr, 80},
+        {"DuelRebellionAndAIGroups", nullptr, 80},
         {"ApplySkillEffects", nullptr, 90},
         {"ApplyAutoPackages", nullptr, 100},
         {"FinishApplyProgress", &TMainForm::FinishApplyProgress, -1},

@@ -153,7 +153,8 @@ public:
     void SetProgress(int n) override;
     void InstallBasePatches();
     // The extended skill code (when the skill rows allow it) and the skill-name
-    // width, right after the base patches (app/SkillNameWidth.cpp).
+    // width, right after the base patches and the skill tables the code reads
+    // (app/SkillNameWidth.cpp).
     void ApplySkillNameWidth();
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that

@@ -8,6 +8,7 @@
 #include "editor/EditorUnit.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
+#include "packages/SkillTable.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 
@@ -243,13 +244,19 @@ void TMainForm::LaunchGame()
     }
 
     // Attach to the new game and install the base patches at once (writes
-    // into a game not yet found or not confirmed are not made); the apply
-    // below waits for the game's data. When this attach found the game, the
-    // apply writes into that very process or, when it has gone, into none.
+    // into a game not yet found or not confirmed are not made), then the
+    // skill tables and the extended skill code that reads them, as the apply
+    // writes them (rows the apply refuses leave both to it, and it says why);
+    // the apply below waits for the game's data. When this attach found the
+    // game, the apply writes into that very process or, when it has gone,
+    // into none.
     AttachGame();
     const bool found = GameConfirmed;
     InstallBasePatches();
-    ApplySkillNameWidth();
+    if (!packages::CheckSkillRows(LstVwSkill.items())) {
+        ApplySkillTable();
+        ApplySkillNameWidth();
+    }
     forms::ui().sleep(LaunchPause);
     ApplyAll(found);
 }

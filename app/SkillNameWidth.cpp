@@ -1,4 +1,5 @@
-// The apply step right after the base patches: the layers of the extended
+// The apply step right after the base patches and the skill tables (which
+// the code reads, so they go in first): the layers of the extended
 // skill code (only with complete default skill rows, each layer only with
 // every block of it built or supplied) and the skill-name width. The game
 // launch runs it too.

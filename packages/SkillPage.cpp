@@ -77,7 +77,7 @@ void TSkillPage::ApplySkillTable()
         forms::ui().showMessage(*refused);
         throw common::ValidationFailed();
     }
-    WriteSkillTable(host().Game(), rows, host().PackageConvertText(), [this](int p) { host().SetProgress(p); });
+    WriteSkillTable(host().Game(), rows, host().PackageConvertText());
 }
 
 int TSkillPage::LstVwSkillCompare(const forms::ListItem &a, const forms::ListItem &b) const

@@ -149,71 +149,85 @@ std::optional<std::string> CheckSkillRows(const std::vector<forms::ListItem> &ro
     return std::nullopt;
 }
 
-void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText,
-                     const std::function<void(int)> &progress)
+void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText)
 {
-    int shown = -1;
-    auto step = [&](int p) {
-        if (p != shown && progress)
-            progress(p);
-        shown = p;
-    };
-
-    // 1-2: every record of the extended table gets the template ("新增" in Big5).
+    // Every record of the extended table gets the template ("新增" in Big5),
+    // every combination record no effect and no troop type; the complete rows
+    // go into both. Each table then goes in as one transfer: whole or
+    // untouched.
     std::vector<std::uint8_t> extended(static_cast<std::size_t>(900) * SkillRecordSize, 0);
     static constexpr std::uint8_t Template[8] = {0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57};
-    for (int i = 0; i < 900; ++i) {
+    for (int i = 0; i < 900; ++i)
         std::copy(std::begin(Template), std::end(Template), extended.begin() + i * SkillRecordSize);
-        step(5 + i / 45);
-    }
-    game.tableBlock(ExtendedSkillTable, extended);
-
-    // 3-4: every skill's combination record: no effect, no troop type.
     std::vector<std::uint8_t> combos(static_cast<std::size_t>(1000) * SkillComboRecordSize, 0);
-    for (int j = 0; j < 1000; ++j) {
+    for (int j = 0; j < 1000; ++j)
         std::fill_n(combos.begin() + j * SkillComboRecordSize, 24, 0xFF);
-        step(25 + j / 200);
-    }
-    game.tableBlock(SkillComboTable, combos);
 
-    // 5: the records of the complete rows.
-    auto byNumber = RowsByNumber(rows);
-    for (int k = 0; k <= MaxSkillNumber; ++k) {
-        step(30 + k / 20);
-        const forms::ListItem *row = byNumber[k];
-        if (!row || !SkillRowComplete(*row))
-            continue;
-        const platform::GameAddress r =
-            k < 100 ? GameSkillTable + SkillRecordSize * k : ExtendedSkillTable + SkillRecordSize * (k - 100);
-        const platform::GameAddress c = SkillComboTable + SkillComboRecordSize * k;
-        game.write(r + 9, std::vector<std::uint8_t>(24, 0));
-        game.write(r + 4, GameText(Field(*row, 0), NameBytes, NameBytes, convertText));
+    // A record's bytes from +4 to +103 (name, description, level, category),
+    // the game's own around them, and a combination record.
+    constexpr std::size_t RecordFrom = 4, RecordTo = 104;
+    auto put = [](std::span<std::uint8_t> into, std::size_t at, std::span<const std::uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    auto recordBytes = [&](const forms::ListItem &row, std::span<std::uint8_t> r) {
+        std::fill(r.begin() + 9, r.begin() + 33, 0);
+        put(r, 4, GameText(Field(row, 0), NameBytes, NameBytes, convertText));
         // The description keeps a terminating zero inside its field.
-        game.write(r + 28, GameText(Field(*row, 1), DescriptionBytes - 1, DescriptionBytes, convertText));
-        game.value(r + 96, static_cast<std::uint32_t>(*Level(Field(*row, 3))), 4);
-        game.value(r + 100, static_cast<std::uint32_t>(CategoryIndex(Field(*row, 2))), 4);
-        for (int l = 0; l < 12; ++l) {
-            auto effect = Decimal(Field(*row, 4 + l));
-            game.value(c + 2 * l, effect ? static_cast<std::uint32_t>(*effect) & 0xFFFF : 0xFFFF, 2);
-        }
-        std::vector<std::uint8_t> flags(6, 0);
-        const std::string &mask = Field(*row, 16);
-        for (std::size_t i = 0; i < 6 && i < mask.size(); ++i)
-            flags[i] = mask[i] == 'O' ? 1 : 0;
-        game.write(c + 24, flags);
-    }
-
-    // 6: the name-prefix entries of skills 0-99.
-    for (int n = 0; n < 100; ++n) {
-        const forms::ListItem *row = byNumber[n];
-        if (!row || !SkillRowComplete(*row))
+        put(r, 28, GameText(Field(row, 1), DescriptionBytes - 1, DescriptionBytes, convertText));
+        put(r, 96, game::leBytes(static_cast<std::uint32_t>(*Level(Field(row, 3))), 4));
+        put(r, 100, game::leBytes(static_cast<std::uint32_t>(CategoryIndex(Field(row, 2))), 4));
+    };
+    auto byNumber = RowsByNumber(rows);
+    auto complete = [&](int k) { return byNumber[k] && SkillRowComplete(*byNumber[k]); };
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> gameRecords;
+    for (int k = 0; k <= MaxSkillNumber; ++k) {
+        if (!complete(k))
             continue;
-        std::vector<std::uint8_t> entry;
-        PutLe(entry, static_cast<std::uint32_t>(n), 4);
-        auto name = GameText(Field(*row, 0), NameBytes, NameBytes, convertText);
-        entry.insert(entry.end(), name.begin(), name.begin() + 4);
-        game.write(SkillNamePrefixTable + 8 * n, std::span<const std::uint8_t>(entry.data(), 4));
-        game.write(SkillNamePrefixTable + 8 * n + 4, std::span<const std::uint8_t>(entry.data() + 4, 4));
+        const forms::ListItem &row = *byNumber[k];
+        if (k < 100) {
+            std::vector<std::uint8_t> r(SkillRecordSize, 0);
+            recordBytes(row, r);
+            gameRecords.emplace_back(k, std::vector<std::uint8_t>(r.begin() + RecordFrom, r.begin() + RecordTo));
+        } else {
+            recordBytes(
+                row, std::span(extended).subspan(static_cast<std::size_t>(k - 100) * SkillRecordSize, SkillRecordSize));
+        }
+        const std::span<std::uint8_t> c =
+            std::span(combos).subspan(static_cast<std::size_t>(k) * SkillComboRecordSize, SkillComboRecordSize);
+        for (int l = 0; l < 12; ++l) {
+            auto effect = Decimal(Field(row, 4 + l));
+            put(c, 2 * static_cast<std::size_t>(l),
+                game::leBytes(effect ? static_cast<std::uint32_t>(*effect) & 0xFFFF : 0xFFFF, 2));
+        }
+        const std::string &mask = Field(row, 16);
+        for (std::size_t i = 0; i < 6; ++i)
+            c[24 + i] = i < mask.size() && mask[i] == 'O' ? 1 : 0;
+    }
+    if (!game.tableBlock(ExtendedSkillTable, extended) || !game.tableBlock(SkillComboTable, combos))
+        return;
+
+    // The records of the complete rows 0-99 in the game's own table, each
+    // in one transfer.
+    for (const auto &[k, bytes] : gameRecords)
+        if (!game.write(GameSkillTable + SkillRecordSize * k + RecordFrom, bytes))
+            return;
+
+    // The name-prefix entries of the complete rows 0-99 (the number, the
+    // name's first four bytes): each run of entries in one transfer, the
+    // whole table when rows 0-99 are all complete, as the code that reads
+    // it requires; the entries of other rows stay as they are.
+    std::vector<std::uint8_t> prefixes;
+    for (int n = 0; n <= 100; ++n) {
+        if (n < 100 && complete(n)) {
+            PutLe(prefixes, static_cast<std::uint32_t>(n), 4);
+            auto name = GameText(Field(*byNumber[n], 0), NameBytes, NameBytes, convertText);
+            prefixes.insert(prefixes.end(), name.begin(), name.begin() + 4);
+            continue;
+        }
+        if (!prefixes.empty() &&
+            !game.write(SkillNamePrefixTable + 8 * n - static_cast<platform::GameAddress>(prefixes.size()), prefixes))
+            return;
+        prefixes.clear();
     }
 }
 

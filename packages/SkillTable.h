@@ -6,7 +6,6 @@
 #include "forms/Controls.h"
 #include "platform/PatchForms.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,11 +46,13 @@ bool DefaultSkillsComplete(const std::vector<forms::ListItem> &rows);
 // complete row whose level is not a whole number.
 std::optional<std::string> CheckSkillRows(const std::vector<forms::ListItem> &rows);
 
-// Writes the extended table's templates, the default combination records,
-// then the records, combination records and name-prefix entries of the
-// complete rows (the first row of each number). progress gets 5 ... 79.
-// The rows must have passed CheckSkillRows.
-void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText,
-                     const std::function<void(int)> &progress);
+// Writes the skill tables with the records, combination records and
+// name-prefix entries of the complete rows (the first row of each number):
+// the extended table (templates for the other records) and the combination
+// table (no effect for the other skills), each in one transfer, then each
+// record of rows 0-99 in the game's table, then the name-prefix entries,
+// each run of them in one transfer. The rows must have passed
+// CheckSkillRows.
+void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText);
 
 }  // namespace packages

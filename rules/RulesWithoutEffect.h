@@ -16,7 +16,7 @@
 // live when its change alters a write that code written in the same apply
 // (or the game's own) reads (the test of these rows, tests/app/
 // RulesWithoutEffectTest.cpp, knows the readers of the tables from
-// tests/app/TableReaders.h).
+// tests/support/TableReaders.h).
 #pragma once
 
 #include <functional>

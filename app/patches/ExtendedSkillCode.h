@@ -2,8 +2,8 @@
 //
 // The game knows 100 skills (0-99) with fixed effects. The extended skill
 // code makes it take the effects and troop kinds of every skill from the
-// combination table that the skill-table writer fills later in the same
-// apply, and skill records 100-999 from the extended table: 13 caves from
+// combination table that the skill-table writer fills before it in the
+// same apply, and skill records 100-999 from the extended table: 13 caves from
 // 0x0090A000 and 19 patches of the game's code, in two layers.
 //
 // - The effect layer (caves 5, 6, 9-14, 16, 18, 19 and 25, the patches 15,

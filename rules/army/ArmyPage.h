@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rules {
@@ -20,6 +21,11 @@ void ApplyPage(TArmyPageControls &page, std::optional<std::uint32_t> aiDefenceFo
 // The troop-status applier: the status tables from LstVwStatus, then the
 // game patches that make the game read them. A failed check ends it.
 void ApplyStatusPage(const TArmyPageControls &page, const ApplyContext &context);
+// The attack and defence coefficients of statuses 1, 2, ... as the
+// troop-status applier checks its rows (1.0 for an unchecked row), up to the
+// first row it refuses, without a message: they go into the float table of
+// the unit ability routine with it.
+std::vector<std::pair<float, float>> StatusFactors(const TArmyPageControls &page);
 // A name or label: the first 4 bytes of the text as game text, cut on a
 // character boundary (never half a double-byte character), zero-padded.
 std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert);

@@ -244,8 +244,9 @@ std::uint32_t Negated(int value) { return static_cast<std::uint32_t>(-value) & 0
 // may supply it, all ten pieces or none (app/patches/BlockFiles.cpp).
 // In the order they are written: each before what leads into it (the effect
 // steps before the effects piece that jumps to them, every cave before the
-// pieces that enter it, then the four pieces together in one transfer, then
-// the technology table, whose pointers lead into them).
+// pieces that enter it, then the four pieces and the technology table, which
+// the routine reads and whose pointers lead into it, together in one
+// transfer).
 constexpr const char *kAbilityCaves[] = {"ArmyStaticFormulas", "ArmyDynamicFormulas", "ArmyMoraleCorrection",
                                          "ArmyAbilityFlagStep", "ArmyAbilityCategoryStep"};
 constexpr const char *kAbilityPieces[] = {"ArmyAbilityEffects", "ArmyAbilityMovement", "ArmyAbilityFormulas",
@@ -280,6 +281,9 @@ Bytes FloatTableBytes()
 }
 const Bytes kFloatTableBytes = FloatTableBytes();
 const blocks::Block kFloatTable{"ArmyAbilityFloats", 0x008E82A8, kFloatTableBytes, {}, {}};
+// The offsets in it of the attack and defence factors of status 0 (none),
+// each followed by those of statuses 1-7.
+constexpr std::ptrdiff_t kAttackFactors = 4, kDefenceFactors = 36;
 constexpr GameAddress kCategoryEffects = 0x0090C258;
 const Bytes kCategoryEffectsBytes = {0x00, 0x00, 0x0A, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x0A,
                                      0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04};
@@ -827,8 +831,18 @@ void ArmyApply::writeAbilityRoutine()
         std::count(pieces.begin(), pieces.end(), nullptr))
         return;
     // The tables, the caves with the effect steps' own tables, the pieces.
+    // The float table holds the troop statuses' attack and defence factors
+    // of the status list, which the routine reads once its pieces are in.
+    Bytes floats = kFloatTableBytes;
+    const auto factors = StatusFactors(f);
+    for (std::size_t s = 0; s < factors.size(); ++s) {
+        const Bytes attack = game::floatBytes(factors[s].first), defence = game::floatBytes(factors[s].second);
+        const auto status = static_cast<std::ptrdiff_t>(4 * (s + 1));
+        std::copy(attack.begin(), attack.end(), floats.begin() + kAttackFactors + status);
+        std::copy(defence.begin(), defence.end(), floats.begin() + kDefenceFactors + status);
+    }
     std::vector<const blocks::Block *> written;
-    if (!game::WriteBlock(w, &kFloatTable))
+    if (!w.cave(kFloatTable.address, floats, &kFloatTable))
         return;
     written.push_back(&kFloatTable);
     for (const blocks::Block *b : caves) {
@@ -838,8 +852,9 @@ void ArmyApply::writeAbilityRoutine()
     }
     if (!w.tableBlock(kFlagEffects, kFlagEffectsBytes) || !w.tableBlock(kCategoryEffects, kCategoryEffectsBytes))
         return;
-    // The pieces and the technology table (its pointers lead into the
-    // pieces) take the page's values first and go in with the closing run.
+    // The pieces and the technology table (the routine reads it, its
+    // pointers lead into the pieces) take the page's values first and go in
+    // together with the closing run.
     pieces.push_back(&kTechnologyTable);
     for (const blocks::Block *b : pieces) {
         written.push_back(b);
@@ -930,20 +945,26 @@ void ArmyApply::closingRun()
 {
     if (ability_.empty())
         return;
-    // The pieces with their values, after every cave and table they lead
-    // into: one transfer, so that the game's routine is either all its own
-    // or all new.
-    // Then the technology table, whose movement steps lead into them (its
-    // place lies apart from theirs: the game's code between them is
-    // another page's hook site).
+    // The pieces and the technology table with their values, after every
+    // cave and table they lead into: one transfer, so that the game's
+    // routine is either all its own or all new, and never runs with the
+    // game's bytes in place of the table it reads, nor the table's movement
+    // steps lead into the game's old code. The 7 bytes of the game's code
+    // between the pieces and the table (another page's hook site among them)
+    // are read first and go in as they are.
     std::vector<game::PatchWriter::CavePiece> run;
-    const Bytes *table = nullptr;
-    for (const auto &[piece, copy] : pieces_)
-        if (piece == &kTechnologyTable)
-            table = &copy;
-        else
-            run.push_back({piece->address, copy, piece});
-    const bool written = w.caves(run) && w.cave(kTechnologyTable.address, *table, &kTechnologyTable);
+    GameAddress piecesEnd = 0;
+    for (const auto &[piece, copy] : pieces_) {
+        run.push_back({piece->address, copy, piece});
+        if (piece != &kTechnologyTable)
+            piecesEnd = std::max(piecesEnd, piece->end());
+    }
+    Bytes between(kTechnologyTable.address - piecesEnd);
+    bool written = w.readForWrite(piecesEnd, between.data(), between.size());
+    if (written) {
+        run.push_back({piecesEnd, between});
+        written = w.caves(run);
+    }
     pieces_.clear();
     if (!written) {
         ability_.clear();

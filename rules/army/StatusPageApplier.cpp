@@ -3,12 +3,15 @@
 // LstVwStatus), then the patches of the game's code that make it read them.
 //
 // The 144-byte data block is written whole first; each row then rewrites its
-// status's name, attack and defence coefficients, chief-effect mask, per-turn
-// changes and animation code. An unchecked row is written with the neutral
-// values, its texts unread. A coefficient, animation or mask that fails its
-// check shows its message and ends the applier: the rows before it stay
-// written, and none of the game patches is written in that apply. A per-turn
-// change that fails shows its message and counts as 0.
+// status's name, chief-effect mask, per-turn changes and animation code. An
+// unchecked row is written with the neutral values, its texts unread. A
+// coefficient, animation or mask that fails its check shows its message and
+// ends the applier: the rows before it stay written, and none of the game
+// patches is written in that apply. A per-turn change that fails shows its
+// message and counts as 0. The attack and defence coefficients of the same
+// rows (those before a refused one) go into the float table of the army
+// page's unit ability routine, which reads them, with that table
+// (StatusFactors), before the routine is written.
 //
 // The patches are written only after the last row; each hook only after the
 // block it leads into was written in the same apply (the supply-search test
@@ -22,9 +25,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rules::army {
@@ -40,9 +45,6 @@ constexpr GameAddress kNames = 0x009128A8;          // 8 bytes per status
 constexpr GameAddress kMasks = 0x009128E8;          // 4 bytes per status
 constexpr GameAddress kChanges = 0x00912908;        // 4 signed bytes per status
 constexpr GameAddress kAnimations = 0x00912928;     // 1 byte per status
-constexpr GameAddress kFloatTable = 0x008E82A8;     // the army page's float table, which holds
-constexpr GameAddress kAttackFactors = 0x008E82AC;  // floats, written whole by the army page
-constexpr GameAddress kDefenceFactors = 0x008E82CC;
 
 // The data block as the game gets it before the rows: the game's own eight
 // statuses (names in Big5), their masks, per-turn changes and animation codes.
@@ -156,13 +158,15 @@ std::string Cell(const forms::ListItem &item, std::size_t k)
     return k < item.SubItems.size() ? item.SubItems[k] : "";
 }
 
-// A checked row's values; a failed coefficient, animation or mask shows its
-// message and throws ValidationFailed.
-Row ReadRow(const forms::ListItem &item, const ApplyContext &context)
+// A checked row's values; a failed coefficient, animation or mask is
+// refused with its message (`refuse` throws ValidationFailed), a failed
+// per-turn change told (`tell`) and counted as 0.
+Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<void(const std::string &)> &refuse,
+            const std::function<void(const std::string &)> &tell)
 {
     Row row;
     const std::string &name = item.Caption;
-    auto fail = [&context](const std::string &message) { context.refuse(message); };
+    const auto &fail = refuse;
     auto factor = [&](std::size_t k, const char *what) {
         try {
             return static_cast<float>(common::StrToIntRange(Cell(item, k), 0, kFactorMax) / 100.0);
@@ -171,7 +175,7 @@ Row ReadRow(const forms::ListItem &item, const ApplyContext &context)
         }
         return 1.0f;
     };
-    row.name = LabelBytes(name, context.convertGameText);
+    row.name = LabelBytes(name, convertText);
     row.attack = factor(1, "攻击系数");
     row.defence = factor(2, "防御系数");
     try {
@@ -189,23 +193,29 @@ Row ReadRow(const forms::ListItem &item, const ApplyContext &context)
             row.changes[k] =
                 static_cast<std::int8_t>(common::StrToIntRange(Cell(item, 5 + k), -kChangeLimit, kChangeLimit));
         } catch (const std::runtime_error &) {
-            context.ui.showMessage("请正确填写" + name + "状态的附加效果：" + StatusChangeWords[k] +
-                                   "变动【-100～100】!");
+            tell("请正确填写" + name + "状态的附加效果：" + StatusChangeWords[k] + "变动【-100～100】!");
         }
     }
     return row;
 }
 
-// A row into the data block; its factors go into the army page's float
-// table only when that was written in this apply.
+// The rows of the list the applier reads, each a checked row's values or the
+// neutral ones, up to the first it refuses.
+template <class Each>
+void ForEachRow(const TArmyPageControls &c, const std::function<Row(const forms::ListItem &)> &read, Each &&each)
+{
+    for (int r = 0; r < c.LstVwStatus.count() && r < StatusRows; ++r) {
+        const forms::ListItem &item = c.LstVwStatus.item(r);
+        each(r + 1, item.Checked ? read(item) : Row{});
+    }
+}
+
+// A row into the data block (its factors go in with the army page's float
+// table).
 void WriteRow(game::PatchWriter &w, int s, const Row &row)
 {
     const auto at = static_cast<GameAddress>(s);
     w.write(kNames + at * 8, row.name);
-    if (w.blockWritten(kFloatTable)) {
-        w.floatValue(kAttackFactors + at * 4, row.attack);
-        w.floatValue(kDefenceFactors + at * 4, row.defence);
-    }
     w.value(kMasks + at * 4, row.mask, 4);
     Bytes changes;
     for (std::int8_t c : row.changes)
@@ -247,18 +257,35 @@ void ApplyStatusPage(const TArmyPageControls &c, const ApplyContext &context)
     // The game's code patched below reads the data block: without it nothing
     // of the page goes in (its rows are still checked).
     const bool data = w.cave(kDataBlock, kDataBlockBytes);
+    const auto read = [&context](const forms::ListItem &item) {
+        return ReadRow(
+            item, context.convertGameText, [&context](const std::string &message) { context.refuse(message); },
+            [&context](const std::string &message) { context.ui.showMessage(message); });
+    };
     try {
-        for (int r = 0; r < c.LstVwStatus.count() && r < StatusRows; ++r) {
-            const forms::ListItem &item = c.LstVwStatus.item(r);
-            const Row row = item.Checked ? ReadRow(item, context) : Row{};
+        ForEachRow(c, read, [&](int s, const Row &row) {
             if (data)
-                WriteRow(w, r + 1, row);
-        }
+                WriteRow(w, s, row);
+        });
     } catch (const common::ValidationFailed &) {
         return;  // the message is shown; no patch follows
     }
     if (data)
         WritePatches(w, context);
+}
+
+std::vector<std::pair<float, float>> StatusFactors(const TArmyPageControls &c)
+{
+    const auto read = [](const forms::ListItem &item) {
+        return ReadRow(
+            item, false, [](const std::string &) { throw common::ValidationFailed(); }, [](const std::string &) {});
+    };
+    std::vector<std::pair<float, float>> factors;
+    try {
+        ForEachRow(c, read, [&](int, const Row &row) { factors.emplace_back(row.attack, row.defence); });
+    } catch (const common::ValidationFailed &) {
+    }
+    return factors;
 }
 
 }  // namespace rules::army

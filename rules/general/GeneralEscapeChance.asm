@@ -6,7 +6,8 @@
 ; Calls the base routines percentage (0x008E8828: EAX * n / 100, n on the
 ; stack) and maximum (0x008E8AE0: the larger of EAX and its argument).
 ; Parameter slot: slot_coefficient, 4 bytes at offset 7 (game address
-; 0x00582D14); the block holds 1000, the apply then writes the coefficient.
+; 0x00582D14); the block holds 1000, the apply puts the coefficient there
+; before it writes the block.
 bits 32
 org 0x00582D0D
 

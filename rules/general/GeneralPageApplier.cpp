@@ -16,6 +16,7 @@
 #include "platform/BlockWrites.h"
 #include "rules/general/GeneralPage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -248,16 +249,20 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         for (GameAddress place : kEscapeLocationPlaces)
             writer.write(place, kEscapeLocationPairs[location]);
 
-        // 18-19. The escape-chance block (it calls two base routines), then
-        // its coefficient.
+        // 18-19. The escape-chance block (it calls two base routines) with
+        // its coefficient in it: the block replaces the game's code, which
+        // runs it once written.
         // Without the block (or a routine it calls) the game keeps its own
         // code there, and the coefficient, an operand of the block, is not
         // written either.
         const blocks::Block *chance = context.usable(blocks::rules::find("GeneralEscapeChance"));
-        const bool written = game::WriteBlock(writer, chance);
         const auto coefficient = static_cast<std::uint32_t>(context.valueOr(c.CkBxEscapeRatio, c.EdEscapeRatio));
-        if (written)
-            writer.caveParam(chance->addressOf("slot_coefficient"), coefficient, 4);
+        if (chance) {
+            Bytes bytes(chance->bytes.begin(), chance->bytes.end());
+            const Bytes value = game::leBytes(coefficient, 4);
+            std::copy(value.begin(), value.end(), bytes.begin() + *chance->offsetOf("slot_coefficient"));
+            writer.cave(chance->address, bytes, chance);
+        }
 
         // 20. Escape chance independent of the time held.
         const bool independent = c.CkBxEscapeRelation.checked();

@@ -17,6 +17,7 @@
 #include "platform/BlockWrites.h"
 #include "rules/politic/PoliticPage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -431,8 +432,9 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
                               kMerchantHook.game);
 
         // 13. Action-point recovery: the routine over the game's own code at
-        // 0x005986FC, with the page's values in its slots, written once every
-        // field is checked and after the computation it jumps to.
+        // 0x005986FC, with the page's values in its slots (the city limit
+        // among them, checked with the engine's values below), written once
+        // every field is checked and after the computation it jumps to.
         // (The routine, which the game runs once written, goes in only when
         // the code it jumps to was written.)
         const blocks::Block *recoveryCode = context.usable(blocks::rules::find("PoliticRecoveryCode"));
@@ -453,8 +455,6 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             slot("slot_advisor_threshold", context.value(c.EdAdminRecoverAdvisorThd));
             slot("slot_advisor_rate", context.value(c.EdAdminRecoverAdvisorRate));
         }
-        if (recovery && game::WriteBlock(writer, recoveryCode) && context.usable(recovery))
-            writer.cave(recovery->address, routine, recovery);
 
         // 14. The 符节台 bonus.
         Bytes bonus = kBuildingBonusBytes;
@@ -465,10 +465,13 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // 16-17. The command costs, the surcharge and the directly ruled
         // city limit are checked in this order before the engine is written.
         const EngineValues values = CheckEngineValues(c, context);
-        // 17. The city limit into the recovery routine, when it was written
-        // in this apply.
-        if (values.cityLimit && recovery && writer.blockWritten(recovery->address))
-            writer.caveParam(recovery->addressOf("slot_city_limit"), static_cast<std::uint32_t>(*values.cityLimit), 4);
+        // 13, 17. The recovery routine, with the city limit when it passed.
+        if (values.cityLimit && recovery) {
+            const Bytes limit = game::leBytes(static_cast<std::uint32_t>(*values.cityLimit), 4);
+            std::copy(limit.begin(), limit.end(), routine.begin() + *recovery->offsetOf("slot_city_limit"));
+        }
+        if (recovery && game::WriteBlock(writer, recoveryCode) && context.usable(recovery))
+            writer.cave(recovery->address, routine, recovery);
 
         // 15. The action-point engine, in every apply that reaches this step,
         // also when a value of 16-17 was refused. The values that stand go in before anything

@@ -58,14 +58,15 @@ constexpr GameAddress kBigShield[] = {0x005AE095, 0x005B0B24};
 constexpr GameAddress kHalberdCapture = 0x004B18A0;
 
 // The sniping code reads its base probability from the sniping table
-// (three jump-table entries lead to the load at 0x005974EC).
+// (three jump-table entries lead to the load at 0x005974EC, inside the
+// patch, which goes in before them).
 const Patch kSnipingPatches[] = {
+    {0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00}},
     {0x00594F63, {0x04}},
     {0x005950FD, {0x04}},
     {0x005975BC, {0xEC, 0x74, 0x59, 0x00}},
     {0x005975C0, {0xEC, 0x74, 0x59, 0x00}},
     {0x005975C4, {0xEC, 0x74, 0x59, 0x00}},
-    {0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00}},
 };
 constexpr GameAddress kSnipingTable = 0x008E82A4;  // 火矢, 贯射, 乱射
 // A critical hit adds the bonus (offset 6) to the sniping chance.
@@ -224,7 +225,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         writer.value(kHalberdCapture, byteOr(c.CkBxSpecialCapJI, c.EdSpecialCapJI), 1);
 
         // Sniping: the table, written whole once its three values passed,
-        // then the game's code that is pointed at it.
+        // then the game's code that is pointed at it, then the entries that
+        // lead into that code.
         const std::uint8_t sniping[3] = {B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase1)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase2)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase3))};

@@ -295,9 +295,9 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         game::WriteFixedHook(writer, critBuildings, kCritBuildingsHook, kCritBuildingsHookBytes);
 
         // 9. The new damage formula. Every block of it that is built or
-        // supplied is written, and its values with it; the hooks and
-        // redirected calls lead into the formula only when all of its blocks
-        // are there (its three entries come only from block files).
+        // supplied is written, and its values with it; then the hooks and
+        // redirected calls, which lead into the formula only when all of its
+        // blocks are there (its three entries come only from block files).
         const blocks::Block *ratio = usable("FormulaRatio");
         const blocks::Block *damage = usable("FormulaDamage");
         const blocks::Block *distance = usable("FormulaDistance");
@@ -309,12 +309,6 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
             game::WriteBlock(writer, block);
         }
         const bool on = c.CkBxNewDamageRule.checked();
-        const bool newFormula = on && formulaBuilt && context.given("FormulaEntries");
-        for (const FormulaHook &hook : kFormulaHooks)
-            game::WriteSwitchHook(writer, newFormula ? usable(hook.block) : nullptr, hook.address, newFormula, hook.on,
-                                  hook.game);
-        for (const RedirectedCall &call : kDamageCalls)
-            writer.switchPatch(call.address, newFormula, call.on, call.game);
         const float k = static_cast<float>(valueOr(c.CkBxNewDamageRule, c.EdGlobalDamageRatio) / 1000.0);
         const std::uint32_t slope = valueOr(c.CkBxNewDamageRule, c.EdGlobalDamageSlope);
         const std::uint32_t floor = valueOr(c.CkBxNewDamageRule, c.EdGlobalDamageFloor);
@@ -337,6 +331,12 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
             writer.caveParam(distance->addressOf("slot_ranged"), ranged, 1);
             writer.caveParam(distance->addressOf("slot_ranged_half"), ranged / 2, 1);
         }
+        const bool newFormula = on && formulaBuilt && context.given("FormulaEntries");
+        for (const FormulaHook &hook : kFormulaHooks)
+            game::WriteSwitchHook(writer, newFormula ? usable(hook.block) : nullptr, hook.address, newFormula, hook.on,
+                                  hook.game);
+        for (const RedirectedCall &call : kDamageCalls)
+            writer.switchPatch(call.address, newFormula, call.on, call.game);
         if (!formulaBuilt) {
             // The normal-attack power belongs to the new formula: without it the
             // game keeps its own values.

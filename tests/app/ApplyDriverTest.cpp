@@ -1,6 +1,7 @@
 #include "app/WriteFailure.h"
 #include "app/patches/BasePatches.h"
 #include "app/patches/BlockFiles.h"
+#include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "common/Commonfunction.h"
@@ -110,9 +111,9 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
 
 namespace {
 
-// Every check box on, and every field, value-list row and combo box at a
-// valid value other than the one it holds, so that the values written
-// differ from the bytes the blocks hold.
+// Every check box on, and every field, value-list row, combo box and troop
+// status coefficient at a valid value other than the one it holds, so that
+// the values written differ from the bytes the blocks hold.
 void DistinctiveEverything(app::TMainForm &form)
 {
     // A field that holds no number (a text of its own kind) keeps it.
@@ -133,16 +134,27 @@ void DistinctiveEverything(app::TMainForm &form)
         else if (auto *combo = dynamic_cast<forms::ComboBox *>(c); combo && combo->items().size() > 1)
             combo->setItemIndex((combo->defaultIndex() + 1) % static_cast<int>(combo->items().size()));
     }
+    // Every troop status checked, with other attack and defence coefficients.
+    for (int r = 0; r < form.LstVwStatus.count(); ++r) {
+        form.LstVwStatus.setChecked(r, true);
+        for (std::size_t k : {1, 2}) {
+            std::string &factor = form.LstVwStatus.mutableItem(r).SubItems.at(k);
+            factor = std::to_string(std::stoi(factor) + 5);
+        }
+    }
 }
 
 }  // namespace
 
-// Every call, jump and pointer of a whole apply follows what it leads into,
-// and nothing changes a block once something leads into it (also through
-// calls from one block into another), over four applies that build on one
-// another: the shipped default settings; every box on with distinctive
-// values; with a complete skill file imported on the skill page; with a
-// block file for every block a file may supply.
+// Every call, jump and pointer of a whole apply follows what it leads into
+// (also a jump-table entry into a patch of the game's code), every table
+// goes in before the code that reads it may run, code over the game's own
+// goes in whole (with the table that points back into it), and nothing
+// changes a block once something leads into it (also through calls from one
+// block into another), over four applies that build on one another: the
+// shipped default settings; every box on with distinctive values; with a
+// complete skill file imported on the skill page; with a block file for
+// every block a file may supply.
 TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
     const auto check = testsupport::WholeApplyWriteOrderCheck();
@@ -205,9 +217,10 @@ TEST_F(ApplyDriver, TheLogNamesNoWrittenBlockAsNotWritten)
 // A write that fails while the game runs on ends the apply: nothing is
 // tried after it. With a file for every block, every box on and complete
 // skill rows, the memory after a failure at write k of the whole apply then
-// holds its writes 0 .. k-1, and the order check over the whole log finds
-// every such memory whole (each call, jump and pointer lands on bytes of its
-// own write or an earlier one; code over the game's own goes in by one
+// holds its writes 0 .. k-1, and one pass of the order check over the whole
+// log finds every such memory whole (each call, jump and pointer lands on
+// bytes of its own write or an earlier one, each table is in before the
+// code that reads it may run; code over the game's own goes in by one
 // write). Failures at writes of each kind show that the apply writes just
 // that much and names what failed, in its message box and its log.
 TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
@@ -225,6 +238,7 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
     const std::string restart = "请重新应用修改；若再次在同一处失败，请重新启动游戏后再应用修改。";
     const Case cases[] = {
         {0x008E8840, "基础补丁的块 BaseCellAddress 0x008E8840（", restart},
+        {0x00998000, "", restart},  // a skill table: nothing of the code that reads it went in
         // Blocks from files: the files the user supplied are named.
         {0x004968CF,
          "“部队”页的块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects 0x004968CF（694 "
@@ -251,6 +265,11 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
         EXPECT_TRUE(ui.messages[0].ends_with(c.advice)) << ui.messages[0];
         EXPECT_EQ(form->ApplyLogLines.back(), ui.messages[0]) << "the log says it too";
         EXPECT_FALSE(form->ProgBar.visible());
+        if (c.at == 0x00998000) {
+            EXPECT_FALSE(std::ranges::any_of(memory->log(), [](const testsupport::WriteRecord &w) {
+                return w.address >= app::patches::ExtendedCodeBegin && w.address < app::patches::ExtendedCodeEnd;
+            }));
+        }
     }
     memory->unwritable.clear();
 }

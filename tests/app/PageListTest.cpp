@@ -27,6 +27,7 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
     EXPECT_EQ(built, (std::vector<std::string>{
                          "InstallBasePatches",
                          "DriverConstants",
+                         "ApplySkillTable",
                          "ApplySkillNameWidth",
                          "ApplyGeneralPage",
                          "GeneralGroups",
@@ -46,7 +47,6 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "RandomModeGroup",
                          "ApplyModSupportPage",
                          "DuelRebellionAndAIGroups",
-                         "ApplySkillTable",
                          "ApplySkillEffects",
                          "ApplyAutoPackages",
                          "FinishApplyProgress",

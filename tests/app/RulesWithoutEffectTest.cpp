@@ -7,11 +7,11 @@
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "rules/FieldRange.h"
-#include "tests/app/TableReaders.h"
 #include "rules/army/StatusForm.h"
 #include "rules/shelter/ShelterPageControls.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/SystemWriteOrder.h"
+#include "tests/support/TableReaders.h"
 #include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
@@ -130,7 +130,7 @@ private:
 
 // Where two applies differ in what the game runs or reads, as the readers
 // of each byte have it: a byte outside the cave area (a hook, the game's own
-// code or data) is the game's; a byte of a table (tests/app/TableReaders.h) is
+// code or data) is the game's; a byte of a table (tests/support/TableReaders.h) is
 // its readers', the game or blocks that either apply wrote; a byte of a
 // block (its code, or a slot in it) is that block's, when either apply wrote
 // it; any other byte in the cave area (a value that built code other than
@@ -157,7 +157,7 @@ std::string LiveDifference(const std::vector<WriteRecord> &a, const std::vector<
     auto read = [&](platform::GameAddress address) {
         if (!InAny(caves, address))
             return true;
-        if (const rules::TableReaders *table = rules::ReadersOf(address))
+        if (const testsupport::TableReaders *table = testsupport::ReadersOf(address))
             return std::ranges::any_of(rules::NamesOf(table->readers), [&](std::string_view readers) {
                 // Code that needs every block of "A+B".
                 for (const std::vector<WriteRecord> *log : {&a, &b}) {
@@ -165,7 +165,7 @@ std::string LiveDifference(const std::vector<WriteRecord> &a, const std::vector<
                     for (std::string_view rest = readers; !rest.empty() && all;) {
                         const std::size_t plus = rest.find('+');
                         const std::string_view reader = rest.substr(0, plus);
-                        all = reader == rules::GameReader || Wrote(reader, *log);
+                        all = reader == testsupport::GameReader || Wrote(reader, *log);
                         rest.remove_prefix(plus == rest.npos ? rest.size() : plus + 1);
                     }
                     if (all)

@@ -477,10 +477,10 @@ TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)
     EXPECT_EQ(one, 1.0f) << "the apply reached the game";
 }
 
-TEST_F(GameLaunch, TheSkillNameWidthFollowsTheBasePatchesBeforeTheApply)
+TEST_F(GameLaunch, TheSkillNameWidthFollowsTheBasePatchesAndSkillTablesBeforeTheApply)
 {
-    // Without its UI data file the step fails right after the base patches,
-    // so the apply after the pause does not run.
+    // Without its UI data file the step fails right after the base patches
+    // and the skill tables, so the apply after the pause does not run.
     std::filesystem::remove(dir / "ui-data" / "WidthOfSkillName-Enable.vui");
     LaunchedGame view(path("wine.pid"));
     form->Processes = &view;
@@ -492,6 +492,9 @@ TEST_F(GameLaunch, TheSkillNameWidthFollowsTheBasePatchesBeforeTheApply)
     float one = 0, driver = 0;
     EXPECT_TRUE(form->hGameProcess->read(0x008E8020, &one, 4));
     EXPECT_EQ(one, 1.0f) << "the base patches were written first";
+    std::uint32_t noEffect = 0;  // skill 50's first slots: its default row carries no effect
+    EXPECT_TRUE(form->hGameProcess->read(0x00998000 + 30 * 50, &noEffect, 4));
+    EXPECT_EQ(noEffect, 0xFFFFFFFFu) << "the skill tables, which the step's code reads, before it";
     EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &driver, 4));
     EXPECT_NE(driver, 1.0f) << "the apply's own constants were not";
 }

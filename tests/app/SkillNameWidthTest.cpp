@@ -4,7 +4,7 @@
 // file between; exact bytes that lead into a block follow it; blocks of
 // other pages that call the code are usable only in an apply that wrote
 // what they call; the apply and the game launch run the step right after
-// the base patches.
+// the base patches and the skill tables.
 #include "app/patches/BasePatches.h"
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
@@ -325,15 +325,15 @@ TEST_F(SkillNameWidthApply, TheEffectLayerFollowsTheBasePatchesWithCompleteRowsO
         EXPECT_TRUE(ui.errors.empty());
         const std::ptrdiff_t width = first(kUiRecord);
         ASSERT_GE(width, 0);
-        EXPECT_LT(first(0x008A802C), width) << "after the base patches and the driver's constants";
+        EXPECT_LT(first(0x008A802C), first(0x00998000)) << "the skill tables after the driver's constants";
+        EXPECT_LT(first(0x00998000), width) << "the skill step after the skill tables";
         EXPECT_LT(width, first(0x008EA370)) << "before the treasure options";
-        EXPECT_LT(first(0x008EA370), first(0x00998000)) << "treasures before the skill tables";
         for (const auto &write : app::patches::ExtendedSkillWrites()) {
             const bool written = complete && write.layer == app::patches::SkillLayer::Effects;
             EXPECT_EQ(wroteInto(write.address, write.address + write.length), written) << std::hex << write.address;
         }
         if (complete) {
-            EXPECT_LT(first(0x008A802C), first(0x0090A060));
+            EXPECT_LT(first(0x0099F800), first(0x0090A060)) << "the code after the tables it reads";
             EXPECT_LT(first(0x0048A271), width);
         }
         EXPECT_EQ(first(0x008AB9FC), -1);
@@ -361,7 +361,7 @@ TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBl
     EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
 }
 
-TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeBeforeTheSkillTables)
+TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeAfterTheSkillTables)
 {
     completeSkillRows();
     StandIns all;
@@ -374,11 +374,12 @@ TEST_F(SkillNameWidthApply, OnceEveryBlockIsThereACompleteListGetsTheCodeBeforeT
             };
     form->BtnApplyClick();
     EXPECT_TRUE(ui.errors.empty());
-    EXPECT_LT(first(0x008A802C), first(0x0090A000));
+    EXPECT_LT(first(0x008A802C), first(0x00980000));
+    for (std::uint32_t table : {0x00980000u, 0x00998000u, 0x0099F800u})
+        EXPECT_LT(first(table), first(0x0090A000)) << "the code after the tables it reads";
     EXPECT_LT(first(0x005F8480), first(kUiRecord));
     EXPECT_LT(first(kUiRecord), first(0x008ACF54));
     EXPECT_LT(first(0x008ACF54), first(0x008EA370)) << "the treasure options after the code";
-    EXPECT_LT(first(0x008EA370), first(0x00998000)) << "the skill tables after both";
 
     // The next apply with a row missing its data writes none of it again.
     form->LstVwSkill.mutableItem(42).SubItems[4].clear();
@@ -468,8 +469,9 @@ TEST_F(SkillNameWidthApply, TheNumberLayerFromBlockFilesIsWrittenWholeOrNotAtAll
 }  // namespace
 
 // A skill file with every skill 0-99 complete, imported on the skill page:
-// the apply writes the effect layer into the stand-in game, then the skill
-// tables, and with the treasure skill option its jumps into the layer. With
+// the apply writes the skill tables into the stand-in game, then the effect
+// layer that reads them, and with the treasure skill option its jumps into
+// the layer. With
 // the default rows an apply writes none of the layer, nor the option's jumps.
 class SkillEffectLayerEndToEnd : public testsupport::AppFixture {
 protected:

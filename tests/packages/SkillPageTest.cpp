@@ -145,11 +145,6 @@ TEST_F(SkillPageTest, DefaultDataWritesTheTwoTablesAndOnlyTheCompleteRows)
     EXPECT_EQ(form.memory.peek(record(255), 13), (Bytes{0x0C, 0xC9, 0x79, 0x00, ' ', ' ', ' ', ' ', 0, 0, 0, 0, 0}));
     EXPECT_EQ(form.memory.peek32(record(255) + 96), 0u);
     EXPECT_FALSE(DefaultSkillsComplete(form.LstVwSkill.items()));
-
-    ASSERT_FALSE(form.progress.empty());
-    EXPECT_EQ(form.progress.front(), 5);
-    EXPECT_EQ(form.progress.back(), 79);
-    EXPECT_TRUE(std::is_sorted(form.progress.begin(), form.progress.end()));
 }
 
 TEST_F(SkillPageTest, FieldsOfARowAsTheGameReceivesThem)

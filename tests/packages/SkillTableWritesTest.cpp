@@ -1,6 +1,7 @@
 // The exact writes of the skill-table apply for single rows: complete and
 // incomplete rows of the game's own and of the extended table, with the
-// text conversion off and on.
+// text conversion off and on; each table in one transfer, each record of the
+// game's own table in one.
 #include "forms/ScriptedUi.h"
 #include "tests/packages/SkillFixture.h"
 
@@ -28,7 +29,7 @@ Bytes Field(Bytes text, std::size_t width)
     return text;
 }
 
-// What a written skill gets, in the order of the writes.
+// What a written skill gets.
 struct Skill {
     int number;
     Bytes name;  // the name's game bytes
@@ -38,25 +39,28 @@ struct Skill {
     Bytes flags;
 };
 
-std::vector<WriteRecord> WritesOf(const Skill &s)
+// A record's bytes from +4 to +103: name, description, level, category.
+Bytes RecordOf(const Skill &s)
 {
-    const std::uint32_t r =
-        s.number < 100 ? GameSkillTable + 108 * s.number : ExtendedSkillTable + 108 * (s.number - 100);
-    const std::uint32_t c = SkillComboTable + 30 * s.number;
-    std::vector<WriteRecord> w = {{r + 9, Bytes(24, 0)},
-                                  {r + 4, Field(s.name, 9)},
-                                  {r + 28, Field(s.description, 68)},
-                                  {r + 96, Le(s.level, 4)},
-                                  {r + 100, Le(s.category, 4)}};
-    for (int l = 0; l < 12; ++l)
-        w.push_back({c + 2 * l, Le(s.slots[static_cast<std::size_t>(l)], 2)});
-    w.push_back({c + 24, s.flags});
-    if (s.number < 100) {
-        w.push_back({SkillNamePrefixTable + 8 * s.number, Le(static_cast<std::uint32_t>(s.number), 4)});
-        w.push_back({SkillNamePrefixTable + 8 * s.number + 4,
-                     Field(Bytes(s.name.begin(), s.name.begin() + std::min<std::size_t>(4, s.name.size())), 4)});
+    Bytes r = Field(s.name, 9);
+    r.resize(24, 0);
+    const Bytes description = Field(s.description, 68), level = Le(s.level, 4), category = Le(s.category, 4);
+    r.insert(r.end(), description.begin(), description.end());
+    r.insert(r.end(), level.begin(), level.end());
+    r.insert(r.end(), category.begin(), category.end());
+    return r;
+}
+
+// A combination record: the twelve slots, the six troop flags.
+Bytes ComboOf(const Skill &s)
+{
+    Bytes c;
+    for (std::uint16_t slot : s.slots) {
+        const Bytes b = Le(slot, 2);
+        c.insert(c.end(), b.begin(), b.end());
     }
-    return w;
+    c.insert(c.end(), s.flags.begin(), s.flags.end());
+    return c;
 }
 
 std::string Describe(const std::vector<WriteRecord> &actual, const std::vector<WriteRecord> &expected)
@@ -84,7 +88,7 @@ const std::uint16_t None = 0xFFFF;
 
 }  // namespace
 
-TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAfterTheTwoTables)
+TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAndEachTableGoesInOneTransfer)
 {
     // GBK and Big5 bytes of the texts.
     const Bytes feiJiangGbk = {0xB7, 0xC9, 0xBD, 0xAB}, feiJiangBig5 = {0xAD, 0xB8, 0xB1, 0x4E};
@@ -137,25 +141,38 @@ TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAfterTheTwoTables)
         const auto &log = form.memory.log();
         ASSERT_GE(log.size(), 2u);
         // The extended table's 900 templates and the 1000 empty combination
-        // records, each in one write.
+        // records, with the rows' records in them, each in one write.
         Bytes templates;
         for (int i = 0; i < 900; ++i) {
             const Bytes record = Field({0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}, 108);
             templates.insert(templates.end(), record.begin(), record.end());
         }
-        EXPECT_EQ(log[0], (WriteRecord{ExtendedSkillTable, templates}));
         Bytes combos;
         for (int j = 0; j < 1000; ++j) {
             const Bytes record = Field(Bytes(24, 0xFF), 30);
             combos.insert(combos.end(), record.begin(), record.end());
         }
-        EXPECT_EQ(log[1], (WriteRecord{SkillComboTable, combos}));
-
+        // Then the records of rows 0-99 in the game's table and their
+        // name-prefix entries, each in one write.
         std::vector<WriteRecord> expected;
         for (const Skill &s : c.written) {
-            auto w = WritesOf(s);
-            expected.insert(expected.end(), w.begin(), w.end());
+            const Bytes record = RecordOf(s), combo = ComboOf(s);
+            std::copy(combo.begin(), combo.end(), combos.begin() + 30 * s.number);
+            if (s.number >= 100) {
+                std::copy(record.begin(), record.end(), templates.begin() + 108 * (s.number - 100) + 4);
+                continue;
+            }
+            expected.push_back({GameSkillTable + 108 * static_cast<std::uint32_t>(s.number) + 4, record});
         }
+        for (const Skill &s : c.written)
+            if (s.number < 100) {
+                Bytes entry = Le(static_cast<std::uint32_t>(s.number), 4);
+                const Bytes name = Field(s.name, 9);
+                entry.insert(entry.end(), name.begin(), name.begin() + 4);
+                expected.push_back({SkillNamePrefixTable + 8 * static_cast<std::uint32_t>(s.number), entry});
+            }
+        EXPECT_EQ(log[0], (WriteRecord{ExtendedSkillTable, templates}));
+        EXPECT_EQ(log[1], (WriteRecord{SkillComboTable, combos}));
         const std::vector<WriteRecord> rest(log.begin() + 2, log.end());
         EXPECT_EQ(rest, expected) << Describe(rest, expected);
     }

@@ -1,6 +1,12 @@
 // The write-order check on hand-made logs: which writes count as calls,
-// jumps and pointers, and where they may land.
+// jumps, pointers and reads of tables, where they may land, and when what
+// they lead into may no longer change; and the whole apply's check on the
+// orders it was made to find.
 #include "tests/support/WriteOrderCheck.h"
+#include "app/patches/BlockFiles.h"
+#include "app/patches/ExtendedSkillCode.h"
+#include "blocks/app.h"
+#include "tests/support/SystemWriteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +103,9 @@ TEST(WriteOrderCheck, CallsInsideWrittenCode)
 }
 
 // A block written over the game's code (a code place) is the program's
-// wherever the log writes it: what leads into it follows it, and it goes in
-// by one write with the blocks next to it.
+// wherever the log writes it: what leads into it follows it, it goes in by
+// one write with the blocks next to it, and nothing changes it once it went
+// in (the game runs it from then on).
 TEST(WriteOrderCheck, CodeOverTheGamesOwn)
 {
     WriteOrderCheck check;
@@ -109,20 +116,36 @@ TEST(WriteOrderCheck, CodeOverTheGamesOwn)
         const char *what;
         std::vector<WriteRecord> log;
         std::string reasons;
+        std::vector<std::uint32_t> laterSlots = {};
     };
     const Case cases[] = {
-        {"a hook before the block", {{kHook, Branch(0xE8, kHook, kPlace + 4)}, {kPlace, Block(32, 0)}},
+        {"a hook before the block",
+         {{kHook, Branch(0xE8, kHook, kPlace + 4)}, {kPlace, Block(32, 0)}},
          "#0 lands on bytes written only later;"},
         {"a hook after it", {{kPlace, Block(32, 0)}, {kHook, Branch(0xE8, kHook, kPlace + 4)}}, ""},
-        {"a hook where the apply writes nothing: the game's code",
-         {{kHook, Branch(0xE8, kHook, kPlace + 4)}}, ""},
-        {"the two blocks in two writes", {{kPlace + 16, Block(16, 0)}, {kPlace, Block(16, 0)}},
-         "#0 writes code over the game's own in pieces (first piece at 0x00496010);"},
-        {"a pointer before the block", {{kHook, {0x04, 0x60, 0x49, 0x00}}, {kPlace, Block(32, 0)}},
+        {"a hook where the apply writes nothing: the game's code", {{kHook, Branch(0xE8, kHook, kPlace + 4)}}, ""},
+        {"the two blocks in two writes",
+         {{kPlace + 16, Block(16, 0)}, {kPlace, Block(16, 0)}},
+         "#0 writes code over the game's own in parts (first piece at 0x00496010);"},
+        {"the 32 bytes in two writes of 16, in their order",
+         {{kPlace, Block(16, 0)}, {kPlace + 16, Block(16, 0)}},
+         "#0 writes code over the game's own in parts (first piece at 0x00496000);"},
+        {"a pointer before the block",
+         {{kHook, {0x04, 0x60, 0x49, 0x00}}, {kPlace, Block(32, 0)}},
          "#0 lands on bytes written only later;"},
+        {"a value into the block once it went in",
+         {{kPlace, Block(32, 0)}, {kPlace + 8, {0x05}}},
+         "#1 changes code over the game's own after it went in;"},
+        {"the same byte again", {{kPlace, Block(32, 0)}, {kPlace + 8, {0x90}}}, ""},
+        {"a slot left for a later page", {{kPlace, Block(32, 0)}, {kPlace + 8, {0x05}}}, "", {kPlace + 8}},
+        {"a hook into another block's placeholder",
+         {{kCave, Block(8, 8)}, {kPlace, Block(32, 0)}, {kPlace + 8, Branch(0xE9, kPlace + 8, kCave)}},
+         ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        check.laterSlots = c.laterSlots;
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+    }
 }
 
 // Pointers written into the game's code must follow the value, table or
@@ -270,6 +293,216 @@ TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
          ""},
     };
     check.branchSites = {kCave + 4, kCallee + 4};
+    for (const auto &c : cases)
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+}
+
+// Code reads its tables: a table the apply writes goes in before the code
+// that reads it may run (once the game's code leads into it), or the game
+// runs the new code on rows the apply has not written yet; code of "A+B"
+// reads only once both run. A table the game's own code reads goes in whole.
+TEST(WriteOrderCheck, TablesGoInBeforeTheCodeThatReadsThem)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using testsupport::AddressRange;
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    constexpr std::uint32_t kTable = 0x008EA800, kOther = kCave + 64, kOtherHook = kHook + 16, kGameTable = 0x00980000;
+    const AddressRange reader{kCave, kCave + 32}, other{kOther, kOther + 32};
+    check.tableReads = {{{kTable, kTable + 8}, {{reader}}},
+                        {{kTable + 8, kTable + 16}, {{reader}, {other}}},
+                        {{kGameTable, kGameTable + 8}, {}}};
+    const auto hook = Branch(0xE9, kHook, kCave);
+    const auto otherHook = Branch(0xE9, kOtherHook, kOther);
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        const char *reasons;
+    } cases[] = {
+        {"the table, the code, the hook", {{kTable, Bytes(8, 1)}, {kCave, Block(16, 16)}, {kHook, hook}}, ""},
+        {"the code, the table, the hook", {{kCave, Block(16, 16)}, {kTable, Bytes(8, 1)}, {kHook, hook}}, ""},
+        {"the table after the hook",
+         {{kCave, Block(16, 16)}, {kHook, hook}, {kTable, Bytes(8, 1)}},
+         "#2 changes a table that live code already reads;"},
+        {"a row of it after the hook",
+         {{kTable, Bytes(8, 1)}, {kCave, Block(16, 16)}, {kHook, hook}, {kTable + 4, {2}}},
+         "#3 changes a table that live code already reads;"},
+        {"no hook leads into the code", {{kCave, Block(16, 16)}, {kTable, Bytes(8, 1)}}, ""},
+        {"A+B with A running", {{kCave, Block(16, 16)}, {kHook, hook}, {kTable + 8, Bytes(8, 1)}}, ""},
+        {"A+B with both running",
+         {{kCave, Block(16, 16)},
+          {kOther, Block(16, 16)},
+          {kHook, hook},
+          {kOtherHook, otherHook},
+          {kTable + 8, Bytes(8, 1)}},
+         "#4 changes a table that live code already reads;"},
+        {"a table the game reads, whole", {{kGameTable, Bytes(8, 1)}, {kGameTable + 2, {1}}}, ""},
+        {"a table the game reads, in two writes",
+         {{kGameTable, Bytes(4, 1)}, {kGameTable + 4, Bytes(4, 1)}},
+         "#0 writes a table the game reads in parts (first piece at 0x00980000);"},
+        {"a table the game reads, changed",
+         {{kGameTable, Bytes(8, 1)}, {kGameTable + 2, {2}}},
+         "#1 changes a table the game already reads;"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+}
+
+// Writes over the game's code are places too: an entry or pointer written
+// into the game's code or data that leads into a patch follows it, wherever
+// in the patch it lands; a call or jump of live code follows it too, unless
+// it lands on the patch's first byte, where the game's own instruction
+// starts as well (a block going on at a later hook's site).
+TEST(WriteOrderCheck, WhatLeadsIntoAPatchOverTheGamesCodeFollowsIt)
+{
+    WriteOrderCheck check;
+    check.caveAreas = testsupport::SystemCaveAreas();
+    constexpr std::uint32_t kPatch = 0x005974E7, kEntry = 0x005975BC;
+    const WriteRecord patch{kPatch, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00}};
+    const auto entry = [](std::uint32_t to) {
+        return WriteRecord{kEntry, {std::uint8_t(to), std::uint8_t(to >> 8), std::uint8_t(to >> 16), 0x00}};
+    };
+    const WriteRecord hook{kHook, Branch(0xE9, kHook, kCave)};
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        const char *reasons;
+    } cases[] = {
+        {"the patch, then the entry", {patch, entry(kPatch + 5)}, ""},
+        {"an entry into the patch before it", {entry(kPatch + 5), patch}, "#0 lands on bytes written only later;"},
+        {"an entry to the patch's first byte before it",
+         {entry(kPatch), patch},
+         "#0 lands on bytes written only later;"},
+        {"an entry where the apply writes nothing: the game's own", {entry(0x00597400), patch}, ""},
+        {"a jump of live code into the patch before it",
+         {{kCave, Branch(0xE9, kCave, kPatch + 5, 8)}, hook, patch},
+         "#1 lands on bytes written only later;"},
+        {"a jump of live code to the patch's first byte", {{kCave, Branch(0xE9, kCave, kPatch, 8)}, hook, patch}, ""},
+        {"a jump of code nothing leads into yet", {{kCave, Branch(0xE9, kCave, kPatch + 5, 8)}, patch, hook}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+}
+
+// Code over the game's own that reads a table whose entries point back into
+// it (a routine and its jump table) goes in by one write with it: the table
+// after the code would leave the new code reading the game's bytes, the
+// table before it would lead into the game's old code. The game's bytes
+// between the two, read and carried over by that write, lead nowhere new.
+TEST(WriteOrderCheck, CodeAndATableThatLeadIntoEachOtherGoInAsOneWrite)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    constexpr std::uint32_t kCode = 0x00496A00, kGap = kCode + 32, kTable = kGap + 8;
+    check.codePlaces = {{kCode, kGap}};
+    check.tableReads = {{{kTable, kTable + 8}, {{{kCode, kGap}}}}};
+    const Bytes code = Block(32, 0);
+    const Bytes gap = [] {
+        Bytes b = {0x90, 0x90, 0x90};
+        const auto jump = Branch(0xE9, kGap + 3, kCave);  // another page's hook, from an earlier apply
+        b.insert(b.end(), jump.begin(), jump.end());
+        return b;
+    }();
+    const Bytes table = {0x10, 0x6A, 0x49, 0x00, 0x18, 0x6A, 0x49, 0x00};  // two entries into the code
+    Bytes whole = code;
+    whole.insert(whole.end(), gap.begin(), gap.end());
+    whole.insert(whole.end(), table.begin(), table.end());
+    const WriteRecord cave{kCave, Block(8, 8)};
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        std::vector<testsupport::AddressRange> carried;
+        const char *reasons;
+    } cases[] = {
+        {"the code, then the table",
+         {{kCode, code}, {kTable, table}, cave},
+         {{kGap, kTable}},
+         "#1 changes a table that live code already reads;"},
+        {"the table, then the code",
+         {{kTable, table}, {kCode, code}, cave},
+         {{kGap, kTable}},
+         "#0 lands on bytes written only later;#0 lands on bytes written only later;"},
+        {"one write", {{kCode, whole}, cave}, {{kGap, kTable}}, ""},
+        {"one write, the bytes between not declared as carried over",
+         {{kCode, whole}, cave},
+         {},
+         "#0 lands on bytes written only later;"},
+    };
+    for (const auto &c : cases) {
+        check.carriedOver = c.carried;
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+    }
+}
+
+// The whole apply's check finds the three orders it was extended for, and
+// passes each in its mended order: the skill tables after the extended skill
+// code that reads them and the hooks into it, the sniping jump-table entries
+// before the patch they lead into, the unit ability routine and its
+// technology table in two writes.
+TEST(WholeApplyWriteOrder, FindsTheSkillTablesSnipingAndAbilityRoutineOrders)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    const WriteOrderCheck check = testsupport::WholeApplyWriteOrderCheck();
+    const auto block = [](std::string_view name) {
+        const blocks::Block &b = *blocks::app::find(name);
+        return WriteRecord{b.address, Bytes(b.bytes.begin(), b.bytes.end())};
+    };
+    const auto given = [](std::uint32_t address) {
+        for (const auto &w : app::patches::ExtendedSkillWrites())
+            if (w.address == address)
+                return WriteRecord{address, w.bytes};
+        throw std::logic_error("no such write of the extended skill code");
+    };
+    // The effect test over the game's code calls the effect look-up, which
+    // reads the combination table; the name-prefix hook leads into code that
+    // reads the name-prefix table.
+    const WriteRecord lookup = block("SkillEffectLookup"), test = block("SkillEffectTest");
+    const WriteRecord combos{0x00998000, Bytes(30000, 0xFF)};
+    const WriteRecord prefixCode = given(0x0090A290), prefixHook = given(0x004C8169);
+    const WriteRecord prefixes{0x0099F800, Bytes(800, 0)};
+    // The sniping table, the patch, the entries.
+    const WriteRecord snipingTable{0x008E82A4, {10, 20, 30}};
+    const WriteRecord snipingPatch{0x005974E7,
+                                   {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00}};
+    std::vector<WriteRecord> entries;
+    for (std::uint32_t at : {0x005975BCu, 0x005975C0u, 0x005975C4u})
+        entries.push_back({at, {0xEC, 0x74, 0x59, 0x00}});
+    // The four pieces of the ability routine (from block files), the game's
+    // bytes after them (the act-again hook site), and the technology table,
+    // whose movement steps point into the pieces.
+    const WriteRecord pieces{0x004968CF, Bytes(0x00496B85 - 0x004968CF, 0x90)};
+    const Bytes between = {0x90, 0x90, 0xE9, 0x4C, 0x41, 0x45, 0x00};
+    Bytes technology(24, 0x0A);
+    for (std::uint32_t step : {0x00496A98u, 0x00496AA9u, 0x00496ABAu, 0x00496ACBu, 0x00496AEBu, 0x00496AFCu})
+        for (int k = 0; k < 4; ++k)
+            technology.push_back(static_cast<std::uint8_t>(step >> (8 * k)));
+    const WriteRecord table{0x00496B8C, technology};
+    Bytes run = pieces.bytes;
+    run.insert(run.end(), between.begin(), between.end());
+    run.insert(run.end(), technology.begin(), technology.end());
+
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        const char *reasons;
+    } cases[] = {
+        {"the combination table after the effect test",
+         {lookup, test, combos},
+         "#2 changes a table that live code already reads;"},
+        {"the combination table first", {combos, lookup, test}, ""},
+        {"the name-prefix table after the hook",
+         {prefixCode, prefixHook, prefixes},
+         "#2 changes a table that live code already reads;"},
+        {"the name-prefix table first", {prefixes, prefixCode, prefixHook}, ""},
+        {"the sniping entries before the patch",
+         {snipingTable, entries[0], entries[1], entries[2], snipingPatch},
+         "#1 lands on bytes written only later;#2 lands on bytes written only later;"
+         "#3 lands on bytes written only later;"},
+        {"the sniping patch first", {snipingTable, snipingPatch, entries[0], entries[1], entries[2]}, ""},
+        {"the ability routine, then its table", {pieces, table}, "#1 changes a table that live code already reads;"},
+        {"the ability routine with its table", {{0x004968CF, run}}, ""},
+    };
     for (const auto &c : cases)
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
 }

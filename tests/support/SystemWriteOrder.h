@@ -1,5 +1,6 @@
-// The write-order check for a whole apply: the system's cave area and the
-// calls and jumps of every assembled block. Include only from tests that link
+// The write-order check for a whole apply: the system's cave area, the
+// calls and jumps of every assembled block, the places of blocks over the
+// game's code and the tables with the code that reads them. Include only from tests that link
 // both block libraries.
 #pragma once
 
@@ -7,10 +8,14 @@
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "tests/support/BlockBranches.h"
+#include "tests/support/TableReaders.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace testsupport {
 
@@ -24,11 +29,58 @@ inline void AddFileBlockCalls(WriteOrderCheck &check)
                 check.blockCalls.push_back({row.address, target});
 }
 
+// The places of a reader of TableReaders.h: the rows of a block or group of
+// the block-file table, a built block, or the first byte of exact code that is no block
+// ("0x0090A290").
+inline std::vector<AddressRange> ReaderPlaces(std::string_view name)
+{
+    std::vector<AddressRange> places;
+    if (name.starts_with("0x")) {
+        const auto address = static_cast<platform::GameAddress>(std::stoul(std::string(name), nullptr, 16));
+        return {{address, address + 1}};
+    }
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        if (row.name == name || row.group == name)
+            places.push_back({row.address, row.address + row.length});
+    for (const auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            if (b.name == name)
+                places.push_back({b.address, b.end()});
+    if (places.empty())
+        throw std::logic_error("no block or group named " + std::string(name) + " reads a table");
+    return places;
+}
+
+// The tables of TableReaders.h and the code that reads each.
+inline void AddTableReads(WriteOrderCheck &check)
+{
+    for (const TableReaders &row : TablesAndTheirReaders()) {
+        const AddressRange table{row.address, row.address + row.length};
+        for (std::string_view rest = row.readers; !rest.empty();) {
+            const std::size_t blank = rest.find(' ');
+            std::string_view readers = rest.substr(0, blank);
+            rest.remove_prefix(blank == rest.npos ? rest.size() : blank + 1);
+            if (readers.empty())
+                continue;
+            TableRead read{table, {}};
+            while (!readers.empty() && readers != GameReader) {
+                const std::size_t plus = readers.find('+');
+                read.readers.push_back(ReaderPlaces(readers.substr(0, plus)));
+                readers.remove_prefix(plus == readers.npos ? readers.size() : plus + 1);
+            }
+            check.tableReads.push_back(std::move(read));
+        }
+    }
+}
+
 // `moreSites`: calls and jumps of exact bytes that the blocks do not list.
 inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::GameAddress> moreSites = {})
 {
     WriteOrderCheck check;
     check.caveAreas = SystemCaveAreas();
+    // The free memory after it, where the skill tables and the run-time
+    // lists lie: data of the program, whose bytes may read as addresses.
+    check.caveAreas.push_back({0x00980000, 0x009A0000});
     AddBlockBranches(check, blocks::app::all());
     AddBlockBranches(check, blocks::rules::all());
     std::set<platform::GameAddress> starts;
@@ -50,6 +102,13 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
         if (outside(row.address))
             check.codePlaces.push_back({row.address, row.address + row.length});
+    AddTableReads(check);
+    // The game's code between the unit ability routine and its technology
+    // table, which the army page writes with them as it found it.
+    check.carriedOver = {{0x00496B85, 0x00496B8C}};
+    // The water test that the base routine at 0x0056DD00 keeps as the game
+    // has it, which the navy group widens.
+    check.laterSlots = {0x0056DD1F};
     return check;
 }
 
@@ -57,15 +116,14 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
 // the exact calls and jumps of the extended skill code's patches and the
 // treasure skill option's jumps into its effect collections, the army
 // page's jump into its second consumption block (between a push and a pop);
-// the return
-// sequences of those collections, which the treasure skill option replaces
-// once the collections were written, are later slots.
+// the return sequences of those collections, which the treasure skill
+// option replaces once the collections were written, are later slots.
 inline WriteOrderCheck WholeApplyWriteOrderCheck()
 {
     WriteOrderCheck check = SystemWriteOrderCheck({0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169, 0x004CEA42,
                                                    0x0048A277, 0x0048A284, 0x004890FB, 0x0090A116, 0x0090A257,
                                                    0x005EF0CD});
-    check.laterSlots = {0x0090A111, 0x0090A252};
+    check.laterSlots.insert(check.laterSlots.end(), {0x0090A111, 0x0090A252});
     return check;
 }
 

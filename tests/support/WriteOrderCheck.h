@@ -1,8 +1,10 @@
-// Checks an apply's ordered write log so that no call, jump or pointer
-// written into the game leads into bytes that are not there yet (a hook
-// before its block, an operand before its value).
+// Checks an apply's ordered write log so that nothing written into the game
+// leads into bytes that are not there yet: since the writer writes nothing
+// after a failed write, the memory after a failure at write k holds writes
+// 0 .. k-1, and a log without problems leaves the game whole after a
+// failure at any write.
 //
-// Which writes hold a rel32 call or jump:
+// What leads where (the edges):
 //   (a) a write in hook form: E8 or E9 and a 4-byte displacement (5 bytes),
 //       or 0F 80..8F and a 4-byte displacement (6 bytes), optionally followed
 //       by 90 (no-operation) bytes only. Value writes (1, 2 or 4 bytes) and
@@ -11,63 +13,65 @@
 //       or jump starts inside written code (an assembled block lists its own,
 //       see BlockBranches.h; a fixed patch with a call in its middle is
 //       declared by hand). It counts in every write that holds the whole
-//       instruction with E8, E9 or 0F 8x at the site.
-// Where it lands: site + length of the instruction + the signed displacement.
+//       instruction with E8, E9 or 0F 8x at the site;
+//   (c) in a write that starts outside every cave area (into the game's own
+//       code or data), every rel32 call or jump (E8, E9, 0F 8x at any
+//       offset) and every 4 bytes in a row read as a little-endian address
+//       (an operand, a table entry) that land in the program's bytes or in
+//       bytes the log writes over the game's code. The game's own code holds
+//       no such address by chance (its branches are relative, and
+//       their displacements from the game's code do not reach those places).
+//       Bytes of `carriedOver` count as none of the write's;
+//   (d) a call that a block from a file declares in its table row
+//       (`blockCalls`: a write that starts at `from` calls `target`), since
+//       the check cannot read that block's bytes as code;
+//   (e) a read of data (`tableReads`): code reads a table, all of it.
+// A call or jump lands at site + length of the instruction + displacement.
 //
+// The program's bytes are the cave areas (the free memory where the system
+// puts its blocks and tables; the game has no code there), the code places
+// the log writes (`codePlaces`: where a block is written over the game's
+// code; one the log does not write is the game's own) and the tables of
+// `tableReads`. A place is a write, a code place (with the code places next
+// to it: one run), or a table.
 //
-// Which writes hold an absolute pointer:
-//   (c) a write that starts outside every cave area (into the game's own code
-//       or data) holds one wherever 4 of its bytes in a row, read as a
-//       little-endian address, lie inside a cave area: an operand or a table
-//       entry that points the game at our blocks, tables or values. The game's
-//       own code never holds such an address (its branches are relative, and
-//       their displacements from the game's code do not reach that range).
+// Live: what the game may run or read at that moment. The game's own code
+// and data are live, and so is every write outside the cave areas; a code
+// place is live from its first write; a table that the game's own code reads
+// (a `tableReads` row without readers) is live from the start. What a live
+// place leads into is live from then on, over any number of blocks (a block
+// calling another, a call written into a live block's placeholder); a table
+// is live once all the readers of one of its rows are live (a part of each).
 //
-// The rule: a target inside one of the cave areas (the free memory where the
-// system puts its blocks and tables; the game has no code there) must lie in
-// bytes written by the same write or an earlier one, and the last such write
-// must not hold CC (block padding) there. A pointer's target must not be
-// written only by a later write; a pointer at bytes the apply never writes is
-// accepted (working storage that the blocks or the game fill while running),
-// and so are CC bytes there (data may hold any byte). A target outside every
-// cave area is the game's own and is accepted.
-//
-// And (e): a block from a file, whose bytes the check cannot read as code,
-// holds the calls its table row declares (`blockCalls`: a write that starts
-// at `from` calls `target`). They count once something leads into the block
-// (rule (d)): then each target must lie in bytes written before, and what
-// it lands in is live too.
-//
-// And (f): code written over the game's own is the program's too. In a write
-// that starts outside every cave area, every rel32 call or jump (E8, E9,
-// 0F 8x at any offset) that lands in a cave area or in a code place counts
-// as in (a); a code place (`codePlaces`: where a block is written over the
-// game's code) is treated as a cave area wherever the log writes it, and
-// as the game's own where it does not. A block written in a code place goes
-// in as one write (`codePlaces` whose bytes the log writes by one write of
-// their own length): the first write that touches it must hold it whole, or
-// the game's old code would run into new code after a failure between two
-// pieces.
-//
-// Since the writer writes nothing after a failed write, the memory after a
-// failure at write k holds writes 0 .. k-1; as every call, jump and pointer
-// must land on bytes of its own write or an earlier one, a log without
-// problems leaves the game whole after a failure at any write.
-//
-// And (d): once the game's own code or data leads into a write in a cave
-// area (a hook or a pointer written outside the cave areas lands in it), no
-// later write changes that write's bytes: a block's slots and tables go in
-// before what leads into it. What a live cave write leads into through its
-// calls and jumps ((a) and (b) above: a block calling another, a call written
-// into a live block's placeholder) is live from then on too, over any number
-// of blocks. A call or jump in hook form written into a live block (another
-// block's placeholder) and a write at one of `laterSlots` (a slot that a
-// block leaves for a later page, filled only when the block was written in
-// the same apply) are accepted. The whole apply has two such slots: the
-// treasure skill option's jumps at 0x0090A111 and 0x0090A252, which change
-// the extended skill code's effect collections after the game's call at
-// 0x004CEA42 already leads into 0x0090A208 (docs/deliberate-behaviours.md,
-// "every applier").
+// The rule, for every kind of edge:
+//   1. A call, jump or pointer into the program's bytes lands on bytes
+//      written by the same write or an earlier one, and a call or jump not
+//      on CC (block padding) of the last write there. A pointer at bytes the
+//      apply never writes is accepted (working storage that the blocks or
+//      the game fill while running), and so are CC bytes there (data may
+//      hold any byte).
+//   2. Where something live leads into bytes the log writes (also over the
+//      game's code: a jump-table entry into a patch), they are written by
+//      then; only a call or jump may land on the first byte of a later write
+//      over the game's code, where the game's own instruction starts too (a
+//      block returning to a later hook's site). Where it leads into the
+//      program's bytes, the place there is live from then on.
+//   3. No write changes a live place, and a place live before its first
+//      write (code over the game's own, a table the game reads) goes in whole
+//      by that write: its slots and tables go in before what leads into it or
+//      reads it, and code and data that lead into each other (a routine over
+//      the game's code and the table it reads, whose entries point into it)
+//      go in as one write.
+//   Exceptions to 3: a call or jump in hook form written into a live block
+//   (another block's placeholder), and a write at one of `laterSlots` (a
+//   slot that a block leaves for a later page, filled only when the block
+//   was written in the same apply). The whole apply has three such slots
+//   (SystemWriteOrder.h): the water test at 0x0056DD1F that the base
+//   routine at 0x0056DD00 keeps as the game has it for the navy group, and
+//   the treasure skill option's jumps at 0x0090A111 and 0x0090A252, which
+//   change the extended skill code's effect collections after the game's
+//   call at 0x004CEA42 already leads into 0x0090A208
+//   (docs/deliberate-behaviours.md, "every applier").
 #pragma once
 
 #include "tests/support/FakeGameMemory.h"
@@ -83,20 +87,38 @@ struct AddressRange {
     platform::GameAddress begin = 0;
     platform::GameAddress end = 0;  // one past the last byte
     bool contains(platform::GameAddress a) const { return a >= begin && a < end; }
+    bool overlaps(const AddressRange &r) const { return begin < r.end && r.begin < end; }
+};
+
+// How a problem's site leads to its target.
+enum class Lead {
+    Branch,   // a call or jump
+    Pointer,  // an absolute address
+    Read,     // code reading a table
+    Place,    // a place written in parts
 };
 
 struct WriteOrderProblem {
     std::size_t write = 0;             // index in the log
-    platform::GameAddress site = 0;    // the call, jump or pointer
+    platform::GameAddress site = 0;    // the call, jump, pointer, reader or place
     platform::GameAddress target = 0;  // where it lands
-    bool pointer = false;              // an absolute pointer, not a call or jump
+    Lead lead = Lead::Branch;
     std::string reason;
 };
 
-// A call that a block from a file may make (rule (e)).
+// A call that a block from a file may make (edge (d)).
 struct BlockCall {
     platform::GameAddress from = 0;    // the block's address, where its write starts
     platform::GameAddress target = 0;  // the routine it calls
+};
+
+// A table and the code that reads it (edge (e)).
+struct TableRead {
+    AddressRange table;
+    // One entry per block or group that must run for the table to be read
+    // ("A+B": two entries), each the places of that block or group;
+    // empty: the game's own code reads it.
+    std::vector<std::vector<AddressRange>> readers;
 };
 
 struct WriteOrderCheck {
@@ -105,11 +127,16 @@ struct WriteOrderCheck {
     std::vector<BlockCall> blockCalls;
     std::vector<platform::GameAddress> laterSlots;
     std::vector<AddressRange> codePlaces;
+    std::vector<TableRead> tableReads;
+    // Bytes of the game's code that a write carries over as it read them
+    // just before (between two places it writes in one transfer): what they
+    // lead into is not that write's.
+    std::vector<AddressRange> carriedOver;
 
     // Every problem of the log, in log order; empty when the order is sound.
     // `live`: the cave writes that the game's own code or data leads into
     // at the end of the log, directly or through calls and jumps between
-    // blocks (rule (d)), as their byte ranges.
+    // blocks, as their byte ranges.
     std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log,
                                        std::vector<AddressRange> *live = nullptr) const;
 };

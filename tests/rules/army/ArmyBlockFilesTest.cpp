@@ -370,10 +370,11 @@ TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
         }
     }
 }
-// The unit ability routine in detail: the data tables and caves with their
-// slots; then the pieces that enter them, from the last to the first, with
-// the formula jumps and their own values in them; the rating routines with
-// their slots before their calls, then the two replacement routines.
+// The unit ability routine in detail: the float table (with the troop
+// statuses' coefficients) and caves with their slots; then the pieces that
+// enter them and the technology table in one write, with the formula jumps
+// and their own values in them; the rating routines with their slots before
+// their calls, then the two replacement routines.
 TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
 {
     form->RdBtnDef2.setChecked(true);
@@ -382,6 +383,7 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
     form->CkBxMoralePlusA.setChecked(true);
     form->EdMPAThreshold.setText("250");
     form->CkBxMoralePlusD.setChecked(false);
+    form->LstVwStatus.mutableItem(0).SubItems.at(1) = "70";  // 混乱's attack coefficient
     completeSkillRows();
     supply(kAbilityFiles);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -389,7 +391,9 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         std::uint32_t address;
         Bytes bytes;  // empty: any
     } order[] = {
-        {0x008E82A8, {0xCD, 0xCC, 0xCC, 0x3D, 0x00, 0x00, 0x80, 0x3F, 0xCD, 0xCC, 0x4C, 0x3F}},  // 0.1, 1.0, 0.8
+        // The float table with the troop statuses' coefficients, which the
+        // routine reads: 0.1, 1.0 (no status), 0.7 (混乱).
+        {0x008E82A8, {0xCD, 0xCC, 0xCC, 0x3D, 0x00, 0x00, 0x80, 0x3F, 0x33, 0x33, 0x33, 0x3F}},
         {0x008EAE78, {}},
         {0x008EAEB8, {}},
         {0x008EAF18, {}},
@@ -407,12 +411,12 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         {0x008EAF66, {50, 0}},
         {0x008EAF68, {60, 0}},  // the defence correction off
         {0x008EAF6A, {100, 0}},
-        // The pieces in one write, with the formula jumps and the
-        // corrections, build and movement values in them, after every cave
-        // they lead into; then the technology table (with the elite raise)
-        // whose movement steps lead into them.
+        // The pieces and the technology table (with the elite raise), which
+        // the routine reads and whose movement steps lead into the pieces, in
+        // one write with the game's bytes between them, with the formula
+        // jumps and the corrections, build and movement values in them,
+        // after every cave they lead into.
         {0x004968CF, {}},
-        {0x00496B8C, {0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F}},  // the technology table, its first bytes
         {0x008EAF70, {}},
         {0x008EAF7A, {112 + 4}},
         {0x008EAF83, {100}},
@@ -432,6 +436,10 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
         ASSERT_NE(at, log.end()) << std::hex << o.address << " after write " << std::dec << last;
         last = at - log.begin();
     }
+    const auto run = std::ranges::find(log, 0x004968CF, &testsupport::WriteRecord::address);
+    ASSERT_EQ(run->bytes.size(), 0x00496BBCu - 0x004968CF);
+    EXPECT_EQ(Bytes(run->bytes.end() - 48, run->bytes.end() - 42), (Bytes{0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F}))
+        << "the technology table, its first bytes";
     EXPECT_EQ(memory->peek(0x004969A4, 5), (Bytes{0xE9, 0xCF, 0x44, 0x45, 0x00})) << "attack: static";
     EXPECT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(log)), "");
 }

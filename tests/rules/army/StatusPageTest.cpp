@@ -1,5 +1,6 @@
 // The troop-status list, its editor dialog and the status applier: the exact
-// writes of the form's rows, the checks of a row and where writing stops, the
+// writes of the form's rows, the coefficients it leaves to the army page's
+// float table, the checks of a row and where writing stops, the
 // dialog's mask, description and per-turn changes, the double-click edit and
 // the change handler that copies the names to the status choices.
 #include "tests/rules/army/ArmyPageFixture.h"
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testsupport::Bytes;
 using testsupport::FirstDifference;
@@ -19,7 +22,8 @@ using testsupport::Writes;
 
 namespace {
 
-// The row values the applier writes for one status.
+// The row values the applier writes for one status (the coefficients go
+// into the army page's float table, StatusFactors).
 struct StatusRow {
     Bytes name = {0, 0, 0, 0};
     float attack = 1.0f, defence = 1.0f;
@@ -49,8 +53,6 @@ void Row(Writes &w, int s, const StatusRow &row)
 {
     const auto at = static_cast<std::uint32_t>(s);
     w.bytes(0x009128A8 + at * 8, row.name);
-    w.f32(0x008E82AC + at * 4, row.attack);
-    w.f32(0x008E82CC + at * 4, row.defence);
     w.u32(0x009128E8 + at * 4, row.mask);
     w.bytes(0x00912908 + at * 4, row.changes);
     w.u8(0x00912928 + at, row.animation);
@@ -131,12 +133,14 @@ protected:
         attach();
     }
     // A fresh game, and the record of an apply whose army page wrote its
-    // ability routine: the factors go into that routine's float table.
+    // ability routine with its float table.
     void attach()
     {
         attachFake();
         form->Game().noteBlockWritten(0x008E82A8, 84);
     }
+    // The coefficients of statuses 1, 2, ... that go into that float table.
+    std::vector<std::pair<float, float>> factors() const { return rules::army::StatusFactors(*form); }
     forms::ListItem &row(int r) { return form->LstVwStatus.mutableItem(r); }
     void setCell(int r, std::size_t k, std::string text) { row(r).SubItems.at(k) = std::move(text); }
 };
@@ -151,13 +155,13 @@ TEST_F(StatusPage, FormRowsWriteTheTablesThenThePatches)
     // Unchecked rows write neutral values over the block: empty names, mask 0.
     EXPECT_EQ(memory->peek(0x009128A8 + 3 * 8, 4), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(memory->peek(0x00912908 + 7 * 4, 4), (Bytes{0, 0, 0, 0}));
-    // Without the float table written in the same apply the factors stay out.
-    form->Game().resetCounts();
-    memory->clearLog();
-    form->ApplyStatusPage();
-    ASSERT_FALSE(memory->log().empty());
+    // The coefficients went in with the army page's float table, before the
+    // routine that reads them: the applier writes none of them.
     for (const auto &w : memory->log())
         EXPECT_FALSE(w.address >= 0x008E82A8 && w.address < 0x008E82FC) << std::hex << w.address;
+    EXPECT_EQ(factors(),
+              (std::vector<std::pair<float, float>>{
+                  {0.8f, 0.8f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}}));
 }
 
 TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
@@ -172,17 +176,25 @@ TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
     setCell(3, 2, "500");
     form->ApplyStatusPage();
     EXPECT_TRUE(ui.messages.empty());
+    const StatusRow rows[] = {
+        {{0xB2, 0x56, 0xB6, 0xC3}, 0.8f, 0.8f, 4089, {0, 0, 0, 0}, 0x1F},
+        {{0xB0, 0xB0, 0xB3, 0xF8}, 1.0f, 1.0f, 3451, {0, 0, 0, 0}, 0x20},
+        {{0xB8, 0x54, 0xC0, 0x44}, 1.0f, 1.0f, 128, {0, 0, 0, 0}, 0x6D},   // 禁錮
+        {{0xA8, 0x49, 0xC0, 0x71}, 0.0f, 5.0f, 2168, {0, 0, 0, 0}, 0x68},  // 沉默
+        {{0xBF, 0x45, 0xAB, 0xE3}, 1.2f, 0.8f, 1349, {0x9C, 0x64, 0, 0}, 0x69},
+        {{0xAF, 0x7D, 0xA5, 0xD2}, 1.0f, 0.5f, 0xFFFFFFFF, {0, 0, 0, 0}, 0x18},
+        {{0xA4, 0xA4, 0xAC, 0x72}, 0.5f, 1.0f, 2048, {0xFE, 0, 0, 0}, 0x66},
+    };
     Writes expected;
     expected.bytes(0x009128A8, kDataBlock);
-    Row(expected, 1, {{0xB2, 0x56, 0xB6, 0xC3}, 0.8f, 0.8f, 4089, {0, 0, 0, 0}, 0x1F});
-    Row(expected, 2, {{0xB0, 0xB0, 0xB3, 0xF8}, 1.0f, 1.0f, 3451, {0, 0, 0, 0}, 0x20});
-    Row(expected, 3, {{0xB8, 0x54, 0xC0, 0x44}, 1.0f, 1.0f, 128, {0, 0, 0, 0}, 0x6D});   // 禁錮
-    Row(expected, 4, {{0xA8, 0x49, 0xC0, 0x71}, 0.0f, 5.0f, 2168, {0, 0, 0, 0}, 0x68});  // 沉默
-    Row(expected, 5, {{0xBF, 0x45, 0xAB, 0xE3}, 1.2f, 0.8f, 1349, {0x9C, 0x64, 0, 0}, 0x69});
-    Row(expected, 6, {{0xAF, 0x7D, 0xA5, 0xD2}, 1.0f, 0.5f, 0xFFFFFFFF, {0, 0, 0, 0}, 0x18});
-    Row(expected, 7, {{0xA4, 0xA4, 0xAC, 0x72}, 0.5f, 1.0f, 2048, {0xFE, 0, 0, 0}, 0x66});
+    std::vector<std::pair<float, float>> coefficients;
+    for (int s = 1; s <= 7; ++s) {
+        Row(expected, s, rows[s - 1]);
+        coefficients.emplace_back(rows[s - 1].attack, rows[s - 1].defence);
+    }
     Patches(expected);
     EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
+    EXPECT_EQ(factors(), coefficients);
 }
 
 TEST_F(StatusPage, NamesAreGbkWithTheEditionSwitchUpAndNeverHalfACharacter)
@@ -238,11 +250,13 @@ TEST_F(StatusPage, AFailedRowEndsTheApplierBeforeItAndThePatches)
         setCell(c.row, c.cell, c.text);
         form->ApplyStatusPage();
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
-        // The block and the rows before the failing one, nothing after.
+        // The block and the rows before the failing one, nothing after; the
+        // coefficients of those rows alone go into the float table.
         const Writes all = FormRows();
-        const std::size_t written = 1 + 6 * static_cast<std::size_t>(c.row);
+        const std::size_t written = 1 + 4 * static_cast<std::size_t>(c.row);
         EXPECT_EQ(FirstDifference(memory->log(), {all.list.begin(), all.list.begin() + static_cast<long>(written)}),
                   "");
+        EXPECT_EQ(factors().size(), static_cast<std::size_t>(c.row));
         setCell(c.row, c.cell, before);
         if (c.row >= 2)
             form->LstVwStatus.setChecked(c.row, false);

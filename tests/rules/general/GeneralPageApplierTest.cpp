@@ -102,7 +102,7 @@ TEST_F(GeneralPageApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"CkBxTrainPeriod", "EdTrainPeriod", 0, "0", "请正确填写培养周期【1～10】!", 0x0049DCFB},
         {"CkBxTrainPeriod", "EdTrainPeriod", 0, "11", "请正确填写培养周期【1～10】!", 0x0049DCFB},
         {"CkBxCaptiveCost", "EdCaptiveCost", 0, "101", "请正确填写俘虏耗费金钱【0～100】!", 0x005DB067},
-        {"CkBxEscapeRatio", "EdEscapeRatio", 0, "10001", "请正确填写俘虏逃脱系数【0～10000】!", 0x00582D0D},
+        {"CkBxEscapeRatio", "EdEscapeRatio", 0, "10001", "请正确填写俘虏逃脱系数【0～10000】!", 0x00582DD4},
     };
     // The page writes the same addresses in the same order whatever its
     // state: a failed check leaves exactly the writes before it.

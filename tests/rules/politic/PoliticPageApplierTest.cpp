@@ -93,7 +93,7 @@ TEST_F(PoliticPageApplier, BadFieldEndsOnlyThePage)
          "请正确填写行动力恢复军师相关能力阈值【0～100】", 0x005CA905},
         {"CkBxAdminRecoverAdvisor", "EdAdminRecoverAdvisorRate", 0, "201",
          "请正确填写行动力恢复军师相关能力比例【0～200】", 0x005CA905},
-        {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005986FC},
+        {"CkBxAdminBuilding", "EdAdminBuilding", 0, "51", "请正确填写符节台额外增加行动力恢复【0～50】", 0x005CA905},
         {"CkBxAdminCost", "VLEAdminCost", 6, "256", "请正确填写商人命令的行动力消耗【0～255】!", kLastEngineWrite},
         {"CkBxAdminCost", "VLEAdminCost", 20, "x", "请正确填写撤除命令的行动力消耗【0～255】!", kLastEngineWrite},
         {"CkBxAdminCost", "EdAdminCostPunish", 0, "51",
@@ -144,10 +144,12 @@ TEST_F(PoliticPageApplier, RefusedActionPointValueKeepsTheEngineWithTheValuesTha
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
 
         std::vector<testsupport::WriteRecord> expected;
-        for (const testsupport::WriteRecord &w : ExpectedPoliticPage(EveryBoxOnState()).list) {
+        PoliticPageState state = EveryBoxOnState();
+        state.cityLimit = 6;  // the recovery routine's own
+        for (const testsupport::WriteRecord &w : ExpectedPoliticPage(state).list) {
             const bool cost = w.bytes.size() == 1 && ((w.address >= 0x008EB030 && w.address < 0x008EB030 + 20) ||
                                                       w.address == 0x008EB0F7);
-            const bool cityLimit = w.address == 0x00598728 || w.address == 0x008EB0E8;
+            const bool cityLimit = w.address == 0x008EB0E8;
             if ((c.costs || !cost) && !cityLimit)
                 expected.push_back(w);
             if (w.address == kLastEngineWrite)

@@ -210,18 +210,18 @@ Writes ExpectedPoliticPage(const PoliticPageState &s)
     if (s.soldLimit)
         w.u32(0x008EB652, *s.soldLimit);
     w.bytes(0x005CA905, s.soldLimit ? Bytes{0xE9, 0x26, 0x0D, 0x32, 0x00} : Bytes{0xE8, 0xE6, 0xFC, 0xFF, 0xFF});
-    // 13. The recovery's computation, then the routine with its values;
-    // 14. the 符节台 bonus.
+    // 14. The 符节台 bonus; 13. once the fields of 16 and 17 are checked
+    // too, the recovery's computation, then the routine with its values and
+    // the city limit (17).
+    w.bytes(0x0059885C, {0x6B, 0xC0, s.buildingBonus, 0x01, 0xC6});
     w.bytes(0x008E9F00, Of("PoliticRecoveryCode"));
     Bytes recovery = Of("PoliticRecovery");
     const std::size_t places[] = {5, 15, 23, 101, 112, 116};
     for (std::size_t k = 0; k < std::size(places); ++k)
         recovery[places[k]] = s.recovery[k];
+    for (std::size_t k = 0; k < 4; ++k)
+        recovery[0x2C + k] = static_cast<std::uint8_t>(s.cityLimit >> (8 * k));
     w.bytes(0x005986FC, recovery);
-    w.bytes(0x0059885C, {0x6B, 0xC0, s.buildingBonus, 0x01, 0xC6});
-    // 17. The city limit into the recovery routine (once the fields of 16
-    // and 17 are checked).
-    w.u32(0x00598728, s.cityLimit);
     // 15. The engine (with the call of the effect collection when the apply
     // wrote it), 16-17. the values written into it, then what leads into it.
     {

@@ -399,25 +399,25 @@ TEST_F(TacticsPageApplier, BadFieldShowsItsMessageAndEndsThePage)
              f.CkBxNewDamageRule.setChecked(true);
              f.EdGlobalDamageRatio.setText("1001");
          },
-         "请正确填写新伤害公式的系数K【0～1000】!", 0x005B0FB3},
+         "请正确填写新伤害公式的系数K【0～1000】!", 0x00911990},
         {"formula C",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);
              f.EdGlobalDamageSlope.setText("1001");
          },
-         "请正确填写新伤害公式的常数C【0～1000】!", 0x005B0FB3},
+         "请正确填写新伤害公式的常数C【0～1000】!", 0x00911990},
         {"formula P",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);
              f.EdGlobalDamageFloor.setText("101");
          },
-         "请正确填写新伤害公式的常数P【0～100】!", 0x005B0FB3},
+         "请正确填写新伤害公式的常数P【0～100】!", 0x00911990},
         {"normal-attack power",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);
              f.EdNormalAtk.setText("251");
          },
-         "请正确填写新伤害公式的普攻威力【0～250】!", 0x005B0FB3},
+         "请正确填写新伤害公式的普攻威力【0～250】!", 0x00911990},
         {"front width 0",
          [](app::TMainForm &f) {
              f.CkBxNewDamageRule.setChecked(true);

@@ -1,8 +1,8 @@
-#include "tests/app/TableReaders.h"
+#include "tests/support/TableReaders.h"
 
 #include <algorithm>
 
-namespace rules {
+namespace testsupport {
 
 const std::vector<TableReaders> &TablesAndTheirReaders()
 {
@@ -20,6 +20,9 @@ const std::vector<TableReaders> &TablesAndTheirReaders()
         // page), the build ratio and constant, the transport factor; read
         // only by the rewritten routine.
         {0x008E82A8, 84, "ArmyAbilityRoutine", "float table of the unit ability routine (army and status pages)"},
+        // Its technology table, in the game's code after the routine, whose
+        // movement steps point back into it.
+        {0x00496B8C, 48, "ArmyAbilityRoutine", "technology table of the unit ability routine (army page)"},
         // Tactics page: the 64 counter factors, read only by cave J of the
         // unit-type counters.
         {0x008E80D0, 256, "TacticsCounters", "unit-type counter factors (tactics page)"},
@@ -46,6 +49,16 @@ const std::vector<TableReaders> &TablesAndTheirReaders()
         {0x00912366, 1, "AuraMorale", "sixth aura's maximum"},
         {0x00912368, 24, "AuraDisplay", "aura colours"},
         {0x00912380, 4, "AuraDisplay+AuraMorale", "sixth aura's colour"},
+        // Skill page: the records of skills 100-999, read by the number
+        // layer's look-up; the combination records of skills 0-999, read by
+        // the effect layer and the treasure skill option; the name-prefix
+        // entries of skills 0-99, read by the code behind the game's two
+        // name-prefix hooks.
+        {0x00980000, 900 * 108, "SkillRecordLookup", "records of skills 100-999 (skill page)"},
+        {0x00998000, 1000 * 30,
+         "SkillEffectLookup SkillEffectBytes SkillEffectDwords SkillTroopFlag TreasureSkillEffects",
+         "combination records of skills 0-999 (skill page)"},
+        {0x0099F800, 100 * 8, "0x0090A290 0x0090A2A8", "name-prefix entries of skills 0-99 (skill page)"},
     };
     return rows;
 }
@@ -58,4 +71,4 @@ const TableReaders *ReadersOf(std::uint32_t address)
     return row == rows.end() ? nullptr : &*row;
 }
 
-}  // namespace rules
+}  // namespace testsupport
