@@ -241,8 +241,8 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
         {0x00998000, "", restart},  // a skill table: nothing of the code that reads it went in
         // Blocks from files: the files the user supplied are named.
         {0x004968CF,
-         "“部队”页的块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects 0x004968CF（694 "
-         "字节），取自块文件 blocks/004968CF.bin、blocks/004969A4.bin、blocks/00496A61.bin、blocks/00496B15.bin。",
+         "“部队”页的块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects、ArmyTechnologyTable "
+         "0x004968CF（749 字节），取自块文件 blocks/004968CF.bin、blocks/004969A4.bin、blocks/00496A61.bin、blocks/00496B15.bin。",
          "请重新应用修改；若再次在同一处失败，请移除或更换这些块文件，或重新启动游戏后再应用修改。"},
         {0x0058E75C, "“武将”页的块 GeneralLoyaltyCharm 0x0058E75C（75 字节），取自块文件 blocks/0058E75C-B.bin。",
          "请重新应用修改；若再次在同一处失败，请移除或更换该块文件，或重新启动游戏后再应用修改。"},
