@@ -51,6 +51,34 @@ bool HookTarget(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress
                        [](std::uint8_t b) { return b == 0x90; });
 }
 
+// The bytes found before a write of `size` bytes at `address` that a
+// put-back may need when the write fails part-way.
+Bytes BytesToPutBack(platform::GameMemory &game, GameAddress address, std::size_t size)
+{
+    // The kernel writes a transfer page by page and stops at the first page
+    // it cannot write, leaving the pages before it new: these are what a
+    // put-back may need, never the last page.
+    const GameAddress lastPage = static_cast<GameAddress>((address + size - 1) / kPageSize * kPageSize);
+    if (size == 0 || address >= lastPage)
+        return {};
+    Bytes before(lastPage - address);
+    if (game.read(address, before.data(), before.size()))
+        return before;
+    // Page by page, up to the first page that cannot be read (an unmapped
+    // page can be neither read nor written: the write stops there at the
+    // latest).
+    std::size_t got = 0;
+    while (got < before.size()) {
+        const std::size_t piece =
+            std::min<std::size_t>(before.size() - got, kPageSize - (address + got) % kPageSize);
+        if (!game.read(address + static_cast<GameAddress>(got), before.data() + got, piece))
+            break;
+        got += piece;
+    }
+    before.resize(got);
+    return before;
+}
+
 }  // namespace
 
 PatchWriter::PatchWriter(std::function<platform::GameMemory *()> target) : target_(std::move(target)) {}
@@ -78,16 +106,10 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
     if (firstFailed_)
         return false;
     platform::GameMemory *game = memory();
-    // A write over the game's own bytes that spans two pages may go in part
-    // before it fails: the bytes found there are put back then, so that the
-    // game's code is never left half new.
-    Bytes before;
-    if (game && !inFreeMemory(address) && !bytes.empty() &&
-        address / kPageSize != (address + bytes.size() - 1) / kPageSize) {
-        before.resize(bytes.size());
-        if (!game->read(address, before.data(), before.size()))
-            before.clear();
-    }
+    // A write that spans pages may go in part before it fails: the bytes
+    // found there are put back then, so that neither the game's code nor
+    // a block or table an earlier apply made live is left half new.
+    const Bytes before = game ? BytesToPutBack(*game, address, bytes.size()) : Bytes{};
     if (game && game->write(address, bytes.data(), bytes.size())) {
         ++writesDone_;
         return true;

@@ -4,6 +4,7 @@
 #include "platform/BlockWrites.h"
 #include "blocks/app.h"
 #include "tests/support/FakeGameMemory.h"
+#include "tests/support/StandInGame.h"
 
 #include <gtest/gtest.h>
 
@@ -212,25 +213,52 @@ TEST(BlockWrites, ASlotAndAHookIntoOneByteGetOneAnswer)
     }
 }
 
-// A write over the game's own code that goes in part before it fails (its
-// second page cannot be written) gets the game's bytes back: the game never
-// runs half old, half new code. In free memory nothing leads into the part
-// written, since the failure ends the writing.
-TEST(BlockWrites, AWriteOverTheGamesCodeCutAtAPageGetsTheGamesBytesBack)
+// A write that goes in part before it fails (the kernel wrote its first
+// page, its second cannot be read or written) gets the bytes found there
+// back: the game never runs half old, half new code, whether it is the
+// game's own or a block an earlier apply wrote into free memory.
+TEST(BlockWrites, AWriteCutAtAPageGetsTheBytesBeforeItBack)
 {
-    const std::vector<std::uint8_t> game = {1, 2, 3, 4, 5, 6, 7, 8}, ours(8, 0x90);
+    const std::vector<std::uint8_t> before = {1, 2, 3, 4, 5, 6, 7, 8}, ours(8, 0x90);
     for (platform::GameAddress at : {0x00500FFCu, 0x0090FFFCu}) {
         SCOPED_TRACE(testing::Message() << std::hex << at);
         FakeGameMemory memory;
-        memory.poke(at, game);
+        memory.poke(at, before);
         memory.unwritableFrom = {at + 4};
+        memory.unreadable = {{at + 4, 4}};
         game::PatchWriter w([&memory] { return &memory; });
         w.setFreeMemory(0x008A0000, 0x00920000);
         EXPECT_FALSE(w.cave(at, ours));
-        EXPECT_EQ(w.failedWrites(), 1);
         EXPECT_TRUE(w.writingEnded());
-        const std::vector<std::uint8_t> partly = {0x90, 0x90, 0x90, 0x90, 5, 6, 7, 8};
-        EXPECT_EQ(memory.peek(at, 8), at < 0x008A0000 ? game : partly);
+        EXPECT_EQ(memory.peek(at, 8), before);
+    }
+}
+
+// The same on a real process, the stand-in game, whose mapping ends at
+// 0x00A00000: over the game's own bytes, and over a block in free memory
+// (here up to that end) across a page that cannot be read.
+TEST(BlockWrites, AWriteCutAtAnUnmappedPageOfARealProcessLeavesTheBytesThere)
+{
+    testsupport::StandInGame game;
+    const std::unique_ptr<platform::GameMemory> memory = game.openMemory();
+    constexpr platform::GameAddress at = 0x009FFFFC;
+    const std::vector<std::uint8_t> there = {0x11, 0x22, 0x33, 0x44};
+    const struct {
+        const char *what;
+        platform::GameAddress freeBegin, freeEnd;
+        std::size_t size;
+    } cases[] = {
+        {"the game's own bytes, two pages", 0x008A0000, 0x00920000, 8},
+        {"a block in free memory, the middle of three pages unmapped", 0x009F0000, 0x00A00000, 4 + 0x1000 + 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(memory->write(at, there.data(), there.size()));
+        game::PatchWriter w([&memory] { return memory.get(); });
+        w.setFreeMemory(c.freeBegin, c.freeEnd);
+        EXPECT_FALSE(w.cave(at, std::vector<std::uint8_t>(c.size, 0x90)));
+        EXPECT_TRUE(w.writingEnded());
+        EXPECT_EQ(game.read(at, there.size()), there);
     }
 }
 
