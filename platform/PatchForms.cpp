@@ -123,7 +123,6 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
 
 void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string_view block)
 {
-    ++failedWrites_;
     if (!firstFailed_)
         firstFailed_ = FailedWrite{address, size, std::string(block)};
 }
@@ -139,11 +138,64 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
     return ok;
 }
 
+void PatchWriter::resetCounts()
+{
+    failedReads_ = 0;
+    writtenBlocks_.clear();
+    writtenRuns_.clear();
+    forgetAnswers();
+    firstFailed_.reset();
+    gameGone_ = false;
+}
+
+void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block)
+{
+    const GameAddress end = address + length;
+    // Over bytes already written (a place nested in or replacing one
+    // written), or over the game's code (where a routine's start led into
+    // the game's own code), a yes may turn into a no.
+    auto run = writtenRuns_.upper_bound(address);
+    const bool over = (run != writtenRuns_.begin() && std::prev(run)->second > address) ||
+                      (run != writtenRuns_.end() && run->first < end);
+    if (over || !inFreeMemory(address))
+        forgetAnswers();
+    ++notes_;
+    writtenBlocks_[address] = {length, block};
+    // The run it makes with the runs it touches.
+    GameAddress from = address, to = end;
+    if (run != writtenRuns_.begin() && std::prev(run)->second >= address)
+        --run;
+    while (run != writtenRuns_.end() && run->first <= to) {
+        from = std::min(from, run->first);
+        to = std::max(to, run->second);
+        run = writtenRuns_.erase(run);
+    }
+    writtenRuns_.emplace(from, to);
+}
+
+void PatchWriter::setFreeMemory(GameAddress begin, GameAddress end)
+{
+    freeBegin_ = begin;
+    freeEnd_ = end;
+    forgetAnswers();
+}
+
+void PatchWriter::setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> places)
+{
+    blockPlaces_ = std::move(places);
+    forgetAnswers();
+}
+
+void PatchWriter::forgetAnswers()
+{
+    keptCalls_.clear();
+    keptTargets_.clear();
+}
+
 bool PatchWriter::writtenAt(GameAddress a) const
 {
-    const auto from = writtenBlocks_.lower_bound(a >= longestWritten_ ? a - longestWritten_ : 0);
-    return std::any_of(from, writtenBlocks_.upper_bound(a),
-                       [&](const auto &written) { return a - written.first < written.second.length; });
+    const auto run = writtenRuns_.upper_bound(a);
+    return run != writtenRuns_.begin() && std::prev(run)->second > a;
 }
 
 bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
@@ -186,11 +238,24 @@ bool PatchWriter::runnable(const blocks::Block &block) const
 
 bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
 {
+    if (const auto kept = keptCalls_.find(&block);
+        kept != keptCalls_.end() && (kept->second.yes || kept->second.notes == notes_))
+        return kept->second.yes;
     std::vector<const blocks::Block *> pending = {&block};
     std::set<const blocks::Block *> seen = {&block};
-    while (!pending.empty()) {
+    bool leads = true;
+    while (leads && !pending.empty()) {
         const blocks::Block *b = pending.back();
         pending.pop_back();
+        // An answer kept for a block on the way stands for all it leads into.
+        if (const auto kept = keptCalls_.find(b); b != &block && kept != keptCalls_.end()) {
+            if (kept->second.yes)
+                continue;
+            if (kept->second.notes == notes_) {
+                leads = false;
+                break;
+            }
+        }
         std::vector<GameAddress> targets(b->calls.begin(), b->calls.end());
         // Code entered only from a hook inside another block goes back into
         // that one; that hook is written only after that block.
@@ -203,13 +268,22 @@ bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
             if (b->contains(target))
                 continue;
             const blocks::Block *into = nullptr;
-            if (!entered(target, into))
-                return false;
+            if (!entered(target, into)) {
+                leads = false;
+                break;
+            }
             if (into && seen.insert(into).second)
                 pending.push_back(into);
         }
     }
-    return true;
+    // A yes holds for every block the walk went through: all they lead into
+    // was walked too.
+    if (leads)
+        for (const blocks::Block *b : seen)
+            keptCalls_[b] = {true, notes_};
+    else
+        keptCalls_[&block] = {false, notes_};
+    return leads;
 }
 
 bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
@@ -235,16 +309,21 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
     return writtenAt(target) || !inFreeMemory(target);
 }
 
-bool PatchWriter::leadsIntoWritten(GameAddress target) const
+bool PatchWriter::runnableAt(GameAddress target) const
 {
+    if (const auto kept = keptTargets_.find(target);
+        kept != keptTargets_.end() && (kept->second.yes || kept->second.notes == notes_))
+        return kept->second.yes;
     const blocks::Block *into = nullptr;
-    return entered(target, into) && (!into || runnable(*into));
+    const bool yes = entered(target, into) && (!into || runnable(*into));
+    keptTargets_[target] = {yes, notes_};
+    return yes;
 }
 
-bool PatchWriter::hookLeadsIntoWritten(GameAddress address, std::span<const std::uint8_t> bytes) const
+bool PatchWriter::hookRunnable(GameAddress address, std::span<const std::uint8_t> bytes) const
 {
     GameAddress target = 0;
-    return !HookTarget(address, bytes, target) || leadsIntoWritten(target);
+    return !HookTarget(address, bytes, target) || runnableAt(target);
 }
 
 bool PatchWriter::formWrite(GameAddress address, std::span<const std::uint8_t> bytes)
@@ -260,7 +339,7 @@ bool PatchWriter::tableBlock(GameAddress base, std::span<const std::uint8_t> buf
 
 bool PatchWriter::fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes)
 {
-    return hookLeadsIntoWritten(address, bytes) && formWrite(address, bytes);
+    return hookRunnable(address, bytes) && formWrite(address, bytes);
 }
 
 bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
@@ -268,7 +347,7 @@ bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std:
 {
     if (onBytes.size() != gameBytes.size())
         throw std::logic_error("switch patch: on and off bytes differ in length");
-    return formWrite(address, on && hookLeadsIntoWritten(address, onBytes) ? onBytes : gameBytes);
+    return formWrite(address, on && hookRunnable(address, onBytes) ? onBytes : gameBytes);
 }
 
 bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built)
@@ -312,6 +391,18 @@ bool PatchWriter::caves(std::span<const CavePiece> pieces)
     for (const CavePiece &p : run)
         if (p.block)
             noteBlockWritten(p.address, p.block->size(), p.block);
+    return true;
+}
+
+bool PatchWriter::caveInPieces(const blocks::Block &block, std::span<const GameAddress> pieces)
+{
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const std::size_t from = pieces[k] - block.address;
+        const std::size_t to = pieces[k + 1] - block.address;
+        if (!transfer(pieces[k], block.bytes.subspan(from, to - from), block.name))
+            return false;
+    }
+    noteBlockWritten(block.address, block.size(), &block);
     return true;
 }
 

@@ -40,7 +40,7 @@ TEST(BlockWrites, HooksFollowTheirBlock)
 
     EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{
                                 {0x004A7134, kOn}, {0x004A7134, kGame}, {0x004A7134, kGame}, {0x004A7134, kOn}}));
-    EXPECT_EQ(writer.failedWrites(), 0);
+    EXPECT_FALSE(writer.writingEnded());
 }
 
 // A hook leads into its block only when the block and every block it calls,
@@ -78,7 +78,7 @@ TEST(BlockWrites, AHookWaitsForEveryBlockItsBlockCalls)
                 memory.unwritable.push_back(b->address);
         for (const blocks::Block *b : {&last, &middle, &first})
             game::WriteBlock(writer, b);
-        EXPECT_EQ(game::LeadsIntoWritten(writer, &first), c.led);
+        EXPECT_EQ(game::Runnable(writer, &first), c.led);
         EXPECT_EQ(WriteFixedHook(writer, &first, 0x004A7134, kIntoFirst), c.led);
     }
 }
@@ -159,7 +159,7 @@ TEST(BlockWrites, SlotsGoOnlyIntoBlocksWrittenInThisApply)
     EXPECT_FALSE(k.writer.tableBlock(0x0090FFFC, std::vector<std::uint8_t>(8, 1))) << "its end lies in the block";
     EXPECT_FALSE(k.writer.fixedPatch(0x00500004, std::vector<std::uint8_t>{0x90, 0x90})) << "over the game's routine: the routine stays whole";
     EXPECT_TRUE(k.memory.log().empty());
-    EXPECT_EQ(k.writer.failedWrites(), 0);
+    EXPECT_FALSE(k.writer.writingEnded());
 
     EXPECT_TRUE(k.writer.value(0x0090FF00, 7, 1)) << "free memory no block uses";
     ASSERT_TRUE(game::WriteBlock(k.writer, &k.cave));
@@ -328,7 +328,7 @@ TEST(BlockWrites, OfTwoBlocksInOnePlaceTheOneWrittenIsFollowed)
             return places;
         });
         ASSERT_TRUE(game::WriteBlock(writer, written));
-        EXPECT_EQ(writer.leadsIntoWritten(0x00910000), written == &standsAlone);
+        EXPECT_EQ(writer.runnableAt(0x00910000), written == &standsAlone);
     }
 }
 
@@ -374,7 +374,7 @@ TEST(BlockWrites, GivenCodeIsHeldBackAsAFixedPatchAndThenCountsAsWritten)
         EXPECT_EQ(game::WriteFixedCode(k.writer, c.intoCave ? &k.cave : nullptr, c.place, bytes), c.written);
         EXPECT_EQ(k.writer.blockWritten(c.place), c.written);
         if (c.place == at) {
-            EXPECT_EQ(k.writer.leadsIntoWritten(at), c.written);
+            EXPECT_EQ(k.writer.runnableAt(at), c.written);
         }
         EXPECT_EQ(k.memory.log().size(), c.written ? 1u : 0u);
     }
