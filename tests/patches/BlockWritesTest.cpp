@@ -400,3 +400,57 @@ TEST(BlockWrites, ABlockInPiecesCountsOnlyWhole)
         EXPECT_EQ(k.memory.log(), expected);
     }
 }
+
+// The answers follow the blocks written as one apply goes on, however they
+// were asked before: a hook's target taken over by a block written later
+// (over the game's routine it led into, or nested in a block written
+// earlier) now leads into that block, which calls one not written; a block
+// written later makes a no a yes; the next apply and other places start
+// afresh.
+TEST(BlockWrites, TheAnswersFollowTheBlocksWrittenWithinAnApply)
+{
+    const std::vector<std::uint8_t> code(32, 0x90);
+    const blocks::Branch toMissing[] = {{4, 0x00910100}};
+    const blocks::Block overGame{"OverGame", 0x00500000, std::span(code).first(16), {}, toMissing};
+    const blocks::Block outer{"Outer", 0x00910000, code, {}, {}};
+    const blocks::Block inner{"Inner", 0x00910008, std::span(code).first(8), {}, toMissing};
+    const blocks::Block missing{"Missing", 0x00910100, std::span(code).first(16), {}, {}};
+    FakeGameMemory memory;
+    game::PatchWriter w([&memory] { return &memory; });
+    w.setFreeMemory(0x008A0000, 0x00920000);
+    auto places = [&](platform::GameAddress begin, platform::GameAddress end) {
+        std::vector<game::BlockPlace> found;
+        for (const blocks::Block *b : {&overGame, &outer, &inner, &missing})
+            if (b->address < end && b->end() > begin)
+                found.push_back({b->address, b->size(), b, b == &overGame});
+        return found;
+    };
+    w.setBlockPlaces(places);
+    const struct {
+        const char *what;
+        std::function<void()> step;
+        platform::GameAddress target;
+        bool runnable;
+    } steps[] = {
+        {"the game's routine under its block", [] {}, 0x00500000, true},
+        {"its block written, calling one not written", [&] { game::WriteBlock(w, &overGame); }, 0x00500000, false},
+        {"a block not written", [] {}, 0x00910004, false},
+        {"the outer block written", [&] { game::WriteBlock(w, &outer); }, 0x0091000C, true},
+        {"the inner block written inside it, calling one not written", [&] { game::WriteBlock(w, &inner); },
+         0x0091000C, false},
+        {"what they call written", [&] { game::WriteBlock(w, &missing); }, 0x0091000C, true},
+        {"and so the block over the game's routine", [] {}, 0x00500000, true},
+        {"the next apply", [&] { w.resetCounts(); }, 0x00910004, false},
+        {"the game's routine again", [] {}, 0x00500000, true},
+        {"the outer block written again", [&] { game::WriteBlock(w, &outer); }, 0x0091000C, true},
+        {"inside the game's routine, no places known", [&] { w.setBlockPlaces(nullptr); }, 0x00500004, true},
+        {"the places known again", [&] { w.setBlockPlaces(places); }, 0x00500004, false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_EQ(w.runnableAt(s.target), s.runnable);
+        const blocks::Block *into = nullptr;
+        EXPECT_EQ(w.entered(s.target, into) && (!into || game::Runnable(w, into)), s.runnable);
+    }
+}
