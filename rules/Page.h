@@ -28,7 +28,7 @@ namespace rules {
 
 // What an applier writes with, besides its page's controls.
 struct ApplyContext {
-    // Every write into the game (failed writes are counted there).
+    // Every write into the game (its first failed write ends the writing).
     game::PatchWriter &game;
     // Messages of failed checks.
     forms::Ui &ui;

@@ -1,6 +1,5 @@
 #include "app/patches/BasePatches.h"
 
-#include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
 #include "platform/BlockWrites.h"
 
@@ -81,34 +80,6 @@ const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const Bas
             if (branch.target >= entry.address && branch.target < entry.address + entry.length &&
                 !BaseBlockBuilt(entry))
                 return nullptr;
-    return block;
-}
-
-const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer)
-{
-    block = BlockUsable(block);
-    if (!block)
-        return nullptr;
-    // Over the game's own code the game runs the block as soon as it is
-    // written: everything it leads into must be there already.
-    if (!writer.inFreeMemory(block->address))
-        return writer.callsLeadIntoWritten(*block) ? block : nullptr;
-    // The base routines it calls, which every apply writes before its pages.
-    for (const blocks::Branch &branch : block->branches)
-        if (const blocks::Block *base = BaseRoutineAt(branch.target); base && !writer.blockWritten(base->address))
-            return nullptr;
-    for (const blocks::Branch &branch : block->branches) {
-        if (branch.target < ExtendedCodeBegin || branch.target >= ExtendedCodeEnd)
-            continue;
-        if (branch.target >= block->address && branch.target < block->address + block->size())
-            continue;  // within the block itself
-        bool written = false;
-        for (const ExtendedSkillWrite &write : ExtendedSkillWrites())
-            if (branch.target >= write.address && branch.target < write.address + write.length)
-                written = writer.blockWritten(write.address);
-        if (!written)
-            return nullptr;
-    }
     return block;
 }
 
