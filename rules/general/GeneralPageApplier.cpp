@@ -254,9 +254,9 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         // code there, and the coefficient, an operand of the block, is not
         // written either.
         const blocks::Block *chance = context.usable(blocks::rules::find("GeneralEscapeChance"));
-        const bool written = game::WriteBlock(writer, chance);
+        game::WriteBlock(writer, chance);
         const auto coefficient = static_cast<std::uint32_t>(context.valueOr(c.CkBxEscapeRatio, c.EdEscapeRatio));
-        if (written)
+        if (chance)
             writer.caveParam(chance->addressOf("slot_coefficient"), coefficient, 4);
 
         // 20. Escape chance independent of the time held.

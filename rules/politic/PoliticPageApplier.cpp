@@ -329,14 +329,15 @@ void LeadIntoEngine(game::PatchWriter &writer, const ApplyContext &context, cons
     for (const EngineHook &h : kStubHooks)
         game::WriteFixedHook(writer, engine, h.address, h.bytes);
 
-    // The cost functions (each calls the engine), with the calls of each.
-    auto written = [&](const char *name) -> const blocks::Block * {
+    // The cost functions (each calls the engine), with the calls of each
+    // (none into a block whose write failed: the hook writer's rule).
+    auto write = [&](const char *name) -> const blocks::Block * {
         const blocks::Block *b = context.usable(blocks::rules::find(name));
         game::WriteBlock(writer, b);
-        return b && writer.blockWritten(b->address) ? b : nullptr;
+        return b;
     };
     for (const CostFunction &f : kCostFunctions) {
-        const blocks::Block *b = written(f.block);
+        const blocks::Block *b = write(f.block);
         for (const EngineHook &h : f.calls)
             game::WriteFixedHook(writer, b, h.address, h.bytes);
     }
@@ -362,7 +363,7 @@ void LeadIntoEngine(game::PatchWriter &writer, const ApplyContext &context, cons
 
     // The zero-cost guards; the two that call the transport cost only when
     // it was written.
-    const blocks::Block *guards = written("PoliticZeroCostGuards");
+    const blocks::Block *guards = write("PoliticZeroCostGuards");
     for (const EngineHook &h : kGuardHooks) {
         const bool callsTransport = h.address == kTransportGuards[0] || h.address == kTransportGuards[1];
         game::WriteFixedHook(writer, callsTransport && !transport ? nullptr : guards, h.address, h.bytes);
@@ -465,9 +466,9 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // 16-17. The command costs, the surcharge and the directly ruled
         // city limit are checked in this order before the engine is written.
         const EngineValues values = CheckEngineValues(c, context);
-        // 17. The city limit into the recovery routine, when it was written
-        // in this apply.
-        if (values.cityLimit && recovery && writer.blockWritten(recovery->address))
+        // 17. The city limit into the recovery routine (held back by the
+        // writer when the routine was not written in this apply).
+        if (values.cityLimit && recovery)
             writer.caveParam(recovery->addressOf("slot_city_limit"), static_cast<std::uint32_t>(*values.cityLimit), 4);
 
         // 15. The action-point engine, in every apply that reaches this step,
