@@ -130,17 +130,14 @@ void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string
 bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
 {
     platform::GameMemory *game = memory();
-    bool ok = game && game->read(address, buffer, size);
-    if (!ok) {
-        ++failedReads_;
+    const bool ok = game && game->read(address, buffer, size);
+    if (!ok)
         failed();
-    }
     return ok;
 }
 
 void PatchWriter::resetCounts()
 {
-    failedReads_ = 0;
     writtenBlocks_.clear();
     writtenRuns_.clear();
     forgetAnswers();

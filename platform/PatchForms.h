@@ -69,7 +69,7 @@ public:
     // program's blocks (blockPlaces) only when a block written whole in this
     // apply holds those bytes: a slot, a table or a placeholder of a block
     // whose write failed, or that no file supplied, stays unwritten (false,
-    // and no failed transfer is counted: nothing was tried). A hook (a rel32
+    // and no failed write: nothing was tried). A hook (a rel32
     // call or jump first, then no-operation bytes only) that lands in a block
     // leads only where the game may run (runnableAt): a switch patch writes
     // its game bytes instead, a fixed patch nothing. The plain transfers and
@@ -157,7 +157,6 @@ public:
     bool writingEnded() const { return firstFailed_.has_value(); }
     // Writes that went through, since the writer was made.
     std::uint64_t writesDone() const { return writesDone_; }
-    int failedReads() const { return failedReads_; }
     // The start of an apply or command: no write failed, no block written.
     void resetCounts();
     // Another process is attached: nothing written into or kept of the
@@ -262,7 +261,6 @@ private:
     bool gameGone_ = false;
     std::optional<FailedWrite> firstFailed_;
     std::uint64_t writesDone_ = 0;
-    int failedReads_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;
 
     // What was written in this apply: the blocks noted, and the bytes they
