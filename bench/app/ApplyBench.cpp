@@ -139,16 +139,17 @@ private:
 };
 
 // Every check box on, complete skill rows 0-99 and 255, and a file for
-// every block, while it lives; the boxes and rows as they were afterwards.
+// every block, while it lives; every box and the rows as they were
+// afterwards (a box's handler may change other boxes).
 class Everything {
 public:
     explicit Everything(Fixture &f) : form_(*f.application->MainForm), rows_(form_.LstVwSkill.items()), files_(f)
     {
         for (forms::Control *c : form_.controls())
-            if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && !box->checked()) {
-                box->setChecked(true);
-                ticked_.push_back(box);
-            }
+            if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                boxes_.emplace_back(box, box->checked());
+        for (const auto &[box, checked] : boxes_)
+            box->setChecked(true);
         form_.LstVwSkill.clear();
         for (int n = 0; n < 100; ++n)
             form_.LstVwSkill.add() = packages::ReadSkillLine(std::to_string(n) + ",技" + std::to_string(n) +
@@ -158,8 +159,8 @@ public:
     }
     ~Everything()
     {
-        for (forms::CheckBox *box : ticked_)
-            box->setChecked(false);
+        for (const auto &[box, checked] : boxes_)
+            box->setChecked(checked);
         form_.LstVwSkill.clear();
         for (const forms::ListItem &row : rows_)
             form_.LstVwSkill.add() = row;
@@ -170,7 +171,7 @@ public:
 private:
     app::TMainForm &form_;
     std::vector<forms::ListItem> rows_;
-    std::vector<forms::CheckBox *> ticked_;
+    std::vector<std::pair<forms::CheckBox *, bool>> boxes_;
     EveryBlockFile files_;
 };
 
@@ -313,7 +314,10 @@ BENCHMARK(WholeApplyOverBareWrites)->Unit(benchmark::kMicrosecond);
 // settings (everything 0) or with every box on, complete skill rows and a
 // file for every block (everything 1). "ratio" is the apply over the loop,
 // "off_ratio" the apply without the check over the loop, "check_share" the
-// part of the apply's time the check takes.
+// part of the apply's time the check takes. The idle check lets through
+// what the check holds back (slots and hooks into blocks the apply did not
+// write, the blocks calling them): "writes" and "off_writes" count the
+// transfers of either; with everything they are the same.
 void ApplyCheckOnOffRatio(benchmark::State &state)
 {
     auto &f = fixture();
@@ -338,7 +342,7 @@ void ApplyCheckOnOffRatio(benchmark::State &state)
         writer.setFreeMemory(0, 0);
     };
     // Once to attach the stand-in again (recording the writes attached the
-    // fake game), then once each way: both write as many transfers.
+    // fake game), then once each way, counting the transfers.
     form.BtnApplyClick();
     auto transfers = [&] {
         const std::uint64_t before = writer.writesDone();
@@ -349,8 +353,6 @@ void ApplyCheckOnOffRatio(benchmark::State &state)
     checkOff();
     const std::uint64_t withoutCheck = transfers();
     checkOn();
-    if (withCheck != withoutCheck)
-        state.SkipWithError("the apply without the check writes another number of transfers");
     const std::vector<double> ms = bench::MeasureMedians(
         state, {[&] { form.BtnApplyClick(); },
                 [&] {
@@ -367,7 +369,8 @@ void ApplyCheckOnOffRatio(benchmark::State &state)
     state.counters["ratio"] = ms[2] > 0 ? ms[0] / ms[2] : 0;
     state.counters["off_ratio"] = ms[2] > 0 ? ms[1] / ms[2] : 0;
     state.counters["check_share"] = ms[0] > 0 ? (ms[0] - ms[1]) / ms[0] : 0;
-    state.counters["writes"] = static_cast<double>(bare.count());
+    state.counters["writes"] = static_cast<double>(withCheck);
+    state.counters["off_writes"] = static_cast<double>(withoutCheck);
 }
 BENCHMARK(ApplyCheckOnOffRatio)->ArgName("everything")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
