@@ -149,12 +149,13 @@ void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, co
 {
     const GameAddress end = address + length;
     // Over bytes already written (a place nested in or replacing one
-    // written), or over the game's code (where a routine's start led into
-    // the game's own code), a yes may turn into a no.
+    // written), or over the start of a game's routine that was entered as
+    // the game's own code, a yes may turn into a no: the answers go.
     auto run = writtenRuns_.upper_bound(address);
     const bool over = (run != writtenRuns_.begin() && std::prev(run)->second > address) ||
                       (run != writtenRuns_.end() && run->first < end);
-    if (over || !inFreeMemory(address))
+    const auto start = routineStarts_.lower_bound(address);
+    if (over || (start != routineStarts_.end() && *start < end))
         forgetAnswers();
     ++notes_;
     writtenBlocks_[address] = {length, block};
@@ -187,6 +188,7 @@ void PatchWriter::forgetAnswers()
 {
     keptCalls_.clear();
     keptTargets_.clear();
+    routineStarts_.clear();
 }
 
 bool PatchWriter::writtenAt(GameAddress a) const
@@ -301,8 +303,12 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
         into = best->block;
         return true;
     }
-    if (any)
+    if (any) {
+        // The game's routine: until its block is written (see noteBlockWritten).
+        if (routineStart)
+            routineStarts_.insert(target);
         return routineStart;
+    }
     return writtenAt(target) || !inFreeMemory(target);
 }
 

@@ -277,9 +277,10 @@ private:
     // target) given since the written set last changed its shape. What is
     // written only grows within an apply: a yes stays a yes until a block is
     // noted over bytes already written (a nested or replaced place) or over
-    // the game's code (a routine's start that a block now covers), and a no
-    // holds until the next block is noted (`notes`). Everything that can
-    // shrink the set or change the places forgets them.
+    // a game's routine whose start was entered as the game's own code (in
+    // `routineStarts`), and a no holds until the next block is noted
+    // (`notes`). Everything that can shrink the set or change the places
+    // forgets them.
     struct Kept {
         bool yes;
         std::uint64_t notes;
@@ -287,6 +288,7 @@ private:
     std::uint64_t notes_ = 0;
     mutable std::unordered_map<const blocks::Block *, Kept> keptCalls_;
     mutable std::unordered_map<GameAddress, Kept> keptTargets_;
+    mutable std::set<GameAddress> routineStarts_;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace app::patches {
 
@@ -61,15 +62,46 @@ const blocks::Block *BaseBlockBuilt(const BaseBlock &entry)
     return block;
 }
 
-const blocks::Block *BaseRoutineAt(GameAddress routine)
+namespace {
+
+// The built block of each base routine, in table order, found once.
+const std::vector<const blocks::Block *> &BuiltBaseBlocks()
 {
-    for (const BaseBlock &entry : kBaseBlocks)
-        if (routine >= entry.address && routine < entry.address + entry.length)
-            return BaseBlockBuilt(entry);
-    return nullptr;
+    static const std::vector<const blocks::Block *> built = [] {
+        std::vector<const blocks::Block *> all;
+        for (const BaseBlock &entry : kBaseBlocks)
+            all.push_back(BaseBlockBuilt(entry));
+        return all;
+    }();
+    return built;
 }
 
-const blocks::Block *BlockUsable(const blocks::Block *block) { return BlockUsable(block, kBaseBlocks); }
+// The index of the base routine that holds `address`; -1 when none does.
+int BaseRoutineIndex(GameAddress address)
+{
+    for (std::size_t i = 0; i < std::size(kBaseBlocks); ++i)
+        if (address >= kBaseBlocks[i].address && address < kBaseBlocks[i].address + kBaseBlocks[i].length)
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+const blocks::Block *BaseRoutineAt(GameAddress routine)
+{
+    const int i = BaseRoutineIndex(routine);
+    return i < 0 ? nullptr : BuiltBaseBlocks()[static_cast<std::size_t>(i)];
+}
+
+const blocks::Block *BlockUsable(const blocks::Block *block)
+{
+    if (!block)
+        return nullptr;
+    for (const blocks::Branch &branch : block->branches)
+        if (const int i = BaseRoutineIndex(branch.target); i >= 0 && !BuiltBaseBlocks()[static_cast<std::size_t>(i)])
+            return nullptr;
+    return block;
+}
 
 const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const BaseBlock> table)
 {
