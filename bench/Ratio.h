@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace bench {
@@ -43,6 +44,29 @@ template <class Work, class Bare> void MeasureRatio(benchmark::State &state, Wor
     state.counters["ms"] = ms;
     state.counters["bare_ms"] = bareMs;
     state.counters["ratio"] = bareMs > 0 ? ms / bareMs : 0;
+}
+
+// Several pieces of work timed in every iteration one right after the other,
+// the order turning round by one at each iteration; the medians in ms, in
+// the order given.
+inline std::vector<double> MeasureMedians(benchmark::State &state, const std::vector<std::function<void()>> &works)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::vector<double>> times(works.size());
+    std::size_t first = 0;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < works.size(); ++k) {
+            const std::size_t w = (first + k) % works.size();
+            const auto start = Clock::now();
+            works[w]();
+            times[w].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        first = (first + 1) % works.size();
+    }
+    std::vector<double> medians;
+    for (std::vector<double> &t : times)
+        medians.push_back(Median(std::move(t)));
+    return medians;
 }
 
 }  // namespace bench

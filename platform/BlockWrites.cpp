@@ -26,28 +26,19 @@ bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block)
 
 bool WriteBlockInPieces(game::PatchWriter &writer, const blocks::Block *block, std::span<const GameAddress> pieces)
 {
-    if (!block)
-        return false;
-    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
-        const std::size_t from = pieces[k] - block->address;
-        const std::size_t to = pieces[k + 1] - block->address;
-        if (!writer.write(pieces[k], block->bytes.subspan(from, to - from)))
-            return false;
-    }
-    writer.noteBlockWritten(block->address, block->size(), block);
-    return true;
+    return block && writer.caveInPieces(*block, pieces);
 }
 
 bool WriteFixedCode(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes)
 {
     GameAddress target = 0;
-    if ((into && !LeadsIntoWritten(writer, into)) || (Rel32Target(at, bytes, target) && !writer.leadsIntoWritten(target)))
+    if ((into && !Runnable(writer, into)) || (Rel32Target(at, bytes, target) && !writer.runnableAt(target)))
         return false;
     return writer.inWrittenBlocks(at, at + static_cast<GameAddress>(bytes.size())) && writer.cave(at, bytes);
 }
 
-bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *block)
+bool Runnable(const game::PatchWriter &writer, const blocks::Block *block)
 {
     return block && writer.runnable(*block);
 }
@@ -56,14 +47,14 @@ bool WriteSwitchHook(game::PatchWriter &writer, const blocks::Block *into, GameA
                      std::span<const std::uint8_t> onBytes, std::span<const std::uint8_t> gameBytes)
 {
     CheckLanding(into, at, onBytes);
-    return writer.switchPatch(at, on && LeadsIntoWritten(writer, into), onBytes, gameBytes);
+    return writer.switchPatch(at, on && Runnable(writer, into), onBytes, gameBytes);
 }
 
 bool WriteFixedHook(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes)
 {
     CheckLanding(into, at, bytes);
-    if (!LeadsIntoWritten(writer, into))
+    if (!Runnable(writer, into))
         return false;
     return writer.fixedPatch(at, bytes);
 }
@@ -72,7 +63,7 @@ bool WriteRestorableHook(game::PatchWriter &writer, const blocks::Block *into, G
                          std::span<const std::uint8_t> bytes)
 {
     CheckLanding(into, at, bytes);
-    if (!LeadsIntoWritten(writer, into) || !writer.keepGameBytes(at, bytes))
+    if (!Runnable(writer, into) || !writer.keepGameBytes(at, bytes))
         return false;
     return writer.fixedPatch(at, bytes);
 }

@@ -22,11 +22,10 @@ using platform::GameAddress;
 // failed write.
 bool WriteBlock(game::PatchWriter &writer, const blocks::Block *block);
 
-// Writes the block in pieces, each from one address of `pieces` to the next
-// (the first at the block's address, the last at its end), as plain
-// transfers in that order; nothing more after a piece that failed. The block
-// counts as written in this apply only when every piece was; true then.
-// False for nullptr.
+// Writes the block in pieces (PatchWriter::caveInPieces: each from one
+// address of `pieces` to the next, in that order, nothing more after a piece
+// that failed), which notes it as written in this apply only when every
+// piece was; true then. False for nullptr.
 bool WriteBlockInPieces(game::PatchWriter &writer, const blocks::Block *block, std::span<const GameAddress> pieces);
 
 // Code of exact bytes known for this game version (no block of the program's)
@@ -34,16 +33,16 @@ bool WriteBlockInPieces(game::PatchWriter &writer, const blocks::Block *block, s
 // code that holds another page's placeholder. Written where a fixed patch would be (bytes in the
 // place of one of the program's blocks only into a block written in this
 // apply), only when a call or jump at its start leads where the game may
-// run (PatchWriter::leadsIntoWritten) and `into`, the block it leads into
-// when it does, may run (LeadsIntoWritten); then noted as written in this
-// apply, as a cave is. True when written.
+// run (PatchWriter::runnableAt) and `into`, the block it leads into when it
+// does, may run (Runnable); then noted as written in this apply, as a cave
+// is. True when written.
 bool WriteFixedCode(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes);
 
 // Whether the game may run `block` (PatchWriter::runnable); false for nullptr.
-bool LeadsIntoWritten(const game::PatchWriter &writer, const blocks::Block *block);
+bool Runnable(const game::PatchWriter &writer, const blocks::Block *block);
 
-// The hooks below lead into `into` only when LeadsIntoWritten holds for it:
+// The hooks below lead into `into` only when Runnable holds for it:
 // a block that was not built, whose write failed, or that calls a block not
 // written in this apply counts as absent.
 //

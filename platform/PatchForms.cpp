@@ -50,6 +50,34 @@ bool HookTarget(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress
                        [](std::uint8_t b) { return b == 0x90; });
 }
 
+// The bytes found before a write of `size` bytes at `address` that a
+// put-back may need when the write fails part-way.
+Bytes BytesToPutBack(platform::GameMemory &game, GameAddress address, std::size_t size)
+{
+    // The kernel writes a transfer page by page and stops at the first page
+    // it cannot write, leaving the pages before it new: these are what a
+    // put-back may need, never the last page.
+    const GameAddress lastPage = static_cast<GameAddress>((address + size - 1) / kPageSize * kPageSize);
+    if (size == 0 || address >= lastPage)
+        return {};
+    Bytes before(lastPage - address);
+    if (game.read(address, before.data(), before.size()))
+        return before;
+    // Page by page, up to the first page that cannot be read (an unmapped
+    // page can be neither read nor written: the write stops there at the
+    // latest).
+    std::size_t got = 0;
+    while (got < before.size()) {
+        const std::size_t piece =
+            std::min<std::size_t>(before.size() - got, kPageSize - (address + got) % kPageSize);
+        if (!game.read(address + static_cast<GameAddress>(got), before.data() + got, piece))
+            break;
+        got += piece;
+    }
+    before.resize(got);
+    return before;
+}
+
 }  // namespace
 
 PatchWriter::PatchWriter(std::function<platform::GameMemory *()> target) : target_(std::move(target)) {}
@@ -77,16 +105,10 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
     if (firstFailed_)
         return false;
     platform::GameMemory *game = memory();
-    // A write over the game's own bytes that spans two pages may go in part
-    // before it fails: the bytes found there are put back then, so that the
-    // game's code is never left half new.
-    Bytes before;
-    if (game && !inFreeMemory(address) && !bytes.empty() &&
-        address / kPageSize != (address + bytes.size() - 1) / kPageSize) {
-        before.resize(bytes.size());
-        if (!game->read(address, before.data(), before.size()))
-            before.clear();
-    }
+    // A write that spans pages may go in part before it fails: the bytes
+    // found there are put back then, so that neither the game's code nor
+    // a block or table an earlier apply made live is left half new.
+    const Bytes before = game ? BytesToPutBack(*game, address, bytes.size()) : Bytes{};
     if (game && game->write(address, bytes.data(), bytes.size())) {
         ++writesDone_;
         return true;
@@ -100,7 +122,6 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
 
 void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string_view block, bool read)
 {
-    ++failedWrites_;
     if (!firstFailed_)
         firstFailed_ = FailedWrite{address, size, std::string(block), read};
 }
@@ -108,19 +129,71 @@ void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string
 bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
 {
     platform::GameMemory *game = memory();
-    bool ok = game && game->read(address, buffer, size);
-    if (!ok) {
-        ++failedReads_;
+    const bool ok = game && game->read(address, buffer, size);
+    if (!ok)
         failed();
-    }
     return ok;
+}
+
+void PatchWriter::resetCounts()
+{
+    writtenBlocks_.clear();
+    writtenRuns_.clear();
+    forgetAnswers();
+    firstFailed_.reset();
+    gameGone_ = false;
+}
+
+void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block)
+{
+    const GameAddress end = address + length;
+    // Over bytes already written (a place nested in or replacing one
+    // written), or over the start of a game's routine that was entered as
+    // the game's own code, a yes may turn into a no: the answers go.
+    auto run = writtenRuns_.upper_bound(address);
+    const bool over = (run != writtenRuns_.begin() && std::prev(run)->second > address) ||
+                      (run != writtenRuns_.end() && run->first < end);
+    const auto start = routineStarts_.lower_bound(address);
+    if (over || (start != routineStarts_.end() && *start < end))
+        forgetAnswers();
+    ++notes_;
+    writtenBlocks_[address] = {length, block};
+    // The run it makes with the runs it touches.
+    GameAddress from = address, to = end;
+    if (run != writtenRuns_.begin() && std::prev(run)->second >= address)
+        --run;
+    while (run != writtenRuns_.end() && run->first <= to) {
+        from = std::min(from, run->first);
+        to = std::max(to, run->second);
+        run = writtenRuns_.erase(run);
+    }
+    writtenRuns_.emplace(from, to);
+}
+
+void PatchWriter::setFreeMemory(GameAddress begin, GameAddress end)
+{
+    freeBegin_ = begin;
+    freeEnd_ = end;
+    forgetAnswers();
+}
+
+void PatchWriter::setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> places)
+{
+    blockPlaces_ = std::move(places);
+    forgetAnswers();
+}
+
+void PatchWriter::forgetAnswers()
+{
+    keptCalls_.clear();
+    keptTargets_.clear();
+    routineStarts_.clear();
 }
 
 bool PatchWriter::writtenAt(GameAddress a) const
 {
-    const auto from = writtenBlocks_.lower_bound(a >= longestWritten_ ? a - longestWritten_ : 0);
-    return std::any_of(from, writtenBlocks_.upper_bound(a),
-                       [&](const auto &written) { return a - written.first < written.second.length; });
+    const auto run = writtenRuns_.upper_bound(a);
+    return run != writtenRuns_.begin() && std::prev(run)->second > a;
 }
 
 bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
@@ -163,11 +236,24 @@ bool PatchWriter::runnable(const blocks::Block &block) const
 
 bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
 {
+    if (const auto kept = keptCalls_.find(&block);
+        kept != keptCalls_.end() && (kept->second.yes || kept->second.notes == notes_))
+        return kept->second.yes;
     std::vector<const blocks::Block *> pending = {&block};
     std::set<const blocks::Block *> seen = {&block};
-    while (!pending.empty()) {
+    bool leads = true;
+    while (leads && !pending.empty()) {
         const blocks::Block *b = pending.back();
         pending.pop_back();
+        // An answer kept for a block on the way stands for all it leads into.
+        if (const auto kept = keptCalls_.find(b); b != &block && kept != keptCalls_.end()) {
+            if (kept->second.yes)
+                continue;
+            if (kept->second.notes == notes_) {
+                leads = false;
+                break;
+            }
+        }
         std::vector<GameAddress> targets(b->calls.begin(), b->calls.end());
         // Code entered only from a hook inside another block goes back into
         // that one; that hook is written only after that block.
@@ -180,13 +266,22 @@ bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
             if (b->contains(target))
                 continue;
             const blocks::Block *into = nullptr;
-            if (!entered(target, into))
-                return false;
+            if (!entered(target, into)) {
+                leads = false;
+                break;
+            }
             if (into && seen.insert(into).second)
                 pending.push_back(into);
         }
     }
-    return true;
+    // A yes holds for every block the walk went through: all they lead into
+    // was walked too.
+    if (leads)
+        for (const blocks::Block *b : seen)
+            keptCalls_[b] = {true, notes_};
+    else
+        keptCalls_[&block] = {false, notes_};
+    return leads;
 }
 
 bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
@@ -207,21 +302,30 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
         into = best->block;
         return true;
     }
-    if (any)
+    if (any) {
+        // The game's routine: until its block is written (see noteBlockWritten).
+        if (routineStart)
+            routineStarts_.insert(target);
         return routineStart;
+    }
     return writtenAt(target) || !inFreeMemory(target);
 }
 
-bool PatchWriter::leadsIntoWritten(GameAddress target) const
+bool PatchWriter::runnableAt(GameAddress target) const
 {
+    if (const auto kept = keptTargets_.find(target);
+        kept != keptTargets_.end() && (kept->second.yes || kept->second.notes == notes_))
+        return kept->second.yes;
     const blocks::Block *into = nullptr;
-    return entered(target, into) && (!into || runnable(*into));
+    const bool yes = entered(target, into) && (!into || runnable(*into));
+    keptTargets_[target] = {yes, notes_};
+    return yes;
 }
 
-bool PatchWriter::hookLeadsIntoWritten(GameAddress address, std::span<const std::uint8_t> bytes) const
+bool PatchWriter::hookRunnable(GameAddress address, std::span<const std::uint8_t> bytes) const
 {
     GameAddress target = 0;
-    return !HookTarget(address, bytes, target) || leadsIntoWritten(target);
+    return !HookTarget(address, bytes, target) || runnableAt(target);
 }
 
 bool PatchWriter::formWrite(GameAddress address, std::span<const std::uint8_t> bytes)
@@ -237,7 +341,7 @@ bool PatchWriter::tableBlock(GameAddress base, std::span<const std::uint8_t> buf
 
 bool PatchWriter::fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes)
 {
-    return hookLeadsIntoWritten(address, bytes) && formWrite(address, bytes);
+    return hookRunnable(address, bytes) && formWrite(address, bytes);
 }
 
 bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
@@ -245,7 +349,7 @@ bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std:
 {
     if (onBytes.size() != gameBytes.size())
         throw std::logic_error("switch patch: on and off bytes differ in length");
-    return formWrite(address, on && hookLeadsIntoWritten(address, onBytes) ? onBytes : gameBytes);
+    return formWrite(address, on && hookRunnable(address, onBytes) ? onBytes : gameBytes);
 }
 
 bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built)
@@ -277,6 +381,18 @@ bool PatchWriter::caves(std::span<const CavePiece> pieces)
     for (const CavePiece &p : run)
         if (p.block)
             noteBlockWritten(p.address, p.block->size(), p.block);
+    return true;
+}
+
+bool PatchWriter::caveInPieces(const blocks::Block &block, std::span<const GameAddress> pieces)
+{
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const std::size_t from = pieces[k] - block.address;
+        const std::size_t to = pieces[k + 1] - block.address;
+        if (!transfer(pieces[k], block.bytes.subspan(from, to - from), block.name))
+            return false;
+    }
+    noteBlockWritten(block.address, block.size(), &block);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace game {
@@ -68,11 +69,11 @@ public:
     // program's blocks (blockPlaces) only when a block written whole in this
     // apply holds those bytes: a slot, a table or a placeholder of a block
     // whose write failed, or that no file supplied, stays unwritten (false,
-    // and no failed transfer is counted: nothing was tried). A hook (a rel32
+    // and no failed write: nothing was tried). A hook (a rel32
     // call or jump first, then no-operation bytes only) that lands in a block
-    // leads only where the game may run (leadsIntoWritten): a switch patch
-    // writes its game bytes instead, a fixed patch nothing. The plain
-    // transfers and the cave itself are not held back.
+    // leads only where the game may run (runnableAt): a switch patch writes
+    // its game bytes instead, a fixed patch nothing. The plain transfers and
+    // the caves themselves are not held back.
     //
     // 1. Value write: low `width` bytes of an integer, or a float.
     bool value(GameAddress address, std::uint32_t v, int width);
@@ -85,6 +86,22 @@ public:
     //    writes it and with whatever values in its slots.
     //    `built` names the program's block whose bytes these are, when one is.
     bool cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built = nullptr);
+    //    Blocks over the game's own code that lie next to one another
+    //    (`pieces` in any order, together one run of bytes) go in as one
+    //    transfer, so that the game never runs its old code into new code
+    //    after a failed write; each block is noted as written, as by cave().
+    struct CavePiece {
+        GameAddress address;
+        std::span<const std::uint8_t> bytes;  // the block's bytes with their values
+        const blocks::Block *block = nullptr;  // nullptr: bytes between blocks
+    };
+    bool caves(std::span<const CavePiece> pieces);
+    //    A block written in pieces, each from one address of `pieces` to the
+    //    next (the first at the block's address, the last at its end), as
+    //    plain transfers in that order; nothing more after a piece that
+    //    failed. Noted as written, as by cave(), only when every piece was;
+    //    true then.
+    bool caveInPieces(const blocks::Block &block, std::span<const GameAddress> pieces);
     // 4a. Cave parameter written as a value into an already written cave.
     bool caveParam(GameAddress address, std::uint32_t v, int width) { return value(address, v, width); }
     // 5. Table write: entries at base + i * stride, one write per entry in ascending i.
@@ -123,17 +140,6 @@ public:
     const Bytes *keptGameBytes(GameAddress address) const;
     void forgetGameBytes() { keptGameBytes_.clear(); }
 
-    //    Blocks over the game's own code that lie next to one another
-    //    (`pieces` in any order, together one run of bytes) go in as one
-    //    transfer, so that the game never runs its old code into new code
-    //    after a failed write; each block is noted as written, as by cave().
-    struct CavePiece {
-        GameAddress address;
-        std::span<const std::uint8_t> bytes;  // the block's bytes with their values
-        const blocks::Block *block = nullptr;  // nullptr: bytes between blocks
-    };
-    bool caves(std::span<const CavePiece> pieces);
-
     // The write that failed and so ended the writing: where, how long, the
     // block it was when the writer knows it (empty otherwise; the names of
     // several blocks written as one transfer are joined by "、"), and whether
@@ -147,19 +153,10 @@ public:
     const std::optional<FailedWrite> &firstFailedWrite() const { return firstFailed_; }
     // A write failed since resetCounts(): no write is tried any more.
     bool writingEnded() const { return firstFailed_.has_value(); }
-
     // Writes that went through, since the writer was made.
     std::uint64_t writesDone() const { return writesDone_; }
-    int failedWrites() const { return failedWrites_; }
-    int failedReads() const { return failedReads_; }
-    void resetCounts()
-    {
-        failedWrites_ = failedReads_ = 0;
-        writtenBlocks_.clear();
-        longestWritten_ = 0;
-        firstFailed_.reset();
-        gameGone_ = false;
-    }
+    // The start of an apply or command: no write failed, no block written.
+    void resetCounts();
     // Another process is attached: nothing written into or kept of the
     // last one counts for it.
     void forgetProcess()
@@ -190,31 +187,22 @@ public:
         std::uint32_t length;
         const blocks::Block *block;
     };
-    void noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block = nullptr)
-    {
-        writtenBlocks_[address] = {length, block};
-        longestWritten_ = std::max(longestWritten_, length);
-    }
+    void noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block = nullptr);
     bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
     const std::map<GameAddress, Written> &writtenBlocks() const { return writtenBlocks_; }
 
     // The game's free memory, where the program puts its blocks and tables
     // (the game has no code there): a call or jump into it leads into code
     // only where a block was written in this apply.
-    void setFreeMemory(GameAddress begin, GameAddress end)
-    {
-        freeBegin_ = begin;
-        freeEnd_ = end;
-    }
+    void setFreeMemory(GameAddress begin, GameAddress end);
     bool inFreeMemory(GameAddress address) const { return address >= freeBegin_ && address < freeEnd_; }
 
     // The places of the program's blocks that share a byte with [begin, end)
     // (none: those bytes are the game's own, or free memory no block uses), as
-    // the owner knows them. Without them set, no address is a block's.
-    void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress begin, GameAddress end)> places)
-    {
-        blockPlaces_ = std::move(places);
-    }
+    // the owner knows them; they change only between applies (before the
+    // first write after resetCounts()). Without them set, no address is a
+    // block's.
+    void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress begin, GameAddress end)> places);
     std::vector<BlockPlace> blockPlaces(GameAddress begin, GameAddress end) const
     {
         return blockPlaces_ && begin < end ? blockPlaces_(begin, end) : std::vector<BlockPlace>{};
@@ -237,9 +225,9 @@ public:
     // Whether everything `block` leads into, as above, was written whole in
     // this apply (the block itself need not be yet): the block may go in.
     bool callsLeadIntoWritten(const blocks::Block &block) const;
-    // Whether a call or jump to `target` leads only where the game may run:
-    // into the game's own code, or into a runnable block.
-    bool leadsIntoWritten(GameAddress target) const;
+    // Whether the game may run what a call or jump to `target` enters: the
+    // game's own code, or a runnable block.
+    bool runnableAt(GameAddress target) const;
     // What a call or jump to `target` enters, by the rule above: a block
     // written in this apply (true, `into` that block), the game's own code
     // or bytes written in this apply of no block the program holds (true,
@@ -250,30 +238,55 @@ public:
 
 private:
     platform::GameMemory *memory();
+    bool transfer(GameAddress address, std::span<const std::uint8_t> bytes, std::string_view block);
+    // A failed transfer: asks the gone check.
     void failed();
     // A write (or, `read`, the read it rests on) of `size` bytes at `address` failed.
     void writeFailed(GameAddress address, std::size_t size, std::string_view block = {}, bool read = false);
-    std::optional<FailedWrite> firstFailed_;
-    std::uint64_t writesDone_ = 0;
-    bool transfer(GameAddress address, std::span<const std::uint8_t> bytes, std::string_view block);
+    // A write of the patch forms, held back outside blocks written in this apply.
+    bool formWrite(GameAddress address, std::span<const std::uint8_t> bytes);
+    // A hook in hook form leads where the game may run; other bytes are no hook.
+    bool hookRunnable(GameAddress address, std::span<const std::uint8_t> bytes) const;
+    bool placeWritten(const BlockPlace &place) const;
+    // Bytes written over `a` in this apply, as any block or piece.
+    bool writtenAt(GameAddress a) const;
+    // Answers kept are no longer sure (see kept_ below).
+    void forgetAnswers();
+
+    // The game and the transfers.
     std::function<platform::GameMemory *()> target_;
     std::function<bool()> goneCheck_;
     bool gameGone_ = false;
-    int failedWrites_ = 0;
-    int failedReads_ = 0;
+    std::optional<FailedWrite> firstFailed_;
+    std::uint64_t writesDone_ = 0;
+    std::map<GameAddress, Bytes> keptGameBytes_;
+
+    // What was written in this apply: the blocks noted, and the bytes they
+    // cover (runs that touch merged, by start, with their end).
     std::map<GameAddress, Written> writtenBlocks_;
-    bool placeWritten(const BlockPlace &place) const;
-    std::uint32_t longestWritten_ = 0;
-    // Bytes written over `a` in this apply, as any block or piece.
-    bool writtenAt(GameAddress a) const;
+    std::map<GameAddress, GameAddress> writtenRuns_;
+
+    // What the owner knows of the game's memory.
     GameAddress freeBegin_ = 0;
     GameAddress freeEnd_ = 0;
-    std::map<GameAddress, Bytes> keptGameBytes_;
     std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> blockPlaces_;
-    // A hook in hook form leads into code the game may run; other bytes are no hook.
-    bool hookLeadsIntoWritten(GameAddress address, std::span<const std::uint8_t> bytes) const;
-    // A write of the patch forms, held back outside blocks written in this apply.
-    bool formWrite(GameAddress address, std::span<const std::uint8_t> bytes);
+
+    // The answers of callsLeadIntoWritten (by block) and runnableAt (by
+    // target) given since the written set last changed its shape. What is
+    // written only grows within an apply: a yes stays a yes until a block is
+    // noted over bytes already written (a nested or replaced place) or over
+    // a game's routine whose start was entered as the game's own code (in
+    // `routineStarts`), and a no holds until the next block is noted
+    // (`notes`). Everything that can shrink the set or change the places
+    // forgets them.
+    struct Kept {
+        bool yes;
+        std::uint64_t notes;
+    };
+    std::uint64_t notes_ = 0;
+    mutable std::unordered_map<const blocks::Block *, Kept> keptCalls_;
+    mutable std::unordered_map<GameAddress, Kept> keptTargets_;
+    mutable std::set<GameAddress> routineStarts_;
 };
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "app/patches/BasePatches.h"
 
-#include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
 #include "platform/BlockWrites.h"
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace app::patches {
 
@@ -62,15 +62,46 @@ const blocks::Block *BaseBlockBuilt(const BaseBlock &entry)
     return block;
 }
 
-const blocks::Block *BaseRoutineAt(GameAddress routine)
+namespace {
+
+// The built block of each base routine, in table order, found once.
+const std::vector<const blocks::Block *> &BuiltBaseBlocks()
 {
-    for (const BaseBlock &entry : kBaseBlocks)
-        if (routine >= entry.address && routine < entry.address + entry.length)
-            return BaseBlockBuilt(entry);
-    return nullptr;
+    static const std::vector<const blocks::Block *> built = [] {
+        std::vector<const blocks::Block *> all;
+        for (const BaseBlock &entry : kBaseBlocks)
+            all.push_back(BaseBlockBuilt(entry));
+        return all;
+    }();
+    return built;
 }
 
-const blocks::Block *BlockUsable(const blocks::Block *block) { return BlockUsable(block, kBaseBlocks); }
+// The index of the base routine that holds `address`; -1 when none does.
+int BaseRoutineIndex(GameAddress address)
+{
+    for (std::size_t i = 0; i < std::size(kBaseBlocks); ++i)
+        if (address >= kBaseBlocks[i].address && address < kBaseBlocks[i].address + kBaseBlocks[i].length)
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+const blocks::Block *BaseRoutineAt(GameAddress routine)
+{
+    const int i = BaseRoutineIndex(routine);
+    return i < 0 ? nullptr : BuiltBaseBlocks()[static_cast<std::size_t>(i)];
+}
+
+const blocks::Block *BlockUsable(const blocks::Block *block)
+{
+    if (!block)
+        return nullptr;
+    for (const blocks::Branch &branch : block->branches)
+        if (const int i = BaseRoutineIndex(branch.target); i >= 0 && !BuiltBaseBlocks()[static_cast<std::size_t>(i)])
+            return nullptr;
+    return block;
+}
 
 const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const BaseBlock> table)
 {
@@ -81,34 +112,6 @@ const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const Bas
             if (branch.target >= entry.address && branch.target < entry.address + entry.length &&
                 !BaseBlockBuilt(entry))
                 return nullptr;
-    return block;
-}
-
-const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer)
-{
-    block = BlockUsable(block);
-    if (!block)
-        return nullptr;
-    // Over the game's own code the game runs the block as soon as it is
-    // written: everything it leads into must be there already.
-    if (!writer.inFreeMemory(block->address))
-        return writer.callsLeadIntoWritten(*block) ? block : nullptr;
-    // The base routines it calls, which every apply writes before its pages.
-    for (const blocks::Branch &branch : block->branches)
-        if (const blocks::Block *base = BaseRoutineAt(branch.target); base && !writer.blockWritten(base->address))
-            return nullptr;
-    for (const blocks::Branch &branch : block->branches) {
-        if (branch.target < ExtendedCodeBegin || branch.target >= ExtendedCodeEnd)
-            continue;
-        if (branch.target >= block->address && branch.target < block->address + block->size())
-            continue;  // within the block itself
-        bool written = false;
-        for (const ExtendedSkillWrite &write : ExtendedSkillWrites())
-            if (branch.target >= write.address && branch.target < write.address + write.length)
-                written = writer.blockWritten(write.address);
-        if (!written)
-            return nullptr;
-    }
     return block;
 }
 

@@ -55,15 +55,6 @@ const blocks::Block *BlockUsable(const blocks::Block *block);
 // The same against another table of base routines (one whose entries the
 // build may lack).
 const blocks::Block *BlockUsable(const blocks::Block *block, std::span<const BaseBlock> table);
-// What every page writes of a block (ApplyContext::usable): `block` when
-// BlockUsable gives it, every base routine it calls was written in this
-// apply and every call or jump of it into the extended skill code's caves
-// (ExtendedSkillCode.h) lands in a block written in this apply; else
-// nullptr. A block over the game's own code, which the game runs once
-// written, needs everything it leads into written whole in this apply
-// (PatchWriter::callsLeadIntoWritten).
-const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer);
-
 // Writes the constants, every built routine block in table order, and the
 // fix-ups. A failed write ends the writing (the writer keeps it for the
 // apply to name); nothing is read.

@@ -762,15 +762,25 @@ std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platfor
         std::ranges::sort(all, {}, &Place::address);
         return all;
     }();
-    static const std::uint32_t longest =
-        std::ranges::max(places | std::views::transform([](const Place &p) { return p.length; }));
+    // The furthest end of the places up to each one: going back from the
+    // last place that starts before `end`, no earlier place reaches `begin`
+    // once this is at most `begin`.
+    static const std::vector<platform::GameAddress> reach = [] {
+        std::vector<platform::GameAddress> ends;
+        platform::GameAddress furthest = 0;
+        for (const Place &p : places)
+            ends.push_back(furthest = std::max(furthest, p.address + p.length));
+        return ends;
+    }();
     std::vector<game::BlockPlace> found;
-    const platform::GameAddress from = begin > longest ? begin - longest : 0;
-    for (auto p = std::ranges::lower_bound(places, from, {}, &Place::address); p != places.end() && p->address < end;
-         ++p)
-        if (p->address + p->length > begin)
-            found.push_back({p->address, p->length, p->built ? p->built : supplied.supplied(*p->row),
-                             p->address < FreeMemoryBegin});
+    auto last = std::ranges::lower_bound(places, end, {}, &Place::address) - places.begin();
+    while (last > 0 && reach[static_cast<std::size_t>(last - 1)] > begin) {
+        const Place &p = places[static_cast<std::size_t>(--last)];
+        if (p.address + p.length > begin)
+            found.push_back({p.address, p.length, p.built ? p.built : supplied.supplied(*p.row),
+                             p.address < FreeMemoryBegin});
+    }
+    std::ranges::reverse(found);  // by address, as the places are
     return found;
 }
 

@@ -171,6 +171,28 @@ bool LayerBuilt(SkillLayer layer, const BlockFinder &find)
 
 }  // namespace
 
+const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer)
+{
+    block = BlockUsable(block);
+    if (!block)
+        return nullptr;
+    // Over the game's own code the game runs the block as soon as it is
+    // written: everything it leads into must be there already.
+    if (!writer.inFreeMemory(block->address))
+        return writer.callsLeadIntoWritten(*block) ? block : nullptr;
+    // The base routines it calls (which every apply writes before its
+    // pages) and what it calls of the extended code, as the writer finds
+    // them written in this apply.
+    for (const blocks::Branch &branch : block->branches) {
+        const bool extended = branch.target >= ExtendedCodeBegin && branch.target < ExtendedCodeEnd;
+        const blocks::Block *into = nullptr;
+        if ((extended || BaseRoutineAt(branch.target)) && !block->contains(branch.target) &&
+            !writer.entered(branch.target, into))
+            return nullptr;
+    }
+    return block;
+}
+
 std::span<const ExtendedSkillWrite> ExtendedSkillWrites() { return kWrites; }
 std::span<const ExtendedSkillWrite> ExtendedSkillValues() { return kValues; }
 

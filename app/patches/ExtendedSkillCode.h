@@ -24,8 +24,7 @@
 // skill list are all complete at the time of the apply: written with rows
 // that carry no effects, the code would strip those skills of their
 // effects. Blocks of other pages that call into the code stay out in an
-// apply that did not write what they call (BlockUsableInApply,
-// BasePatches.h).
+// apply that did not write what they call (BlockUsableInApply, below).
 //
 // The UI data file that widens the skill-name fields is applied in either
 // case: it changes only the display of the names.
@@ -88,6 +87,14 @@ inline constexpr const char *SkillNameWidthFile = "\\ui-data\\WidthOfSkillName-E
 // layers written.
 SkillLayers WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsComplete,
                          const std::function<void()> &applyUiDataFile, const BlockFinder &find);
+
+// What every page writes of a block (ApplyContext::usable): `block` when
+// BlockUsable gives it and every call or jump of it into a base routine or
+// into the extended skill code's caves (ExtendedCodeBegin-ExtendedCodeEnd)
+// enters code written in this apply (PatchWriter::entered); else nullptr. A block over the game's own code, which the game runs once
+// written, needs everything it leads into written whole in this apply
+// (PatchWriter::callsLeadIntoWritten).
+const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer);
 
 // The region of the extended code's caves.
 inline constexpr GameAddress ExtendedCodeBegin = 0x0090A000;

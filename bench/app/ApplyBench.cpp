@@ -12,6 +12,7 @@
 #include "app/patches/BlockFiles.h"
 #include "bench/Ratio.h"
 #include "forms/ScriptedUi.h"
+#include "packages/SkillTable.h"
 #include "platform/ProcessSystem.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,16 +115,79 @@ Fixture &fixture()
     return f;
 }
 
+// A "blocks" folder beside the program with a form-valid file for every
+// block a file may supply (no-operations, with the bytes another block's hook
+// replaces), removed again when the benchmark ends.
+class EveryBlockFile {
+public:
+    explicit EveryBlockFile(const Fixture &f) : folder_(std::filesystem::path(f.dir) / "blocks")
+    {
+        std::filesystem::create_directories(folder_);
+        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+            std::string bytes(row.length, '\x90');
+            std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
+            std::ofstream(folder_ / (app::patches::BlockFileStem(row) + ".bin"), std::ios::binary) << bytes;
+        }
+    }
+    ~EveryBlockFile() { std::filesystem::remove_all(folder_); }
+    EveryBlockFile(const EveryBlockFile &) = delete;
+    EveryBlockFile &operator=(const EveryBlockFile &) = delete;
+    const std::filesystem::path &folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Every check box on, complete skill rows 0-99 and 255, and a file for
+// every block, while it lives; every box and the rows as they were
+// afterwards (a box's handler may change other boxes).
+class Everything {
+public:
+    explicit Everything(Fixture &f) : form_(*f.application->MainForm), rows_(form_.LstVwSkill.items()), files_(f)
+    {
+        for (forms::Control *c : form_.controls())
+            if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                boxes_.emplace_back(box, box->checked());
+        for (const auto &[box, checked] : boxes_)
+            box->setChecked(true);
+        form_.LstVwSkill.clear();
+        for (int n = 0; n < 100; ++n)
+            form_.LstVwSkill.add() = packages::ReadSkillLine(std::to_string(n) + ",技" + std::to_string(n) +
+                                                             ",说明,行军,2," + std::to_string(n + 1) +
+                                                             ",,,,,,,,,,,,OOOOOO,");
+        form_.LstVwSkill.add() = packages::ReadSkillLine("255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,");
+    }
+    ~Everything()
+    {
+        for (const auto &[box, checked] : boxes_)
+            box->setChecked(checked);
+        form_.LstVwSkill.clear();
+        for (const forms::ListItem &row : rows_)
+            form_.LstVwSkill.add() = row;
+    }
+    Everything(const Everything &) = delete;
+    Everything &operator=(const Everything &) = delete;
+
+private:
+    app::TMainForm &form_;
+    std::vector<forms::ListItem> rows_;
+    std::vector<std::pair<forms::CheckBox *, bool>> boxes_;
+    EveryBlockFile files_;
+};
+
 void FullApply(benchmark::State &state)
 {
     auto &f = fixture();
+    std::optional<Everything> everything;
+    if (state.range(0))
+        everything.emplace(f);
     for (auto _ : state)
         f.application->MainForm->BtnApplyClick();
     if (!f.ui.messages.empty() || !f.ui.errors.empty())
         state.SkipWithError("the apply reported a problem");
     state.counters["writes"] = static_cast<double>(f.recordWrites().size());
 }
-BENCHMARK(FullApply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullApply)->ArgName("everything")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The apply's steps alone, after one attach: the write path without the
 // process-list scan that every apply starts with.
@@ -135,7 +200,7 @@ void ApplyStepsOnly(benchmark::State &state)
         for (const auto &step : form.ApplyOrder)
             if (step.run)
                 step.run(form);
-    state.counters["failed"] = form.Game().failedWrites();
+    state.counters["failed"] = form.Game().writingEnded();
 }
 BENCHMARK(ApplyStepsOnly)->Unit(benchmark::kMicrosecond);
 
@@ -242,28 +307,72 @@ void WholeApplyOverBareWrites(benchmark::State &state)
 }
 BENCHMARK(WholeApplyOverBareWrites)->Unit(benchmark::kMicrosecond);
 
-// A "blocks" folder beside the program with a form-valid file for every
-// block a file may supply (no-operations, with the bytes another block's hook
-// replaces), removed again when the benchmark ends.
-class EveryBlockFile {
-public:
-    explicit EveryBlockFile(const Fixture &f) : folder_(std::filesystem::path(f.dir) / "blocks")
-    {
-        std::filesystem::create_directories(folder_);
-        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
-            std::string bytes(row.length, '\x90');
-            std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
-            std::ofstream(folder_ / (app::patches::BlockFileStem(row) + ".bin"), std::ios::binary) << bytes;
-        }
+// The whole apply with the writer's check of what leads where, the same
+// apply with that check idle (the writer told of no block places and no free
+// memory: every slot and hook it asks about counts as there), and the bare
+// loop of the apply's writes, in turn in each iteration; of the shipped
+// settings (everything 0) or with every box on, complete skill rows and a
+// file for every block (everything 1). "ratio" is the apply over the loop,
+// "off_ratio" the apply without the check over the loop, "check_share" the
+// part of the apply's time the check takes. The idle check lets through
+// what the check holds back (slots and hooks into blocks the apply did not
+// write, the blocks calling them): "writes" and "off_writes" count the
+// transfers of either; with everything they are the same.
+void ApplyCheckOnOffRatio(benchmark::State &state)
+{
+    auto &f = fixture();
+    std::optional<Everything> everything;
+    if (state.range(0))
+        everything.emplace(f);
+    BareWrites bare(f);
+    if (!bare.open()) {
+        state.SkipWithError("cannot open the stand-in's memory");
+        return;
     }
-    ~EveryBlockFile() { std::filesystem::remove_all(folder_); }
-    EveryBlockFile(const EveryBlockFile &) = delete;
-    EveryBlockFile &operator=(const EveryBlockFile &) = delete;
-    const std::filesystem::path &folder() const { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-};
+    auto &form = *f.application->MainForm;
+    game::PatchWriter &writer = form.Game();
+    auto checkOn = [&] {
+        writer.setBlockPlaces([&form](platform::GameAddress begin, platform::GameAddress end) {
+            return app::patches::BlockPlacesIn(begin, end, form.SuppliedBlocks);
+        });
+        writer.setFreeMemory(app::patches::FreeMemoryBegin, app::patches::FreeMemoryEnd);
+    };
+    auto checkOff = [&] {
+        writer.setBlockPlaces(nullptr);
+        writer.setFreeMemory(0, 0);
+    };
+    // Once to attach the stand-in again (recording the writes attached the
+    // fake game), then once each way, counting the transfers.
+    form.BtnApplyClick();
+    auto transfers = [&] {
+        const std::uint64_t before = writer.writesDone();
+        form.BtnApplyClick();
+        return writer.writesDone() - before;
+    };
+    const std::uint64_t withCheck = transfers();
+    checkOff();
+    const std::uint64_t withoutCheck = transfers();
+    checkOn();
+    const std::vector<double> ms = bench::MeasureMedians(
+        state, {[&] { form.BtnApplyClick(); },
+                [&] {
+                    checkOff();
+                    form.BtnApplyClick();
+                    checkOn();
+                },
+                [&] { bare.run(); }});
+    if (!f.ui.messages.empty() || !f.ui.errors.empty())
+        state.SkipWithError("the apply reported a problem");
+    state.counters["ms"] = ms[0];
+    state.counters["off_ms"] = ms[1];
+    state.counters["bare_ms"] = ms[2];
+    state.counters["ratio"] = ms[2] > 0 ? ms[0] / ms[2] : 0;
+    state.counters["off_ratio"] = ms[2] > 0 ? ms[1] / ms[2] : 0;
+    state.counters["check_share"] = ms[0] > 0 ? (ms[0] - ms[1]) / ms[0] : 0;
+    state.counters["writes"] = static_cast<double>(withCheck);
+    state.counters["off_writes"] = static_cast<double>(withoutCheck);
+}
+BENCHMARK(ApplyCheckOnOffRatio)->ArgName("everything")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The whole apply with a file for every block, against the bare loop of its
 // writes, alternately in each iteration.

@@ -420,11 +420,12 @@ private:
     // A block of the page, when it is built (or a block file supplied it) and
     // every base routine it calls is.
     const blocks::Block *Block(const char *name) const { return context.block(blocks::rules::find(name), name); }
-    // A slot of a block: written only when the block was written in this
-    // apply (a slot outside its block is a fault of the constants).
+    // A slot of a block: the writer holds it back while the block was not
+    // written in this apply (a slot outside its block is a fault of the
+    // constants).
     void slot(const blocks::Block *block, GameAddress address, std::uint32_t value, int width)
     {
-        if (!block || !w.blockWritten(block->address))
+        if (!block)
             return;
         if (!block->contains(address) || !block->contains(address + static_cast<GameAddress>(width) - 1))
             throw std::logic_error("slot outside block " + std::string(block->name));

@@ -133,10 +133,9 @@ const FixedBytes kEffectHooks[] = {
     {0x00911F2D, {0xE9, 0xE6, 0x0B, 0x00, 0x00, 0x90}}, {0x005A39C7, {0xE9, 0x64, 0xF1, 0x36, 0x00}},
     {0x005A39BE, {0xE9, 0x8D, 0xF1, 0x36, 0x00}},
 };
-// The hook at 0x00911F2D lies in the army page's supply-search test, which
-// it may change only when that block was written in the same apply.
-constexpr GameAddress kSupplySearchBlock = 0x00911EF0;
-constexpr GameAddress kSupplySearchHook = 0x00911F2D;
+// The hook at 0x00911F2D lies in the army page's supply-search test
+// (0x00911EF0), which it may change only when that block was written in the
+// same apply.
 
 // The per-turn block (forced return, forced attack and the four changes,
 // 0x00912B68, 408 bytes, written in two pieces) and the jump into its
@@ -237,16 +236,15 @@ void WritePatches(game::PatchWriter &w, const ApplyContext &context)
     for (const FixedBytes &bound : kMessageBounds)
         w.fixedPatch(bound.address, bound.bytes);
     const blocks::Block *effectTests = context.usable(blocks::rules::find("StatusEffectTests"));
-    if (!game::WriteBlockInPieces(w, effectTests, kEffectTestPieces))
-        effectTests = nullptr;  // no hook into a block that is not all there
-    for (const FixedBytes &hook : kEffectHooks) {
-        if (hook.address == kSupplySearchHook && !w.blockWritten(kSupplySearchBlock))
-            continue;
+    // No hook goes into a block that is not all there, nor over the supply
+    // search's placeholder while that block was not written in this apply
+    // (the writer's rule).
+    game::WriteBlockInPieces(w, effectTests, kEffectTestPieces);
+    for (const FixedBytes &hook : kEffectHooks)
         game::WriteFixedHook(w, effectTests, hook.address, hook.bytes);
-    }
     const blocks::Block *perTurn = context.usable(blocks::rules::find("StatusPerTurn"));
-    if (game::WriteBlockInPieces(w, perTurn, kPerTurnPieces))
-        game::WriteFixedHook(w, perTurn, kPerTurnHook.address, kPerTurnHook.bytes);
+    game::WriteBlockInPieces(w, perTurn, kPerTurnPieces);
+    game::WriteFixedHook(w, perTurn, kPerTurnHook.address, kPerTurnHook.bytes);
 }
 
 }  // namespace

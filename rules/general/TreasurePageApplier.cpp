@@ -136,7 +136,7 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
     game::WriteBlock(w, skillEffects);
     if (c.CkBxTreasureSkill.checked()) {
         game::WriteFixedHook(w, effectTest, kEffectTestHook, kEffectTestHookOn);
-        if (game::LeadsIntoWritten(w, skillEffects)) {
+        if (game::Runnable(w, skillEffects)) {
             w.fixedPatch(kBytesTail, kBytesTailOn);
             w.fixedPatch(kDwordsTail, kDwordsTailOn);
         }

@@ -397,12 +397,9 @@ private:
     }
     // A patch of the game's code or data that leads into no block.
     void patch(const Hook &h, bool on) { w_.switchPatch(h.at, on, h.on, h.game); }
-    // A parameter inside the block at `block` (written only when it was).
-    void param(GameAddress block, GameAddress at, std::uint32_t v, int width)
-    {
-        if (written(block))
-            w_.caveParam(at, v, width);
-    }
+    // A parameter inside one of the page's blocks (the writer holds it back
+    // while that block was not written in this apply).
+    void param(GameAddress at, std::uint32_t v, int width) { w_.caveParam(at, v, width); }
     void paramBytes(GameAddress block, GameAddress at, const Bytes &bytes)
     {
         if (written(block))
@@ -438,12 +435,12 @@ private:
         if (c_.CkBxCitizenUL.checked()) {
             const int limits[] = {value(c_.EdCitizenULCity), value(c_.EdCitizenULPass), value(c_.EdCitizenULPort)};
             for (int k = 0; k < 3; ++k)
-                param(0x00910120, kCityLimits[k], U(limits[k]), 4);
+                param(kCityLimits[k], U(limits[k]), 4);
         }
         if (c_.CkBxVillageUL.checked()) {
             const int limits[] = {value(c_.EdVillageULCity), value(c_.EdVillageULPass), value(c_.EdVillageULPort)};
             for (int k = 0; k < 3; ++k)
-                param(0x009101C0, kVillageLimits[k], U(limits[k]), 4);
+                param(kVillageLimits[k], U(limits[k]), 4);
         }
     }
 
@@ -553,17 +550,17 @@ private:
             const int unit = value(c_.EdMarketPopuModifierUnit);
             const int lower = value(c_.EdMarketPopuModifierLL);
             const int upper = value(c_.EdMarketPopuModifierUL);
-            param(0x009108C0, kMarketUnit, U(unit), 4);
-            param(0x009108C0, kMarketLower, U(lower), 1);
-            param(0x009108C0, kMarketUpper, U(upper), 4);
+            param(kMarketUnit, U(unit), 4);
+            param(kMarketLower, U(lower), 1);
+            param(kMarketUpper, U(upper), 4);
         }
         if (master(c_.CkBxFarmPopuModifier)) {
             const int unit = value(c_.EdFarmPopuModifierUnit);
             const int lower = value(c_.EdFarmPopuModifierLL);
             const int upper = value(c_.EdFarmPopuModifierUL);
-            param(0x009108C0, kFarmUnit, U(unit), 4);
-            param(0x009108C0, kFarmLower, U(lower), 1);
-            param(0x009108C0, kFarmUpper, U(upper), 4);
+            param(kFarmUnit, U(unit), 4);
+            param(kFarmLower, U(lower), 1);
+            param(kFarmUpper, U(upper), 4);
         }
         if (on_ && marketFarm && written(kFacilityTests))
             for (const Data &jump : kMarketFarmJumps)
@@ -600,14 +597,14 @@ private:
             paramBytes(0x00910A60, kDevelopVillage, bytes);
         }
         if (master(c_.CkBxPopuIncMayorAttr))
-            param(0x00910AA0, kMayorAttribute, U(context_.item(c_.CbBxPopuIncMayorAttr, kAttributes)), 1);
+            param(kMayorAttribute, U(context_.item(c_.CbBxPopuIncMayorAttr, kAttributes)), 1);
         write("PopulationBigCity");
         // The harvest bonus reads the city's harvest state itself.
         const blocks::Block *harvest = write("PopulationHarvest");
         write("PopulationTechBonus");
         write("PopulationBuildings");
         if (master(c_.CkBxPopuIncBigCityRatio))
-            param(0x00910B40, kBigCityMultiplier, U(value(c_.EdPopuIncBigCityRatio) + 100), 4);
+            param(kBigCityMultiplier, U(value(c_.EdPopuIncBigCityRatio) + 100), 4);
         if (master(c_.CkBxPopuIncHarvestRatio)) {
             const int city = value(c_.EdCitizenHarvestRatio);
             const int village = value(c_.EdVillageHarvestRatio);
@@ -616,7 +613,7 @@ private:
                            {static_cast<std::uint8_t>(city), static_cast<std::uint8_t>(village)});
         }
         if (master(c_.CkBxPopuIncTechRatio))
-            param(0x00910B98, kTechMultiplier, U(value(c_.EdPopuIncTechRatio) + 100), 4);
+            param(kTechMultiplier, U(value(c_.EdPopuIncTechRatio) + 100), 4);
         write("PopulationSeason");
     }
 
@@ -627,8 +624,8 @@ private:
         if (master(c_.CkBxPopuConvert)) {
             const std::uint32_t threshold = U(value(c_.EdPopuConvertSafety));
             for (GameAddress at : kConvertThresholds)
-                param(0x00910CA8, at, threshold, 1);
-            param(0x00910CA8, kConvertFactor, U(value(c_.EdPopuConvertRatio)), 1);
+                param(at, threshold, 1);
+            param(kConvertFactor, U(value(c_.EdPopuConvertRatio)), 1);
         }
         const blocks::Block *migration = write("PopulationMigration", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
         // The entry at the routine's end (its block holds it): straight on
@@ -637,11 +634,11 @@ private:
         migrationEntry_ = migration || w_.cave(kMigrationEntry, kMigrationEntryOff);
         if (master(c_.CkBxPopuMigrate)) {
             const std::uint32_t share = U(value(c_.EdPopuMigrateScale));
-            param(0x00911548, kMigrateShares[0], share, 1);
-            param(0x00911548, kMigrateShares[1], share, 1);
+            param(kMigrateShares[0], share, 1);
+            param(kMigrateShares[1], share, 1);
             const std::uint32_t bound = U(value(c_.EdPopuMigrateRatio));
-            param(0x00911548, kMigrateBounds[0], bound, 1);
-            param(0x00911548, kMigrateBounds[1], bound, 1);
+            param(kMigrateBounds[0], bound, 1);
+            param(kMigrateBounds[1], bound, 1);
             if (migration)
                 w_.write(kMigrationEntry, kMigrationCall);
         }
@@ -656,8 +653,8 @@ private:
         if (master(c_.CkBxPopuIncSafety)) {
             const int city = value(c_.EdCitizenIncSafety);
             const int village = value(c_.EdVillageIncSafety);
-            param(0x00910D48, kCitySafetyBaseline, U(city), 1);
-            param(0x00910D48, kVillageSafetyBaseline, U(village), 1);
+            param(kCitySafetyBaseline, U(city), 1);
+            param(kVillageSafetyBaseline, U(village), 1);
         }
         if (on_) {
             float ratio = kGlobalRatioOff;
@@ -706,8 +703,8 @@ private:
         if (master(c_.CkBxPopuTPRatio)) {
             const int city = value(c_.EdCitizenTPRatio);
             const int village = value(c_.EdVillageTPRatio);
-            param(0x00910F10, kCityTPRatio, U(city), 1);
-            param(0x00910F10, kVillageTPRatio, U(village), 1);
+            param(kCityTPRatio, U(city), 1);
+            param(kVillageTPRatio, U(village), 1);
         }
         // The chain gives the game back the EAX of its call of 0x00590490:
         // the growth, the technique points and the migration keep every
@@ -724,7 +721,7 @@ private:
         if (on_) {
             int city[3], village[3];
             limits(city, village);
-            param(0x00910FE0, kRecruitThreshold, U((city[0] + village[0]) * 2 / 100), 4);
+            param(kRecruitThreshold, U((city[0] + village[0]) * 2 / 100), 4);
         }
         if (master(c_.CkBxPopuRecruitDec)) {
             const int computer = value(c_.EdPopuRecruitDecCOM);
@@ -739,8 +736,8 @@ private:
         if (master(c_.CkBxPopuConqDec)) {
             const int charisma = value(c_.EdPopuConqDecMul);
             const int base = value(c_.EdPopuConqDecMin);
-            param(0x009110A8, kConquestCharisma, U(charisma), 1);
-            param(0x009110A8, kConquestBase, U(base), 1);
+            param(kConquestCharisma, U(charisma), 1);
+            param(kConquestBase, U(base), 1);
         }
         hook(conquest, kConquestHook, on_);
     }
@@ -758,13 +755,13 @@ private:
     {
         const blocks::Block *plunder = write("PopulationPlunderLoss", {0x009100A8, 0x00910288});
         if (master(c_.CkBxPopuPlunDec))
-            param(0x00911140, kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
+            param(kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
         hook(plunder, kPlunderHook, on_);
         // The siege loss reads the base's food from its record (the game's
         // food routine 0x00486DF0 is called in a way that is unknown).
         const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuBesgDec))
-            param(0x009111C8, kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);
+            param(kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);
         hook(siege, kSiegeHook, on_);
         write("PopulationDisasterLoss", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
         const blocks::Block *stubs = write("PopulationDisasterStubs", {0x00911238});

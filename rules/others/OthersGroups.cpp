@@ -141,10 +141,9 @@ constexpr GameAddress kZeroPlaces[] = {0x005F8111, 0x005F824E};
 constexpr GameAddress kAttackFood = 0x005EFCC3;
 constexpr int kAttackFoodOffset = 5;  // the game counts the attack food five periods lower
 // The defence food is the pushed argument inside the army page's cave at
-// 0x008EB6A8 (the second call of the consumption routine). The army page
-// writes it there before its hook into the cave; the AI group writes the
-// same value again.
-constexpr std::string_view kDefenceFoodBlock = "ArmySecondConsumption";
+// 0x008EB6A8 (ArmySecondConsumption, the second call of the consumption
+// routine). The army page writes it there before its hook into the cave;
+// the AI group writes the same value again.
 constexpr GameAddress kDefenceFood = 0x008EB6B0;
 constexpr GameAddress kLevelSplitHook = 0x005EF93F;
 const Bytes kLevelSplitHookBytes = {0xE9, 0xFC, 0xAC, 0x2B, 0x00, 0x90};  // jmp 0x008AA640
@@ -194,15 +193,6 @@ const blocks::Block *Usable(const ApplyContext &context, const char *name)
     return context.usable(blocks::rules::find(name));
 }
 
-// Whether the block of another page that holds `address` (a parameter slot
-// of it), built or supplied by a block file, was written in this apply: a
-// slot is written only into a block that is there.
-bool BlockHoldingWritten(const ApplyContext &context, std::string_view name, GameAddress address)
-{
-    const blocks::Block *b = context.block(blocks::rules::find(name), name);
-    return b && b->contains(address) && context.game.blockWritten(b->address);
-}
-
 void WriteByteTo(game::PatchWriter &writer, std::span<const GameAddress> places, std::uint32_t value)
 {
     for (GameAddress a : places)
@@ -246,8 +236,7 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     writer.value(kWordAt, kWord, 4);
     const blocks::Block *cellIndex = Usable(context, "OthersCellIndex");
     game::WriteBlock(writer, cellIndex);
-    if (cellIndex && writer.blockWritten(cellIndex->address))
-        game::WriteFixedHook(writer, cellIndex, kCellIndexLeadInAt, kCellIndexLeadIn);
+    game::WriteFixedHook(writer, cellIndex, kCellIndexLeadInAt, kCellIndexLeadIn);
     game::WriteBlock(writer, context.block(blocks::rules::find("OthersCoordinateCheck"), "OthersCoordinateCheck"));
     writer.fixedPatch(kCoordinateCheckAt, kCoordinateCheck);
     writer.fixedPatch(kNullTestAt, kNullTest);
@@ -363,8 +352,9 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     const int attackFood = context.valueOr(c.CkBxAIEatDayAtk, c.EdAIEatDayAtk) - kAttackFoodOffset;
     writer.value(kAttackFood, static_cast<std::uint32_t>(attackFood), 1);
     const auto defenceFood = static_cast<std::uint32_t>(context.valueOr(c.CkBxAIEatDayDef, c.EdAIEatDayDef));
-    if (BlockHoldingWritten(context, kDefenceFoodBlock, kDefenceFood))
-        writer.caveParam(kDefenceFood, defenceFood, 1);
+    // A slot of the army page's block: the writer holds it back while that
+    // block was not written in this apply.
+    writer.caveParam(kDefenceFood, defenceFood, 1);
     // 8. The person word's low two bits only.
     const blocks::Block *levelSplit = Usable(context, "AILevelSplit");
     game::WriteBlock(writer, levelSplit);

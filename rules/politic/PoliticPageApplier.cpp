@@ -330,14 +330,15 @@ void LeadIntoEngine(game::PatchWriter &writer, const ApplyContext &context, cons
     for (const EngineHook &h : kStubHooks)
         game::WriteFixedHook(writer, engine, h.address, h.bytes);
 
-    // The cost functions (each calls the engine), with the calls of each.
-    auto written = [&](const char *name) -> const blocks::Block * {
+    // The cost functions (each calls the engine), with the calls of each
+    // (none into a block whose write failed: the hook writer's rule).
+    auto write = [&](const char *name) -> const blocks::Block * {
         const blocks::Block *b = context.usable(blocks::rules::find(name));
         game::WriteBlock(writer, b);
-        return b && writer.blockWritten(b->address) ? b : nullptr;
+        return b;
     };
     for (const CostFunction &f : kCostFunctions) {
-        const blocks::Block *b = written(f.block);
+        const blocks::Block *b = write(f.block);
         for (const EngineHook &h : f.calls)
             game::WriteFixedHook(writer, b, h.address, h.bytes);
     }
@@ -363,7 +364,7 @@ void LeadIntoEngine(game::PatchWriter &writer, const ApplyContext &context, cons
 
     // The zero-cost guards; the two that call the transport cost only when
     // it was written.
-    const blocks::Block *guards = written("PoliticZeroCostGuards");
+    const blocks::Block *guards = write("PoliticZeroCostGuards");
     for (const EngineHook &h : kGuardHooks) {
         const bool callsTransport = h.address == kTransportGuards[0] || h.address == kTransportGuards[1];
         game::WriteFixedHook(writer, callsTransport && !transport ? nullptr : guards, h.address, h.bytes);

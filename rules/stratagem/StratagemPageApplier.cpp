@@ -190,15 +190,15 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
 
         // 2. Energy cost: the table, the rest of the cost routine, then the
         // routine itself in place of the game's (only after its rest was
-        // written in this apply: the game calls it at once).
+        // written in this apply, which usable() asks: the game calls it at
+        // once).
         std::uint8_t costs[9];
         for (int i = 0; i < 9; ++i)
             costs[i] = static_cast<std::uint8_t>(context.valueOr(c.CkBxStraPoint, c.VLEStraPoint, i + 1));
         writer.tableBlock(kCostTable, costs);
         const blocks::Block *costTail = usable("StratagemEnergyCostTail");
         game::WriteBlock(writer, costTail);
-        if (costTail && writer.blockWritten(costTail->address))
-            game::WriteBlock(writer, usable("StratagemEnergyCost"));
+        game::WriteBlock(writer, usable("StratagemEnergyCost"));
 
         // 3. Ranges.
         writer.fixedPatch(kRangePatch1, kRangePatch1Bytes);

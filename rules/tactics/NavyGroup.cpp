@@ -266,7 +266,8 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
     const bool callerWritten = costWritten && writer.cave(kStepCostCaller, kStepCostCallerBytes);
     const auto writeCaller = [&](std::string_view name) -> const blocks::Block * {
         const blocks::Block *caller = costWritten ? context.block(blocks::rules::find(name), name) : nullptr;
-        return game::WriteBlock(writer, caller) ? caller : nullptr;
+        game::WriteBlock(writer, caller);
+        return caller;
     };
     const blocks::Block *enterCost = writeCaller("NavyStepEnterCost");
     const blocks::Block *objectCost = writeCaller("NavyStepObjectCost");
@@ -277,8 +278,7 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
     // The step-cell block (it calls the water count written above); its jump
     // is "on" only when it was written.
     const blocks::Block *stepCell = context.block(blocks::rules::find("NavyStepCell"), "NavyStepCell");
-    if (!game::WriteBlock(writer, stepCell))
-        stepCell = nullptr;
+    game::WriteBlock(writer, stepCell);
     writer.cave(kShipTestA, kShipTestABytes);
     writer.cave(kShipTestB, kShipTestBBytes);
     writer.switchPatch(kWaterLoadHook, free, kWaterLoadHookOn, kWaterLoadHookGame);
@@ -294,9 +294,8 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
     // (its off form while the block was not written in this apply).
     const blocks::Block *targetMode = context.usable(blocks::rules::find("NavyTargetMode"));
     game::WriteBlock(writer, targetMode);
-    const bool targetModeWritten = targetMode && writer.blockWritten(targetMode->address);
-    writer.switchPatch(kTargetLoad, c.CkBxSpecAreaAllowed.checked() && targetModeWritten, kTargetLoadOn,
-                       kTargetLoadGame);
+    game::WriteSwitchHook(writer, targetMode, kTargetLoad, c.CkBxSpecAreaAllowed.checked(), kTargetLoadOn,
+                          kTargetLoadGame);
 }
 
 }  // namespace rules::tactics

@@ -165,9 +165,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             const bool on = box && smash;
             if (on)
                 writer.cave(smash->address, smashBytes, smash);
-            // A block whose write failed gets no hook into it.
-            const bool hookOn = on && writer.blockWritten(smash->address);
-            game::WriteSwitchHook(writer, smash, kSmashHook, hookOn, kSmashHookOn, kSmashHookGame);
+            // A block whose write failed gets no hook into it (the hook writer's rule).
+            game::WriteSwitchHook(writer, smash, kSmashHook, on, kSmashHookOn, kSmashHookGame);
             if (!on && smash)
                 writer.cave(smash->address, smashBytes, smash);
         }
@@ -189,8 +188,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             const bool on = c.CkBxQATactisDamage.checked() && pierce;
             if (on)
                 writer.cave(pierce->address, pierceBytes, pierce);
-            const bool hookOn = on && writer.blockWritten(pierce->address);
-            game::WriteSwitchHook(writer, pierce, kPierceHook, hookOn, kPierceHookOn, kPierceHookGame);
+            game::WriteSwitchHook(writer, pierce, kPierceHook, on, kPierceHookOn, kPierceHookGame);
             if (!on && pierce)
                 writer.cave(pierce->address, pierceBytes, pierce);
         }
@@ -213,8 +211,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             const bool on = box && counter;
             if (on)
                 writer.cave(counter->address, counterBytes, counter);
-            const bool hookOn = on && writer.blockWritten(counter->address);
-            game::WriteSwitchHook(writer, counter, kTech3Hook, hookOn, kTech3HookOn, kTech3HookGame);
+            game::WriteSwitchHook(writer, counter, kTech3Hook, on, kTech3HookOn, kTech3HookGame);
             if (!on && counter)
                 writer.cave(counter->address, counterBytes, counter);
         }
@@ -249,10 +246,10 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // runs the block before its values are in.
         {
             const blocks::Block *cavalry = usable("CavalryVsBases");
-            const bool written = game::WriteBlock(writer, cavalry);
+            game::WriteBlock(writer, cavalry);
             const std::uint32_t troops = byteOr(c.CkBxQBvsJD, c.EdQBvsJD);
             const std::uint32_t durability = byteOr(c.CkBxQBvsSS, c.EdQBvsSS);
-            if (written) {
+            if (cavalry) {
                 writer.caveParam(cavalry->addressOf("slot_troops"), troops, 1);
                 writer.caveParam(cavalry->addressOf("slot_durability"), durability, 1);
             }
@@ -280,9 +277,8 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
                 writer.cave(charge->address, chargeBytes, charge);
                 writer.floatValue(kChargeFactor, factor);
             }
-            // A block whose write failed gets no hook into it.
-            const bool hookOn = on && writer.blockWritten(charge->address);
-            game::WriteSwitchHook(writer, charge, kChargeHook, hookOn, kChargeHookOn, kChargeHookGame);
+            // A block whose write failed gets no hook into it (the hook writer's rule).
+            game::WriteSwitchHook(writer, charge, kChargeHook, on, kChargeHookOn, kChargeHookGame);
             if (!on) {
                 if (charge)
                     writer.cave(charge->address, chargeBytes, charge);

@@ -174,7 +174,7 @@ TEST_F(AttachStandIn, SupportedWrongVersionAndNoGame)
         EXPECT_EQ(got[1], 0xEA);
         ASSERT_TRUE(memory->read(0x004A7134, got, 5));
         EXPECT_EQ(std::vector<std::uint8_t>(got, got + 5), std::vector<std::uint8_t>(jump, jump + 5));
-        EXPECT_EQ(w.failedWrites(), 0);
+        EXPECT_FALSE(w.writingEnded());
         form->Processes = nullptr;
     }
     {

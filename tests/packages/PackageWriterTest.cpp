@@ -121,7 +121,7 @@ TEST(PackageWriter, CodesAndParamsWithTheirLogLines)
     WriteCodeEntry(target, code, "C3");
     EXPECT_EQ(log.lines()[log.lines().size() - 2], "写入补丁[ABCDEF] - C3 (1字节) - 写入失败！");
     EXPECT_EQ(log.lines().back(), "写入补丁[ABCE00] - C3 (1字节) - 未写入（此前一处写入失败，写入已中止）");
-    EXPECT_EQ(writer.failedWrites(), 1);
+    EXPECT_TRUE(writer.writingEnded());
 }
 
 TEST(ApplyLogFile, CreatesItsFolderAndWritesGbkLines)

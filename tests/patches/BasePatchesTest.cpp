@@ -56,7 +56,7 @@ std::vector<WriteRecord> Apply(FakeGameMemory &memory)
 {
     game::PatchWriter writer([&memory] { return &memory; });
     app::patches::WriteBasePatches(writer);
-    EXPECT_EQ(writer.failedWrites(), 0);
+    EXPECT_FALSE(writer.writingEnded());
     return memory.log();
 }
 
@@ -102,14 +102,13 @@ TEST(BasePatches, AFailedWriteEndsTheWriting)
     memory.unwritable = {kSequence[1].address};
     game::PatchWriter writer([&memory] { return &memory; });
     app::patches::WriteBasePatches(writer);
-    EXPECT_EQ(writer.failedWrites(), 1);
+    EXPECT_TRUE(writer.writingEnded());
     EXPECT_EQ(memory.log().size(), 1u);
     ASSERT_TRUE(writer.firstFailedWrite());
     EXPECT_EQ(writer.firstFailedWrite()->address, kSequence[1].address);
 
     game::PatchWriter detached([] { return static_cast<platform::GameMemory *>(nullptr); });
     app::patches::WriteBasePatches(detached);
-    EXPECT_EQ(detached.failedWrites(), 1);
     EXPECT_TRUE(detached.writingEnded());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/BlockWrites.h"
 #include "blocks/app.h"
 #include "tests/support/FakeGameMemory.h"
+#include "tests/support/StandInGame.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(BlockWrites, HooksFollowTheirBlock)
 
     EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{
                                 {0x004A7134, kOn}, {0x004A7134, kGame}, {0x004A7134, kGame}, {0x004A7134, kOn}}));
-    EXPECT_EQ(writer.failedWrites(), 0);
+    EXPECT_FALSE(writer.writingEnded());
 }
 
 // A hook leads into its block only when the block and every block it calls,
@@ -77,7 +78,7 @@ TEST(BlockWrites, AHookWaitsForEveryBlockItsBlockCalls)
                 memory.unwritable.push_back(b->address);
         for (const blocks::Block *b : {&last, &middle, &first})
             game::WriteBlock(writer, b);
-        EXPECT_EQ(game::LeadsIntoWritten(writer, &first), c.led);
+        EXPECT_EQ(game::Runnable(writer, &first), c.led);
         EXPECT_EQ(WriteFixedHook(writer, &first, 0x004A7134, kIntoFirst), c.led);
     }
 }
@@ -158,7 +159,7 @@ TEST(BlockWrites, SlotsGoOnlyIntoBlocksWrittenInThisApply)
     EXPECT_FALSE(k.writer.tableBlock(0x0090FFFC, std::vector<std::uint8_t>(8, 1))) << "its end lies in the block";
     EXPECT_FALSE(k.writer.fixedPatch(0x00500004, std::vector<std::uint8_t>{0x90, 0x90})) << "over the game's routine: the routine stays whole";
     EXPECT_TRUE(k.memory.log().empty());
-    EXPECT_EQ(k.writer.failedWrites(), 0);
+    EXPECT_FALSE(k.writer.writingEnded());
 
     EXPECT_TRUE(k.writer.value(0x0090FF00, 7, 1)) << "free memory no block uses";
     ASSERT_TRUE(game::WriteBlock(k.writer, &k.cave));
@@ -212,25 +213,52 @@ TEST(BlockWrites, ASlotAndAHookIntoOneByteGetOneAnswer)
     }
 }
 
-// A write over the game's own code that goes in part before it fails (its
-// second page cannot be written) gets the game's bytes back: the game never
-// runs half old, half new code. In free memory nothing leads into the part
-// written, since the failure ends the writing.
-TEST(BlockWrites, AWriteOverTheGamesCodeCutAtAPageGetsTheGamesBytesBack)
+// A write that goes in part before it fails (the kernel wrote its first
+// page, its second cannot be read or written) gets the bytes found there
+// back: the game never runs half old, half new code, whether it is the
+// game's own or a block an earlier apply wrote into free memory.
+TEST(BlockWrites, AWriteCutAtAPageGetsTheBytesBeforeItBack)
 {
-    const std::vector<std::uint8_t> game = {1, 2, 3, 4, 5, 6, 7, 8}, ours(8, 0x90);
+    const std::vector<std::uint8_t> before = {1, 2, 3, 4, 5, 6, 7, 8}, ours(8, 0x90);
     for (platform::GameAddress at : {0x00500FFCu, 0x0090FFFCu}) {
         SCOPED_TRACE(testing::Message() << std::hex << at);
         FakeGameMemory memory;
-        memory.poke(at, game);
+        memory.poke(at, before);
         memory.unwritableFrom = {at + 4};
+        memory.unreadable = {{at + 4, 4}};
         game::PatchWriter w([&memory] { return &memory; });
         w.setFreeMemory(0x008A0000, 0x00920000);
         EXPECT_FALSE(w.cave(at, ours));
-        EXPECT_EQ(w.failedWrites(), 1);
         EXPECT_TRUE(w.writingEnded());
-        const std::vector<std::uint8_t> partly = {0x90, 0x90, 0x90, 0x90, 5, 6, 7, 8};
-        EXPECT_EQ(memory.peek(at, 8), at < 0x008A0000 ? game : partly);
+        EXPECT_EQ(memory.peek(at, 8), before);
+    }
+}
+
+// The same on a real process, the stand-in game, whose mapping ends at
+// 0x00A00000: over the game's own bytes, and over a block in free memory
+// (here up to that end) across a page that cannot be read.
+TEST(BlockWrites, AWriteCutAtAnUnmappedPageOfARealProcessLeavesTheBytesThere)
+{
+    testsupport::StandInGame game;
+    const std::unique_ptr<platform::GameMemory> memory = game.openMemory();
+    constexpr platform::GameAddress at = 0x009FFFFC;
+    const std::vector<std::uint8_t> there = {0x11, 0x22, 0x33, 0x44};
+    const struct {
+        const char *what;
+        platform::GameAddress freeBegin, freeEnd;
+        std::size_t size;
+    } cases[] = {
+        {"the game's own bytes, two pages", 0x008A0000, 0x00920000, 8},
+        {"a block in free memory, the middle of three pages unmapped", 0x009F0000, 0x00A00000, 4 + 0x1000 + 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(memory->write(at, there.data(), there.size()));
+        game::PatchWriter w([&memory] { return memory.get(); });
+        w.setFreeMemory(c.freeBegin, c.freeEnd);
+        EXPECT_FALSE(w.cave(at, std::vector<std::uint8_t>(c.size, 0x90)));
+        EXPECT_TRUE(w.writingEnded());
+        EXPECT_EQ(game.read(at, there.size()), there);
     }
 }
 
@@ -300,7 +328,7 @@ TEST(BlockWrites, OfTwoBlocksInOnePlaceTheOneWrittenIsFollowed)
             return places;
         });
         ASSERT_TRUE(game::WriteBlock(writer, written));
-        EXPECT_EQ(writer.leadsIntoWritten(0x00910000), written == &standsAlone);
+        EXPECT_EQ(writer.runnableAt(0x00910000), written == &standsAlone);
     }
 }
 
@@ -346,7 +374,7 @@ TEST(BlockWrites, ExactCodeIsHeldBackAsAFixedPatchAndThenCountsAsWritten)
         EXPECT_EQ(game::WriteFixedCode(k.writer, c.intoCave ? &k.cave : nullptr, c.place, bytes), c.written);
         EXPECT_EQ(k.writer.blockWritten(c.place), c.written);
         if (c.place == at) {
-            EXPECT_EQ(k.writer.leadsIntoWritten(at), c.written);
+            EXPECT_EQ(k.writer.runnableAt(at), c.written);
         }
         EXPECT_EQ(k.memory.log().size(), c.written ? 1u : 0u);
     }
@@ -370,5 +398,59 @@ TEST(BlockWrites, ABlockInPiecesCountsOnlyWhole)
             expected.push_back({0x0091000C, std::vector<std::uint8_t>(4, 0x90)});
         }
         EXPECT_EQ(k.memory.log(), expected);
+    }
+}
+
+// The answers follow the blocks written as one apply goes on, however they
+// were asked before: a hook's target taken over by a block written later
+// (over the game's routine it led into, or nested in a block written
+// earlier) now leads into that block, which calls one not written; a block
+// written later makes a no a yes; the next apply and other places start
+// afresh.
+TEST(BlockWrites, TheAnswersFollowTheBlocksWrittenWithinAnApply)
+{
+    const std::vector<std::uint8_t> code(32, 0x90);
+    const blocks::Branch toMissing[] = {{4, 0x00910100}};
+    const blocks::Block overGame{"OverGame", 0x00500000, std::span(code).first(16), {}, toMissing};
+    const blocks::Block outer{"Outer", 0x00910000, code, {}, {}};
+    const blocks::Block inner{"Inner", 0x00910008, std::span(code).first(8), {}, toMissing};
+    const blocks::Block missing{"Missing", 0x00910100, std::span(code).first(16), {}, {}};
+    FakeGameMemory memory;
+    game::PatchWriter w([&memory] { return &memory; });
+    w.setFreeMemory(0x008A0000, 0x00920000);
+    auto places = [&](platform::GameAddress begin, platform::GameAddress end) {
+        std::vector<game::BlockPlace> found;
+        for (const blocks::Block *b : {&overGame, &outer, &inner, &missing})
+            if (b->address < end && b->end() > begin)
+                found.push_back({b->address, b->size(), b, b == &overGame});
+        return found;
+    };
+    w.setBlockPlaces(places);
+    const struct {
+        const char *what;
+        std::function<void()> step;
+        platform::GameAddress target;
+        bool runnable;
+    } steps[] = {
+        {"the game's routine under its block", [] {}, 0x00500000, true},
+        {"its block written, calling one not written", [&] { game::WriteBlock(w, &overGame); }, 0x00500000, false},
+        {"a block not written", [] {}, 0x00910004, false},
+        {"the outer block written", [&] { game::WriteBlock(w, &outer); }, 0x0091000C, true},
+        {"the inner block written inside it, calling one not written", [&] { game::WriteBlock(w, &inner); },
+         0x0091000C, false},
+        {"what they call written", [&] { game::WriteBlock(w, &missing); }, 0x0091000C, true},
+        {"and so the block over the game's routine", [] {}, 0x00500000, true},
+        {"the next apply", [&] { w.resetCounts(); }, 0x00910004, false},
+        {"the game's routine again", [] {}, 0x00500000, true},
+        {"the outer block written again", [&] { game::WriteBlock(w, &outer); }, 0x0091000C, true},
+        {"inside the game's routine, no places known", [&] { w.setBlockPlaces(nullptr); }, 0x00500004, true},
+        {"the places known again", [&] { w.setBlockPlaces(places); }, 0x00500004, false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_EQ(w.runnableAt(s.target), s.runnable);
+        const blocks::Block *into = nullptr;
+        EXPECT_EQ(w.entered(s.target, into) && (!into || game::Runnable(w, into)), s.runnable);
     }
 }

@@ -122,7 +122,7 @@ TEST_F(ActAgainHooks, OnThenOffPutsBackTheGameBytesExactly)
     EXPECT_EQ(apply(true), Expected(HookBytes));
     EXPECT_EQ(apply(false), Expected(GameBytes)) << "every site gets its own bytes back, in the order of the steps";
     expectGameBytes(*memory);
-    EXPECT_EQ(form->Game().failedWrites(), 0);
+    EXPECT_FALSE(form->Game().writingEnded());
     EXPECT_TRUE(form->ApplyLogLines.empty());
 
     // Off again: the sites hold the game's bytes, nothing is written there.
@@ -214,7 +214,7 @@ TEST_F(ActAgainHooks, HooksWrittenBeforeThisAttachAreNamedInTheLog)
     PokeHooks(*memory);
     EXPECT_TRUE(apply(false).empty()) << "no guess is written over the hooks";
     EXPECT_EQ(form->ApplyLogLines, std::vector<std::string>{kUnknownLine});
-    EXPECT_EQ(form->Game().failedWrites(), 0);
+    EXPECT_FALSE(form->Game().writingEnded());
 
     // Box on: the hooks go in again, and their own bytes are not kept.
     EXPECT_EQ(apply(true), Expected(HookBytes));
@@ -242,7 +242,7 @@ TEST_F(ActAgainHooks, AFailedReadWritesNothingAtThatSite)
     PokeGameBytes(*memory);
     memory->unreadable = {{0x005A3A34, 5}};
     EXPECT_EQ(apply(true), testsupport::WritesBefore(Expected(HookBytes), 0x005A3A34));
-    EXPECT_EQ(form->Game().failedWrites(), 1);
+    EXPECT_TRUE(form->Game().writingEnded());
     EXPECT_EQ(memory->peek(0x005A3A34, 5), GameBytes(Sites()[8]));
 
     // Readable on, unreadable off: the sites before it get the game's bytes
@@ -251,7 +251,7 @@ TEST_F(ActAgainHooks, AFailedReadWritesNothingAtThatSite)
     apply(true);
     memory->unreadable = {{0x00599B99, 5}};
     EXPECT_EQ(apply(false), testsupport::WritesBefore(Expected(GameBytes), 0x00599B99));
-    EXPECT_EQ(form->Game().failedWrites(), 1);
+    EXPECT_TRUE(form->Game().writingEnded());
     EXPECT_EQ(memory->peek(0x00599B99, 5), Sites()[3].hook);
     EXPECT_EQ(memory->peek(0x005A3A34, 5), Sites()[8].hook);
     EXPECT_TRUE(form->ApplyLogLines.empty()) << "a failed read is a failed transfer, not an unknown site";
@@ -266,7 +266,7 @@ TEST_F(ActAgainHooks, AFailedBlockEndsTheWritingBeforeTheSites)
     apply(true);
     memory->unwritable = {0x008EAD00};
     EXPECT_TRUE(apply(true).empty());
-    EXPECT_EQ(form->Game().failedWrites(), 1);
+    EXPECT_TRUE(form->Game().writingEnded());
     for (const Site &s : Sites())
         EXPECT_EQ(memory->peek(s.address, s.hook.size()), s.hook) << std::hex << s.address;
 }
@@ -356,7 +356,7 @@ TEST_F(ActAgainHooks, SpearHooksOnlyIntoWrittenBlocks)
             if (!fails) {
                 EXPECT_EQ(memory->peek(c.hook, c.on.size()), c.on);
             }
-            EXPECT_EQ(form->Game().failedWrites(), fails ? 1 : 0);
+            EXPECT_EQ(form->Game().writingEnded(), fails);
         }
     }
 }

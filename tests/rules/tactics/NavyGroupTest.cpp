@@ -185,7 +185,7 @@ protected:
 TEST_F(NavyGroup, EveryBoxOffWritesTheGameFormsAndEditsTheTables)
 {
     run(NavyState());
-    EXPECT_EQ(form->Game().failedWrites(), 0);
+    EXPECT_FALSE(form->Game().writingEnded());
     // Spot checks of the addresses of the record layout.
     EXPECT_EQ(costAt(9, 8), 0x0727EFACu);
     EXPECT_EQ(copyAt(9, 8), 0x09549958u);
@@ -305,7 +305,7 @@ TEST_F(NavyGroup, WithTheGameDataKeptNothingOfTheTablesIsTouched)
 {
     memory->unreadable = {{kMoves, 1}, {kCopy, 1}, {kTactics, 1}};  // a read would fail and count
     run({true, true, true, true});
-    EXPECT_EQ(form->Game().failedWrites(), 0);
+    EXPECT_FALSE(form->Game().writingEnded());
 }
 
 // A failed read of a table counts as a failed write and ends the writing.
@@ -327,7 +327,7 @@ TEST_F(NavyGroup, AFailedReadEndsTheWritingBeforeTheTables)
         form->CkBxNoShipInStream.setChecked(whole.noShip);
         form->NavyGroup();
         EXPECT_EQ(FirstDifference(memory->log(), beforeTables), "");
-        EXPECT_EQ(form->Game().failedWrites(), 1);
+        EXPECT_TRUE(form->Game().writingEnded());
     }
 }
 

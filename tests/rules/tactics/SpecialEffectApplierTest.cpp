@@ -524,7 +524,7 @@ TEST_F(SpecialEffectApplier, AFailedBlockWriteEndsThePageBeforeItsHooks)
     for (platform::GameAddress failing : {0x008EA4E8u, 0x008EAC28u}) {
         SCOPED_TRACE(testing::Message() << std::hex << failing);
         EXPECT_EQ(FirstDifference(apply({failing}), testsupport::WritesBefore(whole, failing)), "");
-        EXPECT_EQ(form->Game().failedWrites(), 1);
+        EXPECT_TRUE(form->Game().writingEnded());
     }
 }
 
