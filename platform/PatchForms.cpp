@@ -1,6 +1,7 @@
 #include "platform/PatchForms.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <set>
@@ -8,14 +9,23 @@
 
 namespace game {
 
-Bytes leBytes(std::uint32_t value, int width)
+namespace {
+
+// The little-endian bytes of a value, of which the first `width` count.
+std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value, int width)
 {
     if (width != 1 && width != 2 && width != 4)
         throw std::invalid_argument("value width must be 1, 2 or 4");
-    Bytes out(static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i)
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    return out;
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+}  // namespace
+
+Bytes leBytes(std::uint32_t value, int width)
+{
+    const std::array<std::uint8_t, 4> bytes = LittleEndian(value, width);
+    return Bytes(bytes.begin(), bytes.begin() + width);
 }
 
 Bytes floatBytes(float value) { return leBytes(std::bit_cast<std::uint32_t>(value), 4); }
@@ -333,9 +343,13 @@ bool PatchWriter::formWrite(GameAddress address, std::span<const std::uint8_t> b
     return inWrittenBlocks(address, address + static_cast<GameAddress>(bytes.size())) && write(address, bytes);
 }
 
-bool PatchWriter::value(GameAddress address, std::uint32_t v, int width) { return formWrite(address, leBytes(v, width)); }
+bool PatchWriter::value(GameAddress address, std::uint32_t v, int width)
+{
+    const std::array<std::uint8_t, 4> bytes = LittleEndian(v, width);
+    return formWrite(address, std::span(bytes).first(static_cast<std::size_t>(width)));
+}
 
-bool PatchWriter::floatValue(GameAddress address, float v) { return formWrite(address, floatBytes(v)); }
+bool PatchWriter::floatValue(GameAddress address, float v) { return value(address, std::bit_cast<std::uint32_t>(v), 4); }
 
 bool PatchWriter::tableBlock(GameAddress base, std::span<const std::uint8_t> buffer) { return formWrite(base, buffer); }
 

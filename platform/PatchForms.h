@@ -199,9 +199,10 @@ public:
 
     // The places of the program's blocks that share a byte with [begin, end)
     // (none: those bytes are the game's own, or free memory no block uses), as
-    // the owner knows them; they change only between applies (before the
-    // first write after resetCounts()). Without them set, no address is a
-    // block's.
+    // the owner knows them. They may change only between applies, after
+    // resetCounts() and before anything is asked or written (the answers kept
+    // for an apply rest on them), or by setting them anew. Without them set,
+    // no address is a block's.
     void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress begin, GameAddress end)> places);
     std::vector<BlockPlace> blockPlaces(GameAddress begin, GameAddress end) const
     {
@@ -250,7 +251,7 @@ private:
     bool placeWritten(const BlockPlace &place) const;
     // Bytes written over `a` in this apply, as any block or piece.
     bool writtenAt(GameAddress a) const;
-    // Answers kept are no longer sure (see kept_ below).
+    // The answers kept (below) are no longer sure.
     void forgetAnswers();
 
     // The game and the transfers.
