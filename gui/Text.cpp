@@ -11,6 +11,29 @@
 
 namespace gui {
 
+namespace {
+
+// The line broken into lines no wider than `width` in `font`, at Qt's own
+// breaks (between words, between Han characters, never before a closing
+// mark); a word wider than the line is cut.
+QStringList brokenLine(const QString &line, const QFont &font, qreal width)
+{
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList parts;
+    layout.beginLayout();
+    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+        part.setLineWidth(width);
+        parts << line.mid(part.textStart(), part.textLength());
+    }
+    layout.endLayout();
+    return parts;
+}
+
+}  // namespace
+
 int tipWidth()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -29,18 +52,7 @@ QString tipText(const QString &text)
             lines << line;
             continue;
         }
-        // Qt's own breaks (between words, between Han characters, never
-        // before a closing mark); a word wider than the line is cut.
-        QTextLayout layout(line, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
-            part.setLineWidth(width);
-            lines << line.mid(part.textStart(), part.textLength());
-        }
-        layout.endLayout();
+        lines << brokenLine(line, font, width);
         broken = true;
     }
     const QString shown = broken ? lines.join(QLatin1Char('\n')) : text;
@@ -91,21 +103,11 @@ QString messageText(const QString &text, const QFont &font, int width)
             shown << joined;
             continue;
         }
-        QTextLayout layout(joined, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        QStringList lines;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            // The blank a line breaks at is not shown.
-            QString part = joined.mid(line.textStart(), line.textLength());
+        QStringList lines = brokenLine(joined, font, width);
+        // The blank a line breaks at is not shown.
+        for (QString &part : lines)
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-            lines << part;
-        }
-        layout.endLayout();
         if (lines.size() > MessageLines) {
             // The first half of the lines, the last ending in "…", and the last half.
             const qsizetype half = MessageLines / 2;

@@ -191,13 +191,7 @@ TEST_F(RulesWithoutEffectWindow, AbilityRulesFollowTheSkillRowsWithoutAnApply)
     EXPECT_FALSE(live()) << "the shipped skill rows are incomplete";
 
     // A complete skill file imported through the skill page.
-    std::string text;
-    for (int n = 0; n < 100; ++n)
-        text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
-                ",,,,,,,,,,,,OOOOOO,\r\n";
-    std::ofstream(dir / "complete.vskl", std::ios::binary) << text;
-    ui.fileAnswers.push_back((dir / "complete.vskl").string());
-    gui::Bindings::instance().dispatch([&] { f.SpBtnSkillImportClick(); });
+    importCompleteSkillFile();
     ASSERT_TRUE(packages::DefaultSkillsComplete(f.LstVwSkill.items()));
     EXPECT_TRUE(live());
 

@@ -257,14 +257,7 @@ namespace {
 // still missing, with a blank before 后 as the tips have it.
 TEST_F(SkillPageWindow, TheNoteNamesTheMissingFilesOnceTheRowsAreComplete)
 {
-    auto &f = *application->MainForm;
-    std::string text;
-    for (int n = 0; n < 100; ++n)
-        text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
-                ",,,,,,,,,,,,OOOOOO,\r\n";
-    std::ofstream(dir / "complete.vskl", std::ios::binary) << text;
-    ui.fileAnswers.push_back((dir / "complete.vskl").string());
-    gui::Bindings::instance().dispatch([&] { f.SpBtnSkillImportClick(); });
+    importCompleteSkillFile();
     QApplication::processEvents();
     auto *note = window->findChild<QLabel *>("LblSkillNotice");
     ASSERT_TRUE(note);

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
 
 namespace testsupport {
@@ -129,6 +130,17 @@ QWidget *WindowFixture::shownWindow(const QString &name)
         },
         2000);
     return found;
+}
+
+void WindowFixture::importCompleteSkillFile()
+{
+    std::string text;
+    for (int n = 0; n < 100; ++n)
+        text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
+                ",,,,,,,,,,,,OOOOOO,\r\n";
+    std::ofstream(dir / "complete.vskl", std::ios::binary) << text;
+    ui.fileAnswers.push_back((dir / "complete.vskl").string());
+    gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnSkillImportClick(); });
 }
 
 namespace {

@@ -87,6 +87,9 @@ protected:
     // The window of the program that a command showed, by its name, once it
     // is visible; null when none of that name shows within two seconds.
     QWidget *shownWindow(const QString &name);
+    // Imports a skill file of complete rows 0-99 through the skill page's
+    // import button, as a user does.
+    void importCompleteSkillFile();
 
     std::filesystem::path dir;
     RecordingQtUi ui;
