@@ -49,12 +49,7 @@ std::string Utf8Of(char32_t c)
     return out;
 }
 
-namespace {
-
-// The length of the UTF-8 character at the start of `text`: 0 when its
-// bytes are no well-formed character (an overlong form, a surrogate, a
-// value beyond U+10FFFF, a cut one).
-std::size_t utf8Length(std::string_view text)
+std::size_t Utf8Length(std::string_view text)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
@@ -85,8 +80,6 @@ std::size_t utf8Length(std::string_view text)
     return length;
 }
 
-}  // namespace
-
 std::string ShownPath(std::string_view path)
 {
     std::string shown;
@@ -95,7 +88,7 @@ std::string ShownPath(std::string_view path)
         std::size_t length = 1;
         if (path[0] == '\r' || path[0] == '\n') {
             shown += "↵";
-        } else if (const std::size_t character = utf8Length(path); character == 0) {
+        } else if (const std::size_t character = Utf8Length(path); character == 0) {
             shown += "\uFFFD";
         } else {
             length = character;

@@ -22,6 +22,11 @@ std::vector<TextLine> SplitLinesWithEnds(std::string_view text);
 // The UTF-8 bytes of one character.
 std::string Utf8Of(char32_t c);
 
+// The length of the UTF-8 character at the start of `text` (not empty): 0
+// when its bytes are no well-formed character (a stray or missing continuation byte,
+// an overlong form, a surrogate, a value beyond U+10FFFF, a cut one).
+std::size_t Utf8Length(std::string_view text);
+
 // A path (or a file name) as the window's title, its messages and its logs
 // show it: each CR and each LF as "↵", so that the name stays on one line
 // and its line breaks show, and each byte that is not part of a UTF-8

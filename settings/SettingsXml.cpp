@@ -1,5 +1,7 @@
 #include "settings/SettingsXml.h"
 
+#include "forms/TextLines.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -10,40 +12,6 @@
 namespace settings {
 
 namespace {
-
-// The length of the UTF-8 sequence at text[i], whose first byte is 0x80 or
-// above; 0 when it is not a valid one (a stray or missing continuation byte,
-// an overlong form, a surrogate or a code point beyond U+10FFFF).
-std::size_t sequenceLength(std::string_view text, std::size_t i)
-{
-    const auto c = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size())
-        return 0;
-    for (int k = 1; k <= extra; ++k) {
-        const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-        if ((cc & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return static_cast<std::size_t>(extra) + 1;
-}
 
 // Whether `text` is valid UTF-8 and, unless `allowControls`, holds no
 // control character other than tab, LF and CR: one pass over the text.
@@ -77,7 +45,7 @@ bool check(std::string_view text, bool allowControls)
             // form and a surrogate.
             i += 3;
         } else {
-            const std::size_t length = sequenceLength(text, i);
+            const std::size_t length = forms::Utf8Length(text.substr(i));
             if (length == 0)
                 return false;
             i += length;

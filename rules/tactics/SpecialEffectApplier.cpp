@@ -5,8 +5,8 @@
 // A number is read only while its check box is on; the first value that
 // fails its check shows the field's message and ends these effects (what was
 // written stays written), and the apply goes on with its next step.
-// Every address is written at every apply, so a box switched off writes its
-// default or the game's own bytes.
+// Every address these effects reach is written at every apply, so a box
+// switched off writes its default or the game's own bytes.
 //
 // The cavalry's act-again effect has its own file (ActAgainApplier.cpp).
 #include "blocks/rules.h"
