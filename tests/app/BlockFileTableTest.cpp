@@ -127,8 +127,10 @@ const std::vector<TableRow> &TableRows()
          {{"00910400", {}, "each sum also left in ESI"}}},
         {"population page: the same sums of the fourth panel and list", {{"00910528"}}},
         {"population page: the map mode \"人口\" (threshold and colour of a level)",
-         {{"009106D0", {}, "its level tables at offsets 0x18 and 0x4C: see \"level tables\" in "
-                           "`docs/deliberate-behaviours.md`"}}},
+         {{"009106D0",
+           {},
+           "its level tables at offsets 0x18 and 0x4C: see \"level tables\" in "
+           "`docs/deliberate-behaviours.md`"}}},
     };
     return rows;
 }
@@ -240,10 +242,7 @@ std::string ReadmeTable()
     return table;
 }
 
-TEST(BlockFileTable, TheReadmeTableIsMadeFromTheCodeRows)
-{
-    EXPECT_EQ(ReadmeTable(), MadeTable());
-}
+TEST(BlockFileTable, TheReadmeTableIsMadeFromTheCodeRows) { EXPECT_EQ(ReadmeTable(), MadeTable()); }
 
 // Every code row is in the table once; the pieces of one block stand in one
 // table row, and a row holds no other block's files with them.

@@ -87,14 +87,15 @@ std::vector<testsupport::WriteRecord> WithoutEffectHooks(std::vector<testsupport
     for (const auto &hook : kEffectHooks)
         if (supplySearch || hook.site != 0x00911F2D)
             sites.push_back(hook.site);
-    const auto lastPiece = std::ranges::find(log, 0x00912AA0u, &testsupport::WriteRecord::address);
+    // Right after the block's last piece (past the log's end when it is not there).
+    const auto at = static_cast<std::size_t>(std::ranges::find(log, 0x00912AA0u, &testsupport::WriteRecord::address) -
+                                             log.begin() + 1);
     std::vector<std::uint32_t> written;
-    for (auto at = lastPiece == log.end() ? log.end() : lastPiece + 1;
-         at != log.end() && written.size() < sites.size(); ++at)
-        written.push_back(at->address);
+    for (std::size_t k = at; k < log.size() && written.size() < sites.size(); ++k)
+        written.push_back(log[k].address);
     EXPECT_EQ(written, sites) << "the hooks right after the block";
     if (written == sites)
-        log.erase(lastPiece + 1, lastPiece + 1 + static_cast<long>(sites.size()));
+        log.erase(log.begin() + static_cast<long>(at), log.begin() + static_cast<long>(at + sites.size()));
     return log;
 }
 
