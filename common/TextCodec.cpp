@@ -16,22 +16,13 @@ namespace {
 // is a well-formed character of the source encoding, else 1.
 using CharLength = std::size_t (*)(const unsigned char *in, std::size_t left);
 
+// A UTF-8 character by the one rule of the program (forms::Utf8Length): an
+// overlong form, a surrogate or a value beyond U+10FFFF is no character, and
+// each of its bytes counts on its own.
 std::size_t Utf8CharLength(const unsigned char *in, std::size_t left)
 {
-    const unsigned char b = in[0];
-    std::size_t length = 1;
-    if (b >= 0xC2 && b <= 0xDF)
-        length = 2;
-    else if (b >= 0xE0 && b <= 0xEF)
-        length = 3;
-    else if (b >= 0xF0 && b <= 0xF4)
-        length = 4;
-    if (length > left)
-        return 1;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((in[k] & 0xC0) != 0x80)
-            return 1;
-    return length;
+    const std::size_t length = forms::Utf8Length(std::string_view(reinterpret_cast<const char *>(in), left));
+    return length == 0 ? 1 : length;
 }
 
 std::size_t GbkCharLength(const unsigned char *in, std::size_t left)

@@ -1,6 +1,7 @@
 // The settings file's element SkillCombine: one child per row of the skill
 // list, named "Skill" and the row's caption, with the sub-items as prop0 ...
 #include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "packages/SkillPage.h"
 
 #include <algorithm>
@@ -28,11 +29,10 @@ bool keptByGbk(std::string_view utf8)
     enum : unsigned char { Unknown, Kept, Changed };
     thread_local std::vector<unsigned char> known(0x10000, Unknown);
     for (std::size_t i = 0; i < utf8.size();) {
-        // The text is valid UTF-8 (settings::Writable).
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (length == 4 || i + length > utf8.size())
+        const std::size_t length = forms::Utf8Length(utf8.substr(i));
+        if (length == 0 || length == 4)
             return false;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
         char32_t cp = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
         for (std::size_t k = 1; k < length; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);

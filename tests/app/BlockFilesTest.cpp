@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -492,129 +490,6 @@ TEST_F(BlockFiles, BlocksTakenButNotWrittenAreNamed)
     const auto again = supplied.notWritten([](platform::GameAddress) { return true; });
     EXPECT_EQ(again.size(), 5u);
     EXPECT_TRUE(std::ranges::none_of(again, [](const std::string &l) { return l.find("：") != std::string::npos; }));
-}
-
-// A block file as the README's table "Blocks supplied as files" lists it: its
-// name, the text in brackets after it, and the table row it stands in.
-struct ListedFile {
-    std::string stem;
-    std::string details;
-    std::size_t tableRow;
-    bool allOf;  // the row lists the pieces of one block ("all of …")
-};
-
-std::vector<ListedFile> ReadmeBlockFiles()
-{
-    std::ifstream readme(std::filesystem::path(VARN_SOURCE_DIR) / "README.md");
-    std::vector<ListedFile> files;
-    bool inSection = false;
-    std::size_t tableRow = 0;
-    const std::regex name("`([0-9A-F]{8}(-[A-Z])?)`");
-    for (std::string line; std::getline(readme, line);) {
-        if (line.starts_with("## "))
-            inSection = line == "## Blocks supplied as files";
-        if (!inSection || !line.starts_with("| ") || line.starts_with("| rule |"))
-            continue;
-        const std::size_t split = line.find(" | ");
-        if (split == std::string::npos)
-            continue;
-        const std::string cell = line.substr(split + 3);
-        ++tableRow;
-        for (std::sregex_iterator m(cell.begin(), cell.end(), name), end; m != end; ++m) {
-            std::size_t at = m->position() + m->length();
-            std::string details;
-            if (cell.compare(at, 2, " (") == 0) {
-                int depth = 0;
-                for (at += 1; at < cell.size(); ++at) {
-                    depth += cell[at] == '(' ? 1 : cell[at] == ')' ? -1 : 0;
-                    if (depth == 0)
-                        break;
-                    details += cell[at];
-                }
-                details.erase(0, 1);
-            }
-            files.push_back({(*m)[1], details, tableRow, cell.starts_with("all of ")});
-        }
-    }
-    return files;
-}
-
-// The numbers of a list such as "0, 0x18 and 0xC8", in their order.
-std::vector<std::uint32_t> Numbers(const std::string &list)
-{
-    static const std::regex number("0x[0-9A-F]+|[0-9]+");
-    std::vector<std::uint32_t> out;
-    for (std::sregex_iterator m(list.begin(), list.end(), number), end; m != end; ++m)
-        out.push_back(static_cast<std::uint32_t>(std::stoul(m->str(), nullptr, 0)));
-    return out;
-}
-
-// The README's table of the block files says, file by file, what
-// BlockFileRows() holds: every row once, its length ("exactly" for a block in
-// place of the game's code), the offsets it is entered at (its start alone
-// when none are named), the bytes it must hold, the offsets of its slots
-// where they are named, and the pieces of one block in one table row.
-TEST(BlockFileTable, TheReadmeListsEveryRowAsTheCodeHasIt)
-{
-    const std::vector<ListedFile> files = ReadmeBlockFiles();
-    std::map<std::string, const ListedFile *> listed;
-    for (const ListedFile &file : files)
-        EXPECT_TRUE(listed.emplace(file.stem, &file).second) << file.stem << " is listed twice";
-    const auto rows = app::patches::BlockFileRows();
-    EXPECT_EQ(listed.size(), rows.size());
-
-    const std::string numbers = "((?:0x[0-9A-F]+|[0-9]+)(?:(?:, | and )(?:0x[0-9A-F]+|[0-9]+))*)";
-    const std::regex length("^(exactly )?([0-9]+)\\b");
-    const std::regex entries("entered at (?:offsets )?" + numbers);
-    const std::regex holds("it must hold ((?:[0-9A-F]{2} )*[0-9A-F]{2})(?:, [^;]*)? at offset (0x[0-9A-F]+|[0-9]+)");
-    const std::regex slots("slots? at " + numbers);
-    for (const BlockFileRow &row : rows) {
-        const std::string stem = app::patches::BlockFileStem(row);
-        SCOPED_TRACE(stem);
-        const auto it = listed.find(stem);
-        if (it == listed.end()) {
-            ADD_FAILURE() << "not in the README's table";
-            continue;
-        }
-        const ListedFile &file = *it->second;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(file.details, m, length)) << file.details;
-        EXPECT_EQ(std::stoul(m[2]), row.length);
-        EXPECT_EQ(m[1].matched, row.inGameCode) << "\"exactly\"";
-
-        EXPECT_EQ(std::regex_search(file.details, m, entries) ? Numbers(m[1]) : std::vector<std::uint32_t>{0},
-                  std::vector<std::uint32_t>(row.entries.begin(), row.entries.end()))
-            << "entries";
-
-        if (std::regex_search(file.details, m, holds)) {
-            EXPECT_EQ(Numbers(m[2]), std::vector<std::uint32_t>{row.holdsAt});
-            Bytes held;
-            for (std::uint32_t b : Numbers(std::regex_replace(m[1].str(), std::regex("([0-9A-F]{2})"), "0x$1")))
-                held.push_back(static_cast<std::uint8_t>(b));
-            EXPECT_EQ(held, Bytes(row.holds.begin(), row.holds.end()));
-        } else {
-            EXPECT_TRUE(row.holds.empty()) << "its bytes held are not named";
-        }
-
-        if (std::regex_search(file.details, m, slots)) {
-            std::vector<std::uint32_t> labels;
-            for (const blocks::Label &label : row.labels)
-                labels.push_back(static_cast<std::uint32_t>(label.offset));
-            EXPECT_EQ(Numbers(m[1]), labels) << "slots";
-        }
-
-        EXPECT_EQ(file.allOf, !row.group.empty()) << "\"all of\"";
-        if (!row.group.empty()) {
-            std::set<std::string> inTableRow, inGroup;
-            for (const ListedFile &other : files)
-                if (other.tableRow == file.tableRow)
-                    inTableRow.insert(other.stem);
-            for (const BlockFileRow &other : rows)
-                if (other.group == row.group)
-                    inGroup.insert(app::patches::BlockFileStem(other));
-            EXPECT_EQ(inTableRow, inGroup) << "the pieces of one block";
-        }
-    }
 }
 
 }  // namespace

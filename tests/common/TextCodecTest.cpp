@@ -1,4 +1,5 @@
 #include "common/TextCodec.h"
+#include "forms/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,41 @@ TEST(TextCodec, UnconvertibleAndInvalidBecomeQuestionMarks)
     for (int i = 0; i < 5000; ++i)
         many += "國";
     EXPECT_EQ(GbkToUtf8(Utf8ToGbk(many)), many);
+}
+
+// One rule of UTF-8 for every check and conversion: at the edges of each
+// lead byte's second bytes, what the check takes as a character converts as
+// one character (its GBK form, else one '?'), and each byte of what it
+// refuses (an overlong form, a surrogate, a value beyond U+10FFFF) becomes
+// one '?'.
+TEST(TextCodec, ConversionsTakeTheCharactersTheCheckTakes)
+{
+    const struct {
+        const char *utf8;
+        std::size_t length;  // forms::Utf8Length: 0 for no character
+        const char *gbk;
+    } cases[] = {
+        {"\xC1\xBF", 0, "??"},            // overlong
+        {"\xC2\x80", 2, "?"},             // U+0080
+        {"\xDF\xBF", 2, "?"},             // U+07FF
+        {"\xE0\x9F\xBF", 0, "???"},       // overlong
+        {"\xE0\xA0\x80", 3, "?"},         // U+0800
+        {"\xE4\xB8\xAD", 3, "\xD6\xD0"},  // 中
+        {"\xED\x9F\xBF", 3, "?"},         // U+D7FF
+        {"\xED\xA0\x80", 0, "???"},       // a surrogate
+        {"\xED\xBF\xBF", 0, "???"},       // the last surrogate
+        {"\xEE\x80\x80", 3, "\xAA\xA1"},  // U+E000, a user-defined pair
+        {"\xF0\x8F\xBF\xBF", 0, "????"},  // overlong
+        {"\xF0\x90\x80\x80", 4, "?"},     // U+10000
+        {"\xF4\x8F\xBF\xBF", 4, "?"},     // U+10FFFF
+        {"\xF4\x90\x80\x80", 0, "????"},  // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", 0, "????"},  // no lead byte
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.utf8)));
+        EXPECT_EQ(forms::Utf8Length(c.utf8), c.length);
+        EXPECT_EQ(Utf8ToGbk(std::string("a") + c.utf8 + "b"), std::string("a") + c.gbk + "b");
+    }
 }
 
 TEST(TextCodec, TextFilesAreReadInTheEncodingOfTheirByteOrderMark)

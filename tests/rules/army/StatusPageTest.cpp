@@ -1,8 +1,9 @@
 // The troop-status list, its editor dialog and the status applier: the exact
 // writes of the form's rows, the coefficients it leaves to the army page's
-// float table, the checks of a row and where writing stops, the
-// dialog's mask, description and per-turn changes, the double-click edit and
-// the change handler that copies the names to the status choices.
+// float table, the checks of a row and where writing stops, the hooks into
+// the effect tests by where they land and what the game runs through them,
+// the dialog's mask, description and per-turn changes, the double-click edit
+// and the change handler that copies the names to the status choices.
 #include "tests/rules/army/ArmyPageFixture.h"
 
 #include "blocks/app.h"
@@ -11,6 +12,7 @@
 #include "rules/army/StatusForm.h"
 #include "tests/support/X86Emulator.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -58,28 +60,48 @@ void Row(Writes &w, int s, const StatusRow &row)
     w.u8(0x00912928 + at, row.animation);
 }
 
-// The hooks into the effect tests, in their order (the one at 0x00911F2D
-// goes into the army page's supply-search test).
+// Where the game's code enters the effect tests, in the order the applier
+// writes the hooks, and the entry of the block each lands on (the site at
+// 0x00911F2D lies in the army page's supply-search test).
 const struct {
-    std::uint32_t at;
-    Bytes bytes;
+    std::uint32_t site;
+    const char *entry;
 } kEffectHooks[] = {
-    {0x0057287D, {0xE9, 0xCE, 0x00, 0x3A, 0x00}},       {0x005A4D37, {0xE9, 0x2C, 0xDC, 0x36, 0x00}},
-    {0x005AD9A8, {0xE9, 0xD3, 0x4F, 0x36, 0x00}},       {0x00584C4E, {0xE9, 0x45, 0xDD, 0x38, 0x00}},
-    {0x005A6651, {0xE9, 0x5A, 0xC3, 0x36, 0x00}},       {0x00586C75, {0xE9, 0x4E, 0xBD, 0x38, 0x00}},
-    {0x005A39E2, {0xE9, 0xF9, 0xEF, 0x36, 0x00}},       {0x005A325B, {0xE9, 0xA0, 0xF7, 0x36, 0x00}},
-    {0x005A4426, {0xE9, 0xED, 0xE5, 0x36, 0x00}},       {0x005871D5, {0xE9, 0x56, 0xB8, 0x38, 0x00}},
-    {0x005A3B3B, {0xE9, 0x08, 0xEF, 0x36, 0x00}},       {0x005A31C6, {0xE9, 0x9D, 0xF8, 0x36, 0x00}},
-    {0x00578BED, {0xE8, 0x8E, 0x9E, 0x39, 0x00}},       {0x005A8372, {0xE8, 0x09, 0xA7, 0x36, 0x00}},
-    {0x005A3A3B, {0xE9, 0x60, 0xF0, 0x36, 0x00}},       {0x005A3A4C, {0xE9, 0x67, 0xF0, 0x36, 0x00}},
-    {0x0057C120, {0xE9, 0xB3, 0x69, 0x39, 0x00}},       {0x0056E17F, {0xE9, 0x74, 0x49, 0x3A, 0x00, 0x90}},
-    {0x00911F2D, {0xE9, 0xE6, 0x0B, 0x00, 0x00, 0x90}}, {0x005A39C7, {0xE9, 0x64, 0xF1, 0x36, 0x00}},
-    {0x005A39BE, {0xE9, 0x8D, 0xF1, 0x36, 0x00}},
+    {0x0057287D, "StatusEntry14"}, {0x005A4D37, "StatusEntry15"}, {0x005AD9A8, "StatusEntry16"},
+    {0x00584C4E, "StatusEntry17"}, {0x005A6651, "StatusEntry18"}, {0x00586C75, "StatusEntry19"},
+    {0x005A39E2, "StatusEntry20"}, {0x005A325B, "StatusEntry21"}, {0x005A4426, "StatusEntry22"},
+    {0x005871D5, "StatusEntry23"}, {0x005A3B3B, "StatusEntry24"}, {0x005A31C6, "StatusEntry25"},
+    {0x00578BED, "StatusEntry26"}, {0x005A8372, "StatusEntry26"}, {0x005A3A3B, "StatusEntry28"},
+    {0x005A3A4C, "StatusEntry29"}, {0x0057C120, "StatusEntry30"}, {0x0056E17F, "StatusEntry31"},
+    {0x00911F2D, "StatusEntry32"}, {0x005A39C7, "StatusEntry33"}, {0x005A39BE, "StatusEntry34"},
 };
 
-// The game patches that make the game read the tables, and the effect tests
-// with their hooks (the per-turn block is not built, nor the supply-search
-// test, so the hook at 0x00911F2D is not written).
+// The log without the hooks into the effect tests. They stand together right
+// after the block's last piece, at the sites of kEffectHooks in their order
+// (the one at 0x00911F2D only when the supply-search test was written); what
+// they do: StatusEffectTests below.
+std::vector<testsupport::WriteRecord> WithoutEffectHooks(std::vector<testsupport::WriteRecord> log,
+                                                         bool supplySearch = false)
+{
+    std::vector<std::uint32_t> sites;
+    for (const auto &hook : kEffectHooks)
+        if (supplySearch || hook.site != 0x00911F2D)
+            sites.push_back(hook.site);
+    // Right after the block's last piece (past the log's end when it is not there).
+    const auto at = static_cast<std::size_t>(std::ranges::find(log, 0x00912AA0u, &testsupport::WriteRecord::address) -
+                                             log.begin() + 1);
+    std::vector<std::uint32_t> written;
+    for (std::size_t k = at; k < log.size() && written.size() < sites.size(); ++k)
+        written.push_back(log[k].address);
+    EXPECT_EQ(written, sites) << "the hooks right after the block";
+    if (written == sites)
+        log.erase(log.begin() + static_cast<long>(at), log.begin() + static_cast<long>(at + sites.size()));
+    return log;
+}
+
+// The game patches that make the game read the tables, the effect tests
+// (their hooks left out: WithoutEffectHooks), and the per-turn block with
+// the jump into it.
 void Patches(Writes &w)
 {
     for (std::uint32_t a : {0x00496612u, 0x005647B7u, 0x00568E55u, 0x00568EAAu, 0x0048F306u, 0x004AEAA8u})
@@ -103,9 +125,7 @@ void Patches(Writes &w)
     w.bytes(0x00912938, Bytes(tests->bytes.begin(), tests->bytes.begin() + 180));
     w.bytes(0x009129EC, Bytes(tests->bytes.begin() + 180, tests->bytes.begin() + 360));
     w.bytes(0x00912AA0, Bytes(tests->bytes.begin() + 360, tests->bytes.end()));
-    for (const auto &hook : kEffectHooks)
-        if (hook.at != 0x00911F2D)
-            w.bytes(hook.at, hook.bytes);
+    // (here the hooks into the effect tests: WithoutEffectHooks)
     // The per-turn block in its two pieces, then the jump into it.
     const blocks::Block *perTurn = blocks::rules::find("StatusPerTurn");
     w.bytes(0x00912B68, Bytes(perTurn->bytes.begin(), perTurn->bytes.begin() + 120));
@@ -151,7 +171,7 @@ TEST_F(StatusPage, FormRowsWriteTheTablesThenThePatches)
     EXPECT_TRUE(ui.messages.empty());
     Writes expected = FormRows();
     Patches(expected);
-    EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
+    EXPECT_EQ(FirstDifference(WithoutEffectHooks(memory->log()), expected.list), "");
     // Unchecked rows write neutral values over the block: empty names, mask 0.
     EXPECT_EQ(memory->peek(0x009128A8 + 3 * 8, 4), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(memory->peek(0x00912908 + 7 * 4, 4), (Bytes{0, 0, 0, 0}));
@@ -193,7 +213,7 @@ TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
         coefficients.emplace_back(rows[s - 1].attack, rows[s - 1].defence);
     }
     Patches(expected);
-    EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
+    EXPECT_EQ(FirstDifference(WithoutEffectHooks(memory->log()), expected.list), "");
     EXPECT_EQ(factors(), coefficients);
 }
 
@@ -223,7 +243,7 @@ TEST_F(StatusPage, UncheckedRowsAreNeutralAndTheirTextsUnread)
     EXPECT_TRUE(ui.messages.empty());
     Writes expected = FormRows();
     Patches(expected);
-    EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
+    EXPECT_EQ(FirstDifference(WithoutEffectHooks(memory->log()), expected.list), "");
 }
 
 TEST_F(StatusPage, AFailedRowEndsTheApplierBeforeItAndThePatches)
@@ -343,9 +363,11 @@ TEST(StatusBlocks, NameCaveCopiesTheStatusNameOverTheTextsLastFourBytes)
     }
 }
 
-// The effect tests: the bit test of a unit's status mask and each entry as
-// the game's code after its hook takes it.
-class StatusEffectTests : public ::testing::Test {
+// The effect tests as the game runs them: the applier's writes (the block and
+// every hook into it, the supply-search test noted as written so that its
+// hook goes in too) in the machine, each run started at a hook's site in the
+// game's code and stopped where the game's code goes on.
+class StatusEffectTests : public StatusPage {
 protected:
     static constexpr std::uint32_t kUnit = 0x00400000;
     static constexpr std::uint32_t kMask = 0x00000A55;  // bits 0, 2, 4, 6, 9 and 11 of status 3
@@ -354,8 +376,13 @@ protected:
 
     void SetUp() override
     {
+        StatusPage::SetUp();
         ASSERT_TRUE(block);
-        cpu.load(block->address, block->bytes);
+        form->Game().noteBlockWritten(0x00911EF0, 144);  // the supply-search test, from a block file
+        form->ApplyStatusPage();
+        ASSERT_EQ(WithoutEffectHooks(memory->log(), true).size() + std::size(kEffectHooks), memory->log().size());
+        for (const testsupport::WriteRecord &w : memory->log())
+            cpu.load(w.address, w.bytes);
         const blocks::Block *bitTest = blocks::app::find("BaseBitTest");
         ASSERT_TRUE(bitTest);
         cpu.load(bitTest->address, bitTest->bytes);
@@ -364,24 +391,22 @@ protected:
         cpu.poke32(0x009128E8 + 3 * 4, kMask);
     }
     void setStatus(std::uint32_t s) { cpu.poke32(kUnit + 0x24, s); }
-    // Where an entry goes on, the zero flag is copied into DL.
+    // Where the game's code goes on, the zero flag is copied into DL.
     void zeroFlagAt(std::uint32_t at) { cpu.load(at, Bytes{0x0F, 0x94, 0xC2}); }
 };
 
-TEST_F(StatusEffectTests, BlockPiecesEntriesAndHooks)
+TEST_F(StatusEffectTests, EachHookLandsOnItsEntry)
 {
     EXPECT_EQ(block->address, 0x00912938u);
     EXPECT_EQ(block->size(), 560u) << "three pieces of 180, 180 and 200 bytes";
-    const std::uint32_t entries[] = {0x00912950, 0x00912968, 0x00912980, 0x00912998, 0x009129B0, 0x009129C8,
-                                     0x009129E0, 0x00912A00, 0x00912A18, 0x00912A30, 0x00912A48, 0x00912A68,
-                                     0x00912A80, 0x00912A80, 0x00912AA0, 0x00912AB8, 0x00912AD8, 0x00912AF8,
-                                     0x00912B18, 0x00912B30, 0x00912B50};
-    ASSERT_EQ(std::size(entries), std::size(kEffectHooks));
-    for (std::size_t k = 0; k < std::size(entries); ++k) {
+    for (const auto &hook : kEffectHooks) {
+        SCOPED_TRACE(testing::Message() << std::hex << hook.site);
+        const auto written = std::ranges::find(memory->log(), hook.site, &testsupport::WriteRecord::address);
+        ASSERT_NE(written, memory->log().end());
         std::uint32_t target = 0;
-        ASSERT_TRUE(game::Rel32Target(kEffectHooks[k].at, kEffectHooks[k].bytes, target));
-        EXPECT_EQ(target, entries[k]) << std::hex << kEffectHooks[k].at;
-        EXPECT_NE(block->bytes[entries[k] - block->address], 0xCC) << "an entry's code starts at its address";
+        ASSERT_TRUE(game::Rel32Target(hook.site, written->bytes, target));
+        EXPECT_EQ(target, block->addressOf(hook.entry));
+        EXPECT_NE(block->bytes[target - block->address], 0xCC) << "an entry's code starts at its address";
     }
 }
 
@@ -404,28 +429,28 @@ TEST_F(StatusEffectTests, BitTestReadsTheMaskOfTheUnitsStatus)
     }
 }
 
-TEST_F(StatusEffectTests, FlagEntriesLeaveZeroWhenTheRestrictionIsOff)
+TEST_F(StatusEffectTests, FlagHooksLeaveZeroWhenTheRestrictionIsOff)
 {
     enum Reg { Esi, Ebx, Edi };
     const struct {
-        std::uint32_t entry, next;
+        std::uint32_t site, next;
         Reg unit;
         bool on;  // the entry's bit in kMask
     } cases[] = {
-        {0x00912950, 0x00572882, Esi, true},  {0x00912968, 0x005A4D3C, Ebx, true},
-        {0x00912980, 0x005AD9AD, Ebx, true},  {0x00912998, 0x00584C53, Edi, false},
-        {0x009129B0, 0x005A6656, Esi, false}, {0x009129C8, 0x00586C7A, Ebx, false},
-        {0x00912A00, 0x005A3260, Esi, true},  {0x00912A18, 0x005A442B, Esi, true},
-        {0x00912A30, 0x005871DA, Esi, true},
+        {0x0057287D, 0x00572882, Esi, true},  {0x005A4D37, 0x005A4D3C, Ebx, true},
+        {0x005AD9A8, 0x005AD9AD, Ebx, true},  {0x00584C4E, 0x00584C53, Edi, false},
+        {0x005A6651, 0x005A6656, Esi, false}, {0x00586C75, 0x00586C7A, Ebx, false},
+        {0x005A325B, 0x005A3260, Esi, true},  {0x005A4426, 0x005A442B, Esi, true},
+        {0x005871D5, 0x005871DA, Esi, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+        SCOPED_TRACE(testing::Message() << std::hex << c.site);
         for (std::uint32_t status : {3u, 0u}) {
             setStatus(status);
             zeroFlagAt(c.next);
             testsupport::X86Registers regs{.edx = 0x77, .ebx = 0xB0, .esi = 0x51, .edi = 0xD1, .ebp = 0xE0};
             (c.unit == Esi ? regs.esi : c.unit == Ebx ? regs.ebx : regs.edi) = kUnit;
-            auto r = cpu.run(c.entry, regs, {c.next + 3});
+            auto r = cpu.run(c.site, regs, {c.next + 3});
             ASSERT_TRUE(r.ok) << r.error;
             const bool on = c.on && status == 3;
             EXPECT_EQ(r.regs.edx & 0xFF, on ? 0u : 1u) << "the zero flag when the restriction is off";
@@ -439,7 +464,7 @@ TEST_F(StatusEffectTests, FlagEntriesLeaveZeroWhenTheRestrictionIsOff)
     }
 }
 
-TEST_F(StatusEffectTests, EntriesThatSetTheGamesRegisters)
+TEST_F(StatusEffectTests, HooksThatSetTheGamesRegisters)
 {
     constexpr std::uint32_t top = testsupport::X86Emulator::kStackTop;
     for (std::uint32_t status : {3u, 0u}) {
@@ -451,97 +476,101 @@ TEST_F(StatusEffectTests, EntriesThatSetTheGamesRegisters)
         const std::uint32_t off8 = 1;                     // bit 8 clear
         const std::uint32_t off11 = status == 3 ? 0 : 1;  // bit 11 set
 
-        // 0x009129E0: EBP |= (1 - bit) * 0x21, then the game's pushes of EBX and EDI.
-        auto r = cpu.run(0x009129E0, {.ebx = 0xB0, .esi = kUnit, .edi = 0xD1, .ebp = 0x100}, {0x005A39E7});
+        // 0x005A39E2: EBP |= (1 - bit) * 0x21, then the game's pushes of EBX and EDI.
+        auto r = cpu.run(0x005A39E2, {.ebx = 0xB0, .esi = kUnit, .edi = 0xD1, .ebp = 0x100}, {0x005A39E7});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.ebp, 0x100u | off4 * 0x21);
         EXPECT_EQ(r.esp, top - 8);
         EXPECT_EQ(cpu.peek32(r.esp), 0xD1u);
         EXPECT_EQ(cpu.peek32(r.esp + 4), 0xB0u);
 
-        // 0x00912A48: EAX kept and multiplied by 1 - bit, ECX the byte at ESP + 0x2C.
+        // 0x005A3B3B: EAX kept and multiplied by 1 - bit, ECX the byte at ESP + 0x2C.
         std::vector<std::uint32_t> stack(16, 0);
         stack[0x2C / 4] = 0xABCDEF42;
-        r = cpu.run(0x00912A48, {.eax = 1234, .esi = kUnit}, {0x005A3B40}, stack);
+        r = cpu.run(0x005A3B3B, {.eax = 1234, .esi = kUnit}, {0x005A3B40}, stack);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.eax, 1234u * off5);
         EXPECT_EQ(r.regs.ecx, 0x42u);
         EXPECT_EQ(r.esp, top - 64);
 
-        // 0x00912A68: EAX = (1 - bit) * EBX, the hooked routine's EDI and EBX popped, back to its caller.
-        r = cpu.run(0x00912A68, {.ebx = 77, .esi = kUnit}, {0x00601234}, {0xD1, 0xB1, 0x00601234});
+        // 0x005A31C6: EAX = (1 - bit) * EBX, the hooked routine's EDI and EBX popped, back to its caller.
+        r = cpu.run(0x005A31C6, {.ebx = 77, .esi = kUnit}, {0x00601234}, {0xD1, 0xB1, 0x00601234});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.eax, 77u * off6);
         EXPECT_EQ(r.regs.edi, 0xD1u);
         EXPECT_EQ(r.regs.ebx, 0xB1u);
         EXPECT_EQ(r.esp, top);
 
-        // 0x00912AA0: EAX = (1 - bit) << 8.
-        r = cpu.run(0x00912AA0, {.eax = 5, .esi = kUnit}, {0x005A3A40});
+        // 0x005A3A3B: EAX = (1 - bit) << 8.
+        r = cpu.run(0x005A3A3B, {.eax = 5, .esi = kUnit}, {0x005A3A40});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.eax, off8 << 8);
 
-        // 0x00912AB8: EBP |= (1 - bit) * 0x10, then the game's pops of EDI and EBX.
-        r = cpu.run(0x00912AB8, {.esi = kUnit, .ebp = 0x1}, {0x005A3A51}, {0xD2, 0xB2});
+        // 0x005A3A4C: EBP |= (1 - bit) * 0x10, then the game's pops of EDI and EBX.
+        r = cpu.run(0x005A3A4C, {.esi = kUnit, .ebp = 0x1}, {0x005A3A51}, {0xD2, 0xB2});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.ebp, 0x1u | off8 * 0x10);
         EXPECT_EQ(r.regs.edi, 0xD2u);
         EXPECT_EQ(r.regs.ebx, 0xB2u);
         EXPECT_EQ(r.esp, top);
 
-        // 0x00912B50: EBP = (1 - bit) * 8.
-        r = cpu.run(0x00912B50, {.esi = kUnit, .ebp = 0xFFFF}, {0x005A39C3});
+        // 0x005A39BE: EBP = (1 - bit) * 8.
+        r = cpu.run(0x005A39BE, {.esi = kUnit, .ebp = 0xFFFF}, {0x005A39C3});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.ebp, off11 * 8);
     }
-    // 0x00912B30: only with the zero flag set on entry (a stub sets it and jumps in).
+    // 0x005A39C7: only with the zero flag set there (the game's test before
+    // it: a stub sets the flag and jumps to the site).
     for (bool zero : {true, false}) {
         SCOPED_TRACE(zero ? "zero flag set" : "zero flag clear");
-        cpu.load(0x00500000, Bytes{0x85, 0xC0, 0xE9});  // test eax, eax; jmp 0x00912B30
-        const std::uint32_t rel = 0x00912B30 - (0x00500000 + 7);
-        cpu.poke32(0x00500003, rel);
+        cpu.load(0x00500000, Bytes{0x85, 0xC0, 0xE9});  // test eax, eax; jmp 0x005A39C7
+        cpu.poke32(0x00500003, 0x005A39C7 - (0x00500000 + 7));
         auto r = cpu.run(0x00500000, {.eax = zero ? 0u : 1u, .esi = kUnit, .ebp = 0x40}, {0x005A39CC});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.ebp, zero ? 0x44u : 0x40u) << "bit 10 is clear";
     }
 }
 
-TEST_F(StatusEffectTests, EntriesAroundGameCalls)
+TEST_F(StatusEffectTests, HooksAroundGameCalls)
 {
-    // 0x00912A80, called in place of the game's movement routine: the record
-    // from the game's routine, EAX = (1 - bit 7) * its byte +0xCC.
+    constexpr std::uint32_t top = testsupport::X86Emulator::kStackTop;
+    // 0x00578BED and 0x005A8372 call in place of the game's movement
+    // routine: the record from the game's routine, EAX = (1 - bit 7) * its
+    // byte +0xCC, back after the call.
     cpu.stub(0x0056DBA0, 0, kUnit);
     cpu.poke32(kUnit + 0xCC, 0x11111106);
-    for (std::uint32_t mask : {0x00u, 0x80u}) {
-        cpu.poke32(0x009128E8 + 3 * 4, mask);
-        auto r = cpu.call(0x00912A80, {.ecx = 0xC0, .ebx = 0xB0});
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.regs.eax, mask ? 0u : 6u);
-        EXPECT_EQ(r.regs.ebx, 0xB0u);
-        EXPECT_EQ(r.argBytesRemoved, 0);
-    }
+    for (std::uint32_t site : {0x00578BEDu, 0x005A8372u})
+        for (std::uint32_t mask : {0x00u, 0x80u}) {
+            SCOPED_TRACE(testing::Message() << std::hex << site << " mask " << mask);
+            cpu.poke32(0x009128E8 + 3 * 4, mask);
+            auto r = cpu.run(site, {.ecx = 0xC0, .ebx = 0xB0}, {site + 5});
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.regs.eax, mask ? 0u : 6u);
+            EXPECT_EQ(r.regs.ebx, 0xB0u);
+            EXPECT_EQ(r.esp, top);
+        }
     EXPECT_EQ(cpu.calls(0x0056DBA0).at(0).ecx, 0xC0u) << "asked with the game's ECX";
 
-    // 0x00912AD8: the displaced call, then its result OR bit 8 of the unit in EDI.
+    // 0x0057C120: the displaced call, then its result OR bit 8 of the unit in EDI.
     cpu.stub(0x005766D0, 0, 0x20);
     for (std::uint32_t mask : {0x000u, 0x100u}) {
         cpu.poke32(0x009128E8 + 3 * 4, mask);
-        auto r = cpu.run(0x00912AD8, {.ecx = 0xC1, .edi = kUnit}, {0x0057C125});
+        auto r = cpu.run(0x0057C120, {.ecx = 0xC1, .edi = kUnit}, {0x0057C125});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.regs.eax, mask ? 0x21u : 0x20u);
-        EXPECT_EQ(r.esp, testsupport::X86Emulator::kStackTop);
+        EXPECT_EQ(r.esp, top);
     }
     EXPECT_EQ(cpu.calls(0x005766D0).at(0).ecx, 0xC1u);
 
-    // 0x00912AF8 (unit in EAX, kept) and 0x00912B18 (unit in ESI): bit 9 set
-    // and clear go on at two places.
+    // 0x0056E17F (unit in EAX, kept) and 0x00911F2D in the supply-search test
+    // (unit in ESI), each over 6 bytes: bit 9 set and clear go on at two places.
     for (std::uint32_t mask : {0x000u, 0x200u}) {
         cpu.poke32(0x009128E8 + 3 * 4, mask);
-        auto r = cpu.run(0x00912AF8, {.eax = kUnit}, {0x0056E19F, 0x0056E185});
+        auto r = cpu.run(0x0056E17F, {.eax = kUnit}, {0x0056E19F, 0x0056E185});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.eip, mask ? 0x0056E19Fu : 0x0056E185u);
         EXPECT_EQ(r.regs.eax, kUnit);
-        r = cpu.run(0x00912B18, {.esi = kUnit}, {0x00911F4C, 0x00911F33});
+        r = cpu.run(0x00911F2D, {.esi = kUnit}, {0x00911F4C, 0x00911F33});
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.eip, mask ? 0x00911F4Cu : 0x00911F33u);
     }
