@@ -7,6 +7,8 @@
 #include "tests/packages/PagesFixture.h"
 
 #include <fstream>
+#include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 using namespace packages;
@@ -140,5 +142,40 @@ TEST(ApplyLogFile, CreatesItsFolderAndWritesGbkLines)
     std::ifstream in(*path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, common::Utf8ToGbk("开始写入特技效果...\r\n写入特技效果成功！\r\n"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ApplyLogFile, ALogNeverReplacesAnotherOfTheSameStamp)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("varn-logs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "log");
+    // Every name the next few seconds can stamp is taken already, as by a
+    // log saved within the same millisecond.
+    std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 3; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        for (int ms = 0; ms < 1000; ++ms) {
+            char name[64];
+            std::snprintf(name, sizeof name, "ApplyCMP%02d%02d%02d%02d%02d%03d.log", local.tm_mon + 1, local.tm_mday,
+                          local.tm_hour, local.tm_min, local.tm_sec, ms);
+            std::ofstream(dir / "log" / name) << "earlier";
+        }
+    }
+    ApplyLog log;
+    log.add("later");
+    auto path = log.save(dir.string(), "ApplyCMP");
+    ASSERT_TRUE(path);
+    std::size_t earlier = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        earlier += text == "earlier";
+    }
+    EXPECT_EQ(earlier, 3000u);
+    std::ifstream in(*path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "later\r\n");
     std::filesystem::remove_all(dir);
 }
