@@ -26,7 +26,12 @@ namespace testsupport {
 // and errors are recorded.
 class RecordingQtUi : public gui::QtUi {
 public:
-    void showMessage(const std::string &text) override { messages.push_back(text); }
+    void showMessage(const std::string &text) override
+    {
+        messages.push_back(text);
+        if (duringMessage)
+            duringMessage(text);
+    }
     void showError(const std::string &text) override { errors.push_back(text); }
     bool confirm(const std::string &text) override
     {
@@ -65,6 +70,8 @@ public:
     std::vector<std::string> errors;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
     std::vector<std::optional<std::string>> fileAnswers;
+    // Runs where the message would show (it may show the real box).
+    std::function<void(const std::string &)> duringMessage;
 };
 
 class WindowFixture : public ::testing::Test {
