@@ -228,7 +228,7 @@ DialogStart dialogStart(const forms::FileDialogRequest &request)
     if (!nameable(file)) {
         start.note = "无法在此选取文件 " + spelled(file) + "：其路径含有不是UTF-8编码的字节。";
         file.clear();
-    } else if (!nameable(folder.native())) {
+    } else if (file.empty() && !nameable(folder.native())) {
         start.note = "无法在此打开文件夹 " + spelled(folder.native()) + "：其路径含有不是UTF-8编码的字节。";
     }
     while (!nameable(folder.native()))
@@ -256,8 +256,7 @@ DialogStart dialogStart(const forms::FileDialogRequest &request)
 // toolkit cannot list are said below the list.
 class FileDialog : public QFileDialog {
 public:
-    FileDialog(QWidget *parent, const forms::FileDialogRequest &request, AcceptMode mode,
-               const DialogStart &start);
+    FileDialog(QWidget *parent, const forms::FileDialogRequest &request, AcceptMode mode, const DialogStart &start);
     const std::string &answer() const { return answer_; }
 
 protected:
@@ -279,6 +278,7 @@ private:
         QString folder, name;
     };
     std::optional<Pick> picked_;
+    QString pickedFolder_;  // a folder's row picked, entered when the dialog is accepted
     bool typed_ = false;
     QString defaultSuffix_;
     std::string startNote_;
@@ -288,7 +288,8 @@ private:
 
 FileDialog::FileDialog(QWidget *parent, const forms::FileDialogRequest &request, AcceptMode mode,
                        const DialogStart &start)
-    : QFileDialog(parent, qs(request.title), start.path, qtFilter(request.filter)), proposed_(start.proposed),
+    : QFileDialog(parent, qs(request.title), start.path, qtFilter(request.filter)),
+      proposed_(start.proposed),
       startNote_(start.note)
 {
     setOption(DontUseNativeDialog);
@@ -325,6 +326,7 @@ FileDialog::FileDialog(QWidget *parent, const forms::FileDialogRequest &request,
         connect(name, &QLineEdit::textEdited, this, [this] {
             typed_ = true;
             picked_.reset();
+            pickedFolder_.clear();
         });
 
     note_ = new QLabel(this);
@@ -333,19 +335,28 @@ FileDialog::FileDialog(QWidget *parent, const forms::FileDialogRequest &request,
     note_->setWordWrap(true);
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(note_, grid->rowCount(), 0, 1, grid->columnCount());
-    connect(this, &QFileDialog::directoryEntered, this, [this] { noteUnlisted(); });
+    // Every change of the folder shown, by the user or by the dialog.
+    if (auto *files = findChild<QFileSystemModel *>())
+        connect(files, &QFileSystemModel::rootPathChanged, this, [this] {
+            pickedFolder_.clear();
+            noteUnlisted();
+        });
     noteUnlisted();
 }
 
 void FileDialog::pick(const QModelIndex &row)
 {
     picked_.reset();
+    pickedFolder_.clear();
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(row.model());
     const QModelIndex source = proxy ? proxy->mapToSource(row) : row;
     const auto *files = qobject_cast<const QFileSystemModel *>(source.model());
-    if (!files || files->isDir(source))
+    if (!files)
         return;
-    picked_ = Pick{toStd(files->filePath(source)), folder(), row.siblingAtColumn(0).data().toString()};
+    if (files->isDir(source))
+        pickedFolder_ = files->filePath(source);
+    else
+        picked_ = Pick{toStd(files->filePath(source)), folder(), row.siblingAtColumn(0).data().toString()};
 }
 
 void FileDialog::noteUnlisted()
@@ -365,6 +376,10 @@ void FileDialog::noteUnlisted()
 
 void FileDialog::accept()
 {
+    if (!pickedFolder_.isEmpty()) {
+        setDirectory(pickedFolder_);
+        return;
+    }
     QLineEdit *box = nameBox();
     const QString text = box ? box->text() : QString();
     if (text.isEmpty())
@@ -394,12 +409,13 @@ void FileDialog::accept()
             alike.push_back(std::move(entry));
     if (alike.size() > 1) {
         std::sort(alike.begin(), alike.end());
-        runMessageBox(QMessageBox::Warning, windowTitle(),
-                      "此文件夹中有 " + std::to_string(alike.size()) + " 个文件的名称显示为“" + toStd(name) +
-                          "”：" + namesList(alike) +
-                          "（\\r为回车符，\\n为换行符，\\x及两位十六进制数为不是UTF-8编码的字节）。无法确定所指的是哪一个："
-                          "请在列表中点选，或另取一个名称。",
-                      QMessageBox::Ok, this);
+        runMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            "此文件夹中有 " + std::to_string(alike.size()) + " 个文件的名称显示为“" + toStd(name) + "”：" +
+                namesList(alike) +
+                "（\\r为回车符，\\n为换行符，\\x及两位十六进制数为不是UTF-8编码的字节）。无法确定所指的是哪一个："
+                "请在列表中点选，或另取一个名称。",
+            QMessageBox::Ok, this);
         return;
     }
     take(where + "/" + (alike.empty() ? toStd(name) : alike.front()));

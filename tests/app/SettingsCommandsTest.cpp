@@ -311,7 +311,8 @@ TEST_F(SettingsCommands, TheWaitingSignClosesBeforeEachMessage)
         {[&] { form->SpBtnSave.click(); }, path("설정.varn"),
          "配置已保存，但无法写入ZIZUZUZEV.ini（要记住的路径含有GBK编码没有的字符“설”“정”，写不进该文件），"
          "下次启动时不会自动载入该配置！"},
-        {[&] { form->SpBtnLoad.click(); }, path("broken.varn"), "读取配置节点<TrainPeriod>出错，该配置节点使用默认值！"},
+        {[&] { form->SpBtnLoad.click(); }, path("broken.varn"),
+         "读取配置节点<TrainPeriod>出错，该配置节点使用默认值！"},
         {[&] { form->SpBtnDefault.click(); }, std::nullopt, "加载默认配置时出错！"},
     };
     for (const auto &c : cases) {

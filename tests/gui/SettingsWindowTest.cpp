@@ -239,7 +239,8 @@ TEST_F(SettingsFilesWindow, ANameOutsideGbkIsToldAndTheNextStartLoadsTheFileReme
     std::filesystem::create_directory(dir / "설정");
     std::filesystem::copy_file(dir / "old.varn", dir / "설정/a.varn");
 
-    const std::string why = "（要记住的路径含有GBK编码没有的字符“설”“정”，写不进该文件），下次启动时不会自动载入该配置！";
+    const std::string why =
+        "（要记住的路径含有GBK编码没有的字符“설”“정”，写不进该文件），下次启动时不会自动载入该配置！";
     bool boxShown = false;
     ui.duringMessage = [&](const std::string &text) {
         if (boxShown)
@@ -390,9 +391,10 @@ TEST_F(SettingsFilesWindow, AFolderTheToolkitCannotNameIsToldAndNothingIsWritten
             press(dialog, QDialogButtonBox::Save);
         },
         [](QMessageBox &box) { ADD_FAILURE() << box.text().toStdString(); }));
-    EXPECT_EQ(note.toStdString(), "无法在此打开文件夹 " + dir.string() +
-                                      "/bad\\xFF：其路径含有不是UTF-8编码的字节。\n此文件夹中另有 2 "
-                                      "个文件或文件夹的名称含有不是UTF-8编码的字节，无法在此列出：bad\\xFF、bad\\xFF\\xFE名.varn");
+    EXPECT_EQ(note.toStdString(),
+              "无法在此打开文件夹 " + dir.string() +
+                  "/bad\\xFF：其路径含有不是UTF-8编码的字节。\n此文件夹中另有 2 "
+                  "个文件或文件夹的名称含有不是UTF-8编码的字节，无法在此列出：bad\\xFF、bad\\xFF\\xFE名.varn");
     EXPECT_TRUE(file(dir / "x.varn") == f.Settings.write()) << "the file in the folder shown holds the settings";
     EXPECT_EQ(window->windowTitle().toStdString(), "Morav VARN v2.04e - [" + (dir / "x.varn").string() + "]");
     // The program's own folder holds only its settings text file, which
@@ -401,6 +403,33 @@ TEST_F(SettingsFilesWindow, AFolderTheToolkitCannotNameIsToldAndNothingIsWritten
     EXPECT_EQ(inBad, std::vector<std::filesystem::path>{bad / "ZIZUZUZEV.ini"});
     EXPECT_NE(file(bad / "ZIZUZUZEV.ini").find((dir / "x.varn").string()), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "bad\uFFFD"));
+
+    // The load dialog proposes the file saved; a folder's row picked is
+    // entered, and its note follows the folder shown.
+    int step = 0;
+    const bool entered = lookAtModalDialog(
+        [&] { run(&app::TMainForm::SpBtnLoadClick); },
+        [&](QDialog *open) {
+            auto *dialog = qobject_cast<QFileDialog *>(open);
+            auto *label = dialog ? dialog->findChild<QLabel *>(QStringLiteral("UnlistedNote")) : nullptr;
+            if (!label || (step == 0 && !row(*dialog, QStringLiteral("effect-conf")).isValid()))
+                return false;
+            if (step == 1)
+                return dialog->directory().absolutePath().toStdString() == (dir / "effect-conf").string() &&
+                       !label->isVisible();
+            step = 1;
+            EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("x.varn"));
+            EXPECT_EQ(label->text().toStdString(),
+                      "此文件夹中另有 2 个文件或文件夹的名称含有不是UTF-8编码的字节，无法在此列出："
+                      "bad\\xFF、bad\\xFF\\xFE名.varn");
+            auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            const QModelIndex folder = row(*dialog, QStringLiteral("effect-conf"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(folder).center());
+            press(*dialog, QDialogButtonBox::Open);
+            return false;
+        });
+    EXPECT_TRUE(entered) << "the folder picked was entered, without a note";
+    EXPECT_EQ(f.CurrentSettingsFile, (dir / "x.varn").string()) << "nothing was loaded";
 }
 
 // Counts the times a widget is shown.
