@@ -52,7 +52,8 @@ SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath);
 
 // Update protocol: load (a missing file gives an empty list), pad, replace one
 // line, save whole. False when `text` holds a line break (CR or LF), is no
-// valid UTF-8 text or holds a character that GBK lacks, when the file is one this run never rewrites (see
+// valid UTF-8 text or holds a character that GBK lacks (it would be written
+// as '?'), when the file is one this run never rewrites (see
 // SettingsTextAtStart), when the file would grow beyond SettingsTextLimit, or
 // when the save failed; the old file is then untouched, and `error`, when
 // given, says why.
