@@ -187,6 +187,8 @@ public:
     // message each and the others in one summary.
     void WriteSettingsXml(const std::string &path);
     void LoadSettingsFile(const std::string &path);
+    // A message of the settings commands: the waiting sign closes before it.
+    void ShowSettingsMessage(const std::string &text);
     void SpBtnLoadClick();
     void SpBtnSaveClick();
     void SpBtnDefaultClick();

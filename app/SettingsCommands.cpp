@@ -89,6 +89,15 @@ void TMainForm::WriteSettingsXml(const std::string &path)
     setCaption(std::string(AppTitle) + " - [" + forms::ShownPath(path) + "]");
 }
 
+// The waiting sign never covers a message: it closes first, and the command
+// goes on without it.
+void TMainForm::ShowSettingsMessage(const std::string &text)
+{
+    if (WaitingForm && WaitingForm->visible())
+        forms::ui().close(*WaitingForm);
+    forms::ui().showMessage(text);
+}
+
 void TMainForm::LoadSettingsFile(const std::string &path)
 {
     // The first failed elements get a box each, the rest one box together:
@@ -98,7 +107,7 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     bool cut = false;
     Settings.load(path, [&](const std::string &name) {
         if (++failed <= FailedElementBoxes) {
-            forms::ui().showMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
+            ShowSettingsMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
             return;
         }
         if (std::find(further.begin(), further.end(), name) != further.end())
@@ -112,8 +121,8 @@ void TMainForm::LoadSettingsFile(const std::string &path)
         std::string names;
         for (const std::string &name : further)
             names += "<" + name + ">";
-        forms::ui().showMessage("另有" + std::to_string(failed - FailedElementBoxes) +
-                                "个配置节点读取出错，这些配置节点使用默认值：" + names + (cut ? "……" : ""));
+        ShowSettingsMessage("另有" + std::to_string(failed - FailedElementBoxes) +
+                            "个配置节点读取出错，这些配置节点使用默认值：" + names + (cut ? "……" : ""));
     }
     CurrentSettingsFile = path;
     setCaption(std::string(AppTitle) + " - [" + forms::ShownPath(path) + "]");
@@ -140,15 +149,15 @@ template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
         run(*path);
         std::string why;
         if (!updateSettingsText(form.AppPath, LineLastSettings, *path, &why))
-            forms::ui().showMessage(std::string(save ? "配置已保存" : "配置已载入") + "，但无法写入ZIZUZUZEV.ini（" + why +
-                                    "），下次启动时不会自动载入该配置！");
+            form.ShowSettingsMessage(std::string(save ? "配置已保存" : "配置已载入") + "，但无法写入ZIZUZUZEV.ini（" +
+                                     why + "），下次启动时不会自动载入该配置！");
     } catch (const settings::NotSettingsFile &) {
-        forms::ui().showMessage(MsgNotSettingsFile);
+        form.ShowSettingsMessage(MsgNotSettingsFile);
     } catch (const settings::FileUnwritable &e) {
         // Not a fault of the settings: the file system's, with its reason.
-        forms::ui().showMessage("无法保存文件 " + forms::ShownPath(*path) + "：" + e.what());
+        form.ShowSettingsMessage("无法保存文件 " + forms::ShownPath(*path) + "：" + e.what());
     } catch (const std::exception &) {
-        forms::ui().showMessage(MsgBadSettings);
+        form.ShowSettingsMessage(MsgBadSettings);
     }
     if (form.WaitingForm)
         forms::ui().close(*form.WaitingForm);
@@ -184,7 +193,7 @@ void TMainForm::SpBtnDefaultClick()
     try {
         LoadSettingsFile(platform::appFile(AppPath, DefaultSettingsFile));
     } catch (const std::exception &) {
-        forms::ui().showMessage(MsgDefaultFailed);
+        ShowSettingsMessage(MsgDefaultFailed);
     }
     if (WaitingForm)
         forms::ui().close(*WaitingForm);

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "settings/SettingsXml.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace app {
@@ -41,6 +42,32 @@ LineBytes readLineBytes(const std::string &appPath)
     // A GBK trail byte is never CR or LF, so the lines split as they do as text.
     read.lines = forms::SplitLinesWithEnds(raw);
     return read;
+}
+
+// The characters of a UTF-8 text that do not come back from GBK as they
+// went in, each once, quoted ("“설”“정”"); empty when the text has a GBK form.
+std::string withoutGbkForm(const std::string &text)
+{
+    constexpr std::size_t Named = 5;  // the most named; further ones are "……"
+    std::vector<std::string> missing;
+    bool more = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = std::max<std::size_t>(forms::Utf8Length(std::string_view(text).substr(at)), 1);
+        const std::string character = text.substr(at, length);
+        at += length;
+        if (common::GbkToUtf8(common::Utf8ToGbk(character)) == character ||
+            std::find(missing.begin(), missing.end(), character) != missing.end())
+            continue;
+        if (missing.size() == Named) {
+            more = true;
+            break;
+        }
+        missing.push_back(character);
+    }
+    std::string named;
+    for (const std::string &character : missing)
+        named += "“" + character + "”";
+    return named + (more ? "……" : "");
 }
 
 const std::string LimitText = std::to_string(SettingsTextLimit >> 20) + " MiB";
@@ -110,11 +137,18 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
     // so is this one when it already reads as `text`: a line that went
     // through the conversion both ways could come back changed.
     std::string &bytes = lines.at(static_cast<std::size_t>(line)).text;
-    if (common::GbkToUtf8(bytes) != text)
+    if (common::GbkToUtf8(bytes) != text) {
+        // A character GBK lacks would be written as '?', a name of another
+        // file: the text is not written at all.
+        const std::string missing = withoutGbkForm(text);
+        if (!missing.empty())
+            return refuse("要记住的路径含有GBK编码没有的字符" + missing + "，写不进该文件");
         bytes = common::Utf8ToGbk(text);
+    }
     // Each line keeps its own end. A line without one takes the end of the
     // line before it (CR LF in a file that has none), but the file's last
-    // line gets none while it stays last.
+    // line gets none while it stays last and holds text: an empty last line
+    // without an end is no line, and the file would lose it.
     // An empty line ending in LF right after a bare CR would join that CR
     // into one CR LF, and every later line would move up one: it ends in CR,
     // the end of the line before it.
@@ -124,7 +158,7 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
         const forms::TextLine &l = lines[i];
         if (!l.end.empty())
             end = l.end;
-        else if (i + 1 == lines.size() && endsWithoutEnd)
+        else if (i + 1 == lines.size() && endsWithoutEnd && !l.text.empty())
             end.clear();
         out += l.text;
         if (l.text.empty() && !end.empty() && end.front() == '\n' && !out.empty() && out.back() == '\r')

@@ -5,10 +5,12 @@
 // 7 are carried along unchanged. On disk the text is GBK; a new file has CR LF
 // line ends. An update changes the bytes of its own line only: every other
 // line, and its own when it already holds the text, is written back byte for
-// byte, and every line keeps its end (a last line without one stays without;
-// one that gets lines after it takes the end of the line before it, CR LF
-// when none has one). The one exception: an emptied line ending in LF right
-// after a bare CR ends in CR, or the two ends would read as one CR LF.
+// byte, and every line keeps its end (a last line without one stays without
+// while it holds text; one that gets lines after it, or is emptied, takes the
+// end of the line before it, CR LF when none has one: an empty last line
+// without an end is no line). The one exception: an emptied line ending in
+// LF right after a bare CR ends in CR, or the two ends would read as one
+// CR LF.
 #pragma once
 
 #include <cstddef>
@@ -49,8 +51,9 @@ struct SettingsTextAtStart {
 SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath);
 
 // Update protocol: load (a missing file gives an empty list), pad, replace one
-// line, save whole. False when `text` holds a line break (CR or LF) or is no
-// valid UTF-8 text, when the file is one this run never rewrites (see
+// line, save whole. False when `text` holds a line break (CR or LF), is no
+// valid UTF-8 text or holds a character that GBK lacks (it would be written
+// as '?'), when the file is one this run never rewrites (see
 // SettingsTextAtStart), when the file would grow beyond SettingsTextLimit, or
 // when the save failed; the old file is then untouched, and `error`, when
 // given, says why.

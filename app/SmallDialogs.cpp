@@ -49,10 +49,11 @@ TAboutForm::TAboutForm(const std::string &sourceFolder)
     }
 }
 
+// A folder that no program opens is said, as the FAQ button says it.
 void TAboutForm::Label8Click()
 {
-    if (!sourceFolder_.empty())
-        forms::ui().openDocument(sourceFolder_);
+    if (!sourceFolder_.empty() && !forms::ui().openDocument(sourceFolder_))
+        forms::ui().showMessage("无法打开源代码文件夹 " + forms::ShownPath(sourceFolder_) + "！");
 }
 
 TLevelForm::TLevelForm()

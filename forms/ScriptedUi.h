@@ -12,7 +12,12 @@ namespace forms {
 
 class ScriptedUi : public Ui {
 public:
-    void showMessage(const std::string &text) override { messages.push_back(text); }
+    void showMessage(const std::string &text) override
+    {
+        messages.push_back(text);
+        if (duringMessage)
+            duringMessage(text);
+    }
     bool confirm(const std::string &text) override;
     void showError(const std::string &text) override { errors.push_back(text); }
     std::optional<std::string> openFileDialog(const FileDialogRequest &request) override;
@@ -62,6 +67,8 @@ public:
     // Runs inside every question before its answer is taken, as a timer
     // tick may while a question waits.
     std::function<void()> duringConfirm;
+    // Runs while a message shows.
+    std::function<void(const std::string &)> duringMessage;
 };
 
 // Installs a ScriptedUi for the lifetime of the guard.

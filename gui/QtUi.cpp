@@ -7,6 +7,8 @@
 #include "gui/Text.h"
 #include "gui/Translations.h"
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -15,9 +17,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -26,6 +31,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace gui {
 
@@ -75,58 +83,6 @@ public:
         default:
             return QIdentityProxyModel::data(index, role);
         }
-    }
-};
-
-// The file a name chosen in a file dialog stands for: the file of that name;
-// else the one file of its folder whose name shows as the name chosen (a name
-// with a line break, shown with the break visible, typed or picked from the
-// list as it shows); else the name as chosen (a new file).
-QString realFile(const QString &chosen)
-{
-    const QFileInfo info(chosen);
-    if (info.exists())
-        return chosen;
-    const QDir folder = info.dir();
-    const QString name = info.fileName();
-    for (const QString &entry :
-         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
-        if (entry != name && shownName(entry) == name)
-            return folder.filePath(entry);
-    return chosen;
-}
-
-// The program's file dialog: a chosen name that shows a file of another name
-// (realFile) chooses that file, asking first whether to replace it when
-// saving. It takes any name, so that its button does not stay disabled for
-// a name as it shows: a file to open that is not there is refused here, as
-// Qt's dialog for existing files refuses it.
-class FileDialog : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-protected:
-    void accept() override
-    {
-        const QStringList chosen = selectedFiles();
-        const QString real = chosen.size() == 1 ? realFile(chosen.constFirst()) : QString();
-        if (real.isEmpty() || real == chosen.constFirst()) {
-            if (!real.isEmpty() && acceptMode() == AcceptOpen && !QFileInfo::exists(real)) {
-                QMessageBox::warning(this, windowTitle(),
-                                     tr("%1\nFile not found.\nPlease verify the correct file name was given.")
-                                         .arg(QFileInfo(real).fileName()));
-                return;
-            }
-            QFileDialog::accept();
-            return;
-        }
-        if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) &&
-            QMessageBox::warning(
-                this, windowTitle(),
-                tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(chosen.constFirst()).fileName()),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
-        QDialog::accept();
     }
 };
 
@@ -192,58 +148,316 @@ void QtUi::showError(const std::string &text)
 
 namespace {
 
-// Where a file dialog opens: the proposed file (a full path, or a name in the
-// initial folder) with its name as shown, else the initial folder.
-QString dialogStart(const forms::FileDialogRequest &request)
+// Whether the toolkit can name a path: Qt holds file names as text, and a
+// name that is no UTF-8 text it cannot hold, list or open.
+bool nameable(std::string_view path)
 {
-    const QString folder = qs(request.initialDir);
-    QString file = qs(request.fileName);
-    if (file.isEmpty())
-        return folder;
-    if (!QFileInfo(file).isAbsolute() && !folder.isEmpty())
-        file = folder + "/" + file;
-    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-    return file.left(slash + 1) + shownName(file.mid(slash + 1));
+    while (!path.empty()) {
+        const std::size_t length = forms::Utf8Length(path);
+        if (length == 0)
+            return false;
+        path.remove_prefix(length);
+    }
+    return true;
 }
 
-// Runs a file dialog for the request; the empty text when it was cancelled.
-QString runFileDialog(QWidget *parent, const forms::FileDialogRequest &request, QFileDialog::AcceptMode mode)
+// A name spelled so that every byte of it can be told: CR as "\r", LF as
+// "\n", a byte that is no part of a UTF-8 character as "\x" and two hex
+// digits; the rest as it is.
+std::string spelled(std::string_view name)
 {
-    const QString filter = qtFilter(request.filter);
-    FileDialog dialog(parent, qs(request.title), dialogStart(request), filter);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList entries = filter.split(";;");
-    if (mode == QFileDialog::AcceptOpen && request.filterIndex >= 1 && request.filterIndex <= entries.size())
-        dialog.selectNameFilter(entries[request.filterIndex - 1]);
-    prepare(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    std::string out;
+    while (!name.empty()) {
+        std::size_t length = 1;
+        if (name[0] == '\r') {
+            out += "\\r";
+        } else if (name[0] == '\n') {
+            out += "\\n";
+        } else if (const std::size_t character = forms::Utf8Length(name); character == 0) {
+            static const char digits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(name[0]);
+            out += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+        } else {
+            length = character;
+            out.append(name.substr(0, length));
+        }
+        name.remove_prefix(length);
+    }
+    return out;
+}
+
+// The names of a folder's entries, byte for byte; none when it cannot be read.
+std::vector<std::string> entryNames(const std::string &folder)
+{
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
+         entry.increment(failed))
+        names.push_back(entry->path().filename().native());
+    return names;
+}
+
+// Names joined for a note: the first few, then how many more.
+std::string namesList(const std::vector<std::string> &names)
+{
+    constexpr std::size_t Shown = 5;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < Shown; ++i)
+        text += (i ? "、" : "") + spelled(names[i]);
+    if (names.size() > Shown)
+        text += " 等 " + std::to_string(names.size()) + " 个";
+    return text;
+}
+
+// Where a file dialog opens and what it proposes. The toolkit cannot name a
+// folder or file whose path is no UTF-8 text: the dialog then opens in the
+// nearest folder above that it can name, proposes no file, and says why.
+struct DialogStart {
+    QString path;          // the folder, or the proposed file as its name shows
+    std::string proposed;  // the proposed file as it is on disk; empty for none
+    std::string note;
+};
+
+DialogStart dialogStart(const forms::FileDialogRequest &request)
+{
+    DialogStart start;
+    std::filesystem::path folder = request.initialDir;
+    std::string file = request.fileName;
+    if (!file.empty() && !std::filesystem::path(file).is_absolute() && !request.initialDir.empty())
+        file = request.initialDir + "/" + file;
+    if (!nameable(file)) {
+        start.note = "无法在此选取文件 " + spelled(file) + "：其路径含有不是UTF-8编码的字节。";
+        file.clear();
+    } else if (file.empty() && !nameable(folder.native())) {
+        start.note = "无法在此打开文件夹 " + spelled(folder.native()) + "：其路径含有不是UTF-8编码的字节。";
+    }
+    while (!nameable(folder.native()))
+        folder = folder.parent_path();
+    if (file.empty()) {
+        start.path = qs(folder.native());
+        return start;
+    }
+    start.proposed = file;
+    const std::size_t slash = file.rfind('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    start.path = qs(file.substr(0, file.size() - name.size()) + forms::ShownPath(name));
+    return start;
+}
+
+// The program's file dialog. Its answer is the file the user saw: the file
+// it proposed while its name stands as proposed, the file of the row picked
+// while its name stands in the name box, else the one file of the folder
+// whose name shows as the name typed (a name with a line break shows with
+// the break visible, a byte that is no UTF-8 text as "\uFFFD"), or a new
+// file of that name. A typed name that shows as several files is refused
+// with their names. It takes any name, so that its button does not stay
+// disabled for a name as it shows: a file to open that is not there is
+// refused here, as Qt's dialog for existing files refuses it. Names the
+// toolkit cannot list are said below the list.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget *parent, const forms::FileDialogRequest &request, AcceptMode mode, const DialogStart &start);
+    const std::string &answer() const { return answer_; }
+
+protected:
+    void accept() override;
+
+private:
+    QLineEdit *nameBox() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
+    QString folder() const { return directory().absolutePath(); }
+    void pick(const QModelIndex &row);
+    void noteUnlisted();
+    // Takes `file` (on disk) as the answer, asking first when it would be
+    // replaced or refusing it when it is not there to open.
+    void take(const std::string &file);
+
+    std::string proposed_;
+    QString proposedFolder_, proposedName_;
+    struct Pick {
+        std::string file;
+        QString folder, name;
+    };
+    std::optional<Pick> picked_;
+    QString pickedFolder_;  // a folder's row picked, entered when the dialog is accepted
+    bool typed_ = false;
+    QString defaultSuffix_;
+    std::string startNote_;
+    QLabel *note_ = nullptr;
+    std::string answer_;
+};
+
+FileDialog::FileDialog(QWidget *parent, const forms::FileDialogRequest &request, AcceptMode mode,
+                       const DialogStart &start)
+    : QFileDialog(parent, qs(request.title), start.path, qtFilter(request.filter)),
+      proposed_(start.proposed),
+      startNote_(start.note)
+{
+    setOption(DontUseNativeDialog);
+    setAcceptMode(mode);
+    setFileMode(AnyFile);
+    const QStringList entries = qtFilter(request.filter).split(";;");
+    if (mode == AcceptOpen && request.filterIndex >= 1 && request.filterIndex <= entries.size())
+        selectNameFilter(entries[request.filterIndex - 1]);
+    // The default extension is given as "*.varn" or "varn".
+    defaultSuffix_ = qs(request.defaultExt);
+    if (defaultSuffix_.startsWith(QStringLiteral("*.")))
+        defaultSuffix_ = defaultSuffix_.mid(2);
+    prepare(*this);
+    if (!proposed_.empty() && nameBox()) {
+        proposedFolder_ = folder();
+        proposedName_ = nameBox()->text();
+    }
+
+    // What the user does: a row picked (pressed, or made current from the
+    // keyboard in the list), a name typed. The dialog selects rows of its
+    // own for a name in its box, which are no pick.
+    auto *list = findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    auto *details = findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+    for (QAbstractItemView *view : {list, details})
+        if (view)
+            connect(view, &QAbstractItemView::pressed, this, [this](const QModelIndex &row) { pick(row); });
+    if (list && list->selectionModel())
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, list, details](const QModelIndex &row) {
+                    if (list->hasFocus() || (details && details->hasFocus()))
+                        pick(row);
+                });
+    if (QLineEdit *name = nameBox())
+        connect(name, &QLineEdit::textEdited, this, [this] {
+            typed_ = true;
+            picked_.reset();
+            pickedFolder_.clear();
+        });
+
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("UnlistedNote"));
+    note_->setTextFormat(Qt::PlainText);
+    note_->setWordWrap(true);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        grid->addWidget(note_, grid->rowCount(), 0, 1, grid->columnCount());
+    // Every change of the folder shown, by the user or by the dialog.
+    if (auto *files = findChild<QFileSystemModel *>())
+        connect(files, &QFileSystemModel::rootPathChanged, this, [this] {
+            pickedFolder_.clear();
+            noteUnlisted();
+        });
+    noteUnlisted();
+}
+
+void FileDialog::pick(const QModelIndex &row)
+{
+    picked_.reset();
+    pickedFolder_.clear();
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(row.model());
+    const QModelIndex source = proxy ? proxy->mapToSource(row) : row;
+    const auto *files = qobject_cast<const QFileSystemModel *>(source.model());
+    if (!files)
+        return;
+    if (files->isDir(source))
+        pickedFolder_ = files->filePath(source);
+    else
+        picked_ = Pick{toStd(files->filePath(source)), folder(), row.siblingAtColumn(0).data().toString()};
+}
+
+void FileDialog::noteUnlisted()
+{
+    std::vector<std::string> unlisted;
+    for (std::string &name : entryNames(toStd(folder())))
+        if (!nameable(name))
+            unlisted.push_back(std::move(name));
+    std::sort(unlisted.begin(), unlisted.end());
+    std::string text = startNote_;
+    if (!unlisted.empty())
+        text += (text.empty() ? "" : "\n") + std::string("此文件夹中另有 ") + std::to_string(unlisted.size()) +
+                " 个文件或文件夹的名称含有不是UTF-8编码的字节，无法在此列出：" + namesList(unlisted);
+    note_->setText(qs(text));
+    note_->setVisible(!text.empty());
+}
+
+void FileDialog::accept()
+{
+    if (!pickedFolder_.isEmpty()) {
+        setDirectory(pickedFolder_);
+        return;
+    }
+    QLineEdit *box = nameBox();
+    const QString text = box ? box->text() : QString();
+    if (text.isEmpty())
+        return;
+    if (picked_ && picked_->folder == folder() && picked_->name == text)
+        return take(picked_->file);
+    if (!proposed_.empty() && !typed_ && proposedFolder_ == folder() && proposedName_ == text)
+        return take(proposed_);
+
+    // A name typed: relative to the folder shown, or a path of its own.
+    QString typed = text;
+    if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/")))
+        typed = QDir::homePath() + typed.mid(1);
+    const QFileInfo info(QDir(folder()).absoluteFilePath(typed));
+    if (info.isDir()) {
+        setDirectory(info.absoluteFilePath());
+        box->clear();
+        return;
+    }
+    QString name = info.fileName();
+    if (acceptMode() == AcceptSave && !defaultSuffix_.isEmpty() && info.suffix().isEmpty())
+        name += "." + defaultSuffix_;
+    const std::string where = toStd(info.absolutePath());
+    std::vector<std::string> alike;
+    for (std::string &entry : entryNames(where))
+        if (forms::ShownPath(entry) == toStd(name))
+            alike.push_back(std::move(entry));
+    if (alike.size() > 1) {
+        std::sort(alike.begin(), alike.end());
+        runMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            "此文件夹中有 " + std::to_string(alike.size()) + " 个文件的名称显示为“" + toStd(name) + "”：" +
+                namesList(alike) +
+                "（\\r为回车符，\\n为换行符，\\x及两位十六进制数为不是UTF-8编码的字节）。无法确定所指的是哪一个："
+                "请在列表中点选，或另取一个名称。",
+            QMessageBox::Ok, this);
+        return;
+    }
+    take(where + "/" + (alike.empty() ? toStd(name) : alike.front()));
+}
+
+void FileDialog::take(const std::string &file)
+{
+    std::error_code failed;
+    const bool there = std::filesystem::exists(file, failed);
+    const QString name = qs(forms::ShownPath(std::filesystem::path(file).filename().native()));
+    if (acceptMode() == AcceptOpen && !there) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name));
+        return;
+    }
+    if (acceptMode() == AcceptSave && there &&
+        QMessageBox::warning(this, windowTitle(), tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    answer_ = file;
+    QDialog::accept();
+}
+
+std::optional<std::string> runFileDialog(QWidget *parent, const forms::FileDialogRequest &request,
+                                         QFileDialog::AcceptMode mode)
+{
+    FileDialog dialog(parent, request, mode, dialogStart(request));
+    if (dialog.exec() != QDialog::Accepted || dialog.answer().empty())
+        return std::nullopt;
+    return dialog.answer();
 }
 
 }  // namespace
 
 std::optional<std::string> QtUi::openFileDialog(const forms::FileDialogRequest &request)
 {
-    const QString name = runFileDialog(mainWindow, request, QFileDialog::AcceptOpen);
-    if (name.isEmpty())
-        return std::nullopt;
-    return toStd(realFile(name));
+    return runFileDialog(mainWindow, request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtUi::saveFileDialog(const forms::FileDialogRequest &request)
 {
-    QString name = runFileDialog(mainWindow, request, QFileDialog::AcceptSave);
-    if (name.isEmpty())
-        return std::nullopt;
-    // The default extension is given as "*.varn" or "varn".
-    QString ext = qs(request.defaultExt);
-    if (ext.startsWith("*."))
-        ext = ext.mid(2);
-    if (!ext.isEmpty() && QFileInfo(name).suffix().isEmpty())
-        name += "." + ext;
-    return toStd(realFile(name));
+    return runFileDialog(mainWindow, request, QFileDialog::AcceptSave);
 }
 
 std::optional<std::uint32_t> QtUi::pickColour(std::uint32_t initial)

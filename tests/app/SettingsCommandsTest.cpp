@@ -286,6 +286,50 @@ TEST_F(SettingsCommands, AControlCharacterFailsItsElementAndTheNextSaveWorks)
     EXPECT_EQ(readFile("ctl.varn"), form->Settings.write());
 }
 
+// The waiting sign never covers a message of the settings commands: it is
+// closed before each, whether the command failed, its file was not
+// remembered, or elements of the file did not load.
+TEST_F(SettingsCommands, TheWaitingSignClosesBeforeEachMessage)
+{
+    writeFile("notes.varn", "plain text, no XML");
+    std::string broken = form->Settings.write();
+    const std::string good = "<TrainPeriod enable=\"false\">3</TrainPeriod>";
+    ASSERT_NE(broken.find(good), std::string::npos);
+    broken.replace(broken.find(good), good.size(), "<TrainPeriod enable=\"true\"><bad/></TrainPeriod>");
+    writeFile("broken.varn", broken);
+    std::vector<bool> waitingShown;
+    ui.duringMessage = [&](const std::string &) { waitingShown.push_back(application->WaitingForm->visible()); };
+    const struct {
+        std::function<void()> command;
+        std::optional<std::string> answer;
+        std::string message;
+    } cases[] = {
+        {[&] { form->SpBtnLoad.click(); }, path("missing.varn"), BadSettings},
+        {[&] { form->SpBtnLoad.click(); }, path("notes.varn"), "所选文件不是Morav VARN配置文件！"},
+        {[&] { form->SpBtnSave.click(); }, path("no-such-folder/x.varn"),
+         "无法保存文件 " + path("no-such-folder/x.varn") + "：找不到文件夹"},
+        {[&] { form->SpBtnSave.click(); }, path("설정.varn"),
+         "配置已保存，但无法写入ZIZUZUZEV.ini（要记住的路径含有GBK编码没有的字符“설”“정”，写不进该文件），"
+         "下次启动时不会自动载入该配置！"},
+        {[&] { form->SpBtnLoad.click(); }, path("broken.varn"),
+         "读取配置节点<TrainPeriod>出错，该配置节点使用默认值！"},
+        {[&] { form->SpBtnDefault.click(); }, std::nullopt, "加载默认配置时出错！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ui.messages.clear();
+        waitingShown.clear();
+        const std::size_t shownBefore = shown("WaitingForm").size();
+        if (c.answer)
+            ui.fileAnswers.push_back(*c.answer);
+        c.command();
+        EXPECT_EQ(shown("WaitingForm").size(), shownBefore + 1) << "the sign showed while the command ran";
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(waitingShown, std::vector<bool>{false});
+        EXPECT_FALSE(application->WaitingForm->visible());
+    }
+}
+
 TEST_F(SettingsCommands, DefaultSettingsAfterConfirmation)
 {
     std::filesystem::copy_file(std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn", dir / "default.varn");

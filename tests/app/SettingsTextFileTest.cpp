@@ -175,26 +175,38 @@ TEST_F(SettingsTextFile, TheEditionSwitchesChangeOnlyTheirLine)
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), file);
 }
 
-// A name holding a line break, or bytes that are no UTF-8 text (a Linux
-// file name may hold both), is never written into its line: the load and
-// save commands say why it is not remembered, every line stays as it was,
-// and the next start still honours lines 2 and 6.
+// A name holding a line break, bytes that are no UTF-8 text (a Linux file
+// name may hold both) or a character that GBK lacks (in the file's name or
+// in a folder's) is never written into its line: the load and save commands
+// say why it is not remembered, naming the characters, every line stays as
+// it was, and the next start still loads the file remembered before and
+// honours lines 2 and 6.
 TEST_F(SettingsTextFile, ANameThatCannotStandInItsLineIsNotRemembered)
 {
     const std::string file = "D:\\MORAVPK.EXE\r\nold.varn\r\nTCHN\r\nedit/\r\nmake/\r\nscen/\r\nLOGO\r\n";
     const std::string lineBreak = "要记住的路径含有换行符，写不进一行";
     const std::string notUtf8 = "要记住的路径不是有效的UTF-8编码，写不进该文件";
+    const auto notGbk = [](const std::string &characters) {
+        return "要记住的路径含有GBK编码没有的字符" + characters + "，写不进该文件";
+    };
     writeFile("ZIZUZUZEV.ini", file);
     installEffectPackages();
+    form->WriteSettingsXml((dir / "old.varn").string());
     for (const auto &[name, why] : {std::pair{"a\nb.varn", lineBreak},
                                     {"a\rb.varn", lineBreak},
                                     {"a\r\nb.varn", lineBreak},
                                     {"b.varn\n", lineBreak},
                                     {"\xFF.varn", notUtf8},
                                     {"\xD3\xCE\xCF\xB7.varn", notUtf8},
-                                    {"a\xE6\xB8.varn", notUtf8}}) {
+                                    {"a\xE6\xB8.varn", notUtf8},
+                                    {"설정.varn", notGbk("“설”“정”")},
+                                    {"설정/游戏.varn", notGbk("“설”“정”")},
+                                    {"游戏😀설😀.varn", notGbk("“😀”“설”")},
+                                    {"\xEF\xBF\xBD.varn", notGbk("“\uFFFD”")},
+                                    {"가나다라마바가.varn", notGbk("“가”“나”“다”“라”“마”……")}}) {
         SCOPED_TRACE(testing::PrintToString(std::string(name)));
         const std::string path = (dir / name).string();
+        std::filesystem::create_directories((dir / name).parent_path());
         ui.messages.clear();
         ui.fileAnswers.push_back(path);
         form->SpBtnSave.click();
@@ -218,8 +230,41 @@ TEST_F(SettingsTextFile, ANameThatCannotStandInItsLineIsNotRemembered)
     form = application->MainForm.get();
     form->FormShow();
     EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(form->CurrentSettingsFile, "old.varn") << "the file of line 1 loaded";
     EXPECT_TRUE(form->SpBtnTChn.down());
     EXPECT_TRUE(form->SpBtnLog.down());
+}
+
+// The same change made twice gives the same file, and the file keeps its
+// lines: an emptied last line without an end takes the end of the line
+// before it, since an empty last line without one is no line.
+TEST_F(SettingsTextFile, TheSameChangeTwiceGivesTheSameFile)
+{
+    const struct {
+        const char *file;
+        int line;
+        const char *text;
+        const char *after;
+    } cases[] = {
+        {"g\r\nv\r\nc\rs\nc\rscen\rG", app::LineLog, "", "g\r\nv\r\nc\rs\nc\rscen\r\r"},
+        {"a\nb\nc\nd\ne\nf\nLOGO", app::LineLog, "", "a\nb\nc\nd\ne\nf\n\n"},
+        {"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\nLOGO", app::LineLog, "LOGC", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\nLOGC"},
+        {"a\nb\nc\nd\ne\nf\ng\nh", 7, "", "a\nb\nc\nd\ne\nf\ng\n\n"},
+        {"a\nb\nc\nd\ne\nf\nLOGO\r\nh", 7, "", "a\nb\nc\nd\ne\nf\nLOGO\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
+        writeFile("ZIZUZUZEV.ini", c.file);
+        const std::size_t lines = app::readSettingsText(dir.string()).value().size();
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            ASSERT_TRUE(app::updateSettingsText(dir.string(), c.line, c.text));
+            EXPECT_EQ(readFile("ZIZUZUZEV.ini"), c.after);
+            const auto read = app::readSettingsText(dir.string()).value();
+            EXPECT_EQ(read.size(), lines);
+            EXPECT_EQ(read.at(static_cast<std::size_t>(c.line)), c.text);
+        }
+    }
 }
 
 // A rewrite never makes the file larger than SettingsTextLimit: an LF file

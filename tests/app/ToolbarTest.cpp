@@ -69,8 +69,8 @@ TEST_F(Toolbar, WindowsAndDocuments)
 }
 
 // The About box's source address is the folder this program was built from,
-// a link that opens it; without that folder, and for the community, which
-// has no address, the box shows no link.
+// a link that opens it (a folder that nothing opens is said); without that
+// folder, and for the community, which has no address, the box shows no link.
 TEST_F(Toolbar, TheAboutBoxLinksOnlyToTheSourceFolder)
 {
     const app::TAboutForm &about = *application->AboutForm;
@@ -80,6 +80,11 @@ TEST_F(Toolbar, TheAboutBoxLinksOnlyToTheSourceFolder)
     ASSERT_TRUE(about.Label8.OnClick);
     about.Label8.OnClick();
     EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{app::TAboutForm::BuiltFromFolder});
+    EXPECT_TRUE(ui.messages.empty());
+    ui.documentOpens = false;
+    about.Label8.OnClick();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"无法打开源代码文件夹 " + std::string(app::TAboutForm::BuiltFromFolder) + "！"});
     EXPECT_EQ(about.Label14.caption(), "暂无");
     EXPECT_FALSE(about.Label14.OnClick);
 

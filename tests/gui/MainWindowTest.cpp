@@ -155,13 +155,24 @@ TEST_F(MainWindow, ANameWithALineBreakShowsOnOneLineAndStaysTheFileUsed)
 }
 
 // The About box links to the sources' folder, with the hand of a link; the
-// community, which has no address, is plain text.
+// community, which has no address, is plain text. A click on the link that
+// opens nothing is said, over the box.
 TEST_F(MainWindow, TheAboutBoxLinksToTheSourceFolderAlone)
 {
     window = std::make_unique<gui::MainWindow>(*application, ui);
     window->show();
     ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
     gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
+    ui.documentOpens = false;
+    ui.duringMessage = [&](const std::string &text) {
+        lookAtModalDialog([&] { ui.gui::QtUi::showMessage(text); },
+                          [&](QDialog *box) {
+                              if (!qobject_cast<QMessageBox *>(box))
+                                  return false;
+                              saveDesktopScreenshot("about-box-link-not-opened.png");
+                              return true;
+                          });
+    };
     const bool looked = lookAtModalDialog(
         [&] { gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnAboutClick(); }); },
         [&](QDialog *dialog) {
@@ -178,9 +189,13 @@ TEST_F(MainWindow, TheAboutBoxLinksToTheSourceFolderAlone)
             EXPECT_EQ(community->cursor().shape(), Qt::ArrowCursor);
             EXPECT_LE(dialog->width(), QGuiApplication::primaryScreen()->availableGeometry().width());
             saveScreenshot(dialog, "about-box.png");
+            QTest::mouseClick(source, Qt::LeftButton);
             return true;
         });
     EXPECT_TRUE(looked);
+    EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{app::TAboutForm::BuiltFromFolder});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"无法打开源代码文件夹 " + std::string(app::TAboutForm::BuiltFromFolder) + "！"});
 }
 
 // The main window, the editor and the package tool open in the middle of the

@@ -26,7 +26,12 @@ namespace testsupport {
 // and errors are recorded.
 class RecordingQtUi : public gui::QtUi {
 public:
-    void showMessage(const std::string &text) override { messages.push_back(text); }
+    void showMessage(const std::string &text) override
+    {
+        messages.push_back(text);
+        if (duringMessage)
+            duringMessage(text);
+    }
     void showError(const std::string &text) override { errors.push_back(text); }
     bool confirm(const std::string &text) override
     {
@@ -61,10 +66,23 @@ public:
         fileAnswers.erase(fileAnswers.begin());
         return answer;
     }
+    // With an answer set, documents are not opened: each is recorded and
+    // given that answer.
+    bool openDocument(const std::string &pathOrUrl) override
+    {
+        if (!documentOpens)
+            return gui::QtUi::openDocument(pathOrUrl);
+        openedDocuments.push_back(pathOrUrl);
+        return *documentOpens;
+    }
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::optional<bool> documentOpens;
+    std::vector<std::string> openedDocuments;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
     std::vector<std::optional<std::string>> fileAnswers;
+    // Runs where the message would show (it may show the real box).
+    std::function<void(const std::string &)> duringMessage;
 };
 
 class WindowFixture : public ::testing::Test {

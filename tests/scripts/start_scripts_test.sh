@@ -3,10 +3,12 @@
 # arguments; ./test.sh builds everything before it runs the tests; both
 # configure ./build once, only when it has no configuration, or packages
 # changed since it was configured, and afresh when its cache is another
-# checkout's or cut short, or ninja cannot read its build.ninja. Both run in
-# a copy of the scripts, with stand-ins for the setup, cmake, ninja, xvfb-run
-# and the program that log what they were asked to do. scripts/setup.sh runs with stand-ins for dpkg-query, id,
-# apt-get and sudo.
+# checkout's or cut short, or its build.ninja is not whole or not one ninja
+# can use; a build/ that cannot be written stops them with one line. Both run
+# in a copy of the scripts, with stand-ins for the setup, cmake, ninja,
+# xvfb-run and the program that log what they were asked to do, and a
+# packages file of their own in place of dpkg's. scripts/setup.sh runs with
+# stand-ins for dpkg-query, id, apt-get and sudo.
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
@@ -20,27 +22,45 @@ printf '#!/usr/bin/env bash\necho setup >> "%s"\n' "$log" > "$work/tree/scripts/
 printf '#!/usr/bin/env bash\necho "program in $(basename "$PWD"): $*" >> "%s"\n' "$log" > "$work/program"
 chmod +x "$work/program"
 cp -a "$work/program" "$work/tree/build/gui/morav-varn"
+# The packages file: its time says when packages were last installed or
+# removed; older than any configure here until a case touches it.
+packages=$work/dpkg-status
+touch -d @1 "$packages"
+export VARN_DPKG_STATUS=$packages
 # The stand-in cmake behaves as CMake with Ninja does where the scripts rely
 # on it. A configure prints CMake's lines, refuses a cache without its
 # generator or made for another build folder, writes the cache only when its
-# text changes, and writes build.ninja, which names the sources. A build
-# refuses a cache without its generator, says when the cache was made for
-# another build folder and goes on, stops as ninja does when build.ninja
-# cannot be read, configures again first (printing that it does) when the
-# cache is newer than build.ninja, names sources other than the tree's in
-# the log, and prints its one line. The stand-in ninja reads build.ninja as
-# ninja does: every line a "name = value", else it stops with ninja's error.
+# text changes, and writes build.ninja, which names the sources and the
+# targets and ends with the default statement. A build refuses a cache
+# without its generator, says when the cache was made for another build
+# folder and goes on, stops as ninja does when build.ninja cannot be read or
+# lacks a target asked for, configures again first (printing that it does)
+# when the cache is newer than build.ninja, names sources other than the
+# tree's in the log, and prints its one line. The stand-in ninja reads
+# build.ninja as ninja does: every line a "name = value", a build statement
+# or a default statement, else it stops with ninja's error; it knows the
+# targets of the build statements, and -t query asks for one.
 cat > "$work/bin/ninja" <<'STANDIN'
 #!/usr/bin/env bash
-[ "$1" = -C ] && cd "$2"
+[ "$1" = -C ] && { cd "$2"; shift 2; }
+[ "$1" = -t ] && shift 2
 line=0
+known=" "
 while IFS= read -r text || [ -n "$text" ]; do
   line=$((line + 1))
-  if ! [[ $text =~ ^[a-z_]+\ =\  ]]; then
+  if [[ $text =~ ^build\ ([^:]+): ]]; then
+    known+="${BASH_REMATCH[1]} "
+  elif ! [[ $text =~ ^[a-z_]+\ =\  ]] && ! [[ $text =~ ^default\  ]]; then
     echo "ninja: error: build.ninja:$line: expected '=', got newline" >&2
     exit 1
   fi
 done < build.ninja
+for target in "$@"; do
+  if [[ $known != *" $target "* ]]; then
+    echo "ninja: error: unknown target '$target'" >&2
+    exit 1
+  fi
+done
 STANDIN
 cat > "$work/bin/cmake" <<STANDIN
 #!/usr/bin/env bash
@@ -74,14 +94,19 @@ CMAKE_MAKE_PROGRAM:FILEPATH=$work/bin/ninja
   if [ "\$(cat "\$cache" 2>/dev/null)" != "\$(printf '%s' "\$text")" ]; then
     printf '%s\n' "\$text" > "\$cache"
   fi
-  echo "sources = \$PWD" > build/build.ninja
+  printf 'sources = %s\nbuild morav-varn: phony\nbuild all: phony\ndefault all\n' "\$PWD" > build/build.ninja
 }
 if [ "\$1" = -S ]; then
   configure
   exit
 fi
 check_cache || true
-"$work/bin/ninja" -C build || exit 1
+targets=()
+while [ \$# -gt 0 ]; do
+  [ "\$1" = --target ] && targets+=("\$2")
+  shift
+done
+"$work/bin/ninja" -C build "\${targets[@]}" || exit 1
 if [ "\$cache" -nt build/build.ninja ]; then
   echo "[0/1] Re-running CMake..."
   echo "ninja re-runs CMake" >> "$log"
@@ -121,6 +146,9 @@ check_output() {  # check_output <what> <expected output of the script>
 
 configure="cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 build_program="cmake --build build --parallel $(nproc) --target morav-varn"
+build_all="cmake --build build --parallel $(nproc)"
+artefacts="Test artefacts (screenshots): build/test-artefacts/"
+run_tests="ctest --test-dir build --output-on-failure --parallel $(nproc) --timeout 300"
 built="ninja: no work to do."
 (
   export PATH="$work/bin:$PATH"
@@ -139,8 +167,8 @@ program in data: "
 
   "$work/tree/test.sh" > /dev/null
   check "test.sh, configured" "setup
-cmake --build build --parallel $(nproc)
-ctest --test-dir build --output-on-failure --parallel $(nproc) --timeout 300"
+$build_all
+$run_tests"
 
   rm "$work/tree/build/build.ninja"
   "$work/tree/run.sh" > /dev/null
@@ -149,19 +177,18 @@ $configure
 $build_program
 program in data: "
 
-  if [ -f /var/lib/dpkg/status ]; then
-    touch -d @0 "$work/tree/build/.configured"
-    "$work/tree/run.sh" > "$output" 2>&1
-    check "run.sh after packages changed: one configure" "setup
+  touch -d @2 "$work/tree/build/.configured"
+  touch -d @3 "$packages"
+  "$work/tree/run.sh" > "$output" 2>&1
+  check "run.sh after packages changed: one configure" "setup
 $configure
 $build_program
 program in data: "
-    check_output "run.sh after packages changed" "$built"
-    "$work/tree/run.sh" > /dev/null
-    check "run.sh after that configure" "setup
+  check_output "run.sh after packages changed" "$built"
+  "$work/tree/run.sh" > /dev/null
+  check "run.sh after that configure" "setup
 $build_program
 program in data: "
-  fi
 
   # A build/ copied, or moved, from another checkout: its cache and
   # build.ninja name the other checkout's folders.
@@ -200,23 +227,79 @@ program in data: "
 $built"
   done
 
-  # A build.ninja written over, or cut short within its line: ninja stops
-  # at once, so the scripts configure afresh and the next start builds.
-  for spoil in 'echo garbage' 'head -c 9 build/build.ninja'; do
-    (cd "$work/tree" && $spoil > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
-    "$work/tree/run.sh" > "$output" 2>&1
-    check "run.sh with a build.ninja ninja cannot read ($spoil)" "setup
+  # A build.ninja written over, emptied, or cut short within a line or
+  # between two (an empty one, or one cut between its statements, ninja
+  # reads without a word): the scripts configure afresh before they build,
+  # and the next start builds.
+  for spoil in 'echo garbage' 'head -c 9 build/build.ninja' 'head -c 0 build/build.ninja' \
+               'head -n 2 build/build.ninja'; do
+    for script in run.sh test.sh; do
+      (cd "$work/tree" && $spoil > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
+      "$work/tree/$script" > "$output" 2>&1
+      if [ $script = run.sh ]; then
+        check "run.sh with a build.ninja not whole ($spoil)" "setup
 $configure
 $build_program
 program in data: "
-    check_output "run.sh with a build.ninja ninja cannot read ($spoil)" \
-      "build/: ninja cannot read its build.ninja; configuring it afresh for $work/tree.
+      else
+        check "test.sh with a build.ninja not whole ($spoil)" "setup
+$configure
+$build_all
+$run_tests"
+      fi
+      check_output "$script with a build.ninja not whole ($spoil)" \
+        "build/: its build.ninja is cut short or written over; configuring it afresh for $work/tree.
+$built$([ $script = run.sh ] || printf '\n%s' "$artefacts")"
+    done
+    "$work/tree/run.sh" > /dev/null
+    check "run.sh after build.ninja was configured afresh ($spoil)" "setup
+$build_program
+program in data: "
+  done
+
+  # A build.ninja whole to its end that ninja cannot use: a line spoilt
+  # within it, or no statement for the target asked for. The build stops;
+  # the scripts configure afresh and build once more.
+  for spoil in 'sed 2s/^/x/' 'sed /morav-varn/d'; do
+    case $spoil in
+      sed\ 2*) ninja_says="ninja: error: build.ninja:2: expected '=', got newline" ;;
+      *) ninja_says="ninja: error: unknown target 'morav-varn'" ;;
+    esac
+    (cd "$work/tree" && $spoil build/build.ninja > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
+    "$work/tree/run.sh" > "$output" 2>&1
+    check "run.sh with a build.ninja ninja cannot use ($spoil)" "setup
+$build_program
+$configure
+$build_program
+program in data: "
+    check_output "run.sh with a build.ninja ninja cannot use ($spoil)" \
+      "$ninja_says
+build/: ninja cannot load its build.ninja or does not know 'morav-varn' from it; configuring it afresh for $work/tree.
 $built"
     "$work/tree/run.sh" > /dev/null
     check "run.sh after build.ninja was configured afresh ($spoil)" "setup
 $build_program
 program in data: "
   done
+
+  # A build/ this user cannot write (left by a build as another user): one
+  # line, and nothing is built or started.
+  if [ "$(id -u)" != 0 ]; then
+    for unwritable in build build/.ninja_log; do
+      touch "$work/tree/build/.ninja_log"
+      chmod a-w "$work/tree/$unwritable"
+      status=0
+      "$work/tree/run.sh" > "$output" 2>&1 || status=$?
+      chmod u+w "$work/tree/$unwritable"
+      check "run.sh with $unwritable not writable" "setup"
+      check_output "run.sh with $unwritable not writable" \
+        "build/ cannot be written by $(id -un): give it to this user (sudo chown -R $(id -un) build) or remove it, then run again."
+      if [ $status = 0 ]; then
+        echo "FAILED: run.sh with $unwritable not writable: it went on"
+        failed=$((failed + 1))
+      fi
+    done
+  fi
   exit "$failed"
 ) || failed=$?
 
