@@ -49,9 +49,9 @@ public:
     // captions of the boxes of the rules without effect whose code or part
     // it is, else of the box whose rule it serves; empty for code of no
     // rule the window shows.
-    static std::vector<std::string> RulesOfCode(const forms::Form &form, std::string_view name,
-                                                std::span<const patches::BlockFileRow> table =
-                                                    patches::BlockFileRows());
+    static std::vector<std::string>
+    RulesOfCode(const forms::Form &form, std::string_view name,
+                std::span<const patches::BlockFileRow> table = patches::BlockFileRows());
 
     // The block files of the rule's blocks (both of a chooser's) and
     // enters, blank-separated, without extension.

@@ -48,11 +48,22 @@ std::string QuotedRules(const std::vector<std::string> &rules)
 std::string RuleNameOf(const forms::Control &control)
 {
     // The army page's attack and defence tabs hold the same controls; the
-    // advisor's share is a part of the action-point recovery.
+    // advisor's share is a part of the action-point recovery; a box whose
+    // caption only begins its row's sentence ("部队", "武将") is named by its
+    // group.
     static constexpr std::pair<std::string_view, const char *> kNamedBy[] = {
-        {"RdBtnAtk1", "攻击规则"},           {"RdBtnAtk2", "攻击规则"}, {"CkBxMoralePlusA", "攻击规则"},
-        {"RdBtnDef1", "防御规则"},           {"RdBtnDef2", "防御规则"}, {"CkBxMoralePlusD", "防御规则"},
+        {"RdBtnAtk1", "攻击规则"},
+        {"RdBtnAtk2", "攻击规则"},
+        {"CkBxMoralePlusA", "攻击规则"},
+        {"RdBtnDef1", "防御规则"},
+        {"RdBtnDef2", "防御规则"},
+        {"CkBxMoralePlusD", "防御规则"},
         {"CkBxAdminRecoverAdvisor", "行动力恢复"},
+        {"CkBxAtkHitsPlusAttr", "战法成功率规则"},
+        {"CkBxAtkBurstPlus2", "战法和普攻暴击率规则"},
+        {"CkBxDamagePlus", "伤害修正规则"},
+        {"CkBxFireDamageReduce1", "火与火陷阱规则"},
+        {"CkBxFireDamageReduce2", "火与火陷阱规则"},
     };
     for (const auto &[name, rule] : kNamedBy)
         if (control.name() == name)

@@ -46,7 +46,8 @@ private:
 std::string RuleName(std::string_view caption);
 // The name of the rule whose control `control` is: its caption as a rule's
 // name, or, where the caption does not name the rule (the same words on two
-// tabs, a part of a rule), the caption of the tab or rule that holds it.
+// tabs, a part of a rule, the first word of its row), the caption of the
+// tab, rule or group that holds it.
 std::string RuleNameOf(const forms::Control &control);
 // Rules' names as a message gives them: each in quotes, joined by "、".
 std::string QuotedRules(const std::vector<std::string> &rules);

@@ -137,24 +137,24 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         return Factor(context.valueOr(box, edit));
     };
     // The steps below as the window's rules (the castle page's among them).
-    RuleSteps steps(context, {
-                                 {"buildSpeed", {c.CkBxBuildSpeed}},
-                                 {"buildLimit", {c.CkBxBuildLimit}},
-                                 {"spacing", {c.CkBxCancelDistance}},
-                                 {"buildingDamage", {c.CkBxBuildingCDamage, c.CkBxBuildingADamage}},
-                                 {"durability",
-                                  {castle.CkBxFortArchDefend, c.CkBxCampArchDefend, c.CkBxWallArchDefend}},
-                                 {"fortArmy", {castle.CkBxFortArmyDefend}},
-                                 {"towerRanges", {c.CkBxBuildingARange}},
-                                 {"campArmy", {c.CkBxCampArmyDefend}},
-                                 {"supply", {c.CkBxCampArmyDining}},
-                                 {"drum", {c.CkBxBuildingTG}},
-                                 {"music", {c.CkBxBuildingJY}},
-                                 {"mazeRange", {c.CkBxBuildingSBRange}},
-                                 {"mazeStatus", {c.CkBxBuildingSBEffect}},
-                                 {"mazeTurns", {c.CkBxBuildingSBEffectMax}},
-                                 {"mazeProbability", {c.CkBxBuildingSBProb}},
-                             });
+    RuleSteps steps(context,
+                    {
+                        {"buildSpeed", {c.CkBxBuildSpeed}},
+                        {"buildLimit", {c.CkBxBuildLimit}},
+                        {"spacing", {c.CkBxCancelDistance}},
+                        {"buildingDamage", {c.CkBxBuildingCDamage, c.CkBxBuildingADamage}},
+                        {"durability", {castle.CkBxFortArchDefend, c.CkBxCampArchDefend, c.CkBxWallArchDefend}},
+                        {"fortArmy", {castle.CkBxFortArmyDefend}},
+                        {"towerRanges", {c.CkBxBuildingARange}},
+                        {"campArmy", {c.CkBxCampArmyDefend}},
+                        {"supply", {c.CkBxCampArmyDining}},
+                        {"drum", {c.CkBxBuildingTG}},
+                        {"music", {c.CkBxBuildingJY}},
+                        {"mazeRange", {c.CkBxBuildingSBRange}},
+                        {"mazeStatus", {c.CkBxBuildingSBEffect}},
+                        {"mazeTurns", {c.CkBxBuildingSBEffectMax}},
+                        {"mazeProbability", {c.CkBxBuildingSBProb}},
+                    });
     try {
         // 1. Build speed.
         steps.enter("buildSpeed");

@@ -108,7 +108,6 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
     EXPECT_LT(at(0x008A802C), at(0x008A9F74));
 }
 
-
 // Every call, jump and pointer of a whole apply follows what it leads into
 // (also a jump-table entry into a patch of the game's code), every table
 // goes in before the code that reads it may run, code over the game's own
@@ -200,7 +199,8 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
         std::string blocks;        // what the log adds: the blocks by their own names
     };
     const std::string restart = "请重新应用修改；若再次在同一处失败，请重新启动游戏后再应用修改。";
-    const std::string files = "请重新应用修改；若再次在同一处失败，请移除或更换这些块文件，或重新启动游戏后再应用修改。";
+    const std::string files =
+        "请重新应用修改；若再次在同一处失败，请移除或更换这些块文件，或重新启动游戏后再应用修改。";
     const Case cases[] = {
         {0x008E8840, "基础补丁的0x008E8840（", restart, "，块 BaseCellAddress）"},
         {0x00998000, "", restart, ""},  // a skill table: nothing of the code that reads it went in
@@ -212,9 +212,10 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
          "blocks/00496B15.bin。",
          files, ""},
         {0x0058E75C,
-         "“武将”页规则“忠诚下降基数上限”、“符节台附加减忠”、“有掌握人心则忠诚下降概率为”、“君主魅力对忠诚下降概率有影响”"
-         "的0x0058E75C（75 字节），取自块文件 blocks/0058E75C-B.bin。",
-         "请重新应用修改；若再次在同一处失败，请移除或更换该块文件，或重新启动游戏后再应用修改。", "，块 GeneralLoyaltyCharm）"},
+         "“武将”页规则“忠诚下降基数上限”、“符节台附加减忠”、“有掌握人心则忠诚下降概率为”、"
+         "“君主魅力对忠诚下降概率有影响”的0x0058E75C（75 字节），取自块文件 blocks/0058E75C-B.bin。",
+         "请重新应用修改；若再次在同一处失败，请移除或更换该块文件，或重新启动游戏后再应用修改。",
+         "，块 GeneralLoyaltyCharm）"},
         {0x00912168, "", restart, ""},
         {whole.back().address, "", restart, ""},
     };
@@ -264,8 +265,8 @@ TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
         std::string logged;  // in the log
     } cases[] = {
         {"the ability routine's float table", 0x008E82A8, 0, "“部队”页规则", "（4 字节，块 ArmyAbilityFloats）"},
-        {"the action-point engine's first cost", 0x008EB030, 0, "“内政”页规则“各项命令行动力消耗”、“军团直辖城市限制”的",
-         "（1 字节，块 PoliticActionPoints）"},
+        {"the action-point engine's first cost", 0x008EB030, 0,
+         "“内政”页规则“各项命令行动力消耗”、“军团直辖城市限制”的", "（1 字节，块 PoliticActionPoints）"},
         {"the population labels", 0x00910000, 0, "“人口”页规则“开启人口系统”的", "（8 字节，块 PopulationLabels）"},
         {"the game's bytes between the ability routine and its table", 0x00496B85, 7,
          "读取MORAVPK内存失败：“部队”页规则“部队能力计算规则”、“攻击规则”、“防御规则”、",
@@ -287,6 +288,37 @@ TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
         EXPECT_NE(ui.messages[0].find(c.named), std::string::npos) << ui.messages[0];
         EXPECT_EQ(ui.messages[0].find("块 "), std::string::npos) << ui.messages[0];
         EXPECT_NE(form->ApplyLogLines.back().find(c.logged), std::string::npos) << form->ApplyLogLines.back();
+    }
+}
+
+// A block of several pieces whose file for one piece is missing is refused
+// with the rules whose code it is, as the window shows them, and the file
+// that is missing; never by the group's own name.
+TEST_F(ApplyDriver, AGroupMissingAFileIsNamedByItsRules)
+{
+    std::set<std::string_view> groups;
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        if (!row.group.empty())
+            groups.insert(row.group);
+    ASSERT_FALSE(groups.empty());
+    for (std::string_view group : groups) {
+        SCOPED_TRACE(group);
+        const app::patches::BlockFileRow *missing = nullptr;
+        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+            if (row.group == group)
+                missing = &row;
+        writeBlockFiles([&](const app::patches::BlockFileRow &row) { return row.group == group && &row != missing; });
+        ui.messages.clear();
+        form->LoadBlockFiles();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string &message = ui.messages[0];
+        EXPECT_TRUE(message.starts_with("规则“")) << message;
+        EXPECT_NE(message.find("”的代码缺少块文件 blocks/" + app::patches::BlockFileStem(*missing) + ".bin（或 .txt）"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find(group), std::string::npos) << message;
+        if (group == "SkillNumberLayer")
+            EXPECT_TRUE(message.starts_with("规则“扩展特技数量与组合特技”的代码")) << message;
     }
 }
 

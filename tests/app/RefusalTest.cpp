@@ -15,8 +15,8 @@
 #include <map>
 #include <set>
 
-using testsupport::AppFixture;
 using platform::GameAddress;
+using testsupport::AppFixture;
 
 namespace {
 
@@ -239,12 +239,14 @@ TEST_F(Refusal, ARefusedBuildingBonusNamesTheRecoveryItLeavesOut)
 {
     form->EdAdminBuilding.setText("51");
     const Applied refused = apply();
-    const std::string named = "因此“内政”页没有写完，以下规则这次都没有写入：“符节台增加行动力”、“各项命令行动力消耗”、"
-                              "“军团直辖城市限制”、“行动力恢复”、“只能搜索所属地区武将”、“搜索支持多选”、"
-                              "“军师推荐人数无限制”、“允许控制委任军团”、“委任军团不移动武将”、“委任军团不拆内政设施”。";
+    const std::string named =
+        "因此“内政”页没有写完，以下规则这次都没有写入：“符节台增加行动力”、“各项命令行动力消耗”、"
+        "“军团直辖城市限制”、“行动力恢复”、“只能搜索所属地区武将”、“搜索支持多选”、"
+        "“军师推荐人数无限制”、“允许控制委任军团”、“委任军团不移动武将”、“委任军团不拆内政设施”。";
     ASSERT_EQ(refused.messages, std::vector<std::string>{"请正确填写符节台额外增加行动力恢复【0～50】\n" + named});
-    EXPECT_EQ(std::ranges::count(refused.log, "“内政”页的检查未通过：请正确填写符节台额外增加行动力恢复【0～50】 " + named),
-              1)
+    EXPECT_EQ(
+        std::ranges::count(refused.log, "“内政”页的检查未通过：请正确填写符节台额外增加行动力恢复【0～50】 " + named),
+        1)
         << "the log says it too";
     EXPECT_FALSE(std::ranges::any_of(memory->log(), [](const testsupport::WriteRecord &w) {
         return w.address <= 0x005986FC && 0x005986FC < w.address + w.bytes.size();
@@ -300,10 +302,9 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
         EXPECT_TRUE(std::ranges::any_of(refused.log, [&](const std::string &l) { return l.ends_with(line); }))
             << "the log says it too";
     }
-    EXPECT_EQ(pagesRefused, (std::set<std::string>{"ApplyGeneralPage", "ApplyArmyPage", "ApplyTacticsPage",
-                                                   "ApplySpecialEffectPage", "ApplyStratagemPage", "ApplyShelterPage",
-                                                   "ApplyAuraPage", "ApplyPoliticPage", "ApplyPopulationPage",
-                                                   "ApplyModSupportPage"}));
+    EXPECT_EQ(pagesRefused,
+              (std::set<std::string>{"ApplyGeneralPage", "ApplyArmyPage", "ApplyTacticsPage", "ApplySpecialEffectPage",
+                                     "ApplyStratagemPage", "ApplyShelterPage", "ApplyAuraPage", "ApplyPoliticPage",
+                                     "ApplyPopulationPage", "ApplyModSupportPage"}));
     EXPECT_GT(groupsRefused, 0);
 }
-
