@@ -95,13 +95,8 @@ std::string RefusalMessage(const std::string &message, std::string_view where, c
                            bool applyEnds)
 {
     const std::string page(where);
-    if (applyEnds) {
-        const std::string ended = std::string(ApplyCommandName) + "已就此中止";
-        if (leftOut.empty())
-            return message + "\n" + ended + "，其后的修改都没有写入！";
-        return message + "\n" + ended + "：" + page + "以下规则这次都没有写入：" + rules::QuotedRules(leftOut) +
-               "，其后的修改也都没有写入！";
-    }
+    if (applyEnds)
+        return message + "\n" + std::string(ApplyCommandName) + "已就此中止，其后的修改都没有写入！";
     if (leftOut.empty())
         return message + "\n因此" + page + "的其余修改这次都没有写入。";
     return message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";

@@ -56,9 +56,10 @@ std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view
 std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
                                 const patches::SuppliedBlocks &files, bool forLog = false);
 
-// A refused field's `message` with what the refusal left out of `where` (a
-// page): the rules `leftOut`; when `applyEnds`, that the apply ended there
-// and nothing after it was written.
+// A refused field's `message` with what the refusal left out: of the page
+// `where`, the rules `leftOut` (none known: the rest of the page); when
+// `applyEnds` (a driver group's field), that the apply ended there and
+// nothing after it was written.
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
                            bool applyEnds);
 

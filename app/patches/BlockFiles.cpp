@@ -1,11 +1,10 @@
 #include "app/patches/BlockFiles.h"
 
-#include "rules/RuleSteps.h"
-
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
+#include "rules/RuleSteps.h"
 
 #include <algorithm>
 #include <cctype>
