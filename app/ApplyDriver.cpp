@@ -86,7 +86,21 @@ rules::ApplyContext TMainForm::applyContext()
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
         .log = [this](const std::string &line) { ApplyLogLines.push_back(line); },
         .leftOut = [this](std::string_view name, const std::string &why) { SuppliedBlocks.leaveOut(name, why); },
-        .checkFailed = [this] { PageCheckFailed(); },
+        // Within an apply a refused field is told once its step ends, with
+        // what it left out.
+        .refusal = applying_ ? std::function<void(const std::string &)>(
+                                   [this](const std::string &message) { PageCheckFailed(message); })
+                             : nullptr,
+        .stepsEnded =
+            [this](const rules::StepTrail &trail) {
+                if (applying_ && applyStep_)
+                    StepTrails.emplace_back(applyStep_, trail);
+            },
+        .readFailedFor =
+            [this](const std::string &blocks) {
+                if (failedReadBlocks_.empty())
+                    failedReadBlocks_ = blocks;
+            },
     };
 }
 
@@ -107,14 +121,35 @@ std::string TMainForm::StepCaption(std::string_view step)
 std::string TMainForm::PackageWritingEnded()
 {
     if (applying_)
-        return WritingEndedMessage(Game(), ApplyCommandName, applyStep_ ? StepCaption(applyStep_) : "",
+        return WritingEndedMessage(Game(), ApplyCommandName, applyStep_ ? WritingPart(applyStep_) : WritePart{},
                                    SuppliedBlocks);
     return WritingEndedMessage(Game(), CustomPackageCommandName, {}, SuppliedBlocks);
 }
 
-void TMainForm::PageCheckFailed()
+WritePart TMainForm::WritingPart(std::string_view step)
 {
-    if (!applying_ || !applyStep_)
+    WritePart part{.where = StepCaption(step), .blocks = failedReadBlocks_};
+    // An automatic package by its name, as its list shows it.
+    if (step == "ApplyAutoPackages" && !AutoPackageWriting().empty())
+        part.where = "定制包“" + AutoPackageWriting() + "”";
+    // The rules of the page's step it failed in, else those whose code its
+    // blocks are.
+    for (const auto &[name, trail] : StepTrails)
+        if (name == step && trail.failedIn)
+            part.rules = trail.failedRules();
+    if (part.rules.empty() && Game().firstFailedWrite())
+        for (const std::string &block : FailedBlocks(Game(), part))
+            for (std::string &rule : RuleMarks::RulesOfCode(*this, block))
+                if (std::ranges::find(part.rules, rule) == part.rules.end())
+                    part.rules.push_back(std::move(rule));
+    return part;
+}
+
+void TMainForm::PageCheckFailed(const std::string &message)
+{
+    if (!refusal_)
+        refusal_ = message;
+    if (!applyStep_)
         return;
     // A driver group's check ends the whole apply; a page's ends the page.
     const std::string page = StepCaption(applyStep_);
@@ -123,8 +158,26 @@ void TMainForm::PageCheckFailed()
             SuppliedBlocks.leaveOut(row.name, page + "的检查未通过");
 }
 
+void TMainForm::ReportRefusal(bool applyEnds)
+{
+    if (!refusal_ || !applyStep_)
+        return;
+    const std::string page = StepCaption(applyStep_);
+    std::vector<std::string> leftOut;
+    for (const auto &[name, trail] : StepTrails)
+        if (name == applyStep_ && trail.refused)
+            leftOut = trail.leftOut();
+    std::string text = RefusalMessage(*refusal_, page, leftOut, applyEnds);
+    refusal_.reset();
+    std::string line = page + "的检查未通过：" + text;
+    std::ranges::replace(line, '\n', ' ');
+    ApplyLogLines.push_back(line);
+    forms::ui().showMessage(text);
+}
+
 void TMainForm::LoadBlockFiles()
 {
+    SuppliedBlocks.rulesOf = [this](std::string_view name) { return RuleMarks::RulesOfCode(*this, name); };
     SuppliedBlocks.load(platform::appFile(AppPath, "\\blocks"));
     MarkRulesWithoutEffect();
     // The log says what the message box says of the files not used (a
@@ -292,12 +345,15 @@ void TMainForm::ApplyAll(bool bound)
 
     Game().resetCounts();
     ApplyLogLines.clear();
+    StepTrails.clear();
+    refusal_.reset();
+    failedReadBlocks_.clear();
     LoadBlockFiles();
     // Every step ran to its end (no stop, no lost game, no failure that ends
     // the apply).
     bool ranWhole = false;
     // Where a failed write ended the apply.
-    std::string failedStep;
+    WritePart failedPart;
     try {
         // A close stops the apply between two steps, never inside one: a
         // step writes its blocks and the hooks into them together.
@@ -308,10 +364,11 @@ void TMainForm::ApplyAll(bool bound)
             const std::uint64_t writesBefore = Game().writesDone();
             if (step.run)
                 step.run(*this);
+            ReportRefusal(false);
             // A failed write ended the writing in this step: the apply ends
             // here, and says where.
             if (Game().writingEnded()) {
-                failedStep = StepCaption(step.name);
+                failedPart = WritingPart(step.name);
                 break;
             }
             // A step that wrote nothing asks whether the game still answers (a
@@ -329,6 +386,7 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const common::ValidationFailed &) {
         // A driver group's check failed: its message is shown, the apply ends
         // with the progress bar where it stood.
+        ReportRefusal(true);
     } catch (const patches::UiDataFileError &e) {
         // A file of the program's folder is missing: the apply ends, and the
         // bar does not stay as if it were still running.
@@ -350,9 +408,9 @@ void TMainForm::ApplyAll(bool bound)
     // What cut the apply short is said in its log as in its message box,
     // as its last line.
     const bool gameLeft = Game().gameGone();
-    const std::string ended = WritingEndedMessage(Game(), ApplyCommandName, failedStep, SuppliedBlocks);
+    const std::string ended = WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks);
     if (!ended.empty())
-        ApplyLogLines.push_back(ended);
+        ApplyLogLines.push_back(WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks, true));
     if (!ApplyLogLines.empty()) {
         packages::ApplyLog log;
         for (const std::string &line : ApplyLogLines)

@@ -3,6 +3,7 @@
 
 #include "app/PageList.h"
 #include "app/RuleMarks.h"
+#include "app/WriteFailure.h"
 #include "app/patches/BlockFiles.h"
 #include "forms/Controls.h"
 #include "platform/GameMemory.h"
@@ -214,6 +215,9 @@ public:
     // The lines the page appliers added to the log of the last apply; saved
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
     std::vector<std::string> ApplyLogLines;
+    // What became of the steps of the pages (rules/RuleSteps.h) the last
+    // apply wrote, by the name of the apply's step, in the order they ran.
+    std::vector<std::pair<std::string, rules::StepTrail>> StepTrails;
 
     // Reads the block files of the program's "blocks" folder for the apply
     // that follows (app/patches/BlockFiles.h): the blocks taken are named in
@@ -277,9 +281,19 @@ private:
     void showNotWriting(const char *caption);
     bool applying_ = false;            // an apply (with its readiness wait) runs
     const char *applyStep_ = nullptr;  // the step of the apply that runs
-    // A page's check failed in the step that runs: the blocks the step
-    // writes that it has not written are left out for that page.
-    void PageCheckFailed();
+    // A page's check failed in the step that runs: its message waits for
+    // the step's end (ReportRefusal), and the blocks the step writes that it
+    // has not written are left out for that page.
+    void PageCheckFailed(const std::string &message);
+    std::optional<std::string> refusal_;
+    // Shows the waiting refusal of the step that ran with the rules it left
+    // out (`applyEnds`: a driver group's, which ended the apply), and adds it
+    // to the log.
+    void ReportRefusal(bool applyEnds);
+    // The blocks a failed read of the apply was to prepare (ApplyContext::readFailedFor).
+    std::string failedReadBlocks_;
+    // What the failed write of the step named was part of, as the messages name it.
+    WritePart WritingPart(std::string_view step);
     bool stopRequested_ = false;  // a close asked the apply to stop
     bool closeAfterStop_ = false;
 };

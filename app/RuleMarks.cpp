@@ -2,6 +2,7 @@
 
 #include "blocks/rules.h"
 #include "packages/SkillPageControls.h"
+#include "rules/RuleSteps.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -51,6 +52,41 @@ RuleMarks::RuleMarks(std::span<const patches::BlockFileRow> table) : table_(tabl
             }
     for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect())
         rules_.push_back(Rule{&row, {CodeNames(row, false), CodeNames(row, true)}, rules::NamesOf(row.part)});
+}
+
+std::vector<std::string> RuleMarks::RulesOfCode(const forms::Form &form, std::string_view name,
+                                                std::span<const patches::BlockFileRow> table)
+{
+    for (const patches::BlockFileRow &row : table)
+        if (row.name == name && !row.group.empty())
+            name = row.group;
+    // Code built into this program that a file may replace, of a rule no
+    // row above lists: the control whose rule it is.
+    static constexpr std::pair<std::string_view, const char *> kServes[] = {
+        {"NavyStepCost", "CkBxNavyFree"},
+        {"NavyStepCell", "CkBxNavyFree"},
+        {"SkillNumberLayer", "Label209"},
+    };
+    std::vector<std::string> rules;
+    const auto add = [&](const char *control) {
+        const forms::Control *c = form.find(control);
+        if (!c || c->caption().empty())
+            return;
+        std::string rule = rules::RuleNameOf(*c);
+        if (std::ranges::find(rules, rule) == rules.end())
+            rules.push_back(std::move(rule));
+    };
+    for (const rules::RuleWithoutEffect &row : rules::RulesWithoutEffect()) {
+        std::vector<std::string_view> code = rules::NamesOf(row.blocks);
+        for (std::string_view part : rules::NamesOf(row.part))
+            code.push_back(part);
+        if (row.column < 0 && std::ranges::find(code, name) != code.end())
+            add(row.control);
+    }
+    for (const auto &[code, control] : kServes)
+        if (rules.empty() && code == name)
+            add(control);
+    return rules;
 }
 
 bool RuleMarks::given(std::string_view name) const

@@ -44,6 +44,15 @@ public:
     // always). Throws std::logic_error for a name that stands for no block.
     bool given(std::string_view name) const;
 
+    // The rules whose code the block or group `name` of the block-file table
+    // is (a block of a group: its group's), as the window shows them: the
+    // captions of the boxes of the rules without effect whose code or part
+    // it is, else of the box whose rule it serves; empty for code of no
+    // rule the window shows.
+    static std::vector<std::string>
+    RulesOfCode(const forms::Form &form, std::string_view name,
+                std::span<const patches::BlockFileRow> table = patches::BlockFileRows());
+
     // The block files of the rule's blocks (both of a chooser's) and
     // enters, blank-separated, without extension.
     static std::string FilesOf(const rules::RuleWithoutEffect &row,

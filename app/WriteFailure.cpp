@@ -1,9 +1,30 @@
 #include "app/WriteFailure.h"
 
+#include "rules/RuleSteps.h"
+
 #include <cstdio>
 #include <vector>
 
 namespace app {
+
+namespace {
+
+// The name of the block the writer recorded as written over [address,
+// address + size) in this apply; empty when none holds it.
+std::string RecordedBlock(const game::PatchWriter &writer, platform::GameAddress address, std::size_t size)
+{
+    const auto &written = writer.writtenBlocks();
+    auto at = written.upper_bound(address);
+    if (at == written.begin())
+        return {};
+    --at;
+    const std::uint64_t end = std::uint64_t{at->first} + at->second.length;
+    if (!at->second.block || std::uint64_t{address} + size > end)
+        return {};
+    return std::string(at->second.block->name);
+}
+
+}  // namespace
 
 std::string GameLeftMessage(std::string_view command)
 {
@@ -11,27 +32,46 @@ std::string GameLeftMessage(std::string_view command)
     return "MORAVPK在" + c + "期间已退出或已更换，修改没有全部写入！请在游戏运行后重新" + c + "。";
 }
 
-std::string FailedWriteMessage(const game::PatchWriter::FailedWrite &failed, std::string_view command,
-                               std::string_view where, const patches::SuppliedBlocks &files)
+std::vector<std::string> FailedBlocks(const game::PatchWriter &writer, const WritePart &part)
 {
+    const game::PatchWriter::FailedWrite &failed = *writer.firstFailedWrite();
+    std::string names = failed.block;
+    if (names.empty())
+        names = failed.read ? part.blocks : RecordedBlock(writer, failed.address, failed.size);
+    std::vector<std::string> blocks;
+    constexpr std::string_view kJoin = "、";
+    for (std::size_t from = 0; from < names.size();) {
+        std::size_t to = names.find(kJoin, from);
+        if (to == std::string::npos)
+            to = names.size();
+        blocks.push_back(names.substr(from, to - from));
+        from = to + kJoin.size();
+    }
+    return blocks;
+}
+
+std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
+                               const patches::SuppliedBlocks &files, bool forLog)
+{
+    const game::PatchWriter::FailedWrite &failed = *writer.firstFailedWrite();
+    const std::vector<std::string> blocks = FailedBlocks(writer, part);
     char address[16];
     std::snprintf(address, sizeof address, "0x%08X", failed.address);
-    std::string what = std::string(address) + "（" + std::to_string(failed.size) + " 字节）";
-    if (!failed.block.empty())
-        what = "块 " + failed.block + " " + what;
+    std::string what = std::string(address) + "（" + std::to_string(failed.size) + " 字节";
+    for (std::size_t k = 0; forLog && k < blocks.size(); ++k)
+        what += (k == 0 ? "，块 " : "、") + blocks[k];
+    what += "）";
     // The files of the blocks written in that transfer, of those a file supplied.
     std::vector<std::string_view> taken;
-    for (std::size_t from = 0; from <= failed.block.size();) {
-        std::size_t to = failed.block.find("、", from);
-        if (to == std::string::npos)
-            to = failed.block.size();
-        if (const std::string_view file = files.file(std::string_view(failed.block).substr(from, to - from));
-            !file.empty())
+    for (const std::string &name : blocks)
+        if (const std::string_view file = files.file(name); !file.empty())
             taken.push_back(file);
-        from = to + std::string_view("、").size();
-    }
-    std::string text = std::string(failed.read ? "读取" : "写入") + "MORAVPK内存失败：" + std::string(where) +
-                       (where.empty() ? "" : "的") + what;
+    std::string text = std::string(failed.read ? "读取" : "写入") + "MORAVPK内存失败：" + part.where;
+    if (!part.rules.empty())
+        text += "规则" + rules::QuotedRules(part.rules);
+    if (!part.where.empty() || !part.rules.empty())
+        text += "的";
+    text += what;
     for (std::size_t k = 0; k < taken.size(); ++k)
         text += (k == 0 ? "，取自块文件 " : "、") + std::string(taken[k]);
     const std::string c(command);
@@ -41,14 +81,25 @@ std::string FailedWriteMessage(const game::PatchWriter::FailedWrite &failed, std
     return text + "重新启动游戏后再" + c + "。";
 }
 
-std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_view command, std::string_view where,
-                                const patches::SuppliedBlocks &files)
+std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
+                                const patches::SuppliedBlocks &files, bool forLog)
 {
     if (writer.gameGone())
         return GameLeftMessage(command);
-    if (const auto &failed = writer.firstFailedWrite())
-        return FailedWriteMessage(*failed, command, where, files);
+    if (writer.firstFailedWrite())
+        return FailedWriteMessage(writer, command, part, files, forLog);
     return {};
+}
+
+std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
+                           bool applyEnds)
+{
+    const std::string page(where);
+    if (applyEnds)
+        return message + "\n" + std::string(ApplyCommandName) + "已就此中止，其后的修改都没有写入！";
+    if (leftOut.empty())
+        return message + "\n因此" + page + "的其余修改这次都没有写入。";
+    return message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";
 }
 
 }  // namespace app

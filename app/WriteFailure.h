@@ -1,8 +1,10 @@
 // What the user reads when a command could not write everything into the
-// game: the game left while it ran, or a write (or the read a write rests
-// on) failed and so ended the writing. The writer keeps the facts
-// (game::PatchWriter::firstFailedWrite); the words are the apply's, and the
-// package commands use them through their host (PackageHost).
+// game: the game left while it ran, a write (or the read a write rests on)
+// failed and so ended the writing, or a field was refused. The writer keeps
+// the facts of a write (game::PatchWriter::firstFailedWrite); the words are
+// the apply's, and the package commands use them through their host
+// (PackageHost). The user's boxes name rules as the window shows them, and
+// the block files the user supplied; the log adds the blocks' own names.
 #pragma once
 
 #include "app/patches/BlockFiles.h"
@@ -10,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -20,18 +23,44 @@ inline constexpr std::string_view CustomPackageCommandName = "应用自定义修
 // `command` ended early because its game ended or was replaced while it ran.
 std::string GameLeftMessage(std::string_view command);
 
-// The failed write (or read) that ended `command`, in its part `where` (a
-// page or a step of the apply; empty: none named): "写入MORAVPK内存失败："
-// (or "读取…") with the address and length, the block when the writer knows
-// it and the block file it was taken from (`files`); that nothing after it
-// was written; and what to do when it fails again at the same place.
-std::string FailedWriteMessage(const game::PatchWriter::FailedWrite &failed, std::string_view command,
-                               std::string_view where, const patches::SuppliedBlocks &files);
+// What a failed write (or the read a write rests on) was part of, as the
+// messages name it.
+struct WritePart {
+    // The page or step of the apply, or the package, it was written for
+    // (empty: none named).
+    std::string where;
+    // The rules it was writing, as the window shows them (empty: not known).
+    std::vector<std::string> rules;
+    // For a failed read: the blocks of the transfer it was to prepare, names
+    // joined by "、" (empty: the blocks the writer knows).
+    std::string blocks;
+};
+
+// The blocks the failed write of `writer` wrote: those the writer names,
+// else (a failed read) those of `part`, else the block the writer recorded
+// at that address; empty when it knows none.
+std::vector<std::string> FailedBlocks(const game::PatchWriter &writer, const WritePart &part);
+
+// The failed write (or read) of `writer` that ended `command`:
+// "写入MORAVPK内存失败：" (or "读取…") with the part it was written for and its
+// rules, the address and length, and the block files its blocks were taken
+// from (`files`); that nothing after it was written; and what to do when it
+// fails again at the same place (its blocks: FailedBlocks). The user reads
+// the rules; the log (`forLog`) also gets the blocks' own names.
+std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
+                               const patches::SuppliedBlocks &files, bool forLog = false);
 
 // What ended the writing of `command` since the writer's counts were reset:
 // the game left (GameLeftMessage), else a failed write (FailedWriteMessage);
 // empty when the writing did not end.
-std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_view command, std::string_view where,
-                                const patches::SuppliedBlocks &files);
+std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
+                                const patches::SuppliedBlocks &files, bool forLog = false);
+
+// A refused field's `message` with what the refusal left out: of the page
+// `where`, the rules `leftOut` (none known: the rest of the page); when
+// `applyEnds` (a driver group's field), that the apply ended there and
+// nothing after it was written.
+std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
+                           bool applyEnds);
 
 }  // namespace app

@@ -138,6 +138,7 @@ void TPackagePages::SpBtnCMPDownGradeClick() { swapPriority(LstVwCMPackage, +1);
 
 void TPackagePages::ApplyAutoPackages()
 {
+    autoPackageWriting_.clear();
     LstVwCMPackage.sort();
     int c = 0;
     while (c < LstVwCMPackage.count()) {
@@ -151,6 +152,9 @@ void TPackagePages::ApplyAutoPackages()
             const std::string path =
                 platform::appFile(host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(k).Caption + ".vcp");
             LstVwCMPackage.select(k);
+            // After a failed write the package it failed in stays named.
+            if (!host().Game().writingEnded())
+                autoPackageWriting_ = LstVwCMPackage.item(k).Caption;
             // The package open on the page is written as it stands there,
             // unsaved ticks and values included; any other one is opened
             // from its file and its values file first.

@@ -177,6 +177,10 @@ public:
     void SpBtnCMPUpGradeClick();
     void SpBtnCMPDownGradeClick();
     void ApplyAutoPackages();
+    // The caption of the package the last ApplyAutoPackages wrote, as the
+    // list shows it (once a write failed, the package it failed in); empty
+    // when it wrote none.
+    const std::string &AutoPackageWriting() const { return autoPackageWriting_; }
     // The packages applied automatically as (number, name), in ascending
     // number order (the settings file's CMPAutoOrder).
     std::vector<std::pair<int, std::string>> AutoOrder();
@@ -235,6 +239,7 @@ public:
     void saveLog(const class ApplyLog &log, const std::string &prefix);
 
 private:
+    std::string autoPackageWriting_;
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
     struct EditTarget;
     void connectPackagePages();

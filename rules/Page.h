@@ -16,6 +16,7 @@
 #include "forms/Ui.h"
 #include "platform/PatchForms.h"
 #include "rules/FieldRange.h"
+#include "rules/RuleSteps.h"
 
 #include <cstddef>
 #include <functional>
@@ -86,13 +87,26 @@ struct ApplyContext {
         if (leftOut)
             leftOut(name, why);
     }
-    // Told of a failed check of the page, right before its
-    // common::ValidationFailed; may be empty.
-    std::function<void()> checkFailed;
+    // Takes a failed check's message, right before its
+    // common::ValidationFailed: the apply shows it once the page (or the
+    // apply) ends, with the rules the refusal leaves out. Empty: the message
+    // is shown at once.
+    std::function<void(const std::string &message)> refusal;
+    // The steps of the page whose applier runs (rules/RuleSteps.h), while it
+    // has them; nullptr otherwise.
+    mutable RuleSteps *steps = nullptr;
+    // Takes what became of a page's steps when its applier ends; may be
+    // empty.
+    std::function<void(const StepTrail &trail)> stepsEnded;
+    // Takes the blocks (names joined by "、") of the transfer that a read
+    // counted as a failed write was to prepare (PatchWriter::readForWrite):
+    // the messages name them as they name that transfer's own failed write.
+    // May be empty.
+    std::function<void(const std::string &blocks)> readFailedFor;
 
     // Checked reads of a page's fields (rules/FieldRange.h). A failed check
-    // shows the field's message through `ui` and throws
-    // common::ValidationFailed.
+    // gives the field's message to `refusal` (or shows it through `ui`) and
+    // throws common::ValidationFailed.
     int value(const RangedEdit &edit) const { return checked(edit.text(), edit.range()); }
     int valueOr(const forms::CheckBox &box, const RangedEdit &edit) const
     {
@@ -120,12 +134,16 @@ struct ApplyContext {
             return *v;
         refuse(range.message);
     }
-    // A failed check: shows its message and throws common::ValidationFailed.
+    // A failed check: its message to `refusal` (or shown through `ui`), then
+    // common::ValidationFailed.
     [[noreturn]] void refuse(const std::string &message) const
     {
-        ui.showMessage(message);
-        if (checkFailed)
-            checkFailed();
+        if (steps)
+            steps->refused();
+        if (refusal)
+            refusal(message);
+        else
+            ui.showMessage(message);
         throw common::ValidationFailed();
     }
     // What valueOr gives, without its message: nullopt where valueOr would

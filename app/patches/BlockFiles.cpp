@@ -4,6 +4,7 @@
 #include "blocks/rules.h"
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
+#include "rules/RuleSteps.h"
 
 #include <algorithm>
 #include <cctype>
@@ -674,9 +675,11 @@ void SuppliedBlocks::group(std::span<const BlockFileRow> rows)
         const auto files = static_cast<std::size_t>(std::ranges::count_if(entries_, ofGroup));
         if (files == 0)
             continue;
-        refuse("块 " + std::string(row.group) + " 缺少块文件 blocks/" + BlockFileStem(row) +
-                   ".bin（或 .txt），其余块文件都未使用。",
-               files);
+        const std::vector<std::string> rules = rulesOf ? rulesOf(row.group) : std::vector<std::string>{};
+        std::string code = "块 " + std::string(row.group) + " ";
+        if (!rules.empty())
+            code = "规则" + rules::QuotedRules(rules) + "的代码";
+        refuse(code + "缺少块文件 blocks/" + BlockFileStem(row) + ".bin（或 .txt），其余块文件都未使用。", files);
         std::erase_if(entries_, ofGroup);
         byRowMade_ = false;
     }

@@ -110,6 +110,11 @@ public:
     void load(const std::filesystem::path &folder, std::span<const BlockFileRow> rows = BlockFileRows(),
               const std::function<FolderNames(const std::filesystem::path &)> &list = ListFolderNames);
 
+    // The rules whose code a block or group is, as the window shows them
+    // (the refusal of a group that lacks a file names them rather than the
+    // group); empty, or an empty answer: the group is named by its own name.
+    std::function<std::vector<std::string>(std::string_view name)> rulesOf;
+
     // The block of that name as its file supplied it, padded to its length;
     // nullptr when no file supplied it (or a piece of its group is missing).
     // Its `calls` are its row's.

@@ -2,6 +2,8 @@
 // slot of the army page's second consumption block.
 #pragma once
 
+#include "forms/Control.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +17,8 @@ public:
     // The AI's defence food (ten-day periods): nullopt while its field fails
     // its check (the page that holds it then shows the message).
     virtual std::optional<std::uint32_t> AIDefenceFood() const = 0;
+    // The check box of its rule, as the window shows it.
+    virtual const forms::Control &AIDefenceFoodBox() const = 0;
 };
 
 }  // namespace rules::army

@@ -25,7 +25,8 @@ TArmyPage::TArmyPage(forms::Form *f) : TArmyPageControls(f), Page(f), window_(f)
 
 void TArmyPage::ApplyArmyPage()
 {
-    army::ApplyPage(*this, host().part<army::AIDefenceFoodSource>().AIDefenceFood(), host().applyContext());
+    const auto &source = host().part<army::AIDefenceFoodSource>();
+    army::ApplyPage(*this, {source.AIDefenceFood(), source.AIDefenceFoodBox()}, host().applyContext());
 }
 
 void TArmyPage::CkBxMoraleAndCommandClick()

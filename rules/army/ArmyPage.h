@@ -13,11 +13,15 @@
 namespace rules {
 
 namespace army {
-// The page applier: a failed check ends only this page. `aiDefenceFood` is
-// the AI's defence food (rules/army/AIDefenceFood.h), a slot of the page's
-// second consumption block at 0x008EB6B0; nullopt leaves the slot as the
-// block holds it.
-void ApplyPage(TArmyPageControls &page, std::optional<std::uint32_t> aiDefenceFood, const ApplyContext &context);
+// The AI's defence food (rules/army/AIDefenceFood.h), a slot of the page's
+// second consumption block at 0x008EB6B0 (nullopt leaves the slot as the
+// block holds it), and the box of its rule on the page that holds it.
+struct AIDefenceFoodSetting {
+    std::optional<std::uint32_t> value;
+    const forms::Control &box;
+};
+// The page applier: a failed check ends only this page.
+void ApplyPage(TArmyPageControls &page, const AIDefenceFoodSetting &aiDefenceFood, const ApplyContext &context);
 // The troop-status applier: the status tables from LstVwStatus, then the
 // game patches that make the game read them. A failed check ends it.
 void ApplyStatusPage(const TArmyPageControls &page, const ApplyContext &context);

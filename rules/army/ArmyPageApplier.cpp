@@ -547,10 +547,14 @@ private:
 // " 部队容量规则 ": every value is checked right before its own writes.
 void ArmyApply::capacity()
 {
+    EnterStep(context, "mandatory");
     w.value(kArmyMandatory, context.valueOr(f.CkBxArmyMandatory, f.EdArmyMandatory), 4);
+    EnterStep(context, "innovation");
     w.fanOut(kArmyInnovationPlaces, context.valueOr(f.CkBxArmyInnovation, f.EdArmyInnovation), 4);
+    EnterStep(context, "amLimit");
     const auto am = static_cast<std::uint32_t>(context.valueOr(f.CkBxAMLimit, f.EdAMLimit));
     w.fanOut(kAMLimitPlaces, am, 4);
+    EnterStep(context, "arLimit");
     const auto ar = static_cast<std::uint32_t>(context.valueOr(f.CkBxARLimit, f.EdARLimit));
     w.fanOut(kARLimitPlaces, ar, 4);
     // A limit function's tail goes in once both its limits passed, with
@@ -562,13 +566,17 @@ void ArmyApply::capacity()
         w.fixedPatch(function.tail, tail);
         w.fixedPatch(function.call, function.callBytes);
     };
+    EnterStep(context, "tmLimit");
     const auto tm = static_cast<std::uint32_t>(context.valueOr(f.CkBxTMLimit, f.EdTMLimit));
     limitFunction(kMoneyLimitFunction, am, tm);
     w.fanOut(kTMLimitPlaces, tm, 4);
+    EnterStep(context, "trLimit");
     const auto tr = static_cast<std::uint32_t>(context.valueOr(f.CkBxTRLimit, f.EdTRLimit));
     limitFunction(kFoodLimitFunction, ar, tr);
     w.fanOut(kTRLimitPlaces, tr, 4);
+    EnterStep(context, "tsLimit");
     w.fanOut(kTSLimitPlaces, context.valueOr(f.CkBxTSLimit, f.EdTSLimit), 4);
+    EnterStep(context, "teqLimit");
     w.fanOut(kTEqLimitPlaces, context.valueOr(f.CkBxTEqLimit, f.EdTEqLimit), 4);
 }
 
@@ -578,6 +586,7 @@ void ArmyApply::food()
 {
     // 1. The horse-count routine, the food caves of a base and of a field
     // unit, and the hooks into them.
+    EnterStep(context, "rates");
     game::WriteBlock(w, Block("ArmyHorseCount"));
     game::WriteBlock(w, baseFood_);
     game::WriteBlock(w, fieldFood_);
@@ -597,12 +606,14 @@ void ArmyApply::food()
     w.floatValue(kHorseRate, horseRate);
 
     // 4-5. Turns of food of a combat unit and of a transport.
+    EnterStep(context, "foodTurns");
     game::WriteBlock(w, unitFoodTurns_);
     fixedHook(unitFoodTurns_, kUnitFoodTurnsHook, kUnitFoodTurnsHookBytes);
     game::WriteBlock(w, transportFoodTurns_);
     fixedHook(transportFoodTurns_, kTransportFoodTurnsHook, kTransportFoodTurnsHookBytes);
 
     // 6. Transports eat in full: the factor, and the transport percentage.
+    EnterStep(context, "transportFull");
     const bool full = f.CkBxTransmitEatNoHalf.checked();
     w.floatValue(kTransportFactorFull, 1.0f);
     w.floatValue(kTransportFactor, full ? 1.0f : 0.5f);
@@ -610,6 +621,7 @@ void ArmyApply::food()
 
     // 7. The game's consumption routine and its two callers (each cave
     // before the hook that enters it).
+    EnterStep(context, "consumption");
     const blocks::Block *tail = Block("ArmyConsumptionTail");
     game::WriteBlock(w, tail);
     const blocks::Block *field = Block("ArmyFieldConsumption");
@@ -628,6 +640,7 @@ void ArmyApply::supplyAndSplit()
 {
     // 1. The label texts, the display caves, the item list. (The command
     // reader at 0x00912310 is written with the command routines it calls.)
+    EnterStep(context, "supplyAndSplit");
     w.tableBlock(kLabelTexts, kLabelTextsBytes);
     game::WriteBlock(w, commandBar_);
     game::WriteBlock(w, supplyPanel_);
@@ -651,6 +664,7 @@ void ArmyApply::supplyAndSplit()
     leadBytes(kSplitTextEntry, split_);
 
     // 5. The supply search caves, then the hooks into them.
+    EnterStep(context, "supplySearch");
     game::WriteBlock(w, supplySearch_);
     game::WriteBlock(w, supplyTurns_);
     if (!supplyTurns_ || !w.blockWritten(supplyTurns_->address))
@@ -671,6 +685,7 @@ void ArmyApply::supplyAndSplit()
     switchHook(supplyPanel_, kSupplyPanelHook, logistic_, kSupplyPanelOn, kSupplyPanelGame);
 
     // 6. Supply parameters, all checked first.
+    EnterStep(context, "supplyValues");
     const int range = context.valueOr(f.CkBxLogistic, f.EdLogisticRange);
     const int remain = context.valueOr(f.CkBxLogistic, f.EdLogisticRemain);
     const int rate = context.valueOr(f.CkBxLogistic, f.EdLogisticRate);
@@ -682,6 +697,7 @@ void ArmyApply::supplyAndSplit()
     slot(supplyFood_, kSlotSupplyPercent, rate, 1);
 
     // 7. Two fixed values.
+    EnterStep(context, "fixedValues");
     w.value(kFixedValueFirst, 463, 4);
     w.value(kFixedValueSecond, 462, 4);
 }
@@ -691,6 +707,7 @@ void ArmyApply::command()
 {
     // 1. The command routines, the command reader that calls them with the
     // hook into it, and the set-out and recovery routines.
+    EnterStep(context, "commandRoutines");
     game::WriteBlock(w, commandRoutines_);
     const bool commandWritten = commandRoutines_ && w.blockWritten(commandRoutines_->address);
     const blocks::Block *reader = commandWritten ? Block("ArmyCommandReader") : nullptr;
@@ -709,16 +726,19 @@ void ArmyApply::command()
 
     // 2. The command label, only while its box is on (else the label text
     // block keeps its own 戰力).
+    EnterStep(context, "commandLabel");
     if (f.CkBxCommandText.checked())
         w.write(kCommandLabel, LabelBytes(f.EdCommandText.text(), context.convertGameText));
 
     // 3. The command limit, in the command routines and the command bar.
+    EnterStep(context, "commandLimit");
     const int limit = context.valueOr(f.CkBxCommandLimit, f.EdCommandLimit);
     slot(commandRoutines_, kSlotLimitSet, limit, 1);
     slot(commandRoutines_, kSlotLimitGet, limit, 1);
     slot(commandBar_, kSlotBarLimit, limit, 1);
 
     // 4. Command at set-out: four edits checked, then the attribute.
+    EnterStep(context, "commandInitial");
     const int base = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitial);
     const int skilled = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialT);
     const int office = context.valueOr(f.CkBxCommandInitial, f.EdCommandInitialB);
@@ -730,12 +750,14 @@ void ArmyApply::command()
     slot(commandFill_, kSlotFillMorale, morale, 1);
     slot(commandFill_, kSlotFillAttribute, attribute, 1);
     // 5. Command recovery per turn.
+    EnterStep(context, "commandRecover");
     const int recover = context.valueOr(f.CkBxCommandRecover, f.EdCommandRecover);
     const int recoverAttribute = context.itemOr(f.CkBxCommandRecover, f.CbBxCommandRecoverAttr, kAttributes);
     slot(commandFill_, kSlotRecover, recover, 1);
     slot(commandFill_, kSlotRecoverAttribute, recoverAttribute, 1);
 
     // 6. The morale routines, then the hooks into the event entries.
+    EnterStep(context, "moraleRoutines");
     game::WriteBlock(w, moraleChange_);
     game::WriteBlock(w, moraleEffects_);
     game::WriteBlock(w, moraleUpdate_);
@@ -746,6 +768,7 @@ void ArmyApply::command()
         fixedHook(events, hook.address, hook.bytes);
 
     // 7. The morale label, at every apply.
+    EnterStep(context, "moraleLabel");
     const std::string label = f.CkBxMoraleText.checked() ? f.EdMoraleText.text() : MoraleTextDefault;
     const Bytes bytes = LabelBytes(label, context.convertGameText);
     for (GameAddress place : kMoraleLabelPlaces)
@@ -757,6 +780,7 @@ void ArmyApply::command()
 void ArmyApply::morale()
 {
     // 1. Morale limits, in pairs, then the fixed byte, then the further places.
+    EnterStep(context, "moraleLimit");
     const int limit = context.valueOr(f.CkBxMoraleLimit, f.EdMoraleLimit);
     const int limitT = context.valueOr(f.CkBxMoraleLimit, f.EdMoraleLimitT);
     for (std::size_t i = 0; i < std::size(kMoraleLimitPlaces); ++i) {
@@ -771,6 +795,7 @@ void ArmyApply::morale()
     const blocks::Block *effects = moraleEffects_;
 
     // 2. Morale gained in combat.
+    EnterStep(context, "moraleGain");
     const int tactic = changeOr(f.CkBxMoraleInc, f.EdMoraleIncA);
     const int critical = changeOr(f.CkBxMoraleInc, f.EdMoraleIncB);
     const int destroy = changeOr(f.CkBxMoraleInc, f.EdMoraleIncD);
@@ -779,6 +804,7 @@ void ArmyApply::morale()
     slot(events, kSlotDestroy, destroy, 1);
 
     // 3. Morale lost on campaign.
+    EnterStep(context, "moraleTurn");
     const int rate = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnRate);
     const int begin = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnBegin);
     const int most = changeOr(f.CkBxMoraleDecTurn, f.EdMoraleDecTurnLimit);
@@ -787,6 +813,7 @@ void ArmyApply::morale()
     slot(update, kSlotTurnLimit, most, 1);
 
     // 4. Season.
+    EnterStep(context, "moraleSeason");
     const int winter = changeOr(f.CkBxMoraleDecSeason, f.EdMoraleDecWinter);
     const int summer = changeOr(f.CkBxMoraleDecSeason, f.EdMoraleDecSummer);
     const int winterY = context.valueOr(f.CkBxMoraleDecSeason, f.EdMoraleDecWinterY);
@@ -797,6 +824,7 @@ void ArmyApply::morale()
     slot(effects, kSlotSummerRow, static_cast<std::uint32_t>(summerY), 4);
 
     // 5. Fire and landform: the two edits, then the landform set.
+    EnterStep(context, "moraleLandform");
     const int fire = changeOr(f.CkBxMoraleDecLandform, f.EdMoraleDecInFire);
     const int landform = changeOr(f.CkBxMoraleDecLandform, f.EdMoraleDecLandform);
     std::uint32_t mask = 0;
@@ -810,6 +838,7 @@ void ArmyApply::morale()
     slot(effects, kSlotLandforms, mask, 4);
 
     // 6. Food and supply.
+    EnterStep(context, "moraleSupply");
     const int noFood = changeOr(f.CkBxMoraleDecLogistic, f.EdMoraleDecNoFood);
     const int noSupply = changeOr(f.CkBxMoraleDecLogistic, f.EdMoraleDecNoLogistic);
     slot(effects, kSlotNoFood, noFood, 1);
@@ -817,12 +846,14 @@ void ArmyApply::morale()
 
     // 7. Fixed writes: the float 50.0 and the operands that read it, and the
     // unit routine at table offset 68h pointed to the command reader.
+    EnterStep(context, "moraleFixed");
     w.floatValue(kFloatFifty, 50.0f);
     w.fanOut(kFloatFiftyOperands, kFloatFifty, 4);
     if (commandRoutines_ && w.blockWritten(commandRoutines_->address))
         w.value(kUnitReaderEntry, kCommandGet, 4);
 
     // 8. The morale/command split.
+    EnterStep(context, "split");
     switchHook(commandFill_, kSplitSetOut, split_);
     switchHook(commandFill_, kSplitRecovery, split_);
     for (const SwitchBytes &call : kSplitChangeCalls)
@@ -928,6 +959,7 @@ std::pair<int, int> ArmyApply::formula(const forms::RadioButton &staticButton, c
 void ArmyApply::formulas()
 {
     // 1. The routine's tables, caves and pieces.
+    EnterStep(context, "abilityRoutine");
     writeAbilityRoutine();
     // 2. The four attributes, then their displacements in both formulas.
     forms::ComboBox *const combos[] = {&f.CbBxAtkAttr1, &f.CbBxAtkAttr2, &f.CbBxDefAttr1, &f.CbBxDefAttr2};
@@ -938,8 +970,10 @@ void ArmyApply::formulas()
         for (GameAddress place : places[i])
             abilitySlot(place, static_cast<std::uint32_t>(attributes_[i]) + kAttributeDisplacement, 1);
     // 3-4. Attack, then defence.
+    EnterStep(context, "attack");
     attackPercents_ = formula(f.RdBtnAtk1, f.EdAtkPoAttr1, f.EdAtkPoAttr2, f.RdBtnAtk2, f.EdAtkThreshold, kAttackJump,
                               kAttackStatic, kAttackDynamic, kAttackSlots);
+    EnterStep(context, "defence");
     defencePercents_ = formula(f.RdBtnDef1, f.EdDefPoAttr1, f.EdDefPoAttr2, f.RdBtnDef2, f.EdDefThreshold, kDefenceJump,
                                kDefenceStatic, kDefenceDynamic, kDefenceSlots);
     // 5. The morale corrections of attack, then of defence: each pair
@@ -950,6 +984,7 @@ void ArmyApply::formulas()
     } corrections[] = {{f.CkBxMoralePlusA, f.EdMPAThreshold, f.EdMoralePlusA},
                        {f.CkBxMoralePlusD, f.EdMPDThreshold, f.EdMoralePlusD}};
     for (int k = 0; k < 2; ++k) {
+        EnterStep(context, k == 0 ? "attackMorale" : "defenceMorale");
         const bool on = corrections[k].box.checked();
         const int threshold = on ? context.value(corrections[k].threshold) : kOffMoraleThreshold;
         const int ratio = on ? context.value(corrections[k].ratio) : kOffMoraleRatio;
@@ -963,6 +998,7 @@ void ArmyApply::formulas()
 // and percentages; then the two replacement routines.
 void ArmyApply::closingRun()
 {
+    EnterStep(context, "closingRun");
     if (ability_.empty())
         return;
     // The pieces and the technology table with their values, after every
@@ -981,6 +1017,18 @@ void ArmyApply::closingRun()
     }
     Bytes between(kTechnologyTable.address - piecesEnd);
     bool written = w.readForWrite(piecesEnd, between.data(), between.size());
+    if (!written && context.readFailedFor) {
+        // The read was part of the run's transfer: its blocks are named, in
+        // the order of their addresses as the transfer names them.
+        std::vector<const blocks::Block *> blocks;
+        for (const auto &[piece, copy] : pieces_)
+            blocks.push_back(piece);
+        std::ranges::sort(blocks, {}, &blocks::Block::address);
+        std::string names;
+        for (const blocks::Block *b : blocks)
+            names += (names.empty() ? "" : "、") + std::string(b->name);
+        context.readFailedFor(names);
+    }
     if (written) {
         run.push_back({piecesEnd, between});
         written = w.caves(run);
@@ -1013,17 +1061,23 @@ void ArmyApply::correctionsBuildMovement()
     auto floatBits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
 
     // "修正参数", each checked and then written.
+    EnterStep(context, "noAptitude");
     abilitySlot(kNoAptitudeFactor, floatBits(percent(context.valueOr(f.CkBxNoAdaptionADPlus, f.EdNoAdaptionADPlus))),
                 4);
+    EnterStep(context, "transportFactor");
     abilitySlot(kTransportFactorAD, floatBits(percent(context.valueOr(f.CkBxTransitPlus, f.EdTransitPlus))), 4);
+    EnterStep(context, "eliteRaise");
     const int raise = context.valueOr(f.CkBxEliteADPlus, f.EdEliteADPlus);
     for (int i = 0; i < kEliteRaiseBytes; ++i)
         abilitySlot(kEliteRaise + static_cast<GameAddress>(i), static_cast<std::uint32_t>(raise), 1);
+    EnterStep(context, "aptitudeGain");
     abilitySlot(kAptitudeGain, floatBits(percent(context.valueOr(f.CkBxLvADPlus, f.EdLvADPlus))), 4);
+    EnterStep(context, "share");
     for (const SwitchBytes &s : kShareAbility)
         switchBytes(s, f.CkBxShareAb.checked());
 
     // "建设移动规则": the build attribute, ratio and constant, the two factors.
+    EnterStep(context, "build");
     const int attribute = context.item(f.CbBxBuildAttr, kAttributes);
     abilitySlot(kBuildAttribute, static_cast<std::uint32_t>(attribute) + kAttributeDisplacement, 1);
     if (f.CkBxBuild.checked()) {
@@ -1035,6 +1089,7 @@ void ArmyApply::correctionsBuildMovement()
         abilitySlot(kBuildRatio, kBuildRatioOffBits, 4);
         abilitySlot(kBuildConstant, floatBits(static_cast<float>(f.EdBuildPlus.formDefault())), 4);
     }
+    EnterStep(context, "buildFactors");
     const int combat = context.valueOr(f.CkBxBattleBuild, f.EdBattleBuild);
     const int transport = context.valueOr(f.CkBxTransmitBuild, f.EdTransmitBuild);
     abilitySlot(kCombatBuild, floatBits(percent(combat)), 4);
@@ -1042,11 +1097,13 @@ void ArmyApply::correctionsBuildMovement()
     w.value(kBuildFixedByte, kBuildFixedValue, 1);
 
     // Movement: the seven rows, all checked before any is written.
+    EnterStep(context, "movement");
     std::vector<int> moves;
     for (int row = 1; row <= static_cast<int>(std::size(kMovePlaces)); ++row)
         moves.push_back(context.valueOr(f.CkBxMovePlus, f.VLEMovePlus, row));
     for (std::size_t i = 0; i < moves.size(); ++i)
         abilitySlot(kMovePlaces[i], static_cast<std::uint32_t>(moves[i]), 1);
+    EnterStep(context, "transportMove");
     const int baseMove = context.valueOr(f.CkBxTransitBaseMov, f.EdTransitBaseMov);
     abilitySlot(kTransportBaseMove, static_cast<std::uint32_t>(baseMove), 1);
     slot(supplyTurns_, kSupplyBaseMove, static_cast<std::uint32_t>(baseMove), 1);
@@ -1055,9 +1112,73 @@ void ArmyApply::correctionsBuildMovement()
 
 }  // namespace
 
-void ApplyPage(TArmyPageControls &c, std::optional<std::uint32_t> aiDefenceFood, const ApplyContext &context)
+void ApplyPage(TArmyPageControls &c, const AIDefenceFoodSetting &aiDefenceFood, const ApplyContext &context)
 {
-    ArmyApply apply(c, aiDefenceFood, context);
+    // The steps of the page as the window's rules. The values of the ability
+    // routine go in with its pieces in the closing run, and everything that
+    // leads into the page's blocks at the end (leadIn).
+    const ShownRule attack(c.RdBtnAtk1), defence(c.RdBtnDef1);
+    const std::vector<ShownRule> food = {c.CkBxSoldierEat, c.CkBxFortEatRate, c.CkBxHorseEatRate};
+    const std::vector<ShownRule> morale = {c.CkBxMoraleInc, c.CkBxMoraleDecTurn, c.CkBxMoraleDecSeason,
+                                           c.CkBxMoraleDecLandform, c.CkBxMoraleDecLogistic};
+    RuleSteps steps(context,
+                    {
+                        {"mandatory", {c.CkBxArmyMandatory}},
+                        {"innovation", {c.CkBxArmyInnovation}},
+                        {"amLimit", {c.CkBxAMLimit}},
+                        {"arLimit", {c.CkBxARLimit}},
+                        // A limit function's tail holds the unit's limit too.
+                        {"tmLimit", {c.CkBxAMLimit, c.CkBxTMLimit}},
+                        {"trLimit", {c.CkBxARLimit, c.CkBxTRLimit}},
+                        {"tsLimit", {c.CkBxTSLimit}},
+                        {"teqLimit", {c.CkBxTEqLimit}},
+                        {"rates", food},
+                        {"foodTurns", {"部队耗粮规则"}},
+                        {"transportFull", {c.CkBxTransmitEatNoHalf}},
+                        {"consumption", {"部队耗粮规则", aiDefenceFood.box}},
+                        {"supplyAndSplit", {c.CkBxLogistic, c.CkBxMoraleAndCommand}},
+                        {"supplySearch", {c.CkBxLogistic}},
+                        {"supplyValues", {c.CkBxLogistic}},
+                        {"fixedValues", {c.CkBxLogistic, c.CkBxMoraleAndCommand}},
+                        {"commandRoutines", {c.CkBxMoraleAndCommand}},
+                        {"commandLabel", {c.CkBxCommandText}},
+                        {"commandLimit", {c.CkBxCommandLimit}},
+                        {"commandInitial", {c.CkBxCommandInitial}},
+                        {"commandRecover", {c.CkBxCommandRecover}},
+                        {"moraleRoutines", morale},
+                        {"moraleLabel", {c.CkBxMoraleText}},
+                        {"moraleLimit", {c.CkBxMoraleLimit}},
+                        {"moraleGain", {c.CkBxMoraleInc}},
+                        {"moraleTurn", {c.CkBxMoraleDecTurn}},
+                        {"moraleSeason", {c.CkBxMoraleDecSeason}},
+                        {"moraleLandform", {c.CkBxMoraleDecLandform}},
+                        {"moraleSupply", {c.CkBxMoraleDecLogistic}},
+                        {"moraleFixed", {"部队气力规则"}},
+                        {"split", {c.CkBxMoraleAndCommand}},
+                        {"abilityRoutine", {"部队能力计算规则"}},
+                        {"attack", {attack}},
+                        {"defence", {defence}},
+                        {"attackMorale", {c.CkBxMoralePlusA}},
+                        {"defenceMorale", {c.CkBxMoralePlusD}},
+                        {"noAptitude", {c.CkBxNoAdaptionADPlus}},
+                        {"transportFactor", {c.CkBxTransitPlus}},
+                        {"eliteRaise", {c.CkBxEliteADPlus}},
+                        {"aptitudeGain", {c.CkBxLvADPlus}},
+                        {"share", {c.CkBxShareAb}},
+                        {"build", {c.CkBxBuild}},
+                        {"buildFactors", {c.CkBxBattleBuild, c.CkBxTransmitBuild}},
+                        {"movement", {c.CkBxMovePlus}},
+                        {"transportMove", {c.CkBxTransitBaseMov}},
+                        {"closingRun",
+                         {"部队能力计算规则", attack, defence, c.CkBxNoAdaptionADPlus, c.CkBxTransitPlus,
+                          c.CkBxEliteADPlus, c.CkBxLvADPlus, c.CkBxBuild, c.CkBxBattleBuild, c.CkBxTransmitBuild,
+                          c.CkBxMovePlus, c.CkBxTransitBaseMov}},
+                        {"leadIn",
+                         {c.CkBxSoldierEat, c.CkBxFortEatRate, c.CkBxHorseEatRate, "部队耗粮规则", aiDefenceFood.box,
+                          c.CkBxLogistic, c.CkBxMoraleAndCommand, c.CkBxMoraleInc, c.CkBxMoraleDecTurn,
+                          c.CkBxMoraleDecSeason, c.CkBxMoraleDecLandform, c.CkBxMoraleDecLogistic}},
+                    });
+    ArmyApply apply(c, aiDefenceFood.value, context);
     try {
         apply.capacity();                  // " 部队容量规则 "
         apply.food();                      // " 部队耗粮规则 "
@@ -1067,6 +1188,7 @@ void ApplyPage(TArmyPageControls &c, std::optional<std::uint32_t> aiDefenceFood,
         apply.formulas();                  // attack and defence formulas, morale corrections
         apply.correctionsBuildMovement();  // corrections, build and movement
         apply.closingRun();                // the general rating routines, the replacements
+        steps.enter("leadIn");
         apply.leadIn();                    // the hooks and switch patches into the page's blocks
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.

@@ -252,6 +252,10 @@ void WritePatches(game::PatchWriter &w, const ApplyContext &context)
 void ApplyStatusPage(const TArmyPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &w = context.game;
+    // The rows take effect through the patches at the end: a refused row
+    // leaves out the statuses as a whole.
+    RuleSteps steps(context, {{"statuses", {"部队状态"}}});
+    steps.enter("statuses");
     // The game's code patched below reads the data block: without it nothing
     // of the page goes in (its rows are still checked).
     const bool data = w.cave(kDataBlock, kDataBlockBytes);

@@ -139,9 +139,27 @@ std::array<std::uint8_t, 48> LevelNameTable(const std::vector<std::string> &name
 void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
+    // The steps below as the window's rules.
+    RuleSteps steps(context, {
+                                 {"names", {c.CkBxExpandGeneralName}},
+                                 {"abilityMaximum", {c.CkBxABMaximum}},
+                                 {"abilityExperience", {c.CkBxABExpLimit}},
+                                 {"trainingExperience", {c.CkBxABTrainExpLimit}},
+                                 {"levels", {c.CkBxLvLimit}},
+                                 {"abilityTraining", {c.CkBxABTrainLimit}},
+                                 {"aptitudeTraining", {c.CkBxLvTrainLimit}},
+                                 {"crossLevel", {c.CkBxLvTrainNoCond}},
+                                 {"period", {c.CkBxTrainPeriod}},
+                                 {"captiveCost", {c.CkBxCaptiveCost}},
+                                 {"escapeLocation", {c.CkBxEscapeLocation}},
+                                 {"escapeChance", {c.CkBxEscapeRatio}},
+                                 {"escapeRelation", {c.CkBxEscapeRelation}},
+                                 {"records", {"武将培养规则"}},
+                             });
     try {
         // 1-2. Expanded names: the name-text routines, the hooks into them,
         // the interface layout and the name widths.
+        steps.enter("names");
         const blocks::Block *nameText = blocks::rules::find("GeneralNameText");
         game::WriteBlock(writer, nameText);
         const bool expanded = c.CkBxExpandGeneralName.checked() && nameText;
@@ -157,6 +175,7 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
 
         // 4. Ability maximum: operands, then the factor, then the operand
         // that points the game's code at the factor.
+        steps.enter("abilityMaximum");
         const auto maximum = static_cast<std::uint32_t>(context.valueOr(c.CkBxABMaximum, c.EdABMaximum));
         const std::uint8_t high = c.CkBxABMaximum.checked() ? 0x72 : 0x7C;
         writer.value(0x0048A172, maximum, 1);
@@ -170,15 +189,18 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         writer.value(kAbilityFactorOperand, kAbilityFactor, 4);
 
         // 5. Ability experience limit (in hundreds).
+        steps.enter("abilityExperience");
         const auto expLimit = 100u * static_cast<std::uint32_t>(context.valueOr(c.CkBxABExpLimit, c.EdABExpLimit));
         writer.fanOut(kAbilityExpLimitPlaces, expLimit, 2);
 
         // 6. Training experience limit (in hundreds).
+        steps.enter("trainingExperience");
         const auto trainExpLimit =
             100u * static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainExpLimit, c.EdABTrainExpLimit));
         writer.value(kTrainExpLimit, trainExpLimit, 2);
 
         // 8, then 7. The level-name table, then the lookups that read it.
+        steps.enter("levels");
         const auto names = LevelNameTable(c.CbBxLvLimit.items(), context.convertGameText);
         writer.tableBlock(kLevelNameTable, names);
         for (const FixedBytes &patch : kLevelNameLookup)
@@ -203,6 +225,7 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         writer.value(kLevelExpTableOperand, c.CkBxLvLimit.checked() ? kLevelExpTable : kGameLevelExpTable, 4);
 
         // 11. Ability-training limits, the same for all five abilities.
+        steps.enter("abilityTraining");
         const auto low = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitL));
         const auto medium = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitM));
         const auto highLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxABTrainLimit, c.EdABTrainLimitH));
@@ -213,6 +236,7 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         }
 
         // 12. Aptitude-training limits, the same for all six aptitudes.
+        steps.enter("aptitudeTraining");
         const auto levelB =
             static_cast<std::uint32_t>(context.itemOr(c.CkBxLvTrainLimit, c.CbBxLvTrainLimitB, kLevels));
         const auto levelA =
@@ -223,19 +247,23 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         }
 
         // 13. Cross-level aptitude training.
+        steps.enter("crossLevel");
         writer.switchPatch(kCrossLevelTraining, c.CkBxLvTrainNoCond.checked(), Bytes{0x9D}, Bytes{0x94});
 
         // 14. Training period.
+        steps.enter("period");
         const auto period = static_cast<std::uint32_t>(context.valueOr(c.CkBxTrainPeriod, c.EdTrainPeriod));
         writer.fanOut(kTrainPeriodPlaces, period, 1);
 
         // 15. Captive cost; a cost of 0 skips the payment.
+        steps.enter("captiveCost");
         const auto cost = static_cast<std::uint32_t>(context.valueOr(c.CkBxCaptiveCost, c.EdCaptiveCost));
         writer.fanOut(kCaptiveCostPlaces, cost, 1);
         writer.value(kCaptiveCostJump, cost != 0 ? 0x7E : 0xEB, 1);
 
         // 16. Captive escape code: calls of the base routine, then the
         // operands around them (written only with the routine).
+        steps.enter("escapeLocation");
         if (const blocks::Block *routine = context.baseRoutine(kEntityByNumber)) {
             for (const FixedBytes &call : kEscapeCalls)
                 game::WriteFixedHook(writer, routine, call.address, call.bytes);
@@ -255,6 +283,7 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         // Without the block (or a routine it calls) the game keeps its own
         // code there, and the coefficient, an operand of the block, is not
         // written either.
+        steps.enter("escapeChance");
         const blocks::Block *chance = context.usable(blocks::rules::find("GeneralEscapeChance"));
         const auto coefficient = static_cast<std::uint32_t>(context.valueOr(c.CkBxEscapeRatio, c.EdEscapeRatio));
         if (chance) {
@@ -265,11 +294,13 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         }
 
         // 20. Escape chance independent of the time held.
+        steps.enter("escapeRelation");
         const bool independent = c.CkBxEscapeRelation.checked();
         writer.switchPatch(kEscapeRelationFirst, independent, Bytes{0x00}, Bytes{0x73});
         writer.switchPatch(kEscapeRelationSecond, independent, Bytes{0x00}, Bytes{0x05});
 
         // 21. Fixed record fields.
+        steps.enter("records");
         for (GameAddress i = 0; i < 6; ++i)
             writer.fixedPatch(0x0084A9B1 + 16 * i, kRecordP);
         for (GameAddress i = 0; i < 16; ++i) {

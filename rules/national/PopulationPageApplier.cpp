@@ -340,6 +340,7 @@ public:
     void run()
     {
         frame();
+        EnterStep(context_, "display");
         context_.applyUiDataFile(on_ ? kEnableFile : kDisableFile);
         display();
         taxes();
@@ -404,6 +405,7 @@ private:
     // Population system frame: data and routines all other blocks use.
     void frame()
     {
+        EnterStep(context_, "frame");
         w_.value(kFrameValue1, 460, 4);
         w_.value(kFrameValue2, 459, 4);
         w_.fixedPatch(kFrameJump, kFrameJumpBytes);
@@ -419,18 +421,20 @@ private:
         write("PopulationVillageSetter");
         write("PopulationCityAdder", {0x00910030, 0x00910120});
         write("PopulationVillageAdder", {0x009100A8, 0x009101C0});
-        if (!on_)
-            return;
-        const Bytes a = LabelBytes(c_.EdPopuAText.text(), context_.convertGameText);
-        const Bytes b = LabelBytes(c_.EdPopuBText.text(), context_.convertGameText);
-        paramBytes(kLabelCity, kLabelCity, a);
-        paramBytes(kLabelCity, kLabelVillage, b);
-        if (c_.CkBxCitizenUL.checked()) {
+        if (on_) {
+            const Bytes a = LabelBytes(c_.EdPopuAText.text(), context_.convertGameText);
+            const Bytes b = LabelBytes(c_.EdPopuBText.text(), context_.convertGameText);
+            paramBytes(kLabelCity, kLabelCity, a);
+            paramBytes(kLabelCity, kLabelVillage, b);
+        }
+        EnterStep(context_, "cityLimits");
+        if (master(c_.CkBxCitizenUL)) {
             const int limits[] = {value(c_.EdCitizenULCity), value(c_.EdCitizenULPass), value(c_.EdCitizenULPort)};
             for (int k = 0; k < 3; ++k)
                 param(kCityLimits[k], U(limits[k]), 4);
         }
-        if (c_.CkBxVillageUL.checked()) {
+        EnterStep(context_, "villageLimits");
+        if (master(c_.CkBxVillageUL)) {
             const int limits[] = {value(c_.EdVillageULCity), value(c_.EdVillageULPass), value(c_.EdVillageULPort)};
             for (int k = 0; k < 3; ++k)
                 param(kVillageLimits[k], U(limits[k]), 4);
@@ -524,20 +528,24 @@ private:
 
     void taxes()
     {
+        EnterStep(context_, "cityTax");
         write("PopulationTaxIncome", {0x00910030, 0x009100A8});
         if (master(c_.CkBxCitizenTaxRate)) {
             const int r[] = {value(c_.EdCitizenTaxRateCity), value(c_.EdCitizenTaxRatePass),
                              value(c_.EdCitizenTaxRatePort)};
             paramBytes(0x009107F0, kCityTaxCoefficients, Floats({Percent(r[0]), Percent(r[1]), Percent(r[2])}));
         }
+        EnterStep(context_, "villageTax");
         if (master(c_.CkBxVillageTaxRate)) {
             const int r[] = {value(c_.EdVillageTaxRateCity), value(c_.EdVillageTaxRatePass),
                              value(c_.EdVillageTaxRatePort)};
             paramBytes(0x009107F0, kVillageTaxCoefficients, Floats({Percent(r[0]), Percent(r[1]), Percent(r[2])}));
         }
+        EnterStep(context_, "incomeStubs");
         const blocks::Block *stubs = write("PopulationIncomeStubs", {0x009107F0});
         for (const Hook &h : kIncomeHooks)
             hook(stubs, h, on_);
+        EnterStep(context_, "market");
         const blocks::Block *marketFarm = write("PopulationMarketFarm", {0x00910030, 0x009100A8});
         if (master(c_.CkBxMarketPopuModifier)) {
             const int unit = value(c_.EdMarketPopuModifierUnit);
@@ -547,6 +555,7 @@ private:
             param(kMarketLower, U(lower), 1);
             param(kMarketUpper, U(upper), 4);
         }
+        EnterStep(context_, "farm");
         if (master(c_.CkBxFarmPopuModifier)) {
             const int unit = value(c_.EdFarmPopuModifierUnit);
             const int lower = value(c_.EdFarmPopuModifierLL);
@@ -555,9 +564,11 @@ private:
             param(kFarmLower, U(lower), 1);
             param(kFarmUpper, U(upper), 4);
         }
+        EnterStep(context_, "marketFarmJumps");
         if (on_ && marketFarm && written(kFacilityTests))
             for (const Data &jump : kMarketFarmJumps)
                 game::WriteFixedHook(w_, marketFarm, jump.at, jump.bytes);
+        EnterStep(context_, "independentTaxes");
         // Independent taxes: the castle groups wrote the on strings of the
         // gate and port income rule for them.
         const bool independent = master(c_.CkBxIndependentTaxes);
@@ -578,6 +589,7 @@ private:
 
     void growthTerms()
     {
+        EnterStep(context_, "develop");
         write("PopulationDevelopment");
         write("PopulationSafetyMayorCurve");
         if (master(c_.CkBxPopuIncDevelop)) {
@@ -588,15 +600,19 @@ private:
             paramBytes(0x00910A60, kDevelopCity, bytes);
             paramBytes(0x00910A60, kDevelopVillage, bytes);
         }
+        EnterStep(context_, "mayor");
         if (master(c_.CkBxPopuIncMayorAttr))
             param(kMayorAttribute, U(context_.item(c_.CbBxPopuIncMayorAttr, kAttributes)), 1);
+        EnterStep(context_, "growthBlocks");
         write("PopulationBigCity");
         // The harvest bonus reads the city's harvest state itself.
         const blocks::Block *harvest = write("PopulationHarvest");
         write("PopulationTechBonus");
         write("PopulationBuildings");
+        EnterStep(context_, "bigCity");
         if (master(c_.CkBxPopuIncBigCityRatio))
             param(kBigCityMultiplier, U(value(c_.EdPopuIncBigCityRatio) + 100), 4);
+        EnterStep(context_, "harvest");
         if (master(c_.CkBxPopuIncHarvestRatio)) {
             const int city = value(c_.EdCitizenHarvestRatio);
             const int village = value(c_.EdVillageHarvestRatio);
@@ -604,14 +620,17 @@ private:
                 paramBytes(0x00910B68, kHarvestBonus,
                            {static_cast<std::uint8_t>(city), static_cast<std::uint8_t>(village)});
         }
+        EnterStep(context_, "technique");
         if (master(c_.CkBxPopuIncTechRatio))
             param(kTechMultiplier, U(value(c_.EdPopuIncTechRatio) + 100), 4);
+        EnterStep(context_, "season");
         write("PopulationSeason");
     }
 
     void conversionAndMigration()
     {
         // The conversions ask the growth routine's effective safety (0x00910AA0).
+        EnterStep(context_, "conversion");
         write("PopulationConversion", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910AA0});
         if (master(c_.CkBxPopuConvert)) {
             const std::uint32_t threshold = U(value(c_.EdPopuConvertSafety));
@@ -619,6 +638,7 @@ private:
                 param(at, threshold, 1);
             param(kConvertFactor, U(value(c_.EdPopuConvertRatio)), 1);
         }
+        EnterStep(context_, "migration");
         const blocks::Block *migration = write("PopulationMigration", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
         // The entry at the routine's end (its block holds it): straight on
         // (to 0x00590CB7) until the migration is switched on below; written
@@ -640,14 +660,17 @@ private:
     {
         // The growth calls every growth part, the conversions and the
         // population routines.
+        EnterStep(context_, "growth");
         write("PopulationGrowth", {0x00910030, 0x009100A8, 0x00910260, 0x00910288, 0x00910A60, 0x00910AA0, 0x00910B40,
                                    0x00910B68, 0x00910B98, 0x00910BB8, 0x00910C48, 0x00910CA8});
+        EnterStep(context_, "safety");
         if (master(c_.CkBxPopuIncSafety)) {
             const int city = value(c_.EdCitizenIncSafety);
             const int village = value(c_.EdVillageIncSafety);
             param(kCitySafetyBaseline, U(city), 1);
             param(kVillageSafetyBaseline, U(village), 1);
         }
+        EnterStep(context_, "globalRatio");
         if (on_) {
             float ratio = kGlobalRatioOff;
             if (c_.CkBxPopuIncGlobalRatio.checked())
@@ -677,6 +700,7 @@ private:
 
     void boundsAndTechPoints()
     {
+        EnterStep(context_, "bounds");
         if (on_) {
             int city[3], village[3];
             limits(city, village);
@@ -691,6 +715,7 @@ private:
             table(kBoundTables[3], village, 12);
         }
         w_.write(kBoundGap, Bytes(8, 0xCC));
+        EnterStep(context_, "techPoints");
         write("PopulationTechPoints", {0x00910030, 0x009100A8});
         if (master(c_.CkBxPopuTPRatio)) {
             const int city = value(c_.EdCitizenTPRatio);
@@ -701,6 +726,7 @@ private:
         // The chain gives the game back the EAX of its call of 0x00590490:
         // the growth, the technique points and the migration keep every
         // register.
+        EnterStep(context_, "turnChain");
         const blocks::Block *chain =
             migrationEntry_ ? write("PopulationTurnChain", {0x00910D48, 0x00910F10}) : nullptr;
         hook(chain, kTurnHook, on_);
@@ -708,6 +734,7 @@ private:
 
     void recruitmentAndConquest()
     {
+        EnterStep(context_, "recruitThreshold");
         const blocks::Block *cap = write("PopulationRecruitCap", {0x00910030, 0x009100A8});
         const blocks::Block *loss = write("PopulationRecruitLoss", {0x00910260, 0x00910288});
         if (on_) {
@@ -715,6 +742,7 @@ private:
             limits(city, village);
             param(kRecruitThreshold, U((city[0] + village[0]) * 2 / 100), 4);
         }
+        EnterStep(context_, "recruitLoss");
         if (master(c_.CkBxPopuRecruitDec)) {
             const int computer = value(c_.EdPopuRecruitDecCOM);
             const int player = value(c_.EdPopuRecruitDecPLY);
@@ -724,6 +752,7 @@ private:
         // The jumps into the blocks only once their values are in.
         hook(cap, kRecruitCapHook, on_);
         hook(loss, kRecruitLossHook, on_);
+        EnterStep(context_, "conquest");
         const blocks::Block *conquest = write("PopulationConquestLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuConqDec)) {
             const int charisma = value(c_.EdPopuConqDecMul);
@@ -745,16 +774,19 @@ private:
 
     void plunderSiegeDisasters()
     {
+        EnterStep(context_, "plunder");
         const blocks::Block *plunder = write("PopulationPlunderLoss", {0x009100A8, 0x00910288});
         if (master(c_.CkBxPopuPlunDec))
             param(kPlunderPercent, U(value(c_.EdPopuPlunDec)), 1);
         hook(plunder, kPlunderHook, on_);
         // The siege loss reads the base's food from its record (the game's
         // food routine 0x00486DF0 is called in a way that is unknown).
+        EnterStep(context_, "siege");
         const blocks::Block *siege = write("PopulationSiegeLoss", {0x00910030, 0x00910260});
         if (master(c_.CkBxPopuBesgDec))
             param(kSiegePercent, U(value(c_.EdPopuBesgDec)), 1);
         hook(siege, kSiegeHook, on_);
+        EnterStep(context_, "disasters");
         write("PopulationDisasterLoss", {0x00910030, 0x009100A8, 0x00910260, 0x00910288});
         const blocks::Block *stubs = write("PopulationDisasterStubs", {0x00911238});
         // The disaster table is inside the routine the stubs call: its rows
@@ -769,6 +801,7 @@ private:
                                      c_.EdVillageLocustDecMax));
         hook(stubs, kPlagueHook, on_);
         hook(stubs, kLocustHook, on_);
+        EnterStep(context_, "levy");
         write("PopulationCaptureAmount", {0x009100A8});
         write("PopulationVillagerTransfer", {0x00910288});
         write("PopulationLevyAmounts", {0x00910030, 0x009100A8});
@@ -789,6 +822,45 @@ private:
 
 void ApplyPage(TNationalPageControls &page, const ApplyContext &context)
 {
+    const TNationalPageControls &c = page;
+    // The page's steps as the window's rules: the system's own code is the
+    // rule of its box.
+    RuleSteps steps(
+        context, {
+                     {"frame", {c.CkBxEnablePopulation}},
+                     {"cityLimits", {c.CkBxCitizenUL}},
+                     {"villageLimits", {c.CkBxVillageUL}},
+                     {"display", {c.CkBxEnablePopulation}},
+                     {"cityTax", {c.CkBxCitizenTaxRate}},
+                     {"villageTax", {c.CkBxVillageTaxRate}},
+                     {"incomeStubs", {c.CkBxCitizenTaxRate, c.CkBxVillageTaxRate}},
+                     {"market", {c.CkBxMarketPopuModifier}},
+                     {"farm", {c.CkBxFarmPopuModifier}},
+                     {"marketFarmJumps", {c.CkBxMarketPopuModifier, c.CkBxFarmPopuModifier}},
+                     {"independentTaxes", {c.CkBxIndependentTaxes}},
+                     {"develop", {c.CkBxPopuIncDevelop}},
+                     {"mayor", {c.CkBxPopuIncMayorAttr}},
+                     {"growthBlocks", {c.CkBxPopuIncBigCityRatio, c.CkBxPopuIncHarvestRatio, c.CkBxPopuIncTechRatio}},
+                     {"bigCity", {c.CkBxPopuIncBigCityRatio}},
+                     {"harvest", {c.CkBxPopuIncHarvestRatio}},
+                     {"technique", {c.CkBxPopuIncTechRatio}},
+                     {"season", {c.CkBxEnablePopulation}},
+                     {"conversion", {c.CkBxPopuConvert}},
+                     {"migration", {c.CkBxPopuMigrate}},
+                     {"growth", {c.CkBxEnablePopulation}},
+                     {"safety", {c.CkBxPopuIncSafety}},
+                     {"globalRatio", {c.CkBxPopuIncGlobalRatio}},
+                     {"bounds", {c.CkBxCitizenUL, c.CkBxVillageUL}},
+                     {"techPoints", {c.CkBxPopuTPRatio}},
+                     {"turnChain", {c.CkBxEnablePopulation}},
+                     {"recruitThreshold", {c.CkBxCitizenUL, c.CkBxVillageUL}},
+                     {"recruitLoss", {c.CkBxPopuRecruitDec}},
+                     {"conquest", {c.CkBxPopuConqDec}},
+                     {"plunder", {c.CkBxPopuPlunDec}},
+                     {"siege", {c.CkBxPopuBesgDec}},
+                     {"disasters", {c.CkBxPopuPlagueDec, c.CkBxPopuLocustDec}},
+                     {"levy", {c.CkBxEnablePopulation}},
+                 });
     try {
         PopulationApply(page, context).run();
     } catch (const common::ValidationFailed &) {

@@ -161,6 +161,7 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
 
+    EnterStep(context, "eventGeneral");
     // 1. Event-general range.
     const bool eventGeneral = c.CkBxEventGeneral.checked();
     const int start = eventGeneral ? SpinValue(c.EdSpinEGStart) : c.EdSpinEGStart.minValue;
@@ -173,25 +174,30 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
     writer.value(kEventGeneralBefore, static_cast<std::uint32_t>(start - 1), 4);
     writer.value(kEventGeneralAfter, static_cast<std::uint32_t>(end + 1), 4);
 
+    EnterStep(context, "ancient");
     // 2. Ancient generals.
     const bool ancient = c.CkBxExpandGeneral.checked();
     writer.value(kAncientCount, ancient ? kAncientCountOn : kAncientCountGame, 1);
     writer.value(kAncientByte, ancient ? kAncientByteOn : kAncientByteGame, 1);
 
+    EnterStep(context, "scenarioTreasures");
     // 3. Scenario treasures.
     writer.value(kScenarioTreasures, c.CkBxExpandTreasure.checked() ? kJmpShort : kJeShort, 1);
 
+    EnterStep(context, "generalIntro");
     // 4. General biographies.
     const int generalIntro = context.valueOr(c.CkBxGeneralIntro, c.EdGeneralIntro);
     writer.value(kGeneralIntroCount, c.CkBxGeneralIntro.checked() ? kGeneralIntroCountOn : kGeneralIntroCountGame, 4);
     writer.value(kGeneralIntroStart, static_cast<std::uint32_t>(generalIntro), 4);
 
+    EnterStep(context, "treasureIntro");
     // 5. Treasure biographies.
     const int treasureIntro = context.valueOr(c.CkBxTreasureIntro, c.EdTreasureIntro);
     writer.value(kTreasureIntroCount, c.CkBxTreasureIntro.checked() ? kTreasureIntroCountOn : kTreasureIntroCountGame,
                  1);
     writer.value(kTreasureIntroStart, static_cast<std::uint32_t>(treasureIntro), 4);
 
+    EnterStep(context, "criticalPictures");
     // 6-7. Critical-hit pictures: the cave, then the places that lead into it.
     const bool photos = c.CkBxSpecialPhotoExpand.checked();
     const blocks::Block *criticalPicture = Usable(context, "ModCriticalPicture");
@@ -208,6 +214,7 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
         writer.value(kPictureBytesSecond + kPictureByteStride * static_cast<GameAddress>(j),
                      photos ? kPictureByteOn : kPictureBytesSecondGame[j], 1);
 
+    EnterStep(context, "treasurePictures");
     // 8-9. Treasure pictures. The start number is checked before any write of
     // the step; it goes into the cave's four stubs before the hooks into them.
     const bool treasurePictures = c.CkBxTreasureCGExpand.checked();
@@ -222,14 +229,19 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
     for (const SwitchBytes &hook : kTreasurePictureHooks)
         game::WriteSwitchHook(writer, treasurePicture, hook.at, treasurePictures, hook.on, hook.game);
 
+    EnterStep(context, "endless");
     // 10-13. Scenario options.
     writer.value(kEndlessGame, c.CkBxEndlessGame.checked() ? kJmpShort : kJlShort, 1);
+    EnterStep(context, "availableYear");
     writer.value(kAvailableYear, c.CkBxAvailableYear.checked() ? kAvailableYearOn : kAvailableYearGame, 1);
+    EnterStep(context, "removeSpecial");
     for (const SwitchBytes &place : kRemoveSpecial)
         writer.switchPatch(place.at, c.CkBxRemoveSpecial.checked(), place.on, place.game);
+    EnterStep(context, "specialKidney");
     for (GameAddress a : kSpecialKidneyPlaces)
         writer.value(a, c.CkBxSpecialKidney.checked() ? kSpecialKidneyOn : kSpecialKidneyGame, 1);
 
+    EnterStep(context, "editedData");
     // 14. Edited data: the cave with its two parameters, then its hook (which
     // has no off form: an unchecked box behaves like "默认有效").
     if (const blocks::Block *editedData = Usable(context, "ModEditedData")) {
@@ -242,18 +254,21 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
         game::WriteFixedHook(writer, editedData, kEditedDataHook, kEditedDataHookBytes);
     }
 
+    EnterStep(context, "countryName");
     // 15. Preset country name.
     const blocks::Block *countryName = Usable(context, "ModCountryName");
     game::WriteBlock(writer, countryName);
     game::WriteSwitchHook(writer, countryName, kCountryNameHook, c.CkBxUseDefaultCName.checked(), kCountryNameHookOn,
                           kCountryNameHookGame);
 
+    EnterStep(context, "merit");
     // 16. Merit of new generals: both checked before either is written.
     const int meritBlood = context.valueOr(c.CkBxNGContribution, c.EdNGContribution1);
     const int meritOther = context.valueOr(c.CkBxNGContribution, c.EdNGContribution2);
     writer.value(kMeritBlood, static_cast<std::uint32_t>(meritBlood), 4);
     writer.value(kMeritOther, static_cast<std::uint32_t>(meritOther), 4);
 
+    EnterStep(context, "chatter");
     // 17. Turn chatter: the cave, its start number, then the hook.
     const blocks::Block *chatter = Usable(context, "ModTurnChatter");
     game::WriteBlock(writer, chatter);
@@ -268,6 +283,24 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
 
 void ApplyModSupportPage(const TOthersPageControls &c, const ApplyContext &context)
 {
+    // The steps of Apply as the window's rules.
+    RuleSteps steps(context, {
+                                 {"eventGeneral", {c.CkBxEventGeneral}},
+                                 {"ancient", {c.CkBxExpandGeneral}},
+                                 {"scenarioTreasures", {c.CkBxExpandTreasure}},
+                                 {"generalIntro", {c.CkBxGeneralIntro}},
+                                 {"treasureIntro", {c.CkBxTreasureIntro}},
+                                 {"criticalPictures", {c.CkBxSpecialPhotoExpand}},
+                                 {"treasurePictures", {c.CkBxTreasureCGExpand}},
+                                 {"endless", {c.CkBxEndlessGame}},
+                                 {"availableYear", {c.CkBxAvailableYear}},
+                                 {"removeSpecial", {c.CkBxRemoveSpecial}},
+                                 {"specialKidney", {c.CkBxSpecialKidney}},
+                                 {"editedData", {c.CkBxUseEditedData}},
+                                 {"countryName", {c.CkBxUseDefaultCName}},
+                                 {"merit", {c.CkBxNGContribution}},
+                                 {"chatter", {c.CkBxFamousRemark}},
+                             });
     try {
         Apply(c, context);
     } catch (const common::ValidationFailed &) {

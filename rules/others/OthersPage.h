@@ -44,6 +44,7 @@ public:
     // CkBxAIEatDayDef / EdAIEatDayDef, checked without a message: the AI
     // group shows it in its own step.
     std::optional<std::uint32_t> AIDefenceFood() const override;
+    const forms::Control &AIDefenceFoodBox() const override { return CkBxAIEatDayDef; }
 };
 
 }  // namespace rules

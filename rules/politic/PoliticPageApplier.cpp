@@ -283,6 +283,7 @@ EngineValues CheckEngineValues(const TPoliticPageControls &c, const ApplyContext
 {
     EngineValues values;
     try {
+        EnterStep(context, "costs");
         if (c.CkBxAdminCost.checked()) {
             std::vector<int> costs;
             for (int row = 1; row <= 20; ++row)
@@ -290,6 +291,7 @@ EngineValues CheckEngineValues(const TPoliticPageControls &c, const ApplyContext
             values.surcharge = context.value(c.EdAdminCostPunish);
             values.costs = std::move(costs);
         }
+        EnterStep(context, "cityLimit");
         values.cityLimit = context.valueOr(c.CkBxAdminCityLimit, c.EdAdminCityLimit);
     } catch (const common::ValidationFailed &) {
         values.refused = true;
@@ -376,14 +378,37 @@ void LeadIntoEngine(game::PatchWriter &writer, const ApplyContext &context, cons
 void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
+    // The steps below as the window's rules: the recovery's values are
+    // checked before the 符节台 bonus, its routine written after the engine's
+    // values are checked.
+    RuleSteps steps(context, {
+                                 {"combine", {c.CkBxCombineForbidden}},
+                                 {"facilities", {c.CkBxDirectBuild, c.CkBxDockOnlyAtPort, c.CkBxPlusBuilding}},
+                                 {"tests", {c.CkBxBigMarketMul, c.CkBxArmyStoreMul}},
+                                 {"mint", {c.CkBxAllEcoMul, c.CkBxAllAgrMul}},
+                                 {"merchant", {c.CkBxSoldLimit}},
+                                 {"recoveryValues", {c.CkBxAdminRecover, c.CkBxAdminRecoverAdvisor}},
+                                 {"bonus", {c.CkBxAdminBuilding}},
+                                 {"costs", {c.CkBxAdminCost}},
+                                 {"cityLimit", {c.CkBxAdminCityLimit}},
+                                 {"recovery", {c.CkBxAdminRecover, c.CkBxAdminRecoverAdvisor, c.CkBxAdminCityLimit}},
+                                 {"engine", {c.CkBxAdminCost, c.CkBxAdminCityLimit}},
+                                 {"localSearch", {c.CkBxSearchLocalOnly}},
+                                 {"multiSearch", {c.CkBxMultiSearch}},
+                                 {"adviser", {c.CkBxAdviseNoLimit}},
+                                 {"commission", {c.CkBxCommission}},
+                                 {"corps", {c.CkBxKeepGeneral, c.CkBxKeepBuilding}},
+                             });
     try {
         // 1. Absorb-merge.
+        steps.enter("combine");
         writer.switchPatch(kCombineBranch, c.CkBxCombineForbidden.checked(), kCombineOn, kCombineGame);
 
         // 2. The family table (with the replacement dispatch table), the
         // facility caves, and the dispatch's table operand. The upgrade cave
         // at 0x008EBC48 calls the game's 0x0059FDD0, whose form is
         // unknown, with the facility in ECX and pushed and ESP kept in EBX.
+        steps.enter("facilities");
         const blocks::Block *familyTable = context.usable(blocks::rules::find("PoliticFacilityTable"));
         const blocks::Block *upgrade = context.usable(blocks::rules::find("PoliticFacilityUpgrade"));
         const blocks::Block *dispatch = context.usable(blocks::rules::find("PoliticFacilityDispatch"));
@@ -405,6 +430,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             writer.value(entry, additional ? kAdditionalOn : kAdditionalGame, 1);
 
         // 6-8. Market and farm tests, each with its outcome, and the farm's value.
+        steps.enter("tests");
         const blocks::Block *tests = context.usable(blocks::rules::find("PoliticFacilityTest"));
         game::WriteBlock(writer, tests);
         Bytes marketTest = kMarketTestBytes;
@@ -419,10 +445,12 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             writer.fixedPatch(kFarmValue, kFarmValueBytes);
 
         // 9-10. Mint and granary for facilities that are not adjacent.
+        steps.enter("mint");
         writer.switchPatch(kMintHook.address, c.CkBxAllEcoMul.checked(), kMintHook.on, kMintHook.game);
         writer.switchPatch(kGranaryHook.address, c.CkBxAllAgrMul.checked(), kGranaryHook.on, kGranaryHook.game);
 
         // 11-12. Merchant limit: the cave, then the limit, then the hook.
+        steps.enter("merchant");
         const blocks::Block *merchant = context.usable(blocks::rules::find("PoliticMerchantLimit"));
         game::WriteBlock(writer, merchant);
         if (c.CkBxSoldLimit.checked()) {
@@ -439,6 +467,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // every field is checked and after the computation it jumps to.
         // (The routine, which the game runs once written, goes in only when
         // the code it jumps to was written.)
+        steps.enter("recoveryValues");
         const blocks::Block *recoveryCode = context.usable(blocks::rules::find("PoliticRecoveryCode"));
         const blocks::Block *recovery = recoveryCode ? blocks::rules::find("PoliticRecovery") : nullptr;
         Bytes routine = recovery ? Bytes(recovery->bytes.begin(), recovery->bytes.end()) : Bytes();
@@ -459,6 +488,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         }
 
         // 14. The 符节台 bonus.
+        steps.enter("bonus");
         Bytes bonus = kBuildingBonusBytes;
         bonus[kBuildingBonusOffset] =
             static_cast<std::uint8_t>(context.valueOr(c.CkBxAdminBuilding, c.EdAdminBuilding));
@@ -468,6 +498,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // city limit are checked in this order before the engine is written.
         const EngineValues values = CheckEngineValues(c, context);
         // 13, 17. The recovery routine, with the city limit when it passed.
+        steps.enter("recovery");
         if (values.cityLimit && recovery) {
             const Bytes limit = game::leBytes(static_cast<std::uint32_t>(*values.cityLimit), 4);
             std::copy(limit.begin(), limit.end(), routine.begin() + *recovery->offsetOf("slot_city_limit"));
@@ -478,6 +509,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // 15. The action-point engine, in every apply that reaches this step,
         // also when a value of 16-17 was refused. The values that stand go in before anything
         // leads into it.
+        steps.enter("engine");
         const blocks::Block *engine = WriteEngine(writer, context);
         if (engine) {
             for (std::size_t row = 0; row < values.costs.size(); ++row)
@@ -494,6 +526,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             return;
 
         // 18-19. Local search.
+        steps.enter("localSearch");
         const blocks::Block *localSearch = context.usable(blocks::rules::find("PoliticLocalSearch"));
         game::WriteBlock(writer, localSearch);
         game::WriteSwitchHook(writer, localSearch, kLocalSearchHook.address, c.CkBxSearchLocalOnly.checked(),
@@ -505,6 +538,7 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         // formatter 0x00471D10 and text routine 0x004719B0 are not known)
         // unless a block file supplies it. Without it its patches keep the
         // game's own bytes, the ones that only read its selection list too.
+        steps.enter("multiSearch");
         const blocks::Block *multiSearch =
             engine && writer.blockWritten(kSearchCost) && context.given("PoliticMultiSearch")
                 ? context.block(blocks::rules::find("PoliticMultiSearch"), "PoliticMultiSearch")
@@ -516,15 +550,18 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
             writer.switchPatch(h.address, multi, h.on, h.game);
 
         // 22. Adviser recommendations.
+        steps.enter("adviser");
         for (const GameByte &b : kAdviserBytes)
             writer.value(b.address, c.CkBxAdviseNoLimit.checked() ? kAdviserUnlimited : b.game, 1);
 
         // 23. Control of delegated corps.
+        steps.enter("commission");
         for (const SwitchByte &b : kCommissionBytes)
             writer.value(b.address, c.CkBxCommission.checked() ? b.on : b.game, 1);
 
         // 24-25. The delegated-corps cave with its two displacements, and its
         // call from the engine's refresh (only into a written engine).
+        steps.enter("corps");
         const blocks::Block *corps = context.usable(blocks::rules::find("PoliticDelegatedCorps"));
         if (corps) {
             Bytes cave(corps->bytes.begin(), corps->bytes.end());

@@ -152,9 +152,23 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
     // A block of the page, built or (for the blocks this build leaves out)
     // supplied by a block file.
     auto usable = [&context](const char *name) { return context.block(blocks::rules::find(name), name); };
+    // The steps below as the window's rules: every value is checked before
+    // the tables.
+    const std::vector<ShownRule> auras = {c.CkBxGHBase, c.CkBxGH1, c.CkBxGH2, c.CkBxGH3,
+                                          c.CkBxGH4,    c.CkBxGH5, c.CkBxGH6};
+    RuleSteps steps(context, {
+                                 {"engine", {"基础光环", "附加光环"}},
+                                 {"baseValues", {c.CkBxGHBase}},
+                                 {"baseOperands", {c.CkBxGHBase}},
+                                 {"extraValues", {c.CkBxGH1, c.CkBxGH2, c.CkBxGH3, c.CkBxGH4, c.CkBxGH5, c.CkBxGH6}},
+                                 {"tables", auras},
+                                 {"blocks", auras},
+                                 {"display", {c.CkBxGHBase}},
+                             });
     try {
         // 1. The engine, whole: it counts as written only when every one of
         // its blocks was.
+        steps.enter("engine");
         bool engine = true;
         for (const char *name : kEngineBlocks)
             engine = engine && usable(name) != nullptr;
@@ -163,6 +177,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
                 engine = game::WriteBlock(w, usable(name)) && engine;
 
         // 2. The base aura.
+        steps.enter("baseValues");
         std::array<std::uint8_t, 8> attribute{}, threshold{}, mul{}, min{}, max{};
         std::array<std::uint32_t, 8> colour{};
         for (int i = 0; i < kAuras; ++i) {
@@ -188,6 +203,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
         }
 
         // 3. The range routine's operands (inside the engine).
+        steps.enter("baseOperands");
         if (engine) {
             w.caveParam(kRangeOperand1, range, 4);
             w.caveParam(kRangeOperand2, range, 4);
@@ -197,6 +213,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
         }
 
         // 4. The extra auras; their messages name the check box's caption.
+        steps.enter("extraValues");
         for (int n = 1; n <= 6; ++n) {
             TShelterPageControls::ExtraAura a = c.extraAura(n);
             if (!a.box.checked())
@@ -216,6 +233,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
         }
 
         // 5. The tables.
+        steps.enter("tables");
         w.tableBlock(kAttributeTable, attribute);
         w.tableBlock(kThresholdTable, threshold);
         w.tableBlock(kMulTable, mul);
@@ -229,6 +247,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
         w.tableBlock(kColourTable, colours);
 
         // 6. Each aura's block, then its hook(s).
+        steps.enter("blocks");
         const bool on[kAuras] = {c.CkBxGHBase.checked(), c.CkBxGH1.checked(), c.CkBxGH2.checked(), c.CkBxGH3.checked(),
                                  c.CkBxGH4.checked(),    c.CkBxGH5.checked(), c.CkBxGH6.checked()};
         auto slotWritten = [&](Slot slot) {
@@ -289,6 +308,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
         }
 
         // 7. The display, then its hook; 8. its changes of the game's loop.
+        steps.enter("display");
         const blocks::Block *display =
             engine && context.given("AuraDisplay") ? usable(kDisplayBlock) : nullptr;
         game::WriteBlock(w, display);

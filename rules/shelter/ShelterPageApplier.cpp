@@ -136,8 +136,28 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
     auto factorOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
         return Factor(context.valueOr(box, edit));
     };
+    // The steps below as the window's rules (the castle page's among them).
+    RuleSteps steps(context,
+                    {
+                        {"buildSpeed", {c.CkBxBuildSpeed}},
+                        {"buildLimit", {c.CkBxBuildLimit}},
+                        {"spacing", {c.CkBxCancelDistance}},
+                        {"buildingDamage", {c.CkBxBuildingCDamage, c.CkBxBuildingADamage}},
+                        {"durability", {castle.CkBxFortArchDefend, c.CkBxCampArchDefend, c.CkBxWallArchDefend}},
+                        {"fortArmy", {castle.CkBxFortArmyDefend}},
+                        {"towerRanges", {c.CkBxBuildingARange}},
+                        {"campArmy", {c.CkBxCampArmyDefend}},
+                        {"supply", {c.CkBxCampArmyDining}},
+                        {"drum", {c.CkBxBuildingTG}},
+                        {"music", {c.CkBxBuildingJY}},
+                        {"mazeRange", {c.CkBxBuildingSBRange}},
+                        {"mazeStatus", {c.CkBxBuildingSBEffect}},
+                        {"mazeTurns", {c.CkBxBuildingSBEffectMax}},
+                        {"mazeProbability", {c.CkBxBuildingSBProb}},
+                    });
     try {
         // 1. Build speed.
+        steps.enter("buildSpeed");
         const float speed =
             static_cast<float>(context.valueOr(c.CkBxBuildSpeed, c.EdBuildSpeed) * kBuildSpeedUnit / 100.0);
         w.floatValue(kBuildSpeedSlot, speed);
@@ -145,12 +165,15 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
             w.value(operand, kBuildSpeedSlot, 4);
 
         // 2. Build limit.
+        steps.enter("buildLimit");
         w.fanOut(kBuildLimitSites, U(context.valueOr(c.CkBxBuildLimit, c.EdBuildLimitFix)), 4);
         w.fanOut(kBuildLimitZeroBytes, 0x00, 1);
 
         // 3. Spacing.
+        steps.enter("spacing");
         w.value(kSpacing, c.CkBxCancelDistance.checked() ? kSpacingOn : kSpacingOff, 1);
 
+        steps.enter("buildingDamage");
         // 4. Building damage: the table (阵, 砦, 城塞, 箭楼, 连弩楼, -, -, 投石台),
         // then the two patches that read it.
         const std::array<std::uint32_t, 8> damage = {
@@ -172,6 +195,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         w.fixedPatch(kDamageLookup, kDamageLookupBytes);
         w.fixedPatch(kDamageSecond, kDamageSecondBytes);
 
+        steps.enter("durability");
         // 5. Durability reduction: the table (city, gate, port, 阵, 砦, 城塞,
         // -, -, 土垒, 石墙), then the patch that reads it.
         const float durability[10] = {
@@ -197,12 +221,14 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
                 for (GameAddress operand : s.operands)
                     w.value(operand, s.slot, 4);
         };
+        steps.enter("fortArmy");
         const float fortArmy[3] = {factorOr(castle.CkBxFortArmyDefend, castle.EdArmyDefCity),
                                    factorOr(castle.CkBxFortArmyDefend, castle.EdArmyDefPass),
                                    factorOr(castle.CkBxFortArmyDefend, castle.EdArmyDefPort)};
         writeSlots(kFortArmySlots, fortArmy);
 
         // 7. Tower ranges.
+        steps.enter("towerRanges");
         const int towerRanges[3] = {context.valueOr(c.CkBxBuildingARange, c.EdJLARange),
                                     context.valueOr(c.CkBxBuildingARange, c.EdLNARange),
                                     context.valueOr(c.CkBxBuildingARange, c.EdTSARange)};
@@ -211,18 +237,21 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
                 w.value(site, U(towerRanges[k]), 1);
 
         // 8. Army around camps: the slots, then the operands.
+        steps.enter("campArmy");
         const float campArmy[3] = {factorOr(c.CkBxCampArmyDefend, c.EdArmyDefCamp1),
                                    factorOr(c.CkBxCampArmyDefend, c.EdArmyDefCamp2),
                                    factorOr(c.CkBxCampArmyDefend, c.EdArmyDefCamp3)};
         writeSlots(kCampArmySlots, campArmy);
 
         // 9. Supply saving around camps.
+        steps.enter("supply");
         const float supply[3] = {factorOr(c.CkBxCampArmyDining, c.EdArmyDineCamp1),
                                  factorOr(c.CkBxCampArmyDining, c.EdArmyDineCamp2),
                                  factorOr(c.CkBxCampArmyDining, c.EdArmyDineCamp3)};
         for (int k = 0; k < 3; ++k)
             w.floatValue(kSupplySites[k], supply[k]);
 
+        steps.enter("drum");
         // 10. Drum tower: range, the cave with its multiplier, the jumps
         // into it, the duel-rate bonus.
         w.fanOut(kDrumRangeSites, U(context.valueOr(c.CkBxBuildingTG, c.EdBuildingTGRange)), 1);
@@ -236,6 +265,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         w.value(kDrumDuelBonus, U(context.valueOr(c.CkBxBuildingTG, c.EdBuildingTGEffect)), 1);
 
         // 11. Music tower.
+        steps.enter("music");
         w.fanOut(kMusicRangeSites, U(context.valueOr(c.CkBxBuildingJY, c.EdBuildingJYRange)), 1);
         w.value(kMusicRecovery, U(context.valueOr(c.CkBxBuildingJY, c.EdBuildingJYEffect)), 1);
 
@@ -243,6 +273,7 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         // list, only when the base patches wrote it; without it the game
         // keeps its own maze code and its short list, so the range is
         // checked but stays the default 1.
+        steps.enter("mazeRange");
         const bool mazeList = context.baseRoutine && context.baseRoutine(kRingList);
         if (mazeList) {
             w.fixedPatch(kMazeList, kMazeListBytes);
@@ -250,8 +281,11 @@ void ApplyPage(const TShelterPageControls &c, const TCastlePageControls &castle,
         }
         const int mazeRange = context.valueOr(c.CkBxBuildingSBRange, c.EdBuildingSBRange);
         w.fanOut(kMazeRangeSites, U(mazeList ? mazeRange : c.EdBuildingSBRange.formDefault()), 1);
+        steps.enter("mazeStatus");
         w.value(kMazeStatus, U(context.itemOr(c.CkBxBuildingSBEffect, c.CbBxBuildingSBEffect, kStatuses) + 1), 1);
+        steps.enter("mazeTurns");
         w.value(kMazeTurns, U(context.valueOr(c.CkBxBuildingSBEffectMax, c.EdBuildingSBEffectMax)), 1);
+        steps.enter("mazeProbability");
         const float probability = static_cast<float>(context.valueOr(c.CkBxBuildingSBProb, c.EdBuildingSBProb) / 100.0);
         w.floatValue(kMazeProbabilitySlot, probability);
         w.value(kMazeProbabilityOperand, kMazeProbabilitySlot, 4);

@@ -162,9 +162,35 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
     auto valueOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
         return U(context.valueOr(box, edit));
     };
+    // The steps below as the window's rules.
+    RuleSteps steps(context, {
+                                 {"clamp", {c.CkBxStraHitsLL, c.CkBxStraHitsUL}},
+                                 {"abnormal", {c.CkBxStraHitsToEx}},
+                                 {"fireRate", {c.CkBxStraFireHitsPlus1, c.CkBxStraFireHitsPlus2}},
+                                 {"cost", {c.CkBxStraPoint}},
+                                 {"ranges", {c.CkBxStraRange}},
+                                 {"farFire", {c.CkBxFarFireRange, c.CkBxStraRange}},  // the patch holds the first range
+                                 {"strife", {c.CkBxStraNHNoLimit}},
+                                 {"calm", {c.CkBxCalmStatus}},
+                                 {"ambushDamage", {c.CkBxStraFBDamage}},
+                                 {"ambushMorale", {c.CkBxStraFBMorale}},
+                                 {"ambushStatus", {c.CkBxStraFBStatus}},
+                                 {"ambushTerrain", {c.CkBxStraFBArea}},
+                                 {"fireBase", {c.CkBxFireBaseDamage}},
+                                 {"fireTech", {c.CkBxFireTechDamage}},
+                                 {"fireTrap", {c.CkBxFireTrapDamage}},
+                                 {"attenuation", {c.CkBxFireDamageReduce1, c.CkBxFireDamageReduce2}},
+                                 {"ballSpread", {c.CkBxHQExtend}},
+                                 {"seedSpread", {c.CkBxHZExtend}},
+                                 {"stun", {c.CkBxFireChaos, c.CkBxFireChaosYHQ}},
+                                 {"death", {c.CkBxFireDeath, c.CkBxFireInjure}},
+                                 {"stone", {c.CkBxStoneDamage}},
+                                 {"thunder", {c.CkBxThunderDamage}},
+                             });
     try {
         // 1. The clamp block with its bounds, the code that enters it, then
         // the jumps of the game's rate code that lead there.
+        steps.enter("clamp");
         const blocks::Block *clamp = usable("StratagemRateClamp");
         game::WriteBlock(writer, clamp);
         const std::uint32_t lower = valueOr(c.CkBxStraHitsLL, c.EdStraHitsLL);
@@ -182,7 +208,9 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
             for (const auto &[place, displacement] : kRateJumps)
                 writer.value(place, displacement, 1);
         }
+        steps.enter("abnormal");
         writer.value(kAbnormalBonus, valueOr(c.CkBxStraHitsToEx, c.EdStraHitsToEx), 1);
+        steps.enter("fireRate");
         const bool plus1 = c.CkBxStraFireHitsPlus1.checked();
         writer.value(kFirePlus1Byte, plus1 ? kFirePlus1ByteOn : kFirePlus1ByteOff, 1);
         writer.switchPatch(kFirePlus1Code, plus1, kFirePlus1On, kFirePlus1Off);
@@ -192,6 +220,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         // routine itself in place of the game's (only after its rest was
         // written in this apply, which usable() asks: the game calls it at
         // once).
+        steps.enter("cost");
         std::uint8_t costs[9];
         for (int i = 0; i < 9; ++i)
             costs[i] = static_cast<std::uint8_t>(context.valueOr(c.CkBxStraPoint, c.VLEStraPoint, i + 1));
@@ -202,24 +231,28 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
 
         // 3. Ranges. The second patch holds the far-fire factor and the
         // first range: it goes in with them, once both passed.
+        steps.enter("ranges");
         writer.fixedPatch(kRangePatch1, kRangePatch1Bytes);
         std::uint32_t ranges[9];
         for (int i = 0; i < 9; ++i)
             ranges[i] = U(context.valueOr(c.CkBxStraRange, c.VLEStraRange, i + 1));
         for (int i = 1; i < 9; ++i)
             writer.value(kRanges[i], ranges[i], 1);
+        steps.enter("farFire");
         Bytes rangePatch2 = kRangePatch2Bytes;
         game::PutValue(rangePatch2, kRangePatch2, kFarFire, valueOr(c.CkBxFarFireRange, c.EdFarFireRange), 1);
         game::PutValue(rangePatch2, kRangePatch2, kRanges[0], ranges[0], 1);
         writer.fixedPatch(kRangePatch2, rangePatch2);
 
         // 4. Internal strife against siege units.
+        steps.enter("strife");
         const bool strife = c.CkBxStraNHNoLimit.checked();
         writer.value(kStrife1, strife ? 0xEB : 0x7C, 1);
         writer.value(kStrife2, strife ? 0xEB : 0x7F, 1);
 
         // 5. Calm statuses: the block, the hook, the mask (the block's own
         // 3Eh while the box is off).
+        steps.enter("calm");
         const blocks::Block *calm = usable("StratagemCalmStatus");
         game::WriteBlock(writer, calm);
         if (c.CkBxCalmStatus.checked()) {
@@ -232,6 +265,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         game::WriteFixedHook(writer, calm, kCalmHook, kCalmHookBytes);
 
         // 6. Ambush damage: the block, the percentage, the hook.
+        steps.enter("ambushDamage");
         const blocks::Block *ambush = usable("StratagemAmbushDamage");
         game::WriteBlock(writer, ambush);
         Slot(writer, ambush, "slot_percent",
@@ -239,9 +273,11 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         game::WriteFixedHook(writer, ambush, kAmbushHook, kAmbushHookBytes);
 
         // 7. Ambush morale loss.
+        steps.enter("ambushMorale");
         writer.fanOut(kAmbushMorale, valueOr(c.CkBxStraFBMorale, c.EdStraFBMorale), 1);
 
         // 8. Status caused by an ambush (no item selected: status 0).
+        steps.enter("ambushStatus");
         std::uint32_t status = kAmbushStatusOff;
         std::uint32_t probability = U(c.EdStraFBProb.formDefault());
         if (c.CkBxStraFBStatus.checked()) {
@@ -252,6 +288,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         writer.value(kAmbushProbability, probability, 1);
 
         // 9. Ambush terrains: the mask the test reads, then the test.
+        steps.enter("ambushTerrain");
         std::uint32_t terrains = kAmbushTerrainGame;
         if (c.CkBxStraFBArea.checked()) {
             terrains = 0;
@@ -265,6 +302,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         game::WriteBlock(writer, terrainTest);
 
         // 10. Fire damage.
+        steps.enter("fireBase");
         writer.value(kFireByte, 0x1C, 1);
         writer.fixedPatch(kFireCall, kFireCallBytes);
         std::uint32_t baseA = U(c.EdFireBaseDamageA.formDefault()), baseA2 = kBaseDamageA2Off;
@@ -279,6 +317,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         writer.value(kBaseDamageA[1], baseA2, 4);
         writer.value(kBaseDamageB[0], baseB, 4);
         writer.value(kBaseDamageB[1], baseB2, 4);
+        steps.enter("fireTech");
         const std::uint32_t techA = valueOr(c.CkBxFireTechDamage, c.EdFireTechDamageA);
         const std::uint32_t techB = valueOr(c.CkBxFireTechDamage, c.EdFireTechDamageB);
         writer.value(kTechDamageA, techA, 4);
@@ -286,6 +325,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
 
         // The fire-trap block and its tables, then the game's switch-table
         // entries that lead into it.
+        steps.enter("fireTrap");
         const blocks::Block *trap = usable("StratagemFireTrap");
         game::WriteBlock(writer, trap);
         std::uint32_t u1[kFireTraps], u2[kFireTraps], g1[kFireTraps], g2[kFireTraps];
@@ -315,6 +355,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         // their built-in values, the two caves that call them with both rules
         // skipped; each rule whose box is on gets its values and is no longer
         // skipped; then the game's jumps into the caves.
+        steps.enter("attenuation");
         const blocks::Block *attenuation = usable("StratagemFireAttenuation");
         game::WriteBlock(writer, attenuation);
         const blocks::Block *entries =
@@ -346,6 +387,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         }
 
         // 11. Spread (its call of the ring list), stun, explosion.
+        steps.enter("ballSpread");
         if (context.baseRoutine && context.baseRoutine(kRingList))
             writer.fixedPatch(kSpreadCall, kSpreadCallBytes);
         std::uint32_t h1 = U(c.EdHQExtend1.formDefault()), h2 = U(c.EdHQExtend2.formDefault()),
@@ -358,6 +400,7 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         writer.fanOut(kBallSpread1, h1, 1);
         writer.fanOut(kBallSpread2, h2, 1);
         writer.fanOut(kBallSpread3, h3, 1);
+        steps.enter("seedSpread");
         std::uint32_t z1 = U(c.EdHZExtend1.formDefault()), z2 = U(c.EdHZExtend2.formDefault());
         if (c.CkBxHZExtend.checked()) {
             z1 = U(context.value(c.EdHZExtend1));
@@ -365,11 +408,13 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         }
         writer.fanOut(kSeedSpread1, z1, 1);
         writer.fanOut(kSeedSpread2, z2, 1);
+        steps.enter("stun");
         const std::uint32_t stunY = valueOr(c.CkBxFireChaos, c.EdFireChaosYHZ);
         const std::uint32_t stunC = valueOr(c.CkBxFireChaos, c.EdFireChaosHC);
         writer.value(kStunYHZ, stunY, 1);
         writer.value(kStunHC, stunC, 1);
         writer.switchPatch(kStunYHQ, c.CkBxFireChaosYHQ.checked(), kStunYHQOn, kStunYHQOff);
+        steps.enter("death");
         const std::uint32_t deathN = valueOr(c.CkBxFireDeath, c.EdFireDeathNDM);
         const std::uint32_t deathH = valueOr(c.CkBxFireDeath, c.EdFireDeathHDM);
         const std::uint32_t injure = valueOr(c.CkBxFireInjure, c.EdFireInjure);
@@ -378,12 +423,14 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         writer.value(kInjure, injure, 1);
 
         // 12. Falling rock and thunder: each damage and its half.
+        steps.enter("stone");
         const std::uint32_t stoneA = valueOr(c.CkBxStoneDamage, c.EdStoneDamageA);
         const std::uint32_t stoneB = valueOr(c.CkBxStoneDamage, c.EdStoneDamageB);
         writer.value(kStoneA, stoneA, 4);
         writer.value(kStoneA2, stoneA / 2, 4);
         writer.value(kStoneB, stoneB, 4);
         writer.value(kStoneB2, stoneB / 2, 4);
+        steps.enter("thunder");
         const std::uint32_t thunderA = valueOr(c.CkBxThunderDamage, c.EdThunderDamageA);
         const std::uint32_t thunderB = valueOr(c.CkBxThunderDamage, c.EdThunderDamageB);
         writer.value(kThunderA, thunderA, 4);

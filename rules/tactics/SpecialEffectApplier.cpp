@@ -132,10 +132,33 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         return static_cast<std::uint32_t>(context.valueOr(box, edit));
     };
     auto percent = [](int v) { return static_cast<float>(v / 100.0); };
+    // The steps below as the window's rules.
+    RuleSteps steps(context, {
+                                 {"spiral", {c.CkBxQLevel2Chaos}},
+                                 {"smash", {c.CkBxQLevel3Chaos}},
+                                 {"pierce", {c.CkBxQATactisDamage}},
+                                 {"tech3", {c.CkBxQATech3Status}},
+                                 {"arrowShield", {c.CkBxArrowShield}},
+                                 {"bigShield", {c.CkBxBigShield}},
+                                 {"halberdCapture", {c.CkBxSpecialCapJI}},
+                                 {"sniping", {c.CkBxSpecialInjBase}},
+                                 {"snipingCritical", {c.CkBxSpecialInjBurst}},
+                                 {"forest", {c.CkBxForestNoAtk}},
+                                 {"cavalryBases", {c.CkBxQBvsJD, c.CkBxQBvsSS}},
+                                 {"charge", {c.CkBxHorseCharge}},
+                                 {"duel", {c.CkBxSpecialPKBase, c.CkBxSpecialPKWithoutCond}},
+                                 {"kill", {c.CkBxSpecialKillBase}},
+                                 {"killBonus", {c.CkBxSpecialKillPlus}},
+                                 {"actAgain", {c.CkBxHorseReaction}},
+                                 {"wellTower", {c.CkBxJLvsJD}},
+                                 {"catapult", {c.CkBxTSvsJD}},
+                                 {"spread", {c.CkBxSameSpread}},
+                             });
     try {
         // Spiral thrust: the fixed patches, the first with the two
         // probabilities in it, then status (0, the normal state, while the
         // box is off).
+        steps.enter("spiral");
         {
             const bool on = c.CkBxQLevel2Chaos.checked();
             const std::uint32_t status =
@@ -153,6 +176,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
 
         // Thrust smash: status and the two probabilities into a copy of the
         // block, then block and hook as for the pierce damage below.
+        steps.enter("smash");
         {
             const blocks::Block *smash = usable("SpearThrustSmash");
             const std::uint32_t normal = byteOr(c.CkBxQLevel3Chaos, c.EdQLevel3ChaosBase);
@@ -179,6 +203,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // hook (the game's own bytes while the box is off), then the block.
         // The hook is a jump into the block, so with the box on the block goes
         // in first.
+        steps.enter("pierce");
         {
             const blocks::Block *pierce = usable("SpearPierce");
             Bytes pierceBytes = pierce ? Bytes(pierce->bytes.begin(), pierce->bytes.end()) : Bytes{};
@@ -200,6 +225,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // Level-3 tech counter status: probability, then turns; status,
         // probability and turns into a copy of the block, then block and hook
         // as for the pierce damage.
+        steps.enter("tech3");
         {
             const blocks::Block *counter = usable("SpearTech3Counter");
             const std::uint32_t probability = byteOr(c.CkBxQATech3Status, c.EdQATech3Prob);
@@ -221,13 +247,17 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         }
 
         // Halberd.
+        steps.enter("arrowShield");
         writer.fanOut(kArrowShield, byteOr(c.CkBxArrowShield, c.EdArrowShield), 1);
+        steps.enter("bigShield");
         writer.fanOut(kBigShield, byteOr(c.CkBxBigShield, c.EdBigShield), 1);
+        steps.enter("halberdCapture");
         writer.value(kHalberdCapture, byteOr(c.CkBxSpecialCapJI, c.EdSpecialCapJI), 1);
 
         // Sniping: the table, written whole once its three values passed,
         // then the game's code that is pointed at it, then the entries that
         // lead into that code.
+        steps.enter("sniping");
         const std::uint8_t sniping[3] = {B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase1)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase2)),
                                          B(byteOr(c.CkBxSpecialInjBase, c.EdSpecialInjBase3))};
@@ -236,11 +266,13 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
             writer.fixedPatch(p.address, p.bytes);
 
         // Critical bonus to sniping.
+        steps.enter("snipingCritical");
         Bytes critical = kSnipingCriticalBytes;
         critical[6] = B(byteOr(c.CkBxSpecialInjBurst, c.EdSpecialInjBurst));
         writer.fixedPatch(kSnipingCritical, critical);
 
         // Forest restriction: only "所有兵种" changes the game's branch.
+        steps.enter("forest");
         writer.switchPatch(kForestBranch, c.CkBxForestNoAtk.checked() && c.RdBtnForestNoAtkAll.checked(), kForestAll,
                            kForestGame);
 
@@ -248,6 +280,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // for both), the two percentages into the block once they passed
         // their checks, and only then the hook into it, so the game never
         // runs the block before its values are in.
+        steps.enter("cavalryBases");
         {
             const blocks::Block *cavalry = usable("CavalryVsBases");
             game::WriteBlock(writer, cavalry);
@@ -264,6 +297,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // the block. With the box on the block and the factor it reads go in
         // before the hook; with the box off the game's bytes, then the block
         // and the factor.
+        steps.enter("charge");
         {
             const blocks::Block *charge = usable("CavalryCharge");
             const bool box = c.CkBxHorseCharge.checked();
@@ -293,6 +327,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         // Forced duel: the block goes in only with a base chance that
         // passed its check, so a refused value never leaves the block's own
         // immediate (100 %) in the game.
+        steps.enter("duel");
         {
             const int base = context.valueOr(c.CkBxSpecialPKBase, c.EdSpecialPKBase);
             Bytes duel = kDuelBlockBytes;
@@ -304,6 +339,7 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
 
         // Kill base chances of tactics 9 (突击) and 11 (突进); tactic 10 keeps
         // 1: the table, then the game's code that reads it.
+        steps.enter("kill");
         {
             const std::uint8_t kill[3] = {B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase1)), 0x01,
                                           B(byteOr(c.CkBxSpecialKillBase, c.EdSpecialKillBase2))};
@@ -312,24 +348,29 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
         writer.fixedPatch(kKillPatch, kKillPatchBytes);
 
         // Kill bonuses: critical hit, then the high-death mode.
+        steps.enter("killBonus");
         const std::uint32_t killCritical = byteOr(c.CkBxSpecialKillPlus, c.EdSpecialKillBurst);
         const std::uint32_t killHighDeath = byteOr(c.CkBxSpecialKillPlus, c.EdSpecialKillHDM);
         writer.value(kKillCritical, killCritical, 1);
         writer.value(kKillHighDeath, killHighDeath, 1);
 
         // Act-again (no checks).
+        steps.enter("actAgain");
         ApplyActAgain(c, context);
 
         // Well tower and catapult against bases: the factor, then the operand
         // that points the game's code at it.
+        steps.enter("wellTower");
         const float wellTower = percent(context.valueOr(c.CkBxJLvsJD, c.EdJLvsJD));
         writer.floatValue(kWellTowerFactor, wellTower);
         writer.value(kWellTowerOperand, kWellTowerFactor, 4);
+        steps.enter("catapult");
         const float catapult = percent(context.valueOr(c.CkBxTSvsJD, c.EdTSvsJD));
         writer.floatValue(kCatapultFactor, catapult);
         writer.value(kCatapultOperand, kCatapultFactor, 4);
 
         // Thunderbolt spread damage.
+        steps.enter("spread");
         writer.value(kSpreadByte, c.CkBxSameSpread.checked() ? 0x00 : 0x66, 1);
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the remaining effects are not written.

@@ -203,13 +203,37 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
     auto valueOr = [&context](const forms::CheckBox &box, const RangedEdit &edit) {
         return U(context.valueOr(box, edit));
     };
+    // The steps below as the window's rules.
+    RuleSteps steps(context, {
+                                 {"successCode", {"战法成功率规则"}},
+                                 {"rates", {c.CkBxAtkBHits, c.CkBxAtkHitsPlusLv}},
+                                 {"abnormal", {c.CkBxAtkHitsToEx}},
+                                 {"attribute", {c.CkBxAtkHitsPlusAttr, c.CkBxAtkHitsLL, c.CkBxAtkHitsUL}},
+                                 {"criticalRate", {c.CkBxAtkBBurst, c.CkBxAtkBurstPlus1, c.CkBxAtkBurstPlus2}},
+                                 {"relations", {c.CkBxAtkBurstPlus3}},
+                                 {"morale", {c.CkBxAtkBurstPlus4}},
+                                 {"criticalDamage", {c.CkBxBurstDamage}},
+                                 {"newFormula", {c.CkBxNewDamageRule}},
+                                 {"damagePlus", {c.CkBxDamagePlus}},
+                                 {"exercise", {c.CkBxExerPlus}},
+                                 {"elite", {c.CkBxElitePlus}},
+                                 {"ladder", {c.CkBxSLadderPlus}},
+                                 {"reflect", {c.CkBxReflectDamage}},
+                                 {"coAttack", {c.CkBxCoAtk}},
+                                 {"hardDecay", {c.CkBxHardDec}},
+                                 {"counters", {c.CkBxArmyVsArmy}},
+                                 {"capture", {c.CkBxCaptureBase, c.CkBxCaptureNoHalf}},
+                                 {"assist", {c.CkBxHelpAttack, c.CkBxHelpAttackNoHalf, c.CkBxHelpAttackNoBase}},
+                             });
     try {
         // 1. Bytes of the game's tactic-success code.
+        steps.enter("successCode");
         for (GameAddress place : kRateZeroBytes)
             writer.value(place, 0x00, 1);
         writer.value(kRateOpcode, 0xC7, 1);
 
         // 2. Base rates, then the aptitude block that reads them.
+        steps.enter("rates");
         std::uint8_t rates[kTactics];
         for (int n = 0; n < kTactics; ++n)
             rates[n] = static_cast<std::uint8_t>(context.valueOr(c.CkBxAtkBHits, c.VLEAtkBHits, n + 1));
@@ -222,6 +246,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         WriteCopy(writer, aptitude, aptitudeBytes);
 
         // 3. Targets in an abnormal status: the block, then the branch into it.
+        steps.enter("abnormal");
         const blocks::Block *abnormal = usable("TacticsRateAbnormal");
         Bytes abnormalBytes = Copy(abnormal);
         const bool raise = c.CkBxAtkHitsToEx.checked() && c.RdBtnAtkHitsToExB.checked();
@@ -232,6 +257,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
 
         // 4. Attribute bonus and limits: the block, the hook into it, the
         // jump-table entries that lead to the hook.
+        steps.enter("attribute");
         const blocks::Block *attribute = usable("TacticsRateAttribute");
         Bytes attributeBytes = Copy(attribute);
         const std::uint32_t attr = 0xC4 + U(context.itemOr(c.CkBxAtkHitsPlusAttr, c.CbBxAtkHitsPlusAttr, kAttributes));
@@ -251,6 +277,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         writer.value(kRateLimitByte, 0xFF, 1);
 
         // 5. Critical rate: base, aptitude level, attribute (over the game's code).
+        steps.enter("criticalRate");
         const blocks::Block *critRate = usable("TacticsCritRate");
         Bytes critRateBytes = Copy(critRate);
         SetByte(critRateBytes, critRate, "slot_base", valueOr(c.CkBxAtkBBurst, c.EdAtkBBurst));
@@ -262,6 +289,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         WriteCopy(writer, critRate, critRateBytes);
 
         // 6. Relations between the generals of a unit.
+        steps.enter("relations");
         const std::uint32_t qm = valueOr(c.CkBxAtkBurstPlus3, c.EdAtkBurstPlus3QM);
         const std::uint32_t zj = valueOr(c.CkBxAtkBurstPlus3, c.EdAtkBurstPlus3ZJ);
         const std::uint32_t yw = valueOr(c.CkBxAtkBurstPlus3, c.EdAtkBurstPlus3YW);
@@ -270,6 +298,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         writer.value(kRelationYW, yw, 1);
 
         // 7. Morale: the block, then the call of it.
+        steps.enter("morale");
         const blocks::Block *morale = usable("TacticsCritMorale");
         Bytes moraleBytes = Copy(morale);
         SetByte(moraleBytes, morale, "slot_threshold", valueOr(c.CkBxAtkBurstPlus4, c.EdAtkBurstPlus4Threshold));
@@ -281,6 +310,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
 
         // 8. Critical damage: each block, then the two percentages into
         // them, then the jumps into them.
+        steps.enter("criticalDamage");
         const blocks::Block *critUnits = usable("TacticsCritDamageUnits");
         const blocks::Block *critBuildings = usable("TacticsCritDamageBuildings");
         game::WriteBlock(writer, critUnits);
@@ -298,6 +328,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         // supplied is written, and its values with it; then the hooks and
         // redirected calls, which lead into the formula only when all of its
         // blocks are there (its three entries come only from block files).
+        steps.enter("newFormula");
         const blocks::Block *ratio = usable("FormulaRatio");
         const blocks::Block *damage = usable("FormulaDamage");
         const blocks::Block *distance = usable("FormulaDistance");
@@ -350,6 +381,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         // the game's routine 0x004909E0 about a value of the game's stack
         // whose place is unknown: it is left out, and the hook keeps its
         // off form; the fields are still checked.
+        steps.enter("damagePlus");
         const blocks::Block *damagePlus = context.given("TacticsDamagePlus") ? usable("TacticsDamagePlus") : nullptr;
         Bytes damagePlusBytes = Copy(damagePlus);
         if (c.CkBxDamagePlus.checked()) {
@@ -374,12 +406,15 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         // values (of their form defaults while a box is off).
         auto percentOver = [](std::uint32_t v) { return static_cast<float>(1.0 + v / 100.0); };
         auto percent = [](std::uint32_t v) { return static_cast<float>(v / 100.0); };
+        steps.enter("exercise");
         writer.floatValue(kSlotExer, percentOver(valueOr(c.CkBxExerPlus, c.EdExerPlus)));
         writer.fanOut(kExerOperands, kSlotExer, 4);
 
+        steps.enter("elite");
         writer.floatValue(kSlotElite, percentOver(valueOr(c.CkBxElitePlus, c.EdElitePlus)));
         writer.fanOut(kEliteOperands, kSlotElite, 4);
 
+        steps.enter("ladder");
         const float ladderNormal = percentOver(valueOr(c.CkBxSLadderPlus, c.EdSLadderPlusNormal));
         const float ladderWeapon = percentOver(valueOr(c.CkBxSLadderPlus, c.EdSLadderPlusWeapon));
         writer.floatValue(kSlotLadderNormal, ladderNormal);
@@ -387,6 +422,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         writer.value(kLadderNormalOperand, kSlotLadderNormal, 4);
         writer.value(kLadderWeaponOperand, kSlotLadderWeapon, 4);
 
+        steps.enter("reflect");
         const float reflectTactics = percent(valueOr(c.CkBxReflectDamage, c.EdReflectDamage2Tactis));
         const float reflectNormal = percent(valueOr(c.CkBxReflectDamage, c.EdReflectDamage2Normal));
         writer.floatValue(kSlotReflectTactics, reflectTactics);
@@ -394,9 +430,11 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         writer.floatValue(kSlotReflectNormal, reflectNormal);
         writer.value(kReflectNormalOperand, kSlotReflectNormal, 4);
 
+        steps.enter("coAttack");
         writer.floatValue(kSlotCoAtk, static_cast<float>(valueOr(c.CkBxCoAtk, c.EdCoAtk) * 0.008 / 100.0));
         writer.value(kCoAtkOperand, kSlotCoAtk, 4);
 
+        steps.enter("hardDecay");
         const std::uint32_t decayPercent = valueOr(c.CkBxHardDec, c.EdHardDec);
         Bytes decay = kHardDecGame;
         if (c.CkBxHardDec.checked())
@@ -414,6 +452,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         // whose place is unknown: it is left out, so the hook and the
         // operands keep the game's own form; the grid is still checked and
         // written.
+        steps.enter("counters");
         const blocks::Block *counters = context.given("TacticsCounters") ? usable("TacticsCounters") : nullptr;
         Bytes counterBytes = Copy(counters);
         if (c.CbBxArmyVsArmyScen.itemIndex() == 1)
@@ -430,6 +469,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
             writer.value(operand.address, customCounters ? kFloatOne : operand.game, 4);
 
         // 18. Capture.
+        steps.enter("capture");
         const std::uint8_t capture[3] = {0xC0, static_cast<std::uint8_t>(valueOr(c.CkBxCaptureBase, c.EdCaptureBase)),
                                          0xEB};
         writer.write(kCaptureBase, capture);
@@ -439,6 +479,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         // 19. Assist attacks: the block in place of the game's routine at
         // 0x00585510 (a routine with the unit in ECX removes its argument,
         // as the game's routines do), with the three percentages.
+        steps.enter("assist");
         const blocks::Block *assist = usable("TacticsAssistChance");
         Bytes assistBytes = Copy(assist);
         SetByte(assistBytes, assist, "slot_zj", valueOr(c.CkBxHelpAttack, c.EdHelpAttackZJ));

@@ -4,7 +4,9 @@
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "packages/SkillTable.h"
+#include "rules/FieldRange.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -77,8 +79,43 @@ std::uint32_t AppFixture::applyWithBadField(const std::function<void()> &set, co
         memory->clearLog();
     ui.messages.clear();
     apply();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{message});
+    // Within an apply the box goes on with what the refusal left out
+    // (tests/app/RefusalTest.cpp).
+    std::vector<std::string> fields;
+    for (const std::string &shown : ui.messages)
+        fields.push_back(shown.substr(0, shown.find('\n')));
+    EXPECT_EQ(fields, std::vector<std::string>{message});
     return memory && !memory->log().empty() ? memory->log().back().address : 0;
+}
+
+void AppFixture::distinctiveEverything()
+{
+    // A field that holds no number (a text of its own kind) keeps it.
+    auto other = [](const std::string &text, const rules::FieldRange &range) {
+        int value = 0;
+        if (std::sscanf(text.c_str(), "%d", &value) != 1)
+            return text;
+        return std::to_string(value + 1 <= range.max ? value + 1 : value - 1);
+    };
+    for (forms::Control *c : form->controls()) {
+        if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+            box->setChecked(true);
+        else if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
+            edit->setText(other(edit->text(), edit->range()));
+        else if (auto *list = dynamic_cast<rules::RangedValueList *>(c))
+            for (int row = 1; row < list->rowCount(); ++row)
+                list->setValue(row, other(list->value(row), list->range()));
+        else if (auto *combo = dynamic_cast<forms::ComboBox *>(c); combo && combo->items().size() > 1)
+            combo->setItemIndex((combo->defaultIndex() + 1) % static_cast<int>(combo->items().size()));
+    }
+    // Every troop status checked, with other attack and defence coefficients.
+    for (int r = 0; r < form->LstVwStatus.count(); ++r) {
+        form->LstVwStatus.setChecked(r, true);
+        for (std::size_t k : {1, 2}) {
+            std::string &factor = form->LstVwStatus.mutableItem(r).SubItems.at(k);
+            factor = std::to_string(std::stoi(factor) + 5);
+        }
+    }
 }
 
 void AppFixture::writeFile(const std::string &relative, const std::string &contents)

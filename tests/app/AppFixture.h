@@ -50,6 +50,10 @@ protected:
     // the main window's process list, with the UI data files in the program
     // folder, as an apply finds them; gives the game's memory.
     FakeGameMemory &addReadyGame(FakeProcessSystem &processes);
+    // Every check box on, and every field, value-list row, combo box and
+    // troop status coefficient at a valid value other than the one it holds,
+    // so that the values written differ from the bytes the blocks hold.
+    void distinctiveEverything();
     // Fills the skill page's list with complete rows 0-99 (and 255), with
     // which an apply writes the extended skill code's effect layer.
     void completeSkillRows();
@@ -77,8 +81,9 @@ protected:
     // A fresh window and program folder for the next case of a table.
     void reset();
     // Ticks the box and gives the field its text, runs `apply` over a
-    // cleared write log and message list, expects `message` as the apply's
-    // only message and puts the box and the text back as they were. Gives
+    // cleared write log and message list, expects `message` as the first
+    // line of the apply's only message and puts the box and the text back
+    // as they were. Gives
     // the address of the apply's last write (0: none) in the game `memory`
     // points to after the apply.
     std::uint32_t applyWithBadField(const BadField &bad, const std::string &message, FakeGameMemory *const &memory,

@@ -31,7 +31,6 @@ std::vector<std::uint8_t> bytesOf(float f)
     std::memcpy(b.data(), &f, 4);
     return b;
 }
-void DistinctiveEverything(app::TMainForm &form);
 }  // namespace
 
 class ApplyDriver : public AppFixture {
@@ -52,7 +51,7 @@ protected:
     // Every setting, complete skill rows and a file for every block.
     void everything()
     {
-        DistinctiveEverything(*form);
+        distinctiveEverything();
         completeSkillRows();
         writeBlockFiles();
     }
@@ -109,43 +108,6 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
     EXPECT_LT(at(0x008A802C), at(0x008A9F74));
 }
 
-namespace {
-
-// Every check box on, and every field, value-list row, combo box and troop
-// status coefficient at a valid value other than the one it holds, so that
-// the values written differ from the bytes the blocks hold.
-void DistinctiveEverything(app::TMainForm &form)
-{
-    // A field that holds no number (a text of its own kind) keeps it.
-    auto other = [](const std::string &text, const rules::FieldRange &range) {
-        int value = 0;
-        if (std::sscanf(text.c_str(), "%d", &value) != 1)
-            return text;
-        return std::to_string(value + 1 <= range.max ? value + 1 : value - 1);
-    };
-    for (forms::Control *c : form.controls()) {
-        if (auto *box = dynamic_cast<forms::CheckBox *>(c))
-            box->setChecked(true);
-        else if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
-            edit->setText(other(edit->text(), edit->range()));
-        else if (auto *list = dynamic_cast<rules::RangedValueList *>(c))
-            for (int row = 1; row < list->rowCount(); ++row)
-                list->setValue(row, other(list->value(row), list->range()));
-        else if (auto *combo = dynamic_cast<forms::ComboBox *>(c); combo && combo->items().size() > 1)
-            combo->setItemIndex((combo->defaultIndex() + 1) % static_cast<int>(combo->items().size()));
-    }
-    // Every troop status checked, with other attack and defence coefficients.
-    for (int r = 0; r < form.LstVwStatus.count(); ++r) {
-        form.LstVwStatus.setChecked(r, true);
-        for (std::size_t k : {1, 2}) {
-            std::string &factor = form.LstVwStatus.mutableItem(r).SubItems.at(k);
-            factor = std::to_string(std::stoi(factor) + 5);
-        }
-    }
-}
-
-}  // namespace
-
 // Every call, jump and pointer of a whole apply follows what it leads into
 // (also a jump-table entry into a patch of the game's code), every table
 // goes in before the code that reads it may run, code over the game's own
@@ -166,7 +128,7 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
         if (which == applies[0]) {
             form->LoadSettingsFile((std::filesystem::path(VARN_SOURCE_DIR) / "data/default.varn").string());
         } else if (which == applies[1]) {
-            DistinctiveEverything(*form);
+            distinctiveEverything();
         } else if (which == applies[2]) {
             importCompleteSkills();
         } else {
@@ -232,22 +194,30 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
     ASSERT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(whole)), "");
     struct Case {
         platform::GameAddress at;  // its first write fails
-        std::string named;         // what the message names
+        std::string named;         // what the message names: the rules as the window shows them
         std::string advice;        // what it says to do when it fails again there
+        std::string blocks;        // what the log adds: the blocks by their own names
     };
     const std::string restart = "请重新应用修改；若再次在同一处失败，请重新启动游戏后再应用修改。";
+    const std::string files =
+        "请重新应用修改；若再次在同一处失败，请移除或更换这些块文件，或重新启动游戏后再应用修改。";
     const Case cases[] = {
-        {0x008E8840, "基础补丁的块 BaseCellAddress 0x008E8840（", restart},
-        {0x00998000, "", restart},  // a skill table: nothing of the code that reads it went in
+        {0x008E8840, "基础补丁的0x008E8840（", restart, "，块 BaseCellAddress）"},
+        {0x00998000, "", restart, ""},  // a skill table: nothing of the code that reads it went in
         // Blocks from files: the files the user supplied are named.
+        {0x004968CF, "“部队”页规则“部队能力计算规则”、“攻击规则”、“防御规则”、", files,
+         "，块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects、ArmyTechnologyTable）"},
         {0x004968CF,
-         "“部队”页的块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects、ArmyTechnologyTable "
-         "0x004968CF（749 字节），取自块文件 blocks/004968CF.bin、blocks/004969A4.bin、blocks/00496A61.bin、blocks/00496B15.bin。",
-         "请重新应用修改；若再次在同一处失败，请移除或更换这些块文件，或重新启动游戏后再应用修改。"},
-        {0x0058E75C, "“武将”页的块 GeneralLoyaltyCharm 0x0058E75C（75 字节），取自块文件 blocks/0058E75C-B.bin。",
-         "请重新应用修改；若再次在同一处失败，请移除或更换该块文件，或重新启动游戏后再应用修改。"},
-        {0x00912168, "", restart},
-        {whole.back().address, "", restart},
+         "的0x004968CF（749 字节），取自块文件 blocks/004968CF.bin、blocks/004969A4.bin、blocks/00496A61.bin、"
+         "blocks/00496B15.bin。",
+         files, ""},
+        {0x0058E75C,
+         "“武将”页规则“忠诚下降基数上限”、“符节台附加减忠”、“有掌握人心则忠诚下降概率为”、"
+         "“君主魅力对忠诚下降概率有影响”的0x0058E75C（75 字节），取自块文件 blocks/0058E75C-B.bin。",
+         "请重新应用修改；若再次在同一处失败，请移除或更换该块文件，或重新启动游戏后再应用修改。",
+         "，块 GeneralLoyaltyCharm）"},
+        {0x00912168, "", restart, ""},
+        {whole.back().address, "", restart, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "the write at 0x" << std::hex << c.at << " fails");
@@ -263,7 +233,13 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].find(c.named), std::string::npos) << ui.messages[0];
         EXPECT_TRUE(ui.messages[0].ends_with(c.advice)) << ui.messages[0];
-        EXPECT_EQ(form->ApplyLogLines.back(), ui.messages[0]) << "the log says it too";
+        EXPECT_EQ(ui.messages[0].find("块 "), std::string::npos) << "no block by its own name: " << ui.messages[0];
+        // The log says it too, with the blocks' own names.
+        std::string logged = form->ApplyLogLines.back();
+        if (const std::size_t at = logged.find("，块 "); at != std::string::npos)
+            logged.replace(at, logged.find("）", at) + std::string("）").size() - at, "）");
+        EXPECT_EQ(logged, ui.messages[0]);
+        EXPECT_NE(form->ApplyLogLines.back().find(c.blocks), std::string::npos) << form->ApplyLogLines.back();
         EXPECT_FALSE(form->ProgBar.visible());
         if (c.at == 0x00998000) {
             EXPECT_FALSE(std::ranges::any_of(memory->log(), [](const testsupport::WriteRecord &w) {
@@ -272,6 +248,78 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
         }
     }
     memory->unwritable.clear();
+}
+
+// A value written at the address of a block written before it in the same
+// apply, and the read of the game's bytes that a transfer of blocks rests on,
+// are named as those blocks' writes are: the user's box by the rules and the
+// block files, the log with the blocks' own names too.
+TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
+{
+    everything();
+    const struct {
+        const char *what;
+        platform::GameAddress at;  // the second write starting there fails, or the read of `read` bytes there
+        std::size_t read;
+        std::string named;   // in the box
+        std::string logged;  // in the log
+    } cases[] = {
+        {"the ability routine's float table", 0x008E82A8, 0, "“部队”页规则", "（4 字节，块 ArmyAbilityFloats）"},
+        {"the action-point engine's first cost", 0x008EB030, 0,
+         "“内政”页规则“各项命令行动力消耗”、“军团直辖城市限制”的", "（1 字节，块 PoliticActionPoints）"},
+        {"the population labels", 0x00910000, 0, "“人口”页规则“开启人口系统”的", "（8 字节，块 PopulationLabels）"},
+        {"the game's bytes between the ability routine and its table", 0x00496B85, 7,
+         "读取MORAVPK内存失败：“部队”页规则“部队能力计算规则”、“攻击规则”、“防御规则”、",
+         "（7 字节，块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects、"
+         "ArmyTechnologyTable），取自块文件 blocks/004968CF.bin、blocks/004969A4.bin、blocks/00496A61.bin、"
+         "blocks/00496B15.bin。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.read)
+            memory->unreadable = {{c.at, c.read}};
+        else
+            memory->unwritableAfter = {{c.at, 1}};
+        ui.messages.clear();
+        form->BtnApplyClick();
+        memory->unreadable.clear();
+        memory->unwritableAfter.clear();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find(c.named), std::string::npos) << ui.messages[0];
+        EXPECT_EQ(ui.messages[0].find("块 "), std::string::npos) << ui.messages[0];
+        EXPECT_NE(form->ApplyLogLines.back().find(c.logged), std::string::npos) << form->ApplyLogLines.back();
+    }
+}
+
+// A block of several pieces whose file for one piece is missing is refused
+// with the rules whose code it is, as the window shows them, and the file
+// that is missing; never by the group's own name.
+TEST_F(ApplyDriver, AGroupMissingAFileIsNamedByItsRules)
+{
+    std::set<std::string_view> groups;
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        if (!row.group.empty())
+            groups.insert(row.group);
+    ASSERT_FALSE(groups.empty());
+    for (std::string_view group : groups) {
+        SCOPED_TRACE(group);
+        const app::patches::BlockFileRow *missing = nullptr;
+        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+            if (row.group == group)
+                missing = &row;
+        writeBlockFiles([&](const app::patches::BlockFileRow &row) { return row.group == group && &row != missing; });
+        ui.messages.clear();
+        form->LoadBlockFiles();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string &message = ui.messages[0];
+        EXPECT_TRUE(message.starts_with("规则“")) << message;
+        EXPECT_NE(message.find("”的代码缺少块文件 blocks/" + app::patches::BlockFileStem(*missing) + ".bin（或 .txt）"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find(group), std::string::npos) << message;
+        if (group == "SkillNumberLayer")
+            EXPECT_TRUE(message.starts_with("规则“扩展特技数量与组合特技”的代码")) << message;
+    }
 }
 
 // A failed write names the step it ended: the apply's own steps by what
@@ -314,7 +362,10 @@ TEST_F(ApplyDriver, AFailedWriteNamesItsStep)
         form->BtnApplyClick();
         memory->failWrites = false;
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].rfind("写入MORAVPK内存失败：" + where + "的", 0), 0u) << ui.messages[0];
+        // After the part, the rules of the page's step it failed in.
+        const std::string named = "写入MORAVPK内存失败：" + where;
+        EXPECT_TRUE(ui.messages[0].starts_with(named + "的") || ui.messages[0].starts_with(named + "规则“"))
+            << ui.messages[0];
     }
 }
 
@@ -745,7 +796,7 @@ TEST_F(ApplyDriver, EveryBlockNotWrittenHasACause)
     writeBlockFiles();
     const std::function<void()> levels[] = {
         [] {},
-        [this] { DistinctiveEverything(*form); },
+        [this] { distinctiveEverything(); },
         [this] { completeSkillRows(); },
         [this] {
             for (forms::Control *c : form->controls())

@@ -1,13 +1,23 @@
 // The politics page in the real window: a picture of it with every control
 // inside the window, the command-cost panel opened and closed by its buttons
-// (a group of its own), and the digit filter of its cells.
+// (a group of its own), the digit filter of its cells, and what an apply
+// says of a refused field.
+#include "rules/RuleSteps.h"
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/FakeProcessSystem.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextDocument>
+
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <set>
 
 namespace {
 
@@ -91,6 +101,77 @@ TEST_F(PoliticPageWindow, CommandCostCellsTakeDigitsOnly)
     QApplication::processEvents();
     EXPECT_EQ(f.VLEAdminCost.value(6), "35");
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"只能输入数字！", "只能输入数字！"}));
+}
+
+// A 符节台 bonus out of range, typed and applied as a user does: the
+// apply's box names the field and every rule the page then left out, the
+// action-point recovery among them, and shows whole (a picture of it).
+TEST_F(PoliticPageWindow, ARefusedBonusNamesTheRulesThePageLeftOut)
+{
+    auto &f = *application->MainForm;
+    std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data", dir / "ui-data",
+                          std::filesystem::copy_options::recursive);
+    testsupport::FakeProcessSystem processes;
+    processes.addProcess(20, "MORAVPK.EXE").poke32(0x0720195C, 1);  // ready
+    f.Processes = &processes;
+    QCheckBox *box = widget<QCheckBox>("CkBxAdminBuilding");
+    ASSERT_TRUE(box);
+    if (!box->isChecked())
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    auto *edit = widget<QLineEdit>("EdAdminBuilding");
+    ASSERT_TRUE(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, "51");
+    QTest::mouseClick(widget<QPushButton>("BtnApply"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !ui.messages.empty() && !f.CommandRunning(); }, 10000));
+    f.Processes = nullptr;
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string message = ui.messages[0];
+    EXPECT_TRUE(message.starts_with("请正确填写符节台额外增加行动力恢复【0～50】\n因此“内政”页没有写完，"
+                                    "以下规则这次都没有写入：“符节台增加行动力”、"))
+        << message;
+    EXPECT_NE(message.find("“行动力恢复”"), std::string::npos) << message;
+    // Every rule the pages' steps name is named as the window shows it: by
+    // the caption of a control, a group or a tab of the window.
+    std::set<std::string> captions;
+    for (forms::Control *c : f.controls())
+        captions.insert(rules::RuleName(c->caption()));
+    for (int k = 0; k < tabs->count(); ++k) {  // every page built
+        tabs->setCurrentIndex(k);
+        QApplication::processEvents();
+    }
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (auto *group = qobject_cast<QGroupBox *>(w))
+            captions.insert(rules::RuleName(group->title().toStdString()));
+        else if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int k = 0; k < tabs->count(); ++k)
+                captions.insert(rules::RuleName(tabs->tabText(k).toStdString()));
+    }
+    ASSERT_FALSE(f.StepTrails.empty());
+    for (const auto &[step, trail] : f.StepTrails)
+        for (const rules::StepTrail::Step &s : trail.steps)
+            for (const std::string &rule : s.rules)
+                EXPECT_TRUE(captions.contains(rule)) << step << ": " << rule;
+
+    gui::QtUi real;
+    QString shown;
+    const bool looked =
+        lookAtModalDialog([&] { real.showMessage(message); },
+                          [&](QDialog *dialog) {
+                              auto *box = qobject_cast<QMessageBox *>(dialog);
+                              if (!box)
+                                  return false;
+                              QApplication::processEvents();
+                              QTextDocument document;
+                              document.setHtml(box->text());
+                              // Without the characters that only keep a line together.
+                              shown =
+                                  document.toPlainText().remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+                              saveScreenshot(box, "refused-field-message.png");
+                              return true;
+                          });
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(shown.contains(QStringLiteral("行动力恢复"))) << shown.toStdString();
 }
 
 }  // namespace

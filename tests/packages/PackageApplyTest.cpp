@@ -171,13 +171,13 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
          },
          {"ApplyRules", "ApplySkillEffect"},
          "写入MORAVPK内存失败：“特技效果”页的0x008B0010（2 字节）" + ended},
-        {"an automatic package (the one after it writes nothing)",
+        {"an automatic package (the one after it writes nothing), named by its name",
          [&] {
              memory->unwritable = {0x8B0100};
              apply();
          },
          {"ApplyCMP", "ApplyCMP", "ApplyRules"},
-         "写入MORAVPK内存失败：“自定义”页的0x008B0100（4 字节）" + ended},
+         "写入MORAVPK内存失败：定制包“early”的0x008B0100（4 字节）" + ended},
         {"the game leaving during the skill effects",
          [&] {
              form->ApplyOrder = app::TMainForm::DefaultApplySteps();

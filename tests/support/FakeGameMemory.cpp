@@ -47,6 +47,8 @@ bool FakeGameMemory::write(platform::GameAddress address, const void *buffer, st
 {
     if (failWrites || std::find(unwritable.begin(), unwritable.end(), address) != unwritable.end())
         return false;
+    if (const auto after = unwritableAfter.find(address); after != unwritableAfter.end() && after->second-- <= 0)
+        return false;
     const auto *in = static_cast<const std::uint8_t *>(buffer);
     for (platform::GameAddress stop : unwritableFrom)
         if (stop > address && stop - address < size) {

@@ -39,6 +39,9 @@ public:
     bool failWrites = false;  // every write fails (and is not logged)
     // Writes that start at one of these addresses fail (and are not logged).
     std::vector<platform::GameAddress> unwritable;
+    // Writes that start at one of these addresses fail (and are not logged)
+    // once the given number of writes there went in.
+    std::map<platform::GameAddress, int> unwritableAfter;
     // A write that reaches one of these addresses (past its start) goes in
     // up to it and then fails, as a transfer into a page that cannot be
     // written; the part written is logged.

@@ -21,7 +21,11 @@ TEST_F(ArmyPageInTheApply, BadFieldEndsOnlyThePage)
     form->CkBxCommandLimit.setChecked(true);
     form->EdCommandLimit.setText("121");
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写战力上限【0～120】!"});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(
+        ui.messages[0].starts_with("请正确填写战力上限【0～120】!\n因此“部队”页没有写完，以下规则这次都没有写入："
+                                   "“战力上限”、"))
+        << ui.messages[0];
     EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
     EXPECT_EQ(form->ProgBar.position(), 100);
     EXPECT_NE(memory->peek(0x004CC848, 5), (testsupport::Bytes{0xE9, 0xC3, 0x5A, 0x44, 0x00}))

@@ -239,7 +239,11 @@ TEST_F(GeneralGroups, BadPageFieldEndsOnlyThePage)
     form->CkBxABMaximum.setChecked(true);
     form->EdABMaximum.setText("251");
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写能力上限【1～250】!"});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(
+        ui.messages[0].starts_with("请正确填写能力上限【1～250】!\n因此“武将”页没有写完，以下规则这次都没有写入："
+                                   "“能力最大上限”、"))
+        << ui.messages[0];
     EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
     EXPECT_EQ(form->ProgBar.position(), 100);
     EXPECT_EQ(memory->peek(0x004A6D8A, 2), (testsupport::Bytes{0x60, 0xEA})) << "the groups after the page ran";

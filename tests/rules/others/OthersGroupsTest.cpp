@@ -121,7 +121,8 @@ TEST_F(OthersGroups, DefenceFoodLandsInASuppliedSecondConsumptionBlock)
     form->EdAIEatDayDef.setText("101");
     memory->clearLog();
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写AI防御带兵粮旬数【1～100】!"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写AI防御带兵粮旬数【1～100】!\n"
+                                                    "应用修改已就此中止，其后的修改都没有写入！"});
     EXPECT_EQ(memory->peek(0x008EB6B0, 1), Bytes{0x90});
 }
 

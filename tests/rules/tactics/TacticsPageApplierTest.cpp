@@ -566,7 +566,11 @@ TEST_F(TacticsPageApplier, FailedCheckThroughTheApplyCommandEndsOnlyThePage)
     form->CkBxCoAtk.setChecked(true);
     form->EdCoAtk.setText("201");
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写齐攻伤害倍率【0～200】!"});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(
+        ui.messages[0].starts_with("请正确填写齐攻伤害倍率【0～200】!\n因此“战斗”页没有写完，以下规则这次都没有写入："
+                                   "“一齐攻击伤害倍率”、"))
+        << ui.messages[0];
     EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
     EXPECT_EQ(form->ProgBar.position(), 100);
     EXPECT_EQ(game.peek(0x005B0314, 4), (testsupport::Bytes{0x14, 0x82, 0x8E, 0x00})) << "written before the check";
