@@ -745,6 +745,8 @@ bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(
 std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platform::GameAddress end,
                                            const SuppliedBlocks &supplied)
 {
+    // The effect test (SkillEffectTest), in place of the game's skill test.
+    constexpr platform::GameAddress kEffectTest = 0x004890F0;
     // Every place, by address: the built blocks, then the rows of the files.
     struct Place {
         platform::GameAddress address;
@@ -778,7 +780,7 @@ std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platfor
         const Place &p = places[static_cast<std::size_t>(--last)];
         if (p.address + p.length > begin)
             found.push_back({p.address, p.length, p.built ? p.built : supplied.supplied(*p.row),
-                             p.address < FreeMemoryBegin});
+                             p.address == kEffectTest});
     }
     std::ranges::reverse(found);  // by address, as the places are
     return found;
