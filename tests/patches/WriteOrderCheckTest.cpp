@@ -38,6 +38,16 @@ std::vector<std::uint8_t> Block(std::size_t code, std::size_t padding)
     return b;
 }
 
+// Block(16, 16) with a placeholder at offset 4: a jump to the next
+// instruction, which another page may turn into a call.
+std::vector<std::uint8_t> BlockWithPlaceholder()
+{
+    std::vector<std::uint8_t> b = Block(16, 16);
+    const auto placeholder = Branch(0xE9, kCave + 4, kCave + 9);
+    std::copy(placeholder.begin(), placeholder.end(), b.begin() + 4);
+    return b;
+}
+
 std::string Reasons(const WriteOrderCheck &check, const std::vector<WriteRecord> &log,
                     testsupport::Apply apply = testsupport::Apply::First)
 {
@@ -206,9 +216,6 @@ TEST(WriteOrderCheck, ASecondApplyMeetsWhatTheEarlierOneMadeLive)
     check.tableReads = {{{kTable, kTable + 8}, {{{kCave, kCave + 32}}}}};
     Bytes withSlot = Block(16, 16);
     withSlot[4] = 0x64;
-    Bytes withPlaceholder = Block(16, 16);
-    const auto placeholder = Branch(0xE9, kCave + 4, kCave + 9);
-    std::copy(placeholder.begin(), placeholder.end(), withPlaceholder.begin() + 4);
     const struct {
         const char *what;
         std::vector<WriteRecord> log;
@@ -227,7 +234,7 @@ TEST(WriteOrderCheck, ASecondApplyMeetsWhatTheEarlierOneMadeLive)
          "#1 changes a place an earlier apply made live after it went in;"},
         {"the block with its slot", {{kCave, withSlot}}, "", ""},
         {"a call written into the block's placeholder",
-         {{kCallee, Block(8, 8)}, {kCave, withPlaceholder}, {kCave + 4, Branch(0xE8, kCave + 4, kCallee)}},
+         {{kCallee, Block(8, 8)}, {kCave, BlockWithPlaceholder()}, {kCave + 4, Branch(0xE8, kCave + 4, kCallee)}},
          "",
          ""},
         {"a patch of the game's code, then its operand",
@@ -349,9 +356,7 @@ TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
     };
     const Bytes slot = {0x64};
     const auto hook = Branch(0xE9, kHook, kCave);
-    const auto placeholder = Branch(0xE9, kCave + 4, kCave + 9);
-    Bytes withPlaceholder = Block(16, 16);
-    std::copy(placeholder.begin(), placeholder.end(), withPlaceholder.begin() + 4);
+    const Bytes withPlaceholder = BlockWithPlaceholder();
 
     const struct {
         const char *what;

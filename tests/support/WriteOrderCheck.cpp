@@ -166,41 +166,31 @@ enum class Kind {
     Earlier,   // a write in the cave areas that an earlier apply made live
 };
 
-const char *InPartsReason(Kind kind)
-{
-    switch (kind) {
-    case Kind::Code:
-        return "writes code over the game's own in parts";
-    case Kind::GameRead:
-        return "writes a table the game reads in parts";
-    case Kind::Read:
-        return "writes a table that live code reads in parts";
-    case Kind::Patch:
-        return "writes a patch of the game's code in parts";
-    case Kind::LedInto:
-    case Kind::Earlier:
-        break;
-    }
-    return "writes a place an earlier apply made live in parts";
-}
+// What the check says of a place of each kind that goes in in parts, or
+// that a write changes once it is live.
+struct Words {
+    const char *inParts;
+    const char *changed;
+};
 
-const char *ChangeReason(Kind kind)
+Words WordsOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Read:
-        return "changes a table that live code already reads";
-    case Kind::GameRead:
-        return "changes a table the game already reads";
     case Kind::Code:
-        return "changes code over the game's own after it went in";
+        return {"writes code over the game's own in parts", "changes code over the game's own after it went in"};
     case Kind::Patch:
-        return "changes a patch of the game's code after it went in";
+        return {"writes a patch of the game's code in parts", "changes a patch of the game's code after it went in"};
+    case Kind::Read:
+        return {"writes a table that live code reads in parts", "changes a table that live code already reads"};
+    case Kind::GameRead:
+        return {"writes a table the game reads in parts", "changes a table the game already reads"};
     case Kind::Earlier:
-        return "changes a place an earlier apply made live after it went in";
+        return {"writes a place an earlier apply made live in parts",
+                "changes a place an earlier apply made live after it went in"};
     case Kind::LedInto:
         break;
     }
-    return "changes a block already led into";
+    return {"writes a block already led into in parts", "changes a block already led into"};
 }
 
 // A place live before its first write: that write puts it in whole.
@@ -219,9 +209,10 @@ struct Live {
 };
 
 // One run of the check over a log, write by write: each write is held to
-// rule 3 (places go in whole, nothing changes a live place), then recorded,
-// then rule 2 (what live code leads into goes live, and is written by then)
-// and rule 1 (where its calls, jumps and pointers land) are asked of it.
+// rule 3 (places go in whole, nothing changes a live place), then recorded;
+// in a first apply rule 2 (what live code leads into goes live, and is
+// written by then) and rule 1 (where its calls, jumps and pointers land)
+// are asked of it then.
 class Pass {
 public:
     Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Apply apply);
@@ -232,7 +223,7 @@ private:
     // Set up: the code runs, the program's bytes, the places live before
     // their first write, the edges of each write.
     void findProgramBytes();
-    void findLivePlaces(Apply apply);
+    void findLivePlaces();
     void findEdges();
 
     // Rule 3: the places live before write `i` that it is the first to
@@ -290,7 +281,7 @@ Pass::Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Ap
     for (const TableRead &t : check.tableReads)
         readersMet_.emplace_back(t.readers.size(), false);
     findProgramBytes();
-    findLivePlaces(apply);
+    findLivePlaces();
     findEdges();
 }
 
@@ -309,14 +300,14 @@ void Pass::findProgramBytes()
     ourRanges_ = Merged(ourRanges_);
 }
 
-void Pass::findLivePlaces(Apply apply)
+void Pass::findLivePlaces()
 {
     for (const AddressRange &r : codeRuns_)
         livePlaces_.push_back({r, Kind::Code});
     for (const TableRead &t : check_.tableReads)
         if (t.readers.empty())
             livePlaces_.push_back({t.table, Kind::GameRead});
-    if (apply == Apply::First)
+    if (apply_ == Apply::First)
         return;
     // An earlier apply wrote every place of the log, and what reads its
     // tables: all of it is live before this apply writes it again.
@@ -399,7 +390,7 @@ std::vector<std::pair<AddressRange, Kind>> Pass::placesItPutsIn(std::size_t i)
             continue;
         }
         report(i, r.begin, r.end - 1, Lead::Place,
-               std::string(InPartsReason(place.kind)) + " (first piece at " + Hex(w.address) + ")");
+               std::string(WordsOf(place.kind).inParts) + " (first piece at " + Hex(w.address) + ")");
         goneLive.push_back({{std::max(r.begin, range.begin), std::min(r.end, range.end)}, place.kind});
     }
     return goneLive;
@@ -418,7 +409,7 @@ void Pass::changesNoLivePlace(std::size_t i)
         if (c.live < 0 || (c.last >= 0 && c.value == w.bytes[k]))
             continue;
         const Live &l = live_[static_cast<std::size_t>(c.live)];
-        report(i, l.site, w.address, l.lead, ChangeReason(l.kind));
+        report(i, l.site, w.address, l.lead, WordsOf(l.kind).changed);
         return;
     }
 }

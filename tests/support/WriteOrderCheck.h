@@ -60,10 +60,10 @@
 //      game's code, where the game's own instruction starts too. The whole
 //      apply lists one (SystemWriteOrder.h): the critical damage block at
 //      0x008EA180 goes on at 0x005B03A1, where the battle page writes the
-//      damage bonus hook after it; until then the game's own instruction
-//      there runs, and the hook, once in, takes the same entry. Any other
-//      such landing could enter a routine that the later write gives
-//      another contract.
+//      damage bonus hook after it: the jump runs the game's own
+//      instruction there until the hook is in, and the whole hook after.
+//      Any other such landing could enter a routine that the later write
+//      gives another contract.
 //   3. No write changes a live place (a patch of the game's code or data
 //      included), and a place live before its first write (code over the
 //      game's own, a table the game reads) goes in whole by that write: its
