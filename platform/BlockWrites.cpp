@@ -38,6 +38,15 @@ bool WriteFixedCode(game::PatchWriter &writer, const blocks::Block *into, GameAd
     return writer.inWrittenBlocks(at, at + static_cast<GameAddress>(bytes.size())) && writer.cave(at, bytes);
 }
 
+void PutValue(Bytes &code, GameAddress at, GameAddress address, std::uint32_t v, int width)
+{
+    const Bytes value = leBytes(v, width);
+    if (address < at || address - at > code.size() || code.size() - (address - at) < value.size())
+        throw std::logic_error("operand at " + std::to_string(address) + " is not in the patch at " +
+                               std::to_string(at));
+    std::copy(value.begin(), value.end(), code.begin() + (address - at));
+}
+
 bool Runnable(const game::PatchWriter &writer, const blocks::Block *block)
 {
     return block && writer.runnable(*block);

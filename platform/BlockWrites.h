@@ -39,6 +39,14 @@ bool WriteBlockInPieces(game::PatchWriter &writer, const blocks::Block *block, s
 bool WriteFixedCode(game::PatchWriter &writer, const blocks::Block *into, GameAddress at,
                     std::span<const std::uint8_t> bytes);
 
+// Puts the low `width` bytes of `v` (little-endian) into `code`, the bytes
+// of a patch over the game's code written at `at`, at the game address
+// `address` inside it: a patch built with the operands it runs on goes in
+// with them as one transfer, so that the game never runs it with a
+// placeholder. An address outside the patch is a fault of the constants
+// (std::logic_error).
+void PutValue(Bytes &code, GameAddress at, GameAddress address, std::uint32_t v, int width);
+
 // Whether the game may run `block` (PatchWriter::runnable); false for nullptr.
 bool Runnable(const game::PatchWriter &writer, const blocks::Block *block);
 

@@ -56,21 +56,27 @@ struct FixedBytes {
 // ---- " 部队容量规则 " ----
 constexpr GameAddress kArmyMandatory = 0x006472FC;
 constexpr GameAddress kArmyInnovationPlaces[] = {0x0049D58B, 0x004CB636};
-// New tails of the game's money-limit and food-limit functions of a unit
-// (they begin at 0x004957F0 and 0x00495810) and the calls of the two; the
-// four operands are zero here and filled by the limits below.
-const Bytes kLimitTail = {0x7C, 0x06, 0x05, 0x00, 0x00, 0x00, 0x00, 0xC3, 0x25, 0x00, 0x00, 0x00, 0x00, 0xC3};
-const FixedBytes kLimitFunctions[] = {
-    {0x004957F5, kLimitTail},
-    {0x00495815, kLimitTail},
-    {0x00496260, {0xE8, 0x8B, 0xF5, 0xFF, 0xFF}},  // call 0x004957F0
-    {0x00496290, {0xE8, 0x7B, 0xF5, 0xFF, 0xFF}},  // call 0x00495810
+// The game's money-limit and food-limit functions of a unit (they begin at
+// 0x004957F0 and 0x00495810): their new tails, an add of the unit's limit
+// and a mask of the transport's, each written with its two limits in it;
+// then the call of the function.
+struct LimitFunction {
+    GameAddress tail;
+    GameAddress unitLimit, transportLimit;  // the operands in the tail
+    GameAddress call;
+    Bytes callBytes;
 };
-constexpr GameAddress kAMLimitPlaces[] = {0x004957F8, 0x00647E2A, 0x00647E3A};
-constexpr GameAddress kARLimitPlaces[] = {0x00495818, 0x005EFCEC, 0x005EFCF3, 0x00647D8E, 0x00647D9E};
-constexpr GameAddress kTMLimitPlaces[] = {0x004957FE, 0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F,
+const Bytes kLimitTail = {0x7C, 0x06, 0x05, 0x00, 0x00, 0x00, 0x00, 0xC3, 0x25, 0x00, 0x00, 0x00, 0x00, 0xC3};
+const LimitFunction kMoneyLimitFunction = {
+    0x004957F5, 0x004957F8, 0x004957FE, 0x00496260, {0xE8, 0x8B, 0xF5, 0xFF, 0xFF}};  // call 0x004957F0
+const LimitFunction kFoodLimitFunction = {
+    0x00495815, 0x00495818, 0x0049581E, 0x00496290, {0xE8, 0x7B, 0xF5, 0xFF, 0xFF}};  // call 0x00495810
+// The limits' other operands in the game's code.
+constexpr GameAddress kAMLimitPlaces[] = {0x00647E2A, 0x00647E3A};
+constexpr GameAddress kARLimitPlaces[] = {0x005EFCEC, 0x005EFCF3, 0x00647D8E, 0x00647D9E};
+constexpr GameAddress kTMLimitPlaces[] = {0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F,
                                           0x005F086C, 0x005F087A, 0x005F1E60, 0x005F1E6A};
-constexpr GameAddress kTRLimitPlaces[] = {0x0049581E, 0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B,
+constexpr GameAddress kTRLimitPlaces[] = {0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B,
                                           0x005F084F, 0x005F085F, 0x005F1E3D, 0x005F1E44};
 constexpr GameAddress kTSLimitPlaces[] = {0x0061584F, 0x00615865, 0x00615B6F, 0x00615B83,
                                           0x005F0837, 0x005F0845, 0x005F1E25, 0x005F1E2C};
@@ -543,12 +549,25 @@ void ArmyApply::capacity()
 {
     w.value(kArmyMandatory, context.valueOr(f.CkBxArmyMandatory, f.EdArmyMandatory), 4);
     w.fanOut(kArmyInnovationPlaces, context.valueOr(f.CkBxArmyInnovation, f.EdArmyInnovation), 4);
-    for (const FixedBytes &patch : kLimitFunctions)
-        w.fixedPatch(patch.address, patch.bytes);
-    w.fanOut(kAMLimitPlaces, context.valueOr(f.CkBxAMLimit, f.EdAMLimit), 4);
-    w.fanOut(kARLimitPlaces, context.valueOr(f.CkBxARLimit, f.EdARLimit), 4);
-    w.fanOut(kTMLimitPlaces, context.valueOr(f.CkBxTMLimit, f.EdTMLimit), 4);
-    w.fanOut(kTRLimitPlaces, context.valueOr(f.CkBxTRLimit, f.EdTRLimit), 4);
+    const auto am = static_cast<std::uint32_t>(context.valueOr(f.CkBxAMLimit, f.EdAMLimit));
+    w.fanOut(kAMLimitPlaces, am, 4);
+    const auto ar = static_cast<std::uint32_t>(context.valueOr(f.CkBxARLimit, f.EdARLimit));
+    w.fanOut(kARLimitPlaces, ar, 4);
+    // A limit function's tail goes in once both its limits passed, with
+    // them, and before its call.
+    const auto limitFunction = [&](const LimitFunction &function, std::uint32_t unit, std::uint32_t transport) {
+        Bytes tail = kLimitTail;
+        game::PutValue(tail, function.tail, function.unitLimit, unit, 4);
+        game::PutValue(tail, function.tail, function.transportLimit, transport, 4);
+        w.fixedPatch(function.tail, tail);
+        w.fixedPatch(function.call, function.callBytes);
+    };
+    const auto tm = static_cast<std::uint32_t>(context.valueOr(f.CkBxTMLimit, f.EdTMLimit));
+    limitFunction(kMoneyLimitFunction, am, tm);
+    w.fanOut(kTMLimitPlaces, tm, 4);
+    const auto tr = static_cast<std::uint32_t>(context.valueOr(f.CkBxTRLimit, f.EdTRLimit));
+    limitFunction(kFoodLimitFunction, ar, tr);
+    w.fanOut(kTRLimitPlaces, tr, 4);
     w.fanOut(kTSLimitPlaces, context.valueOr(f.CkBxTSLimit, f.EdTSLimit), 4);
     w.fanOut(kTEqLimitPlaces, context.valueOr(f.CkBxTEqLimit, f.EdTEqLimit), 4);
 }

@@ -28,11 +28,11 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr const char *kArmyLimitOrder = "普通城市兵力上限不能大于大城市兵力上限!";
 
 // The two places where the game takes a city's soldier limit: the operand of
-// its big-city select, the patch (an add of the big limit), and the patch's
-// immediate.
+// its big-city select, the patch right after it (an add of the big limit),
+// and the patch's immediate.
 struct SoldierLimitSite {
     GameAddress select;
-    GameAddress patch;
+    GameAddress patch;  // select + 4
     GameAddress big;
     Bytes gameBytes;  // the scenario's limit: the game's own load
 };
@@ -53,8 +53,8 @@ constexpr GameAddress kCityFoodLimit[] = {0x004C140E, 0x004B3C26, 0x004B3C2B, 0x
 struct LimitSite {
     GameAddress at;
     Bytes bytes;
-    GameAddress equipment;  // 4-byte operand
-    GameAddress weapons;    // 1-byte operand
+    GameAddress equipment;  // 4-byte operand in the patch (its placeholder 100000 or 200000)
+    GameAddress weapons;    // 1-byte operand right after the patch
 };
 const LimitSite kLimitSites[] = {
     {0x0047B382, {0x7F, 0x08, 0xB9, 0xA0, 0x86, 0x01, 0x00, 0x90, 0xEB, 0x03, 0x80}, 0x0047B385, 0x0047B38E},
@@ -180,10 +180,12 @@ void ApplyCapacityLimits(TCastlePageControls &c, const ApplyContext &context)
         if (ordinary > big) {
             context.refuse(kArmyLimitOrder);
         }
+        // The select operand and the patch with the big limit: one transfer.
         for (const SoldierLimitSite &site : kSoldierLimitSites) {
-            writer.fixedPatch(site.patch, kSoldierLimitPatch);
-            writer.value(site.select, Bits(ordinary - big), 4);
-            writer.value(site.big, Bits(big), 4);
+            Bytes code = game::leBytes(Bits(ordinary - big), 4);
+            code.insert(code.end(), kSoldierLimitPatch.begin(), kSoldierLimitPatch.end());
+            game::PutValue(code, site.select, site.big, Bits(big), 4);
+            writer.fixedPatch(site.select, code);
         }
     } else if (c.RdBtnSAL.checked()) {
         for (const SoldierLimitSite &site : kSoldierLimitSites)
@@ -194,12 +196,14 @@ void ApplyCapacityLimits(TCastlePageControls &c, const ApplyContext &context)
     writer.fanOut(kCityMoneyLimit, Bits(context.valueOr(c.CkBxCityMLimit, c.EdCityMLimit)), 4);
     writer.fanOut(kCityFoodLimit, Bits(context.valueOr(c.CkBxCityRLimit, c.EdCityRLimit)), 4);
 
-    // 5-7. The limit sites, then their equipment and siege/ship operands.
-    for (const LimitSite &site : kLimitSites)
-        writer.fixedPatch(site.at, site.bytes);
+    // 5-7. The limit sites with their equipment operand, then their
+    // siege/ship operands.
     const auto equipment = Bits(context.valueOr(c.CkBxCityEqLimit, c.EdCityEqLimit));
-    for (const LimitSite &site : kLimitSites)
-        writer.value(site.equipment, equipment, 4);
+    for (const LimitSite &site : kLimitSites) {
+        Bytes code = site.bytes;
+        game::PutValue(code, site.at, site.equipment, equipment, 4);
+        writer.fixedPatch(site.at, code);
+    }
     const auto weapons = Bits(context.valueOr(c.CkBxCityWpLimit, c.EdCityWpLimit));
     for (const LimitSite &site : kLimitSites)
         writer.value(site.weapons, weapons, 1);
@@ -285,14 +289,17 @@ void ApplyDurability(TCastlePageControls &c, const ApplyContext &context)
     }
 }
 
-void ApplySiegeAndCombat(TCastlePageControls &c, const ApplyContext &context)
+void ApplySiegeAndCombat(TCastlePageControls &c, const TNationalPageControls &n, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
 
-    // 1. Gate and port income without their city. The population page may
-    // write the on bytes again later in the same apply.
+    // 1. Gate and port income without their city: on as well while the
+    // population system's independent taxes are, which make the option
+    // ineffective (the population page's tax code runs on these bytes).
+    const bool allIncome =
+        c.CkBxAllGGIncome.checked() || (n.CkBxEnablePopulation.checked() && n.CkBxIndependentTaxes.checked());
     for (const Switch &s : kAllGGIncome)
-        WriteSwitch(writer, s, c.CkBxAllGGIncome.checked());
+        WriteSwitch(writer, s, allIncome);
 
     // 2-3. No income during a siege. The siege-income cave is not built (the
     // stronghold's register at its four entries is not known): its jumps keep
@@ -397,11 +404,11 @@ void ApplyResourceIncrease(TCastlePageControls &c, const ApplyContext &context)
     game::WriteSwitchHook(writer, cave, kResourceHook, on, kResourceHookOn, kResourceHookGame);
 }
 
-void ApplyGroups(TCastlePageControls &c, const ApplyContext &context)
+void ApplyGroups(TCastlePageControls &c, const TNationalPageControls &n, const ApplyContext &context)
 {
     ApplyCapacityLimits(c, context);
     ApplyDurability(c, context);
-    ApplySiegeAndCombat(c, context);
+    ApplySiegeAndCombat(c, n, context);
     ApplyResourceIncrease(c, context);
 }
 

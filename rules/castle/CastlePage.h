@@ -8,6 +8,7 @@
 
 #include "rules/Page.h"
 #include "rules/castle/CastlePageControls.h"
+#include "rules/national/NationalPageControls.h"
 
 #include <vector>
 
@@ -15,11 +16,12 @@ namespace rules {
 
 namespace castle {
 // The driver's castle groups, in their order. A failed check shows the
-// field's message and throws common::ValidationFailed to the driver.
-void ApplyGroups(TCastlePageControls &page, const ApplyContext &context);
+// field's message and throws common::ValidationFailed to the driver. The
+// gate and port income rule reads the population page's independent taxes.
+void ApplyGroups(TCastlePageControls &page, const TNationalPageControls &national, const ApplyContext &context);
 void ApplyCapacityLimits(TCastlePageControls &page, const ApplyContext &context);
 void ApplyDurability(TCastlePageControls &page, const ApplyContext &context);
-void ApplySiegeAndCombat(TCastlePageControls &page, const ApplyContext &context);
+void ApplySiegeAndCombat(TCastlePageControls &page, const TNationalPageControls &national, const ApplyContext &context);
 void ApplyResourceIncrease(TCastlePageControls &page, const ApplyContext &context);
 }  // namespace castle
 
@@ -35,7 +37,10 @@ public:
         return {{"CastleGroups", &TCastlePage::ApplyCastleGroups}};
     }
 
-    void ApplyCastleGroups() { castle::ApplyGroups(*this, host().applyContext()); }
+    void ApplyCastleGroups()
+    {
+        castle::ApplyGroups(*this, host().part<TNationalPageControls>(), host().applyContext());
+    }
 };
 
 }  // namespace rules

@@ -71,7 +71,8 @@ constexpr AppointRow kAppointRows[12] = {
     {0x005FB07A, {0xDFF2, 0xE002, 0xE012, 0xE022, 0xE032}},
 };
 
-// Loyalty: the game's loyalty-decrease code, rewritten in place.
+// Loyalty: the game's loyalty-decrease code, rewritten in place. The chance
+// call's first byte is the chance (100 less the probability).
 constexpr GameAddress kLoyaltyChance = 0x0058E712;
 const Bytes kLoyaltyChanceBytes = {0x67, 0xE8, 0xB8};
 constexpr GameAddress kLoyaltyJump = 0x0058E726;
@@ -173,10 +174,11 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
             slot("slot_bound_second") = static_cast<std::uint8_t>(bound + 1);
         }
         writer.cave(loyalty->address, block, loyalty);
-        writer.fixedPatch(kLoyaltyChance, kLoyaltyChanceBytes);
+        Bytes chanceCall = kLoyaltyChanceBytes;
+        game::PutValue(chanceCall, kLoyaltyChance, kLoyaltyChance, chance, 1);
+        writer.fixedPatch(kLoyaltyChance, chanceCall);
         writer.fixedPatch(kLoyaltyJump, Bytes{0x00});
         writer.value(kLoyaltyExtra, extra, 1);
-        writer.value(kLoyaltyChance, chance, 1);
     }
 }
 

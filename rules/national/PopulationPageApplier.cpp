@@ -224,13 +224,6 @@ const Data kMarketFarmJumps[] = {
     {0x0049E64B, {0xE9, 0x70, 0x22, 0x47, 0x00}},
     {0x0049E8DC, {0xE9, 0x2F, 0x20, 0x47, 0x00}},
 };
-// The six on strings of the castle page's gate and port income rule, written
-// again (after the castle groups) while both the master and the independent
-// taxes are checked.
-const Data kGateIncomeOn[] = {
-    {0x004C6C4E, {0x00, 0x00}}, {0x004C6D97, {0x00, 0x00}}, {0x005906C6, {0x00, 0x00}},
-    {0x005996DD, {0x75, 0x00}}, {0x0049E7CB, {0x75, 0x00}}, {0x0049EA8B, {0x75, 0x00}},
-};
 const Bytes kDivideByFive = {0xB8, 0x67, 0x66, 0x66, 0x66, 0xF7, 0xE9, 0xD1,
                              0xFA, 0x8B, 0xCA, 0xC1, 0xE9, 0x1F, 0x03, 0xCA};
 const Hook kScaledTaxHooks[] = {
@@ -565,10 +558,9 @@ private:
         if (on_ && marketFarm && written(kFacilityTests))
             for (const Data &jump : kMarketFarmJumps)
                 game::WriteFixedHook(w_, marketFarm, jump.at, jump.bytes);
+        // Independent taxes: the castle groups wrote the on strings of the
+        // gate and port income rule for them.
         const bool independent = master(c_.CkBxIndependentTaxes);
-        if (independent)
-            for (const Data &d : kGateIncomeOn)
-                w_.write(d.at, d.bytes);
         const blocks::Block *scaling = write("PopulationTaxScaling");
         for (const Hook &h : kScaledTaxHooks)
             hook(written(0x009107F0) ? scaling : nullptr, h, independent);

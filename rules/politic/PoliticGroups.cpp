@@ -272,22 +272,21 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     writer.fanOut(kDeclineLimitPlaces, limit, 1);
     writer.value(kDeclineChance, chance, 1);
 
-    // 3. The two ruse patches call the base percentage routine; without it
-    // the game keeps its own code there.
-    const bool percentage = context.baseRoutine && context.baseRoutine(kPercentageRoutine);
-    if (percentage) {
-        writer.fixedPatch(kDrivePatch, kDriveBytes);
-        writer.fixedPatch(kRivalryPatch, kRivalryBytes);
-    }
-
-    // 4. Ruse effects (off: 10, 8 and 10, the fields' form defaults).
+    // 3-4. Ruse effects (off: 10, 8 and 10, the fields' form defaults): the
+    // rumour's operand, then the two ruse patches with theirs. The patches
+    // call the base percentage routine; without it the game keeps its own
+    // code there.
     const int rumour = context.valueOr(c.CkBxRuseEffect, c.EdRumor);
     const int drive = context.valueOr(c.CkBxRuseEffect, c.EdRebell);
     const int rivalry = context.valueOr(c.CkBxRuseEffect, c.EdFaction);
     writer.value(kRumourOperand, static_cast<std::uint32_t>(rumour), 4);
-    if (percentage) {
-        writer.value(kDriveOperand, static_cast<std::uint32_t>(drive), 4);
-        writer.value(kRivalryOperand, static_cast<std::uint32_t>(rivalry), 4);
+    if (context.baseRoutine && context.baseRoutine(kPercentageRoutine)) {
+        Bytes drivePatch = kDriveBytes;
+        game::PutValue(drivePatch, kDrivePatch, kDriveOperand, static_cast<std::uint32_t>(drive), 4);
+        writer.fixedPatch(kDrivePatch, drivePatch);
+        Bytes rivalryPatch = kRivalryBytes;
+        game::PutValue(rivalryPatch, kRivalryPatch, kRivalryOperand, static_cast<std::uint32_t>(rivalry), 4);
+        writer.fixedPatch(kRivalryPatch, rivalryPatch);
     }
 
     // 5. Rumour with the ruse office.
@@ -296,25 +295,28 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
         rumourWithOffice = static_cast<std::uint32_t>(rumour + context.value(c.EdRumorPlus));
     writer.value(kRumourWithOfficeOperand, rumourWithOffice, 4);
 
-    // 6-7. Amicable cost and its reduction by the diplomacy office. The
-    // reduction must be less than the cost (as its message says).
-    writer.fixedPatch(kReductionPatch, kReductionBytes);
+    // 6-7. Amicable cost and its reduction by the diplomacy office (the
+    // patch, a subtraction of the reduction, with it). The reduction must
+    // be less than the cost (as its message says).
     const int cost = context.valueOr(c.CkBxAmicableCost, c.EdAmicableCost);
     const int reduction = context.valueOr(c.CkBxAmicableCostReduce, c.EdAmicableCostReduce);
     if (c.CkBxAmicableCostReduce.checked() && reduction >= cost) {
         context.refuse("外交府减少亲善费用必须小于亲善费用!");
     }
     writer.value(kCostOperand, static_cast<std::uint32_t>(cost), 4);
-    writer.value(kReductionOperand, static_cast<std::uint32_t>(reduction), 4);
+    Bytes reductionPatch = kReductionBytes;
+    game::PutValue(reductionPatch, kReductionPatch, kReductionOperand, static_cast<std::uint32_t>(reduction), 4);
+    writer.fixedPatch(kReductionPatch, reductionPatch);
     writer.value(kSecondCostOperand, static_cast<std::uint32_t>(cost), 4);
     writer.value(kNegativeReductionOperand, 0u - static_cast<std::uint32_t>(reduction), 4);
 
-    // 8. Technique point gain: the patch, then its divisor 10000 / rate.
-    writer.fixedPatch(kPointGainPatch, kPointGainBytes);
+    // 8. Technique point gain: the patch with its divisor 10000 / rate.
     std::uint32_t divisor = kDivisorOff;
     if (c.CkBxSPGain.checked())
         divisor = static_cast<std::uint32_t>(10000 / context.value(c.EdSPGain));
-    writer.value(kPointGainDivisor, divisor, 4);
+    Bytes pointGain = kPointGainBytes;
+    game::PutValue(pointGain, kPointGainPatch, kPointGainDivisor, divisor, 4);
+    writer.fixedPatch(kPointGainPatch, pointGain);
 
     // 9. Technique point limit.
     const auto pointLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxSPLimit, c.EdSPLimit));

@@ -404,18 +404,19 @@ void ApplyPage(const TPoliticPageControls &c, const ApplyContext &context)
         for (GameAddress entry : kAdditionalEntries)
             writer.value(entry, additional ? kAdditionalOn : kAdditionalGame, 1);
 
-        // 6-8. Market and farm tests, and their outcomes.
+        // 6-8. Market and farm tests, each with its outcome, and the farm's value.
         const blocks::Block *tests = context.usable(blocks::rules::find("PoliticFacilityTest"));
         game::WriteBlock(writer, tests);
-        const bool testsWritten = game::WriteFixedHook(writer, tests, kMarketTest, kMarketTestBytes);
-        game::WriteFixedHook(writer, tests, kFarmTest, kFarmTestBytes);
-        if (testsWritten) {
+        Bytes marketTest = kMarketTestBytes;
+        if (c.CkBxBigMarketMul.checked())
+            game::PutValue(marketTest, kMarketTest, kMarketTestJump, kBothOutcomes, 1);
+        Bytes farmTest = kFarmTestBytes;
+        if (c.CkBxArmyStoreMul.checked())
+            game::PutValue(farmTest, kFarmTest, kFarmTestJump, kBothOutcomes, 1);
+        const bool testsWritten = game::WriteFixedHook(writer, tests, kMarketTest, marketTest);
+        game::WriteFixedHook(writer, tests, kFarmTest, farmTest);
+        if (testsWritten)
             writer.fixedPatch(kFarmValue, kFarmValueBytes);
-            if (c.CkBxBigMarketMul.checked())
-                writer.value(kMarketTestJump, kBothOutcomes, 1);
-            if (c.CkBxArmyStoreMul.checked())
-                writer.value(kFarmTestJump, kBothOutcomes, 1);
-        }
 
         // 9-10. Mint and granary for facilities that are not adjacent.
         writer.switchPatch(kMintHook.address, c.CkBxAllEcoMul.checked(), kMintHook.on, kMintHook.game);

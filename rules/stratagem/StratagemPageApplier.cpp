@@ -200,15 +200,18 @@ void ApplyPage(const TStratagemPageControls &c, const ApplyContext &context)
         game::WriteBlock(writer, costTail);
         game::WriteBlock(writer, usable("StratagemEnergyCost"));
 
-        // 3. Ranges.
+        // 3. Ranges. The second patch holds the far-fire factor and the
+        // first range: it goes in with them, once both passed.
         writer.fixedPatch(kRangePatch1, kRangePatch1Bytes);
-        writer.fixedPatch(kRangePatch2, kRangePatch2Bytes);
         std::uint32_t ranges[9];
         for (int i = 0; i < 9; ++i)
             ranges[i] = U(context.valueOr(c.CkBxStraRange, c.VLEStraRange, i + 1));
-        for (int i = 0; i < 9; ++i)
+        for (int i = 1; i < 9; ++i)
             writer.value(kRanges[i], ranges[i], 1);
-        writer.value(kFarFire, valueOr(c.CkBxFarFireRange, c.EdFarFireRange), 1);
+        Bytes rangePatch2 = kRangePatch2Bytes;
+        game::PutValue(rangePatch2, kRangePatch2, kFarFire, valueOr(c.CkBxFarFireRange, c.EdFarFireRange), 1);
+        game::PutValue(rangePatch2, kRangePatch2, kRanges[0], ranges[0], 1);
+        writer.fixedPatch(kRangePatch2, rangePatch2);
 
         // 4. Internal strife against siege units.
         const bool strife = c.CkBxStraNHNoLimit.checked();

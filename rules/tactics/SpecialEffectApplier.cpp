@@ -26,20 +26,21 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kStatuses = 7;  // items of a status list
 
-// The spiral thrust's code.
+// The spiral thrust's code: the patch that pushes the normal or the
+// critical probability (its operands), and two more.
 struct Patch {
     GameAddress address;
     Bytes bytes;
 };
+const Patch kSpiralChance = {0x00593D28, {0x75, 0x04, 0x6A, 0x0F, 0xEB, 0x02, 0x6A, 0x64}};
+constexpr GameAddress kSpiralNormal = 0x00593D2B;
+constexpr GameAddress kSpiralCritical = 0x00593D2F;
 const Patch kSpiralPatches[] = {
-    {0x00593D28, {0x75, 0x04, 0x6A, 0x0F, 0xEB, 0x02, 0x6A, 0x64}},
     {0x00593D3A, {0x74, 0x0F, 0x45, 0x55}},
     {0x00593D49, {0x40, 0x90, 0x89, 0x44, 0x24, 0x20}},
 };
-// Status number, normal and critical probability.
+// The status number.
 constexpr GameAddress kSpiralStatus = 0x00593DB7;
-constexpr GameAddress kSpiralNormal = 0x00593D2B;
-constexpr GameAddress kSpiralCritical = 0x00593D2F;
 
 // The hooks of the spear blocks, on and in the game's own form.
 constexpr GameAddress kSmashHook = 0x0059449F;
@@ -132,19 +133,22 @@ void ApplySpecialEffects(TTacticsPageControls &c, const ApplyContext &context)
     };
     auto percent = [](int v) { return static_cast<float>(v / 100.0); };
     try {
-        // Spiral thrust: the fixed patches, then status (0, the normal
-        // state, while the box is off) and the two probabilities.
-        for (const Patch &p : kSpiralPatches)
-            writer.fixedPatch(p.address, p.bytes);
+        // Spiral thrust: the fixed patches, the first with the two
+        // probabilities in it, then status (0, the normal state, while the
+        // box is off).
         {
             const bool on = c.CkBxQLevel2Chaos.checked();
             const std::uint32_t status =
                 on ? static_cast<std::uint32_t>(context.item(c.CbBxQLevel2Status, kStatuses)) + 1 : 0;
             const std::uint32_t normal = byteOr(c.CkBxQLevel2Chaos, c.EdQLevel2ChaosBase);
             const std::uint32_t critical = byteOr(c.CkBxQLevel2Chaos, c.EdQLevel2ChaosBurst);
+            Bytes chance = kSpiralChance.bytes;
+            game::PutValue(chance, kSpiralChance.address, kSpiralNormal, normal, 1);
+            game::PutValue(chance, kSpiralChance.address, kSpiralCritical, critical, 1);
+            writer.fixedPatch(kSpiralChance.address, chance);
+            for (const Patch &p : kSpiralPatches)
+                writer.fixedPatch(p.address, p.bytes);
             writer.value(kSpiralStatus, status, 1);
-            writer.value(kSpiralNormal, normal, 1);
-            writer.value(kSpiralCritical, critical, 1);
         }
 
         // Thrust smash: status and the two probabilities into a copy of the

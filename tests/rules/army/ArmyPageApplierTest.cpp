@@ -115,7 +115,8 @@ TEST_F(ArmyPageApplier, BadFieldShowsItsMessageAndEndsThePage)
         {"CkBxArmyMandatory", "EdArmyMandatory", "5001", "请正确填写部队出征最小要求兵力【1～5000】!", 0},
         {"CkBxArmyInnovation", "EdArmyInnovation", "10001", "请正确填写军制改革增加的兵力上限【0～10000】!",
          0x006472FC},
-        {"CkBxAMLimit", "EdAMLimit", "100001", "请正确填写部队金钱上限【0～100000】!", 0x00496290},
+        // A limit function's tail goes in only with both its limits.
+        {"CkBxAMLimit", "EdAMLimit", "100001", "请正确填写部队金钱上限【0～100000】!", 0x004CB636},
         {"CkBxARLimit", "EdARLimit", "abc", "请正确填写部队粮草上限【0～1000000】!", 0x00647E3A},
         {"CkBxTMLimit", "EdTMLimit", "1000001", "请正确填写运输队金钱上限【0～1000000】!", 0x00647D9E},
         {"CkBxTRLimit", "EdTRLimit", "10000001", "请正确填写运输队粮草上限【0～10000000】!", 0x005F1E6A},

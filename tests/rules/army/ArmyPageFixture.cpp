@@ -1,6 +1,7 @@
 #include "tests/rules/army/ArmyPageFixture.h"
 
 #include "blocks/rules.h"
+#include "platform/PatchForms.h"
 
 #include <string>
 
@@ -25,23 +26,25 @@ void FanOut32(Writes &w, std::initializer_list<std::uint32_t> places, std::uint3
 Writes ExpectedArmyPage(const ArmyState &s)
 {
     Writes w;
-    // " 部队容量规则 ": minimum troops, army reform, the limit functions, the
-    // four carrying limits of a unit and a transport.
+    // " 部队容量规则 ": minimum troops, army reform, the four carrying limits
+    // of a unit and a transport; each limit function's tail goes in with its
+    // two limits, once both passed, before its call.
     w.u32(0x006472FC, s.mandatory);
     FanOut32(w, {0x0049D58B, 0x004CB636}, s.innovation);
-    const Bytes tail = {0x7C, 0x06, 0x05, 0x00, 0x00, 0x00, 0x00, 0xC3, 0x25, 0x00, 0x00, 0x00, 0x00, 0xC3};
-    w.bytes(0x004957F5, tail);
-    w.bytes(0x00495815, tail);
+    FanOut32(w, {0x00647E2A, 0x00647E3A}, s.amLimit);
+    FanOut32(w, {0x005EFCEC, 0x005EFCF3, 0x00647D8E, 0x00647D9E}, s.arLimit);
+    const auto tail = [&](std::uint32_t at, std::uint32_t unit, std::uint32_t transport) {
+        const Bytes u = game::leBytes(unit, 4), t = game::leBytes(transport, 4);
+        w.bytes(at, {0x7C, 0x06, 0x05, u[0], u[1], u[2], u[3], 0xC3, 0x25, t[0], t[1], t[2], t[3], 0xC3});
+    };
+    tail(0x004957F5, s.amLimit, s.tmLimit);
     w.bytes(0x00496260, {0xE8, 0x8B, 0xF5, 0xFF, 0xFF});
+    FanOut32(w, {0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F, 0x005F086C, 0x005F087A, 0x005F1E60, 0x005F1E6A},
+             s.tmLimit);
+    tail(0x00495815, s.arLimit, s.trLimit);
     w.bytes(0x00496290, {0xE8, 0x7B, 0xF5, 0xFF, 0xFF});
-    FanOut32(w, {0x004957F8, 0x00647E2A, 0x00647E3A}, s.amLimit);
-    FanOut32(w, {0x00495818, 0x005EFCEC, 0x005EFCF3, 0x00647D8E, 0x00647D9E}, s.arLimit);
-    FanOut32(
-        w, {0x004957FE, 0x006158C3, 0x006158D9, 0x00615C6B, 0x00615C7F, 0x005F086C, 0x005F087A, 0x005F1E60, 0x005F1E6A},
-        s.tmLimit);
-    FanOut32(
-        w, {0x0049581E, 0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B, 0x005F084F, 0x005F085F, 0x005F1E3D, 0x005F1E44},
-        s.trLimit);
+    FanOut32(w, {0x00615937, 0x0061594D, 0x00615D67, 0x00615D7B, 0x005F084F, 0x005F085F, 0x005F1E3D, 0x005F1E44},
+             s.trLimit);
     FanOut32(w, {0x0061584F, 0x00615865, 0x00615B6F, 0x00615B83, 0x005F0837, 0x005F0845, 0x005F1E25, 0x005F1E2C},
              s.tsLimit);
     FanOut32(w, {0x006157C1, 0x006157D8, 0x004962CF, 0x004962D6, 0x00496306, 0x0049630D, 0x00496328, 0x0049632F},

@@ -1,6 +1,7 @@
 #include "tests/rules/castle/CastlePageFixture.h"
 
 #include "blocks/rules.h"
+#include "platform/PatchForms.h"
 
 namespace testsupport {
 
@@ -20,11 +21,13 @@ Writes ExpectedCastle(const CastleState &s)
     // ---- Capacity limits.
     if (s.soldier) {
         const auto [ordinary, big] = *s.soldier;
-        for (auto [select, patch, operand] : {std::array<std::uint32_t, 3>{0x0047B341, 0x0047B345, 0x0047B346},
-                                              std::array<std::uint32_t, 3>{0x0047BCC8, 0x0047BCCC, 0x0047BCCD}}) {
-            w.bytes(patch, {0x05, 0xF0, 0x49, 0x02, 0x00});
-            w.u32(select, std::uint32_t(ordinary - big));
-            w.u32(operand, std::uint32_t(big));
+        // The select operand and the add of the big limit after it, in one write.
+        for (std::uint32_t select : {0x0047B341, 0x0047BCC8}) {
+            Bytes b = game::leBytes(std::uint32_t(ordinary - big), 4);
+            b.push_back(0x05);
+            const Bytes limit = game::leBytes(std::uint32_t(big), 4);
+            b.insert(b.end(), limit.begin(), limit.end());
+            w.bytes(select, b);
         }
     } else {
         w.bytes(0x0047B345, {0x8B, 0x41, 0x3C, 0x90, 0x90});
@@ -35,18 +38,18 @@ Writes ExpectedCastle(const CastleState &s)
     for (std::uint32_t a :
          {0x004C140E, 0x004B3C26, 0x004B3C2B, 0x0047BD31, 0x0047BD38, 0x00486F4D, 0x005CAB6D, 0x005CA4C6})
         w.u32(a, s.food);
-    const Bytes ecx = {0x7F, 0x08, 0xB9, 0xA0, 0x86, 0x01, 0x00, 0x90, 0xEB, 0x03, 0x80};
-    const Bytes edx = {0x7F, 0x08, 0xBA, 0xA0, 0x86, 0x01, 0x00, 0x90, 0xEB, 0x03, 0x80};
+    // The limit sites, each with the equipment limit in its load.
+    const Bytes eq = game::leBytes(s.equipment, 4);
+    const Bytes ecx = {0x7F, 0x08, 0xB9, eq[0], eq[1], eq[2], eq[3], 0x90, 0xEB, 0x03, 0x80};
+    const Bytes edx = {0x7F, 0x08, 0xBA, eq[0], eq[1], eq[2], eq[3], 0x90, 0xEB, 0x03, 0x80};
     w.bytes(0x0047B382, ecx);
-    w.bytes(0x0047BDB7, {0x7F, 0x07, 0xB8, 0xA0, 0x86, 0x01, 0x00, 0xEB, 0x03, 0x80});
+    w.bytes(0x0047BDB7, {0x7F, 0x07, 0xB8, eq[0], eq[1], eq[2], eq[3], 0xEB, 0x03, 0x80});
     w.bytes(0x005C7321, ecx);
     w.bytes(0x005ED009, edx);
     w.bytes(0x005F1BAE, ecx);
     w.bytes(0x00607845,
-            {0x8D, 0x14, 0x28, 0x83, 0xFE, 0x04, 0x7F, 0x08, 0x90, 0xB9, 0x40, 0x0D, 0x03, 0x00, 0xEB, 0x03, 0x80});
+            {0x8D, 0x14, 0x28, 0x83, 0xFE, 0x04, 0x7F, 0x08, 0x90, 0xB9, eq[0], eq[1], eq[2], eq[3], 0xEB, 0x03, 0x80});
     w.bytes(0x00607B64, edx);
-    for (std::uint32_t a : {0x0047B385, 0x0047BDBA, 0x005C7324, 0x005ED00C, 0x005F1BB1, 0x0060784F, 0x00607B67})
-        w.u32(a, s.equipment);
     for (std::uint32_t a : {0x0047B38E, 0x0047BDC2, 0x005C732D, 0x005ED015, 0x005F1BBA, 0x00607857, 0x00607B70})
         w.u8(a, s.weapons);
     w.u32(0x00483636, s.gates[0]);

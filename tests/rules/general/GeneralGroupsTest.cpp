@@ -182,10 +182,10 @@ TEST_F(GeneralGroups, LoyaltyFromItsBlockFiles)
                 block[61] = bound + 1;
             }
             expected.bytes(0x0058E75C, block);
-            expected.bytes(0x0058E712, {0x67, 0xE8, 0xB8});
+            // The chance call with the chance as its first byte.
+            expected.bytes(0x0058E712, {std::uint8_t(c.boxesOn ? 70 : 67), 0xE8, 0xB8});
             expected.u8(0x0058E726, 0x00);
             expected.u8(0x0058E75B, c.boxesOn ? 5 : 2);
-            expected.u8(0x0058E712, c.boxesOn ? 70 : 67);
         }
         EXPECT_EQ(FirstDifference(memory->log(), expected.list), "");
     }

@@ -185,9 +185,9 @@ Writes Expected(const State &s)
     w.bytes(0x00636FFC, {0xD0, 0x6F, 0x63, 0x00});
     // Taxes: the income routines with their rates, the stubs and the hooks
     // into them; the market and farm correction with its parameters (its
-    // jumps need the politics page's test rewrite, not written here); the
-    // castle page's six on strings again with independent taxes; the tax
-    // scaling and the gate and port caves, and their hooks and bytes.
+    // jumps need the politics page's test rewrite, not written here); the tax
+    // scaling and the gate and port caves, and their hooks and bytes (the
+    // castle groups write the six on strings that independent taxes need).
     w.bytes(0x009107F0, BlockBytes("PopulationTaxIncome"));
     if (s.disasters) {                                                                // every box on, the form's rates
         w.bytes(0x00910830, {0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F});  // 1.0
@@ -204,14 +204,6 @@ Writes Expected(const State &s)
     if (s.disasters) {
         w.u32(0x009108D2, 1000), w.u8(0x009108DA, 10), w.u32(0x009108DC, 150);
         w.u32(0x00910922, 4000), w.u8(0x0091092A, 10), w.u32(0x0091092C, 150);
-    }
-    if (s.independent) {
-        w.u16(0x004C6C4E, 0x0000);
-        w.u16(0x004C6D97, 0x0000);
-        w.u16(0x005906C6, 0x0000);
-        w.u16(0x005996DD, 0x0075);
-        w.u16(0x0049E7CB, 0x0075);
-        w.u16(0x0049EA8B, 0x0075);
     }
     w.bytes(0x00910960, BlockBytes("PopulationTaxScaling"));
     const Bytes divide = {0xB8, 0x67, 0x66, 0x66, 0x66, 0xF7, 0xE9, 0xD1,
@@ -566,13 +558,15 @@ TEST_F(PopulationPage, TaxRatesAreWrittenRowByRow)
 }
 
 // The castle groups write the six gate and port income sites at every
-// apply; the population page writes their on strings later in the same
-// apply when its system and independent taxes are on.
+// apply, once: their on strings also while the population system and its
+// independent taxes are on (whatever the castle page's box), before the
+// population page's tax code that runs on them.
 TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
 {
     useFakeProcesses();
     form->CkBxEnablePopulation.setChecked(true);
     form->CkBxIndependentTaxes.setChecked(true);
+    ASSERT_FALSE(form->CkBxAllGGIncome.checked());
     form->BtnApplyClick();
     const auto &log = memory->log();
     for (auto [at, on] : {std::pair<std::uint32_t, Bytes>{0x004C6C4E, {0x00, 0x00}},
@@ -582,13 +576,7 @@ TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
                           {0x0049E7CB, {0x75, 0x00}},
                           {0x0049EA8B, {0x75, 0x00}}}) {
         SCOPED_TRACE(at);
-        std::vector<std::size_t> places;
-        for (std::size_t k = 0; k < log.size(); ++k)
-            if (log[k].address == at)
-                places.push_back(k);
-        ASSERT_EQ(places.size(), 2u);  // castle first, population last
-        EXPECT_NE(log[places[0]].bytes, on);
-        EXPECT_EQ(log[places[1]].bytes, on);
+        EXPECT_EQ(std::ranges::count(log, at, &testsupport::WriteRecord::address), 1);
         EXPECT_EQ(memory->peek(at, 2), on);
     }
 

@@ -205,7 +205,7 @@ TEST_F(StratagemPageApplier, BadFieldShowsItsMessageAndStopsThePage)
              f.CkBxStraRange.setChecked(true);
              f.VLEStraRange.setValue(4, "0");
          },
-         "请正确填写计略施放距离【1～5】!", 0x005A3D42},
+         "请正确填写计略施放距离【1～5】!", 0x005A4DA5},
         {edit(&F::CkBxFarFireRange, &F::EdFarFireRange, "6"), "请正确填写神火计所增加的火计距离【0～5】!", 0x005A3F70},
         {edit(&F::CkBxStraFBDamage, &F::EdStraFBDamage, "401"), "请正确填写伏兵伤害倍率【0～400】!", 0x008EA168},
         {edit(&F::CkBxStraFBMorale, &F::EdStraFBMorale, "121"), "请正确填写伏兵减少士气值【0～120】!", 0x005B0ECF},

@@ -117,14 +117,13 @@ Writes ExpectedStratagem(const StratagemState &s)
     // The rest of the cost routine, then the routine in place of the game's.
     w.bytes(0x0090C098, EnergyCostBlock("StratagemEnergyCostTail"));
     w.bytes(0x00495170, EnergyCostBlock("StratagemEnergyCost"));
-    // 3. Ranges.
+    // 3. Ranges; the second patch with the far-fire factor and the first range.
     w.bytes(0x005A4DA5, {0x05, 0x00, 0x00, 0x00, 0xEB});
-    w.bytes(0x005A3D42, {0x6B, 0xC0, 0x02, 0x83, 0xC0, 0x01, 0x90, 0x90});
     const std::uint32_t ranges[9] = {0x005A3D47, 0x005A3DAE, 0x005A3DE6, 0x005A3E0C, 0x005A3E32,
                                      0x005A3EF6, 0x005A3E88, 0x005A3F41, 0x005A3F70};
-    for (int i = 0; i < 9; ++i)
+    for (int i = 1; i < 9; ++i)
         w.u8(ranges[i], s.ranges[i]);
-    w.u8(0x005A3D44, s.farFire);
+    w.bytes(0x005A3D42, {0x6B, 0xC0, s.farFire, 0x83, 0xC0, s.ranges[0], 0x90, 0x90});
     // 4. Internal strife.
     w.u8(0x005A3CB6, s.strife ? 0xEB : 0x7C);
     w.u8(0x005A322D, s.strife ? 0xEB : 0x7F);

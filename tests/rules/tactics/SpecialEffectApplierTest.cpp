@@ -56,9 +56,8 @@ Bytes Block(const char *name)
 Bytes CavalryBlock() { return Block("CavalryVsBases"); }
 
 // The applier's writes, in groups counted in the order it writes them, up to
-// group `lastGroup` (a group's writes all come after its checks, but for the
-// fixed patches at the head of the first).
-Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
+// group `lastGroup` (a group's writes all come after its checks).
+Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 19)
 {
     Writes w;
     auto group = [&](int n, auto &&write) {
@@ -66,16 +65,13 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
             write();
     };
     group(1, [&] {
-        w.bytes(0x00593D28, {0x75, 0x04, 0x6A, 0x0F, 0xEB, 0x02, 0x6A, 0x64});
+        // The spiral thrust's first patch with its two probabilities.
+        w.bytes(0x00593D28, {0x75, 0x04, 0x6A, s.spiralNormal, 0xEB, 0x02, 0x6A, s.spiralCritical});
         w.bytes(0x00593D3A, {0x74, 0x0F, 0x45, 0x55});
         w.bytes(0x00593D49, {0x40, 0x90, 0x89, 0x44, 0x24, 0x20});
+        w.u8(0x00593DB7, s.spiralStatus);
     });
     group(2, [&] {
-        w.u8(0x00593DB7, s.spiralStatus);
-        w.u8(0x00593D2B, s.spiralNormal);
-        w.u8(0x00593D2F, s.spiralCritical);
-    });
-    group(3, [&] {
         Bytes block = Block("SpearThrustSmash");
         block.at(86) = s.smashStatus;
         block.at(112) = s.smashNormal;
@@ -88,7 +84,7 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
             w.bytes(0x008EADA0, block);
         }
     });
-    group(4, [&] {
+    group(3, [&] {
         Bytes block = Block("SpearPierce");
         block.at(40) = s.pierceWithout;
         block.at(41) = s.pierceWith;
@@ -100,7 +96,7 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
             w.bytes(0x008EAE18, block);
         }
     });
-    group(5, [&] {
+    group(4, [&] {
         Bytes block = Block("SpearTech3Counter");
         block.at(64) = s.tech3Status;
         block.at(46) = s.tech3Probability;
@@ -113,16 +109,16 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
             w.bytes(0x008EB5B8, block);
         }
     });
-    group(6, [&] {
+    group(5, [&] {
         w.u8(0x005AE04D, s.arrowShield);
         w.u8(0x005B0AED, s.arrowShield);
     });
-    group(7, [&] {
+    group(6, [&] {
         w.u8(0x005AE095, s.bigShield);
         w.u8(0x005B0B24, s.bigShield);
     });
-    group(8, [&] { w.u8(0x004B18A0, s.capture); });
-    group(9, [&] {
+    group(7, [&] { w.u8(0x004B18A0, s.capture); });
+    group(8, [&] {
         w.bytes(0x008E82A4, Bytes(s.sniping.begin(), s.sniping.end()));
         w.bytes(0x005974E7, {0xBD, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xB6, 0xA8, 0xA4, 0x82, 0x8E, 0x00});
         w.u8(0x00594F63, 0x04);
@@ -130,15 +126,15 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
         for (std::uint32_t a : {0x005975BCu, 0x005975C0u, 0x005975C4u})
             w.bytes(a, {0xEC, 0x74, 0x59, 0x00});
     });
-    group(10, [&] { w.bytes(0x00597536, {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, s.snipingCritical, 0x03, 0xC3, 0x8B}); });
-    group(11, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
-    group(12, [&] {
+    group(9, [&] { w.bytes(0x00597536, {0x85, 0xF6, 0x74, 0x03, 0x83, 0xC0, s.snipingCritical, 0x03, 0xC3, 0x8B}); });
+    group(10, [&] { w.bytes(0x005A4BFD, s.forestAll ? Bytes{0xEB, 0x00} : Bytes{0x75, 0x3E}); });
+    group(11, [&] {
         w.bytes(0x008EA820, CavalryBlock());
         w.u8(0x008EA82D, s.cavalryTroops);
         w.u8(0x008EA83A, s.cavalryDurability);
         w.bytes(0x005B0583, {0x89, 0x45, 0x10, 0xE9, 0x95, 0xA2, 0x33, 0x00});
     });
-    group(13, [&] {
+    group(12, [&] {
         Bytes block = Block("CavalryCharge");
         if (s.chargeOn) {
             if (s.chargeTech == 0)
@@ -154,23 +150,23 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
             w.f32(0x008E81D0, s.charge);
         }
     });
-    group(14, [&] {
+    group(13, [&] {
         const auto b = static_cast<std::uint32_t>(s.duelBase);
         w.bytes(0x0058A597,
                 {0x8B, 0xC6, 0x6A, 0x05, 0xE8, 0x88, 0xE2, 0x35, 0x00, 0x8B, 0xF0, 0x81, 0xC6, std::uint8_t(b),
                  std::uint8_t(b >> 8), std::uint8_t(b >> 16), std::uint8_t(b >> 24), 0x55});
         w.bytes(0x0058A58D, s.duelAlways ? Bytes{0xEB, 0x08} : Bytes{0x5F, 0x5D});
     });
-    group(15, [&] {
+    group(14, [&] {
         w.bytes(0x008E82A0, Bytes(s.kill.begin(), s.kill.end()));
         w.bytes(0x00597625, {0x83, 0xE8, 0x09, 0x7C, 0x0F, 0x83, 0xF8, 0x02, 0x7F, 0x0A,
                              0x0F, 0xB6, 0x98, 0xA0, 0x82, 0x8E, 0x00, 0x8D, 0x6D, 0x00});
     });
-    group(16, [&] {
+    group(15, [&] {
         w.u8(0x00597653, s.killCritical);
         w.u8(0x00597645, s.killHighDeath);
     });
-    group(17, [&] {
+    group(16, [&] {
         // The act-again blocks whatever the box says (the check's switch EB
         // while it is off), each after what it calls; its hooks only with the
         // box on, after every block.
@@ -203,21 +199,21 @@ Writes ExpectedSpecial(const SpecialState &s, int lastGroup = 20)
         w.bytes(0x005A441D, {0xE8, 0x2E, 0x69, 0x34, 0x00});
         w.bytes(0x005AD9D3, {0xE9, 0x90, 0xD3, 0x33, 0x00});
     });
-    group(18, [&] {
+    group(17, [&] {
         w.f32(0x008E8294, s.wellTower);
         w.u32(0x005AFFFF, 0x008E8294);
     });
-    group(19, [&] {
+    group(18, [&] {
         w.f32(0x008E8298, s.catapult);
         w.u32(0x005B0080, 0x008E8298);
     });
-    group(20, [&] { w.u8(0x00595EC5, s.sameSpread ? 0x00 : 0x66); });
+    group(19, [&] { w.u8(0x00595EC5, s.sameSpread ? 0x00 : 0x66); });
     return w;
 }
 
 class SpecialEffectApplier : public testsupport::TacticsPage {
 protected:
-    void expectWrites(const SpecialState &s, int lastGroup = 20)
+    void expectWrites(const SpecialState &s, int lastGroup = 19)
     {
         EXPECT_EQ(FirstDifference(memory->log(), ExpectedSpecial(s, lastGroup).list), "");
     }
@@ -446,54 +442,54 @@ TEST_F(SpecialEffectApplier, BadFieldShowsItsMessageAndEndsThePage)
     using F = app::TMainForm;
     const BadFieldCase cases[] = {
         {"spiral base", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBase, "101"),
-         "请正确填写枪兵螺旋基本眩晕概率【0～100】!", 1},
+         "请正确填写枪兵螺旋基本眩晕概率【0～100】!", 0},
         {"spiral critical", on(&F::CkBxQLevel2Chaos, &F::EdQLevel2ChaosBurst, ""),
-         "请正确填写枪兵螺旋暴击眩晕概率【0～100】!", 1},
+         "请正确填写枪兵螺旋暴击眩晕概率【0～100】!", 0},
         {"smash base", on(&F::CkBxQLevel3Chaos, &F::EdQLevel3ChaosBase, "a"),
-         "请正确填写枪兵突刺撞击眩晕概率【0～100】!", 2},
+         "请正确填写枪兵突刺撞击眩晕概率【0～100】!", 1},
         {"smash critical: the same text", on(&F::CkBxQLevel3Chaos, &F::EdQLevel3ChaosBurst, "101"),
-         "请正确填写枪兵突刺撞击眩晕概率【0～100】!", 2},
+         "请正确填写枪兵突刺撞击眩晕概率【0～100】!", 1},
         {"pierce without tech", on(&F::CkBxQATactisDamage, &F::EdQATactisDamageRate1, "201"),
-         "请正确填写枪兵突刺穿透伤害比例（无科技）【0～200】!", 3},
+         "请正确填写枪兵突刺穿透伤害比例（无科技）【0～200】!", 2},
         {"pierce with tech", on(&F::CkBxQATactisDamage, &F::EdQATactisDamageRate2, "-1"),
-         "请正确填写枪兵突刺穿透伤害比例（有科技）【0～200】!", 3},
+         "请正确填写枪兵突刺穿透伤害比例（有科技）【0～200】!", 2},
         {"tech-3 probability", on(&F::CkBxQATech3Status, &F::EdQATech3Prob, "101"),
-         "请正确填写枪兵对对方近战战法破甲率【0～100】!", 4},
+         "请正确填写枪兵对对方近战战法破甲率【0～100】!", 3},
         {"tech-3 turns 0", on(&F::CkBxQATech3Status, &F::EdQATech3Turn, "0"),
-         "请正确填写枪兵对对方近战战法破甲回合【1～5】!", 4},
+         "请正确填写枪兵对对方近战战法破甲回合【1～5】!", 3},
         {"tech-3 turns 6", on(&F::CkBxQATech3Status, &F::EdQATech3Turn, "6"),
-         "请正确填写枪兵对对方近战战法破甲回合【1～5】!", 4},
-        {"arrow shield", on(&F::CkBxArrowShield, &F::EdArrowShield, "101"), "请正确填写矢盾发动概率【0～100】!", 5},
-        {"big shield", on(&F::CkBxBigShield, &F::EdBigShield, "101"), "请正确填写大盾发动概率【0～100】!", 6},
+         "请正确填写枪兵对对方近战战法破甲回合【1～5】!", 3},
+        {"arrow shield", on(&F::CkBxArrowShield, &F::EdArrowShield, "101"), "请正确填写矢盾发动概率【0～100】!", 4},
+        {"big shield", on(&F::CkBxBigShield, &F::EdBigShield, "101"), "请正确填写大盾发动概率【0～100】!", 5},
         {"halberd capture", on(&F::CkBxSpecialCapJI, &F::EdSpecialCapJI, "101"),
-         "请正确填写戟兵战法击破增加捕获概率【0～100】!", 7},
+         "请正确填写戟兵战法击破增加捕获概率【0～100】!", 6},
         {"fire arrows: neither the table nor the code pointed at it",
-         on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase1, "101"), "请正确填写火矢战法狙伤基本概率【0～100】!", 8},
+         on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase1, "101"), "请正确填写火矢战法狙伤基本概率【0～100】!", 7},
         {"piercing shot", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase2, "101"),
-         "请正确填写贯射战法狙伤基本概率【0～100】!", 8},
+         "请正确填写贯射战法狙伤基本概率【0～100】!", 7},
         {"barrage", on(&F::CkBxSpecialInjBase, &F::EdSpecialInjBase3, "101"),
-         "请正确填写乱射战法狙伤基本概率【0～100】!", 8},
+         "请正确填写乱射战法狙伤基本概率【0～100】!", 7},
         {"sniping critical", on(&F::CkBxSpecialInjBurst, &F::EdSpecialInjBurst, "101"),
-         "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 9},
+         "请正确填写弩兵战法暴击增加狙伤概率【0～100】!", 8},
         {"cavalry against bases: the block at 100 % stays, no hook into it", on(&F::CkBxQBvsJD, &F::EdQBvsJD, "101"),
-         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 11, CavalryBlock(), 0x008EA820},
+         "请正确填写骑兵对据点兵力伤害倍率【0～100】!", 10, CavalryBlock(), 0x008EA820},
         {"cavalry against facilities", on(&F::CkBxQBvsSS, &F::EdQBvsSS, "101"),
-         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 11, CavalryBlock(), 0x008EA820},
+         "请正确填写骑兵对设施耐久伤害倍率【0～100】!", 10, CavalryBlock(), 0x008EA820},
         {"charge 21", on(&F::CkBxHorseCharge, &F::EdHorseCharge, "21"),
-         "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 12},
+         "请正确填写骑兵攻击前每移动一格伤害加成比例【0～20】!", 11},
         {"duel base: no block with another chance", on(&F::CkBxSpecialPKBase, &F::EdSpecialPKBase, "101"),
-         "请正确填写骑兵战法基本强挑概率【0～100】!", 13},
+         "请正确填写骑兵战法基本强挑概率【0～100】!", 12},
         {"kill 突击: neither the table nor the code that reads it",
-         on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"), "请正确填写突击战法讨死基本概率【0～100】!", 14},
+         on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase1, "101"), "请正确填写突击战法讨死基本概率【0～100】!", 13},
         {"kill 突进", on(&F::CkBxSpecialKillBase, &F::EdSpecialKillBase2, "101"),
-         "请正确填写突进战法讨死基本概率【0～100】!", 14},
+         "请正确填写突进战法讨死基本概率【0～100】!", 13},
         {"kill critical", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillBurst, "101"),
-         "请正确填写骑兵战法暴击增加讨死概率【0～100】!", 15},
+         "请正确填写骑兵战法暴击增加讨死概率【0～100】!", 14},
         {"kill high death", on(&F::CkBxSpecialKillPlus, &F::EdSpecialKillHDM, "101"),
-         "请正确填写高战死模式下增加讨死概率【0～100】!", 15},
+         "请正确填写高战死模式下增加讨死概率【0～100】!", 14},
         {"well tower 201", on(&F::CkBxJLvsJD, &F::EdJLvsJD, "201"), "请正确填写井栏对据点兵力的伤害倍率【0～200】!",
-         17},
-        {"catapult", on(&F::CkBxTSvsJD, &F::EdTSvsJD, "201"), "请正确填写投石对据点兵力的伤害倍率【0～200】!", 18},
+         16},
+        {"catapult", on(&F::CkBxTSvsJD, &F::EdTSvsJD, "201"), "请正确填写投石对据点兵力的伤害倍率【0～200】!", 17},
     };
     for (const BadFieldCase &c : cases) {
         SCOPED_TRACE(c.name);
