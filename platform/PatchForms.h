@@ -5,7 +5,7 @@
 // (the owner keeps it from changing while a command writes).
 //
 // The first write that fails ends the writing: no write is tried after it
-// until the counts are reset (at the start of the next apply or command).
+// until the record of the next apply or command starts (startApplyRecord).
 // Blocks and tables are written before whatever leads into them, so what
 // went in before the failure leads only into bytes that are there, whatever
 // form leads there (a call, a jump, a pointer, an operand, a slot). The
@@ -183,9 +183,9 @@ public:
     }
 
     // The blocks written since startApplyRecord() (at the start of each
-    // apply), by address, with the length written. A page writes into another page's
-    // block (a slot, a placeholder) only when that block was written in the
-    // same apply.
+    // apply), by address, with the length written. A page writes into
+    // another page's block (a slot, a placeholder) only when that block was
+    // written in the same apply.
     // `block`: the program's block written there, when the writer knows it
     // (of two blocks that share a place, the one written).
     struct Written {
