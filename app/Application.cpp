@@ -9,8 +9,8 @@ Application::Application()
     LevelForm = std::make_unique<TLevelForm>();
     WaitingForm = std::make_unique<TWaitingForm>();
     CryptForm = std::make_unique<packages::TCryptForm>();
-    EditorHost = MakeEditorHost(*MainForm);
-    EditorForm = std::make_unique<editor::TEditorForm>(EditorHost.get());
+    MainFormHost = MakeMainFormHost(*MainForm);
+    EditorForm = std::make_unique<editor::TEditorForm>(MainFormHost.get());
 
     MainForm->AboutForm = AboutForm.get();
     MainForm->LevelForm = LevelForm.get();

@@ -1,7 +1,7 @@
 // The program's windows, created in their fixed order and kept until the end.
 #pragma once
 
-#include "app/EditorHost.h"
+#include "app/MainFormHost.h"
 #include "app/MainUnit.h"
 #include "app/SmallDialogs.h"
 #include "editor/EditorUnit.h"
@@ -22,7 +22,7 @@ public:
     std::unique_ptr<TWaitingForm> WaitingForm;
     std::unique_ptr<packages::TCryptForm> CryptForm;
     std::unique_ptr<editor::TEditorForm> EditorForm;
-    std::unique_ptr<editor::EditorHost> EditorHost;  // the main window as the editor sees it
+    std::unique_ptr<editor::EditorHost> MainFormHost;  // the main window as the editor sees it
 };
 
 }  // namespace app

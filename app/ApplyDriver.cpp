@@ -326,7 +326,7 @@ void TMainForm::ApplyAll(bool bound)
     TimerScan.setEnabled(false);
     PnlStatus.setCaption(" 等待MORAVPK加载数据...");
     PnlStatus.setColor(ColorWaiting);
-    Game().resetCounts();
+    Game().startApplyRecord();
     // After the last poll the apply goes on regardless.
     const WaitResult wait = WaitForGameData();
     TimerScan.setEnabled(true);
@@ -343,7 +343,7 @@ void TMainForm::ApplyAll(bool bound)
     ProgBar.setVisible(true);
     ProgBar.setPosition(0);
 
-    Game().resetCounts();
+    Game().startApplyRecord();
     ApplyLogLines.clear();
     StepTrails.clear();
     refusal_.reset();

@@ -1,6 +1,7 @@
-// What the entity editor uses of the main window: the attached game, the
-// edition switch, four of its lists and the settings text file. The main
-// window implements it (app/); tests put their own.
+// The entity editor's port to the main window: what the editor uses of it
+// (the attached game, the edition switch, four of its lists and the
+// settings text file). The main window's adapter is app::MakeMainFormHost
+// (app/MainFormHost.cpp); tests put their own.
 #pragma once
 
 #include "forms/Controls.h"

@@ -118,7 +118,7 @@ void TPackagePages::BtnCustomizeApplyClick()
         forms::ui().showMessage("未找到MORAVPK.exe内存区！");
         return;
     }
-    host().Game().resetCounts();
+    host().Game().startApplyRecord();
     try {
         ApplyCustomPackage();
     } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -145,7 +146,7 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
     return ok;
 }
 
-void PatchWriter::resetCounts()
+void PatchWriter::startApplyRecord()
 {
     writtenBlocks_.clear();
     writtenRuns_.clear();
@@ -195,7 +196,7 @@ void PatchWriter::setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddre
 
 void PatchWriter::forgetAnswers()
 {
-    keptCalls_.clear();
+    keptBlocks_.clear();
     keptTargets_.clear();
     routineStarts_.clear();
 }
@@ -241,13 +242,13 @@ bool PatchWriter::placeWritten(const BlockPlace &place) const
 
 bool PatchWriter::runnable(const blocks::Block &block) const
 {
-    return placeWritten({block.address, block.size(), &block}) && callsLeadIntoWritten(block);
+    return placeWritten({block.address, block.size(), &block}) && runnableOnceWritten(block);
 }
 
-bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
+bool PatchWriter::runnableOnceWritten(const blocks::Block &block) const
 {
-    if (const auto kept = keptCalls_.find(&block);
-        kept != keptCalls_.end() && (kept->second.yes || kept->second.notes == notes_))
+    if (const auto kept = keptBlocks_.find(&block);
+        kept != keptBlocks_.end() && (kept->second.yes || kept->second.notes == notes_))
         return kept->second.yes;
     std::vector<const blocks::Block *> pending = {&block};
     std::set<const blocks::Block *> seen = {&block};
@@ -256,7 +257,7 @@ bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
         const blocks::Block *b = pending.back();
         pending.pop_back();
         // An answer kept for a block on the way stands for all it leads into.
-        if (const auto kept = keptCalls_.find(b); b != &block && kept != keptCalls_.end()) {
+        if (const auto kept = keptBlocks_.find(b); b != &block && kept != keptBlocks_.end()) {
             if (kept->second.yes)
                 continue;
             if (kept->second.notes == notes_) {
@@ -288,9 +289,9 @@ bool PatchWriter::callsLeadIntoWritten(const blocks::Block &block) const
     // was walked too.
     if (leads)
         for (const blocks::Block *b : seen)
-            keptCalls_[b] = {true, notes_};
+            keptBlocks_[b] = {true, notes_};
     else
-        keptCalls_[&block] = {false, notes_};
+        keptBlocks_[&block] = {false, notes_};
     return leads;
 }
 
@@ -300,11 +301,11 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
     // Of the places that hold the byte and were written whole in this
     // apply, the innermost.
     const BlockPlace *best = nullptr;
-    bool any = false, routineStart = true;
+    bool any = false, gameRoutine = true;
     const std::vector<BlockPlace> places = blockPlaces(target, target + 1);
     for (const BlockPlace &p : places) {
         any = true;
-        routineStart = routineStart && p.overGameCode && p.address == target;
+        gameRoutine = gameRoutine && p.keepsGameRoutine && p.address == target;
         if (placeWritten(p) && (!best || p.length < best->length))
             best = &p;
     }
@@ -314,9 +315,9 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
     }
     if (any) {
         // The game's routine: until its block is written (see noteBlockWritten).
-        if (routineStart)
+        if (gameRoutine)
             routineStarts_.insert(target);
-        return routineStart;
+        return gameRoutine;
     }
     return writtenAt(target) || !inFreeMemory(target);
 }
@@ -400,6 +401,10 @@ bool PatchWriter::caves(std::span<const CavePiece> pieces)
 
 bool PatchWriter::caveInPieces(const blocks::Block &block, std::span<const GameAddress> pieces)
 {
+    const bool cover = pieces.size() >= 2 && pieces.front() == block.address && pieces.back() == block.end() &&
+                       std::ranges::adjacent_find(pieces, std::greater_equal<>()) == pieces.end();
+    if (!cover)
+        throw std::logic_error("the pieces of " + std::string(block.name) + " do not run from its address to its end");
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
         const std::size_t from = pieces[k] - block.address;
         const std::size_t to = pieces[k + 1] - block.address;

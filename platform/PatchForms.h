@@ -5,7 +5,7 @@
 // (the owner keeps it from changing while a command writes).
 //
 // The first write that fails ends the writing: no write is tried after it
-// until the counts are reset (at the start of the next apply or command).
+// until the record of the next apply or command starts (startApplyRecord).
 // Blocks and tables are written before whatever leads into them, so what
 // went in before the failure leads only into bytes that are there, whatever
 // form leads there (a call, a jump, a pointer, an operand, a slot). The
@@ -46,9 +46,12 @@ struct BlockPlace {
     GameAddress address;
     std::uint32_t length;
     const blocks::Block *block;
-    // Written over the game's own code: while the block is not written, the
-    // game's routine that starts there is.
-    bool overGameCode = false;
+    // Written over the start of a game's routine whose contract the block
+    // keeps (what it takes, what it gives back, what it leaves as it was):
+    // while the block is not written, a call to its address enters the
+    // game's routine. A block over the game's code without it is entered
+    // only once it is written.
+    bool keepsGameRoutine = false;
     bool contains(GameAddress a) const { return a >= address && a - address < length; }
 };
 
@@ -100,7 +103,8 @@ public:
     //    next (the first at the block's address, the last at its end), as
     //    plain transfers in that order; nothing more after a piece that
     //    failed. Noted as written, as by cave(), only when every piece was;
-    //    true then.
+    //    true then. Addresses that do not rise from the block's address to
+    //    its end (at least two) throw before anything is written.
     bool caveInPieces(const blocks::Block &block, std::span<const GameAddress> pieces);
     // 4a. Cave parameter written as a value into an already written cave.
     bool caveParam(GameAddress address, std::uint32_t v, int width) { return value(address, v, width); }
@@ -151,24 +155,25 @@ public:
         bool read = false;
     };
     const std::optional<FailedWrite> &firstFailedWrite() const { return firstFailed_; }
-    // A write failed since resetCounts(): no write is tried any more.
+    // A write failed since startApplyRecord(): no write is tried any more.
     bool writingEnded() const { return firstFailed_.has_value(); }
     // Writes that went through, since the writer was made.
     std::uint64_t writesDone() const { return writesDone_; }
-    // The start of an apply or command: no write failed, no block written.
-    void resetCounts();
+    // Starts the record of an apply or command: no write failed, no block
+    // written, no answer kept.
+    void startApplyRecord();
     // Another process is attached: nothing written into or kept of the
     // last one counts for it.
     void forgetProcess()
     {
-        resetCounts();
+        startApplyRecord();
         forgetGameBytes();
     }
 
     // Called after a failed transfer: true when the game it was meant for
     // has ended or is no longer the one attached.
     void setGoneCheck(std::function<bool()> gone) { goneCheck_ = std::move(gone); }
-    // A failed transfer found the game gone (since resetCounts()).
+    // A failed transfer found the game gone (since startApplyRecord()).
     bool gameGone() const { return gameGone_; }
     // A game was attached (again): transfers are tried again.
     void gameAttached()
@@ -177,10 +182,10 @@ public:
         firstFailed_.reset();
     }
 
-    // The blocks written since resetCounts() (at the start of each apply), by
-    // address, with the length written. A page writes into another page's
-    // block (a slot, a placeholder) only when that block was written in the
-    // same apply.
+    // The blocks written since startApplyRecord() (at the start of each
+    // apply), by address, with the length written. A page writes into
+    // another page's block (a slot, a placeholder) only when that block was
+    // written in the same apply.
     // `block`: the program's block written there, when the writer knows it
     // (of two blocks that share a place, the one written).
     struct Written {
@@ -200,9 +205,9 @@ public:
     // The places of the program's blocks that share a byte with [begin, end)
     // (none: those bytes are the game's own, or free memory no block uses), as
     // the owner knows them. They may change only between applies, after
-    // resetCounts() and before anything is asked or written (the answers kept
-    // for an apply rest on them), or by setting them anew. Without them set,
-    // no address is a block's.
+    // startApplyRecord() and before anything is asked or written (the
+    // answers kept for an apply rest on them), or by setting them anew.
+    // Without them set, no address is a block's.
     void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress begin, GameAddress end)> places);
     std::vector<BlockPlace> blockPlaces(GameAddress begin, GameAddress end) const
     {
@@ -223,18 +228,21 @@ public:
     // built block's `branches`, a file block's `calls`), over any number of
     // blocks. A target in no block's place is the game's own code.
     bool runnable(const blocks::Block &block) const;
-    // Whether everything `block` leads into, as above, was written whole in
-    // this apply (the block itself need not be yet): the block may go in.
-    bool callsLeadIntoWritten(const blocks::Block &block) const;
+    // Whether the game could run `block` once it is written: everything it
+    // leads into, as above, was written whole in this apply (the block
+    // itself need not be yet), so the block may go in.
+    bool runnableOnceWritten(const blocks::Block &block) const;
     // Whether the game may run what a call or jump to `target` enters: the
     // game's own code, or a runnable block.
     bool runnableAt(GameAddress target) const;
     // What a call or jump to `target` enters, by the rule above: a block
     // written in this apply (true, `into` that block), the game's own code
     // or bytes written in this apply of no block the program holds (true,
-    // `into` nullptr), or nothing there (false). A block over the game's
-    // code that is not written leaves the game's routine there: its start is
-    // the game's own, a place inside it is not entered.
+    // `into` nullptr), or nothing there (false). A block that keeps the
+    // contract of the game's routine it is written over leaves that routine
+    // there while it is not written: its start is the game's own
+    // (BlockPlace::keepsGameRoutine); any other place of an unwritten block
+    // is not entered.
     bool entered(GameAddress target, const blocks::Block *&into) const;
 
 private:
@@ -272,7 +280,7 @@ private:
     GameAddress freeEnd_ = 0;
     std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> blockPlaces_;
 
-    // The answers of callsLeadIntoWritten (by block) and runnableAt (by
+    // The answers of runnableOnceWritten (by block) and runnableAt (by
     // target) given since the written set last changed its shape. What is
     // written only grows within an apply: a yes stays a yes until a block is
     // noted over bytes already written (a nested or replaced place) or over
@@ -285,7 +293,7 @@ private:
         std::uint64_t notes;
     };
     std::uint64_t notes_ = 0;
-    mutable std::unordered_map<const blocks::Block *, Kept> keptCalls_;
+    mutable std::unordered_map<const blocks::Block *, Kept> keptBlocks_;
     mutable std::unordered_map<GameAddress, Kept> keptTargets_;
     mutable std::set<GameAddress> routineStarts_;
 };

@@ -748,6 +748,11 @@ bool SuppliedBlocks::gave(std::string_view name) const { return given_.contains(
 std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platform::GameAddress end,
                                            const SuppliedBlocks &supplied)
 {
+    // The blocks that keep the contract of the game's routine they replace:
+    // the effect layer's effect test (SkillEffectTest) in place of the
+    // game's skill test, the battle page's assist chance
+    // (TacticsAssistChance).
+    constexpr platform::GameAddress kKeepTheGamesRoutine[] = {0x004890F0, 0x00585510};
     // Every place, by address: the built blocks, then the rows of the files.
     struct Place {
         platform::GameAddress address;
@@ -781,7 +786,7 @@ std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platfor
         const Place &p = places[static_cast<std::size_t>(--last)];
         if (p.address + p.length > begin)
             found.push_back({p.address, p.length, p.built ? p.built : supplied.supplied(*p.row),
-                             p.address < FreeMemoryBegin});
+                             std::ranges::count(kKeepTheGamesRoutine, p.address) != 0});
     }
     std::ranges::reverse(found);  // by address, as the places are
     return found;

@@ -193,6 +193,12 @@ inline constexpr platform::GameAddress FreeMemoryEnd = 0x00920000;
 // the built blocks (of the base patches and of the pages, also those in
 // place of the game's own code) and the blocks a file may supply, with
 // their bytes when `supplied` holds them (PatchWriter::setBlockPlaces).
+// Of the blocks over the game's code, two keep the contract of the game's
+// routine they replace (BlockPlace::keepsGameRoutine), so that the blocks
+// calling it call the game's routine while they are not written: the effect
+// layer's effect test at 0x004890F0 (the game's skill test) and the battle
+// page's assist chance at 0x00585510, which the field-building page's
+// assist block calls.
 std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platform::GameAddress end,
                                            const SuppliedBlocks &supplied);
 

@@ -179,7 +179,7 @@ const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::
     // Over the game's own code the game runs the block as soon as it is
     // written: everything it leads into must be there already.
     if (!writer.inFreeMemory(block->address))
-        return writer.callsLeadIntoWritten(*block) ? block : nullptr;
+        return writer.runnableOnceWritten(*block) ? block : nullptr;
     // The base routines it calls (which every apply writes before its
     // pages) and what it calls of the extended code, as the writer finds
     // them written in this apply.

@@ -93,7 +93,7 @@ SkillLayers WriteSkillNameWidth(game::PatchWriter &writer, bool defaultSkillsCom
 // into the extended skill code's caves (ExtendedCodeBegin-ExtendedCodeEnd)
 // enters code written in this apply (PatchWriter::entered); else nullptr. A block over the game's own code, which the game runs once
 // written, needs everything it leads into written whole in this apply
-// (PatchWriter::callsLeadIntoWritten).
+// (PatchWriter::runnableOnceWritten).
 const blocks::Block *BlockUsableInApply(const blocks::Block *block, const game::PatchWriter &writer);
 
 // The region of the extended code's caves.

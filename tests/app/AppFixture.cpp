@@ -190,7 +190,7 @@ void NoteBlockWritten(game::PatchWriter &writer, platform::GameAddress address)
 
 void AppFixture::startApplyRecord()
 {
-    form->Game().resetCounts();
+    form->Game().startApplyRecord();
     for (const app::patches::BaseBlock &base : app::patches::BaseBlocks())
         if (app::patches::BaseBlockBuilt(base))
             form->Game().noteBlockWritten(base.address, base.length);

@@ -111,9 +111,10 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
 // Every call, jump and pointer of a whole apply follows what it leads into
 // (also a jump-table entry into a patch of the game's code), every table
 // goes in before the code that reads it may run, code over the game's own
-// goes in whole (with the table that points back into it), and nothing
-// changes a block once something leads into it (also through calls from one
-// block into another), over four applies that build on one another: the
+// goes in whole (with the table that points back into it), every patch of
+// the game's code goes in with its operands, and nothing changes a block
+// once something leads into it (also through calls from one block into
+// another), over four applies that build on one another: the
 // shipped default settings; every box on with distinctive values; with a
 // complete skill file imported on the skill page; with a block file for
 // every block a file may supply.
@@ -144,6 +145,20 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
             EXPECT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
         }
     }
+}
+
+// A second apply into a game that an earlier one wrote, with every box on,
+// complete skill rows and every block file: all that the earlier apply
+// wrote is live from the start, so each place goes in whole by its first
+// write, with its values, and does not change after it.
+TEST_F(ApplyDriver, ASecondApplyChangesNoPlaceAfterItWentIn)
+{
+    ASSERT_NO_FATAL_FAILURE(applyEverything());
+    memory->clearLog();
+    form->BtnApplyClick();
+    EXPECT_EQ(testsupport::Describe(
+                  testsupport::WholeApplyWriteOrderCheck().run(memory->log(), testsupport::Apply::Second)),
+              "");
 }
 
 // Through the real appliers with a file for every block, every box on and
@@ -192,6 +207,12 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
     form->BtnApplyClick();
     const std::vector<testsupport::WriteRecord> whole = memory->log();
     ASSERT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(whole)), "");
+    // The one call or jump that lands on the first byte of a later write
+    // over the game's code is listed: without it the check finds it.
+    auto unlisted = testsupport::WholeApplyWriteOrderCheck();
+    unlisted.firstByteLandings.clear();
+    EXPECT_NE(testsupport::Describe(unlisted.run(whole)).find("to 0x005B03A1 lands on bytes written only later"),
+              std::string::npos);
     struct Case {
         platform::GameAddress at;  // its first write fails
         std::string named;         // what the message names: the rules as the window shows them

@@ -211,7 +211,7 @@ bool CodeReached(const rules::RuleWithoutEffect &rule, const std::vector<WriteRe
 {
     static const testsupport::WriteOrderCheck check = testsupport::WholeApplyWriteOrderCheck();
     std::vector<testsupport::AddressRange> reached;
-    check.run(log, &reached);
+    check.run(log, testsupport::Apply::First, &reached);
     for (const WriteRecord &w : log)
         if (!std::ranges::any_of(testsupport::SystemCaveAreas(),
                                  [&](const testsupport::AddressRange &a) { return a.contains(w.address); }))

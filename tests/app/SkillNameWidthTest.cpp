@@ -149,7 +149,7 @@ TEST_F(ExtendedSkillCode, AFailedWriteLeavesTheWritesBeforeIt)
         SCOPED_TRACE(std::to_string(*failing));
         memory.clearLog();
         memory.unwritable = {*failing};
-        writer.resetCounts();
+        writer.startApplyRecord();
         SetUp();  // the base routines of this apply
         app::patches::WriteSkillNameWidth(writer, true, uiFile, BuildFinder);
         std::vector<std::uint32_t> expected(kEffectLayer.begin(), failing);
@@ -258,7 +258,7 @@ TEST_F(ExtendedSkillCode, OtherBlocksThatCallTheCodeNeedItWrittenInThisApply)
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), nullptr);
     NoteBlockWritten(writer, 0x0090A198);
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), &callsBase);
-    writer.resetCounts();  // the next apply
+    writer.startApplyRecord();  // the next apply
     EXPECT_EQ(app::patches::BlockUsableInApply(&callsBase, writer), nullptr);
 }
 

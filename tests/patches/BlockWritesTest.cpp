@@ -71,7 +71,7 @@ TEST(BlockWrites, AHookWaitsForEveryBlockItsBlockCalls)
     } cases[] = {{nullptr, true}, {"First", false}, {"Middle", false}, {"Last", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.failing ? c.failing : "none");
-        writer.resetCounts();
+        writer.startApplyRecord();
         memory.unwritable.clear();
         for (const blocks::Block *b : all)
             if (c.failing && b->name == c.failing)
@@ -110,7 +110,7 @@ TEST(BlockWrites, WrittenBlocksAreRememberedForOneApply)
     EXPECT_FALSE(game::WriteBlock(writer, second));
     EXPECT_TRUE(writer.blockWritten(first->address));
     EXPECT_FALSE(writer.blockWritten(second->address)) << "its write failed";
-    writer.resetCounts();  // the next apply
+    writer.startApplyRecord();  // the next apply
     EXPECT_FALSE(writer.blockWritten(first->address));
 }
 
@@ -123,7 +123,9 @@ namespace {
 struct KnownBlocks {
     std::vector<std::uint8_t> code = std::vector<std::uint8_t>(16, 0x90);
     blocks::Block cave{"Cave", 0x00910000, code, {}, {}};
+    // Over the game's routines: one keeps its routine's contract, one does not.
     blocks::Block overGame{"OverGame", 0x00500000, code, {}, {}};
+    blocks::Block otherContract{"OtherContract", 0x00501000, code, {}, {}};
     FakeGameMemory memory;
     game::PatchWriter writer{[this] { return &memory; }};
     KnownBlocks()
@@ -131,7 +133,7 @@ struct KnownBlocks {
         writer.setFreeMemory(0x008A0000, 0x00920000);
         writer.setBlockPlaces([this](platform::GameAddress begin, platform::GameAddress end) {
             std::vector<game::BlockPlace> places;
-            for (const blocks::Block *b : {&cave, &overGame})
+            for (const blocks::Block *b : {&cave, &overGame, &otherContract})
                 if (b->address < end && b->end() > begin)
                     places.push_back({b->address, b->size(), b, b == &overGame});
             return places;
@@ -164,7 +166,7 @@ TEST(BlockWrites, SlotsGoOnlyIntoBlocksWrittenInThisApply)
     EXPECT_TRUE(k.writer.value(0x0090FF00, 7, 1)) << "free memory no block uses";
     ASSERT_TRUE(game::WriteBlock(k.writer, &k.cave));
     EXPECT_TRUE(k.writer.value(0x00910004, 7, 1));
-    k.writer.resetCounts();  // the next apply, whose write of the block fails
+    k.writer.startApplyRecord();  // the next apply, whose write of the block fails
     k.memory.unwritable = {0x00910000};
     EXPECT_FALSE(game::WriteBlock(k.writer, &k.cave));
     EXPECT_FALSE(k.writer.switchPatch(0x00910004, true, std::vector<std::uint8_t>{0x01}, std::vector<std::uint8_t>{0x02}));
@@ -280,7 +282,8 @@ TEST(BlockWrites, AHookLeadsOnlyWhereTheGameMayRun)
         {"a block written", 0x00910008, true, false, true},
         {"free memory nothing was written to", 0x00911000, false, false, false},
         {"a cave of exact bytes written", 0x00911004, false, false, true},
-        {"the game's routine under a block not written", 0x00500000, false, false, true},
+        {"the game's routine under a block not written that keeps its contract", 0x00500000, false, false, true},
+        {"the game's routine under a block not written with another contract", 0x00501000, false, false, false},
         {"inside the game's routine under a block not written", 0x00500004, false, false, false},
         {"inside a block over the game's code, written", 0x00500004, false, true, true},
     };
@@ -293,7 +296,7 @@ TEST(BlockWrites, AHookLeadsOnlyWhereTheGameMayRun)
             game::WriteBlock(k.writer, &k.overGame);
         k.writer.cave(0x00911000, std::vector<std::uint8_t>(8, 0x90));  // exact bytes, no block of the program's
         if (c.target == 0x00911000)
-            k.writer.resetCounts();
+            k.writer.startApplyRecord();
         k.memory.clearLog();
         const auto hook = JumpTo(c.target);
         EXPECT_EQ(k.writer.fixedPatch(0x004A0000, hook), c.led);
@@ -401,6 +404,32 @@ TEST(BlockWrites, ABlockInPiecesCountsOnlyWhole)
     }
 }
 
+// Pieces that do not run from the block's address to its end, rising, are
+// a wrong call: nothing is written and the block is not noted.
+TEST(BlockWrites, PiecesThatDoNotCoverTheBlockAreRefused)
+{
+    using Pieces = std::vector<platform::GameAddress>;
+    const struct {
+        const char *what;
+        Pieces pieces;
+    } cases[] = {
+        {"none", {}},
+        {"its address alone", {0x00910000}},
+        {"from past its address", {0x00910006, 0x00910010}},
+        {"short of its end", {0x00910000, 0x0091000C}},
+        {"past its end", {0x00910000, 0x00910014}},
+        {"out of order", {0x00910000, 0x0091000C, 0x00910006, 0x00910010}},
+        {"an address twice", {0x00910000, 0x00910006, 0x00910006, 0x00910010}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KnownBlocks k;
+        EXPECT_THROW(game::WriteBlockInPieces(k.writer, &k.cave, c.pieces), std::logic_error);
+        EXPECT_FALSE(k.writer.blockWritten(k.cave.address));
+        EXPECT_TRUE(k.memory.log().empty());
+    }
+}
+
 // The answers follow the blocks written as one apply goes on, however they
 // were asked before: a hook's target taken over by a block written later
 // (over the game's routine it led into, or nested in a block written
@@ -440,7 +469,7 @@ TEST(BlockWrites, TheAnswersFollowTheBlocksWrittenWithinAnApply)
          0x0091000C, false},
         {"what they call written", [&] { game::WriteBlock(w, &missing); }, 0x0091000C, true},
         {"and so the block over the game's routine", [] {}, 0x00500000, true},
-        {"the next apply", [&] { w.resetCounts(); }, 0x00910004, false},
+        {"the next apply", [&] { w.startApplyRecord(); }, 0x00910004, false},
         {"the game's routine again", [] {}, 0x00500000, true},
         {"the outer block written again", [&] { game::WriteBlock(w, &outer); }, 0x0091000C, true},
         {"inside the game's routine, no places known", [&] { w.setBlockPlaces(nullptr); }, 0x00500004, true},

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using testsupport::WriteOrderCheck;
@@ -36,10 +38,21 @@ std::vector<std::uint8_t> Block(std::size_t code, std::size_t padding)
     return b;
 }
 
-std::string Reasons(const WriteOrderCheck &check, const std::vector<WriteRecord> &log)
+// Block(16, 16) with a placeholder at offset 4: a jump to the next
+// instruction, which another page may turn into a call.
+std::vector<std::uint8_t> BlockWithPlaceholder()
+{
+    std::vector<std::uint8_t> b = Block(16, 16);
+    const auto placeholder = Branch(0xE9, kCave + 4, kCave + 9);
+    std::copy(placeholder.begin(), placeholder.end(), b.begin() + 4);
+    return b;
+}
+
+std::string Reasons(const WriteOrderCheck &check, const std::vector<WriteRecord> &log,
+                    testsupport::Apply apply = testsupport::Apply::First)
 {
     std::string text;
-    for (const auto &p : check.run(log))
+    for (const auto &p : check.run(log, apply))
         text += "#" + std::to_string(p.write) + " " + p.reason + ";";
     return text;
 }
@@ -148,6 +161,97 @@ TEST(WriteOrderCheck, CodeOverTheGamesOwn)
     }
 }
 
+// Every write over the game's code is a place, live once it went in: an
+// operand written into a patch after the patch leaves the game running the
+// placeholder until the operand goes in, or for good when the apply ends
+// between the two. A hook written over an earlier patch and a later slot
+// are the exceptions.
+TEST(WriteOrderCheck, APatchOverTheGamesCodeGoesInWithItsOperands)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    constexpr std::uint32_t kTail = 0x004957F5, kChance = 0x0058E712;
+    const Bytes placeholder = {0x81, 0xC1, 0x00, 0x00, 0x00, 0x00};  // add ecx, 0
+    const Bytes operand = {0x10, 0x27, 0x00, 0x00};
+    struct Case {
+        const char *what;
+        std::vector<WriteRecord> log;
+        std::string reasons;
+        std::vector<std::uint32_t> laterSlots = {};
+    };
+    const Case cases[] = {
+        {"the patch, then its operand",
+         {{kTail, placeholder}, {kTail + 2, operand}},
+         "#1 changes a patch of the game's code after it went in;"},
+        {"the patch with its operand", {{kTail, {0x81, 0xC1, 0x10, 0x27, 0x00, 0x00}}}, ""},
+        {"an operand equal to the placeholder", {{kTail, placeholder}, {kTail + 2, Bytes(4, 0)}}, ""},
+        {"three bytes, then the first of them again",
+         {{kChance, {0x67, 0xE8, 0xB8}}, {kChance, {0x50}}},
+         "#1 changes a patch of the game's code after it went in;"},
+        {"a hook over an earlier patch",
+         {{kCave, Block(8, 8)}, {kTail, placeholder}, {kTail, Branch(0xE9, kTail, kCave, 6)}},
+         ""},
+        {"a slot left for a later page", {{kTail, placeholder}, {kTail + 2, operand}}, "", {kTail + 2}},
+    };
+    for (const Case &c : cases) {
+        check.laterSlots = c.laterSlots;
+        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+    }
+}
+
+// In a second apply, what the earlier apply wrote is live before this one
+// writes it again: each place goes in whole by its first write and does not
+// change after it, whether or not anything of this apply leads into it yet.
+// A table is live so only when the log writes its readers. Whether what a
+// write leads into is there yet is the first apply's question: an earlier
+// apply wrote it.
+TEST(WriteOrderCheck, ASecondApplyMeetsWhatTheEarlierOneMadeLive)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using testsupport::Apply;
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    constexpr std::uint32_t kTable = 0x008EA800, kCallee = kCave + 64;
+    check.tableReads = {{{kTable, kTable + 8}, {{{kCave, kCave + 32}}}}};
+    Bytes withSlot = Block(16, 16);
+    withSlot[4] = 0x64;
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        const char *first;
+        const char *second;
+    } cases[] = {
+        {"a table, its reader written, in two writes",
+         {{kCave, Block(16, 16)}, {kTable, Bytes(4, 1)}, {kTable + 4, Bytes(4, 1)}},
+         "",
+         "#1 writes a table that live code reads in parts (first piece at 0x008EA800);"},
+        {"the table whole", {{kCave, Block(16, 16)}, {kTable, Bytes(8, 1)}}, "", ""},
+        {"the table in two writes, its reader not written", {{kTable, Bytes(4, 1)}, {kTable + 4, Bytes(4, 1)}}, "", ""},
+        {"a block, then its slot",
+         {{kCave, Block(16, 16)}, {kCave + 4, {0x64}}},
+         "",
+         "#1 changes a place an earlier apply made live after it went in;"},
+        {"the block with its slot", {{kCave, withSlot}}, "", ""},
+        {"a call written into the block's placeholder",
+         {{kCallee, Block(8, 8)}, {kCave, BlockWithPlaceholder()}, {kCave + 4, Branch(0xE8, kCave + 4, kCallee)}},
+         "",
+         ""},
+        {"a patch of the game's code, then its operand",
+         {{kHook, {0x81, 0xC1, 0x00, 0x00, 0x00, 0x00}}, {kHook + 2, {0x10, 0x27, 0x00, 0x00}}},
+         "#1 changes a patch of the game's code after it went in;",
+         "#1 changes a patch of the game's code after it went in;"},
+        {"a hook before its block",
+         {{kHook, Branch(0xE9, kHook, kCave)}, {kCave, Block(16, 16)}},
+         "#0 lands on bytes written only later;",
+         ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Reasons(check, c.log, Apply::First), c.first) << c.what;
+        EXPECT_EQ(Reasons(check, c.log, Apply::Second), c.second) << c.what << ", as a second apply";
+    }
+}
+
 // Pointers written into the game's code must follow the value, table or
 // block they point at: the unit-type sheets' operands and code patches are
 // the cases that slipped through before.
@@ -252,9 +356,7 @@ TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
     };
     const Bytes slot = {0x64};
     const auto hook = Branch(0xE9, kHook, kCave);
-    const auto placeholder = Branch(0xE9, kCave + 4, kCave + 9);
-    Bytes withPlaceholder = Block(16, 16);
-    std::copy(placeholder.begin(), placeholder.end(), withPlaceholder.begin() + 4);
+    const Bytes withPlaceholder = BlockWithPlaceholder();
 
     const struct {
         const char *what;
@@ -351,8 +453,9 @@ TEST(WriteOrderCheck, TablesGoInBeforeTheCodeThatReadsThem)
 // Writes over the game's code are places too: an entry or pointer written
 // into the game's code or data that leads into a patch follows it, wherever
 // in the patch it lands; a call or jump of live code follows it too, unless
-// it lands on the patch's first byte, where the game's own instruction
-// starts as well (a block going on at a later hook's site).
+// its site is listed as one that lands on the patch's first byte, where the
+// game's own instruction starts as well (a block going on at a later hook's
+// site).
 TEST(WriteOrderCheck, WhatLeadsIntoAPatchOverTheGamesCodeFollowsIt)
 {
     WriteOrderCheck check;
@@ -377,9 +480,15 @@ TEST(WriteOrderCheck, WhatLeadsIntoAPatchOverTheGamesCodeFollowsIt)
         {"a jump of live code into the patch before it",
          {{kCave, Branch(0xE9, kCave, kPatch + 5, 8)}, hook, patch},
          "#1 lands on bytes written only later;"},
-        {"a jump of live code to the patch's first byte", {{kCave, Branch(0xE9, kCave, kPatch, 8)}, hook, patch}, ""},
+        {"a jump of live code to the patch's first byte, listed",
+         {{kCave, Branch(0xE9, kCave, kPatch, 8)}, hook, patch},
+         ""},
+        {"a jump of live code to the patch's first byte, from a site not listed",
+         {{kCave + 8, Branch(0xE9, kCave + 8, kPatch, 8)}, {kHook, Branch(0xE9, kHook, kCave + 8)}, patch},
+         "#1 lands on bytes written only later;"},
         {"a jump of code nothing leads into yet", {{kCave, Branch(0xE9, kCave, kPatch + 5, 8)}, patch, hook}, ""},
     };
+    check.firstByteLandings = {{kCave, kPatch}};
     for (const auto &c : cases)
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
 }
@@ -505,4 +614,26 @@ TEST(WholeApplyWriteOrder, FindsTheSkillTablesSnipingAndAbilityRoutineOrders)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
+}
+
+// A second apply finds the skill records at 0x00980000 written in two
+// transfers: the number layer's look-up that an earlier apply wrote reads
+// them, half new, between the two. A first apply, whose look-up nothing
+// leads into yet, does not.
+TEST(WholeApplyWriteOrder, ASecondApplyFindsASkillTableWrittenInTwoTransfers)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using testsupport::Apply;
+    const WriteOrderCheck check = testsupport::WholeApplyWriteOrderCheck();
+    // The look-up comes from a block file: any bytes of its length.
+    const auto row = std::ranges::find(app::patches::BlockFileRows(), std::string_view("SkillRecordLookup"),
+                                       &app::patches::BlockFileRow::name);
+    ASSERT_NE(row, app::patches::BlockFileRows().end());
+    const WriteRecord reader{row->address, Bytes(row->length, 0x90)};
+    const std::vector<WriteRecord> halves = {
+        reader, {0x00980000, Bytes(450 * 108, 1)}, {0x00980000 + 450 * 108, Bytes(450 * 108, 1)}};
+    EXPECT_EQ(Reasons(check, halves, Apply::First), "");
+    EXPECT_EQ(Reasons(check, halves, Apply::Second),
+              "#1 writes a table that live code reads in parts (first piece at 0x00980000);");
+    EXPECT_EQ(Reasons(check, {reader, {0x00980000, Bytes(900 * 108, 1)}}, Apply::Second), "");
 }

@@ -156,235 +156,398 @@ bool InSorted(const std::vector<AddressRange> &sorted, GameAddress a)
     return after != sorted.begin() && std::prev(after)->contains(a);
 }
 
-}  // namespace
+// How a place went live.
+enum class Kind {
+    LedInto,   // a write in the cave areas that live code or data leads into
+    Code,      // code over the game's own (a run of code places), from its first write
+    Patch,     // any other write over the game's code or data, from that write
+    Read,      // a table that live code reads
+    GameRead,  // a table that the game's own code reads, from its first write
+    Earlier,   // a write in the cave areas that an earlier apply made live
+};
 
-std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecord> &log,
-                                                    std::vector<AddressRange> *liveRanges) const
+// What the check says of a place of each kind that goes in in parts, or
+// that a write changes once it is live.
+struct Words {
+    const char *inParts;
+    const char *changed;
+};
+
+Words WordsOf(Kind kind)
 {
-    std::vector<WriteOrderProblem> problems;
-    Cells cells;
+    switch (kind) {
+    case Kind::Code:
+        return {"writes code over the game's own in parts", "changes code over the game's own after it went in"};
+    case Kind::Patch:
+        return {"writes a patch of the game's code in parts", "changes a patch of the game's code after it went in"};
+    case Kind::Read:
+        return {"writes a table that live code reads in parts", "changes a table that live code already reads"};
+    case Kind::GameRead:
+        return {"writes a table the game reads in parts", "changes a table the game already reads"};
+    case Kind::Earlier:
+        return {"writes a place an earlier apply made live in parts",
+                "changes a place an earlier apply made live after it went in"};
+    case Kind::LedInto:
+        break;
+    }
+    return {"writes a block already led into in parts", "changes a block already led into"};
+}
+
+// A place live before its first write: that write puts it in whole.
+struct LivePlace {
+    AddressRange range;
+    Kind kind;
+    bool written = false;
+};
+
+// A live place, and how it went live.
+struct Live {
+    AddressRange range;
+    GameAddress site;
+    Lead lead;
+    Kind kind;
+};
+
+// One run of the check over a log, write by write: each write is held to
+// rule 3 (places go in whole, nothing changes a live place), then recorded;
+// in a first apply rule 2 (what live code leads into goes live, and is
+// written by then) and rule 1 (where its calls, jumps and pointers land)
+// are asked of it then.
+class Pass {
+public:
+    Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Apply apply);
+
+    std::vector<WriteOrderProblem> run(std::vector<AddressRange> *liveRanges);
+
+private:
+    // Set up: the code runs, the program's bytes, the places live before
+    // their first write, the edges of each write.
+    void findProgramBytes();
+    void findLivePlaces();
+    void findEdges();
+
+    // Rule 3: the places live before write `i` that it is the first to
+    // touch, each put in whole or reported; they go live once it is recorded.
+    std::vector<std::pair<AddressRange, Kind>> placesItPutsIn(std::size_t i);
+    // Rule 3: write `i` changes no live place (but for its exceptions).
+    void changesNoLivePlace(std::size_t i);
+    void record(std::size_t i);
+    // Rule 2.
+    void followWhatLiveCodeLeadsInto(std::size_t i);
+    void goLive(std::size_t j, GameAddress site, Lead lead);
+    bool landsOnLaterWrite(const Branch &b, std::size_t i) const;
+    // Rule 1.
+    void checkLandings(std::size_t i);
+
+    // Marks `range` live; a table whose readers it completes goes live too.
+    void markLive(const AddressRange &range, GameAddress site, Lead lead, Kind kind);
+    bool ours(GameAddress a) const { return InSorted(ourRanges_, a); }
+    int firstAt(GameAddress a) const
+    {
+        const Cell *c = cells_.find(a);
+        return c ? c->first : -1;
+    }
+    void report(std::size_t write, GameAddress site, GameAddress target, Lead lead, std::string reason)
+    {
+        problems_.push_back({write, site, target, lead, std::move(reason)});
+    }
+
+    const WriteOrderCheck &check_;
+    const std::vector<WriteRecord> &log_;
+    const Apply apply_;
+    std::vector<WriteOrderProblem> problems_;
+    Cells cells_;
+    std::vector<AddressRange> codeRuns_;
+    std::vector<AddressRange> ourRanges_;
+    std::vector<LivePlace> livePlaces_;
+    std::vector<std::vector<Branch>> edges_;
+    std::vector<Live> live_;
+    std::vector<bool> writeLive_, followed_;
+    std::vector<std::vector<bool>> readersMet_;
+    std::vector<bool> tableLive_;
+    std::size_t now_ = 0;  // the write being checked
+};
+
+Pass::Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Apply apply)
+    : check_(check), log_(log), apply_(apply), writeLive_(log.size(), false), followed_(log.size(), false),
+      tableLive_(check.tableReads.size(), false)
+{
     for (std::size_t i = 0; i < log.size(); ++i)
         for (std::size_t k = 0; k < log[i].bytes.size(); ++k) {
-            Cell &c = cells.at(log[i].address + static_cast<GameAddress>(k));
+            Cell &c = cells_.at(log[i].address + static_cast<GameAddress>(k));
             if (c.first < 0)
                 c.first = static_cast<std::int32_t>(i);
         }
-    const auto firstAt = [&cells](GameAddress a) {
-        const Cell *c = cells.find(a);
-        return c ? c->first : -1;
-    };
-    const auto touches = [](const WriteRecord &w, const AddressRange &r) { return r.overlaps(RangeOf(w)); };
+    for (const TableRead &t : check.tableReads)
+        readersMet_.emplace_back(t.readers.size(), false);
+    findProgramBytes();
+    findLivePlaces();
+    findEdges();
+}
 
+void Pass::findProgramBytes()
+{
     // The code places the log writes, those next to one another as one run.
     std::vector<AddressRange> written;
-    for (const AddressRange &place : codePlaces)
-        if (std::any_of(log.begin(), log.end(), [&](const WriteRecord &w) { return touches(w, place); }))
+    for (const AddressRange &place : check_.codePlaces)
+        if (std::any_of(log_.begin(), log_.end(), [&](const WriteRecord &w) { return place.overlaps(RangeOf(w)); }))
             written.push_back(place);
-    const std::vector<AddressRange> runs = Merged(written);
-    // The places live before their first write: code over the game's own,
-    // the tables the game reads.
-    std::vector<std::pair<AddressRange, Lead>> livePlaces;
-    for (const AddressRange &r : runs)
-        livePlaces.push_back({r, Lead::Place});
-    for (const TableRead &t : tableReads)
+    codeRuns_ = Merged(written);
+    ourRanges_ = check_.caveAreas;
+    ourRanges_.insert(ourRanges_.end(), codeRuns_.begin(), codeRuns_.end());
+    for (const TableRead &t : check_.tableReads)
+        ourRanges_.push_back(t.table);
+    ourRanges_ = Merged(ourRanges_);
+}
+
+void Pass::findLivePlaces()
+{
+    for (const AddressRange &r : codeRuns_)
+        livePlaces_.push_back({r, Kind::Code});
+    for (const TableRead &t : check_.tableReads)
         if (t.readers.empty())
-            livePlaces.push_back({t.table, Lead::Read});
-    // The program's bytes.
-    std::vector<AddressRange> ourRanges = caveAreas;
-    ourRanges.insert(ourRanges.end(), runs.begin(), runs.end());
-    for (const TableRead &t : tableReads)
-        ourRanges.push_back(t.table);
-    ourRanges = Merged(ourRanges);
-    const auto ours = [&ourRanges](GameAddress a) { return InSorted(ourRanges, a); };
+            livePlaces_.push_back({t.table, Kind::GameRead});
+    if (apply_ == Apply::First)
+        return;
+    // An earlier apply wrote every place of the log, and what reads its
+    // tables: all of it is live before this apply writes it again.
+    const auto writes = [this](const AddressRange &r) {
+        return std::any_of(log_.begin(), log_.end(), [&r](const WriteRecord &w) { return r.overlaps(RangeOf(w)); });
+    };
+    for (std::size_t t = 0; t < check_.tableReads.size(); ++t) {
+        const TableRead &read = check_.tableReads[t];
+        if (read.readers.empty() || !writes(read.table))
+            continue;
+        const bool everyReader = std::all_of(read.readers.begin(), read.readers.end(), [&](const auto &reader) {
+            return std::any_of(reader.begin(), reader.end(), writes);
+        });
+        if (everyReader) {
+            tableLive_[t] = true;
+            livePlaces_.push_back({read.table, Kind::Read});
+        }
+    }
+    for (const WriteRecord &w : log_)
+        if (!w.bytes.empty())
+            livePlaces_.push_back({RangeOf(w), InAny(check_.caveAreas, w.address) ? Kind::Earlier : Kind::Patch});
+}
+
+void Pass::findEdges()
+{
     // What an edge may lead into: the program's bytes and the bytes the log
     // writes over the game's own.
-    const auto counts = [&](GameAddress a) { return ours(a) || firstAt(a) >= 0; };
-
-    // Rule 2 over the game's code: whether `b` leads into bytes that a
-    // write after write `i` is the first to write. A call or jump to the
-    // first byte of such a write goes on with the game's own code before it
-    // (a patch replaces whole instructions from its start: a block returning
-    // to a later hook's site).
-    const auto overGameCodeLater = [&](const Branch &b, std::size_t i) {
-        const int first = firstAt(b.target);
-        return first > static_cast<int>(i) &&
-               (b.lead == Lead::Pointer || log[static_cast<std::size_t>(first)].address != b.target);
-    };
-
-    std::vector<std::vector<Branch>> edgesOf(log.size());
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        edgesOf[i] = EdgesOf(log[i], branchSites, !InAny(caveAreas, log[i].address), carriedOver, counts);
-        for (const BlockCall &call : blockCalls)
-            if (call.from == log[i].address)
-                edgesOf[i].push_back({call.from, call.target, Lead::Branch, true});
+    const auto counts = [this](GameAddress a) { return ours(a) || firstAt(a) >= 0; };
+    edges_.resize(log_.size());
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+        const WriteRecord &w = log_[i];
+        edges_[i] = EdgesOf(w, check_.branchSites, !InAny(check_.caveAreas, w.address), check_.carriedOver, counts);
+        for (const BlockCall &call : check_.blockCalls)
+            if (call.from == w.address)
+                edges_[i].push_back({call.from, call.target, Lead::Branch, true});
     }
+}
 
-    // The live places, and how each went live.
-    enum class Kind { LedInto, Code, Read, GameRead };
-    struct Live {
-        AddressRange range;
-        GameAddress site;
-        Lead lead;
-        Kind kind;
-    };
-    std::vector<Live> live;
-    std::vector<bool> writeLive(log.size(), false), followed(log.size(), false);
-    std::vector<std::vector<bool>> readersMet;
-    std::vector<bool> tableLive(tableReads.size(), false);
-    for (const TableRead &t : tableReads)
-        readersMet.emplace_back(t.readers.size(), false);
-    std::size_t now = 0;  // the write being checked
-
-    // Marks `range` live; a table whose readers it completes goes live too.
-    auto markLive = [&](const AddressRange &range, GameAddress site, Lead lead, Kind kind, auto &self) -> void {
-        const auto index = static_cast<std::int32_t>(live.size());
-        live.push_back({range, site, lead, kind});
-        for (GameAddress a = range.begin; a < range.end; ++a) {
-            Cell &c = cells.at(a);
-            if (c.live < 0)
-                c.live = index;
-        }
-        for (std::size_t t = 0; t < tableReads.size(); ++t) {
-            if (tableLive[t] || tableReads[t].readers.empty())
-                continue;
-            GameAddress reader = 0;
-            for (std::size_t r = 0; r < tableReads[t].readers.size(); ++r)
-                for (const AddressRange &part : tableReads[t].readers[r])
-                    if (part.overlaps(range)) {
-                        readersMet[t][r] = true;
-                        reader = part.begin;
-                    }
-            if (std::all_of(readersMet[t].begin(), readersMet[t].end(), [](bool met) { return met; })) {
-                tableLive[t] = true;
-                self(tableReads[t].table, reader ? reader : range.begin, Lead::Read, Kind::Read, self);
-            }
-        }
-    };
-    // Write `j` goes live through the edge at `site`, and with it every
-    // write that its own edges lead into (rule 2).
-    auto goLive = [&](std::size_t j, GameAddress site, Lead lead) {
-        std::vector<std::tuple<std::size_t, GameAddress, Lead>> pending = {{j, site, lead}};
-        while (!pending.empty()) {
-            const auto [k, via, how] = pending.back();
-            pending.pop_back();
-            if (writeLive[k])
-                continue;
-            writeLive[k] = true;
-            markLive(RangeOf(log[k]), via, how, Kind::LedInto, markLive);
-            if (followed[k])
-                continue;
-            followed[k] = true;
-            for (const Branch &b : edgesOf[k]) {
-                if (!ours(b.target)) {
-                    if (overGameCodeLater(b, now))
-                        problems.push_back({now, b.site, b.target, b.lead, "lands on bytes written only later"});
-                    continue;
-                }
-                const Cell *c = cells.find(b.target);
-                if (c && c->last >= 0) {
-                    if (static_cast<std::size_t>(c->last) != k)
-                        pending.push_back({static_cast<std::size_t>(c->last), b.site, b.lead});
-                } else if (b.declared) {
-                    problems.push_back({now, b.site, b.target, b.lead,
-                                        std::string(firstAt(b.target) >= 0 ? "lands on bytes written only later"
-                                                                           : "lands on bytes never written") +
-                                            " (a call of the block from a file at " + Hex(log[k].address) + ")"});
-                }
-            }
-        }
-    };
-
-    std::vector<bool> placeTouched(livePlaces.size(), false);
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        now = i;
-        const WriteRecord &w = log[i];
+std::vector<WriteOrderProblem> Pass::run(std::vector<AddressRange> *liveRanges)
+{
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+        now_ = i;
+        const WriteRecord &w = log_[i];
         if (w.bytes.empty())
             continue;
-        const AddressRange range = RangeOf(w);
-        // Rule 3: a place live before its first write goes in whole by it.
-        std::vector<std::pair<AddressRange, Kind>> goneLive;
-        for (std::size_t p = 0; p < livePlaces.size(); ++p) {
-            const auto &[place, lead] = livePlaces[p];
-            if (placeTouched[p] || !place.overlaps(range))
-                continue;
-            placeTouched[p] = true;
-            const Kind kind = lead == Lead::Place ? Kind::Code : Kind::GameRead;
-            if (range.begin <= place.begin && place.end <= range.end) {
-                goneLive.push_back({place, kind});
-                continue;
-            }
-            problems.push_back(
-                {i, place.begin, place.end - 1, Lead::Place,
-                 std::string(kind == Kind::Code ? "writes code over the game's own" : "writes a table the game reads") +
-                     " in parts (first piece at " + Hex(w.address) + ")"});
-            goneLive.push_back({{std::max(place.begin, range.begin), std::min(place.end, range.end)}, kind});
-        }
-        // Rule 3: no write changes a live place; a call or jump written into
-        // a live block's slot is itself what leads into another block,
-        // checked as such.
-        const bool mayChangeLive =
-            IsHookForm(w.bytes) || std::find(laterSlots.begin(), laterSlots.end(), w.address) != laterSlots.end();
-        for (std::size_t k = 0; k < w.bytes.size() && !mayChangeLive; ++k) {
-            const Cell &c = *cells.find(w.address + static_cast<GameAddress>(k));
-            if (c.live < 0 || (c.last >= 0 && c.value == w.bytes[k]))
-                continue;
-            const Live &l = live[static_cast<std::size_t>(c.live)];
-            const char *reason = l.kind == Kind::Read       ? "changes a table that live code already reads"
-                                 : l.kind == Kind::GameRead ? "changes a table the game already reads"
-                                 : l.kind == Kind::Code     ? "changes code over the game's own after it went in"
-                                                            : "changes a block already led into";
-            problems.push_back({i, l.site, w.address, l.lead, reason});
-            break;
-        }
-        for (std::size_t k = 0; k < w.bytes.size(); ++k) {
-            Cell &c = cells.at(w.address + static_cast<GameAddress>(k));
-            c.last = static_cast<std::int32_t>(i);
-            c.value = w.bytes[k];
-        }
+        const auto goneLive = placesItPutsIn(i);
+        changesNoLivePlace(i);
+        record(i);
         for (const auto &[place, kind] : goneLive)
-            markLive(place, place.begin, Lead::Place, kind, markLive);
-
-        const std::vector<Branch> &edges = edgesOf[i];
-        // Rule 2: what the game's own code or data leads into is live from
-        // now on, and so is what a call or jump written into a live place
-        // leads into; what it leads into over the game's code is written.
-        const Cell &at = *cells.find(w.address);
-        if (!InAny(caveAreas, w.address) || at.live >= 0) {
-            followed[i] = true;
-            for (const Branch &b : edges) {
-                if (!ours(b.target)) {
-                    if (overGameCodeLater(b, i))
-                        problems.push_back({i, b.site, b.target, b.lead, "lands on bytes written only later"});
-                    continue;
-                }
-                if (const Cell *c = cells.find(b.target); c && c->last >= 0 && static_cast<std::size_t>(c->last) != i)
-                    goLive(static_cast<std::size_t>(c->last), b.site, b.lead);
-            }
-        }
-        // Rule 1.
-        for (const Branch &b : edges) {
-            if (b.declared || !ours(b.target))
-                continue;
-            const int first = firstAt(b.target);
-            const bool pointer = b.lead == Lead::Pointer;
-            std::string reason;
-            if (first < 0) {
-                if (!pointer)
-                    reason = "lands on bytes never written";
-            } else if (first > static_cast<int>(i)) {
-                reason = "lands on bytes written only later";
-            } else if (!pointer && cells.find(b.target)->value == 0xCC) {
-                reason = "lands in block padding (CC)";
-            }
-            if (!reason.empty())
-                problems.push_back({i, b.site, b.target, b.lead, reason});
+            markLive(place, place.begin, Lead::Place, kind);
+        // Every write over the game's code or data is a place, live from now on.
+        if (!InAny(check_.caveAreas, w.address))
+            markLive(RangeOf(w), w.address, Lead::Place, Kind::Patch);
+        // Rules 1 and 2 ask whether what a write leads into is there yet;
+        // in a second apply an earlier one wrote it.
+        if (apply_ == Apply::First) {
+            followWhatLiveCodeLeadsInto(i);
+            checkLandings(i);
         }
     }
     if (liveRanges)
-        for (const Live &l : live)
+        for (const Live &l : live_)
             if (l.kind == Kind::LedInto)
                 liveRanges->push_back(l.range);
-    return problems;
+    return std::move(problems_);
+}
+
+std::vector<std::pair<AddressRange, Kind>> Pass::placesItPutsIn(std::size_t i)
+{
+    const WriteRecord &w = log_[i];
+    const AddressRange range = RangeOf(w);
+    std::vector<std::pair<AddressRange, Kind>> goneLive;
+    for (LivePlace &place : livePlaces_) {
+        if (place.written || !place.range.overlaps(range))
+            continue;
+        place.written = true;
+        const AddressRange &r = place.range;
+        if (range.begin <= r.begin && r.end <= range.end) {
+            goneLive.push_back({r, place.kind});
+            continue;
+        }
+        report(i, r.begin, r.end - 1, Lead::Place,
+               std::string(WordsOf(place.kind).inParts) + " (first piece at " + Hex(w.address) + ")");
+        goneLive.push_back({{std::max(r.begin, range.begin), std::min(r.end, range.end)}, place.kind});
+    }
+    return goneLive;
+}
+
+void Pass::changesNoLivePlace(std::size_t i)
+{
+    // A call or jump in hook form is itself what leads on (into another
+    // block, checked as such), and a later slot is filled on purpose.
+    const WriteRecord &w = log_[i];
+    if (IsHookForm(w.bytes) || std::find(check_.laterSlots.begin(), check_.laterSlots.end(), w.address) !=
+                                   check_.laterSlots.end())
+        return;
+    for (std::size_t k = 0; k < w.bytes.size(); ++k) {
+        const Cell &c = *cells_.find(w.address + static_cast<GameAddress>(k));
+        if (c.live < 0 || (c.last >= 0 && c.value == w.bytes[k]))
+            continue;
+        const Live &l = live_[static_cast<std::size_t>(c.live)];
+        report(i, l.site, w.address, l.lead, WordsOf(l.kind).changed);
+        return;
+    }
+}
+
+void Pass::record(std::size_t i)
+{
+    const WriteRecord &w = log_[i];
+    for (std::size_t k = 0; k < w.bytes.size(); ++k) {
+        Cell &c = cells_.at(w.address + static_cast<GameAddress>(k));
+        c.last = static_cast<std::int32_t>(i);
+        c.value = w.bytes[k];
+    }
+}
+
+void Pass::markLive(const AddressRange &range, GameAddress site, Lead lead, Kind kind)
+{
+    const auto index = static_cast<std::int32_t>(live_.size());
+    live_.push_back({range, site, lead, kind});
+    for (GameAddress a = range.begin; a < range.end; ++a) {
+        Cell &c = cells_.at(a);
+        if (c.live < 0)
+            c.live = index;
+    }
+    for (std::size_t t = 0; t < check_.tableReads.size(); ++t) {
+        const TableRead &read = check_.tableReads[t];
+        if (tableLive_[t] || read.readers.empty())
+            continue;
+        GameAddress reader = 0;
+        for (std::size_t r = 0; r < read.readers.size(); ++r)
+            for (const AddressRange &part : read.readers[r])
+                if (part.overlaps(range)) {
+                    readersMet_[t][r] = true;
+                    reader = part.begin;
+                }
+        if (std::all_of(readersMet_[t].begin(), readersMet_[t].end(), [](bool met) { return met; })) {
+            tableLive_[t] = true;
+            markLive(read.table, reader ? reader : range.begin, Lead::Read, Kind::Read);
+        }
+    }
+}
+
+void Pass::followWhatLiveCodeLeadsInto(std::size_t i)
+{
+    // What the game's own code or data leads into is live from now on, and
+    // so is what a call or jump written into a live place leads into; what
+    // it leads into over the game's code is written.
+    const WriteRecord &w = log_[i];
+    if (InAny(check_.caveAreas, w.address) && cells_.find(w.address)->live < 0)
+        return;
+    followed_[i] = true;
+    for (const Branch &b : edges_[i]) {
+        if (!ours(b.target)) {
+            if (landsOnLaterWrite(b, i))
+                report(i, b.site, b.target, b.lead, "lands on bytes written only later");
+            continue;
+        }
+        if (const Cell *c = cells_.find(b.target); c && c->last >= 0 && static_cast<std::size_t>(c->last) != i)
+            goLive(static_cast<std::size_t>(c->last), b.site, b.lead);
+    }
+}
+
+void Pass::goLive(std::size_t j, GameAddress site, Lead lead)
+{
+    // Write `j` goes live through the edge at `site`, and with it every
+    // write that its own edges lead into.
+    std::vector<std::tuple<std::size_t, GameAddress, Lead>> pending = {{j, site, lead}};
+    while (!pending.empty()) {
+        const auto [k, via, how] = pending.back();
+        pending.pop_back();
+        if (writeLive_[k])
+            continue;
+        writeLive_[k] = true;
+        markLive(RangeOf(log_[k]), via, how, Kind::LedInto);
+        if (followed_[k])
+            continue;
+        followed_[k] = true;
+        for (const Branch &b : edges_[k]) {
+            if (!ours(b.target)) {
+                if (landsOnLaterWrite(b, now_))
+                    report(now_, b.site, b.target, b.lead, "lands on bytes written only later");
+                continue;
+            }
+            const Cell *c = cells_.find(b.target);
+            if (c && c->last >= 0) {
+                if (static_cast<std::size_t>(c->last) != k)
+                    pending.push_back({static_cast<std::size_t>(c->last), b.site, b.lead});
+            } else if (b.declared) {
+                report(now_, b.site, b.target, b.lead,
+                       std::string(firstAt(b.target) >= 0 ? "lands on bytes written only later"
+                                                          : "lands on bytes never written") +
+                           " (a call of the block from a file at " + Hex(log_[k].address) + ")");
+            }
+        }
+    }
+}
+
+bool Pass::landsOnLaterWrite(const Branch &b, std::size_t i) const
+{
+    // Over the game's code: whether `b` leads into bytes that a write after
+    // write `i` is the first to write. A call or jump of a listed site may
+    // land on the first byte of such a write, where the game's own
+    // instruction starts too.
+    const int first = firstAt(b.target);
+    if (first <= static_cast<int>(i))
+        return false;
+    if (b.lead == Lead::Pointer || log_[static_cast<std::size_t>(first)].address != b.target)
+        return true;
+    return std::none_of(check_.firstByteLandings.begin(), check_.firstByteLandings.end(),
+                        [&b](const Landing &l) { return l.site == b.site && l.target == b.target; });
+}
+
+void Pass::checkLandings(std::size_t i)
+{
+    for (const Branch &b : edges_[i]) {
+        if (b.declared || !ours(b.target))
+            continue;
+        const int first = firstAt(b.target);
+        const bool pointer = b.lead == Lead::Pointer;
+        const char *reason = nullptr;
+        if (first < 0) {
+            if (!pointer)
+                reason = "lands on bytes never written";
+        } else if (first > static_cast<int>(i)) {
+            reason = "lands on bytes written only later";
+        } else if (!pointer && cells_.find(b.target)->value == 0xCC) {
+            reason = "lands in block padding (CC)";
+        }
+        if (reason)
+            report(i, b.site, b.target, b.lead, reason);
+    }
+}
+
+}  // namespace
+
+std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecord> &log, Apply apply,
+                                                    std::vector<AddressRange> *live) const
+{
+    return Pass(*this, log, apply).run(live);
 }
 
 std::string Describe(const std::vector<WriteOrderProblem> &problems)

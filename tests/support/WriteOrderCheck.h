@@ -36,9 +36,10 @@
 // to it: one run), or a table.
 //
 // Live: what the game may run or read at that moment. The game's own code
-// and data are live, and so is every write outside the cave areas; a code
-// place is live from its first write; a table that the game's own code reads
-// (a `tableReads` row without readers) is live from the start. What a live
+// and data are live, and so is every write outside the cave areas from the
+// moment it goes in (a patch of the game's code or data); a code place is
+// live from its first write; a table that the game's own code reads (a
+// `tableReads` row without readers) is live from the start. What a live
 // place leads into is live from then on, over any number of blocks (a block
 // calling another, a call written into a live block's placeholder); a table
 // is live once all the readers of one of its rows are live (a part of each).
@@ -52,26 +53,45 @@
 //      hold any byte).
 //   2. Where something live leads into bytes the log writes (also over the
 //      game's code: a jump-table entry into a patch), they are written by
-//      then; only a call or jump may land on the first byte of a later write
-//      over the game's code, where the game's own instruction starts too (a
-//      block returning to a later hook's site). Where it leads into the
-//      program's bytes, the place there is live from then on.
-//   3. No write changes a live place, and a place live before its first
-//      write (code over the game's own, a table the game reads) goes in whole
-//      by that write: its slots and tables go in before what leads into it or
-//      reads it, and code and data that lead into each other (a routine over
-//      the game's code and the table it reads, whose entries point into it)
-//      go in as one write.
-//   Exceptions to 3: a call or jump in hook form written into a live block
-//   (another block's placeholder), and a write at one of `laterSlots` (a
-//   slot that a block leaves for a later page, filled only when the block
-//   was written in the same apply). The whole apply has three such slots
-//   (SystemWriteOrder.h): the water test at 0x0056DD1F that the base
-//   routine at 0x0056DD00 keeps as the game has it for the navy group, and
-//   the treasure skill option's jumps at 0x0090A111 and 0x0090A252, which
-//   change the extended skill code's effect collections after the game's
-//   call at 0x004CEA42 already leads into 0x0090A208
-//   (docs/deliberate-behaviours.md, "every applier").
+//      then. Where it leads into the program's bytes, the place there is
+//      live from then on.
+//      Exception: a call or jump listed in `firstByteLandings` (by its site
+//      and target) may land on the first byte of a later write over the
+//      game's code, where the game's own instruction starts too. The whole
+//      apply lists one (SystemWriteOrder.h): the critical damage block at
+//      0x008EA180 goes on at 0x005B03A1, where the battle page writes the
+//      damage bonus hook after it: the jump runs the game's own
+//      instruction there until the hook is in, and the whole hook after.
+//      Any other such landing could enter a routine that the later write
+//      gives another contract.
+//   3. No write changes a live place (a patch of the game's code or data
+//      included), and a place live before its first write (code over the
+//      game's own, a table the game reads) goes in whole by that write: its
+//      slots, operands and tables go in before what leads into it or reads
+//      it, and code and data that lead into each other (a routine over the
+//      game's code and the table it reads, whose entries point into it) go
+//      in as one write. Bytes written again with the value they hold change
+//      nothing.
+//      Exceptions: a call or jump in hook form (another block's
+//      placeholder, a hook over the game's code), and a write at one of
+//      `laterSlots` (a slot that a block leaves for a later page, filled
+//      only when the block was written in the same apply). The whole apply
+//      has three such slots (SystemWriteOrder.h): the water test at
+//      0x0056DD1F that the base routine at 0x0056DD00 keeps as the game has
+//      it for the navy group, and the treasure skill option's jumps at
+//      0x0090A111 and 0x0090A252, which change the extended skill code's
+//      effect collections after the game's call at 0x004CEA42 already
+//      leads into 0x0090A208 (docs/deliberate-behaviours.md, "every
+//      applier").
+//
+// A first apply (Apply::First) meets a game that no apply has written. A
+// second apply (Apply::Second) meets one that an earlier apply wrote at the
+// same places, with values of its own: every write of the log, every code
+// place it writes and every table whose readers it writes is live before
+// this apply writes it, and so goes in whole by its first write and does
+// not change after it (rule 3: a table in two writes, a block and then its
+// slot fail). Rules 1 and 2, whether what a write leads into is there yet,
+// are the first apply's: in a second one an earlier apply wrote it.
 #pragma once
 
 #include "tests/support/FakeGameMemory.h"
@@ -98,6 +118,10 @@ enum class Lead {
     Place,    // a place written in parts
 };
 
+// The game the log is written into: one no apply has written yet, or one
+// that an earlier apply wrote at the same places.
+enum class Apply { First, Second };
+
 struct WriteOrderProblem {
     std::size_t write = 0;             // index in the log
     platform::GameAddress site = 0;    // the call, jump, pointer, reader or place
@@ -110,6 +134,13 @@ struct WriteOrderProblem {
 struct BlockCall {
     platform::GameAddress from = 0;    // the block's address, where its write starts
     platform::GameAddress target = 0;  // the routine it calls
+};
+
+// A call or jump at `site` that may land on `target`, the first byte of a
+// later write over the game's code (the exception to rule 2).
+struct Landing {
+    platform::GameAddress site = 0;
+    platform::GameAddress target = 0;
 };
 
 // A table and the code that reads it (edge (e)).
@@ -126,6 +157,7 @@ struct WriteOrderCheck {
     std::vector<platform::GameAddress> branchSites;
     std::vector<BlockCall> blockCalls;
     std::vector<platform::GameAddress> laterSlots;
+    std::vector<Landing> firstByteLandings;
     std::vector<AddressRange> codePlaces;
     std::vector<TableRead> tableReads;
     // Bytes of the game's code that a write carries over as it read them
@@ -137,7 +169,7 @@ struct WriteOrderCheck {
     // `live`: the cave writes that the game's own code or data leads into
     // at the end of the log, directly or through calls and jumps between
     // blocks, as their byte ranges.
-    std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log,
+    std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log, Apply apply = Apply::First,
                                        std::vector<AddressRange> *live = nullptr) const;
 };
 

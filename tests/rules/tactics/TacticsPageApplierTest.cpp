@@ -591,7 +591,7 @@ TEST_F(TacticsPageApplier, AuraPlaceholdersCountAsBlocksWrittenInThisApply)
     // A page that ends before the morale block leaves the call unwritten.
     form->CkBxAtkBBurst.setChecked(true);
     form->EdAtkBBurst.setText("x");
-    form->Game().resetCounts();  // the next apply
+    form->Game().startApplyRecord();  // the next apply
     form->ApplyTacticsPage();
     EXPECT_FALSE(form->Game().blockWritten(0x005AE8B5));
     EXPECT_FALSE(form->Game().blockWritten(0x008EA180));

@@ -1,4 +1,4 @@
-#include "app/EditorHost.h"
+#include "app/MainFormHost.h"
 
 #include "app/MainUnit.h"
 #include "app/SettingsTextFile.h"
@@ -48,6 +48,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<editor::EditorHost> MakeEditorHost(TMainForm &main) { return std::make_unique<MainFormHost>(main); }
+std::unique_ptr<editor::EditorHost> MakeMainFormHost(TMainForm &main) { return std::make_unique<MainFormHost>(main); }
 
 }  // namespace app

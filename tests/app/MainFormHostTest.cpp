@@ -10,11 +10,11 @@
 
 using testsupport::AppFixture;
 
-class EditorHost : public AppFixture {};
+class MainFormHost : public AppFixture {};
 
-TEST_F(EditorHost, ServesTheGameOnlyWhileItsVersionStillReadsSo)
+TEST_F(MainFormHost, ServesTheGameOnlyWhileItsVersionStillReadsSo)
 {
-    editor::EditorHost &host = *application->EditorHost;
+    editor::EditorHost &host = *application->MainFormHost;
     EXPECT_EQ(host.ConfirmedGame(), nullptr);
     EXPECT_FALSE(host.GameRunning());
 
@@ -53,10 +53,10 @@ TEST_F(EditorHost, ServesTheGameOnlyWhileItsVersionStillReadsSo)
     EXPECT_EQ(ui.messages.back(), editor::msg::EditFailed);
 }
 
-TEST_F(EditorHost, ReadsAndUpdatesTheSettingsTextFile)
+TEST_F(MainFormHost, ReadsAndUpdatesTheSettingsTextFile)
 {
     form->AppPath = dir.string();
-    editor::EditorHost &host = *application->EditorHost;
+    editor::EditorHost &host = *application->MainFormHost;
     EXPECT_EQ(host.SettingsText(), std::vector<std::string>(7));
     writeFile("ZIZUZUZEV.ini", "C:\\Game\\MORAVPK.EXE\r\nlast.varn\r\nSCHN\r\n\r\n\r\n\r\nLOGC\r\nextra\r\n");
     EXPECT_TRUE(host.UpdateSettingsText(5, "/games/scen/"));
@@ -71,9 +71,9 @@ TEST_F(EditorHost, ReadsAndUpdatesTheSettingsTextFile)
 
 // The army dialog's statuses are the army page's choices: a status switched
 // off there reads "- k -", while the troop-status list keeps its name.
-TEST_F(EditorHost, GivesTheArmyPagesStatusChoices)
+TEST_F(MainFormHost, GivesTheArmyPagesStatusChoices)
 {
-    editor::EditorHost &host = *application->EditorHost;
+    editor::EditorHost &host = *application->MainFormHost;
     ASSERT_NE(host.StatusChoices(), nullptr);
     ASSERT_EQ(host.StatusChoices()->items().size(), 7u);
     form->LstVwStatus.mutableItem(5).Caption = "中毒";
@@ -88,7 +88,7 @@ TEST_F(EditorHost, GivesTheArmyPagesStatusChoices)
 // While the editor reads or saves, a scan tick leaves the handle alone, even
 // when the game it has stops answering: the save writes into the process it
 // started with or into none. After it the tick finds the new game.
-TEST_F(EditorHost, NoAttachWhileTheEditorWorks)
+TEST_F(MainFormHost, NoAttachWhileTheEditorWorks)
 {
     testsupport::FakeProcessSystem processes;
     processes.addProcess(20, "MORAVPK.EXE");
@@ -102,7 +102,7 @@ TEST_F(EditorHost, NoAttachWhileTheEditorWorks)
         form->TimerScan.advance(10000);
         form->BtnAttachedClick();
         EXPECT_EQ(processes.opened, std::vector<long>{20});
-        EXPECT_EQ(application->EditorHost->ConfirmedGame(), nullptr) << "the old game is gone, no other comes";
+        EXPECT_EQ(application->MainFormHost->ConfirmedGame(), nullptr) << "the old game is gone, no other comes";
     }
     form->BtnAttachedClick();
     EXPECT_EQ(processes.opened, (std::vector<long>{20, 30}));
