@@ -115,16 +115,23 @@ TEST(WriteOrderCheck, CallsInsideWrittenCode)
     EXPECT_EQ(Reasons(check, log), "");
 }
 
-// A block written over the game's code (a code place) is the program's
-// wherever the log writes it: what leads into it follows it, it goes in by
-// one write with the blocks next to it, and nothing changes it once it went
-// in (the game runs it from then on).
+// Writes over the game's code. A block written there (a code place) is the
+// program's wherever the log writes it: what leads into it follows it, it
+// goes in by one write with the blocks next to it, and nothing changes it
+// once it went in (the game runs it from then on). Every other write there
+// is a place too, live once it went in: an operand written into a patch
+// after the patch leaves the game running the placeholder until the operand
+// goes in, or for good when the apply ends between the two. A hook written
+// over either and a later slot are the exceptions.
 TEST(WriteOrderCheck, CodeOverTheGamesOwn)
 {
+    using Bytes = std::vector<std::uint8_t>;
     WriteOrderCheck check;
     check.caveAreas = {{0x008EA000, 0x008EB000}};
-    constexpr std::uint32_t kPlace = 0x00496000;
+    constexpr std::uint32_t kPlace = 0x00496000, kTail = 0x004957F5, kChance = 0x0058E712;
     check.codePlaces = {{kPlace, kPlace + 16}, {kPlace + 16, kPlace + 32}};
+    const Bytes placeholder = {0x81, 0xC1, 0x00, 0x00, 0x00, 0x00};  // add ecx, 0
+    const Bytes operand = {0x10, 0x27, 0x00, 0x00};
     struct Case {
         const char *what;
         std::vector<WriteRecord> log;
@@ -154,34 +161,7 @@ TEST(WriteOrderCheck, CodeOverTheGamesOwn)
         {"a hook into another block's placeholder",
          {{kCave, Block(8, 8)}, {kPlace, Block(32, 0)}, {kPlace + 8, Branch(0xE9, kPlace + 8, kCave)}},
          ""},
-    };
-    for (const Case &c : cases) {
-        check.laterSlots = c.laterSlots;
-        EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
-    }
-}
-
-// Every write over the game's code is a place, live once it went in: an
-// operand written into a patch after the patch leaves the game running the
-// placeholder until the operand goes in, or for good when the apply ends
-// between the two. A hook written over an earlier patch and a later slot
-// are the exceptions.
-TEST(WriteOrderCheck, APatchOverTheGamesCodeGoesInWithItsOperands)
-{
-    using Bytes = std::vector<std::uint8_t>;
-    WriteOrderCheck check;
-    check.caveAreas = {{0x008EA000, 0x008EB000}};
-    constexpr std::uint32_t kTail = 0x004957F5, kChance = 0x0058E712;
-    const Bytes placeholder = {0x81, 0xC1, 0x00, 0x00, 0x00, 0x00};  // add ecx, 0
-    const Bytes operand = {0x10, 0x27, 0x00, 0x00};
-    struct Case {
-        const char *what;
-        std::vector<WriteRecord> log;
-        std::string reasons;
-        std::vector<std::uint32_t> laterSlots = {};
-    };
-    const Case cases[] = {
-        {"the patch, then its operand",
+        {"a patch, then its operand",
          {{kTail, placeholder}, {kTail + 2, operand}},
          "#1 changes a patch of the game's code after it went in;"},
         {"the patch with its operand", {{kTail, {0x81, 0xC1, 0x10, 0x27, 0x00, 0x00}}}, ""},
@@ -192,7 +172,7 @@ TEST(WriteOrderCheck, APatchOverTheGamesCodeGoesInWithItsOperands)
         {"a hook over an earlier patch",
          {{kCave, Block(8, 8)}, {kTail, placeholder}, {kTail, Branch(0xE9, kTail, kCave, 6)}},
          ""},
-        {"a slot left for a later page", {{kTail, placeholder}, {kTail + 2, operand}}, "", {kTail + 2}},
+        {"an operand left for a later page", {{kTail, placeholder}, {kTail + 2, operand}}, "", {kTail + 2}},
     };
     for (const Case &c : cases) {
         check.laterSlots = c.laterSlots;

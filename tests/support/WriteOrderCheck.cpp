@@ -235,7 +235,10 @@ private:
     // Rule 2.
     void followWhatLiveCodeLeadsInto(std::size_t i);
     void goLive(std::size_t j, GameAddress site, Lead lead);
-    bool landsOnLaterWrite(const Branch &b, std::size_t i) const;
+    // An edge of live code into the game's own code (not the program's
+    // bytes): true, and reported when the bytes there are written only by a
+    // later write (but for a listed landing on its first byte).
+    bool intoTheGamesCode(const Branch &b);
     // Rule 1.
     void checkLandings(std::size_t i);
 
@@ -461,11 +464,8 @@ void Pass::followWhatLiveCodeLeadsInto(std::size_t i)
         return;
     followed_[i] = true;
     for (const Branch &b : edges_[i]) {
-        if (!ours(b.target)) {
-            if (landsOnLaterWrite(b, i))
-                report(i, b.site, b.target, b.lead, "lands on bytes written only later");
+        if (intoTheGamesCode(b))
             continue;
-        }
         if (const Cell *c = cells_.find(b.target); c && c->last >= 0 && static_cast<std::size_t>(c->last) != i)
             goLive(static_cast<std::size_t>(c->last), b.site, b.lead);
     }
@@ -487,11 +487,8 @@ void Pass::goLive(std::size_t j, GameAddress site, Lead lead)
             continue;
         followed_[k] = true;
         for (const Branch &b : edges_[k]) {
-            if (!ours(b.target)) {
-                if (landsOnLaterWrite(b, now_))
-                    report(now_, b.site, b.target, b.lead, "lands on bytes written only later");
+            if (intoTheGamesCode(b))
                 continue;
-            }
             const Cell *c = cells_.find(b.target);
             if (c && c->last >= 0) {
                 if (static_cast<std::size_t>(c->last) != k)
@@ -506,19 +503,22 @@ void Pass::goLive(std::size_t j, GameAddress site, Lead lead)
     }
 }
 
-bool Pass::landsOnLaterWrite(const Branch &b, std::size_t i) const
+bool Pass::intoTheGamesCode(const Branch &b)
 {
-    // Over the game's code: whether `b` leads into bytes that a write after
-    // write `i` is the first to write. A call or jump of a listed site may
-    // land on the first byte of such a write, where the game's own
-    // instruction starts too.
-    const int first = firstAt(b.target);
-    if (first <= static_cast<int>(i))
+    if (ours(b.target))
         return false;
-    if (b.lead == Lead::Pointer || log_[static_cast<std::size_t>(first)].address != b.target)
+    // Whether `b` leads into bytes that a write after this one is the first
+    // to write. A call or jump of a listed site may land on the first byte
+    // of such a write, where the game's own instruction starts too.
+    const int first = firstAt(b.target);
+    if (first <= static_cast<int>(now_))
         return true;
-    return std::none_of(check_.firstByteLandings.begin(), check_.firstByteLandings.end(),
-                        [&b](const Landing &l) { return l.site == b.site && l.target == b.target; });
+    const bool listed = b.lead == Lead::Branch && log_[static_cast<std::size_t>(first)].address == b.target &&
+                        std::any_of(check_.firstByteLandings.begin(), check_.firstByteLandings.end(),
+                                    [&b](const Landing &l) { return l.site == b.site && l.target == b.target; });
+    if (!listed)
+        report(now_, b.site, b.target, b.lead, "lands on bytes written only later");
+    return true;
 }
 
 void Pass::checkLandings(std::size_t i)
