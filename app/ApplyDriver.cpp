@@ -126,16 +126,42 @@ std::string TMainForm::PackageWritingEnded()
     return WritingEndedMessage(Game(), CustomPackageCommandName, {}, SuppliedBlocks);
 }
 
+WritePart TMainForm::WriteGathered()
+{
+    if (Game().writeGathered())
+        return {};
+    return WritingPart({});
+}
+
 WritePart TMainForm::WritingPart(std::string_view step)
 {
     WritePart part{.where = StepCaption(step), .blocks = failedReadBlocks_};
-    // An automatic package by its name, as its list shows it.
-    if (step == "ApplyAutoPackages" && !AutoPackageWriting().empty())
-        part.where = "定制包“" + AutoPackageWriting() + "”";
+    // A place of the gathered apply: every page and step that wrote into
+    // it, by the rules of those steps.
+    if (const auto &failed = Game().firstFailedWrite(); failed && !failed->origins.empty()) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> segments;
+        for (const game::Origin &origin : failed->origins) {
+            const std::string where = origin.step ? StepCaption(origin.step) : std::string();
+            auto segment = std::ranges::find(segments, where, &std::pair<std::string, std::vector<std::string>>::first);
+            if (segment == segments.end())
+                segment = segments.insert(segments.end(), {where, {}});
+            for (const auto &[name, trail] : StepTrails)
+                if (origin.trail && trail.serial == origin.trail)
+                    for (std::string &rule : trail.rulesOf(origin.ruleStep))
+                        if (std::ranges::find(segment->second, rule) == segment->second.end())
+                            segment->second.push_back(std::move(rule));
+        }
+        part.where = segments.front().first;
+        part.rules = segments.front().second;
+        part.others.assign(segments.begin() + 1, segments.end());
+        if (std::ranges::any_of(segments, [](const auto &s) { return !s.second.empty(); }))
+            return part;
+        part.rules.clear();
+    }
     // The rules of the page's step it failed in, else those whose code its
     // blocks are.
     for (const auto &[name, trail] : StepTrails)
-        if (name == step && trail.failedIn)
+        if (!step.empty() && name == step && trail.failedIn)
             part.rules = trail.failedRules();
     if (part.rules.empty() && Game().firstFailedWrite())
         for (const std::string &block : FailedBlocks(Game(), part))
@@ -356,11 +382,20 @@ void TMainForm::ApplyAll(bool bound)
     WritePart failedPart;
     try {
         // A close stops the apply between two steps, never inside one: a
-        // step writes its blocks and the hooks into them together.
+        // step writes its blocks and the hooks into them together. The
+        // steps gather what they write; the places go in once every step
+        // said what they hold (WriteGathered), before the apply's end.
+        Game().startGathering();
         for (const ApplyStep &step : ApplyOrder) {
             if (stopRequested_)
                 break;
             applyStep_ = step.name;
+            Game().setOrigin({step.name});
+            if (std::string_view(step.name) == "FinishApplyProgress" && Game().gathering()) {
+                failedPart = WriteGathered();
+                if (Game().writingEnded())
+                    break;
+            }
             const std::uint64_t writesBefore = Game().writesDone();
             if (step.run)
                 step.run(*this);
@@ -396,6 +431,15 @@ void TMainForm::ApplyAll(bool bound)
         forms::ui().showError(e.what());
     }
     applyStep_ = nullptr;
+    Game().setOrigin({});
+    // An apply that ended before its end writes what it gathered until
+    // then, unless a read it rested on failed or its game is gone.
+    if (Game().gathering()) {
+        if (Game().writingEnded() || Game().gameGone())
+            Game().dropGathered();
+        else
+            failedPart = WriteGathered();
+    }
     // A block taken from a file that a whole apply did not write is said so:
     // the log's list of taken blocks is not a list of written ones. After an
     // apply that did not run whole (stopped, its game lost, a write or a

@@ -81,6 +81,7 @@ TMainForm::TMainForm()
     writer_.setBlockPlaces([this](platform::GameAddress begin, platform::GameAddress end) {
         return patches::BlockPlacesIn(begin, end, SuppliedBlocks);
     });
+    writer_.setBlockCalls([](const blocks::Block &block) { return patches::FileBlockCalls(block); });
     writer_.setFreeMemory(patches::FreeMemoryBegin, patches::FreeMemoryEnd);
     ApplyOrder = DefaultApplySteps();
     fillDefaults();

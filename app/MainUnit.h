@@ -292,8 +292,12 @@ private:
     void ReportRefusal(bool applyEnds);
     // The blocks a failed read of the apply was to prepare (ApplyContext::readFailedFor).
     std::string failedReadBlocks_;
-    // What the failed write of the step named was part of, as the messages name it.
+    // What the failed write of the step named was part of, as the messages
+    // name it: for a place of the gathered apply, each page and step that
+    // wrote into it.
     WritePart WritingPart(std::string_view step);
+    // Writes the places the apply gathered; what a failed one was part of.
+    WritePart WriteGathered();
     bool stopRequested_ = false;  // a close asked the apply to stop
     bool closeAfterStop_ = false;
 };

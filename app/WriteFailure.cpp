@@ -66,10 +66,20 @@ std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view
     for (const std::string &name : blocks)
         if (const std::string_view file = files.file(name); !file.empty())
             taken.push_back(file);
-    std::string text = std::string(failed.read ? "读取" : "写入") + "MORAVPK内存失败：" + part.where;
-    if (!part.rules.empty())
-        text += "规则" + rules::QuotedRules(part.rules);
-    if (!part.where.empty() || !part.rules.empty())
+    std::string text = std::string(failed.read ? "读取" : "写入") + "MORAVPK内存失败：";
+    bool named = false;
+    const auto name = [&](const std::string &where, const std::vector<std::string> &rules) {
+        if (where.empty() && rules.empty())
+            return;
+        text += (named ? "，" : "") + where;
+        if (!rules.empty())
+            text += "规则" + rules::QuotedRules(rules);
+        named = true;
+    };
+    name(part.where, part.rules);
+    for (const auto &[where, rules] : part.others)
+        name(where, rules);
+    if (named)
         text += "的";
     text += what;
     for (std::size_t k = 0; k < taken.size(); ++k)

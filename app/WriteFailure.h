@@ -34,6 +34,8 @@ struct WritePart {
     // For a failed read: the blocks of the transfer it was to prepare, names
     // joined by "、" (empty: the blocks the writer knows).
     std::string blocks;
+    // A place that several pages or steps write: the others, each as above.
+    std::vector<std::pair<std::string, std::vector<std::string>>> others;
 };
 
 // The blocks the failed write of `writer` wrote: those the writer names,

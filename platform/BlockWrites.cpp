@@ -87,7 +87,7 @@ HookRemoval TakeOutRestorableHook(game::PatchWriter &writer, GameAddress at, std
     const Bytes *kept = writer.keptGameBytes(at);
     if (!kept || kept->size() != bytes.size())
         return HookRemoval::GameBytesUnknown;
-    return writer.fixedPatch(at, *kept) ? HookRemoval::Restored : HookRemoval::Failed;
+    return writer.gameBytesPatch(at, *kept) ? HookRemoval::Restored : HookRemoval::Failed;
 }
 
 }  // namespace game

@@ -31,21 +31,6 @@ Bytes leBytes(std::uint32_t value, int width)
 
 Bytes floatBytes(float value) { return leBytes(std::bit_cast<std::uint32_t>(value), 4); }
 
-bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target)
-{
-    std::size_t opcode = 0;
-    if (bytes.size() >= 5 && (bytes[0] == 0xE8 || bytes[0] == 0xE9))
-        opcode = 1;
-    else if (bytes.size() >= 6 && bytes[0] == 0x0F && (bytes[1] & 0xF0) == 0x80)
-        opcode = 2;
-    else
-        return false;
-    std::uint32_t rel = std::uint32_t(bytes[opcode]) | std::uint32_t(bytes[opcode + 1]) << 8 |
-                        std::uint32_t(bytes[opcode + 2]) << 16 | std::uint32_t(bytes[opcode + 3]) << 24;
-    target = at + static_cast<GameAddress>(opcode + 4) + rel;
-    return true;
-}
-
 namespace {
 
 constexpr GameAddress kPageSize = 4096;
@@ -115,6 +100,11 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
 {
     if (firstFailed_)
         return false;
+    if (gathering_) {
+        plan_.push_back({address, Bytes(bytes.begin(), bytes.end()), std::string(block), origin_, gameBytesWrite_, {}});
+        ++transfers_;
+        return true;
+    }
     platform::GameMemory *game = memory();
     // A write that spans pages may go in part before it fails: the bytes
     // found there are put back then, so that neither the game's code nor
@@ -122,6 +112,7 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
     const Bytes before = game ? BytesToPutBack(*game, address, bytes.size()) : Bytes{};
     if (game && game->write(address, bytes.data(), bytes.size())) {
         ++writesDone_;
+        ++transfers_;
         return true;
     }
     if (!before.empty())
@@ -141,18 +132,96 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
 {
     platform::GameMemory *game = memory();
     const bool ok = game && game->read(address, buffer, size);
-    if (!ok)
+    if (!ok) {
         failed();
-    return ok;
+        return false;
+    }
+    // While gathering, the bytes as the gathered transfers leave them.
+    if (!gathering_)
+        return true;
+    auto *out = static_cast<std::uint8_t *>(buffer);
+    const std::uint64_t end = std::uint64_t{address} + size;
+    for (const PlannedTransfer &t : plan_) {
+        const std::uint64_t from = std::max<std::uint64_t>(address, t.address);
+        const std::uint64_t to = std::min<std::uint64_t>(end, std::uint64_t{t.address} + t.bytes.size());
+        if (from < to)
+            std::memcpy(out + (from - address), t.bytes.data() + (from - t.address), to - from);
+    }
+    return true;
 }
 
-void PatchWriter::startApplyRecord()
+void PatchWriter::forgetWritten()
 {
     writtenBlocks_.clear();
     writtenRuns_.clear();
     forgetAnswers();
+}
+
+void PatchWriter::startApplyRecord()
+{
+    forgetWritten();
     firstFailed_.reset();
     gameGone_ = false;
+    gathering_ = false;
+    plan_.clear();
+    joined_.clear();
+    places_.clear();
+    placesWritten_ = 0;
+    origin_ = {};
+    trails_ = 0;
+}
+
+void PatchWriter::startGathering()
+{
+    plan_.clear();
+    joined_.clear();
+    places_.clear();
+    placesWritten_ = 0;
+    gathering_ = true;
+}
+
+void PatchWriter::onePlace(GameAddress address, std::uint32_t length)
+{
+    if (gathering_)
+        joined_.emplace_back(address, address + length);
+}
+
+void PatchWriter::dropGathered()
+{
+    if (!gathering_)
+        return;
+    gathering_ = false;
+    // Nothing of it went in.
+    forgetWritten();
+}
+
+bool PatchWriter::writeGathered()
+{
+    if (!gathering_)
+        return !firstFailed_;
+    gathering_ = false;
+    places_ = PlanPlaces(plan_, joined_, freeBegin_, freeEnd_, blockCalls_);
+    placesWritten_ = 0;
+    // A block counts as written once its place went in.
+    forgetWritten();
+    if (firstFailed_)
+        return false;
+    for (Place &p : places_) {
+        for (const auto &[offset, length] : p.gaps)
+            if (!read(p.address + static_cast<GameAddress>(offset), p.bytes.data() + offset, length)) {
+                writeFailed(p.address + static_cast<GameAddress>(offset), length, p.names, true);
+                firstFailed_->origins = p.origins;
+                return false;
+            }
+        if (!transfer(p.address, p.bytes, p.names)) {
+            firstFailed_->origins = p.origins;
+            return false;
+        }
+        for (const PlannedBlock &b : p.blocks)
+            noteBlockWritten(b.address, b.length, b.block);
+        ++placesWritten_;
+    }
+    return true;
 }
 
 void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block)
@@ -169,6 +238,8 @@ void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, co
         forgetAnswers();
     ++notes_;
     writtenBlocks_[address] = {length, block};
+    if (gathering_ && !plan_.empty())
+        plan_.back().blocks.push_back({address, length, block});
     // The run it makes with the runs it touches.
     GameAddress from = address, to = end;
     if (run != writtenRuns_.begin() && std::prev(run)->second >= address)
@@ -359,12 +430,22 @@ bool PatchWriter::fixedPatch(GameAddress address, std::span<const std::uint8_t> 
     return hookRunnable(address, bytes) && formWrite(address, bytes);
 }
 
+bool PatchWriter::gameBytesPatch(GameAddress address, std::span<const std::uint8_t> bytes)
+{
+    gameBytesWrite_ = true;
+    const bool written = formWrite(address, bytes);
+    gameBytesWrite_ = false;
+    return written;
+}
+
 bool PatchWriter::switchPatch(GameAddress address, bool on, std::span<const std::uint8_t> onBytes,
                               std::span<const std::uint8_t> gameBytes)
 {
     if (onBytes.size() != gameBytes.size())
         throw std::logic_error("switch patch: on and off bytes differ in length");
-    return formWrite(address, on && hookRunnable(address, onBytes) ? onBytes : gameBytes);
+    if (on && hookRunnable(address, onBytes))
+        return formWrite(address, onBytes);
+    return gameBytesPatch(address, gameBytes);
 }
 
 bool PatchWriter::cave(GameAddress address, std::span<const std::uint8_t> block, const blocks::Block *built)

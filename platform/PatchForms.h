@@ -15,6 +15,7 @@
 
 #include "blocks/Block.h"
 #include "platform/GameMemory.h"
+#include "platform/WritePlan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,10 +55,6 @@ struct BlockPlace {
     bool keepsGameRoutine = false;
     bool contains(GameAddress a) const { return a >= address && a - address < length; }
 };
-
-// Where a rel32 call or jump written at `at` lands; false when the bytes do
-// not start with E8, E9 or 0F 80..8F followed by a full displacement.
-bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target);
 
 class PatchWriter {
 public:
@@ -129,6 +126,35 @@ public:
     bool readForWrite(GameAddress address, void *buffer, std::size_t size);
     // 8. Fixed patch: constant bytes written at every apply.
     bool fixedPatch(GameAddress address, std::span<const std::uint8_t> bytes);
+    //    ... holding the game's own bytes (a hook taken out): it leads
+    //    nowhere, so in a gathered apply it goes in before the places it led
+    //    into change.
+    bool gameBytesPatch(GameAddress address, std::span<const std::uint8_t> bytes);
+
+    // Gathering (platform/WritePlan.h). Between startGathering() and
+    // writeGathered() the transfers are gathered, not written: every form
+    // answers as if they had gone in (what is noted as written, what may
+    // run), and a read sees the gathered bytes over the game's. Then each
+    // place goes in once, whole, in the order of what leads where; a failed
+    // transfer ends the writing there (firstFailedWrite, with the origins
+    // of the place). dropGathered() writes nothing of them.
+    void startGathering();
+    bool gathering() const { return gathering_; }
+    bool writeGathered();
+    void dropGathered();
+    //    The run [address, address + length) is one place: its transfers
+    //    go in as one (a table that code reads as a whole).
+    void onePlace(GameAddress address, std::uint32_t length);
+    //    Who makes the transfers from here on (kept with each transfer).
+    void setOrigin(const Origin &origin) { origin_ = origin; }
+    const Origin &origin() const { return origin_; }
+    //    A new number for a page's steps within this apply (Origin::trail).
+    std::uint32_t newTrail() { return ++trails_; }
+    //    The transfers of the last gathered apply, as they were made, and
+    //    its places in the order they went in (placesWritten() of them did).
+    const std::vector<PlannedTransfer> &gathered() const { return plan_; }
+    const std::vector<Place> &places() const { return places_; }
+    std::size_t placesWritten() const { return placesWritten_; }
 
     // 9. Game bytes kept for the attached process, for a patch whose game
     //    bytes are not known beforehand (so that switching it off can put
@@ -153,12 +179,16 @@ public:
         std::size_t size = 0;
         std::string block;
         bool read = false;
+        // Of a place of a gathered apply: who wrote into it.
+        std::vector<Origin> origins;
     };
     const std::optional<FailedWrite> &firstFailedWrite() const { return firstFailed_; }
     // A write failed since startApplyRecord(): no write is tried any more.
     bool writingEnded() const { return firstFailed_.has_value(); }
     // Writes that went through, since the writer was made.
     std::uint64_t writesDone() const { return writesDone_; }
+    // Transfers made, gathered or written, since the writer was made.
+    std::uint64_t transfers() const { return transfers_; }
     // Starts the record of an apply or command: no write failed, no block
     // written, no answer kept.
     void startApplyRecord();
@@ -209,6 +239,9 @@ public:
     // answers kept for an apply rest on them), or by setting them anew.
     // Without them set, no address is a block's.
     void setBlockPlaces(std::function<std::vector<BlockPlace>(GameAddress begin, GameAddress end)> places);
+    // What a block may call that its bytes do not show, for the order of a
+    // gathered apply's places (PlanPlaces).
+    void setBlockCalls(BlockCalls calls) { blockCalls_ = std::move(calls); }
     std::vector<BlockPlace> blockPlaces(GameAddress begin, GameAddress end) const
     {
         return blockPlaces_ && begin < end ? blockPlaces_(begin, end) : std::vector<BlockPlace>{};
@@ -268,7 +301,20 @@ private:
     bool gameGone_ = false;
     std::optional<FailedWrite> firstFailed_;
     std::uint64_t writesDone_ = 0;
+    std::uint64_t transfers_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;
+
+    // The gathered apply.
+    bool gathering_ = false;
+    bool gameBytesWrite_ = false;  // the transfer being made holds the game's own bytes
+    Origin origin_;
+    std::uint32_t trails_ = 0;
+    std::vector<PlannedTransfer> plan_;
+    std::vector<std::pair<GameAddress, GameAddress>> joined_;
+    std::vector<Place> places_;
+    std::size_t placesWritten_ = 0;
+    // Clears the record of blocks written.
+    void forgetWritten();
 
     // What was written in this apply: the blocks noted, and the bytes they
     // cover (runs that touch merged, by start, with their end).
@@ -279,6 +325,7 @@ private:
     GameAddress freeBegin_ = 0;
     GameAddress freeEnd_ = 0;
     std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> blockPlaces_;
+    BlockCalls blockCalls_;
 
     // The answers of runnableOnceWritten (by block) and runnableAt (by
     // target) given since the written set last changed its shape. What is

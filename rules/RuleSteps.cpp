@@ -13,9 +13,9 @@ namespace {
 // Adds the rules of `step` that `out` does not hold yet.
 void AddRules(std::vector<std::string> &out, const StepTrail::Step &step)
 {
-    for (const std::string &rule : step.rules)
-        if (std::find(out.begin(), out.end(), rule) == out.end())
-            out.push_back(rule);
+    for (const ShownRule &shown : step.shown)
+        if (std::string rule = shown.name(); std::find(out.begin(), out.end(), rule) == out.end())
+            out.push_back(std::move(rule));
 }
 
 }  // namespace
@@ -85,28 +85,48 @@ std::vector<std::string> StepTrail::leftOut() const
     return out;
 }
 
+std::vector<std::string> StepTrail::Step::rules() const
+{
+    std::vector<std::string> out;
+    for (const ShownRule &rule : shown)
+        out.push_back(rule.name());
+    return out;
+}
+
+std::vector<std::string> StepTrail::Step::controls() const
+{
+    std::vector<std::string> out;
+    for (const ShownRule &rule : shown)
+        out.push_back(rule.control());
+    return out;
+}
+
 std::vector<std::string> StepTrail::failedRules() const
 {
-    return failedIn ? steps[*failedIn].rules : std::vector<std::string>{};
+    return failedIn ? steps[*failedIn].rules() : std::vector<std::string>{};
+}
+
+std::vector<std::string> StepTrail::rulesOf(int k) const
+{
+    return k >= 0 && static_cast<std::size_t>(k) < steps.size() ? steps[static_cast<std::size_t>(k)].rules()
+                                                                 : std::vector<std::string>{};
 }
 
 RuleSteps::RuleSteps(const ApplyContext &context, const std::vector<RuleStep> &steps)
-    : context_(context), outer_(context.steps)
+    : context_(context), outer_(context.steps), outerOrigin_(context.game.origin())
 {
-    for (const RuleStep &step : steps) {
-        StepTrail::Step s{step.name, {}};
-        for (const ShownRule &rule : step.rules) {
-            s.rules.push_back(rule.name());
-            s.controls.push_back(rule.control());
-        }
-        trail_.steps.push_back(std::move(s));
-    }
+    trail_.steps.reserve(steps.size());
+    for (const RuleStep &step : steps)
+        trail_.steps.push_back({step.name, step.rules});
+    trail_.serial = context_.game.newTrail();
+    context_.game.setOrigin({outerOrigin_.step, trail_.serial, -1});
     context_.steps = this;
 }
 
 RuleSteps::~RuleSteps()
 {
     noteWritingEnded();
+    context_.game.setOrigin(outerOrigin_);
     context_.steps = outer_;
     if (context_.stepsEnded)
         context_.stepsEnded(trail_);
@@ -131,7 +151,8 @@ void RuleSteps::enter(std::string_view name)
         throw std::logic_error("step " + std::string(name) + " entered out of its order");
     at_ = k;
     found->entered = true;
-    found->writes = context_.game.writesDone();
+    found->writes = context_.game.transfers();
+    context_.game.setOrigin({outerOrigin_.step, trail_.serial, static_cast<int>(k)});
 }
 
 void RuleSteps::refused()

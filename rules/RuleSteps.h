@@ -13,6 +13,7 @@
 #pragma once
 
 #include "forms/Control.h"
+#include "platform/WritePlan.h"
 
 #include <cstdint>
 #include <optional>
@@ -62,13 +63,19 @@ struct RuleStep {
 // What became of a page's steps in one apply.
 struct StepTrail {
     struct Step {
-        std::string name;
-        std::vector<std::string> rules;     // as the window shows them
-        std::vector<std::string> controls;  // the control of each rule (empty: a group)
+        const char *name;
+        std::vector<ShownRule> shown;
         bool entered = false;
-        std::uint64_t writes = 0;  // the writer's writes done when it was entered
+        std::uint64_t writes = 0;  // the writer's transfers made when it was entered
+        // Named only when a message needs them: as the window shows them,
+        // and the control of each (empty: a group).
+        std::vector<std::string> rules() const;
+        std::vector<std::string> controls() const;
     };
     std::vector<Step> steps;
+    // The number the writer gave this page's steps in the apply
+    // (game::Origin::trail of their transfers).
+    std::uint32_t serial = 0;
     // The step in which a field was refused.
     std::optional<std::size_t> refusedIn;
     bool refused = false;  // also before the first step
@@ -82,6 +89,9 @@ struct StepTrail {
     // The rules of the step in which the writing ended; empty when it did
     // not end in a step of this page.
     std::vector<std::string> failedRules() const;
+    // The rules of step `k`; none for a step out of range (-1: before the
+    // first step).
+    std::vector<std::string> rulesOf(int k) const;
 };
 
 // A page's steps while its applier runs: made at its start, it is the
@@ -106,6 +116,8 @@ private:
     void noteWritingEnded();
     const ApplyContext &context_;
     RuleSteps *outer_;
+    // Who made the transfers before this page's steps began.
+    game::Origin outerOrigin_;
     StepTrail trail_;
     std::optional<std::size_t> at_;
     bool writingEnded_ = false;

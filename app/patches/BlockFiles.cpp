@@ -434,6 +434,21 @@ std::size_t ReadHexPairs(std::string_view text, std::size_t max, std::vector<std
 
 std::span<const BlockFileRow> BlockFileRows() { return kRows; }
 
+std::vector<platform::GameAddress> FileBlockCalls(const blocks::Block &block)
+{
+    std::vector<platform::GameAddress> calls;
+    for (const BlockFileRow &row : kRows) {
+        if (row.name != block.name || row.address != block.address)
+            continue;
+        calls.assign(row.calls.begin(), row.calls.end());
+        if (!row.group.empty())
+            for (const BlockFileRow &piece : kRows)
+                if (piece.group == row.group && &piece != &row)
+                    calls.push_back(piece.address);
+    }
+    return calls;
+}
+
 std::string_view WritingStep(const BlockFileRow &row)
 {
     // The steps and the blocks (or groups) their appliers write.

@@ -79,6 +79,11 @@ std::string BlockFileStem(const BlockFileRow &row);
 // The blocks of this build that a file may supply.
 std::span<const BlockFileRow> BlockFileRows();
 
+// What a block from a file may call, which its bytes do not show: the
+// routines its row names and the other pieces of its group. None for any
+// other block.
+std::vector<platform::GameAddress> FileBlockCalls(const blocks::Block &block);
+
 // The apply step whose applier writes the block (by the step's name in the
 // apply's order, app/ApplyDriver.cpp): the page named when its check stops
 // the page before the block.

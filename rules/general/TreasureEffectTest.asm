@@ -32,7 +32,14 @@ TreasureEffectTest:
     push eax                            ; the treasure's skill
     call 0x0090A060                     ; SkillEffectLookup
     test eax, eax
-    jnz .has
+    jz .skip
+    pop edi                             ; it has: the effect test returns 1
+    pop esi
+    pop ebx
+    add esp, 8
+    push 1
+    pop eax
+    ret 4
 .skip:
     add esi, GAME_TREASURE_RECORD_SIZE
     cmp esi, GAME_TREASURE_RECORDS + GAME_TREASURE_RECORD_SIZE * GAME_TREASURE_COUNT
@@ -43,15 +50,10 @@ TreasureEffectTest:
     pop ebx
     pop eax
     pop ecx
+; Back into the effect test, whose jump at 0x004890FB is the only way here.
+reached_from_other_block:
     jmp 0x00489100
-.has:
-    pop edi
-    pop esi
-    pop ebx
-    add esp, 8
-    push 1
-    pop eax
-    ret 4
+reached_from_other_block_end:
 
     times 104-($-$$) db 0xCC
 %if ($-$$) != 104

@@ -141,6 +141,9 @@ constexpr CounterOperand kCounterOperands[] = {
 constexpr GameAddress kKindMap = 0x008E80C4;
 const Bytes kKindMapBytes = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x04, 0x07, 0x07, 0x07, 0xFF};
 constexpr GameAddress kCounterTable = 0x008E80D0;
+// The new damage formula's routines and their values.
+constexpr GameAddress kFormulaTable = 0x00911800;
+constexpr std::uint32_t kFormulaTableLength = 0x268;
 
 // Step 18: capture.
 constexpr GameAddress kCaptureBase = 0x004B188C;   // C0 <probability> EB
@@ -334,6 +337,9 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         const blocks::Block *distance = usable("FormulaDistance");
         const blocks::Block *width = usable("FormulaFrontWidth");
         bool formulaBuilt = true;
+        // Its routines with their values are read as one table by its
+        // entries: one place, written once.
+        writer.onePlace(kFormulaTable, kFormulaTableLength);
         for (const char *name : kFormulaBlocks) {
             const blocks::Block *block = usable(name);
             formulaBuilt = formulaBuilt && block;
@@ -459,6 +465,8 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
             SetByte(counterBytes, counters, "slot_scen", 0x00);
         WriteCopy(writer, counters, counterBytes);
         writer.tableBlock(kKindMap, kKindMapBytes);
+        // The factors are read as one table: one place, written once.
+        writer.onePlace(kCounterTable, 8 * 32);
         for (int i = 1; i <= 8; ++i)
             for (int j = 1; j <= 8; ++j)
                 writer.floatValue(kCounterTable + 32 * U(i - 1) + 4 * U(j - 1),

@@ -150,21 +150,47 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 // A second apply into a game that an earlier one wrote, with every box on,
 // complete skill rows and every block file: all that the earlier apply
 // wrote is live from the start, so each place goes in whole by its first
-// write, with its values, and does not change after it.
-// Disabled while the appliers still write a block and then its slot values
-// (about 60 blocks in free memory), write the damage-formula table 0x00911800
-// and the counter factors 0x008E80D0 in parts, and change the float table
-// 0x008E82A8 from two pages: in a game an earlier apply wrote, the live block
-// runs its default values between those writes. Enable it once each block
-// goes in with its values.
-TEST_F(ApplyDriver, DISABLED_ASecondApplyChangesNoPlaceAfterItWentIn)
+// write, with its values, and does not change after it (the check's second
+// reading, which holds for a failure at any of its writes). With the same
+// settings every write puts back the bytes already there; with other values
+// and choices, and with boxes turned off, each place is the old one until
+// its one write makes it the new one.
+TEST_F(ApplyDriver, ASecondApplyChangesNoPlaceAfterItWentIn)
 {
     ASSERT_NO_FATAL_FAILURE(applyEverything());
-    memory->clearLog();
-    form->BtnApplyClick();
-    EXPECT_EQ(testsupport::Describe(
-                  testsupport::WholeApplyWriteOrderCheck().run(memory->log(), testsupport::Apply::Second)),
-              "");
+    const auto check = testsupport::WholeApplyWriteOrderCheck();
+    {
+        SCOPED_TRACE("the same settings");
+        const std::vector<testsupport::WriteRecord> first = memory->log();
+        std::vector<std::vector<std::uint8_t>> there;
+        for (const testsupport::WriteRecord &w : first)
+            there.push_back(memory->peek(w.address, w.bytes.size()));
+        memory->clearLog();
+        form->BtnApplyClick();
+        ASSERT_EQ(ui.messages, std::vector<std::string>{});
+        EXPECT_EQ(memory->log(), first) << "the same places in the same order";
+        for (std::size_t k = 0; k < first.size() && k < memory->log().size(); ++k)
+            EXPECT_EQ(memory->log()[k].bytes, there[k]) << "write #" << k << " at 0x" << std::hex << first[k].address;
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "");
+    }
+    {
+        SCOPED_TRACE("other values and choices");
+        distinctiveEverything();
+        memory->clearLog();
+        form->BtnApplyClick();
+        ASSERT_EQ(ui.messages, std::vector<std::string>{});
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "");
+    }
+    {
+        SCOPED_TRACE("every third box off");
+        int k = 0;
+        for (forms::Control *c : form->controls())
+            if (auto *box = dynamic_cast<forms::CheckBox *>(c); box && k++ % 3 == 0)
+                box->setChecked(false);
+        memory->clearLog();
+        form->BtnApplyClick();
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "");
+    }
 }
 
 // Through the real appliers with a file for every block, every box on and
@@ -213,12 +239,6 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
     form->BtnApplyClick();
     const std::vector<testsupport::WriteRecord> whole = memory->log();
     ASSERT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(whole)), "");
-    // The one call or jump that lands on the first byte of a later write
-    // over the game's code is listed: without it the check finds it.
-    auto unlisted = testsupport::WholeApplyWriteOrderCheck();
-    unlisted.firstByteLandings.clear();
-    EXPECT_NE(testsupport::Describe(unlisted.run(whole)).find("to 0x005B03A1 lands on bytes written only later"),
-              std::string::npos);
     struct Case {
         platform::GameAddress at;  // its first write fails
         std::string named;         // what the message names: the rules as the window shows them
@@ -277,24 +297,37 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
     memory->unwritable.clear();
 }
 
-// A value written at the address of a block written before it in the same
-// apply, and the read of the game's bytes that a transfer of blocks rests on,
-// are named as those blocks' writes are: the user's box by the rules and the
-// block files, the log with the blocks' own names too.
+// A block and the values other steps write into it are one place, and the
+// read of the game's bytes that a transfer of blocks rests on is named as
+// that transfer: when the place's write (or that read) fails, the user's box
+// names the rules of every step that wrote into it and the block files, the
+// log the blocks' own names too.
 TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
 {
     everything();
+    form->BtnApplyClick();
+    const auto placeOf = [&](platform::GameAddress at) {
+        for (const game::Place &p : form->Game().places())
+            if (p.address <= at && at < p.end())
+                return p.address;
+        return at;
+    };
     const struct {
         const char *what;
-        platform::GameAddress at;  // the second write starting there fails, or the read of `read` bytes there
+        platform::GameAddress at;  // the write of the place holding it fails, or the read of `read` bytes there
         std::size_t read;
         std::string named;   // in the box
         std::string logged;  // in the log
     } cases[] = {
-        {"the ability routine's float table", 0x008E82A8, 0, "“部队”页规则", "（4 字节，块 ArmyAbilityFloats）"},
+        // Written by the army page and its troop statuses.
+        {"the ability routine's float table", 0x008E82A8, 0,
+         "“部队”页规则“部队能力计算规则”、“运输队攻防衰减”、“每一级适性加成”、“建设力”的",
+         "（84 字节，块 ArmyAbilityFloats）"},
+        // With the costs and the delegated corps' slots written into it.
         {"the action-point engine's first cost", 0x008EB030, 0,
-         "“内政”页规则“各项命令行动力消耗”、“军团直辖城市限制”的", "（1 字节，块 PoliticActionPoints）"},
-        {"the population labels", 0x00910000, 0, "“人口”页规则“开启人口系统”的", "（8 字节，块 PopulationLabels）"},
+         "“内政”页规则“各项命令行动力消耗”、“军团直辖城市限制”、“委任军团不移动武将”、“委任军团不拆内政设施”的",
+         "（1416 字节，块 PoliticActionPoints）"},
+        {"the population labels", 0x00910000, 0, "“人口”页规则“开启人口系统”的", "（24 字节，块 PopulationLabels）"},
         {"the game's bytes between the ability routine and its table", 0x00496B85, 7,
          "读取MORAVPK内存失败：“部队”页规则“部队能力计算规则”、“攻击规则”、“防御规则”、",
          "（7 字节，块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects、"
@@ -306,11 +339,11 @@ TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
         if (c.read)
             memory->unreadable = {{c.at, c.read}};
         else
-            memory->unwritableAfter = {{c.at, 1}};
+            memory->unwritable = {placeOf(c.at)};
         ui.messages.clear();
         form->BtnApplyClick();
         memory->unreadable.clear();
-        memory->unwritableAfter.clear();
+        memory->unwritable.clear();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].find(c.named), std::string::npos) << ui.messages[0];
         EXPECT_EQ(ui.messages[0].find("块 "), std::string::npos) << ui.messages[0];
@@ -349,9 +382,9 @@ TEST_F(ApplyDriver, AGroupMissingAFileIsNamedByItsRules)
     }
 }
 
-// A failed write names the step it ended: the apply's own steps by what
-// they write, a page's steps by the tab whose settings they write (the
-// package pages' steps: tests/packages/PackageApplyTest.cpp).
+// A failed write names the steps that wrote the place it was: the apply's
+// own steps by what they write, a page's steps by the tab whose settings
+// they write (the package pages' steps: tests/packages/PackageApplyTest.cpp).
 TEST_F(ApplyDriver, AFailedWriteNamesItsStep)
 {
     const std::map<std::string, std::string> named = {
@@ -379,15 +412,19 @@ TEST_F(ApplyDriver, AFailedWriteNamesItsStep)
         {"ApplySkillTable", "“特技”页"},
     };
     completeSkillRows();
+    form->BtnApplyClick();
+    const std::vector<game::Place> places = form->Game().places();
     for (const auto &[step, where] : named) {
         SCOPED_TRACE(step);
-        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
-        auto at = std::ranges::find(form->ApplyOrder, step, [](const auto &s) { return std::string(s.name); });
-        ASSERT_NE(at, form->ApplyOrder.end());
-        form->ApplyOrder.insert(at, {"test", [this](app::TMainForm &) { memory->failWrites = true; }, -1});
+        // A place that only this step writes.
+        const auto place = std::ranges::find_if(places, [&](const game::Place &p) {
+            return std::ranges::all_of(p.origins, [&](const game::Origin &o) { return o.step && o.step == step; });
+        });
+        ASSERT_NE(place, places.end());
+        memory->unwritable = {place->address};
         ui.messages.clear();
         form->BtnApplyClick();
-        memory->failWrites = false;
+        memory->unwritable.clear();
         ASSERT_EQ(ui.messages.size(), 1u);
         // After the part, the rules of the page's step it failed in.
         const std::string named = "写入MORAVPK内存失败：" + where;
@@ -524,7 +561,7 @@ TEST_F(ApplyDriver, MissingUiDataFileEndsApply)
 
 TEST_F(ApplyDriver, FailedWritesAreReported)
 {
-    memory->failWrites = true;
+    memory->unwritable = {0x008E8020};
     form->BtnApplyClick();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "写入MORAVPK内存失败：基础补丁的0x008E8020（4 字节）。应用修改已就此中止，其后的修改都没有写入！"

@@ -22,11 +22,19 @@ namespace {
 
 using Bytes = std::map<GameAddress, std::uint8_t>;
 
+// A step of a page's steps: its rules and their controls.
+struct PageStep {
+    std::vector<std::string> rules;
+    std::vector<std::string> controls;
+};
+
 // What one apply wrote: the last byte at each address, by the apply's step;
 // the addresses each step of a page's steps wrote; its messages and log.
+// The transfers are the apply's as the pages made them, before the writer
+// joined them into places.
 struct Applied {
     std::map<std::string, Bytes> steps;
-    std::map<std::string, std::vector<std::pair<rules::StepTrail::Step, std::set<GameAddress>>>> pageSteps;
+    std::map<std::string, std::vector<std::pair<PageStep, std::set<GameAddress>>>> pageSteps;
     std::vector<std::string> messages;
     std::vector<std::string> log;
 };
@@ -80,13 +88,13 @@ protected:
             label->setText("标签");
         completeSkillRows();
         writeBlockFiles();
-        // Each step's writes are the log's between its start and its end.
+        // Each step's transfers are those gathered between its start and its end.
         for (app::TMainForm::ApplyStep &step : form->ApplyOrder)
             step.run = [run = step.run, name = std::string(step.name), this](app::TMainForm &f) {
-                const std::size_t from = memory->log().size();
+                const std::size_t from = f.Game().gathered().size();
                 if (run)
                     run(f);
-                ranges_[name] = {from, memory->log().size()};
+                ranges_[name] = {from, f.Game().gathered().size()};
             };
     }
 
@@ -101,8 +109,11 @@ protected:
         ui.messages.clear();
         const std::uint64_t base = form->Game().writesDone();
         form->BtnApplyClick();
-        const auto &log = memory->log();
-        EXPECT_EQ(log.size(), form->Game().writesDone() - base) << "one write of the log per transfer";
+        EXPECT_EQ(memory->log().size(), form->Game().writesDone() - base) << "one write of the log per transfer";
+        EXPECT_EQ(memory->log().size(), form->Game().placesWritten()) << "one transfer per place";
+        const auto &log = form->Game().gathered();
+        // The writer's count of transfers when the first one was gathered.
+        const std::uint64_t first = form->Game().transfers() - form->Game().writesDone() + base - log.size();
         Applied a;
         const auto fold = [&](Bytes &bytes, std::set<GameAddress> *addresses, std::size_t from, std::size_t to) {
             for (std::size_t k = from; k < to && k < log.size(); ++k)
@@ -124,13 +135,13 @@ protected:
                     std::size_t to = end;
                     for (std::size_t next = k + 1; next < trail.steps.size(); ++next)
                         if (trail.steps[next].entered) {
-                            to = trail.steps[next].writes - base;
+                            to = trail.steps[next].writes - first;
                             break;
                         }
                     Bytes ignored;
-                    fold(ignored, &addresses, trail.steps[k].writes - base, to);
+                    fold(ignored, &addresses, trail.steps[k].writes - first, to);
                 }
-                steps.emplace_back(trail.steps[k], std::move(addresses));
+                steps.emplace_back(PageStep{trail.steps[k].rules(), trail.steps[k].controls()}, std::move(addresses));
             }
         }
         a.messages = ui.messages;

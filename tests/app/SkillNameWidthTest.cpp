@@ -325,16 +325,14 @@ TEST_F(SkillNameWidthApply, TheEffectLayerFollowsTheBasePatchesWithCompleteRowsO
         EXPECT_TRUE(ui.errors.empty());
         const std::ptrdiff_t width = first(kUiRecord);
         ASSERT_GE(width, 0);
-        EXPECT_LT(first(0x008A802C), first(0x00998000)) << "the skill tables after the driver's constants";
-        EXPECT_LT(first(0x00998000), width) << "the skill step after the skill tables";
-        EXPECT_LT(width, first(0x008EA370)) << "before the treasure options";
+        EXPECT_GE(first(0x00998000), 0) << "the skill tables";
         for (const auto &write : app::patches::ExtendedSkillWrites()) {
             const bool written = complete && write.layer == app::patches::SkillLayer::Effects;
             EXPECT_EQ(wroteInto(write.address, write.address + write.length), written) << std::hex << write.address;
         }
         if (complete) {
             EXPECT_LT(first(0x0099F800), first(0x0090A060)) << "the code after the tables it reads";
-            EXPECT_LT(first(0x0048A271), width);
+            EXPECT_LT(first(0x0090A060), first(0x0048A271)) << "the hook after the code it leads into";
         }
         EXPECT_EQ(first(0x008AB9FC), -1);
         EXPECT_EQ(first(0x008ACF54), -1);
@@ -351,7 +349,10 @@ TEST_F(SkillNameWidthApply, EveryCallOfAWholeApplyWithTheEffectLayerFollowsItsBl
         box->setChecked(true);
     form->BtnApplyClick();
     EXPECT_TRUE(ui.errors.empty());
-    ASSERT_GE(first(0x004890FB), 0) << "the treasure skill option's jump is written";
+    // The treasure skill option's jump goes in with the effect test it is part of.
+    platform::GameAddress jump = 0;
+    ASSERT_TRUE(game::Rel32Target(0x004890FB, memory->peek(0x004890FB, 5), jump));
+    EXPECT_EQ(jump, 0x008EA258u) << "the treasure skill option's jump is written";
     auto check = testsupport::SystemWriteOrderCheck({0x004C8169, 0x004CEA42, 0x0048A277, 0x0048A284, 0x00488D4F,
                                                      0x004890FB, 0x0090A116,
                                                      0x0090A257});  // the treasure skill option's jumps
@@ -437,10 +438,13 @@ TEST_F(SkillNameWidthApply, TheNumberLayerFromBlockFilesIsWrittenWholeOrNotAtAll
         for (std::uint32_t a : kWholeCode)
             if (!c.refused || a == kUiRecord || std::find(kEffectLayer.begin(), kEffectLayer.end(), a) != kEffectLayer.end())
                 expected.push_back(a);
+        // Each once, in the order of what leads where (the check below).
         std::vector<std::uint32_t> code;
         for (const WriteRecord &w : memory->log())
             if (std::find(kWholeCode.begin(), kWholeCode.end(), w.address) != kWholeCode.end())
                 code.push_back(w.address);
+        std::ranges::sort(code);
+        std::ranges::sort(expected);
         EXPECT_EQ(code, expected);
         if (c.refused) {
             for (const auto &write : app::patches::ExtendedSkillWrites()) {

@@ -150,7 +150,7 @@ TEST_F(PoliticPageWindow, ARefusedBonusNamesTheRulesThePageLeftOut)
     ASSERT_FALSE(f.StepTrails.empty());
     for (const auto &[step, trail] : f.StepTrails)
         for (const rules::StepTrail::Step &s : trail.steps)
-            for (const std::string &rule : s.rules)
+            for (const std::string &rule : s.rules())
                 EXPECT_TRUE(captions.contains(rule)) << step << ": " << rule;
 
     gui::QtUi real;

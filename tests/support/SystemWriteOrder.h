@@ -73,18 +73,6 @@ inline void AddTableReads(WriteOrderCheck &check)
     }
 }
 
-// The call or jump of a built block that lands on `target`.
-inline Landing BranchTo(std::string_view block, platform::GameAddress target)
-{
-    for (const auto all : {blocks::app::all(), blocks::rules::all()})
-        for (const blocks::Block &b : all)
-            if (b.name == block)
-                for (const blocks::Branch &branch : b.branches)
-                    if (branch.target == target)
-                        return {b.address + branch.offset, target};
-    throw std::logic_error("no branch of " + std::string(block) + " lands there");
-}
-
 // `moreSites`: calls and jumps of exact bytes that the blocks do not list.
 inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::GameAddress> moreSites = {})
 {
@@ -121,10 +109,6 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     // The water test that the base routine at 0x0056DD00 keeps as the game
     // has it, which the navy group widens.
     check.laterSlots = {0x0056DD1F};
-    // The critical damage block goes on at 0x005B03A1, where the battle page
-    // writes the damage bonus hook after it: the game's own instruction there
-    // until then, the hook's entry after.
-    check.firstByteLandings = {BranchTo("TacticsCritDamageUnits", 0x005B03A1)};
     return check;
 }
 

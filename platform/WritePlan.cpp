@@ -1,0 +1,322 @@
+#include "platform/WritePlan.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <set>
+
+namespace game {
+
+bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target)
+{
+    std::size_t opcode = 0;
+    if (bytes.size() >= 5 && (bytes[0] == 0xE8 || bytes[0] == 0xE9))
+        opcode = 1;
+    else if (bytes.size() >= 6 && bytes[0] == 0x0F && (bytes[1] & 0xF0) == 0x80)
+        opcode = 2;
+    else
+        return false;
+    std::uint32_t rel = std::uint32_t(bytes[opcode]) | std::uint32_t(bytes[opcode + 1]) << 8 |
+                        std::uint32_t(bytes[opcode + 2]) << 16 | std::uint32_t(bytes[opcode + 3]) << 24;
+    target = at + static_cast<GameAddress>(opcode + 4) + rel;
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+struct Run {
+    GameAddress begin;
+    GameAddress end;
+};
+
+// The runs of bytes that are one place: runs that share a byte joined.
+std::vector<Run> JoinedRuns(std::span<const PlannedTransfer> transfers,
+                            std::span<const std::pair<GameAddress, GameAddress>> joined)
+{
+    std::vector<Run> runs;
+    for (const PlannedTransfer &t : transfers) {
+        if (t.bytes.empty())
+            continue;
+        runs.push_back({t.address, t.address + static_cast<GameAddress>(t.bytes.size())});
+        for (const PlannedBlock &b : t.blocks)
+            runs.push_back({b.address, b.address + b.length});
+    }
+    // A declared run joins only the transfers it holds.
+    for (const auto &[begin, end] : joined)
+        if (begin < end)
+            runs.push_back({begin, end});
+    std::ranges::sort(runs, {}, &Run::begin);
+    std::vector<Run> out;
+    for (const Run &r : runs) {
+        if (!out.empty() && r.begin < out.back().end)
+            out.back().end = std::max(out.back().end, r.end);
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
+                              std::span<const std::pair<GameAddress, GameAddress>> joined, GameAddress freeBegin,
+                              GameAddress freeEnd, const BlockCalls &calls)
+{
+    const std::vector<Run> runs = JoinedRuns(transfers, joined);
+    const auto runOf = [&](GameAddress a) -> std::size_t {
+        auto it = std::ranges::upper_bound(runs, a, {}, &Run::begin);
+        if (it == runs.begin())
+            return kNone;
+        --it;
+        return a < it->end ? static_cast<std::size_t>(it - runs.begin()) : kNone;
+    };
+
+    // The transfers of each run, in the order they were made.
+    std::vector<std::vector<std::size_t>> of(runs.size());
+    for (std::size_t i = 0; i < transfers.size(); ++i)
+        if (!transfers[i].bytes.empty())
+            of[runOf(transfers[i].address)].push_back(i);
+
+    std::vector<Place> places;
+    std::vector<std::size_t> placeOfRun(runs.size(), kNone), runOfPlace;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (of[r].empty())
+            continue;
+        // A declared run holds only the bytes from its first transfer to the
+        // end of its last: around them nothing is written.
+        GameAddress lo = runs[r].end, hi = runs[r].begin;
+        for (std::size_t i : of[r]) {
+            lo = std::min(lo, transfers[i].address);
+            hi = std::max<GameAddress>(hi, transfers[i].address + static_cast<GameAddress>(transfers[i].bytes.size()));
+            for (const PlannedBlock &b : transfers[i].blocks) {
+                lo = std::min(lo, b.address);
+                hi = std::max<GameAddress>(hi, b.address + b.length);
+            }
+        }
+        Place p;
+        p.address = lo;
+        p.bytes.assign(hi - lo, 0);
+        std::vector<bool> known(hi - lo, false);
+        p.gameBytes = true;
+        for (std::size_t i : of[r]) {
+            const PlannedTransfer &t = transfers[i];
+            const std::size_t at = t.address - lo;
+            std::ranges::copy(t.bytes, p.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            std::fill(known.begin() + static_cast<std::ptrdiff_t>(at),
+                      known.begin() + static_cast<std::ptrdiff_t>(at + t.bytes.size()), true);
+            if (!t.names.empty() && (p.names.empty() || ("、" + p.names + "、").find("、" + t.names + "、") == std::string::npos))
+                p.names += (p.names.empty() ? "" : "、") + t.names;
+            if (std::ranges::find(p.origins, t.origin) == p.origins.end())
+                p.origins.push_back(t.origin);
+            p.blocks.insert(p.blocks.end(), t.blocks.begin(), t.blocks.end());
+            p.last = i;
+            p.gameBytes = p.gameBytes && t.gameBytes;
+        }
+        for (std::size_t k = 0; k < known.size();) {
+            if (known[k]) {
+                ++k;
+                continue;
+            }
+            std::size_t n = 0;
+            while (k + n < known.size() && !known[k + n])
+                ++n;
+            p.gaps.emplace_back(k, n);
+            k += n;
+        }
+        placeOfRun[r] = places.size();
+        runOfPlace.push_back(r);
+        places.push_back(std::move(p));
+    }
+
+    // What each place leads into.
+    const auto placeAt = [&](GameAddress a) {
+        const std::size_t r = runOf(a);
+        return r == kNone ? kNone : placeOfRun[r];
+    };
+    // Every lead, and those that order places that lead into one another.
+    std::vector<std::vector<std::size_t>> leads(places.size()), strong(places.size());
+    std::set<GameAddress> starts;
+    for (const Place &p : places) {
+        starts.insert(p.address);
+        for (const PlannedBlock &b : p.blocks)
+            starts.insert(b.address);
+    }
+    const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
+    const GameAddress highest = runs.empty() ? 0 : runs.back().end;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        Place &p = places[k];
+        std::vector<GameAddress> targets, weak;
+        for (const PlannedBlock &b : p.blocks) {
+            if (!b.block || b.block->address != b.address)
+                continue;
+            // Code entered only from a hook inside another block goes back
+            // into that one: it runs only once that block leads there.
+            const auto from = b.block->offsetOf("reached_from_other_block");
+            const auto to = b.block->offsetOf("reached_from_other_block_end");
+            for (const blocks::Branch &branch : b.block->branches)
+                if (!from || !to || branch.offset < *from || branch.offset >= *to)
+                    targets.push_back(branch.target);
+            weak.insert(weak.end(), b.block->calls.begin(), b.block->calls.end());
+            if (calls)
+                for (GameAddress target : calls(*b.block))
+                    weak.push_back(target);
+        }
+        for (std::size_t i : of[runOfPlace[k]]) {
+            const PlannedTransfer &t = transfers[i];
+            GameAddress target = 0;
+            const std::size_t at = t.address - p.address;
+            if (Rel32Target(t.address, std::span(p.bytes).subspan(at, t.bytes.size()), target))
+                targets.push_back(target);
+        }
+        const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
+        const std::span<const std::uint8_t> bytes = p.bytes;
+        for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) {
+            const GameAddress value = GameAddress(bytes[i]) | GameAddress(bytes[i + 1]) << 8 |
+                                      GameAddress(bytes[i + 2]) << 16 | GameAddress(bytes[i + 3]) << 24;
+            if (value >= lowest && value < highest)
+                targets.push_back(value);
+            // Over the game's code every call and jump; in the free memory
+            // those that land on the start of a place or block (code held
+            // as data bytes).
+            GameAddress target = 0;
+            if (Rel32Target(p.address + static_cast<GameAddress>(i), bytes.subspan(i), target) &&
+                (gameCode || starts.contains(target)))
+                targets.push_back(target);
+        }
+        const auto lead = [&](GameAddress target, bool isStrong) {
+            const std::size_t into = placeAt(target);
+            if (into == kNone || into == k)
+                return;
+            if (std::ranges::find(leads[k], into) == leads[k].end()) {
+                leads[k].push_back(into);
+                p.leadsInto.push_back(places[into].address);
+            }
+            if (isStrong && std::ranges::find(strong[k], into) == strong[k].end())
+                strong[k].push_back(into);
+        };
+        // A jump from the free memory back into the game's code lands on a
+        // start of the game's instructions, before the place there goes
+        // in and after.
+        for (GameAddress target : targets)
+            lead(target, gameCode || (target >= freeBegin && target < freeEnd));
+        for (GameAddress target : weak)
+            lead(target, false);
+    }
+
+    // Each place's turn: the game's own bytes first, then by the last
+    // transfer.
+    std::vector<std::size_t> byTurn(places.size()), turn(places.size());
+    std::iota(byTurn.begin(), byTurn.end(), 0);
+    std::ranges::stable_sort(byTurn, [&](std::size_t a, std::size_t b) {
+        if (places[a].gameBytes != places[b].gameBytes)
+            return places[a].gameBytes;
+        return places[a].last < places[b].last;
+    });
+    for (std::size_t t = 0; t < byTurn.size(); ++t)
+        turn[byTurn[t]] = t;
+
+    // Places that lead into one another (a hook into a block that jumps
+    // back into the hook's patch) are one group: its places in the free
+    // memory go first, nothing of the game's leads there yet; then those
+    // over the game's code. Each group is due at the turn of its last place.
+    std::vector<std::size_t> group(places.size(), kNone), index(places.size(), kNone), low(places.size());
+    std::vector<std::size_t> stack;
+    std::vector<bool> onStack(places.size(), false);
+    std::vector<std::vector<std::size_t>> groups;
+    std::size_t counter = 0;
+    std::function<void(std::size_t)> connect = [&](std::size_t v) {
+        index[v] = low[v] = counter++;
+        stack.push_back(v);
+        onStack[v] = true;
+        for (std::size_t w : leads[v]) {
+            if (index[w] == kNone) {
+                connect(w);
+                low[v] = std::min(low[v], low[w]);
+            } else if (onStack[w]) {
+                low[v] = std::min(low[v], index[w]);
+            }
+        }
+        if (low[v] != index[v])
+            return;
+        std::vector<std::size_t> members;
+        std::size_t w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack[w] = false;
+            group[w] = groups.size();
+            members.push_back(w);
+        } while (w != v);
+        groups.push_back(std::move(members));
+    };
+    for (std::size_t k : byTurn)
+        if (index[k] == kNone)
+            connect(k);
+    const auto inFree = [&](std::size_t k) { return places[k].address >= freeBegin && places[k].address < freeEnd; };
+    std::vector<std::size_t> due(groups.size(), 0);
+    std::vector<std::vector<std::size_t>> groupLeads(groups.size());
+    std::vector<bool> visited(places.size(), false);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::ranges::sort(groups[g], [&](std::size_t a, std::size_t b) {
+            return inFree(a) != inFree(b) ? inFree(a) : turn[a] < turn[b];
+        });
+        // Within the group, a place after those its code's own calls and
+        // jumps lead into, as far as they do not lead back.
+        if (groups[g].size() > 1) {
+            std::vector<std::size_t> sorted;
+            std::function<void(std::size_t)> visit = [&](std::size_t v) {
+                visited[v] = true;
+                for (std::size_t w : strong[v])
+                    if (group[w] == g && !visited[w])
+                        visit(w);
+                sorted.push_back(v);
+            };
+            for (std::size_t v : groups[g])
+                if (!visited[v])
+                    visit(v);
+            groups[g] = std::move(sorted);
+        }
+        for (std::size_t k : groups[g]) {
+            due[g] = std::max(due[g], turn[k]);
+            for (std::size_t into : leads[k])
+                if (group[into] != g && std::ranges::find(groupLeads[g], group[into]) == groupLeads[g].end())
+                    groupLeads[g].push_back(group[into]);
+        }
+    }
+
+    // The groups in their turn; one that leads into a group not yet in
+    // waits for it and goes in right after it.
+    std::vector<std::size_t> groupsByTurn(groups.size());
+    std::iota(groupsByTurn.begin(), groupsByTurn.end(), 0);
+    std::ranges::sort(groupsByTurn, {}, [&](std::size_t g) { return due[g]; });
+    std::vector<bool> done(groups.size(), false);
+    std::vector<std::vector<std::size_t>> waiting(groups.size());
+    std::vector<std::size_t> order;
+    order.reserve(places.size());
+    std::function<void(std::size_t)> tryGroup = [&](std::size_t g) {
+        if (done[g])
+            return;
+        for (std::size_t into : groupLeads[g])
+            if (!done[into]) {
+                waiting[into].push_back(g);
+                return;
+            }
+        done[g] = true;
+        order.insert(order.end(), groups[g].begin(), groups[g].end());
+        std::vector<std::size_t> waiters = std::move(waiting[g]);
+        for (std::size_t w : waiters)
+            tryGroup(w);
+    };
+    for (std::size_t g : groupsByTurn)
+        tryGroup(g);
+    std::vector<Place> ordered;
+    ordered.reserve(places.size());
+    for (std::size_t k : order)
+        ordered.push_back(std::move(places[k]));
+    return ordered;
+}
+
+}  // namespace game

@@ -1,0 +1,108 @@
+// The places of an apply: what each place of the game's memory holds once
+// every page has said what it writes there, and the order in which the
+// places go in.
+//
+// An apply first gathers its transfers (PatchWriter::startGathering): every
+// page's blocks, slot values, table entries, patches and hooks, in the order
+// the pages make them. The plan then joins them into places and writes each
+// place once, whole, with its final bytes:
+//
+// - A place is a run of bytes that the gathered transfers write: transfers
+//   that share a byte are one place, and so are the transfers into one
+//   block written in the apply (its slots, the hooks other pages write into
+//   its placeholders) and into one run that an applier declares a place (a
+//   table read as a whole). Its bytes are the transfers' in the order they
+//   were made; bytes of its run that no transfer writes are the game's, as
+//   read just before the place is written.
+// - A place goes in after everything it leads into: the calls and jumps of
+//   its blocks (a built block's branches, a file block's calls), a call or
+//   jump at the start of a transfer (a hook, also one written into another
+//   block's placeholder), and, in bytes outside the free memory, every rel32
+//   call or jump; in any bytes, every 4-byte address that lands in another
+//   place (a pointer, an entry of a jump table, an operand that reads a
+//   table).
+// - Otherwise the places keep the order in which their last transfer was
+//   made, which is the order of the pages; a place that waits for one it
+//   leads into goes in right after it. A place that holds only the game's
+//   own bytes (a switch patch off, a hook taken out) leads nowhere and goes
+//   first, before anything it led into in an earlier apply changes.
+//
+// So in a game that an earlier apply wrote, where everything is live from
+// the start, every place is at every moment wholly the old or wholly the
+// new, and applying the same settings again writes the bytes already there.
+#pragma once
+
+#include "blocks/Block.h"
+#include "platform/GameMemory.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace game {
+
+using platform::GameAddress;
+using Bytes = std::vector<std::uint8_t>;
+
+// Who made a transfer: the apply's step (its name), and within it the
+// page's steps (`trail`, 0 for none) and the step of them (-1 for none).
+struct Origin {
+    const char *step = nullptr;
+    std::uint32_t trail = 0;
+    int ruleStep = -1;
+    bool operator==(const Origin &) const = default;
+};
+
+// A block noted as written by a transfer (its address and length; the
+// program's block when it is one).
+struct PlannedBlock {
+    GameAddress address;
+    std::uint32_t length;
+    const blocks::Block *block;
+};
+
+// One gathered transfer.
+struct PlannedTransfer {
+    GameAddress address;
+    Bytes bytes;
+    std::string names;  // the blocks it writes, joined by "、"
+    Origin origin;
+    bool gameBytes = false;  // the game's own bytes (a switch patch off, a hook taken out)
+    std::vector<PlannedBlock> blocks;
+};
+
+// A place as it goes in.
+struct Place {
+    GameAddress address = 0;
+    Bytes bytes;
+    // Runs of `bytes` (offset, length) that no transfer writes: the game's,
+    // read before the place is written.
+    std::vector<std::pair<std::size_t, std::size_t>> gaps;
+    std::string names;            // the blocks it holds, joined by "、"
+    std::vector<Origin> origins;  // who wrote into it, each once, in order
+    std::vector<PlannedBlock> blocks;
+    std::size_t last = 0;         // index of its last transfer
+    bool gameBytes = false;
+    std::vector<GameAddress> leadsInto;  // the places it leads into, by their addresses
+    GameAddress end() const { return address + static_cast<GameAddress>(bytes.size()); }
+};
+
+// Where a rel32 call or jump written at `at` lands; false when the bytes do
+// not start with E8, E9 or 0F 80..8F followed by a full displacement.
+bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress &target);
+
+// The places of `transfers`, in the order they go in (above). `joined`:
+// runs whose transfers are one place besides the blocks' own ([begin,
+// end)). `freeBegin`, `freeEnd`: the game's free memory, where the game has
+// no code.
+// `calls`: what a block may call that its bytes do not show (a block from a
+// file: the routines its row names, the other pieces of its group); those
+// calls order the places that lead into one another no further.
+using BlockCalls = std::function<std::vector<GameAddress>(const blocks::Block &)>;
+std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
+                              std::span<const std::pair<GameAddress, GameAddress>> joined, GameAddress freeBegin,
+                              GameAddress freeEnd, const BlockCalls &calls = {});
+
+}  // namespace game
