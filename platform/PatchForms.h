@@ -153,6 +153,11 @@ public:
     //    The transfers of the last gathered apply, as they were made, and
     //    its places in the order they went in (placesWritten() of them did).
     const std::vector<PlannedTransfer> &gathered() const { return plan_; }
+    void forgetGathered()
+    {
+        if (!gathering_)
+            plan_.clear();
+    }
     const std::vector<Place> &places() const { return places_; }
     std::size_t placesWritten() const { return placesWritten_; }
 

@@ -78,6 +78,7 @@ std::uint32_t AppFixture::applyWithBadField(const std::function<void()> &set, co
     if (memory)
         memory->clearLog();
     ui.messages.clear();
+    form->Game().forgetGathered();
     apply();
     // Within an apply the box goes on with what the refusal left out
     // (tests/app/RefusalTest.cpp).
@@ -85,6 +86,10 @@ std::uint32_t AppFixture::applyWithBadField(const std::function<void()> &set, co
     for (const std::string &shown : ui.messages)
         fields.push_back(shown.substr(0, shown.find('\n')));
     EXPECT_EQ(fields, std::vector<std::string>{message});
+    // An apply gathers its writes and then writes them by places: its last
+    // write is the last one gathered.
+    if (const auto &gathered = form->Game().gathered(); !gathered.empty())
+        return gathered.back().address;
     return memory && !memory->log().empty() ? memory->log().back().address : 0;
 }
 

@@ -84,8 +84,8 @@ protected:
     // cleared write log and message list, expects `message` as the first
     // line of the apply's only message and puts the box and the text back
     // as they were. Gives
-    // the address of the apply's last write (0: none) in the game `memory`
-    // points to after the apply.
+    // the address of the apply's last write (0: none; of a whole apply, the
+    // last it gathered) in the game `memory` points to after the apply.
     std::uint32_t applyWithBadField(const BadField &bad, const std::string &message, FakeGameMemory *const &memory,
                                     const std::function<void()> &apply);
     // The same where `set` makes the field bad; nothing is put back.

@@ -73,6 +73,19 @@ inline void AddTableReads(WriteOrderCheck &check)
     }
 }
 
+
+// The call or jump of a built block that lands on `target`.
+inline Landing BranchTo(std::string_view block, platform::GameAddress target)
+{
+    for (const auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            if (b.name == block)
+                for (const blocks::Branch &branch : b.branches)
+                    if (branch.target == target)
+                        return {b.address + branch.offset, target};
+    throw std::logic_error("no branch of " + std::string(block) + " lands there");
+}
+
 // `moreSites`: calls and jumps of exact bytes that the blocks do not list.
 inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::GameAddress> moreSites = {})
 {
@@ -109,6 +122,11 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     // The water test that the base routine at 0x0056DD00 keeps as the game
     // has it, which the navy group widens.
     check.laterSlots = {0x0056DD1F};
+    // The critical damage block goes on at 0x005B03A1, where the battle page
+    // writes the damage bonus hook after it: the game's own instruction there
+    // until then, the hook's entry after (a page written alone; a whole
+    // apply writes the hook first).
+    check.firstByteLandings = {BranchTo("TacticsCritDamageUnits", 0x005B03A1)};
     return check;
 }
 
@@ -116,14 +134,19 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
 // the exact calls and jumps of the extended skill code's patches and the
 // treasure skill option's jumps into its effect collections, the army
 // page's jump into its second consumption block (between a push and a pop);
-// the return sequences of those collections, which the treasure skill
-// option replaces once the collections were written, are later slots.
+// page's jump into its second consumption block (between a push and a pop).
+// A whole apply writes each place once with all that every page writes
+// into it (the treasure skill option's jumps with the collections, the
+// navy group's water test with the base routine) and a place after what it
+// leads into (the damage bonus hook before the critical damage block): it
+// has no later slots and no landings on a later write.
 inline WriteOrderCheck WholeApplyWriteOrderCheck()
 {
     WriteOrderCheck check = SystemWriteOrderCheck({0x0048B98A, 0x0090A2A1, 0x0090A2B4, 0x004C8169, 0x004CEA42,
                                                    0x0048A277, 0x0048A284, 0x004890FB, 0x0090A116, 0x0090A257,
                                                    0x005EF0CD});
-    check.laterSlots.insert(check.laterSlots.end(), {0x0090A111, 0x0090A252});
+    check.laterSlots.clear();
+    check.firstByteLandings.clear();
     return check;
 }
 
