@@ -6,9 +6,13 @@
 // A failed check shows the field's message and ends the whole apply: the
 // common::ValidationFailed is left to the driver. What was written before the
 // failing field stays written. A field whose check box is off is not read.
+// The groups' steps (rules/RuleSteps.h) name the rules a failed write
+// belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "rules/RuleSteps.h"
 #include "rules/castle/CastlePage.h"
+#include "rules/national/NationalPage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -174,6 +178,7 @@ void ApplyCapacityLimits(TCastlePageControls &c, const ApplyContext &context)
 
     // 1-2. City soldier limit: fixed limits, or the scenario's (the game's
     // own load); nothing when neither button is down.
+    EnterStep(context, "soldiers");
     if (c.RdBtnCAL.checked()) {
         const int big = context.value(c.EdBCArmyLimit);
         const int ordinary = context.value(c.EdNCArmyLimit);
@@ -193,32 +198,38 @@ void ApplyCapacityLimits(TCastlePageControls &c, const ApplyContext &context)
     }
 
     // 3-4. City money and food.
+    EnterStep(context, "cityMoney");
     writer.fanOut(kCityMoneyLimit, Bits(context.valueOr(c.CkBxCityMLimit, c.EdCityMLimit)), 4);
+    EnterStep(context, "cityFood");
     writer.fanOut(kCityFoodLimit, Bits(context.valueOr(c.CkBxCityRLimit, c.EdCityRLimit)), 4);
 
     // 5-7. The limit sites with their equipment operand, then their
     // siege/ship operands.
+    EnterStep(context, "cityEquipment");
     const auto equipment = Bits(context.valueOr(c.CkBxCityEqLimit, c.EdCityEqLimit));
     for (const LimitSite &site : kLimitSites) {
         Bytes code = site.bytes;
         game::PutValue(code, site.at, site.equipment, equipment, 4);
         writer.fixedPatch(site.at, code);
     }
+    EnterStep(context, "cityWeapons");
     const auto weapons = Bits(context.valueOr(c.CkBxCityWpLimit, c.EdCityWpLimit));
     for (const LimitSite &site : kLimitSites)
         writer.value(site.weapons, weapons, 1);
 
     // 8-10. Gate and port soldiers, money, food: base, and base + expansion.
     const struct {
+        const char *step;
         forms::CheckBox *box;
         RangedEdit *base, *expand;
         std::span<const GameAddress> baseAt, expandedAt;
     } rows[] = {
-        {&c.CkBxGGALimit, &c.EdGGALimitBase, &c.EdGGALimitExpand, kGGSoldierBase, kGGSoldierExpanded},
-        {&c.CkBxGGMLimit, &c.EdGGMLimitBase, &c.EdGGMLimitExpand, kGGMoneyBase, kGGMoneyExpanded},
-        {&c.CkBxGGRLimit, &c.EdGGRLimitBase, &c.EdGGRLimitExpand, kGGFoodBase, kGGFoodExpanded},
+        {"gateSoldiers", &c.CkBxGGALimit, &c.EdGGALimitBase, &c.EdGGALimitExpand, kGGSoldierBase, kGGSoldierExpanded},
+        {"gateMoney", &c.CkBxGGMLimit, &c.EdGGMLimitBase, &c.EdGGMLimitExpand, kGGMoneyBase, kGGMoneyExpanded},
+        {"gateFood", &c.CkBxGGRLimit, &c.EdGGRLimitBase, &c.EdGGRLimitExpand, kGGFoodBase, kGGFoodExpanded},
     };
     for (const auto &r : rows) {
+        EnterStep(context, r.step);
         const int base = context.valueOr(*r.box, *r.base);
         const int expanded = base + context.valueOr(*r.box, *r.expand);
         for (std::size_t i = 0; i < r.baseAt.size(); ++i) {
@@ -228,6 +239,7 @@ void ApplyCapacityLimits(TCastlePageControls &c, const ApplyContext &context)
     }
 
     // 11. Gate and port equipment, both less the game's margin.
+    EnterStep(context, "gateEquipment");
     const int base = context.valueOr(c.CkBxGGEqLimit, c.EdGGEqLimitBase) - kGGEquipmentMargin;
     const int expanded = base + context.valueOr(c.CkBxGGEqLimit, c.EdGGEqLimitExpand);
     writer.value(kGGEquipmentBase, Bits(base), 4);
@@ -240,6 +252,7 @@ void ApplyDurability(TCastlePageControls &c, const ApplyContext &context)
 
     // 1-4. Bonus cave with the stone-building bonus in its slot, then the
     // test number and the jump into it; the reinforced-wall bonus.
+    EnterStep(context, "bonus");
     const blocks::Block *bonus = context.usable(blocks::rules::find("CastleBonus"));
     game::WriteBlock(writer, bonus);
     const int stone = context.valueOr(c.CkBxStrengthen1, c.EdStrengthen1);
@@ -252,21 +265,25 @@ void ApplyDurability(TCastlePageControls &c, const ApplyContext &context)
     writer.value(kWallBonus, Bits(wall), 4);
 
     // 5. Ceiling of 24000: the cave, then the jump into it.
+    EnterStep(context, "ceiling");
     const blocks::Block *ceiling = context.usable(blocks::rules::find("CastleCeiling"));
     game::WriteBlock(writer, ceiling);
     game::WriteFixedHook(writer, ceiling, kCeilingHook, kCeilingHookBytes);
 
     // 6. Wider durability display (an unreadable file ends the apply).
+    EnterStep(context, "display");
     context.applyUiDataFile(kDurabilityDisplayFile);
     writer.fanOut(kDurabilityDisplayWidths, kDurabilityDisplayWidth, 1);
     writer.fanOut(kDurabilityDisplayOperands, kDurabilityDisplayFormat, 4);
 
     // 7. Recovery multiplier: imul eax, eax, m.
+    EnterStep(context, "recoveryMultiplier");
     const auto m = static_cast<std::uint8_t>(context.valueOr(c.CkBxRecoverMul, c.EdRecoverMul));
     for (GameAddress at : kRecoveryMultiplySites)
         writer.fixedPatch(at, Bytes{0x6B, 0xC0, m});
 
     // 8-9. Training factor f (a 4-byte float) and the reciprocal 2^30 / f.
+    EnterStep(context, "training");
     float f = kTrainingFactorOff;
     std::int32_t reciprocal = kTrainingReciprocalOff;
     if (c.CkBxRecoverPlus.checked()) {
@@ -277,6 +294,7 @@ void ApplyDurability(TCastlePageControls &c, const ApplyContext &context)
     writer.fixedPatch(kTrainingMultiply, kTrainingMultiplyBytes);
 
     // 10-12. Recovery bounds, times f when their boxes are on.
+    EnterStep(context, "recoveryBounds");
     auto bound = [&](const forms::CheckBox &box, const RangedEdit &edit) {
         return box.checked() ? static_cast<std::int32_t>(context.value(edit) * static_cast<double>(f))
                              : edit.formDefault();
@@ -293,17 +311,18 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const TNationalPageControls &n,
 {
     game::PatchWriter &writer = context.game;
 
-    // 1. Gate and port income without their city: on as well while the
-    // population system's independent taxes are, which make the option
-    // ineffective (the population page's tax code runs on these bytes).
-    const bool allIncome =
-        c.CkBxAllGGIncome.checked() || (n.CkBxEnablePopulation.checked() && n.CkBxIndependentTaxes.checked());
-    for (const Switch &s : kAllGGIncome)
-        WriteSwitch(writer, s, allIncome);
+    // 1. Gate and port income without their city. While the box is off and
+    // the population system's independent taxes are on, the population page
+    // writes these strings, by whether its tax code, which runs on them,
+    // went in.
+    EnterStep(context, "allIncome");
+    if (!population::WritesGateIncome(n, c.CkBxAllGGIncome))
+        WriteGateIncome(writer, c.CkBxAllGGIncome.checked());
 
     // 2-3. No income during a siege. The siege-income cave is not built (the
     // stronghold's register at its four entries is not known): its jumps keep
     // the game's bytes unless a block file supplied the cave.
+    EnterStep(context, "siegeIncome");
     const blocks::Block *siegeIncome = context.given("CastleSiegeIncome")
                                            ? context.block(blocks::rules::find("CastleSiegeIncome"), "CastleSiegeIncome")
                                            : nullptr;
@@ -312,27 +331,35 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const TNationalPageControls &n,
         game::WriteSwitchHook(writer, siegeIncome, s.at, c.CkBxNoneIncome.checked(), s.on, s.game);
 
     // 4. Conscription, fleeing and recovery during a siege.
+    EnterStep(context, "siegeRecruit");
     WriteSwitch(writer, kNormalRecruit, c.CkBxNormalRecruit.checked());
+    EnterStep(context, "siegeRunaway");
     WriteSwitch(writer, kNoneRunaway, c.CkBxNoneRunaway.checked());
+    EnterStep(context, "siegeRecover");
     WriteSwitch(writer, kNormalRecover, c.CkBxNormalRecover.checked());
 
     // 5-9. The three multipliers, each before the operand or call that
     // leads to it.
+    EnterStep(context, "attack");
     writer.floatValue(kAttackMultiplier, Percent(context.valueOr(c.CkBxDefAtkMul, c.EdDefAtkMul)));
     writer.fixedPatch(kAttackOperand, kAttackOperandBytes);
+    EnterStep(context, "enhanced");
     writer.floatValue(kEnhancedMultiplier, Percent(context.valueOr(c.CkBxDefEnhenceMul, c.EdDefEnhenceMul)));
     const blocks::Block *enhanced = context.usable(blocks::rules::find("CastleDefenceMultiplier"));
     game::WriteBlock(writer, enhanced);
     game::WriteFixedHook(writer, enhanced, kEnhancedCall, kEnhancedCallBytes);
     // The edit holds the reduction; the game takes the remaining factor.
+    EnterStep(context, "siegeWeapons");
     const int reduction = context.valueOr(c.CkBxDefenceToGJMul, c.EdDefenceToGJMul);
     writer.floatValue(kSiegeWeaponFactor, static_cast<float>(reduction / -100.0 + 1));
     writer.fixedPatch(kSiegeWeaponOperand, kSiegeWeaponOperandBytes);
 
     // 10. The same factor against ships.
+    EnterStep(context, "ships");
     WriteSwitch(writer, kDefenceToShips, c.CkBxDefenceToSJMul.checked());
 
     // 11. Automatic attack: the cave, then the switch into it.
+    EnterStep(context, "autoAttack");
     const blocks::Block *autoAttack = context.usable(blocks::rules::find("CastleAutoAttack"));
     game::WriteBlock(writer, autoAttack);
     game::WriteSwitchHook(writer, autoAttack, kAutoAttack.at, c.CkBxAutoAttack.checked(), kAutoAttack.on,
@@ -340,6 +367,7 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const TNationalPageControls &n,
 
     // 12. Destroyed city: the minimum share, then the charm share in the
     // rewritten code (which calls the base percentage routine).
+    EnterStep(context, "destroyedCity");
     const int share = context.valueOr(c.CkBxDestoryCity, c.EdDestoryCityMul);
     const int minimum = context.valueOr(c.CkBxDestoryCity, c.EdDestoryCityMin);
     if (const blocks::Block *destroyed = context.usable(blocks::rules::find("CastleDestroyedCity"))) {
@@ -350,12 +378,14 @@ void ApplySiegeAndCombat(TCastlePageControls &c, const TNationalPageControls &n,
     }
 
     // 13. No certain capture.
+    EnterStep(context, "capture");
     WriteSwitch(writer, kDestroyCapture, c.CkBxDestoryCapture.checked());
 }
 
 void ApplyResourceIncrease(TCastlePageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
+    EnterStep(context, "resources");
     const bool on = c.CkBxAutoResINC.checked();
 
     // 1-2. The owner filter and the amounts, all checked before any write.
@@ -404,8 +434,47 @@ void ApplyResourceIncrease(TCastlePageControls &c, const ApplyContext &context)
     game::WriteSwitchHook(writer, cave, kResourceHook, on, kResourceHookOn, kResourceHookGame);
 }
 
+void WriteGateIncome(game::PatchWriter &writer, bool on)
+{
+    for (const Switch &s : kAllGGIncome)
+        WriteSwitch(writer, s, on);
+}
+
 void ApplyGroups(TCastlePageControls &c, const TNationalPageControls &n, const ApplyContext &context)
 {
+    // The groups' steps as the window's rules: the soldier limit, the
+    // ceiling and the durability display have no box of their own; the
+    // training factor also goes into the recovery bounds.
+    RuleSteps steps(context, {
+                                 {"soldiers", {"城市兵力上限规则"}},
+                                 {"cityMoney", {c.CkBxCityMLimit}},
+                                 {"cityFood", {c.CkBxCityRLimit}},
+                                 {"cityEquipment", {c.CkBxCityEqLimit}},
+                                 {"cityWeapons", {c.CkBxCityWpLimit}},
+                                 {"gateSoldiers", {c.CkBxGGALimit}},
+                                 {"gateMoney", {c.CkBxGGMLimit}},
+                                 {"gateFood", {c.CkBxGGRLimit}},
+                                 {"gateEquipment", {c.CkBxGGEqLimit}},
+                                 {"bonus", {c.CkBxStrengthen1, c.CkBxStrengthen2}},
+                                 {"ceiling", {"据点耐久规则"}},
+                                 {"display", {"据点耐久规则"}},
+                                 {"recoveryMultiplier", {c.CkBxRecoverMul}},
+                                 {"training", {c.CkBxRecoverPlus}},
+                                 {"recoveryBounds", {c.CkBxRecoverMax, c.CkBxRecoverMin, c.CkBxRecoverPlus}},
+                                 {"allIncome", {c.CkBxAllGGIncome}},
+                                 {"siegeIncome", {c.CkBxNoneIncome}},
+                                 {"siegeRecruit", {c.CkBxNormalRecruit}},
+                                 {"siegeRunaway", {c.CkBxNoneRunaway}},
+                                 {"siegeRecover", {c.CkBxNormalRecover}},
+                                 {"attack", {c.CkBxDefAtkMul}},
+                                 {"enhanced", {c.CkBxDefEnhenceMul}},
+                                 {"siegeWeapons", {c.CkBxDefenceToGJMul}},
+                                 {"ships", {c.CkBxDefenceToSJMul}},
+                                 {"autoAttack", {c.CkBxAutoAttack}},
+                                 {"destroyedCity", {c.CkBxDestoryCity}},
+                                 {"capture", {c.CkBxDestoryCapture}},
+                                 {"resources", {c.CkBxAutoResINC}},
+                             });
     ApplyCapacityLimits(c, context);
     ApplyDurability(c, context);
     ApplySiegeAndCombat(c, n, context);

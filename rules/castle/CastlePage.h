@@ -17,12 +17,16 @@ namespace rules {
 namespace castle {
 // The driver's castle groups, in their order. A failed check shows the
 // field's message and throws common::ValidationFailed to the driver. The
-// gate and port income rule reads the population page's independent taxes.
+// gate and port income strings are left to the population page while it
+// writes them (population::WritesGateIncome).
 void ApplyGroups(TCastlePageControls &page, const TNationalPageControls &national, const ApplyContext &context);
 void ApplyCapacityLimits(TCastlePageControls &page, const ApplyContext &context);
 void ApplyDurability(TCastlePageControls &page, const ApplyContext &context);
 void ApplySiegeAndCombat(TCastlePageControls &page, const TNationalPageControls &national, const ApplyContext &context);
 void ApplyResourceIncrease(TCastlePageControls &page, const ApplyContext &context);
+// Writes the six gate and port income strings of 非占领城之港关也有收入:
+// their on bytes, or the game's.
+void WriteGateIncome(game::PatchWriter &writer, bool on);
 }  // namespace castle
 
 class TCastlePage : public TCastlePageControls, public Page {

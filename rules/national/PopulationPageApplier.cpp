@@ -10,7 +10,9 @@
 // checked and the game's own bytes otherwise; a parameter reaches its cave
 // only when the master and its own box are both checked. The fields of a row
 // are all checked before any of them is written. A failed check shows the
-// field's message and ends this page (what was written stays written).
+// field's message and ends this page (what was written stays written); the
+// gate and port income strings, when the page writes them and had not yet,
+// then take the game's bytes.
 //
 // A block is written only after everything it calls, and before the hooks
 // that lead into it. A block that the build leaves out is not written; the
@@ -20,6 +22,7 @@
 #include "common/GameText.h"
 #include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
+#include "rules/castle/CastlePage.h"
 #include "rules/national/NationalPage.h"
 
 #include <algorithm>
@@ -332,24 +335,34 @@ float Percent(int v) { return static_cast<float>(v / 100.0); }
 // One apply of the page.
 class PopulationApply {
 public:
-    PopulationApply(TNationalPageControls &c, const ApplyContext &context)
-        : c_(c), context_(context), w_(context.game), on_(c.CkBxEnablePopulation.checked())
+    PopulationApply(TNationalPageControls &c, bool gateIncome, const ApplyContext &context)
+        : c_(c), context_(context), w_(context.game), on_(c.CkBxEnablePopulation.checked()), gateIncome_(gateIncome)
     {
     }
 
     void run()
     {
-        frame();
-        EnterStep(context_, "display");
-        context_.applyUiDataFile(on_ ? kEnableFile : kDisableFile);
-        display();
-        taxes();
-        growthTerms();
-        conversionAndMigration();
-        growth();
-        boundsAndTechPoints();
-        recruitmentAndConquest();
-        plunderSiegeDisasters();
+        try {
+            frame();
+            EnterStep(context_, "display");
+            context_.applyUiDataFile(on_ ? kEnableFile : kDisableFile);
+            display();
+            taxes();
+            growthTerms();
+            conversionAndMigration();
+            growth();
+            boundsAndTechPoints();
+            recruitmentAndConquest();
+            plunderSiegeDisasters();
+        } catch (const common::ValidationFailed &) {
+            // Refused before the tax code: the gate and port income strings
+            // as the game has them, as the castle page's box says.
+            if (gateIncome_ && !gateIncomeWritten_) {
+                EnterStep(context_, "gateIncome");
+                castle::WriteGateIncome(w_, false);
+            }
+            throw;
+        }
     }
 
 private:
@@ -569,12 +582,12 @@ private:
             for (const Data &jump : kMarketFarmJumps)
                 game::WriteFixedHook(w_, marketFarm, jump.at, jump.bytes);
         EnterStep(context_, "independentTaxes");
-        // Independent taxes: the castle groups wrote the on strings of the
-        // gate and port income rule for them.
+        // Independent taxes: the scaled taxes and the gate and port code.
         const bool independent = master(c_.CkBxIndependentTaxes);
         const blocks::Block *scaling = write("PopulationTaxScaling");
+        const blocks::Block *scaled = written(0x009107F0) ? scaling : nullptr;
         for (const Hook &h : kScaledTaxHooks)
-            hook(written(0x009107F0) ? scaling : nullptr, h, independent);
+            hook(scaled, h, independent);
         const blocks::Block *gate = write("PopulationGateTax");
         const blocks::Block *gate2 = write("PopulationGateTaxTurn");
         const blocks::Block *gate3 = write("PopulationPortTaxTurn");
@@ -585,6 +598,16 @@ private:
         hook(gateTax ? gate3 : nullptr, kGateTaxHooks[2], independent);
         for (const Hook &h : kGateTaxBytes)
             patch(h, independent && gateTax);
+        // The gate and port income strings, which lead into that code, after
+        // it: on when all of it went in (the castle groups wrote them while
+        // the page does not).
+        EnterStep(context_, "gateIncome");
+        if (gateIncome_) {
+            const bool taxCode = independent && game::Runnable(w_, scaled) && gateTax && game::Runnable(w_, gate) &&
+                                 game::Runnable(w_, gate2) && game::Runnable(w_, gate3);
+            castle::WriteGateIncome(w_, taxCode);
+            gateIncomeWritten_ = true;
+        }
     }
 
     void growthTerms()
@@ -813,6 +836,9 @@ private:
     const ApplyContext &context_;
     game::PatchWriter &w_;
     const bool on_;
+    // The page writes the gate and port income strings (WritesGateIncome).
+    const bool gateIncome_;
+    bool gateIncomeWritten_ = false;
     // The migration's entry at 0x00911630 is there (the routine's block, or
     // the entry written alone), which the turn chain calls.
     bool migrationEntry_ = false;
@@ -820,9 +846,15 @@ private:
 
 }  // namespace
 
-void ApplyPage(TNationalPageControls &page, const ApplyContext &context)
+bool WritesGateIncome(const TNationalPageControls &page, const forms::CheckBox &allGateIncome)
+{
+    return !allGateIncome.checked() && page.CkBxEnablePopulation.checked() && page.CkBxIndependentTaxes.checked();
+}
+
+void ApplyPage(TNationalPageControls &page, const forms::CheckBox &allGateIncome, const ApplyContext &context)
 {
     const TNationalPageControls &c = page;
+    const bool gateIncome = WritesGateIncome(page, allGateIncome);
     // The page's steps as the window's rules: the system's own code is the
     // rule of its box.
     RuleSteps steps(
@@ -838,6 +870,9 @@ void ApplyPage(TNationalPageControls &page, const ApplyContext &context)
                      {"farm", {c.CkBxFarmPopuModifier}},
                      {"marketFarmJumps", {c.CkBxMarketPopuModifier, c.CkBxFarmPopuModifier}},
                      {"independentTaxes", {c.CkBxIndependentTaxes}},
+                     // The castle page's rule, while the page writes its strings.
+                     {"gateIncome", gateIncome ? std::vector<ShownRule>{c.CkBxIndependentTaxes, allGateIncome}
+                                               : std::vector<ShownRule>{}},
                      {"develop", {c.CkBxPopuIncDevelop}},
                      {"mayor", {c.CkBxPopuIncMayorAttr}},
                      {"growthBlocks", {c.CkBxPopuIncBigCityRatio, c.CkBxPopuIncHarvestRatio, c.CkBxPopuIncTechRatio}},
@@ -862,7 +897,7 @@ void ApplyPage(TNationalPageControls &page, const ApplyContext &context)
                      {"levy", {c.CkBxEnablePopulation}},
                  });
     try {
-        PopulationApply(page, context).run();
+        PopulationApply(page, gateIncome, context).run();
     } catch (const common::ValidationFailed &) {
     }
 }

@@ -290,7 +290,8 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
         ASSERT_EQ(refused.messages.size(), 1u);
         const std::string &message = refused.messages[0];
         const auto trail = std::ranges::find_if(form->StepTrails, [](const auto &t) { return t.second.refused; });
-        if (trail == form->StepTrails.end()) {
+        // A driver group (with steps of its own or none) ends the apply.
+        if (trail == form->StepTrails.end() || trail->first.ends_with("Group") || trail->first.ends_with("Groups")) {
             EXPECT_NE(message.find("\n应用修改已就此中止"), std::string::npos) << message;
             ++groupsRefused;
             continue;

@@ -1,7 +1,7 @@
 // The population page applier: exact writes with the master off and with
 // every box on, every message and where writing stops, the labels, the
-// bounds and the recruitment threshold, and the order of the gate and port
-// income writes after the castle groups over a whole apply.
+// bounds and the recruitment threshold, and the gate and port income
+// strings, which follow the tax code that went in, over whole applies.
 #include "tests/rules/general/GeneralPageFixture.h"
 
 #include "blocks/app.h"
@@ -186,8 +186,7 @@ Writes Expected(const State &s)
     // Taxes: the income routines with their rates, the stubs and the hooks
     // into them; the market and farm correction with its parameters (its
     // jumps need the politics page's test rewrite, not written here); the tax
-    // scaling and the gate and port caves, and their hooks and bytes (the
-    // castle groups write the six on strings that independent taxes need).
+    // scaling and the gate and port caves, and their hooks and bytes.
     w.bytes(0x009107F0, BlockBytes("PopulationTaxIncome"));
     if (s.disasters) {                                                                // every box on, the form's rates
         w.bytes(0x00910830, {0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F});  // 1.0
@@ -240,6 +239,16 @@ Writes Expected(const State &s)
                                 {0x004C6DA7, 0x56, 0x53},
                                 {0x004C6DE9, 0x8D, 0x84}})
         w.u8(at, s.independent ? on : game);
+    // The castle page's gate and port income strings, which that code runs
+    // on (its box is off).
+    if (s.independent)
+        for (auto [at, on] : {std::pair<std::uint32_t, std::uint8_t>{0x004C6C4E, 0x00},
+                              {0x004C6D97, 0x00},
+                              {0x005906C6, 0x00},
+                              {0x005996DD, 0x75},
+                              {0x0049E7CB, 0x75},
+                              {0x0049EA8B, 0x75}})
+            w.bytes(at, {on, 0x00});
     // Growth: the development terms, safety, mayor term and curve, the
     // big-city bonus, the harvest bonus (its ratios 5 and 25 as the block
     // holds them, or the fields'), the tech and building bonuses, the
@@ -557,33 +566,31 @@ TEST_F(PopulationPage, TaxRatesAreWrittenRowByRow)
     EXPECT_EQ(pageLog().back().address, 0x009107F0u);
 }
 
-// The castle groups write the six gate and port income sites at every
-// apply, once: their on strings also while the population system and its
-// independent taxes are on (whatever the castle page's box), before the
-// population page's tax code that runs on them.
-TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
+// The six gate and port income strings of the castle page's rule
+// 非占领城之港关也有收入, on and as the game has them.
+struct IncomeString {
+    std::uint32_t at;
+    Bytes on, game;
+};
+const IncomeString kIncomeStrings[] = {
+    {0x004C6C4E, {0x00, 0x00}, {0x81, 0x05}}, {0x004C6D97, {0x00, 0x00}, {0x38, 0x04}},
+    {0x005906C6, {0x00, 0x00}, {0xA8, 0x00}}, {0x005996DD, {0x75, 0x00}, {0x75, 0x0C}},
+    {0x0049E7CB, {0x75, 0x00}, {0x75, 0x29}}, {0x0049EA8B, {0x75, 0x00}, {0x75, 0x29}},
+};
+
+// With the castle page's box off, the population page writes the income
+// strings while the system and its independent taxes are on: once, on, after
+// the tax code that runs on them; the market and farm jumps follow the
+// politics page's rewrite of the tests whose last instruction they replace.
+TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeStringsAfterTheirTaxCode)
 {
     useFakeProcesses();
     form->CkBxEnablePopulation.setChecked(true);
     form->CkBxIndependentTaxes.setChecked(true);
     ASSERT_FALSE(form->CkBxAllGGIncome.checked());
     form->BtnApplyClick();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     const auto &log = memory->log();
-    for (auto [at, on] : {std::pair<std::uint32_t, Bytes>{0x004C6C4E, {0x00, 0x00}},
-                          {0x004C6D97, {0x00, 0x00}},
-                          {0x005906C6, {0x00, 0x00}},
-                          {0x005996DD, {0x75, 0x00}},
-                          {0x0049E7CB, {0x75, 0x00}},
-                          {0x0049EA8B, {0x75, 0x00}}}) {
-        SCOPED_TRACE(at);
-        EXPECT_EQ(std::ranges::count(log, at, &testsupport::WriteRecord::address), 1);
-        EXPECT_EQ(memory->peek(at, 2), on);
-    }
-
-    // The population's own income writes (caves, hooks, the rewritten code
-    // at 0x00599642) follow the castle groups' last write of those sites;
-    // the market and farm jumps follow the politics page's rewrite of the
-    // tests whose last instruction they replace.
     auto first = [&](std::uint32_t at) {
         for (std::size_t k = 0; k < log.size(); ++k)
             if (log[k].address == at)
@@ -598,26 +605,82 @@ TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeSitesAfterTheCastleGroups)
                 found = k;
         return found;
     };
-    std::size_t castle = 0;
-    for (std::uint32_t at : {0x004C6C4Eu, 0x005906C6u, 0x005996DDu, 0x0049EA8Bu})
-        castle = std::max(castle, first(at));
-    for (std::uint32_t at : {0x009107F0u, 0x0049E5C5u, 0x0049E845u, 0x0049E7DEu, 0x0049EA9Eu, 0x005996DFu, 0x005906CAu,
-                             0x00590717u, 0x00599642u}) {
-        SCOPED_TRACE(at);
-        EXPECT_GT(first(at), castle);
+    std::size_t taxCode = 0;
+    for (std::uint32_t at : {0x009107F0u, 0x00910960u, 0x00910998u, 0x00599642u, 0x0049E7DEu, 0x0049EA9Eu,
+                             0x005996DFu, 0x005906CAu, 0x00590717u, 0x004C6C52u, 0x004C6DE9u})
+        taxCode = std::max(taxCode, last(at));
+    for (const IncomeString &string : kIncomeStrings) {
+        SCOPED_TRACE(string.at);
+        EXPECT_EQ(std::ranges::count(log, string.at, &testsupport::WriteRecord::address), 1);
+        EXPECT_EQ(memory->peek(string.at, 2), string.on);
+        EXPECT_GT(first(string.at), taxCode);
     }
-    EXPECT_EQ(memory->peek(0x0049E5C5, 5), (Bytes{0xE9, 0xC6, 0x22, 0x47, 0x00}));
+    EXPECT_EQ(memory->peek(0x0049E7DE, 3), (Bytes{0x8B, 0xCE, 0xE8}));
     EXPECT_EQ(memory->peek(0x005996DF, 7), (Bytes{0xE9, 0xB4, 0x72, 0x37, 0x00, 0x56, 0x57}));
     EXPECT_GT(first(0x0049E64B), last(0x0049E63A));
     EXPECT_GT(first(0x0049E8DC), last(0x0049E8CB));
     EXPECT_EQ(memory->peek(0x0049E64B, 5), (Bytes{0xE9, 0x70, 0x22, 0x47, 0x00}));
     EXPECT_EQ(memory->peek(0x0049E8DC, 5), (Bytes{0xE9, 0x2F, 0x20, 0x47, 0x00}));
+}
 
-    // Without independent taxes the castle page's game bytes stay.
-    form->CkBxIndependentTaxes.setChecked(false);
+// The income strings follow the tax code an apply writes, each written once
+// by one page: a population refusal before the tax code (its limits, its tax
+// rates) leaves them as the game has them while the castle page's box is
+// off, over what an earlier apply left there, and names the independent
+// taxes, not the castle's rule, as left out; with the castle's box on they
+// are on whatever the population page does; without independent taxes the
+// castle groups write the game's bytes.
+TEST_F(PopulationPage, IncomeStringsFollowTheTaxCodeThatWentIn)
+{
     useFakeProcesses();
-    form->BtnApplyClick();
-    EXPECT_EQ(memory->peek(0x004C6C4E, 2), (Bytes{0x81, 0x05}));
+    auto &f = *form;
+    const struct {
+        const char *what;
+        bool castleBox, independent;
+        rules::RangedEdit *refused;  // with its box on; nullptr: none
+        bool on;
+    } cases[] = {
+        {"the tax code went in", false, true, nullptr, true},
+        {"a refused population limit", false, true, &f.EdCitizenULCity, false},
+        {"a refused tax rate", false, true, &f.EdCitizenTaxRateCity, false},
+        {"a refused rate after the tax code", false, true, &f.EdPopuIncDevelopCity, true},
+        {"the castle's box on, a refused tax rate", true, true, &f.EdCitizenTaxRateCity, true},
+        {"no independent taxes", false, false, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // An earlier apply left the strings on.
+        for (const IncomeString &string : kIncomeStrings)
+            memory->poke(string.at, string.on);
+        f.CkBxEnablePopulation.setChecked(true);
+        f.CkBxIndependentTaxes.setChecked(c.independent);
+        f.CkBxAllGGIncome.setChecked(c.castleBox);
+        f.CkBxCitizenUL.setChecked(true);
+        f.CkBxCitizenTaxRate.setChecked(true);
+        f.CkBxPopuIncDevelop.setChecked(true);
+        std::string kept;
+        if (c.refused) {
+            kept = c.refused->text();
+            c.refused->setText("x");
+        }
+        memory->clearLog();
+        ui.messages.clear();
+        f.BtnApplyClick();
+        if (c.refused)
+            c.refused->setText(kept);
+        for (const IncomeString &string : kIncomeStrings) {
+            SCOPED_TRACE(string.at);
+            EXPECT_EQ(std::ranges::count(memory->log(), string.at, &testsupport::WriteRecord::address), 1);
+            EXPECT_EQ(memory->peek(string.at, 2), c.on ? string.on : string.game);
+        }
+        ASSERT_EQ(ui.messages.size(), c.refused ? 1u : 0u);
+        if (c.refused && !c.on) {
+            EXPECT_NE(ui.messages[0].find("“港关独立税收”"), std::string::npos) << ui.messages[0];
+            EXPECT_EQ(ui.messages[0].find("非占领城之港关也有收入"), std::string::npos) << ui.messages[0];
+            EXPECT_EQ(std::ranges::count(memory->log(), 0x005996DFu, &testsupport::WriteRecord::address), 0)
+                << "no tax code";
+        }
+    }
 }
 
 // The base sums and the level routines from block files, with the master
