@@ -35,9 +35,9 @@ public:
     {
         return readSettingsText(main_.AppPath).value_or(std::vector<std::string>(7));
     }
-    bool UpdateSettingsText(int line, const std::string &text) override
+    bool UpdateSettingsText(int line, const std::string &text, std::string *error) override
     {
-        return updateSettingsText(main_.AppPath, line, text);
+        return updateSettingsText(main_.AppPath, line, text, error);
     }
     std::string ProgramFolder() override { return main_.AppPath; }
     bool MainCommandRunning() override { return main_.CommandRunning(); }

@@ -40,8 +40,9 @@ public:
     // cannot be read), loaded afresh on every call.
     virtual std::vector<std::string> SettingsText() = 0;
     // Loads the file afresh, replaces one line and saves it whole; false when
-    // it could not be saved.
-    virtual bool UpdateSettingsText(int line, const std::string &text) = 0;
+    // it could not be saved or would not hold the text, and `error`, when
+    // given, says why.
+    virtual bool UpdateSettingsText(int line, const std::string &text, std::string *error) = 0;
     // The program's own folder (where the 3D part pictures lie).
     virtual std::string ProgramFolder() { return "."; }
     // Whether a command of the main window (apply, settings load or save,

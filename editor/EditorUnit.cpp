@@ -27,7 +27,12 @@ public:
     const forms::ListView *StatusList() override { return nullptr; }
     const forms::ComboBox *StatusChoices() override { return nullptr; }
     std::vector<std::string> SettingsText() override { return std::vector<std::string>(7); }
-    bool UpdateSettingsText(int, const std::string &) override { return false; }
+    bool UpdateSettingsText(int, const std::string &, std::string *error) override
+    {
+        if (error)
+            *error = "没有主窗口";
+        return false;
+    }
 };
 
 std::string itemOr(const forms::ComboBox &box, int k)

@@ -205,8 +205,18 @@ void TEditorForm::ReadFile(FileKind which)
         break;
     }
     // Remembering the folder is a convenience: a settings text file that
-    // cannot be saved does not undo the read.
-    (void)host().UpdateSettingsText(src.settingsLine, folderOf(path));
+    // cannot be saved, or cannot hold the folder's name, does not undo the
+    // read. The user is told, with where the next read opens, unless the
+    // line already held the folder.
+    why.clear();
+    const std::string folder = folderOf(path);
+    const std::string &before = lines.at(static_cast<std::size_t>(src.settingsLine));
+    if (!host().UpdateSettingsText(src.settingsLine, folder, &why) && before != folder) {
+        const std::string next = std::string("下次读取") + src.word + "文件时";
+        forms::ui().showMessage("文件已读取，但无法写入ZIZUZUZEV.ini（" + why + "），" +
+                                (before.empty() ? next + "不会从此文件夹开始。"
+                                                : next + "仍从之前记住的文件夹 " + forms::ShownPath(before) + " 开始。"));
+    }
 }
 
 void TEditorForm::SaveToFile(FileKind which)

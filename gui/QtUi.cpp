@@ -107,7 +107,8 @@ namespace {
 
 // Shows a message box and gives the button pressed. Its text is shown as
 // written, in lines that fit the box (messageText): no wider than
-// MessageWidth, or half the screen where that is less.
+// MessageWidth, or half the screen where that is less. A text cut to fit is
+// also the box's details, whole: nothing the message says is out of reach.
 constexpr int MessageWidth = 480;
 
 int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
@@ -117,11 +118,14 @@ int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::strin
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int width = screen ? std::min(MessageWidth, screen->availableGeometry().width() / 2) : MessageWidth;
     const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    const QString lines = messageText(qs(text), label ? label->font() : box.font(), width);
+    bool cut = false;
+    const QString lines = messageText(qs(text), label ? label->font() : box.font(), width, &cut);
     // Rich text that keeps the lines as they are: the box does not wrap them again.
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<p style=\"white-space:pre\">") +
                 lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    if (cut)
+        box.setDetailedText(qs(text));
     return box.exec();
 }
 

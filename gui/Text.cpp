@@ -92,8 +92,10 @@ QString joinFiguresToUnits(const QString &text)
 
 }  // namespace
 
-QString messageText(const QString &text, const QFont &font, int width)
+QString messageText(const QString &text, const QFont &font, int width, bool *cut)
 {
+    if (cut)
+        *cut = false;
     const QFontMetricsF metrics(font);
     const QString ellipsis(QChar(0x2026));
     QStringList shown;
@@ -111,11 +113,13 @@ QString messageText(const QString &text, const QFont &font, int width)
         if (lines.size() > MessageLines) {
             // The first half of the lines, the last ending in "…", and the last half.
             const qsizetype half = MessageLines / 2;
-            QString &cut = lines[half - 1];
-            while (!cut.isEmpty() && metrics.horizontalAdvance(cut + ellipsis) > width)
-                cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
-            cut += ellipsis;
+            QString &shortened = lines[half - 1];
+            while (!shortened.isEmpty() && metrics.horizontalAdvance(shortened + ellipsis) > width)
+                shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate() ? 2 : 1);
+            shortened += ellipsis;
             lines.remove(half, lines.size() - 2 * half);
+            if (cut)
+                *cut = true;
         }
         shown << lines;
     }

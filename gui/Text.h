@@ -31,7 +31,9 @@ inline constexpr int MessageLines = 8;
 // (a word wider than the line, such as a long path, anywhere), never
 // between a figure and its unit ("（75 字节）", "1 MiB"); one that would take
 // more than MessageLines lines shows its first and its last lines, cut in the
-// middle with "…". The breaks the text has are kept.
-QString messageText(const QString &text, const QFont &font, int width);
+// middle with "…". The breaks the text has are kept. `cut`, when given, is
+// set to whether a line was cut: the box then holds the whole text in its
+// details, where it scrolls (a refusal's list of rules is read whole there).
+QString messageText(const QString &text, const QFont &font, int width, bool *cut = nullptr);
 
 }  // namespace gui

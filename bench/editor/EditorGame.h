@@ -39,7 +39,7 @@ public:
     const forms::ListView *StatusList() override { return nullptr; }
     const forms::ComboBox *StatusChoices() override { return nullptr; }
     std::vector<std::string> SettingsText() override { return std::vector<std::string>(7); }
-    bool UpdateSettingsText(int, const std::string &) override { return true; }
+    bool UpdateSettingsText(int, const std::string &, std::string *) override { return true; }
 
     forms::Form lists{"MainForm"};
     forms::ListView skills{&lists, "LstVwSkill"};

@@ -2,6 +2,7 @@
 // save (confirmed at attach, its version read again on every use), whether a
 // game runs now, and the settings text file's lines.
 #include "editor/EditorInternal.h"
+#include "gamedata/GameTables.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
@@ -59,7 +60,7 @@ TEST_F(MainFormHost, ReadsAndUpdatesTheSettingsTextFile)
     editor::EditorHost &host = *application->MainFormHost;
     EXPECT_EQ(host.SettingsText(), std::vector<std::string>(7));
     writeFile("ZIZUZUZEV.ini", "C:\\Game\\MORAVPK.EXE\r\nlast.varn\r\nSCHN\r\n\r\n\r\n\r\nLOGC\r\nextra\r\n");
-    EXPECT_TRUE(host.UpdateSettingsText(5, "/games/scen/"));
+    EXPECT_TRUE(host.UpdateSettingsText(5, "/games/scen/", nullptr));
     EXPECT_EQ(settingsLines(), (std::vector<std::string>{"C:\\Game\\MORAVPK.EXE", "last.varn", "SCHN", "", "",
                                                          "/games/scen/", "LOGC", "extra"}));
     EXPECT_EQ(host.SettingsText()[5], "/games/scen/");
@@ -67,6 +68,25 @@ TEST_F(MainFormHost, ReadsAndUpdatesTheSettingsTextFile)
     ASSERT_NE(host.LevelNames(), nullptr);
     EXPECT_EQ(host.LevelNames()->items().size(), 16u);
     ASSERT_NE(host.SkillList(), nullptr);
+}
+
+// The editor reads a file from a folder whose name has characters GBK
+// lacks: the read stands, the box names the characters and the folder the
+// next read opens in, and the settings text file keeps the one remembered
+// before.
+TEST_F(MainFormHost, TheEditorTellsAFolderItCannotRemember)
+{
+    form->AppPath = dir.string();
+    const std::string before = "C:\\Game\\MORAVPK.EXE\r\nlast.varn\r\nSCHN\r\n" + (dir / "old").string() + "/\r\n\r\n\r\nLOGC\r\n";
+    writeFile("ZIZUZUZEV.ini", before);
+    writeFile("설정/EditPrsn.mrv", std::string(gamedata::tables::kEditPrsnFileSize, '\0'));
+    ui.fileAnswers.push_back((dir / "설정/EditPrsn.mrv").string());
+    application->EditorForm->SpBtnReadGlobalClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"文件已读取，但无法写入ZIZUZUZEV.ini（要记住的路径含有GBK编码没有的字符"
+                                                    "“설”“정”，写不进该文件），下次读取编辑文件时仍从之前记住的文件夹 " +
+                                                    (dir / "old").string() + "/ 开始。"});
+    EXPECT_EQ(application->EditorForm->CurrentSource(), "编辑");
+    EXPECT_EQ(readFile("ZIZUZUZEV.ini"), before);
 }
 
 // The army dialog's statuses are the army page's choices: a status switched

@@ -48,10 +48,13 @@ public:
             lines.emplace_back();
         return lines;
     }
-    bool UpdateSettingsText(int line, const std::string &text) override
+    bool UpdateSettingsText(int line, const std::string &text, std::string *error) override
     {
-        if (failSettingsSave)
+        if (failSettingsSave) {
+            if (error)
+                *error = "该文件只读";
             return false;
+        }
         settings = SettingsText();
         settings[static_cast<std::size_t>(line)] = text;
         return true;

@@ -438,13 +438,39 @@ TEST_F(FileSources, EachReadOpensInTheNearestExistingFolderOfItsLine)
         }
 }
 
-TEST_F(FileSources, ASettingsFileThatCannotBeSavedDoesNotUndoTheRead)
+// A folder the settings text file cannot take does not undo the read: the
+// box says why and where the next read of that kind opens, the folder
+// remembered before (the line is as it was), else not in this one; nothing
+// is told when the line already holds the folder.
+TEST_F(FileSources, AFolderThatCannotBeRememberedIsToldAndDoesNotUndoTheRead)
 {
     host.failSettingsSave = true;
-    choose(put("scen001.mrv", scenarioImage()), &TEditorForm::SpBtnReadScenClick);
-    EXPECT_TRUE(ui.messages.empty());
+    const std::string scenario = put("scen001.mrv", scenarioImage());
+    choose(scenario, &TEditorForm::SpBtnReadScenClick);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"文件已读取，但无法写入ZIZUZUZEV.ini（该文件只读），"
+                                                    "下次读取剧本文件时不会从此文件夹开始。"});
     EXPECT_EQ(form.CurrentSource(), "剧本");
     EXPECT_EQ(form.LstVwGeneral.count(), 2);
+
+    ui.messages.clear();
+    host.settings.assign(7, "");
+    host.settings[4] = "/games/before/";
+    choose(put("makedata.mrv", creationImage()), &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"文件已读取，但无法写入ZIZUZUZEV.ini（该文件只读），"
+                                                    "下次读取创作文件时仍从之前记住的文件夹 /games/before/ 开始。"});
+    EXPECT_EQ(form.CurrentSource(), "创作");
+    EXPECT_EQ(host.settings[4], "/games/before/");
+
+    // Nothing is lost when the line already holds the folder: nothing is told.
+    ui.messages.clear();
+    host.settings[4] = dir.string() + "/";
+    choose((dir / "makedata.mrv").string(), &TEditorForm::SpBtnReadMakeClick);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
+
+    // A read that fails tells nothing of the folder.
+    ui.messages.clear();
+    choose((dir / "missing.mrv").string(), &TEditorForm::SpBtnReadScenClick);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{msg::ScenarioFailed});
 }
 
 }  // namespace

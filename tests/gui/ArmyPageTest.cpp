@@ -1,16 +1,28 @@
 // The army page in the real window: a picture of it, a floating table panel
-// opened and closed by its buttons, and the morale/command split switching
-// the morale/command pair of the field-building page.
+// opened and closed by its buttons, the morale/command split switching
+// the morale/command pair of the field-building page, and a refused field's
+// box with every rule it names in reach.
 #include "tests/gui/WindowFixture.h"
+
+#include "gui/Binding.h"
+#include "gui/Translations.h"
+#include "tests/support/FakeProcessSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTranslator>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -234,6 +246,91 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
     EXPECT_EQ(f.LstVwStatus.item(4).Caption, "狂怒");
     EXPECT_EQ(list->topLevelItem(4)->text(0), QStringLiteral("狂怒"));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The longest refusal of the page: every box of the page on and the
+// transport's gold limit typed far out of range, applied as a user does.
+// Its list of rules runs past what the box's lines show: the box shows its
+// start and its end, and its details hold the whole message, every rule
+// named, in a field that scrolls; the box, details open, stays within the
+// screen (a picture of it).
+TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
+{
+    auto &f = *application->MainForm;
+    std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data", dir / "ui-data",
+                          std::filesystem::copy_options::recursive);
+    testsupport::FakeProcessSystem processes;
+    processes.addProcess(20, "MORAVPK.EXE").poke32(0x0720195C, 1);  // ready
+    f.Processes = &processes;
+    QWidget *page = tabs->currentWidget();
+    for (QCheckBox *box : page->findChildren<QCheckBox *>())
+        if (auto *control = f.find<forms::CheckBox>(box->objectName().toStdString()))
+            control->setChecked(true);
+    gui::Bindings::instance().refreshAll();
+    ASSERT_TRUE(widget<QCheckBox>("CkBxTMLimit")->isChecked());
+    auto *edit = widget<QLineEdit>("EdTMLimit");
+    ASSERT_TRUE(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, "9999999999");
+    QTest::mouseClick(widget<QPushButton>("BtnApply"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !ui.messages.empty() && !f.CommandRunning(); }, 10000));
+    f.Processes = nullptr;
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const QString message = QString::fromStdString(ui.messages[0]);
+    const QString lead = QStringLiteral("以下规则这次都没有写入：");
+    ASSERT_TRUE(message.startsWith(QStringLiteral("请正确填写运输队金钱上限【0～1000000】!\n因此“部队”页没有写完，") + lead))
+        << ui.messages[0];
+    QStringList named = message.mid(message.indexOf(lead) + lead.size()).split(QStringLiteral("、"));
+    for (QString &rule : named)
+        rule.remove(QChar(0x201C)).remove(QChar(0x201D)).remove(QChar(0x3002));
+    ASSERT_GT(named.size(), 30) << ui.messages[0];
+
+    // The box as the program shows it, with Qt's texts in Chinese.
+    std::unique_ptr<QTranslator> chinese(gui::installQtTranslations(*qt));
+    gui::QtUi real;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QString shown, details;
+    QSize size;
+    int scrolls = 0;
+    const bool looked = lookAtModalDialog(
+        [&] { real.showMessage(ui.messages[0]); },
+        [&](QDialog *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (!box)
+                return false;
+            QApplication::processEvents();
+            QTextDocument document;
+            document.setHtml(box->text());
+            // Without the characters that only keep a line together.
+            shown = document.toPlainText().remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+            // The details, opened as a user opens them.
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == QStringLiteral("显示详情..."))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            auto *field = box->findChild<QTextEdit *>();
+            if (!field || !field->isVisible())
+                return true;
+            details = field->toPlainText();
+            scrolls = field->verticalScrollBar()->maximum();
+            size = box->frameGeometry().size();
+            saveScreenshot(box, "refused-field-every-rule.png");
+            return true;
+        });
+    ASSERT_TRUE(looked);
+    ASSERT_FALSE(details.isEmpty()) << "the box has no details to open";
+    EXPECT_EQ(details, message);
+    // The rules the box's lines leave out, or cut in two.
+    const QString inLines = QString(shown).remove(QLatin1Char('\n'));
+    QStringList outOfTheLines;
+    for (const QString &rule : named)
+        if (!inLines.contains(QStringLiteral("“") + rule + QStringLiteral("”")))
+            outOfTheLines << rule;
+    EXPECT_FALSE(outOfTheLines.isEmpty()) << "the list fits the box's lines: this test no longer shows a cut";
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_GT(scrolls, 0) << "the details show the list in a field that scrolls";
+    EXPECT_LE(size.width(), screen.width());
+    EXPECT_LE(size.height(), screen.height());
 }
 
 }  // namespace

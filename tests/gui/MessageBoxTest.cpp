@@ -1,6 +1,6 @@
 // Messages as their boxes show them: lines that fit the box, a figure kept
-// with its unit, a name too long for the box cut in the middle, and the real
-// boxes within the screen.
+// with its unit, a name too long for the box cut in the middle and whole in
+// the box's details, and the real boxes within the screen.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/QtUi.h"
@@ -31,15 +31,17 @@ QString read(QString text) { return text.replace(QChar(0x00A0), QLatin1Char(' ')
 
 // At every width of a box, each line fits and a figure never leaves its unit;
 // a line of the text too long for MessageLines lines keeps its start and its
-// end, cut in the middle; the text's own breaks stay.
+// end, cut in the middle, and says it was cut; the text's own breaks stay.
 TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
 {
     const QFont font = QApplication::font();
     const QFontMetricsF metrics(font);
     for (int width = 130; width <= 480; ++width) {
         SCOPED_TRACE(width);
-        const QStringList lines = gui::messageText(FailedWrite, font, width).split(QLatin1Char('\n'));
+        bool cut = true;
+        const QStringList lines = gui::messageText(FailedWrite, font, width, &cut).split(QLatin1Char('\n'));
         ASSERT_LE(lines.size(), gui::MessageLines);
+        ASSERT_FALSE(cut);
         for (const QString &line : lines)
             ASSERT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
         QStringList kept;
@@ -53,8 +55,10 @@ TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
     }
 
     const QString message = longNameMessage();
-    const QStringList lines = gui::messageText(message, font, 480).split(QLatin1Char('\n'));
+    bool cut = false;
+    const QStringList lines = gui::messageText(message, font, 480, &cut).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), gui::MessageLines + 1);
+    EXPECT_TRUE(cut);
     for (const QString &line : lines)
         EXPECT_LE(metrics.horizontalAdvance(line), 480) << line.toStdString();
     EXPECT_TRUE(lines.join(QString()).startsWith(QStringLiteral("无法保存文件 /tmp/nnn")));
@@ -67,8 +71,8 @@ TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
 }
 
 // The boxes the program shows, a message, a question and an error, stay
-// within the screen for a name of 3,990 bytes, and show the failed write with
-// its figure whole.
+// within the screen for a name of 3,990 bytes, which their details hold
+// whole, and show the failed write with its figure whole and no details.
 TEST_F(MessageBoxes, TheBoxesFitTheScreen)
 {
     gui::QtUi real;
@@ -84,7 +88,7 @@ TEST_F(MessageBoxes, TheBoxesFitTheScreen)
     for (const auto &box : boxes) {
         for (const QString &text : {longNameMessage(), FailedWrite}) {
             SCOPED_TRACE(std::string(box.name) + (text == FailedWrite ? ", failed write" : ", long name"));
-            QString shown;
+            QString shown, details;
             QSize size;
             const bool looked = lookAtModalDialog(
                 [&] { box.show(gui::toStd(text)); },
@@ -97,6 +101,7 @@ TEST_F(MessageBoxes, TheBoxesFitTheScreen)
                     QTextDocument document;
                     document.setHtml(message->text());
                     shown = document.toPlainText();
+                    details = message->detailedText();
                     saveScreenshot(message, std::string("message-box-") + box.name +
                                                 (text == FailedWrite ? "-failed-write.png" : "-long-name.png"));
                     return true;
@@ -107,6 +112,7 @@ TEST_F(MessageBoxes, TheBoxesFitTheScreen)
             EXPECT_TRUE(read(shown).contains(text == FailedWrite ? QStringLiteral("（75 字节）")
                                                                  : QStringLiteral(".varn：权限不够")))
                 << shown.toStdString();
+            EXPECT_EQ(details, text == FailedWrite ? QString() : text);
         }
     }
 }

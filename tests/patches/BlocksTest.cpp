@@ -1,10 +1,13 @@
 // The assembled blocks of the base patches: exact bytes reproduced to the byte,
 // every entry of the base table built at its address and length or knowingly
-// left out, and the registry's labels and branches.
+// left out, and the registry's labels and branches; the blocks over the
+// game's code that stand for the game's routine while they are not written.
 #include "app/patches/BasePatches.h"
+#include "app/patches/BlockFiles.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
 #include "common/Commonfunction.h"
+#include "platform/PatchForms.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,63 @@ TEST(BlockUsable, EveryBuiltBlockCallsOnlyBuiltBaseRoutines)
     for (auto all : {blocks::app::all(), blocks::rules::all()})
         for (const blocks::Block &b : all)
             EXPECT_EQ(app::patches::BlockUsable(&b), &b) << b.name << " calls a base routine that is not built";
+}
+
+// A block over the game's code may count as the game's routine while it is
+// not written (BlockPlace::keepsGameRoutine): then a block that calls its
+// start goes in without it, and the game runs its own routine there. That
+// holds only for a block written over the start of a game routine whose
+// contract the include names (GameRoutines.inc: how it is called, what it
+// gives back), which the program's blocks call; the blocks' own emulator
+// tests run each with that form (its argument removed, EBX, ESI, EDI and EBP
+// kept). Any other place over the game's code, unwritten, is entered
+// nowhere: a call of its start waits for it (the politics page's guards
+// call the transport cost at 0x005DB840, a block over the game's code that
+// no such contract names).
+TEST(GameRoutinePlaces, OnlyABlockOverACalledRoutineOfKnownFormStandsForTheGames)
+{
+    std::map<std::uint32_t, std::string> routines;  // the game's, by address
+    for (const auto &[name, address] : IncludeConstants())
+        if (name.rfind("GAME_", 0) == 0)
+            routines.emplace(address, name);
+    std::map<std::uint32_t, std::set<std::string>> callers;  // by the address called
+    for (auto all : {blocks::app::all(), blocks::rules::all()})
+        for (const blocks::Block &b : all)
+            for (const blocks::Branch &branch : b.branches)
+                if (!b.contains(branch.target))
+                    callers[branch.target].insert(std::string(b.name));
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows())
+        for (std::uint32_t target : row.calls)
+            callers[target].insert(std::string(row.name));
+
+    const app::patches::SuppliedBlocks none;
+    const std::vector<game::BlockPlace> overTheGame =
+        app::patches::BlockPlacesIn(0, app::patches::FreeMemoryBegin, none);
+    game::PatchWriter writer([] { return nullptr; });
+    writer.setBlockPlaces([&](std::uint32_t begin, std::uint32_t end) {
+        return app::patches::BlockPlacesIn(begin, end, none);
+    });
+    writer.setFreeMemory(app::patches::FreeMemoryBegin, app::patches::FreeMemoryEnd);
+    int standing = 0;
+    for (const game::BlockPlace &place : overTheGame) {
+        SCOPED_TRACE(testing::Message() << std::hex << place.address << " "
+                                        << (place.block ? place.block->name : std::string_view("(a file's)")));
+        const bool called = callers.contains(place.address);
+        if (place.keepsGameRoutine) {
+            ++standing;
+            EXPECT_TRUE(place.block) << "a block the program builds, whose form it can show";
+            EXPECT_TRUE(routines.contains(place.address)) << "over the start of no game routine the include names";
+            EXPECT_TRUE(called) << "no block calls it: standing for the game's routine changes nothing";
+        }
+        if (!called)
+            continue;
+        // Unwritten: its start is the game's routine, or entered nowhere.
+        const blocks::Block *into = nullptr;
+        EXPECT_EQ(writer.entered(place.address, into), place.keepsGameRoutine);
+        EXPECT_EQ(into, nullptr);
+        EXPECT_FALSE(writer.entered(place.address + 1, into)) << "inside the block";
+    }
+    EXPECT_GT(standing, 0);
 }
 
 }  // namespace
