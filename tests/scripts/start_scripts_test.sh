@@ -359,6 +359,7 @@ program in data: "
   # Another user's build/ (root runs the script as nobody).
   if [ "$(id -u)" = 0 ] && id nobody > /dev/null 2>&1 && setpriv --reuid=nobody true 2> /dev/null; then
     chmod o+x "$work"
+    chmod -R o+rX "$work/tree"
     touch "$log"
     chmod o+w "$log"
     unwritable_case "another user's build/" \
