@@ -268,11 +268,10 @@ namespace {
 // killed save with the same name is passed over for the next count).
 std::string TemporaryFileOf(const std::string &path)
 {
-    static const std::uint64_t tag = (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    static std::atomic<std::uint64_t> count{0};
-    char name[48];
-    std::snprintf(name, sizeof name, ".tmp~%016llx-%llu", static_cast<unsigned long long>(tag),
-                  static_cast<unsigned long long>(count++));
+    static const unsigned tag = static_cast<unsigned>(std::random_device{}());
+    static std::atomic<unsigned> count{0};
+    char name[32];
+    std::snprintf(name, sizeof name, ".tmp~%08x-%u", tag, count++);
     return path + name;
 }
 
