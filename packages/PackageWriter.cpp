@@ -61,17 +61,14 @@ std::optional<std::string> ApplyLog::save(const std::string &appPath, const std:
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     // Two logs saved within one millisecond get the same stamp: the later
-    // one takes the next free name rather than replacing the first.
-    std::string path;
-    for (int n = 1;; ++n) {
-        const std::string suffix = n == 1 ? "" : "_" + std::to_string(n);
-        path = platform::appFile(appPath, "\\log\\" + prefix + stamp + suffix + ".log");
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-            break;
-    }
-    if (!platform::writeWholeFile(path, common::GbkTextLines(lines_)))
-        return std::nullopt;
-    return path;
+    // one takes the next free name rather than replacing the first, also
+    // when the two are saved at the same moment.
+    return platform::writeNewFile(
+        [&](int n) {
+            const std::string suffix = n == 1 ? "" : "_" + std::to_string(n);
+            return platform::appFile(appPath, "\\log\\" + prefix + stamp + suffix + ".log");
+        },
+        common::GbkTextLines(lines_));
 }
 
 std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool convertText)

@@ -18,8 +18,10 @@ public:
     void add(std::string line) { lines_.push_back(std::move(line)); }
     const std::vector<std::string> &lines() const { return lines_; }
     // Writes the lines as GBK text, each ended by CR LF, into the folder "log"
-    // of the program folder (created when missing), replacing a file of the
-    // same name. Returns the file's path, or nothing when it could not be written.
+    // of the program folder (created when missing). A name another file has
+    // (a log saved within the same millisecond) is left to it: the log takes
+    // the next free one, "<prefix><stamp>_2.log" and so on. Returns the file's
+    // path, or nothing when it could not be written.
     std::optional<std::string> save(const std::string &appPath, const std::string &prefix) const;
 
 private:

@@ -1,11 +1,14 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <system_error>
 
 #ifndef _WIN32
@@ -259,8 +262,21 @@ bool readWholeFile(const std::string &path, std::string &contents, std::string *
 
 namespace {
 
-// The temporary file through which a save of `path` goes.
-std::string TemporaryFileOf(const std::string &path) { return path + ".tmp~"; }
+// A name for a temporary file beside `path` that no other save uses: the
+// file's name + ".tmp~", a tag drawn once for this process and a count of this
+// process's saves. The file is still made only where nothing is (a file of a
+// killed save with the same name is passed over for the next count).
+std::string TemporaryFileOf(const std::string &path)
+{
+    static const unsigned tag = static_cast<unsigned>(std::random_device{}());
+    static std::atomic<unsigned> count{0};
+    char name[32];
+    std::snprintf(name, sizeof name, ".tmp~%08x-%u", tag, count++);
+    return path + name;
+}
+
+// How many temporary names a save tries while each is taken.
+constexpr int TemporaryNameTries = 100;
 
 #ifndef _WIN32
 // Why a file operation failed, for a message: the common causes in words,
@@ -307,48 +323,32 @@ std::string saveTarget(const std::string &path)
 
 }  // namespace
 
-bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error)
-{
 #ifndef _WIN32
-    const std::string target = saveTarget(path);
-    const std::string temp = TemporaryFileOf(target);
+namespace {
+
+// Writes `contents` into a new temporary file of this save's own beside
+// `besides` (made with O_EXCL, never over anything there), of `mode`,
+// flushed to the disk and closed; its name in `temp`. On a failure nothing
+// is left behind and the cause (an errno value) is returned; 0 on success.
+int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::string_view contents,
+                   std::string &temp)
+{
     int fd = -1;
-    auto fail = [&](int cause, std::string why = {}) {
+    for (int tries = 0; fd < 0 && tries < TemporaryNameTries; ++tries) {
+        temp = TemporaryFileOf(besides);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    auto fail = [&](int cause) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
-        if (error)
-            *error = why.empty() ? failureText(cause) : why;
-        return false;
+        return cause;
     };
-
-    // A file the user made read-only is not replaced, whoever runs the program.
-    mode_t mode = 0666;
-    bool existing = false;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return fail(EISDIR, "不是普通文件");
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return fail(EACCES, "文件是只读的");
-        mode = st.st_mode & 07777;
-        existing = true;
-    }
-
-    // A temporary file left by an earlier save that was killed is ours to
-    // remove; anything else in its place (a folder) makes the save fail.
-    struct stat old {};
-    if (::lstat(temp.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
-        ::unlink(temp.c_str());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) {
-        const int cause = errno;
-        // Nothing of ours to remove: the name may be another's.
-        if (error)
-            *error = failureText(cause);
-        return false;
-    }
-    if (existing && ::fchmod(fd, mode) != 0)
+    if (keepMode && ::fchmod(fd, mode) != 0)
         return fail(errno);
     const char *p = contents.data();
     std::size_t left = contents.size();
@@ -367,8 +367,59 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     fd = -1;
     if (closed != 0)
         return fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return fail(errno);
+    return 0;
+}
+
+// Gives the file `temp` the name `name` only when nothing has that name at
+// that moment: EEXIST when something has; 0 when it was given.
+int takeName(const std::string &temp, const std::string &name)
+{
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system that cannot rename without replacing: a second link,
+    // which is made only where nothing is.
+    if (::link(temp.c_str(), name.c_str()) != 0)
+        return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
+}  // namespace
+#endif
+
+bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error)
+{
+#ifndef _WIN32
+    const std::string target = saveTarget(path);
+    auto fail = [&](int cause, std::string why = {}) {
+        if (error)
+            *error = why.empty() ? failureText(cause) : why;
+        return false;
+    };
+
+    // A file the user made read-only is not replaced, whoever runs the program.
+    mode_t mode = 0666;
+    bool existing = false;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return fail(EISDIR, "不是普通文件");
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return fail(EACCES, "文件是只读的");
+        mode = st.st_mode & 07777;
+        existing = true;
+    }
+
+    std::string temp;
+    if (int cause = writeTemporary(target, mode, existing, contents, temp))
+        return fail(cause);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int cause = errno;
+        ::unlink(temp.c_str());
+        return fail(cause);
+    }
     return true;
 #else
     const std::string temp = TemporaryFileOf(path);
@@ -392,6 +443,56 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
         return false;
     }
     return true;
+#endif
+}
+
+std::optional<std::string> writeNewFile(const std::function<std::string(int)> &nameOf, std::string_view contents,
+                                        std::string *error)
+{
+    const std::string first = nameOf(1);
+#ifndef _WIN32
+    std::string temp;
+    int cause = writeTemporary(first, 0666, false, contents, temp);
+    if (cause == 0) {
+        for (int n = 1;; ++n) {
+            const std::string name = n == 1 ? first : nameOf(n);
+            cause = takeName(temp, name);
+            if (cause == 0)
+                return name;
+            if (cause != EEXIST)
+                break;
+        }
+        ::unlink(temp.c_str());
+    }
+    if (error)
+        *error = failureText(cause);
+    return std::nullopt;
+#else
+    const std::string temp = TemporaryFileOf(first);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out.write(contents.data(), static_cast<std::streamsize>(contents.size())) || !out.flush()) {
+            out.close();
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            if (error)
+                *error = "write failed";
+            return std::nullopt;
+        }
+    }
+    // The system's rename never replaces a file here.
+    for (int n = 1;; ++n) {
+        const std::string name = n == 1 ? first : nameOf(n);
+        if (std::rename(temp.c_str(), name.c_str()) == 0)
+            return name;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) {
+            if (error)
+                *error = std::strerror(errno);
+            std::filesystem::remove(temp, ec);
+            return std::nullopt;
+        }
+    }
 #endif
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,14 +73,25 @@ private:
 #endif
 };
 
-// Writes a whole file through a temporary file in the same folder (the file's
-// name + ".tmp~"), flushed and renamed into place, so a failed save never
-// destroys the old file. A symbolic link is written through: its target is
+// Writes a whole file through a temporary file of this save's own in the same
+// folder (the file's name + ".tmp~" + a mark no other save uses, made only
+// where nothing is), flushed and renamed into place, so a failed save never
+// destroys the old file and two saves at once never touch each other's
+// temporary file. A symbolic link is written through: its target is
 // replaced and the link stays. A file without write permission is not
-// replaced. The temporary file is removed on every failure, and one left by
-// an earlier save that was killed is removed first. False on any failure;
-// `error`, when given, then says why (for a message).
+// replaced. The temporary file is removed on every failure; anything else
+// beside the file is left alone. False on any failure; `error`, when given,
+// then says why (for a message).
 bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error = nullptr);
+
+// Writes a new file whole, never over another: under the first of the names
+// nameOf(1), nameOf(2), … (all in one folder) that nothing has at the moment
+// it is taken, also when other saves take names at the same moment. The
+// contents go through a temporary file of this save's own, as above. Returns
+// the name taken; nothing on a failure, `error` then saying why, and nothing
+// is left behind.
+std::optional<std::string> writeNewFile(const std::function<std::string(int)> &nameOf, std::string_view contents,
+                                        std::string *error = nullptr);
 
 // Names of the entries of a folder (not "." and ".."), in the order the file
 // system returns them; empty when the folder is missing.

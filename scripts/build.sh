@@ -5,9 +5,10 @@
 # the CMake files makes the build step configure again by itself), and
 # configures it afresh when its cache is not this checkout's (a build/ copied
 # or moved from another checkout) or is cut short, when its build.ninja does
-# not end as CMake ends it, or when the build fails because ninja cannot load
-# its build.ninja or does not know a target asked for. A build/ this user
-# cannot write stops it with one line.
+# not end as CMake ends it, or when ninja cannot load its build.ninja. A
+# target that a build.ninja ninja loads does not know is the caller's mistake:
+# said in one line, nothing configured. Each of these, and a build/ that
+# cannot be written, is told in one line of its own.
 # VARN_DPKG_STATUS names the file whose time says when packages were last
 # installed or removed (dpkg's status file when unset).
 set -euo pipefail
@@ -26,17 +27,49 @@ packages=${VARN_DPKG_STATUS:-/var/lib/dpkg/status}
 
 # The folder and the files every build writes into (ninja's log and its
 # record of dependencies), as tests of this shell's own: they cost nothing.
-if { [ -e build ] && ! [ -w build ]; } || { [ -e build/.ninja_log ] && ! [ -w build/.ninja_log ]; } ||
-   { [ -e build/.ninja_deps ] && ! [ -w build/.ninja_deps ]; } || { ! [ -e build ] && ! [ -w . ]; }; then
-  echo "build/ cannot be written by $(id -un): give it to this user (sudo chown -R $(id -un) build) or remove it, then run again." >&2
+unwritable=
+if [ -e build ]; then
+  for path in build build/.ninja_log build/.ninja_deps; do
+    if [ -e "$path" ] && ! [ -w "$path" ]; then
+      unwritable=$path
+      break
+    fi
+  done
+elif ! [ -w . ]; then
+  unwritable=.
+fi
+# Why, with the advice that can help: a read-only mount stops root too; the
+# owner can give themselves the right to write; another user's folder can be
+# given to this user.
+if [ -n "$unwritable" ]; then
+  user=$(id -un)
+  case $unwritable in
+    build) what=build/ ;;
+    .) what="$PWD (where build/ is made)" ;;
+    *) what=$unwritable ;;
+  esac
+  mount_options=$(findmnt -no OPTIONS -T "$unwritable" 2>/dev/null || true)
+  owner=$(stat -c %u "$unwritable")
+  owner_name=$(stat -c %U "$unwritable")
+  [ "$owner_name" = UNKNOWN ] && owner_name="user $owner"
+  if [[ ,$mount_options, == *,ro,* ]]; then
+    echo "$what cannot be written: $(findmnt -no TARGET -T "$unwritable") is mounted read-only; mount it writable, or run from a copy of the checkout on a writable disk." >&2
+  elif [ "$owner" = "$(id -u)" ]; then
+    echo "$what cannot be written by $user, its owner: give it write permission (chmod -R u+w $unwritable) or remove it, then run again." >&2
+  elif [ "$(id -u)" != 0 ]; then
+    echo "$what cannot be written by $user: it belongs to $owner_name; give it to $user (sudo chown -R $user $unwritable) or remove it, then run again." >&2
+  else
+    echo "$what cannot be written, even by root (an immutable mark, or a network mount that maps root to another user): run from a copy of the checkout on a writable local disk." >&2
+  fi
   exit 1
 fi
 
 # The cache's entries this script reads, as "NAME=value" lines, and its last
-# line as "last=…", in one read.
+# line as "last=…", in one read (NUL bytes, as of a cache zeroed by a crash,
+# left out).
 read_cache() {
-  entries=$(sed -n -e '${s/^/last=/p;d;}' \
-    -e 's/^\(CMAKE_HOME_DIRECTORY\|CMAKE_CACHEFILE_DIR\|CMAKE_GENERATOR\|CMAKE_MAKE_PROGRAM\):[A-Z]*=/\1=/p' "$cache")
+  entries=$(sed -n -e 's/\x00//g' -e '${s/^/last=/p;d;}' \
+    -e 's/^\(CMAKE_HOME_DIRECTORY\|CMAKE_CACHEFILE_DIR\|CMAKE_GENERATOR\):[A-Z]*=/\1=/p' "$cache")
 }
 # cached NAME VARIABLE: sets VARIABLE to the value of the first entry NAME
 # read; empty when there is none.
@@ -73,10 +106,15 @@ fi
 # A build.ninja written over, emptied or cut short stops the build, or
 # builds nothing, before ninja could configure again: configure it anew.
 # CMake writes its default statement last, so a build.ninja that does not end
-# with it is not whole. Reading its last line is all this costs a start.
-if [ -f "$cache" ] && [ -f "$ninja_file" ] && [[ $(tail -n 1 "$ninja_file") != "default "* ]]; then
-  echo "build/: its build.ninja is cut short or written over; configuring it afresh for $PWD." >&2
-  rm -f "$ninja_file" "$configured"
+# with it is not whole. Reading its last line is all this costs a start (read
+# drops NUL bytes, as of a file zeroed by a crash, without a word).
+last_line=
+if [ -f "$cache" ] && [ -f "$ninja_file" ]; then
+  IFS= read -r last_line < <(tail -n 1 "$ninja_file") || true
+  if [[ $last_line != "default "* ]]; then
+    echo "build/: its build.ninja is cut short or written over; configuring it afresh for $PWD." >&2
+    rm -f "$ninja_file" "$configured"
+  fi
 fi
 
 configure() {
@@ -92,23 +130,58 @@ if [ ! -f "$cache" ] || [ ! -f "$ninja_file" ] || [ ! -f "$configured" ] ||
    { [ -f "$packages" ] && [ "$packages" -nt "$configured" ]; }; then
   configure
 fi
-build() {
-  cmake --build build --parallel "$(nproc)" "${targets[@]}"
+# The build. Ninja's own lines when it cannot load build.ninja (an error
+# and the spoilt line, or a blank one) or does not know a target asked for
+# are held back in $held, from its first such line on (it stops there), and
+# told in one line after the build; every other line passes at once.
+held=build/.held-back.$$
+trap 'rm -f "$held"' EXIT
+hold_back() {
+  local line holding=
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [ -z "$holding" ] && [[ $line == "ninja: error: "*".ninja:"[0-9]*": "* ||
+                                $line == "ninja: error: loading '"* ||
+                                $line == "ninja: error: unknown target '"* ]]; then
+      holding=1
+    fi
+    if [ -n "$holding" ]; then
+      printf '%s\n' "$line" >> "$held"
+    else
+      printf '%s\n' "$line"
+    fi
+  done
 }
+build() {
+  rm -f "$held"
+  { cmake --build build --parallel "$(nproc)" "${targets[@]}" 2>&1 >&3 3>&- | hold_back >&2 3>&-; } 3>&1
+}
+# After a failed build: what ninja held back, in one line. A target that a
+# build.ninja ninja loads does not know was mistyped: configuring cannot help.
+said=
+tell_held() {
+  said=
+  [ -f "$held" ] && { IFS= read -r said < "$held" || true; }
+  case $said in
+    "ninja: error: unknown target "*)
+      local rest=${said#ninja: error: unknown target }
+      local name=${rest%%, did you mean *}
+      local hint=
+      [ "$name" != "$rest" ] && hint=" (did you mean ${rest#"$name, did you mean "})"
+      echo "No such target: $name$hint; ninja -C build -t targets lists the targets." >&2
+      ;;
+  esac
+}
+
 build && exit
-# A failed build. Whole to its end, build.ninja may still be one ninja
-# cannot load (a line spoilt within it), or lack a target asked for: then it
-# is configured afresh and built once more. Asked only now, ninja's load of
-# it costs no start that builds.
-read_cache
-cached CMAKE_MAKE_PROGRAM ninja
-[ -x "$ninja" ] || exit 1
-for target in "${@:-all}"; do
-  if ! "$ninja" -C build -t query "$target" >/dev/null 2>&1; then
-    echo "build/: ninja cannot load its build.ninja or does not know '$target' from it; configuring it afresh for $PWD." >&2
-    configure
-    build
-    exit
+tell_held
+if [[ $said == "ninja: error: "* && $said != "ninja: error: unknown target "* ]]; then
+  echo "build/: ninja cannot load its build.ninja (${said#ninja: error: }); configuring it afresh for $PWD." >&2
+  configure
+  build && exit
+  tell_held
+  # Not loaded even as configured afresh: ninja's own words.
+  if [[ $said == "ninja: error: "* && $said != "ninja: error: unknown target "* ]]; then
+    cat "$held" >&2
   fi
-done
+fi
 exit 1

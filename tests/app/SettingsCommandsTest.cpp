@@ -199,7 +199,7 @@ TEST_F(SettingsCommands, AFailedSaveSaysWhyAndKeepsTheTitle)
         fs::permissions(dir / "locked", fs::perms::owner_all);
         EXPECT_EQ(ui.messages, std::vector<std::string>{"无法保存文件 " + path(c.file) + "：" + c.reason});
         EXPECT_EQ(readFile(c.file), "old");
-        EXPECT_FALSE(exists(c.file + ".tmp~"));
+        EXPECT_FALSE(testsupport::temporaryFileLeft(path(c.file)));
         EXPECT_EQ(form->caption(), title);
         EXPECT_EQ(form->CurrentSettingsFile, path("mine.varn"));
         EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "game\r\nmine.varn\r\n");

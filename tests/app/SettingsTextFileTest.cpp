@@ -94,8 +94,12 @@ TEST_F(SettingsTextFile, ReadPadsAndMissingFileIsReported)
 TEST_F(SettingsTextFile, FailedSaveKeepsTheOldFile)
 {
     writeFile("ZIZUZUZEV.ini", "keep\r\n");
-    std::filesystem::create_directory(dir / "ZIZUZUZEV.ini.tmp~");  // the temporary file cannot be made
-    EXPECT_FALSE(app::updateSettingsText(dir.string(), app::LineEdition, "TCHN"));
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        testsupport::FilePermissionsHold permissions;  // the temporary file cannot be made, also by root
+        EXPECT_FALSE(app::updateSettingsText(dir.string(), app::LineEdition, "TCHN"));
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     EXPECT_EQ(readFile("ZIZUZUZEV.ini"), "keep\r\n");
 }
 

@@ -1,5 +1,6 @@
 #include "app/SmallDialogs.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FileFaults.h"
 
 #include <fstream>
 
@@ -38,8 +39,12 @@ TEST_F(Toolbar, LogSwitchTogglesLineSixAndKeepsOthers)
 
 TEST_F(Toolbar, FailedSaveRaisesAndButtonKeepsState)
 {
-    std::filesystem::create_directory(dir / "ZIZUZUZEV.ini.tmp~");
-    EXPECT_THROW(form->SpBtnTChn.click(), std::runtime_error);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        testsupport::FilePermissionsHold permissions;  // no file can be made in the folder, also by root
+        EXPECT_THROW(form->SpBtnTChn.click(), std::runtime_error);
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     EXPECT_TRUE(form->SpBtnTChn.down());
 }
 

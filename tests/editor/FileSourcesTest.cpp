@@ -220,7 +220,7 @@ TEST_F(FileSources, ASaveReplacesTheFileInOneStep)
     TTreasureObject blade(2, false);
     ASSERT_TRUE(blade.ReadFromScenario(check).ok());
     EXPECT_EQ(blade.Value, 5);
-    EXPECT_FALSE(fs::exists(path + ".tmp~"));
+    EXPECT_FALSE(testsupport::temporaryFileLeft(path));
 
     change();
     form.GeneralTable.at(0)->Loyalty = 78;
@@ -231,7 +231,7 @@ TEST_F(FileSources, ASaveReplacesTheFileInOneStep)
     }
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法保存文件 " + path + "：文件过大\n修改没有保存！"}));
     EXPECT_EQ(load(path), saved);
-    EXPECT_FALSE(fs::exists(path + ".tmp~"));
+    EXPECT_FALSE(testsupport::temporaryFileLeft(path));
     EXPECT_TRUE(form.GeneralTable.at(0)->Changed);
     EXPECT_TRUE(form.GeneralTable.at(849)->Changed);
     EXPECT_TRUE(form.TreasureTable.at(2)->Changed);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <cstdio>
 #include <ctime>
+#include <latch>
+#include <thread>
 #include <unistd.h>
 
 using namespace packages;
@@ -163,19 +165,36 @@ TEST(ApplyLogFile, ALogNeverReplacesAnotherOfTheSameStamp)
             std::ofstream(dir / "log" / name) << "earlier";
         }
     }
-    ApplyLog log;
-    log.add("later");
-    auto path = log.save(dir.string(), "ApplyCMP");
-    ASSERT_TRUE(path);
-    std::size_t earlier = 0;
+    // Two logs saved at the same moment (two instances of the program) race
+    // for the same free names: each keeps its own.
+    ApplyLog logs[2];
+    logs[0].add("later");
+    logs[1].add("at once");
+    std::optional<std::string> paths[2];
+    std::latch start(2);
+    {
+        std::jthread other([&] {
+            start.arrive_and_wait();
+            paths[1] = logs[1].save(dir.string(), "ApplyCMP");
+        });
+        start.arrive_and_wait();
+        paths[0] = logs[0].save(dir.string(), "ApplyCMP");
+    }
+    ASSERT_TRUE(paths[0] && paths[1]);
+    EXPECT_NE(*paths[0], *paths[1]);
+    std::size_t earlier = 0, files = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
         std::ifstream in(entry.path());
         std::string text((std::istreambuf_iterator<char>(in)), {});
         earlier += text == "earlier";
+        ++files;
     }
     EXPECT_EQ(earlier, 3000u);
-    std::ifstream in(*path);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text, "later\r\n");
+    EXPECT_EQ(files, 3002u);  // no temporary file left
+    for (int n : {0, 1}) {
+        std::ifstream in(*paths[n]);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text, logs[n].lines()[0] + "\r\n");
+    }
     std::filesystem::remove_all(dir);
 }

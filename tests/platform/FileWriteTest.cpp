@@ -1,5 +1,6 @@
 // Whole-file saves under faults: a symbolic link, a read-only file or folder,
-// a write that fails, a temporary file left by a killed save.
+// a write that fails, files at temporary names, saves at the same moment; new
+// files that never replace another.
 #include "platform/Paths.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
@@ -9,7 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,23 +116,99 @@ TEST_F(FileWrite, AFailedSaveSaysWhyAndLeavesNothingBehind)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.varn"}));
 }
 
-TEST_F(FileWrite, ATemporaryFileOfAKilledSaveIsRemovedAndNeverFollowed)
+// A file at a temporary file's name may be another save's, in progress, or
+// one a killed save left: a save leaves it as it is, and follows no link there.
+TEST_F(FileWrite, FilesAtTemporaryNamesAreLeftAlone)
 {
     put("a.varn", "old");
-    put("a.varn.tmp~", "half of a killed save");
+    put("a.varn.tmp~", "another save's");
+    put("other", "untouched");
+    fs::create_symlink(dir / "other", dir / "a.varn.tmp~link");
     ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "new"));
     EXPECT_EQ(get("a.varn"), "new");
-    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn"}));
-
-    // A link in the temporary file's place is removed, not written through.
-    put("other", "untouched");
-    fs::create_symlink(dir / "other", dir / "a.varn.tmp~");
-    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "newer"));
-    EXPECT_EQ(get("a.varn"), "newer");
+    EXPECT_EQ(get("a.varn.tmp~"), "another save's");
     EXPECT_EQ(get("other"), "untouched");
-    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn", "other"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.varn", "a.varn.tmp~", "a.varn.tmp~link", "other"}));
 }
 
+// Saves of one file from several writers at once each go through a temporary
+// file of their own: each succeeds, the file is one of them whole, and
+// nothing is left beside it.
+TEST_F(FileWrite, SavesAtOnceNeverTouchEachOthersTemporaryFile)
+{
+    constexpr int Writers = 4, Saves = 25;
+    std::latch start(Writers);
+    std::vector<std::thread> writers;
+    std::vector<int> failed(Writers, 0);
+    for (int w = 0; w < Writers; ++w)
+        writers.emplace_back([&, w] {
+            const std::string text(4096, static_cast<char>('a' + w));
+            start.arrive_and_wait();
+            for (int n = 0; n < Saves; ++n)
+                failed[static_cast<std::size_t>(w)] += !platform::writeWholeFile(path("a.varn"), text);
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    EXPECT_EQ(failed, std::vector<int>(Writers, 0));
+    const std::string text = get("a.varn");
+    ASSERT_EQ(text.size(), 4096u);
+    EXPECT_EQ(text, std::string(4096, text[0]));
+    EXPECT_EQ(names(), std::vector<std::string>{"a.varn"});
+}
+
+// A new file takes the first name nothing has at the moment it takes it: a
+// file, a link (also one to nothing) or a folder keeps its name, and writers
+// racing for the same names each get one of their own.
+TEST_F(FileWrite, ANewFileTakesOnlyAFreeName)
+{
+    auto nameOf = [this](const std::string &stem) {
+        return [this, stem](int n) { return path(stem + (n == 1 ? "" : "_" + std::to_string(n)) + ".log"); };
+    };
+    put("x.log", "first");
+    fs::create_symlink(dir / "nowhere", dir / "x_2.log");
+    fs::create_directory(dir / "x_3.log");
+    std::string why;
+    EXPECT_EQ(platform::writeNewFile(nameOf("x"), "fourth", &why), path("x_4.log")) << why;
+    EXPECT_EQ(get("x.log"), "first");
+    EXPECT_TRUE(fs::is_symlink(dir / "x_2.log"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(get("x_4.log"), "fourth");
+    EXPECT_EQ(names(), (std::vector<std::string>{"x.log", "x_2.log", "x_3.log", "x_4.log"}));
+
+    constexpr int Writers = 8;
+    std::latch start(Writers);
+    std::vector<std::optional<std::string>> taken(Writers);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < Writers; ++w)
+        writers.emplace_back([&, w] {
+            start.arrive_and_wait();
+            taken[static_cast<std::size_t>(w)] = platform::writeNewFile(nameOf("y"), "writer " + std::to_string(w));
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    std::set<std::string> took;
+    for (int w = 0; w < Writers; ++w) {
+        const auto &name = taken[static_cast<std::size_t>(w)];
+        ASSERT_TRUE(name) << "writer " << w;
+        took.insert(*name);
+        EXPECT_EQ(get(fs::path(*name).filename().string()), "writer " + std::to_string(w));
+    }
+    std::set<std::string> expected;
+    for (int n = 1; n <= Writers; ++n)
+        expected.insert(nameOf("y")(n));
+    EXPECT_EQ(took, expected);
+    EXPECT_EQ(names().size(), 4u + Writers);  // no temporary file left
+
+    // A folder that cannot be written: nothing, with the reason.
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        testsupport::FilePermissionsHold permissions;
+        EXPECT_EQ(platform::writeNewFile(nameOf("z"), "never", &why), std::nullopt);
+    }
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(why, "没有写入权限");
+    EXPECT_EQ(names().size(), 4u + Writers);
+}
 
 // A read never waits: a FIFO (whose open waits for a writer), a folder and a
 // device are refused at once with a reason, also behind a symbolic link; a

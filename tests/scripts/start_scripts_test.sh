@@ -4,7 +4,9 @@
 # configure ./build once, only when it has no configuration, or packages
 # changed since it was configured, and afresh when its cache is another
 # checkout's or cut short, or its build.ninja is not whole or not one ninja
-# can use; a build/ that cannot be written stops them with one line. Both run
+# can load; scripts/build.sh asked for a target the build does not know
+# configures nothing; a build/ that cannot be written stops them. Each of
+# these prints one line. Both run
 # in a copy of the scripts, with stand-ins for the setup, cmake, ninja,
 # xvfb-run and the program that log what they were asked to do, and a
 # packages file of their own in place of dpkg's. scripts/setup.sh runs with
@@ -37,27 +39,44 @@ export VARN_DPKG_STATUS=$packages
 # lacks a target asked for, configures again first (printing that it does)
 # when the cache is newer than build.ninja, names sources other than the
 # tree's in the log, and prints its one line. The stand-in ninja reads
-# build.ninja as ninja does: every line a "name = value", a build statement
-# or a default statement, else it stops with ninja's error; it knows the
-# targets of the build statements, and -t query asks for one.
+# build.ninja as ninja does: a NUL byte ends its input; every line a
+# "name = value", a build statement or a default statement, else it stops
+# with ninja's error in ninja's shape (a line that starts with no letter is
+# a lexing error followed by a blank line; another gives the line and a
+# caret); it knows the targets of the build statements, offers the one a
+# mistyped name with a letter too many names, and -t query asks for one.
 cat > "$work/bin/ninja" <<'STANDIN'
 #!/usr/bin/env bash
 [ "$1" = -C ] && { cd "$2"; shift 2; }
 [ "$1" = -t ] && shift 2
+nul=$(grep -naP '\x00' build.ninja | head -n 1 | cut -d: -f1)
 line=0
 known=" "
 while IFS= read -r text || [ -n "$text" ]; do
   line=$((line + 1))
+  if [ "$line" = "$nul" ]; then
+    printf "ninja: error: build.ninja:%s: expected '=', got eof\n%s\n  ^ near here\n" \
+      "$line" "$(sed -n "${line}{s/\x00.*//;p}" build.ninja)" >&2
+    exit 1
+  fi
   if [[ $text =~ ^build\ ([^:]+): ]]; then
     known+="${BASH_REMATCH[1]} "
+  elif [[ $text != [a-z]* ]]; then
+    printf 'ninja: error: build.ninja:%s: lexing error\n\n' "$line" >&2
+    exit 1
   elif ! [[ $text =~ ^[a-z_]+\ =\  ]] && ! [[ $text =~ ^default\  ]]; then
-    echo "ninja: error: build.ninja:$line: expected '=', got newline" >&2
+    printf "ninja: error: build.ninja:%s: expected '=', got newline\n%s\n%*s^ near here\n" \
+      "$line" "$text" "${#text}" "" >&2
     exit 1
   fi
 done < build.ninja
 for target in "$@"; do
   if [[ $known != *" $target "* ]]; then
-    echo "ninja: error: unknown target '$target'" >&2
+    if [[ $known == *" ${target%?} "* ]]; then
+      echo "ninja: error: unknown target '$target', did you mean '${target%?}'?" >&2
+    else
+      echo "ninja: error: unknown target '$target'" >&2
+    fi
     exit 1
   fi
 done
@@ -213,9 +232,11 @@ program in data: "
 $built"
   done
 
-  # A cache cut short: within an entry, after a whole entry, empty.
-  for cut in 'head -c 60' 'head -n 3' 'head -c 0'; do
-    $cut "$work/tree/build/CMakeCache.txt" > "$work/cut"
+  # A cache cut short: within an entry, after a whole entry, empty, zeroed
+  # (as a crash leaves a file whose blocks were never written).
+  for cut in 'head -c 60 build/CMakeCache.txt' 'head -n 3 build/CMakeCache.txt' 'head -c 0 build/CMakeCache.txt' \
+             'head -c 64 /dev/zero'; do
+    (cd "$work/tree" && $cut > "$work/cut")
     mv "$work/cut" "$work/tree/build/CMakeCache.txt"
     "$work/tree/run.sh" > "$output" 2>&1
     check "run.sh with a cache cut short ($cut)" "setup
@@ -227,12 +248,12 @@ program in data: "
 $built"
   done
 
-  # A build.ninja written over, emptied, or cut short within a line or
-  # between two (an empty one, or one cut between its statements, ninja
+  # A build.ninja written over, emptied, zeroed, or cut short within a line
+  # or between two (an empty one, or one cut between its statements, ninja
   # reads without a word): the scripts configure afresh before they build,
-  # and the next start builds.
+  # with one line, and the next start builds.
   for spoil in 'echo garbage' 'head -c 9 build/build.ninja' 'head -c 0 build/build.ninja' \
-               'head -n 2 build/build.ninja'; do
+               'head -c 64 /dev/zero' 'head -n 2 build/build.ninja'; do
     for script in run.sh test.sh; do
       (cd "$work/tree" && $spoil > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
       "$work/tree/$script" > "$output" 2>&1
@@ -257,24 +278,25 @@ $build_program
 program in data: "
   done
 
-  # A build.ninja whole to its end that ninja cannot use: a line spoilt
-  # within it, or no statement for the target asked for. The build stops;
-  # the scripts configure afresh and build once more.
-  for spoil in 'sed 2s/^/x/' 'sed /morav-varn/d'; do
+  # A build.ninja whole to its end that ninja cannot load: a line spoilt
+  # within it (ninja's lexing error and a blank line; its parse error, the
+  # line and a caret; a NUL byte). The build stops; the scripts say so in
+  # one line, in place of ninja's, configure afresh and build once more.
+  for spoil in 'sed 2s/^/x/' 'sed 2s/^/!/' 'sed 2s/^/\x00/'; do
     case $spoil in
-      sed\ 2*) ninja_says="ninja: error: build.ninja:2: expected '=', got newline" ;;
-      *) ninja_says="ninja: error: unknown target 'morav-varn'" ;;
+      *x/) ninja_says="build.ninja:2: expected '=', got newline" ;;
+      *!/) ninja_says="build.ninja:2: lexing error" ;;
+      *) ninja_says="build.ninja:2: expected '=', got eof" ;;
     esac
     (cd "$work/tree" && $spoil build/build.ninja > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
     "$work/tree/run.sh" > "$output" 2>&1
-    check "run.sh with a build.ninja ninja cannot use ($spoil)" "setup
+    check "run.sh with a build.ninja ninja cannot load ($spoil)" "setup
 $build_program
 $configure
 $build_program
 program in data: "
-    check_output "run.sh with a build.ninja ninja cannot use ($spoil)" \
-      "$ninja_says
-build/: ninja cannot load its build.ninja or does not know 'morav-varn' from it; configuring it afresh for $work/tree.
+    check_output "run.sh with a build.ninja ninja cannot load ($spoil)" \
+      "build/: ninja cannot load its build.ninja ($ninja_says); configuring it afresh for $work/tree.
 $built"
     "$work/tree/run.sh" > /dev/null
     check "run.sh after build.ninja was configured afresh ($spoil)" "setup
@@ -282,23 +304,86 @@ $build_program
 program in data: "
   done
 
-  # A build/ this user cannot write (left by a build as another user): one
-  # line, and nothing is built or started.
-  if [ "$(id -u)" != 0 ]; then
+  # A target the build does not know, asked of a sound build/: the caller's
+  # mistake, told in one line (with the name ninja offers); nothing is
+  # configured, at this run or the next.
+  for target in morav-varnn nothing morav-varnn; do
+    case $target in
+      morav-varnn) says="No such target: 'morav-varnn' (did you mean 'morav-varn'?); ninja -C build -t targets lists the targets." ;;
+      *) says="No such target: '$target'; ninja -C build -t targets lists the targets." ;;
+    esac
+    status=0
+    "$work/tree/scripts/build.sh" "$target" > "$output" 2>&1 || status=$?
+    check "build.sh $target: no configure" "cmake --build build --parallel $(nproc) --target $target"
+    check_output "build.sh $target" "$says"
+    if [ $status = 0 ]; then
+      echo "FAILED: build.sh $target: it succeeded"
+      failed=$((failed + 1))
+    fi
+  done
+
+  # A build/ that cannot be written: one line whose advice fits the cause,
+  # and nothing is built or started. unwritable_case <what> <expected line>
+  # <command that runs run.sh>...
+  unwritable_case() {
+    local what=$1 says=$2 status=0
+    shift 2
+    "$@" > "$output" 2>&1 || status=$?
+    check "run.sh with $what" "setup"
+    check_output "run.sh with $what" "$says"
+    if [ $status = 0 ]; then
+      echo "FAILED: run.sh with $what: it went on"
+      failed=$((failed + 1))
+    fi
+  }
+  # Its owner without the right to write (root without the capabilities
+  # that override permissions).
+  as_owner=()
+  if [ "$(id -u)" = 0 ]; then
+    as_owner=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner)
+  fi
+  if "${as_owner[@]}" true 2> /dev/null; then
     for unwritable in build build/.ninja_log; do
       touch "$work/tree/build/.ninja_log"
       chmod a-w "$work/tree/$unwritable"
-      status=0
-      "$work/tree/run.sh" > "$output" 2>&1 || status=$?
+      label=$unwritable
+      [ "$unwritable" = build ] && label=build/
+      unwritable_case "$unwritable not writable by its owner" \
+        "$label cannot be written by $(id -un), its owner: give it write permission (chmod -R u+w $unwritable) or remove it, then run again." \
+        "${as_owner[@]}" "$work/tree/run.sh"
       chmod u+w "$work/tree/$unwritable"
-      check "run.sh with $unwritable not writable" "setup"
-      check_output "run.sh with $unwritable not writable" \
-        "build/ cannot be written by $(id -un): give it to this user (sudo chown -R $(id -un) build) or remove it, then run again."
-      if [ $status = 0 ]; then
-        echo "FAILED: run.sh with $unwritable not writable: it went on"
-        failed=$((failed + 1))
-      fi
     done
+  else
+    echo "skipped: build/ not writable by its owner (setpriv cannot drop root's capabilities here)"
+  fi
+  # Another user's build/ (root runs the script as nobody).
+  if [ "$(id -u)" = 0 ] && id nobody > /dev/null 2>&1 && setpriv --reuid=nobody true 2> /dev/null; then
+    chmod o+x "$work"
+    chmod -R o+rX "$work/tree"
+    touch "$log"
+    chmod o+w "$log"
+    unwritable_case "another user's build/" \
+      "build/ cannot be written by nobody: it belongs to root; give it to nobody (sudo chown -R nobody build) or remove it, then run again." \
+      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$work/tree/run.sh"
+    chmod o-x "$work"
+  else
+    echo "skipped: another user's build/ (needs root)"
+  fi
+  # A checkout on a read-only mount, as root too (a mount of its own in a
+  # namespace of its own), with its build/ and without one.
+  tree=$(readlink -f "$work/tree")
+  read_only=(unshare --map-root-user --mount bash -c 'mount --bind -o ro "$1" "$1" && exec "$1/run.sh"' - "$tree")
+  if unshare --map-root-user --mount true 2> /dev/null; then
+    unwritable_case "a read-only mount" \
+      "build/ cannot be written: $tree is mounted read-only; mount it writable, or run from a copy of the checkout on a writable disk." \
+      "${read_only[@]}"
+    mv "$work/tree/build" "$work/build-aside"
+    unwritable_case "a read-only mount and no build/" \
+      "$tree (where build/ is made) cannot be written: $tree is mounted read-only; mount it writable, or run from a copy of the checkout on a writable disk." \
+      "${read_only[@]}"
+    mv "$work/build-aside" "$work/tree/build"
+  else
+    echo "skipped: a read-only mount (no user namespaces here)"
   fi
   exit "$failed"
 ) || failed=$?

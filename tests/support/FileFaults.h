@@ -6,6 +6,8 @@
 //   file of mode 000 cannot be read and a folder of mode 0555 not written.
 // - `FileSizeLimit`: while it lives, a write that would make a file larger
 //   than the limit fails (EFBIG), as a full disk makes it fail.
+// - `temporaryFileLeft`: whether a save left a temporary file beside a file
+//   (its name + ".tmp~" and a save's own mark), as a failed one must not.
 #pragma once
 
 #include <linux/capability.h>
@@ -15,6 +17,8 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <string>
 
 namespace testsupport {
 
@@ -65,5 +69,16 @@ private:
     rlimit saved_{};
     void (*previous_)(int) = SIG_DFL;
 };
+
+inline bool temporaryFileLeft(const std::string &file)
+{
+    const std::filesystem::path path(file);
+    const std::string prefix = path.filename().string() + ".tmp~";
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(path.parent_path(), error))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
 
 }  // namespace testsupport
