@@ -39,6 +39,7 @@ constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe
 constexpr int LaunchPause = 2000;
 constexpr std::size_t FailedElementBoxes = 3;   // failed elements of a load shown one box each
 constexpr std::size_t FailedElementNames = 20;  // further ones named in the summary box
+constexpr std::size_t SkillTextsNamed = 5;      // skill texts not kept named in their box
 
 std::string lower(std::string text)
 {
@@ -105,6 +106,7 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     std::size_t failed = 0;
     std::vector<std::string> further;  // distinct names after the first boxes, at most FailedElementNames
     bool cut = false;
+    SkillTextsNotKept.clear();
     Settings.load(path, [&](const std::string &name) {
         if (++failed <= FailedElementBoxes) {
             ShowSettingsMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
@@ -124,11 +126,36 @@ void TMainForm::LoadSettingsFile(const std::string &path)
         ShowSettingsMessage("另有" + std::to_string(failed - FailedElementBoxes) +
                             "个配置节点读取出错，这些配置节点使用默认值：" + names + (cut ? "……" : ""));
     }
+    // Skill texts the rows could not take as they were: saved again, the
+    // file would lose them.
+    if (!SkillTextsNotKept.empty()) {
+        std::string texts;
+        for (std::size_t i = 0; i < SkillTextsNotKept.size() && i < SkillTextsNamed; ++i)
+            texts += (i ? "；" : "") + SkillTextsNotKept[i];
+        if (SkillTextsNotKept.size() > SkillTextsNamed)
+            texts += "……";
+        ShowSettingsMessage("配置文件中有" + std::to_string(SkillTextsNotKept.size()) + "处特技文字无法原样载入：" +
+                            texts + "。再次保存配置时，原来的文字不会保留！");
+        SkillTextsNotKept.clear();
+    }
     CurrentSettingsFile = path;
     setCaption(std::string(AppTitle) + " - [" + forms::ShownPath(path) + "]");
 }
 
 namespace {
+
+// What the next start loads when `path` could not be remembered: the file
+// line 1 of the settings text file names, as the start reads it.
+std::string NextStartLoads(const std::string &appPath, const std::string &path)
+{
+    const auto lines = readSettingsText(appPath);
+    const std::string remembered = lines ? (*lines)[LineLastSettings] : std::string();
+    if (remembered == path)
+        return "下次启动时仍会自动载入该配置";
+    if (remembered.empty())
+        return "下次启动时不会自动载入任何配置";
+    return "下次启动时不会自动载入该配置，而会载入此前记住的 " + forms::ShownPath(remembered);
+}
 
 // The steps the load and save commands share: the dialog, the waiting window,
 // the reader or writer, and line 1 of the settings text file.
@@ -150,7 +177,7 @@ template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
         std::string why;
         if (!updateSettingsText(form.AppPath, LineLastSettings, *path, &why))
             form.ShowSettingsMessage(std::string(save ? "配置已保存" : "配置已载入") + "，但无法写入ZIZUZUZEV.ini（" +
-                                     why + "），下次启动时不会自动载入该配置！");
+                                     why + "），" + NextStartLoads(form.AppPath, *path) + "！");
     } catch (const settings::NotSettingsFile &) {
         form.ShowSettingsMessage(MsgNotSettingsFile);
     } catch (const settings::FileUnwritable &e) {

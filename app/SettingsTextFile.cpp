@@ -4,7 +4,6 @@
 #include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
-#include "settings/SettingsXml.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -117,7 +116,7 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
         return refuse("要记住的路径含有换行符，写不进一行");
     // Bytes that are no UTF-8 text have no GBK form: they would be written
     // as '?', a name of another file.
-    if (!settings::ValidUtf8(text))
+    if (!forms::ValidUtf8(text))
         return refuse("要记住的路径不是有效的UTF-8编码，写不进该文件");
     // A file that is there but cannot be read, or of which only the start was
     // read, is never rewritten: its other lines would be lost.

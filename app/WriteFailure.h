@@ -52,9 +52,9 @@ std::vector<std::string> FailedBlocks(const game::PatchWriter &writer, const Wri
 std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
                                const patches::SuppliedBlocks &files, bool forLog = false);
 
-// What ended the writing of `command` since the writer's counts were reset:
-// the game left (GameLeftMessage), else a failed write (FailedWriteMessage);
-// empty when the writing did not end.
+// What ended the writing of `command` since the writer's record was started
+// (PatchWriter::startApplyRecord): the game left (GameLeftMessage), else a
+// failed write (FailedWriteMessage); empty when the writing did not end.
 std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
                                 const patches::SuppliedBlocks &files, bool forLog = false);
 

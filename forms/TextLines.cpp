@@ -80,16 +80,35 @@ std::size_t Utf8Length(std::string_view text)
     return length;
 }
 
-std::string ShownPath(std::string_view path)
+bool ValidUtf8(std::string_view text)
 {
+    while (!text.empty()) {
+        const std::size_t length = Utf8Length(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+namespace {
+
+// A path on one line, each byte that is no part of a UTF-8 character as
+// "\xNN"; CR and LF as `cr` and `lf`.
+std::string onOneLine(std::string_view path, std::string_view cr, std::string_view lf)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string shown;
     shown.reserve(path.size());
     while (!path.empty()) {
         std::size_t length = 1;
-        if (path[0] == '\r' || path[0] == '\n') {
-            shown += "↵";
+        if (path[0] == '\r') {
+            shown += cr;
+        } else if (path[0] == '\n') {
+            shown += lf;
         } else if (const std::size_t character = Utf8Length(path); character == 0) {
-            shown += "\uFFFD";
+            const auto byte = static_cast<unsigned char>(path[0]);
+            shown += {'\\', 'x', Digits[byte >> 4], Digits[byte & 0xF]};
         } else {
             length = character;
             shown.append(path.substr(0, length));
@@ -98,5 +117,11 @@ std::string ShownPath(std::string_view path)
     }
     return shown;
 }
+
+}  // namespace
+
+std::string ShownPath(std::string_view path) { return onOneLine(path, "↵", "↵"); }
+
+std::string SpelledPath(std::string_view path) { return onOneLine(path, "\\r", "\\n"); }
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include "gui/Program.h"
 #include "gui/Text.h"
 #include "gui/Translations.h"
+#include "platform/Paths.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -26,6 +27,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -152,62 +155,13 @@ void QtUi::showError(const std::string &text)
 
 namespace {
 
-// Whether the toolkit can name a path: Qt holds file names as text, and a
-// name that is no UTF-8 text it cannot hold, list or open.
-bool nameable(std::string_view path)
-{
-    while (!path.empty()) {
-        const std::size_t length = forms::Utf8Length(path);
-        if (length == 0)
-            return false;
-        path.remove_prefix(length);
-    }
-    return true;
-}
-
-// A name spelled so that every byte of it can be told: CR as "\r", LF as
-// "\n", a byte that is no part of a UTF-8 character as "\x" and two hex
-// digits; the rest as it is.
-std::string spelled(std::string_view name)
-{
-    std::string out;
-    while (!name.empty()) {
-        std::size_t length = 1;
-        if (name[0] == '\r') {
-            out += "\\r";
-        } else if (name[0] == '\n') {
-            out += "\\n";
-        } else if (const std::size_t character = forms::Utf8Length(name); character == 0) {
-            static const char digits[] = "0123456789ABCDEF";
-            const auto byte = static_cast<unsigned char>(name[0]);
-            out += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
-        } else {
-            length = character;
-            out.append(name.substr(0, length));
-        }
-        name.remove_prefix(length);
-    }
-    return out;
-}
-
-// The names of a folder's entries, byte for byte; none when it cannot be read.
-std::vector<std::string> entryNames(const std::string &folder)
-{
-    std::vector<std::string> names;
-    std::error_code failed;
-    for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
-         entry.increment(failed))
-        names.push_back(entry->path().filename().native());
-    return names;
-}
-
 // Names joined for a note: the first few, then how many more.
 std::string namesList(const std::vector<std::string> &names)
 {
     constexpr std::size_t Shown = 5;
     std::string text;
     for (std::size_t i = 0; i < names.size() && i < Shown; ++i)
-        text += (i ? "、" : "") + spelled(names[i]);
+        text += (i ? "、" : "") + forms::SpelledPath(names[i]);
     if (names.size() > Shown)
         text += " 等 " + std::to_string(names.size()) + " 个";
     return text;
@@ -229,13 +183,13 @@ DialogStart dialogStart(const forms::FileDialogRequest &request)
     std::string file = request.fileName;
     if (!file.empty() && !std::filesystem::path(file).is_absolute() && !request.initialDir.empty())
         file = request.initialDir + "/" + file;
-    if (!nameable(file)) {
-        start.note = "无法在此选取文件 " + spelled(file) + "：其路径含有不是UTF-8编码的字节。";
+    if (!forms::ValidUtf8(file)) {
+        start.note = "无法在此选取文件 " + forms::ShownPath(file) + "：其路径含有不是UTF-8编码的字节。";
         file.clear();
-    } else if (file.empty() && !nameable(folder.native())) {
-        start.note = "无法在此打开文件夹 " + spelled(folder.native()) + "：其路径含有不是UTF-8编码的字节。";
+    } else if (file.empty() && !forms::ValidUtf8(folder.native())) {
+        start.note = "无法在此打开文件夹 " + forms::ShownPath(folder.native()) + "：其路径含有不是UTF-8编码的字节。";
     }
-    while (!nameable(folder.native()))
+    while (!forms::ValidUtf8(folder.native()))
         folder = folder.parent_path();
     if (file.empty()) {
         start.path = qs(folder.native());
@@ -251,10 +205,11 @@ DialogStart dialogStart(const forms::FileDialogRequest &request)
 // The program's file dialog. Its answer is the file the user saw: the file
 // it proposed while its name stands as proposed, the file of the row picked
 // while its name stands in the name box, else the one file of the folder
-// whose name shows as the name typed (a name with a line break shows with
-// the break visible, a byte that is no UTF-8 text as "\uFFFD"), or a new
-// file of that name. A typed name that shows as several files is refused
-// with their names. It takes any name, so that its button does not stay
+// whose name shows as the name typed (forms::ShownPath), or a new file of
+// that name. A typed name that shows as several files is refused with their
+// names. The list shows selected the row picked alone, and, while a name is
+// typed, the rows of every file it shows as: what the dialog takes or
+// refuses. It takes any name, so that its button does not stay
 // disabled for a name as it shows: a file to open that is not there is
 // refused here, as Qt's dialog for existing files refuses it. Names the
 // toolkit cannot list are said below the list.
@@ -270,6 +225,17 @@ private:
     QLineEdit *nameBox() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
     QString folder() const { return directory().absolutePath(); }
     void pick(const QModelIndex &row);
+    // Selects `rows` alone and, when given, puts `name` in the name box, past
+    // Qt's own handlers, which fill the box from the rows selected and select
+    // the row of the file named as the box reads: for a name that shows as
+    // another file's, that other file's row.
+    void selectRows(const QModelIndexList &rows, const std::optional<QString> &name = std::nullopt);
+    // The rows of the folder shown whose names show as `typed` names a file
+    // there (accept() compares them so); none for a path elsewhere.
+    QModelIndexList rowsShownAs(const QString &typed) const;
+    // The name a typed file name stands for: with the default extension in a
+    // save dialog when it has none.
+    QString nameToTake(const QFileInfo &typed) const;
     void noteUnlisted();
     // Takes `file` (on disk) as the answer, asking first when it would be
     // replaced or refusing it when it is not there to open.
@@ -284,6 +250,7 @@ private:
     std::optional<Pick> picked_;
     QString pickedFolder_;  // a folder's row picked, entered when the dialog is accepted
     bool typed_ = false;
+    bool edited_ = false;  // the name box edited by the user, its change not yet shown in the list
     QString defaultSuffix_;
     std::string startNote_;
     QLabel *note_ = nullptr;
@@ -326,12 +293,19 @@ FileDialog::FileDialog(QWidget *parent, const forms::FileDialogRequest &request,
                     if (list->hasFocus() || (details && details->hasFocus()))
                         pick(row);
                 });
-    if (QLineEdit *name = nameBox())
+    if (QLineEdit *name = nameBox()) {
         connect(name, &QLineEdit::textEdited, this, [this] {
             typed_ = true;
+            edited_ = true;
             picked_.reset();
             pickedFolder_.clear();
         });
+        // After Qt's own handler of the change, which selects one row.
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (std::exchange(edited_, false))
+                selectRows(rowsShownAs(text));
+        });
+    }
 
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("UnlistedNote"));
@@ -357,17 +331,65 @@ void FileDialog::pick(const QModelIndex &row)
     const auto *files = qobject_cast<const QFileSystemModel *>(source.model());
     if (!files)
         return;
-    if (files->isDir(source))
+    if (files->isDir(source)) {
         pickedFolder_ = files->filePath(source);
-    else
-        picked_ = Pick{toStd(files->filePath(source)), folder(), row.siblingAtColumn(0).data().toString()};
+        return;
+    }
+    const QString name = row.siblingAtColumn(0).data().toString();
+    picked_ = Pick{toStd(files->filePath(source)), folder(), name};
+    selectRows({row}, name);
+}
+
+void FileDialog::selectRows(const QModelIndexList &rows, const std::optional<QString> &name)
+{
+    auto *list = findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    QItemSelectionModel *selection = list ? list->selectionModel() : nullptr;
+    if (!selection)
+        return;
+    QItemSelection chosen;
+    for (const QModelIndex &row : rows)
+        chosen.select(row, row);
+    {
+        const QSignalBlocker quiet(selection);
+        selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    if (QLineEdit *box = nameBox(); box && name) {
+        const QSignalBlocker quiet(box);
+        box->setText(*name);
+    }
+    // The views follow the selection's signals, held back above.
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        if (view->selectionModel() == selection)
+            view->viewport()->update();
+}
+
+QModelIndexList FileDialog::rowsShownAs(const QString &typed) const
+{
+    QModelIndexList rows;
+    auto *list = findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    if (!list || typed.isEmpty() || typed.contains(QLatin1Char('/')) || typed == QStringLiteral("~"))
+        return rows;
+    const QString name = nameToTake(QFileInfo(QDir(folder()).absoluteFilePath(typed)));
+    const QAbstractItemModel *model = list->model();
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < model->rowCount(root); ++r)
+        if (const QModelIndex row = model->index(r, 0, root); row.data().toString() == name)
+            rows.append(row);
+    return rows;
+}
+
+QString FileDialog::nameToTake(const QFileInfo &typed) const
+{
+    if (acceptMode() == AcceptSave && !defaultSuffix_.isEmpty() && typed.suffix().isEmpty())
+        return typed.fileName() + "." + defaultSuffix_;
+    return typed.fileName();
 }
 
 void FileDialog::noteUnlisted()
 {
     std::vector<std::string> unlisted;
-    for (std::string &name : entryNames(toStd(folder())))
-        if (!nameable(name))
+    for (std::string &name : platform::folderEntries(toStd(folder())))
+        if (!forms::ValidUtf8(name))
             unlisted.push_back(std::move(name));
     std::sort(unlisted.begin(), unlisted.end());
     std::string text = startNote_;
@@ -403,12 +425,10 @@ void FileDialog::accept()
         box->clear();
         return;
     }
-    QString name = info.fileName();
-    if (acceptMode() == AcceptSave && !defaultSuffix_.isEmpty() && info.suffix().isEmpty())
-        name += "." + defaultSuffix_;
+    const QString name = nameToTake(info);
     const std::string where = toStd(info.absolutePath());
     std::vector<std::string> alike;
-    for (std::string &entry : entryNames(where))
+    for (std::string &entry : platform::folderEntries(where))
         if (forms::ShownPath(entry) == toStd(name))
             alike.push_back(std::move(entry));
     if (alike.size() > 1) {

@@ -83,9 +83,10 @@ public:
     // the commands that would change the lists under it do nothing then.
     virtual bool PackageCommandRunning() const { return false; }
     // What the user is told when the writing of the command that runs ended
-    // early since the writer's counts were reset (the game left, or a write
-    // failed: named, with what to do): in the apply's words within an apply,
-    // else in those of the custom package command; empty when it did not end.
+    // early, since the writer's record was started for it (the game left, or
+    // a write failed: named, with what to do): in the apply's words within an
+    // apply, else in those of the custom package command; empty when it did
+    // not end.
     virtual std::string PackageWritingEnded() = 0;
 };
 

@@ -77,6 +77,10 @@ public:
     // number stay; the list is sorted. The sub-items are exchanged: `listed`
     // keeps the rows' former ones, for their room.
     void SetSkillRows(ListedSkills &listed);
+    // The texts of the last settings file loaded that the rows could not take
+    // as the file has them, each with its skill and column and what it was
+    // loaded as; the window tells them (TMainForm::LoadSettingsFile).
+    std::vector<std::string> SkillTextsNotKept;
 
 private:
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }

@@ -115,16 +115,24 @@ public:
     // for the next load.
     void load(const settings::ElementReader &in) const override
     {
-        rows(in, loaded_);
+        rows(in, loaded_, &page_->SkillTextsNotKept);
         page_->SetSkillRows(loaded_);
     }
     bool resetsOnFailure() const override { return false; }
 
 private:
     // The sub-items of the first child of each number 0-999, written over the
-    // texts `listed` holds.
-    void rows(const settings::ElementReader &in, ListedSkills &listed) const
+    // texts `listed` holds. Each text that does not read as it stands in the
+    // file is said in `notKept`, when given.
+    void rows(const settings::ElementReader &in, ListedSkills &listed, std::vector<std::string> *notKept = nullptr) const
     {
+        if (notKept)
+            notKept->clear();
+        const auto where = [this](int number, std::size_t j) {
+            const auto &columns = page_->LstVwSkill.columns();
+            return "特技" + std::to_string(number) + "的" +
+                   (j + 1 < columns.size() ? columns[j + 1].caption : "prop" + std::to_string(j));
+        };
         listed.listed.assign(MaxSkillNumber + 1, 0);
         listed.subItems.resize(MaxSkillNumber + 1);
         // Text outside GBK reads as the game would show it: the texts that the
@@ -136,6 +144,7 @@ private:
         std::vector<std::string *> &foreignTexts = foreignTexts_;
         foreign.clear();
         foreignTexts.clear();
+        std::vector<std::string> foreignWhere;  // where each of foreignTexts stands, when notKept is given
         for (const settings::ElementReader &child : in.children()) {
             std::string_view name = child.name();
             if (name.substr(0, 5) != "Skill")
@@ -162,6 +171,9 @@ private:
                 try {
                     text = value.text();
                 } catch (const settings::BadValue &) {
+                    if (notKept)
+                        notKept->push_back(where(*number, *j) +
+                                           "不是UTF-8编码的文字或含有控制字符，载入为空");
                     return;
                 }
                 if (isAscii(text) || keptByGbk(text)) {
@@ -169,16 +181,25 @@ private:
                 } else {
                     foreign.append(text).push_back('\0');
                     foreignTexts.push_back(&subItems[*j]);
+                    if (notKept)
+                        foreignWhere.push_back(where(*number, *j));
                 }
             });
         }
         if (!foreign.empty()) {
             const std::string shown = common::GbkToUtf8(common::Utf8ToGbk(foreign));
-            std::size_t at = 0;
-            for (std::string *text : foreignTexts) {
+            std::size_t at = 0, read = 0;
+            for (std::size_t k = 0; k < foreignTexts.size(); ++k) {
+                std::string &text = *foreignTexts[k];
                 const std::size_t end = std::min(shown.find('\0', at), shown.size());
-                text->assign(shown, at, end - at);
+                text.assign(shown, at, end - at);
                 at = end + 1;
+                const std::size_t readEnd = foreign.find('\0', read);
+                const std::string_view original = std::string_view(foreign).substr(read, readEnd - read);
+                read = readEnd + 1;
+                if (notKept && original != text)
+                    notKept->push_back(foreignWhere[k] + "“" + std::string(original) + "”含有GBK编码没有的字符，载入为“" +
+                                       text + "”");
             }
         }
     }

@@ -13,9 +13,9 @@ namespace settings {
 
 namespace {
 
-// Whether `text` is valid UTF-8 and, unless `allowControls`, holds no
-// control character other than tab, LF and CR: one pass over the text.
-bool check(std::string_view text, bool allowControls)
+// Whether `text` is valid UTF-8 and holds no control character other than
+// tab, LF and CR: one pass over the text.
+bool check(std::string_view text)
 {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -35,7 +35,7 @@ bool check(std::string_view text, bool allowControls)
         if (c >= 0x20 && c < 0x80) {
             ++i;
         } else if (c < 0x20) {
-            if (!allowControls && c != '\t' && c != '\n' && c != '\r')
+            if (c != '\t' && c != '\n' && c != '\r')
                 return false;
             ++i;
         } else if (c >= 0xE1 && c <= 0xEF && c != 0xED && i + 2 < n &&
@@ -56,9 +56,7 @@ bool check(std::string_view text, bool allowControls)
 
 }  // namespace
 
-bool ValidUtf8(std::string_view text) { return check(text, true); }
-
-bool Writable(std::string_view text) { return check(text, false); }
+bool Writable(std::string_view text) { return check(text); }
 
 namespace {
 

@@ -38,8 +38,6 @@ public:
 // rule for what the program's texts may hold: the settings reader and the
 // skill file import take in nothing else.
 bool Writable(std::string_view text);
-// Whether a text is valid UTF-8.
-bool ValidUtf8(std::string_view text);
 // Whether a value goes into an attribute as it stands: nothing to escape, and
 // `Writable`.
 bool AttributeAsItStands(std::string_view value);

@@ -2,6 +2,7 @@
 // save with the settings text file, their failures, the default settings, the
 // start-up load, commands that exclude each other, and the game launch
 // through a stand-in Wine command that starts the stand-in game.
+#include "app/SettingsTextFile.h"
 #include "platform/Launch.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -251,6 +252,41 @@ TEST_F(SettingsCommands, ASettingsTextFileThatCannotBeWrittenHasItsOwnMessage)
     EXPECT_NE(ui.messages[0].find("配置已载入"), std::string::npos);
 }
 
+// A file that cannot be remembered: the message says which file the next
+// start loads, as line 1 of the settings text file has it: the file
+// remembered before, none, or this very file where the line names it already
+// (a settings text file too large to be rewritten).
+TEST_F(SettingsCommands, AFileNotRememberedSaysWhichFileTheNextStartLoads)
+{
+    const std::string notGbk = "，但无法写入ZIZUZUZEV.ini（要记住的路径含有GBK编码没有的字符“설”，写不进该文件），";
+    const std::string tooLarge = "，但无法写入ZIZUZUZEV.ini（该文件超过 1 MiB），";
+    std::string large = "game\r\n" + path("big.varn") + "\r\n";
+    large += std::string(app::SettingsTextLimit - large.size(), 'x') + "\r\nmore\r\n";
+    const struct {
+        std::optional<std::string> text;  // the settings text file; none for no file
+        std::string file, why, next;
+    } cases[] = {
+        {"game\r\nold.varn\r\n", "설.varn", notGbk, "下次启动时不会自动载入该配置，而会载入此前记住的 old.varn！"},
+        {"game\r\n\r\nTCHN\r\n", "설.varn", notGbk, "下次启动时不会自动载入任何配置！"},
+        {std::nullopt, "설.varn", notGbk, "下次启动时不会自动载入任何配置！"},
+        {large, "big.varn", tooLarge, "下次启动时仍会自动载入该配置！"},
+        {large, "other.varn", tooLarge,
+         "下次启动时不会自动载入该配置，而会载入此前记住的 " + path("big.varn") + "！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file + " " + c.next);
+        std::filesystem::remove(dir / "ZIZUZUZEV.ini");
+        if (c.text)
+            writeFile("ZIZUZUZEV.ini", *c.text);
+        ui.messages.clear();
+        ui.fileAnswers.push_back(path(c.file));
+        form->SpBtnSave.click();
+        ui.fileAnswers.push_back(path(c.file));
+        form->SpBtnLoad.click();
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{"配置已保存" + c.why + c.next, "配置已载入" + c.why + c.next}));
+    }
+}
+
 TEST_F(SettingsCommands, ABrokenElementIsReportedAndTheRestLoads)
 {
     writeFile("part.varn", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n"
@@ -310,7 +346,7 @@ TEST_F(SettingsCommands, TheWaitingSignClosesBeforeEachMessage)
          "无法保存文件 " + path("no-such-folder/x.varn") + "：找不到文件夹"},
         {[&] { form->SpBtnSave.click(); }, path("설정.varn"),
          "配置已保存，但无法写入ZIZUZUZEV.ini（要记住的路径含有GBK编码没有的字符“설”“정”，写不进该文件），"
-         "下次启动时不会自动载入该配置！"},
+         "下次启动时不会自动载入任何配置！"},
         {[&] { form->SpBtnLoad.click(); }, path("broken.varn"),
          "读取配置节点<TrainPeriod>出错，该配置节点使用默认值！"},
         {[&] { form->SpBtnDefault.click(); }, std::nullopt, "加载默认配置时出错！"},

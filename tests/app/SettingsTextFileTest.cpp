@@ -193,6 +193,8 @@ TEST_F(SettingsTextFile, ANameThatCannotStandInItsLineIsNotRemembered)
     const auto notGbk = [](const std::string &characters) {
         return "要记住的路径含有GBK编码没有的字符" + characters + "，写不进该文件";
     };
+    const std::string nextStart = "下次启动时不会自动载入该配置，而会载入此前记住的 old.varn！";
+    form->AppPath = dir.string();
     writeFile("ZIZUZUZEV.ini", file);
     installEffectPackages();
     form->WriteSettingsXml((dir / "old.varn").string());
@@ -219,8 +221,8 @@ TEST_F(SettingsTextFile, ANameThatCannotStandInItsLineIsNotRemembered)
         EXPECT_TRUE(exists(name));
         EXPECT_EQ(form->caption().find_first_of("\r\n"), std::string::npos) << "the title keeps one line";
         EXPECT_EQ(ui.messages, (std::vector<std::string>{
-                                   "配置已保存，但无法写入ZIZUZUZEV.ini（" + why + "），下次启动时不会自动载入该配置！",
-                                   "配置已载入，但无法写入ZIZUZUZEV.ini（" + why + "），下次启动时不会自动载入该配置！"}));
+                                   "配置已保存，但无法写入ZIZUZUZEV.ini（" + why + "），" + nextStart,
+                                   "配置已载入，但无法写入ZIZUZUZEV.ini（" + why + "），" + nextStart}));
         for (const int line : {int{app::LineGamePath}, int{app::LineEditFileFolder}}) {
             std::string error;
             EXPECT_FALSE(app::updateSettingsText(dir.string(), line, path, &error));
@@ -340,7 +342,7 @@ TEST_F(SettingsTextFile, AnUnreadableFileIsNeverRewritten)
         ui.fileAnswers.push_back((dir / "mine.varn").string());
         form->SpBtnSave.click();
         EXPECT_EQ(ui.messages, std::vector<std::string>{
-                                   "配置已保存，但无法写入ZIZUZUZEV.ini（无法读取该文件），下次启动时不会自动载入该配置！"});
+                                   "配置已保存，但无法写入ZIZUZUZEV.ini（无法读取该文件），下次启动时不会自动载入任何配置！"});
         std::string why;
         EXPECT_FALSE(app::updateSettingsText(dir.string(), app::LineGamePath, "E:\\MORAVPK.EXE", &why));
         EXPECT_EQ(why, "无法读取该文件");

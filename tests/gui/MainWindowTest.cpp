@@ -147,7 +147,7 @@ TEST_F(MainWindow, ANameWithALineBreakShowsOnOneLineAndStaysTheFileUsed)
                 << "the file holds what the window holds";
             EXPECT_EQ(ui.messages, std::vector<std::string>{std::string(save ? "配置已保存" : "配置已载入") +
                                                             "，但无法写入ZIZUZUZEV.ini（" + name.why +
-                                                            "），下次启动时不会自动载入该配置！"});
+                                                            "），下次启动时不会自动载入任何配置！"});
         }
         EXPECT_FALSE(std::filesystem::exists(dir / name.shown));
     }

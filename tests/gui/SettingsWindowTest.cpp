@@ -23,6 +23,7 @@
 #include <QTranslator>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -197,6 +198,16 @@ protected:
         }
         return {};
     }
+    // The files of the rows the dialog's list shows selected.
+    static std::vector<std::string> selectedFiles(QFileDialog &dialog)
+    {
+        std::vector<std::string> files;
+        auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        for (const QModelIndex &index : list->selectionModel()->selectedRows())
+            files.push_back(index.data(QFileSystemModel::FilePathRole).toString().toStdString());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
     static void press(QFileDialog &dialog, QDialogButtonBox::StandardButton which)
     {
         auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
@@ -239,8 +250,9 @@ TEST_F(SettingsFilesWindow, ANameOutsideGbkIsToldAndTheNextStartLoadsTheFileReme
     std::filesystem::create_directory(dir / "설정");
     std::filesystem::copy_file(dir / "old.varn", dir / "설정/a.varn");
 
-    const std::string why =
-        "（要记住的路径含有GBK编码没有的字符“설”“정”，写不进该文件），下次启动时不会自动载入该配置！";
+    const std::string why = "（要记住的路径含有GBK编码没有的字符“설”“정”，写不进该文件），"
+                            "下次启动时不会自动载入该配置，而会载入此前记住的 " +
+                            (dir / "old.varn").string() + "！";
     bool boxShown = false;
     ui.duringMessage = [&](const std::string &text) {
         if (boxShown)
@@ -350,6 +362,9 @@ TEST_F(SettingsFilesWindow, TwoFilesThatShowAlikeAreNeverTakenOneForTheOther)
         &app::TMainForm::SpBtnSaveClick, shown,
         [&](QFileDialog &dialog) {
             type(dialog, shown);
+            EXPECT_EQ(selectedFiles(dialog), (std::vector<std::string>{loaded.string(), other.string()}))
+                << "the list shows both files the name stands for";
+            saveScreenshot(&dialog, "save-dialog-two-names-alike-typed.png");
             press(dialog, QDialogButtonBox::Save);
         },
         [&](QMessageBox &box) {
@@ -362,6 +377,66 @@ TEST_F(SettingsFilesWindow, TwoFilesThatShowAlikeAreNeverTakenOneForTheOther)
     EXPECT_TRUE(file(loaded) == before);
     EXPECT_TRUE(file(other) == otherBefore);
     EXPECT_EQ(f.CurrentSettingsFile, other.string());
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// Either of two rows that show alike double-clicked in the load dialog, with
+// no file loaded (the name box empty until the row is pressed): the dialog
+// loads that row's file, and its list shows that row alone selected.
+TEST_F(SettingsFilesWindow, ARowDoubleClickedIsTheFileLoadedWhereTwoShowAlike)
+{
+    start();
+    auto &f = *application->MainForm;
+    ASSERT_TRUE(f.CurrentSettingsFile.empty());
+    const std::filesystem::path withBreak = dir / "a\nb.varn", literal = dir / "a↵b.varn";
+    const QString shown = QStringLiteral("a↵b.varn");
+    f.EdABMaximum.setText("222");
+    std::ofstream(withBreak, std::ios::binary) << f.Settings.write();
+    f.EdABMaximum.setText("333");
+    std::ofstream(literal, std::ios::binary) << f.Settings.write();
+
+    const struct {
+        std::filesystem::path file;
+        const char *value;
+    } cases[] = {{withBreak, "222"}, {literal, "333"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.string());
+        f.EdABMaximum.setText("1");
+        f.CurrentSettingsFile.clear();
+        std::vector<std::string> selected;
+        EXPECT_TRUE(useFileDialog(
+            &app::TMainForm::SpBtnLoadClick, shown,
+            [&](QFileDialog &dialog) {
+                ASSERT_TRUE(dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text().isEmpty());
+                const QModelIndex picked = row(dialog, shown, c.file);
+                ASSERT_TRUE(picked.isValid());
+                auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+                list->scrollTo(picked);
+                const QPoint at = list->visualRect(picked).center();
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+                selected = selectedFiles(dialog);
+                if (c.file == withBreak)
+                    saveScreenshot(&dialog, "load-dialog-row-double-clicked.png");
+                // A box the double-click opens (within it) fails the test and is closed.
+                QTimer boxes;
+                QObject::connect(&boxes, &QTimer::timeout, [] {
+                    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                        ADD_FAILURE() << box->text().toStdString();
+                        box->reject();
+                    }
+                });
+                boxes.start(50);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            },
+            [](QMessageBox &box) {
+                ADD_FAILURE() << box.text().toStdString();
+                box.button(QMessageBox::Ok)->click();
+            }));
+        EXPECT_EQ(selected, std::vector<std::string>{c.file.string()});
+        EXPECT_EQ(f.EdABMaximum.text(), c.value);
+        EXPECT_EQ(f.CurrentSettingsFile, c.file.string());
+    }
     EXPECT_TRUE(ui.errors.empty());
 }
 
@@ -430,6 +505,15 @@ TEST_F(SettingsFilesWindow, AFolderTheToolkitCannotNameIsToldAndNothingIsWritten
         });
     EXPECT_TRUE(entered) << "the folder picked was entered, without a note";
     EXPECT_EQ(f.CurrentSettingsFile, (dir / "x.varn").string()) << "nothing was loaded";
+
+    // The default settings of the program's folder: the title spells the
+    // folder's name as the dialogs do.
+    std::filesystem::copy_file(dir / "x.varn", bad / "default.varn");
+    run(&app::TMainForm::SpBtnDefaultClick);
+    EXPECT_EQ(f.CurrentSettingsFile, (bad / "default.varn").string());
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              "Morav VARN v2.04e - [" + dir.string() + "/bad\\xFF/default.varn]");
+    saveScreenshot(window.get(), "title-folder-not-utf8.png");
 }
 
 // Counts the times a widget is shown.

@@ -434,14 +434,18 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     items.push_back(row("400", "not in the file"));
 
     // Texts outside ASCII in several attributes of several rows: each reads
-    // back alone, a character the game's code lacks as "?".
+    // back alone, a character the game's code lacks as "?", and each so
+    // changed is told, with what it was and what it became.
     writeFile("t.varn", "<?xml version=\"1.0\"?><Config><SkillCombine>"
                         "<Skill3 prop0=\"长驱\" prop1=\"a😀b\" prop2=\"\" prop3=\"2\" prop4=\"行军\"/>"
                         "<Skill7 prop0=\"€\" prop16=\"末\"/>"
                         "<Skill8 prop0=\"甲ก乙\" prop1=\"ก\" prop2=\"甲乙\"/>"
                         "<Skill130 prop0=\"plain\" prop1=\"新\"/></SkillCombine></Config>");
     form->LoadSettingsFile((dir / "t.varn").string());
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const std::string told = "配置文件中有3处特技文字无法原样载入：特技3的说明“a😀b”含有GBK编码没有的字符，载入为“a?b”；"
+                             "特技8的名称“甲ก乙”含有GBK编码没有的字符，载入为“甲?乙”；"
+                             "特技8的说明“ก”含有GBK编码没有的字符，载入为“?”。再次保存配置时，原来的文字不会保留！";
+    EXPECT_EQ(ui.messages, std::vector<std::string>{told});
 
     auto find = [&](const std::string &caption) -> std::vector<const forms::ListItem *> {
         std::vector<const forms::ListItem *> found;
@@ -471,8 +475,11 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     // character already known, reads the same.
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE("load " + std::to_string(load));
-        if (load == 1)
+        if (load == 1) {
+            ui.messages.clear();
             form->LoadSettingsFile((dir / "t.varn").string());
+            EXPECT_EQ(ui.messages, std::vector<std::string>{told});
+        }
         auto eight = find("8");
         ASSERT_EQ(eight.size(), 1u);
         EXPECT_EQ(eight[0]->SubItems[0], "甲?乙");
@@ -482,17 +489,28 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
 }
 
 // A sub-item comes from the attribute named exactly "prop" and its number;
-// one whose value the file cannot hold stays empty.
+// one whose value the file cannot hold (a control character, bytes that are
+// no UTF-8 text) stays empty, and is told. A file whose texts all read as
+// they stand is loaded without a word, and says nothing of the load before.
 TEST_F(PackageSettings, SkillSubItemsComeFromTheirOwnAttributes)
 {
     writeFile("p.varn", "<?xml version=\"1.0\"?><Config><SkillCombine><Skill9 prop01=\"leading zero\" "
                         "prop17=\"beyond\" prop=\"no number\" prop1x=\"more\" Prop2=\"case\" prop3=\"&#1;\" "
-                        "prop1=\"first\" prop16=\"last\" prop0=\"zero\"/></SkillCombine></Config>");
+                        "prop1=\"first\" prop16=\"last\" prop0=\"zero\"/><Skill10 prop0=\"\xD3\xCE1\"/>"
+                        "</SkillCombine></Config>");
     form->LoadSettingsFile((dir / "p.varn").string());
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "配置文件中有2处特技文字无法原样载入：特技9的等级不是UTF-8编码的文字或含有控制字符，载入为空；"
+                               "特技10的名称不是UTF-8编码的文字或含有控制字符，载入为空。再次保存配置时，原来的文字不会保留！"});
     std::vector<std::string> expected(packages::SkillSubItems);
     expected[0] = "zero";
     expected[1] = "first";
     expected[16] = "last";
     EXPECT_EQ(form->LstVwSkill.item(9).SubItems, expected);
+    EXPECT_EQ(form->LstVwSkill.item(10).SubItems[0], "");
+
+    ui.messages.clear();
+    writeFile("q.varn", "<?xml version=\"1.0\"?><Config><SkillCombine><Skill9 prop0=\"长驱\"/></SkillCombine></Config>");
+    form->LoadSettingsFile((dir / "q.varn").string());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }

@@ -2,6 +2,7 @@
 // by element, what is refused and that a failed save keeps the old file.
 #include "common/TextCodec.h"
 #include "forms/Controls.h"
+#include "forms/TextLines.h"
 #include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(Outline, HoldsThe314ElementsOnce)
 }
 
 // What a settings file can carry back unchanged: UTF-8 without control
-// characters other than tab, LF and CR; ValidUtf8 alone lets those in.
+// characters other than tab, LF and CR; forms::ValidUtf8 alone lets those in.
 TEST(SettingsText, WritableIsUtf8WithoutControlCharacters)
 {
     struct Case {
@@ -96,7 +97,7 @@ TEST(SettingsText, WritableIsUtf8WithoutControlCharacters)
         {"abcdefghijklmnop\xC3", false, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ValidUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+        EXPECT_EQ(forms::ValidUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
         EXPECT_EQ(Writable(c.text), c.writable) << testing::PrintToString(c.text);
     }
 }
