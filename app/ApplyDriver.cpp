@@ -141,7 +141,11 @@ WritePart TMainForm::WritingPart(std::string_view step)
     if (const auto &failed = Game().firstFailedWrite(); failed && !failed->origins.empty()) {
         std::vector<std::pair<std::string, std::vector<std::string>>> segments;
         for (const game::Origin &origin : failed->origins) {
-            const std::string where = origin.step ? StepCaption(origin.step) : std::string();
+            std::string where = origin.step ? StepCaption(origin.step) : std::string();
+            // An automatic package by its name, as its list shows it.
+            if (const auto package = AutoPackageOrigins().find(origin.trail);
+                origin.trail && package != AutoPackageOrigins().end())
+                where = "定制包“" + package->second + "”";
             auto segment = std::ranges::find(segments, where, &std::pair<std::string, std::vector<std::string>>::first);
             if (segment == segments.end())
                 segment = segments.insert(segments.end(), {where, {}});
@@ -453,6 +457,8 @@ void TMainForm::ApplyAll(bool bound)
     // as its last line.
     const bool gameLeft = Game().gameGone();
     const std::string ended = WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks);
+    // The packages' logs, now that what went in is known.
+    SaveGatheredLogs(ended);
     if (!ended.empty())
         ApplyLogLines.push_back(WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks, true));
     if (!ApplyLogLines.empty()) {

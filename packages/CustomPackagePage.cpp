@@ -156,9 +156,7 @@ void TPackagePages::ApplyCustomPackage()
     }
     // After a failed write (in this package or before it) the log ends
     // with the failure.
-    const std::string ended = host().PackageWritingEnded();
-    log.add(ended.empty() ? "写入自定义修改成功！" : ended);
-    saveLog(log, "ApplyCMP");
+    finishLog(log, "ApplyCMP", "写入自定义修改成功！");
 }
 
 // ---- Values file ----

@@ -139,10 +139,7 @@ void TPackagePages::ApplySkillEffects()
         // 80 ... 90 over the rows, whatever their number.
         host().SetProgress(80 + 10 * (r + 1) / LstVwSkillEffect.count());
     }
-    // After a failed write the log ends with the failure.
-    const std::string ended = host().PackageWritingEnded();
-    log.add(ended.empty() ? "写入特技效果成功！" : ended);
-    saveLog(log, "ApplySkillEffect");
+    finishLog(log, "ApplySkillEffect", "写入特技效果成功！");
 }
 
 }  // namespace packages

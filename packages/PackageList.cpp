@@ -139,6 +139,7 @@ void TPackagePages::SpBtnCMPDownGradeClick() { swapPriority(LstVwCMPackage, +1);
 void TPackagePages::ApplyAutoPackages()
 {
     autoPackageWriting_.clear();
+    autoPackageOrigins_.clear();
     LstVwCMPackage.sort();
     int c = 0;
     while (c < LstVwCMPackage.count()) {
@@ -155,6 +156,12 @@ void TPackagePages::ApplyAutoPackages()
             // After a failed write the package it failed in stays named.
             if (!host().Game().writingEnded())
                 autoPackageWriting_ = LstVwCMPackage.item(k).Caption;
+            // Its writes carry its own number, so that a place it writes
+            // names it.
+            const game::Origin step = host().Game().origin();
+            const std::uint32_t serial = host().Game().newTrail();
+            autoPackageOrigins_[serial] = LstVwCMPackage.item(k).Caption;
+            host().Game().setOrigin({step.step, serial, -1});
             // The package open on the page is written as it stands there,
             // unsaved ticks and values included; any other one is opened
             // from its file and its values file first.
@@ -162,6 +169,7 @@ void TPackagePages::ApplyAutoPackages()
                 LstVwCMPackageDblClick();
             if (EdCMPFile.text() == path)
                 ApplyCustomPackage();
+            host().Game().setOrigin(step);
         }
         // 90 ... 100 over the packages, however many there are.
         host().SetProgress(90 + 10 * (k + 1) / c);

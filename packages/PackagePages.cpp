@@ -175,6 +175,32 @@ TSkillEffectItem *TPackagePages::EffectOfCaption(const std::string &caption) con
     }
 }
 
+void TPackagePages::finishLog(const ApplyLog &log, const std::string &prefix, const std::string &success)
+{
+    if (host().Game().gathering()) {
+        pendingLogs_.push_back({log, prefix, success});
+        return;
+    }
+    // After a failed write the log ends with the failure.
+    const std::string ended = host().PackageWritingEnded();
+    ApplyLog whole = log;
+    whole.add(ended.empty() ? success : ended);
+    saveLog(whole, prefix);
+}
+
+void TPackagePages::SaveGatheredLogs(const std::string &ended)
+{
+    std::vector<PendingLog> logs = std::move(pendingLogs_);
+    pendingLogs_.clear();
+    autoPackageOrigins_.clear();
+    for (PendingLog &pending : logs) {
+        // A log whose writes all went in ends with its success.
+        const bool whole = pending.log.settle(host().Game());
+        pending.log.add(whole || ended.empty() ? pending.success : ended);
+        saveLog(pending.log, pending.prefix);
+    }
+}
+
 void TPackagePages::saveLog(const ApplyLog &log, const std::string &prefix)
 {
     if (!host().PackageLogOn())

@@ -11,10 +11,12 @@
 
 #include "forms/Controls.h"
 #include "packages/Custommodifyitem.h"
+#include "packages/PackageWriter.h"
 #include "packages/Skilleffectitem.h"
 #include "platform/PatchForms.h"
 #include "rules/Page.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,8 +240,27 @@ public:
     // switch is down; a log that cannot be written is reported, and the
     // apply goes on.
     void saveLog(const class ApplyLog &log, const std::string &prefix);
+    // Ends a writer call's log: with `success`, or what ended the writing,
+    // and saves it. In an apply that gathers its writes, once it wrote them
+    // (SaveGatheredLogs).
+    void finishLog(const ApplyLog &log, const std::string &prefix, const std::string &success);
+    // The logs of an apply that gathered its writes, once it wrote them (or
+    // wrote none): each line says what became of its write, and a log ends
+    // with its own success line when all of its writes went in, else with
+    // `ended` (what ended the apply).
+    void SaveGatheredLogs(const std::string &ended);
+    // The automatic packages an apply wrote, by the number their writes
+    // carry (game::Origin::trail).
+    const std::map<std::uint32_t, std::string> &AutoPackageOrigins() const { return autoPackageOrigins_; }
 
 private:
+    struct PendingLog {
+        ApplyLog log;
+        std::string prefix;
+        std::string success;
+    };
+    std::vector<PendingLog> pendingLogs_;
+    std::map<std::uint32_t, std::string> autoPackageOrigins_;
     std::string autoPackageWriting_;
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
     struct EditTarget;

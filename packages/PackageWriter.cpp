@@ -38,12 +38,37 @@ void writeAndLog(PackageWriteTarget &target, game::GameAddress address, const st
     // failed write the writer tries none: such a line says so.
     const bool ended = target.game.writingEnded();
     bool ok = bytes.empty() || target.game.write(address, bytes);
+    if (ok && !bytes.empty() && target.game.gathering()) {
+        target.log.addGathered(std::move(line), target.game.gathered().size() - 1);
+        return;
+    }
     if (!ok)
         line += ended ? " - 未写入（此前一处写入失败，写入已中止）" : " - 写入失败！";
     target.log.add(std::move(line));
 }
 
 }  // namespace
+
+void ApplyLog::addGathered(std::string line, std::size_t transfer)
+{
+    gathered_.emplace_back(lines_.size(), transfer);
+    lines_.push_back(std::move(line));
+}
+
+bool ApplyLog::settle(const game::PatchWriter &writer)
+{
+    bool all = true;
+    for (const auto &[line, transfer] : gathered_) {
+        const game::PatchWriter::Fate fate = writer.fate(transfer);
+        if (fate == game::PatchWriter::Fate::Failed)
+            lines_[line] += " - 写入失败！";
+        else if (fate == game::PatchWriter::Fate::NotTried)
+            lines_[line] += " - 未写入（此前一处写入失败，写入已中止）";
+        all = all && fate == game::PatchWriter::Fate::Written;
+    }
+    gathered_.clear();
+    return all;
+}
 
 std::optional<std::string> ApplyLog::save(const std::string &appPath, const std::string &prefix) const
 {

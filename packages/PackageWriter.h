@@ -23,9 +23,19 @@ public:
     // the next free one, "<prefix><stamp>_2.log" and so on. Returns the file's
     // path, or nothing when it could not be written.
     std::optional<std::string> save(const std::string &appPath, const std::string &prefix) const;
+    // A line for a write that an apply gathered (its transfer `transfer`,
+    // game::PatchWriter::gathered): whether it went in is known only once
+    // the apply wrote its places.
+    void addGathered(std::string line, std::size_t transfer);
+    // Tells at each gathered line what became of its write: nothing more
+    // when it went in, " - 写入失败！" when its place failed,
+    // " - 未写入（此前一处写入失败，写入已中止）" when it was not tried.
+    // True when every one went in.
+    bool settle(const game::PatchWriter &writer);
 
 private:
     std::vector<std::string> lines_;
+    std::vector<std::pair<std::size_t, std::size_t>> gathered_;  // line, transfer
 };
 
 // What one writer call writes through.

@@ -164,6 +164,7 @@ void PatchWriter::startApplyRecord()
     gameGone_ = false;
     gathering_ = false;
     plan_.clear();
+    fates_.clear();
     joined_.clear();
     places_.clear();
     placesWritten_ = 0;
@@ -174,6 +175,7 @@ void PatchWriter::startApplyRecord()
 void PatchWriter::startGathering()
 {
     plan_.clear();
+    fates_.clear();
     joined_.clear();
     places_.clear();
     placesWritten_ = 0;
@@ -186,11 +188,17 @@ void PatchWriter::onePlace(GameAddress address, std::uint32_t length)
         joined_.emplace_back(address, address + length);
 }
 
+PatchWriter::Fate PatchWriter::fate(std::size_t i) const
+{
+    return i < fates_.size() ? fates_[i] : Fate::NotTried;
+}
+
 void PatchWriter::dropGathered()
 {
     if (!gathering_)
         return;
     gathering_ = false;
+    fates_.assign(plan_.size(), Fate::NotTried);
     // Nothing of it went in.
     forgetWritten();
 }
@@ -202,6 +210,11 @@ bool PatchWriter::writeGathered()
     gathering_ = false;
     places_ = PlanPlaces(plan_, joined_, freeBegin_, freeEnd_, blockCalls_);
     placesWritten_ = 0;
+    fates_.assign(plan_.size(), Fate::NotTried);
+    const auto settle = [this](const Place &p, Fate fate) {
+        for (std::size_t i : p.transfers)
+            fates_[i] = fate;
+    };
     // A block counts as written once its place went in.
     forgetWritten();
     if (firstFailed_)
@@ -211,12 +224,15 @@ bool PatchWriter::writeGathered()
             if (!read(p.address + static_cast<GameAddress>(offset), p.bytes.data() + offset, length)) {
                 writeFailed(p.address + static_cast<GameAddress>(offset), length, p.names, true);
                 firstFailed_->origins = p.origins;
+                settle(p, Fate::Failed);
                 return false;
             }
         if (!transfer(p.address, p.bytes, p.names)) {
             firstFailed_->origins = p.origins;
+            settle(p, Fate::Failed);
             return false;
         }
+        settle(p, Fate::Written);
         for (const PlannedBlock &b : p.blocks)
             noteBlockWritten(b.address, b.length, b.block);
         ++placesWritten_;

@@ -160,6 +160,11 @@ public:
     }
     const std::vector<Place> &places() const { return places_; }
     std::size_t placesWritten() const { return placesWritten_; }
+    //    What became of gathered transfer `i`: its place went in, its
+    //    place's write failed, or it was not tried (after a failed place,
+    //    or gathered and dropped).
+    enum class Fate { Written, Failed, NotTried };
+    Fate fate(std::size_t i) const;
 
     // 9. Game bytes kept for the attached process, for a patch whose game
     //    bytes are not known beforehand (so that switching it off can put
@@ -318,6 +323,7 @@ private:
     std::vector<std::pair<GameAddress, GameAddress>> joined_;
     std::vector<Place> places_;
     std::size_t placesWritten_ = 0;
+    std::vector<Fate> fates_;  // of each gathered transfer, once written or dropped
     // Clears the record of blocks written.
     void forgetWritten();
 

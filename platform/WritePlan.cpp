@@ -113,6 +113,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
                 p.origins.push_back(t.origin);
             p.blocks.insert(p.blocks.end(), t.blocks.begin(), t.blocks.end());
             p.last = i;
+            p.transfers.push_back(i);
             p.gameBytes = p.gameBytes && t.gameBytes;
         }
         for (std::size_t k = 0; k < known.size();) {

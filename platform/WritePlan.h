@@ -83,6 +83,7 @@ struct Place {
     std::string names;            // the blocks it holds, joined by "、"
     std::vector<Origin> origins;  // who wrote into it, each once, in order
     std::vector<PlannedBlock> blocks;
+    std::vector<std::size_t> transfers;  // the indices of its transfers
     std::size_t last = 0;         // index of its last transfer
     bool gameBytes = false;
     std::vector<GameAddress> leadsInto;  // the places it leads into, by their addresses

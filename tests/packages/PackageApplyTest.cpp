@@ -91,8 +91,15 @@ TEST_F(PackageApply, TheApplyEndsWithTheEffectsAndThePackagesInPriorityOrder)
     std::size_t effect = indexIn(log, 0x8B0010);
     std::size_t first = indexIn(log, 0x8B0100);
     ASSERT_LT(effect, first) << "the effects come before the packages";
-    EXPECT_EQ(log[first].bytes, (std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F}));
-    EXPECT_EQ(log[first + 1], (WriteRecord{0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "then the package numbered 2";
+    // The packages in priority order: the one numbered 2 writes the place
+    // last, and the place goes in once with its bytes.
+    std::vector<std::vector<std::uint8_t>> gathered;
+    for (const game::PlannedTransfer &t : form->Game().gathered())
+        if (t.address == 0x8B0100)
+            gathered.push_back(t.bytes);
+    EXPECT_EQ(gathered, (std::vector<std::vector<std::uint8_t>>{{0x00, 0x00, 0x80, 0x3F}, {0x00, 0x00, 0x00, 0x40}}));
+    EXPECT_EQ(log[first].bytes, (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40})) << "the package numbered 2";
+    EXPECT_EQ(std::ranges::count(log, 0x8B0100u, &WriteRecord::address), 1);
     EXPECT_EQ(indexIn(log, 0x8B0200), log.size()) << "a package without a number is not applied";
     // 80, the effect's step to 90, 90, the three packages' steps, 100.
     auto from80 = std::find(positions.begin(), positions.end(), 80);
@@ -148,14 +155,15 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
              memory->unwritable = {0x008E8020};
              apply();
          },
-         {"ApplyRules"},
+         // The packages were gathered; none of their writes went in.
+         {"ApplyCMP", "ApplyCMP", "ApplyRules", "ApplySkillEffect"},
          "写入MORAVPK内存失败：基础补丁的0x008E8020（4 字节）" + ended},
         {"a driver constant",
          [&] {
              memory->unwritable = {0x008A8028};
              apply();
          },
-         {"ApplyRules"},
+         {"ApplyCMP", "ApplyCMP", "ApplyRules", "ApplySkillEffect"},
          "写入MORAVPK内存失败：公用常量与地图格子例程的0x008A8028（4 字节）" + ended},
         {"the read the movement costs rest on",
          [&] {
@@ -169,7 +177,7 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
              memory->unwritable = {0x8B0010};
              apply();
          },
-         {"ApplyRules", "ApplySkillEffect"},
+         {"ApplyCMP", "ApplyCMP", "ApplyRules", "ApplySkillEffect"},
          "写入MORAVPK内存失败：“特技效果”页的0x008B0010（2 字节）" + ended},
         {"an automatic package (the one after it writes nothing), named by its name",
          [&] {
@@ -177,8 +185,9 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
              apply();
          },
          {"ApplyCMP", "ApplyCMP", "ApplyRules"},
-         "写入MORAVPK内存失败：定制包“early”的0x008B0100（4 字节）" + ended},
-        {"the game leaving during the skill effects",
+         // Both packages write that place: both are named.
+         "写入MORAVPK内存失败：定制包“early”，定制包“late”的0x008B0100（4 字节）" + ended},
+        {"the game leaving before the skill effects",
          [&] {
              form->ApplyOrder = app::TMainForm::DefaultApplySteps();
              auto effects = std::ranges::find_if(form->ApplyOrder, [](const auto &step) {
@@ -192,7 +201,8 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
              apply();
              form->ApplyOrder = app::TMainForm::DefaultApplySteps();
          },
-         {"ApplyRules", "ApplySkillEffect"},
+         // The apply stops before them: no log of theirs.
+         {"ApplyRules"},
          app::GameLeftMessage(app::ApplyCommandName)},
         {"the custom package command",
          [&] {
