@@ -83,6 +83,7 @@ TMainForm::TMainForm()
     });
     writer_.setBlockCalls([](const blocks::Block &block) { return patches::FileBlockCalls(block); });
     writer_.setFreeMemory(patches::FreeMemoryBegin, patches::FreeMemoryEnd);
+    writer_.setDataMemory(patches::DataMemoryBegin, patches::DataMemoryEnd);
     ApplyOrder = DefaultApplySteps();
     fillDefaults();
     // Last: the settings elements take the controls' state as their defaults.

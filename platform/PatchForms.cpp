@@ -208,7 +208,7 @@ bool PatchWriter::writeGathered()
     if (!gathering_)
         return !firstFailed_;
     gathering_ = false;
-    places_ = PlanPlaces(plan_, joined_, freeBegin_, freeEnd_, blockCalls_);
+    places_ = PlanPlaces(plan_, joined_, {freeBegin_, freeEnd_, dataBegin_, dataEnd_}, blockCalls_);
     placesWritten_ = 0;
     fates_.assign(plan_.size(), Fate::NotTried);
     const auto settle = [this](const Place &p, Fate fate) {

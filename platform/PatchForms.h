@@ -240,6 +240,9 @@ public:
     // (the game has no code there): a call or jump into it leads into code
     // only where a block was written in this apply.
     void setFreeMemory(GameAddress begin, GameAddress end);
+    // The program's own data beyond it (the skill tables): no code, and no
+    // addresses of code, for the order of a gathered apply's places.
+    void setDataMemory(GameAddress begin, GameAddress end) { dataBegin_ = begin, dataEnd_ = end; }
     bool inFreeMemory(GameAddress address) const { return address >= freeBegin_ && address < freeEnd_; }
 
     // The places of the program's blocks that share a byte with [begin, end)
@@ -335,6 +338,8 @@ private:
     // What the owner knows of the game's memory.
     GameAddress freeBegin_ = 0;
     GameAddress freeEnd_ = 0;
+    GameAddress dataBegin_ = 0;
+    GameAddress dataEnd_ = 0;
     std::function<std::vector<BlockPlace>(GameAddress, GameAddress)> blockPlaces_;
     BlockCalls blockCalls_;
 

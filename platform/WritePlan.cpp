@@ -62,9 +62,10 @@ std::vector<Run> JoinedRuns(std::span<const PlannedTransfer> transfers,
 }  // namespace
 
 std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
-                              std::span<const std::pair<GameAddress, GameAddress>> joined, GameAddress freeBegin,
-                              GameAddress freeEnd, const BlockCalls &calls)
+                              std::span<const std::pair<GameAddress, GameAddress>> joined, const PlanAreas &areas,
+                              const BlockCalls &calls)
 {
+    const GameAddress freeBegin = areas.freeBegin, freeEnd = areas.freeEnd;
     const std::vector<Run> runs = JoinedRuns(transfers, joined);
     const auto runOf = [&](GameAddress a) -> std::size_t {
         auto it = std::ranges::upper_bound(runs, a, {}, &Run::begin);
@@ -81,6 +82,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
             of[runOf(transfers[i].address)].push_back(i);
 
     std::vector<Place> places;
+    places.reserve(runs.size());
     std::vector<std::size_t> placeOfRun(runs.size(), kNone), runOfPlace;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (of[r].empty())
@@ -173,8 +175,10 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
                 targets.push_back(target);
         }
         const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
+        // The program's data holds no code and no addresses.
+        const bool data = p.address >= areas.dataBegin && p.address < areas.dataEnd;
         const std::span<const std::uint8_t> bytes = p.bytes;
-        for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) {
+        for (std::size_t i = 0; !data && i + 4 <= bytes.size(); ++i) {
             const GameAddress value = GameAddress(bytes[i]) | GameAddress(bytes[i + 1]) << 8 |
                                       GameAddress(bytes[i + 2]) << 16 | GameAddress(bytes[i + 3]) << 24;
             if (value >= lowest && value < highest)

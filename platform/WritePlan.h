@@ -96,14 +96,19 @@ bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddres
 
 // The places of `transfers`, in the order they go in (above). `joined`:
 // runs whose transfers are one place besides the blocks' own ([begin,
-// end)). `freeBegin`, `freeEnd`: the game's free memory, where the game has
-// no code.
+// end)). `areas`: where the game has no code (`freeBegin` … `freeEnd`, the
+// free memory where the program puts its blocks and tables) and where the
+// program keeps data only (`dataBegin` … `dataEnd`: no code, no addresses).
+struct PlanAreas {
+    GameAddress freeBegin = 0, freeEnd = 0;
+    GameAddress dataBegin = 0, dataEnd = 0;
+};
 // `calls`: what a block may call that its bytes do not show (a block from a
 // file: the routines its row names, the other pieces of its group); those
 // calls order the places that lead into one another no further.
 using BlockCalls = std::function<std::vector<GameAddress>(const blocks::Block &)>;
 std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
-                              std::span<const std::pair<GameAddress, GameAddress>> joined, GameAddress freeBegin,
-                              GameAddress freeEnd, const BlockCalls &calls = {});
+                              std::span<const std::pair<GameAddress, GameAddress>> joined, const PlanAreas &areas,
+                              const BlockCalls &calls = {});
 
 }  // namespace game

@@ -193,6 +193,10 @@ private:
 // it lies the game's own image.
 inline constexpr platform::GameAddress FreeMemoryBegin = 0x008A0000;
 inline constexpr platform::GameAddress FreeMemoryEnd = 0x00920000;
+// Beyond it, the program's data: the skill tables and the lists the blocks
+// keep while the game runs.
+inline constexpr platform::GameAddress DataMemoryBegin = 0x00980000;
+inline constexpr platform::GameAddress DataMemoryEnd = 0x009A0000;
 
 // The places of the program's blocks that share a byte with [begin, end):
 // the built blocks (of the base patches and of the pages, also those in
