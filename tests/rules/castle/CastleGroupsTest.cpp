@@ -339,51 +339,44 @@ TEST_F(CastleGroups, UnreadableDurabilityDisplayFileEndsTheApply)
     EXPECT_EQ(memory->log().back().address, 0x0047A825u) << "the ceiling is the last write";
 }
 
-// A failed write of the castle groups names, after the page, the rules of
-// the step it failed in: every write of the groups names rules of the page,
-// each write a box changes (found by switching the box off) that box's rule,
-// and the writes of no box their group.
+// A failed write of a place the castle groups write into names, with the
+// page, the rules of the step they wrote it in: every such place names
+// rules of the page, each place a box changes (found by switching the box
+// off) that box's rule, and the places of no box their group.
 TEST_F(CastleGroups, AFailedWriteNamesTheRulesOfItsPlace)
 {
     useFakeProcesses();
     checkCastleEverything();
-    // The apply up to the castle groups, whose writes are those of their step.
-    auto &order = form->ApplyOrder;
-    const auto step = std::ranges::find(order, std::string_view("CastleGroups"),
-                                        [](const app::TMainForm::ApplyStep &s) { return std::string_view(s.name); });
-    ASSERT_NE(step, order.end());
-    order.erase(step + 1, order.end());
-    std::size_t from = 0;
-    step->run = [run = step->run, &from, this](app::TMainForm &f) {
-        from = memory->log().size();
-        run(f);
-    };
-    using Writes = std::vector<testsupport::WriteRecord>;
-    const auto castleWrites = [&] {
-        memory->clearLog();
+    const auto isCastle = [](const game::Origin &o) { return o.step && std::string_view(o.step) == "CastleGroups"; };
+    // The castle groups' transfers, each by its address and how many the
+    // groups made there before it.
+    const auto castleTransfers = [&] {
         ui.messages.clear();
         form->BtnApplyClick();
-        return Writes(memory->log().begin() + static_cast<std::ptrdiff_t>(from), memory->log().end());
-    };
-    // Each write by its address and how many went there before it.
-    const auto keyed = [](const Writes &writes) {
         std::map<std::pair<std::uint32_t, int>, testsupport::Bytes> out;
         std::map<std::uint32_t, int> seen;
-        for (const auto &w : writes)
-            out[{w.address, seen[w.address]++}] = w.bytes;
+        for (const game::PlannedTransfer &t : form->Game().gathered())
+            if (isCastle(t.origin))
+                out[{t.address, seen[t.address]++}] = t.bytes;
         return out;
     };
-    const Writes whole = castleWrites();
+    const auto whole = castleTransfers();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
-    const Writes before(memory->log().begin(), memory->log().begin() + static_cast<std::ptrdiff_t>(from));
+    ASSERT_FALSE(whole.empty());
+    const std::vector<game::Place> places = form->Game().places();
+    const auto placeOf = [&](std::uint32_t at) {
+        const auto place =
+            std::ranges::find_if(places, [at](const game::Place &p) { return p.address <= at && at < p.end(); });
+        return place == places.end() ? at : place->address;
+    };
 
-    // The rules whose boxes change each write.
+    // The rules whose boxes change the groups' transfers into each place.
     std::map<std::uint32_t, std::set<std::string>> rulesAt;
     const auto learn = [&](const std::string &rule) {
-        const auto changed = keyed(castleWrites());
-        for (const auto &[key, written] : keyed(whole))
+        const auto changed = castleTransfers();
+        for (const auto &[key, written] : whole)
             if (const auto other = changed.find(key); other == changed.end() || other->second != written)
-                rulesAt[key.first].insert(rule);
+                rulesAt[placeOf(key.first)].insert(rule);
     };
     for (forms::CheckBox *box : castleBoxes()) {
         box->setChecked(false);
@@ -393,40 +386,50 @@ TEST_F(CastleGroups, AFailedWriteNamesTheRulesOfItsPlace)
     form->RdBtnSAL.setChecked(true);
     learn("城市兵力上限规则");
     form->RdBtnCAL.setChecked(true);
-    EXPECT_EQ(rulesAt[0x00599997], (std::set<std::string>{"培训工兵恢复倍率"}));
-    EXPECT_EQ(rulesAt[0x004C6C4E], (std::set<std::string>{"非占领城之港关也有收入"}));
+    EXPECT_EQ(rulesAt[placeOf(0x00599997)], (std::set<std::string>{"培训工兵恢复倍率"}));
+    EXPECT_EQ(rulesAt[placeOf(0x004C6C4E)], (std::set<std::string>{"非占领城之港关也有收入"}));
 
     const std::map<std::uint32_t, std::string> groups = {
         {0x008A99D0, "“石造建筑增加耐久”、“强化城墙增加耐久”"},  // the bonus cave
-        {0x008A9BE0, "“据点耐久规则”"},                              // the ceiling
-        {0x008A6E34, "“据点耐久规则”"},                              // the durability display
-        {0x008EAA30, "“每回合自动增加资源”"},                        // the resource cave
+        {0x008A9BE0, "“据点耐久规则”"},                          // the ceiling
+        {0x008A6E34, "“据点耐久规则”"},                          // the durability display
+        {0x008EAA30, "“每回合自动增加资源”"},                    // the resource cave
     };
     std::set<std::uint32_t> tried;
-    for (const auto &w : whole) {
-        if (!tried.insert(w.address).second ||
-            std::ranges::find(before, w.address, &testsupport::WriteRecord::address) != before.end())
+    for (const game::Place &place : places) {
+        if (!std::ranges::any_of(place.origins, isCastle))
             continue;
-        SCOPED_TRACE(testing::Message() << "the write at 0x" << std::hex << w.address << " fails");
-        memory->unwritable = {w.address};
-        castleWrites();
+        tried.insert(place.address);
+        SCOPED_TRACE(testing::Message() << "the place at 0x" << std::hex << place.address << " fails");
+        memory->unwritable = {place.address};
+        ui.messages.clear();
+        form->BtnApplyClick();
         memory->unwritable.clear();
         ASSERT_EQ(ui.messages.size(), 1u);
         const std::string &message = ui.messages[0];
-        EXPECT_TRUE(message.starts_with("写入MORAVPK内存失败：“城池”页规则“")) << message;
-        for (const std::string &rule : rulesAt[w.address])
-            EXPECT_NE(message.find("“" + rule + "”"), std::string::npos) << message;
-        if (const auto group = groups.find(w.address); group != groups.end())
-            EXPECT_NE(message.find("规则" + group->second + "的"), std::string::npos) << message;
+        ASSERT_TRUE(message.starts_with("写入MORAVPK内存失败：")) << message;
+        // The page's part of the message: its rules, up to the next page or
+        // the place.
+        const std::string page = "“城池”页规则";
+        const std::size_t from = message.find(page);
+        ASSERT_NE(from, std::string::npos) << message;
+        const std::size_t to = std::min(message.find("，", from), message.find("的0x", from));
+        const std::string named = message.substr(from + page.size(), to - from - page.size());
+        for (const std::string &rule : rulesAt[place.address])
+            EXPECT_NE(named.find("“" + rule + "”"), std::string::npos) << message;
+        if (const auto group = groups.find(place.address); group != groups.end()) {
+            EXPECT_EQ(named, group->second) << message;
+        }
     }
     for (const auto &[at, rules] : groups)
         EXPECT_TRUE(tried.contains(at)) << std::hex << at;
     memory->unwritable = {0x0047B382};
-    castleWrites();
+    ui.messages.clear();
+    form->BtnApplyClick();
+    memory->unwritable.clear();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find("“城池”页规则“存放兵装上限”的0x0047B382（11 字节）。"), std::string::npos)
         << ui.messages[0];
-    memory->unwritable.clear();
 }
 
 TEST_F(CastleGroups, EveryHookOfTheApplyFollowsItsBlock)

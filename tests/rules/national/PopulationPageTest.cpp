@@ -590,35 +590,47 @@ TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeStringsAfterTheirTaxCode)
     ASSERT_FALSE(form->CkBxAllGGIncome.checked());
     form->BtnApplyClick();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    // The writes that hold a byte, in the order they went in.
     const auto &log = memory->log();
-    auto first = [&](std::uint32_t at) {
+    auto writesOver = [&](std::uint32_t at) {
+        std::vector<std::size_t> found;
         for (std::size_t k = 0; k < log.size(); ++k)
-            if (log[k].address == at)
-                return k;
-        ADD_FAILURE() << std::hex << at << " not written";
-        return log.size();
-    };
-    auto last = [&](std::uint32_t at) {
-        std::size_t found = 0;
-        for (std::size_t k = 0; k < log.size(); ++k)
-            if (log[k].address == at)
-                found = k;
+            if (log[k].address <= at && at - log[k].address < log[k].bytes.size())
+                found.push_back(k);
         return found;
     };
     std::size_t taxCode = 0;
-    for (std::uint32_t at : {0x009107F0u, 0x00910960u, 0x00910998u, 0x00599642u, 0x0049E7DEu, 0x0049EA9Eu,
-                             0x005996DFu, 0x005906CAu, 0x00590717u, 0x004C6C52u, 0x004C6DE9u})
-        taxCode = std::max(taxCode, last(at));
+    for (std::uint32_t at : {0x009107F0u, 0x00910960u, 0x00910998u, 0x00599642u, 0x0049E7DEu, 0x0049EA9Eu, 0x005996DFu,
+                             0x005906CAu, 0x00590717u, 0x004C6C52u, 0x004C6DE9u}) {
+        const std::vector<std::size_t> writes = writesOver(at);
+        ASSERT_FALSE(writes.empty()) << std::hex << at << " not written";
+        taxCode = std::max(taxCode, writes.back());
+    }
     for (const IncomeString &string : kIncomeStrings) {
         SCOPED_TRACE(string.at);
-        EXPECT_EQ(std::ranges::count(log, string.at, &testsupport::WriteRecord::address), 1);
+        const std::vector<std::size_t> writes = writesOver(string.at);
+        ASSERT_EQ(writes.size(), 1u);
         EXPECT_EQ(memory->peek(string.at, 2), string.on);
-        EXPECT_GT(first(string.at), taxCode);
+        EXPECT_GT(writes.front(), taxCode);
     }
     EXPECT_EQ(memory->peek(0x0049E7DE, 3), (Bytes{0x8B, 0xCE, 0xE8}));
     EXPECT_EQ(memory->peek(0x005996DF, 7), (Bytes{0xE9, 0xB4, 0x72, 0x37, 0x00, 0x56, 0x57}));
-    EXPECT_GT(first(0x0049E64B), last(0x0049E63A));
-    EXPECT_GT(first(0x0049E8DC), last(0x0049E8CB));
+    // Each jump lies over the last instruction of the rewritten test: its
+    // bytes are made after the test's, so the place they share ends with it.
+    const auto &gathered = form->Game().gathered();
+    auto made = [&](std::uint32_t at) {
+        std::vector<std::size_t> found;
+        for (std::size_t k = 0; k < gathered.size(); ++k)
+            if (gathered[k].address == at)
+                found.push_back(k);
+        return found;
+    };
+    for (const auto &[test, jump] : {std::pair{0x0049E63Au, 0x0049E64Bu}, std::pair{0x0049E8CBu, 0x0049E8DCu}}) {
+        SCOPED_TRACE(jump);
+        ASSERT_FALSE(made(test).empty());
+        ASSERT_FALSE(made(jump).empty());
+        EXPECT_GT(made(jump).front(), made(test).back());
+    }
     EXPECT_EQ(memory->peek(0x0049E64B, 5), (Bytes{0xE9, 0x70, 0x22, 0x47, 0x00}));
     EXPECT_EQ(memory->peek(0x0049E8DC, 5), (Bytes{0xE9, 0x2F, 0x20, 0x47, 0x00}));
 }

@@ -91,8 +91,9 @@ TEST_F(OthersGroups, LeaderStrengthFromABlockFile)
 }
 
 // The AI's defence food is a slot of the army page's second consumption
-// block, which only a block file supplies: the army page puts the value in
-// before its hook into the block, the AI group writes the same value again.
+// block, which only a block file supplies: the army page and the AI group
+// both put the value there, and it goes in with the block, before the army
+// page's hook into the block.
 TEST_F(OthersGroups, DefenceFoodLandsInASuppliedSecondConsumptionBlock)
 {
     useFakeProcesses();
@@ -111,9 +112,23 @@ TEST_F(OthersGroups, DefenceFoodLandsInASuppliedSecondConsumptionBlock)
         auto at = [&](std::uint32_t a) {
             return std::find_if(log.begin(), log.end(), [a](const auto &w) { return w.address == a; }) - log.begin();
         };
-        EXPECT_LT(at(0x008EB6A8), at(0x008EB6B0));
-        EXPECT_LT(at(0x008EB6B0), at(0x005EF0CC)) << "the value before the hook into the block";
-        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto &w) { return w.address == 0x008EB6B0; }), 2);
+        // The block goes in once, with the value, before the hook into it.
+        ASSERT_LT(at(0x008EB6A8), std::ssize(log));
+        EXPECT_EQ(log[at(0x008EB6A8)].bytes.at(8), value);
+        const auto holdsTheSlot = [](const testsupport::WriteRecord &w) {
+            return w.address <= 0x008EB6B0 && 0x008EB6B0 - w.address < w.bytes.size();
+        };
+        EXPECT_EQ(std::ranges::count_if(log, holdsTheSlot), 1);
+        ASSERT_LT(at(0x005EF0CC), std::ssize(log));
+        EXPECT_LT(at(0x008EB6A8), at(0x005EF0CC)) << "the value before the hook into the block";
+        // Both the army page and the AI group put it there.
+        std::vector<std::string> putBy;
+        for (const game::PlannedTransfer &t : form->Game().gathered())
+            if (t.address == 0x008EB6B0) {
+                EXPECT_EQ(t.bytes, Bytes{value});
+                putBy.emplace_back(t.origin.step ? t.origin.step : "");
+            }
+        EXPECT_EQ(putBy, (std::vector<std::string>{"ApplyArmyPage", "DuelRebellionAndAIGroups"}));
         auto check = testsupport::SystemWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(log)), "");
     }
