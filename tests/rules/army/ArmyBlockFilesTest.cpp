@@ -14,6 +14,7 @@
 #include "tests/support/X86Emulator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -99,6 +100,32 @@ protected:
         const auto &log = memory->log();
         return std::find_if(log.begin(), log.end(), [&](const auto &w) { return w.address == address; }) -
                log.begin();
+    }
+    // The index of the first write that holds [address, address + length)
+    // whole (log size when none).
+    std::size_t holding(std::uint32_t address, std::size_t length) const
+    {
+        const auto &log = memory->log();
+        return std::find_if(log.begin(), log.end(), [&](const auto &w) {
+                   return w.address <= address && address + length <= w.address + w.bytes.size();
+               }) -
+               log.begin();
+    }
+    // `bytes` at `address` as one write of a whole apply holds them: with
+    // the bytes of every transfer gathered into them (slot values, hooks into
+    // placeholders) over them, in the order made, besides the transfers that
+    // cover them whole (the block itself).
+    Bytes withGathered(std::uint32_t address, Bytes bytes) const
+    {
+        const std::uint32_t end = address + static_cast<std::uint32_t>(bytes.size());
+        for (const game::PlannedTransfer &t : form->Game().gathered()) {
+            const std::uint32_t tEnd = t.address + static_cast<std::uint32_t>(t.bytes.size());
+            if (t.address <= address && end <= tEnd)
+                continue;
+            for (std::uint32_t a = std::max(address, t.address); a < std::min(end, tEnd); ++a)
+                bytes[a - address] = t.bytes[a - t.address];
+        }
+        return bytes;
     }
     // The log without the writes into the food blocks and their hooks.
     std::vector<testsupport::WriteRecord> withoutFoodBlocks() const
@@ -311,37 +338,46 @@ TEST_F(ArmyRuleFiles, EachRuleIsWrittenBlocksFirstThenItsHooks)
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         auto check = testsupport::WholeApplyWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
-        std::size_t lastBlock = 0;
+        // Each block goes in whole by one write, the file's bytes with the
+        // page's values in its slots and the hooks other pages write into
+        // its placeholders (blocks over the game's code next to one another
+        // go in together).
+        const auto &log = memory->log();
+        std::vector<std::size_t> blockWrites;
         for (const auto &[address, length] : r.blocks) {
-            // The write that holds the block whole (blocks over the game's
-            // code next to one another go in together).
-            const auto &log = memory->log();
-            const std::size_t at = std::find_if(log.begin(), log.end(), [&](const auto &w) {
-                                       return w.address <= address && address + length <= w.address + w.bytes.size();
-                                   }) - log.begin();
+            const std::size_t at = holding(address, length);
             ASSERT_LT(at, log.size()) << std::hex << address;
-            const std::string standIn = FullStandIn(address, length);
-            const auto from = log[at].bytes.begin() + (address - log[at].address);
             if (!r.valuesIn) {
-                EXPECT_TRUE(std::equal(standIn.begin(), standIn.end(), from,
-                                       [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }))
+                const std::string standIn = FullStandIn(address, length);
+                const auto from = log[at].bytes.begin() + (address - log[at].address);
+                EXPECT_EQ(Bytes(from, from + length), withGathered(address, Bytes(standIn.begin(), standIn.end())))
                     << std::hex << address;
             }
-            lastBlock = std::max(lastBlock, at);
+            blockWrites.push_back(at);
         }
         for (const auto &[name, waits] : r.built) {
             const blocks::Block &block = *blocks::rules::find(name);
             const std::size_t at = indexOf(block.address);
-            ASSERT_LT(at, memory->log().size()) << name;
-            EXPECT_EQ(memory->log()[at].bytes, Bytes(block.bytes.begin(), block.bytes.end())) << name;
-            lastBlock = std::max(lastBlock, at);
+            ASSERT_LT(at, log.size()) << name;
+            EXPECT_EQ(log[at].bytes, withGathered(block.address, Bytes(block.bytes.begin(), block.bytes.end())))
+                << name;
+            blockWrites.push_back(at);
         }
+        const std::size_t lastBlock = *std::ranges::max_element(blockWrites);
+        // A hook goes in after every block of the rule; one written into a
+        // block's placeholder goes in with that block.
         for (const auto &[address, bytes] : r.hooks) {
-            const auto &log = memory->log();
-            const auto on = std::find_if(log.begin(), log.end(),
-                                         [&](const auto &w) { return w.address == address && w.bytes == bytes; });
-            ASSERT_NE(on, log.end()) << std::hex << address;
-            EXPECT_GT(std::size_t(on - log.begin()), lastBlock) << std::hex << address;
+            const std::size_t at = holding(address, bytes.size());
+            ASSERT_LT(at, log.size()) << std::hex << address;
+            const auto from = log[at].bytes.begin() + (address - log[at].address);
+            EXPECT_EQ(Bytes(from, from + bytes.size()), bytes) << std::hex << address;
+            const auto in = std::ranges::find_if(r.blocks, [&](const auto &b) {
+                return b.first <= address && address + bytes.size() <= b.first + b.second;
+            });
+            if (in != r.blocks.end())
+                EXPECT_EQ(at, blockWrites[in - r.blocks.begin()]) << std::hex << address;
+            else
+                EXPECT_GT(at, lastBlock) << std::hex << address;
         }
     }
 }
@@ -371,10 +407,11 @@ TEST_F(ArmyRuleFiles, AFileOfTheWrongLengthWritesNothingOfItsRule)
     }
 }
 // The unit ability routine in detail: the float table (with the troop
-// statuses' coefficients) and caves with their slots; then the pieces that
-// enter them and the technology table in one write, with the formula jumps
-// and their own values in them; the rating routines with their slots before
-// their calls, then the two replacement routines.
+// statuses' coefficients) and the caves, each whole in one write with its
+// values; after them the pieces that enter them and read the table, and the
+// technology table, in one write with the formula jumps and their own values
+// in them; the rating routine with its values before its calls; the two
+// replacement routines.
 TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
 {
     form->RdBtnDef2.setChecked(true);
@@ -387,60 +424,79 @@ TEST_F(ArmyRuleFiles, TheAbilityRoutineIsWrittenBeforeWhatLeadsIntoIt)
     completeSkillRows();
     supply(kAbilityFiles);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    const struct {
-        std::uint32_t address;
-        Bytes bytes;  // empty: any
-    } order[] = {
-        // The float table with the troop statuses' coefficients, which the
-        // routine reads: 0.1, 1.0 (no status), 0.7 (混乱).
-        {0x008E82A8, {0xCD, 0xCC, 0xCC, 0x3D, 0x00, 0x00, 0x80, 0x3F, 0x33, 0x33, 0x33, 0x3F}},
-        {0x008EAE78, {}},
-        {0x008EAEB8, {}},
-        {0x008EAF18, {}},
-        {0x0090C270, {}},
-        {0x0090C1F8, {}},
-        {0x0090C2E0, Bytes(48, 0)},
-        {0x0090C258, {0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 0, 0, 0, 4}},
-        {0x008EAE7F, {24 + 4}},  // 魅 for the second attack attribute
-        {0x008EAED6, {24 + 4}},
-        {0x008EAE85, {100}},
-        {0x008EAEA2, {64}},  // the static defaults
-        {0x008EAEA5, {0}},
-        {0x008EAEEE, {0x30, 0x75, 0x00, 0x00}},
-        {0x008EAF64, {250, 0}},
-        {0x008EAF66, {50, 0}},
-        {0x008EAF68, {60, 0}},  // the defence correction off
-        {0x008EAF6A, {100, 0}},
-        // The pieces and the technology table (with the elite raise), which
-        // the routine reads and whose movement steps lead into the pieces, in
-        // one write with the game's bytes between them, with the formula
-        // jumps and the corrections, build and movement values in them,
-        // after every cave they lead into.
-        {0x004968CF, {}},
-        {0x008EAF70, {}},
-        {0x008EAF7A, {112 + 4}},
-        {0x008EAF83, {100}},
-        {0x008EAFA8, {64}},
-        {0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}},
-        {0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}},
-        {0x0056DCE0, {0x53, 0xE8, 0xBA, 0xFE, 0xFF, 0xFF}},
-        {0x004959A0, {0x8B, 0x44, 0x24, 0x04, 0x51}},
-    };
     const auto &log = memory->log();
-    std::size_t last = 0;
-    for (const auto &o : order) {
-        const auto at = std::find_if(log.begin() + last, log.end(), [&](const auto &w) {
-            return w.address == o.address && std::equal(o.bytes.begin(), o.bytes.end(), w.bytes.begin(),
-                                                        w.bytes.begin() + std::min(w.bytes.size(), o.bytes.size()));
-        });
-        ASSERT_NE(at, log.end()) << std::hex << o.address << " after write " << std::dec << last;
-        last = at - log.begin();
-    }
-    const auto run = std::ranges::find(log, 0x004968CF, &testsupport::WriteRecord::address);
-    ASSERT_EQ(run->bytes.size(), 0x00496BBCu - 0x004968CF);
-    EXPECT_EQ(Bytes(run->bytes.end() - 48, run->bytes.end() - 42), (Bytes{0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F}))
+    struct Value {
+        std::uint32_t address;
+        Bytes bytes;
+    };
+    struct Place {
+        std::uint32_t address, length;
+        std::vector<Value> values;  // in the place's one write
+    };
+    // The write that holds the place whole, with its values; ~0 when none.
+    const auto writeOf = [&](const Place &p) {
+        const std::size_t at = holding(p.address, p.length);
+        if (at == log.size()) {
+            ADD_FAILURE() << "no write holds 0x" << std::hex << p.address;
+            return ~std::size_t(0);
+        }
+        for (const Value &v : p.values) {
+            const auto from = log[at].bytes.begin() + (v.address - log[at].address);
+            EXPECT_EQ(Bytes(from, from + v.bytes.size()), v.bytes) << std::hex << v.address;
+        }
+        return at;
+    };
+    const float gain = EveryArmyBoxState().aptitudeGain;
+    Bytes floats(4);
+    std::memcpy(floats.data(), &gain, 4);
+    // 1.0 (no status), 0.7 (混乱).
+    floats.insert(floats.end(), {0x00, 0x00, 0x80, 0x3F, 0x33, 0x33, 0x33, 0x3F});
+    const Place entered[] = {
+        // The float table, which the routine reads: the aptitude gain, then
+        // the troop statuses' coefficients.
+        {0x008E82A8, 84, {{0x008E82A8, floats}}},
+        {0x008EAE78,
+         64,
+         {{0x008EAE7F, {24 + 4}},  // 魅 for the second attack attribute
+          {0x008EAE85, {100}},
+          {0x008EAEA2, {64}},  // the static defaults
+          {0x008EAEA5, {0}}}},
+        {0x008EAEB8, 96, {{0x008EAED6, {24 + 4}}, {0x008EAEEE, {0x30, 0x75, 0x00, 0x00}}}},
+        {0x008EAF18,
+         88,
+         {{0x008EAF64, {250, 0}},
+          {0x008EAF66, {50, 0}},
+          {0x008EAF68, {60, 0}},  // the defence correction off
+          {0x008EAF6A, {100, 0}}}},
+        {0x0090C270, 168, {{0x0090C2E0, Bytes(48, 0)}}},
+        {0x0090C1F8, 120, {{0x0090C258, {0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0, 0, 0, 0, 4}}}},
+    };
+    // The pieces and the technology table (with the elite raise), which the
+    // routine reads and whose movement steps lead into the pieces, with the
+    // game's bytes between them.
+    const Place pieces = {0x004968CF, 0x00496BBC - 0x004968CF, {{0x004969A4, {0xE9, 0xCF, 0x44, 0x45, 0x00}}}};
+    const std::size_t piecesAt = writeOf(pieces);
+    ASSERT_NE(piecesAt, ~std::size_t(0));
+    EXPECT_EQ(log[piecesAt].address, pieces.address);
+    EXPECT_EQ(log[piecesAt].bytes.size(), pieces.length);
+    EXPECT_EQ(Bytes(log[piecesAt].bytes.end() - 48, log[piecesAt].bytes.end() - 42),
+              (Bytes{0x03, 0x07, 0x0B, 0x0F, 0x7F, 0x7F}))
         << "the technology table, its first bytes";
-    EXPECT_EQ(memory->peek(0x004969A4, 5), (Bytes{0xE9, 0xCF, 0x44, 0x45, 0x00})) << "attack: static";
+    for (const Place &p : entered) {
+        const std::size_t at = writeOf(p);
+        EXPECT_LT(at, piecesAt) << std::hex << p.address;
+    }
+    // The rating routine before the game's two calls into it.
+    const std::size_t rating =
+        writeOf({0x008EAF70, 80, {{0x008EAF7A, {112 + 4}}, {0x008EAF83, {100}}, {0x008EAFA8, {64}}}});
+    for (const Value &call : {Value{0x005F6D5C, {0xE8, 0x0F, 0x42, 0x2F, 0x00}},
+                              Value{0x005F6D91, {0xE8, 0x02, 0x42, 0x2F, 0x00}}}) {
+        const std::size_t at = writeOf({call.address, 5, {call}});
+        EXPECT_GT(at, rating) << std::hex << call.address;
+        EXPECT_NE(at, ~std::size_t(0));
+    }
+    EXPECT_NE(writeOf({0x0056DCE0, 6, {{0x0056DCE0, {0x53, 0xE8, 0xBA, 0xFE, 0xFF, 0xFF}}}}), ~std::size_t(0));
+    EXPECT_NE(writeOf({0x004959A0, 5, {{0x004959A0, {0x8B, 0x44, 0x24, 0x04, 0x51}}}}), ~std::size_t(0));
     EXPECT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().run(log)), "");
 }
 
@@ -533,7 +589,13 @@ TEST_F(ArmyBlockFiles, TheMoraleRulesWaitForTheGamesTurnRoutines)
             EXPECT_EQ(writesAt(0x00911C88), 0) << "the built morale change";
             EXPECT_EQ(memory->peek(0x0059A2C4, 11),
                       (Bytes{0x89, 0x44, 0x24, 0x24, 0x8B, 0xCE, 0xE9, 0x31, 0x7B, 0x37, 0x00}));
-            EXPECT_EQ(writesAt(0x00911E22), 1) << "a slot of the morale events";
+            // The morale events go in with their slots: the morale gained for
+            // a destroyed unit (5 with every box on) at 0x22.
+            EXPECT_EQ(writesAt(0x00911E00), 1);
+            const auto events = std::ranges::find(log, 0x00911E00u, &testsupport::WriteRecord::address);
+            ASSERT_NE(events, log.end());
+            ASSERT_EQ(events->bytes.size(), 240u);
+            EXPECT_EQ(events->bytes[0x22], 5) << "a slot of the morale events";
         } else {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_NE(ui.messages[0].find("blocks/00911C40"), std::string::npos) << ui.messages[0];

@@ -1,9 +1,11 @@
 // The aura page's blocks supplied as block files: each is written at its
-// place and before what leads into it (its hook, the command variant's
-// operands, the changes of the game's highlighting loop); a file of the wrong
-// length writes nothing of its rule; one whole apply reaches the stand-in game.
+// place with what lives in it (the command variant's operands) and before
+// what leads into it (its hook), and the game's highlighting loop changes
+// with the map display; a file of the wrong length writes nothing of its
+// rule; one whole apply reaches the stand-in game.
 #include "tests/rules/shelter/ShelterPageFixture.h"
 
+#include "platform/WritePlan.h"
 #include "tests/support/StandInGame.h"
 
 #include <algorithm>
@@ -50,7 +52,8 @@ struct AuraFile {
     const char *rule;
     std::uint32_t address, length;
     std::string contents;
-    // What leads into the block or lives in it, in the order written after it.
+    // What leads into the block (a call or jump into it), lives in it or
+    // goes with it (the changes of the game's highlighting loop).
     std::vector<std::pair<std::uint32_t, Bytes>> after;
 };
 
@@ -102,15 +105,23 @@ protected:
         memory->clearLog();
         form->BtnApplyClick();
     }
-    std::size_t indexOf(std::uint32_t address, const Bytes &bytes) const
+    // The index of the first write that holds `bytes` at `address` (log
+    // size when none).
+    std::size_t holding(std::uint32_t address, const Bytes &bytes) const
     {
         const auto &log = memory->log();
-        return std::find_if(log.begin(), log.end(),
-                            [&](const auto &w) { return w.address == address && w.bytes == bytes; }) -
+        return std::find_if(log.begin(), log.end(), [&](const auto &w) {
+                   return w.address <= address && address + bytes.size() <= w.address + w.bytes.size() &&
+                          std::equal(bytes.begin(), bytes.end(), w.bytes.begin() + (address - w.address));
+               }) -
                log.begin();
     }
 };
 
+// Each block goes in by one write, padded with CC, with what lives in it;
+// what leads into it (its hook, the sixth aura's call in the morale events,
+// the base aura's jump in the unit ability routine) goes in after it, and
+// the game's highlighting loop is changed.
 TEST_F(AuraBlockFiles, EachFileIsWrittenBeforeWhatLeadsIntoIt)
 {
     for (const AuraFile &f : kAuraFiles) {
@@ -119,13 +130,19 @@ TEST_F(AuraBlockFiles, EachFileIsWrittenBeforeWhatLeadsIntoIt)
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         Bytes block(f.contents.begin(), f.contents.end());
         block.resize(f.length, 0xCC);
-        std::size_t last = indexOf(f.address, block);
-        ASSERT_LT(last, memory->log().size()) << "the block, padded with CC";
+        for (const auto &[address, bytes] : f.after)
+            if (address >= f.address && address < f.address + f.length)
+                std::ranges::copy(bytes, block.begin() + (address - f.address));
+        const std::size_t at = holding(f.address, block);
+        ASSERT_LT(at, memory->log().size()) << "the block with what lives in it, padded with CC";
+        EXPECT_EQ(memory->log()[at].address, f.address);
         for (const auto &[address, bytes] : f.after) {
-            const std::size_t at = indexOf(address, bytes);
-            ASSERT_LT(at, memory->log().size()) << std::hex << address;
-            EXPECT_GT(at, last) << std::hex << address;
-            last = at;
+            const std::size_t written = holding(address, bytes);
+            ASSERT_LT(written, memory->log().size()) << std::hex << address;
+            platform::GameAddress target = 0;
+            if (game::Rel32Target(address, bytes, target) && target >= f.address && target < f.address + f.length &&
+                (address < f.address || address >= f.address + f.length))
+                EXPECT_GT(written, at) << std::hex << address;
         }
     }
 }
