@@ -147,6 +147,7 @@ inline WriteOrderCheck WholeApplyWriteOrderCheck()
                                                    0x005EF0CD});
     check.laterSlots.clear();
     check.firstByteLandings.clear();
+    check.hooksOverLive = false;
     return check;
 }
 

@@ -404,8 +404,8 @@ void Pass::changesNoLivePlace(std::size_t i)
     // A call or jump in hook form is itself what leads on (into another
     // block, checked as such), and a later slot is filled on purpose.
     const WriteRecord &w = log_[i];
-    if (IsHookForm(w.bytes) || std::find(check_.laterSlots.begin(), check_.laterSlots.end(), w.address) !=
-                                   check_.laterSlots.end())
+    if ((check_.hooksOverLive && IsHookForm(w.bytes)) ||
+        std::find(check_.laterSlots.begin(), check_.laterSlots.end(), w.address) != check_.laterSlots.end())
         return;
     for (std::size_t k = 0; k < w.bytes.size(); ++k) {
         const Cell &c = *cells_.find(w.address + static_cast<GameAddress>(k));

@@ -57,13 +57,10 @@
 //      live from then on.
 //      Exception: a call or jump listed in `firstByteLandings` (by its site
 //      and target) may land on the first byte of a later write over the
-//      game's code, where the game's own instruction starts too. The whole
-//      apply lists one (SystemWriteOrder.h): the critical damage block at
-//      0x008EA180 goes on at 0x005B03A1, where the battle page writes the
-//      damage bonus hook after it: the jump runs the game's own
-//      instruction there until the hook is in, and the whole hook after.
-//      Any other such landing could enter a routine that the later write
-//      gives another contract.
+//      game's code, where the game's own instruction starts too (the
+//      landings of a page written alone: docs/write-order.md). Any other
+//      such landing could enter a routine that the later write gives
+//      another contract.
 //   3. No write changes a live place (a patch of the game's code or data
 //      included), and a place live before its first write (code over the
 //      game's own, a table the game reads) goes in whole by that write: its
@@ -72,17 +69,13 @@
 //      game's code and the table it reads, whose entries point into it) go
 //      in as one write. Bytes written again with the value they hold change
 //      nothing.
-//      Exceptions: a call or jump in hook form (another block's
-//      placeholder, a hook over the game's code), and a write at one of
+//      Exceptions, for a page written alone: a call or jump in hook form
+//      (`hooksOverLive`: into another block's placeholder, or over a patch
+//      of the game's code written before it), and a write at one of
 //      `laterSlots` (a slot that a block leaves for a later page, filled
-//      only when the block was written in the same apply). The whole apply
-//      has three such slots (SystemWriteOrder.h): the water test at
-//      0x0056DD1F that the base routine at 0x0056DD00 keeps as the game has
-//      it for the navy group, and the treasure skill option's jumps at
-//      0x0090A111 and 0x0090A252, which change the extended skill code's
-//      effect collections after the game's call at 0x004CEA42 already
-//      leads into 0x0090A208 (docs/deliberate-behaviours.md, "every
-//      applier").
+//      only when the block was written in the same apply). Both lists, and
+//      why: docs/write-order.md. The check of a whole apply
+//      (SystemWriteOrder.h) allows neither: it writes each place once.
 //
 // A first apply (Apply::First) meets a game that no apply has written. A
 // second apply (Apply::Second) meets one that an earlier apply wrote at the
@@ -157,6 +150,11 @@ struct WriteOrderCheck {
     std::vector<platform::GameAddress> branchSites;
     std::vector<BlockCall> blockCalls;
     std::vector<platform::GameAddress> laterSlots;
+    // Whether a call or jump in hook form may change a live place (rule 3's
+    // exception): a page written alone writes its hook into another page's
+    // placeholder or over its own earlier patch; a whole apply writes each
+    // place once, with every hook into it.
+    bool hooksOverLive = true;
     std::vector<Landing> firstByteLandings;
     std::vector<AddressRange> codePlaces;
     std::vector<TableRead> tableReads;
