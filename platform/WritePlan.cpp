@@ -1,6 +1,7 @@
 #include "platform/WritePlan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -101,14 +102,13 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         Place p;
         p.address = lo;
         p.bytes.assign(hi - lo, 0);
-        std::vector<bool> known(hi - lo, false);
+        std::vector<std::pair<std::size_t, std::size_t>> covered;  // offset, end
         p.gameBytes = true;
         for (std::size_t i : of[r]) {
             const PlannedTransfer &t = transfers[i];
             const std::size_t at = t.address - lo;
-            std::ranges::copy(t.bytes, p.bytes.begin() + static_cast<std::ptrdiff_t>(at));
-            std::fill(known.begin() + static_cast<std::ptrdiff_t>(at),
-                      known.begin() + static_cast<std::ptrdiff_t>(at + t.bytes.size()), true);
+            std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
+            covered.emplace_back(at, at + t.bytes.size());
             if (!t.names.empty() && (p.names.empty() || ("、" + p.names + "、").find("、" + t.names + "、") == std::string::npos))
                 p.names += (p.names.empty() ? "" : "、") + t.names;
             if (std::ranges::find(p.origins, t.origin) == p.origins.end())
@@ -118,17 +118,16 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
             p.transfers.push_back(i);
             p.gameBytes = p.gameBytes && t.gameBytes;
         }
-        for (std::size_t k = 0; k < known.size();) {
-            if (known[k]) {
-                ++k;
-                continue;
-            }
-            std::size_t n = 0;
-            while (k + n < known.size() && !known[k + n])
-                ++n;
-            p.gaps.emplace_back(k, n);
-            k += n;
+        // The bytes no transfer writes.
+        std::ranges::sort(covered);
+        std::size_t reach = 0;
+        for (const auto &[from, to] : covered) {
+            if (from > reach)
+                p.gaps.emplace_back(reach, from - reach);
+            reach = std::max(reach, to);
         }
+        if (reach < p.bytes.size())
+            p.gaps.emplace_back(reach, p.bytes.size() - reach);
         placeOfRun[r] = places.size();
         runOfPlace.push_back(r);
         places.push_back(std::move(p));
