@@ -2,6 +2,7 @@
 #include "tests/support/StandInGame.h"
 
 #include "app/SmallDialogs.h"
+#include "app/patches/BlockFiles.h"
 #include "gui/Binding.h"
 #include "gui/Program.h"
 
@@ -491,4 +492,53 @@ TEST_F(MainWindowTabs, EveryTabGetsItsWidgetsWhenFirstShown)
     ASSERT_TRUE(split);
     EXPECT_TRUE(split->isChecked());
     EXPECT_TRUE(ui.errors.empty());
+}
+
+// Every box on, complete skill rows and a file for every block, applied
+// twice from the window into a running stand-in game: the first apply
+// leaves each place's bytes in the game, and the second writes the same
+// places in the same order with the bytes already there.
+TEST_F(MainWindow, ApplyingTheSameSettingsAgainWritesTheBytesAlreadyThere)
+{
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    app::TMainForm &form = *application->MainForm;
+    form.Processes = &view;
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+        std::string bytes(row.length, '\x90');
+        std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
+        std::filesystem::create_directories(dir / "blocks");
+        std::ofstream(dir / "blocks" / (app::patches::BlockFileStem(row) + ".bin"), std::ios::binary) << bytes;
+    }
+    for (forms::Control *c : form.controls())
+        if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+            box->setChecked(true);
+    window = std::make_unique<gui::MainWindow>(*application, ui);
+    window->show();
+    importCompleteSkillFile();
+    ASSERT_TRUE(waitFor([&] { return form.PnlStart.visible(); }, 3000));
+    QTest::mouseClick(window->findChild<QWidget *>("PnlStart"), Qt::LeftButton);
+    auto *apply = window->findChild<QPushButton *>("BtnApply");
+    ASSERT_TRUE(apply);
+    ASSERT_TRUE(waitFor([&] { return apply->isEnabled(); }, 8000));
+    ui.messages.clear();
+
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(ui.messages, std::vector<std::string>{});
+    ASSERT_EQ(form.SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+    const std::vector<game::Place> first = form.Game().places();
+    ASSERT_EQ(form.Game().placesWritten(), first.size());
+    for (const game::Place &p : first)
+        ASSERT_EQ(game.read(p.address, p.bytes.size()), p.bytes) << "the first apply's place at 0x" << std::hex << p.address;
+
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
+    const std::vector<game::Place> &second = form.Game().places();
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(second[k].address, first[k].address) << "place #" << k;
+        EXPECT_EQ(second[k].bytes, first[k].bytes) << "place #" << k << " at 0x" << std::hex << first[k].address;
+    }
+    saveScreenshot(window.get(), "applied-twice.png");
+    form.Processes = nullptr;
 }
