@@ -278,6 +278,23 @@ std::string TemporaryFileOf(const std::string &path)
 // How many temporary names a save tries while each is taken.
 constexpr int TemporaryNameTries = 100;
 
+#ifdef _WIN32
+// Writes `contents` whole into the temporary file `temp`; removes it when
+// that fails.
+bool WriteTemporaryFile(const std::string &temp, std::string_view contents, std::string *error)
+{
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out.write(contents.data(), static_cast<std::streamsize>(contents.size())) && out.flush())
+        return true;
+    out.close();
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    if (error)
+        *error = "write failed";
+    return false;
+}
+#endif
+
 #ifndef _WIN32
 // Why a file operation failed, for a message: the common causes in words,
 // the others as the system gives them.
@@ -423,17 +440,8 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     return true;
 #else
     const std::string temp = TemporaryFileOf(path);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(contents.data(), static_cast<std::streamsize>(contents.size())) || !out.flush()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            if (error)
-                *error = "write failed";
-            return false;
-        }
-    }
+    if (!WriteTemporaryFile(temp, contents, error))
+        return false;
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
@@ -469,17 +477,8 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
     return std::nullopt;
 #else
     const std::string temp = TemporaryFileOf(first);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(contents.data(), static_cast<std::streamsize>(contents.size())) || !out.flush()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            if (error)
-                *error = "write failed";
-            return std::nullopt;
-        }
-    }
+    if (!WriteTemporaryFile(temp, contents, error))
+        return std::nullopt;
     // The system's rename never replaces a file here.
     for (int n = 1;; ++n) {
         const std::string name = n == 1 ? first : nameOf(n);
