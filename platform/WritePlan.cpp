@@ -84,6 +84,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
 
     std::vector<Place> places;
     places.reserve(runs.size());
+    std::vector<std::pair<std::size_t, std::size_t>> covered;  // of a place's transfers: offset, end
     std::vector<std::size_t> placeOfRun(runs.size(), kNone), runOfPlace;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (of[r].empty())
@@ -102,14 +103,15 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         Place p;
         p.address = lo;
         p.bytes.assign(hi - lo, 0);
-        std::vector<std::pair<std::size_t, std::size_t>> covered;  // offset, end
+        covered.clear();
         p.gameBytes = true;
         for (std::size_t i : of[r]) {
             const PlannedTransfer &t = transfers[i];
             const std::size_t at = t.address - lo;
             std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
             covered.emplace_back(at, at + t.bytes.size());
-            if (!t.names.empty() && (p.names.empty() || ("、" + p.names + "、").find("、" + t.names + "、") == std::string::npos))
+            // A block written in pieces is named once.
+            if (!t.names.empty() && p.names != t.names && !p.names.ends_with("、" + t.names))
                 p.names += (p.names.empty() ? "" : "、") + t.names;
             if (std::ranges::find(p.origins, t.origin) == p.origins.end())
                 p.origins.push_back(t.origin);
@@ -146,11 +148,13 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         for (const PlannedBlock &b : p.blocks)
             starts.insert(b.address);
     }
+    std::vector<GameAddress> targets, weak;
     const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
     const GameAddress highest = runs.empty() ? 0 : runs.back().end;
     for (std::size_t k = 0; k < places.size(); ++k) {
         Place &p = places[k];
-        std::vector<GameAddress> targets, weak;
+        targets.clear();
+        weak.clear();
         for (const PlannedBlock &b : p.blocks) {
             if (!b.block || b.block->address != b.address)
                 continue;
@@ -176,17 +180,21 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
         // The program's data holds no code and no addresses.
         const bool data = p.address >= areas.dataBegin && p.address < areas.dataEnd;
-        const std::span<const std::uint8_t> bytes = p.bytes;
-        for (std::size_t i = 0; !data && i + 4 <= bytes.size(); ++i) {
-            const GameAddress value = GameAddress(bytes[i]) | GameAddress(bytes[i + 1]) << 8 |
-                                      GameAddress(bytes[i + 2]) << 16 | GameAddress(bytes[i + 3]) << 24;
-            if (value >= lowest && value < highest)
+        const std::uint8_t *bytes = p.bytes.data();
+        const std::size_t size = p.bytes.size();
+        for (std::size_t i = 0; !data && i + 4 <= size; ++i) {
+            GameAddress value = 0;
+            std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
+            if (value - lowest < highest - lowest)
                 targets.push_back(value);
             // Over the game's code every call and jump; in the free memory
             // those that land on the start of a place or block (code held
             // as data bytes).
+            const std::uint8_t op = bytes[i];
+            if (op != 0xE8 && op != 0xE9 && op != 0x0F)
+                continue;
             GameAddress target = 0;
-            if (Rel32Target(p.address + static_cast<GameAddress>(i), bytes.subspan(i), target) &&
+            if (Rel32Target(p.address + static_cast<GameAddress>(i), std::span(bytes + i, size - i), target) &&
                 (gameCode || starts.contains(target)))
                 targets.push_back(target);
         }

@@ -438,7 +438,7 @@ std::vector<platform::GameAddress> FileBlockCalls(const blocks::Block &block)
 {
     std::vector<platform::GameAddress> calls;
     for (const BlockFileRow &row : kRows) {
-        if (row.name != block.name || row.address != block.address)
+        if (row.address != block.address || row.name != block.name)
             continue;
         calls.assign(row.calls.begin(), row.calls.end());
         if (!row.group.empty())
