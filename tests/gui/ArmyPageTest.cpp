@@ -257,11 +257,7 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
 TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
 {
     auto &f = *application->MainForm;
-    std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data", dir / "ui-data",
-                          std::filesystem::copy_options::recursive);
-    testsupport::FakeProcessSystem processes;
-    processes.addProcess(20, "MORAVPK.EXE").poke32(0x0720195C, 1);  // ready
-    f.Processes = &processes;
+    attachReadyFakeGame();
     QWidget *page = tabs->currentWidget();
     for (QCheckBox *box : page->findChildren<QCheckBox *>())
         if (auto *control = f.find<forms::CheckBox>(box->objectName().toStdString()))

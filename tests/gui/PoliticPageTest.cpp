@@ -109,11 +109,7 @@ TEST_F(PoliticPageWindow, CommandCostCellsTakeDigitsOnly)
 TEST_F(PoliticPageWindow, ARefusedBonusNamesTheRulesThePageLeftOut)
 {
     auto &f = *application->MainForm;
-    std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data", dir / "ui-data",
-                          std::filesystem::copy_options::recursive);
-    testsupport::FakeProcessSystem processes;
-    processes.addProcess(20, "MORAVPK.EXE").poke32(0x0720195C, 1);  // ready
-    f.Processes = &processes;
+    attachReadyFakeGame();
     QCheckBox *box = widget<QCheckBox>("CkBxAdminBuilding");
     ASSERT_TRUE(box);
     if (!box->isChecked())

@@ -132,6 +132,14 @@ QWidget *WindowFixture::shownWindow(const QString &name)
     return found;
 }
 
+void WindowFixture::attachReadyFakeGame()
+{
+    std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data", dir / "ui-data",
+                          std::filesystem::copy_options::recursive);
+    fakeGames.addProcess(20, "MORAVPK.EXE").poke32(0x0720195C, 1);  // ready
+    application->MainForm->Processes = &fakeGames;
+}
+
 void WindowFixture::importCompleteSkillFile()
 {
     std::string text;

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "gui/MainWindow.h"
 #include "gui/QtUi.h"
+#include "tests/support/FakeProcessSystem.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -108,6 +109,10 @@ protected:
     // Imports a skill file of complete rows 0-99 through the skill page's
     // import button, as a user does.
     void importCompleteSkillFile();
+    // The program's UI data files in its folder and a fake game, ready, as
+    // the game the window applies into (until the test ends).
+    void attachReadyFakeGame();
+    testsupport::FakeProcessSystem fakeGames;
 
     std::filesystem::path dir;
     RecordingQtUi ui;
