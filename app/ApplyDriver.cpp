@@ -395,12 +395,13 @@ void TMainForm::ApplyAll(bool bound)
                 break;
             applyStep_ = step.name;
             Game().setOrigin({step.name});
+            // Once every step said what it writes, the places go in, before
+            // the bar shows the apply's end.
             if (std::string_view(step.name) == "FinishApplyProgress" && Game().gathering()) {
                 failedPart = WriteGathered();
                 if (Game().writingEnded())
                     break;
             }
-            const std::uint64_t writesBefore = Game().writesDone();
             if (step.run)
                 step.run(*this);
             ReportRefusal(false);
@@ -410,13 +411,12 @@ void TMainForm::ApplyAll(bool bound)
                 failedPart = WritingPart(step.name);
                 break;
             }
-            // A step that wrote nothing asks whether the game still answers (a
-            // read through the handle the apply started with), so that a game
-            // that ended shows here too; after a step that wrote, the next
-            // write does (a failed transfer asks the gone check).
+            // Its writes only gathered, each step asks whether the game still
+            // answers (a read through the handle the apply started with), so
+            // that a game that ended shows here, before anything is written
+            // into it.
             std::uint32_t id = 0;
-            if (Game().writesDone() == writesBefore && !Game().read(GameIdAddress, &id, sizeof id) &&
-                Game().gameGone())
+            if (!Game().read(GameIdAddress, &id, sizeof id) && Game().gameGone())
                 break;
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
