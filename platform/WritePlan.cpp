@@ -170,16 +170,17 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
                 for (GameAddress target : calls(*b.block))
                     weak.push_back(target);
         }
+        const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
+        // The program's data holds no code and no addresses.
+        const bool data = p.address >= areas.dataBegin && p.address < areas.dataEnd;
+        // A hook: a call or jump at the start of a transfer.
         for (std::size_t i : of[runOfPlace[k]]) {
             const PlannedTransfer &t = transfers[i];
             GameAddress target = 0;
             const std::size_t at = t.address - p.address;
-            if (Rel32Target(t.address, std::span(p.bytes).subspan(at, t.bytes.size()), target))
+            if (!data && Rel32Target(t.address, std::span(p.bytes).subspan(at, t.bytes.size()), target))
                 targets.push_back(target);
         }
-        const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
-        // The program's data holds no code and no addresses.
-        const bool data = p.address >= areas.dataBegin && p.address < areas.dataEnd;
         const std::uint8_t *bytes = p.bytes.data();
         const std::size_t size = p.bytes.size();
         for (std::size_t i = 0; !data && i + 4 <= size; ++i) {

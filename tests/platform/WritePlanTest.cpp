@@ -1,0 +1,129 @@
+// The places of a gathered apply: what each holds, and the order they go in.
+#include "platform/WritePlan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+using game::Bytes;
+using game::GameAddress;
+using game::Place;
+using game::PlannedTransfer;
+
+namespace {
+
+constexpr game::PlanAreas kAreas{0x008A0000, 0x00920000, 0x00980000, 0x009A0000};
+
+// A rel32 jump (E9) or call (E8) written at `at` that lands on `to`.
+Bytes Rel32(std::uint8_t op, GameAddress at, GameAddress to)
+{
+    const GameAddress rel = to - (at + 5);
+    return {op, std::uint8_t(rel), std::uint8_t(rel >> 8), std::uint8_t(rel >> 16), std::uint8_t(rel >> 24)};
+}
+
+PlannedTransfer Transfer(GameAddress at, Bytes bytes, const blocks::Block *block = nullptr, bool gameBytes = false)
+{
+    PlannedTransfer t{at, std::move(bytes), block ? std::string(block->name) : std::string(), {}, gameBytes, {}};
+    if (block)
+        t.blocks.push_back({block->address, block->size(), block});
+    return t;
+}
+
+std::vector<GameAddress> Order(const std::vector<Place> &places)
+{
+    std::vector<GameAddress> out;
+    for (const Place &p : places)
+        out.push_back(p.address);
+    return out;
+}
+
+// A block in the free memory of 16 bytes that jumps back into the game's
+// code at `back` from its offset 8.
+struct FreeBlock {
+    FreeBlock(const char *name, GameAddress at, GameAddress back) : branches{{{8, back}}}
+    {
+        bytes.fill(0x90);
+        const Bytes jump = Rel32(0xE9, at + 8, back);
+        std::copy(jump.begin(), jump.end(), bytes.begin() + 8);
+        block = {name, at, bytes, {}, branches};
+    }
+    std::array<std::uint8_t, 16> bytes{};
+    std::array<blocks::Branch, 1> branches;
+    blocks::Block block{};
+};
+
+}  // namespace
+
+// A block, the slot value a later step writes into it and the call another
+// page writes into its placeholder are one place, written once with all of
+// it, before the hook that leads into it, whichever was gathered first.
+TEST(WritePlan, ABlockGoesInOnceWithItsValuesAndHooksBeforeWhatLeadsIntoIt)
+{
+    FreeBlock block("Block", 0x008A1000, 0x00401005);
+    const GameAddress hook = 0x00401000, other = 0x008A2000;
+    const std::vector<PlannedTransfer> transfers = {
+        Transfer(block.block.address, Bytes(block.bytes.begin(), block.bytes.end()), &block.block),
+        Transfer(hook, Rel32(0xE9, hook, block.block.address)),
+        Transfer(other, Bytes(8, 0xC3)),
+        Transfer(block.block.address + 2, {0x34, 0x12}),                              // a slot value
+        Transfer(block.block.address + 3, Rel32(0xE8, block.block.address + 3, other)),  // another page's call
+    };
+    const std::vector<Place> places = game::PlanPlaces(transfers, {}, kAreas);
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(Order(places), (std::vector<GameAddress>{other, block.block.address, hook}))
+        << "what it calls, the block, then the hook";
+    const Place &p = places[1];
+    EXPECT_EQ(p.bytes.size(), 16u);
+    EXPECT_EQ(p.bytes[2], 0x34);
+    EXPECT_EQ(Bytes(p.bytes.begin() + 3, p.bytes.begin() + 8), Rel32(0xE8, block.block.address + 3, other));
+    EXPECT_EQ(p.transfers, (std::vector<std::size_t>{0, 3, 4}));
+    EXPECT_EQ(p.names, "Block");
+    EXPECT_TRUE(p.gaps.empty());
+}
+
+// A hook taken back (the game's own bytes) goes first, before the block it
+// led into in an earlier apply is written again; a hook and the block that
+// jumps back into the hook's patch lead into one another: the block, in the
+// free memory, goes first.
+TEST(WritePlan, TheGamesBytesGoFirstAndABlockBeforeTheHookItReturnsInto)
+{
+    FreeBlock block("Returns", 0x008A1000, 0x00401008);
+    const GameAddress off = 0x00402000, hook = 0x00401000;
+    const std::vector<PlannedTransfer> transfers = {
+        Transfer(block.block.address, Bytes(block.bytes.begin(), block.bytes.end()), &block.block),
+        Transfer(hook, [&] {
+            Bytes b = Rel32(0xE9, hook, block.block.address);
+            b.resize(10, 0x90);
+            return b;
+        }()),
+        Transfer(off, {0x8B, 0x45, 0x08, 0x90, 0x90}, nullptr, true),
+    };
+    EXPECT_EQ(Order(game::PlanPlaces(transfers, {}, kAreas)),
+              (std::vector<GameAddress>{off, block.block.address, hook}));
+}
+
+// A run declared one place holds its entries as one transfer, with the
+// bytes no entry writes read from the game (a gap); the program's data area
+// is read for no calls or addresses.
+TEST(WritePlan, ADeclaredRunIsOnePlaceAndDataLeadsNowhere)
+{
+    const GameAddress table = 0x008E80D0;
+    std::vector<PlannedTransfer> transfers;
+    for (GameAddress k = 0; k < 8; ++k)
+        if (k != 5)
+            transfers.push_back(Transfer(table + 4 * k, {1, 2, 3, std::uint8_t(k)}));
+    // Data that reads as a call into the table and as its address.
+    transfers.push_back(Transfer(0x00980000, Rel32(0xE8, 0x00980000, table)));
+    const std::pair<GameAddress, GameAddress> joined[] = {{table, table + 32}};
+    const std::vector<Place> places = game::PlanPlaces(transfers, joined, kAreas);
+    ASSERT_EQ(places.size(), 2u);
+    const auto p = std::ranges::find(places, table, &Place::address);
+    ASSERT_NE(p, places.end());
+    EXPECT_EQ(p->bytes.size(), 32u);
+    EXPECT_EQ(p->gaps, (std::vector<std::pair<std::size_t, std::size_t>>{{20, 4}}));
+    EXPECT_EQ(p->transfers.size(), 7u);
+    EXPECT_TRUE(std::ranges::find(places, GameAddress{0x00980000}, &Place::address)->leadsInto.empty());
+}
