@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <numeric>
-#include <set>
 
 namespace game {
 
@@ -76,23 +75,34 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         return a < it->end ? static_cast<std::size_t>(it - runs.begin()) : kNone;
     };
 
-    // The transfers of each run, in the order they were made.
-    std::vector<std::vector<std::size_t>> of(runs.size());
+    // The transfers of each run, in the order they were made: of(r).
+    std::vector<std::size_t> runOfTransfer(transfers.size(), kNone), firstOf(runs.size() + 1, 0), byRun;
     for (std::size_t i = 0; i < transfers.size(); ++i)
         if (!transfers[i].bytes.empty())
-            of[runOf(transfers[i].address)].push_back(i);
+            ++firstOf[(runOfTransfer[i] = runOf(transfers[i].address)) + 1];
+    std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+    byRun.resize(firstOf.back());
+    {
+        std::vector<std::size_t> next(firstOf.begin(), firstOf.end() - 1);
+        for (std::size_t i = 0; i < transfers.size(); ++i)
+            if (runOfTransfer[i] != kNone)
+                byRun[next[runOfTransfer[i]]++] = i;
+    }
+    const auto of = [&](std::size_t r) {
+        return std::span<const std::size_t>(byRun.data() + firstOf[r], firstOf[r + 1] - firstOf[r]);
+    };
 
     std::vector<Place> places;
     places.reserve(runs.size());
     std::vector<std::pair<std::size_t, std::size_t>> covered;  // of a place's transfers: offset, end
     std::vector<std::size_t> placeOfRun(runs.size(), kNone), runOfPlace;
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (of[r].empty())
+        if (of(r).empty())
             continue;
         // A declared run holds only the bytes from its first transfer to the
         // end of its last: around them nothing is written.
         GameAddress lo = runs[r].end, hi = runs[r].begin;
-        for (std::size_t i : of[r]) {
+        for (std::size_t i : of(r)) {
             lo = std::min(lo, transfers[i].address);
             hi = std::max<GameAddress>(hi, transfers[i].address + static_cast<GameAddress>(transfers[i].bytes.size()));
             for (const PlannedBlock &b : transfers[i].blocks) {
@@ -105,7 +115,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         p.bytes.assign(hi - lo, 0);
         covered.clear();
         p.gameBytes = true;
-        for (std::size_t i : of[r]) {
+        for (std::size_t i : of(r)) {
             const PlannedTransfer &t = transfers[i];
             const std::size_t at = t.address - lo;
             std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
@@ -142,12 +152,13 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
     };
     // Every lead, and those that order places that lead into one another.
     std::vector<std::vector<std::size_t>> leads(places.size()), strong(places.size());
-    std::set<GameAddress> starts;
+    std::vector<GameAddress> starts;
     for (const Place &p : places) {
-        starts.insert(p.address);
+        starts.push_back(p.address);
         for (const PlannedBlock &b : p.blocks)
-            starts.insert(b.address);
+            starts.push_back(b.address);
     }
+    std::ranges::sort(starts);
     std::vector<GameAddress> targets, weak;
     const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
     const GameAddress highest = runs.empty() ? 0 : runs.back().end;
@@ -174,7 +185,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         // The program's data holds no code and no addresses.
         const bool data = p.address >= areas.dataBegin && p.address < areas.dataEnd;
         // A hook: a call or jump at the start of a transfer.
-        for (std::size_t i : of[runOfPlace[k]]) {
+        for (std::size_t i : of(runOfPlace[k])) {
             const PlannedTransfer &t = transfers[i];
             GameAddress target = 0;
             const std::size_t at = t.address - p.address;
@@ -196,7 +207,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
                 continue;
             GameAddress target = 0;
             if (Rel32Target(p.address + static_cast<GameAddress>(i), std::span(bytes + i, size - i), target) &&
-                (gameCode || starts.contains(target)))
+                (gameCode || std::ranges::binary_search(starts, target)))
                 targets.push_back(target);
         }
         const auto lead = [&](GameAddress target, bool isStrong) {
