@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory_resource>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -66,6 +67,10 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
                               const BlockCalls &calls)
 {
     const GameAddress freeBegin = areas.freeBegin, freeEnd = areas.freeEnd;
+    // The lists below live only for this call: one arena, no frees.
+    std::pmr::monotonic_buffer_resource arena;
+    using Indices = std::pmr::vector<std::size_t>;
+    using IndexLists = std::pmr::vector<Indices>;
     const std::vector<Run> runs = JoinedRuns(transfers, joined);
     const auto runOf = [&](GameAddress a) -> std::size_t {
         auto it = std::ranges::upper_bound(runs, a, {}, &Run::begin);
@@ -151,7 +156,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         return r == kNone ? kNone : placeOfRun[r];
     };
     // Every lead, and those that order places that lead into one another.
-    std::vector<std::vector<std::size_t>> leads(places.size()), strong(places.size());
+    IndexLists leads(places.size(), &arena), strong(places.size(), &arena);
     std::vector<GameAddress> starts;
     for (const Place &p : places) {
         starts.push_back(p.address);
@@ -249,15 +254,15 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
     std::vector<std::size_t> group(places.size(), kNone), index(places.size(), kNone), low(places.size());
     std::vector<std::size_t> stack;
     std::vector<bool> onStack(places.size(), false);
-    std::vector<std::vector<std::size_t>> groups;
+    IndexLists groups(&arena);
     std::size_t counter = 0;
-    std::function<void(std::size_t)> connect = [&](std::size_t v) {
+    const auto connect = [&](auto &self, std::size_t v) -> void {
         index[v] = low[v] = counter++;
         stack.push_back(v);
         onStack[v] = true;
         for (std::size_t w : leads[v]) {
             if (index[w] == kNone) {
-                connect(w);
+                self(self, w);
                 low[v] = std::min(low[v], low[w]);
             } else if (onStack[w]) {
                 low[v] = std::min(low[v], index[w]);
@@ -265,7 +270,7 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         }
         if (low[v] != index[v])
             return;
-        std::vector<std::size_t> members;
+        Indices members(&arena);
         std::size_t w;
         do {
             w = stack.back();
@@ -278,10 +283,10 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
     };
     for (std::size_t k : byTurn)
         if (index[k] == kNone)
-            connect(k);
+            connect(connect, k);
     const auto inFree = [&](std::size_t k) { return places[k].address >= freeBegin && places[k].address < freeEnd; };
     std::vector<std::size_t> due(groups.size(), 0);
-    std::vector<std::vector<std::size_t>> groupLeads(groups.size());
+    IndexLists groupLeads(groups.size(), &arena);
     std::vector<bool> visited(places.size(), false);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         std::ranges::sort(groups[g], [&](std::size_t a, std::size_t b) {
@@ -290,17 +295,17 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         // Within the group, a place after those its code's own calls and
         // jumps lead into, as far as they do not lead back.
         if (groups[g].size() > 1) {
-            std::vector<std::size_t> sorted;
-            std::function<void(std::size_t)> visit = [&](std::size_t v) {
+            Indices sorted(&arena);
+            const auto visit = [&](auto &self, std::size_t v) -> void {
                 visited[v] = true;
                 for (std::size_t w : strong[v])
                     if (group[w] == g && !visited[w])
-                        visit(w);
+                        self(self, w);
                 sorted.push_back(v);
             };
             for (std::size_t v : groups[g])
                 if (!visited[v])
-                    visit(v);
+                    visit(visit, v);
             groups[g] = std::move(sorted);
         }
         for (std::size_t k : groups[g]) {
@@ -317,10 +322,10 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
     std::iota(groupsByTurn.begin(), groupsByTurn.end(), 0);
     std::ranges::sort(groupsByTurn, {}, [&](std::size_t g) { return due[g]; });
     std::vector<bool> done(groups.size(), false);
-    std::vector<std::vector<std::size_t>> waiting(groups.size());
+    IndexLists waiting(groups.size(), &arena);
     std::vector<std::size_t> order;
     order.reserve(places.size());
-    std::function<void(std::size_t)> tryGroup = [&](std::size_t g) {
+    const auto tryGroup = [&](auto &self, std::size_t g) -> void {
         if (done[g])
             return;
         for (std::size_t into : groupLeads[g])
@@ -330,12 +335,12 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
             }
         done[g] = true;
         order.insert(order.end(), groups[g].begin(), groups[g].end());
-        std::vector<std::size_t> waiters = std::move(waiting[g]);
+        Indices waiters = std::move(waiting[g]);
         for (std::size_t w : waiters)
-            tryGroup(w);
+            self(self, w);
     };
     for (std::size_t g : groupsByTurn)
-        tryGroup(g);
+        tryGroup(tryGroup, g);
     std::vector<Place> ordered;
     ordered.reserve(places.size());
     for (std::size_t k : order)
