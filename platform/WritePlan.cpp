@@ -237,13 +237,15 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
 
     // Each place's turn: the game's own bytes first, then by the last
     // transfer.
-    std::vector<std::size_t> byTurn(places.size()), turn(places.size());
-    std::iota(byTurn.begin(), byTurn.end(), 0);
-    std::ranges::stable_sort(byTurn, [&](std::size_t a, std::size_t b) {
-        if (places[a].gameBytes != places[b].gameBytes)
-            return places[a].gameBytes;
-        return places[a].last < places[b].last;
-    });
+    // (Each transfer is the last of one place at most: by it, in one pass.)
+    std::vector<std::size_t> byLast(transfers.size(), kNone), byTurn, turn(places.size());
+    for (std::size_t k = 0; k < places.size(); ++k)
+        byLast[places[k].last] = k;
+    byTurn.reserve(places.size());
+    for (const bool gameBytes : {true, false})
+        for (std::size_t k : byLast)
+            if (k != kNone && places[k].gameBytes == gameBytes)
+                byTurn.push_back(k);
     for (std::size_t t = 0; t < byTurn.size(); ++t)
         turn[byTurn[t]] = t;
 
@@ -318,9 +320,13 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
 
     // The groups in their turn; one that leads into a group not yet in
     // waits for it and goes in right after it.
-    std::vector<std::size_t> groupsByTurn(groups.size());
-    std::iota(groupsByTurn.begin(), groupsByTurn.end(), 0);
-    std::ranges::sort(groupsByTurn, {}, [&](std::size_t g) { return due[g]; });
+    // (Each group is due at the turn of one place of its own.)
+    std::vector<std::size_t> groupAt(places.size(), kNone), groupsByTurn;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        groupAt[due[g]] = g;
+    for (std::size_t g : groupAt)
+        if (g != kNone)
+            groupsByTurn.push_back(g);
     std::vector<bool> done(groups.size(), false);
     IndexLists waiting(groups.size(), &arena);
     std::vector<std::size_t> order;
