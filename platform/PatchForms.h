@@ -103,7 +103,8 @@ public:
     //    true then. Addresses that do not rise from the block's address to
     //    its end (at least two) throw before anything is written.
     bool caveInPieces(const blocks::Block &block, std::span<const GameAddress> pieces);
-    // 4a. Cave parameter written as a value into an already written cave.
+    // 4a. Cave parameter written as a value into an already written cave
+    //     (in a gathered apply it goes in with the cave's own bytes).
     bool caveParam(GameAddress address, std::uint32_t v, int width) { return value(address, v, width); }
     // 5. Table write: entries at base + i * stride, one write per entry in ascending i.
     bool table(GameAddress base, std::uint32_t stride, std::span<const std::uint32_t> values, int width);
@@ -153,6 +154,7 @@ public:
     //    The transfers of the last gathered apply, as they were made, and
     //    its places in the order they went in (placesWritten() of them did).
     const std::vector<PlannedTransfer> &gathered() const { return plan_; }
+    //    Forgets those transfers (not while gathering).
     void forgetGathered()
     {
         if (!gathering_)
