@@ -101,6 +101,23 @@ rules::ApplyContext TMainForm::applyContext()
                 if (failedReadBlocks_.empty())
                     failedReadBlocks_ = blocks;
             },
+        .refusedIn =
+            [this](std::string_view step) {
+                return std::ranges::any_of(refusals_, [&](const Refusal &r) { return r.step == step; });
+            },
+        .leftOutWith =
+            [this](std::string_view step, const std::string &rule) {
+                const auto refusal = std::ranges::find_if(refusals_, [&](const Refusal &r) { return r.step == step; });
+                if (refusal == refusals_.end() || !applyStep_)
+                    return;
+                const std::string page = StepCaption(applyStep_);
+                auto other = std::ranges::find(refusal->others, page,
+                                               &std::pair<std::string, std::vector<std::string>>::first);
+                if (other == refusal->others.end())
+                    other = refusal->others.insert(refusal->others.end(), {page, {}});
+                if (std::ranges::find(other->second, rule) == other->second.end())
+                    other->second.push_back(rule);
+            },
     };
 }
 
@@ -197,12 +214,32 @@ void TMainForm::ReportRefusal(bool applyEnds)
     for (const auto &[name, trail] : StepTrails)
         if (name == applyStep_ && trail.refused)
             leftOut = trail.leftOut();
+    // A page's refusal is shown once every step gathered what it writes.
+    if (!applyEnds) {
+        refusals_.push_back({applyStep_, *refusal_, page, leftOut, {}});
+        refusal_.reset();
+        return;
+    }
+    ShowRefusals();
     std::string text = RefusalMessage(*refusal_, page, leftOut, applyEnds);
     refusal_.reset();
     std::string line = page + "的检查未通过：" + text;
     std::ranges::replace(line, '\n', ' ');
     ApplyLogLines.push_back(line);
     forms::ui().showMessage(text);
+}
+
+void TMainForm::ShowRefusals()
+{
+    std::vector<Refusal> refusals = std::move(refusals_);
+    refusals_.clear();
+    for (const Refusal &r : refusals) {
+        const std::string text = RefusalMessage(r.message, r.page, r.leftOut, false, r.others);
+        std::string line = r.page + "的检查未通过：" + text;
+        std::ranges::replace(line, '\n', ' ');
+        ApplyLogLines.push_back(line);
+        forms::ui().showMessage(text);
+    }
 }
 
 void TMainForm::LoadBlockFiles()
@@ -377,6 +414,7 @@ void TMainForm::ApplyAll(bool bound)
     ApplyLogLines.clear();
     StepTrails.clear();
     refusal_.reset();
+    refusals_.clear();
     failedReadBlocks_.clear();
     LoadBlockFiles();
     // Every step ran to its end (no stop, no lost game, no failure that ends
@@ -398,6 +436,7 @@ void TMainForm::ApplyAll(bool bound)
             // Once every step said what it writes, the places go in, before
             // the bar shows the apply's end.
             if (std::string_view(step.name) == "FinishApplyProgress" && Game().gathering()) {
+                ShowRefusals();
                 failedPart = WriteGathered();
                 if (Game().writingEnded())
                     break;
@@ -436,6 +475,7 @@ void TMainForm::ApplyAll(bool bound)
     }
     applyStep_ = nullptr;
     Game().setOrigin({});
+    ShowRefusals();
     // An apply that ended before its end writes what it gathered until
     // then, unless a read it rested on failed or its game is gone.
     if (Game().gathering()) {

@@ -290,6 +290,17 @@ private:
     // out (`applyEnds`: a driver group's, which ended the apply), and adds it
     // to the log.
     void ReportRefusal(bool applyEnds);
+    // A page's refusal waits until every step gathered what it writes, so
+    // that its message can name the rules of later pages it leaves out too
+    // (ApplyContext::leftOutWith); ShowRefusals shows those waiting.
+    struct Refusal {
+        const char *step;
+        std::string message, page;
+        std::vector<std::string> leftOut;
+        std::vector<std::pair<std::string, std::vector<std::string>>> others;  // by page
+    };
+    std::vector<Refusal> refusals_;
+    void ShowRefusals();
     // The blocks a failed read of the apply was to prepare (ApplyContext::readFailedFor).
     std::string failedReadBlocks_;
     // What the failed write of the step named was part of, as the messages

@@ -102,14 +102,17 @@ std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_vie
 }
 
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
-                           bool applyEnds)
+                           bool applyEnds, const std::vector<std::pair<std::string, std::vector<std::string>>> &others)
 {
     const std::string page(where);
     if (applyEnds)
         return message + "\n" + std::string(ApplyCommandName) + "已就此中止，其后的修改都没有写入！";
-    if (leftOut.empty())
-        return message + "\n因此" + page + "的其余修改这次都没有写入。";
-    return message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";
+    std::string text = leftOut.empty()
+                           ? message + "\n因此" + page + "的其余修改这次都没有写入。"
+                           : message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";
+    for (const auto &[other, rules] : others)
+        text += other + "的规则" + rules::QuotedRules(rules) + "也因此没有写入。";
+    return text;
 }
 
 }  // namespace app

@@ -62,7 +62,10 @@ std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_vie
 // `where`, the rules `leftOut` (none known: the rest of the page); when
 // `applyEnds` (a driver group's field), that the apply ended there and
 // nothing after it was written.
+// `others`: rules of later pages left out with it (their code goes into
+// what the refused page did not write), by page.
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
-                           bool applyEnds);
+                           bool applyEnds,
+                           const std::vector<std::pair<std::string, std::vector<std::string>>> &others = {});
 
 }  // namespace app

@@ -103,6 +103,12 @@ struct ApplyContext {
     // the messages name them as they name that transfer's own failed write.
     // May be empty.
     std::function<void(const std::string &blocks)> readFailedFor;
+    // Whether a field of the apply's step `step` ("ApplyArmyPage") was
+    // refused in this apply, and, for a rule of this page whose code goes
+    // into what that step left out, that it is left out with it (the
+    // refusal's message names it). May be empty.
+    std::function<bool(std::string_view step)> refusedIn;
+    std::function<void(std::string_view step, const std::string &rule)> leftOutWith;
 
     // Checked reads of a page's fields (rules/FieldRange.h). A failed check
     // gives the field's message to `refusal` (or shows it through `ui`) and

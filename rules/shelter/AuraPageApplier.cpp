@@ -274,7 +274,32 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
         // this apply, below).
         const bool given[kAuras] = {context.given("AuraBase"), true, true, true, true, true,
                                     context.given("AuraMorale")};
+        // The page whose code holds an aura's hook: a refused field there
+        // leaves that code, and so the aura, out.
+        const auto ownerStep = [](Slot slot) -> const char * {
+            switch (slot) {
+            case Slot::CritRateCall:
+            case Slot::CritDamageUnits:
+            case Slot::CritDamageBuildings:
+                return "ApplyTacticsPage";
+            case Slot::StratagemRate:
+                return "ApplyStratagemPage";
+            case Slot::ArmyMorale:
+            case Slot::ArmyAbility:
+                return "ApplyArmyPage";
+            case Slot::Game:
+                break;
+            }
+            return nullptr;
+        };
+        const forms::CheckBox *boxes[kAuras] = {&c.CkBxGHBase, &c.CkBxGH1, &c.CkBxGH2, &c.CkBxGH3,
+                                                &c.CkBxGH4,    &c.CkBxGH5, &c.CkBxGH6};
         for (int i = 0; i < kAuras; ++i) {
+            for (const Hook &hook : kAuraBlocks[i].hooks)
+                if (const char *owner = ownerStep(hook.slot); on[i] && owner && !slotWritten(hook.slot) &&
+                                                               context.refusedIn && context.refusedIn(owner) &&
+                                                               context.leftOutWith)
+                    context.leftOutWith(owner, RuleNameOf(*boxes[i]));
             // The base aura goes back into the unit ability routine, the
             // sixth is called from the morale block: only with that written
             // in this apply.

@@ -320,3 +320,33 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
                                      "ApplyPopulationPage", "ApplyModSupportPage"}));
     EXPECT_GT(groupsRefused, 0);
 }
+
+// A refused army or stratagem field leaves out the 工事 page's auras whose
+// hooks lie in the code that page then did not write: the box names them
+// after the page's own rules, and their hooks are not written.
+TEST_F(Refusal, ARefusalNamesTheAurasItLeavesOutOnTheFieldBuildingPage)
+{
+    const struct {
+        rules::RangedEdit *field;
+        std::string named;
+        std::vector<GameAddress> hooks;  // where the auras' hooks would go
+    } cases[] = {
+        {&form->EdTMLimit, "“工事”页的规则“部队攻防”、“气力回复”也因此没有写入。", {0x00496A16, 0x00911E05}},
+        {&form->EdStraHitsLL, "“工事”页的规则“计策成功率”、“计策识破率”也因此没有写入。", {0x005AF4A4, 0x005AF4A9}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field->name());
+        const std::string kept = c.field->text();
+        c.field->setText("x");
+        const Applied refused = apply();
+        c.field->setText(kept);
+        ASSERT_EQ(refused.messages.size(), 1u);
+        EXPECT_TRUE(refused.messages[0].ends_with(c.named)) << refused.messages[0];
+        EXPECT_TRUE(std::ranges::any_of(refused.log, [&](const std::string &l) { return l.ends_with(c.named); }))
+            << "the log says it too";
+        for (GameAddress hook : c.hooks)
+            EXPECT_FALSE(std::ranges::any_of(memory->log(), [&](const testsupport::WriteRecord &w) {
+                return w.address <= hook && hook < w.address + w.bytes.size();
+            })) << std::hex << hook;
+    }
+}
