@@ -506,7 +506,7 @@ TEST_F(PackageSettings, SkillSubItemsComeFromTheirOwnAttributes)
 {
     writeFile("p.varn", "<?xml version=\"1.0\"?><Config><SkillCombine><Skill9 prop01=\"leading zero\" "
                         "prop17=\"beyond\" prop=\"no number\" prop1x=\"more\" Prop2=\"case\" prop3=\"&#1;\" "
-                        "prop1=\"first\" prop16=\"last\" prop0=\"zero\"/><Skill10 prop0=\"\xD3\xCE1\"/>"
+                        "prop1=\"first\" prop16=\"last\" prop0=\"zero\"/><Skill10 prop0=\"\xD3\xCE" "1\"/>"
                         "</SkillCombine></Config>");
     form->LoadSettingsFile((dir / "p.varn").string());
     EXPECT_EQ(ui.messages, std::vector<std::string>{

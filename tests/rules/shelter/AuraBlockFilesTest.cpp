@@ -141,8 +141,9 @@ TEST_F(AuraBlockFiles, EachFileIsWrittenBeforeWhatLeadsIntoIt)
             ASSERT_LT(written, memory->log().size()) << std::hex << address;
             platform::GameAddress target = 0;
             if (game::Rel32Target(address, bytes, target) && target >= f.address && target < f.address + f.length &&
-                (address < f.address || address >= f.address + f.length))
+                (address < f.address || address >= f.address + f.length)) {
                 EXPECT_GT(written, at) << std::hex << address;
+            }
         }
     }
 }
