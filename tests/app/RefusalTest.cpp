@@ -34,6 +34,7 @@ struct PageStep {
 // joined them into places.
 struct Applied {
     std::map<std::string, Bytes> steps;
+    Bytes all;  // every step's
     std::map<std::string, std::vector<std::pair<PageStep, std::set<GameAddress>>>> pageSteps;
     std::vector<std::string> messages;
     std::vector<std::string> log;
@@ -126,6 +127,7 @@ protected:
         };
         for (const auto &[name, range] : ranges_)
             fold(a.steps[name], nullptr, range.first, range.second);
+        fold(a.all, nullptr, 0, log.size());
         for (const auto &[name, trail] : form->StepTrails) {
             const std::size_t end = ranges_[name].second;
             auto &steps = a.pageSteps[name];
@@ -348,5 +350,58 @@ TEST_F(Refusal, ARefusalNamesTheAurasItLeavesOutOnTheFieldBuildingPage)
             EXPECT_FALSE(std::ranges::any_of(memory->log(), [&](const testsupport::WriteRecord &w) {
                 return w.address <= hook && hook < w.address + w.bytes.size();
             })) << std::hex << hook;
+    }
+}
+
+// Over the whole apply: every box's rule owns the bytes its box changes in
+// a whole apply (its box switched off); a refused field names, in its box,
+// every rule of a box whose bytes the apply then lacks, on any page (that no
+// rule is named whose bytes are all there: the test above, by the page's
+// steps, which also know a rule's code that no box changes).
+TEST_F(Refusal, EachRefusalNamesEveryBoxsRuleWhoseBytesTheWholeApplyLacks)
+{
+    const Applied whole = apply();
+    ASSERT_EQ(whole.messages, std::vector<std::string>{});
+    std::map<std::string, std::set<GameAddress>> owned;  // by rule
+    for (forms::Control *c : form->controls()) {
+        auto *box = dynamic_cast<forms::CheckBox *>(c);
+        if (!box)
+            continue;
+        box->setChecked(false);
+        const Applied off = apply();
+        box->setChecked(true);
+        ASSERT_EQ(off.messages, std::vector<std::string>{}) << box->name();
+        const std::set<GameAddress> d = Differences(whole.all, off.all);
+        owned[ruleOf(*box, whole)].insert(d.begin(), d.end());
+    }
+    for (forms::Control *c : form->controls()) {
+        auto *edit = dynamic_cast<rules::RangedEdit *>(c);
+        auto *list = dynamic_cast<rules::RangedValueList *>(c);
+        if (!edit && !list)
+            continue;
+        SCOPED_TRACE(c->name());
+        const std::string kept = edit ? edit->text() : list->value(1);
+        edit ? edit->setText("x") : list->setValue(1, "x");
+        const Applied refused = apply();
+        edit ? edit->setText(kept) : list->setValue(1, kept);
+        if (refused.messages.size() != 1 || refused.messages[0].find("\n应用修改已就此中止") != std::string::npos)
+            continue;  // not read with these settings, or a driver group's
+        const std::string &message = refused.messages[0];
+        std::set<std::string> named;
+        for (std::size_t from = message.find('\n'); (from = message.find("“", from)) != std::string::npos;) {
+            const std::size_t end = message.find("”", from);
+            named.insert(message.substr(from + std::string("“").size(), end - from - std::string("“").size()));
+            from = end;
+        }
+        std::string unsaid;
+        for (const auto &[rule, addresses] : owned) {
+            const bool lacks = std::ranges::any_of(addresses, [&](GameAddress a) {
+                const auto there = refused.all.find(a);
+                return whole.all.contains(a) && (there == refused.all.end() || there->second != whole.all.at(a));
+            });
+            if (lacks && !named.contains(rule))
+                unsaid += " “" + rule + "”";
+        }
+        EXPECT_EQ(unsaid, "") << "left out, though not named: " << message;
     }
 }
