@@ -374,6 +374,46 @@ void ApplyCheckOnOffRatio(benchmark::State &state)
 }
 BENCHMARK(ApplyCheckOnOffRatio)->ArgName("everything")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A first apply into a game no apply has written (a fresh stand-in, attached
+// before the timing) and a second apply right after it into the same game,
+// of the shipped settings (everything 0) or with every box on, complete
+// skill rows and a file for every block (everything 1). "first_ms" and
+// "second_ms" are the medians, "ratio" the second over the first.
+void FirstAndSecondApply(benchmark::State &state)
+{
+    auto &f = fixture();
+    std::optional<Everything> everything;
+    if (state.range(0))
+        everything.emplace(f);
+    app::TMainForm &form = *f.application->MainForm;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> first, second;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testsupport::StandInGame fresh;
+        f.view.show({fresh.pid()});
+        form.BtnAttachedClick();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        form.BtnApplyClick();
+        const auto middle = Clock::now();
+        form.BtnApplyClick();
+        first.push_back(std::chrono::duration<double, std::milli>(middle - start).count());
+        second.push_back(std::chrono::duration<double, std::milli>(Clock::now() - middle).count());
+        state.PauseTiming();
+        f.view.show({f.game.pid()});
+        form.BtnAttachedClick();
+        state.ResumeTiming();
+    }
+    if (!f.ui.messages.empty() || !f.ui.errors.empty())
+        state.SkipWithError("the apply reported a problem");
+    state.counters["first_ms"] = bench::Median(first);
+    state.counters["second_ms"] = bench::Median(second);
+    if (bench::Median(first) > 0)
+        state.counters["ratio"] = bench::Median(second) / bench::Median(first);
+}
+BENCHMARK(FirstAndSecondApply)->ArgName("everything")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The whole apply with a file for every block, against the bare loop of its
 // writes, alternately in each iteration.
 void ApplyWithEveryBlockFileRatio(benchmark::State &state)
