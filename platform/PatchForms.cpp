@@ -215,26 +215,30 @@ bool PatchWriter::writeGathered()
         for (std::size_t i : p.transfers)
             fates_[i] = fate;
     };
-    // A block counts as written once its place went in.
-    forgetWritten();
-    if (firstFailed_)
+    // A block counts as written once its place went in: the record the
+    // gathering made holds when every place did, else the places that did.
+    const auto failedAt = [this, &settle](const Place &p) {
+        firstFailed_->origins = p.origins;
+        settle(p, Fate::Failed);
+        forgetWritten();
+        for (std::size_t k = 0; k < placesWritten_; ++k)
+            for (const PlannedBlock &b : places_[k].blocks)
+                noteBlockWritten(b.address, b.length, b.block);
         return false;
+    };
+    if (firstFailed_) {
+        forgetWritten();
+        return false;
+    }
     for (Place &p : places_) {
         for (const auto &[offset, length] : p.gaps)
             if (!read(p.address + static_cast<GameAddress>(offset), p.bytes.data() + offset, length)) {
                 writeFailed(p.address + static_cast<GameAddress>(offset), length, p.names, true);
-                firstFailed_->origins = p.origins;
-                settle(p, Fate::Failed);
-                return false;
+                return failedAt(p);
             }
-        if (!transfer(p.address, p.bytes, p.names)) {
-            firstFailed_->origins = p.origins;
-            settle(p, Fate::Failed);
-            return false;
-        }
+        if (!transfer(p.address, p.bytes, p.names))
+            return failedAt(p);
         settle(p, Fate::Written);
-        for (const PlannedBlock &b : p.blocks)
-            noteBlockWritten(b.address, b.length, b.block);
         ++placesWritten_;
     }
     return true;
