@@ -12,6 +12,7 @@
 #include "tests/support/FakeProcessSystem.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -222,7 +223,7 @@ protected:
     }
 
     // What each box changes in the whole apply, by the rule's name and the
-    // page's step (only the steps of pages with steps).
+    // page's step (only the steps of pages with steps), and over all of it.
     void learnEffects(const Applied &whole)
     {
         for (forms::Control *c : form->controls()) {
@@ -233,9 +234,30 @@ protected:
             Applied off = apply();
             box->setChecked(true);
             ASSERT_EQ(off.messages, std::vector<std::string>{}) << box->name();
+            const std::string rule = ruleOf(*box, whole);
             for (const auto &[step, trail] : whole.pageSteps)
                 if (auto d = Differences(whole.steps.at(step), off.steps[step]); !d.empty())
-                    effects_[ruleOf(*box, whole)][step].insert(d.begin(), d.end());
+                    effects_[rule][step].insert(d.begin(), d.end());
+            const std::set<GameAddress> d = Differences(whole.all, off.all);
+            owned_[rule].insert(d.begin(), d.end());
+        }
+    }
+
+    // Refuses each field a check reads (a text that is no number) in turn,
+    // applies, and gives it with what that apply did.
+    void refuseEachField(const std::function<void(const forms::Control &field, const Applied &refused)> &each)
+    {
+        for (forms::Control *c : form->controls()) {
+            auto *edit = dynamic_cast<rules::RangedEdit *>(c);
+            auto *list = dynamic_cast<rules::RangedValueList *>(c);
+            if (!edit && !list)
+                continue;
+            SCOPED_TRACE(c->name());
+            const std::string kept = edit ? edit->text() : list->value(1);
+            edit ? edit->setText("x") : list->setValue(1, "x");
+            const Applied refused = apply();
+            edit ? edit->setText(kept) : list->setValue(1, kept);
+            each(*c, refused);
         }
     }
 
@@ -243,6 +265,7 @@ protected:
     testsupport::FakeGameMemory *memory = nullptr;
     std::map<std::string, std::pair<std::size_t, std::size_t>> ranges_;
     std::map<std::string, std::map<std::string, std::set<GameAddress>>> effects_;
+    std::map<std::string, std::set<GameAddress>> owned_;  // what each box's rule writes in the whole apply
 };
 
 // A refused 符节台 bonus ends the politics page before the action-point
@@ -277,18 +300,9 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
     ASSERT_NO_FATAL_FAILURE(learnEffects(whole));
     std::set<std::string> pagesRefused;
     int groupsRefused = 0;
-    for (forms::Control *c : form->controls()) {
-        auto *edit = dynamic_cast<rules::RangedEdit *>(c);
-        auto *list = dynamic_cast<rules::RangedValueList *>(c);
-        if (!edit && !list)
-            continue;
-        SCOPED_TRACE(c->name());
-        const std::string kept = edit ? edit->text() : list->value(1);
-        edit ? edit->setText("x") : list->setValue(1, "x");
-        const Applied refused = apply();
-        edit ? edit->setText(kept) : list->setValue(1, kept);
+    refuseEachField([&](const forms::Control &, const Applied &refused) {
         if (refused.messages.empty())
-            continue;  // not read with these settings
+            return;  // not read with these settings
         ASSERT_EQ(refused.messages.size(), 1u);
         const std::string &message = refused.messages[0];
         const auto trail = std::ranges::find_if(form->StepTrails, [](const auto &t) { return t.second.refused; });
@@ -296,7 +310,7 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
         if (trail == form->StepTrails.end() || trail->first.ends_with("Group") || trail->first.ends_with("Groups")) {
             EXPECT_NE(message.find("\n应用修改已就此中止"), std::string::npos) << message;
             ++groupsRefused;
-            continue;
+            return;
         }
         const std::string step = trail->first;
         pagesRefused.insert(step);
@@ -315,7 +329,7 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
         const std::string line = message.substr(0, message.find('\n')) + " " + message.substr(message.find('\n') + 1);
         EXPECT_TRUE(std::ranges::any_of(refused.log, [&](const std::string &l) { return l.ends_with(line); }))
             << "the log says it too";
-    }
+    });
     EXPECT_EQ(pagesRefused,
               (std::set<std::string>{"ApplyGeneralPage", "ApplyArmyPage", "ApplyTacticsPage", "ApplySpecialEffectPage",
                                      "ApplyStratagemPage", "ApplyShelterPage", "ApplyAuraPage", "ApplyPoliticPage",
@@ -362,30 +376,10 @@ TEST_F(Refusal, EachRefusalNamesEveryBoxsRuleWhoseBytesTheWholeApplyLacks)
 {
     const Applied whole = apply();
     ASSERT_EQ(whole.messages, std::vector<std::string>{});
-    std::map<std::string, std::set<GameAddress>> owned;  // by rule
-    for (forms::Control *c : form->controls()) {
-        auto *box = dynamic_cast<forms::CheckBox *>(c);
-        if (!box)
-            continue;
-        box->setChecked(false);
-        const Applied off = apply();
-        box->setChecked(true);
-        ASSERT_EQ(off.messages, std::vector<std::string>{}) << box->name();
-        const std::set<GameAddress> d = Differences(whole.all, off.all);
-        owned[ruleOf(*box, whole)].insert(d.begin(), d.end());
-    }
-    for (forms::Control *c : form->controls()) {
-        auto *edit = dynamic_cast<rules::RangedEdit *>(c);
-        auto *list = dynamic_cast<rules::RangedValueList *>(c);
-        if (!edit && !list)
-            continue;
-        SCOPED_TRACE(c->name());
-        const std::string kept = edit ? edit->text() : list->value(1);
-        edit ? edit->setText("x") : list->setValue(1, "x");
-        const Applied refused = apply();
-        edit ? edit->setText(kept) : list->setValue(1, kept);
+    ASSERT_NO_FATAL_FAILURE(learnEffects(whole));
+    refuseEachField([&](const forms::Control &, const Applied &refused) {
         if (refused.messages.size() != 1 || refused.messages[0].find("\n应用修改已就此中止") != std::string::npos)
-            continue;  // not read with these settings, or a driver group's
+            return;  // not read with these settings, or a driver group's
         const std::string &message = refused.messages[0];
         std::set<std::string> named;
         for (std::size_t from = message.find('\n'); (from = message.find("“", from)) != std::string::npos;) {
@@ -394,7 +388,7 @@ TEST_F(Refusal, EachRefusalNamesEveryBoxsRuleWhoseBytesTheWholeApplyLacks)
             from = end;
         }
         std::string unsaid;
-        for (const auto &[rule, addresses] : owned) {
+        for (const auto &[rule, addresses] : owned_) {
             const bool lacks = std::ranges::any_of(addresses, [&](GameAddress a) {
                 const auto there = refused.all.find(a);
                 return whole.all.contains(a) && (there == refused.all.end() || there->second != whole.all.at(a));
@@ -403,5 +397,5 @@ TEST_F(Refusal, EachRefusalNamesEveryBoxsRuleWhoseBytesTheWholeApplyLacks)
                 unsaid += " “" + rule + "”";
         }
         EXPECT_EQ(unsaid, "") << "left out, though not named: " << message;
-    }
+    });
 }

@@ -264,13 +264,7 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
             control->setChecked(true);
     gui::Bindings::instance().refreshAll();
     ASSERT_TRUE(widget<QCheckBox>("CkBxTMLimit")->isChecked());
-    auto *edit = widget<QLineEdit>("EdTMLimit");
-    ASSERT_TRUE(edit);
-    edit->selectAll();
-    QTest::keyClicks(edit, "9999999999");
-    QTest::mouseClick(widget<QPushButton>("BtnApply"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !ui.messages.empty() && !f.CommandRunning(); }, 10000));
-    f.Processes = nullptr;
+    ASSERT_NO_FATAL_FAILURE(typeAndApply("EdTMLimit", "9999999999"));
     ASSERT_EQ(ui.messages.size(), 1u);
     const QString message = QString::fromStdString(ui.messages[0]);
     const QString lead = QStringLiteral("以下规则这次都没有写入：");

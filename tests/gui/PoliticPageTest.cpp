@@ -114,13 +114,7 @@ TEST_F(PoliticPageWindow, ARefusedBonusNamesTheRulesThePageLeftOut)
     ASSERT_TRUE(box);
     if (!box->isChecked())
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    auto *edit = widget<QLineEdit>("EdAdminBuilding");
-    ASSERT_TRUE(edit);
-    edit->selectAll();
-    QTest::keyClicks(edit, "51");
-    QTest::mouseClick(widget<QPushButton>("BtnApply"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !ui.messages.empty() && !f.CommandRunning(); }, 10000));
-    f.Processes = nullptr;
+    ASSERT_NO_FATAL_FAILURE(typeAndApply("EdAdminBuilding", "51"));
     ASSERT_EQ(ui.messages.size(), 1u);
     const std::string message = ui.messages[0];
     EXPECT_TRUE(message.starts_with("请正确填写符节台额外增加行动力恢复【0～50】\n因此“内政”页没有写完，"

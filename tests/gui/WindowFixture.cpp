@@ -10,6 +10,9 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QListWidget>
 #include <QPixmap>
 #include <QRadioButton>
@@ -138,6 +141,18 @@ void WindowFixture::attachReadyFakeGame()
                           std::filesystem::copy_options::recursive);
     fakeGames.addProcess(20, "MORAVPK.EXE").poke32(0x0720195C, 1);  // ready
     application->MainForm->Processes = &fakeGames;
+}
+
+void PageWindow::typeAndApply(const char *edit, const char *text)
+{
+    auto *field = widget<QLineEdit>(edit);
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::mouseClick(widget<QPushButton>("BtnApply"), Qt::LeftButton);
+    app::TMainForm &f = *application->MainForm;
+    ASSERT_TRUE(waitFor([&] { return !ui.messages.empty() && !f.CommandRunning(); }, 10000));
+    f.Processes = nullptr;
 }
 
 void WindowFixture::importCompleteSkillFile()

@@ -148,6 +148,10 @@ protected:
     virtual void fillFolder() {}
     // Selects the page whose tab sheet is named `sheet`.
     void showPage(const char *sheet);
+    // Types `text` into the edit named `edit` as a user does, presses
+    // 应用修改 and waits for the apply's end; the game it wrote into
+    // (attachReadyFakeGame) is left.
+    void typeAndApply(const char *edit, const char *text);
 
     template <class T> T *widget(const char *name)
     {
