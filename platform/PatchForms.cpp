@@ -101,7 +101,19 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
     if (firstFailed_)
         return false;
     if (gathering_) {
-        plan_.push_back({address, Bytes(bytes.begin(), bytes.end()), std::string(block), origin_, gameBytesWrite_, {}});
+        if (planned_ == plan_.size())
+            plan_.emplace_back();
+        // The transfer at the same index in the last apply lends its
+        // storage, unless it is far larger than this one needs.
+        PlannedTransfer &t = plan_[planned_++];
+        t.address = address;
+        if (t.bytes.capacity() > 4 * bytes.size() + 4096)
+            Bytes().swap(t.bytes);
+        t.bytes.assign(bytes.begin(), bytes.end());
+        t.names.assign(block);
+        t.origin = origin_;
+        t.gameBytes = gameBytesWrite_;
+        t.blocks.clear();
         ++transfers_;
         return true;
     }
@@ -141,7 +153,7 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
         return true;
     auto *out = static_cast<std::uint8_t *>(buffer);
     const std::uint64_t end = std::uint64_t{address} + size;
-    for (const PlannedTransfer &t : plan_) {
+    for (const PlannedTransfer &t : gathered()) {
         const std::uint64_t from = std::max<std::uint64_t>(address, t.address);
         const std::uint64_t to = std::min<std::uint64_t>(end, std::uint64_t{t.address} + t.bytes.size());
         if (from < to)
@@ -163,10 +175,10 @@ void PatchWriter::startApplyRecord()
     firstFailed_.reset();
     gameGone_ = false;
     gathering_ = false;
-    plan_.clear();
+    planned_ = 0;
     fates_.clear();
     joined_.clear();
-    places_.clear();
+    placeCount_ = 0;
     placesWritten_ = 0;
     origin_ = {};
     trails_ = 0;
@@ -174,10 +186,10 @@ void PatchWriter::startApplyRecord()
 
 void PatchWriter::startGathering()
 {
-    plan_.clear();
+    planned_ = 0;
     fates_.clear();
     joined_.clear();
-    places_.clear();
+    placeCount_ = 0;
     placesWritten_ = 0;
     gathering_ = true;
 }
@@ -198,7 +210,7 @@ void PatchWriter::dropGathered()
     if (!gathering_)
         return;
     gathering_ = false;
-    fates_.assign(plan_.size(), Fate::NotTried);
+    fates_.assign(planned_, Fate::NotTried);
     // Nothing of it went in.
     forgetWritten();
 }
@@ -208,21 +220,27 @@ bool PatchWriter::writeGathered()
     if (!gathering_)
         return !firstFailed_;
     gathering_ = false;
-    places_ = PlanPlaces(plan_, joined_, {freeBegin_, freeEnd_, dataBegin_, dataEnd_}, blockCalls_);
+    PlanPlaces(gathered(), joined_, {freeBegin_, freeEnd_, dataBegin_, dataEnd_}, blockCalls_, places_, order_);
+    placeCount_ = places_.size();
     placesWritten_ = 0;
-    fates_.assign(plan_.size(), Fate::NotTried);
+    fates_.assign(planned_, Fate::NotTried);
     const auto settle = [this](const Place &p, Fate fate) {
         for (std::size_t i : p.transfers)
             fates_[i] = fate;
     };
     // A block counts as written once its place went in: the record the
     // gathering made holds when every place did, else the places that did.
-    const auto failedAt = [this, &settle](const Place &p) {
+    const auto settleWritten = [this, &settle] {
+        for (std::size_t k = 0; k < placesWritten_; ++k)
+            settle(places_[order_[k]], Fate::Written);
+    };
+    const auto failedAt = [this, &settle, &settleWritten](const Place &p) {
         firstFailed_->origins = p.origins;
+        settleWritten();
         settle(p, Fate::Failed);
         forgetWritten();
         for (std::size_t k = 0; k < placesWritten_; ++k)
-            for (const PlannedBlock &b : places_[k].blocks)
+            for (const PlannedBlock &b : places_[order_[k]].blocks)
                 noteBlockWritten(b.address, b.length, b.block);
         return false;
     };
@@ -230,7 +248,10 @@ bool PatchWriter::writeGathered()
         forgetWritten();
         return false;
     }
-    for (Place &p : places_) {
+    // Each write into the game costs the writer its caches: the loop
+    // touches no more than it writes, and the fates are settled after it.
+    for (std::size_t k : order_) {
+        Place &p = places_[k];
         for (const auto &[offset, length] : p.gaps)
             if (!read(p.address + static_cast<GameAddress>(offset), p.bytes.data() + offset, length)) {
                 writeFailed(p.address + static_cast<GameAddress>(offset), length, p.names, true);
@@ -238,9 +259,9 @@ bool PatchWriter::writeGathered()
             }
         if (!transfer(p.address, p.bytes, p.names))
             return failedAt(p);
-        settle(p, Fate::Written);
         ++placesWritten_;
     }
+    settleWritten();
     return true;
 }
 
@@ -258,8 +279,8 @@ void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, co
         forgetAnswers();
     ++notes_;
     writtenBlocks_[address] = {length, block};
-    if (gathering_ && !plan_.empty())
-        plan_.back().blocks.push_back({address, length, block});
+    if (gathering_ && planned_ > 0)
+        plan_[planned_ - 1].blocks.push_back({address, length, block});
     // The run it makes with the runs it touches.
     GameAddress from = address, to = end;
     if (run != writtenRuns_.begin() && std::prev(run)->second >= address)

@@ -152,15 +152,15 @@ public:
     //    A new number for a page's steps within this apply (Origin::trail).
     std::uint32_t newTrail() { return ++trails_; }
     //    The transfers of the last gathered apply, as they were made, and
-    //    its places in the order they went in (placesWritten() of them did).
-    const std::vector<PlannedTransfer> &gathered() const { return plan_; }
+    //    its places by address (placesWritten() of them went in).
+    std::span<const PlannedTransfer> gathered() const { return {plan_.data(), planned_}; }
     //    Forgets those transfers (not while gathering).
     void forgetGathered()
     {
         if (!gathering_)
-            plan_.clear();
+            planned_ = 0;
     }
-    const std::vector<Place> &places() const { return places_; }
+    std::span<const Place> places() const { return {places_.data(), placeCount_}; }
     std::size_t placesWritten() const { return placesWritten_; }
     //    What became of gathered transfer `i`: its place went in, its
     //    place's write failed, or it was not tried (after a failed place,
@@ -324,9 +324,15 @@ private:
     bool gameBytesWrite_ = false;  // the transfer being made holds the game's own bytes
     Origin origin_;
     std::uint32_t trails_ = 0;
+    // The transfers and places of the last apply: the first planned_ of
+    // plan_ and placeCount_ of places_. The others keep their storage for
+    // the next apply.
     std::vector<PlannedTransfer> plan_;
+    std::size_t planned_ = 0;
     std::vector<std::pair<GameAddress, GameAddress>> joined_;
     std::vector<Place> places_;
+    std::vector<std::size_t> order_;
+    std::size_t placeCount_ = 0;
     std::size_t placesWritten_ = 0;
     std::vector<Fate> fates_;  // of each gathered transfer, once written or dropped
     // Clears the record of blocks written.

@@ -89,9 +89,7 @@ int openRegularFile(const std::string &path, std::string *error, FileAccess acce
         ::close(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // O_NONBLOCK stays: on a regular file it changes no read or write.
     return fd;
 }
 

@@ -1,10 +1,11 @@
 #include "platform/WritePlan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory_resource>
+#include <new>
 #include <functional>
-#include <map>
 #include <numeric>
 
 namespace game {
@@ -33,62 +34,135 @@ struct Run {
     GameAddress end;
 };
 
-// The runs of bytes that are one place: runs that share a byte joined.
-std::vector<Run> JoinedRuns(std::span<const PlannedTransfer> transfers,
-                            std::span<const std::pair<GameAddress, GameAddress>> joined)
+template <class T> using List = std::pmr::vector<T>;
+
+// Memory for the lists of one plan, kept for the next plan of this thread:
+// a plan as large as the one before takes neither fresh pages nor the
+// allocator's time. What does not fit is taken from the heap, and the next
+// plan starts with room for it.
+class Scratch final : public std::pmr::memory_resource {
+public:
+    std::pmr::memory_resource *start()
+    {
+        if (used_ > buffer_.size())
+            buffer_.resize(used_ + used_ / 4);
+        used_ = 0;
+        return this;
+    }
+
+private:
+    void *do_allocate(std::size_t bytes, std::size_t align) override
+    {
+        const std::size_t at = (used_ + align - 1) / align * align;
+        used_ = at + bytes;
+        if (used_ <= buffer_.size())
+            return buffer_.data() + at;
+        return ::operator new(bytes, std::align_val_t(align));
+    }
+    void do_deallocate(void *p, std::size_t bytes, std::size_t align) override
+    {
+        const auto *b = static_cast<const std::byte *>(p);
+        if (b >= buffer_.data() && b < buffer_.data() + buffer_.size())
+            return;  // all of it is free again at the next start
+        ::operator delete(p, bytes, std::align_val_t(align));
+    }
+    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
+
+    std::vector<std::byte> buffer_;
+    std::size_t used_ = 0;
+};
+
+// The runs of bytes that are one place (runs that share a byte joined), by
+// address, and the run of each transfer (kNone for one that writes nothing).
+struct JoinedRuns {
+    List<Run> runs;
+    List<std::size_t> runOfTransfer;
+};
+
+JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
+                    std::span<const std::pair<GameAddress, GameAddress>> joined, std::pmr::memory_resource *memory)
 {
-    std::vector<Run> runs;
-    for (const PlannedTransfer &t : transfers) {
+    // Each transfer's bytes, each block it notes and each declared run (a
+    // declared run joins only the transfers it holds).
+    struct Item {
+        GameAddress begin;
+        GameAddress end;
+        std::size_t transfer;
+    };
+    List<Item> items(memory);
+    items.reserve(transfers.size() + joined.size());
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        const PlannedTransfer &t = transfers[i];
         if (t.bytes.empty())
             continue;
-        runs.push_back({t.address, t.address + static_cast<GameAddress>(t.bytes.size())});
+        items.push_back({t.address, t.address + static_cast<GameAddress>(t.bytes.size()), i});
         for (const PlannedBlock &b : t.blocks)
-            runs.push_back({b.address, b.address + b.length});
+            items.push_back({b.address, b.address + b.length, kNone});
     }
-    // A declared run joins only the transfers it holds.
     for (const auto &[begin, end] : joined)
         if (begin < end)
-            runs.push_back({begin, end});
-    std::ranges::sort(runs, {}, &Run::begin);
-    std::vector<Run> out;
-    for (const Run &r : runs) {
-        if (!out.empty() && r.begin < out.back().end)
-            out.back().end = std::max(out.back().end, r.end);
+            items.push_back({begin, end, kNone});
+    // By their first byte: three passes of a radix sort, 11 bits each.
+    constexpr unsigned kBits = 11;
+    List<Item> sorted(items.size(), Item{}, memory);
+    std::array<std::size_t, (1u << kBits) + 1> first{};
+    for (unsigned shift = 0; shift < 32; shift += kBits) {
+        first.fill(0);
+        for (const Item &item : items)
+            ++first[((item.begin >> shift) & ((1u << kBits) - 1)) + 1];
+        std::partial_sum(first.begin(), first.end(), first.begin());
+        for (const Item &item : items)
+            sorted[first[(item.begin >> shift) & ((1u << kBits) - 1)]++] = item;
+        items.swap(sorted);
+    }
+    JoinedRuns out{List<Run>(memory), List<std::size_t>(transfers.size(), kNone, memory)};
+    out.runs.reserve(items.size());
+    for (const Item &item : items) {
+        if (!out.runs.empty() && item.begin < out.runs.back().end)
+            out.runs.back().end = std::max(out.runs.back().end, item.end);
         else
-            out.push_back(r);
+            out.runs.push_back({item.begin, item.end});
+        if (item.transfer != kNone)
+            out.runOfTransfer[item.transfer] = out.runs.size() - 1;
     }
     return out;
 }
 
 }  // namespace
 
-std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
-                              std::span<const std::pair<GameAddress, GameAddress>> joined, const PlanAreas &areas,
-                              const BlockCalls &calls)
+void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std::pair<GameAddress, GameAddress>> joined,
+                const PlanAreas &areas, const BlockCalls &calls, std::vector<Place> &places,
+                std::vector<std::size_t> &order)
 {
+    thread_local Scratch scratch;
+    std::pmr::memory_resource *const memory = scratch.start();
     const GameAddress freeBegin = areas.freeBegin, freeEnd = areas.freeEnd;
-    // The lists below live only for this call: one arena, no frees.
-    std::pmr::monotonic_buffer_resource arena;
-    using Indices = std::pmr::vector<std::size_t>;
-    using IndexLists = std::pmr::vector<Indices>;
-    const std::vector<Run> runs = JoinedRuns(transfers, joined);
+    JoinedRuns joinedRuns = JoinRuns(transfers, joined, memory);
+    const List<Run> &runs = joinedRuns.runs;
+    const List<std::size_t> &runOfTransfer = joinedRuns.runOfTransfer;
+    // The run that holds address `a` (kNone for none): the last run that
+    // begins at or before it, found without a branch per step.
     const auto runOf = [&](GameAddress a) -> std::size_t {
-        auto it = std::ranges::upper_bound(runs, a, {}, &Run::begin);
-        if (it == runs.begin())
+        if (runs.empty() || a < runs.front().begin)
             return kNone;
-        --it;
-        return a < it->end ? static_cast<std::size_t>(it - runs.begin()) : kNone;
+        const Run *base = runs.data();
+        for (std::size_t n = runs.size(); n > 1;) {
+            const std::size_t half = n / 2;
+            base = base[half].begin <= a ? base + half : base;
+            n -= half;
+        }
+        return a < base->end ? static_cast<std::size_t>(base - runs.data()) : kNone;
     };
 
     // The transfers of each run, in the order they were made: of(r).
-    std::vector<std::size_t> runOfTransfer(transfers.size(), kNone), firstOf(runs.size() + 1, 0), byRun;
+    List<std::size_t> firstOf(runs.size() + 1, 0, memory), byRun(memory);
     for (std::size_t i = 0; i < transfers.size(); ++i)
-        if (!transfers[i].bytes.empty())
-            ++firstOf[(runOfTransfer[i] = runOf(transfers[i].address)) + 1];
+        if (runOfTransfer[i] != kNone)
+            ++firstOf[runOfTransfer[i] + 1];
     std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
     byRun.resize(firstOf.back());
     {
-        std::vector<std::size_t> next(firstOf.begin(), firstOf.end() - 1);
+        List<std::size_t> next(firstOf.begin(), firstOf.end() - 1, memory);
         for (std::size_t i = 0; i < transfers.size(); ++i)
             if (runOfTransfer[i] != kNone)
                 byRun[next[runOfTransfer[i]]++] = i;
@@ -97,13 +171,20 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         return std::span<const std::size_t>(byRun.data() + firstOf[r], firstOf[r + 1] - firstOf[r]);
     };
 
-    std::vector<Place> places;
-    places.reserve(runs.size());
-    std::vector<std::pair<std::size_t, std::size_t>> covered;  // of a place's transfers: offset, end
-    std::vector<std::size_t> placeOfRun(runs.size(), kNone), runOfPlace;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (of(r).empty())
-            continue;
+    // One place for each run that a transfer writes, by address. The places
+    // of the last call lend their storage: the place at the same index is
+    // most often the same place.
+    List<std::size_t> placeOfRun(runs.size(), kNone, memory), runOfPlace(memory);
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (!of(r).empty()) {
+            placeOfRun[r] = runOfPlace.size();
+            runOfPlace.push_back(r);
+        }
+    const std::size_t count = runOfPlace.size();
+    places.resize(count);
+    List<std::pair<std::size_t, std::size_t>> covered(memory);  // of a place's transfers: offset, end
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t r = runOfPlace[k];
         // A declared run holds only the bytes from its first transfer to the
         // end of its last: around them nothing is written.
         GameAddress lo = runs[r].end, hi = runs[r].begin;
@@ -115,9 +196,18 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
                 hi = std::max<GameAddress>(hi, b.address + b.length);
             }
         }
-        Place p;
+        Place &p = places[k];
         p.address = lo;
-        p.bytes.assign(hi - lo, 0);
+        // (Storage far larger than the place needs goes back.)
+        if (p.bytes.capacity() > 4 * std::size_t{hi - lo} + 4096)
+            Bytes().swap(p.bytes);
+        p.bytes.resize(hi - lo);
+        p.gaps.clear();
+        p.names.clear();
+        p.origins.clear();
+        p.blocks.clear();
+        p.transfers.clear();
+        p.leadsInto.clear();
         covered.clear();
         p.gameBytes = true;
         for (std::size_t i : of(r)) {
@@ -126,8 +216,14 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
             std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
             covered.emplace_back(at, at + t.bytes.size());
             // A block written in pieces is named once.
-            if (!t.names.empty() && p.names != t.names && !p.names.ends_with("、" + t.names))
-                p.names += (p.names.empty() ? "" : "、") + t.names;
+            constexpr std::string_view kAnd = "、";
+            if (!t.names.empty() && p.names != t.names &&
+                !(p.names.ends_with(t.names) &&
+                  std::string_view(p.names).substr(0, p.names.size() - t.names.size()).ends_with(kAnd))) {
+                if (!p.names.empty())
+                    p.names += kAnd;
+                p.names += t.names;
+            }
             if (std::ranges::find(p.origins, t.origin) == p.origins.end())
                 p.origins.push_back(t.origin);
             p.blocks.insert(p.blocks.end(), t.blocks.begin(), t.blocks.end());
@@ -135,8 +231,10 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
             p.transfers.push_back(i);
             p.gameBytes = p.gameBytes && t.gameBytes;
         }
-        // The bytes no transfer writes.
-        std::ranges::sort(covered);
+        // The bytes no transfer writes (the game's, read when the place goes
+        // in; none until then).
+        if (covered.size() > 1)
+            std::ranges::sort(covered);
         std::size_t reach = 0;
         for (const auto &[from, to] : covered) {
             if (from > reach)
@@ -145,103 +243,133 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         }
         if (reach < p.bytes.size())
             p.gaps.emplace_back(reach, p.bytes.size() - reach);
-        placeOfRun[r] = places.size();
-        runOfPlace.push_back(r);
-        places.push_back(std::move(p));
+        for (const auto &[offset, length] : p.gaps)
+            std::memset(p.bytes.data() + offset, 0, length);
     }
 
-    // What each place leads into.
+    // What each place leads into: leadsOf(k), and of those the leads that
+    // order places that lead into one another: strongOf(k). Each once, in
+    // the order first found.
     const auto placeAt = [&](GameAddress a) {
         const std::size_t r = runOf(a);
         return r == kNone ? kNone : placeOfRun[r];
     };
-    // Every lead, and those that order places that lead into one another.
-    IndexLists leads(places.size(), &arena), strong(places.size(), &arena);
-    std::vector<GameAddress> starts;
+    List<std::size_t> leadFrom(count + 1, 0, memory), leadList(memory), strongFrom(count + 1, 0, memory),
+        strongList(memory), leadSeen(count, kNone, memory), strongSeen(count, kNone, memory);
+    List<GameAddress> starts(memory);
     for (const Place &p : places) {
         starts.push_back(p.address);
         for (const PlannedBlock &b : p.blocks)
             starts.push_back(b.address);
     }
     std::ranges::sort(starts);
-    std::vector<GameAddress> targets, weak;
+    List<GameAddress> weak(memory);
     const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
     const GameAddress highest = runs.empty() ? 0 : runs.back().end;
-    for (std::size_t k = 0; k < places.size(); ++k) {
+    // The pages that hold a place: an address elsewhere leads nowhere.
+    constexpr unsigned kPageBits = 12;
+    List<std::uint64_t> pageHolds(runs.empty() ? 0 : ((highest - 1 - lowest) >> (kPageBits + 6)) + 1, 0, memory);
+    for (std::size_t k = 0; k < count; ++k)
+        for (GameAddress page = (places[k].address - lowest) >> kPageBits;
+             page <= (places[k].end() - 1 - lowest) >> kPageBits; ++page)
+            pageHolds[page >> 6] |= std::uint64_t{1} << (page & 63);
+    // (Without a branch on the way: the scan below asks this of every
+    // 4-byte value.)
+    const auto mayLead = [&, span = highest - lowest](GameAddress a) -> bool {
+        const GameAddress offset = a - lowest;
+        const GameAddress page = std::min<GameAddress>(offset, span - 1) >> kPageBits;
+        return (offset < span) & static_cast<bool>(pageHolds[page >> 6] >> (page & 63) & 1);
+    };
+    for (std::size_t k = 0; k < count; ++k) {
         Place &p = places[k];
-        targets.clear();
+        const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
+        const auto lead = [&](GameAddress target, bool isStrong) {
+            if (!mayLead(target))
+                return;
+            const std::size_t into = placeAt(target);
+            if (into == kNone || into == k)
+                return;
+            if (leadSeen[into] != k) {
+                leadSeen[into] = k;
+                leadList.push_back(into);
+                p.leadsInto.push_back(places[into].address);
+            }
+            if (isStrong && strongSeen[into] != k) {
+                strongSeen[into] = k;
+                strongList.push_back(into);
+            }
+        };
+        // A jump from the free memory back into the game's code lands on a
+        // start of the game's instructions, before the place there goes
+        // in and after.
+        const auto target = [&](GameAddress to) { lead(to, gameCode || (to >= freeBegin && to < freeEnd)); };
         weak.clear();
         for (const PlannedBlock &b : p.blocks) {
             if (!b.block || b.block->address != b.address)
                 continue;
             // Code entered only from a hook inside another block goes back
             // into that one: it runs only once that block leads there.
-            const auto from = b.block->offsetOf("reached_from_other_block");
-            const auto to = b.block->offsetOf("reached_from_other_block_end");
-            for (const blocks::Branch &branch : b.block->branches)
-                if (!from || !to || branch.offset < *from || branch.offset >= *to)
-                    targets.push_back(branch.target);
+            if (!b.block->branches.empty()) {
+                const auto from = b.block->offsetOf("reached_from_other_block");
+                const auto to = b.block->offsetOf("reached_from_other_block_end");
+                for (const blocks::Branch &branch : b.block->branches)
+                    if (!from || !to || branch.offset < *from || branch.offset >= *to)
+                        target(branch.target);
+            }
             weak.insert(weak.end(), b.block->calls.begin(), b.block->calls.end());
             if (calls)
-                for (GameAddress target : calls(*b.block))
-                    weak.push_back(target);
+                for (GameAddress to : calls(*b.block))
+                    weak.push_back(to);
         }
-        const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
         // The program's data holds no code and no addresses.
         const bool data = p.address >= areas.dataBegin && p.address < areas.dataEnd;
-        // A hook: a call or jump at the start of a transfer.
-        for (std::size_t i : of(runOfPlace[k])) {
-            const PlannedTransfer &t = transfers[i];
-            GameAddress target = 0;
-            const std::size_t at = t.address - p.address;
-            if (!data && Rel32Target(t.address, std::span(p.bytes).subspan(at, t.bytes.size()), target))
-                targets.push_back(target);
-        }
-        const std::uint8_t *bytes = p.bytes.data();
-        const std::size_t size = p.bytes.size();
-        for (std::size_t i = 0; !data && i + 4 <= size; ++i) {
-            GameAddress value = 0;
-            std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
-            if (value - lowest < highest - lowest)
-                targets.push_back(value);
-            // Over the game's code every call and jump; in the free memory
-            // those that land on the start of a place or block (code held
-            // as data bytes).
-            const std::uint8_t op = bytes[i];
-            if (op != 0xE8 && op != 0xE9 && op != 0x0F)
-                continue;
-            GameAddress target = 0;
-            if (Rel32Target(p.address + static_cast<GameAddress>(i), std::span(bytes + i, size - i), target) &&
-                (gameCode || std::ranges::binary_search(starts, target)))
-                targets.push_back(target);
-        }
-        const auto lead = [&](GameAddress target, bool isStrong) {
-            const std::size_t into = placeAt(target);
-            if (into == kNone || into == k)
-                return;
-            if (std::ranges::find(leads[k], into) == leads[k].end()) {
-                leads[k].push_back(into);
-                p.leadsInto.push_back(places[into].address);
+        if (!data) {
+            // A hook: a call or jump at the start of a transfer.
+            for (std::size_t i : of(runOfPlace[k])) {
+                const PlannedTransfer &t = transfers[i];
+                GameAddress to = 0;
+                const std::size_t at = t.address - p.address;
+                if (Rel32Target(t.address, std::span(p.bytes).subspan(at, t.bytes.size()), to))
+                    target(to);
             }
-            if (isStrong && std::ranges::find(strong[k], into) == strong[k].end())
-                strong[k].push_back(into);
-        };
-        // A jump from the free memory back into the game's code lands on a
-        // start of the game's instructions, before the place there goes
-        // in and after.
-        for (GameAddress target : targets)
-            lead(target, gameCode || (target >= freeBegin && target < freeEnd));
-        for (GameAddress target : weak)
-            lead(target, false);
+            const std::uint8_t *bytes = p.bytes.data();
+            const std::size_t size = p.bytes.size();
+            for (std::size_t i = 0; i + 4 <= size; ++i) {
+                GameAddress value = 0;
+                std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
+                if (mayLead(value)) [[unlikely]]
+                    target(value);
+                // Over the game's code every call and jump; in the free
+                // memory those that land on the start of a place or block
+                // (code held as data bytes).
+                const std::uint8_t op = bytes[i];
+                if (!((op == 0xE8) | (op == 0xE9) | (op == 0x0F))) [[likely]]
+                    continue;
+                GameAddress to = 0;
+                if (Rel32Target(p.address + static_cast<GameAddress>(i), std::span(bytes + i, size - i), to) &&
+                    mayLead(to) && (gameCode || std::ranges::binary_search(starts, to)))
+                    target(to);
+            }
+        }
+        for (GameAddress to : weak)
+            lead(to, false);
+        leadFrom[k + 1] = leadList.size();
+        strongFrom[k + 1] = strongList.size();
     }
+    const auto leadsOf = [&](std::size_t k) {
+        return std::span<const std::size_t>(leadList.data() + leadFrom[k], leadFrom[k + 1] - leadFrom[k]);
+    };
+    const auto strongOf = [&](std::size_t k) {
+        return std::span<const std::size_t>(strongList.data() + strongFrom[k], strongFrom[k + 1] - strongFrom[k]);
+    };
 
     // Each place's turn: the game's own bytes first, then by the last
     // transfer.
     // (Each transfer is the last of one place at most: by it, in one pass.)
-    std::vector<std::size_t> byLast(transfers.size(), kNone), byTurn, turn(places.size());
-    for (std::size_t k = 0; k < places.size(); ++k)
+    List<std::size_t> byLast(transfers.size(), kNone, memory), byTurn(memory), turn(count, 0, memory);
+    for (std::size_t k = 0; k < count; ++k)
         byLast[places[k].last] = k;
-    byTurn.reserve(places.size());
+    byTurn.reserve(count);
     for (const bool gameBytes : {true, false})
         for (std::size_t k : byLast)
             if (k != kNone && places[k].gameBytes == gameBytes)
@@ -253,16 +381,16 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
     // back into the hook's patch) are one group: its places in the free
     // memory go first, nothing of the game's leads there yet; then those
     // over the game's code. Each group is due at the turn of its last place.
-    std::vector<std::size_t> group(places.size(), kNone), index(places.size(), kNone), low(places.size());
-    std::vector<std::size_t> stack;
-    std::vector<bool> onStack(places.size(), false);
-    IndexLists groups(&arena);
+    // The members of group g: members[groupFrom[g] .. groupFrom[g + 1]).
+    List<std::size_t> group(count, kNone, memory), index(count, kNone, memory), low(count, 0, memory);
+    List<std::size_t> stack(memory), members(memory), groupFrom(1, 0, memory);
+    List<std::uint8_t> onStack(count, false, memory);
     std::size_t counter = 0;
     const auto connect = [&](auto &self, std::size_t v) -> void {
         index[v] = low[v] = counter++;
         stack.push_back(v);
         onStack[v] = true;
-        for (std::size_t w : leads[v]) {
+        for (std::size_t w : leadsOf(v)) {
             if (index[w] == kNone) {
                 self(self, w);
                 low[v] = std::min(low[v], low[w]);
@@ -272,83 +400,108 @@ std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
         }
         if (low[v] != index[v])
             return;
-        Indices members(&arena);
         std::size_t w;
         do {
             w = stack.back();
             stack.pop_back();
             onStack[w] = false;
-            group[w] = groups.size();
+            group[w] = groupFrom.size() - 1;
             members.push_back(w);
         } while (w != v);
-        groups.push_back(std::move(members));
+        groupFrom.push_back(members.size());
     };
     for (std::size_t k : byTurn)
         if (index[k] == kNone)
             connect(connect, k);
+    const std::size_t groups = groupFrom.size() - 1;
+    const auto membersOf = [&](std::size_t g) {
+        return std::span<std::size_t>(members.data() + groupFrom[g], groupFrom[g + 1] - groupFrom[g]);
+    };
     const auto inFree = [&](std::size_t k) { return places[k].address >= freeBegin && places[k].address < freeEnd; };
-    std::vector<std::size_t> due(groups.size(), 0);
-    IndexLists groupLeads(groups.size(), &arena);
-    std::vector<bool> visited(places.size(), false);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        std::ranges::sort(groups[g], [&](std::size_t a, std::size_t b) {
-            return inFree(a) != inFree(b) ? inFree(a) : turn[a] < turn[b];
-        });
-        // Within the group, a place after those its code's own calls and
-        // jumps lead into, as far as they do not lead back.
-        if (groups[g].size() > 1) {
-            Indices sorted(&arena);
+    // The groups each group leads into: groupLeadsOf(g).
+    List<std::size_t> due(groups, 0, memory), groupLeadFrom(groups + 1, 0, memory), groupLeadList(memory),
+        groupSeen(groups, kNone, memory);
+    List<std::uint8_t> visited(count, false, memory);
+    List<std::size_t> sorted(memory);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::span<std::size_t> m = membersOf(g);
+        if (m.size() > 1) {
+            std::ranges::sort(m, [&](std::size_t a, std::size_t b) {
+                return inFree(a) != inFree(b) ? inFree(a) : turn[a] < turn[b];
+            });
+            // Within the group, a place after those its code's own calls and
+            // jumps lead into, as far as they do not lead back.
+            sorted.clear();
             const auto visit = [&](auto &self, std::size_t v) -> void {
                 visited[v] = true;
-                for (std::size_t w : strong[v])
+                for (std::size_t w : strongOf(v))
                     if (group[w] == g && !visited[w])
                         self(self, w);
                 sorted.push_back(v);
             };
-            for (std::size_t v : groups[g])
+            for (std::size_t v : m)
                 if (!visited[v])
                     visit(visit, v);
-            groups[g] = std::move(sorted);
+            std::ranges::copy(sorted, m.begin());
         }
-        for (std::size_t k : groups[g]) {
+        for (std::size_t k : m) {
             due[g] = std::max(due[g], turn[k]);
-            for (std::size_t into : leads[k])
-                if (group[into] != g && std::ranges::find(groupLeads[g], group[into]) == groupLeads[g].end())
-                    groupLeads[g].push_back(group[into]);
+            for (std::size_t into : leadsOf(k))
+                if (group[into] != g && groupSeen[group[into]] != g) {
+                    groupSeen[group[into]] = g;
+                    groupLeadList.push_back(group[into]);
+                }
         }
+        groupLeadFrom[g + 1] = groupLeadList.size();
     }
 
     // The groups in their turn; one that leads into a group not yet in
     // waits for it and goes in right after it.
     // (Each group is due at the turn of one place of its own.)
-    std::vector<std::size_t> groupAt(places.size(), kNone), groupsByTurn;
-    for (std::size_t g = 0; g < groups.size(); ++g)
+    List<std::size_t> groupAt(count, kNone, memory);
+    for (std::size_t g = 0; g < groups; ++g)
         groupAt[due[g]] = g;
-    for (std::size_t g : groupAt)
-        if (g != kNone)
-            groupsByTurn.push_back(g);
-    std::vector<bool> done(groups.size(), false);
-    IndexLists waiting(groups.size(), &arena);
-    std::vector<std::size_t> order;
-    order.reserve(places.size());
+    List<std::uint8_t> done(groups, false, memory);
+    // The groups waiting for group g, in the order they began to wait: a
+    // list through waitNext from waitFirst[g].
+    List<std::size_t> waitFirst(groups, kNone, memory), waitLast(groups, kNone, memory), waitNext(groups, kNone, memory);
+    order.clear();
+    order.reserve(count);
     const auto tryGroup = [&](auto &self, std::size_t g) -> void {
         if (done[g])
             return;
-        for (std::size_t into : groupLeads[g])
+        for (std::size_t l = groupLeadFrom[g]; l < groupLeadFrom[g + 1]; ++l) {
+            const std::size_t into = groupLeadList[l];
             if (!done[into]) {
-                waiting[into].push_back(g);
+                // A group waits for one group at a time.
+                (waitLast[into] == kNone ? waitFirst[into] : waitNext[waitLast[into]]) = g;
+                waitLast[into] = g;
+                waitNext[g] = kNone;
                 return;
             }
+        }
         done[g] = true;
-        order.insert(order.end(), groups[g].begin(), groups[g].end());
-        Indices waiters = std::move(waiting[g]);
-        for (std::size_t w : waiters)
+        const std::span<const std::size_t> m = membersOf(g);
+        order.insert(order.end(), m.begin(), m.end());
+        for (std::size_t w = waitFirst[g]; w != kNone;) {
+            const std::size_t next = waitNext[w];
             self(self, w);
+            w = next;
+        }
     };
-    for (std::size_t g : groupsByTurn)
-        tryGroup(tryGroup, g);
-    std::vector<Place> ordered;
-    ordered.reserve(places.size());
+    for (std::size_t g : groupAt)
+        if (g != kNone)
+            tryGroup(tryGroup, g);
+}
+
+std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
+                              std::span<const std::pair<GameAddress, GameAddress>> joined, const PlanAreas &areas,
+                              const BlockCalls &calls)
+{
+    std::vector<Place> places, ordered;
+    std::vector<std::size_t> order;
+    PlanPlaces(transfers, joined, areas, calls, places, order);
+    ordered.reserve(order.size());
     for (std::size_t k : order)
         ordered.push_back(std::move(places[k]));
     return ordered;

@@ -110,5 +110,11 @@ using BlockCalls = std::function<std::vector<GameAddress>(const blocks::Block &)
 std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
                               std::span<const std::pair<GameAddress, GameAddress>> joined, const PlanAreas &areas,
                               const BlockCalls &calls = {});
+// The same places by address in `places`, and in `order` the indices of
+// `places` in the order they go in. Both keep their storage for the next
+// call, and the places lend theirs to the places at the same index.
+void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std::pair<GameAddress, GameAddress>> joined,
+                const PlanAreas &areas, const BlockCalls &calls, std::vector<Place> &places,
+                std::vector<std::size_t> &order);
 
 }  // namespace game

@@ -436,9 +436,19 @@ std::span<const BlockFileRow> BlockFileRows() { return kRows; }
 
 std::vector<platform::GameAddress> FileBlockCalls(const blocks::Block &block)
 {
+    // The rows by address, to find a block's row at once.
+    static const std::vector<const BlockFileRow *> byAddress = [] {
+        std::vector<const BlockFileRow *> rows;
+        for (const BlockFileRow &row : kRows)
+            rows.push_back(&row);
+        std::ranges::stable_sort(rows, {}, &BlockFileRow::address);
+        return rows;
+    }();
     std::vector<platform::GameAddress> calls;
-    for (const BlockFileRow &row : kRows) {
-        if (row.address != block.address || row.name != block.name)
+    const auto [from, to] = std::ranges::equal_range(byAddress, block.address, {}, &BlockFileRow::address);
+    for (const BlockFileRow *found : std::ranges::subrange(from, to)) {
+        const BlockFileRow &row = *found;
+        if (row.name != block.name)
             continue;
         calls.assign(row.calls.begin(), row.calls.end());
         if (!row.group.empty())

@@ -413,7 +413,7 @@ TEST_F(ApplyDriver, AFailedWriteNamesItsStep)
     };
     completeSkillRows();
     form->BtnApplyClick();
-    const std::vector<game::Place> places = form->Game().places();
+    const std::vector<game::Place> places(form->Game().places().begin(), form->Game().places().end());
     for (const auto &[step, where] : named) {
         SCOPED_TRACE(step);
         // A place that only this step writes.

@@ -526,14 +526,14 @@ TEST_F(MainWindow, ApplyingTheSameSettingsAgainWritesTheBytesAlreadyThere)
     QTest::mouseClick(apply, Qt::LeftButton);
     ASSERT_EQ(ui.messages, std::vector<std::string>{});
     ASSERT_EQ(form.SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
-    const std::vector<game::Place> first = form.Game().places();
+    const std::vector<game::Place> first(form.Game().places().begin(), form.Game().places().end());
     ASSERT_EQ(form.Game().placesWritten(), first.size());
     for (const game::Place &p : first)
         ASSERT_EQ(game.read(p.address, p.bytes.size()), p.bytes) << "the first apply's place at 0x" << std::hex << p.address;
 
     QTest::mouseClick(apply, Qt::LeftButton);
     EXPECT_EQ(ui.messages, std::vector<std::string>{});
-    const std::vector<game::Place> &second = form.Game().places();
+    const std::span<const game::Place> second = form.Game().places();
     ASSERT_EQ(second.size(), first.size());
     for (std::size_t k = 0; k < first.size(); ++k) {
         EXPECT_EQ(second[k].address, first[k].address) << "place #" << k;

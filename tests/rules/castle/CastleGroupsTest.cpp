@@ -363,7 +363,7 @@ TEST_F(CastleGroups, AFailedWriteNamesTheRulesOfItsPlace)
     const auto whole = castleTransfers();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_FALSE(whole.empty());
-    const std::vector<game::Place> places = form->Game().places();
+    const std::vector<game::Place> places(form->Game().places().begin(), form->Game().places().end());
     const auto placeOf = [&](std::uint32_t at) {
         const auto place =
             std::ranges::find_if(places, [at](const game::Place &p) { return p.address <= at && at < p.end(); });
