@@ -127,3 +127,51 @@ TEST(WritePlan, ADeclaredRunIsOnePlaceAndDataLeadsNowhere)
     EXPECT_EQ(p->transfers.size(), 7u);
     EXPECT_TRUE(std::ranges::find(places, GameAddress{0x00980000}, &Place::address)->leadsInto.empty());
 }
+
+// An apply plans into the places and lists of the one before: plans of
+// other sizes and kinds, one after another into the same storage, are each
+// the plan made afresh.
+TEST(WritePlan, APlanIntoTheStorageOfAnEarlierOneIsTheFreshPlan)
+{
+    FreeBlock block("Block", 0x008A1000, 0x00401008);
+    const GameAddress table = 0x008E80D0, hook = 0x00401000;
+    std::vector<PlannedTransfer> withBlock = {
+        Transfer(block.block.address, Bytes(block.bytes.begin(), block.bytes.end()), &block.block),
+        Transfer(hook, Rel32(0xE9, hook, block.block.address)),
+        Transfer(block.block.address + 2, {0x34, 0x12}),
+        Transfer(0x00402000, {0x8B, 0x45, 0x08, 0x90, 0x90}, nullptr, true),
+    };
+    std::vector<PlannedTransfer> tableWithGaps;
+    for (GameAddress k = 0; k < 8; k += 3)
+        tableWithGaps.push_back(Transfer(table + 4 * k, {1, 2, 3, std::uint8_t(k)}));
+    tableWithGaps.push_back(Transfer(0x00980000, Bytes(600, 0x77)));
+    const std::pair<GameAddress, GameAddress> joined[] = {{table, table + 32}};
+    const std::vector<PlannedTransfer> one = {Transfer(0x00403000, {0xC3})};
+
+    std::vector<Place> places;
+    std::vector<std::size_t> order;
+    const struct {
+        const std::vector<PlannedTransfer> *transfers;
+        std::span<const std::pair<GameAddress, GameAddress>> joined;
+    } plans[] = {{&tableWithGaps, joined}, {&withBlock, {}}, {&one, {}}, {&tableWithGaps, joined}, {&withBlock, {}}};
+    for (const auto &plan : plans) {
+        const std::vector<Place> fresh = game::PlanPlaces(*plan.transfers, plan.joined, kAreas);
+        game::PlanPlaces(*plan.transfers, plan.joined, kAreas, {}, places, order);
+        ASSERT_EQ(order.size(), fresh.size());
+        for (std::size_t t = 0; t < fresh.size(); ++t) {
+            const Place &p = places[order[t]], &f = fresh[t];
+            SCOPED_TRACE(f.address);
+            EXPECT_EQ(p.address, f.address);
+            EXPECT_EQ(p.bytes, f.bytes);
+            EXPECT_EQ(p.gaps, f.gaps);
+            EXPECT_EQ(p.names, f.names);
+            EXPECT_EQ(p.origins, f.origins);
+            EXPECT_EQ(p.blocks.size(), f.blocks.size());
+            EXPECT_EQ(p.transfers, f.transfers);
+            EXPECT_EQ(p.last, f.last);
+            EXPECT_EQ(p.gameBytes, f.gameBytes);
+            EXPECT_EQ(p.leadsInto, f.leadsInto);
+        }
+        EXPECT_TRUE(std::ranges::is_sorted(places, {}, &Place::address)) << "the places by address";
+    }
+}
