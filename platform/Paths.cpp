@@ -65,7 +65,7 @@ std::string readFailureText(int error)
 
 }  // namespace
 
-int openRegularFile(const std::string &path, std::string *error, FileAccess access)
+int openRegularFile(const std::string &path, std::string *error, FileAccess access, std::uint64_t *size)
 {
     // Without O_NONBLOCK the open of a FIFO waits for a writer; O_NOCTTY keeps
     // a terminal from becoming ours.
@@ -90,20 +90,28 @@ int openRegularFile(const std::string &path, std::string *error, FileAccess acce
         return -1;
     }
     // O_NONBLOCK stays: on a regular file it changes no read or write.
+    if (size)
+        *size = static_cast<std::uint64_t>(st.st_size);
     return fd;
 }
 
 bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
 {
-    const int fd = openRegularFile(path, error);
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(path, error, FileAccess::Read, &size);
     if (fd < 0)
         return false;
     std::string read;
     char buffer[65536];
     more = false;
+    bool shortRead = false;
     for (;;) {
         // One byte beyond the limit tells whether the file goes on.
         const std::size_t want = std::min(sizeof buffer, limit + 1 - read.size());
+        // A short read that reached the size the file had when opened
+        // ended it: no further read is needed to hear that.
+        if (shortRead && read.size() == size)
+            break;
         const ssize_t n = ::read(fd, buffer, want);
         if (n < 0 && errno == EINTR)
             continue;
@@ -121,6 +129,7 @@ bool readFileStart(const std::string &path, std::size_t limit, std::string &cont
             more = true;
             break;
         }
+        shortRead = static_cast<std::size_t>(n) < want;
     }
     ::close(fd);
     contents = std::move(read);

@@ -38,9 +38,11 @@ bool readFileStart(const std::string &path, std::size_t limit, std::string &cont
                    std::string *error = nullptr);
 #ifndef _WIN32
 enum class FileAccess { Read, ReadWrite };
-// The descriptor of the opened regular file (blocking again for its reads
-// and writes), or -1. The caller closes it.
-int openRegularFile(const std::string &path, std::string *error = nullptr, FileAccess access = FileAccess::Read);
+// The descriptor of the opened regular file, or -1; its size in `size`.
+// It keeps O_NONBLOCK, which no read or write of a regular file heeds. The
+// caller closes it.
+int openRegularFile(const std::string &path, std::string *error = nullptr, FileAccess access = FileAccess::Read,
+                    std::uint64_t *size = nullptr);
 // Reads exactly `length` bytes from `offset` of an open file; false when they
 // cannot be read (also when the file ends before them), `error` then saying why.
 bool readFileAt(int fd, std::uint64_t offset, void *buffer, std::size_t length, std::string *error = nullptr);
