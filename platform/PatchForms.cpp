@@ -117,7 +117,12 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
         ++transfers_;
         return true;
     }
-    platform::GameMemory *game = memory();
+    return put(memory(), address, bytes, block);
+}
+
+bool PatchWriter::put(platform::GameMemory *game, GameAddress address, std::span<const std::uint8_t> bytes,
+                      std::string_view block)
+{
     // A write that spans pages may go in part before it fails: the bytes
     // found there are put back then, so that neither the game's code nor
     // a block or table an earlier apply made live is left half new.
@@ -248,17 +253,24 @@ bool PatchWriter::writeGathered()
         forgetWritten();
         return false;
     }
-    // Each write into the game costs the writer its caches: the loop
-    // touches no more than it writes, and the fates are settled after it.
+    // Each write into the game costs the writer its caches: the loop goes
+    // through a list of the writes in their order and touches no more than
+    // it writes; the fates are settled after it.
+    placeWrites_.clear();
     for (std::size_t k : order_) {
         Place &p = places_[k];
-        for (const auto &[offset, length] : p.gaps)
-            if (!read(p.address + static_cast<GameAddress>(offset), p.bytes.data() + offset, length)) {
-                writeFailed(p.address + static_cast<GameAddress>(offset), length, p.names, true);
-                return failedAt(p);
-            }
-        if (!transfer(p.address, p.bytes, p.names))
-            return failedAt(p);
+        placeWrites_.push_back({p.address, static_cast<std::uint32_t>(k), p.bytes, p.names, !p.gaps.empty()});
+    }
+    platform::GameMemory *const game = memory();
+    for (const PlaceWrite &w : placeWrites_) {
+        if (w.gaps)
+            for (const auto &[offset, length] : places_[w.place].gaps)
+                if (!read(w.address + static_cast<GameAddress>(offset), w.bytes.data() + offset, length)) {
+                    writeFailed(w.address + static_cast<GameAddress>(offset), length, w.names, true);
+                    return failedAt(places_[w.place]);
+                }
+        if (!put(game, w.address, w.bytes, w.names))
+            return failedAt(places_[w.place]);
         ++placesWritten_;
     }
     settleWritten();

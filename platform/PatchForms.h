@@ -296,6 +296,10 @@ public:
 private:
     platform::GameMemory *memory();
     bool transfer(GameAddress address, std::span<const std::uint8_t> bytes, std::string_view block);
+    // The write of a transfer into `game`, with the bytes found there put
+    // back when it fails part-way.
+    bool put(platform::GameMemory *game, GameAddress address, std::span<const std::uint8_t> bytes,
+             std::string_view block);
     // A failed transfer: asks the gone check.
     void failed();
     // A write (or, `read`, the read it rests on) of `size` bytes at `address` failed.
@@ -333,6 +337,15 @@ private:
     std::vector<Place> places_;
     std::vector<std::size_t> order_;
     std::size_t placeCount_ = 0;
+    // The places in the order they go in, as their writes need them.
+    struct PlaceWrite {
+        GameAddress address;
+        std::uint32_t place;  // its index in places_
+        std::span<std::uint8_t> bytes;
+        std::string_view names;
+        bool gaps;
+    };
+    std::vector<PlaceWrite> placeWrites_;
     std::size_t placesWritten_ = 0;
     std::vector<Fate> fates_;  // of each gathered transfer, once written or dropped
     // Clears the record of blocks written.

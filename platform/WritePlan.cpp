@@ -77,6 +77,7 @@ private:
 struct JoinedRuns {
     List<Run> runs;
     List<std::size_t> runOfTransfer;
+    List<Run> transferRuns;  // each transfer's own bytes, at hand without the transfer
 };
 
 JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
@@ -91,8 +92,10 @@ JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
     };
     List<Item> items(memory);
     items.reserve(transfers.size() + joined.size());
+    List<Run> transferRuns(transfers.size(), Run{}, memory);
     for (std::size_t i = 0; i < transfers.size(); ++i) {
         const PlannedTransfer &t = transfers[i];
+        transferRuns[i] = {t.address, t.address + static_cast<GameAddress>(t.bytes.size())};
         if (t.bytes.empty())
             continue;
         items.push_back({t.address, t.address + static_cast<GameAddress>(t.bytes.size()), i});
@@ -115,7 +118,7 @@ JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
             sorted[first[(item.begin >> shift) & ((1u << kBits) - 1)]++] = item;
         items.swap(sorted);
     }
-    JoinedRuns out{List<Run>(memory), List<std::size_t>(transfers.size(), kNone, memory)};
+    JoinedRuns out{List<Run>(memory), List<std::size_t>(transfers.size(), kNone, memory), std::move(transferRuns)};
     out.runs.reserve(items.size());
     for (const Item &item : items) {
         if (!out.runs.empty() && item.begin < out.runs.back().end)
@@ -140,13 +143,33 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     JoinedRuns joinedRuns = JoinRuns(transfers, joined, memory);
     const List<Run> &runs = joinedRuns.runs;
     const List<std::size_t> &runOfTransfer = joinedRuns.runOfTransfer;
+    const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
+    const GameAddress highest = runs.empty() ? 0 : runs.back().end;
     // The run that holds address `a` (kNone for none): the last run that
-    // begins at or before it, found without a branch per step.
+    // begins at or before it. The runs that reach into each 64 KiB from the
+    // lowest run on are at hand (chunkFirst[c] .. chunkFirst[c + 1]): the
+    // search goes through those, without a branch per step.
+    constexpr unsigned kChunkBits = 16;
+    const std::size_t chunks = runs.empty() ? 0 : ((highest - 1 - lowest) >> kChunkBits) + 1;
+    List<std::uint32_t> chunkFirst(chunks + 1, 0, memory);
+    for (std::size_t c = 0, r = 0; c <= chunks; ++c) {
+        const std::uint64_t start = std::uint64_t{lowest} + (std::uint64_t{c} << kChunkBits);
+        while (r < runs.size() && runs[r].end <= start)
+            ++r;
+        chunkFirst[c] = static_cast<std::uint32_t>(r);
+    }
     const auto runOf = [&](GameAddress a) -> std::size_t {
-        if (runs.empty() || a < runs.front().begin)
+        if (a - lowest >= highest - lowest)
             return kNone;
-        const Run *base = runs.data();
-        for (std::size_t n = runs.size(); n > 1;) {
+        const std::size_t c = (a - lowest) >> kChunkBits;
+        // A run that begins in an earlier chunk and reaches into this one
+        // is chunkFirst[c]; one that begins in it and reaches into the next
+        // is at most chunkFirst[c + 1].
+        const Run *base = runs.data() + chunkFirst[c];
+        std::size_t n = std::min<std::size_t>(chunkFirst[c + 1] + 1, runs.size()) - chunkFirst[c];
+        if (n == 0 || a < base->begin)
+            return kNone;
+        while (n > 1) {
             const std::size_t half = n / 2;
             base = base[half].begin <= a ? base + half : base;
             n -= half;
@@ -182,6 +205,10 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         }
     const std::size_t count = runOfPlace.size();
     places.resize(count);
+    // What the later passes ask of every place, at hand without the place.
+    List<GameAddress> addressOf(count, 0, memory);
+    List<std::size_t> lastOf(count, 0, memory);
+    List<std::uint8_t> gameBytesOf(count, 0, memory);
     List<std::pair<std::size_t, std::size_t>> covered(memory);  // of a place's transfers: offset, end
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t r = runOfPlace[k];
@@ -231,6 +258,9 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             p.transfers.push_back(i);
             p.gameBytes = p.gameBytes && t.gameBytes;
         }
+        addressOf[k] = p.address;
+        lastOf[k] = p.last;
+        gameBytesOf[k] = p.gameBytes;
         // The bytes no transfer writes (the game's, read when the place goes
         // in; none until then).
         if (covered.size() > 1)
@@ -256,16 +286,13 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     };
     List<std::size_t> leadFrom(count + 1, 0, memory), leadList(memory), strongFrom(count + 1, 0, memory),
         strongList(memory), leadSeen(count, kNone, memory), strongSeen(count, kNone, memory);
-    List<GameAddress> starts(memory);
-    for (const Place &p : places) {
-        starts.push_back(p.address);
-        for (const PlannedBlock &b : p.blocks)
-            starts.push_back(b.address);
-    }
-    std::ranges::sort(starts);
+    // Whether `a` is the start of place `into` or of a block in it.
+    const auto startsAt = [&](std::size_t into, GameAddress a) {
+        return places[into].address == a ||
+               std::ranges::find(places[into].blocks, a, &PlannedBlock::address) != places[into].blocks.end();
+    };
     List<GameAddress> weak(memory);
-    const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
-    const GameAddress highest = runs.empty() ? 0 : runs.back().end;
+    List<std::size_t> candidates(memory);
     // The pages that hold a place: an address elsewhere leads nowhere.
     constexpr unsigned kPageBits = 12;
     List<std::uint64_t> pageHolds(runs.empty() ? 0 : ((highest - 1 - lowest) >> (kPageBits + 6)) + 1, 0, memory);
@@ -282,6 +309,13 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     };
     for (std::size_t k = 0; k < count; ++k) {
         Place &p = places[k];
+        // A place of fewer than 4 bytes without blocks holds no call, jump
+        // or address.
+        if (p.bytes.size() < 4 && p.blocks.empty()) {
+            leadFrom[k + 1] = leadList.size();
+            strongFrom[k + 1] = strongList.size();
+            continue;
+        }
         const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
         const auto lead = [&](GameAddress target, bool isStrong) {
             if (!mayLead(target))
@@ -326,28 +360,50 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         if (!data) {
             // A hook: a call or jump at the start of a transfer.
             for (std::size_t i : of(runOfPlace[k])) {
-                const PlannedTransfer &t = transfers[i];
+                const Run &t = joinedRuns.transferRuns[i];
                 GameAddress to = 0;
-                const std::size_t at = t.address - p.address;
-                if (Rel32Target(t.address, std::span(p.bytes).subspan(at, t.bytes.size()), to))
+                if (t.end - t.begin >= 5 &&
+                    Rel32Target(t.begin, std::span(p.bytes).subspan(t.begin - p.address, t.end - t.begin), to))
                     target(to);
             }
             const std::uint8_t *bytes = p.bytes.data();
             const std::size_t size = p.bytes.size();
-            for (std::size_t i = 0; i + 4 <= size; ++i) {
+            // First the offsets worth a look, in a loop that calls nothing:
+            // a 4-byte value in a page that holds a place, or a byte that
+            // may start a call or jump.
+            candidates.clear();
+            {
+                const GameAddress from = lowest, span = highest - lowest;
+                const std::uint64_t *holds = pageHolds.data();
+                for (std::size_t i = 0; i + 4 <= size; ++i) {
+                    GameAddress value = 0;
+                    std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
+                    const GameAddress offset = value - from;
+                    const GameAddress page = std::min<GameAddress>(offset, span - 1) >> kPageBits;
+                    const bool inPlace = (offset < span) & static_cast<bool>(holds[page >> 6] >> (page & 63) & 1);
+                    const std::uint8_t op = bytes[i];
+                    if (inPlace | (op == 0xE8) | (op == 0xE9) | (op == 0x0F)) [[unlikely]]
+                        candidates.push_back(i);
+                }
+            }
+            for (std::size_t i : candidates) {
                 GameAddress value = 0;
-                std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
-                if (mayLead(value)) [[unlikely]]
+                std::memcpy(&value, bytes + i, 4);
+                if (mayLead(value))
                     target(value);
                 // Over the game's code every call and jump; in the free
                 // memory those that land on the start of a place or block
                 // (code held as data bytes).
                 const std::uint8_t op = bytes[i];
-                if (!((op == 0xE8) | (op == 0xE9) | (op == 0x0F))) [[likely]]
+                if (!((op == 0xE8) | (op == 0xE9) | (op == 0x0F)))
                     continue;
                 GameAddress to = 0;
-                if (Rel32Target(p.address + static_cast<GameAddress>(i), std::span(bytes + i, size - i), to) &&
-                    mayLead(to) && (gameCode || std::ranges::binary_search(starts, to)))
+                if (!Rel32Target(p.address + static_cast<GameAddress>(i), std::span(bytes + i, size - i), to) ||
+                    !mayLead(to))
+                    continue;
+                if (gameCode)
+                    target(to);
+                else if (const std::size_t into = placeAt(to); into != kNone && startsAt(into, to))
                     target(to);
             }
         }
@@ -368,11 +424,11 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     // (Each transfer is the last of one place at most: by it, in one pass.)
     List<std::size_t> byLast(transfers.size(), kNone, memory), byTurn(memory), turn(count, 0, memory);
     for (std::size_t k = 0; k < count; ++k)
-        byLast[places[k].last] = k;
+        byLast[lastOf[k]] = k;
     byTurn.reserve(count);
     for (const bool gameBytes : {true, false})
         for (std::size_t k : byLast)
-            if (k != kNone && places[k].gameBytes == gameBytes)
+            if (k != kNone && static_cast<bool>(gameBytesOf[k]) == gameBytes)
                 byTurn.push_back(k);
     for (std::size_t t = 0; t < byTurn.size(); ++t)
         turn[byTurn[t]] = t;
@@ -417,7 +473,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     const auto membersOf = [&](std::size_t g) {
         return std::span<std::size_t>(members.data() + groupFrom[g], groupFrom[g + 1] - groupFrom[g]);
     };
-    const auto inFree = [&](std::size_t k) { return places[k].address >= freeBegin && places[k].address < freeEnd; };
+    const auto inFree = [&](std::size_t k) { return addressOf[k] >= freeBegin && addressOf[k] < freeEnd; };
     // The groups each group leads into: groupLeadsOf(g).
     List<std::size_t> due(groups, 0, memory), groupLeadFrom(groups + 1, 0, memory), groupLeadList(memory),
         groupSeen(groups, kNone, memory);
