@@ -208,10 +208,35 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     // What the later passes ask of every place, at hand without the place.
     List<GameAddress> addressOf(count, 0, memory);
     List<std::size_t> lastOf(count, 0, memory);
-    List<std::uint8_t> gameBytesOf(count, 0, memory);
+    List<std::uint8_t> gameBytesOf(count, 0, memory), blocksIn(count, 0, memory);
+    List<std::span<const std::uint8_t>> bytesOf(count, std::span<const std::uint8_t>(), memory);
     List<std::pair<std::size_t, std::size_t>> covered(memory);  // of a place's transfers: offset, end
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t r = runOfPlace[k];
+        Place &p = places[k];
+        // Most places are one transfer that notes no block: its bytes whole.
+        if (const std::span<const std::size_t> one = of(r); one.size() == 1 && transfers[one[0]].blocks.empty()) {
+            const std::size_t i = one[0];
+            const PlannedTransfer &t = transfers[i];
+            p.address = t.address;
+            if (p.bytes.capacity() > 4 * t.bytes.size() + 4096)
+                Bytes().swap(p.bytes);
+            p.bytes.assign(t.bytes.begin(), t.bytes.end());
+            p.gaps.clear();
+            p.names.assign(t.names);
+            p.origins.assign(1, t.origin);
+            p.blocks.clear();
+            p.transfers.assign(1, i);
+            p.leadsInto.clear();
+            p.last = i;
+            p.gameBytes = t.gameBytes;
+            addressOf[k] = p.address;
+            lastOf[k] = p.last;
+            gameBytesOf[k] = p.gameBytes;
+            blocksIn[k] = false;
+            bytesOf[k] = p.bytes;
+            continue;
+        }
         // A declared run holds only the bytes from its first transfer to the
         // end of its last: around them nothing is written.
         GameAddress lo = runs[r].end, hi = runs[r].begin;
@@ -223,7 +248,6 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
                 hi = std::max<GameAddress>(hi, b.address + b.length);
             }
         }
-        Place &p = places[k];
         p.address = lo;
         // (Storage far larger than the place needs goes back.)
         if (p.bytes.capacity() > 4 * std::size_t{hi - lo} + 4096)
@@ -261,6 +285,8 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         addressOf[k] = p.address;
         lastOf[k] = p.last;
         gameBytesOf[k] = p.gameBytes;
+        blocksIn[k] = !p.blocks.empty();
+        bytesOf[k] = p.bytes;
         // The bytes no transfer writes (the game's, read when the place goes
         // in; none until then).
         if (covered.size() > 1)
@@ -292,7 +318,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
                std::ranges::find(places[into].blocks, a, &PlannedBlock::address) != places[into].blocks.end();
     };
     List<GameAddress> weak(memory);
-    List<std::size_t> candidates(memory);
+    List<std::uint32_t> candidates(memory);
     // The pages that hold a place: an address elsewhere leads nowhere.
     constexpr unsigned kPageBits = 12;
     List<std::uint64_t> pageHolds(runs.empty() ? 0 : ((highest - 1 - lowest) >> (kPageBits + 6)) + 1, 0, memory);
@@ -308,15 +334,17 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         return (offset < span) & static_cast<bool>(pageHolds[page >> 6] >> (page & 63) & 1);
     };
     for (std::size_t k = 0; k < count; ++k) {
-        Place &p = places[k];
         // A place of fewer than 4 bytes without blocks holds no call, jump
         // or address.
-        if (p.bytes.size() < 4 && p.blocks.empty()) {
+        const std::span<const std::uint8_t> placeBytes = bytesOf[k];
+        const GameAddress placeAddress = addressOf[k];
+        if (placeBytes.size() < 4 && !blocksIn[k]) {
             leadFrom[k + 1] = leadList.size();
             strongFrom[k + 1] = strongList.size();
             continue;
         }
-        const bool gameCode = p.address < freeBegin || p.address >= freeEnd;
+        Place &p = places[k];
+        const bool gameCode = placeAddress < freeBegin || placeAddress >= freeEnd;
         const auto lead = [&](GameAddress target, bool isStrong) {
             if (!mayLead(target))
                 return;
@@ -326,7 +354,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             if (leadSeen[into] != k) {
                 leadSeen[into] = k;
                 leadList.push_back(into);
-                p.leadsInto.push_back(places[into].address);
+                p.leadsInto.push_back(addressOf[into]);
             }
             if (isStrong && strongSeen[into] != k) {
                 strongSeen[into] = k;
@@ -338,7 +366,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         // in and after.
         const auto target = [&](GameAddress to) { lead(to, gameCode || (to >= freeBegin && to < freeEnd)); };
         weak.clear();
-        for (const PlannedBlock &b : p.blocks) {
+        for (const PlannedBlock &b : blocksIn[k] ? std::span<const PlannedBlock>(p.blocks) : std::span<const PlannedBlock>()) {
             if (!b.block || b.block->address != b.address)
                 continue;
             // Code entered only from a hook inside another block goes back
@@ -356,37 +384,36 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
                     weak.push_back(to);
         }
         // The program's data holds no code and no addresses.
-        const bool data = p.address >= areas.dataBegin && p.address < areas.dataEnd;
+        const bool data = placeAddress >= areas.dataBegin && placeAddress < areas.dataEnd;
         if (!data) {
             // A hook: a call or jump at the start of a transfer.
             for (std::size_t i : of(runOfPlace[k])) {
                 const Run &t = joinedRuns.transferRuns[i];
                 GameAddress to = 0;
                 if (t.end - t.begin >= 5 &&
-                    Rel32Target(t.begin, std::span(p.bytes).subspan(t.begin - p.address, t.end - t.begin), to))
+                    Rel32Target(t.begin, placeBytes.subspan(t.begin - placeAddress, t.end - t.begin), to))
                     target(to);
             }
-            const std::uint8_t *bytes = p.bytes.data();
-            const std::size_t size = p.bytes.size();
-            // First the offsets worth a look, in a loop that calls nothing:
-            // a 4-byte value in a page that holds a place, or a byte that
-            // may start a call or jump.
-            candidates.clear();
+            const std::uint8_t *bytes = placeBytes.data();
+            const std::size_t size = placeBytes.size();
+            // First the offsets worth a look, in a loop without a branch: a
+            // 4-byte value in the span of the places, or a byte that may
+            // start a call or jump.
+            if (candidates.size() < size)
+                candidates.resize(size);
+            std::size_t found = 0;
             {
                 const GameAddress from = lowest, span = highest - lowest;
-                const std::uint64_t *holds = pageHolds.data();
+                std::uint32_t *out = candidates.data();
                 for (std::size_t i = 0; i + 4 <= size; ++i) {
                     GameAddress value = 0;
                     std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
-                    const GameAddress offset = value - from;
-                    const GameAddress page = std::min<GameAddress>(offset, span - 1) >> kPageBits;
-                    const bool inPlace = (offset < span) & static_cast<bool>(holds[page >> 6] >> (page & 63) & 1);
                     const std::uint8_t op = bytes[i];
-                    if (inPlace | (op == 0xE8) | (op == 0xE9) | (op == 0x0F)) [[unlikely]]
-                        candidates.push_back(i);
+                    out[found] = static_cast<std::uint32_t>(i);
+                    found += (value - from < span) | (op == 0xE8) | (op == 0xE9) | (op == 0x0F);
                 }
             }
-            for (std::size_t i : candidates) {
+            for (const std::size_t i : std::span(candidates.data(), found)) {
                 GameAddress value = 0;
                 std::memcpy(&value, bytes + i, 4);
                 if (mayLead(value))
@@ -398,7 +425,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
                 if (!((op == 0xE8) | (op == 0xE9) | (op == 0x0F)))
                     continue;
                 GameAddress to = 0;
-                if (!Rel32Target(p.address + static_cast<GameAddress>(i), std::span(bytes + i, size - i), to) ||
+                if (!Rel32Target(placeAddress + static_cast<GameAddress>(i), std::span(bytes + i, size - i), to) ||
                     !mayLead(to))
                     continue;
                 if (gameCode)
