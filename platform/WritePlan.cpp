@@ -468,6 +468,12 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     List<std::size_t> group(count, kNone, memory), index(count, kNone, memory), low(count, 0, memory);
     List<std::size_t> stack(memory), members(memory), groupFrom(1, 0, memory);
     List<std::uint8_t> onStack(count, false, memory);
+    // Most places lead nowhere and nothing leads into them: each is in at
+    // its turn, with no group to find.
+    List<std::uint8_t> ledInto(count, 0, memory);
+    for (const std::size_t into : leadList)
+        ledInto[into] = 1;
+    const auto alone = [&](std::size_t k) { return leadFrom[k] == leadFrom[k + 1] && !ledInto[k]; };
     std::size_t counter = 0;
     const auto connect = [&](auto &self, std::size_t v) -> void {
         index[v] = low[v] = counter++;
@@ -494,7 +500,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         groupFrom.push_back(members.size());
     };
     for (std::size_t k : byTurn)
-        if (index[k] == kNone)
+        if (!alone(k) && index[k] == kNone)
             connect(connect, k);
     const std::size_t groups = groupFrom.size() - 1;
     const auto membersOf = [&](std::size_t g) {
@@ -572,9 +578,11 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             w = next;
         }
     };
-    for (std::size_t g : groupAt)
-        if (g != kNone)
-            tryGroup(tryGroup, g);
+    for (std::size_t t = 0; t < byTurn.size(); ++t)
+        if (alone(byTurn[t]))
+            order.push_back(byTurn[t]);
+        else if (groupAt[t] != kNone)
+            tryGroup(tryGroup, groupAt[t]);
 }
 
 std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,
