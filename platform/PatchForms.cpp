@@ -114,6 +114,7 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
         t.origin = origin_;
         t.gameBytes = gameBytesWrite_;
         t.blocks.clear();
+        gatheredSpans_.emplace_back(address, address + static_cast<GameAddress>(bytes.size()));
         ++transfers_;
         return true;
     }
@@ -156,9 +157,15 @@ bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)
     // While gathering, the bytes as the gathered transfers leave them.
     if (!gathering_)
         return true;
+    // (The transfers' spans are at hand in a list of their own: the
+    // transfers themselves are touched only where they overlap.)
     auto *out = static_cast<std::uint8_t *>(buffer);
     const std::uint64_t end = std::uint64_t{address} + size;
-    for (const PlannedTransfer &t : gathered()) {
+    for (std::size_t i = 0; i < gatheredSpans_.size(); ++i) {
+        const auto [begin, stop] = gatheredSpans_[i];
+        if (begin >= end || stop <= address)
+            continue;
+        const PlannedTransfer &t = plan_[i];
         const std::uint64_t from = std::max<std::uint64_t>(address, t.address);
         const std::uint64_t to = std::min<std::uint64_t>(end, std::uint64_t{t.address} + t.bytes.size());
         if (from < to)
@@ -181,6 +188,7 @@ void PatchWriter::startApplyRecord()
     gameGone_ = false;
     gathering_ = false;
     planned_ = 0;
+    gatheredSpans_.clear();
     fates_.clear();
     joined_.clear();
     placeCount_ = 0;
@@ -192,6 +200,7 @@ void PatchWriter::startApplyRecord()
 void PatchWriter::startGathering()
 {
     planned_ = 0;
+    gatheredSpans_.clear();
     fates_.clear();
     joined_.clear();
     placeCount_ = 0;

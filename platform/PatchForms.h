@@ -157,8 +157,10 @@ public:
     //    Forgets those transfers (not while gathering).
     void forgetGathered()
     {
-        if (!gathering_)
+        if (!gathering_) {
             planned_ = 0;
+            gatheredSpans_.clear();
+        }
     }
     std::span<const Place> places() const { return {places_.data(), placeCount_}; }
     std::size_t placesWritten() const { return placesWritten_; }
@@ -333,6 +335,7 @@ private:
     // the next apply.
     std::vector<PlannedTransfer> plan_;
     std::size_t planned_ = 0;
+    std::vector<std::pair<GameAddress, GameAddress>> gatheredSpans_;  // of plan_'s first planned_: [begin, end)
     std::vector<std::pair<GameAddress, GameAddress>> joined_;
     std::vector<Place> places_;
     std::vector<std::size_t> order_;
