@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory_resource>
 #include <new>
 #include <functional>
 #include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace game {
 
@@ -129,6 +134,55 @@ JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
             out.runOfTransfer[item.transfer] = out.runs.size() - 1;
     }
     return out;
+}
+
+// The offsets i of `bytes` (those with 4 bytes from i on) whose 4-byte
+// value lies in [from, from + span) or whose byte is E8, E9 or 0F, into
+// `out` in rising order; how many.
+std::size_t WorthALook(const std::uint8_t *bytes, std::size_t size, GameAddress from, GameAddress span,
+                       std::uint32_t *out)
+{
+    std::size_t found = 0, i = 0;
+#if defined(__SSE2__)
+    // Sixteen offsets at a time: four loads give the values at i + 4j + k
+    // (load k, lane j), one the bytes at i .. i + 15.
+    static constexpr auto kSpread = [] {
+        std::array<std::uint16_t, 16> spread{};
+        for (unsigned m = 0; m < 16; ++m)
+            for (unsigned j = 0; j < 4; ++j)
+                if (m >> j & 1)
+                    spread[m] = static_cast<std::uint16_t>(spread[m] | 1u << (4 * j));
+        return spread;
+    }();
+    const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i base = _mm_set1_epi32(static_cast<int>(from));
+    const __m128i limit = _mm_set1_epi32(static_cast<int>(span ^ 0x80000000u));
+    const __m128i e8 = _mm_set1_epi8(static_cast<char>(0xE8)), e9 = _mm_set1_epi8(static_cast<char>(0xE9)),
+                  f0 = _mm_set1_epi8(0x0F);
+    for (; i + 19 <= size; i += 16) {
+        unsigned mask = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + k));
+            // (value - from) < span, unsigned, as a signed compare.
+            const __m128i offset = _mm_xor_si128(_mm_sub_epi32(values, base), sign);
+            const auto in = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(offset, limit))));
+            mask |= static_cast<unsigned>(kSpread[in]) << k;
+        }
+        const __m128i ops = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        mask |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(ops, e8), _mm_cmpeq_epi8(ops, e9)), _mm_cmpeq_epi8(ops, f0))));
+        for (; mask != 0; mask &= mask - 1)
+            out[found++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(mask)));
+    }
+#endif
+    for (; i + 4 <= size; ++i) {
+        GameAddress value = 0;
+        std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
+        const std::uint8_t op = bytes[i];
+        out[found] = static_cast<std::uint32_t>(i);
+        found += (value - from < span) | (op == 0xE8) | (op == 0xE9) | (op == 0x0F);
+    }
+    return found;
 }
 
 }  // namespace
@@ -401,18 +455,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             // start a call or jump.
             if (candidates.size() < size)
                 candidates.resize(size);
-            std::size_t found = 0;
-            {
-                const GameAddress from = lowest, span = highest - lowest;
-                std::uint32_t *out = candidates.data();
-                for (std::size_t i = 0; i + 4 <= size; ++i) {
-                    GameAddress value = 0;
-                    std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
-                    const std::uint8_t op = bytes[i];
-                    out[found] = static_cast<std::uint32_t>(i);
-                    found += (value - from < span) | (op == 0xE8) | (op == 0xE9) | (op == 0x0F);
-                }
-            }
+            const std::size_t found = WorthALook(bytes, size, lowest, highest - lowest, candidates.data());
             for (const std::size_t i : std::span(candidates.data(), found)) {
                 GameAddress value = 0;
                 std::memcpy(&value, bytes + i, 4);

@@ -175,3 +175,30 @@ TEST(WritePlan, APlanIntoTheStorageOfAnEarlierOneIsTheFreshPlan)
         EXPECT_TRUE(std::ranges::is_sorted(places, {}, &Place::address)) << "the places by address";
     }
 }
+
+// A table leads into every place whose address it holds, at whatever
+// offset: each of the four within a 4-byte step, in the first and the last
+// bytes of the table, across the steps the scan takes at once.
+TEST(WritePlan, ATableLeadsIntoEveryPlaceWhoseAddressItHolds)
+{
+    const GameAddress table = 0x008A3000;
+    const std::size_t offsets[] = {0, 5, 10, 15, 21, 26, 35, 47, 60};
+    Bytes bytes(64, 0x90);
+    std::vector<PlannedTransfer> transfers;
+    std::vector<GameAddress> targets;
+    for (std::size_t n = 0; n < std::size(offsets); ++n) {
+        const GameAddress target = 0x008A4000 + static_cast<GameAddress>(n) * 0x10;
+        targets.push_back(target);
+        transfers.push_back(Transfer(target, {0xC3}));
+        for (int b = 0; b < 4; ++b)
+            bytes[offsets[n] + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(target >> (8 * b));
+    }
+    transfers.push_back(Transfer(table, bytes));
+    const std::vector<Place> places = game::PlanPlaces(transfers, {}, kAreas);
+    const auto p = std::ranges::find(places, table, &Place::address);
+    ASSERT_NE(p, places.end());
+    std::vector<GameAddress> leads = p->leadsInto;
+    std::ranges::sort(leads);
+    EXPECT_EQ(leads, targets);
+    EXPECT_EQ(Order(places).back(), table) << "after every place it leads into";
+}
