@@ -454,8 +454,7 @@ void TMainForm::ApplyAll(bool bound)
             // answers (a read through the handle the apply started with), so
             // that a game that ended shows here, before anything is written
             // into it.
-            std::uint32_t id = 0;
-            if (!Game().read(GameIdAddress, &id, sizeof id) && Game().gameGone())
+            if (!Game().answers(GameIdAddress, sizeof(std::uint32_t)) && Game().gameGone())
                 break;
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);

@@ -47,31 +47,32 @@ bool HookTarget(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress
 }
 
 // The bytes found before a write of `size` bytes at `address` that a
-// put-back may need when the write fails part-way.
-Bytes BytesToPutBack(platform::GameMemory &game, GameAddress address, std::size_t size)
+// put-back may need when the write fails part-way, read into `before` (of
+// at least PutBackLength bytes); how many were read.
+std::size_t PutBackLength(GameAddress address, std::size_t size)
 {
     // The kernel writes a transfer page by page and stops at the first page
     // it cannot write, leaving the pages before it new: these are what a
     // put-back may need, never the last page.
     const GameAddress lastPage = static_cast<GameAddress>((address + size - 1) / kPageSize * kPageSize);
-    if (size == 0 || address >= lastPage)
-        return {};
-    Bytes before(lastPage - address);
-    if (game.read(address, before.data(), before.size()))
-        return before;
+    return size == 0 || address >= lastPage ? 0 : lastPage - address;
+}
+
+std::size_t ReadPutBack(platform::GameMemory &game, GameAddress address, std::size_t length, std::uint8_t *before)
+{
+    if (length == 0 || game.read(address, before, length))
+        return length;
     // Page by page, up to the first page that cannot be read (an unmapped
     // page can be neither read nor written: the write stops there at the
     // latest).
     std::size_t got = 0;
-    while (got < before.size()) {
-        const std::size_t piece =
-            std::min<std::size_t>(before.size() - got, kPageSize - (address + got) % kPageSize);
-        if (!game.read(address + static_cast<GameAddress>(got), before.data() + got, piece))
+    while (got < length) {
+        const std::size_t piece = std::min<std::size_t>(length - got, kPageSize - (address + got) % kPageSize);
+        if (!game.read(address + static_cast<GameAddress>(got), before + got, piece))
             break;
         got += piece;
     }
-    before.resize(got);
-    return before;
+    return got;
 }
 
 }  // namespace
@@ -127,14 +128,21 @@ bool PatchWriter::put(platform::GameMemory *game, GameAddress address, std::span
     // A write that spans pages may go in part before it fails: the bytes
     // found there are put back then, so that neither the game's code nor
     // a block or table an earlier apply made live is left half new.
-    const Bytes before = game ? BytesToPutBack(*game, address, bytes.size()) : Bytes{};
+    // (Into storage kept for the next write: a large place is not cleared
+    // first.)
+    const std::size_t length = game ? PutBackLength(address, bytes.size()) : 0;
+    if (length > putBackSize_) {
+        putBack_ = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        putBackSize_ = length;
+    }
+    const std::size_t before = game ? ReadPutBack(*game, address, length, putBack_.get()) : 0;
     if (game && game->write(address, bytes.data(), bytes.size())) {
         ++writesDone_;
         ++transfers_;
         return true;
     }
-    if (!before.empty())
-        game->write(address, before.data(), before.size());
+    if (before > 0)
+        game->write(address, putBack_.get(), before);
     writeFailed(address, bytes.size(), block);
     failed();
     return false;
@@ -144,6 +152,16 @@ void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string
 {
     if (!firstFailed_)
         firstFailed_ = FailedWrite{address, size, std::string(block), read};
+}
+
+bool PatchWriter::answers(GameAddress address, std::size_t size)
+{
+    std::uint8_t buffer[16];
+    platform::GameMemory *game = memory();
+    if (game && size <= sizeof buffer && game->read(address, buffer, size))
+        return true;
+    failed();
+    return false;
 }
 
 bool PatchWriter::read(GameAddress address, void *buffer, std::size_t size)

@@ -22,6 +22,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -64,6 +65,9 @@ public:
     // Plain transfers, counted; a failed write ends the writing (above).
     bool write(GameAddress address, std::span<const std::uint8_t> bytes);
     bool read(GameAddress address, void *buffer, std::size_t size);
+    // Whether the game still answers a read of `size` bytes at `address`
+    // (a failed read asks the gone check, as any read does).
+    bool answers(GameAddress address, std::size_t size);
 
     // The forms below (1, 2, 4-8) write into the place of one of the
     // program's blocks (blockPlaces) only when a block written whole in this
@@ -349,6 +353,9 @@ private:
         bool gaps;
     };
     std::vector<PlaceWrite> placeWrites_;
+    // The game's bytes a write may have to put back (put()).
+    std::unique_ptr<std::uint8_t[]> putBack_;
+    std::size_t putBackSize_ = 0;
     std::size_t placesWritten_ = 0;
     std::vector<Fate> fates_;  // of each gathered transfer, once written or dropped
     // Clears the record of blocks written.

@@ -3,8 +3,10 @@
 #include "blocks/app.h"
 #include "platform/BlockWrites.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::patches {
@@ -79,6 +81,17 @@ const std::vector<const blocks::Block *> &BuiltBaseBlocks()
 // The index of the base routine that holds `address`; -1 when none does.
 int BaseRoutineIndex(GameAddress address)
 {
+    // Most addresses asked about are the game's own, far from every routine.
+    static constexpr auto kSpan = [] {
+        std::pair<GameAddress, GameAddress> span{kBaseBlocks[0].address, kBaseBlocks[0].address};
+        for (const BaseBlock &entry : kBaseBlocks) {
+            span.first = std::min(span.first, entry.address);
+            span.second = std::max<GameAddress>(span.second, entry.address + entry.length);
+        }
+        return span;
+    }();
+    if (address < kSpan.first || address >= kSpan.second)
+        return -1;
     for (std::size_t i = 0; i < std::size(kBaseBlocks); ++i)
         if (address >= kBaseBlocks[i].address && address < kBaseBlocks[i].address + kBaseBlocks[i].length)
             return static_cast<int>(i);
