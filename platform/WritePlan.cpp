@@ -4,9 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory_resource>
 #include <new>
-#include <functional>
 #include <numeric>
 
 #if defined(__SSE2__)
