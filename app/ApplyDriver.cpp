@@ -454,7 +454,7 @@ void TMainForm::ApplyAll(bool bound)
             // answers (a read through the handle the apply started with), so
             // that a game that ended shows here, before anything is written
             // into it.
-            if (!Game().answers(GameIdAddress, sizeof(std::uint32_t)) && Game().gameGone())
+            if (!Game().answers(GameIdAddress) && Game().gameGone())
                 break;
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);

@@ -46,9 +46,8 @@ bool HookTarget(GameAddress at, std::span<const std::uint8_t> bytes, GameAddress
                        [](std::uint8_t b) { return b == 0x90; });
 }
 
-// The bytes found before a write of `size` bytes at `address` that a
-// put-back may need when the write fails part-way, read into `before` (of
-// at least PutBackLength bytes); how many were read.
+// How many of the bytes at `address` a put-back may need when a write of
+// `size` bytes there fails part-way.
 std::size_t PutBackLength(GameAddress address, std::size_t size)
 {
     // The kernel writes a transfer page by page and stops at the first page
@@ -58,6 +57,8 @@ std::size_t PutBackLength(GameAddress address, std::size_t size)
     return size == 0 || address >= lastPage ? 0 : lastPage - address;
 }
 
+// Those `length` bytes found at `address`, read into `before`; how many
+// could be read.
 std::size_t ReadPutBack(platform::GameMemory &game, GameAddress address, std::size_t length, std::uint8_t *before)
 {
     if (length == 0 || game.read(address, before, length))
@@ -108,8 +109,7 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
         // storage, unless it is far larger than this one needs.
         PlannedTransfer &t = plan_[planned_++];
         t.address = address;
-        if (t.bytes.capacity() > 4 * bytes.size() + 4096)
-            Bytes().swap(t.bytes);
+        LetGoOfSpareStorage(t.bytes, bytes.size());
         t.bytes.assign(bytes.begin(), bytes.end());
         t.names.assign(block);
         t.origin = origin_;
@@ -154,11 +154,11 @@ void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string
         firstFailed_ = FailedWrite{address, size, std::string(block), read};
 }
 
-bool PatchWriter::answers(GameAddress address, std::size_t size)
+bool PatchWriter::answers(GameAddress address)
 {
-    std::uint8_t buffer[16];
+    std::uint32_t value = 0;
     platform::GameMemory *game = memory();
-    if (game && size <= sizeof buffer && game->read(address, buffer, size))
+    if (game && game->read(address, &value, sizeof value))
         return true;
     failed();
     return false;
@@ -205,17 +205,12 @@ void PatchWriter::startApplyRecord()
     firstFailed_.reset();
     gameGone_ = false;
     gathering_ = false;
-    planned_ = 0;
-    gatheredSpans_.clear();
-    fates_.clear();
-    joined_.clear();
-    placeCount_ = 0;
-    placesWritten_ = 0;
+    forgetGatheredApply();
     origin_ = {};
     trails_ = 0;
 }
 
-void PatchWriter::startGathering()
+void PatchWriter::forgetGatheredApply()
 {
     planned_ = 0;
     gatheredSpans_.clear();
@@ -223,6 +218,11 @@ void PatchWriter::startGathering()
     joined_.clear();
     placeCount_ = 0;
     placesWritten_ = 0;
+}
+
+void PatchWriter::startGathering()
+{
+    forgetGatheredApply();
     gathering_ = true;
 }
 

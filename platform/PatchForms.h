@@ -65,9 +65,9 @@ public:
     // Plain transfers, counted; a failed write ends the writing (above).
     bool write(GameAddress address, std::span<const std::uint8_t> bytes);
     bool read(GameAddress address, void *buffer, std::size_t size);
-    // Whether the game still answers a read of `size` bytes at `address`
-    // (a failed read asks the gone check, as any read does).
-    bool answers(GameAddress address, std::size_t size);
+    // Whether the game still answers a read of 4 bytes at `address` (a
+    // failed read asks the gone check, as any read does).
+    bool answers(GameAddress address);
 
     // The forms below (1, 2, 4-8) write into the place of one of the
     // program's blocks (blockPlaces) only when a block written whole in this
@@ -358,6 +358,8 @@ private:
     std::size_t putBackSize_ = 0;
     std::size_t placesWritten_ = 0;
     std::vector<Fate> fates_;  // of each gathered transfer, once written or dropped
+    // Forgets the last gathered apply's transfers, places and fates.
+    void forgetGatheredApply();
     // Clears the record of blocks written.
     void forgetWritten();
 

@@ -169,8 +169,8 @@ std::size_t WorthALook(const std::uint8_t *bytes, std::size_t size, GameAddress 
             mask |= static_cast<unsigned>(kSpread[in]) << k;
         }
         const __m128i ops = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-        mask |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(ops, e8), _mm_cmpeq_epi8(ops, e9)), _mm_cmpeq_epi8(ops, f0))));
+        mask |= static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(ops, e8), _mm_cmpeq_epi8(ops, e9)), _mm_cmpeq_epi8(ops, f0))));
         for (; mask != 0; mask &= mask - 1)
             out[found++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(mask)));
     }
@@ -264,6 +264,14 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     List<std::size_t> lastOf(count, 0, memory);
     List<std::uint8_t> gameBytesOf(count, 0, memory), blocksIn(count, 0, memory);
     List<std::span<const std::uint8_t>> bytesOf(count, std::span<const std::uint8_t>(), memory);
+    const auto keep = [&](std::size_t k) {
+        const Place &p = places[k];
+        addressOf[k] = p.address;
+        lastOf[k] = p.last;
+        gameBytesOf[k] = p.gameBytes;
+        blocksIn[k] = !p.blocks.empty();
+        bytesOf[k] = p.bytes;
+    };
     List<std::pair<std::size_t, std::size_t>> covered(memory);  // of a place's transfers: offset, end
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t r = runOfPlace[k];
@@ -273,8 +281,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             const std::size_t i = one[0];
             const PlannedTransfer &t = transfers[i];
             p.address = t.address;
-            if (p.bytes.capacity() > 4 * t.bytes.size() + 4096)
-                Bytes().swap(p.bytes);
+            LetGoOfSpareStorage(p.bytes, t.bytes.size());
             p.bytes.assign(t.bytes.begin(), t.bytes.end());
             p.gaps.clear();
             p.names.assign(t.names);
@@ -284,11 +291,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             p.leadsInto.clear();
             p.last = i;
             p.gameBytes = t.gameBytes;
-            addressOf[k] = p.address;
-            lastOf[k] = p.last;
-            gameBytesOf[k] = p.gameBytes;
-            blocksIn[k] = false;
-            bytesOf[k] = p.bytes;
+            keep(k);
             continue;
         }
         // A declared run holds only the bytes from its first transfer to the
@@ -303,9 +306,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             }
         }
         p.address = lo;
-        // (Storage far larger than the place needs goes back.)
-        if (p.bytes.capacity() > 4 * std::size_t{hi - lo} + 4096)
-            Bytes().swap(p.bytes);
+        LetGoOfSpareStorage(p.bytes, hi - lo);
         p.bytes.resize(hi - lo);
         p.gaps.clear();
         p.names.clear();
@@ -336,11 +337,6 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             p.transfers.push_back(i);
             p.gameBytes = p.gameBytes && t.gameBytes;
         }
-        addressOf[k] = p.address;
-        lastOf[k] = p.last;
-        gameBytesOf[k] = p.gameBytes;
-        blocksIn[k] = !p.blocks.empty();
-        bytesOf[k] = p.bytes;
         // The bytes no transfer writes (the game's, read when the place goes
         // in; none until then).
         if (covered.size() > 1)
@@ -355,6 +351,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             p.gaps.emplace_back(reach, p.bytes.size() - reach);
         for (const auto &[offset, length] : p.gaps)
             std::memset(p.bytes.data() + offset, 0, length);
+        keep(k);
     }
 
     // What each place leads into: leadsOf(k), and of those the leads that
@@ -420,7 +417,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         // in and after.
         const auto target = [&](GameAddress to) { lead(to, gameCode || (to >= freeBegin && to < freeEnd)); };
         weak.clear();
-        for (const PlannedBlock &b : blocksIn[k] ? std::span<const PlannedBlock>(p.blocks) : std::span<const PlannedBlock>()) {
+        for (const PlannedBlock &b : p.blocks) {
             if (!b.block || b.block->address != b.address)
                 continue;
             // Code entered only from a hook inside another block goes back
@@ -596,7 +593,8 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     List<std::uint8_t> done(groups, false, memory);
     // The groups waiting for group g, in the order they began to wait: a
     // list through waitNext from waitFirst[g].
-    List<std::size_t> waitFirst(groups, kNone, memory), waitLast(groups, kNone, memory), waitNext(groups, kNone, memory);
+    List<std::size_t> waitFirst(groups, kNone, memory), waitLast(groups, kNone, memory),
+        waitNext(groups, kNone, memory);
     order.clear();
     order.reserve(count);
     const auto tryGroup = [&](auto &self, std::size_t g) -> void {

@@ -84,11 +84,19 @@ struct Place {
     std::vector<Origin> origins;  // who wrote into it, each once, in order
     std::vector<PlannedBlock> blocks;
     std::vector<std::size_t> transfers;  // the indices of its transfers
-    std::size_t last = 0;         // index of its last transfer
+    std::size_t last = 0;                // index of its last transfer
     bool gameBytes = false;
     std::vector<GameAddress> leadsInto;  // the places it leads into, by their addresses
     GameAddress end() const { return address + static_cast<GameAddress>(bytes.size()); }
 };
+
+// Storage kept from an earlier apply for `bytes` goes back when it is far
+// larger than the `needed` bytes they now hold.
+inline void LetGoOfSpareStorage(Bytes &bytes, std::size_t needed)
+{
+    if (bytes.capacity() > 4 * needed + 4096)
+        Bytes().swap(bytes);
+}
 
 // Where a rel32 call or jump written at `at` lands; false when the bytes do
 // not start with E8, E9 or 0F 80..8F followed by a full displacement.

@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTranslator>
 #include <QTimer>
@@ -282,31 +281,21 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
     QString shown, details;
     QSize size;
     int scrolls = 0;
-    const bool looked = lookAtModalDialog(
-        [&] { real.showMessage(ui.messages[0]); },
-        [&](QDialog *dialog) {
-            auto *box = qobject_cast<QMessageBox *>(dialog);
-            if (!box)
-                return false;
-            QApplication::processEvents();
-            QTextDocument document;
-            document.setHtml(box->text());
-            // Without the characters that only keep a line together.
-            shown = document.toPlainText().remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
-            // The details, opened as a user opens them.
-            for (QAbstractButton *button : box->buttons())
-                if (button->text() == QStringLiteral("显示详情..."))
-                    QTest::mouseClick(button, Qt::LeftButton);
-            QApplication::processEvents();
-            auto *field = box->findChild<QTextEdit *>();
-            if (!field || !field->isVisible())
-                return true;
-            details = field->toPlainText();
-            scrolls = field->verticalScrollBar()->maximum();
-            size = box->frameGeometry().size();
-            saveScreenshot(box, "refused-field-every-rule.png");
-            return true;
-        });
+    const bool looked = lookAtMessageBox([&] { real.showMessage(ui.messages[0]); }, [&](QMessageBox &box) {
+        shown = messageBoxText(box);
+        // The details, opened as a user opens them.
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == QStringLiteral("显示详情..."))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        auto *field = box.findChild<QTextEdit *>();
+        if (!field || !field->isVisible())
+            return;
+        details = field->toPlainText();
+        scrolls = field->verticalScrollBar()->maximum();
+        size = box.frameGeometry().size();
+        saveScreenshot(&box, "refused-field-every-rule.png");
+    });
     ASSERT_TRUE(looked);
     ASSERT_FALSE(details.isEmpty()) << "the box has no details to open";
     EXPECT_EQ(details, message);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextDocument>
 
 #include <QTabWidget>
 #include <QTableWidget>
@@ -145,21 +144,11 @@ TEST_F(PoliticPageWindow, ARefusedBonusNamesTheRulesThePageLeftOut)
 
     gui::QtUi real;
     QString shown;
-    const bool looked =
-        lookAtModalDialog([&] { real.showMessage(message); },
-                          [&](QDialog *dialog) {
-                              auto *box = qobject_cast<QMessageBox *>(dialog);
-                              if (!box)
-                                  return false;
-                              QApplication::processEvents();
-                              QTextDocument document;
-                              document.setHtml(box->text());
-                              // Without the characters that only keep a line together.
-                              shown =
-                                  document.toPlainText().remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
-                              saveScreenshot(box, "refused-field-message.png");
-                              return true;
-                          });
+    const bool looked = lookAtMessageBox([&] { real.showMessage(message); },
+                                         [&](QMessageBox &box) {
+                                             shown = messageBoxText(box);
+                                             saveScreenshot(&box, "refused-field-message.png");
+                                         });
     ASSERT_TRUE(looked);
     EXPECT_TRUE(shown.contains(QStringLiteral("行动力恢复"))) << shown.toStdString();
 }

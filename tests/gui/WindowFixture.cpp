@@ -97,6 +97,26 @@ void WindowFixture::saveDesktopScreenshot(const std::string &fileName)
     ASSERT_TRUE(shot.save(QString::fromStdString(std::string(VARN_TEST_ARTEFACTS) + "/" + fileName)));
 }
 
+bool WindowFixture::lookAtMessageBox(const std::function<void()> &open,
+                                     const std::function<void(QMessageBox &)> &look)
+{
+    return lookAtModalDialog(open, [&look](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box)
+            return false;
+        QApplication::processEvents();
+        look(*box);
+        return true;
+    });
+}
+
+QString WindowFixture::messageBoxText(const QMessageBox &box)
+{
+    QTextDocument document;
+    document.setHtml(box.text());
+    return document.toPlainText().remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
 bool WindowFixture::lookAtModalDialog(const std::function<void()> &open, const std::function<bool(QDialog *)> &look)
 {
     bool looked = false;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 #include <QTabWidget>
 
@@ -103,6 +104,12 @@ protected:
     // dialog is then cancelled (after ten seconds without fail). True when
     // `look` returned true.
     bool lookAtModalDialog(const std::function<void()> &open, const std::function<bool(QDialog *)> &look);
+    // The same for a message box: `look` is called once with it, after its
+    // events ran.
+    bool lookAtMessageBox(const std::function<void()> &open, const std::function<void(QMessageBox &)> &look);
+    // The text a message box shows, as plain text, without the characters
+    // that only keep a line together.
+    static QString messageBoxText(const QMessageBox &box);
     // The window of the program that a command showed, by its name, once it
     // is visible; null when none of that name shows within two seconds.
     QWidget *shownWindow(const QString &name);
