@@ -2,6 +2,7 @@
 
 #include "rules/RuleSteps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace {
 // address + size) in this apply; empty when none holds it.
 std::string RecordedBlock(const game::PatchWriter &writer, platform::GameAddress address, std::size_t size)
 {
-    const auto &written = writer.writtenBlocks();
-    auto at = written.upper_bound(address);
+    const auto written = writer.writtenBlocks();
+    auto at = std::ranges::upper_bound(written, address, {}, [](const auto &entry) { return entry.first; });
     if (at == written.begin())
         return {};
     --at;

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace game {
 
@@ -310,10 +310,11 @@ void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, co
     // Over bytes already written (a place nested in or replacing one
     // written), or over the start of a game's routine that was entered as
     // the game's own code, a yes may turn into a no: the answers go.
-    auto run = writtenRuns_.upper_bound(address);
+    const auto byStart = [](const std::pair<GameAddress, GameAddress> &r) { return r.first; };
+    auto run = std::ranges::upper_bound(writtenRuns_, address, {}, byStart);
     const bool over = (run != writtenRuns_.begin() && std::prev(run)->second > address) ||
                       (run != writtenRuns_.end() && run->first < end);
-    const auto start = routineStarts_.lower_bound(address);
+    const auto start = std::ranges::lower_bound(routineStarts_, address);
     if (over || (start != routineStarts_.end() && *start < end))
         forgetAnswers();
     ++notes_;
@@ -324,12 +325,13 @@ void PatchWriter::noteBlockWritten(GameAddress address, std::uint32_t length, co
     GameAddress from = address, to = end;
     if (run != writtenRuns_.begin() && std::prev(run)->second >= address)
         --run;
-    while (run != writtenRuns_.end() && run->first <= to) {
-        from = std::min(from, run->first);
-        to = std::max(to, run->second);
-        run = writtenRuns_.erase(run);
+    auto last = run;
+    for (; last != writtenRuns_.end() && last->first <= to; ++last) {
+        from = std::min(from, last->first);
+        to = std::max(to, last->second);
     }
-    writtenRuns_.emplace(from, to);
+    run = writtenRuns_.erase(run, last);
+    writtenRuns_.insert(run, {from, to});
 }
 
 void PatchWriter::setFreeMemory(GameAddress begin, GameAddress end)
@@ -354,7 +356,7 @@ void PatchWriter::forgetAnswers()
 
 bool PatchWriter::writtenAt(GameAddress a) const
 {
-    const auto run = writtenRuns_.upper_bound(a);
+    const auto run = std::ranges::upper_bound(writtenRuns_, a, {}, &std::pair<GameAddress, GameAddress>::first);
     return run != writtenRuns_.begin() && std::prev(run)->second > a;
 }
 
@@ -383,12 +385,12 @@ bool PatchWriter::inWrittenBlocks(GameAddress begin, GameAddress end) const
 
 bool PatchWriter::placeWritten(const BlockPlace &place) const
 {
-    const auto written = writtenBlocks_.find(place.address);
-    if (written == writtenBlocks_.end() || written->second.length < place.length)
+    const Written *written = writtenBlocks_.find(place.address);
+    if (!written || written->length < place.length)
         return false;
     // A block the writer knows is that one alone; other bytes written there
     // count for a place they fill.
-    return !written->second.block || written->second.block == place.block;
+    return !written->block || written->block == place.block;
 }
 
 bool PatchWriter::runnable(const blocks::Block &block) const
@@ -398,43 +400,48 @@ bool PatchWriter::runnable(const blocks::Block &block) const
 
 bool PatchWriter::runnableOnceWritten(const blocks::Block &block) const
 {
-    if (const auto kept = keptBlocks_.find(&block);
-        kept != keptBlocks_.end() && (kept->second.yes || kept->second.notes == notes_))
-        return kept->second.yes;
-    std::vector<const blocks::Block *> pending = {&block};
-    std::set<const blocks::Block *> seen = {&block};
+    if (const Kept *kept = keptBlocks_.find(&block); kept && (kept->yes || kept->notes == notes_))
+        return kept->yes;
+    // (The walk's lists keep their storage for the next walk.)
+    std::vector<const blocks::Block *> pending = std::exchange(walkPending_, {});
+    std::vector<const blocks::Block *> seen = std::exchange(walkSeen_, {});
+    pending.assign(1, &block);
+    seen.assign(1, &block);
+    // Whether what a call or jump of `b` to `target` enters may run, as far
+    // as the walk knows yet; a block entered is walked too.
+    const auto enters = [&](const blocks::Block &b, GameAddress target) {
+        if (b.contains(target))
+            return true;
+        const blocks::Block *into = nullptr;
+        if (!entered(target, into))
+            return false;
+        if (into && std::ranges::find(seen, into) == seen.end()) {
+            seen.push_back(into);
+            pending.push_back(into);
+        }
+        return true;
+    };
     bool leads = true;
     while (leads && !pending.empty()) {
         const blocks::Block *b = pending.back();
         pending.pop_back();
         // An answer kept for a block on the way stands for all it leads into.
-        if (const auto kept = keptBlocks_.find(b); b != &block && kept != keptBlocks_.end()) {
-            if (kept->second.yes)
+        if (const Kept *kept = keptBlocks_.find(b); b != &block && kept) {
+            if (kept->yes)
                 continue;
-            if (kept->second.notes == notes_) {
+            if (kept->notes == notes_) {
                 leads = false;
                 break;
             }
         }
-        std::vector<GameAddress> targets(b->calls.begin(), b->calls.end());
+        leads = std::ranges::all_of(b->calls, [&](GameAddress target) { return enters(*b, target); });
         // Code entered only from a hook inside another block goes back into
         // that one; that hook is written only after that block.
         const auto from = b->offsetOf("reached_from_other_block");
         const auto to = b->offsetOf("reached_from_other_block_end");
-        for (const blocks::Branch &branch : b->branches)
-            if (!from || !to || branch.offset < *from || branch.offset >= *to)
-                targets.push_back(branch.target);
-        for (GameAddress target : targets) {
-            if (b->contains(target))
-                continue;
-            const blocks::Block *into = nullptr;
-            if (!entered(target, into)) {
-                leads = false;
-                break;
-            }
-            if (into && seen.insert(into).second)
-                pending.push_back(into);
-        }
+        leads = leads && std::ranges::all_of(b->branches, [&](const blocks::Branch &branch) {
+                    return (from && to && branch.offset >= *from && branch.offset < *to) || enters(*b, branch.target);
+                });
     }
     // A yes holds for every block the walk went through: all they lead into
     // was walked too.
@@ -443,6 +450,8 @@ bool PatchWriter::runnableOnceWritten(const blocks::Block &block) const
             keptBlocks_[b] = {true, notes_};
     else
         keptBlocks_[&block] = {false, notes_};
+    walkPending_ = std::move(pending);
+    walkSeen_ = std::move(seen);
     return leads;
 }
 
@@ -466,8 +475,9 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
     }
     if (any) {
         // The game's routine: until its block is written (see noteBlockWritten).
-        if (gameRoutine)
-            routineStarts_.insert(target);
+        if (const auto at = std::ranges::lower_bound(routineStarts_, target);
+            gameRoutine && (at == routineStarts_.end() || *at != target))
+            routineStarts_.insert(at, target);
         return gameRoutine;
     }
     return writtenAt(target) || !inFreeMemory(target);
@@ -475,9 +485,8 @@ bool PatchWriter::entered(GameAddress target, const blocks::Block *&into) const
 
 bool PatchWriter::runnableAt(GameAddress target) const
 {
-    if (const auto kept = keptTargets_.find(target);
-        kept != keptTargets_.end() && (kept->second.yes || kept->second.notes == notes_))
-        return kept->second.yes;
+    if (const Kept *kept = keptTargets_.find(target); kept && (kept->yes || kept->notes == notes_))
+        return kept->yes;
     const blocks::Block *into = nullptr;
     const bool yes = entered(target, into) && (!into || runnable(*into));
     keptTargets_[target] = {yes, notes_};

@@ -24,11 +24,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -55,6 +54,37 @@ struct BlockPlace {
     // only once it is written.
     bool keepsGameRoutine = false;
     bool contains(GameAddress a) const { return a >= address && a - address < length; }
+};
+
+// A map kept as a list sorted by key: cleared, it keeps its storage, so
+// that an apply that fills it again as the one before takes no memory.
+template <class Key, class Value> class SortedMap {
+public:
+    using Entry = std::pair<Key, Value>;
+    const Value *find(Key key) const
+    {
+        const auto at = lowerBound(key);
+        return at != entries_.end() && at->first == key ? &at->second : nullptr;
+    }
+    Value *find(Key key) { return const_cast<Value *>(std::as_const(*this).find(key)); }
+    bool contains(Key key) const { return find(key) != nullptr; }
+    // The value of `key`, made (value-initialized) when there is none.
+    Value &operator[](Key key)
+    {
+        auto at = lowerBound(key);
+        if (at == entries_.end() || at->first != key)
+            at = entries_.insert(at, Entry{key, Value{}});
+        return at->second;
+    }
+    void clear() { entries_.clear(); }
+    bool empty() const { return entries_.empty(); }
+    // By key, rising.
+    std::span<const Entry> entries() const { return entries_; }
+
+private:
+    auto lowerBound(Key key) const { return std::ranges::lower_bound(entries_, key, {}, &Entry::first); }
+    auto lowerBound(Key key) { return std::ranges::lower_bound(entries_, key, {}, &Entry::first); }
+    std::vector<Entry> entries_;
 };
 
 class PatchWriter {
@@ -241,8 +271,8 @@ public:
         const blocks::Block *block;
     };
     void noteBlockWritten(GameAddress address, std::uint32_t length, const blocks::Block *block = nullptr);
-    bool blockWritten(GameAddress address) const { return writtenBlocks_.count(address) != 0; }
-    const std::map<GameAddress, Written> &writtenBlocks() const { return writtenBlocks_; }
+    bool blockWritten(GameAddress address) const { return writtenBlocks_.contains(address); }
+    std::span<const std::pair<GameAddress, Written>> writtenBlocks() const { return writtenBlocks_.entries(); }
 
     // The game's free memory, where the program puts its blocks and tables
     // (the game has no code there): a call or jump into it leads into code
@@ -365,8 +395,8 @@ private:
 
     // What was written in this apply: the blocks noted, and the bytes they
     // cover (runs that touch merged, by start, with their end).
-    std::map<GameAddress, Written> writtenBlocks_;
-    std::map<GameAddress, GameAddress> writtenRuns_;
+    SortedMap<GameAddress, Written> writtenBlocks_;
+    std::vector<std::pair<GameAddress, GameAddress>> writtenRuns_;
 
     // What the owner knows of the game's memory.
     GameAddress freeBegin_ = 0;
@@ -389,9 +419,12 @@ private:
         std::uint64_t notes;
     };
     std::uint64_t notes_ = 0;
-    mutable std::unordered_map<const blocks::Block *, Kept> keptBlocks_;
-    mutable std::unordered_map<GameAddress, Kept> keptTargets_;
-    mutable std::set<GameAddress> routineStarts_;
+    mutable SortedMap<const blocks::Block *, Kept> keptBlocks_;
+    mutable SortedMap<GameAddress, Kept> keptTargets_;
+    mutable std::vector<GameAddress> routineStarts_;  // rising
+    // The lists of runnableOnceWritten's walk, kept for the next walk.
+    mutable std::vector<const blocks::Block *> walkPending_;
+    mutable std::vector<const blocks::Block *> walkSeen_;
 };
 
 }  // namespace game
