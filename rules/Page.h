@@ -198,10 +198,17 @@ public:
 protected:
     // The host is the page's own form, fully built by the time a handler or an
     // apply entry runs.
-    PageHost &host() const { return dynamic_cast<PageHost &>(*form_); }
+    // (Found once: the cast across the window's bases is not cheap.)
+    PageHost &host() const
+    {
+        if (!host_)
+            host_ = &dynamic_cast<PageHost &>(*form_);
+        return *host_;
+    }
 
 private:
     forms::Form *form_;
+    mutable PageHost *host_ = nullptr;
 };
 
 // One step of the apply that a page fills: the step's name in the driver's

@@ -805,13 +805,40 @@ std::vector<game::BlockPlace> BlockPlacesIn(platform::GameAddress begin, platfor
             ends.push_back(furthest = std::max(furthest, p.address + p.length));
         return ends;
     }();
+    // The 4 KiB pages that hold a byte of a place: most writes lie in none,
+    // and need no search.
+    constexpr unsigned kPageBits = 12;
+    static const std::vector<bool> pageHolds = [] {
+        std::vector<bool> holds;
+        for (const Place &p : places) {
+            if (p.length == 0)
+                continue;
+            const std::size_t last = (std::uint64_t{p.address} + p.length - 1) >> kPageBits;
+            if (holds.size() <= last)
+                holds.resize(last + 1);
+            for (std::size_t page = p.address >> kPageBits; page <= last; ++page)
+                holds[page] = true;
+        }
+        return holds;
+    }();
+    if (begin < end) {
+        bool any = false;
+        for (std::size_t page = begin >> kPageBits; page <= (end - 1) >> kPageBits && page < pageHolds.size() && !any;
+             ++page)
+            any = pageHolds[page];
+        if (!any)
+            return {};
+    }
     std::vector<game::BlockPlace> found;
     auto last = std::ranges::lower_bound(places, end, {}, &Place::address) - places.begin();
     while (last > 0 && reach[static_cast<std::size_t>(last - 1)] > begin) {
         const Place &p = places[static_cast<std::size_t>(--last)];
-        if (p.address + p.length > begin)
+        if (p.address + p.length > begin) {
+            if (found.empty())
+                found.reserve(4);  // one allocation for the places a write most often meets
             found.push_back({p.address, p.length, p.built ? p.built : supplied.supplied(*p.row),
                              std::ranges::count(kKeepTheGamesRoutine, p.address) != 0});
+        }
     }
     std::ranges::reverse(found);  // by address, as the places are
     return found;

@@ -243,3 +243,36 @@ TEST(GameRoutinePlaces, OnlyABlockOverACalledRoutineOfKnownFormStandsForTheGames
 }
 
 }  // namespace
+
+namespace {
+
+// Every place asked from a stretch of bytes is the place of the whole
+// list that shares a byte with it: at each end of every place, across the
+// page it starts or ends in, and just outside it.
+TEST(BlockPlaces, AStretchFindsEveryPlaceThatSharesAByteWithIt)
+{
+    const app::patches::SuppliedBlocks none;
+    const std::vector<game::BlockPlace> all = app::patches::BlockPlacesIn(0, 0xFFFFFFFF, none);
+    ASSERT_FALSE(all.empty());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stretches;
+    for (const game::BlockPlace &p : all) {
+        const std::uint32_t end = p.address + p.length;
+        const std::uint32_t page = p.address & ~0xFFFu, lastPage = (end - 1) & ~0xFFFu;
+        for (const auto &s : std::initializer_list<std::pair<std::uint32_t, std::uint32_t>>{
+                 {p.address, p.address + 1}, {end - 1, end}, {p.address - 1, p.address}, {end, end + 1},
+                 {page, p.address}, {page - 1, page + 1}, {lastPage + 0x1000 - 1, lastPage + 0x1000 + 4},
+                 {p.address - 4, p.address + 4}})
+            stretches.push_back(s);
+    }
+    for (const auto &[begin, end] : stretches) {
+        std::vector<std::uint32_t> expected, found;
+        for (const game::BlockPlace &p : all)
+            if (p.address < end && p.address + p.length > begin)
+                expected.push_back(p.address);
+        for (const game::BlockPlace &p : app::patches::BlockPlacesIn(begin, end, none))
+            found.push_back(p.address);
+        EXPECT_EQ(found, expected) << std::hex << begin << "-" << end;
+    }
+}
+
+}  // namespace
