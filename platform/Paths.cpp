@@ -12,6 +12,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -502,12 +503,36 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
 #endif
 }
 
-std::vector<std::string> folderEntries(const std::string &folder)
+std::vector<std::string> folderEntries(const std::string &folder, bool *broken)
 {
     std::vector<std::string> names;
+    bool failed = false;
+#ifndef _WIN32
+    // The names as the folder gives them, without a path made for each.
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        for (;;) {
+            errno = 0;
+            const dirent *entry = ::readdir(dir);
+            if (!entry) {
+                failed = errno != 0;
+                break;
+            }
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                names.emplace_back(name);
+        }
+        ::closedir(dir);
+    } else {
+        failed = true;
+    }
+#else
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         names.push_back(it->path().filename().string());
+    failed = static_cast<bool>(ec);
+#endif
+    if (broken)
+        *broken = failed;
     return names;
 }
 

@@ -96,8 +96,9 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
                                         std::string *error = nullptr);
 
 // Names of the entries of a folder (not "." and ".."), in the order the file
-// system returns them; empty when the folder is missing.
-std::vector<std::string> folderEntries(const std::string &folder);
+// system returns them; empty when the folder is missing. `broken`, when
+// given, tells whether the folder could not be read to its end (or at all).
+std::vector<std::string> folderEntries(const std::string &folder, bool *broken = nullptr);
 
 // Where a file dialog opens for a remembered folder: the folder itself when it
 // exists, else the nearest folder above it that does (empty when none does,

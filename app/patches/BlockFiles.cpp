@@ -602,10 +602,7 @@ std::string FormRefusal(const BlockFileRow &row, const std::vector<std::uint8_t>
 FolderNames ListFolderNames(const std::filesystem::path &folder)
 {
     FolderNames out;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        out.names.push_back(it->path().filename().string());
-    out.broken = static_cast<bool>(ec);
+    out.names = platform::folderEntries(folder.string(), &out.broken);
     return out;
 }
 
