@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace app {
 
@@ -92,9 +93,9 @@ rules::ApplyContext TMainForm::applyContext()
                                    [this](const std::string &message) { PageCheckFailed(message); })
                              : nullptr,
         .stepsEnded =
-            [this](const rules::StepTrail &trail) {
+            [this](rules::StepTrail &&trail) {
                 if (applying_ && applyStep_)
-                    StepTrails.emplace_back(applyStep_, trail);
+                    StepTrails.emplace_back(applyStep_, std::move(trail));
             },
         .readFailedFor =
             [this](const std::string &blocks) {

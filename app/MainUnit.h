@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace packages {
@@ -216,8 +218,9 @@ public:
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
     std::vector<std::string> ApplyLogLines;
     // What became of the steps of the pages (rules/RuleSteps.h) the last
-    // apply wrote, by the name of the apply's step, in the order they ran.
-    std::vector<std::pair<std::string, rules::StepTrail>> StepTrails;
+    // apply wrote, by the name of the apply's step (its ApplyStep::name), in
+    // the order they ran.
+    std::vector<std::pair<std::string_view, rules::StepTrail>> StepTrails;
 
     // Reads the block files of the program's "blocks" folder for the apply
     // that follows (app/patches/BlockFiles.h): the blocks taken are named in

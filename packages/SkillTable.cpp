@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <span>
 
 namespace packages {
 
@@ -63,6 +64,13 @@ void PutLe(std::vector<std::uint8_t> &out, std::uint32_t v, int width)
 {
     for (int i = 0; i < width; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The `width` low bytes of `v`, least significant first, at `at` of `into`.
+void PutLe(std::span<std::uint8_t> into, std::size_t at, std::uint32_t v, int width)
+{
+    for (int i = 0; i < width; ++i)
+        into[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // The first row of each number 0-999, by number.
@@ -174,8 +182,8 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
         put(r, 4, GameText(Field(row, 0), NameBytes, NameBytes, convertText));
         // The description keeps a terminating zero inside its field.
         put(r, 28, GameText(Field(row, 1), DescriptionBytes - 1, DescriptionBytes, convertText));
-        put(r, 96, game::leBytes(static_cast<std::uint32_t>(*Level(Field(row, 3))), 4));
-        put(r, 100, game::leBytes(static_cast<std::uint32_t>(CategoryIndex(Field(row, 2))), 4));
+        PutLe(r, 96, static_cast<std::uint32_t>(*Level(Field(row, 3))), 4);
+        PutLe(r, 100, static_cast<std::uint32_t>(CategoryIndex(Field(row, 2))), 4);
     };
     auto byNumber = RowsByNumber(rows);
     auto complete = [&](int k) { return byNumber[k] && SkillRowComplete(*byNumber[k]); };
@@ -196,8 +204,8 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
             std::span(combos).subspan(static_cast<std::size_t>(k) * SkillComboRecordSize, SkillComboRecordSize);
         for (int l = 0; l < 12; ++l) {
             auto effect = Decimal(Field(row, 4 + l));
-            put(c, 2 * static_cast<std::size_t>(l),
-                game::leBytes(effect ? static_cast<std::uint32_t>(*effect) & 0xFFFF : 0xFFFF, 2));
+            const std::uint32_t value = effect ? static_cast<std::uint32_t>(*effect) & 0xFFFF : 0xFFFF;
+            PutLe(c, 2 * static_cast<std::size_t>(l), value, 2);
         }
         const std::string &mask = Field(row, 16);
         for (std::size_t i = 0; i < 6; ++i)

@@ -97,7 +97,7 @@ struct ApplyContext {
     mutable RuleSteps *steps = nullptr;
     // Takes what became of a page's steps when its applier ends; may be
     // empty.
-    std::function<void(const StepTrail &trail)> stepsEnded;
+    std::function<void(StepTrail &&trail)> stepsEnded;
     // Takes the blocks (names joined by "、") of the transfer that a read
     // counted as a failed write was to prepare (PatchWriter::readForWrite):
     // the messages name them as they name that transfer's own failed write.

@@ -112,12 +112,20 @@ std::vector<std::string> StepTrail::rulesOf(int k) const
                                                                  : std::vector<std::string>{};
 }
 
-RuleSteps::RuleSteps(const ApplyContext &context, const std::vector<RuleStep> &steps)
+RuleSteps::RuleSteps(const ApplyContext &context, std::initializer_list<RuleStep> steps)
     : context_(context), outer_(context.steps), outerOrigin_(context.game.origin())
 {
-    trail_.steps.reserve(steps.size());
+    std::size_t rules = 0;
     for (const RuleStep &step : steps)
-        trail_.steps.push_back({step.name, step.rules});
+        rules += step.rules.size();
+    // Room for every rule before the first goes in: the steps' spans into it
+    // stay valid.
+    trail_.shown.reserve(rules);
+    trail_.steps.reserve(steps.size());
+    for (const RuleStep &step : steps) {
+        trail_.shown.insert(trail_.shown.end(), step.rules.begin(), step.rules.end());
+        trail_.steps.push_back({step.name, std::span(trail_.shown).last(step.rules.size())});
+    }
     trail_.serial = context_.game.newTrail();
     context_.game.setOrigin({outerOrigin_.step, trail_.serial, -1});
     context_.steps = this;
@@ -129,7 +137,7 @@ RuleSteps::~RuleSteps()
     context_.game.setOrigin(outerOrigin_);
     context_.steps = outer_;
     if (context_.stepsEnded)
-        context_.stepsEnded(trail_);
+        context_.stepsEnded(std::move(trail_));
 }
 
 void RuleSteps::noteWritingEnded()

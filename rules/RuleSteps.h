@@ -16,7 +16,9 @@
 #include "platform/WritePlan.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,18 +55,29 @@ std::string RuleNameOf(const forms::Control &control);
 // Rules' names as a message gives them: each in quotes, joined by "、".
 std::string QuotedRules(const std::vector<std::string> &rules);
 
-// One step of an applier: its own name (what RuleSteps::enter names) and
-// the rules it writes.
+// One step of an applier as it declares it to RuleSteps: its own name (what
+// RuleSteps::enter names) and the rules it writes. It only refers to the
+// rules: RuleSteps copies them while it is made, so a braced list of them
+// serves.
 struct RuleStep {
+    RuleStep(const char *name, std::initializer_list<ShownRule> rules) : name(name), rules(rules.begin(), rules.size())
+    {
+    }
+    RuleStep(const char *name, std::span<const ShownRule> rules) : name(name), rules(rules) {}
     const char *name;
-    std::vector<ShownRule> rules;
+    std::span<const ShownRule> rules;
 };
 
-// What became of a page's steps in one apply.
+// What became of a page's steps in one apply. It is moved, not copied: its
+// steps refer to the rules it holds.
 struct StepTrail {
+    StepTrail() = default;
+    StepTrail(StepTrail &&) = default;
+    StepTrail &operator=(StepTrail &&) = default;
+
     struct Step {
         const char *name;
-        std::vector<ShownRule> shown;
+        std::span<const ShownRule> shown;  // in the trail's `shown`
         bool entered = false;
         std::uint64_t writes = 0;  // the writer's transfers made when it was entered
         // Named only when a message needs them: as the window shows them,
@@ -73,6 +86,8 @@ struct StepTrail {
         std::vector<std::string> controls() const;
     };
     std::vector<Step> steps;
+    // The rules of all steps, step after step.
+    std::vector<ShownRule> shown;
     // The number the writer gave this page's steps in the apply
     // (game::Origin::trail of their transfers).
     std::uint32_t serial = 0;
@@ -99,7 +114,7 @@ struct StepTrail {
 // (ApplyContext::stepsEnded).
 class RuleSteps {
 public:
-    RuleSteps(const ApplyContext &context, const std::vector<RuleStep> &steps);
+    RuleSteps(const ApplyContext &context, std::initializer_list<RuleStep> steps);
     ~RuleSteps();
     RuleSteps(const RuleSteps &) = delete;
     RuleSteps &operator=(const RuleSteps &) = delete;

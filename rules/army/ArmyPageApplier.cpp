@@ -405,10 +405,14 @@ private:
     void writeAbilityRoutine();
     // A slot of the routine, or bytes in it: written only once the routine
     // was (a place outside it is a fault of the constants).
-    void abilityBytes(GameAddress address, const Bytes &bytes);
+    void abilityBytes(GameAddress address, std::span<const std::uint8_t> bytes);
+    // A slot's value: its `width` (1, 2 or 4) low bytes, least significant first.
     void abilitySlot(GameAddress address, std::uint32_t value, int width)
     {
-        abilityBytes(address, game::leBytes(value, width));
+        std::uint8_t bytes[4];
+        for (int i = 0; i < width; ++i)
+            bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        abilityBytes(address, std::span(bytes, static_cast<std::size_t>(width)));
     }
     // One formula (attack or defence): the static percentages, then the
     // dynamic threshold, each checked only while its button is down and
@@ -914,7 +918,7 @@ void ArmyApply::writeAbilityRoutine()
     ability_ = std::move(written);
 }
 
-void ArmyApply::abilityBytes(GameAddress address, const Bytes &bytes)
+void ArmyApply::abilityBytes(GameAddress address, std::span<const std::uint8_t> bytes)
 {
     if (ability_.empty())
         return;
@@ -1118,9 +1122,9 @@ void ApplyPage(TArmyPageControls &c, const AIDefenceFoodSetting &aiDefenceFood, 
     // routine go in with its pieces in the closing run, and everything that
     // leads into the page's blocks at the end (leadIn).
     const ShownRule attack(c.RdBtnAtk1), defence(c.RdBtnDef1);
-    const std::vector<ShownRule> food = {c.CkBxSoldierEat, c.CkBxFortEatRate, c.CkBxHorseEatRate};
-    const std::vector<ShownRule> morale = {c.CkBxMoraleInc, c.CkBxMoraleDecTurn, c.CkBxMoraleDecSeason,
-                                           c.CkBxMoraleDecLandform, c.CkBxMoraleDecLogistic};
+    const ShownRule food[] = {c.CkBxSoldierEat, c.CkBxFortEatRate, c.CkBxHorseEatRate};
+    const ShownRule morale[] = {c.CkBxMoraleInc, c.CkBxMoraleDecTurn, c.CkBxMoraleDecSeason, c.CkBxMoraleDecLandform,
+                                c.CkBxMoraleDecLogistic};
     RuleSteps steps(context,
                     {
                         {"mandatory", {c.CkBxArmyMandatory}},

@@ -855,6 +855,10 @@ void ApplyPage(TNationalPageControls &page, const forms::CheckBox &allGateIncome
 {
     const TNationalPageControls &c = page;
     const bool gateIncome = WritesGateIncome(page, allGateIncome);
+    // The castle page's rule, while the page writes its strings.
+    const ShownRule gateIncomeRules[] = {c.CkBxIndependentTaxes, allGateIncome};
+    const std::span<const ShownRule> gateIncomeShown =
+        gateIncome ? std::span<const ShownRule>(gateIncomeRules) : std::span<const ShownRule>();
     // The page's steps as the window's rules: the system's own code is the
     // rule of its box.
     RuleSteps steps(
@@ -870,9 +874,7 @@ void ApplyPage(TNationalPageControls &page, const forms::CheckBox &allGateIncome
                      {"farm", {c.CkBxFarmPopuModifier}},
                      {"marketFarmJumps", {c.CkBxMarketPopuModifier, c.CkBxFarmPopuModifier}},
                      {"independentTaxes", {c.CkBxIndependentTaxes}},
-                     // The castle page's rule, while the page writes its strings.
-                     {"gateIncome", gateIncome ? std::vector<ShownRule>{c.CkBxIndependentTaxes, allGateIncome}
-                                               : std::vector<ShownRule>{}},
+                     {"gateIncome", gateIncomeShown},
                      {"develop", {c.CkBxPopuIncDevelop}},
                      {"mayor", {c.CkBxPopuIncMayorAttr}},
                      {"growthBlocks", {c.CkBxPopuIncBigCityRatio, c.CkBxPopuIncHarvestRatio, c.CkBxPopuIncTechRatio}},

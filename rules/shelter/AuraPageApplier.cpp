@@ -154,8 +154,7 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
     auto usable = [&context](const char *name) { return context.block(blocks::rules::find(name), name); };
     // The steps below as the window's rules: every value is checked before
     // the tables.
-    const std::vector<ShownRule> auras = {c.CkBxGHBase, c.CkBxGH1, c.CkBxGH2, c.CkBxGH3,
-                                          c.CkBxGH4,    c.CkBxGH5, c.CkBxGH6};
+    const ShownRule auras[] = {c.CkBxGHBase, c.CkBxGH1, c.CkBxGH2, c.CkBxGH3, c.CkBxGH4, c.CkBxGH5, c.CkBxGH6};
     RuleSteps steps(context, {
                                  {"engine", {"基础光环", "附加光环"}},
                                  {"baseValues", {c.CkBxGHBase}},

@@ -129,7 +129,8 @@ protected:
         for (const auto &[name, range] : ranges_)
             fold(a.steps[name], nullptr, range.first, range.second);
         fold(a.all, nullptr, 0, log.size());
-        for (const auto &[name, trail] : form->StepTrails) {
+        for (const auto &[step, trail] : form->StepTrails) {
+            const std::string name(step);
             const std::size_t end = ranges_[name].second;
             auto &steps = a.pageSteps[name];
             for (std::size_t k = 0; k < trail.steps.size(); ++k) {
@@ -312,7 +313,7 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
             ++groupsRefused;
             return;
         }
-        const std::string step = trail->first;
+        const std::string step(trail->first);
         pagesRefused.insert(step);
         const std::vector<std::string> named = NamedAsLeftOut(message);
         const std::set<std::string> said(named.begin(), named.end());
