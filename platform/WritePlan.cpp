@@ -5,9 +5,10 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <memory_resource>
-#include <new>
 #include <numeric>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,7 +33,10 @@ bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddres
 
 namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// An index into the lists of a plan: of its transfers, runs, places or
+// groups.
+using Index = std::uint32_t;
+constexpr Index kNone = static_cast<Index>(-1);
 
 struct Run {
     GameAddress begin;
@@ -43,77 +47,102 @@ template <class T> using List = std::pmr::vector<T>;
 
 // Memory for the lists of one plan, kept for the next plan of this thread:
 // a plan as large as the one before takes neither fresh pages nor the
-// allocator's time. What does not fit is taken from the heap, and the next
-// plan starts with room for it.
+// allocator's time. What does not fit is taken from the heap until the next
+// plan, which starts with room for it.
 class Scratch final : public std::pmr::memory_resource {
 public:
-    std::pmr::memory_resource *start()
+    // All of the memory free again for a new plan.
+    void start()
     {
         if (used_ > buffer_.size())
             buffer_.resize(used_ + used_ / 4);
         used_ = 0;
-        return this;
+        spilled_.clear();
+    }
+    // A list of `n` values, each set before it is read.
+    template <class T> std::span<T> take(std::size_t n)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 16);
+        return {static_cast<T *>(grab(n * sizeof(T), alignof(T))), n};
+    }
+    // A list of `n` values, each `value`: set 16 bytes at a store, the
+    // list rounded up to whole 16 bytes.
+    template <class T> std::span<T> take(std::size_t n, T value)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && 16 % sizeof(T) == 0);
+        std::array<T, 16 / sizeof(T)> sixteen;
+        sixteen.fill(value);
+        const std::size_t stores = (n * sizeof(T) + 15) / 16;
+        auto *const at = static_cast<std::byte *>(grab(16 * stores, 16));
+        for (std::size_t s = 0; s < stores; ++s)
+            std::memcpy(at + 16 * s, sixteen.data(), 16);
+        return {reinterpret_cast<T *>(at), n};
     }
 
 private:
-    void *do_allocate(std::size_t bytes, std::size_t align) override
+    void *grab(std::size_t bytes, std::size_t align)
     {
         const std::size_t at = (used_ + align - 1) / align * align;
         used_ = at + bytes;
         if (used_ <= buffer_.size())
             return buffer_.data() + at;
-        return ::operator new(bytes, std::align_val_t(align));
+        // (An array new aligns to 16 bytes at least.)
+        spilled_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+        return spilled_.back().get();
     }
-    void do_deallocate(void *p, std::size_t bytes, std::size_t align) override
-    {
-        const auto *b = static_cast<const std::byte *>(p);
-        if (b >= buffer_.data() && b < buffer_.data() + buffer_.size())
-            return;  // all of it is free again at the next start
-        ::operator delete(p, bytes, std::align_val_t(align));
-    }
+    void *do_allocate(std::size_t bytes, std::size_t align) override { return grab(bytes, align); }
+    void do_deallocate(void *, std::size_t, std::size_t) override {}  // all of it is free again at the next start
     bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
 
     std::vector<std::byte> buffer_;
+    std::vector<std::unique_ptr<std::byte[]>> spilled_;
     std::size_t used_ = 0;
 };
 
 // The runs of bytes that are one place (runs that share a byte joined), by
 // address, and the run of each transfer (kNone for one that writes nothing).
 struct JoinedRuns {
-    List<Run> runs;
-    List<std::size_t> runOfTransfer;
-    List<Run> transferRuns;  // each transfer's own bytes, at hand without the transfer
+    std::span<const Run> runs;
+    std::span<const Index> runOfTransfer;
+    std::span<const Run> transferRuns;  // each transfer's own bytes, at hand without the transfer
 };
 
 JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
-                    std::span<const std::pair<GameAddress, GameAddress>> joined, std::pmr::memory_resource *memory)
+                    std::span<const std::pair<GameAddress, GameAddress>> joined, Scratch &scratch)
 {
     // Each transfer's bytes, each block it notes and each declared run (a
     // declared run joins only the transfers it holds).
     struct Item {
         GameAddress begin;
         GameAddress end;
-        std::size_t transfer;
+        Index transfer;
     };
-    List<Item> items(memory);
-    items.reserve(transfers.size() + joined.size());
-    List<Run> transferRuns(transfers.size(), Run{}, memory);
+    const std::span<Run> transferRuns = scratch.take<Run>(transfers.size());
+    std::size_t n = 0;
     for (std::size_t i = 0; i < transfers.size(); ++i) {
         const PlannedTransfer &t = transfers[i];
         transferRuns[i] = {t.address, t.address + static_cast<GameAddress>(t.bytes.size())};
+        if (!t.bytes.empty())
+            n += 1 + t.blocks.size();
+    }
+    for (const auto &[begin, end] : joined)
+        n += begin < end;
+    std::span<Item> items = scratch.take<Item>(n), sorted = scratch.take<Item>(n);
+    n = 0;
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        const PlannedTransfer &t = transfers[i];
         if (t.bytes.empty())
             continue;
-        items.push_back({t.address, t.address + static_cast<GameAddress>(t.bytes.size()), i});
+        items[n++] = {t.address, t.address + static_cast<GameAddress>(t.bytes.size()), static_cast<Index>(i)};
         for (const PlannedBlock &b : t.blocks)
-            items.push_back({b.address, b.address + b.length, kNone});
+            items[n++] = {b.address, b.address + b.length, kNone};
     }
     for (const auto &[begin, end] : joined)
         if (begin < end)
-            items.push_back({begin, end, kNone});
+            items[n++] = {begin, end, kNone};
     // By their first byte: three passes of a radix sort, 11 bits each.
     constexpr unsigned kBits = 11;
-    List<Item> sorted(items.size(), Item{}, memory);
-    std::array<std::size_t, (1u << kBits) + 1> first{};
+    std::array<Index, (1u << kBits) + 1> first;
     for (unsigned shift = 0; shift < 32; shift += kBits) {
         first.fill(0);
         for (const Item &item : items)
@@ -121,19 +150,21 @@ JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
         std::partial_sum(first.begin(), first.end(), first.begin());
         for (const Item &item : items)
             sorted[first[(item.begin >> shift) & ((1u << kBits) - 1)]++] = item;
-        items.swap(sorted);
+        std::swap(items, sorted);
     }
-    JoinedRuns out{List<Run>(memory), List<std::size_t>(transfers.size(), kNone, memory), std::move(transferRuns)};
-    out.runs.reserve(items.size());
+    // At most one run for each item.
+    const std::span<Run> runs = scratch.take<Run>(items.size());
+    const std::span<Index> runOfTransfer = scratch.take<Index>(transfers.size(), kNone);
+    std::size_t count = 0;
     for (const Item &item : items) {
-        if (!out.runs.empty() && item.begin < out.runs.back().end)
-            out.runs.back().end = std::max(out.runs.back().end, item.end);
+        if (count != 0 && item.begin < runs[count - 1].end)
+            runs[count - 1].end = std::max(runs[count - 1].end, item.end);
         else
-            out.runs.push_back({item.begin, item.end});
+            runs[count++] = {item.begin, item.end};
         if (item.transfer != kNone)
-            out.runOfTransfer[item.transfer] = out.runs.size() - 1;
+            runOfTransfer[item.transfer] = count - 1;
     }
-    return out;
+    return {runs.first(count), runOfTransfer, transferRuns};
 }
 
 // The offsets i of `bytes` (those with 4 bytes from i on) whose 4-byte
@@ -192,11 +223,12 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
                 std::vector<std::size_t> &order)
 {
     thread_local Scratch scratch;
-    std::pmr::memory_resource *const memory = scratch.start();
+    scratch.start();
+    std::pmr::memory_resource *const memory = &scratch;
     const GameAddress freeBegin = areas.freeBegin, freeEnd = areas.freeEnd;
-    JoinedRuns joinedRuns = JoinRuns(transfers, joined, memory);
-    const List<Run> &runs = joinedRuns.runs;
-    const List<std::size_t> &runOfTransfer = joinedRuns.runOfTransfer;
+    const JoinedRuns joinedRuns = JoinRuns(transfers, joined, scratch);
+    const std::span<const Run> runs = joinedRuns.runs;
+    const std::span<const Index> runOfTransfer = joinedRuns.runOfTransfer;
     const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
     const GameAddress highest = runs.empty() ? 0 : runs.back().end;
     // The run that holds address `a` (kNone for none): the last run that
@@ -205,14 +237,14 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     // search goes through those, without a branch per step.
     constexpr unsigned kChunkBits = 16;
     const std::size_t chunks = runs.empty() ? 0 : ((highest - 1 - lowest) >> kChunkBits) + 1;
-    List<std::uint32_t> chunkFirst(chunks + 1, 0, memory);
+    const std::span<std::uint32_t> chunkFirst = scratch.take<std::uint32_t>(chunks + 1);
     for (std::size_t c = 0, r = 0; c <= chunks; ++c) {
         const std::uint64_t start = std::uint64_t{lowest} + (std::uint64_t{c} << kChunkBits);
         while (r < runs.size() && runs[r].end <= start)
             ++r;
         chunkFirst[c] = static_cast<std::uint32_t>(r);
     }
-    const auto runOf = [&](GameAddress a) -> std::size_t {
+    const auto runOf = [&](GameAddress a) -> Index {
         if (a - lowest >= highest - lowest)
             return kNone;
         const std::size_t c = (a - lowest) >> kChunkBits;
@@ -228,46 +260,47 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             base = base[half].begin <= a ? base + half : base;
             n -= half;
         }
-        return a < base->end ? static_cast<std::size_t>(base - runs.data()) : kNone;
+        return a < base->end ? static_cast<Index>(base - runs.data()) : kNone;
     };
 
     // The transfers of each run, in the order they were made: of(r).
-    List<std::size_t> firstOf(runs.size() + 1, 0, memory), byRun(memory);
+    // (Counted into firstOf[r + 2]: once summed, firstOf[r + 1] is where
+    // those of run r go, and after them where those of run r + 1 begin.)
+    const std::span<Index> firstOf = scratch.take<Index>(runs.size() + 2, 0);
     for (std::size_t i = 0; i < transfers.size(); ++i)
         if (runOfTransfer[i] != kNone)
-            ++firstOf[runOfTransfer[i] + 1];
+            ++firstOf[runOfTransfer[i] + 2];
     std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
-    byRun.resize(firstOf.back());
-    {
-        List<std::size_t> next(firstOf.begin(), firstOf.end() - 1, memory);
-        for (std::size_t i = 0; i < transfers.size(); ++i)
-            if (runOfTransfer[i] != kNone)
-                byRun[next[runOfTransfer[i]]++] = i;
-    }
-    const auto of = [&](std::size_t r) {
-        return std::span<const std::size_t>(byRun.data() + firstOf[r], firstOf[r + 1] - firstOf[r]);
-    };
+    const std::span<Index> byRun = scratch.take<Index>(firstOf.back());
+    for (std::size_t i = 0; i < transfers.size(); ++i)
+        if (runOfTransfer[i] != kNone)
+            byRun[firstOf[runOfTransfer[i] + 1]++] = static_cast<Index>(i);
+    const auto of = [&](std::size_t r) { return std::span<const Index>(byRun.data() + firstOf[r], firstOf[r + 1] - firstOf[r]); };
 
     // One place for each run that a transfer writes, by address. The places
     // of the last call lend their storage: the place at the same index is
     // most often the same place.
-    List<std::size_t> placeOfRun(runs.size(), kNone, memory), runOfPlace(memory);
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        if (!of(r).empty()) {
-            placeOfRun[r] = runOfPlace.size();
-            runOfPlace.push_back(r);
-        }
-    const std::size_t count = runOfPlace.size();
+    const std::span<Index> placeOfRun = scratch.take<Index>(runs.size());
+    std::span<Index> runOfPlace = scratch.take<Index>(runs.size());
+    std::size_t count = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const bool written = firstOf[r] != firstOf[r + 1];
+        placeOfRun[r] = written ? static_cast<Index>(count) : kNone;
+        runOfPlace[count] = static_cast<Index>(r);
+        count += written;
+    }
+    runOfPlace = runOfPlace.first(count);
     places.resize(count);
     // What the later passes ask of every place, at hand without the place.
-    List<GameAddress> addressOf(count, 0, memory);
-    List<std::size_t> lastOf(count, 0, memory);
-    List<std::uint8_t> gameBytesOf(count, 0, memory), blocksIn(count, 0, memory);
-    List<std::span<const std::uint8_t>> bytesOf(count, std::span<const std::uint8_t>(), memory);
+    const std::span<GameAddress> addressOf = scratch.take<GameAddress>(count);
+    const std::span<Index> lastOf = scratch.take<Index>(count);
+    const std::span<std::uint8_t> gameBytesOf = scratch.take<std::uint8_t>(count),
+                                  blocksIn = scratch.take<std::uint8_t>(count);
+    const std::span<std::span<const std::uint8_t>> bytesOf = scratch.take<std::span<const std::uint8_t>>(count);
     const auto keep = [&](std::size_t k) {
         const Place &p = places[k];
         addressOf[k] = p.address;
-        lastOf[k] = p.last;
+        lastOf[k] = static_cast<Index>(p.last);
         gameBytesOf[k] = p.gameBytes;
         blocksIn[k] = !p.blocks.empty();
         bytesOf[k] = p.bytes;
@@ -277,7 +310,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         const std::size_t r = runOfPlace[k];
         Place &p = places[k];
         // Most places are one transfer that notes no block: its bytes whole.
-        if (const std::span<const std::size_t> one = of(r); one.size() == 1 && transfers[one[0]].blocks.empty()) {
+        if (const std::span<const Index> one = of(r); one.size() == 1 && transfers[one[0]].blocks.empty()) {
             const std::size_t i = one[0];
             const PlannedTransfer &t = transfers[i];
             p.address = t.address;
@@ -297,7 +330,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         // A declared run holds only the bytes from its first transfer to the
         // end of its last: around them nothing is written.
         GameAddress lo = runs[r].end, hi = runs[r].begin;
-        for (std::size_t i : of(r)) {
+        for (const Index i : of(r)) {
             lo = std::min(lo, transfers[i].address);
             hi = std::max<GameAddress>(hi, transfers[i].address + static_cast<GameAddress>(transfers[i].bytes.size()));
             for (const PlannedBlock &b : transfers[i].blocks) {
@@ -316,7 +349,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         p.leadsInto.clear();
         covered.clear();
         p.gameBytes = true;
-        for (std::size_t i : of(r)) {
+        for (const Index i : of(r)) {
             const PlannedTransfer &t = transfers[i];
             const std::size_t at = t.address - lo;
             std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
@@ -358,21 +391,24 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     // order places that lead into one another: strongOf(k). Each once, in
     // the order first found.
     const auto placeAt = [&](GameAddress a) {
-        const std::size_t r = runOf(a);
+        const Index r = runOf(a);
         return r == kNone ? kNone : placeOfRun[r];
     };
-    List<std::size_t> leadFrom(count + 1, 0, memory), leadList(memory), strongFrom(count + 1, 0, memory),
-        strongList(memory), leadSeen(count, kNone, memory), strongSeen(count, kNone, memory);
+    const std::span<Index> leadFrom = scratch.take<Index>(count + 1), strongFrom = scratch.take<Index>(count + 1);
+    leadFrom[0] = strongFrom[0] = 0;
+    List<Index> leadList(memory), strongList(memory);
+    const std::span<Index> leadSeen = scratch.take<Index>(count, kNone), strongSeen = scratch.take<Index>(count, kNone);
     // Whether `a` is the start of place `into` or of a block in it.
     const auto startsAt = [&](std::size_t into, GameAddress a) {
         return places[into].address == a ||
                std::ranges::find(places[into].blocks, a, &PlannedBlock::address) != places[into].blocks.end();
     };
     List<GameAddress> weak(memory);
-    List<std::uint32_t> candidates(memory);
+    std::span<std::uint32_t> candidates;
     // The pages that hold a place: an address elsewhere leads nowhere.
     constexpr unsigned kPageBits = 12;
-    List<std::uint64_t> pageHolds(runs.empty() ? 0 : ((highest - 1 - lowest) >> (kPageBits + 6)) + 1, 0, memory);
+    const std::span<std::uint64_t> pageHolds =
+        scratch.take<std::uint64_t>(runs.empty() ? 0 : ((highest - 1 - lowest) >> (kPageBits + 6)) + 1, 0);
     for (std::size_t k = 0; k < count; ++k)
         for (GameAddress page = (places[k].address - lowest) >> kPageBits;
              page <= (places[k].end() - 1 - lowest) >> kPageBits; ++page)
@@ -390,8 +426,8 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         const std::span<const std::uint8_t> placeBytes = bytesOf[k];
         const GameAddress placeAddress = addressOf[k];
         if (placeBytes.size() < 4 && !blocksIn[k]) {
-            leadFrom[k + 1] = leadList.size();
-            strongFrom[k + 1] = strongList.size();
+            leadFrom[k + 1] = static_cast<Index>(leadList.size());
+            strongFrom[k + 1] = static_cast<Index>(strongList.size());
             continue;
         }
         Place &p = places[k];
@@ -399,16 +435,16 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         const auto lead = [&](GameAddress target, bool isStrong) {
             if (!mayLead(target))
                 return;
-            const std::size_t into = placeAt(target);
+            const Index into = placeAt(target);
             if (into == kNone || into == k)
                 return;
             if (leadSeen[into] != k) {
-                leadSeen[into] = k;
+                leadSeen[into] = static_cast<Index>(k);
                 leadList.push_back(into);
                 p.leadsInto.push_back(addressOf[into]);
             }
             if (isStrong && strongSeen[into] != k) {
-                strongSeen[into] = k;
+                strongSeen[into] = static_cast<Index>(k);
                 strongList.push_back(into);
             }
         };
@@ -438,7 +474,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         const bool data = placeAddress >= areas.dataBegin && placeAddress < areas.dataEnd;
         if (!data) {
             // A hook: a call or jump at the start of a transfer.
-            for (std::size_t i : of(runOfPlace[k])) {
+            for (const Index i : of(runOfPlace[k])) {
                 const Run &t = joinedRuns.transferRuns[i];
                 GameAddress to = 0;
                 if (t.end - t.begin >= 5 &&
@@ -451,9 +487,9 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             // 4-byte value in the span of the places, or a byte that may
             // start a call or jump.
             if (candidates.size() < size)
-                candidates.resize(size);
+                candidates = scratch.take<std::uint32_t>(std::max(size, 2 * candidates.size()));
             const std::size_t found = WorthALook(bytes, size, lowest, highest - lowest, candidates.data());
-            for (const std::size_t i : std::span(candidates.data(), found)) {
+            for (const std::size_t i : candidates.first(found)) {
                 GameAddress value = 0;
                 std::memcpy(&value, bytes + i, 4);
                 if (mayLead(value))
@@ -470,56 +506,61 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
                     continue;
                 if (gameCode)
                     target(to);
-                else if (const std::size_t into = placeAt(to); into != kNone && startsAt(into, to))
+                else if (const Index into = placeAt(to); into != kNone && startsAt(into, to))
                     target(to);
             }
         }
         for (GameAddress to : weak)
             lead(to, false);
-        leadFrom[k + 1] = leadList.size();
-        strongFrom[k + 1] = strongList.size();
+        leadFrom[k + 1] = static_cast<Index>(leadList.size());
+        strongFrom[k + 1] = static_cast<Index>(strongList.size());
     }
     const auto leadsOf = [&](std::size_t k) {
-        return std::span<const std::size_t>(leadList.data() + leadFrom[k], leadFrom[k + 1] - leadFrom[k]);
+        return std::span<const Index>(leadList.data() + leadFrom[k], leadFrom[k + 1] - leadFrom[k]);
     };
     const auto strongOf = [&](std::size_t k) {
-        return std::span<const std::size_t>(strongList.data() + strongFrom[k], strongFrom[k + 1] - strongFrom[k]);
+        return std::span<const Index>(strongList.data() + strongFrom[k], strongFrom[k + 1] - strongFrom[k]);
     };
 
     // Each place's turn: the game's own bytes first, then by the last
     // transfer.
     // (Each transfer is the last of one place at most: by it, in one pass.)
-    List<std::size_t> byLast(transfers.size(), kNone, memory), byTurn(memory), turn(count, 0, memory);
+    const std::span<Index> byLast = scratch.take<Index>(transfers.size(), kNone);
+    const std::span<Index> byTurn = scratch.take<Index>(count), turn = scratch.take<Index>(count);
     for (std::size_t k = 0; k < count; ++k)
-        byLast[lastOf[k]] = k;
-    byTurn.reserve(count);
+        byLast[lastOf[k]] = static_cast<Index>(k);
+    std::size_t turns = 0;
     for (const bool gameBytes : {true, false})
-        for (std::size_t k : byLast)
+        for (const Index k : byLast)
             if (k != kNone && static_cast<bool>(gameBytesOf[k]) == gameBytes)
-                byTurn.push_back(k);
-    for (std::size_t t = 0; t < byTurn.size(); ++t)
-        turn[byTurn[t]] = t;
+                byTurn[turns++] = k;
+    for (std::size_t t = 0; t < count; ++t)
+        turn[byTurn[t]] = static_cast<Index>(t);
 
     // Places that lead into one another (a hook into a block that jumps
     // back into the hook's patch) are one group: its places in the free
     // memory go first, nothing of the game's leads there yet; then those
     // over the game's code. Each group is due at the turn of its last place.
     // The members of group g: members[groupFrom[g] .. groupFrom[g + 1]).
-    List<std::size_t> group(count, kNone, memory), index(count, kNone, memory), low(count, 0, memory);
-    List<std::size_t> stack(memory), members(memory), groupFrom(1, 0, memory);
-    List<std::uint8_t> onStack(count, false, memory);
+    const std::span<Index> group = scratch.take<Index>(count), index = scratch.take<Index>(count, kNone),
+                           low = scratch.take<Index>(count);
+    const std::span<Index> stack = scratch.take<Index>(count), members = scratch.take<Index>(count),
+                           groupFrom = scratch.take<Index>(count + 1);
+    std::size_t stacked = 0, groups = 0;
+    groupFrom[0] = 0;
+    const std::span<std::uint8_t> onStack = scratch.take<std::uint8_t>(count, false);
     // Most places lead nowhere and nothing leads into them: each is in at
     // its turn, with no group to find.
-    List<std::uint8_t> ledInto(count, 0, memory);
-    for (const std::size_t into : leadList)
+    const std::span<std::uint8_t> ledInto = scratch.take<std::uint8_t>(count, false);
+    for (const Index into : leadList)
         ledInto[into] = 1;
     const auto alone = [&](std::size_t k) { return leadFrom[k] == leadFrom[k + 1] && !ledInto[k]; };
-    std::size_t counter = 0;
-    const auto connect = [&](auto &self, std::size_t v) -> void {
+    Index counter = 0;
+    const auto connect = [&](auto &self, Index v) -> void {
         index[v] = low[v] = counter++;
-        stack.push_back(v);
+        stack[stacked++] = v;
         onStack[v] = true;
-        for (std::size_t w : leadsOf(v)) {
+        for (const Index w : leadsOf(v)) {
             if (index[w] == kNone) {
                 self(self, w);
                 low[v] = std::min(low[v], low[w]);
@@ -529,79 +570,82 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         }
         if (low[v] != index[v])
             return;
-        std::size_t w;
+        std::size_t at = groupFrom[groups];
+        Index w;
         do {
-            w = stack.back();
-            stack.pop_back();
+            w = stack[--stacked];
             onStack[w] = false;
-            group[w] = groupFrom.size() - 1;
-            members.push_back(w);
+            group[w] = static_cast<Index>(groups);
+            members[at++] = w;
         } while (w != v);
-        groupFrom.push_back(members.size());
+        groupFrom[++groups] = static_cast<Index>(at);
     };
-    for (std::size_t k : byTurn)
+    for (const Index k : byTurn)
         if (!alone(k) && index[k] == kNone)
             connect(connect, k);
-    const std::size_t groups = groupFrom.size() - 1;
     const auto membersOf = [&](std::size_t g) {
-        return std::span<std::size_t>(members.data() + groupFrom[g], groupFrom[g + 1] - groupFrom[g]);
+        return std::span<Index>(members.data() + groupFrom[g], groupFrom[g + 1] - groupFrom[g]);
     };
     const auto inFree = [&](std::size_t k) { return addressOf[k] >= freeBegin && addressOf[k] < freeEnd; };
-    // The groups each group leads into: groupLeadsOf(g).
-    List<std::size_t> due(groups, 0, memory), groupLeadFrom(groups + 1, 0, memory), groupLeadList(memory),
-        groupSeen(groups, kNone, memory);
-    List<std::uint8_t> visited(count, false, memory);
-    List<std::size_t> sorted(memory);
+    // The groups each group leads into: groupLeadList[groupLeadFrom[g] ..
+    // groupLeadFrom[g + 1]) (no more than the leads of their places).
+    const std::span<Index> due = scratch.take<Index>(groups, 0), groupLeadFrom = scratch.take<Index>(groups + 1),
+                           groupLeadList = scratch.take<Index>(leadList.size()),
+                           groupSeen = scratch.take<Index>(groups, kNone);
+    std::size_t groupLeads = 0;
+    groupLeadFrom[0] = 0;
+    const std::span<std::uint8_t> visited = scratch.take<std::uint8_t>(count, false);
+    List<Index> sorted(memory);
     for (std::size_t g = 0; g < groups; ++g) {
-        const std::span<std::size_t> m = membersOf(g);
+        const std::span<Index> m = membersOf(g);
         if (m.size() > 1) {
-            std::ranges::sort(m, [&](std::size_t a, std::size_t b) {
+            std::ranges::sort(m, [&](Index a, Index b) {
                 return inFree(a) != inFree(b) ? inFree(a) : turn[a] < turn[b];
             });
             // Within the group, a place after those its code's own calls and
             // jumps lead into, as far as they do not lead back.
             sorted.clear();
-            const auto visit = [&](auto &self, std::size_t v) -> void {
+            const auto visit = [&](auto &self, Index v) -> void {
                 visited[v] = true;
-                for (std::size_t w : strongOf(v))
+                for (const Index w : strongOf(v))
                     if (group[w] == g && !visited[w])
                         self(self, w);
                 sorted.push_back(v);
             };
-            for (std::size_t v : m)
+            for (const Index v : m)
                 if (!visited[v])
                     visit(visit, v);
             std::ranges::copy(sorted, m.begin());
         }
-        for (std::size_t k : m) {
+        for (const Index k : m) {
             due[g] = std::max(due[g], turn[k]);
-            for (std::size_t into : leadsOf(k))
+            for (const Index into : leadsOf(k))
                 if (group[into] != g && groupSeen[group[into]] != g) {
-                    groupSeen[group[into]] = g;
-                    groupLeadList.push_back(group[into]);
+                    groupSeen[group[into]] = static_cast<Index>(g);
+                    groupLeadList[groupLeads++] = group[into];
                 }
         }
-        groupLeadFrom[g + 1] = groupLeadList.size();
+        groupLeadFrom[g + 1] = static_cast<Index>(groupLeads);
     }
 
     // The groups in their turn; one that leads into a group not yet in
     // waits for it and goes in right after it.
     // (Each group is due at the turn of one place of its own.)
-    List<std::size_t> groupAt(count, kNone, memory);
+    const std::span<Index> groupAt = scratch.take<Index>(count, kNone);
     for (std::size_t g = 0; g < groups; ++g)
-        groupAt[due[g]] = g;
-    List<std::uint8_t> done(groups, false, memory);
+        groupAt[due[g]] = static_cast<Index>(g);
+    const std::span<std::uint8_t> done = scratch.take<std::uint8_t>(groups, false);
     // The groups waiting for group g, in the order they began to wait: a
     // list through waitNext from waitFirst[g].
-    List<std::size_t> waitFirst(groups, kNone, memory), waitLast(groups, kNone, memory),
-        waitNext(groups, kNone, memory);
+    const std::span<Index> waitFirst = scratch.take<Index>(groups, kNone), waitLast = scratch.take<Index>(groups, kNone),
+                           waitNext = scratch.take<Index>(groups);
     order.clear();
     order.reserve(count);
-    const auto tryGroup = [&](auto &self, std::size_t g) -> void {
+    const auto tryGroup = [&](auto &self, Index g) -> void {
         if (done[g])
             return;
         for (std::size_t l = groupLeadFrom[g]; l < groupLeadFrom[g + 1]; ++l) {
-            const std::size_t into = groupLeadList[l];
+            const Index into = groupLeadList[l];
             if (!done[into]) {
                 // A group waits for one group at a time.
                 (waitLast[into] == kNone ? waitFirst[into] : waitNext[waitLast[into]]) = g;
@@ -611,15 +655,15 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             }
         }
         done[g] = true;
-        const std::span<const std::size_t> m = membersOf(g);
+        const std::span<const Index> m = membersOf(g);
         order.insert(order.end(), m.begin(), m.end());
-        for (std::size_t w = waitFirst[g]; w != kNone;) {
-            const std::size_t next = waitNext[w];
+        for (Index w = waitFirst[g]; w != kNone;) {
+            const Index next = waitNext[w];
             self(self, w);
             w = next;
         }
     };
-    for (std::size_t t = 0; t < byTurn.size(); ++t)
+    for (std::size_t t = 0; t < count; ++t)
         if (alone(byTurn[t]))
             order.push_back(byTurn[t]);
         else if (groupAt[t] != kNone)
