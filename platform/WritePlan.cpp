@@ -117,52 +117,56 @@ JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
         GameAddress end;
         Index transfer;
     };
+    std::size_t n = joined.size();  // (at most)
+    for (const PlannedTransfer &t : transfers)
+        n += 1 + t.blocks.size();
+    const std::span<Item> items = scratch.take<Item>(n);
     const std::span<Run> transferRuns = scratch.take<Run>(transfers.size());
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < transfers.size(); ++i) {
-        const PlannedTransfer &t = transfers[i];
-        transferRuns[i] = {t.address, t.address + static_cast<GameAddress>(t.bytes.size())};
-        if (!t.bytes.empty())
-            n += 1 + t.blocks.size();
-    }
-    for (const auto &[begin, end] : joined)
-        n += begin < end;
-    std::span<Item> items = scratch.take<Item>(n), sorted = scratch.take<Item>(n);
     n = 0;
     for (std::size_t i = 0; i < transfers.size(); ++i) {
         const PlannedTransfer &t = transfers[i];
+        transferRuns[i] = {t.address, t.address + static_cast<GameAddress>(t.bytes.size())};
         if (t.bytes.empty())
             continue;
-        items[n++] = {t.address, t.address + static_cast<GameAddress>(t.bytes.size()), static_cast<Index>(i)};
+        items[n++] = {transferRuns[i].begin, transferRuns[i].end, static_cast<Index>(i)};
         for (const PlannedBlock &b : t.blocks)
             items[n++] = {b.address, b.address + b.length, kNone};
     }
     for (const auto &[begin, end] : joined)
         if (begin < end)
             items[n++] = {begin, end, kNone};
-    // By their first byte: three passes of a radix sort, 11 bits each.
-    constexpr unsigned kBits = 11;
-    std::array<Index, (1u << kBits) + 1> first;
-    for (unsigned shift = 0; shift < 32; shift += kBits) {
-        first.fill(0);
-        for (const Item &item : items)
-            ++first[((item.begin >> shift) & ((1u << kBits) - 1)) + 1];
-        std::partial_sum(first.begin(), first.end(), first.begin());
-        for (const Item &item : items)
-            sorted[first[(item.begin >> shift) & ((1u << kBits) - 1)]++] = item;
-        std::swap(items, sorted);
+    // By their first byte: a radix sort of keys (first byte, item) by the
+    // three digits of 11 bits of the first byte, the counts of all three
+    // taken in one go.
+    constexpr unsigned kBits = 11, kDigits = 1u << kBits;
+    std::span<std::uint64_t> keys = scratch.take<std::uint64_t>(n), sorted = scratch.take<std::uint64_t>(n);
+    const std::span<Index> counts = scratch.take<Index>(3 * kDigits, 0);
+    for (std::size_t j = 0; j < n; ++j) {
+        const GameAddress begin = items[j].begin;
+        keys[j] = std::uint64_t{begin} << 32 | j;
+        ++counts[begin & (kDigits - 1)];
+        ++counts[kDigits + (begin >> kBits & (kDigits - 1))];
+        ++counts[2 * kDigits + (begin >> 2 * kBits)];
+    }
+    for (unsigned pass = 0; pass < 3; ++pass) {
+        const std::span<Index> first = counts.subspan(pass * kDigits, kDigits);
+        std::exclusive_scan(first.begin(), first.end(), first.begin(), Index{0});
+        for (const std::uint64_t key : keys)
+            sorted[first[key >> (32 + pass * kBits) & (kDigits - 1)]++] = key;
+        std::swap(keys, sorted);
     }
     // At most one run for each item.
-    const std::span<Run> runs = scratch.take<Run>(items.size());
+    const std::span<Run> runs = scratch.take<Run>(n);
     const std::span<Index> runOfTransfer = scratch.take<Index>(transfers.size(), kNone);
     std::size_t count = 0;
-    for (const Item &item : items) {
+    for (const std::uint64_t key : keys) {
+        const Item &item = items[static_cast<std::uint32_t>(key)];
         if (count != 0 && item.begin < runs[count - 1].end)
             runs[count - 1].end = std::max(runs[count - 1].end, item.end);
         else
             runs[count++] = {item.begin, item.end};
         if (item.transfer != kNone)
-            runOfTransfer[item.transfer] = count - 1;
+            runOfTransfer[item.transfer] = static_cast<Index>(count - 1);
     }
     return {runs.first(count), runOfTransfer, transferRuns};
 }
