@@ -279,7 +279,9 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     for (std::size_t i = 0; i < transfers.size(); ++i)
         if (runOfTransfer[i] != kNone)
             byRun[firstOf[runOfTransfer[i] + 1]++] = static_cast<Index>(i);
-    const auto of = [&](std::size_t r) { return std::span<const Index>(byRun.data() + firstOf[r], firstOf[r + 1] - firstOf[r]); };
+    const auto of = [&](std::size_t r) {
+        return std::span<const Index>(byRun.data() + firstOf[r], firstOf[r + 1] - firstOf[r]);
+    };
 
     // One place for each run that a transfer writes, by address. The places
     // of the last call lend their storage: the place at the same index is
@@ -478,12 +480,15 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
         const bool data = placeAddress >= areas.dataBegin && placeAddress < areas.dataEnd;
         if (!data) {
             // A hook: a call or jump at the start of a transfer.
+            bool hookAtStart = false;
             for (const Index i : of(runOfPlace[k])) {
                 const Run &t = joinedRuns.transferRuns[i];
                 GameAddress to = 0;
                 if (t.end - t.begin >= 5 &&
-                    Rel32Target(t.begin, placeBytes.subspan(t.begin - placeAddress, t.end - t.begin), to))
+                    Rel32Target(t.begin, placeBytes.subspan(t.begin - placeAddress, t.end - t.begin), to)) {
                     target(to);
+                    hookAtStart = hookAtStart || t.begin == placeAddress;
+                }
             }
             const std::uint8_t *bytes = placeBytes.data();
             const std::size_t size = placeBytes.size();
@@ -493,11 +498,21 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             if (candidates.size() < size)
                 candidates = scratch.take<std::uint32_t>(std::max(size, 2 * candidates.size()));
             const std::size_t found = WorthALook(bytes, size, lowest, highest - lowest, candidates.data());
-            for (const std::size_t i : candidates.first(found)) {
+            const auto valueAt = [&](std::size_t i) {
                 GameAddress value = 0;
                 std::memcpy(&value, bytes + i, 4);
                 if (mayLead(value))
                     target(value);
+            };
+            std::span<const std::uint32_t> look = candidates.first(found);
+            // A hook at the first byte (the first offset worth a look) is in
+            // already: there only the 4-byte value.
+            if (hookAtStart) {
+                valueAt(0);
+                look = look.subspan(1);
+            }
+            for (const std::size_t i : look) {
+                valueAt(i);
                 // Over the game's code every call and jump; in the free
                 // memory those that land on the start of a place or block
                 // (code held as data bytes).
@@ -603,9 +618,8 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     for (std::size_t g = 0; g < groups; ++g) {
         const std::span<Index> m = membersOf(g);
         if (m.size() > 1) {
-            std::ranges::sort(m, [&](Index a, Index b) {
-                return inFree(a) != inFree(b) ? inFree(a) : turn[a] < turn[b];
-            });
+            std::ranges::sort(m,
+                              [&](Index a, Index b) { return inFree(a) != inFree(b) ? inFree(a) : turn[a] < turn[b]; });
             // Within the group, a place after those its code's own calls and
             // jumps lead into, as far as they do not lead back.
             sorted.clear();
@@ -641,8 +655,8 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
     const std::span<std::uint8_t> done = scratch.take<std::uint8_t>(groups, false);
     // The groups waiting for group g, in the order they began to wait: a
     // list through waitNext from waitFirst[g].
-    const std::span<Index> waitFirst = scratch.take<Index>(groups, kNone), waitLast = scratch.take<Index>(groups, kNone),
-                           waitNext = scratch.take<Index>(groups);
+    const std::span<Index> waitFirst = scratch.take<Index>(groups, kNone),
+                           waitLast = scratch.take<Index>(groups, kNone), waitNext = scratch.take<Index>(groups);
     order.clear();
     order.reserve(count);
     const auto tryGroup = [&](auto &self, Index g) -> void {
