@@ -220,6 +220,73 @@ std::size_t WorthALook(const std::uint8_t *bytes, std::size_t size, GameAddress 
     return found;
 }
 
+// Place `p` made of the transfers `of` the run `run` (in the order they
+// were made) when they are several or one notes blocks; `covered` is
+// storage for the spans they write. (A function of its own: within
+// PlanPlaces the compiler would no longer put the small helpers of its
+// loops in line.)
+void FillJoined(Place &p, std::span<const PlannedTransfer> transfers, std::span<const Index> of, Run run,
+                List<std::pair<std::size_t, std::size_t>> &covered)
+{
+    // A declared run holds only the bytes from its first transfer to the
+    // end of its last: around them nothing is written.
+    GameAddress lo = run.end, hi = run.begin;
+    for (const Index i : of) {
+        lo = std::min(lo, transfers[i].address);
+        hi = std::max<GameAddress>(hi, transfers[i].address + static_cast<GameAddress>(transfers[i].bytes.size()));
+        for (const PlannedBlock &b : transfers[i].blocks) {
+            lo = std::min(lo, b.address);
+            hi = std::max<GameAddress>(hi, b.address + b.length);
+        }
+    }
+    p.address = lo;
+    LetGoOfSpareStorage(p.bytes, hi - lo);
+    p.bytes.resize(hi - lo);
+    p.gaps.clear();
+    p.names.clear();
+    p.origins.clear();
+    p.blocks.clear();
+    p.transfers.clear();
+    p.leadsInto.clear();
+    covered.clear();
+    p.gameBytes = true;
+    for (const Index i : of) {
+        const PlannedTransfer &t = transfers[i];
+        const std::size_t at = t.address - lo;
+        std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
+        covered.emplace_back(at, at + t.bytes.size());
+        // A block written in pieces is named once.
+        constexpr std::string_view kAnd = "、";
+        if (!t.names.empty() && p.names != t.names &&
+            !(p.names.ends_with(t.names) &&
+              std::string_view(p.names).substr(0, p.names.size() - t.names.size()).ends_with(kAnd))) {
+            if (!p.names.empty())
+                p.names += kAnd;
+            p.names += t.names;
+        }
+        if (std::ranges::find(p.origins, t.origin) == p.origins.end())
+            p.origins.push_back(t.origin);
+        p.blocks.insert(p.blocks.end(), t.blocks.begin(), t.blocks.end());
+        p.last = i;
+        p.transfers.push_back(i);
+        p.gameBytes = p.gameBytes && t.gameBytes;
+    }
+    // The bytes no transfer writes (the game's, read when the place goes
+    // in; none until then).
+    if (covered.size() > 1)
+        std::ranges::sort(covered);
+    std::size_t reach = 0;
+    for (const auto &[from, to] : covered) {
+        if (from > reach)
+            p.gaps.emplace_back(reach, from - reach);
+        reach = std::max(reach, to);
+    }
+    if (reach < p.bytes.size())
+        p.gaps.emplace_back(reach, p.bytes.size() - reach);
+    for (const auto &[offset, length] : p.gaps)
+        std::memset(p.bytes.data() + offset, 0, length);
+}
+
 }  // namespace
 
 void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std::pair<GameAddress, GameAddress>> joined,
@@ -333,63 +400,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             keep(k);
             continue;
         }
-        // A declared run holds only the bytes from its first transfer to the
-        // end of its last: around them nothing is written.
-        GameAddress lo = runs[r].end, hi = runs[r].begin;
-        for (const Index i : of(r)) {
-            lo = std::min(lo, transfers[i].address);
-            hi = std::max<GameAddress>(hi, transfers[i].address + static_cast<GameAddress>(transfers[i].bytes.size()));
-            for (const PlannedBlock &b : transfers[i].blocks) {
-                lo = std::min(lo, b.address);
-                hi = std::max<GameAddress>(hi, b.address + b.length);
-            }
-        }
-        p.address = lo;
-        LetGoOfSpareStorage(p.bytes, hi - lo);
-        p.bytes.resize(hi - lo);
-        p.gaps.clear();
-        p.names.clear();
-        p.origins.clear();
-        p.blocks.clear();
-        p.transfers.clear();
-        p.leadsInto.clear();
-        covered.clear();
-        p.gameBytes = true;
-        for (const Index i : of(r)) {
-            const PlannedTransfer &t = transfers[i];
-            const std::size_t at = t.address - lo;
-            std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
-            covered.emplace_back(at, at + t.bytes.size());
-            // A block written in pieces is named once.
-            constexpr std::string_view kAnd = "、";
-            if (!t.names.empty() && p.names != t.names &&
-                !(p.names.ends_with(t.names) &&
-                  std::string_view(p.names).substr(0, p.names.size() - t.names.size()).ends_with(kAnd))) {
-                if (!p.names.empty())
-                    p.names += kAnd;
-                p.names += t.names;
-            }
-            if (std::ranges::find(p.origins, t.origin) == p.origins.end())
-                p.origins.push_back(t.origin);
-            p.blocks.insert(p.blocks.end(), t.blocks.begin(), t.blocks.end());
-            p.last = i;
-            p.transfers.push_back(i);
-            p.gameBytes = p.gameBytes && t.gameBytes;
-        }
-        // The bytes no transfer writes (the game's, read when the place goes
-        // in; none until then).
-        if (covered.size() > 1)
-            std::ranges::sort(covered);
-        std::size_t reach = 0;
-        for (const auto &[from, to] : covered) {
-            if (from > reach)
-                p.gaps.emplace_back(reach, from - reach);
-            reach = std::max(reach, to);
-        }
-        if (reach < p.bytes.size())
-            p.gaps.emplace_back(reach, p.bytes.size() - reach);
-        for (const auto &[offset, length] : p.gaps)
-            std::memset(p.bytes.data() + offset, 0, length);
+        FillJoined(p, transfers, of(r), runs[r], covered);
         keep(k);
     }
 
