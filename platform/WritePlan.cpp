@@ -387,13 +387,20 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
             const std::size_t i = one[0];
             const PlannedTransfer &t = transfers[i];
             p.address = t.address;
+            // (The place at this index most often held as many bytes
+            // before: then a plain copy.)
             LetGoOfSpareStorage(p.bytes, t.bytes.size());
-            p.bytes.assign(t.bytes.begin(), t.bytes.end());
+            if (p.bytes.size() == t.bytes.size())
+                std::memcpy(p.bytes.data(), t.bytes.data(), t.bytes.size());
+            else
+                p.bytes.assign(t.bytes.begin(), t.bytes.end());
             p.gaps.clear();
             p.names.assign(t.names);
-            p.origins.assign(1, t.origin);
+            p.origins.clear();
+            p.origins.push_back(t.origin);
             p.blocks.clear();
-            p.transfers.assign(1, i);
+            p.transfers.clear();
+            p.transfers.push_back(i);
             p.leadsInto.clear();
             p.last = i;
             p.gameBytes = t.gameBytes;
