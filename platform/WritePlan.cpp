@@ -178,36 +178,44 @@ std::size_t WorthALook(const std::uint8_t *bytes, std::size_t size, GameAddress 
                        std::uint32_t *out)
 {
     std::size_t found = 0, i = 0;
+    const auto take = [&](std::size_t at, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1)
+            out[found++] = static_cast<std::uint32_t>(at + static_cast<std::size_t>(std::countr_zero(mask)));
+    };
 #if defined(__SSE2__)
-    // Sixteen offsets at a time: four loads give the values at i + 4j + k
-    // (load k, lane j), one the bytes at i .. i + 15.
-    static constexpr auto kSpread = [] {
-        std::array<std::uint16_t, 16> spread{};
-        for (unsigned m = 0; m < 16; ++m)
-            for (unsigned j = 0; j < 4; ++j)
-                if (m >> j & 1)
-                    spread[m] = static_cast<std::uint16_t>(spread[m] | 1u << (4 * j));
-        return spread;
-    }();
     const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
     const __m128i base = _mm_set1_epi32(static_cast<int>(from));
     const __m128i limit = _mm_set1_epi32(static_cast<int>(span ^ 0x80000000u));
     const __m128i e8 = _mm_set1_epi8(static_cast<char>(0xE8)), e9 = _mm_set1_epi8(static_cast<char>(0xE9)),
                   f0 = _mm_set1_epi8(0x0F);
-    for (; i + 19 <= size; i += 16) {
-        unsigned mask = 0;
-        for (unsigned k = 0; k < 4; ++k) {
-            const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + k));
-            // (value - from) < span, unsigned, as a signed compare.
-            const __m128i offset = _mm_xor_si128(_mm_sub_epi32(values, base), sign);
-            const auto in = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(offset, limit))));
-            mask |= static_cast<unsigned>(kSpread[in]) << k;
+    // The sixteen offsets from `at` (19 bytes), bit j for at + j.
+    const auto sixteen = [&](const std::uint8_t *at) {
+        // Load k holds the values at at + 4j + k in lane j; (value - from)
+        // < span, unsigned, as a signed compare.
+        const auto inSpan = [&](unsigned k) {
+            const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + k));
+            return _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(values, base), sign), limit);
+        };
+        const __m128i in0 = inSpan(0), in1 = inSpan(1), in2 = inSpan(2), in3 = inSpan(3);
+        // Put in the order of the offsets, then narrowed to a byte each.
+        const __m128i low01 = _mm_unpacklo_epi32(in0, in1), low23 = _mm_unpacklo_epi32(in2, in3);
+        const __m128i high01 = _mm_unpackhi_epi32(in0, in1), high23 = _mm_unpackhi_epi32(in2, in3);
+        const __m128i values =
+            _mm_packs_epi16(_mm_packs_epi32(_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23)),
+                            _mm_packs_epi32(_mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)));
+        const __m128i ops = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i calls =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(ops, e8), _mm_cmpeq_epi8(ops, e9)), _mm_cmpeq_epi8(ops, f0));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(values, calls)));
+    };
+    if (size >= 19) {
+        // The last step ends at the last 4 bytes: it goes back over
+        // offsets looked at already, and leaves them out.
+        for (; i + 4 <= size; i += 16) {
+            const std::size_t at = std::min(i, size - 19);
+            take(i, sixteen(bytes + at) >> (i - at));
         }
-        const __m128i ops = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-        mask |= static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(ops, e8), _mm_cmpeq_epi8(ops, e9)), _mm_cmpeq_epi8(ops, f0))));
-        for (; mask != 0; mask &= mask - 1)
-            out[found++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(mask)));
+        return found;
     }
 #endif
     for (; i + 4 <= size; ++i) {

@@ -202,3 +202,30 @@ TEST(WritePlan, ATableLeadsIntoEveryPlaceWhoseAddressItHolds)
     EXPECT_EQ(leads, targets);
     EXPECT_EQ(Order(places).back(), table) << "after every place it leads into";
 }
+
+// The scan finds an address, or over the game's code a call, at every
+// offset of a place of any length: shorter than one step of the scan, a
+// step and some bytes (the last step goes back over offsets it looked at
+// already), several steps.
+TEST(WritePlan, AnAddressOrACallAtAnyOffsetOfAPlaceOfAnyLengthLeads)
+{
+    const GameAddress table = 0x008A3000, code = 0x00401000, target = 0x008A4000;
+    for (std::size_t size = 4; size <= 56; ++size)
+        for (std::size_t offset = 0; offset + 4 <= size; ++offset) {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", offset " << offset);
+            Bytes address(size, 0x90), call(size, 0x90);
+            for (std::size_t b = 0; b < 4; ++b)
+                address[offset + b] = static_cast<std::uint8_t>(target >> (8 * b));
+            const Bytes rel32 = Rel32(0xE8, code + static_cast<GameAddress>(offset), target);
+            std::copy_n(rel32.begin(), std::min<std::size_t>(5, size - offset), call.begin() + offset);
+            const std::vector<PlannedTransfer> transfers = {Transfer(target, {0xC3}), Transfer(table, address),
+                                                            Transfer(code, call)};
+            const std::vector<Place> places = game::PlanPlaces(transfers, {}, kAreas);
+            const auto leadsOf = [&](GameAddress at) {
+                return std::ranges::find(places, at, &Place::address)->leadsInto;
+            };
+            EXPECT_EQ(leadsOf(table), std::vector<GameAddress>{target});
+            EXPECT_EQ(leadsOf(code),
+                      offset + 5 <= size ? std::vector<GameAddress>{target} : std::vector<GameAddress>{});
+        }
+}
