@@ -18,7 +18,13 @@ bool TMainForm::GameAnswers()
 
 bool TMainForm::GameStillAttached()
 {
-    return attachedPid_ > 0 && GameAnswers() && processes().processStart(attachedPid_) == attachedStart_;
+    // A handle bound to its process that still reads is that process: only
+    // another, or one of another process system than the one now asked,
+    // needs the system's word that the process at the number is the one
+    // that started then.
+    return attachedPid_ > 0 && GameAnswers() &&
+           ((hGameProcess->boundToItsProcess() && attachedBy_ == &processes()) ||
+            processes().processStart(attachedPid_) == attachedStart_);
 }
 
 void TMainForm::BtnAttachedClick()
@@ -76,6 +82,7 @@ void TMainForm::AttachGame()
     hGameProcess = system.openProcess(pid, result);
     attachedPid_ = pid;
     attachedStart_ = start;
+    attachedBy_ = &system;
 
     id = 0;
     const bool readOk = hGameProcess && hGameProcess->read(GameIdAddress, &id, sizeof id);

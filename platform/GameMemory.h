@@ -26,6 +26,11 @@ public:
     // Writes exactly `size` bytes at `address`, also into read-only code pages;
     // false when the bytes could not all be written.
     virtual bool write(GameAddress address, const void *buffer, std::size_t size) = 0;
+    // Whether the handle reaches only the process, and the program, it was
+    // opened on: once that process has ended or started another program,
+    // nothing reads through it, so a handle that reads is still that very
+    // process. False for a handle that may go on reading another.
+    virtual bool boundToItsProcess() const { return false; }
 };
 
 // One entry of the process list.

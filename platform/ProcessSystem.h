@@ -40,6 +40,10 @@ public:
 
     bool read(GameAddress address, void *buffer, std::size_t size) override;
     bool write(GameAddress address, const void *buffer, std::size_t size) override;
+    // The descriptor holds the memory of the program the process ran when it
+    // was opened: after the process ends or runs another program it reads
+    // nothing, whatever process later has the number.
+    bool boundToItsProcess() const override { return true; }
 
     int fd() const noexcept { return fd_; }
 

@@ -43,6 +43,10 @@ public:
     WindowsProcessMemory(const WindowsProcessMemory &) = delete;
     WindowsProcessMemory &operator=(const WindowsProcessMemory &) = delete;
 
+    // A process handle is that process: once it has ended nothing reads
+    // through it.
+    bool boundToItsProcess() const override { return true; }
+
     bool read(GameAddress address, void *buffer, std::size_t size) override
     {
         SIZE_T done = 0;

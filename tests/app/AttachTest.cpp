@@ -220,6 +220,27 @@ TEST_F(AttachStandIn, NoticesAnEndedGameAndANewOne)
     form->Processes = nullptr;
 }
 
+// A handle that still reads is still the game only for the process system
+// that opened it: asked through another one, the attach looks again.
+TEST_F(AttachStandIn, AnotherProcessSystemIsAskedAgain)
+{
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    form->BtnAttachedClick();
+    ASSERT_TRUE(form->GameStillAttached());
+
+    FakeProcessSystem other;
+    auto &fake = other.addProcess(20, "MORAVPK.EXE");
+    form->Processes = &other;
+    EXPECT_FALSE(form->GameStillAttached());
+    form->BtnAttachedClick();
+    EXPECT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
+    EXPECT_EQ(fake.peek(0x008A8028, 4), (std::vector<std::uint8_t>{0x78, 0x56, 0x34, 0x12}));
+    EXPECT_EQ(game.read32(0x008A8028), 0u) << "nothing went to the game of the other system";
+    form->Processes = nullptr;
+}
+
 // One game, two instances of the program: the second one says so and writes
 // nothing until the first lets go of the game. A hold file left by an
 // instance that ended holds nothing.

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -528,6 +529,74 @@ TEST(GameMemoryTransfer, StaysWithTheProcessItWasOpenedOn)
     ASSERT_TRUE(memory->write(0x07201B30, &value, sizeof value));
     EXPECT_EQ(read32(*open(second.pid()), 0x07201B30), 0u);
     EXPECT_EQ(read32(*open(first.pid()), 0x07201B30), value);
+}
+
+// A handle reaches only the program its process ran when it was opened:
+// once the process (the same number) runs another program, nothing reads
+// through it, even where the new program has the same bytes mapped. So a
+// handle that still reads is that very process (boundToItsProcess).
+TEST(GameMemoryTransfer, ReadsNothingOnceItsProcessRunsAnotherProgram)
+{
+    constexpr std::uint32_t kMark = 0xDEADBEEF;
+    const std::string standIn = testsupport::StandInGame::executablePath();
+    const std::string testArg = "--test=" + std::to_string(::getpid());
+    int go[2], in[2], out[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        const std::uintptr_t page = standin::kIdentificationAddress & ~std::uintptr_t{0xFFF};
+        void *mapped = ::mmap(reinterpret_cast<void *>(page), 0x1000, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (mapped != reinterpret_cast<void *>(page))
+            ::_exit(1);
+        std::memcpy(reinterpret_cast<void *>(std::uintptr_t{standin::kIdentificationAddress}), &kMark, sizeof kMark);
+        char c = 0;
+        if (::read(go[0], &c, 1) != 1)
+            ::_exit(2);
+        ::execl(standIn.c_str(), "MORAVPK.EXE", testArg.c_str(), static_cast<char *>(nullptr));
+        ::_exit(3);
+    }
+    ASSERT_GT(child, 0);
+    // The child and the stand-in it becomes end with the test, failed or not.
+    struct Reap {
+        pid_t pid;
+        ~Reap()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{child};
+    for (int fd : {go[0], in[0], out[1]})
+        ::close(fd);
+
+    auto before = open(child);
+    ASSERT_NE(before, nullptr);
+    std::uint32_t value = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(before->read(standin::kIdentificationAddress, &value, sizeof value) && value == kMark) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(value, kMark) << "the child's page before it runs the stand-in";
+
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    std::string said;
+    char buffer[64];
+    for (ssize_t n; said.find('\n') == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ASSERT_EQ(said, "ready\n") << "the stand-in runs in the same process";
+
+    EXPECT_EQ(read32(*open(child), standin::kIdentificationAddress), standin::kSupportedVersion);
+    EXPECT_TRUE(before->boundToItsProcess());
+    EXPECT_FALSE(before->read(standin::kIdentificationAddress, &value, sizeof value));
+    EXPECT_FALSE(before->write(standin::kIdentificationAddress, &kMark, sizeof kMark));
+    EXPECT_EQ(read32(*open(child), standin::kIdentificationAddress), standin::kSupportedVersion);
+    for (int fd : {go[1], in[1], out[0]})
+        ::close(fd);
 }
 
 // --- The hold against other instances -------------------------------------------
