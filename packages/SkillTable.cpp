@@ -4,6 +4,7 @@
 #include "common/TextCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <span>
@@ -62,15 +63,15 @@ int CategoryIndex(const std::string &text)
 
 void PutLe(std::vector<std::uint8_t> &out, std::uint32_t v, int width)
 {
-    for (int i = 0; i < width; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    const std::array<std::uint8_t, 4> bytes = game::LittleEndian(v, width);
+    out.insert(out.end(), bytes.begin(), bytes.begin() + width);
 }
 
 // The `width` low bytes of `v`, least significant first, at `at` of `into`.
 void PutLe(std::span<std::uint8_t> into, std::size_t at, std::uint32_t v, int width)
 {
-    for (int i = 0; i < width; ++i)
-        into[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    const std::array<std::uint8_t, 4> bytes = game::LittleEndian(v, width);
+    std::copy_n(bytes.begin(), width, into.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // The first row of each number 0-999, by number.

@@ -10,9 +10,6 @@
 
 namespace game {
 
-namespace {
-
-// The little-endian bytes of a value, of which the first `width` count.
 std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value, int width)
 {
     if (width != 1 && width != 2 && width != 4)
@@ -20,8 +17,6 @@ std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value, int width)
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
-
-}  // namespace
 
 Bytes leBytes(std::uint32_t value, int width)
 {

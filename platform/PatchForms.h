@@ -18,6 +18,7 @@
 #include "platform/WritePlan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -37,6 +38,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Little-endian low `width` bytes (1, 2 or 4) of a 32-bit value.
 Bytes leBytes(std::uint32_t value, int width);
+// The same bytes without a heap: all four, of which the first `width` count
+// (std::invalid_argument for a width other than 1, 2 or 4).
+std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value, int width);
 // The 4-byte IEEE-754 single-precision form of a real value.
 Bytes floatBytes(float value);
 

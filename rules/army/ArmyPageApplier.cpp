@@ -22,6 +22,7 @@
 #include "rules/army/ArmyPage.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -409,10 +410,8 @@ private:
     // A slot's value: its `width` (1, 2 or 4) low bytes, least significant first.
     void abilitySlot(GameAddress address, std::uint32_t value, int width)
     {
-        std::uint8_t bytes[4];
-        for (int i = 0; i < width; ++i)
-            bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-        abilityBytes(address, std::span(bytes, static_cast<std::size_t>(width)));
+        const std::array<std::uint8_t, 4> bytes = game::LittleEndian(value, width);
+        abilityBytes(address, std::span(bytes).first(static_cast<std::size_t>(width)));
     }
     // One formula (attack or defence): the static percentages, then the
     // dynamic threshold, each checked only while its button is down and
