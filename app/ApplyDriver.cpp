@@ -15,6 +15,7 @@
 #include "packages/SkillTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -144,11 +145,26 @@ std::string TMainForm::PackageWritingEnded()
     return WritingEndedMessage(Game(), CustomPackageCommandName, {}, SuppliedBlocks);
 }
 
-WritePart TMainForm::WriteGathered()
+std::vector<std::pair<std::string, std::vector<std::string>>>
+TMainForm::OriginRules(std::span<const game::Origin> origins)
 {
-    if (Game().writeGathered())
-        return {};
-    return WritingPart({});
+    std::vector<std::pair<std::string, std::vector<std::string>>> segments;
+    for (const game::Origin &origin : origins) {
+        std::string where = origin.step ? StepCaption(origin.step) : std::string();
+        // An automatic package by its name, as its list shows it.
+        if (const auto package = AutoPackageOrigins().find(origin.trail);
+            origin.trail && package != AutoPackageOrigins().end())
+            where = "定制包“" + package->second + "”";
+        auto segment = std::ranges::find(segments, where, &std::pair<std::string, std::vector<std::string>>::first);
+        if (segment == segments.end())
+            segment = segments.insert(segments.end(), {where, {}});
+        for (const auto &[name, trail] : StepTrails)
+            if (origin.trail && trail.serial == origin.trail)
+                for (std::string &rule : trail.rulesOf(origin.ruleStep))
+                    if (std::ranges::find(segment->second, rule) == segment->second.end())
+                        segment->second.push_back(std::move(rule));
+    }
+    return segments;
 }
 
 WritePart TMainForm::WritingPart(std::string_view step)
@@ -157,22 +173,7 @@ WritePart TMainForm::WritingPart(std::string_view step)
     // A place of the gathered apply: every page and step that wrote into
     // it, by the rules of those steps.
     if (const auto &failed = Game().firstFailedWrite(); failed && !failed->origins.empty()) {
-        std::vector<std::pair<std::string, std::vector<std::string>>> segments;
-        for (const game::Origin &origin : failed->origins) {
-            std::string where = origin.step ? StepCaption(origin.step) : std::string();
-            // An automatic package by its name, as its list shows it.
-            if (const auto package = AutoPackageOrigins().find(origin.trail);
-                origin.trail && package != AutoPackageOrigins().end())
-                where = "定制包“" + package->second + "”";
-            auto segment = std::ranges::find(segments, where, &std::pair<std::string, std::vector<std::string>>::first);
-            if (segment == segments.end())
-                segment = segments.insert(segments.end(), {where, {}});
-            for (const auto &[name, trail] : StepTrails)
-                if (origin.trail && trail.serial == origin.trail)
-                    for (std::string &rule : trail.rulesOf(origin.ruleStep))
-                        if (std::ranges::find(segment->second, rule) == segment->second.end())
-                            segment->second.push_back(std::move(rule));
-        }
+        const auto segments = OriginRules(failed->origins);
         part.where = segments.front().first;
         part.rules = segments.front().second;
         part.others.assign(segments.begin() + 1, segments.end());
@@ -316,7 +317,6 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         {"DuelRebellionAndAIGroups", nullptr, 80},
         {"ApplySkillEffects", nullptr, 90},
         {"ApplyAutoPackages", nullptr, 100},
-        {"FinishApplyProgress", &TMainForm::FinishApplyProgress, -1},
     };
     TPages::forEachPageType([&]<class Page>() {
         for (const rules::ApplyEntry<Page> &entry : Page::applyEntries()) {
@@ -328,6 +328,24 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
         }
     });
     return steps;
+}
+
+std::string TMainForm::StoppedLine()
+{
+    // Also on the console: the window closes right after the stop.
+    const std::string line = std::string(ApplyCommandName) + "已停止，" + std::string(NothingWritten) + "。";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return line;
+}
+
+void TMainForm::SaveApplyLog()
+{
+    if (ApplyLogLines.empty())
+        return;
+    packages::ApplyLog log;
+    for (const std::string &line : ApplyLogLines)
+        log.add(line);
+    saveLog(log, "ApplyRules");
 }
 
 void TMainForm::BtnApplyClick()
@@ -404,6 +422,8 @@ void TMainForm::ApplyAll(bool bound)
     }
     if (wait == WaitResult::Stopped) {
         showAttached();
+        ApplyLogLines.assign(1, StoppedLine());
+        SaveApplyLog();
         return;
     }
 
@@ -424,43 +444,49 @@ void TMainForm::ApplyAll(bool bound)
     // Where a failed write ended the apply.
     WritePart failedPart;
     try {
-        // A close stops the apply between two steps, never inside one: a
-        // step writes its blocks and the hooks into them together. The
-        // steps gather what they write; the places go in once every step
-        // said what they hold (WriteGathered), before the apply's end.
+        // The steps gather what they write; once every step said what it
+        // writes, the places go in. A close stops the apply between two steps.
         Game().startGathering();
+        bool allRan = true;
         for (const ApplyStep &step : ApplyOrder) {
-            if (stopRequested_)
+            if (stopRequested_) {
+                allRan = false;
                 break;
+            }
             applyStep_ = step.name;
             Game().setOrigin({step.name});
-            // Once every step said what it writes, the places go in, before
-            // the bar shows the apply's end.
-            if (std::string_view(step.name) == "FinishApplyProgress" && Game().gathering()) {
-                ShowRefusals();
-                failedPart = WriteGathered();
-                if (Game().writingEnded())
-                    break;
-            }
             if (step.run)
                 step.run(*this);
             ReportRefusal(false);
-            // A failed write ended the writing in this step: the apply ends
-            // here, and says where.
+            // A failed write (or a read a write rests on) ended the writing
+            // in this step: the apply ends here, and says where.
             if (Game().writingEnded()) {
                 failedPart = WritingPart(step.name);
+                allRan = false;
                 break;
             }
             // Its writes only gathered, each step asks whether the game still
             // answers (a read through the handle the apply started with), so
             // that a game that ended shows here, before anything is written
             // into it.
-            if (!Game().answers(GameIdAddress) && Game().gameGone())
+            if (!Game().answers(GameIdAddress) && Game().gameGone()) {
+                allRan = false;
                 break;
+            }
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
         }
-        ranWhole = !stopRequested_ && !Game().gameGone() && !Game().writingEnded();
+        applyStep_ = nullptr;
+        Game().setOrigin({});
+        // (A close in the last step stops the apply before its places too.)
+        if (allRan && !stopRequested_) {
+            ShowRefusals();
+            if (!Game().writeGathered())
+                failedPart = WritingPart({});
+            ranWhole = !Game().gameGone() && !Game().writingEnded();
+            if (ranWhole)
+                FinishApplyProgress();
+        }
     } catch (const common::ValidationFailed &) {
         // A driver group's check failed: its message is shown, the apply ends
         // with the progress bar where it stood.
@@ -468,22 +494,21 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const patches::UiDataFileError &e) {
         // A file of the program's folder is missing: the apply ends, and the
         // bar does not stay as if it were still running.
-        forms::ui().showError(std::string(e.what()) + "应用修改已中止。");
+        forms::ui().showError(std::string(e.what()) + "应用修改已中止，" + std::string(NothingWritten) + "。");
         ProgBar.setVisible(false);
     } catch (const std::exception &e) {
-        forms::ui().showError(e.what());
+        forms::ui().showError(e.what() + std::string("\n") + std::string(NothingWritten) + "。");
     }
     applyStep_ = nullptr;
     Game().setOrigin({});
     ShowRefusals();
-    // An apply that ended before its end writes what it gathered until
-    // then, unless a read it rested on failed or its game is gone.
-    if (Game().gathering()) {
-        if (Game().writingEnded() || Game().gameGone())
-            Game().dropGathered();
-        else
-            failedPart = WriteGathered();
-    }
+    // An apply whose steps did not all run (a stop, a driver group's check,
+    // an error, a read that failed, its game gone) writes nothing: what its
+    // steps gathered until then is dropped, and the game stays as it was.
+    const bool stopped = Game().gathering() && stopRequested_;
+    Game().dropGathered();
+    if (stopped)
+        ApplyLogLines.push_back(StoppedLine());
     // A block taken from a file that a whole apply did not write is said so:
     // the log's list of taken blocks is not a list of written ones. After an
     // apply that did not run whole (stopped, its game lost, a write or a
@@ -501,12 +526,7 @@ void TMainForm::ApplyAll(bool bound)
     SaveGatheredLogs(ended);
     if (!ended.empty())
         ApplyLogLines.push_back(WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks, true));
-    if (!ApplyLogLines.empty()) {
-        packages::ApplyLog log;
-        for (const std::string &line : ApplyLogLines)
-            log.add(line);
-        saveLog(log, "ApplyRules");
-    }
+    SaveApplyLog();
     if (gameLeft) {
         ReportGameLeft();
         return;

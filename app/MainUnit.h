@@ -159,6 +159,7 @@ public:
     // width, right after the base patches and the skill tables the code reads
     // (app/SkillNameWidth.cpp).
     void ApplySkillNameWidth();
+    // The bar shows the end of an apply whose places all went in.
     void FinishApplyProgress();
     // One step of the apply, in its fixed order; `run` is null for a step that
     // this build does not have. progressAfter >= 0: the progress set after it.
@@ -311,8 +312,13 @@ private:
     // name it: for a place of the gathered apply, each page and step that
     // wrote into it.
     WritePart WritingPart(std::string_view step);
-    // Writes the places the apply gathered; what a failed one was part of.
-    WritePart WriteGathered();
+    // Each page (or package) that made a transfer of `origins`, with the
+    // rules of its steps that made them, in the order first met.
+    std::vector<std::pair<std::string, std::vector<std::string>>> OriginRules(std::span<const game::Origin> origins);
+    // The log line of an apply stopped by a close, also put on the console.
+    static std::string StoppedLine();
+    // Saves ApplyLogLines as the apply's log (when the log switch is down).
+    void SaveApplyLog();
     bool stopRequested_ = false;  // a close asked the apply to stop
     bool closeAfterStop_ = false;
 };

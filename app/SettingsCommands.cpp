@@ -279,19 +279,39 @@ void TMainForm::LaunchGame()
                                   "：" + why);
     }
 
-    // Attach to the new game and install the base patches at once (writes
-    // into a game not yet found or not confirmed are not made), then the
+    // Attach to the new game and install the base patches at once, then the
     // skill tables and the extended skill code that reads them, as the apply
-    // writes them (rows the apply refuses leave both to it, and it says why);
-    // the apply below waits for the game's data. When this attach found the
-    // game, the apply writes into that very process or, when it has gone,
-    // into none.
+    // writes them (rows the apply refuses leave both to it, and it says
+    // why): gathered and written as places, as an apply writes them (the
+    // apply below writes the same places again). A failed write ends the
+    // launch there, and says so. The apply waits for the game's data. When
+    // this attach found the game, the apply writes into that very process
+    // or, when it has gone, into none; into a game not found nothing is
+    // written before it.
     AttachGame();
     const bool found = GameConfirmed;
-    InstallBasePatches();
-    if (!packages::CheckSkillRows(LstVwSkill.items())) {
-        ApplySkillTable();
-        ApplySkillNameWidth();
+    if (found) {
+        Game().startApplyRecord();
+        Game().startGathering();
+        try {
+            InstallBasePatches();
+            if (!packages::CheckSkillRows(LstVwSkill.items())) {
+                ApplySkillTable();
+                ApplySkillNameWidth();
+            }
+        } catch (...) {
+            Game().dropGathered();
+            throw;
+        }
+        if (Game().writingEnded())
+            Game().dropGathered();
+        if (!Game().writeGathered()) {
+            const bool gone = Game().gameGone();
+            forms::ui().showMessage(WritingEndedMessage(Game(), LaunchCommandName, {}, SuppliedBlocks));
+            if (gone)
+                AttachGame();
+            return;
+        }
     }
     forms::ui().sleep(LaunchPause);
     ApplyAll(found);

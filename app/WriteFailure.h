@@ -19,6 +19,9 @@ namespace app {
 // The apply command, as its messages name it; the custom package command.
 inline constexpr std::string_view ApplyCommandName = "应用修改";
 inline constexpr std::string_view CustomPackageCommandName = "应用自定义修改";
+inline constexpr std::string_view LaunchCommandName = "打开游戏并自动加载修改";
+// What an apply that ended before its places went in says of the game.
+inline constexpr std::string_view NothingWritten = "这次没有写入任何修改";
 
 // `command` ended early because its game ended or was replaced while it ran.
 std::string GameLeftMessage(std::string_view command);
@@ -46,7 +49,8 @@ std::vector<std::string> FailedBlocks(const game::PatchWriter &writer, const Wri
 // The failed write (or read) of `writer` that ended `command`:
 // "写入MORAVPK内存失败：" (or "读取…") with the part it was written for and its
 // rules, the address and length, and the block files its blocks were taken
-// from (`files`); that nothing after it was written; and what to do when it
+// from (`files`); that nothing after it was written (nothing at all, for a
+// read while the apply gathered its writes); and what to do when it
 // fails again at the same place (its blocks: FailedBlocks). The user reads
 // the rules; the log (`forLog`) also gets the blocks' own names.
 std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
@@ -61,7 +65,7 @@ std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_vie
 // A refused field's `message` with what the refusal left out: of the page
 // `where`, the rules `leftOut` (none known: the rest of the page); when
 // `applyEnds` (a driver group's field), that the apply ended there and
-// nothing after it was written.
+// nothing of it was written.
 // `others`: rules of later pages left out with it (their code goes into
 // what the refused page did not write), by page.
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,

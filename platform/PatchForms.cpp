@@ -146,7 +146,7 @@ bool PatchWriter::put(platform::GameMemory *game, GameAddress address, std::span
 void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string_view block, bool read)
 {
     if (!firstFailed_)
-        firstFailed_ = FailedWrite{address, size, std::string(block), read};
+        firstFailed_ = FailedWrite{address, size, std::string(block), read, gathering_};
 }
 
 bool PatchWriter::answers(GameAddress address)

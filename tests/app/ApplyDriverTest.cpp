@@ -341,11 +341,19 @@ TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
         else
             memory->unwritable = {placeOf(c.at)};
         ui.messages.clear();
+        memory->clearLog();
         form->BtnApplyClick();
         memory->unreadable.clear();
         memory->unwritable.clear();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].find(c.named), std::string::npos) << ui.messages[0];
+        // The read is one the apply makes while it gathers its writes:
+        // nothing went in, and the box says so.
+        const bool beforeAnyWrite = c.read != 0;
+        EXPECT_EQ(memory->log().empty(), beforeAnyWrite);
+        EXPECT_EQ(ui.messages[0].find("应用修改已就此中止，这次没有写入任何修改！") != std::string::npos, beforeAnyWrite)
+            << ui.messages[0];
+        EXPECT_EQ(ui.messages[0].find("其后的修改都没有写入") != std::string::npos, !beforeAnyWrite) << ui.messages[0];
         EXPECT_EQ(ui.messages[0].find("块 "), std::string::npos) << ui.messages[0];
         EXPECT_NE(form->ApplyLogLines.back().find(c.logged), std::string::npos) << form->ApplyLogLines.back();
     }
@@ -540,7 +548,8 @@ TEST_F(ApplyDriver, UncaughtErrorEndsApplyAndIsShown)
 {
     insertAfter("ApplySkillNameWidth", [](app::TMainForm &) { throw std::runtime_error("bad hex"); });
     form->BtnApplyClick();
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"bad hex"});
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"bad hex\n这次没有写入任何修改。"});
+    EXPECT_EQ(memory->log().size(), 0u);
     EXPECT_TRUE(form->ProgBar.visible());
     EXPECT_EQ(form->ProgBar.position(), 1);
 }
@@ -554,7 +563,8 @@ TEST_F(ApplyDriver, MissingUiDataFileEndsApply)
     form->BtnApplyClick();
     EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开界面数据文件 " +
                                                   (dir / "ui-data" / "WidthOfSkillName-Enable.vui").string() +
-                                                  "！应用修改已中止。"});
+                                                  "！应用修改已中止，这次没有写入任何修改。"});
+    EXPECT_EQ(memory->log().size(), 0u);
     EXPECT_FALSE(form->ProgBar.visible()) << "no bar left standing as if the apply still ran";
     EXPECT_EQ(form->PnlStatus.caption(), " 已打开MORAVPK进程");
 }
@@ -693,13 +703,61 @@ TEST_F(ApplyDriver, CloseDuringTheApplyAsksThenStopsBetweenSteps)
         EXPECT_EQ(ui.confirmations, std::vector<std::string>{"正在应用修改，确定要停止应用并退出么？"});
         EXPECT_EQ(closes, c.answer ? 1 : 0);
         const std::vector<std::uint8_t> two{2, 0, 0, 0};
-        EXPECT_EQ(game.peek(0x0FFF0004, 4) == two, !c.duringWait);
+        EXPECT_EQ(game.peek(0x0FFF0004, 4) == two, !c.answer) << "a stopped apply writes nothing";
         EXPECT_EQ(game.peek(0x008A9F74, 1) == std::vector<std::uint8_t>{0x0F}, !c.answer)
             << "the step after the close runs only when the user said no";
         EXPECT_FALSE(form->CommandRunning());
         EXPECT_TRUE(form->FormCloseQuery()) << "nothing runs: the window may close";
     }
     form->Processes = &processes;
+}
+
+// A close stops the apply after any of its steps, in a first apply and in
+// one into a game an earlier apply wrote: nothing of it goes in, so every
+// live place stays as it was, and the log and the console say so.
+TEST_F(ApplyDriver, AStoppedApplyWritesNothingAndSaysSo)
+{
+    everything();
+    const std::vector<app::TMainForm::ApplyStep> steps = app::TMainForm::DefaultApplySteps();
+    form->SpBtnLog.setDown(true);
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "a second apply" : "a first apply");
+        if (second) {
+            form->ApplyOrder = steps;
+            form->BtnApplyClick();
+            ASSERT_EQ(ui.messages, std::vector<std::string>{});
+        }
+        for (const app::TMainForm::ApplyStep &step : steps) {
+            SCOPED_TRACE(step.name);
+            form->ApplyOrder = steps;
+            insertAfter(step.name, [](app::TMainForm &f) { f.FormCloseQuery(); });
+            ui.confirmAnswers = {true};
+            memory->clearLog();
+            form->BtnApplyClick();
+            EXPECT_EQ(memory->log().size(), 0u);
+            EXPECT_EQ(ui.messages, std::vector<std::string>{});
+            ASSERT_FALSE(form->ApplyLogLines.empty());
+            EXPECT_EQ(form->ApplyLogLines.back(), "应用修改已停止，这次没有写入任何修改。");
+        }
+    }
+}
+
+// A driver group's refusal (the castle group's limits) in a game an earlier
+// apply wrote leaves every place as it was, the hooks the 工事 page wrote
+// into other pages' code among them, and its box says that nothing went in.
+TEST_F(ApplyDriver, ADriverGroupsRefusalWritesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(applyEverything());
+    const std::vector<std::uint8_t> auraHook = memory->peek(0x00496A16, 5);
+    form->RdBtnCAL.setChecked(true);
+    form->EdBCArmyLimit.setText("100");
+    form->EdNCArmyLimit.setText("200");
+    memory->clearLog();
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"普通城市兵力上限不能大于大城市兵力上限!\n"
+                                                    "应用修改已就此中止，这次没有写入任何修改！"});
+    EXPECT_EQ(memory->log().size(), 0u);
+    EXPECT_EQ(memory->peek(0x00496A16, 5), auraHook);
 }
 
 TEST_F(ApplyDriver, EndToEndAgainstStandIn)

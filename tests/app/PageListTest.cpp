@@ -49,7 +49,6 @@ TEST_F(PageList, TabsFollowTheListAndEveryPageEntryFillsItsStep)
                          "DuelRebellionAndAIGroups",
                          "ApplySkillEffects",
                          "ApplyAutoPackages",
-                         "FinishApplyProgress",
                      }));
 }
 

@@ -557,10 +557,39 @@ TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)
     EXPECT_EQ(one, 1.0f) << "the apply reached the game";
 }
 
-TEST_F(GameLaunch, TheSkillNameWidthFollowsTheBasePatchesAndSkillTablesBeforeTheApply)
+// The launch writes the base patches, the skill tables and the skill name
+// width before its apply, as places, all of them or none.
+TEST_F(GameLaunch, TheBasePatchesSkillTablesAndSkillNameWidthGoInBeforeTheApplyOrNotAtAll)
 {
-    // Without its UI data file the step fails right after the base patches
-    // and the skill tables, so the apply after the pause does not run.
+    const auto written = [this](platform::GameAddress at, std::uint32_t value) {
+        std::uint32_t there = 0;
+        return form->hGameProcess->read(at, &there, 4) && there == value;
+    };
+    constexpr platform::GameAddress kBaseOne = 0x008E8020, kSkill50 = 0x00998000 + 30 * 50, kDriverOne = 0x008A8028;
+    constexpr std::uint32_t kOne = 0x3F800000;  // 1.0f
+    {
+        SCOPED_TRACE("every early place went in");
+        // The apply after the pause stops at its start: only what the launch
+        // wrote before it is there.
+        LaunchedGame view(path("wine.pid"));
+        form->Processes = &view;
+        writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n\r\n");
+        ui.onProcessMessages = [this] { form->FormCloseQuery(); };
+        ui.confirmAnswers = {true};
+        form->SpBtnGame.click();
+        ui.onProcessMessages = nullptr;
+        ASSERT_TRUE(form->hGameProcess);
+        EXPECT_TRUE(written(kBaseOne, kOne)) << "the base patches";
+        // Skill 50's first slots: its default row carries no effect.
+        EXPECT_TRUE(written(kSkill50, 0xFFFFFFFFu)) << "the skill tables";
+        EXPECT_FALSE(written(kDriverOne, kOne)) << "the apply's own constants were not";
+    }
+}
+
+// Without its UI data file the skill name width fails: nothing of the
+// launch's early writes goes in, and the apply after the pause does not run.
+TEST_F(GameLaunch, AFailedEarlyStepWritesNothing)
+{
     std::filesystem::remove(dir / "ui-data" / "WidthOfSkillName-Enable.vui");
     LaunchedGame view(path("wine.pid"));
     form->Processes = &view;
@@ -569,14 +598,10 @@ TEST_F(GameLaunch, TheSkillNameWidthFollowsTheBasePatchesAndSkillTablesBeforeThe
     EXPECT_FALSE(form->CommandRunning());
     EXPECT_TRUE(ui.sleeps.empty()) << "no pause, no apply";
     ASSERT_TRUE(form->hGameProcess);
-    float one = 0, driver = 0;
+    float one = 0;
     EXPECT_TRUE(form->hGameProcess->read(0x008E8020, &one, 4));
-    EXPECT_EQ(one, 1.0f) << "the base patches were written first";
-    std::uint32_t noEffect = 0;  // skill 50's first slots: its default row carries no effect
-    EXPECT_TRUE(form->hGameProcess->read(0x00998000 + 30 * 50, &noEffect, 4));
-    EXPECT_EQ(noEffect, 0xFFFFFFFFu) << "the skill tables, which the step's code reads, before it";
-    EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &driver, 4));
-    EXPECT_NE(driver, 1.0f) << "the apply's own constants were not";
+    EXPECT_NE(one, 1.0f) << "the base patches did not go in";
+    EXPECT_FALSE(form->Game().gathering());
 }
 
 TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)

@@ -132,13 +132,15 @@ TEST_F(OthersGroups, DefenceFoodLandsInASuppliedSecondConsumptionBlock)
         auto check = testsupport::SystemWriteOrderCheck();
         EXPECT_EQ(testsupport::Describe(check.run(log)), "");
     }
-    // A field that fails its check leaves the file's byte and shows its message once.
+    // A field that fails its check writes nothing of the apply, so the slot
+    // keeps the earlier apply's value, and shows its message once.
     form->EdAIEatDayDef.setText("101");
     memory->clearLog();
     form->BtnApplyClick();
     EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写AI防御带兵粮旬数【1～100】!\n"
-                                                    "应用修改已就此中止，其后的修改都没有写入！"});
-    EXPECT_EQ(memory->peek(0x008EB6B0, 1), Bytes{0x90});
+                                                    "应用修改已就此中止，这次没有写入任何修改！"});
+    EXPECT_EQ(memory->peek(0x008EB6B0, 1), Bytes{37});
+    EXPECT_TRUE(memory->log().empty());
 }
 
 // The AI search and recruitment from block files: the three caves, then the
