@@ -6,6 +6,7 @@
 #include "packages/SkillTable.h"
 #include "rules/FieldRange.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -233,6 +234,40 @@ void AppFixture::writeBlockFiles(const std::function<bool(const app::patches::Bl
         std::string bytes(row.length, '\x90');
         std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
         writeFile(name, bytes);
+    }
+}
+
+void AppFixture::writeBlockFilesThatCall()
+{
+    for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
+        std::string bytes(row.length, '\x90');
+        std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
+        // The bytes a call may not cover: the held bytes and the slots (a
+        // label's slot taken as 4 bytes).
+        std::vector<bool> kept(row.length, false);
+        const auto keep = [&](std::uint32_t offset, std::size_t width) {
+            for (std::size_t k = offset; k < offset + width && k < row.length; ++k)
+                kept[k] = true;
+        };
+        keep(row.holdsAt, row.holds.size());
+        for (const blocks::Label &label : row.labels)
+            keep(label.offset, 4);
+        for (const app::patches::BlockSlot &slot : row.addressSlots)
+            keep(slot.offset, slot.width);
+        std::uint32_t at = 0;
+        for (const std::uint32_t target : row.calls) {
+            if (target >= row.address && target - row.address < row.length)
+                continue;
+            while (at + 5 <= row.length && std::any_of(kept.begin() + at, kept.begin() + at + 5, [](bool k) { return k; }))
+                ++at;
+            ASSERT_LE(at + 5, row.length) << row.name << " has no room for its calls";
+            const std::uint32_t rel = target - (row.address + at + 5);
+            bytes[at] = '\xE8';
+            for (int k = 0; k < 4; ++k)
+                bytes[at + 1 + k] = static_cast<char>(rel >> (8 * k));
+            at += 5;
+        }
+        writeFile("blocks/" + app::patches::BlockFileStem(row) + ".bin", bytes);
     }
 }
 

@@ -62,6 +62,11 @@ protected:
     // block's whole length of no-operations, with the bytes another block's
     // hook replaces; removes the files of the other rows.
     void writeBlockFiles(const std::function<bool(const app::patches::BlockFileRow &)> &which = {});
+    // The same for every row, each file also calling every routine outside
+    // its block that its row names: a call (E8) to each, in no-operations
+    // clear of its held bytes and slots, as a block a user supplies may hold
+    // them.
+    void writeBlockFilesThatCall();
     // Imports a skill file through the skill page's import command: 101
     // lines, skill n with effect n + 1 fitting every troop type, 255 as the
     // default line.

@@ -114,15 +114,18 @@ TEST_F(ApplyDriver, CompleteApplyWritesBaseAndDriverConstantsInOrder)
 // goes in whole (with the table that points back into it), every patch of
 // the game's code goes in with its operands, and nothing changes a block
 // once something leads into it (also through calls from one block into
-// another), over four applies that build on one another: the
+// another), over five applies that build on one another: the
 // shipped default settings; every box on with distinctive values; with a
 // complete skill file imported on the skill page; with a block file for
-// every block a file may supply.
+// every block a file may supply; with each file calling the routines its
+// row names, where the supply line's first two files and the built block
+// after them (0x00911EF0-0x00912070) lead into one another. The last writes the
+// places of the one before it, so it is read as a second apply too.
 TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
 {
     const auto check = testsupport::WholeApplyWriteOrderCheck();
     const char *applies[] = {"data/default.varn", "every box on, distinctive values", "a complete skill file",
-                             "every block file"};
+                             "every block file", "every block file calling what its row names"};
     for (const char *apply : applies) {
         SCOPED_TRACE(apply);
         const std::string which = apply;
@@ -132,8 +135,10 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
             distinctiveEverything();
         } else if (which == applies[2]) {
             importCompleteSkills();
-        } else {
+        } else if (which == applies[3]) {
             writeBlockFiles();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(writeBlockFilesThatCall());
         }
         memory->clearLog();
         ui.messages.clear();
@@ -141,8 +146,11 @@ TEST_F(ApplyDriver, EveryHookAndPointerOfTheApplyFollowsWhatItLeadsInto)
         EXPECT_EQ(ui.messages, std::vector<std::string>{});
         EXPECT_EQ(form->ProgBar.position(), 100) << "the whole apply ran";
         EXPECT_EQ(testsupport::Describe(check.run(memory->log())), "");
-        if (which == applies[3]) {
+        if (which == applies[3] || which == applies[4]) {
             EXPECT_EQ(form->SuppliedBlocks.taken().size(), app::patches::BlockFileRows().size());
+        }
+        if (which == applies[4]) {
+            EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "");
         }
     }
 }

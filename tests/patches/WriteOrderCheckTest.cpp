@@ -379,6 +379,74 @@ TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
         EXPECT_EQ(Reasons(check, c.log), c.reasons) << c.what;
 }
 
+// Blocks in the cave areas that lead into one another (a routine from a
+// file and a built block that calls back into it) cannot each go in after
+// the other: while nothing leads into any of them, they may go in in any
+// order, and every write that leads into one of them from outside (a hook,
+// another block's call) comes after the last of them. A call still lands on
+// code, not on padding, and a second apply still finds each of them whole by
+// its first write and unchanged after it.
+TEST(WriteOrderCheck, BlocksThatLeadIntoOneAnotherAreWholeBeforeAnythingLeadsIntoThem)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using testsupport::Apply;
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    constexpr std::uint32_t kA = kCave, kB = kCave + 64, kC = kCave + 128, kFile = kCave + 192, kD = kCave + 256;
+    // A block whose call at offset 4 (a declared site) leads into `to`; its
+    // code ends at offset 9, CC after it.
+    auto caller = [](std::uint32_t at, std::uint32_t to) {
+        Bytes b = {0x90, 0x90, 0x90, 0x90};
+        const auto call = Branch(0xE8, at + 4, to);
+        b.insert(b.end(), call.begin(), call.end());
+        b.push_back(0xC3);
+        b.resize(32, 0xCC);
+        return b;
+    };
+    check.branchSites = {kA + 4, kB + 4, kC + 4, kD + 4};
+    // The block from a file calls the built block D, which calls it back.
+    check.blockCalls = {{kFile, kD}};
+    const WriteRecord a{kA, caller(kA, kB)}, b{kB, caller(kB, kA)}, hook{kHook, Branch(0xE9, kHook, kA)};
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> log;
+        const char *first;
+        const char *second;
+    } cases[] = {
+        {"A, B, the hook", {a, b, hook}, "", ""},
+        {"B, A, the hook", {b, a, hook}, "", ""},
+        {"the built block, the block from a file, the hook",
+         {{kD, caller(kD, kFile)}, {kFile, Block(16, 16)}, {kHook, Branch(0xE9, kHook, kFile)}},
+         "",
+         ""},
+        {"A, the hook, B", {a, hook, b}, "#0 lands on bytes written only later;", ""},
+        {"the hook, A, B",
+         {hook, a, b},
+         "#0 lands on bytes written only later;#1 lands on bytes written only later;",
+         ""},
+        {"a block calling into them, written between them",
+         {a, {kC, caller(kC, kA)}, b, {kHook, Branch(0xE9, kHook, kC)}},
+         "#0 lands on bytes written only later;",
+         ""},
+        {"a call into the padding of the later one",
+         {{kA, caller(kA, kB + 24)}, b, hook},
+         "#0 lands in block padding (CC);",
+         ""},
+        {"a call into a later block that does not call back",
+         {a, {kB, Block(16, 16)}, hook},
+         "#0 lands on bytes written only later;",
+         ""},
+        {"a slot of one of them after the hook",
+         {a, b, hook, {kB + 20, {0x64}}},
+         "#3 changes a block already led into;",
+         "#3 changes a place an earlier apply made live after it went in;"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Reasons(check, c.log, Apply::First), c.first) << c.what;
+        EXPECT_EQ(Reasons(check, c.log, Apply::Second), c.second) << c.what << ", as a second apply";
+    }
+}
+
 // Code reads its tables: a table the apply writes goes in before the code
 // that reads it may run (once the game's code leads into it), or the game
 // runs the new code on rows the apply has not written yet; code of "A+B"

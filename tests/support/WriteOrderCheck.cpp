@@ -225,6 +225,15 @@ private:
     void findProgramBytes();
     void findLivePlaces();
     void findEdges();
+    // Rule 1's exception: the writes in the cave areas that lead into one
+    // another, and whether each such cycle is whole before anything leads
+    // into it.
+    void findCycles();
+    bool inOneWholeCycle(std::size_t i, std::size_t j) const
+    {
+        const std::int32_t c = cycleOf_[i];
+        return c >= 0 && c == cycleOf_[j] && wholeFirst_[static_cast<std::size_t>(c)];
+    }
 
     // Rule 3: the places live before write `i` that it is the first to
     // touch, each put in whole or reported; they go live once it is recorded.
@@ -268,6 +277,8 @@ private:
     std::vector<bool> writeLive_, followed_;
     std::vector<std::vector<bool>> readersMet_;
     std::vector<bool> tableLive_;
+    std::vector<std::int32_t> cycleOf_;  // per write: its cycle, -1 for none
+    std::vector<bool> wholeFirst_;       // per cycle
     std::size_t now_ = 0;  // the write being checked
 };
 
@@ -286,6 +297,7 @@ Pass::Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Ap
     findProgramBytes();
     findLivePlaces();
     findEdges();
+    findCycles();
 }
 
 void Pass::findProgramBytes()
@@ -347,6 +359,73 @@ void Pass::findEdges()
             if (call.from == w.address)
                 edges_[i].push_back({call.from, call.target, Lead::Branch, true});
     }
+}
+
+void Pass::findCycles()
+{
+    // What each write in the cave areas leads into there: the first write
+    // of the bytes its calls, jumps and pointers land on.
+    const auto cave = [this](std::size_t i) { return InAny(check_.caveAreas, log_[i].address); };
+    const auto into = [&](std::size_t i, const Branch &b) -> int {
+        const int j = firstAt(b.target);
+        return j >= 0 && static_cast<std::size_t>(j) != i && cave(static_cast<std::size_t>(j)) ? j : -1;
+    };
+    // The writes that lead into one another (Tarjan's strongly connected
+    // components, of two writes or more).
+    const std::size_t n = log_.size();
+    cycleOf_.assign(n, -1);
+    std::vector<std::int32_t> index(n, -1), low(n, 0);
+    std::vector<std::size_t> stack;
+    std::vector<bool> onStack(n, false);
+    std::int32_t counter = 0, cycles = 0;
+    const auto connect = [&](auto &self, std::size_t v) -> void {
+        index[v] = low[v] = counter++;
+        stack.push_back(v);
+        onStack[v] = true;
+        for (const Branch &b : edges_[v]) {
+            const int w = into(v, b);
+            if (w < 0)
+                continue;
+            const auto u = static_cast<std::size_t>(w);
+            if (index[u] < 0) {
+                self(self, u);
+                low[v] = std::min(low[v], low[u]);
+            } else if (onStack[u]) {
+                low[v] = std::min(low[v], index[u]);
+            }
+        }
+        if (low[v] != index[v])
+            return;
+        const bool alone = stack.back() == v;
+        std::size_t w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack[w] = false;
+            if (!alone)
+                cycleOf_[w] = cycles;
+        } while (w != v);
+        cycles += alone ? 0 : 1;
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        if (cave(i) && index[i] < 0)
+            connect(connect, i);
+    // A cycle is whole first when every write outside it that leads into
+    // it comes after the last of its writes.
+    std::vector<std::size_t> last(static_cast<std::size_t>(cycles), 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (cycleOf_[i] >= 0)
+            last[static_cast<std::size_t>(cycleOf_[i])] = i;
+    wholeFirst_.assign(static_cast<std::size_t>(cycles), true);
+    for (std::size_t k = 0; k < n; ++k)
+        for (const Branch &b : edges_[k]) {
+            const int j = firstAt(b.target);
+            if (j < 0 || cycleOf_[static_cast<std::size_t>(j)] < 0)
+                continue;
+            const auto c = static_cast<std::size_t>(cycleOf_[static_cast<std::size_t>(j)]);
+            if (cycleOf_[k] != cycleOf_[static_cast<std::size_t>(j)] && k < last[c])
+                wholeFirst_[c] = false;
+        }
 }
 
 std::vector<WriteOrderProblem> Pass::run(std::vector<AddressRange> *liveRanges)
@@ -533,7 +612,13 @@ void Pass::checkLandings(std::size_t i)
             if (!pointer)
                 reason = "lands on bytes never written";
         } else if (first > static_cast<int>(i)) {
-            reason = "lands on bytes written only later";
+            // Within a cycle whole before anything leads into it, on the
+            // bytes of the write that puts them in.
+            const WriteRecord &there = log_[static_cast<std::size_t>(first)];
+            if (!inOneWholeCycle(i, static_cast<std::size_t>(first)))
+                reason = "lands on bytes written only later";
+            else if (!pointer && there.bytes[b.target - there.address] == 0xCC)
+                reason = "lands in block padding (CC)";
         } else if (!pointer && cells_.find(b.target)->value == 0xCC) {
             reason = "lands in block padding (CC)";
         }

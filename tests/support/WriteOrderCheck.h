@@ -51,6 +51,13 @@
 //      apply never writes is accepted (working storage that the blocks or
 //      the game fill while running), and so are CC bytes there (data may
 //      hold any byte).
+//      Exception: writes in the cave areas that lead into one another (a
+//      cycle: each leads, through calls and jumps from one to the next,
+//      back into itself) may go in in any order among themselves, a call or
+//      jump landing on a later one of them (not on its CC), when every
+//      write outside them that leads into one of them (a hook from the
+//      game's code, a block calling in) comes after the last of them:
+//      nothing enters the cycle before it is whole.
 //   2. Where something live leads into bytes the log writes (also over the
 //      game's code: a jump-table entry into a patch), they are written by
 //      then. Where it leads into the program's bytes, the place there is
