@@ -351,6 +351,24 @@ std::string saveTarget(const std::string &path)
 #ifndef _WIN32
 namespace {
 
+// Writes `contents` whole at the current offset of `fd`: 0, or the cause (an
+// errno value) of the failure.
+int writeAll(int fd, std::string_view contents)
+{
+    const char *p = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 // Writes `contents` into a new temporary file of this save's own beside
 // `besides` (made with O_EXCL, never over anything there), of `mode`,
 // flushed to the disk and closed; its name in `temp`. On a failure nothing
@@ -375,17 +393,8 @@ int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::
     };
     if (keepMode && ::fchmod(fd, mode) != 0)
         return fail(errno);
-    const char *p = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : ENOSPC);
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (int cause = writeAll(fd, contents))
+        return fail(cause);
     if (::fsync(fd) != 0)
         return fail(errno);
     const int closed = ::close(fd);
@@ -395,9 +404,10 @@ int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::
     return 0;
 }
 
-// Gives the file `temp` the name `name` only when nothing has that name at
-// that moment: EEXIST when something has; 0 when it was given.
-int takeName(const std::string &temp, const std::string &name)
+// Gives the file `temp`, which holds `contents`, the name `name` only when
+// nothing has that name at that moment: EEXIST when something has; 0 when
+// it was given.
+int takeName(const std::string &temp, const std::string &name, std::string_view contents)
 {
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -405,8 +415,27 @@ int takeName(const std::string &temp, const std::string &name)
         return errno;
     // A file system that cannot rename without replacing: a second link,
     // which is made only where nothing is.
-    if (::link(temp.c_str(), name.c_str()) != 0)
+    if (::link(temp.c_str(), name.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP)
         return errno;
+    // Nor a second link (FAT, some network shares): a file made at the name
+    // only where nothing is, and the contents written into it. Until they
+    // are all in, the file under the name is shorter.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int cause = writeAll(fd, contents);
+    if (cause == 0 && ::fsync(fd) != 0)
+        cause = errno;
+    if (::close(fd) != 0 && cause == 0)
+        cause = errno;
+    if (cause != 0) {
+        ::unlink(name.c_str());
+        return cause;
+    }
     ::unlink(temp.c_str());
     return 0;
 }
@@ -472,7 +501,7 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
     if (cause == 0) {
         for (int n = 1;; ++n) {
             const std::string name = n == 1 ? first : nameOf(n);
-            cause = takeName(temp, name);
+            cause = takeName(temp, name, contents);
             if (cause == 0)
                 return name;
             if (cause != EEXIST)

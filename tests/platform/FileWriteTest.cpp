@@ -1,6 +1,7 @@
 // Whole-file saves under faults: a symbolic link, a read-only file or folder,
 // a write that fails, files at temporary names, saves at the same moment; new
-// files that never replace another.
+// files that never replace another, also where the file system can neither
+// rename without replacing nor make a second link.
 #include "platform/Paths.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
@@ -8,14 +9,74 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <latch>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// The ways a file system gives a file its name without replacing another,
+// as a test turns them off: FAT and some network shares refuse a rename
+// that replaces nothing (EINVAL), and the first of them a second link too
+// (EPERM). The two calls below stand in for the C library's in this
+// program, the saves' own code included; each counts what it refused.
+struct {
+    std::atomic<bool> renameNoReplace{true};
+    std::atomic<bool> link{true};
+    std::atomic<int> refused{0};
+} nameTaking;
+
+class NameTakingOff {
+public:
+    enum Links { LinksMade, LinksRefused };
+    explicit NameTakingOff(Links links)
+    {
+        nameTaking.renameNoReplace = false;
+        nameTaking.link = links == LinksMade;
+        nameTaking.refused = 0;
+    }
+    ~NameTakingOff()
+    {
+        nameTaking.renameNoReplace = true;
+        nameTaking.link = true;
+    }
+    NameTakingOff(const NameTakingOff &) = delete;
+    NameTakingOff &operator=(const NameTakingOff &) = delete;
+};
+
+}  // namespace
+
+extern "C" int renameat2(int oldFolder, const char *oldName, int newFolder, const char *newName,
+                         unsigned int flags) noexcept
+{
+    if ((flags & RENAME_NOREPLACE) && !nameTaking.renameNoReplace) {
+        ++nameTaking.refused;
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, oldFolder, oldName, newFolder, newName, flags));
+}
+
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    if (!nameTaking.link) {
+        ++nameTaking.refused;
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
 
 namespace {
 
@@ -208,6 +269,62 @@ TEST_F(FileWrite, ANewFileTakesOnlyAFreeName)
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_EQ(why, "没有写入权限");
     EXPECT_EQ(names().size(), 4u + Writers);
+}
+
+// On a file system that cannot rename without replacing (the name then taken
+// by a second link) nor, further, make a second link (FAT, some network
+// shares: the name then made only where nothing is), a new file still takes
+// only a free name, also when writers race for the names, and leaves
+// nothing behind.
+TEST_F(FileWrite, ANewFileTakesOnlyAFreeNameWithoutRenameOrLink)
+{
+    const struct {
+        const char *stem;
+        NameTakingOff::Links links;
+    } cases[] = {{"linked", NameTakingOff::LinksMade}, {"made", NameTakingOff::LinksRefused}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stem);
+        const std::string stem = c.stem;
+        auto nameOf = [this, stem](int n) { return path(stem + (n == 1 ? "" : "_" + std::to_string(n)) + ".log"); };
+        put(stem + ".log", "first");
+        fs::create_symlink(dir / "nowhere", dir / (stem + "_2.log"));
+        fs::create_directory(dir / (stem + "_3.log"));
+        NameTakingOff off(c.links);
+        std::string why;
+        EXPECT_EQ(platform::writeNewFile(nameOf, "fourth", &why), nameOf(4)) << why;
+        EXPECT_GT(nameTaking.refused, 0) << "the file system's refusals were met";
+        EXPECT_EQ(get(stem + ".log"), "first");
+        EXPECT_TRUE(fs::is_symlink(dir / (stem + "_2.log")));
+        EXPECT_FALSE(fs::exists(dir / "nowhere"));
+        EXPECT_TRUE(fs::is_directory(dir / (stem + "_3.log")));
+        EXPECT_EQ(get(stem + "_4.log"), "fourth");
+
+        constexpr int Writers = 8;
+        std::latch start(Writers);
+        std::vector<std::optional<std::string>> taken(Writers);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&, w] {
+                start.arrive_and_wait();
+                taken[static_cast<std::size_t>(w)] =
+                    platform::writeNewFile(nameOf, "writer " + std::to_string(w));
+            });
+        for (std::thread &writer : writers)
+            writer.join();
+        std::set<std::string> took;
+        for (int w = 0; w < Writers; ++w) {
+            const auto &name = taken[static_cast<std::size_t>(w)];
+            ASSERT_TRUE(name) << "writer " << w;
+            took.insert(*name);
+            EXPECT_EQ(get(fs::path(*name).filename().string()), "writer " + std::to_string(w));
+        }
+        std::set<std::string> expected;
+        for (int n = 5; n < 5 + Writers; ++n)
+            expected.insert(nameOf(n));
+        EXPECT_EQ(took, expected);
+        EXPECT_FALSE(testsupport::temporaryFileLeft(path(stem + ".log")));
+    }
+    EXPECT_EQ(names().size(), 2u * (4 + 8));
 }
 
 // A read never waits: a FIFO (whose open waits for a writer), a folder and a
