@@ -81,9 +81,11 @@ private:
 // destroys the old file and two saves at once never touch each other's
 // temporary file. A symbolic link is written through: its target is
 // replaced and the link stays. A file without write permission is not
-// replaced. The temporary file is removed on every failure; anything else
-// beside the file is left alone. False on any failure; `error`, when given,
-// then says why (for a message).
+// replaced. The temporary file is removed on every failure. A save holds
+// its temporary file locked until the file has its name, so that the
+// temporary files of the file's saves that were killed, which no save holds,
+// are removed by its next save; anything else beside the file is left alone.
+// False on any failure; `error`, when given, then says why (for a message).
 bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error = nullptr);
 
 // Writes a new file whole, never over another: under the first of the names

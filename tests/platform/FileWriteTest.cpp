@@ -1,7 +1,7 @@
 // Whole-file saves under faults: a symbolic link, a read-only file or folder,
-// a write that fails, files at temporary names, saves at the same moment; new
-// files that never replace another, also where the file system can neither
-// rename without replacing nor make a second link.
+// a write that fails, files at temporary names, killed saves, saves at the
+// same moment; new files that never replace another, also where the file
+// system can neither rename without replacing nor make a second link.
 #include "platform/Paths.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
@@ -177,8 +177,8 @@ TEST_F(FileWrite, AFailedSaveSaysWhyAndLeavesNothingBehind)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.varn"}));
 }
 
-// A file at a temporary file's name may be another save's, in progress, or
-// one a killed save left: a save leaves it as it is, and follows no link there.
+// A file at a name like a temporary file's that no save makes is left as it
+// is, and no link there is followed.
 TEST_F(FileWrite, FilesAtTemporaryNamesAreLeftAlone)
 {
     put("a.varn", "old");
@@ -190,6 +190,52 @@ TEST_F(FileWrite, FilesAtTemporaryNamesAreLeftAlone)
     EXPECT_EQ(get("a.varn.tmp~"), "another save's");
     EXPECT_EQ(get("other"), "untouched");
     EXPECT_EQ(names(), (std::vector<std::string>{"a.varn", "a.varn.tmp~", "a.varn.tmp~link", "other"}));
+}
+
+// A killed save leaves its temporary file, which no save holds: the next
+// save of the file removes it, and so does a new file's save at its first
+// name. The temporary file of a save in progress (held here by another open
+// of it, as another instance holds its own) stays until its save is gone;
+// so does whatever is not a temporary file of this file's: another file's,
+// names that only look like one, a link or a folder at such a name.
+TEST_F(FileWrite, ASaveRemovesTheTemporaryFilesOfKilledSaves)
+{
+    put("a.varn", "old");
+    put("a.varn.tmp~0123abcd-7", "killed");
+    put("a.varn.tmp~89ef0123-0", "killed too");
+    put("a.varn.tmp~456789ab-3", "in progress");
+    const int inProgress = ::open(path("a.varn.tmp~456789ab-3").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(inProgress, 0);
+    ASSERT_EQ(::flock(inProgress, LOCK_EX), 0);
+    const std::vector<std::string> kept = {
+        "a.varn.tmp~0123ABCD-7", "a.varn.tmp~0123abcd-", "a.varn.tmp~0123abc-7", "a.varn.tmp~0123abcd-7x",
+        "b.varn.tmp~0123abcd-7", "xa.varn.tmp~0123abcd-7",
+    };
+    for (const std::string &name : kept)
+        put(name, "kept");
+    put("other", "untouched");
+    fs::create_symlink(dir / "other", dir / "a.varn.tmp~01234567-1");
+    fs::create_directory(dir / "a.varn.tmp~01234567-2");
+
+    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "new"));
+    EXPECT_EQ(get("a.varn"), "new");
+    std::vector<std::string> left = kept;
+    left.insert(left.end(), {"a.varn", "a.varn.tmp~01234567-1", "a.varn.tmp~01234567-2", "a.varn.tmp~456789ab-3",
+                             "other"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(get("a.varn.tmp~456789ab-3"), "in progress");
+    EXPECT_EQ(get("other"), "untouched");
+
+    ::close(inProgress);
+    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "newer"));
+    EXPECT_FALSE(fs::exists(dir / "a.varn.tmp~456789ab-3")) << "its save is gone";
+    EXPECT_EQ(get("a.varn"), "newer");
+
+    put("x.log.tmp~0123abcd-7", "killed");
+    auto nameOf = [this](int n) { return path(n == 1 ? "x.log" : "x_" + std::to_string(n) + ".log"); };
+    EXPECT_EQ(platform::writeNewFile(nameOf, "log"), path("x.log"));
+    EXPECT_FALSE(testsupport::temporaryFileLeft(path("x.log")));
 }
 
 // Saves of one file from several writers at once each go through a temporary
