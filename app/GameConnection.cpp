@@ -53,10 +53,7 @@ void TMainForm::AttachGame()
     platform::ProcessSystem &system = processes();
     const std::vector<platform::ProcessEntry> found = system.findProcesses(GameProcessName);
     if (found.empty()) {
-        PnlStatus.setCaption(" 没有找到正运行的MORAVPK");
-        PnlStatus.setColor(ColorNotFound);
-        BtnApply.setEnabled(false);
-        TimerScan.setInterval(3000);
+        showNotFound();
         GameHeldElsewhere = false;
         GameNotLocked = false;
         dropHold();  // the game it was for has ended
@@ -83,6 +80,18 @@ void TMainForm::AttachGame()
     attachedPid_ = pid;
     attachedStart_ = start;
     attachedBy_ = &system;
+    // The handle is of the process whose start was read only when that start
+    // is still the number's after the open: a process that ended, or another
+    // that took its number, between the two is not attached as the one
+    // looked at. The next tick looks again.
+    if (system.processStart(pid) != start) {
+        hGameProcess.reset();
+        attachedPid_ = 0;
+        attachedStart_ = 0;
+        dropHold();
+        showNotFound();
+        return;
+    }
 
     id = 0;
     const bool readOk = hGameProcess && hGameProcess->read(GameIdAddress, &id, sizeof id);
@@ -149,6 +158,14 @@ void TMainForm::showNotWriting(const char *caption)
 {
     PnlStatus.setCaption(caption);
     PnlStatus.setColor(ColorWrongVersion);
+    BtnApply.setEnabled(false);
+    TimerScan.setInterval(3000);
+}
+
+void TMainForm::showNotFound()
+{
+    PnlStatus.setCaption(" 没有找到正运行的MORAVPK");
+    PnlStatus.setColor(ColorNotFound);
     BtnApply.setEnabled(false);
     TimerScan.setInterval(3000);
 }

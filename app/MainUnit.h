@@ -284,6 +284,8 @@ private:
     void dropHold();
     // The status of a game found that this instance does not write into.
     void showNotWriting(const char *caption);
+    // The status when no game process was found to attach.
+    void showNotFound();
     bool applying_ = false;            // an apply (with its readiness wait) runs
     const char *applyStep_ = nullptr;  // the step of the apply that runs
     // A page's check failed in the step that runs: its message waits for

@@ -14,6 +14,7 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -286,7 +287,49 @@ std::string TemporaryFileOf(const std::string &path)
 // How many temporary names a save tries while each is taken.
 constexpr int TemporaryNameTries = 100;
 
+// Whether `name` is one that TemporaryFileOf gives beside a file named
+// `file`: the name + ".tmp~", 8 hexadecimal digits, "-" and a count.
+bool IsTemporaryNameOf(std::string_view name, std::string_view file)
+{
+    constexpr std::string_view mark = ".tmp~";
+    if (name.size() <= file.size() + mark.size() + 8 + 1 || name.substr(0, file.size()) != file ||
+        name.substr(file.size(), mark.size()) != mark)
+        return false;
+    const std::string_view rest = name.substr(file.size() + mark.size());
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return std::all_of(rest.begin(), rest.begin() + 8, hex) && rest[8] == '-' &&
+           std::all_of(rest.begin() + 9, rest.end(), digit);
+}
+
+// The entries of the folder of `file` whose names are those of temporary
+// files of saves of it (IsTemporaryNameOf), as paths.
+std::vector<std::filesystem::path> TemporaryFilesOf(const std::string &file)
+{
+    const std::filesystem::path path(file);
+    const std::filesystem::path folder = path.parent_path();
+    const std::string name = path.filename().string();
+    std::vector<std::filesystem::path> found;
+    for (const std::string &entry : folderEntries(folder.empty() ? std::string(".") : folder.string()))
+        if (IsTemporaryNameOf(entry, name))
+            found.push_back(folder / entry);
+    return found;
+}
+
 #ifdef _WIN32
+// Removes the temporary files of saves of `file` that were killed. An open
+// file cannot be removed here: the temporary file of a save in progress
+// stays while it is written (not in the moment between its close and its
+// rename).
+void RemoveStaleTemporaryFiles(const std::string &file)
+{
+    for (const std::filesystem::path &temp : TemporaryFilesOf(file)) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temp, ec)))
+            std::filesystem::remove(temp, ec);
+    }
+}
+
 // Writes `contents` whole into the temporary file `temp`; removes it when
 // that fails.
 bool WriteTemporaryFile(const std::string &temp, std::string_view contents, std::string *error)
@@ -351,30 +394,10 @@ std::string saveTarget(const std::string &path)
 #ifndef _WIN32
 namespace {
 
-// Writes `contents` into a new temporary file of this save's own beside
-// `besides` (made with O_EXCL, never over anything there), of `mode`,
-// flushed to the disk and closed; its name in `temp`. On a failure nothing
-// is left behind and the cause (an errno value) is returned; 0 on success.
-int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::string_view contents,
-                   std::string &temp)
+// Writes `contents` whole at the current offset of `fd`: 0, or the cause (an
+// errno value) of the failure.
+int writeAll(int fd, std::string_view contents)
 {
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < TemporaryNameTries; ++tries) {
-        temp = TemporaryFileOf(besides);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (fd < 0)
-        return EEXIST;
-    auto fail = [&](int cause) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.c_str());
-        return cause;
-    };
-    if (keepMode && ::fchmod(fd, mode) != 0)
-        return fail(errno);
     const char *p = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
@@ -382,10 +405,89 @@ int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return fail(n < 0 ? errno : ENOSPC);
+            return n < 0 ? errno : ENOSPC;
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+// Takes the lock (flock) that marks the temporary file open at `fd` as a
+// save's in progress, waiting while another save looks at it. False when the
+// file lost its name meanwhile (another save took it for a killed save's
+// before the lock was taken). A file system without such locks leaves the
+// file unlocked: no save then removes it.
+bool holdTemporary(int fd)
+{
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
+// Removes the temporary files that saves of `file` left when they were
+// killed: regular files at the names TemporaryFileOf gives, whose lock
+// (holdTemporary) can be taken. The temporary file of a save in progress,
+// here or in another instance, is locked and stays; a link, a folder or
+// anything else at such a name stays too.
+void removeStaleTemporaryFiles(const std::string &file)
+{
+    for (const std::filesystem::path &temp : TemporaryFilesOf(file)) {
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // The lock is of the file opened; the name is removed only while it
+        // is still that file's.
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(temp.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(temp.c_str());
+        ::close(fd);
+    }
+}
+
+// Writes `contents` into a new temporary file of this save's own beside
+// `besides` (made with O_EXCL, never over anything there), of `mode`,
+// flushed to the disk and closed; its name in `temp`. The temporary files of
+// killed saves of `besides` are removed first. The file stays locked as a
+// save's in progress through `held`, a second descriptor of it that the
+// caller closes once the file has its name. On a failure nothing is left
+// behind and the cause (an errno value) is returned; 0 on success.
+int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::string_view contents,
+                   std::string &temp, int &held)
+{
+    removeStaleTemporaryFiles(besides);
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < TemporaryNameTries; ++tries) {
+        temp = TemporaryFileOf(besides);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+        if (fd >= 0 && !holdTemporary(fd)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        return EEXIST;
+    held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto fail = [&](int cause) {
+        if (fd >= 0)
+            ::close(fd);
+        if (held >= 0)
+            ::close(held);
+        held = -1;
+        ::unlink(temp.c_str());
+        return cause;
+    };
+    if (held < 0)
+        return fail(errno);
+    if (keepMode && ::fchmod(fd, mode) != 0)
+        return fail(errno);
+    if (int cause = writeAll(fd, contents))
+        return fail(cause);
     if (::fsync(fd) != 0)
         return fail(errno);
     const int closed = ::close(fd);
@@ -395,9 +497,10 @@ int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::
     return 0;
 }
 
-// Gives the file `temp` the name `name` only when nothing has that name at
-// that moment: EEXIST when something has; 0 when it was given.
-int takeName(const std::string &temp, const std::string &name)
+// Gives the file `temp`, which holds `contents`, the name `name` only when
+// nothing has that name at that moment: EEXIST when something has; 0 when
+// it was given.
+int takeName(const std::string &temp, const std::string &name, std::string_view contents)
 {
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -405,8 +508,27 @@ int takeName(const std::string &temp, const std::string &name)
         return errno;
     // A file system that cannot rename without replacing: a second link,
     // which is made only where nothing is.
-    if (::link(temp.c_str(), name.c_str()) != 0)
+    if (::link(temp.c_str(), name.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP)
         return errno;
+    // Nor a second link (FAT, some network shares): a file made at the name
+    // only where nothing is, and the contents written into it. Until they
+    // are all in, the file under the name is shorter.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int cause = writeAll(fd, contents);
+    if (cause == 0 && ::fsync(fd) != 0)
+        cause = errno;
+    if (::close(fd) != 0 && cause == 0)
+        cause = errno;
+    if (cause != 0) {
+        ::unlink(name.c_str());
+        return cause;
+    }
     ::unlink(temp.c_str());
     return 0;
 }
@@ -438,15 +560,17 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     }
 
     std::string temp;
-    if (int cause = writeTemporary(target, mode, existing, contents, temp))
+    int held = -1;
+    if (int cause = writeTemporary(target, mode, existing, contents, temp, held))
         return fail(cause);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int cause = errno;
+    const int renamed = ::rename(temp.c_str(), target.c_str());
+    const int cause = errno;
+    if (renamed != 0)
         ::unlink(temp.c_str());
-        return fail(cause);
-    }
-    return true;
+    ::close(held);
+    return renamed == 0 || fail(cause);
 #else
+    RemoveStaleTemporaryFiles(path);
     const std::string temp = TemporaryFileOf(path);
     if (!WriteTemporaryFile(temp, contents, error))
         return false;
@@ -468,22 +592,27 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
     const std::string first = nameOf(1);
 #ifndef _WIN32
     std::string temp;
-    int cause = writeTemporary(first, 0666, false, contents, temp);
+    int held = -1;
+    int cause = writeTemporary(first, 0666, false, contents, temp, held);
     if (cause == 0) {
         for (int n = 1;; ++n) {
             const std::string name = n == 1 ? first : nameOf(n);
-            cause = takeName(temp, name);
-            if (cause == 0)
+            cause = takeName(temp, name, contents);
+            if (cause == 0) {
+                ::close(held);
                 return name;
+            }
             if (cause != EEXIST)
                 break;
         }
         ::unlink(temp.c_str());
+        ::close(held);
     }
     if (error)
         *error = failureText(cause);
     return std::nullopt;
 #else
+    RemoveStaleTemporaryFiles(first);
     const std::string temp = TemporaryFileOf(first);
     if (!WriteTemporaryFile(temp, contents, error))
         return std::nullopt;

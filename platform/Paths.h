@@ -81,15 +81,20 @@ private:
 // destroys the old file and two saves at once never touch each other's
 // temporary file. A symbolic link is written through: its target is
 // replaced and the link stays. A file without write permission is not
-// replaced. The temporary file is removed on every failure; anything else
-// beside the file is left alone. False on any failure; `error`, when given,
-// then says why (for a message).
+// replaced. The temporary file is removed on every failure. A save holds
+// its temporary file locked until the file has its name, so that the
+// temporary files of the file's saves that were killed, which no save holds,
+// are removed by its next save; anything else beside the file is left alone.
+// False on any failure; `error`, when given, then says why (for a message).
 bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error = nullptr);
 
 // Writes a new file whole, never over another: under the first of the names
 // nameOf(1), nameOf(2), … (all in one folder) that nothing has at the moment
 // it is taken, also when other saves take names at the same moment. The
-// contents go through a temporary file of this save's own, as above. Returns
+// contents go through a temporary file of this save's own, as above, which
+// takes the name by a rename that replaces nothing, else by a second link;
+// on a file system that has neither (FAT, some network shares) the name is
+// made only where nothing is and the contents are written into it. Returns
 // the name taken; nothing on a failure, `error` then saying why, and nothing
 // is left behind.
 std::optional<std::string> writeNewFile(const std::function<std::string(int)> &nameOf, std::string_view contents,

@@ -109,6 +109,47 @@ TEST_F(Attach, TicksKeepAGameThatStillAnswersAndNoticeANewOne)
     EXPECT_EQ(processes.openHandles(), 1);
 }
 
+// The attach reads the start of the process at the number before it opens
+// it: a process that took the number in between (the game ended, another
+// started) is not attached as the one it looked at, neither on a first
+// attach nor after a game that was attached; nothing is written into it,
+// and the next tick attaches the process then at the number.
+TEST_F(Attach, AProcessReplacedBeforeItsOpenIsNotAttached)
+{
+    int replacements = 0;
+    testsupport::FakeGameMemory *replacement = nullptr;
+    processes.beforeOpen = [&](long pid) {
+        if (replacements == 0)
+            return;
+        --replacements;
+        processes.removeProcess(pid);
+        replacement = &processes.addProcess(pid, "MORAVPK.EXE");
+    };
+    testsupport::FakeGameMemory *lookedAt = &processes.addProcess(20, "MORAVPK.EXE");
+    for (const char *when : {"first attach", "after an attached game"}) {
+        SCOPED_TRACE(when);
+        if (replacement) {
+            // The attached game ends and another takes its number.
+            processes.removeProcess(20);
+            lookedAt = &processes.addProcess(20, "MORAVPK.EXE");
+        }
+        replacements = 1;
+        form->BtnAttachedClick();
+        expectStatus(" 没有找到正运行的MORAVPK", app::ColorNotFound, false, 3000);
+        EXPECT_FALSE(form->GameConfirmed);
+        EXPECT_EQ(processes.openHandles(), 0);
+        EXPECT_FALSE(form->Game().value(0x008E8020, 7, 4));
+        ASSERT_NE(replacement, nullptr);
+        EXPECT_TRUE(replacement->log().empty());
+
+        form->BtnAttachedClick();
+        expectStatus(" 已打开MORAVPK进程", app::ColorAttached, true, 10000);
+        EXPECT_TRUE(form->Game().value(0x008E8020, 7, 4));
+        EXPECT_EQ(replacement->log().size(), 1u) << "writes reach the process now at the number";
+        EXPECT_TRUE(lookedAt->log().empty());
+    }
+}
+
 TEST_F(Attach, UnreadableVersionAndMissingPermission)
 {
     processes.addProcess(20, "MORAVPK.EXE").failReads = true;

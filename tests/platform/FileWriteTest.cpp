@@ -1,6 +1,7 @@
 // Whole-file saves under faults: a symbolic link, a read-only file or folder,
-// a write that fails, files at temporary names, saves at the same moment; new
-// files that never replace another.
+// a write that fails, files at temporary names, killed saves, saves at the
+// same moment; new files that never replace another, also where the file
+// system can neither rename without replacing nor make a second link.
 #include "platform/Paths.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
@@ -8,14 +9,74 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <latch>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// The ways a file system gives a file its name without replacing another,
+// as a test turns them off: FAT and some network shares refuse a rename
+// that replaces nothing (EINVAL), and the first of them a second link too
+// (EPERM). The two calls below stand in for the C library's in this
+// program, the saves' own code included; each counts what it refused.
+struct {
+    std::atomic<bool> renameNoReplace{true};
+    std::atomic<bool> link{true};
+    std::atomic<int> refused{0};
+} nameTaking;
+
+class NameTakingOff {
+public:
+    enum Links { LinksMade, LinksRefused };
+    explicit NameTakingOff(Links links)
+    {
+        nameTaking.renameNoReplace = false;
+        nameTaking.link = links == LinksMade;
+        nameTaking.refused = 0;
+    }
+    ~NameTakingOff()
+    {
+        nameTaking.renameNoReplace = true;
+        nameTaking.link = true;
+    }
+    NameTakingOff(const NameTakingOff &) = delete;
+    NameTakingOff &operator=(const NameTakingOff &) = delete;
+};
+
+}  // namespace
+
+extern "C" int renameat2(int oldFolder, const char *oldName, int newFolder, const char *newName,
+                         unsigned int flags) noexcept
+{
+    if ((flags & RENAME_NOREPLACE) && !nameTaking.renameNoReplace) {
+        ++nameTaking.refused;
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, oldFolder, oldName, newFolder, newName, flags));
+}
+
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    if (!nameTaking.link) {
+        ++nameTaking.refused;
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
 
 namespace {
 
@@ -116,8 +177,8 @@ TEST_F(FileWrite, AFailedSaveSaysWhyAndLeavesNothingBehind)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.varn"}));
 }
 
-// A file at a temporary file's name may be another save's, in progress, or
-// one a killed save left: a save leaves it as it is, and follows no link there.
+// A file at a name like a temporary file's that no save makes is left as it
+// is, and no link there is followed.
 TEST_F(FileWrite, FilesAtTemporaryNamesAreLeftAlone)
 {
     put("a.varn", "old");
@@ -129,6 +190,52 @@ TEST_F(FileWrite, FilesAtTemporaryNamesAreLeftAlone)
     EXPECT_EQ(get("a.varn.tmp~"), "another save's");
     EXPECT_EQ(get("other"), "untouched");
     EXPECT_EQ(names(), (std::vector<std::string>{"a.varn", "a.varn.tmp~", "a.varn.tmp~link", "other"}));
+}
+
+// A killed save leaves its temporary file, which no save holds: the next
+// save of the file removes it, and so does a new file's save at its first
+// name. The temporary file of a save in progress (held here by another open
+// of it, as another instance holds its own) stays until its save is gone;
+// so does whatever is not a temporary file of this file's: another file's,
+// names that only look like one, a link or a folder at such a name.
+TEST_F(FileWrite, ASaveRemovesTheTemporaryFilesOfKilledSaves)
+{
+    put("a.varn", "old");
+    put("a.varn.tmp~0123abcd-7", "killed");
+    put("a.varn.tmp~89ef0123-0", "killed too");
+    put("a.varn.tmp~456789ab-3", "in progress");
+    const int inProgress = ::open(path("a.varn.tmp~456789ab-3").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(inProgress, 0);
+    ASSERT_EQ(::flock(inProgress, LOCK_EX), 0);
+    const std::vector<std::string> kept = {
+        "a.varn.tmp~0123ABCD-7", "a.varn.tmp~0123abcd-", "a.varn.tmp~0123abc-7", "a.varn.tmp~0123abcd-7x",
+        "b.varn.tmp~0123abcd-7", "xa.varn.tmp~0123abcd-7",
+    };
+    for (const std::string &name : kept)
+        put(name, "kept");
+    put("other", "untouched");
+    fs::create_symlink(dir / "other", dir / "a.varn.tmp~01234567-1");
+    fs::create_directory(dir / "a.varn.tmp~01234567-2");
+
+    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "new"));
+    EXPECT_EQ(get("a.varn"), "new");
+    std::vector<std::string> left = kept;
+    left.insert(left.end(), {"a.varn", "a.varn.tmp~01234567-1", "a.varn.tmp~01234567-2", "a.varn.tmp~456789ab-3",
+                             "other"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(get("a.varn.tmp~456789ab-3"), "in progress");
+    EXPECT_EQ(get("other"), "untouched");
+
+    ::close(inProgress);
+    ASSERT_TRUE(platform::writeWholeFile(path("a.varn"), "newer"));
+    EXPECT_FALSE(fs::exists(dir / "a.varn.tmp~456789ab-3")) << "its save is gone";
+    EXPECT_EQ(get("a.varn"), "newer");
+
+    put("x.log.tmp~0123abcd-7", "killed");
+    auto nameOf = [this](int n) { return path(n == 1 ? "x.log" : "x_" + std::to_string(n) + ".log"); };
+    EXPECT_EQ(platform::writeNewFile(nameOf, "log"), path("x.log"));
+    EXPECT_FALSE(testsupport::temporaryFileLeft(path("x.log")));
 }
 
 // Saves of one file from several writers at once each go through a temporary
@@ -208,6 +315,62 @@ TEST_F(FileWrite, ANewFileTakesOnlyAFreeName)
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_EQ(why, "没有写入权限");
     EXPECT_EQ(names().size(), 4u + Writers);
+}
+
+// On a file system that cannot rename without replacing (the name then taken
+// by a second link) nor, further, make a second link (FAT, some network
+// shares: the name then made only where nothing is), a new file still takes
+// only a free name, also when writers race for the names, and leaves
+// nothing behind.
+TEST_F(FileWrite, ANewFileTakesOnlyAFreeNameWithoutRenameOrLink)
+{
+    const struct {
+        const char *stem;
+        NameTakingOff::Links links;
+    } cases[] = {{"linked", NameTakingOff::LinksMade}, {"made", NameTakingOff::LinksRefused}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stem);
+        const std::string stem = c.stem;
+        auto nameOf = [this, stem](int n) { return path(stem + (n == 1 ? "" : "_" + std::to_string(n)) + ".log"); };
+        put(stem + ".log", "first");
+        fs::create_symlink(dir / "nowhere", dir / (stem + "_2.log"));
+        fs::create_directory(dir / (stem + "_3.log"));
+        NameTakingOff off(c.links);
+        std::string why;
+        EXPECT_EQ(platform::writeNewFile(nameOf, "fourth", &why), nameOf(4)) << why;
+        EXPECT_GT(nameTaking.refused, 0) << "the file system's refusals were met";
+        EXPECT_EQ(get(stem + ".log"), "first");
+        EXPECT_TRUE(fs::is_symlink(dir / (stem + "_2.log")));
+        EXPECT_FALSE(fs::exists(dir / "nowhere"));
+        EXPECT_TRUE(fs::is_directory(dir / (stem + "_3.log")));
+        EXPECT_EQ(get(stem + "_4.log"), "fourth");
+
+        constexpr int Writers = 8;
+        std::latch start(Writers);
+        std::vector<std::optional<std::string>> taken(Writers);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&, w] {
+                start.arrive_and_wait();
+                taken[static_cast<std::size_t>(w)] =
+                    platform::writeNewFile(nameOf, "writer " + std::to_string(w));
+            });
+        for (std::thread &writer : writers)
+            writer.join();
+        std::set<std::string> took;
+        for (int w = 0; w < Writers; ++w) {
+            const auto &name = taken[static_cast<std::size_t>(w)];
+            ASSERT_TRUE(name) << "writer " << w;
+            took.insert(*name);
+            EXPECT_EQ(get(fs::path(*name).filename().string()), "writer " + std::to_string(w));
+        }
+        std::set<std::string> expected;
+        for (int n = 5; n < 5 + Writers; ++n)
+            expected.insert(nameOf(n));
+        EXPECT_EQ(took, expected);
+        EXPECT_FALSE(testsupport::temporaryFileLeft(path(stem + ".log")));
+    }
+    EXPECT_EQ(names().size(), 2u * (4 + 8));
 }
 
 // A read never waits: a FIFO (whose open waits for a writer), a folder and a

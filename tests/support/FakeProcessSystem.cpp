@@ -49,6 +49,8 @@ void FakeProcessSystem::removeProcess(long pid)
 std::unique_ptr<platform::GameMemory> FakeProcessSystem::openProcess(long pid, platform::OpenResult &result)
 {
     opened.push_back(pid);
+    if (beforeOpen)
+        beforeOpen(pid);
     if (std::find(denied.begin(), denied.end(), pid) != denied.end()) {
         result = platform::OpenResult::PermissionDenied;
         return nullptr;

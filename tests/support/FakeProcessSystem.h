@@ -4,6 +4,7 @@
 
 #include "tests/support/FakeGameMemory.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,10 @@ public:
 
     // Processes that refuse to be opened for lack of permission.
     std::vector<long> denied;
+    // Run as each open begins, with the number opened: a test changes the
+    // processes there (one ends, another takes its number) as they change
+    // between an attach's look at the list and its open.
+    std::function<void(long pid)> beforeOpen;
     // Handles opened and not yet closed, and the pids opened in order.
     int openHandles() const { return *open_; }
     std::vector<long> opened;
