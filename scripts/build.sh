@@ -8,8 +8,8 @@
 # not end as CMake ends it or holds a NUL byte (where ninja stops reading), or
 # when ninja cannot load its build.ninja. A target that ninja does not know
 # from a build.ninja it reads whole is the caller's mistake: said in one line,
-# nothing configured. Each of these, and a build/ that cannot be written, is
-# told in one line of its own.
+# nothing configured. Each of these, and a build/ that cannot be written or
+# is a file, is told in one line of its own.
 # VARN_DPKG_STATUS names the file whose time says when packages were last
 # installed or removed (dpkg's status file when unset).
 set -euo pipefail
@@ -25,6 +25,13 @@ ninja_file=build/build.ninja
 # on the cache, so a newer cache would make the build configure once more.
 configured=build/.configured
 packages=${VARN_DPKG_STATUS:-/var/lib/dpkg/status}
+
+# A build that is a file, not a folder, is no build of this script's: it is
+# neither configured over nor removed.
+if [ -e build ] && ! [ -d build ]; then
+  echo "build is a file, not a folder: move it away (mv build build.old) or remove it, then run again." >&2
+  exit 1
+fi
 
 # The folder and the files every build writes into (ninja's log and its
 # record of dependencies), as tests of this shell's own: they cost nothing.

@@ -5,12 +5,12 @@
 # changed since it was configured, and afresh when its cache is another
 # checkout's or cut short, or its build.ninja is not whole, holds a NUL byte
 # or is not one ninja can load; scripts/build.sh asked for a target the build
-# does not know configures nothing; a build/ that cannot be written stops
-# them. Each of these prints one line. Both run in a copy of the scripts,
-# with stand-ins for the setup, cmake, ninja, xvfb-run and the program that
-# log what they were asked to do, and a packages file of their own in place
-# of dpkg's. scripts/setup.sh runs with stand-ins for dpkg-query, id, apt-get
-# and sudo.
+# does not know configures nothing; a build/ that cannot be written, or a
+# build that is a file, stops them. Each of these prints one line. Both run
+# in a copy of the scripts, with stand-ins for the setup, cmake, ninja,
+# xvfb-run and the program that log what they were asked to do, and a
+# packages file of their own in place of dpkg's. scripts/setup.sh runs with
+# stand-ins for dpkg-query, id, apt-get and sudo.
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
@@ -354,10 +354,10 @@ program in data: "
     fi
   done
 
-  # A build/ that cannot be written: one line whose advice fits the cause,
-  # and nothing is built or started. unwritable_case <what> <expected line>
-  # <command that runs run.sh>...
-  unwritable_case() {
+  # A build that is a file, or a build/ that cannot be written: one line
+  # whose advice fits the cause, and nothing is built or started.
+  # stopped_case <what> <expected line> <command that runs run.sh>...
+  stopped_case() {
     local what=$1 says=$2 status=0
     shift 2
     "$@" > "$output" 2>&1 || status=$?
@@ -368,6 +368,18 @@ program in data: "
       failed=$((failed + 1))
     fi
   }
+  # A file named build, kept as it is.
+  mv "$work/tree/build" "$work/build-aside"
+  echo kept > "$work/tree/build"
+  stopped_case "build a file" \
+    "build is a file, not a folder: move it away (mv build build.old) or remove it, then run again." \
+    "$work/tree/run.sh"
+  if [ "$(cat "$work/tree/build")" != kept ]; then
+    echo "FAILED: run.sh with build a file: the file was changed"
+    failed=$((failed + 1))
+  fi
+  rm "$work/tree/build"
+  mv "$work/build-aside" "$work/tree/build"
   # Its owner without the right to write (root without the capabilities
   # that override permissions).
   as_owner=()
@@ -380,7 +392,7 @@ program in data: "
       chmod a-w "$work/tree/$unwritable"
       label=$unwritable
       [ "$unwritable" = build ] && label=build/
-      unwritable_case "$unwritable not writable by its owner" \
+      stopped_case "$unwritable not writable by its owner" \
         "$label cannot be written by $(id -un), its owner: give it write permission (chmod -R u+w $unwritable) or remove it, then run again." \
         "${as_owner[@]}" "$work/tree/run.sh"
       chmod u+w "$work/tree/$unwritable"
@@ -394,7 +406,7 @@ program in data: "
     chmod -R o+rX "$work/tree"
     touch "$log"
     chmod o+w "$log"
-    unwritable_case "another user's build/" \
+    stopped_case "another user's build/" \
       "build/ cannot be written by nobody: it belongs to root; give it to nobody (sudo chown -R nobody build) or remove it, then run again." \
       setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$work/tree/run.sh"
     chmod o-x "$work"
@@ -406,11 +418,11 @@ program in data: "
   tree=$(readlink -f "$work/tree")
   read_only=(unshare --map-root-user --mount bash -c 'mount --bind -o ro "$1" "$1" && exec "$1/run.sh"' - "$tree")
   if unshare --map-root-user --mount true 2> /dev/null; then
-    unwritable_case "a read-only mount" \
+    stopped_case "a read-only mount" \
       "build/ cannot be written: $tree is mounted read-only; mount it writable, or run from a copy of the checkout on a writable disk." \
       "${read_only[@]}"
     mv "$work/tree/build" "$work/build-aside"
-    unwritable_case "a read-only mount and no build/" \
+    stopped_case "a read-only mount and no build/" \
       "$tree (where build/ is made) cannot be written: $tree is mounted read-only; mount it writable, or run from a copy of the checkout on a writable disk." \
       "${read_only[@]}"
     mv "$work/build-aside" "$work/tree/build"
