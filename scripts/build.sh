@@ -5,10 +5,11 @@
 # the CMake files makes the build step configure again by itself), and
 # configures it afresh when its cache is not this checkout's (a build/ copied
 # or moved from another checkout) or is cut short, when its build.ninja does
-# not end as CMake ends it, or when ninja cannot load its build.ninja. A
-# target that a build.ninja ninja loads does not know is the caller's mistake:
-# said in one line, nothing configured. Each of these, and a build/ that
-# cannot be written, is told in one line of its own.
+# not end as CMake ends it or holds a NUL byte (where ninja stops reading), or
+# when ninja cannot load its build.ninja. A target that ninja does not know
+# from a build.ninja it reads whole is the caller's mistake: said in one line,
+# nothing configured. Each of these, and a build/ that cannot be written or
+# is a file, is told in one line of its own.
 # VARN_DPKG_STATUS names the file whose time says when packages were last
 # installed or removed (dpkg's status file when unset).
 set -euo pipefail
@@ -24,6 +25,13 @@ ninja_file=build/build.ninja
 # on the cache, so a newer cache would make the build configure once more.
 configured=build/.configured
 packages=${VARN_DPKG_STATUS:-/var/lib/dpkg/status}
+
+# A build that is a file, not a folder, is no build of this script's: it is
+# neither configured over nor removed.
+if [ -e build ] && ! [ -d build ]; then
+  echo "build is a file, not a folder: move it away (mv build build.old) or remove it, then run again." >&2
+  exit 1
+fi
 
 # The folder and the files every build writes into (ninja's log and its
 # record of dependencies), as tests of this shell's own: they cost nothing.
@@ -106,13 +114,25 @@ fi
 # A build.ninja written over, emptied or cut short stops the build, or
 # builds nothing, before ninja could configure again: configure it anew.
 # CMake writes its default statement last, so a build.ninja that does not end
-# with it is not whole. Reading its last line is all this costs a start (read
-# drops NUL bytes, as of a file zeroed by a crash, without a word).
+# with it is not whole. Ninja reads a NUL byte (as of blocks zeroed by a
+# crash) as the end of the file, without a word: from a build.ninja that holds
+# one it knows only the statements before it, and would stop for want of a
+# target the build has, or build a part of it. One read of the file gives
+# its last line and whether it holds a NUL byte ("nul" on the line after; read
+# drops the NUL bytes of the last line without a word).
 last_line=
+nul=
 if [ -f "$cache" ] && [ -f "$ninja_file" ]; then
-  IFS= read -r last_line < <(tail -n 1 "$ninja_file") || true
+  { IFS= read -r last_line && IFS= read -r nul; } \
+    < <(sed -n -e '/\x00/{x;s/.*/nul/;x;}' -e '${p;x;p;}' "$ninja_file") || true
+  why=
   if [[ $last_line != "default "* ]]; then
-    echo "build/: its build.ninja is cut short or written over; configuring it afresh for $PWD." >&2
+    why="its build.ninja is cut short or written over"
+  elif [ -n "$nul" ]; then
+    why="its build.ninja holds a NUL byte, where ninja stops reading"
+  fi
+  if [ -n "$why" ]; then
+    echo "build/: $why; configuring it afresh for $PWD." >&2
     rm -f "$ninja_file" "$configured"
   fi
 fi
@@ -155,8 +175,9 @@ build() {
   rm -f "$held"
   { cmake --build build --parallel "$(nproc)" "${targets[@]}" 2>&1 >&3 3>&- | hold_back >&2 3>&-; } 3>&1
 }
-# After a failed build: what ninja held back, in one line. A target that a
-# build.ninja ninja loads does not know was mistyped: configuring cannot help.
+# After a failed build: what ninja held back, in one line. A target that
+# ninja does not know from a build.ninja it reads whole (one that holds no NUL
+# byte, as above) was mistyped: configuring cannot help.
 said=
 tell_held() {
   said=

@@ -3,10 +3,10 @@
 # arguments; ./test.sh builds everything before it runs the tests; both
 # configure ./build once, only when it has no configuration, or packages
 # changed since it was configured, and afresh when its cache is another
-# checkout's or cut short, or its build.ninja is not whole or not one ninja
-# can load; scripts/build.sh asked for a target the build does not know
-# configures nothing; a build/ that cannot be written stops them. Each of
-# these prints one line. Both run
+# checkout's or cut short, or its build.ninja is not whole, holds a NUL byte
+# or is not one ninja can load; scripts/build.sh asked for a target the build
+# does not know configures nothing; a build/ that cannot be written, or a
+# build that is a file, stops them. Each of these prints one line. Both run
 # in a copy of the scripts, with stand-ins for the setup, cmake, ninja,
 # xvfb-run and the program that log what they were asked to do, and a
 # packages file of their own in place of dpkg's. scripts/setup.sh runs with
@@ -39,7 +39,8 @@ export VARN_DPKG_STATUS=$packages
 # lacks a target asked for, configures again first (printing that it does)
 # when the cache is newer than build.ninja, names sources other than the
 # tree's in the log, and prints its one line. The stand-in ninja reads
-# build.ninja as ninja does: a NUL byte ends its input; every line a
+# build.ninja as ninja does: a NUL byte ends its input (between two
+# statements without a word, within one with ninja's error); every line a
 # "name = value", a build statement or a default statement, else it stops
 # with ninja's error in ninja's shape (a line that starts with no letter is
 # a lexing error followed by a blank line; another gives the line and a
@@ -55,8 +56,10 @@ known=" "
 while IFS= read -r text || [ -n "$text" ]; do
   line=$((line + 1))
   if [ "$line" = "$nul" ]; then
-    printf "ninja: error: build.ninja:%s: expected '=', got eof\n%s\n  ^ near here\n" \
-      "$line" "$(sed -n "${line}{s/\x00.*//;p}" build.ninja)" >&2
+    before=$(sed -n "${line}{s/\x00.*//;p}" build.ninja)
+    [ -z "$before" ] && break
+    printf "ninja: error: build.ninja:%s: expected '=', got eof\n%s\n%*s^ near here\n" \
+      "$line" "$before" "${#before}" "" >&2
     exit 1
   fi
   if [[ $text =~ ^build\ ([^:]+): ]]; then
@@ -278,15 +281,44 @@ $build_program
 program in data: "
   done
 
+  # A build.ninja whole to its end that holds a NUL byte, where ninja stops
+  # reading: between two statements (ninja goes on without a word, knowing
+  # neither the targets nor the default statement after it) or within one.
+  # The scripts configure afresh before they build, with one line, and the
+  # next start builds.
+  for spoil in 'sed 2s/^/\x00/' 'sed 2s/^b/b\x00/'; do
+    for script in run.sh test.sh; do
+      (cd "$work/tree" && $spoil build/build.ninja > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
+      "$work/tree/$script" > "$output" 2>&1
+      if [ $script = run.sh ]; then
+        check "run.sh with a NUL byte in build.ninja ($spoil)" "setup
+$configure
+$build_program
+program in data: "
+      else
+        check "test.sh with a NUL byte in build.ninja ($spoil)" "setup
+$configure
+$build_all
+$run_tests"
+      fi
+      check_output "$script with a NUL byte in build.ninja ($spoil)" \
+        "build/: its build.ninja holds a NUL byte, where ninja stops reading; configuring it afresh for $work/tree.
+$built$([ $script = run.sh ] || printf '\n%s' "$artefacts")"
+    done
+    "$work/tree/run.sh" > /dev/null
+    check "run.sh after build.ninja was configured afresh ($spoil)" "setup
+$build_program
+program in data: "
+  done
+
   # A build.ninja whole to its end that ninja cannot load: a line spoilt
   # within it (ninja's lexing error and a blank line; its parse error, the
-  # line and a caret; a NUL byte). The build stops; the scripts say so in
-  # one line, in place of ninja's, configure afresh and build once more.
-  for spoil in 'sed 2s/^/x/' 'sed 2s/^/!/' 'sed 2s/^/\x00/'; do
+  # line and a caret). The build stops; the scripts say so in one line, in
+  # place of ninja's, configure afresh and build once more.
+  for spoil in 'sed 2s/^/x/' 'sed 2s/^/!/'; do
     case $spoil in
       *x/) ninja_says="build.ninja:2: expected '=', got newline" ;;
       *!/) ninja_says="build.ninja:2: lexing error" ;;
-      *) ninja_says="build.ninja:2: expected '=', got eof" ;;
     esac
     (cd "$work/tree" && $spoil build/build.ninja > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
     "$work/tree/run.sh" > "$output" 2>&1
@@ -322,10 +354,10 @@ program in data: "
     fi
   done
 
-  # A build/ that cannot be written: one line whose advice fits the cause,
-  # and nothing is built or started. unwritable_case <what> <expected line>
-  # <command that runs run.sh>...
-  unwritable_case() {
+  # A build that is a file, or a build/ that cannot be written: one line
+  # whose advice fits the cause, and nothing is built or started.
+  # stopped_case <what> <expected line> <command that runs run.sh>...
+  stopped_case() {
     local what=$1 says=$2 status=0
     shift 2
     "$@" > "$output" 2>&1 || status=$?
@@ -336,6 +368,18 @@ program in data: "
       failed=$((failed + 1))
     fi
   }
+  # A file named build, kept as it is.
+  mv "$work/tree/build" "$work/build-aside"
+  echo kept > "$work/tree/build"
+  stopped_case "build a file" \
+    "build is a file, not a folder: move it away (mv build build.old) or remove it, then run again." \
+    "$work/tree/run.sh"
+  if [ "$(cat "$work/tree/build")" != kept ]; then
+    echo "FAILED: run.sh with build a file: the file was changed"
+    failed=$((failed + 1))
+  fi
+  rm "$work/tree/build"
+  mv "$work/build-aside" "$work/tree/build"
   # Its owner without the right to write (root without the capabilities
   # that override permissions).
   as_owner=()
@@ -348,7 +392,7 @@ program in data: "
       chmod a-w "$work/tree/$unwritable"
       label=$unwritable
       [ "$unwritable" = build ] && label=build/
-      unwritable_case "$unwritable not writable by its owner" \
+      stopped_case "$unwritable not writable by its owner" \
         "$label cannot be written by $(id -un), its owner: give it write permission (chmod -R u+w $unwritable) or remove it, then run again." \
         "${as_owner[@]}" "$work/tree/run.sh"
       chmod u+w "$work/tree/$unwritable"
@@ -362,7 +406,7 @@ program in data: "
     chmod -R o+rX "$work/tree"
     touch "$log"
     chmod o+w "$log"
-    unwritable_case "another user's build/" \
+    stopped_case "another user's build/" \
       "build/ cannot be written by nobody: it belongs to root; give it to nobody (sudo chown -R nobody build) or remove it, then run again." \
       setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$work/tree/run.sh"
     chmod o-x "$work"
@@ -374,11 +418,11 @@ program in data: "
   tree=$(readlink -f "$work/tree")
   read_only=(unshare --map-root-user --mount bash -c 'mount --bind -o ro "$1" "$1" && exec "$1/run.sh"' - "$tree")
   if unshare --map-root-user --mount true 2> /dev/null; then
-    unwritable_case "a read-only mount" \
+    stopped_case "a read-only mount" \
       "build/ cannot be written: $tree is mounted read-only; mount it writable, or run from a copy of the checkout on a writable disk." \
       "${read_only[@]}"
     mv "$work/tree/build" "$work/build-aside"
-    unwritable_case "a read-only mount and no build/" \
+    stopped_case "a read-only mount and no build/" \
       "$tree (where build/ is made) cannot be written: $tree is mounted read-only; mount it writable, or run from a copy of the checkout on a writable disk." \
       "${read_only[@]}"
     mv "$work/build-aside" "$work/tree/build"
