@@ -54,6 +54,8 @@ constexpr GameAddress kMulTable = 0x00912350;
 constexpr GameAddress kMinTable = 0x00912358;
 constexpr GameAddress kMaxTable = 0x00912360;
 constexpr GameAddress kColourTable = 0x00912368;
+// The six tables' run, up to the engine's first cave (0x00912388).
+constexpr std::uint32_t kTablesLength = kColourTable + 8 * 4 - kAttributeTable;
 // What the tables hold for an aura that is off (not the form's defaults).
 constexpr std::uint8_t kOffAttribute = 0xFF;
 constexpr std::uint8_t kOffThreshold = 90;
@@ -231,8 +233,10 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
             colour[n] = GameColour(a.colour, caption + "颜色值不正确，请重新设置颜色!", context);
         }
 
-        // 5. The tables.
+        // 5. The tables. An aura reads its column of all six: one place,
+        // written once.
         steps.enter("tables");
+        w.onePlace(kAttributeTable, kTablesLength);
         w.tableBlock(kAttributeTable, attribute);
         w.tableBlock(kThresholdTable, threshold);
         w.tableBlock(kMulTable, mul);

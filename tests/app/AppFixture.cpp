@@ -258,7 +258,8 @@ void AppFixture::writeBlockFilesThatCall()
         for (const std::uint32_t target : row.calls) {
             if (target >= row.address && target - row.address < row.length)
                 continue;
-            while (at + 5 <= row.length && std::any_of(kept.begin() + at, kept.begin() + at + 5, [](bool k) { return k; }))
+            while (at + 5 <= row.length &&
+                   std::any_of(kept.begin() + at, kept.begin() + at + 5, [](bool k) { return k; }))
                 ++at;
             ASSERT_LE(at + 5, row.length) << row.name << " has no room for its calls";
             const std::uint32_t rel = target - (row.address + at + 5);

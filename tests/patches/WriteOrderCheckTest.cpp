@@ -6,6 +6,7 @@
 #include "app/patches/BlockFiles.h"
 #include "app/patches/ExtendedSkillCode.h"
 #include "blocks/app.h"
+#include "blocks/rules.h"
 #include "tests/support/SystemWriteOrder.h"
 
 #include <gtest/gtest.h>
@@ -684,4 +685,29 @@ TEST(WholeApplyWriteOrder, ASecondApplyFindsASkillTableWrittenInTwoTransfers)
     EXPECT_EQ(Reasons(check, halves, Apply::Second),
               "#1 writes a table that live code reads in parts (first piece at 0x00980000);");
     EXPECT_EQ(Reasons(check, {reader, {0x00980000, Bytes(900 * 108, 1)}}, Apply::Second), "");
+}
+
+// The aura tables (attribute, threshold, ratio, minimum, maximum, colour:
+// 0x00912340-0x00912388) are one table to the check: an aura reads its
+// column of all six. A second apply, whose engine an earlier apply wrote,
+// finds them written table by table (an aura reading old attributes with
+// new thresholds between two writes); written as one place, it finds them
+// whole. A first apply, whose engine nothing leads into yet, finds neither.
+TEST(WholeApplyWriteOrder, ASecondApplyFindsTheAuraTablesWrittenTableByTable)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using testsupport::Apply;
+    const WriteOrderCheck check = testsupport::WholeApplyWriteOrderCheck();
+    // The engine's value routine, which reads them: any bytes of its length.
+    const blocks::Block &value = *blocks::rules::find("AuraValue");
+    const std::vector<WriteRecord> engine = {{value.address, Bytes(value.size(), 0x90)}};
+    std::vector<WriteRecord> tableByTable = engine, whole = engine;
+    for (std::uint32_t at = 0x00912340; at < 0x00912368; at += 8)
+        tableByTable.push_back({at, Bytes(8, 1)});
+    tableByTable.push_back({0x00912368, Bytes(32, 1)});
+    whole.push_back({0x00912340, Bytes(0x48, 1)});
+    EXPECT_EQ(Reasons(check, tableByTable, Apply::First), "");
+    EXPECT_EQ(Reasons(check, tableByTable, Apply::Second),
+              "#1 writes a table that live code reads in parts (first piece at 0x00912340);");
+    EXPECT_EQ(Reasons(check, whole, Apply::Second), "");
 }

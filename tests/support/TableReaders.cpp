@@ -49,6 +49,11 @@ const std::vector<TableReaders> &TablesAndTheirReaders()
         {0x00912366, 1, "AuraMorale", "sixth aura's maximum"},
         {0x00912368, 24, "AuraDisplay", "aura colours"},
         {0x00912380, 4, "AuraDisplay+AuraMorale", "sixth aura's colour"},
+        // The six tables as one: an aura reads its column of all of them,
+        // its values through the engine's range and value routines, its
+        // colour through the display (after the rows above, which say
+        // whose entries each aura's are).
+        {0x00912340, 0x48, "AuraRangeLeader AuraValue AuraDisplay", "aura tables (field-building page)"},
         // Skill page: the records of skills 100-999, read by the number
         // layer's look-up; the combination records of skills 0-999, read by
         // the effect layer and the treasure skill option; the name-prefix

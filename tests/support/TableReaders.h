@@ -7,7 +7,8 @@
 // (tests/app/RulesWithoutEffectTest.cpp), and it goes in before its readers
 // may run (the write-order check, SystemWriteOrder.h). Bytes inside a block
 // (its code and its slots) are read by that block; values in the free
-// memory that only code every apply writes reads are not listed.
+// memory that only code every apply writes reads are not listed, but for
+// tables read as one (a row for the whole, after the rows of its entries).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct TableReaders {
 // One row per table or value, in the order of the pages.
 const std::vector<TableReaders> &TablesAndTheirReaders();
 
-// The row whose bytes hold `address`; nullptr for any other address.
+// The first row whose bytes hold `address`; nullptr for any other address.
 const TableReaders *ReadersOf(std::uint32_t address);
 
 }  // namespace testsupport

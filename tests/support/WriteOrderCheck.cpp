@@ -277,8 +277,10 @@ private:
     std::vector<bool> writeLive_, followed_;
     std::vector<std::vector<bool>> readersMet_;
     std::vector<bool> tableLive_;
-    std::vector<std::int32_t> cycleOf_;  // per write: its cycle, -1 for none
-    std::vector<bool> wholeFirst_;       // per cycle
+    // Per write its cycle (-1 for none), and per cycle whether it is whole
+    // before anything leads into it.
+    std::vector<std::int32_t> cycleOf_;
+    std::vector<bool> wholeFirst_;
     std::size_t now_ = 0;  // the write being checked
 };
 
