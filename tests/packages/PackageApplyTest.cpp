@@ -115,8 +115,8 @@ TEST_F(PackageApply, ABadAddressEndsTheApplyWithItsText)
     start();
     form->SetAutoOrder({{1, "early"}});
     form->BtnApplyClick();
-    EXPECT_EQ(ui.errors, (std::vector<std::string>{"Wrong Hex Format!"}));
-    EXPECT_EQ(indexIn(memory->log(), 0x8B0100), memory->log().size()) << "no package after the failure";
+    EXPECT_EQ(ui.errors, (std::vector<std::string>{"Wrong Hex Format!\n这次没有写入任何修改。"}));
+    EXPECT_EQ(memory->log().size(), 0u) << "nothing of the apply goes in";
     EXPECT_TRUE(form->ProgBar.visible());
     EXPECT_EQ(form->ProgBar.position(), 80);
 }

@@ -336,7 +336,7 @@ TEST_F(CastleGroups, UnreadableDurabilityDisplayFileEndsTheApply)
     EXPECT_NE(ui.errors[0].find("WidthOfCityHealth-Enable.vui"), std::string::npos) << ui.errors[0];
     EXPECT_FALSE(form->ProgBar.visible()) << "the apply ended: no bar is left standing";
     EXPECT_EQ(form->ProgBar.position(), 4);
-    EXPECT_EQ(memory->log().back().address, 0x0047A825u) << "the ceiling is the last write";
+    EXPECT_TRUE(memory->log().empty()) << "nothing of the apply goes in";
 }
 
 // A failed write of a place the castle groups write into names, with the
