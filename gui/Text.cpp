@@ -8,6 +8,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace gui {
 
@@ -90,6 +92,75 @@ QString joinFiguresToUnits(const QString &text)
     return out;
 }
 
+// Where the quoted name (“…”) that a cut at `at` of `text` would fall in
+// begins and ends: [its “, past its ”), for a name no wider than `width`; a
+// cut before its “ or after its ” is in none, and neither is one in a quoted
+// text wider than a line (a long path), which is cut as any word that long.
+// Nothing ({at, at}) when the cut falls in no such name.
+std::pair<qsizetype, qsizetype> nameAround(const QString &text, qsizetype at, const QFontMetricsF &metrics,
+                                           qreal width)
+{
+    const qsizetype open = at > 0 ? text.lastIndexOf(QChar(0x201C), at - 1) : -1;
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QChar(0x201D), open);
+    if (close < at || metrics.horizontalAdvance(text.mid(open, close + 1 - open)) > width)
+        return {at, at};
+    return {open, close + 1};
+}
+
+// The lines of a paragraph (`lines`, as brokenLine gives them) that would
+// take more than MessageLines lines, cut in the middle: the first half of the
+// lines, the last ending in "…", and the last half. The cut falls between
+// quoted names, never in one, so that a list of rules shows whole names on
+// both sides of the "…" ("“甲”、“乙”、…" and "“丙”、…"): the first half
+// ends before the name the cut would fall in, the last half begins after
+// it (and after the "、" that follows it).
+QStringList cutInTheMiddle(const QString &paragraph, const QStringList &lines, const QFontMetricsF &metrics,
+                           qreal width)
+{
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype half = MessageLines / 2;
+    std::vector<qsizetype> starts;
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        starts.push_back(at);
+        at += line.size();
+    }
+    // The first half: up to the end of its last line, made shorter until the
+    // "…" fits after it and no name is cut; a name begun on an earlier line
+    // ends the lines there.
+    qsizetype last = half - 1;
+    qsizetype headEnd = starts[last] + lines[last].size();
+    QString shortened;
+    for (;;) {
+        shortened = paragraph.mid(starts[last], headEnd - starts[last]);
+        while (shortened.endsWith(QLatin1Char(' ')))
+            shortened.chop(1);
+        while (!shortened.isEmpty() && metrics.horizontalAdvance(shortened + ellipsis) > width)
+            shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate() ? 2 : 1);
+        headEnd = starts[last] + shortened.size();
+        const qsizetype nameStart = nameAround(paragraph, headEnd, metrics, width).first;
+        if (nameStart == headEnd)
+            break;
+        headEnd = nameStart;
+        while (last > 0 && headEnd <= starts[last])
+            --last;
+    }
+    QStringList out = lines.mid(0, last);
+    out << shortened + ellipsis;
+    // The last half, from past the name its first line would begin in.
+    const qsizetype tail = lines.size() - half;
+    qsizetype tailStart = nameAround(paragraph, starts[tail], metrics, width).second;
+    if (tailStart != starts[tail] && tailStart < paragraph.size() && paragraph[tailStart] == QChar(0x3001))
+        ++tailStart;
+    for (qsizetype i = tail; i < lines.size(); ++i) {
+        const qsizetype end = starts[i] + lines[i].size();
+        const qsizetype from = std::max(starts[i], tailStart);
+        if (from < end)
+            out << paragraph.mid(from, end - from);
+    }
+    return out;
+}
+
 }  // namespace
 
 QString messageText(const QString &text, const QFont &font, int width, bool *cut)
@@ -97,7 +168,6 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
     if (cut)
         *cut = false;
     const QFontMetricsF metrics(font);
-    const QString ellipsis(QChar(0x2026));
     QStringList shown;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
         const QString joined = joinFiguresToUnits(paragraph);
@@ -106,21 +176,15 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
             continue;
         }
         QStringList lines = brokenLine(joined, font, width);
+        if (lines.size() > MessageLines) {
+            lines = cutInTheMiddle(joined, lines, metrics, width);
+            if (cut)
+                *cut = true;
+        }
         // The blank a line breaks at is not shown.
         for (QString &part : lines)
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-        if (lines.size() > MessageLines) {
-            // The first half of the lines, the last ending in "…", and the last half.
-            const qsizetype half = MessageLines / 2;
-            QString &shortened = lines[half - 1];
-            while (!shortened.isEmpty() && metrics.horizontalAdvance(shortened + ellipsis) > width)
-                shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate() ? 2 : 1);
-            shortened += ellipsis;
-            lines.remove(half, lines.size() - 2 * half);
-            if (cut)
-                *cut = true;
-        }
         shown << lines;
     }
     return shown.join(QLatin1Char('\n'));

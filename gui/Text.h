@@ -31,7 +31,9 @@ inline constexpr int MessageLines = 8;
 // (a word wider than the line, such as a long path, anywhere), never
 // between a figure and its unit ("（75 字节）", "1 MiB"); one that would take
 // more than MessageLines lines shows its first and its last lines, cut in the
-// middle with "…". The breaks the text has are kept. `cut`, when given, is
+// middle with "…", between quoted names and never in one (a list of rules
+// shows whole names on both sides; a quoted text wider than a line is cut as
+// any other word). The breaks the text has are kept. `cut`, when given, is
 // set to whether a line was cut: the box then holds the whole text in its
 // details, where it scrolls (a refusal's list of rules is read whole there).
 QString messageText(const QString &text, const QFont &font, int width, bool *cut = nullptr);

@@ -1,8 +1,10 @@
 // Messages as their boxes show them: lines that fit the box, a figure kept
 // with its unit, a name too long for the box cut in the middle and whole in
-// the box's details, and the real boxes within the screen.
+// the box's details, a list of rules cut between names, and the real boxes
+// within the screen.
 #include "tests/gui/WindowFixture.h"
 
+#include "app/WriteFailure.h"
 #include "gui/QtUi.h"
 #include "gui/Text.h"
 
@@ -11,6 +13,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -68,6 +73,71 @@ TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
 
     EXPECT_EQ(gui::messageText(QStringLiteral("配置已载入。\n\n下次启动时载入。"), font, 480),
               QStringLiteral("配置已载入。\n\n下次启动时载入。"));
+}
+
+// The quoted names of a piece of a shown list, in order; a name cut short
+// (a "“" without its "”", or a "”" without its "“") fails the test.
+QStringList quotedNames(const QString &piece)
+{
+    QStringList names;
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] == QChar(0x201C)) {
+            EXPECT_LT(open, 0) << "a name runs into another: " << piece.toStdString();
+            open = i;
+        } else if (piece[i] == QChar(0x201D)) {
+            EXPECT_GE(open, 0) << "the end of a name without its start: " << piece.toStdString();
+            if (open >= 0)
+                names << piece.mid(open + 1, i - open - 1);
+            open = -1;
+        }
+    }
+    EXPECT_LT(open, 0) << "the start of a name without its end: " << piece.toStdString();
+    return names;
+}
+
+// A refused field's box that names more rules than its lines hold is cut
+// between two names: at every width of the box, the names before the "…"
+// are the first of the list and those after it the last, each whole.
+TEST_F(MessageBoxes, AListOfRulesIsCutBetweenNames)
+{
+    const char *const kinds[] = {"气力拆分为攻击与防御规则", "战法暴击伤害提升", "部队移动后再行动规则", "兵粮"};
+    std::vector<std::string> rules;
+    QStringList expected;
+    for (int n = 1; n <= 40; ++n) {
+        rules.push_back(kinds[n % 4] + std::to_string(n));
+        expected << QString::fromStdString(rules.back());
+    }
+    const QString text = QString::fromStdString(
+        app::RefusalMessage("“兵力”的值超出范围。", "“部队”页", rules, false));
+    const QFont font = QApplication::font();
+    const QFontMetricsF metrics(font);
+    int narrowest = 130;
+    for (const QString &name : expected)
+        narrowest = std::max(narrowest, static_cast<int>(std::ceil(metrics.horizontalAdvance(
+                                            QChar(0x201C) + name + QChar(0x201D)))));
+    for (int width = narrowest; width <= 480; ++width) {
+        SCOPED_TRACE(width);
+        bool cut = false;
+        const QStringList lines = gui::messageText(text, font, width, &cut).split(QLatin1Char('\n'));
+        ASSERT_TRUE(cut);
+        ASSERT_LE(lines.size(), gui::MessageLines + 1);
+        for (const QString &line : lines)
+            ASSERT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        const QString shown = read(lines.mid(1).join(QString()));
+        ASSERT_EQ(shown.count(QChar(0x2026)), 1) << shown.toStdString();
+        const qsizetype at = shown.indexOf(QChar(0x2026));
+        const QStringList before = quotedNames(shown.left(at));
+        const QStringList after = quotedNames(shown.mid(at + 1));
+        ASSERT_FALSE(HasFailure()) << shown.toStdString();
+        // The first names of the list, none of the page's own; the last ones.
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_EQ(before.front(), QStringLiteral("部队"));
+        EXPECT_EQ(before.mid(1), expected.mid(0, before.size() - 1)) << shown.toStdString();
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_EQ(after, expected.mid(expected.size() - after.size())) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("”。"))) << shown.toStdString();
+    }
 }
 
 // The boxes the program shows, a message, a question and an error, stay
