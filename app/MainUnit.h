@@ -317,6 +317,9 @@ private:
     // Each page (or package) that made a transfer of `origins`, with the
     // rules of its steps that made them, in the order first met.
     std::vector<std::pair<std::string, std::vector<std::string>>> OriginRules(std::span<const game::Origin> origins);
+    // Leaves out of the gathered apply the places a refused field's steps
+    // wrote, and the refusal names the rules of every place left out.
+    void LeaveOutRefusedSteps();
     // The log line of an apply stopped by a close, also put on the console.
     static std::string StoppedLine();
     // Saves ApplyLogLines as the apply's log (when the log switch is down).
