@@ -190,24 +190,29 @@ void TMainForm::LeaveOutRefusedSteps()
         // Every place left out names the rules of the steps that wrote into
         // it: of this page with the refused field's own, of other pages
         // after them.
+        // (Each origin once, in the order of the places.)
+        std::vector<game::Origin> origins;
         for (const std::size_t k : Game().leaveOut(seeds))
-            for (auto &[where, rules] : OriginRules(places[k].origins)) {
-                if (where.empty() && rules.empty())
-                    continue;
-                if (where == refusal.page) {
-                    for (std::string &rule : rules)
-                        if (std::ranges::find(refusal.leftOut, rule) == refusal.leftOut.end())
-                            refusal.leftOut.push_back(std::move(rule));
-                    continue;
-                }
-                auto other = std::ranges::find(refusal.others, where,
-                                               &std::pair<std::string, std::vector<std::string>>::first);
-                if (other == refusal.others.end())
-                    other = refusal.others.insert(refusal.others.end(), {where, {}});
+            for (const game::Origin &origin : places[k].origins)
+                if (std::ranges::find(origins, origin) == origins.end())
+                    origins.push_back(origin);
+        for (auto &[where, rules] : OriginRules(origins)) {
+            if (where.empty() && rules.empty())
+                continue;
+            if (where == refusal.page) {
                 for (std::string &rule : rules)
-                    if (std::ranges::find(other->second, rule) == other->second.end())
-                        other->second.push_back(std::move(rule));
+                    if (std::ranges::find(refusal.leftOut, rule) == refusal.leftOut.end())
+                        refusal.leftOut.push_back(std::move(rule));
+                continue;
             }
+            auto other =
+                std::ranges::find(refusal.others, where, &std::pair<std::string, std::vector<std::string>>::first);
+            if (other == refusal.others.end())
+                other = refusal.others.insert(refusal.others.end(), {where, {}});
+            for (std::string &rule : rules)
+                if (std::ranges::find(other->second, rule) == other->second.end())
+                    other->second.push_back(std::move(rule));
+        }
     }
 }
 

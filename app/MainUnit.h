@@ -181,6 +181,9 @@ public:
 
     // The context the page appliers write with.
     rules::ApplyContext applyContext() override;
+    // The page or part of the apply that the step named writes; empty for
+    // a step of no page that has no caption.
+    std::string StepCaption(std::string_view step);
 
     // ---- Settings files (settings/, app/SettingsCommands.cpp) ----
     // The elements of every page, bound to the controls in the constructor.
@@ -258,9 +261,6 @@ private:
     void runCommand(const std::function<void()> &command);
     void ReportGameLeft();
     void WriteDriverConstants();
-    // The page or part of the apply that the step named writes; empty for
-    // a step of no page that has no caption.
-    std::string StepCaption(std::string_view step);
     // `bound`: the launch attached the game it started; the apply writes
     // into that process or into none.
     void ApplyAll(bool bound = false);

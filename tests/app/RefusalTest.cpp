@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using platform::GameAddress;
@@ -274,9 +275,9 @@ protected:
 
 // A refused 符节台 bonus ends the politics page before the action-point
 // recovery routine, which is written once the engine's values are checked:
-// its box and its log say so, and the routine is not written. The blocks
-// the page wrote before it stay out too (the steps cut short may have
-// written into them), and so does what the 人口 page leads into them.
+// its box and its log say so, and the routine is not written. What the
+// page wrote before it stays out too (the steps cut short may have written
+// into it), and so does what the 人口 page leads into it.
 TEST_F(Refusal, ARefusedBuildingBonusNamesTheRecoveryItLeavesOut)
 {
     form->EdAdminBuilding.setText("51");
@@ -285,8 +286,9 @@ TEST_F(Refusal, ARefusedBuildingBonusNamesTheRecoveryItLeavesOut)
         "因此“内政”页没有写完，以下规则这次都没有写入：“符节台增加行动力”、“各项命令行动力消耗”、"
         "“军团直辖城市限制”、“行动力恢复”、“只能搜索所属地区武将”、“搜索支持多选”、"
         "“军师推荐人数无限制”、“允许控制委任军团”、“委任军团不移动武将”、“委任军团不拆内政设施”、"
-        "“造币对大市场和鱼市有效”、“谷仓对军屯农有效”、“一级设施自动升级为三级”、“港口城市才能够建船厂”、"
-        "“整备政令解锁六种附加设施”、“单次商人买卖兵粮上限”。“人口”页的规则“市场修正”、“农场修正”也因此没有写入。";
+        "“造币对大市场和鱼市有效”、“谷仓对军屯农有效”、“造币对不邻接设施有效”、“谷仓对不邻接设施有效”、"
+        "“一级设施自动升级为三级”、“港口城市才能够建船厂”、“整备政令解锁六种附加设施”、“单次商人买卖兵粮上限”、"
+        "“禁止吸收合并功能”。“人口”页的规则“开启人口系统”、“市场修正”、“农场修正”也因此没有写入。";
     ASSERT_EQ(refused.messages, std::vector<std::string>{"请正确填写符节台额外增加行动力恢复【0～50】\n" + named});
     EXPECT_EQ(
         std::ranges::count(refused.log, "“内政”页的检查未通过：请正确填写符节台额外增加行动力恢复【0～50】 " + named),
@@ -325,9 +327,25 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
         const std::vector<std::string> named = NamedAsLeftOut(message);
         const std::set<std::string> said(named.begin(), named.end());
         const std::map<std::string, GameAddress> lacking = leftOut(step, whole, refused);
+        // The page's list also names the rules of the places left out that
+        // other steps of its tab wrote into (the troop statuses' of the 部队
+        // tab with the army page's).
+        std::optional<std::set<std::string>> lackingInTab;
+        const auto lacksInTab = [&](const std::string &rule) {
+            if (lacking.contains(rule))
+                return true;
+            if (!lackingInTab) {
+                lackingInTab.emplace();
+                for (const auto &[other, steps] : whole.pageSteps)
+                    if (other != step && form->StepCaption(other) == form->StepCaption(step))
+                        for (const auto &[r, address] : leftOut(other, whole, refused))
+                            lackingInTab->insert(r);
+            }
+            return lackingInTab->contains(rule);
+        };
         std::string written, unsaid;
         for (const std::string &rule : said)
-            if (!lacking.contains(rule))
+            if (!lacksInTab(rule))
                 written += " “" + rule + "”";
         for (const auto &[rule, address] : lacking)
             if (!said.contains(rule))
