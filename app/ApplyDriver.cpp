@@ -167,6 +167,55 @@ TMainForm::OriginRules(std::span<const game::Origin> origins)
     return segments;
 }
 
+void TMainForm::LeaveOutRefusedSteps()
+{
+    if (refusals_.empty())
+        return;
+    const std::span<const game::Place> places = Game().planGathered();
+    const std::span<const game::PlannedTransfer> transfers = Game().gathered();
+    for (Refusal &refusal : refusals_) {
+        // A refused field cuts short the step it came in, and the steps
+        // after it that the page did not enter wrote nothing. Into which of
+        // the places gathered before those would have written (the values
+        // of the page's blocks, the hooks into them, its labels) is not
+        // known: every place the page wrote into is left out, and with it
+        // everything that leads into one of them.
+        std::vector<std::size_t> seeds;
+        for (std::size_t k = 0; k < places.size(); ++k)
+            if (std::ranges::any_of(places[k].transfers, [&](std::size_t i) {
+                    const char *step = transfers[i].origin.step;
+                    return step && std::string_view(step) == refusal.step;
+                }))
+                seeds.push_back(k);
+        // Every place left out names the rules of the steps that wrote into
+        // it: of this page with the refused field's own, of other pages
+        // after them.
+        // (Each origin once, in the order of the places.)
+        std::vector<game::Origin> origins;
+        for (const std::size_t k : Game().leaveOut(seeds))
+            for (const game::Origin &origin : places[k].origins)
+                if (std::ranges::find(origins, origin) == origins.end())
+                    origins.push_back(origin);
+        for (auto &[where, rules] : OriginRules(origins)) {
+            if (where.empty() && rules.empty())
+                continue;
+            if (where == refusal.page) {
+                for (std::string &rule : rules)
+                    if (std::ranges::find(refusal.leftOut, rule) == refusal.leftOut.end())
+                        refusal.leftOut.push_back(std::move(rule));
+                continue;
+            }
+            auto other =
+                std::ranges::find(refusal.others, where, &std::pair<std::string, std::vector<std::string>>::first);
+            if (other == refusal.others.end())
+                other = refusal.others.insert(refusal.others.end(), {where, {}});
+            for (std::string &rule : rules)
+                if (std::ranges::find(other->second, rule) == other->second.end())
+                    other->second.push_back(std::move(rule));
+        }
+    }
+}
+
 WritePart TMainForm::WritingPart(std::string_view step)
 {
     WritePart part{.where = StepCaption(step), .blocks = failedReadBlocks_};
@@ -480,6 +529,7 @@ void TMainForm::ApplyAll(bool bound)
         Game().setOrigin({});
         // (A close in the last step stops the apply before its places too.)
         if (allRan && !stopRequested_) {
+            LeaveOutRefusedSteps();
             ShowRefusals();
             if (!Game().writeGathered())
                 failedPart = WritingPart({});

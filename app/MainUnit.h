@@ -181,6 +181,9 @@ public:
 
     // The context the page appliers write with.
     rules::ApplyContext applyContext() override;
+    // The page or part of the apply that the step named writes; empty for
+    // a step of no page that has no caption.
+    std::string StepCaption(std::string_view step);
 
     // ---- Settings files (settings/, app/SettingsCommands.cpp) ----
     // The elements of every page, bound to the controls in the constructor.
@@ -258,9 +261,6 @@ private:
     void runCommand(const std::function<void()> &command);
     void ReportGameLeft();
     void WriteDriverConstants();
-    // The page or part of the apply that the step named writes; empty for
-    // a step of no page that has no caption.
-    std::string StepCaption(std::string_view step);
     // `bound`: the launch attached the game it started; the apply writes
     // into that process or into none.
     void ApplyAll(bool bound = false);
@@ -317,6 +317,9 @@ private:
     // Each page (or package) that made a transfer of `origins`, with the
     // rules of its steps that made them, in the order first met.
     std::vector<std::pair<std::string, std::vector<std::string>>> OriginRules(std::span<const game::Origin> origins);
+    // Leaves out of the gathered apply the places a refused field's steps
+    // wrote, and the refusal names the rules of every place left out.
+    void LeaveOutRefusedSteps();
     // The log line of an apply stopped by a close, also put on the console.
     static std::string StoppedLine();
     // Saves ApplyLogLines as the apply's log (when the log switch is down).

@@ -8,6 +8,7 @@
 #include "blocks/app.h"
 #include "packages/SkillTable.h"
 #include "rules/Page.h"
+#include "rules/RuleSteps.h"
 
 namespace app {
 
@@ -21,6 +22,10 @@ void TMainForm::ApplySkillNameWidth()
         context.supplied = nullptr;
         context.leftOut = nullptr;
     }
+    // The code and the name width are the rule of the skill list, as its
+    // title names it (rules/RuleSteps.h): a failed write names it.
+    rules::RuleSteps steps(context, {{"code", {Label209}}});
+    steps.enter("code");
     const bool complete = packages::DefaultSkillsComplete(LstVwSkill.items());
     if (!complete)
         context.leaveOut("SkillNumberLayer", rules::LeftOutBecause::SkillRows());

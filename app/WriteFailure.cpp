@@ -114,7 +114,7 @@ std::string RefusalMessage(const std::string &message, std::string_view where, c
                            ? message + "\n因此" + page + "的其余修改这次都没有写入。"
                            : message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";
     for (const auto &[other, rules] : others)
-        text += other + "的规则" + rules::QuotedRules(rules) + "也因此没有写入。";
+        text += other + (rules.empty() ? std::string("的修改") : "的规则" + rules::QuotedRules(rules)) + "也因此没有写入。";
     return text;
 }
 

@@ -66,8 +66,9 @@ std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_vie
 // `where`, the rules `leftOut` (none known: the rest of the page); when
 // `applyEnds` (a driver group's field), that the apply ended there and
 // nothing of it was written.
-// `others`: rules of later pages left out with it (their code goes into
-// what the refused page did not write), by page.
+// `others`: rules of other pages left out with it (what they write leads
+// into, or lies in, what the refused page did not write), by page; a page
+// without rules named is named alone.
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
                            bool applyEnds,
                            const std::vector<std::pair<std::string, std::vector<std::string>>> &others = {});

@@ -3,6 +3,8 @@
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "packages/SeparateFiles.h"
+#include "rules/Page.h"
+#include "rules/RuleSteps.h"
 #include "settings/SettingsXml.h"
 
 #include <charconv>
@@ -77,6 +79,16 @@ void TSkillPage::ApplySkillTable()
         forms::ui().showMessage(*refused);
         throw common::ValidationFailed();
     }
+    // In the main window the tables are the rule of the list, as its title
+    // names it (rules/RuleSteps.h): a failed write names it.
+    auto *window = dynamic_cast<rules::PageHost *>(form_);
+    if (!window) {
+        WriteSkillTable(host().Game(), rows, host().PackageConvertText());
+        return;
+    }
+    const rules::ApplyContext context = window->applyContext();
+    rules::RuleSteps steps(context, {{"tables", {Label209}}});
+    steps.enter("tables");
     WriteSkillTable(host().Game(), rows, host().PackageConvertText());
 }
 

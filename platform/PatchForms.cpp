@@ -146,7 +146,7 @@ bool PatchWriter::put(platform::GameMemory *game, GameAddress address, std::span
 void PatchWriter::writeFailed(GameAddress address, std::size_t size, std::string_view block, bool read)
 {
     if (!firstFailed_)
-        firstFailed_ = FailedWrite{address, size, std::string(block), read, gathering_};
+        firstFailed_ = FailedWrite{address, size, std::string(block), read, gathering_ && !placesPlanned_};
 }
 
 bool PatchWriter::answers(GameAddress address)
@@ -213,6 +213,8 @@ void PatchWriter::forgetGatheredApply()
     joined_.clear();
     placeCount_ = 0;
     placesWritten_ = 0;
+    placesPlanned_ = false;
+    leftOut_.clear();
 }
 
 void PatchWriter::startGathering()
@@ -242,33 +244,86 @@ void PatchWriter::dropGathered()
     forgetWritten();
 }
 
+std::span<const Place> PatchWriter::planGathered()
+{
+    if (gathering_ && !placesPlanned_) {
+        PlanPlaces(gathered(), joined_, {freeBegin_, freeEnd_, dataBegin_, dataEnd_}, blockCalls_, places_, order_);
+        placeCount_ = places_.size();
+        placesPlanned_ = true;
+        leftOut_.assign(placeCount_, 0);
+    }
+    return places();
+}
+
+std::vector<std::size_t> PatchWriter::leaveOut(std::span<const std::size_t> seeds)
+{
+    planGathered();
+    // What leads into each place: the places are by address, and each
+    // names the places it leads into by theirs.
+    std::vector<std::vector<std::size_t>> ledFrom(placeCount_);
+    for (std::size_t k = 0; k < placeCount_; ++k)
+        for (const GameAddress into : places_[k].leadsInto) {
+            const auto at = std::ranges::lower_bound(places_.begin(), places_.begin() + placeCount_, into, {},
+                                                     &Place::address);
+            if (at != places_.begin() + placeCount_ && at->address == into)
+                ledFrom[static_cast<std::size_t>(at - places_.begin())].push_back(k);
+        }
+    std::vector<std::size_t> pending;
+    for (const std::size_t k : seeds)
+        if (k < placeCount_ && !leftOut_[k]) {
+            leftOut_[k] = 1;
+            pending.push_back(k);
+        }
+    std::vector<std::size_t> out;
+    while (!pending.empty()) {
+        const std::size_t k = pending.back();
+        pending.pop_back();
+        out.push_back(k);
+        for (const std::size_t from : ledFrom[k])
+            if (!leftOut_[from]) {
+                leftOut_[from] = 1;
+                pending.push_back(from);
+            }
+    }
+    std::ranges::sort(out);
+    return out;
+}
+
 bool PatchWriter::writeGathered()
 {
     if (!gathering_)
         return !firstFailed_;
+    planGathered();
     gathering_ = false;
-    PlanPlaces(gathered(), joined_, {freeBegin_, freeEnd_, dataBegin_, dataEnd_}, blockCalls_, places_, order_);
-    placeCount_ = places_.size();
     placesWritten_ = 0;
     fates_.assign(planned_, Fate::NotTried);
     const auto settle = [this](const Place &p, Fate fate) {
         for (std::size_t i : p.transfers)
             fates_[i] = fate;
     };
+    // The places that go in, in their order.
+    placeWrites_.clear();
+    for (std::size_t k : order_)
+        if (!leftOut_[k]) {
+            Place &p = places_[k];
+            placeWrites_.push_back({p.address, static_cast<std::uint32_t>(k), p.bytes, p.names, !p.gaps.empty()});
+        }
     // A block counts as written once its place went in: the record the
     // gathering made holds when every place did, else the places that did.
     const auto settleWritten = [this, &settle] {
         for (std::size_t k = 0; k < placesWritten_; ++k)
-            settle(places_[order_[k]], Fate::Written);
+            settle(places_[placeWrites_[k].place], Fate::Written);
+        if (placesWritten_ == placeCount_)
+            return;
+        forgetWritten();
+        for (std::size_t k = 0; k < placesWritten_; ++k)
+            for (const PlannedBlock &b : places_[placeWrites_[k].place].blocks)
+                noteBlockWritten(b.address, b.length, b.block);
     };
     const auto failedAt = [this, &settle, &settleWritten](const Place &p) {
         firstFailed_->origins = p.origins;
         settleWritten();
         settle(p, Fate::Failed);
-        forgetWritten();
-        for (std::size_t k = 0; k < placesWritten_; ++k)
-            for (const PlannedBlock &b : places_[order_[k]].blocks)
-                noteBlockWritten(b.address, b.length, b.block);
         return false;
     };
     if (firstFailed_) {
@@ -278,11 +333,6 @@ bool PatchWriter::writeGathered()
     // Each write into the game costs the writer its caches: the loop goes
     // through a list of the writes in their order and touches no more than
     // it writes; the fates are settled after it.
-    placeWrites_.clear();
-    for (std::size_t k : order_) {
-        Place &p = places_[k];
-        placeWrites_.push_back({p.address, static_cast<std::uint32_t>(k), p.bytes, p.names, !p.gaps.empty()});
-    }
     platform::GameMemory *const game = memory();
     for (const PlaceWrite &w : placeWrites_) {
         if (w.gaps)

@@ -1,16 +1,17 @@
 // The patch forms in which every setting reaches the game's memory.
 //
 // Appliers make their writes with these small functions, in the order of
-// their page. Each write goes to the process the handle slot holds at that moment
-// (the owner keeps it from changing while a command writes).
+// their page; an apply gathers them and writes them as places, in the order
+// of what leads where (startGathering, writeGathered; docs/write-order.md).
+// Each write goes to the process the handle slot holds at that moment (the
+// owner keeps it from changing while a command writes).
 //
 // The first write that fails ends the writing: no write is tried after it
 // until the record of the next apply or command starts (startApplyRecord).
-// Blocks and tables are written before whatever leads into them, so what
-// went in before the failure leads only into bytes that are there, whatever
-// form leads there (a call, a jump, a pointer, an operand, a slot). The
-// failure is kept (firstFailedWrite) so that the apply can name it. After a
-// failed transfer the owner's check tells whether the game is gone.
+// What went in before the failure leads only into bytes that are there,
+// whatever form leads there (a call, a jump, a pointer, an operand, a slot).
+// The failure is kept (firstFailedWrite) so that the apply can name it.
+// After a failed transfer the owner's check tells whether the game is gone.
 #pragma once
 
 #include "blocks/Block.h"
@@ -179,6 +180,15 @@ public:
     // of the place). dropGathered() writes nothing of them.
     void startGathering();
     bool gathering() const { return gathering_; }
+    //    The places of the gathered transfers, by address, planned once
+    //    (still gathering: nothing more may be gathered after it).
+    std::span<const Place> planGathered();
+    //    Leaves the places `seeds` (indices into planGathered()) out of the
+    //    write, and with them every place that leads into a place left
+    //    out: the game keeps what it has there, and nothing written leads
+    //    into bytes left out. All the places left out, by index.
+    std::vector<std::size_t> leaveOut(std::span<const std::size_t> seeds);
+    //    Writes the places not left out; only their blocks count as written.
     bool writeGathered();
     void dropGathered();
     //    The run [address, address + length) is one place: its transfers
@@ -204,7 +214,7 @@ public:
     std::size_t placesWritten() const { return placesWritten_; }
     //    What became of gathered transfer `i`: its place went in, its
     //    place's write failed, or it was not tried (after a failed place,
-    //    or gathered and dropped).
+    //    its place left out, or gathered and dropped).
     enum class Fate { Written, Failed, NotTried };
     Fate fate(std::size_t i) const;
 
@@ -380,6 +390,8 @@ private:
     std::vector<Place> places_;
     std::vector<std::size_t> order_;
     std::size_t placeCount_ = 0;
+    bool placesPlanned_ = false;
+    std::vector<std::uint8_t> leftOut_;  // of each place, by index in places_
     // The places in the order they go in, as their writes need them.
     struct PlaceWrite {
         GameAddress address;

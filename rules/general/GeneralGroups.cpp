@@ -5,9 +5,11 @@
 //
 // A failed check shows the field's message and ends the whole apply: the
 // common::ValidationFailed is left to the driver. What was written before the
-// failing field stays written.
+// failing field stays written. The groups' steps (rules/RuleSteps.h) name
+// the rules a failed write belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "rules/RuleSteps.h"
 #include "rules/general/GeneralPage.h"
 
 #include <cstdint>
@@ -83,9 +85,23 @@ constexpr GameAddress kLoyaltyExtra = 0x0058E75B;
 void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
+    // The groups' steps as the window's rules: the appointment's fixed
+    // patches belong to its rule, the loyalty blocks to the four loyalty
+    // rules whose values they hold or choose.
+    RuleSteps steps(context, {
+                                 {"experienceGain", {c.CkBxABExpGain, c.CkBxLvExpGain}},
+                                 {"meritGain", {c.CkBxContribGain}},
+                                 {"meritLimit", {c.CkBxContribLimit}},
+                                 {"meritPerRank", {c.CkBxPerOfficialRank}},
+                                 {"appointment", {c.CkBxAIAppoint}},
+                                 {"loyalty",
+                                  {c.CkBxLoyaltyDownLimit, c.CkBxLoyaltyDownPlus, c.CkBxLoyaltyDownProb,
+                                   c.CkBxCharmToLoyalty}},
+                             });
 
     // 1. Experience-gain adjustments: both halves are checked first, then the
     // cave, the table, and the hooks into them.
+    steps.enter("experienceGain");
     std::uint8_t gains[12] = {};
     const bool abilityGain = c.CkBxABExpGain.checked();
     const bool aptitudeGain = c.CkBxLvExpGain.checked();
@@ -104,6 +120,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
 
     // 2. Merit gain: the cave, the percentage (when off the cave's own 100
     // applies), then its hook.
+    steps.enter("meritGain");
     const blocks::Block *merit = context.usable(blocks::rules::find("GeneralMeritGain"));
     game::WriteBlock(writer, merit);
     if (c.CkBxContribGain.checked()) {
@@ -114,14 +131,17 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     game::WriteFixedHook(writer, merit, kMeritHook, kMeritHookBytes);
 
     // 3. Merit limit.
+    steps.enter("meritLimit");
     const auto meritLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxContribLimit, c.EdContribLimit));
     writer.fanOut(kMeritLimitPlaces, meritLimit, 2);
 
     // 4. Merit per official rank.
+    steps.enter("meritPerRank");
     const auto perRank = static_cast<std::uint32_t>(context.valueOr(c.CkBxPerOfficialRank, c.EdPerOfficialRank));
     writer.fanOut(kMeritPerRankPlaces, perRank, 4);
 
     // 5. Appointment rule.
+    steps.enter("appointment");
     writer.fixedPatch(kAppointSumFirst, kAppointSumFirstBytes);
     writer.fixedPatch(kAppointSumSecond, kAppointSumSecondBytes);
     if (c.CkBxAIAppoint.checked()) {
@@ -143,6 +163,7 @@ void ApplyGroups(const TGeneralPageControls &c, const ApplyContext &context)
     }
 
     // 6. Loyalty rules.
+    steps.enter("loyalty");
     const auto bound = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownLimit, c.EdLoyaltyDownLimit));
     const auto extra = static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownPlus, c.EdLoyaltyDownPlus));
     const auto chance = 100u - static_cast<std::uint32_t>(context.valueOr(c.CkBxLoyaltyDownProb, c.EdLoyaltyDownProb));

@@ -31,6 +31,7 @@
 //   written in this apply.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "rules/RuleSteps.h"
 #include "rules/general/GeneralPage.h"
 
 #include <cstdint>
@@ -99,13 +100,25 @@ const Bytes kDwordsTailOn = {0xBD, 0x04, 0x00, 0x00, 0x00,
 void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &w = context.game;
+    // The steps below as the window's rules: the owner setter and the
+    // refresh it calls serve every bonus of the group; the best bonus is
+    // read by the ability sum alone.
+    RuleSteps steps(context, {
+                                 {"owners", {"宝物附加属性效果"}},
+                                 {"ability", {c.CkBxTreasureAbility}},
+                                 {"skills", {c.CkBxTreasureSkill}},
+                                 {"aptitude", {c.CkBxTreasureAdaption}},
+                                 {"confiscation", {c.CkBxTreasureNoConfiscate}},
+                             });
 
     // 6 before 5: the refresh of one general, then the owner setter that
     // calls it.
+    steps.enter("owners");
     if (game::WriteBlock(w, context.usable(blocks::rules::find("TreasureRefresh"))))
         game::WriteBlock(w, context.usable(blocks::rules::find("TreasureOwnerSetter")));
 
     // 7. The best treasure bonus of a general for an ability.
+    steps.enter("ability");
     game::WriteBlock(w, context.usable(blocks::rules::find("TreasureBestBonus")));
 
     // The ability sum after the best bonus it calls, then its switch, then
@@ -126,6 +139,7 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
     // of the extended skill code, only when those were written in this
     // apply (context.usable also gives nullptr for the effect test while the
     // effect look-up it calls is not written).
+    steps.enter("skills");
     const blocks::Block *effectTest = context.usable(blocks::rules::find("TreasureEffectTest"));
     if (!w.blockWritten(kSkillEffectTest))
         effectTest = nullptr;
@@ -143,6 +157,7 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
     }
 
     // 15-22. The aptitude reads, the adaption switch and the plain reads.
+    steps.enter("aptitude");
     const blocks::Block *aptitude = context.usable(blocks::rules::find("TreasureAptitude"));
     game::WriteBlock(w, aptitude);
     game::WriteSwitchHook(w, aptitude, kAdaptionSite, c.CkBxTreasureAdaption.checked(), kAdaptionOn, kAdaptionGame);
@@ -150,6 +165,7 @@ void ApplyTreasurePage(const TGeneralPageControls &c, const ApplyContext &contex
         game::WriteFixedHook(w, aptitude, call.address, call.bytes);
 
     // 23. No confiscation.
+    steps.enter("confiscation");
     w.switchPatch(kConfiscateSite, c.CkBxTreasureNoConfiscate.checked(), kNoConfiscateOn, kNoConfiscateGame);
 }
 

@@ -7,9 +7,11 @@
 // A failed check shows the field's message and ends the whole apply: the
 // common::ValidationFailed is left to the driver. What was written before the
 // failing field stays written. Every address is written at every apply.
-// Blocks are written before the hooks that lead into them.
+// Blocks are written before the hooks that lead into them. The groups'
+// steps (rules/RuleSteps.h) name the rules a failed write belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "rules/RuleSteps.h"
 #include "rules/others/OthersPage.h"
 
 #include <algorithm>
@@ -204,17 +206,28 @@ void WriteByteTo(game::PatchWriter &writer, std::span<const GameAddress> places,
 void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
+    // The group's steps as the window's rules: the fixed corrections of the
+    // game's code have no box of their own.
+    RuleSteps steps(context, {
+                                 {"showRate", {c.CkBxShowRate}},
+                                 {"showResult", {c.CkBxPerfectRate}},
+                                 {"trueRandom", {c.CkBxRealRandom}},
+                                 {"corrections", {"随机模式"}},
+                             });
 
     // 1. Success rates shown.
+    steps.enter("showRate");
     WriteByteTo(writer, kShowRatePlaces, c.CkBxShowRate.checked() ? kShowRateOn : kShowRateOff);
 
     // 2. The drawn result shown instead of the rate.
+    steps.enter("showResult");
     const blocks::Block *showResult = Usable(context, "OthersShowResult");
     game::WriteBlock(writer, showResult);
     for (const SwitchBytes &hook : kShowResultHooks)
         game::WriteSwitchHook(writer, showResult, hook.at, c.CkBxPerfectRate.checked(), hook.on, hook.game);
 
     // 3. Random numbers from the system clock.
+    steps.enter("trueRandom");
     const blocks::Block *trueRandom = Usable(context, "OthersTrueRandom");
     game::WriteBlock(writer, trueRandom);
     for (const SwitchBytes &hook : kTrueRandomHooks)
@@ -225,6 +238,7 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     // 0x004C6EDC (which two game routines it calls and which flag of the
     // caller's frame divides by 3) and the replacement at 0x005A82B6 (what it
     // takes and leaves for the game's code).
+    steps.enter("corrections");
     WriteByteTo(writer, kCorrectionBytes, kCorrectionByte);
     writer.fixedPatch(kCorrectionAt, kCorrection);
     game::WriteBlock(writer, context.block(blocks::rules::find("OthersCodeCorrection"), "OthersCodeCorrection"));
@@ -246,13 +260,46 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
 void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
+    // The groups' steps as the window's rules: the uprising block holds the
+    // unit types and the leader counts; the troop minimums' zeros serve
+    // both minimums; the AI level split and the fixed AI corrections have
+    // no box of their own.
+    RuleSteps steps(context, {
+                                 {"duelCapture", {c.CkBxDTCapture}},
+                                 {"duelDeath", {c.CkBxDTDeath}},
+                                 {"duelMorale", {c.CkBxDTMorale}},
+                                 {"debateCards", {c.CkBxSZShowCard}},
+                                 {"uprisingThreshold", {c.CkBxRebellionCond}},
+                                 {"noUprising", {c.CkBxNoRebellion}},
+                                 {"uprisingArmy", {c.CkBxRebellionArmy}},
+                                 {"uprisingTypes", {c.CkBxRebellionType, c.CkBxRebellionGeneral}},
+                                 {"campaign", {c.CkBxAIAtkAndTrans}},
+                                 {"armyPolicy", {c.CkBxAIArmyPolicy}},
+                                 {"attackMinimum", {c.CkBxAILimitSoldierAtk}},
+                                 {"defenceMinimum", {c.CkBxAILimitSoldierDef}},
+                                 {"minimumZeros", {c.CkBxAILimitSoldierAtk, c.CkBxAILimitSoldierDef}},
+                                 {"attackFood", {c.CkBxAIEatDayAtk}},
+                                 {"defenceFood", {c.CkBxAIEatDayDef}},
+                                 {"levelSplit", {"AI强化"}},
+                                 {"leaderStrength", {c.CkBxLeaderAI}},
+                                 {"specialCities", {c.CkBxAISpecialCity}},
+                                 {"abandonedPorts", {c.CkBxAIAbandonPort}},
+                                 {"actAgain", {c.CkBxAIUseReactFeature}},
+                                 {"notPlayer", {c.CkBxAINotPointAtPlayer}},
+                                 {"corrections", {"AI强化"}},
+                                 {"searchAndHire", {c.CkBxAISearchAndHire}},
+                                 {"captives", {c.CkBxAINotReleaseCaptive}},
+                             });
 
     // ---- Duels and debates (the debate option CkBxSZOption is not written).
+    steps.enter("duelCapture");
     writer.value(kDuelCapture, static_cast<std::uint32_t>(context.valueOr(c.CkBxDTCapture, c.EdDTCapture)), 1);
+    steps.enter("duelDeath");
     const int medium = context.valueOr(c.CkBxDTDeath, c.EdDTDeathMedium);
     const int high = context.valueOr(c.CkBxDTDeath, c.EdDTDeathHigh);
     writer.value(kDuelDeathMedium, static_cast<std::uint32_t>(medium), 1);
     writer.value(kDuelDeathHigh, static_cast<std::uint32_t>(high), 1);
+    steps.enter("duelMorale");
     const int win = context.valueOr(c.CkBxDTMorale, c.EdDTMoraleWin);
     const int lost = -context.valueOr(c.CkBxDTMorale, c.EdDTMoraleLost);
     const int req = context.valueOr(c.CkBxDTMorale, c.EdDTMoraleReq);
@@ -261,11 +308,14 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     writer.value(kDuelMoraleLost, static_cast<std::uint32_t>(lost), 1);
     writer.value(kDuelMoraleReq, static_cast<std::uint32_t>(req), 1);
     writer.value(kDuelMoraleRef, static_cast<std::uint32_t>(ref), 1);
+    steps.enter("debateCards");
     WriteByteTo(writer, kDebateCardPlaces, c.CkBxSZShowCard.checked() ? kDebateCardShown : kDebateCardHidden);
 
     // ---- Uprisings.
+    steps.enter("uprisingThreshold");
     writer.value(kUprisingThreshold,
                  static_cast<std::uint32_t>(context.valueOr(c.CkBxRebellionCond, c.EdRebellionCond)), 1);
+    steps.enter("noUprising");
     const blocks::Block *noRebellion = Usable(context, "OthersNoRebellion");
     game::WriteBlock(writer, noRebellion);
     // The hook is the call's displacement alone; checked as the whole call.
@@ -278,6 +328,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
             throw std::logic_error("the uprising chance call does not reach OthersNoRebellion");
     }
     writer.switchPatch(kUprisingChanceCall, noRebellionOn, kUprisingChanceOn, kUprisingChanceGame);
+    steps.enter("uprisingArmy");
     if (c.CkBxRebellionArmy.checked()) {
         const int army = context.value(c.EdRebellionArmy);
         writer.fixedPatch(kUprisingArmyCode, kUprisingArmyOn);
@@ -295,6 +346,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // goes on) unless a block file supplies the block. The leader counts are
     // checked either way. The block is written before the table that leads
     // into it.
+    steps.enter("uprisingTypes");
     const blocks::Block *uprising =
         context.given("OthersUprising") ? context.block(blocks::rules::find("OthersUprising"), "OthersUprising") : nullptr;
     Bytes block = uprising ? Bytes(uprising->bytes.begin(), uprising->bytes.end()) : Bytes();
@@ -332,9 +384,11 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
 
     // ---- AI.
     // 1. Campaign and transport limits.
+    steps.enter("campaign");
     for (std::size_t i = 0; i < std::size(kCampaignPlaces); ++i)
         writer.value(kCampaignPlaces[i], c.CkBxAIAtkAndTrans.checked() ? 0u : kCampaignGame[i], 4);
     // 2. Army policy.
+    steps.enter("armyPolicy");
     const Policy policy =
         kArmyPolicies[context.itemOr(c.CkBxAIArmyPolicy, c.CbBxAIArmyPolicy, std::size(kArmyPolicies))];
     writer.value(kPolicyAttack, policy.attack, 4);
@@ -342,20 +396,26 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     writer.value(kPolicyAttackTen, policy.attack * 10, 4);
     writer.value(kPolicyDefenceTen, policy.defence * 10, 4);
     // 3-5. Troop minimums.
+    steps.enter("attackMinimum");
     writer.fanOut(kAttackMinimumPlaces,
                   static_cast<std::uint32_t>(context.valueOr(c.CkBxAILimitSoldierAtk, c.EdAILimitSoldierAtk)), 4);
+    steps.enter("defenceMinimum");
     writer.fanOut(kDefenceMinimumPlaces,
                   static_cast<std::uint32_t>(context.valueOr(c.CkBxAILimitSoldierDef, c.EdAILimitSoldierDef)), 4);
+    steps.enter("minimumZeros");
     for (GameAddress a : kZeroPlaces)
         writer.value(a, 0, 4);
     // 6-7. Food taken along (a signed byte: 1-4 periods give -4 to -1).
+    steps.enter("attackFood");
     const int attackFood = context.valueOr(c.CkBxAIEatDayAtk, c.EdAIEatDayAtk) - kAttackFoodOffset;
     writer.value(kAttackFood, static_cast<std::uint32_t>(attackFood), 1);
+    steps.enter("defenceFood");
     const auto defenceFood = static_cast<std::uint32_t>(context.valueOr(c.CkBxAIEatDayDef, c.EdAIEatDayDef));
     // A slot of the army page's block: the writer holds it back while that
     // block was not written in this apply.
     writer.caveParam(kDefenceFood, defenceFood, 1);
     // 8. The person word's low two bits only.
+    steps.enter("levelSplit");
     const blocks::Block *levelSplit = Usable(context, "AILevelSplit");
     game::WriteBlock(writer, levelSplit);
     game::WriteFixedHook(writer, levelSplit, kLevelSplitHook, kLevelSplitHookBytes);
@@ -364,27 +424,32 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // person record must pass, where the cave goes back), so the hook keeps
     // the game's bytes unless a block file supplied the cave. The cave is
     // written before the switch that enters it.
+    steps.enter("leaderStrength");
     const blocks::Block *leader = context.given("AILeaderStrength")
                                       ? context.block(blocks::rules::find("AILeaderStrength"), "AILeaderStrength")
                                       : nullptr;
     game::WriteBlock(writer, leader);
     game::WriteSwitchHook(writer, leader, kLeaderHook, c.CkBxLeaderAI.checked(), kLeaderHookOn, kLeaderHookGame);
     // 10. Special cities.
+    steps.enter("specialCities");
     for (const SwitchBytes &place : kSpecialCity)
         writer.switchPatch(place.at, c.CkBxAISpecialCity.checked(), place.on, place.game);
     // 11. Abandoned ports: every entry 1 when on.
+    steps.enter("abandonedPorts");
     Bytes ports = kPortTableGame;
     if (c.CkBxAIAbandonPort.checked())
         std::fill(ports.begin(), ports.end() - 1, 0x01);
     for (GameAddress a : kPortTablePlaces)
         writer.tableBlock(a, ports);
     // 12. Repeated actions: the cave, the hook, the byte.
+    steps.enter("actAgain");
     const blocks::Block *actAgain = Usable(context, "AIActAgain");
     game::WriteBlock(writer, actAgain);
     game::WriteSwitchHook(writer, actAgain, kActAgainHook, c.CkBxAIUseReactFeature.checked(), kActAgainHookOn,
                           kActAgainHookGame);
     writer.value(kActAgainByte, c.CkBxAIUseReactFeature.checked() ? kActAgainByteOn : kActAgainByteGame, 1);
     // 13. Not targeting the player.
+    steps.enter("notPlayer");
     const bool notPlayer = c.CkBxAINotPointAtPlayer.checked();
     WriteByteTo(writer, kPlayerJe, notPlayer ? kJmpShort : kJeShort);
     WriteByteTo(writer, kPlayerJne, notPlayer ? kJmpShort : kJneShort);
@@ -393,6 +458,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // table at 0x005DCE56 (the rows of its byte table) and the search and
     // recruitment caves at 0x008EB708, 0x008EB780 and 0x008EB990 (no
     // contract known).
+    steps.enter("corrections");
     writer.value(kFixedAIByte, kFixedAIByteValue, 1);
     writer.fixedPatch(kFixedAIClear, kXorEcx);
     const blocks::Block *sideFactor = Usable(context, "AISideFactor");
@@ -407,6 +473,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     game::WriteBlock(writer, context.block(blocks::rules::find("AIBaseLists"), "AIBaseLists"));
     // 7. The search and recruitment caves and the comparison they call: only
     // from block files, which supply the three together.
+    steps.enter("searchAndHire");
     const bool searchAndHire = context.given("AISearchAndHire");
     const blocks::Block *search = searchAndHire ? context.block(blocks::rules::find("AISearch"), "AISearch") : nullptr;
     const blocks::Block *hire = searchAndHire ? context.block(blocks::rules::find("AIHire"), "AIHire") : nullptr;
@@ -419,6 +486,7 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
                           kSearchHookGame);
     game::WriteSwitchHook(writer, hire, kHireHook, c.CkBxAISearchAndHire.checked(), kHireHookOn, kHireHookGame);
     // 16. Captives.
+    steps.enter("captives");
     writer.value(kCaptiveJump, c.CkBxAINotReleaseCaptive.checked() ? kJmpShort : kJneShort, 1);
 }
 

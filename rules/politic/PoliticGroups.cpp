@@ -7,9 +7,11 @@
 // common::ValidationFailed is left to the driver. What was written before the
 // failing field stays written. A check box that is off writes the value the
 // game had (the field's form default, or the constant named below), so that
-// switching a setting off and applying again undoes it.
+// switching a setting off and applying again undoes it. The groups' steps
+// (rules/RuleSteps.h) name the rules a failed write belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "rules/RuleSteps.h"
 #include "rules/politic/PoliticPage.h"
 
 #include <algorithm>
@@ -162,6 +164,7 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
 
     // 1. Construction speed: the cave, its percentage (the cave's own 100
     // while the box is off), then its jump.
+    EnterStep(context, "constructionSpeed");
     const blocks::Block *construction = context.usable(blocks::rules::find("PoliticConstruction"));
     game::WriteBlock(writer, construction);
     if (c.CkBxDevelopSpeed.checked()) {
@@ -172,10 +175,12 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
     game::WriteFixedHook(writer, construction, kConstructionJump, kConstructionJumpBytes);
 
     // 2. Construction time limit.
+    EnterStep(context, "constructionLimit");
     writer.switchPatch(kTimeLimitBranch, c.CkBxDevelopLimit.checked(), kTimeLimitOn, kTimeLimitGame);
 
     // 3. Barracks: both rates are checked first, then the cave, its table and
     // the jump into them.
+    EnterStep(context, "barracks");
     const std::uint32_t barracks[2] = {
         static_cast<std::uint32_t>(c.CkBxBarracks.checked() ? context.value(c.EdBarracksBC) : kRateOff),
         static_cast<std::uint32_t>(c.CkBxBarracks.checked() ? context.value(c.EdBarracksNC) : kRateOff)};
@@ -186,6 +191,7 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
 
     // 4. Smithy and stable output: smithy other, smithy speciality, stable
     // other, stable speciality (checked speciality first).
+    EnterStep(context, "production");
     std::uint32_t production[4] = {kRateOff, kRateOff, kRateOff, kRateOff};
     if (c.CkBxSmithProduce.checked()) {
         production[1] = static_cast<std::uint32_t>(context.value(c.EdSmithSpecial));
@@ -201,6 +207,7 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
     game::WriteFixedHook(writer, productionCave, kProductionJump, kProductionJumpBytes);
 
     // 5. Production time of at least 1.
+    EnterStep(context, "productionTime");
     writer.fixedPatch(kMinimumTimePatch, kMinimumTimeBytes);
     for (GameAddress one : kFixedOnes)
         writer.fixedPatch(one, Bytes{0x01});
@@ -214,11 +221,13 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
     writer.value(kReducedTime, reduced, 1);
 
     // 8. Amount per production.
+    EnterStep(context, "amount");
     const auto amount = static_cast<std::uint32_t>(context.valueOr(c.CkBxMachDockProd, c.EdMachDockProd));
     writer.fanOut(kAmountPlaces, amount, 1);
 
     // 9. Training: both caves, their percentages (the caves' own 100 and
     // 150 while a box is off), then their jumps.
+    EnterStep(context, "training");
     const blocks::Block *training = context.usable(blocks::rules::find("PoliticTraining"));
     game::WriteBlock(writer, training);
     const blocks::Block *trainingPlus = context.usable(blocks::rules::find("PoliticTrainingPlus"));
@@ -238,6 +247,7 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
 
     // 10. Recruiting fee: the game's operand, the fee cell, the game's
     // reference to the cell, and the negative fee.
+    EnterStep(context, "recruitFee");
     const auto fee = static_cast<std::uint32_t>(context.valueOr(c.CkBxRecruitFee, c.EdRecruitFee));
     writer.value(kFeeOperand, fee, 4);
     writer.value(kFeeCell, fee, 4);
@@ -245,11 +255,13 @@ void ApplyConstructionAndProduction(const TPoliticPageControls &c, const ApplyCo
     writer.value(kNegativeFeeOperand, 0u - fee, 4);
 
     // 11. Equipment discount of speciality cities.
+    EnterStep(context, "discount");
     Bytes discount = kDiscountBytes;
     discount[kDiscountRateOffset] = static_cast<std::uint8_t>(context.valueOr(c.CkBxSpecialOff, c.EdSpecialOff));
     writer.fixedPatch(kDiscountPatch, discount);
 
     // 12. Politics decides production.
+    EnterStep(context, "politics");
     const bool politics = c.CkBxProdByPolitics.checked();
     for (const SwitchByte &s : kPoliticsSwitch)
         writer.value(s.address, politics ? s.on : s.off, 1);
@@ -261,12 +273,14 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     game::PatchWriter &writer = context.game;
 
     // 1. Patrol effect.
+    EnterStep(context, "patrol");
     Bytes patrol = kPatrolBytes;
     const Bytes rate = game::leBytes(static_cast<std::uint32_t>(context.valueOr(n.CkBxPatrolEffi, n.EdPatrolEffi)), 4);
     std::copy(rate.begin(), rate.end(), patrol.begin() + kPatrolRateOffset);
     writer.fixedPatch(kPatrolPatch, patrol);
 
     // 2. Public order: the limit, then the chance (100 - probability).
+    EnterStep(context, "publicOrder");
     const auto limit = static_cast<std::uint32_t>(context.valueOr(n.CkBxPeaceDownLimit, n.EdPeaceDownLimit));
     const auto chance = static_cast<std::uint32_t>(100 - context.valueOr(n.CkBxPeaceDownProb, n.EdPeaceDownProb));
     writer.fanOut(kDeclineLimitPlaces, limit, 1);
@@ -276,6 +290,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     // rumour's operand, then the two ruse patches with theirs. The patches
     // call the base percentage routine; without it the game keeps its own
     // code there.
+    EnterStep(context, "ruses");
     const int rumour = context.valueOr(c.CkBxRuseEffect, c.EdRumor);
     const int drive = context.valueOr(c.CkBxRuseEffect, c.EdRebell);
     const int rivalry = context.valueOr(c.CkBxRuseEffect, c.EdFaction);
@@ -290,6 +305,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     }
 
     // 5. Rumour with the ruse office.
+    EnterStep(context, "rumourOffice");
     std::uint32_t rumourWithOffice = kRumourWithOfficeOff;
     if (c.CkBxRumorPlus.checked())
         rumourWithOffice = static_cast<std::uint32_t>(rumour + context.value(c.EdRumorPlus));
@@ -298,6 +314,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     // 6-7. Amicable cost and its reduction by the diplomacy office (the
     // patch, a subtraction of the reduction, with it). The reduction must
     // be less than the cost (as its message says).
+    EnterStep(context, "amicable");
     const int cost = context.valueOr(c.CkBxAmicableCost, c.EdAmicableCost);
     const int reduction = context.valueOr(c.CkBxAmicableCostReduce, c.EdAmicableCostReduce);
     if (c.CkBxAmicableCostReduce.checked() && reduction >= cost) {
@@ -311,6 +328,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     writer.value(kNegativeReductionOperand, 0u - static_cast<std::uint32_t>(reduction), 4);
 
     // 8. Technique point gain: the patch with its divisor 10000 / rate.
+    EnterStep(context, "pointGain");
     std::uint32_t divisor = kDivisorOff;
     if (c.CkBxSPGain.checked())
         divisor = static_cast<std::uint32_t>(10000 / context.value(c.EdSPGain));
@@ -319,10 +337,12 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     writer.fixedPatch(kPointGainPatch, pointGain);
 
     // 9. Technique point limit.
+    EnterStep(context, "pointLimit");
     const auto pointLimit = static_cast<std::uint32_t>(context.valueOr(c.CkBxSPLimit, c.EdSPLimit));
     writer.fanOut(kPointLimitPlaces, pointLimit, 2);
 
     // 10. Monthly technique points.
+    EnterStep(context, "monthlyPoints");
     std::uint32_t emperor = kEmperorOff, seal = kSealOff, terrace = kTerraceOff;
     if (c.CkBxSPAutoGain.checked()) {
         emperor = static_cast<std::uint32_t>(context.value(c.EdHDSkill));
@@ -334,6 +354,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     writer.value(kTerracePoints, terrace, 1);
 
     // 11. Military gain: the list of the mode, then the patch with its base.
+    EnterStep(context, "militaryPoints");
     int mode = 0;
     if (c.CkBxMilitarySPGain.checked()) {
         if (c.RdBtnMilitarySPGainNrml.checked())
@@ -352,6 +373,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     // 12. Research duration: the factor and the talent office's amount go
     // into copies of the cave and the patch; then the cave, its jump and the
     // patch.
+    EnterStep(context, "research");
     const blocks::Block *research = context.usable(blocks::rules::find("PoliticResearch"));
     Bytes cave;
     if (research)
@@ -375,6 +397,30 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
 
 void ApplyGroups(const TPoliticPageControls &page, const TNationalPageControls &national, const ApplyContext &context)
 {
+    // The groups' steps as the window's rules: the production time of at
+    // least 1 serves both production times.
+    RuleSteps steps(context, {
+                                 {"constructionSpeed", {page.CkBxDevelopSpeed}},
+                                 {"constructionLimit", {page.CkBxDevelopLimit}},
+                                 {"barracks", {page.CkBxBarracks}},
+                                 {"production", {page.CkBxSmithProduce, page.CkBxHorseProduce}},
+                                 {"productionTime", {page.CkBxMachDockBase, page.CkBxMachDockPlus}},
+                                 {"amount", {page.CkBxMachDockProd}},
+                                 {"training", {page.CkBxTraining, page.CkBxTrainingPlus}},
+                                 {"recruitFee", {page.CkBxRecruitFee}},
+                                 {"discount", {page.CkBxSpecialOff}},
+                                 {"politics", {page.CkBxProdByPolitics}},
+                                 {"patrol", {national.CkBxPatrolEffi}},
+                                 {"publicOrder", {national.CkBxPeaceDownLimit, national.CkBxPeaceDownProb}},
+                                 {"ruses", {page.CkBxRuseEffect}},
+                                 {"rumourOffice", {page.CkBxRumorPlus}},
+                                 {"amicable", {page.CkBxAmicableCost, page.CkBxAmicableCostReduce}},
+                                 {"pointGain", {page.CkBxSPGain}},
+                                 {"pointLimit", {page.CkBxSPLimit}},
+                                 {"monthlyPoints", {page.CkBxSPAutoGain}},
+                                 {"militaryPoints", {page.CkBxMilitarySPGain}},
+                                 {"research", {page.CkBxResearchDuration, page.CkBxRapidResearch}},
+                             });
     ApplyConstructionAndProduction(page, context);
     ApplyPublicOrderRuseAndResearch(page, national, context);
 }

@@ -13,8 +13,12 @@
 // 0x00914664 and 0x009146C0 that call it (all three files or none), and the
 // step-cell load at 0x00914710. Without them the jumps into them keep the
 // game's bytes whatever the boxes say.
+//
+// The group's steps (rules/RuleSteps.h) name the rules a failed write
+// belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
+#include "rules/RuleSteps.h"
 #include "rules/tactics/TacticsPage.h"
 
 #include <array>
@@ -246,8 +250,17 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
 {
     game::PatchWriter &writer = context.game;
     const bool free = c.CkBxNavyFree.checked();
+    // The group's steps as the window's rules: the movement tables and the
+    // tactics' permissions go in for the free boarding and for the two
+    // boxes under it.
+    RuleSteps steps(context, {
+                                 {"boarding", {c.CkBxNavyFree}},
+                                 {"movementTables", {c.CkBxNavyFree, c.CkBxNoBoatInSea, c.CkBxNoShipInStream}},
+                                 {"targets", {c.CkBxSpecAreaAllowed}},
+                             });
 
     // 1-2. Terrain tests and the flag.
+    steps.enter("boarding");
     for (const TerrainSite &site : kTerrainSites)
         writer.switchPatch(site.address, free, site.on, site.game);
     writer.value(kNavyFlag, free ? 1 : 0, 4);
@@ -287,11 +300,13 @@ void ApplyNavyGroup(TTacticsPageControls &c, const ApplyContext &context)
     writer.switchPatch(kShipHookB, free, kShipHookBOn, kShipHookBGame);
 
     // 5. Movement tables, unless the game's own data is to be kept.
+    steps.enter("movementTables");
     if (!c.CkBxNavyFreeAdv.checked())
         WriteMovementTables(c, writer);
 
     // 6. Targets that cannot be entered: the block, then the switch into it
     // (its off form while the block was not written in this apply).
+    steps.enter("targets");
     const blocks::Block *targetMode = context.usable(blocks::rules::find("NavyTargetMode"));
     game::WriteBlock(writer, targetMode);
     game::WriteSwitchHook(writer, targetMode, kTargetLoad, c.CkBxSpecAreaAllowed.checked(), kTargetLoadOn,

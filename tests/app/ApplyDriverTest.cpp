@@ -7,6 +7,7 @@
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "rules/FieldRange.h"
+#include "rules/RuleSteps.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 
 using testsupport::AppFixture;
 using testsupport::FakeProcessSystem;
@@ -258,7 +260,12 @@ TEST_F(ApplyDriver, AFailedWriteEndsTheApplyWithTheGameWhole)
         "请重新应用修改；若再次在同一处失败，请移除或更换这些块文件，或重新启动游戏后再应用修改。";
     const Case cases[] = {
         {0x008E8840, "基础补丁的0x008E8840（", restart, "，块 BaseCellAddress）"},
-        {0x00998000, "", restart, ""},  // a skill table: nothing of the code that reads it went in
+        // A skill table: nothing of the code that reads it went in.
+        {0x00998000, "“特技”页规则“扩展特技数量与组合特技”的0x00998000（", restart, ""},
+        // Written by the driver groups of a page, named by their rules.
+        {0x004A6D62, "“武将”页规则“功绩获取倍率”的0x004A6D62（5 字节）。", restart, ""},
+        {0x0084AECE, "“内政”页规则“军事行动获得技巧”的0x0084AECE（1 字节）。", restart, ""},
+        {0x004AFEF3, "“其它”页规则“AI灭势力不释放俘虏”的0x004AFEF3（1 字节）。", restart, ""},
         // Blocks from files: the files the user supplied are named.
         {0x004968CF, "“部队”页规则“部队能力计算规则”、“攻击规则”、“防御规则”、", files,
          "，块 ArmyAbilityStart、ArmyAbilityFormulas、ArmyAbilityMovement、ArmyAbilityEffects、ArmyTechnologyTable）"},
@@ -447,6 +454,47 @@ TEST_F(ApplyDriver, AFailedWriteNamesItsStep)
         EXPECT_TRUE(ui.messages[0].starts_with(named + "的") || ui.messages[0].starts_with(named + "规则“"))
             << ui.messages[0];
     }
+}
+
+// Every transfer of a whole apply (every box on, complete skill rows, a file
+// for every block) names the rules it writes, as a failed place names them
+// (TMainForm::WritingPart): the rules of the step of its page's steps it was
+// made in, each named as the window shows it. Only the driver's own steps,
+// which write what every rule rests on and which no box turns off, name
+// their caption alone.
+TEST_F(ApplyDriver, EveryTransferOfTheApplyNamesItsRules)
+{
+    const std::set<std::string_view> driverOwn = {"InstallBasePatches", "DriverConstants"};
+    ASSERT_NO_FATAL_FAILURE(applyEverything());
+    const std::span<const game::PlannedTransfer> gathered = form->Game().gathered();
+    ASSERT_FALSE(gathered.empty());
+    // The transfers that name no rule, by the apply's step (and the step of
+    // its page's steps), with their addresses.
+    std::map<std::string, std::vector<platform::GameAddress>> unnamed;
+    for (const game::PlannedTransfer &t : gathered) {
+        if (t.origin.step && driverOwn.contains(t.origin.step))
+            continue;
+        std::vector<std::string> rules;
+        const rules::StepTrail *page = nullptr;
+        for (const auto &[name, trail] : form->StepTrails)
+            if (t.origin.trail && trail.serial == t.origin.trail) {
+                page = &trail;
+                rules = trail.rulesOf(t.origin.ruleStep);
+            }
+        if (!rules.empty() && std::ranges::none_of(rules, &std::string::empty))
+            continue;
+        std::string where = t.origin.step ? t.origin.step : "(no step)";
+        if (page && t.origin.ruleStep >= 0 && static_cast<std::size_t>(t.origin.ruleStep) < page->steps.size())
+            where += std::string("/") + page->steps[static_cast<std::size_t>(t.origin.ruleStep)].name;
+        unnamed[where].push_back(t.address);
+    }
+    std::string said;
+    for (const auto &[where, addresses] : unnamed) {
+        char first[16];
+        std::snprintf(first, sizeof first, "0x%08X", addresses.front());
+        said += "\n" + where + ": " + std::to_string(addresses.size()) + " transfers, the first at " + first;
+    }
+    EXPECT_EQ(said, "");
 }
 
 // The record of written blocks belongs to the game it was written into: a

@@ -12,8 +12,10 @@
 #include "tests/support/FakeProcessSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using platform::GameAddress;
@@ -117,9 +119,11 @@ protected:
         // The writer's count of transfers when the first one was gathered.
         const std::uint64_t first = form->Game().transfers() - form->Game().writesDone() + base - log.size();
         Applied a;
+        // Of the transfers gathered, those whose places went in.
         const auto fold = [&](Bytes &bytes, std::set<GameAddress> *addresses, std::size_t from, std::size_t to) {
             for (std::size_t k = from; k < to && k < log.size(); ++k)
-                for (std::size_t i = 0; i < log[k].bytes.size(); ++i) {
+                for (std::size_t i = 0; form->Game().fate(k) == game::PatchWriter::Fate::Written && i < log[k].bytes.size();
+                     ++i) {
                     const GameAddress address = log[k].address + static_cast<GameAddress>(i);
                     bytes[address] = log[k].bytes[i];
                     if (addresses)
@@ -271,7 +275,9 @@ protected:
 
 // A refused 符节台 bonus ends the politics page before the action-point
 // recovery routine, which is written once the engine's values are checked:
-// its box and its log say so, and the routine is not written.
+// its box and its log say so, and the routine is not written. What the
+// page wrote before it stays out too (the steps cut short may have written
+// into it), and so does what the 人口 page leads into it.
 TEST_F(Refusal, ARefusedBuildingBonusNamesTheRecoveryItLeavesOut)
 {
     form->EdAdminBuilding.setText("51");
@@ -279,7 +285,10 @@ TEST_F(Refusal, ARefusedBuildingBonusNamesTheRecoveryItLeavesOut)
     const std::string named =
         "因此“内政”页没有写完，以下规则这次都没有写入：“符节台增加行动力”、“各项命令行动力消耗”、"
         "“军团直辖城市限制”、“行动力恢复”、“只能搜索所属地区武将”、“搜索支持多选”、"
-        "“军师推荐人数无限制”、“允许控制委任军团”、“委任军团不移动武将”、“委任军团不拆内政设施”。";
+        "“军师推荐人数无限制”、“允许控制委任军团”、“委任军团不移动武将”、“委任军团不拆内政设施”、"
+        "“造币对大市场和鱼市有效”、“谷仓对军屯农有效”、“造币对不邻接设施有效”、“谷仓对不邻接设施有效”、"
+        "“一级设施自动升级为三级”、“港口城市才能够建船厂”、“整备政令解锁六种附加设施”、“单次商人买卖兵粮上限”、"
+        "“禁止吸收合并功能”。“人口”页的规则“开启人口系统”、“市场修正”、“农场修正”也因此没有写入。";
     ASSERT_EQ(refused.messages, std::vector<std::string>{"请正确填写符节台额外增加行动力恢复【0～50】\n" + named});
     EXPECT_EQ(
         std::ranges::count(refused.log, "“内政”页的检查未通过：请正确填写符节台额外增加行动力恢复【0～50】 " + named),
@@ -318,9 +327,25 @@ TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
         const std::vector<std::string> named = NamedAsLeftOut(message);
         const std::set<std::string> said(named.begin(), named.end());
         const std::map<std::string, GameAddress> lacking = leftOut(step, whole, refused);
+        // The page's list also names the rules of the places left out that
+        // other steps of its tab wrote into (the troop statuses' of the 部队
+        // tab with the army page's).
+        std::optional<std::set<std::string>> lackingInTab;
+        const auto lacksInTab = [&](const std::string &rule) {
+            if (lacking.contains(rule))
+                return true;
+            if (!lackingInTab) {
+                lackingInTab.emplace();
+                for (const auto &[other, steps] : whole.pageSteps)
+                    if (other != step && form->StepCaption(other) == form->StepCaption(step))
+                        for (const auto &[r, address] : leftOut(other, whole, refused))
+                            lackingInTab->insert(r);
+            }
+            return lackingInTab->contains(rule);
+        };
         std::string written, unsaid;
         for (const std::string &rule : said)
-            if (!lacking.contains(rule))
+            if (!lacksInTab(rule))
                 written += " “" + rule + "”";
         for (const auto &[rule, address] : lacking)
             if (!said.contains(rule))
@@ -366,6 +391,45 @@ TEST_F(Refusal, ARefusalNamesTheAurasItLeavesOutOnTheFieldBuildingPage)
                 return w.address <= hook && hook < w.address + w.bytes.size();
             })) << std::hex << hook;
     }
+}
+
+// A refused field in a game an earlier apply wrote with the same settings:
+// every place the refused page wrote into that goes in holds the bytes the
+// earlier apply left there, so that no block goes in with values the user
+// did not set (the tax rates' placeholders, a block file's filler in its
+// slots) while the earlier hooks into it stay live; the places its steps
+// cut short, and everything that leads into them, keep what they held.
+TEST_F(Refusal, ARefusedPageWritesNoPlaceOtherThanTheEarlierApplyLeftIt)
+{
+    const Applied whole = apply();
+    ASSERT_EQ(whole.messages, std::vector<std::string>{});
+    refuseEachField([&](const forms::Control &, const Applied &refused) {
+        if (refused.messages.empty())
+            return;  // not read with these settings
+        std::set<std::uint32_t> trails;
+        for (const auto &[step, trail] : form->StepTrails)
+            if (trail.refused)
+                trails.insert(trail.serial);
+        const game::PatchWriter &writer = form->Game();
+        std::string changed;
+        for (const game::Place &place : writer.places()) {
+            const bool refusedPage = std::ranges::any_of(place.origins, [&](const game::Origin &o) {
+                return trails.contains(o.trail);
+            });
+            if (!refusedPage || writer.fate(place.last) != game::PatchWriter::Fate::Written)
+                continue;
+            for (std::size_t i = 0; i < place.bytes.size(); ++i) {
+                const GameAddress a = place.address + static_cast<GameAddress>(i);
+                if (const auto was = whole.all.find(a); was != whole.all.end() && was->second != place.bytes[i]) {
+                    char at[16];
+                    std::snprintf(at, sizeof at, " 0x%08X", a);
+                    changed += at;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(changed, "") << "places changed: " << refused.messages[0];
+    });
 }
 
 // Over the whole apply: every box's rule owns the bytes its box changes in

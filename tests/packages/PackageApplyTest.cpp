@@ -171,7 +171,8 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
              apply();
          },
          {"ApplyRules"},
-         "读取MORAVPK内存失败：“战斗”页的0x0727E9AC"},
+         "读取MORAVPK内存失败：“战斗”页规则“水军可自由下水上岸，并在研究难所行军后可进入川地形”、“小船不可进入海地形”、"
+         "“大船不可进入川地形”的0x0727E9AC"},
         {"a skill effect",
          [&] {
              memory->unwritable = {0x8B0010};

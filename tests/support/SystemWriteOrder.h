@@ -133,7 +133,6 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
 // The check of a whole apply of the main window: besides the blocks' own,
 // the exact calls and jumps of the extended skill code's patches and the
 // treasure skill option's jumps into its effect collections, the army
-// page's jump into its second consumption block (between a push and a pop);
 // page's jump into its second consumption block (between a push and a pop).
 // A whole apply writes each place once with all that every page writes
 // into it (the treasure skill option's jumps with the collections, the

@@ -636,12 +636,12 @@ TEST_F(PopulationPage, IndependentTaxesWriteTheIncomeStringsAfterTheirTaxCode)
 }
 
 // The income strings follow the tax code an apply writes, each written once
-// by one page: a population refusal before the tax code (its limits, its tax
-// rates) leaves them as the game has them while the castle page's box is
-// off, over what an earlier apply left there, and names the independent
-// taxes, not the castle's rule, as left out; with the castle's box on they
-// are on whatever the population page does; without independent taxes the
-// castle groups write the game's bytes.
+// by one page: a population refusal, which leaves the page out, leaves them
+// as an earlier apply left them (with the tax code it wrote) while the
+// castle page's box is off, and names the independent taxes and the castle's
+// rule as left out; with the castle's box on they are on whatever the
+// population page does; without independent taxes the castle groups write
+// the game's bytes.
 TEST_F(PopulationPage, IncomeStringsFollowTheTaxCodeThatWentIn)
 {
     useFakeProcesses();
@@ -651,13 +651,14 @@ TEST_F(PopulationPage, IncomeStringsFollowTheTaxCodeThatWentIn)
         bool castleBox, independent;
         rules::RangedEdit *refused;  // with its box on; nullptr: none
         bool on;
+        bool written;  // false: as the earlier apply left them
     } cases[] = {
-        {"the tax code went in", false, true, nullptr, true},
-        {"a refused population limit", false, true, &f.EdCitizenULCity, false},
-        {"a refused tax rate", false, true, &f.EdCitizenTaxRateCity, false},
-        {"a refused rate after the tax code", false, true, &f.EdPopuIncDevelopCity, true},
-        {"the castle's box on, a refused tax rate", true, true, &f.EdCitizenTaxRateCity, true},
-        {"no independent taxes", false, false, nullptr, false},
+        {"the tax code went in", false, true, nullptr, true, true},
+        {"a refused population limit", false, true, &f.EdCitizenULCity, true, false},
+        {"a refused tax rate", false, true, &f.EdCitizenTaxRateCity, true, false},
+        {"a refused rate after the tax code", false, true, &f.EdPopuIncDevelopCity, true, false},
+        {"the castle's box on, a refused tax rate", true, true, &f.EdCitizenTaxRateCity, true, true},
+        {"no independent taxes", false, false, nullptr, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -682,13 +683,15 @@ TEST_F(PopulationPage, IncomeStringsFollowTheTaxCodeThatWentIn)
             c.refused->setText(kept);
         for (const IncomeString &string : kIncomeStrings) {
             SCOPED_TRACE(string.at);
-            EXPECT_EQ(std::ranges::count(memory->log(), string.at, &testsupport::WriteRecord::address), 1);
+            EXPECT_EQ(std::ranges::count(memory->log(), string.at, &testsupport::WriteRecord::address),
+                      c.written ? 1 : 0);
             EXPECT_EQ(memory->peek(string.at, 2), c.on ? string.on : string.game);
         }
         ASSERT_EQ(ui.messages.size(), c.refused ? 1u : 0u);
-        if (c.refused && !c.on) {
+        if (c.refused && !c.written) {
             EXPECT_NE(ui.messages[0].find("“港关独立税收”"), std::string::npos) << ui.messages[0];
-            EXPECT_EQ(ui.messages[0].find("非占领城之港关也有收入"), std::string::npos) << ui.messages[0];
+            // The strings are the castle rule's bytes: they keep the earlier apply's.
+            EXPECT_NE(ui.messages[0].find("非占领城之港关也有收入"), std::string::npos) << ui.messages[0];
             EXPECT_EQ(std::ranges::count(memory->log(), 0x005996DFu, &testsupport::WriteRecord::address), 0)
                 << "no tax code";
         }
