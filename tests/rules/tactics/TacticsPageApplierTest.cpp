@@ -554,7 +554,8 @@ TEST_F(TacticsPageApplier, FieldsUnderBoxesThatAreOffAreNotRead)
     EXPECT_EQ(FirstDifference(memory->log(), ExpectedTactics(TacticsState()).list), "");
 }
 
-// A failed check ends only the page: the apply command goes on to its end.
+// A failed check ends only the page: the apply command goes on to its end,
+// and nothing the page gathered goes in.
 TEST_F(TacticsPageApplier, FailedCheckThroughTheApplyCommandEndsOnlyThePage)
 {
     form->AppPath = dir.string();
@@ -573,8 +574,8 @@ TEST_F(TacticsPageApplier, FailedCheckThroughTheApplyCommandEndsOnlyThePage)
         << ui.messages[0];
     EXPECT_FALSE(form->ProgBar.visible()) << "the apply ran to its end";
     EXPECT_EQ(form->ProgBar.position(), 100);
-    EXPECT_EQ(game.peek(0x005B0314, 4), (testsupport::Bytes{0x14, 0x82, 0x8E, 0x00})) << "written before the check";
-    EXPECT_EQ(game.peek(0x0058669B, 4), (testsupport::Bytes{0, 0, 0, 0})) << "the rest of the page is not written";
+    EXPECT_EQ(game.peek(0x005B0314, 4), (testsupport::Bytes{0, 0, 0, 0})) << "gathered before the check";
+    EXPECT_EQ(game.peek(0x0058669B, 4), (testsupport::Bytes{0, 0, 0, 0})) << "the rest of the page";
     EXPECT_EQ(game.peek(0x004B1403, 1), (testsupport::Bytes{0x00}));
     form->Processes = nullptr;
 }
