@@ -153,35 +153,33 @@ fi
 # The build. Ninja's own lines when it cannot load build.ninja (an error
 # and the spoilt line, or a blank one) or does not know a target asked for
 # are held back in $held, from its first such line on (it stops there), and
-# told in one line after the build; every other line passes at once.
-held=build/.held-back.$$
-trap 'rm -f "$held"' EXIT
+# told in one line after the build; every other line passes at once. This
+# shell reads the build's error output itself, from a process substitution
+# that is the build: a start that builds nothing starts no process more than
+# the build, and with no error output the loop reads once.
 hold_back() {
-  local line holding=
+  local line
+  held=
   while IFS= read -r line || [ -n "$line" ]; do
-    if [ -z "$holding" ] && [[ $line == "ninja: error: "*".ninja:"[0-9]*": "* ||
-                                $line == "ninja: error: loading '"* ||
-                                $line == "ninja: error: unknown target '"* ]]; then
-      holding=1
-    fi
-    if [ -n "$holding" ]; then
-      printf '%s\n' "$line" >> "$held"
+    if [ -n "$held" ] || [[ $line == "ninja: error: "*".ninja:"[0-9]*": "* ||
+                            $line == "ninja: error: loading '"* ||
+                            $line == "ninja: error: unknown target '"* ]]; then
+      held+=$line$'\n'
     else
-      printf '%s\n' "$line"
+      printf '%s\n' "$line" >&2
     fi
   done
 }
 build() {
-  rm -f "$held"
-  { cmake --build build --parallel "$(nproc)" "${targets[@]}" 2>&1 >&3 3>&- | hold_back >&2 3>&-; } 3>&1
+  { hold_back < <(cmake --build build --parallel "$(nproc)" "${targets[@]}" 2>&1 >&3 3>&-); } 3>&1
+  wait $!
 }
 # After a failed build: what ninja held back, in one line. A target that
 # ninja does not know from a build.ninja it reads whole (one that holds no NUL
 # byte, as above) was mistyped: configuring cannot help.
 said=
 tell_held() {
-  said=
-  [ -f "$held" ] && { IFS= read -r said < "$held" || true; }
+  said=${held%%$'\n'*}
   case $said in
     "ninja: error: unknown target "*)
       local rest=${said#ninja: error: unknown target }
@@ -202,7 +200,7 @@ if [[ $said == "ninja: error: "* && $said != "ninja: error: unknown target "* ]]
   tell_held
   # Not loaded even as configured afresh: ninja's own words.
   if [[ $said == "ninja: error: "* && $said != "ninja: error: unknown target "* ]]; then
-    cat "$held" >&2
+    printf '%s' "$held" >&2
   fi
 fi
 exit 1

@@ -33,7 +33,8 @@ export VARN_DPKG_STATUS=$packages
 # on it. A configure prints CMake's lines, refuses a cache without its
 # generator or made for another build folder, writes the cache only when its
 # text changes, and writes build.ninja, which names the sources and the
-# targets and ends with the default statement. A build refuses a cache
+# targets and ends with the default statement (its second line spoilt when
+# CONFIGURE_SPOILS is set). A build refuses a cache
 # without its generator, says when the cache was made for another build
 # folder and goes on, stops as ninja does when build.ninja cannot be read or
 # lacks a target asked for, configures again first (printing that it does)
@@ -117,6 +118,9 @@ CMAKE_MAKE_PROGRAM:FILEPATH=$work/bin/ninja
     printf '%s\n' "\$text" > "\$cache"
   fi
   printf 'sources = %s\nbuild morav-varn: phony\nbuild all: phony\ndefault all\n' "\$PWD" > build/build.ninja
+  if [ -n "\${CONFIGURE_SPOILS:-}" ]; then
+    sed -i 2s/^/x/ build/build.ninja
+  fi
 }
 if [ "\$1" = -S ]; then
   configure
@@ -335,6 +339,34 @@ $built"
 $build_program
 program in data: "
   done
+  # One that ninja cannot load even as configured afresh: after the one line,
+  # ninja's own lines, all of them, and nothing is started; once CMake
+  # writes a whole one again, the next start mends it.
+  (cd "$work/tree" && sed 2s/^/x/ build/build.ninja > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
+  status=0
+  CONFIGURE_SPOILS=1 "$work/tree/run.sh" > "$output" 2>&1 || status=$?
+  check "run.sh with a build.ninja configuring does not mend" "setup
+$build_program
+$configure
+$build_program"
+  check_output "run.sh with a build.ninja configuring does not mend" \
+    "build/: ninja cannot load its build.ninja (build.ninja:2: expected '=', got newline); configuring it afresh for $work/tree.
+ninja: error: build.ninja:2: expected '=', got newline
+xbuild morav-varn: phony
+$(printf '%24s' '')^ near here"
+  if [ $status = 0 ]; then
+    echo "FAILED: run.sh with a build.ninja configuring does not mend: it went on"
+    failed=$((failed + 1))
+  fi
+  "$work/tree/run.sh" > "$output" 2>&1
+  check "run.sh once configuring writes a whole build.ninja" "setup
+$build_program
+$configure
+$build_program
+program in data: "
+  check_output "run.sh once configuring writes a whole build.ninja" \
+    "build/: ninja cannot load its build.ninja (build.ninja:2: expected '=', got newline); configuring it afresh for $work/tree.
+$built"
 
   # A target the build does not know, asked of a sound build/: the caller's
   # mistake, told in one line (with the name ninja offers); nothing is
