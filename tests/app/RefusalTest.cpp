@@ -10,6 +10,8 @@
 #include "rules/RuleSteps.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/SystemWriteOrder.h"
+#include "tests/support/WriteOrderCheck.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -398,14 +400,19 @@ TEST_F(Refusal, ARefusalNamesTheAurasItLeavesOutOnTheFieldBuildingPage)
 // earlier apply left there, so that no block goes in with values the user
 // did not set (the tax rates' placeholders, a block file's filler in its
 // slots) while the earlier hooks into it stay live; the places its steps
-// cut short, and everything that leads into them, keep what they held.
+// cut short, and everything that leads into them, keep what they held; and
+// a failure at any of the apply's writes leaves every place whole (the
+// check's second reading).
 TEST_F(Refusal, ARefusedPageWritesNoPlaceOtherThanTheEarlierApplyLeftIt)
 {
     const Applied whole = apply();
     ASSERT_EQ(whole.messages, std::vector<std::string>{});
+    const auto check = testsupport::WholeApplyWriteOrderCheck();
     refuseEachField([&](const forms::Control &, const Applied &refused) {
         if (refused.messages.empty())
             return;  // not read with these settings
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "")
+            << refused.messages[0];
         std::set<std::uint32_t> trails;
         for (const auto &[step, trail] : form->StepTrails)
             if (trail.refused)
