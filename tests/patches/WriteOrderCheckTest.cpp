@@ -31,6 +31,18 @@ std::vector<std::uint8_t> Branch(std::uint8_t opcode, std::uint32_t at, std::uin
     return b;
 }
 
+// A block of 32 bytes at `at` whose call at offset 4 (a declared site) leads
+// into `to`; its code ends at offset 9, CC after it.
+std::vector<std::uint8_t> Caller(std::uint32_t at, std::uint32_t to)
+{
+    std::vector<std::uint8_t> b = {0x90, 0x90, 0x90, 0x90};
+    const auto call = Branch(0xE8, at + 4, to);
+    b.insert(b.end(), call.begin(), call.end());
+    b.push_back(0xC3);
+    b.resize(32, 0xCC);
+    return b;
+}
+
 std::vector<std::uint8_t> Block(std::size_t code, std::size_t padding)
 {
     std::vector<std::uint8_t> b(code, 0x90);
@@ -326,15 +338,6 @@ TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
     check.caveAreas = {{0x008EA000, 0x008EB000}};
     using Bytes = std::vector<std::uint8_t>;
     constexpr std::uint32_t kCallee = kCave + 64, kLast = kCave + 128;
-    // A block whose call at offset 4 (a declared site) leads into `to`.
-    auto caller = [](std::uint32_t at, std::uint32_t to) {
-        Bytes b = {0x90, 0x90, 0x90, 0x90};
-        const auto call = Branch(0xE8, at + 4, to);
-        b.insert(b.end(), call.begin(), call.end());
-        b.push_back(0xC3);
-        b.resize(32, 0xCC);
-        return b;
-    };
     const Bytes slot = {0x64};
     const auto hook = Branch(0xE9, kHook, kCave);
     const Bytes withPlaceholder = BlockWithPlaceholder();
@@ -345,18 +348,18 @@ TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
         const char *reasons;
     } cases[] = {
         {"the callee's table before the hook",
-         {{kCallee, Block(16, 16)}, {kCallee + 20, slot}, {kCave, caller(kCave, kCallee)}, {kHook, hook}},
+         {{kCallee, Block(16, 16)}, {kCallee + 20, slot}, {kCave, Caller(kCave, kCallee)}, {kHook, hook}},
          ""},
         {"the callee's table after the hook",
-         {{kCallee, Block(16, 16)}, {kCave, caller(kCave, kCallee)}, {kHook, hook}, {kCallee + 20, slot}},
+         {{kCallee, Block(16, 16)}, {kCave, Caller(kCave, kCallee)}, {kHook, hook}, {kCallee + 20, slot}},
          "#3 changes a block already led into;"},
         {"no hook yet: the callee may change",
-         {{kCallee, Block(16, 16)}, {kCave, caller(kCave, kCallee)}, {kCallee + 20, slot}},
+         {{kCallee, Block(16, 16)}, {kCave, Caller(kCave, kCallee)}, {kCallee + 20, slot}},
          ""},
         {"over two blocks",
          {{kLast, Block(16, 16)},
-          {kCallee, caller(kCallee, kLast)},
-          {kCave, caller(kCave, kCallee)},
+          {kCallee, Caller(kCallee, kLast)},
+          {kCave, Caller(kCave, kCallee)},
           {kHook, hook},
           {kLast + 20, slot}},
          "#4 changes a block already led into;"},
@@ -394,20 +397,10 @@ TEST(WriteOrderCheck, BlocksThatLeadIntoOneAnotherAreWholeBeforeAnythingLeadsInt
     WriteOrderCheck check;
     check.caveAreas = {{0x008EA000, 0x008EB000}};
     constexpr std::uint32_t kA = kCave, kB = kCave + 64, kC = kCave + 128, kFile = kCave + 192, kD = kCave + 256;
-    // A block whose call at offset 4 (a declared site) leads into `to`; its
-    // code ends at offset 9, CC after it.
-    auto caller = [](std::uint32_t at, std::uint32_t to) {
-        Bytes b = {0x90, 0x90, 0x90, 0x90};
-        const auto call = Branch(0xE8, at + 4, to);
-        b.insert(b.end(), call.begin(), call.end());
-        b.push_back(0xC3);
-        b.resize(32, 0xCC);
-        return b;
-    };
     check.branchSites = {kA + 4, kB + 4, kC + 4, kD + 4};
     // The block from a file calls the built block D, which calls it back.
     check.blockCalls = {{kFile, kD}};
-    const WriteRecord a{kA, caller(kA, kB)}, b{kB, caller(kB, kA)}, hook{kHook, Branch(0xE9, kHook, kA)};
+    const WriteRecord a{kA, Caller(kA, kB)}, b{kB, Caller(kB, kA)}, hook{kHook, Branch(0xE9, kHook, kA)};
     const struct {
         const char *what;
         std::vector<WriteRecord> log;
@@ -417,7 +410,7 @@ TEST(WriteOrderCheck, BlocksThatLeadIntoOneAnotherAreWholeBeforeAnythingLeadsInt
         {"A, B, the hook", {a, b, hook}, "", ""},
         {"B, A, the hook", {b, a, hook}, "", ""},
         {"the built block, the block from a file, the hook",
-         {{kD, caller(kD, kFile)}, {kFile, Block(16, 16)}, {kHook, Branch(0xE9, kHook, kFile)}},
+         {{kD, Caller(kD, kFile)}, {kFile, Block(16, 16)}, {kHook, Branch(0xE9, kHook, kFile)}},
          "",
          ""},
         {"A, the hook, B", {a, hook, b}, "#0 lands on bytes written only later;", ""},
@@ -426,11 +419,11 @@ TEST(WriteOrderCheck, BlocksThatLeadIntoOneAnotherAreWholeBeforeAnythingLeadsInt
          "#0 lands on bytes written only later;#1 lands on bytes written only later;",
          ""},
         {"a block calling into them, written between them",
-         {a, {kC, caller(kC, kA)}, b, {kHook, Branch(0xE9, kHook, kC)}},
+         {a, {kC, Caller(kC, kA)}, b, {kHook, Branch(0xE9, kHook, kC)}},
          "#0 lands on bytes written only later;",
          ""},
         {"a call into the padding of the later one",
-         {{kA, caller(kA, kB + 24)}, b, hook},
+         {{kA, Caller(kA, kB + 24)}, b, hook},
          "#0 lands in block padding (CC);",
          ""},
         {"a call into a later block that does not call back",

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <set>
 #include <sstream>
@@ -112,6 +113,31 @@ protected:
             out.push_back(entry.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
+    }
+    // The names that `writers` new files take, written at once through
+    // `nameOf`, each checked to hold what its writer wrote.
+    std::set<std::string> namesTakenAtOnce(const std::function<std::string(int)> &nameOf, int writers) const
+    {
+        std::latch start(writers);
+        std::vector<std::optional<std::string>> taken(static_cast<std::size_t>(writers));
+        std::vector<std::thread> threads;
+        for (int w = 0; w < writers; ++w)
+            threads.emplace_back([&, w] {
+                start.arrive_and_wait();
+                taken[static_cast<std::size_t>(w)] = platform::writeNewFile(nameOf, "writer " + std::to_string(w));
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        std::set<std::string> took;
+        for (int w = 0; w < writers; ++w) {
+            const auto &name = taken[static_cast<std::size_t>(w)];
+            EXPECT_TRUE(name) << "writer " << w;
+            if (!name)
+                continue;
+            took.insert(*name);
+            EXPECT_EQ(get(fs::path(*name).filename().string()), "writer " + std::to_string(w));
+        }
+        return took;
     }
 
     fs::path dir;
@@ -283,23 +309,7 @@ TEST_F(FileWrite, ANewFileTakesOnlyAFreeName)
     EXPECT_EQ(names(), (std::vector<std::string>{"x.log", "x_2.log", "x_3.log", "x_4.log"}));
 
     constexpr int Writers = 8;
-    std::latch start(Writers);
-    std::vector<std::optional<std::string>> taken(Writers);
-    std::vector<std::thread> writers;
-    for (int w = 0; w < Writers; ++w)
-        writers.emplace_back([&, w] {
-            start.arrive_and_wait();
-            taken[static_cast<std::size_t>(w)] = platform::writeNewFile(nameOf("y"), "writer " + std::to_string(w));
-        });
-    for (std::thread &writer : writers)
-        writer.join();
-    std::set<std::string> took;
-    for (int w = 0; w < Writers; ++w) {
-        const auto &name = taken[static_cast<std::size_t>(w)];
-        ASSERT_TRUE(name) << "writer " << w;
-        took.insert(*name);
-        EXPECT_EQ(get(fs::path(*name).filename().string()), "writer " + std::to_string(w));
-    }
+    const std::set<std::string> took = namesTakenAtOnce(nameOf("y"), Writers);
     std::set<std::string> expected;
     for (int n = 1; n <= Writers; ++n)
         expected.insert(nameOf("y")(n));
@@ -346,24 +356,7 @@ TEST_F(FileWrite, ANewFileTakesOnlyAFreeNameWithoutRenameOrLink)
         EXPECT_EQ(get(stem + "_4.log"), "fourth");
 
         constexpr int Writers = 8;
-        std::latch start(Writers);
-        std::vector<std::optional<std::string>> taken(Writers);
-        std::vector<std::thread> writers;
-        for (int w = 0; w < Writers; ++w)
-            writers.emplace_back([&, w] {
-                start.arrive_and_wait();
-                taken[static_cast<std::size_t>(w)] =
-                    platform::writeNewFile(nameOf, "writer " + std::to_string(w));
-            });
-        for (std::thread &writer : writers)
-            writer.join();
-        std::set<std::string> took;
-        for (int w = 0; w < Writers; ++w) {
-            const auto &name = taken[static_cast<std::size_t>(w)];
-            ASSERT_TRUE(name) << "writer " << w;
-            took.insert(*name);
-            EXPECT_EQ(get(fs::path(*name).filename().string()), "writer " + std::to_string(w));
-        }
+        const std::set<std::string> took = namesTakenAtOnce(nameOf, Writers);
         std::set<std::string> expected;
         for (int n = 5; n < 5 + Writers; ++n)
             expected.insert(nameOf(n));
