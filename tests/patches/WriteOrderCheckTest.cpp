@@ -392,7 +392,6 @@ TEST(WriteOrderCheck, CallsFromOneBlockIntoAnotherMakeItLiveToo)
 // its first write and unchanged after it.
 TEST(WriteOrderCheck, BlocksThatLeadIntoOneAnotherAreWholeBeforeAnythingLeadsIntoThem)
 {
-    using Bytes = std::vector<std::uint8_t>;
     using testsupport::Apply;
     WriteOrderCheck check;
     check.caveAreas = {{0x008EA000, 0x008EB000}};
