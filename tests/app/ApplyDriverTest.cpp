@@ -400,8 +400,9 @@ TEST_F(ApplyDriver, AGroupMissingAFileIsNamedByItsRules)
                   std::string::npos)
             << message;
         EXPECT_EQ(message.find(group), std::string::npos) << message;
-        if (group == "SkillNumberLayer")
+        if (group == "SkillNumberLayer") {
             EXPECT_TRUE(message.starts_with("规则“扩展特技数量与组合特技”的代码")) << message;
+        }
     }
 }
 
