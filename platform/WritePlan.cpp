@@ -255,18 +255,19 @@ PlaceRuns FillPlaces(std::span<const PlannedTransfer> transfers, const Runs &run
     return placeRuns;
 }
 
-// The place that an address leads into: the one whose run holds it.
+// The place that an address leads into: the one whose run holds it, also
+// where that run is larger than the place's bytes (a declared run).
 class PlaceLookup {
 public:
-    PlaceLookup(const Runs &runs, const PlaceRuns &placeRuns, std::span<const Place> places)
+    PlaceLookup(const Runs &runs, const PlaceRuns &placeRuns)
         : runs_(runs.byAddress),
           placeOf_(placeRuns.placeOf),
           lowest_(runs_.empty() ? 0 : runs_.front().begin),
           span_(runs_.empty() ? 0 : runs_.back().end - lowest_),
           pages_(span_ == 0 ? 0 : ((span_ - 1) >> (kPageBits + 6)) + 1, 0)
     {
-        for (const Place &p : places)
-            for (GameAddress page = (p.address - lowest_) >> kPageBits; page <= (p.end() - 1 - lowest_) >> kPageBits;
+        for (const Run &run : runs_)
+            for (GameAddress page = (run.begin - lowest_) >> kPageBits; page <= (run.end - 1 - lowest_) >> kPageBits;
                  ++page)
                 pages_[page >> 6] |= std::uint64_t{1} << (page & 63);
     }
@@ -275,7 +276,7 @@ public:
     {
         if (a - lowest_ >= span_)
             return kNone;
-        // An address on a page that holds no place's bytes leads nowhere.
+        // Most addresses that a place's bytes hold lie on no page of a run.
         const GameAddress page = (a - lowest_) >> kPageBits;
         if ((pages_[page >> 6] >> (page & 63) & 1) == 0)
             return kNone;
@@ -297,7 +298,7 @@ private:
     std::span<const Run> runs_;
     std::span<const Index> placeOf_;
     GameAddress lowest_, span_;
-    std::vector<std::uint64_t> pages_;  // bit p: a place holds a byte of the p-th page from the lowest run on
+    std::vector<std::uint64_t> pages_;  // bit p: a run holds a byte of the p-th page from the lowest run on
 };
 
 // The offsets i of `bytes` (those with 4 bytes from i on) worth a look for a
@@ -722,7 +723,7 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
 {
     const Runs runs = JoinRuns(transfers, joined);
     const PlaceRuns placeRuns = FillPlaces(transfers, runs, places);
-    const PlaceLookup lookup(runs, placeRuns, places);
+    const PlaceLookup lookup(runs, placeRuns);
     const Leads leads = FindLeads({transfers, places, runs, placeRuns, lookup, areas, calls});
     for (std::size_t k = 0; k < places.size(); ++k)
         for (const Index into : leads.all[k])

@@ -105,6 +105,22 @@ TEST(WritePlan, TheGamesBytesGoFirstAndABlockBeforeTheHookItReturnsInto)
               (std::vector<GameAddress>{off, block.block.address, hook}));
 }
 
+// A table declared one place over two pages, of which a transfer writes
+// bytes on the second only: an address on its first page leads into it, and
+// the code that holds the address goes in after it.
+TEST(WritePlan, AnAddressInADeclaredRunLeadsIntoItsPlaceOnAPageNoTransferWrites)
+{
+    const GameAddress table = 0x008E0000, code = 0x00401000;
+    const std::vector<PlannedTransfer> transfers = {
+        Transfer(code, {0x8B, 0x04, 0x85, 0x10, 0x00, 0x8E, 0x00}),  // mov eax, [eax*4 + 0x008E0010]
+        Transfer(table + 0x1800, {1, 2, 3, 4}),
+    };
+    const std::pair<GameAddress, GameAddress> joined[] = {{table, table + 0x2000}};
+    const std::vector<Place> places = game::PlanPlaces(transfers, joined, kAreas);
+    EXPECT_EQ(Order(places), (std::vector<GameAddress>{table + 0x1800, code}));
+    EXPECT_EQ(places.back().leadsInto, std::vector<GameAddress>{table + 0x1800});
+}
+
 // A run declared one place holds its entries as one transfer, with the
 // bytes no entry writes read from the game (a gap); the program's data area
 // is read for no calls or addresses.
