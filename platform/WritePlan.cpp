@@ -496,8 +496,8 @@ void CallLeads(const Place &p, const LeadSearch &search, LeadsOfPlace &leads)
     }
 }
 
-// What each place leads into (above). The program's data holds no code and
-// no addresses.
+// What each place leads into (above). A place of the game's own bytes leads
+// nowhere, and the program's data holds no code and no addresses.
 Leads FindLeads(const LeadSearch &search)
 {
     Leads leads;
@@ -506,13 +506,15 @@ Leads FindLeads(const LeadSearch &search)
     std::vector<std::uint32_t> offsets;
     for (std::size_t k = 0; k < count; ++k) {
         const Place &p = search.places[k];
-        LeadsOfPlace found(search, static_cast<Index>(k), seen, seenStrong, leads);
-        BranchLeads(p, found);
-        if (!search.inData(p.address)) {
-            HookLeads(p, search.runs.transfers[search.placeRuns.runOf[k]], search, found);
-            ByteLeads(p, search, found, offsets);
+        if (!p.gameBytes) {
+            LeadsOfPlace found(search, static_cast<Index>(k), seen, seenStrong, leads);
+            BranchLeads(p, found);
+            if (!search.inData(p.address)) {
+                HookLeads(p, search.runs.transfers[search.placeRuns.runOf[k]], search, found);
+                ByteLeads(p, search, found, offsets);
+            }
+            CallLeads(p, search, found);
         }
-        CallLeads(p, search, found);
         leads.all.endList();
         leads.strong.endList();
     }

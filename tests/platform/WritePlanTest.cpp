@@ -105,6 +105,23 @@ TEST(WritePlan, TheGamesBytesGoFirstAndABlockBeforeTheHookItReturnsInto)
               (std::vector<GameAddress>{off, block.block.address, hook}));
 }
 
+// A hook taken out whose game's bytes call into a block written in the same
+// apply leads nowhere: it goes in first, before an unrelated block made
+// before it and the block it calls.
+TEST(WritePlan, TheGamesBytesGoFirstWhatEverTheyCall)
+{
+    FreeBlock unrelated("Unrelated", 0x008A2000, 0x00402005), called("Called", 0x008A1000, 0x00402005);
+    const GameAddress off = 0x00401000;
+    const std::vector<PlannedTransfer> transfers = {
+        Transfer(unrelated.block.address, Bytes(unrelated.bytes.begin(), unrelated.bytes.end()), &unrelated.block),
+        Transfer(called.block.address, Bytes(called.bytes.begin(), called.bytes.end()), &called.block),
+        Transfer(off, Rel32(0xE8, off, called.block.address), nullptr, true),
+    };
+    const std::vector<Place> places = game::PlanPlaces(transfers, {}, kAreas);
+    EXPECT_EQ(Order(places), (std::vector<GameAddress>{off, unrelated.block.address, called.block.address}));
+    EXPECT_TRUE(places.front().leadsInto.empty());
+}
+
 // A table declared one place over two pages, of which a transfer writes
 // bytes on the second only: an address on its first page leads into it, and
 // the code that holds the address goes in after it.
