@@ -4,11 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <memory_resource>
-#include <numeric>
-#include <type_traits>
+#include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,162 +30,295 @@ bool Rel32Target(GameAddress at, std::span<const std::uint8_t> bytes, GameAddres
 
 namespace {
 
+// The plan goes in five steps, each a function below: JoinRuns, FillPlaces,
+// FindLeads, FindGroups (after TakeTurns) and OrderGroups.
+
 // An index into the lists of a plan: of its transfers, runs, places or
 // groups.
 using Index = std::uint32_t;
 constexpr Index kNone = static_cast<Index>(-1);
 
+using AddressRange = std::pair<GameAddress, GameAddress>;  // [begin, end)
+
+GameAddress EndOf(GameAddress address, std::size_t size) { return address + static_cast<GameAddress>(size); }
+
+// The 4-byte value at `at`, little-endian as the game's.
+GameAddress ValueAt(const std::uint8_t *at)
+{
+    GameAddress value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// Lists of indices kept one after another: list k is items[from[k] ..
+// from[k + 1]).
+class IndexLists {
+public:
+    void add(Index item) { items_.push_back(item); }
+    // Ends the list being added to: the next add goes into the next list.
+    void endList() { from_.push_back(static_cast<Index>(items_.size())); }
+    // `lists` lists: list k holds, in rising order, each i with keyOf[i] == k
+    // (none holds an i whose key is kNone).
+    void groupBy(std::span<const Index> keyOf, std::size_t lists)
+    {
+        from_.assign(lists + 2, 0);
+        for (const Index key : keyOf)
+            if (key != kNone)
+                ++from_[key + 2];
+        for (std::size_t k = 2; k < from_.size(); ++k)
+            from_[k] += from_[k - 1];
+        // from_[k + 1] is where list k goes: once filled, where it ends.
+        items_.resize(from_.back());
+        for (std::size_t i = 0; i < keyOf.size(); ++i)
+            if (keyOf[i] != kNone)
+                items_[from_[keyOf[i] + 1]++] = static_cast<Index>(i);
+        from_.pop_back();
+    }
+    std::size_t size() const { return from_.size() - 1; }
+    std::span<const Index> operator[](std::size_t k) const
+    {
+        return {items_.data() + from_[k], items_.data() + from_[k + 1]};
+    }
+    std::span<Index> operator[](std::size_t k) { return {items_.data() + from_[k], items_.data() + from_[k + 1]}; }
+
+private:
+    std::vector<Index> from_{0};
+    std::vector<Index> items_;
+};
+
+// Keys of 8 bytes by their upper 32 bits, those with the same upper bits in
+// the order they were in: a radix sort by three digits of 11 bits, the
+// counts of all three taken in one pass.
+void SortByUpperHalf(std::vector<std::uint64_t> &keys)
+{
+    constexpr unsigned kBits = 11, kDigits = 1u << kBits;
+    std::array<std::array<Index, kDigits>, 3> counts{};
+    for (const std::uint64_t key : keys)
+        for (unsigned digit = 0; digit < 3; ++digit)
+            ++counts[digit][key >> (32 + digit * kBits) & (kDigits - 1)];
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (unsigned digit = 0; digit < 3; ++digit) {
+        // Where the keys of each value of the digit go.
+        Index at = 0;
+        for (Index &count : counts[digit])
+            at += std::exchange(count, at);
+        for (const std::uint64_t key : keys)
+            sorted[counts[digit][key >> (32 + digit * kBits) & (kDigits - 1)]++] = key;
+        keys.swap(sorted);
+    }
+}
+
+// 1. The runs of bytes that are one place: each transfer's bytes, each block
+// it notes and each run declared one place, joined where they share a byte
+// (a declared run joins only the transfers it holds).
 struct Run {
     GameAddress begin;
     GameAddress end;
 };
-
-template <class T> using List = std::pmr::vector<T>;
-
-// Memory for the lists of one plan, kept for the next plan of this thread:
-// a plan as large as the one before takes neither fresh pages nor the
-// allocator's time. What does not fit is taken from the heap until the next
-// plan, which starts with room for it.
-class Scratch final : public std::pmr::memory_resource {
-public:
-    // All of the memory free again for a new plan.
-    void start()
-    {
-        if (used_ > buffer_.size())
-            buffer_.resize(used_ + used_ / 4);
-        used_ = 0;
-        spilled_.clear();
-    }
-    // A list of `n` values, each set before it is read.
-    template <class T> std::span<T> take(std::size_t n)
-    {
-        static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 16);
-        return {static_cast<T *>(grab(n * sizeof(T), alignof(T))), n};
-    }
-    // A list of `n` values, each `value`: set 16 bytes at a store, the
-    // list rounded up to whole 16 bytes.
-    template <class T> std::span<T> take(std::size_t n, T value)
-    {
-        static_assert(std::is_trivially_copyable_v<T> && 16 % sizeof(T) == 0);
-        std::array<T, 16 / sizeof(T)> sixteen;
-        sixteen.fill(value);
-        const std::size_t stores = (n * sizeof(T) + 15) / 16;
-        auto *const at = static_cast<std::byte *>(grab(16 * stores, 16));
-        for (std::size_t s = 0; s < stores; ++s)
-            std::memcpy(at + 16 * s, sixteen.data(), 16);
-        return {reinterpret_cast<T *>(at), n};
-    }
-
-private:
-    void *grab(std::size_t bytes, std::size_t align)
-    {
-        const std::size_t at = (used_ + align - 1) / align * align;
-        used_ = at + bytes;
-        if (used_ <= buffer_.size())
-            return buffer_.data() + at;
-        // (An array new aligns to 16 bytes at least.)
-        spilled_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-        return spilled_.back().get();
-    }
-    void *do_allocate(std::size_t bytes, std::size_t align) override { return grab(bytes, align); }
-    void do_deallocate(void *, std::size_t, std::size_t) override {}  // all of it is free again at the next start
-    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
-
-    std::vector<std::byte> buffer_;
-    std::vector<std::unique_ptr<std::byte[]>> spilled_;
-    std::size_t used_ = 0;
+struct Runs {
+    std::vector<Run> byAddress;
+    std::vector<Index> ofTransfer;  // kNone for a transfer that writes nothing
+    IndexLists transfers;           // of each run, in the order they were made
 };
 
-// The runs of bytes that are one place (runs that share a byte joined), by
-// address, and the run of each transfer (kNone for one that writes nothing).
-struct JoinedRuns {
-    std::span<const Run> runs;
-    std::span<const Index> runOfTransfer;
-    std::span<const Run> transferRuns;  // each transfer's own bytes, at hand without the transfer
-};
-
-JoinedRuns JoinRuns(std::span<const PlannedTransfer> transfers,
-                    std::span<const std::pair<GameAddress, GameAddress>> joined, Scratch &scratch)
+Runs JoinRuns(std::span<const PlannedTransfer> transfers, std::span<const AddressRange> joined)
 {
-    // Each transfer's bytes, each block it notes and each declared run (a
-    // declared run joins only the transfers it holds).
-    struct Item {
-        GameAddress begin;
-        GameAddress end;
-        Index transfer;
-    };
-    std::size_t n = joined.size();  // (at most)
-    for (const PlannedTransfer &t : transfers)
-        n += 1 + t.blocks.size();
-    const std::span<Item> items = scratch.take<Item>(n);
-    const std::span<Run> transferRuns = scratch.take<Run>(transfers.size());
-    n = 0;
+    std::vector<Run> items;
+    std::vector<Index> transferOf;  // of each item; kNone for a block or a declared run
     for (std::size_t i = 0; i < transfers.size(); ++i) {
         const PlannedTransfer &t = transfers[i];
-        transferRuns[i] = {t.address, t.address + static_cast<GameAddress>(t.bytes.size())};
         if (t.bytes.empty())
             continue;
-        items[n++] = {transferRuns[i].begin, transferRuns[i].end, static_cast<Index>(i)};
-        for (const PlannedBlock &b : t.blocks)
-            items[n++] = {b.address, b.address + b.length, kNone};
+        items.push_back({t.address, EndOf(t.address, t.bytes.size())});
+        transferOf.push_back(static_cast<Index>(i));
+        for (const PlannedBlock &b : t.blocks) {
+            items.push_back({b.address, b.address + b.length});
+            transferOf.push_back(kNone);
+        }
     }
     for (const auto &[begin, end] : joined)
-        if (begin < end)
-            items[n++] = {begin, end, kNone};
-    // By their first byte: a radix sort of keys (first byte, item) by the
-    // three digits of 11 bits of the first byte, the counts of all three
-    // taken in one go.
-    constexpr unsigned kBits = 11, kDigits = 1u << kBits;
-    std::span<std::uint64_t> keys = scratch.take<std::uint64_t>(n), sorted = scratch.take<std::uint64_t>(n);
-    const std::span<Index> counts = scratch.take<Index>(3 * kDigits, 0);
-    for (std::size_t j = 0; j < n; ++j) {
-        const GameAddress begin = items[j].begin;
-        keys[j] = std::uint64_t{begin} << 32 | j;
-        ++counts[begin & (kDigits - 1)];
-        ++counts[kDigits + (begin >> kBits & (kDigits - 1))];
-        ++counts[2 * kDigits + (begin >> 2 * kBits)];
-    }
-    for (unsigned pass = 0; pass < 3; ++pass) {
-        const std::span<Index> first = counts.subspan(pass * kDigits, kDigits);
-        std::exclusive_scan(first.begin(), first.end(), first.begin(), Index{0});
-        for (const std::uint64_t key : keys)
-            sorted[first[key >> (32 + pass * kBits) & (kDigits - 1)]++] = key;
-        std::swap(keys, sorted);
-    }
-    // At most one run for each item.
-    const std::span<Run> runs = scratch.take<Run>(n);
-    const std::span<Index> runOfTransfer = scratch.take<Index>(transfers.size(), kNone);
-    std::size_t count = 0;
-    for (const std::uint64_t key : keys) {
-        const Item &item = items[static_cast<std::uint32_t>(key)];
-        if (count != 0 && item.begin < runs[count - 1].end)
-            runs[count - 1].end = std::max(runs[count - 1].end, item.end);
+        if (begin < end) {
+            items.push_back({begin, end});
+            transferOf.push_back(kNone);
+        }
+    // The items by their first byte, as keys of their first byte and index.
+    std::vector<std::uint64_t> byBegin(items.size());
+    for (std::size_t j = 0; j < items.size(); ++j)
+        byBegin[j] = std::uint64_t{items[j].begin} << 32 | j;
+    SortByUpperHalf(byBegin);
+
+    Runs runs;
+    runs.ofTransfer.assign(transfers.size(), kNone);
+    for (const std::uint64_t key : byBegin) {
+        const auto j = static_cast<std::uint32_t>(key);
+        const Run &item = items[j];
+        if (!runs.byAddress.empty() && item.begin < runs.byAddress.back().end)
+            runs.byAddress.back().end = std::max(runs.byAddress.back().end, item.end);
         else
-            runs[count++] = {item.begin, item.end};
-        if (item.transfer != kNone)
-            runOfTransfer[item.transfer] = static_cast<Index>(count - 1);
+            runs.byAddress.push_back(item);
+        if (transferOf[j] != kNone)
+            runs.ofTransfer[transferOf[j]] = static_cast<Index>(runs.byAddress.size() - 1);
     }
-    return {runs.first(count), runOfTransfer, transferRuns};
+    runs.transfers.groupBy(runs.ofTransfer, runs.byAddress.size());
+    return runs;
 }
 
-// The offsets i of `bytes` (those with 4 bytes from i on) whose 4-byte
-// value lies in [from, from + span) or whose byte is E8, E9 or 0F, into
-// `out` in rising order; how many.
-std::size_t WorthALook(const std::uint8_t *bytes, std::size_t size, GameAddress from, GameAddress span,
-                       std::uint32_t *out)
+// The name of a transfer added to the names of its place: a block written in
+// pieces is named once.
+void AddName(std::string &names, std::string_view name)
 {
-    std::size_t found = 0, i = 0;
-    const auto take = [&](std::size_t at, unsigned mask) {
-        for (; mask != 0; mask &= mask - 1)
-            out[found++] = static_cast<std::uint32_t>(at + static_cast<std::size_t>(std::countr_zero(mask)));
-    };
+    constexpr std::string_view kAnd = "、";
+    if (name.empty() || names == name ||
+        (names.ends_with(name) && std::string_view(names).substr(0, names.size() - name.size()).ends_with(kAnd)))
+        return;
+    if (!names.empty())
+        names += kAnd;
+    names += name;
+}
+
+// Place `p` made of the transfers `of` (in the order they were made): from
+// the first byte they or their blocks hold to the last, a declared run
+// around them written no further. `covered` is storage for the spans they
+// write.
+void FillPlace(Place &p, std::span<const PlannedTransfer> transfers, std::span<const Index> of,
+               std::vector<std::pair<std::size_t, std::size_t>> &covered)
+{
+    GameAddress lo = ~GameAddress{0}, hi = 0;
+    for (const Index i : of) {
+        const PlannedTransfer &t = transfers[i];
+        lo = std::min(lo, t.address);
+        hi = std::max(hi, EndOf(t.address, t.bytes.size()));
+        for (const PlannedBlock &b : t.blocks) {
+            lo = std::min(lo, b.address);
+            hi = std::max(hi, b.address + b.length);
+        }
+    }
+    p.address = lo;
+    LetGoOfSpareStorage(p.bytes, hi - lo);
+    p.bytes.resize(hi - lo);
+    p.gaps.clear();
+    p.names.clear();
+    p.origins.clear();
+    p.blocks.clear();
+    p.transfers.clear();
+    p.leadsInto.clear();
+    p.gameBytes = true;
+    covered.clear();
+    for (const Index i : of) {
+        const PlannedTransfer &t = transfers[i];
+        const std::size_t at = t.address - lo;
+        std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
+        covered.emplace_back(at, at + t.bytes.size());
+        AddName(p.names, t.names);
+        if (std::ranges::find(p.origins, t.origin) == p.origins.end())
+            p.origins.push_back(t.origin);
+        p.blocks.insert(p.blocks.end(), t.blocks.begin(), t.blocks.end());
+        p.transfers.push_back(i);
+        p.last = i;
+        p.gameBytes = p.gameBytes && t.gameBytes;
+    }
+    // The bytes no transfer writes: the game's, read when the place goes in
+    // (none until then).
+    std::ranges::sort(covered);
+    std::size_t reach = 0;
+    for (const auto &[from, to] : covered) {
+        if (from > reach)
+            p.gaps.emplace_back(reach, from - reach);
+        reach = std::max(reach, to);
+    }
+    if (reach < p.bytes.size())
+        p.gaps.emplace_back(reach, p.bytes.size() - reach);
+    for (const auto &[offset, length] : p.gaps)
+        std::memset(p.bytes.data() + offset, 0, length);
+}
+
+// 2. One place for each run that a transfer writes, by address. The places
+// of an earlier plan lend their storage to the places at the same index.
+struct PlaceRuns {
+    std::vector<Index> runOf;    // of each place
+    std::vector<Index> placeOf;  // of each run; kNone for a run no transfer writes (a declared run alone)
+};
+
+PlaceRuns FillPlaces(std::span<const PlannedTransfer> transfers, const Runs &runs, std::vector<Place> &places)
+{
+    PlaceRuns placeRuns;
+    placeRuns.placeOf.assign(runs.byAddress.size(), kNone);
+    for (std::size_t r = 0; r < runs.byAddress.size(); ++r)
+        if (!runs.transfers[r].empty()) {
+            placeRuns.placeOf[r] = static_cast<Index>(placeRuns.runOf.size());
+            placeRuns.runOf.push_back(static_cast<Index>(r));
+        }
+    places.resize(placeRuns.runOf.size());
+    std::vector<std::pair<std::size_t, std::size_t>> covered;
+    for (std::size_t k = 0; k < places.size(); ++k)
+        FillPlace(places[k], transfers, runs.transfers[placeRuns.runOf[k]], covered);
+    return placeRuns;
+}
+
+// The place that an address leads into: the one whose run holds it, also
+// where that run is larger than the place's bytes (a declared run).
+class PlaceLookup {
+public:
+    PlaceLookup(const Runs &runs, const PlaceRuns &placeRuns)
+        : runs_(runs.byAddress),
+          placeOf_(placeRuns.placeOf),
+          lowest_(runs_.empty() ? 0 : runs_.front().begin),
+          span_(runs_.empty() ? 0 : runs_.back().end - lowest_),
+          pages_(span_ == 0 ? 0 : ((span_ - 1) >> (kPageBits + 6)) + 1, 0)
+    {
+        for (const Run &run : runs_)
+            for (GameAddress page = (run.begin - lowest_) >> kPageBits; page <= (run.end - 1 - lowest_) >> kPageBits;
+                 ++page)
+                pages_[page >> 6] |= std::uint64_t{1} << (page & 63);
+    }
+    // kNone for an address in no place's run.
+    Index at(GameAddress a) const
+    {
+        if (a - lowest_ >= span_)
+            return kNone;
+        // Most addresses that a place's bytes hold lie on no page of a run.
+        const GameAddress page = (a - lowest_) >> kPageBits;
+        if ((pages_[page >> 6] >> (page & 63) & 1) == 0)
+            return kNone;
+        // The last run that begins at or before `a`.
+        const Run *run = runs_.data();
+        for (std::size_t n = runs_.size(); n > 1;) {
+            const std::size_t half = n / 2;
+            run = run[half].begin <= a ? run + half : run;
+            n -= half;
+        }
+        return a < run->end ? placeOf_[static_cast<std::size_t>(run - runs_.data())] : kNone;
+    }
+    // Every run lies in [lowest, lowest + span).
+    GameAddress lowest() const { return lowest_; }
+    GameAddress span() const { return span_; }
+
+private:
+    static constexpr unsigned kPageBits = 12;  // pages of 4 KiB
+    std::span<const Run> runs_;
+    std::span<const Index> placeOf_;
+    GameAddress lowest_, span_;
+    std::vector<std::uint64_t> pages_;  // bit p: a run holds a byte of the p-th page from the lowest run on
+};
+
+// The offsets i of `bytes` (those with 4 bytes from i on) worth a look for a
+// lead: whose 4-byte value lies in [from, from + span), or whose byte may
+// start a call or jump (E8, E9, 0F); in rising order, into `out`.
+std::span<const std::uint32_t> WorthALook(std::span<const std::uint8_t> bytes, GameAddress from, GameAddress span,
+                                          std::vector<std::uint32_t> &out)
+{
+    const std::size_t size = bytes.size();
+    if (out.size() < size)
+        out.resize(size);
+    std::size_t found = 0;
 #if defined(__SSE2__)
+    // Sixteen offsets at a time, from 19 bytes at `at`: bit j of the mask for
+    // offset at + j.
     const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
     const __m128i base = _mm_set1_epi32(static_cast<int>(from));
     const __m128i limit = _mm_set1_epi32(static_cast<int>(span ^ 0x80000000u));
     const __m128i e8 = _mm_set1_epi8(static_cast<char>(0xE8)), e9 = _mm_set1_epi8(static_cast<char>(0xE9)),
                   f0 = _mm_set1_epi8(0x0F);
-    // The sixteen offsets from `at` (19 bytes), bit j for at + j.
     const auto sixteen = [&](const std::uint8_t *at) {
         // Load k holds the values at at + 4j + k in lane j; (value - from)
         // < span, unsigned, as a signed compare.
@@ -209,90 +339,382 @@ std::size_t WorthALook(const std::uint8_t *bytes, std::size_t size, GameAddress 
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(values, calls)));
     };
     if (size >= 19) {
-        // The last step ends at the last 4 bytes: it goes back over
-        // offsets looked at already, and leaves them out.
-        for (; i + 4 <= size; i += 16) {
+        // The last step ends at the last 4 bytes: it goes back over offsets
+        // looked at already, and leaves them out.
+        for (std::size_t i = 0; i + 4 <= size; i += 16) {
             const std::size_t at = std::min(i, size - 19);
-            take(i, sixteen(bytes + at) >> (i - at));
+            for (unsigned mask = sixteen(bytes.data() + at) >> (i - at); mask != 0; mask &= mask - 1)
+                out[found++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(mask)));
         }
-        return found;
+        return std::span(out).first(found);
     }
 #endif
-    for (; i + 4 <= size; ++i) {
-        GameAddress value = 0;
-        std::memcpy(&value, bytes + i, 4);  // little-endian, as the game
+    for (std::size_t i = 0; i + 4 <= size; ++i) {
         const std::uint8_t op = bytes[i];
-        out[found] = static_cast<std::uint32_t>(i);
-        found += (value - from < span) | (op == 0xE8) | (op == 0xE9) | (op == 0x0F);
+        if (ValueAt(bytes.data() + i) - from < span || op == 0xE8 || op == 0xE9 || op == 0x0F)
+            out[found++] = static_cast<std::uint32_t>(i);
     }
-    return found;
+    return std::span(out).first(found);
 }
 
-// Place `p` made of the transfers `of` the run `run` (in the order they
-// were made) when they are several or one notes blocks; `covered` is
-// storage for the spans they write. (A function of its own: within
-// PlanPlaces the compiler would no longer put the small helpers of its
-// loops in line.)
-void FillJoined(Place &p, std::span<const PlannedTransfer> transfers, std::span<const Index> of, Run run,
-                List<std::pair<std::size_t, std::size_t>> &covered)
+// 3. What each place leads into, each once, in the order first found: `all`,
+// and of those in `strong` the leads that order places that lead into one
+// another (all but the calls a block may make that its bytes do not show,
+// and the jumps from the free memory back into the game's code).
+struct Leads {
+    IndexLists all;
+    IndexLists strong;
+};
+
+// What the search for leads reads of a plan.
+struct LeadSearch {
+    std::span<const PlannedTransfer> transfers;
+    std::span<const Place> places;
+    const Runs &runs;
+    const PlaceRuns &placeRuns;
+    const PlaceLookup &lookup;
+    const PlanAreas &areas;
+    const BlockCalls &calls;
+
+    bool inFree(GameAddress a) const { return a >= areas.freeBegin && a < areas.freeEnd; }
+    bool inData(GameAddress a) const { return a >= areas.dataBegin && a < areas.dataEnd; }
+    // Whether `a` is the start of place `into` or of a block in it.
+    bool startsAt(Index into, GameAddress a) const
+    {
+        const Place &p = places[into];
+        return p.address == a || std::ranges::find(p.blocks, a, &PlannedBlock::address) != p.blocks.end();
+    }
+};
+
+// The leads of one place as they are found, each once; `seen` and
+// `seenStrong` hold, for each place, the last place found to lead into it.
+class LeadsOfPlace {
+public:
+    LeadsOfPlace(const LeadSearch &search, Index place, std::span<Index> seen, std::span<Index> seenStrong,
+                 Leads &leads)
+        : search_(search),
+          place_(place),
+          seen_(seen),
+          seenStrong_(seenStrong),
+          leads_(leads),
+          gameCode_(!search.inFree(search.places[place].address))
+    {
+    }
+    // A call, jump or address in the place's bytes or blocks. A jump from
+    // the free memory back into the game's code lands on a start of the
+    // game's instructions, before the place there goes in and after: it
+    // orders nothing within a group.
+    void target(GameAddress to) { add(to, gameCode_ || search_.inFree(to)); }
+    // A call that a block may make which its bytes do not show.
+    void call(GameAddress to) { add(to, false); }
+    // Whether the place lies outside the free memory (over the game's code).
+    bool gameCode() const { return gameCode_; }
+
+private:
+    void add(GameAddress to, bool strong)
+    {
+        const Index into = search_.lookup.at(to);
+        if (into == kNone || into == place_)
+            return;
+        if (seen_[into] != place_) {
+            seen_[into] = place_;
+            leads_.all.add(into);
+        }
+        if (strong && seenStrong_[into] != place_) {
+            seenStrong_[into] = place_;
+            leads_.strong.add(into);
+        }
+    }
+
+    const LeadSearch &search_;
+    Index place_;
+    std::span<Index> seen_, seenStrong_;
+    Leads &leads_;
+    bool gameCode_;
+};
+
+// The branches of the place's blocks. Code entered only from a hook inside
+// another block goes back into that one: it runs only once that block leads
+// there.
+void BranchLeads(const Place &p, LeadsOfPlace &leads)
 {
-    // A declared run holds only the bytes from its first transfer to the
-    // end of its last: around them nothing is written.
-    GameAddress lo = run.end, hi = run.begin;
+    for (const PlannedBlock &b : p.blocks) {
+        if (!b.block || b.block->address != b.address || b.block->branches.empty())
+            continue;
+        const auto from = b.block->offsetOf("reached_from_other_block");
+        const auto to = b.block->offsetOf("reached_from_other_block_end");
+        for (const blocks::Branch &branch : b.block->branches)
+            if (!from || !to || branch.offset < *from || branch.offset >= *to)
+                leads.target(branch.target);
+    }
+}
+
+// A hook: a call or jump at the start of one of the place's transfers (also
+// one written into another block's placeholder), in the place's bytes.
+void HookLeads(const Place &p, std::span<const Index> of, const LeadSearch &search, LeadsOfPlace &leads)
+{
     for (const Index i : of) {
-        lo = std::min(lo, transfers[i].address);
-        hi = std::max<GameAddress>(hi, transfers[i].address + static_cast<GameAddress>(transfers[i].bytes.size()));
-        for (const PlannedBlock &b : transfers[i].blocks) {
-            lo = std::min(lo, b.address);
-            hi = std::max<GameAddress>(hi, b.address + b.length);
+        const PlannedTransfer &t = search.transfers[i];
+        GameAddress to = 0;
+        if (Rel32Target(t.address, std::span(p.bytes).subspan(t.address - p.address, t.bytes.size()), to))
+            leads.target(to);
+    }
+}
+
+// Every 4-byte value of the place's bytes that lands in another place's run
+// (a pointer, an entry of a jump table, an operand that reads a table); over
+// the game's code every rel32 call or jump, in the free memory those that
+// land on the start of a place or block (code held as data bytes).
+void ByteLeads(const Place &p, const LeadSearch &search, LeadsOfPlace &leads, std::vector<std::uint32_t> &offsets)
+{
+    const std::span<const std::uint8_t> bytes = p.bytes;
+    for (const std::size_t i : WorthALook(bytes, search.lookup.lowest(), search.lookup.span(), offsets)) {
+        leads.target(ValueAt(bytes.data() + i));
+        GameAddress to = 0;
+        if ((bytes[i] != 0xE8 && bytes[i] != 0xE9 && bytes[i] != 0x0F) ||
+            !Rel32Target(EndOf(p.address, i), bytes.subspan(i), to))
+            continue;
+        if (leads.gameCode())
+            leads.target(to);
+        else if (const Index into = search.lookup.at(to); into != kNone && search.startsAt(into, to))
+            leads.target(to);
+    }
+}
+
+// What the place's blocks may call that their bytes do not show (a block
+// from a file: the routines its row names, the other pieces of its group).
+void CallLeads(const Place &p, const LeadSearch &search, LeadsOfPlace &leads)
+{
+    for (const PlannedBlock &b : p.blocks) {
+        if (!b.block || b.block->address != b.address)
+            continue;
+        for (const GameAddress to : b.block->calls)
+            leads.call(to);
+        if (search.calls)
+            for (const GameAddress to : search.calls(*b.block))
+                leads.call(to);
+    }
+}
+
+// What each place leads into (above). A place of the game's own bytes leads
+// nowhere, and the program's data holds no code and no addresses.
+Leads FindLeads(const LeadSearch &search)
+{
+    Leads leads;
+    const std::size_t count = search.places.size();
+    std::vector<Index> seen(count, kNone), seenStrong(count, kNone);
+    std::vector<std::uint32_t> offsets;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Place &p = search.places[k];
+        if (!p.gameBytes) {
+            LeadsOfPlace found(search, static_cast<Index>(k), seen, seenStrong, leads);
+            BranchLeads(p, found);
+            if (!search.inData(p.address)) {
+                HookLeads(p, search.runs.transfers[search.placeRuns.runOf[k]], search, found);
+                ByteLeads(p, search, found, offsets);
+            }
+            CallLeads(p, search, found);
+        }
+        leads.all.endList();
+        leads.strong.endList();
+    }
+    return leads;
+}
+
+// The turn of each place: the places of the game's own bytes first, then
+// the others, each by its last transfer.
+struct Turns {
+    std::vector<Index> places;  // the places in their turns
+    std::vector<Index> of;      // of each place
+};
+
+Turns TakeTurns(std::span<const Place> places, std::size_t transfers)
+{
+    // Each transfer is the last of one place at most: by it, in one pass.
+    std::vector<Index> byLast(transfers, kNone);
+    std::vector<bool> gameBytes(places.size());
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        byLast[places[k].last] = static_cast<Index>(k);
+        gameBytes[k] = places[k].gameBytes;
+    }
+    Turns turns;
+    turns.places.reserve(places.size());
+    for (const bool first : {true, false})
+        for (const Index k : byLast)
+            if (k != kNone && gameBytes[k] == first)
+                turns.places.push_back(k);
+    turns.of.resize(places.size());
+    for (std::size_t t = 0; t < turns.places.size(); ++t)
+        turns.of[turns.places[t]] = static_cast<Index>(t);
+    return turns;
+}
+
+// 4. The places that lead into one another, directly or through others (a
+// hook into a block that jumps back into the hook's patch), as groups. Most
+// places lead nowhere and nothing leads into them: each goes in at its turn,
+// in no group.
+struct Groups {
+    std::vector<Index> of;  // of each place; kNone for one in no group
+    IndexLists members;     // of each group, in the order they go in
+};
+
+// The groups, as Tarjan's strongly connected components of the leads.
+class GroupFinder {
+public:
+    GroupFinder(const Leads &leads, Groups &groups)
+        : leads_(leads),
+          groups_(groups),
+          index_(leads.all.size(), kNone),
+          low_(leads.all.size()),
+          onStack_(leads.all.size(), false)
+    {
+        groups_.of.assign(leads.all.size(), kNone);
+    }
+    void from(Index v)
+    {
+        if (index_[v] == kNone)
+            connect(v);
+    }
+
+private:
+    void connect(Index v)
+    {
+        index_[v] = low_[v] = counter_++;
+        stack_.push_back(v);
+        onStack_[v] = true;
+        for (const Index w : leads_.all[v]) {
+            if (index_[w] == kNone) {
+                connect(w);
+                low_[v] = std::min(low_[v], low_[w]);
+            } else if (onStack_[w]) {
+                low_[v] = std::min(low_[v], index_[w]);
+            }
+        }
+        if (low_[v] != index_[v])
+            return;
+        const auto group = static_cast<Index>(groups_.members.size());
+        Index w = kNone;
+        do {
+            w = stack_.back();
+            stack_.pop_back();
+            onStack_[w] = false;
+            groups_.of[w] = group;
+            groups_.members.add(w);
+        } while (w != v);
+        groups_.members.endList();
+    }
+
+    const Leads &leads_;
+    Groups &groups_;
+    std::vector<Index> index_, low_, stack_;
+    std::vector<bool> onStack_;
+    Index counter_ = 0;
+};
+
+// Within a group, its places in the free memory first (nothing of the
+// game's leads there yet), then those over the game's code, each by its
+// turn; each after those its own code's calls and jumps lead into, as far
+// as they do not lead back.
+void OrderMembers(Groups &groups, const Leads &leads, const Turns &turns, std::span<const Place> places,
+                  const PlanAreas &areas)
+{
+    const auto inFree = [&](Index k) {
+        return places[k].address >= areas.freeBegin && places[k].address < areas.freeEnd;
+    };
+    std::vector<bool> visited(places.size(), false);
+    std::vector<Index> sorted;
+    for (std::size_t g = 0; g < groups.members.size(); ++g) {
+        const std::span<Index> members = groups.members[g];
+        if (members.size() < 2)
+            continue;
+        std::ranges::sort(
+            members, [&](Index a, Index b) { return inFree(a) != inFree(b) ? inFree(a) : turns.of[a] < turns.of[b]; });
+        sorted.clear();
+        const auto visit = [&](auto &self, Index v) -> void {
+            visited[v] = true;
+            for (const Index w : leads.strong[v])
+                if (groups.of[w] == g && !visited[w])
+                    self(self, w);
+            sorted.push_back(v);
+        };
+        for (const Index v : members)
+            if (!visited[v])
+                visit(visit, v);
+        std::ranges::copy(sorted, members.begin());
+    }
+}
+
+Groups FindGroups(const Leads &leads, const Turns &turns, std::span<const Place> places, const PlanAreas &areas)
+{
+    std::vector<bool> ledInto(places.size(), false);
+    for (std::size_t k = 0; k < places.size(); ++k)
+        for (const Index into : leads.all[k])
+            ledInto[into] = true;
+    Groups groups;
+    GroupFinder finder(leads, groups);
+    for (const Index k : turns.places)
+        if (!leads.all[k].empty() || ledInto[k])
+            finder.from(k);
+    OrderMembers(groups, leads, turns, places, areas);
+    return groups;
+}
+
+// 5. The order: each place in no group at its turn, each group at the turn
+// of its last place. A group that leads into groups not yet in waits for
+// them and goes in right after the last of them; groups that waited for the
+// same group go in after it by their turns, each followed at once by the
+// groups that waited for it.
+void OrderGroups(const Groups &groups, const Leads &leads, const Turns &turns, std::vector<std::size_t> &order)
+{
+    const std::size_t count = groups.members.size();
+    // The group due at each turn, if any.
+    std::vector<Index> due(turns.places.size(), kNone);
+    for (std::size_t g = 0; g < count; ++g) {
+        Index last = 0;
+        for (const Index k : groups.members[g])
+            last = std::max(last, turns.of[k]);
+        due[last] = static_cast<Index>(g);
+    }
+    // The leads between groups, each once, by the turns of the groups they
+    // lead from: group from[e] waits for group into[e]; waiting[h] lists the
+    // e with into[e] == h, waitsFor[g] counts the e with from[e] == g.
+    std::vector<Index> waitsFor(count, 0), seen(count, kNone), from, into;
+    for (const Index g : due) {
+        if (g == kNone)
+            continue;
+        for (const Index k : groups.members[g])
+            for (const Index lead : leads.all[k])
+                if (const Index h = groups.of[lead]; h != g && seen[h] != g) {
+                    seen[h] = g;
+                    ++waitsFor[g];
+                    from.push_back(g);
+                    into.push_back(h);
+                }
+    }
+    IndexLists waiting;
+    waiting.groupBy(into, count);
+    std::vector<bool> reached(count, false);
+    order.clear();
+    order.reserve(turns.places.size());
+    const auto goIn = [&](auto &self, Index g) -> void {
+        const std::span<const Index> members = groups.members[g];
+        order.insert(order.end(), members.begin(), members.end());
+        std::vector<Index> next;  // the groups that waited for g last
+        for (const Index e : waiting[g])
+            if (const Index w = from[e]; --waitsFor[w] == 0 && reached[w])
+                next.push_back(w);
+        for (const Index w : next)
+            self(self, w);
+    };
+    for (std::size_t t = 0; t < turns.places.size(); ++t) {
+        if (const Index k = turns.places[t]; groups.of[k] == kNone) {
+            order.push_back(k);
+        } else if (const Index g = due[t]; g != kNone) {
+            reached[g] = true;
+            if (waitsFor[g] == 0)
+                goIn(goIn, g);
         }
     }
-    p.address = lo;
-    LetGoOfSpareStorage(p.bytes, hi - lo);
-    p.bytes.resize(hi - lo);
-    p.gaps.clear();
-    p.names.clear();
-    p.origins.clear();
-    p.blocks.clear();
-    p.transfers.clear();
-    p.leadsInto.clear();
-    covered.clear();
-    p.gameBytes = true;
-    for (const Index i : of) {
-        const PlannedTransfer &t = transfers[i];
-        const std::size_t at = t.address - lo;
-        std::memcpy(p.bytes.data() + at, t.bytes.data(), t.bytes.size());
-        covered.emplace_back(at, at + t.bytes.size());
-        // A block written in pieces is named once.
-        constexpr std::string_view kAnd = "、";
-        if (!t.names.empty() && p.names != t.names &&
-            !(p.names.ends_with(t.names) &&
-              std::string_view(p.names).substr(0, p.names.size() - t.names.size()).ends_with(kAnd))) {
-            if (!p.names.empty())
-                p.names += kAnd;
-            p.names += t.names;
-        }
-        if (std::ranges::find(p.origins, t.origin) == p.origins.end())
-            p.origins.push_back(t.origin);
-        p.blocks.insert(p.blocks.end(), t.blocks.begin(), t.blocks.end());
-        p.last = i;
-        p.transfers.push_back(i);
-        p.gameBytes = p.gameBytes && t.gameBytes;
-    }
-    // The bytes no transfer writes (the game's, read when the place goes
-    // in; none until then).
-    if (covered.size() > 1)
-        std::ranges::sort(covered);
-    std::size_t reach = 0;
-    for (const auto &[from, to] : covered) {
-        if (from > reach)
-            p.gaps.emplace_back(reach, from - reach);
-        reach = std::max(reach, to);
-    }
-    if (reach < p.bytes.size())
-        p.gaps.emplace_back(reach, p.bytes.size() - reach);
-    for (const auto &[offset, length] : p.gaps)
-        std::memset(p.bytes.data() + offset, 0, length);
 }
 
 }  // namespace
@@ -301,417 +723,16 @@ void PlanPlaces(std::span<const PlannedTransfer> transfers, std::span<const std:
                 const PlanAreas &areas, const BlockCalls &calls, std::vector<Place> &places,
                 std::vector<std::size_t> &order)
 {
-    thread_local Scratch scratch;
-    scratch.start();
-    std::pmr::memory_resource *const memory = &scratch;
-    const GameAddress freeBegin = areas.freeBegin, freeEnd = areas.freeEnd;
-    const JoinedRuns joinedRuns = JoinRuns(transfers, joined, scratch);
-    const std::span<const Run> runs = joinedRuns.runs;
-    const std::span<const Index> runOfTransfer = joinedRuns.runOfTransfer;
-    const GameAddress lowest = runs.empty() ? 0 : runs.front().begin;
-    const GameAddress highest = runs.empty() ? 0 : runs.back().end;
-    // The run that holds address `a` (kNone for none): the last run that
-    // begins at or before it. The runs that reach into each 64 KiB from the
-    // lowest run on are at hand (chunkFirst[c] .. chunkFirst[c + 1]): the
-    // search goes through those, without a branch per step.
-    constexpr unsigned kChunkBits = 16;
-    const std::size_t chunks = runs.empty() ? 0 : ((highest - 1 - lowest) >> kChunkBits) + 1;
-    const std::span<std::uint32_t> chunkFirst = scratch.take<std::uint32_t>(chunks + 1);
-    for (std::size_t c = 0, r = 0; c <= chunks; ++c) {
-        const std::uint64_t start = std::uint64_t{lowest} + (std::uint64_t{c} << kChunkBits);
-        while (r < runs.size() && runs[r].end <= start)
-            ++r;
-        chunkFirst[c] = static_cast<std::uint32_t>(r);
-    }
-    const auto runOf = [&](GameAddress a) -> Index {
-        if (a - lowest >= highest - lowest)
-            return kNone;
-        const std::size_t c = (a - lowest) >> kChunkBits;
-        // A run that begins in an earlier chunk and reaches into this one
-        // is chunkFirst[c]; one that begins in it and reaches into the next
-        // is at most chunkFirst[c + 1].
-        const Run *base = runs.data() + chunkFirst[c];
-        std::size_t n = std::min<std::size_t>(chunkFirst[c + 1] + 1, runs.size()) - chunkFirst[c];
-        if (n == 0 || a < base->begin)
-            return kNone;
-        while (n > 1) {
-            const std::size_t half = n / 2;
-            base = base[half].begin <= a ? base + half : base;
-            n -= half;
-        }
-        return a < base->end ? static_cast<Index>(base - runs.data()) : kNone;
-    };
-
-    // The transfers of each run, in the order they were made: of(r).
-    // (Counted into firstOf[r + 2]: once summed, firstOf[r + 1] is where
-    // those of run r go, and after them where those of run r + 1 begin.)
-    const std::span<Index> firstOf = scratch.take<Index>(runs.size() + 2, 0);
-    for (std::size_t i = 0; i < transfers.size(); ++i)
-        if (runOfTransfer[i] != kNone)
-            ++firstOf[runOfTransfer[i] + 2];
-    std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
-    const std::span<Index> byRun = scratch.take<Index>(firstOf.back());
-    for (std::size_t i = 0; i < transfers.size(); ++i)
-        if (runOfTransfer[i] != kNone)
-            byRun[firstOf[runOfTransfer[i] + 1]++] = static_cast<Index>(i);
-    const auto of = [&](std::size_t r) {
-        return std::span<const Index>(byRun.data() + firstOf[r], firstOf[r + 1] - firstOf[r]);
-    };
-
-    // One place for each run that a transfer writes, by address. The places
-    // of the last call lend their storage: the place at the same index is
-    // most often the same place.
-    const std::span<Index> placeOfRun = scratch.take<Index>(runs.size());
-    std::span<Index> runOfPlace = scratch.take<Index>(runs.size());
-    std::size_t count = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        const bool written = firstOf[r] != firstOf[r + 1];
-        placeOfRun[r] = written ? static_cast<Index>(count) : kNone;
-        runOfPlace[count] = static_cast<Index>(r);
-        count += written;
-    }
-    runOfPlace = runOfPlace.first(count);
-    places.resize(count);
-    // What the later passes ask of every place, at hand without the place.
-    const std::span<GameAddress> addressOf = scratch.take<GameAddress>(count);
-    const std::span<Index> lastOf = scratch.take<Index>(count);
-    const std::span<std::uint8_t> gameBytesOf = scratch.take<std::uint8_t>(count),
-                                  blocksIn = scratch.take<std::uint8_t>(count);
-    const std::span<std::span<const std::uint8_t>> bytesOf = scratch.take<std::span<const std::uint8_t>>(count);
-    const auto keep = [&](std::size_t k) {
-        const Place &p = places[k];
-        addressOf[k] = p.address;
-        lastOf[k] = static_cast<Index>(p.last);
-        gameBytesOf[k] = p.gameBytes;
-        blocksIn[k] = !p.blocks.empty();
-        bytesOf[k] = p.bytes;
-    };
-    List<std::pair<std::size_t, std::size_t>> covered(memory);  // of a place's transfers: offset, end
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t r = runOfPlace[k];
-        Place &p = places[k];
-        // Most places are one transfer that notes no block: its bytes whole.
-        if (const std::span<const Index> one = of(r); one.size() == 1 && transfers[one[0]].blocks.empty()) {
-            const std::size_t i = one[0];
-            const PlannedTransfer &t = transfers[i];
-            p.address = t.address;
-            // (The place at this index most often held as many bytes
-            // before: then a plain copy.)
-            LetGoOfSpareStorage(p.bytes, t.bytes.size());
-            if (p.bytes.size() == t.bytes.size())
-                std::memcpy(p.bytes.data(), t.bytes.data(), t.bytes.size());
-            else
-                p.bytes.assign(t.bytes.begin(), t.bytes.end());
-            p.gaps.clear();
-            p.names.assign(t.names);
-            p.origins.clear();
-            p.origins.push_back(t.origin);
-            p.blocks.clear();
-            p.transfers.clear();
-            p.transfers.push_back(i);
-            p.leadsInto.clear();
-            p.last = i;
-            p.gameBytes = t.gameBytes;
-            keep(k);
-            continue;
-        }
-        FillJoined(p, transfers, of(r), runs[r], covered);
-        keep(k);
-    }
-
-    // What each place leads into: leadsOf(k), and of those the leads that
-    // order places that lead into one another: strongOf(k). Each once, in
-    // the order first found.
-    const auto placeAt = [&](GameAddress a) {
-        const Index r = runOf(a);
-        return r == kNone ? kNone : placeOfRun[r];
-    };
-    const std::span<Index> leadFrom = scratch.take<Index>(count + 1), strongFrom = scratch.take<Index>(count + 1);
-    leadFrom[0] = strongFrom[0] = 0;
-    List<Index> leadList(memory), strongList(memory);
-    const std::span<Index> leadSeen = scratch.take<Index>(count, kNone), strongSeen = scratch.take<Index>(count, kNone);
-    // Whether `a` is the start of place `into` or of a block in it.
-    const auto startsAt = [&](std::size_t into, GameAddress a) {
-        return places[into].address == a ||
-               std::ranges::find(places[into].blocks, a, &PlannedBlock::address) != places[into].blocks.end();
-    };
-    List<GameAddress> weak(memory);
-    std::span<std::uint32_t> candidates;
-    // The pages that hold a place: an address elsewhere leads nowhere.
-    constexpr unsigned kPageBits = 12;
-    const std::span<std::uint64_t> pageHolds =
-        scratch.take<std::uint64_t>(runs.empty() ? 0 : ((highest - 1 - lowest) >> (kPageBits + 6)) + 1, 0);
-    for (std::size_t k = 0; k < count; ++k)
-        for (GameAddress page = (places[k].address - lowest) >> kPageBits;
-             page <= (places[k].end() - 1 - lowest) >> kPageBits; ++page)
-            pageHolds[page >> 6] |= std::uint64_t{1} << (page & 63);
-    // (Without a branch on the way: the scan below asks this of every
-    // 4-byte value.)
-    const auto mayLead = [&, span = highest - lowest](GameAddress a) -> bool {
-        const GameAddress offset = a - lowest;
-        const GameAddress page = std::min<GameAddress>(offset, span - 1) >> kPageBits;
-        return (offset < span) & static_cast<bool>(pageHolds[page >> 6] >> (page & 63) & 1);
-    };
-    for (std::size_t k = 0; k < count; ++k) {
-        // A place of fewer than 4 bytes without blocks holds no call, jump
-        // or address.
-        const std::span<const std::uint8_t> placeBytes = bytesOf[k];
-        const GameAddress placeAddress = addressOf[k];
-        if (placeBytes.size() < 4 && !blocksIn[k]) {
-            leadFrom[k + 1] = static_cast<Index>(leadList.size());
-            strongFrom[k + 1] = static_cast<Index>(strongList.size());
-            continue;
-        }
-        Place &p = places[k];
-        const bool gameCode = placeAddress < freeBegin || placeAddress >= freeEnd;
-        const auto lead = [&](GameAddress target, bool isStrong) {
-            if (!mayLead(target))
-                return;
-            const Index into = placeAt(target);
-            if (into == kNone || into == k)
-                return;
-            if (leadSeen[into] != k) {
-                leadSeen[into] = static_cast<Index>(k);
-                leadList.push_back(into);
-                p.leadsInto.push_back(addressOf[into]);
-            }
-            if (isStrong && strongSeen[into] != k) {
-                strongSeen[into] = static_cast<Index>(k);
-                strongList.push_back(into);
-            }
-        };
-        // A jump from the free memory back into the game's code lands on a
-        // start of the game's instructions, before the place there goes
-        // in and after.
-        const auto target = [&](GameAddress to) { lead(to, gameCode || (to >= freeBegin && to < freeEnd)); };
-        weak.clear();
-        for (const PlannedBlock &b : p.blocks) {
-            if (!b.block || b.block->address != b.address)
-                continue;
-            // Code entered only from a hook inside another block goes back
-            // into that one: it runs only once that block leads there.
-            if (!b.block->branches.empty()) {
-                const auto from = b.block->offsetOf("reached_from_other_block");
-                const auto to = b.block->offsetOf("reached_from_other_block_end");
-                for (const blocks::Branch &branch : b.block->branches)
-                    if (!from || !to || branch.offset < *from || branch.offset >= *to)
-                        target(branch.target);
-            }
-            weak.insert(weak.end(), b.block->calls.begin(), b.block->calls.end());
-            if (calls)
-                for (GameAddress to : calls(*b.block))
-                    weak.push_back(to);
-        }
-        // The program's data holds no code and no addresses.
-        const bool data = placeAddress >= areas.dataBegin && placeAddress < areas.dataEnd;
-        if (!data) {
-            // A hook: a call or jump at the start of a transfer.
-            bool hookAtStart = false;
-            for (const Index i : of(runOfPlace[k])) {
-                const Run &t = joinedRuns.transferRuns[i];
-                GameAddress to = 0;
-                if (t.end - t.begin >= 5 &&
-                    Rel32Target(t.begin, placeBytes.subspan(t.begin - placeAddress, t.end - t.begin), to)) {
-                    target(to);
-                    hookAtStart = hookAtStart || t.begin == placeAddress;
-                }
-            }
-            const std::uint8_t *bytes = placeBytes.data();
-            const std::size_t size = placeBytes.size();
-            // First the offsets worth a look, in a loop without a branch: a
-            // 4-byte value in the span of the places, or a byte that may
-            // start a call or jump.
-            if (candidates.size() < size)
-                candidates = scratch.take<std::uint32_t>(std::max(size, 2 * candidates.size()));
-            const std::size_t found = WorthALook(bytes, size, lowest, highest - lowest, candidates.data());
-            const auto valueAt = [&](std::size_t i) {
-                GameAddress value = 0;
-                std::memcpy(&value, bytes + i, 4);
-                if (mayLead(value))
-                    target(value);
-            };
-            std::span<const std::uint32_t> look = candidates.first(found);
-            // A hook at the first byte (the first offset worth a look) is in
-            // already: there only the 4-byte value.
-            if (hookAtStart) {
-                valueAt(0);
-                look = look.subspan(1);
-            }
-            for (const std::size_t i : look) {
-                valueAt(i);
-                // Over the game's code every call and jump; in the free
-                // memory those that land on the start of a place or block
-                // (code held as data bytes).
-                const std::uint8_t op = bytes[i];
-                if (!((op == 0xE8) | (op == 0xE9) | (op == 0x0F)))
-                    continue;
-                GameAddress to = 0;
-                if (!Rel32Target(placeAddress + static_cast<GameAddress>(i), std::span(bytes + i, size - i), to) ||
-                    !mayLead(to))
-                    continue;
-                if (gameCode)
-                    target(to);
-                else if (const Index into = placeAt(to); into != kNone && startsAt(into, to))
-                    target(to);
-            }
-        }
-        for (GameAddress to : weak)
-            lead(to, false);
-        leadFrom[k + 1] = static_cast<Index>(leadList.size());
-        strongFrom[k + 1] = static_cast<Index>(strongList.size());
-    }
-    const auto leadsOf = [&](std::size_t k) {
-        return std::span<const Index>(leadList.data() + leadFrom[k], leadFrom[k + 1] - leadFrom[k]);
-    };
-    const auto strongOf = [&](std::size_t k) {
-        return std::span<const Index>(strongList.data() + strongFrom[k], strongFrom[k + 1] - strongFrom[k]);
-    };
-
-    // Each place's turn: the game's own bytes first, then by the last
-    // transfer.
-    // (Each transfer is the last of one place at most: by it, in one pass.)
-    const std::span<Index> byLast = scratch.take<Index>(transfers.size(), kNone);
-    const std::span<Index> byTurn = scratch.take<Index>(count), turn = scratch.take<Index>(count);
-    for (std::size_t k = 0; k < count; ++k)
-        byLast[lastOf[k]] = static_cast<Index>(k);
-    std::size_t turns = 0;
-    for (const bool gameBytes : {true, false})
-        for (const Index k : byLast)
-            if (k != kNone && static_cast<bool>(gameBytesOf[k]) == gameBytes)
-                byTurn[turns++] = k;
-    for (std::size_t t = 0; t < count; ++t)
-        turn[byTurn[t]] = static_cast<Index>(t);
-
-    // Places that lead into one another (a hook into a block that jumps
-    // back into the hook's patch) are one group: its places in the free
-    // memory go first, nothing of the game's leads there yet; then those
-    // over the game's code. Each group is due at the turn of its last place.
-    // The members of group g: members[groupFrom[g] .. groupFrom[g + 1]).
-    const std::span<Index> group = scratch.take<Index>(count), index = scratch.take<Index>(count, kNone),
-                           low = scratch.take<Index>(count);
-    const std::span<Index> stack = scratch.take<Index>(count), members = scratch.take<Index>(count),
-                           groupFrom = scratch.take<Index>(count + 1);
-    std::size_t stacked = 0, groups = 0;
-    groupFrom[0] = 0;
-    const std::span<std::uint8_t> onStack = scratch.take<std::uint8_t>(count, false);
-    // Most places lead nowhere and nothing leads into them: each is in at
-    // its turn, with no group to find.
-    const std::span<std::uint8_t> ledInto = scratch.take<std::uint8_t>(count, false);
-    for (const Index into : leadList)
-        ledInto[into] = 1;
-    const auto alone = [&](std::size_t k) { return leadFrom[k] == leadFrom[k + 1] && !ledInto[k]; };
-    Index counter = 0;
-    const auto connect = [&](auto &self, Index v) -> void {
-        index[v] = low[v] = counter++;
-        stack[stacked++] = v;
-        onStack[v] = true;
-        for (const Index w : leadsOf(v)) {
-            if (index[w] == kNone) {
-                self(self, w);
-                low[v] = std::min(low[v], low[w]);
-            } else if (onStack[w]) {
-                low[v] = std::min(low[v], index[w]);
-            }
-        }
-        if (low[v] != index[v])
-            return;
-        std::size_t at = groupFrom[groups];
-        Index w;
-        do {
-            w = stack[--stacked];
-            onStack[w] = false;
-            group[w] = static_cast<Index>(groups);
-            members[at++] = w;
-        } while (w != v);
-        groupFrom[++groups] = static_cast<Index>(at);
-    };
-    for (const Index k : byTurn)
-        if (!alone(k) && index[k] == kNone)
-            connect(connect, k);
-    const auto membersOf = [&](std::size_t g) {
-        return std::span<Index>(members.data() + groupFrom[g], groupFrom[g + 1] - groupFrom[g]);
-    };
-    const auto inFree = [&](std::size_t k) { return addressOf[k] >= freeBegin && addressOf[k] < freeEnd; };
-    // The groups each group leads into: groupLeadList[groupLeadFrom[g] ..
-    // groupLeadFrom[g + 1]) (no more than the leads of their places).
-    const std::span<Index> due = scratch.take<Index>(groups, 0), groupLeadFrom = scratch.take<Index>(groups + 1),
-                           groupLeadList = scratch.take<Index>(leadList.size()),
-                           groupSeen = scratch.take<Index>(groups, kNone);
-    std::size_t groupLeads = 0;
-    groupLeadFrom[0] = 0;
-    const std::span<std::uint8_t> visited = scratch.take<std::uint8_t>(count, false);
-    List<Index> sorted(memory);
-    for (std::size_t g = 0; g < groups; ++g) {
-        const std::span<Index> m = membersOf(g);
-        if (m.size() > 1) {
-            std::ranges::sort(m,
-                              [&](Index a, Index b) { return inFree(a) != inFree(b) ? inFree(a) : turn[a] < turn[b]; });
-            // Within the group, a place after those its code's own calls and
-            // jumps lead into, as far as they do not lead back.
-            sorted.clear();
-            const auto visit = [&](auto &self, Index v) -> void {
-                visited[v] = true;
-                for (const Index w : strongOf(v))
-                    if (group[w] == g && !visited[w])
-                        self(self, w);
-                sorted.push_back(v);
-            };
-            for (const Index v : m)
-                if (!visited[v])
-                    visit(visit, v);
-            std::ranges::copy(sorted, m.begin());
-        }
-        for (const Index k : m) {
-            due[g] = std::max(due[g], turn[k]);
-            for (const Index into : leadsOf(k))
-                if (group[into] != g && groupSeen[group[into]] != g) {
-                    groupSeen[group[into]] = static_cast<Index>(g);
-                    groupLeadList[groupLeads++] = group[into];
-                }
-        }
-        groupLeadFrom[g + 1] = static_cast<Index>(groupLeads);
-    }
-
-    // The groups in their turn; one that leads into a group not yet in
-    // waits for it and goes in right after it.
-    // (Each group is due at the turn of one place of its own.)
-    const std::span<Index> groupAt = scratch.take<Index>(count, kNone);
-    for (std::size_t g = 0; g < groups; ++g)
-        groupAt[due[g]] = static_cast<Index>(g);
-    const std::span<std::uint8_t> done = scratch.take<std::uint8_t>(groups, false);
-    // The groups waiting for group g, in the order they began to wait: a
-    // list through waitNext from waitFirst[g].
-    const std::span<Index> waitFirst = scratch.take<Index>(groups, kNone),
-                           waitLast = scratch.take<Index>(groups, kNone), waitNext = scratch.take<Index>(groups);
-    order.clear();
-    order.reserve(count);
-    const auto tryGroup = [&](auto &self, Index g) -> void {
-        if (done[g])
-            return;
-        for (std::size_t l = groupLeadFrom[g]; l < groupLeadFrom[g + 1]; ++l) {
-            const Index into = groupLeadList[l];
-            if (!done[into]) {
-                // A group waits for one group at a time.
-                (waitLast[into] == kNone ? waitFirst[into] : waitNext[waitLast[into]]) = g;
-                waitLast[into] = g;
-                waitNext[g] = kNone;
-                return;
-            }
-        }
-        done[g] = true;
-        const std::span<const Index> m = membersOf(g);
-        order.insert(order.end(), m.begin(), m.end());
-        for (Index w = waitFirst[g]; w != kNone;) {
-            const Index next = waitNext[w];
-            self(self, w);
-            w = next;
-        }
-    };
-    for (std::size_t t = 0; t < count; ++t)
-        if (alone(byTurn[t]))
-            order.push_back(byTurn[t]);
-        else if (groupAt[t] != kNone)
-            tryGroup(tryGroup, groupAt[t]);
+    const Runs runs = JoinRuns(transfers, joined);
+    const PlaceRuns placeRuns = FillPlaces(transfers, runs, places);
+    const PlaceLookup lookup(runs, placeRuns);
+    const Leads leads = FindLeads({transfers, places, runs, placeRuns, lookup, areas, calls});
+    for (std::size_t k = 0; k < places.size(); ++k)
+        for (const Index into : leads.all[k])
+            places[k].leadsInto.push_back(places[into].address);
+    const Turns turns = TakeTurns(places, transfers.size());
+    const Groups groups = FindGroups(leads, turns, places, areas);
+    OrderGroups(groups, leads, turns, order);
 }
 
 std::vector<Place> PlanPlaces(std::span<const PlannedTransfer> transfers,

@@ -1,35 +1,22 @@
-// The places of an apply: what each place of the game's memory holds once
-// every page has said what it writes there, and the order in which the
-// places go in.
+// The places of an apply, and the order in which they go in (the rules, and
+// how the writer and the tests keep them: docs/write-order.md).
 //
-// An apply first gathers its transfers (PatchWriter::startGathering): every
-// page's blocks, slot values, table entries, patches and hooks, in the order
-// the pages make them. The plan then joins them into places and writes each
-// place once, whole, with its final bytes:
-//
-// - A place is a run of bytes that the gathered transfers write: transfers
-//   that share a byte are one place, and so are the transfers into one
-//   block written in the apply (its slots, the hooks other pages write into
-//   its placeholders) and into one run that an applier declares a place (a
-//   table read as a whole). Its bytes are the transfers' in the order they
-//   were made; bytes of its run that no transfer writes are the game's, as
-//   read just before the place is written.
-// - A place goes in after everything it leads into: the calls and jumps of
-//   its blocks (a built block's branches, a file block's calls), a call or
-//   jump at the start of a transfer (a hook, also one written into another
-//   block's placeholder), and, in bytes outside the free memory, every rel32
-//   call or jump; in any bytes, every 4-byte address that lands in another
-//   place (a pointer, an entry of a jump table, an operand that reads a
-//   table).
-// - Otherwise the places keep the order in which their last transfer was
-//   made, which is the order of the pages; a place that waits for one it
-//   leads into goes in right after it. A place that holds only the game's
-//   own bytes (a switch patch off, a hook taken out) leads nowhere and goes
-//   first, before anything it led into in an earlier apply changes.
-//
-// So in a game that an earlier apply wrote, where everything is live from
-// the start, every place is at every moment wholly the old or wholly the
-// new, and applying the same settings again writes the bytes already there.
+// An apply gathers its transfers (PatchWriter::startGathering) in the order
+// the pages make them; the plan joins them into places, each written once,
+// whole, with its final bytes:
+// - A place is a run of bytes that transfers write: transfers that share a
+//   byte, those into one block written in the apply, and those into a run an
+//   applier declares one place (PatchWriter::onePlace). Its bytes reach from
+//   the first byte its transfers and blocks hold to the last; those no
+//   transfer writes are the game's, read just before the place goes in.
+// - A call, jump or address that lands anywhere in a place's run leads into
+//   that place, also in bytes of a declared run around the place's own (which
+//   of them count: docs/write-order.md).
+// - A place goes in after the places it leads into (those that lead into one
+//   another together), otherwise by its last transfer: one that waits goes in
+//   right after the last place it waits for. A place that holds only the
+//   game's own bytes (a switch patch off, a hook taken out) leads nowhere and
+//   goes first, before anything it led into in an earlier apply changes.
 #pragma once
 
 #include "blocks/Block.h"
