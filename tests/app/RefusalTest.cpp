@@ -439,6 +439,39 @@ TEST_F(Refusal, ARefusedPageWritesNoPlaceOtherThanTheEarlierApplyLeftIt)
     });
 }
 
+// A refused field in a game an earlier apply wrote with other values: no
+// place the refused page wrote into goes in, and a failure at any of the
+// apply's writes leaves every place whole (the check's second reading).
+TEST_F(Refusal, ARefusedPageWithOtherValuesLeavesItsPlacesAsTheyWere)
+{
+    ASSERT_EQ(apply().messages, std::vector<std::string>{});
+    distinctiveEverything();
+    const auto check = testsupport::WholeApplyWriteOrderCheck();
+    refuseEachField([&](const forms::Control &, const Applied &refused) {
+        if (refused.messages.empty())
+            return;  // not read with these settings
+        EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "")
+            << refused.messages[0];
+        const auto trail = std::ranges::find_if(form->StepTrails, [](const auto &t) { return t.second.refused; });
+        if (trail == form->StepTrails.end())
+            return;
+        const game::PatchWriter &writer = form->Game();
+        const auto gathered = writer.gathered();
+        std::string written;
+        for (const game::Place &place : writer.places())
+            if (writer.fate(place.last) == game::PatchWriter::Fate::Written &&
+                std::ranges::any_of(place.transfers, [&](std::size_t i) {
+                    const char *step = gathered[i].origin.step;
+                    return step && std::string_view(step) == trail->first;
+                })) {
+                char at[16];
+                std::snprintf(at, sizeof at, " 0x%08X", place.address);
+                written += at;
+            }
+        EXPECT_EQ(written, "") << "places of the refused page written: " << refused.messages[0];
+    });
+}
+
 // Over the whole apply: every box's rule owns the bytes its box changes in
 // a whole apply (its box switched off); a refused field names, in its box,
 // every rule of a box whose bytes the apply then lacks, on any page (that no

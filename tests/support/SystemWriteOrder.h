@@ -11,6 +11,7 @@
 #include "tests/support/TableReaders.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <set>
 #include <stdexcept>
@@ -75,6 +76,18 @@ inline void AddTableReads(WriteOrderCheck &check)
 
 
 // The call or jump of a built block that lands on `target`.
+// The game's own calls and jumps that a place of the game's own bytes puts
+// back (a hook taken out, a switch patch off), onto the start of a game
+// routine that a later place writes over, keeping its contract: such a
+// place goes first, before anything it led into in an earlier apply
+// changes, and until the later place the game's routine (or the block of
+// the earlier apply) is there.
+inline constexpr std::array<Landing, 3> GameBytesLandings = {{
+    {0x0056772C, 0x0056DD00},  // the base routine BaseUnitTerrainByte
+    {0x005AEA9B, 0x005AEC38},
+    {0x0058721A, 0x00585510},  // the assist chance
+}};
+
 inline Landing BranchTo(std::string_view block, platform::GameAddress target)
 {
     for (const auto all : {blocks::app::all(), blocks::rules::all()})
@@ -127,6 +140,7 @@ inline WriteOrderCheck SystemWriteOrderCheck(std::initializer_list<platform::Gam
     // until then, the hook's entry after (a page written alone; a whole
     // apply writes the hook first).
     check.firstByteLandings = {BranchTo("TacticsCritDamageUnits", 0x005B03A1)};
+    check.gameBytesLandings.assign(GameBytesLandings.begin(), GameBytesLandings.end());
     return check;
 }
 

@@ -584,6 +584,13 @@ void Pass::goLive(std::size_t j, GameAddress site, Lead lead)
     }
 }
 
+// Whether the call or jump `b` is one of `landings` (by its site and target).
+bool Listed(const std::vector<Landing> &landings, const Branch &b)
+{
+    return std::any_of(landings.begin(), landings.end(),
+                       [&b](const Landing &l) { return l.site == b.site && l.target == b.target; });
+}
+
 bool Pass::intoTheGamesCode(const Branch &b)
 {
     if (ours(b.target))
@@ -594,9 +601,10 @@ bool Pass::intoTheGamesCode(const Branch &b)
     const int first = firstAt(b.target);
     if (first <= static_cast<int>(now_))
         return true;
-    const bool listed = b.lead == Lead::Branch && log_[static_cast<std::size_t>(first)].address == b.target &&
-                        std::any_of(check_.firstByteLandings.begin(), check_.firstByteLandings.end(),
-                                    [&b](const Landing &l) { return l.site == b.site && l.target == b.target; });
+    const bool listed = b.lead == Lead::Branch &&
+                        ((log_[static_cast<std::size_t>(first)].address == b.target &&
+                          Listed(check_.firstByteLandings, b)) ||
+                         Listed(check_.gameBytesLandings, b));
     if (!listed)
         report(now_, b.site, b.target, b.lead, "lands on bytes written only later");
     return true;
@@ -617,7 +625,8 @@ void Pass::checkLandings(std::size_t i)
             // Within a cycle whole before anything leads into it, on the
             // bytes of the write that puts them in.
             const WriteRecord &there = log_[static_cast<std::size_t>(first)];
-            if (!inOneWholeCycle(i, static_cast<std::size_t>(first)))
+            if (!inOneWholeCycle(i, static_cast<std::size_t>(first)) &&
+                !(b.lead == Lead::Branch && Listed(check_.gameBytesLandings, b)))
                 reason = "lands on bytes written only later";
             else if (!pointer && there.bytes[b.target - there.address] == 0xCC)
                 reason = "lands in block padding (CC)";

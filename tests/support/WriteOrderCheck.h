@@ -65,9 +65,12 @@
 //      Exception: a call or jump listed in `firstByteLandings` (by its site
 //      and target) may land on the first byte of a later write over the
 //      game's code, where the game's own instruction starts too (the
-//      landings of a page written alone: docs/write-order.md). Any other
-//      such landing could enter a routine that the later write gives
-//      another contract.
+//      landings of a page written alone: docs/write-order.md), and one
+//      listed in `gameBytesLandings` on any later write: the game's own
+//      call or jump, put back by a place of the game's own bytes, onto a
+//      game routine that a later place writes over keeping its contract.
+//      Any other such landing could enter a routine that the later write
+//      gives another contract.
 //   3. No write changes a live place (a patch of the game's code or data
 //      included), and a place live before its first write (code over the
 //      game's own, a table the game reads) goes in whole by that write: its
@@ -163,6 +166,7 @@ struct WriteOrderCheck {
     // place once, with every hook into it.
     bool hooksOverLive = true;
     std::vector<Landing> firstByteLandings;
+    std::vector<Landing> gameBytesLandings;
     std::vector<AddressRange> codePlaces;
     std::vector<TableRead> tableReads;
     // Bytes of the game's code that a write carries over as it read them
