@@ -77,14 +77,13 @@ inline void AddTableReads(WriteOrderCheck &check)
 
 // The call or jump of a built block that lands on `target`.
 // The game's own calls and jumps that a place of the game's own bytes puts
-// back (a hook taken out, a switch patch off), onto the start of a game
-// routine that a later place writes over, keeping its contract: such a
-// place goes first, before anything it led into in an earlier apply
-// changes, and until the later place the game's routine (or the block of
-// the earlier apply) is there.
+// back (a hook taken out, a switch patch off), onto game code that a later
+// place writes over, whole: such a place goes first, before anything it led
+// into in an earlier apply changes, and until the later place the game's
+// code (or what the earlier apply wrote there) is there.
 inline constexpr std::array<Landing, 3> GameBytesLandings = {{
     {0x0056772C, 0x0056DD00},  // the base routine BaseUnitTerrainByte
-    {0x005AEA9B, 0x005AEC38},
+    {0x005AEA9B, 0x005AEC38},  // the stratagem page's sure-hit patch
     {0x0058721A, 0x00585510},  // the assist chance
 }};
 

@@ -67,8 +67,8 @@
 //      game's code, where the game's own instruction starts too (the
 //      landings of a page written alone: docs/write-order.md), and one
 //      listed in `gameBytesLandings` on any later write: the game's own
-//      call or jump, put back by a place of the game's own bytes, onto a
-//      game routine that a later place writes over keeping its contract.
+//      call or jump, put back by a place of the game's own bytes, onto
+//      game code that a later place writes over whole.
 //      Any other such landing could enter a routine that the later write
 //      gives another contract.
 //   3. No write changes a live place (a patch of the game's code or data
