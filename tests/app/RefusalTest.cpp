@@ -268,6 +268,21 @@ protected:
         }
     }
 
+    // The same into the game the apply before wrote, for each field read
+    // with these settings: a failure at any of its writes leaves every place
+    // whole (the check's second reading).
+    void refuseEachFieldInASecondApply(const std::function<void(const Applied &refused)> &each)
+    {
+        const auto check = testsupport::WholeApplyWriteOrderCheck();
+        refuseEachField([&](const forms::Control &, const Applied &refused) {
+            if (refused.messages.empty())
+                return;  // not read with these settings
+            EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "")
+                << refused.messages[0];
+            each(refused);
+        });
+    }
+
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
     std::map<std::string, std::pair<std::size_t, std::size_t>> ranges_;
@@ -407,12 +422,7 @@ TEST_F(Refusal, ARefusedPageWritesNoPlaceOtherThanTheEarlierApplyLeftIt)
 {
     const Applied whole = apply();
     ASSERT_EQ(whole.messages, std::vector<std::string>{});
-    const auto check = testsupport::WholeApplyWriteOrderCheck();
-    refuseEachField([&](const forms::Control &, const Applied &refused) {
-        if (refused.messages.empty())
-            return;  // not read with these settings
-        EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "")
-            << refused.messages[0];
+    refuseEachFieldInASecondApply([&](const Applied &refused) {
         std::set<std::uint32_t> trails;
         for (const auto &[step, trail] : form->StepTrails)
             if (trail.refused)
@@ -446,12 +456,7 @@ TEST_F(Refusal, ARefusedPageWithOtherValuesLeavesItsPlacesAsTheyWere)
 {
     ASSERT_EQ(apply().messages, std::vector<std::string>{});
     distinctiveEverything();
-    const auto check = testsupport::WholeApplyWriteOrderCheck();
-    refuseEachField([&](const forms::Control &, const Applied &refused) {
-        if (refused.messages.empty())
-            return;  // not read with these settings
-        EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "")
-            << refused.messages[0];
+    refuseEachFieldInASecondApply([&](const Applied &refused) {
         const auto trail = std::ranges::find_if(form->StepTrails, [](const auto &t) { return t.second.refused; });
         if (trail == form->StepTrails.end())
             return;
