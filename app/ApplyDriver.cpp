@@ -1,5 +1,6 @@
-// The apply command: attach, wait for the game's data, then write every page
-// and group in their fixed order.
+// The apply command: attach, wait for the game's data, then gather what every
+// page and group writes, in their fixed order, and write it as places once
+// every step said what it writes (docs/write-order.md).
 #include "app/MainUnit.h"
 
 #include "app/CommandScope.h"
