@@ -74,8 +74,6 @@ inline void AddTableReads(WriteOrderCheck &check)
     }
 }
 
-
-// The call or jump of a built block that lands on `target`.
 // The game's own calls and jumps that a place of the game's own bytes puts
 // back (a hook taken out, a switch patch off), onto game code that a later
 // place writes over, whole: such a place goes first, before anything it led
@@ -87,6 +85,7 @@ inline constexpr std::array<Landing, 3> GameBytesLandings = {{
     {0x0058721A, 0x00585510},  // the assist chance
 }};
 
+// The call or jump of a built block that lands on `target`.
 inline Landing BranchTo(std::string_view block, platform::GameAddress target)
 {
     for (const auto all : {blocks::app::all(), blocks::rules::all()})
