@@ -255,65 +255,52 @@ program in data: "
 $built"
   done
 
-  # A build.ninja written over, emptied, zeroed, or cut short within a line
-  # or between two (an empty one, or one cut between its statements, ninja
-  # reads without a word): the scripts configure afresh before they build,
-  # with one line, and the next start builds.
-  for spoil in 'echo garbage' 'head -c 9 build/build.ninja' 'head -c 0 build/build.ninja' \
-               'head -c 64 /dev/zero' 'head -n 2 build/build.ninja'; do
-    for script in run.sh test.sh; do
-      (cd "$work/tree" && $spoil > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
-      "$work/tree/$script" > "$output" 2>&1
-      if [ $script = run.sh ]; then
-        check "run.sh with a build.ninja not whole ($spoil)" "setup
+  # Spoils build.ninja with each command of the list (its output becomes
+  # the file) and runs each script: it configures afresh before it builds,
+  # with the one line `told`, and the next start builds.
+  configured_afresh() {
+    local what=$1 told=$2
+    shift 2
+    for spoil in "$@"; do
+      for script in run.sh test.sh; do
+        (cd "$work/tree" && $spoil > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
+        "$work/tree/$script" > "$output" 2>&1
+        if [ $script = run.sh ]; then
+          check "run.sh with $what ($spoil)" "setup
 $configure
 $build_program
 program in data: "
-      else
-        check "test.sh with a build.ninja not whole ($spoil)" "setup
+        else
+          check "test.sh with $what ($spoil)" "setup
 $configure
 $build_all
 $run_tests"
-      fi
-      check_output "$script with a build.ninja not whole ($spoil)" \
-        "build/: its build.ninja is cut short or written over; configuring it afresh for $work/tree.
+        fi
+        check_output "$script with $what ($spoil)" \
+          "$told
 $built$([ $script = run.sh ] || printf '\n%s' "$artefacts")"
-    done
-    "$work/tree/run.sh" > /dev/null
-    check "run.sh after build.ninja was configured afresh ($spoil)" "setup
+      done
+      "$work/tree/run.sh" > /dev/null
+      check "run.sh after build.ninja was configured afresh ($spoil)" "setup
 $build_program
 program in data: "
-  done
+    done
+  }
+
+  # A build.ninja written over, emptied, zeroed, or cut short within a line
+  # or between two (an empty one, or one cut between its statements, ninja
+  # reads without a word).
+  configured_afresh "a build.ninja not whole" \
+    "build/: its build.ninja is cut short or written over; configuring it afresh for $work/tree." \
+    'echo garbage' 'head -c 9 build/build.ninja' 'head -c 0 build/build.ninja' \
+    'head -c 64 /dev/zero' 'head -n 2 build/build.ninja'
 
   # A build.ninja whole to its end that holds a NUL byte, where ninja stops
   # reading: between two statements (ninja goes on without a word, knowing
   # neither the targets nor the default statement after it) or within one.
-  # The scripts configure afresh before they build, with one line, and the
-  # next start builds.
-  for spoil in 'sed 2s/^/\x00/' 'sed 2s/^b/b\x00/'; do
-    for script in run.sh test.sh; do
-      (cd "$work/tree" && $spoil build/build.ninja > "$work/spoilt" && mv "$work/spoilt" build/build.ninja)
-      "$work/tree/$script" > "$output" 2>&1
-      if [ $script = run.sh ]; then
-        check "run.sh with a NUL byte in build.ninja ($spoil)" "setup
-$configure
-$build_program
-program in data: "
-      else
-        check "test.sh with a NUL byte in build.ninja ($spoil)" "setup
-$configure
-$build_all
-$run_tests"
-      fi
-      check_output "$script with a NUL byte in build.ninja ($spoil)" \
-        "build/: its build.ninja holds a NUL byte, where ninja stops reading; configuring it afresh for $work/tree.
-$built$([ $script = run.sh ] || printf '\n%s' "$artefacts")"
-    done
-    "$work/tree/run.sh" > /dev/null
-    check "run.sh after build.ninja was configured afresh ($spoil)" "setup
-$build_program
-program in data: "
-  done
+  configured_afresh "a NUL byte in build.ninja" \
+    "build/: its build.ninja holds a NUL byte, where ninja stops reading; configuring it afresh for $work/tree." \
+    'sed 2s/^/\x00/ build/build.ninja' 'sed 2s/^b/b\x00/ build/build.ninja'
 
   # A build.ninja whole to its end that ninja cannot load: a line spoilt
   # within it (ninja's lexing error and a blank line; its parse error, the
