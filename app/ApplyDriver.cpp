@@ -31,6 +31,24 @@ constexpr std::uint32_t ColorWaiting = 0x00FFE599;
 constexpr int ReadinessPolls = 100;
 constexpr int ReadinessPause = 600;
 
+using PageRules = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// The rules of `page` in `pages`, made (none yet) when it is not there.
+std::vector<std::string> &RulesOf(PageRules &pages, const std::string &page)
+{
+    auto at = std::ranges::find(pages, page, &PageRules::value_type::first);
+    if (at == pages.end())
+        at = pages.insert(pages.end(), {page, {}});
+    return at->second;
+}
+
+// Adds `rule` to `rules` unless they hold it.
+void AddRule(std::vector<std::string> &rules, std::string rule)
+{
+    if (std::ranges::find(rules, rule) == rules.end())
+        rules.push_back(std::move(rule));
+}
+
 }  // namespace
 
 void TMainForm::SetProgress(int n)
@@ -113,13 +131,7 @@ rules::ApplyContext TMainForm::applyContext()
                 const auto refusal = std::ranges::find_if(refusals_, [&](const Refusal &r) { return r.step == step; });
                 if (refusal == refusals_.end() || !applyStep_)
                     return;
-                const std::string page = StepCaption(applyStep_);
-                auto other = std::ranges::find(refusal->others, page,
-                                               &std::pair<std::string, std::vector<std::string>>::first);
-                if (other == refusal->others.end())
-                    other = refusal->others.insert(refusal->others.end(), {page, {}});
-                if (std::ranges::find(other->second, rule) == other->second.end())
-                    other->second.push_back(rule);
+                AddRule(RulesOf(refusal->others, StepCaption(applyStep_)), rule);
             },
     };
 }
@@ -149,21 +161,18 @@ std::string TMainForm::PackageWritingEnded()
 std::vector<std::pair<std::string, std::vector<std::string>>>
 TMainForm::OriginRules(std::span<const game::Origin> origins)
 {
-    std::vector<std::pair<std::string, std::vector<std::string>>> segments;
+    PageRules segments;
     for (const game::Origin &origin : origins) {
         std::string where = origin.step ? StepCaption(origin.step) : std::string();
         // An automatic package by its name, as its list shows it.
         if (const auto package = AutoPackageOrigins().find(origin.trail);
             origin.trail && package != AutoPackageOrigins().end())
             where = "定制包“" + package->second + "”";
-        auto segment = std::ranges::find(segments, where, &std::pair<std::string, std::vector<std::string>>::first);
-        if (segment == segments.end())
-            segment = segments.insert(segments.end(), {where, {}});
+        std::vector<std::string> &rules = RulesOf(segments, where);
         for (const auto &[name, trail] : StepTrails)
             if (origin.trail && trail.serial == origin.trail)
                 for (std::string &rule : trail.rulesOf(origin.ruleStep))
-                    if (std::ranges::find(segment->second, rule) == segment->second.end())
-                        segment->second.push_back(std::move(rule));
+                    AddRule(rules, std::move(rule));
     }
     return segments;
 }
@@ -200,19 +209,9 @@ void TMainForm::LeaveOutRefusedSteps()
         for (auto &[where, rules] : OriginRules(origins)) {
             if (where.empty() && rules.empty())
                 continue;
-            if (where == refusal.page) {
-                for (std::string &rule : rules)
-                    if (std::ranges::find(refusal.leftOut, rule) == refusal.leftOut.end())
-                        refusal.leftOut.push_back(std::move(rule));
-                continue;
-            }
-            auto other =
-                std::ranges::find(refusal.others, where, &std::pair<std::string, std::vector<std::string>>::first);
-            if (other == refusal.others.end())
-                other = refusal.others.insert(refusal.others.end(), {where, {}});
+            std::vector<std::string> &named = where == refusal.page ? refusal.leftOut : RulesOf(refusal.others, where);
             for (std::string &rule : rules)
-                if (std::ranges::find(other->second, rule) == other->second.end())
-                    other->second.push_back(std::move(rule));
+                AddRule(named, std::move(rule));
         }
     }
 }
@@ -239,8 +238,7 @@ WritePart TMainForm::WritingPart(std::string_view step)
     if (part.rules.empty() && Game().firstFailedWrite())
         for (const std::string &block : FailedBlocks(Game(), part))
             for (std::string &rule : RuleMarks::RulesOfCode(*this, block))
-                if (std::ranges::find(part.rules, rule) == part.rules.end())
-                    part.rules.push_back(std::move(rule));
+                AddRule(part.rules, std::move(rule));
     return part;
 }
 
@@ -526,8 +524,6 @@ void TMainForm::ApplyAll(bool bound)
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
         }
-        applyStep_ = nullptr;
-        Game().setOrigin({});
         // (A close in the last step stops the apply before its places too.)
         if (allRan && !stopRequested_) {
             LeaveOutRefusedSteps();

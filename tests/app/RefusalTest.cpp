@@ -123,14 +123,16 @@ protected:
         Applied a;
         // Of the transfers gathered, those whose places went in.
         const auto fold = [&](Bytes &bytes, std::set<GameAddress> *addresses, std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to && k < log.size(); ++k)
-                for (std::size_t i = 0; form->Game().fate(k) == game::PatchWriter::Fate::Written && i < log[k].bytes.size();
-                     ++i) {
+            for (std::size_t k = from; k < to && k < log.size(); ++k) {
+                if (form->Game().fate(k) != game::PatchWriter::Fate::Written)
+                    continue;
+                for (std::size_t i = 0; i < log[k].bytes.size(); ++i) {
                     const GameAddress address = log[k].address + static_cast<GameAddress>(i);
                     bytes[address] = log[k].bytes[i];
                     if (addresses)
                         addresses->insert(address);
                 }
+            }
         };
         for (const auto &[name, range] : ranges_)
             fold(a.steps[name], nullptr, range.first, range.second);
