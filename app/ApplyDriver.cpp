@@ -105,8 +105,13 @@ rules::ApplyContext TMainForm::applyContext()
         .supplied = [this](std::string_view name) { return SuppliedBlocks.find(name); },
         .codeGiven = [this](std::string_view name) { return ruleMarks_.given(name); },
         .applyUiDataFile = [this](const std::string &relativePath) { ApplyUIDataFile(relativePath); },
-        .log = [this](const std::string &line) { ApplyLogLines.push_back(line); },
-        .leftOut = [this](std::string_view name, const std::string &why) { SuppliedBlocks.leaveOut(name, why); },
+        // A footprint run tells nothing.
+        .log = footprint_ ? std::function<void(const std::string &)>()
+                          : [this](const std::string &line) { ApplyLogLines.push_back(line); },
+        .leftOut = footprint_ ? std::function<void(std::string_view, const std::string &)>()
+                              : [this](std::string_view name, const std::string &why) {
+                                    SuppliedBlocks.leaveOut(name, why);
+                                },
         // Within an apply a refused field is told once its step ends, with
         // what it left out.
         .refusal = applying_ ? std::function<void(const std::string &)>(
@@ -122,17 +127,7 @@ rules::ApplyContext TMainForm::applyContext()
                 if (failedReadBlocks_.empty())
                     failedReadBlocks_ = blocks;
             },
-        .refusedIn =
-            [this](std::string_view step) {
-                return std::ranges::any_of(refusals_, [&](const Refusal &r) { return r.step == step; });
-            },
-        .leftOutWith =
-            [this](std::string_view step, const std::string &rule) {
-                const auto refusal = std::ranges::find_if(refusals_, [&](const Refusal &r) { return r.step == step; });
-                if (refusal == refusals_.end() || !applyStep_)
-                    return;
-                AddRule(RulesOf(refusal->others, StepCaption(applyStep_)), rule);
-            },
+        .footprint = footprint_,
     };
 }
 
@@ -177,19 +172,35 @@ TMainForm::OriginRules(std::span<const game::Origin> origins)
     return segments;
 }
 
+void TMainForm::LearnFootprint(const ApplyStep &step)
+{
+    // The page's steps run to their end once more, each refused field
+    // standing in with its form default: what they gather is every place
+    // the page writes in a whole apply (LeaveOutRefusedSteps leaves all of
+    // them out), and the later pages find its blocks as a whole apply
+    // leaves them, so that what they write into or lead into the page's
+    // places goes with those places.
+    CommandScope footprint(footprint_);
+    step.run(*this);
+}
+
 void TMainForm::LeaveOutRefusedSteps()
 {
     if (refusals_.empty())
         return;
     const std::span<const game::Place> places = Game().planGathered();
     const std::span<const game::PlannedTransfer> transfers = Game().gathered();
+    // The origins in the order of the apply: by step, then by the step of
+    // the page's steps.
+    const auto rank = [this](const game::Origin &o) {
+        const auto at = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) {
+            return o.step && std::string_view(s.name) == o.step;
+        });
+        return std::pair(at - ApplyOrder.begin(), o.ruleStep);
+    };
     for (Refusal &refusal : refusals_) {
-        // A refused field cuts short the step it came in, and the steps
-        // after it that the page did not enter wrote nothing. Into which of
-        // the places gathered before those would have written (the values
-        // of the page's blocks, the hooks into them, its labels) is not
-        // known: every place the page wrote into is left out, and with it
-        // everything that leads into one of them.
+        // Every place holding a byte of the page's steps (both runs) stays
+        // out, and with it everything that leads into one of them.
         std::vector<std::size_t> seeds;
         for (std::size_t k = 0; k < places.size(); ++k)
             if (std::ranges::any_of(places[k].transfers, [&](std::size_t i) {
@@ -197,15 +208,14 @@ void TMainForm::LeaveOutRefusedSteps()
                     return step && std::string_view(step) == refusal.step;
                 }))
                 seeds.push_back(k);
-        // Every place left out names the rules of the steps that wrote into
-        // it: of this page with the refused field's own, of other pages
-        // after them.
-        // (Each origin once, in the order of the places.)
+        // The refusal names the rules of every step that wrote into a place
+        // left out: of this page, then of the other pages.
         std::vector<game::Origin> origins;
         for (const std::size_t k : Game().leaveOut(seeds))
             for (const game::Origin &origin : places[k].origins)
                 if (std::ranges::find(origins, origin) == origins.end())
                     origins.push_back(origin);
+        std::ranges::stable_sort(origins, {}, rank);
         for (auto &[where, rules] : OriginRules(origins)) {
             if (where.empty() && rules.empty())
                 continue;
@@ -260,18 +270,15 @@ void TMainForm::ReportRefusal(bool applyEnds)
     if (!refusal_ || !applyStep_)
         return;
     const std::string page = StepCaption(applyStep_);
-    std::vector<std::string> leftOut;
-    for (const auto &[name, trail] : StepTrails)
-        if (name == applyStep_ && trail.refused)
-            leftOut = trail.leftOut();
-    // A page's refusal is shown once every step gathered what it writes.
+    // A page's refusal is shown once every step gathered what it writes,
+    // with the rules of the places it left out.
     if (!applyEnds) {
-        refusals_.push_back({applyStep_, *refusal_, page, leftOut, {}});
+        refusals_.push_back({applyStep_, *refusal_, page, {}, {}});
         refusal_.reset();
         return;
     }
     ShowRefusals();
-    std::string text = RefusalMessage(*refusal_, page, leftOut, applyEnds);
+    std::string text = RefusalMessage(*refusal_, page, {}, applyEnds);
     refusal_.reset();
     std::string line = page + "的检查未通过：" + text;
     std::ranges::replace(line, '\n', ' ');
@@ -505,6 +512,9 @@ void TMainForm::ApplyAll(bool bound)
             Game().setOrigin({step.name});
             if (step.run)
                 step.run(*this);
+            // A page's field was refused: the page's footprint.
+            if (refusal_ && step.run)
+                LearnFootprint(step);
             ReportRefusal(false);
             // A failed write (or a read a write rests on) ended the writing
             // in this step: the apply ends here, and says where.

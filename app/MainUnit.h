@@ -225,6 +225,10 @@ public:
     // apply wrote, by the name of the apply's step (its ApplyStep::name), in
     // the order they ran.
     std::vector<std::pair<std::string_view, rules::StepTrail>> StepTrails;
+    // Each page (or package) that made a transfer of `origins` in the last
+    // apply, with the rules of its steps that made them, in the order first
+    // met.
+    std::vector<std::pair<std::string, std::vector<std::string>>> OriginRules(std::span<const game::Origin> origins);
 
     // Reads the block files of the program's "blocks" folder for the apply
     // that follows (app/patches/BlockFiles.h): the blocks taken are named in
@@ -298,8 +302,8 @@ private:
     // to the log.
     void ReportRefusal(bool applyEnds);
     // A page's refusal waits until every step gathered what it writes, so
-    // that its message can name the rules of later pages it leaves out too
-    // (ApplyContext::leftOutWith); ShowRefusals shows those waiting.
+    // that its message can name the rules of later pages it leaves out too;
+    // ShowRefusals shows those waiting.
     struct Refusal {
         const char *step;
         std::string message, page;
@@ -314,11 +318,14 @@ private:
     // name it: for a place of the gathered apply, each page and step that
     // wrote into it.
     WritePart WritingPart(std::string_view step);
-    // Each page (or package) that made a transfer of `origins`, with the
-    // rules of its steps that made them, in the order first met.
-    std::vector<std::pair<std::string, std::vector<std::string>>> OriginRules(std::span<const game::Origin> origins);
-    // Leaves out of the gathered apply the places a refused field's steps
-    // wrote, and the refusal names the rules of every place left out.
+    // Runs the steps of a page that refused a field once more to their end
+    // (ApplyContext::footprint), gathering every place they write in a
+    // whole apply.
+    void LearnFootprint(const ApplyStep &step);
+    bool footprint_ = false;
+    // Leaves out of the gathered apply every place a refused page's steps
+    // wrote (both runs), and the refusal names the rules of every place
+    // left out.
     void LeaveOutRefusedSteps();
     // The log line of an apply stopped by a close, also put on the console.
     static std::string StoppedLine();

@@ -103,22 +103,26 @@ struct ApplyContext {
     // the messages name them as they name that transfer's own failed write.
     // May be empty.
     std::function<void(const std::string &blocks)> readFailedFor;
-    // Whether a field of the apply's step `step` ("ApplyArmyPage") was
-    // refused in this apply, and, for a rule of this page whose code goes
-    // into what that step left out, that it is left out with it (the
-    // refusal's message names it). May be empty.
-    std::function<bool(std::string_view step)> refusedIn;
-    std::function<void(std::string_view step, const std::string &rule)> leftOutWith;
+    // A footprint run: the page's steps run once more after one of its
+    // fields was refused, only to learn every place they write in a whole
+    // apply (the apply leaves all of them out). A check that fails gives a
+    // stand-in value (the field's form default) in place of its refusal, and
+    // nothing is told: no message, no log line, no block left out.
+    bool footprint = false;
 
     // Checked reads of a page's fields (rules/FieldRange.h). A failed check
     // gives the field's message to `refusal` (or shows it through `ui`) and
-    // throws common::ValidationFailed.
-    int value(const RangedEdit &edit) const { return checked(edit.text(), edit.range()); }
+    // throws common::ValidationFailed; in a footprint run it gives the
+    // field's form default.
+    int value(const RangedEdit &edit) const { return checked(edit.text(), edit.range(), edit.formDefault()); }
     int valueOr(const forms::CheckBox &box, const RangedEdit &edit) const
     {
         return box.checked() ? value(edit) : edit.formDefault();
     }
-    int value(const RangedValueList &list, int row) const { return checked(list.value(row), list.range()); }
+    int value(const RangedValueList &list, int row) const
+    {
+        return checked(list.value(row), list.range(), list.formDefault(row));
+    }
     int valueOr(const forms::CheckBox &box, const RangedValueList &list, int row) const
     {
         return box.checked() ? value(list, row) : list.formDefault(row);
@@ -133,17 +137,20 @@ struct ApplyContext {
     {
         return box.checked() ? item(combo, count) : combo.defaultIndex();
     }
-    // A text checked against a range.
-    int checked(std::string_view text, const FieldRange &range) const
+    // A text checked against a range; `standIn` is the field's form default.
+    int checked(std::string_view text, const FieldRange &range, int standIn) const
     {
         if (const std::optional<int> v = passing(text, range))
             return *v;
-        refuse(range.message);
+        return refused(range.message, standIn);
     }
     // A failed check: its message to `refusal` (or shown through `ui`), then
-    // common::ValidationFailed.
-    [[noreturn]] void refuse(const std::string &message) const
+    // common::ValidationFailed. In a footprint run it gives `standIn`, the
+    // value the page goes on with.
+    template <class T> T refused(const std::string &message, T standIn) const
     {
+        if (footprint)
+            return standIn;
         if (steps)
             steps->refused();
         if (refusal)
@@ -151,6 +158,13 @@ struct ApplyContext {
         else
             ui.showMessage(message);
         throw common::ValidationFailed();
+    }
+    // A message the page tells without refusing (a value it counts as 0);
+    // none in a footprint run.
+    void tell(const std::string &message) const
+    {
+        if (!footprint)
+            ui.showMessage(message);
     }
     // What valueOr gives, without its message: nullopt where valueOr would
     // refuse the field. For a field whose value another page writes, while

@@ -8,18 +8,6 @@
 
 namespace rules {
 
-namespace {
-
-// Adds the rules of `step` that `out` does not hold yet.
-void AddRules(std::vector<std::string> &out, const StepTrail::Step &step)
-{
-    for (const ShownRule &shown : step.shown)
-        if (std::string rule = shown.name(); std::find(out.begin(), out.end(), rule) == out.end())
-            out.push_back(std::move(rule));
-}
-
-}  // namespace
-
 std::string RuleName(std::string_view caption)
 {
     // What a caption ends with that leads to the fields after it.
@@ -72,18 +60,6 @@ std::string RuleNameOf(const forms::Control &control)
 }
 
 std::string ShownRule::name() const { return group_ ? RuleName(group_) : RuleNameOf(*control_); }
-
-std::vector<std::string> StepTrail::leftOut() const
-{
-    std::vector<std::string> out;
-    if (!refused)
-        return out;
-    const std::size_t from = refusedIn.value_or(0);
-    for (std::size_t k = from; k < steps.size(); ++k)
-        if (k == from || !steps[k].entered)
-            AddRules(out, steps[k]);
-    return out;
-}
 
 std::vector<std::string> StepTrail::Step::rules() const
 {
@@ -168,7 +144,6 @@ void RuleSteps::refused()
     if (trail_.refused)
         return;
     trail_.refused = true;
-    trail_.refusedIn = at_;
 }
 
 void EnterStep(const ApplyContext &context, std::string_view name)

@@ -3,9 +3,9 @@
 // once and enters each as it comes to it; what the apply says of a refused
 // field and of a failed write comes from them:
 //
-// - a refused field leaves out the rules of the step it was refused in and
-//   of every later step the applier did not enter after it (an applier that
-//   goes on after a refusal it caught enters the steps it still writes);
+// - every transfer carries the step it was made in (game::Origin), so that
+//   a place the apply leaves out after a refused field, and a failed place,
+//   name the rules of the steps that wrote into it;
 // - a failed write belongs to the rules of the step it failed in.
 //
 // A rule whose writes lie in several steps (its values checked in one, its
@@ -91,16 +91,10 @@ struct StepTrail {
     // The number the writer gave this page's steps in the apply
     // (game::Origin::trail of their transfers).
     std::uint32_t serial = 0;
-    // The step in which a field was refused.
-    std::optional<std::size_t> refusedIn;
-    bool refused = false;  // also before the first step
+    bool refused = false;  // a field was refused (also before the first step)
     // The step the applier was in when the writing ended (a failed write).
     std::optional<std::size_t> failedIn;
 
-    // The rules the refusal left out: those of the step it came in and of
-    // every later step not entered after it, each once, in step order; empty
-    // without a refusal.
-    std::vector<std::string> leftOut() const;
     // The rules of the step in which the writing ended; empty when it did
     // not end in a step of this page.
     std::vector<std::string> failedRules() const;

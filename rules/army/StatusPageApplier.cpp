@@ -158,8 +158,9 @@ std::string Cell(const forms::ListItem &item, std::size_t k)
 }
 
 // A checked row's values; a failed coefficient, animation or mask is
-// refused with its message (`refuse` throws ValidationFailed), a failed
-// per-turn change told (`tell`) and counted as 0.
+// refused with its message (`refuse`: it throws ValidationFailed, or, in a
+// footprint run, the row goes on with the neutral value), a failed per-turn
+// change told (`tell`) and counted as 0.
 Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<void(const std::string &)> &refuse,
             const std::function<void(const std::string &)> &tell)
 {
@@ -261,8 +262,8 @@ void ApplyStatusPage(const TArmyPageControls &c, const ApplyContext &context)
     const bool data = w.cave(kDataBlock, kDataBlockBytes);
     const auto read = [&context](const forms::ListItem &item) {
         return ReadRow(
-            item, context.convertGameText, [&context](const std::string &message) { context.refuse(message); },
-            [&context](const std::string &message) { context.ui.showMessage(message); });
+            item, context.convertGameText, [&context](const std::string &message) { context.refused(message, 0); },
+            [&context](const std::string &message) { context.tell(message); });
     };
     try {
         ForEachRow(c, read, [&](int s, const Row &row) {

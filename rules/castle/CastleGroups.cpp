@@ -183,7 +183,7 @@ void ApplyCapacityLimits(TCastlePageControls &c, const ApplyContext &context)
         const int big = context.value(c.EdBCArmyLimit);
         const int ordinary = context.value(c.EdNCArmyLimit);
         if (ordinary > big) {
-            context.refuse(kArmyLimitOrder);
+            context.refused(kArmyLimitOrder, 0);
         }
         // The select operand and the patch with the big limit: one transfer.
         for (const SoldierLimitSite &site : kSoldierLimitSites) {

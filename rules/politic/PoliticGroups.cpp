@@ -318,7 +318,7 @@ void ApplyPublicOrderRuseAndResearch(const TPoliticPageControls &c, const TNatio
     const int cost = context.valueOr(c.CkBxAmicableCost, c.EdAmicableCost);
     const int reduction = context.valueOr(c.CkBxAmicableCostReduce, c.EdAmicableCostReduce);
     if (c.CkBxAmicableCostReduce.checked() && reduction >= cost) {
-        context.refuse("外交府减少亲善费用必须小于亲善费用!");
+        context.refused("外交府减少亲善费用必须小于亲善费用!", 0);
     }
     writer.value(kCostOperand, static_cast<std::uint32_t>(cost), 4);
     Bytes reductionPatch = kReductionBytes;

@@ -142,7 +142,152 @@ std::uint32_t GameColour(const forms::Panel &panel, const std::string &message, 
     try {
         return U(common::SwapRB(static_cast<int>(ColourOfText(panel.caption()))));
     } catch (const std::exception &) {
-        context.refuse(message);
+        return context.refused(message, 0u);
+    }
+}
+
+// The game address of the block that holds a hook's placeholder; 0 for a
+// hook in the game's own code.
+GameAddress SlotBlock(Slot slot)
+{
+    switch (slot) {
+    case Slot::Game:
+        break;
+    case Slot::CritRateCall:
+        return kTacticsMoraleCall;
+    case Slot::CritDamageUnits:
+        return kTacticsCritUnits;
+    case Slot::CritDamageBuildings:
+        return kTacticsCritBuildings;
+    case Slot::StratagemRate:
+        return kStratagemRatePatch;
+    case Slot::ArmyMorale:
+        return kArmyMoraleBlock;
+    case Slot::ArmyAbility:
+        return kArmyAbilityFormulas;
+    }
+    return 0;
+}
+
+// What the tables and the range routine's operands hold, aura by aura.
+struct AuraValues {
+    std::array<std::uint8_t, 8> attribute{}, threshold{}, mul{}, min{}, max{};
+    std::array<std::uint32_t, 8> colour{};
+    std::uint32_t range = kOffRange;
+    std::uint32_t tiers[3] = {kOffTiers[0], kOffTiers[1], kOffTiers[2]};
+
+    AuraValues()
+    {
+        for (int i = 0; i < kAuras; ++i) {
+            attribute[i] = kOffAttribute;
+            threshold[i] = kOffThreshold;
+            mul[i] = kOffMul;
+            min[i] = kOffMin;
+            max[i] = i == 2 ? kOffMaxAura2 : kOffMax;
+        }
+    }
+};
+
+// The base aura's checked values.
+void ReadBaseAura(TShelterPageControls &c, const ApplyContext &context, AuraValues &v)
+{
+    if (!c.CkBxGHBase.checked())
+        return;
+    v.attribute[0] = static_cast<std::uint8_t>(c.CbBxGHBaseProp.itemIndex());
+    v.range = U(context.value(c.EdGHRange));
+    v.tiers[0] = U(context.value(c.EdGHThreshold1));
+    v.threshold[0] = static_cast<std::uint8_t>(v.tiers[0]);
+    v.tiers[1] = U(context.value(c.EdGHThreshold2));
+    v.tiers[2] = U(context.value(c.EdGHThreshold3));
+    v.mul[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMul));
+    v.min[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMin));
+    v.max[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMax));
+    v.colour[0] = GameColour(c.PnlGHBaseColor, "基础光环颜色值不正确，请重新设置颜色!", context);
+}
+
+// The extra auras' checked values; their messages name the check box's caption.
+void ReadExtraAuras(TShelterPageControls &c, const ApplyContext &context, AuraValues &v)
+{
+    for (int n = 1; n <= 6; ++n) {
+        TShelterPageControls::ExtraAura a = c.extraAura(n);
+        if (!a.box.checked())
+            continue;
+        const std::string caption = a.box.caption();
+        auto checked = [&context, &caption](const RangedEdit &edit, const char *words) {
+            const std::string message = "请正确填写" + caption + words;
+            return static_cast<std::uint8_t>(context.checked(
+                edit.text(), {edit.range().min, edit.range().max, message.c_str()}, edit.formDefault()));
+        };
+        v.attribute[n] = static_cast<std::uint8_t>(a.prop.itemIndex());
+        v.threshold[n] = checked(a.threshold, "属性阈值【0～120】!");
+        v.mul[n] = checked(a.mul, "比例系数【0～200】!");
+        v.min[n] = checked(a.min, "最小值【0～100】!");
+        v.max[n] = checked(a.max, "最大值【0～100】!");
+        v.colour[n] = GameColour(a.colour, caption + "颜色值不正确，请重新设置颜色!", context);
+    }
+}
+
+// The six tables. An aura reads its column of all six: one place, written once.
+void WriteTables(game::PatchWriter &w, const AuraValues &v)
+{
+    w.onePlace(kAttributeTable, kTablesLength);
+    w.tableBlock(kAttributeTable, v.attribute);
+    w.tableBlock(kThresholdTable, v.threshold);
+    w.tableBlock(kMulTable, v.mul);
+    w.tableBlock(kMinTable, v.min);
+    w.tableBlock(kMaxTable, v.max);
+    Bytes colours;
+    for (std::uint32_t c : v.colour) {
+        const Bytes b = game::leBytes(c, 4);
+        colours.insert(colours.end(), b.begin(), b.end());
+    }
+    w.tableBlock(kColourTable, colours);
+}
+
+// The steps of the auras' blocks and hooks, one an aura: a hook that goes
+// into another page's block is that aura's, and what that page leaves out
+// names it.
+constexpr const char *kAuraSteps[kAuras] = {"baseAura", "aura1", "aura2", "aura3", "aura4", "aura5", "aura6"};
+
+// Aura `i`'s block, then its hook(s). A hook goes in only where its place is
+// there: the game's code, or the other page's block written in this apply
+// (the placeholder is there).
+void WriteAura(int i, bool engine, bool commandDown, TShelterPageControls &c, const ApplyContext &context)
+{
+    game::PatchWriter &w = context.game;
+    const forms::CheckBox *boxes[kAuras] = {&c.CkBxGHBase, &c.CkBxGH1, &c.CkBxGH2, &c.CkBxGH3,
+                                            &c.CkBxGH4,    &c.CkBxGH5, &c.CkBxGH6};
+    const bool on = boxes[i]->checked();
+    const auto slotWritten = [&w](Slot slot) { return slot == Slot::Game || w.blockWritten(SlotBlock(slot)); };
+    // The code of the base aura's bonus and of the sixth aura: their blocks
+    // given, and the army page's block they are entered from or return
+    // into written in this apply.
+    const bool given = i == 0 ? context.given("AuraBase") : i == 6 ? context.given("AuraMorale") : true;
+    const bool there =
+        given && (i != 0 || slotWritten(Slot::ArmyAbility)) && (i != 6 || slotWritten(Slot::ArmyMorale));
+    for (const Hook &hook : kAuraBlocks[i].hooks)
+        if (const char *into = hook.slot == Slot::ArmyAbility  ? "ArmyAbilityRoutine"
+                               : hook.slot == Slot::ArmyMorale ? "ArmyMoraleRoutines"
+                                                               : nullptr;
+            into && !slotWritten(hook.slot))
+            context.leaveOut(kAuraBlocks[i].block, LeftOutBecause::Missing(into));
+    const char *name = kAuraBlocks[i].block;
+    const blocks::Block *block = engine && there ? context.block(blocks::rules::find(name), name) : nullptr;
+    if (!game::WriteBlock(w, block))
+        block = nullptr;
+    for (const Hook &hook : kAuraBlocks[i].hooks) {
+        if (!slotWritten(hook.slot))
+            continue;
+        if (block)
+            w.switchPatch(hook.at, on, hook.on, hook.off);
+        else if (hook.offIsGameCode || hook.slot != Slot::Game)
+            w.fixedPatch(hook.at, hook.off);
+    }
+    // The sixth aura restores command instead of morale: its block calls
+    // the army page's command routine.
+    if (i == 6 && block && on && commandDown && w.blockWritten(kCommandRoutines)) {
+        w.fixedPatch(kCommandCall, kCommandCallBytes);
+        w.caveParam(kEffectKind, kCommandEffectKind, 1);
     }
 }
 
@@ -163,7 +308,13 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
                                  {"baseOperands", {c.CkBxGHBase}},
                                  {"extraValues", {c.CkBxGH1, c.CkBxGH2, c.CkBxGH3, c.CkBxGH4, c.CkBxGH5, c.CkBxGH6}},
                                  {"tables", auras},
-                                 {"blocks", auras},
+                                 {kAuraSteps[0], {c.CkBxGHBase}},
+                                 {kAuraSteps[1], {c.CkBxGH1}},
+                                 {kAuraSteps[2], {c.CkBxGH2}},
+                                 {kAuraSteps[3], {c.CkBxGH3}},
+                                 {kAuraSteps[4], {c.CkBxGH4}},
+                                 {kAuraSteps[5], {c.CkBxGH5}},
+                                 {kAuraSteps[6], {c.CkBxGH6}},
                                  {"display", {c.CkBxGHBase}},
                              });
     try {
@@ -177,168 +328,34 @@ void ApplyAuraPage(TShelterPageControls &c, bool commandDown, const ApplyContext
             for (const char *name : kEngineBlocks)
                 engine = game::WriteBlock(w, usable(name)) && engine;
 
-        // 2. The base aura.
+        // 2. The base aura; 3. the range routine's operands (inside the engine).
+        AuraValues values;
         steps.enter("baseValues");
-        std::array<std::uint8_t, 8> attribute{}, threshold{}, mul{}, min{}, max{};
-        std::array<std::uint32_t, 8> colour{};
-        for (int i = 0; i < kAuras; ++i) {
-            attribute[i] = kOffAttribute;
-            threshold[i] = kOffThreshold;
-            mul[i] = kOffMul;
-            min[i] = kOffMin;
-            max[i] = i == 2 ? kOffMaxAura2 : kOffMax;
-        }
-        std::uint32_t range = kOffRange;
-        std::uint32_t tiers[3] = {kOffTiers[0], kOffTiers[1], kOffTiers[2]};
-        if (c.CkBxGHBase.checked()) {
-            attribute[0] = static_cast<std::uint8_t>(c.CbBxGHBaseProp.itemIndex());
-            range = U(context.value(c.EdGHRange));
-            tiers[0] = U(context.value(c.EdGHThreshold1));
-            threshold[0] = static_cast<std::uint8_t>(tiers[0]);
-            tiers[1] = U(context.value(c.EdGHThreshold2));
-            tiers[2] = U(context.value(c.EdGHThreshold3));
-            mul[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMul));
-            min[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMin));
-            max[0] = static_cast<std::uint8_t>(context.value(c.EdGHBaseMax));
-            colour[0] = GameColour(c.PnlGHBaseColor, "基础光环颜色值不正确，请重新设置颜色!", context);
-        }
-
-        // 3. The range routine's operands (inside the engine).
+        ReadBaseAura(c, context, values);
         steps.enter("baseOperands");
         if (engine) {
-            w.caveParam(kRangeOperand1, range, 4);
-            w.caveParam(kRangeOperand2, range, 4);
-            w.caveParam(kBaseAttributeOperand, attribute[0], 1);
+            w.caveParam(kRangeOperand1, values.range, 4);
+            w.caveParam(kRangeOperand2, values.range, 4);
+            w.caveParam(kBaseAttributeOperand, values.attribute[0], 1);
             for (int k = 0; k < 3; ++k)
-                w.caveParam(kTierOperands[k], tiers[k], 1);
+                w.caveParam(kTierOperands[k], values.tiers[k], 1);
         }
 
-        // 4. The extra auras; their messages name the check box's caption.
+        // 4. The extra auras; 5. the tables.
         steps.enter("extraValues");
-        for (int n = 1; n <= 6; ++n) {
-            TShelterPageControls::ExtraAura a = c.extraAura(n);
-            if (!a.box.checked())
-                continue;
-            const std::string caption = a.box.caption();
-            auto checked = [&context, &caption](const RangedEdit &edit, const char *words) {
-                const std::string message = "请正确填写" + caption + words;
-                return static_cast<std::uint8_t>(
-                    context.checked(edit.text(), {edit.range().min, edit.range().max, message.c_str()}));
-            };
-            attribute[n] = static_cast<std::uint8_t>(a.prop.itemIndex());
-            threshold[n] = checked(a.threshold, "属性阈值【0～120】!");
-            mul[n] = checked(a.mul, "比例系数【0～200】!");
-            min[n] = checked(a.min, "最小值【0～100】!");
-            max[n] = checked(a.max, "最大值【0～100】!");
-            colour[n] = GameColour(a.colour, caption + "颜色值不正确，请重新设置颜色!", context);
-        }
-
-        // 5. The tables. An aura reads its column of all six: one place,
-        // written once.
+        ReadExtraAuras(c, context, values);
         steps.enter("tables");
-        w.onePlace(kAttributeTable, kTablesLength);
-        w.tableBlock(kAttributeTable, attribute);
-        w.tableBlock(kThresholdTable, threshold);
-        w.tableBlock(kMulTable, mul);
-        w.tableBlock(kMinTable, min);
-        w.tableBlock(kMaxTable, max);
-        Bytes colours;
-        for (std::uint32_t v : colour) {
-            const Bytes b = game::leBytes(v, 4);
-            colours.insert(colours.end(), b.begin(), b.end());
-        }
-        w.tableBlock(kColourTable, colours);
+        WriteTables(w, values);
 
         // 6. Each aura's block, then its hook(s).
-        steps.enter("blocks");
-        const bool on[kAuras] = {c.CkBxGHBase.checked(), c.CkBxGH1.checked(), c.CkBxGH2.checked(), c.CkBxGH3.checked(),
-                                 c.CkBxGH4.checked(),    c.CkBxGH5.checked(), c.CkBxGH6.checked()};
-        auto slotWritten = [&](Slot slot) {
-            switch (slot) {
-            case Slot::Game:
-                return true;
-            case Slot::CritRateCall:
-                return w.blockWritten(kTacticsMoraleCall);
-            case Slot::CritDamageUnits:
-                return w.blockWritten(kTacticsCritUnits);
-            case Slot::CritDamageBuildings:
-                return w.blockWritten(kTacticsCritBuildings);
-            case Slot::StratagemRate:
-                return w.blockWritten(kStratagemRatePatch);
-            case Slot::ArmyMorale:
-                return w.blockWritten(kArmyMoraleBlock);
-            case Slot::ArmyAbility:
-                return w.blockWritten(kArmyAbilityFormulas);
-            }
-            return false;
-        };
-        // The code of the base aura's bonus and of the sixth aura: their
-        // blocks given (the blocks they are entered from must be written in
-        // this apply, below).
-        const bool given[kAuras] = {context.given("AuraBase"), true, true, true, true, true,
-                                    context.given("AuraMorale")};
-        // The page whose code holds an aura's hook: a refused field there
-        // leaves that code, and so the aura, out.
-        const auto ownerStep = [](Slot slot) -> const char * {
-            switch (slot) {
-            case Slot::CritRateCall:
-            case Slot::CritDamageUnits:
-            case Slot::CritDamageBuildings:
-                return "ApplyTacticsPage";
-            case Slot::StratagemRate:
-                return "ApplyStratagemPage";
-            case Slot::ArmyMorale:
-            case Slot::ArmyAbility:
-                return "ApplyArmyPage";
-            case Slot::Game:
-                break;
-            }
-            return nullptr;
-        };
-        const forms::CheckBox *boxes[kAuras] = {&c.CkBxGHBase, &c.CkBxGH1, &c.CkBxGH2, &c.CkBxGH3,
-                                                &c.CkBxGH4,    &c.CkBxGH5, &c.CkBxGH6};
         for (int i = 0; i < kAuras; ++i) {
-            for (const Hook &hook : kAuraBlocks[i].hooks)
-                if (const char *owner = ownerStep(hook.slot); on[i] && owner && !slotWritten(hook.slot) &&
-                                                               context.refusedIn && context.refusedIn(owner) &&
-                                                               context.leftOutWith)
-                    context.leftOutWith(owner, RuleNameOf(*boxes[i]));
-            // The base aura goes back into the unit ability routine, the
-            // sixth is called from the morale block: only with that written
-            // in this apply.
-            const bool there = given[i] && (i != 0 || slotWritten(Slot::ArmyAbility)) &&
-                               (i != 6 || slotWritten(Slot::ArmyMorale));
-            // Without the army page's block it enters from or returns into
-            // (the base aura, the sixth), the block is left out for it.
-            for (const Hook &hook : kAuraBlocks[i].hooks)
-                if (const char *into = hook.slot == Slot::ArmyAbility  ? "ArmyAbilityRoutine"
-                                       : hook.slot == Slot::ArmyMorale ? "ArmyMoraleRoutines"
-                                                                       : nullptr;
-                    into && !slotWritten(hook.slot))
-                    context.leaveOut(kAuraBlocks[i].block, LeftOutBecause::Missing(into));
-            const blocks::Block *block = engine && there ? usable(kAuraBlocks[i].block) : nullptr;
-            if (!game::WriteBlock(w, block))
-                block = nullptr;
-            for (const Hook &hook : kAuraBlocks[i].hooks) {
-                if (!slotWritten(hook.slot))
-                    continue;  // the placeholder is not there
-                if (block)
-                    w.switchPatch(hook.at, on[i], hook.on, hook.off);
-                else if (hook.offIsGameCode || hook.slot != Slot::Game)
-                    w.fixedPatch(hook.at, hook.off);
-            }
-            // The sixth aura restores command instead of morale: its block
-            // calls the army page's command routine.
-            if (i == 6 && block && on[i] && commandDown && w.blockWritten(kCommandRoutines)) {
-                w.fixedPatch(kCommandCall, kCommandCallBytes);
-                w.caveParam(kEffectKind, kCommandEffectKind, 1);
-            }
+            steps.enter(kAuraSteps[i]);
+            WriteAura(i, engine, commandDown, c, context);
         }
 
         // 7. The display, then its hook; 8. its changes of the game's loop.
         steps.enter("display");
-        const blocks::Block *display =
-            engine && context.given("AuraDisplay") ? usable(kDisplayBlock) : nullptr;
+        const blocks::Block *display = engine && context.given("AuraDisplay") ? usable(kDisplayBlock) : nullptr;
         game::WriteBlock(w, display);
         w.switchPatch(kDisplayHook, display && c.CkBxGHBase.checked(), kDisplayHookOn, kDisplayHookOff);
         if (display) {

@@ -191,7 +191,7 @@ float CounterFactor(const std::string &text, const ApplyContext &context)
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (text.empty() || ec != std::errc() || ptr != end || !(value > 0.0f) || value > ArmyVsArmyMax) {
-        context.refuse(ArmyVsArmyMessage);
+        return context.refused(ArmyVsArmyMessage, 1.0f);
     }
     return value;
 }

@@ -1,13 +1,18 @@
-// What a refused field says it leaves out, held against what the apply
-// writes. With every box on, distinctive values, complete skill rows and a
-// file for every block, a whole apply writes every rule; a rule a refusal
-// leaves out is one whose writes in its page's step are not all there after
-// the refusal: the writes its box changes (its box switched off in a whole
-// apply), and the writes of the page's steps that name it that no box
-// changes (its code).
+// A refused field held against what the apply writes. With every box on,
+// distinctive values, complete skill rows and a file for every block (each
+// calling the routines its row names), every field a check reads is refused
+// in turn:
+// - in a game an earlier apply wrote (with the same settings, and with other
+//   values), every place holds wholly what it held before the apply or
+//   wholly what a whole apply of these settings writes there, after the apply
+//   and at each of its transfers; the rules the refusal names are exactly
+//   those of the places that did not get this apply's bytes;
+// - in a first apply, nothing live leads into bytes not written;
+// - what the page writes in a whole apply, with the field at its lowest,
+//   default or highest value, lies in the places the refusal left out.
+// The fields are split into shards that run side by side.
 #include "app/WriteFailure.h"
 #include "rules/FieldRange.h"
-#include "rules/RuleSteps.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/SystemWriteOrder.h"
@@ -16,67 +21,111 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
-#include <optional>
+#include <ranges>
 #include <set>
+#include <string>
+#include <vector>
 
 using platform::GameAddress;
 using testsupport::AppFixture;
 
 namespace {
 
-using Bytes = std::map<GameAddress, std::uint8_t>;
+constexpr int kShards = 8;
 
-// A step of a page's steps: its rules and their controls.
-struct PageStep {
-    std::vector<std::string> rules;
-    std::vector<std::string> controls;
-};
-
-// What one apply wrote: the last byte at each address, by the apply's step;
-// the addresses each step of a page's steps wrote; its messages and log.
-// The transfers are the apply's as the pages made them, before the writer
-// joined them into places.
-struct Applied {
-    std::map<std::string, Bytes> steps;
-    Bytes all;  // every step's
-    std::map<std::string, std::vector<std::pair<PageStep, std::set<GameAddress>>>> pageSteps;
-    std::vector<std::string> messages;
-    std::vector<std::string> log;
-};
-
-// The addresses at which two applies' bytes differ, or only one wrote.
-std::set<GameAddress> Differences(const Bytes &a, const Bytes &b)
+std::string Hex(GameAddress a)
 {
-    std::set<GameAddress> out;
-    for (const auto &[address, byte] : a)
-        if (const auto other = b.find(address); other == b.end() || other->second != byte)
-            out.insert(address);
-    for (const auto &[address, byte] : b)
-        if (!a.contains(address))
-            out.insert(address);
-    return out;
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", a);
+    return text;
 }
 
-// The rules the box's second line names as left out, in its order.
-std::vector<std::string> NamedAsLeftOut(const std::string &message)
-{
-    std::vector<std::string> rules;
-    const std::string lead = "以下规则这次都没有写入：";
-    const std::size_t at = message.find(lead);
-    if (at == std::string::npos)
-        return rules;
-    const std::string open = "“", close = "”";
-    for (std::size_t from = at + lead.size();;) {
-        const std::size_t begin = message.find(open, from);
-        if (begin == std::string::npos || message.compare(from, open.size(), open) != 0)
-            return rules;
-        const std::size_t end = message.find(close, begin);
-        rules.push_back(message.substr(begin + open.size(), end - begin - open.size()));
-        from = end + close.size();
-        if (message.compare(from, std::string("、").size(), "、") == 0)
-            from += std::string("、").size();
+// Byte runs by address: [address, address + bytes.size()).
+struct Span {
+    GameAddress address;
+    std::vector<std::uint8_t> bytes;
+    GameAddress end() const { return address + static_cast<GameAddress>(bytes.size()); }
+};
+
+// The runs sorted by address, to look up the byte a run holds.
+class Spans {
+public:
+    explicit Spans(std::vector<Span> runs) : runs_(std::move(runs))
+    {
+        std::ranges::sort(runs_, {}, &Span::address);
     }
+    // The run that holds `a`, when one does (the runs do not overlap).
+    const Span *at(GameAddress a) const
+    {
+        auto it = std::ranges::upper_bound(runs_, a, {}, &Span::address);
+        if (it == runs_.begin())
+            return nullptr;
+        --it;
+        return a < it->end() ? &*it : nullptr;
+    }
+    const std::vector<Span> &all() const { return runs_; }
+
+private:
+    std::vector<Span> runs_;
+};
+
+// What a whole apply writes: its places, each with its bytes and the rules
+// of the steps that wrote into it ("where|rule").
+struct Whole {
+    std::vector<Span> places;
+    std::vector<std::set<std::string>> rules;  // of each place
+};
+
+// The rules a refusal's message names as left out, each as "where|rule":
+// "…\n因此<page>没有写完，以下规则这次都没有写入：“a”、“b”。<where>的规则“c”也因此没有写入。…"
+std::set<std::string> NamedAsLeftOut(const std::string &message)
+{
+    std::set<std::string> named;
+    const std::string open = "“", close = "”", comma = "、";
+    // The quoted names from `from` on, up to the first text that is none.
+    const auto quoted = [&](const std::string &where, std::size_t from) {
+        while (message.compare(from, open.size(), open) == 0) {
+            const std::size_t end = message.find(close, from + open.size());
+            named.insert(where + "|" + message.substr(from + open.size(), end - from - open.size()));
+            from = end + close.size();
+            if (message.compare(from, comma.size(), comma) == 0)
+                from += comma.size();
+        }
+        return from;
+    };
+    const std::size_t body = message.find('\n');
+    if (body == std::string::npos)
+        return named;
+    std::string rest = message.substr(body + 1);
+    const std::string lead = "因此", own = "没有写完，以下规则这次都没有写入：";
+    if (const std::size_t at = rest.find(own); rest.starts_with(lead) && at != std::string::npos) {
+        const std::string page = rest.substr(lead.size(), at - lead.size());
+        const std::size_t offset = message.size() - rest.size();
+        const std::size_t end = quoted(page, offset + at + own.size()) - offset;
+        rest = rest.substr(end + std::string("。").size());
+    }
+    const std::string others = "也因此没有写入。", of = "的规则";
+    for (std::size_t from = 0, end; (end = rest.find(others, from)) != std::string::npos;
+         from = end + others.size()) {
+        const std::string segment = rest.substr(from, end - from);
+        const std::size_t at = segment.find(of + open);
+        const std::string where = at == std::string::npos ? segment.substr(0, segment.rfind("的修改")) : segment.substr(0, at);
+        if (at == std::string::npos) {
+            named.insert(where + "|");
+            continue;
+        }
+        const std::size_t offset = message.size() - rest.size() + from;
+        quoted(where, offset + at + of.size());
+    }
+    return named;
+}
+
+std::string Joined(const std::set<std::string> &items)
+{
+    std::string out;
+    for (const std::string &item : items)
+        out += " " + item;
+    return out;
 }
 
 }  // namespace
@@ -87,427 +136,286 @@ protected:
     {
         AppFixture::SetUp();
         memory = &addReadyGame(processes);
+        pristine = memory->state();
         distinctiveEverything();
         // Labels other than the game's, so that their rules write bytes of
         // their own.
         for (forms::Edit *label : {&form->EdCommandText, &form->EdMoraleText, &form->EdPopuAText, &form->EdPopuBText})
             label->setText("标签");
         completeSkillRows();
-        writeBlockFiles();
-        // Each step's transfers are those gathered between its start and its end.
-        for (app::TMainForm::ApplyStep &step : form->ApplyOrder)
-            step.run = [run = step.run, name = std::string(step.name), this](app::TMainForm &f) {
-                const std::size_t from = f.Game().gathered().size();
-                if (run)
-                    run(f);
-                ranges_[name] = {from, f.Game().gathered().size()};
-            };
+        writeBlockFilesThatCall();
     }
 
-    Applied apply()
+    // The fields a check reads (of a list, its first row), of shard `k`.
+    std::vector<forms::Control *> fieldsOfShard(int k) const
     {
-        // The army page writes back the game's bytes between the ability
-        // routine and its table, where the act-again hook of the last apply
-        // may be: every apply finds the same bytes there.
-        memory->poke(0x00496B85, std::vector<std::uint8_t>(7, 0));
+        std::vector<forms::Control *> fields;
+        int n = 0;
+        for (forms::Control *c : form->controls())
+            if (dynamic_cast<rules::RangedEdit *>(c) || dynamic_cast<rules::RangedValueList *>(c))
+                if (n++ % kShards == k)
+                    fields.push_back(c);
+        return fields;
+    }
+
+    // An apply; its messages.
+    std::vector<std::string> apply()
+    {
+        settle();
         memory->clearLog();
-        ranges_.clear();
         ui.messages.clear();
-        const std::uint64_t base = form->Game().writesDone();
         form->BtnApplyClick();
-        EXPECT_EQ(memory->log().size(), form->Game().writesDone() - base) << "one write of the log per transfer";
-        EXPECT_EQ(memory->log().size(), form->Game().placesWritten()) << "one transfer per place";
-        const auto &log = form->Game().gathered();
-        // The writer's count of transfers when the first one was gathered.
-        const std::uint64_t first = form->Game().transfers() - form->Game().writesDone() + base - log.size();
-        Applied a;
-        // Of the transfers gathered, those whose places went in.
-        const auto fold = [&](Bytes &bytes, std::set<GameAddress> *addresses, std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to && k < log.size(); ++k) {
-                if (form->Game().fate(k) != game::PatchWriter::Fate::Written)
-                    continue;
-                for (std::size_t i = 0; i < log[k].bytes.size(); ++i) {
-                    const GameAddress address = log[k].address + static_cast<GameAddress>(i);
-                    bytes[address] = log[k].bytes[i];
-                    if (addresses)
-                        addresses->insert(address);
+        return ui.messages;
+    }
+
+    // The army page writes back the game's bytes between the ability
+    // routine and its table, where the act-again hook of the last apply may
+    // be: every apply finds the same bytes there.
+    void settle() { memory->poke(0x00496B85, std::vector<std::uint8_t>(7, 0)); }
+
+    // A whole apply: what it wrote, place by place.
+    Whole applyWhole()
+    {
+        EXPECT_EQ(apply(), std::vector<std::string>{});
+        Whole whole;
+        for (const game::Place &place : form->Game().places()) {
+            EXPECT_EQ(form->Game().fate(place.last), game::PatchWriter::Fate::Written) << Hex(place.address);
+            whole.places.push_back({place.address, place.bytes});
+            std::set<std::string> rules;
+            for (const auto &[where, named] : form->OriginRules(place.origins)) {
+                for (const std::string &rule : named)
+                    rules.insert(where + "|" + rule);
+                if (named.empty() && !where.empty())
+                    rules.insert(where + "|");
+            }
+            whole.rules.push_back(std::move(rules));
+        }
+        return whole;
+    }
+
+    // The text a field holds (of a list, its first row), and a new one.
+    static std::string textOf(const forms::Control &field)
+    {
+        if (const auto *edit = dynamic_cast<const rules::RangedEdit *>(&field))
+            return edit->text();
+        return dynamic_cast<const rules::RangedValueList &>(field).value(1);
+    }
+    static void setText(forms::Control &field, const std::string &text)
+    {
+        if (auto *edit = dynamic_cast<rules::RangedEdit *>(&field))
+            edit->setText(text);
+        else
+            dynamic_cast<rules::RangedValueList &>(field).setValue(1, text);
+    }
+
+    // Applies with `field` refused (a text that is no number) into the game
+    // as `before` holds it; the apply's messages.
+    std::vector<std::string> applyRefused(forms::Control &field, const testsupport::FakeGameMemory::State &before)
+    {
+        memory->restore(before);
+        const std::string kept = textOf(field);
+        setText(field, "x");
+        std::vector<std::string> messages = apply();
+        setText(field, kept);
+        return messages;
+    }
+
+    // The step of the page whose field was refused; empty for a driver
+    // group's refusal or none.
+    std::string refusedPage() const
+    {
+        for (const auto &[step, trail] : form->StepTrails)
+            if (trail.refused && !step.ends_with("Group") && !step.ends_with("Groups"))
+                return std::string(step);
+        return {};
+    }
+
+    // After an apply with a refused field into the game as `before` held
+    // it: every place of `whole` holds wholly what it held before or wholly
+    // `whole`'s bytes, and every transfer of the apply wrote `whole`'s
+    // bytes (so that this holds at each transfer too); the message names
+    // exactly the rules of the places of `whole` that did not get its
+    // bytes.
+    void expectWhollyOldOrNew(const Whole &whole, const testsupport::FakeGameMemory::State &before,
+                              const std::vector<std::string> &messages)
+    {
+        const Spans places(whole.places);
+        std::string mixed;
+        for (const testsupport::WriteRecord &w : memory->log())
+            for (std::size_t i = 0; i < w.bytes.size(); ++i) {
+                const GameAddress a = w.address + static_cast<GameAddress>(i);
+                const Span *place = places.at(a);
+                if (!place || place->bytes[a - place->address] != w.bytes[i]) {
+                    mixed += " transfer " + Hex(w.address) + " at " + Hex(a);
+                    break;
                 }
             }
-        };
-        for (const auto &[name, range] : ranges_)
-            fold(a.steps[name], nullptr, range.first, range.second);
-        fold(a.all, nullptr, 0, log.size());
-        for (const auto &[step, trail] : form->StepTrails) {
-            const std::string name(step);
-            const std::size_t end = ranges_[name].second;
-            auto &steps = a.pageSteps[name];
-            for (std::size_t k = 0; k < trail.steps.size(); ++k) {
-                std::set<GameAddress> addresses;
-                if (trail.steps[k].entered) {
-                    std::size_t to = end;
-                    for (std::size_t next = k + 1; next < trail.steps.size(); ++next)
-                        if (trail.steps[next].entered) {
-                            to = trail.steps[next].writes - first;
-                            break;
-                        }
-                    Bytes ignored;
-                    fold(ignored, &addresses, trail.steps[k].writes - first, to);
-                }
-                steps.emplace_back(PageStep{trail.steps[k].rules(), trail.steps[k].controls()}, std::move(addresses));
-            }
+        // What the game held before the apply, read back by restoring it.
+        std::vector<std::vector<std::uint8_t>> now;
+        for (const Span &place : whole.places)
+            now.push_back(memory->peek(place.address, place.bytes.size()));
+        const std::vector<testsupport::WriteRecord> log = memory->log();
+        memory->restore(before);
+        settle();
+        std::set<std::string> expected;
+        for (std::size_t k = 0; k < whole.places.size(); ++k) {
+            const Span &place = whole.places[k];
+            const std::vector<std::uint8_t> old = memory->peek(place.address, place.bytes.size());
+            if (now[k] != old && now[k] != place.bytes)
+                mixed += " place " + Hex(place.address);
+            // Its bytes went in when the apply wrote every byte of it.
+            const bool got = std::ranges::all_of(std::views::iota(std::size_t{0}, place.bytes.size()), [&](std::size_t i) {
+                const GameAddress a = place.address + static_cast<GameAddress>(i);
+                return std::ranges::any_of(log, [&](const testsupport::WriteRecord &w) {
+                    return a >= w.address && a < w.address + w.bytes.size();
+                });
+            });
+            if (!got)
+                expected.insert(whole.rules[k].begin(), whole.rules[k].end());
         }
-        a.messages = ui.messages;
-        a.log = form->ApplyLogLines;
-        return a;
-    }
+        EXPECT_EQ(mixed, "") << "neither old nor new: " << messages[0];
+        if (refusedPage().empty())
+            return;  // a driver group's refusal names no rules: nothing went in
+        const std::set<std::string> named = NamedAsLeftOut(messages[0]);
 
-    // The name under which the page's steps name the box, else its own.
-    std::string ruleOf(const forms::Control &box, const Applied &whole) const
-    {
-        for (const auto &[name, steps] : whole.pageSteps)
-            for (const auto &[step, addresses] : steps)
-                for (std::size_t k = 0; k < step.controls.size(); ++k)
-                    if (step.controls[k] == box.name())
-                        return step.rules[k];
-        return rules::RuleNameOf(box);
-    }
-
-    // The rules of the page's step `step` whose writes of the whole apply
-    // `refused` lacks, as the intro above says, each with the first address
-    // it lacks. A rule's code is what the steps that name it write last (of
-    // a step's rules, those whose boxes change a byte own it); a box counts
-    // in the page's step when the page's steps name it (or no page's steps
-    // do).
-    std::map<std::string, GameAddress> leftOut(const std::string &step, const Applied &whole,
-                                               const Applied &refused) const
-    {
-        const Bytes &all = whole.steps.at(step);
-        const Bytes &after = refused.steps.count(step) ? refused.steps.at(step) : Bytes{};
-        const auto lacks = [&](GameAddress address) {
-            const auto there = after.find(address);
-            return all.contains(address) && (there == after.end() || there->second != all.at(address));
-        };
-        const auto &steps = whole.pageSteps.at(step);
-        std::map<GameAddress, std::size_t> last;  // the last step that wrote each address
-        for (std::size_t k = 0; k < steps.size(); ++k)
-            for (GameAddress a : steps[k].second)
-                last[a] = k;
-        const auto effect = [&](const std::string &rule) -> const std::set<GameAddress> * {
-            const auto of = effects_.find(rule);
-            if (of == effects_.end() || !of->second.contains(step))
-                return nullptr;
-            return &of->second.at(step);
-        };
-        std::map<std::string, std::set<GameAddress>> writes;  // by rule
-        for (const auto &[a, k] : last) {
-            // Of the step's rules, those whose boxes change the address, else all.
-            std::vector<std::string> owners;
-            for (const std::string &rule : steps[k].first.rules)
-                if (const auto *e = effect(rule); e && e->contains(a))
-                    owners.push_back(rule);
-            for (const std::string &rule : owners.empty() ? steps[k].first.rules : owners)
-                writes[rule].insert(a);
-        }
-        std::set<std::string> named;  // the rules the page's steps name
-        for (const auto &[s, addresses] : steps)
-            named.insert(s.rules.begin(), s.rules.end());
-        for (const auto &[rule, effects] : effects_)
-            if (const auto *e = effect(rule); e && (named.contains(rule) || !labelled(rule, whole)))
-                writes[rule].insert(e->begin(), e->end());
-        std::map<std::string, GameAddress> out;
-        for (const auto &[rule, addresses] : writes)
-            if (const auto a = std::ranges::find_if(addresses, lacks); a != addresses.end())
-                out.emplace(rule, *a);
-        return out;
-    }
-
-    // Whether the steps of some page name the rule.
-    static bool labelled(const std::string &rule, const Applied &whole)
-    {
-        for (const auto &[name, steps] : whole.pageSteps)
-            for (const auto &[step, addresses] : steps)
-                if (std::ranges::find(step.rules, rule) != step.rules.end())
-                    return true;
-        return false;
-    }
-
-    // What each box changes in the whole apply, by the rule's name and the
-    // page's step (only the steps of pages with steps), and over all of it.
-    void learnEffects(const Applied &whole)
-    {
-        for (forms::Control *c : form->controls()) {
-            auto *box = dynamic_cast<forms::CheckBox *>(c);
-            if (!box)
-                continue;
-            box->setChecked(false);
-            Applied off = apply();
-            box->setChecked(true);
-            ASSERT_EQ(off.messages, std::vector<std::string>{}) << box->name();
-            const std::string rule = ruleOf(*box, whole);
-            for (const auto &[step, trail] : whole.pageSteps)
-                if (auto d = Differences(whole.steps.at(step), off.steps[step]); !d.empty())
-                    effects_[rule][step].insert(d.begin(), d.end());
-            const std::set<GameAddress> d = Differences(whole.all, off.all);
-            owned_[rule].insert(d.begin(), d.end());
-        }
-    }
-
-    // Refuses each field a check reads (a text that is no number) in turn,
-    // applies, and gives it with what that apply did.
-    void refuseEachField(const std::function<void(const forms::Control &field, const Applied &refused)> &each)
-    {
-        for (forms::Control *c : form->controls()) {
-            auto *edit = dynamic_cast<rules::RangedEdit *>(c);
-            auto *list = dynamic_cast<rules::RangedValueList *>(c);
-            if (!edit && !list)
-                continue;
-            SCOPED_TRACE(c->name());
-            const std::string kept = edit ? edit->text() : list->value(1);
-            edit ? edit->setText("x") : list->setValue(1, "x");
-            const Applied refused = apply();
-            edit ? edit->setText(kept) : list->setValue(1, kept);
-            each(*c, refused);
-        }
-    }
-
-    // The same into the game the apply before wrote, for each field read
-    // with these settings: a failure at any of its writes leaves every place
-    // whole (the check's second reading).
-    void refuseEachFieldInASecondApply(const std::function<void(const Applied &refused)> &each)
-    {
-        const auto check = testsupport::WholeApplyWriteOrderCheck();
-        refuseEachField([&](const forms::Control &, const Applied &refused) {
-            if (refused.messages.empty())
-                return;  // not read with these settings
-            EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "")
-                << refused.messages[0];
-            each(refused);
-        });
+        std::set<std::string> unsaid, written;
+        std::ranges::set_difference(expected, named, std::inserter(unsaid, unsaid.end()));
+        std::ranges::set_difference(named, expected, std::inserter(written, written.end()));
+        EXPECT_EQ(Joined(unsaid), "") << "left out, though not named: " << messages[0];
+        EXPECT_EQ(Joined(written), "") << "named, though written: " << messages[0];
     }
 
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
-    std::map<std::string, std::pair<std::size_t, std::size_t>> ranges_;
-    std::map<std::string, std::map<std::string, std::set<GameAddress>>> effects_;
-    std::map<std::string, std::set<GameAddress>> owned_;  // what each box's rule writes in the whole apply
+    testsupport::FakeGameMemory::State pristine;
 };
 
-// A refused 符节台 bonus ends the politics page before the action-point
-// recovery routine, which is written once the engine's values are checked:
-// its box and its log say so, and the routine is not written. What the
-// page wrote before it stays out too (the steps cut short may have written
-// into it), and so does what the 人口 page leads into it.
-TEST_F(Refusal, ARefusedBuildingBonusNamesTheRecoveryItLeavesOut)
-{
-    form->EdAdminBuilding.setText("51");
-    const Applied refused = apply();
-    const std::string named =
-        "因此“内政”页没有写完，以下规则这次都没有写入：“符节台增加行动力”、“各项命令行动力消耗”、"
-        "“军团直辖城市限制”、“行动力恢复”、“只能搜索所属地区武将”、“搜索支持多选”、"
-        "“军师推荐人数无限制”、“允许控制委任军团”、“委任军团不移动武将”、“委任军团不拆内政设施”、"
-        "“造币对大市场和鱼市有效”、“谷仓对军屯农有效”、“造币对不邻接设施有效”、“谷仓对不邻接设施有效”、"
-        "“一级设施自动升级为三级”、“港口城市才能够建船厂”、“整备政令解锁六种附加设施”、“单次商人买卖兵粮上限”、"
-        "“禁止吸收合并功能”。“人口”页的规则“开启人口系统”、“市场修正”、“农场修正”也因此没有写入。";
-    ASSERT_EQ(refused.messages, std::vector<std::string>{"请正确填写符节台额外增加行动力恢复【0～50】\n" + named});
-    EXPECT_EQ(
-        std::ranges::count(refused.log, "“内政”页的检查未通过：请正确填写符节台额外增加行动力恢复【0～50】 " + named),
-        1)
-        << "the log says it too";
-    EXPECT_FALSE(std::ranges::any_of(memory->log(), [](const testsupport::WriteRecord &w) {
-        return w.address <= 0x005986FC && 0x005986FC < w.address + w.bytes.size();
-    })) << "the recovery routine";
-}
+class RefusedFields : public Refusal, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        Refusal::SetUp();
+        shard = fieldsOfShard(GetParam());
+    }
+    std::vector<forms::Control *> shard;
+};
 
-// Every field that a check refuses (a text that is no number) and that ends
-// a page names, in its box and its log, exactly the rules whose writes the
-// page then lacks; a driver group's refusal says that the apply ended.
-TEST_F(Refusal, EachRefusedFieldNamesTheRulesItLeavesOut)
+// In a game an earlier apply wrote with the same settings, then with other
+// values: every place wholly old or new, the rules named exactly those left
+// out; a failure at any of the apply's writes leaves every place whole (the
+// check's second reading).
+TEST_P(RefusedFields, LeaveEveryPlaceWhollyOldOrNewAndNameTheRulesLeftOut)
 {
-    const Applied whole = apply();
-    ASSERT_EQ(whole.messages, std::vector<std::string>{});
-    ASSERT_FALSE(whole.pageSteps.empty());
-    ASSERT_NO_FATAL_FAILURE(learnEffects(whole));
-    std::set<std::string> pagesRefused;
-    int groupsRefused = 0;
-    refuseEachField([&](const forms::Control &, const Applied &refused) {
-        if (refused.messages.empty())
-            return;  // not read with these settings
-        ASSERT_EQ(refused.messages.size(), 1u);
-        const std::string &message = refused.messages[0];
-        const auto trail = std::ranges::find_if(form->StepTrails, [](const auto &t) { return t.second.refused; });
-        // A driver group (with steps of its own or none) ends the apply.
-        if (trail == form->StepTrails.end() || trail->first.ends_with("Group") || trail->first.ends_with("Groups")) {
-            EXPECT_NE(message.find("\n应用修改已就此中止"), std::string::npos) << message;
-            ++groupsRefused;
-            return;
+    const auto check = testsupport::WholeApplyWriteOrderCheck();
+    const Whole first = applyWhole();
+    const testsupport::FakeGameMemory::State written = memory->state();
+    // The same settings again: the whole apply writes what the first wrote.
+    for (const bool otherValues : {false, true}) {
+        SCOPED_TRACE(otherValues ? "other values" : "same settings");
+        Whole whole = first;
+        if (otherValues) {
+            distinctiveEverything();
+            memory->restore(written);
+            whole = applyWhole();
         }
-        const std::string step(trail->first);
-        pagesRefused.insert(step);
-        const std::vector<std::string> named = NamedAsLeftOut(message);
-        const std::set<std::string> said(named.begin(), named.end());
-        const std::map<std::string, GameAddress> lacking = leftOut(step, whole, refused);
-        // The page's list also names the rules of the places left out that
-        // other steps of its tab wrote into (the troop statuses' of the 部队
-        // tab with the army page's).
-        std::optional<std::set<std::string>> lackingInTab;
-        const auto lacksInTab = [&](const std::string &rule) {
-            if (lacking.contains(rule))
-                return true;
-            if (!lackingInTab) {
-                lackingInTab.emplace();
-                for (const auto &[other, steps] : whole.pageSteps)
-                    if (other != step && form->StepCaption(other) == form->StepCaption(step))
-                        for (const auto &[r, address] : leftOut(other, whole, refused))
-                            lackingInTab->insert(r);
-            }
-            return lackingInTab->contains(rule);
-        };
-        std::string written, unsaid;
-        for (const std::string &rule : said)
-            if (!lacksInTab(rule))
-                written += " “" + rule + "”";
-        for (const auto &[rule, address] : lacking)
-            if (!said.contains(rule))
-                unsaid += " “" + rule + "”(" + std::to_string(address) + ")";
-        EXPECT_EQ(written, "") << "named, though written whole: " << message;
-        EXPECT_EQ(unsaid, "") << "left out, though not named: " << message;
-        const std::string line = message.substr(0, message.find('\n')) + " " + message.substr(message.find('\n') + 1);
-        EXPECT_TRUE(std::ranges::any_of(refused.log, [&](const std::string &l) { return l.ends_with(line); }))
-            << "the log says it too";
-    });
-    EXPECT_EQ(pagesRefused,
-              (std::set<std::string>{"ApplyGeneralPage", "ApplyArmyPage", "ApplyTacticsPage", "ApplySpecialEffectPage",
-                                     "ApplyStratagemPage", "ApplyShelterPage", "ApplyAuraPage", "ApplyPoliticPage",
-                                     "ApplyPopulationPage", "ApplyModSupportPage"}));
-    EXPECT_GT(groupsRefused, 0);
-}
-
-// A refused army or stratagem field leaves out the 工事 page's auras whose
-// hooks lie in the code that page then did not write: the box names them
-// after the page's own rules, and their hooks are not written.
-TEST_F(Refusal, ARefusalNamesTheAurasItLeavesOutOnTheFieldBuildingPage)
-{
-    const struct {
-        rules::RangedEdit *field;
-        std::string named;
-        std::vector<GameAddress> hooks;  // where the auras' hooks would go
-    } cases[] = {
-        {&form->EdTMLimit, "“工事”页的规则“部队攻防”、“气力回复”也因此没有写入。", {0x00496A16, 0x00911E05}},
-        {&form->EdStraHitsLL, "“工事”页的规则“计策成功率”、“计策识破率”也因此没有写入。", {0x005AF4A4, 0x005AF4A9}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.field->name());
-        const std::string kept = c.field->text();
-        c.field->setText("x");
-        const Applied refused = apply();
-        c.field->setText(kept);
-        ASSERT_EQ(refused.messages.size(), 1u);
-        EXPECT_TRUE(refused.messages[0].ends_with(c.named)) << refused.messages[0];
-        EXPECT_TRUE(std::ranges::any_of(refused.log, [&](const std::string &l) { return l.ends_with(c.named); }))
-            << "the log says it too";
-        for (GameAddress hook : c.hooks)
-            EXPECT_FALSE(std::ranges::any_of(memory->log(), [&](const testsupport::WriteRecord &w) {
-                return w.address <= hook && hook < w.address + w.bytes.size();
-            })) << std::hex << hook;
+        for (forms::Control *field : shard) {
+            SCOPED_TRACE(field->name());
+            const std::vector<std::string> messages = applyRefused(*field, written);
+            if (messages.empty())
+                continue;  // not read with these settings
+            ASSERT_EQ(messages.size(), 1u) << messages[0];
+            EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::Second)), "") << messages[0];
+            expectWhollyOldOrNew(whole, written, messages);
+        }
     }
 }
 
-// A refused field in a game an earlier apply wrote with the same settings:
-// every place the refused page wrote into that goes in holds the bytes the
-// earlier apply left there, so that no block goes in with values the user
-// did not set (the tax rates' placeholders, a block file's filler in its
-// slots) while the earlier hooks into it stay live; the places its steps
-// cut short, and everything that leads into them, keep what they held; and
-// a failure at any of the apply's writes leaves every place whole (the
-// check's second reading).
-TEST_F(Refusal, ARefusedPageWritesNoPlaceOtherThanTheEarlierApplyLeftIt)
+// In a first apply: nothing live leads into bytes not written (the check's
+// first reading), another page's code calling into a block of the refused
+// page included.
+TEST_P(RefusedFields, InAFirstApplyLeadNothingLiveIntoBytesNotWritten)
 {
-    const Applied whole = apply();
-    ASSERT_EQ(whole.messages, std::vector<std::string>{});
-    refuseEachFieldInASecondApply([&](const Applied &refused) {
-        std::set<std::uint32_t> trails;
-        for (const auto &[step, trail] : form->StepTrails)
-            if (trail.refused)
-                trails.insert(trail.serial);
-        const game::PatchWriter &writer = form->Game();
-        std::string changed;
-        for (const game::Place &place : writer.places()) {
-            const bool refusedPage = std::ranges::any_of(place.origins, [&](const game::Origin &o) {
-                return trails.contains(o.trail);
-            });
-            if (!refusedPage || writer.fate(place.last) != game::PatchWriter::Fate::Written)
-                continue;
-            for (std::size_t i = 0; i < place.bytes.size(); ++i) {
-                const GameAddress a = place.address + static_cast<GameAddress>(i);
-                if (const auto was = whole.all.find(a); was != whole.all.end() && was->second != place.bytes[i]) {
-                    char at[16];
-                    std::snprintf(at, sizeof at, " 0x%08X", a);
-                    changed += at;
-                    break;
-                }
-            }
+    const auto check = testsupport::WholeApplyWriteOrderCheck();
+    for (forms::Control *field : shard) {
+        SCOPED_TRACE(field->name());
+        const std::vector<std::string> messages = applyRefused(*field, pristine);
+        if (!messages.empty()) {
+            EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::First)), "") << messages[0];
         }
-        EXPECT_EQ(changed, "") << "places changed: " << refused.messages[0];
-    });
+    }
 }
 
-// A refused field in a game an earlier apply wrote with other values: no
-// place the refused page wrote into goes in, and a failure at any of the
-// apply's writes leaves every place whole (the check's second reading).
-TEST_F(Refusal, ARefusedPageWithOtherValuesLeavesItsPlacesAsTheyWere)
+// What a page writes in a whole apply, with the field at its lowest, its
+// default or its highest value, lies in the places its refusal leaves out.
+TEST_P(RefusedFields, LeaveOutWhatTheirPageWritesAtAnyValue)
 {
-    ASSERT_EQ(apply().messages, std::vector<std::string>{});
+    for (forms::Control *field : shard) {
+        SCOPED_TRACE(field->name());
+        const std::vector<std::string> messages = applyRefused(*field, pristine);
+        const std::string page = refusedPage();
+        if (page.empty())
+            continue;  // not read with these settings, or a driver group's
+        std::vector<Span> leftOut;
+        for (const game::Place &place : form->Game().places())
+            if (form->Game().fate(place.last) != game::PatchWriter::Fate::Written)
+                leftOut.push_back({place.address, place.bytes});
+        const Spans out(std::move(leftOut));
+        const std::string kept = textOf(*field);
+        const rules::FieldRange range = dynamic_cast<rules::RangedEdit *>(field)
+                                            ? dynamic_cast<rules::RangedEdit *>(field)->range()
+                                            : dynamic_cast<rules::RangedValueList *>(field)->range();
+        const int standIn = dynamic_cast<rules::RangedEdit *>(field)
+                                ? dynamic_cast<rules::RangedEdit *>(field)->formDefault()
+                                : dynamic_cast<rules::RangedValueList *>(field)->formDefault(1);
+        for (const int value : {range.min, standIn, range.max}) {
+            setText(*field, std::to_string(value));
+            memory->restore(pristine);
+            const bool whole = apply().empty();
+            setText(*field, kept);
+            if (!whole)
+                continue;  // another check refuses this value with these settings
+            std::string outside;
+            const auto gathered = form->Game().gathered();
+            for (const game::PlannedTransfer &t : gathered)
+                if (t.origin.step && t.origin.step == page)
+                    for (std::size_t i = 0; i < t.bytes.size(); ++i)
+                        if (!out.at(t.address + static_cast<GameAddress>(i))) {
+                            outside += " " + Hex(t.address + static_cast<GameAddress>(i));
+                            break;
+                        }
+            EXPECT_EQ(outside, "") << "written at " << value << " outside what the refusal left out: " << messages[0];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RefusedFields, ::testing::Range(0, kShards));
+
+// The places other pages write into or lead into a refused page's code go
+// with it: in a game an earlier apply wrote, they keep that apply's bytes
+// (the 内政 page's market test into the population block, the army page's
+// morale block with the sixth aura's hook, the army page's base routine
+// entering its blocks), and the box names the rules of those places.
+TEST_F(Refusal, PlacesOfOtherPagesThatARefusedPageFillsKeepTheEarlierApplysBytes)
+{
+    const struct {
+        forms::Edit *field;
+        GameAddress at;
+        std::vector<std::uint8_t> kept;
+        std::string named;  // a rule of another page the box names
+    } cases[] = {
+        {&form->EdCitizenTaxRateCity, 0x0049E64B, {0xE9, 0x70, 0x22, 0x47, 0x00}, "“内政”页的规则"},
+        {&form->EdGHRange, 0x00911E05, {0xE8, 0x66, 0x09, 0x00, 0x00}, "“部队”页的规则"},
+        {&form->EdTMLimit, 0x0056DD29, {0xE9, 0x7A, 0x43, 0x3A, 0x00}, "“部队”页"},
+    };
+    ASSERT_EQ(apply(), std::vector<std::string>{});
+    const testsupport::FakeGameMemory::State written = memory->state();
     distinctiveEverything();
-    refuseEachFieldInASecondApply([&](const Applied &refused) {
-        const auto trail = std::ranges::find_if(form->StepTrails, [](const auto &t) { return t.second.refused; });
-        if (trail == form->StepTrails.end())
-            return;
-        const game::PatchWriter &writer = form->Game();
-        const auto gathered = writer.gathered();
-        std::string written;
-        for (const game::Place &place : writer.places())
-            if (writer.fate(place.last) == game::PatchWriter::Fate::Written &&
-                std::ranges::any_of(place.transfers, [&](std::size_t i) {
-                    const char *step = gathered[i].origin.step;
-                    return step && std::string_view(step) == trail->first;
-                })) {
-                char at[16];
-                std::snprintf(at, sizeof at, " 0x%08X", place.address);
-                written += at;
-            }
-        EXPECT_EQ(written, "") << "places of the refused page written: " << refused.messages[0];
-    });
-}
-
-// Over the whole apply: every box's rule owns the bytes its box changes in
-// a whole apply (its box switched off); a refused field names, in its box,
-// every rule of a box whose bytes the apply then lacks, on any page (that no
-// rule is named whose bytes are all there: the test above, by the page's
-// steps, which also know a rule's code that no box changes).
-TEST_F(Refusal, EachRefusalNamesEveryBoxsRuleWhoseBytesTheWholeApplyLacks)
-{
-    const Applied whole = apply();
-    ASSERT_EQ(whole.messages, std::vector<std::string>{});
-    ASSERT_NO_FATAL_FAILURE(learnEffects(whole));
-    refuseEachField([&](const forms::Control &, const Applied &refused) {
-        if (refused.messages.size() != 1 || refused.messages[0].find("\n应用修改已就此中止") != std::string::npos)
-            return;  // not read with these settings, or a driver group's
-        const std::string &message = refused.messages[0];
-        std::set<std::string> named;
-        for (std::size_t from = message.find('\n'); (from = message.find("“", from)) != std::string::npos;) {
-            const std::size_t end = message.find("”", from);
-            named.insert(message.substr(from + std::string("“").size(), end - from - std::string("“").size()));
-            from = end;
-        }
-        std::string unsaid;
-        for (const auto &[rule, addresses] : owned_) {
-            const bool lacks = std::ranges::any_of(addresses, [&](GameAddress a) {
-                const auto there = refused.all.find(a);
-                return whole.all.contains(a) && (there == refused.all.end() || there->second != whole.all.at(a));
-            });
-            if (lacks && !named.contains(rule))
-                unsaid += " “" + rule + "”";
-        }
-        EXPECT_EQ(unsaid, "") << "left out, though not named: " << message;
-    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field->name());
+        ASSERT_EQ(memory->peek(c.at, c.kept.size()), c.kept) << "the earlier apply's bytes";
+        const std::vector<std::string> messages = applyRefused(*c.field, written);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(memory->peek(c.at, c.kept.size()), c.kept) << messages[0];
+        EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
+    }
 }

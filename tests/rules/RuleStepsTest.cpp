@@ -40,7 +40,6 @@ TEST(RuleSteps, EachStepOfAKeptTrailNamesItsOwnRules)
         EXPECT_EQ(trail.steps[2].rules(), (Rules{"首项", "组规则"}));
         EXPECT_EQ(trail.steps[2].controls(), (Rules{"CkBxFirst", ""}));
         EXPECT_EQ(trail.rulesOf(3), (Rules{"次项", "首项"}));
-        EXPECT_EQ(trail.leftOut(), (Rules{"首项", "组规则", "次项"}));
     }
 }
 

@@ -68,6 +68,21 @@ void FakeGameMemory::poke(platform::GameAddress address, const std::vector<std::
     });
 }
 
+FakeGameMemory::State FakeGameMemory::state() const
+{
+    State state;
+    for (const auto &[start, page] : pages_)
+        state.pages.emplace(start, *page);
+    return state;
+}
+
+void FakeGameMemory::restore(const State &state)
+{
+    pages_.clear();
+    for (const auto &[start, bytes] : state.pages)
+        pages_.emplace(start, std::make_unique<Page>(bytes));
+}
+
 void FakeGameMemory::poke32(platform::GameAddress address, std::uint32_t value)
 {
     poke(address,

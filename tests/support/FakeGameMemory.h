@@ -36,6 +36,14 @@ public:
     const std::vector<WriteRecord> &log() const { return log_; }
     void clearLog() { log_.clear(); }
 
+    // The bytes as they stand, to be put back (a game as an earlier apply
+    // left it); the log is not part of it.
+    struct State {
+        std::unordered_map<platform::GameAddress, std::array<std::uint8_t, 0x1000>> pages;
+    };
+    State state() const;
+    void restore(const State &state);
+
     bool failWrites = false;  // every write fails (and is not logged)
     // Writes that start at one of these addresses fail (and are not logged).
     std::vector<platform::GameAddress> unwritable;
