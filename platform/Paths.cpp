@@ -287,43 +287,55 @@ std::string TemporaryFileOf(const std::string &path)
 // How many temporary names a save tries while each is taken.
 constexpr int TemporaryNameTries = 100;
 
-// Whether `name` is one that TemporaryFileOf gives beside a file named
-// `file`: the name + ".tmp~", 8 hexadecimal digits, "-" and a count.
-bool IsTemporaryNameOf(std::string_view name, std::string_view file)
+// Whether `name` is one that TemporaryFileOf gives beside some file: the
+// file's name + ".tmp~", 8 hexadecimal digits, "-" and a count. The file's
+// name in `file` when it is.
+bool IsTemporaryName(std::string_view name, std::string_view &file)
 {
     constexpr std::string_view mark = ".tmp~";
-    if (name.size() <= file.size() + mark.size() + 8 + 1 || name.substr(0, file.size()) != file ||
-        name.substr(file.size(), mark.size()) != mark)
+    const std::size_t at = name.rfind(mark);
+    if (at == std::string_view::npos || at == 0)
         return false;
-    const std::string_view rest = name.substr(file.size() + mark.size());
+    const std::string_view rest = name.substr(at + mark.size());
     const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return std::all_of(rest.begin(), rest.begin() + 8, hex) && rest[8] == '-' &&
-           std::all_of(rest.begin() + 9, rest.end(), digit);
+    if (rest.size() < 8 + 1 + 1 || !std::all_of(rest.begin(), rest.begin() + 8, hex) || rest[8] != '-' ||
+        !std::all_of(rest.begin() + 9, rest.end(), digit))
+        return false;
+    file = name.substr(0, at);
+    return true;
 }
 
+// Whose temporary files a save looks for: those of saves of its own file
+// (whose name each save of it uses again), or those of saves of any file in
+// its folder (a new file's name is new each time, so no later save of that
+// name would look for its temporary files).
+enum class TemporaryFilesOfSaves { OfTheFile, InTheFolder };
+
 // The entries of the folder of `file` whose names are those of temporary
-// files of saves of it (IsTemporaryNameOf), as paths.
-std::vector<std::filesystem::path> TemporaryFilesOf(const std::string &file)
+// files (IsTemporaryName) of the saves `whose`, as paths.
+std::vector<std::filesystem::path> TemporaryFilesBeside(const std::string &file, TemporaryFilesOfSaves whose)
 {
     const std::filesystem::path path(file);
     const std::filesystem::path folder = path.parent_path();
     const std::string name = path.filename().string();
     std::vector<std::filesystem::path> found;
-    for (const std::string &entry : folderEntries(folder.empty() ? std::string(".") : folder.string()))
-        if (IsTemporaryNameOf(entry, name))
+    for (const std::string &entry : folderEntries(folder.empty() ? std::string(".") : folder.string())) {
+        std::string_view of;
+        if (IsTemporaryName(entry, of) && (whose == TemporaryFilesOfSaves::InTheFolder || of == name))
             found.push_back(folder / entry);
+    }
     return found;
 }
 
 #ifdef _WIN32
-// Removes the temporary files of saves of `file` that were killed. An open
-// file cannot be removed here: the temporary file of a save in progress
-// stays while it is written (not in the moment between its close and its
-// rename).
-void RemoveStaleTemporaryFiles(const std::string &file)
+// Removes the temporary files of the saves `whose` (beside `file`) that were
+// killed. An open file cannot be removed here: the temporary file of a save
+// in progress stays while it is written (not in the moment between its close
+// and its rename).
+void RemoveStaleTemporaryFiles(const std::string &file, TemporaryFilesOfSaves whose)
 {
-    for (const std::filesystem::path &temp : TemporaryFilesOf(file)) {
+    for (const std::filesystem::path &temp : TemporaryFilesBeside(file, whose)) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temp, ec)))
             std::filesystem::remove(temp, ec);
@@ -427,14 +439,14 @@ bool holdTemporary(int fd)
     return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
-// Removes the temporary files that saves of `file` left when they were
-// killed: regular files at the names TemporaryFileOf gives, whose lock
-// (holdTemporary) can be taken. The temporary file of a save in progress,
-// here or in another instance, is locked and stays; a link, a folder or
-// anything else at such a name stays too.
-void removeStaleTemporaryFiles(const std::string &file)
+// Removes the temporary files that the saves `whose` (beside `file`) left
+// when they were killed: regular files at the names TemporaryFileOf gives,
+// whose lock (holdTemporary) can be taken. The temporary file of a save in
+// progress, here or in another instance, is locked and stays; a link, a
+// folder or anything else at such a name stays too.
+void removeStaleTemporaryFiles(const std::string &file, TemporaryFilesOfSaves whose)
 {
-    for (const std::filesystem::path &temp : TemporaryFilesOf(file)) {
+    for (const std::filesystem::path &temp : TemporaryFilesBeside(file, whose)) {
         const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -451,14 +463,14 @@ void removeStaleTemporaryFiles(const std::string &file)
 // Writes `contents` into a new temporary file of this save's own beside
 // `besides` (made with O_EXCL, never over anything there), of `mode`,
 // flushed to the disk and closed; its name in `temp`. The temporary files of
-// killed saves of `besides` are removed first. The file stays locked as a
+// the killed saves `stale` are removed first. The file stays locked as a
 // save's in progress through `held`, a second descriptor of it that the
 // caller closes once the file has its name. On a failure nothing is left
 // behind and the cause (an errno value) is returned; 0 on success.
-int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::string_view contents,
-                   std::string &temp, int &held)
+int writeTemporary(const std::string &besides, TemporaryFilesOfSaves stale, mode_t mode, bool keepMode,
+                   std::string_view contents, std::string &temp, int &held)
 {
-    removeStaleTemporaryFiles(besides);
+    removeStaleTemporaryFiles(besides, stale);
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < TemporaryNameTries; ++tries) {
         temp = TemporaryFileOf(besides);
@@ -497,10 +509,10 @@ int writeTemporary(const std::string &besides, mode_t mode, bool keepMode, std::
     return 0;
 }
 
-// Gives the file `temp`, which holds `contents`, the name `name` only when
-// nothing has that name at that moment: EEXIST when something has; 0 when
-// it was given.
-int takeName(const std::string &temp, const std::string &name, std::string_view contents)
+// Gives the file `temp` the name `name` only when nothing has that name at
+// that moment: EEXIST when something has; 0 when it was given. The file
+// under the name is whole from the moment it has the name.
+int takeName(const std::string &temp, const std::string &name)
 {
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -514,23 +526,27 @@ int takeName(const std::string &temp, const std::string &name, std::string_view 
     }
     if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP)
         return errno;
-    // Nor a second link (FAT, some network shares): a file made at the name
-    // only where nothing is, and the contents written into it. Until they
-    // are all in, the file under the name is shorter.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    int cause = writeAll(fd, contents);
-    if (cause == 0 && ::fsync(fd) != 0)
+    // Nor a second link (FAT, some network shares): the file is renamed to
+    // the name once the name is seen free, never written under it. The saves
+    // that take a name this way hold their folder locked (flock) from the
+    // look to the rename, so two of them never take one name; only a file
+    // that another program makes at the name in that moment is replaced.
+    const std::string folder = std::filesystem::path(name).parent_path().string();
+    const int lock = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0)
+        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    int cause = 0;
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0)
+        cause = EEXIST;
+    else if (errno != ENOENT)
         cause = errno;
-    if (::close(fd) != 0 && cause == 0)
+    else if (::rename(temp.c_str(), name.c_str()) != 0)
         cause = errno;
-    if (cause != 0) {
-        ::unlink(name.c_str());
-        return cause;
-    }
-    ::unlink(temp.c_str());
-    return 0;
+    if (lock >= 0)
+        ::close(lock);
+    return cause;
 }
 
 }  // namespace
@@ -561,7 +577,7 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
 
     std::string temp;
     int held = -1;
-    if (int cause = writeTemporary(target, mode, existing, contents, temp, held))
+    if (int cause = writeTemporary(target, TemporaryFilesOfSaves::OfTheFile, mode, existing, contents, temp, held))
         return fail(cause);
     const int renamed = ::rename(temp.c_str(), target.c_str());
     const int cause = errno;
@@ -570,7 +586,7 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     ::close(held);
     return renamed == 0 || fail(cause);
 #else
-    RemoveStaleTemporaryFiles(path);
+    RemoveStaleTemporaryFiles(path, TemporaryFilesOfSaves::OfTheFile);
     const std::string temp = TemporaryFileOf(path);
     if (!WriteTemporaryFile(temp, contents, error))
         return false;
@@ -593,11 +609,11 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
 #ifndef _WIN32
     std::string temp;
     int held = -1;
-    int cause = writeTemporary(first, 0666, false, contents, temp, held);
+    int cause = writeTemporary(first, TemporaryFilesOfSaves::InTheFolder, 0666, false, contents, temp, held);
     if (cause == 0) {
         for (int n = 1;; ++n) {
             const std::string name = n == 1 ? first : nameOf(n);
-            cause = takeName(temp, name, contents);
+            cause = takeName(temp, name);
             if (cause == 0) {
                 ::close(held);
                 return name;
@@ -612,7 +628,7 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
         *error = failureText(cause);
     return std::nullopt;
 #else
-    RemoveStaleTemporaryFiles(first);
+    RemoveStaleTemporaryFiles(first, TemporaryFilesOfSaves::InTheFolder);
     const std::string temp = TemporaryFileOf(first);
     if (!WriteTemporaryFile(temp, contents, error))
         return std::nullopt;

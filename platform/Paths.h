@@ -93,10 +93,14 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
 // it is taken, also when other saves take names at the same moment. The
 // contents go through a temporary file of this save's own, as above, which
 // takes the name by a rename that replaces nothing, else by a second link;
-// on a file system that has neither (FAT, some network shares) the name is
-// made only where nothing is and the contents are written into it. Returns
-// the name taken; nothing on a failure, `error` then saying why, and nothing
-// is left behind.
+// on a file system that has neither (FAT, some network shares) it is
+// renamed to the name once the name is seen free, the saves that do so
+// holding the folder locked meanwhile (a file another program makes at the
+// name in that moment is replaced). No file under a name is ever cut short.
+// As a new file's name is new each time, the save first removes the
+// temporary files of every killed save in the folder, of any file (those no
+// save holds, as above). Returns the name taken; nothing on a failure,
+// `error` then saying why, and nothing is left behind.
 std::optional<std::string> writeNewFile(const std::function<std::string(int)> &nameOf, std::string_view contents,
                                         std::string *error = nullptr);
 

@@ -1,7 +1,8 @@
 // Whole-file saves under faults: a symbolic link, a read-only file or folder,
 // a write that fails, files at temporary names, killed saves, saves at the
 // same moment; new files that never replace another, also where the file
-// system can neither rename without replacing nor make a second link.
+// system can neither rename without replacing nor make a second link, and
+// that are never cut short under their name when their save is killed.
 #include "platform/Paths.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
@@ -18,11 +19,13 @@
 #include <functional>
 #include <latch>
 #include <set>
+#include <signal.h>
 #include <sstream>
 #include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -56,11 +59,75 @@ public:
     NameTakingOff &operator=(const NameTakingOff &) = delete;
 };
 
+// A save interrupted at one of its steps, in a child process of its own:
+// the calls below (each a step of a save) are counted there, and the one
+// numbered `at` raises `signal` before it is made; a write first puts half
+// of its bytes in, as a save killed in the middle of a write leaves them.
+// With `atNaming`, the step is instead the first rename that replaces
+// nothing (the save's temporary file then whole and held).
+struct {
+    int at = 0;
+    bool atNaming = false;
+    int signal = SIGKILL;
+    int steps = 0;
+} interruption;
+
+bool interruptedHere(bool naming = false)
+{
+    return interruption.atNaming ? naming : interruption.at > 0 && ++interruption.steps == interruption.at;
+}
+
 }  // namespace
+
+extern "C" ssize_t write(int fd, const void *bytes, size_t count)
+{
+    if (interruptedHere()) {
+        ::syscall(SYS_write, fd, bytes, count / 2);
+        ::raise(interruption.signal);
+    }
+    return static_cast<ssize_t>(::syscall(SYS_write, fd, bytes, count));
+}
+
+extern "C" int fsync(int fd)
+{
+    if (interruptedHere())
+        ::raise(interruption.signal);
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int close(int fd)
+{
+    if (interruptedHere())
+        ::raise(interruption.signal);
+    return static_cast<int>(::syscall(SYS_close, fd));
+}
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (interruptedHere())
+        ::raise(interruption.signal);
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
+
+extern "C" int unlink(const char *name) noexcept
+{
+    if (interruptedHere())
+        ::raise(interruption.signal);
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, name, 0));
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    if (interruptedHere())
+        ::raise(interruption.signal);
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
 
 extern "C" int renameat2(int oldFolder, const char *oldName, int newFolder, const char *newName,
                          unsigned int flags) noexcept
 {
+    if (interruptedHere((flags & RENAME_NOREPLACE) != 0))
+        ::raise(interruption.signal);
     if ((flags & RENAME_NOREPLACE) && !nameTaking.renameNoReplace) {
         ++nameTaking.refused;
         errno = EINVAL;
@@ -71,6 +138,8 @@ extern "C" int renameat2(int oldFolder, const char *oldName, int newFolder, cons
 
 extern "C" int link(const char *from, const char *to) noexcept
 {
+    if (interruptedHere())
+        ::raise(interruption.signal);
     if (!nameTaking.link) {
         ++nameTaking.refused;
         errno = EPERM;
@@ -82,6 +151,56 @@ extern "C" int link(const char *from, const char *to) noexcept
 namespace {
 
 namespace fs = std::filesystem;
+
+// A new file's save (writeNewFile) run in a child process, interrupted as
+// `interruption` is set there; the child is killed and reaped at the end at
+// the latest.
+class SaveInChild {
+public:
+    SaveInChild(const std::function<std::string(int)> &nameOf, const std::string &contents, int at, bool atNaming,
+                int signal)
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            interruption.at = at;
+            interruption.atNaming = atNaming;
+            interruption.signal = signal;
+            interruption.steps = 0;
+            ::_exit(platform::writeNewFile(nameOf, contents) ? 0 : 1);
+        }
+    }
+    ~SaveInChild()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::kill(pid_, SIGCONT);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    SaveInChild(const SaveInChild &) = delete;
+    SaveInChild &operator=(const SaveInChild &) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Waits until the child stops or ends: its wait status.
+    int waitStopped() const
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, WUNTRACED);
+        return status;
+    }
+    void resume() const { ::kill(pid_, SIGCONT); }
+    // Waits until the child ends: its wait status.
+    int wait()
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
 
 class FileWrite : public ::testing::Test {
 protected:
@@ -112,6 +231,24 @@ protected:
         for (const auto &entry : fs::directory_iterator(dir))
             out.push_back(entry.path().filename().string());
         std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Names of logs as an apply saves them: a stamp new for each save, and a
+    // count after it for a name taken.
+    static std::function<std::string(int)> logNames(const fs::path &folder, int stamp)
+    {
+        return [folder, stamp](int n) {
+            return (folder / ("ApplyRules" + std::to_string(stamp) + (n == 1 ? "" : "_" + std::to_string(n)) + ".log"))
+                .string();
+        };
+    }
+    // The names in the folder that are a save's temporary file's.
+    std::vector<std::string> temporaryNames() const
+    {
+        std::vector<std::string> out;
+        for (const std::string &name : names())
+            if (name.find(".tmp~") != std::string::npos)
+                out.push_back(name);
         return out;
     }
     // The names that `writers` new files take, written at once through
@@ -364,6 +501,95 @@ TEST_F(FileWrite, ANewFileTakesOnlyAFreeNameWithoutRenameOrLink)
         EXPECT_FALSE(testsupport::temporaryFileLeft(path(stem + ".log")));
     }
     EXPECT_EQ(names().size(), 2u * (4 + 8));
+}
+
+// A log's name is new each time, so no later save of that name looks for
+// the temporary file of a killed save of it: the next save of a new file in
+// the folder removes the temporary files of killed saves of any file there.
+// The temporary file of a save still running in another instance (a process
+// stopped with its file written and held, as it is about to take its name)
+// stays, and that save then ends as it would have; a folder at such a name
+// stays too.
+TEST_F(FileWrite, ALogSaveRemovesWhatKilledSavesLeftInItsFolderButNotARunningSavesFile)
+{
+    const std::string log = "log line\r\n";
+    put("ApplyRules1.log.tmp~0123abcd-7", "killed");
+    put("ApplyRules1_2.log.tmp~0123abcd-8", "killed");
+    put("settings.varn.tmp~89ef0123-0", "killed too");
+    fs::create_directory(dir / "ApplyRules2.log.tmp~01234567-1");
+    SaveInChild running(logNames(dir, 3), log, 0, true, SIGSTOP);
+    ASSERT_TRUE(running.started());
+    ASSERT_TRUE(WIFSTOPPED(running.waitStopped()));
+    std::vector<std::string> runningsFile;
+    for (const std::string &name : names())
+        if (name.rfind("ApplyRules3.log.tmp~", 0) == 0)
+            runningsFile.push_back(name);
+    ASSERT_EQ(runningsFile.size(), 1u);
+
+    std::string why;
+    EXPECT_EQ(platform::writeNewFile(logNames(dir, 4), log, &why), logNames(dir, 4)(1)) << why;
+    EXPECT_EQ(names(), (std::vector<std::string>{"ApplyRules2.log.tmp~01234567-1", runningsFile[0], "ApplyRules4.log"}));
+    EXPECT_EQ(get(runningsFile[0]), log);
+
+    running.resume();
+    const int status = running.wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"ApplyRules2.log.tmp~01234567-1", "ApplyRules3.log", "ApplyRules4.log"}));
+    EXPECT_EQ(get("ApplyRules3.log"), log);
+}
+
+// A log save killed at any of its steps (a write half done among them)
+// leaves no log cut short under a log's name: only whole logs and, at most,
+// its temporary file, which the next log save (under a new name) removes.
+// So it is where renames that replace nothing are refused, and where second
+// links are refused too, the name then taken by a rename once it is seen free.
+TEST_F(FileWrite, AKilledLogSaveLeavesNoCutLogAndTheNextSaveRemovesItsTemporaryFile)
+{
+    std::string log;
+    for (int line = 0; line < 2000; ++line)
+        log += "line " + std::to_string(line) + "\r\n";
+    const struct {
+        const char *name;
+        std::optional<NameTakingOff::Links> off;
+    } cases[] = {
+        {"renamed without replacing", std::nullopt},
+        {"linked", NameTakingOff::LinksMade},
+        {"renamed once free", NameTakingOff::LinksRefused},
+    };
+    int stamp = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<NameTakingOff> off;
+        if (c.off)
+            off.emplace(*c.off);
+        int killed = 0;
+        for (int at = 1; at < 100; ++at) {
+            SCOPED_TRACE("killed at step " + std::to_string(at));
+            SaveInChild save(logNames(dir, ++stamp), log, at, false, SIGKILL);
+            ASSERT_TRUE(save.started());
+            const int status = save.wait();
+            for (const std::string &name : names()) {
+                if (name.find(".tmp~") == std::string::npos) {
+                    EXPECT_EQ(get(name), log) << name << " is cut short";
+                }
+            }
+            EXPECT_LE(temporaryNames().size(), 1u);
+            const auto next = logNames(dir, ++stamp);
+            std::string why;
+            EXPECT_EQ(platform::writeNewFile(next, log, &why), next(1)) << why;
+            EXPECT_EQ(temporaryNames(), std::vector<std::string>{});
+            if (!WIFSIGNALED(status)) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                break;
+            }
+            ++killed;
+        }
+        EXPECT_GE(killed, 5) << "a save has more steps than that";
+        if (c.off) {
+            EXPECT_GT(nameTaking.refused, 0) << "the file system's refusals were met";
+        }
+    }
 }
 
 // A read never waits: a FIFO (whose open waits for a writer), a folder and a
