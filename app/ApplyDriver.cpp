@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace app {
@@ -190,15 +191,16 @@ void TMainForm::LeaveOutRefusedSteps()
         return;
     const std::span<const game::Place> places = Game().planGathered();
     const std::span<const game::PlannedTransfer> transfers = Game().gathered();
-    // The origins in the order of the apply: by step, then by the step of
-    // the page's steps.
-    const auto rank = [this](const game::Origin &o) {
-        const auto at = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) {
-            return o.step && std::string_view(s.name) == o.step;
-        });
-        return std::pair(at - ApplyOrder.begin(), o.ruleStep);
-    };
     for (Refusal &refusal : refusals_) {
+        // The origins in the order of the apply (by step, then by the step
+        // of the page's steps), the step the field was refused in first.
+        const auto rank = [&](const game::Origin &o) {
+            const auto at = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) {
+                return o.step && std::string_view(s.name) == o.step;
+            });
+            const bool refused = o.step == refusal.step && o.ruleStep == refusal.ruleStep;
+            return std::tuple(!refused, at - ApplyOrder.begin(), o.ruleStep);
+        };
         // Every place holding a byte of the page's steps (both runs) stays
         // out, and with it everything that leads into one of them.
         std::vector<std::size_t> seeds;
@@ -273,7 +275,11 @@ void TMainForm::ReportRefusal(bool applyEnds)
     // A page's refusal is shown once every step gathered what it writes,
     // with the rules of the places it left out.
     if (!applyEnds) {
-        refusals_.push_back({applyStep_, *refusal_, page, {}, {}});
+        int ruleStep = -1;
+        for (const auto &[name, trail] : StepTrails)
+            if (name == applyStep_ && trail.refused && trail.refusedIn)
+                ruleStep = static_cast<int>(*trail.refusedIn);
+        refusals_.push_back({applyStep_, ruleStep, *refusal_, page, {}, {}});
         refusal_.reset();
         return;
     }

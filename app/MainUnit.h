@@ -306,6 +306,7 @@ private:
     // ShowRefusals shows those waiting.
     struct Refusal {
         const char *step;
+        int ruleStep;  // the step of the page's steps it came in (its rules are named first)
         std::string message, page;
         std::vector<std::string> leftOut;
         std::vector<std::pair<std::string, std::vector<std::string>>> others;  // by page

@@ -144,6 +144,7 @@ void RuleSteps::refused()
     if (trail_.refused)
         return;
     trail_.refused = true;
+    trail_.refusedIn = at_;
 }
 
 void EnterStep(const ApplyContext &context, std::string_view name)

@@ -91,7 +91,9 @@ struct StepTrail {
     // The number the writer gave this page's steps in the apply
     // (game::Origin::trail of their transfers).
     std::uint32_t serial = 0;
-    bool refused = false;  // a field was refused (also before the first step)
+    // The step in which a field was refused.
+    std::optional<std::size_t> refusedIn;
+    bool refused = false;  // also before the first step
     // The step the applier was in when the writing ended (a failed write).
     std::optional<std::size_t> failedIn;
 

@@ -23,6 +23,7 @@
 #include "rules/army/StatusForm.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -45,6 +46,10 @@ constexpr GameAddress kNames = 0x009128A8;          // 8 bytes per status
 constexpr GameAddress kMasks = 0x009128E8;          // 4 bytes per status
 constexpr GameAddress kChanges = 0x00912908;        // 4 signed bytes per status
 constexpr GameAddress kAnimations = 0x00912928;     // 1 byte per status
+// The army page's float table, and in it the attack and defence factors of
+// status 1 (each followed by those of statuses 2-7).
+constexpr GameAddress kArmyFloatTable = 0x008E82A8;
+constexpr GameAddress kAttackFactors = kArmyFloatTable + 8, kDefenceFactors = kArmyFloatTable + 40;
 
 // The data block as the game gets it before the rows: the game's own eight
 // statuses (names in Big5), their masks, per-turn changes and animation codes.
@@ -265,16 +270,28 @@ void ApplyStatusPage(const TArmyPageControls &c, const ApplyContext &context)
             item, context.convertGameText, [&context](const std::string &message) { context.refused(message, 0); },
             [&context](const std::string &message) { context.tell(message); });
     };
+    std::vector<std::pair<float, float>> factors;
     try {
         ForEachRow(c, read, [&](int s, const Row &row) {
             if (data)
                 WriteRow(w, s, row);
+            factors.emplace_back(row.attack, row.defence);
         });
     } catch (const common::ValidationFailed &) {
         return;  // the message is shown; no patch follows
     }
     if (data)
         WritePatches(w, context);
+    // The rows' attack and defence factors go in with the army page's float
+    // table, before the routine that reads them (StatusFactors); they are
+    // written there again, the same values, as the page's own: a refused
+    // row then leaves that table out with the rest of the page.
+    if (w.blockWritten(kArmyFloatTable))
+        for (std::size_t k = 0; k < factors.size(); ++k) {
+            const auto at = static_cast<GameAddress>(4 * k);
+            w.caveParam(kAttackFactors + at, std::bit_cast<std::uint32_t>(factors[k].first), 4);
+            w.caveParam(kDefenceFactors + at, std::bit_cast<std::uint32_t>(factors[k].second), 4);
+        }
 }
 
 std::vector<std::pair<float, float>> StatusFactors(const TArmyPageControls &c)

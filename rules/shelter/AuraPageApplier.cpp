@@ -1,9 +1,11 @@
 // The aura applier (TMainForm::ApplyAuraPage): the base aura and the six
 // extra auras of the field-building page.
 //
-// The fields are checked in the page's order; a failed check shows the
-// field's message (for an extra aura built from its check box's caption at
-// that moment) and ends the auras; the apply goes on.
+// The fields are checked in the page's order; a failed check refuses the
+// page (the message of an extra aura is built from its check box's caption
+// at that moment): nothing of it goes in, and the apply goes on. Each
+// aura's block and hooks are a step of their own, so that a hook that lies
+// in another page's block is named by its aura when that block stays out.
 //
 // The aura engine (the five caves from 0x00912388: the range, the value, the
 // category bonus and rank key, the comparison, the source search; and the

@@ -336,7 +336,7 @@ TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
     } cases[] = {
         // Written by the army page and its troop statuses.
         {"the ability routine's float table", 0x008E82A8, 0,
-         "“部队”页规则“部队能力计算规则”、“运输队攻防衰减”、“每一级适性加成”、“建设力”的",
+         "“部队”页规则“部队能力计算规则”、“运输队攻防衰减”、“每一级适性加成”、“建设力”、“部队状态”的",
          "（84 字节，块 ArmyAbilityFloats）"},
         // With the costs and the delegated corps' slots written into it.
         {"the action-point engine's first cost", 0x008EB030, 0,

@@ -146,17 +146,51 @@ protected:
         writeBlockFilesThatCall();
     }
 
-    // The fields a check reads (of a list, its first row), of shard `k`.
-    std::vector<forms::Control *> fieldsOfShard(int k) const
+    // A field a check reads: a ranged edit, a value list's first row, a
+    // troop status's cell, a colour panel, a counter factor.
+    struct Field {
+        std::string name;
+        std::function<std::string()> text;
+        std::function<void(const std::string &)> setText;
+        const rules::FieldRange *range = nullptr;  // with its form default, for a ranged one
+        int formDefault = 0;
+    };
+
+    // The fields of shard `k`.
+    std::vector<Field> fieldsOfShard(int k) const
     {
-        std::vector<forms::Control *> fields;
-        int n = 0;
+        std::vector<Field> fields;
         for (forms::Control *c : form->controls())
-            if (dynamic_cast<rules::RangedEdit *>(c) || dynamic_cast<rules::RangedValueList *>(c))
-                if (n++ % kShards == k)
-                    fields.push_back(c);
-        return fields;
+            if (auto *edit = dynamic_cast<rules::RangedEdit *>(c))
+                fields.push_back({c->name(), [edit] { return edit->text(); },
+                                  [edit](const std::string &t) { edit->setText(t); }, &edit->range(),
+                                  edit->formDefault()});
+            else if (auto *list = dynamic_cast<rules::RangedValueList *>(c))
+                fields.push_back({c->name(), [list] { return list->value(1); },
+                                  [list](const std::string &t) { list->setValue(1, t); }, &list->range(),
+                                  list->formDefault(1)});
+            else if (auto *panel = dynamic_cast<forms::Panel *>(c); panel && c->name().ends_with("Color"))
+                fields.push_back({c->name(), [panel] { return panel->caption(); },
+                                  [panel](const std::string &t) { panel->setCaption(t); }});
+        forms::ListView &statuses = form->LstVwStatus;
+        for (std::size_t cell = 1; cell <= 4; ++cell)
+            fields.push_back({"LstVwStatus/" + std::to_string(cell),
+                              [&statuses, cell] { return statuses.item(0).SubItems.at(cell); },
+                              [&statuses, cell](const std::string &t) { statuses.mutableItem(0).SubItems.at(cell) = t; }});
+        forms::StringGrid &grid = form->GridArmyVsArmy;
+        fields.push_back({"GridArmyVsArmy", [&grid] { return grid.cell(1, 1); },
+                          [&grid](const std::string &t) { grid.setCell(1, 1, t); }});
+        std::vector<Field> shard;
+        for (std::size_t n = 0; n < fields.size(); ++n)
+            if (static_cast<int>(n % kShards) == k)
+                shard.push_back(std::move(fields[n]));
+        return shard;
     }
+
+    // The army page writes back the game's bytes between the ability
+    // routine and its table, where the act-again hook of the last apply may
+    // be: every apply finds the same bytes there.
+    void settle() { memory->poke(0x00496B85, std::vector<std::uint8_t>(7, 0)); }
 
     // An apply; its messages.
     std::vector<std::string> apply()
@@ -167,11 +201,6 @@ protected:
         form->BtnApplyClick();
         return ui.messages;
     }
-
-    // The army page writes back the game's bytes between the ability
-    // routine and its table, where the act-again hook of the last apply may
-    // be: every apply finds the same bytes there.
-    void settle() { memory->poke(0x00496B85, std::vector<std::uint8_t>(7, 0)); }
 
     // A whole apply: what it wrote, place by place.
     Whole applyWhole()
@@ -193,30 +222,15 @@ protected:
         return whole;
     }
 
-    // The text a field holds (of a list, its first row), and a new one.
-    static std::string textOf(const forms::Control &field)
-    {
-        if (const auto *edit = dynamic_cast<const rules::RangedEdit *>(&field))
-            return edit->text();
-        return dynamic_cast<const rules::RangedValueList &>(field).value(1);
-    }
-    static void setText(forms::Control &field, const std::string &text)
-    {
-        if (auto *edit = dynamic_cast<rules::RangedEdit *>(&field))
-            edit->setText(text);
-        else
-            dynamic_cast<rules::RangedValueList &>(field).setValue(1, text);
-    }
-
     // Applies with `field` refused (a text that is no number) into the game
     // as `before` holds it; the apply's messages.
-    std::vector<std::string> applyRefused(forms::Control &field, const testsupport::FakeGameMemory::State &before)
+    std::vector<std::string> applyRefused(const Field &field, const testsupport::FakeGameMemory::State &before)
     {
         memory->restore(before);
-        const std::string kept = textOf(field);
-        setText(field, "x");
+        const std::string kept = field.text();
+        field.setText("x");
         std::vector<std::string> messages = apply();
-        setText(field, kept);
+        field.setText(kept);
         return messages;
     }
 
@@ -297,7 +311,7 @@ protected:
         Refusal::SetUp();
         shard = fieldsOfShard(GetParam());
     }
-    std::vector<forms::Control *> shard;
+    std::vector<Field> shard;
 };
 
 // In a game an earlier apply wrote with the same settings, then with other
@@ -318,9 +332,9 @@ TEST_P(RefusedFields, LeaveEveryPlaceWhollyOldOrNewAndNameTheRulesLeftOut)
             memory->restore(written);
             whole = applyWhole();
         }
-        for (forms::Control *field : shard) {
-            SCOPED_TRACE(field->name());
-            const std::vector<std::string> messages = applyRefused(*field, written);
+        for (const Field &field : shard) {
+            SCOPED_TRACE(field.name);
+            const std::vector<std::string> messages = applyRefused(field, written);
             if (messages.empty())
                 continue;  // not read with these settings
             ASSERT_EQ(messages.size(), 1u) << messages[0];
@@ -336,9 +350,9 @@ TEST_P(RefusedFields, LeaveEveryPlaceWhollyOldOrNewAndNameTheRulesLeftOut)
 TEST_P(RefusedFields, InAFirstApplyLeadNothingLiveIntoBytesNotWritten)
 {
     const auto check = testsupport::WholeApplyWriteOrderCheck();
-    for (forms::Control *field : shard) {
-        SCOPED_TRACE(field->name());
-        const std::vector<std::string> messages = applyRefused(*field, pristine);
+    for (const Field &field : shard) {
+        SCOPED_TRACE(field.name);
+        const std::vector<std::string> messages = applyRefused(field, pristine);
         if (!messages.empty()) {
             EXPECT_EQ(testsupport::Describe(check.run(memory->log(), testsupport::Apply::First)), "") << messages[0];
         }
@@ -349,29 +363,23 @@ TEST_P(RefusedFields, InAFirstApplyLeadNothingLiveIntoBytesNotWritten)
 // default or its highest value, lies in the places its refusal leaves out.
 TEST_P(RefusedFields, LeaveOutWhatTheirPageWritesAtAnyValue)
 {
-    for (forms::Control *field : shard) {
-        SCOPED_TRACE(field->name());
-        const std::vector<std::string> messages = applyRefused(*field, pristine);
+    for (const Field &field : shard) {
+        SCOPED_TRACE(field.name);
+        const std::vector<std::string> messages = applyRefused(field, pristine);
         const std::string page = refusedPage();
-        if (page.empty())
-            continue;  // not read with these settings, or a driver group's
+        if (page.empty() || !field.range)
+            continue;  // not read with these settings, a driver group's, or no number
         std::vector<Span> leftOut;
         for (const game::Place &place : form->Game().places())
             if (form->Game().fate(place.last) != game::PatchWriter::Fate::Written)
                 leftOut.push_back({place.address, place.bytes});
         const Spans out(std::move(leftOut));
-        const std::string kept = textOf(*field);
-        const rules::FieldRange range = dynamic_cast<rules::RangedEdit *>(field)
-                                            ? dynamic_cast<rules::RangedEdit *>(field)->range()
-                                            : dynamic_cast<rules::RangedValueList *>(field)->range();
-        const int standIn = dynamic_cast<rules::RangedEdit *>(field)
-                                ? dynamic_cast<rules::RangedEdit *>(field)->formDefault()
-                                : dynamic_cast<rules::RangedValueList *>(field)->formDefault(1);
-        for (const int value : {range.min, standIn, range.max}) {
-            setText(*field, std::to_string(value));
+        const std::string kept = field.text();
+        for (const int value : {field.range->min, field.formDefault, field.range->max}) {
+            field.setText(std::to_string(value));
             memory->restore(pristine);
             const bool whole = apply().empty();
-            setText(*field, kept);
+            field.setText(kept);
             if (!whole)
                 continue;  // another check refuses this value with these settings
             std::string outside;
@@ -413,7 +421,10 @@ TEST_F(Refusal, PlacesOfOtherPagesThatARefusedPageFillsKeepTheEarlierApplysBytes
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field->name());
         ASSERT_EQ(memory->peek(c.at, c.kept.size()), c.kept) << "the earlier apply's bytes";
-        const std::vector<std::string> messages = applyRefused(*c.field, written);
+        const std::vector<std::string> messages =
+            applyRefused({c.field->name(), [&c] { return c.field->text(); },
+                          [&c](const std::string &t) { c.field->setText(t); }},
+                         written);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(memory->peek(c.at, c.kept.size()), c.kept) << messages[0];
         EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];

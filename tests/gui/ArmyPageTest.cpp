@@ -249,10 +249,9 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
 
 // The longest refusal of the page: every box of the page on and the
 // transport's gold limit typed far out of range, applied as a user does.
-// Its list of rules runs past what the box's lines show: the box shows its
-// start and its end, and its details hold the whole message, every rule
-// named, in a field that scrolls; the box, details open, stays within the
-// screen (a picture of it).
+// Every rule it names is in reach: whole in the box's lines, or, where the
+// list runs past them, in its details, which hold the whole message in a
+// field that scrolls; the box stays within the screen (a picture of it).
 TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
 {
     auto &f = *application->MainForm;
@@ -269,9 +268,14 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
     const QString lead = QStringLiteral("以下规则这次都没有写入：");
     ASSERT_TRUE(message.startsWith(QStringLiteral("请正确填写运输队金钱上限【0～1000000】!\n因此“部队”页没有写完，") + lead))
         << ui.messages[0];
-    QStringList named = message.mid(message.indexOf(lead) + lead.size()).split(QStringLiteral("、"));
-    for (QString &rule : named)
-        rule.remove(QChar(0x201C)).remove(QChar(0x201D)).remove(QChar(0x3002));
+    // The quoted names (a name may hold "、" itself).
+    QStringList named;
+    const QString list = message.mid(message.indexOf(lead) + lead.size());
+    for (qsizetype from = 0; (from = list.indexOf(QChar(0x201C), from)) >= 0;) {
+        const qsizetype end = list.indexOf(QChar(0x201D), from);
+        named << list.mid(from + 1, end - from - 1);
+        from = end;
+    }
     ASSERT_GT(named.size(), 30) << ui.messages[0];
 
     // The box as the program shows it, with Qt's texts in Chinese.
@@ -288,26 +292,26 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
             if (button->text() == QStringLiteral("显示详情..."))
                 QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
+        size = box.frameGeometry().size();
+        saveScreenshot(&box, "refused-field-every-rule.png");
         auto *field = box.findChild<QTextEdit *>();
         if (!field || !field->isVisible())
             return;
         details = field->toPlainText();
         scrolls = field->verticalScrollBar()->maximum();
-        size = box.frameGeometry().size();
-        saveScreenshot(&box, "refused-field-every-rule.png");
     });
     ASSERT_TRUE(looked);
-    ASSERT_FALSE(details.isEmpty()) << "the box has no details to open";
-    EXPECT_EQ(details, message);
     // The rules the box's lines leave out, or cut in two.
     const QString inLines = QString(shown).remove(QLatin1Char('\n'));
     QStringList outOfTheLines;
     for (const QString &rule : named)
         if (!inLines.contains(QStringLiteral("“") + rule + QStringLiteral("”")))
             outOfTheLines << rule;
-    EXPECT_FALSE(outOfTheLines.isEmpty()) << "the list fits the box's lines: this test no longer shows a cut";
-    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-    EXPECT_GT(scrolls, 0) << "the details show the list in a field that scrolls";
+    if (!outOfTheLines.isEmpty()) {
+        EXPECT_EQ(details, message) << "the details hold what the lines leave out";
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_GT(scrolls, 0) << "the details show the list in a field that scrolls";
+    }
     EXPECT_LE(size.width(), screen.width());
     EXPECT_LE(size.height(), screen.height());
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,21 @@ void Patches(Writes &w)
 }
 
 // The form's rows: 混乱 and 伪报 checked (their names in Big5), the others unchecked.
+// The rows' attack and defence factors, written again into the army page's
+// float table after the patches.
+void Factors(Writes &w, const std::vector<std::pair<float, float>> &factors)
+{
+    for (std::size_t s = 0; s < factors.size(); ++s) {
+        const auto at = static_cast<std::uint32_t>(4 * s);
+        w.u32(0x008E82B0 + at, std::bit_cast<std::uint32_t>(factors[s].first));
+        w.u32(0x008E82D0 + at, std::bit_cast<std::uint32_t>(factors[s].second));
+    }
+}
+
+// The factors of the form's rows.
+const std::vector<std::pair<float, float>> kFormFactors = {{0.8f, 0.8f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f},
+                                                           {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}};
+
 Writes FormRows()
 {
     Writes w;
@@ -171,17 +187,15 @@ TEST_F(StatusPage, FormRowsWriteTheTablesThenThePatches)
     EXPECT_TRUE(ui.messages.empty());
     Writes expected = FormRows();
     Patches(expected);
+    Factors(expected, kFormFactors);
     EXPECT_EQ(FirstDifference(WithoutEffectHooks(memory->log()), expected.list), "");
     // Unchecked rows write neutral values over the block: empty names, mask 0.
     EXPECT_EQ(memory->peek(0x009128A8 + 3 * 8, 4), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(memory->peek(0x00912908 + 7 * 4, 4), (Bytes{0, 0, 0, 0}));
     // The coefficients went in with the army page's float table, before the
-    // routine that reads them: the applier writes none of them.
-    for (const auto &w : memory->log())
-        EXPECT_FALSE(w.address >= 0x008E82A8 && w.address < 0x008E82FC) << std::hex << w.address;
-    EXPECT_EQ(factors(),
-              (std::vector<std::pair<float, float>>{
-                  {0.8f, 0.8f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}}));
+    // routine that reads them; the applier writes the same values there
+    // again, after its patches.
+    EXPECT_EQ(factors(), kFormFactors);
 }
 
 TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
@@ -213,6 +227,7 @@ TEST_F(StatusPage, EveryRowCheckedWritesItsValues)
         coefficients.emplace_back(rows[s - 1].attack, rows[s - 1].defence);
     }
     Patches(expected);
+    Factors(expected, coefficients);
     EXPECT_EQ(FirstDifference(WithoutEffectHooks(memory->log()), expected.list), "");
     EXPECT_EQ(factors(), coefficients);
 }
@@ -243,6 +258,7 @@ TEST_F(StatusPage, UncheckedRowsAreNeutralAndTheirTextsUnread)
     EXPECT_TRUE(ui.messages.empty());
     Writes expected = FormRows();
     Patches(expected);
+    Factors(expected, kFormFactors);
     EXPECT_EQ(FirstDifference(WithoutEffectHooks(memory->log()), expected.list), "");
 }
 
