@@ -5,10 +5,12 @@
 // applier).
 //
 // A failed check shows the field's message and ends the whole apply: the
-// common::ValidationFailed is left to the driver. What was written before the
-// failing field stays written. Every address is written at every apply.
-// Blocks are written before the hooks that lead into them. The groups'
-// steps (rules/RuleSteps.h) name the rules a failed write belongs to.
+// common::ValidationFailed is left to the driver, and nothing of that apply
+// goes in, of these groups or of any other step (the apply gathers every
+// write and drops them all after a driver group's refusal). Every address is
+// written at every apply. Blocks are written before the hooks that lead into
+// them. The groups' steps (rules/RuleSteps.h) name the rules a failed write
+// belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/RuleSteps.h"
@@ -257,41 +259,48 @@ void ApplyRandomModeGroup(const TOthersPageControls &c, const ApplyContext &cont
     writer.fixedPatch(kNullTestJumpAt, kNullTestJump);
 }
 
-void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyContext &context)
+namespace {
+
+// ---- The duel, debate, uprising and AI groups ------------------------------
+
+// The groups' steps as the window's rules, in the order the groups write
+// them: the uprising block holds the unit types and the leader counts; the
+// troop minimums' zeros serve both minimums; the AI level split and the fixed
+// AI corrections have no box of their own.
+RuleSteps DuelRebellionAndAISteps(const TOthersPageControls &c, const ApplyContext &context)
+{
+    return RuleSteps(context, {
+                                  {"duelCapture", {c.CkBxDTCapture}},
+                                  {"duelDeath", {c.CkBxDTDeath}},
+                                  {"duelMorale", {c.CkBxDTMorale}},
+                                  {"debateCards", {c.CkBxSZShowCard}},
+                                  {"uprisingThreshold", {c.CkBxRebellionCond}},
+                                  {"noUprising", {c.CkBxNoRebellion}},
+                                  {"uprisingArmy", {c.CkBxRebellionArmy}},
+                                  {"uprisingTypes", {c.CkBxRebellionType, c.CkBxRebellionGeneral}},
+                                  {"campaign", {c.CkBxAIAtkAndTrans}},
+                                  {"armyPolicy", {c.CkBxAIArmyPolicy}},
+                                  {"attackMinimum", {c.CkBxAILimitSoldierAtk}},
+                                  {"defenceMinimum", {c.CkBxAILimitSoldierDef}},
+                                  {"minimumZeros", {c.CkBxAILimitSoldierAtk, c.CkBxAILimitSoldierDef}},
+                                  {"attackFood", {c.CkBxAIEatDayAtk}},
+                                  {"defenceFood", {c.CkBxAIEatDayDef}},
+                                  {"levelSplit", {"AI强化"}},
+                                  {"leaderStrength", {c.CkBxLeaderAI}},
+                                  {"specialCities", {c.CkBxAISpecialCity}},
+                                  {"abandonedPorts", {c.CkBxAIAbandonPort}},
+                                  {"actAgain", {c.CkBxAIUseReactFeature}},
+                                  {"notPlayer", {c.CkBxAINotPointAtPlayer}},
+                                  {"corrections", {"AI强化"}},
+                                  {"searchAndHire", {c.CkBxAISearchAndHire}},
+                                  {"captives", {c.CkBxAINotReleaseCaptive}},
+                              });
+}
+
+// Duels and debates (the debate option CkBxSZOption is not written).
+void ApplyDuelsAndDebates(const TOthersPageControls &c, const ApplyContext &context, RuleSteps &steps)
 {
     game::PatchWriter &writer = context.game;
-    // The groups' steps as the window's rules: the uprising block holds the
-    // unit types and the leader counts; the troop minimums' zeros serve
-    // both minimums; the AI level split and the fixed AI corrections have
-    // no box of their own.
-    RuleSteps steps(context, {
-                                 {"duelCapture", {c.CkBxDTCapture}},
-                                 {"duelDeath", {c.CkBxDTDeath}},
-                                 {"duelMorale", {c.CkBxDTMorale}},
-                                 {"debateCards", {c.CkBxSZShowCard}},
-                                 {"uprisingThreshold", {c.CkBxRebellionCond}},
-                                 {"noUprising", {c.CkBxNoRebellion}},
-                                 {"uprisingArmy", {c.CkBxRebellionArmy}},
-                                 {"uprisingTypes", {c.CkBxRebellionType, c.CkBxRebellionGeneral}},
-                                 {"campaign", {c.CkBxAIAtkAndTrans}},
-                                 {"armyPolicy", {c.CkBxAIArmyPolicy}},
-                                 {"attackMinimum", {c.CkBxAILimitSoldierAtk}},
-                                 {"defenceMinimum", {c.CkBxAILimitSoldierDef}},
-                                 {"minimumZeros", {c.CkBxAILimitSoldierAtk, c.CkBxAILimitSoldierDef}},
-                                 {"attackFood", {c.CkBxAIEatDayAtk}},
-                                 {"defenceFood", {c.CkBxAIEatDayDef}},
-                                 {"levelSplit", {"AI强化"}},
-                                 {"leaderStrength", {c.CkBxLeaderAI}},
-                                 {"specialCities", {c.CkBxAISpecialCity}},
-                                 {"abandonedPorts", {c.CkBxAIAbandonPort}},
-                                 {"actAgain", {c.CkBxAIUseReactFeature}},
-                                 {"notPlayer", {c.CkBxAINotPointAtPlayer}},
-                                 {"corrections", {"AI强化"}},
-                                 {"searchAndHire", {c.CkBxAISearchAndHire}},
-                                 {"captives", {c.CkBxAINotReleaseCaptive}},
-                             });
-
-    // ---- Duels and debates (the debate option CkBxSZOption is not written).
     steps.enter("duelCapture");
     writer.value(kDuelCapture, static_cast<std::uint32_t>(context.valueOr(c.CkBxDTCapture, c.EdDTCapture)), 1);
     steps.enter("duelDeath");
@@ -310,8 +319,12 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     writer.value(kDuelMoraleRef, static_cast<std::uint32_t>(ref), 1);
     steps.enter("debateCards");
     WriteByteTo(writer, kDebateCardPlaces, c.CkBxSZShowCard.checked() ? kDebateCardShown : kDebateCardHidden);
+}
 
-    // ---- Uprisings.
+// Uprisings: the threshold, the chance test switched off, the uprising army.
+void ApplyUprisings(const TOthersPageControls &c, const ApplyContext &context, RuleSteps &steps)
+{
+    game::PatchWriter &writer = context.game;
     steps.enter("uprisingThreshold");
     writer.value(kUprisingThreshold,
                  static_cast<std::uint32_t>(context.valueOr(c.CkBxRebellionCond, c.EdRebellionCond)), 1);
@@ -339,16 +352,21 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
         writer.value(kUprisingArmySize, kUprisingArmyGameSize, 4);
         writer.value(kUprisingArmyByte, kUprisingArmyByteGame, 1);
     }
-    // Unit types and leaders: the 184-byte block that replaces the game's
-    // uprising code at 0x004AF123, and the jump table at 0x004AF3E4 that
-    // leads into it, are left out (where the game's code after it takes the
-    // types and the leader, the kind query's table offset, where the block
-    // goes on) unless a block file supplies the block. The leader counts are
-    // checked either way. The block is written before the table that leads
-    // into it.
+}
+
+// Unit types and leaders of uprisings: the 184-byte block that replaces the
+// game's uprising code at 0x004AF123, and the jump table at 0x004AF3E4 that
+// leads into it, are left out (where the game's code after it takes the
+// types and the leader, the kind query's table offset, where the block goes
+// on) unless a block file supplies the block. The leader counts are checked
+// either way. The block is written before the table that leads into it.
+void ApplyUprisingTypesAndLeaders(const TOthersPageControls &c, const ApplyContext &context, RuleSteps &steps)
+{
+    game::PatchWriter &writer = context.game;
     steps.enter("uprisingTypes");
-    const blocks::Block *uprising =
-        context.given("OthersUprising") ? context.block(blocks::rules::find("OthersUprising"), "OthersUprising") : nullptr;
+    const blocks::Block *uprising = context.given("OthersUprising")
+                                        ? context.block(blocks::rules::find("OthersUprising"), "OthersUprising")
+                                        : nullptr;
     Bytes block = uprising ? Bytes(uprising->bytes.begin(), uprising->bytes.end()) : Bytes();
     const auto slot = [&block](std::size_t offset, int value) {
         if (offset < block.size())
@@ -381,8 +399,13 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     }
     if (uprising && writer.cave(uprising->address, block, uprising))
         writer.tableBlock(kUprisingTable, kUprisingTableBytes);
+}
 
-    // ---- AI.
+// AI 1-7: campaign and transport limits, army policy, troop minimums, food
+// taken along.
+void ApplyAIArmies(const TOthersPageControls &c, const ApplyContext &context, RuleSteps &steps)
+{
+    game::PatchWriter &writer = context.game;
     // 1. Campaign and transport limits.
     steps.enter("campaign");
     for (std::size_t i = 0; i < std::size(kCampaignPlaces); ++i)
@@ -414,6 +437,13 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // A slot of the army page's block: the writer holds it back while that
     // block was not written in this apply.
     writer.caveParam(kDefenceFood, defenceFood, 1);
+}
+
+// AI 8-13: level split, leader strength, special cities, abandoned ports,
+// repeated actions, the player as a target.
+void ApplyAIConduct(const TOthersPageControls &c, const ApplyContext &context, RuleSteps &steps)
+{
+    game::PatchWriter &writer = context.game;
     // 8. The person word's low two bits only.
     steps.enter("levelSplit");
     const blocks::Block *levelSplit = Usable(context, "AILevelSplit");
@@ -453,11 +483,14 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     const bool notPlayer = c.CkBxAINotPointAtPlayer.checked();
     WriteByteTo(writer, kPlayerJe, notPlayer ? kJmpShort : kJeShort);
     WriteByteTo(writer, kPlayerJne, notPlayer ? kJmpShort : kJneShort);
-    // 14. Fixed AI corrections. Left out (inputs not known) unless block
-    // files supply them: the 386-byte replacement of the game's code and
-    // table at 0x005DCE56 (the rows of its byte table) and the search and
-    // recruitment caves at 0x008EB708, 0x008EB780 and 0x008EB990 (no
-    // contract known).
+}
+
+// AI 14: fixed AI corrections. Left out (inputs not known) unless a block
+// file supplies it: the 386-byte replacement of the game's code and table at
+// 0x005DCE56 (the rows of its byte table).
+void ApplyAICorrections(const ApplyContext &context, RuleSteps &steps)
+{
+    game::PatchWriter &writer = context.game;
     steps.enter("corrections");
     writer.value(kFixedAIByte, kFixedAIByteValue, 1);
     writer.fixedPatch(kFixedAIClear, kXorEcx);
@@ -468,11 +501,19 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
         writer.value(a, 0, 4);
     writer.value(kFixedAIFour, kFixedAIFourValue, 1);
     writer.fixedPatch(kFixedAIMove, kFixedAIMoveBytes);
-    // 6. The replacement of the game's code and table at 0x005DCE56, when a
+    // The replacement of the game's code and table at 0x005DCE56, when a
     // block file supplies it.
     game::WriteBlock(writer, context.block(blocks::rules::find("AIBaseLists"), "AIBaseLists"));
-    // 7. The search and recruitment caves and the comparison they call: only
-    // from block files, which supply the three together.
+}
+
+// AI 15-16: search and recruitment, and captives. Left out (no contract
+// known) unless block files supply them: the search and recruitment caves at
+// 0x008EB708 and 0x008EB780 and the comparison they call at 0x008EB990.
+void ApplyAISearchHireAndCaptives(const TOthersPageControls &c, const ApplyContext &context, RuleSteps &steps)
+{
+    game::PatchWriter &writer = context.game;
+    // The caves and the comparison: only from block files, which supply the
+    // three together.
     steps.enter("searchAndHire");
     const bool searchAndHire = context.given("AISearchAndHire");
     const blocks::Block *search = searchAndHire ? context.block(blocks::rules::find("AISearch"), "AISearch") : nullptr;
@@ -488,6 +529,20 @@ void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyCont
     // 16. Captives.
     steps.enter("captives");
     writer.value(kCaptiveJump, c.CkBxAINotReleaseCaptive.checked() ? kJmpShort : kJneShort, 1);
+}
+
+}  // namespace
+
+void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &c, const ApplyContext &context)
+{
+    RuleSteps steps = DuelRebellionAndAISteps(c, context);
+    ApplyDuelsAndDebates(c, context, steps);
+    ApplyUprisings(c, context, steps);
+    ApplyUprisingTypesAndLeaders(c, context, steps);
+    ApplyAIArmies(c, context, steps);
+    ApplyAIConduct(c, context, steps);
+    ApplyAICorrections(context, steps);
+    ApplyAISearchHireAndCaptives(c, context, steps);
 }
 
 }  // namespace rules::others
