@@ -92,6 +92,43 @@ QString joinFiguresToUnits(const QString &text)
     return out;
 }
 
+// The text with each quoted name (“…”) no wider than `width` kept whole on
+// one line: a word joiner between its characters, and a zero-width space
+// before its “ (but after a blank or an opening mark), where a line may then
+// break: between the names of a list of rules, after the "、" and before the
+// next “, which the line breaking of the quotes alone does not allow. A
+// quoted text wider than a line (a long path) is left as it is: it breaks
+// within where it must.
+QString keepNamesWhole(const QString &text, const QFontMetricsF &metrics, qreal width)
+{
+    constexpr QChar open(0x201C), close(0x201D), zeroWidthSpace(0x200B), wordJoiner(0x2060);
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype start = text.indexOf(open); start >= 0; start = text.indexOf(open, from)) {
+        const qsizetype end = text.indexOf(close, start);
+        if (end < 0)
+            break;
+        const QString name = text.mid(start, end + 1 - start);
+        out += QStringView(text).mid(from, start - from);
+        from = end + 1;
+        if (metrics.horizontalAdvance(name) > width) {
+            out += name;
+            continue;
+        }
+        const QChar before = start > 0 ? text[start - 1] : QChar(QLatin1Char(' '));
+        if (!before.isSpace() && before.category() != QChar::Punctuation_Open &&
+            before.category() != QChar::Punctuation_InitialQuote)
+            out += zeroWidthSpace;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (i > 0 && !name[i].isLowSurrogate())
+                out += wordJoiner;
+            out += name[i];
+        }
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // Where the quoted name (“…”) that a cut at `at` of `text` would fall in
 // begins and ends: [its “, past its ”), for a name no wider than `width`; a
 // cut before its “ or after its ” is in none, and neither is one in a quoted
@@ -175,9 +212,10 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
             shown << joined;
             continue;
         }
-        QStringList lines = brokenLine(joined, font, width);
+        const QString whole = keepNamesWhole(joined, metrics, width);
+        QStringList lines = brokenLine(whole, font, width);
         if (lines.size() > MessageLines) {
-            lines = cutInTheMiddle(joined, lines, metrics, width);
+            lines = cutInTheMiddle(whole, lines, metrics, width);
             if (cut)
                 *cut = true;
         }

@@ -29,7 +29,9 @@ inline constexpr int MessageLines = 8;
 // A message as its box shows it: in lines no wider than `width` pixels in
 // `font`. A line of the text that is wider is broken where a line may break
 // (a word wider than the line, such as a long path, anywhere), never
-// between a figure and its unit ("（75 字节）", "1 MiB"); one that would take
+// between a figure and its unit ("（75 字节）", "1 MiB") nor within a quoted
+// name (“…”) that fits a line: a list of rules breaks between its names, and
+// only a name wider than the line breaks within. A line that would take
 // more than MessageLines lines shows its first and its last lines, cut in the
 // middle with "…", between quoted names and never in one (a list of rules
 // shows whole names on both sides; a quoted text wider than a line is cut as

@@ -1,7 +1,7 @@
 // Messages as their boxes show them: lines that fit the box, a figure kept
 // with its unit, a name too long for the box cut in the middle and whole in
-// the box's details, a list of rules cut between names, and the real boxes
-// within the screen.
+// the box's details, a list of rules broken and cut between names, and the
+// real boxes within the screen.
 #include "tests/gui/WindowFixture.h"
 
 #include "app/WriteFailure.h"
@@ -31,8 +31,12 @@ QString longNameMessage()
            QStringLiteral(".varn：权限不够\n修改没有保存！");
 }
 
-// The text as read, without the characters that only keep a line together.
-QString read(QString text) { return text.replace(QChar(0x00A0), QLatin1Char(' ')).remove(QChar(0x2060)); }
+// The text as read, without the characters that only keep a line together
+// or let it break.
+QString read(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).remove(QChar(0x2060)).remove(QChar(0x200B));
+}
 
 // At every width of a box, each line fits and a figure never leaves its unit;
 // a line of the text too long for MessageLines lines keeps its start and its
@@ -137,6 +141,73 @@ TEST_F(MessageBoxes, AListOfRulesIsCutBetweenNames)
         ASSERT_FALSE(after.isEmpty());
         EXPECT_EQ(after, expected.mid(expected.size() - after.size())) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QStringLiteral("”。"))) << shown.toStdString();
+    }
+}
+
+// The quoted names of shown lines that run over a line's end, as read.
+QStringList namesBrokenOverLines(const QStringList &lines)
+{
+    const QString shown = read(lines.join(QLatin1Char('\n')));
+    QStringList broken;
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QChar(0x201C))
+            open = i;
+        else if (shown[i] == QChar(0x201D) && open >= 0) {
+            const QString name = shown.mid(open, i + 1 - open);
+            if (name.contains(QLatin1Char('\n')))
+                broken << QString(name).remove(QLatin1Char('\n'));
+            open = -1;
+        }
+    }
+    return broken;
+}
+
+// A refused field's box breaks the lines of its list of rules between two
+// names, never inside one: at widths from the box's widest down to a line
+// narrower than its longest names, every line fits, only a name wider than a
+// line is broken, and a list that is not cut shows every character of the
+// text.
+TEST_F(MessageBoxes, AListOfRulesBreaksBetweenNames)
+{
+    // The longest name last, where the list ends whether it is cut or not.
+    const std::vector<std::string> rules = {
+        "符节台增加行动力", "各项命令行动力消耗",   "农村人口税收系数",        "开发系数",
+        "运输金钱上限",     "军团直辖城市限制",     "只能搜索所属地区武将",    "谷仓对军屯农有效",
+        "行动力恢复",       "单次商人买卖兵粮上限", "整备政令解锁六种附加设施"};
+    const QString longest = QChar(0x201C) + QString::fromStdString(rules.back()) + QChar(0x201D);
+    const QString text = QString::fromStdString(
+        app::RefusalMessage("请正确填写符节台额外增加行动力恢复【0～50】", "“内政”页", rules, false));
+    const QFont font = QApplication::font();
+    const QFontMetricsF metrics(font);
+    const int fits = static_cast<int>(std::ceil(metrics.horizontalAdvance(longest)));
+    const int han = static_cast<int>(std::ceil(metrics.horizontalAdvance(QStringLiteral("兵"))));
+    const struct {
+        int width;
+        bool longestBroken;
+    } cases[] = {
+        {480, false},            // the box at its widest: several names to a line
+        {300, false},            // two or three names to a line
+        {fits + han, false},     // the longest name and a character more: one name to a line, cut
+        {fits, false},           // the longest name just fits
+        {fits - 1, true},        // the longest name alone is wider than a line
+        {fits - 3 * han, true},  // the next longest too
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        bool cut = false;
+        const QStringList lines = gui::messageText(text, font, c.width, &cut).split(QLatin1Char('\n'));
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+        const QStringList broken = namesBrokenOverLines(lines);
+        for (const QString &name : broken)
+            EXPECT_GT(metrics.horizontalAdvance(name), c.width) << name.toStdString() << " broken though it fits";
+        EXPECT_EQ(broken.contains(longest), c.longestBroken);
+        if (HasFailure())
+            FAIL() << lines.join(QLatin1Char('\n')).toStdString();
+        if (!cut) {
+            EXPECT_EQ(read(lines.join(QString())), QString(text).remove(QLatin1Char('\n')));
+        }
     }
 }
 

@@ -368,7 +368,7 @@ TEST_F(SettingsFilesWindow, TwoFilesThatShowAlikeAreNeverTakenOneForTheOther)
             press(dialog, QDialogButtonBox::Save);
         },
         [&](QMessageBox &box) {
-            refusal = box.text();
+            refusal = messageBoxText(box);
             saveScreenshot(&box, "save-dialog-two-names-alike-refused.png");
             box.button(QMessageBox::Ok)->click();
         }));

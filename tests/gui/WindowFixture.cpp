@@ -114,7 +114,7 @@ QString WindowFixture::messageBoxText(const QMessageBox &box)
 {
     QTextDocument document;
     document.setHtml(box.text());
-    return document.toPlainText().remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+    return document.toPlainText().remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
 bool WindowFixture::lookAtModalDialog(const std::function<void()> &open, const std::function<bool(QDialog *)> &look)

@@ -108,7 +108,7 @@ protected:
     // events ran.
     bool lookAtMessageBox(const std::function<void()> &open, const std::function<void(QMessageBox &)> &look);
     // The text a message box shows, as plain text, without the characters
-    // that only keep a line together.
+    // that only keep a line together or let it break.
     static QString messageBoxText(const QMessageBox &box);
     // The window of the program that a command showed, by its name, once it
     // is visible; null when none of that name shows within two seconds.
