@@ -202,6 +202,8 @@ public:
     //    The transfers of the last gathered apply, as they were made, and
     //    its places by address (placesWritten() of them went in).
     std::span<const PlannedTransfer> gathered() const { return {plan_.data(), planned_}; }
+    //    The runs it declared one place (onePlace), as [begin, end).
+    std::span<const std::pair<GameAddress, GameAddress>> joinedRuns() const { return joined_; }
     //    Forgets those transfers (not while gathering).
     void forgetGathered()
     {

@@ -88,7 +88,9 @@ private:
 
 // Keys of 8 bytes by their upper 32 bits, those with the same upper bits in
 // the order they were in: a radix sort by three digits of 11 bits, the
-// counts of all three taken in one pass.
+// counts of all three taken in one pass. With std::sort or std::stable_sort
+// in its place the plan takes a tenth to a fifth longer (write_plan_bench),
+// its comparisons mispredicted.
 void SortByUpperHalf(std::vector<std::uint64_t> &keys)
 {
     constexpr unsigned kBits = 11, kDigits = 1u << kBits;
@@ -276,11 +278,14 @@ public:
     {
         if (a - lowest_ >= span_)
             return kNone;
-        // Most addresses that a place's bytes hold lie on no page of a run.
+        // Most addresses that a place's bytes hold lie on no page of a run
+        // (without this the plan takes 4-10 % longer, write_plan_bench).
         const GameAddress page = (a - lowest_) >> kPageBits;
         if ((pages_[page >> 6] >> (page & 63) & 1) == 0)
             return kNone;
-        // The last run that begins at or before `a`.
+        // The last run that begins at or before `a`, by a search without a
+        // branch on its comparisons (std::upper_bound, which mispredicts
+        // them, makes the plan take 15-25 % longer, write_plan_bench).
         const Run *run = runs_.data();
         for (std::size_t n = runs_.size(); n > 1;) {
             const std::size_t half = n / 2;
@@ -313,7 +318,8 @@ std::span<const std::uint32_t> WorthALook(std::span<const std::uint8_t> bytes, G
     std::size_t found = 0;
 #if defined(__SSE2__)
     // Sixteen offsets at a time, from 19 bytes at `at`: bit j of the mask for
-    // offset at + j.
+    // offset at + j (a byte at a time, below, the plan takes 7-12 % longer,
+    // write_plan_bench).
     const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
     const __m128i base = _mm_set1_epi32(static_cast<int>(from));
     const __m128i limit = _mm_set1_epi32(static_cast<int>(span ^ 0x80000000u));

@@ -8,13 +8,10 @@
 // is killed), and the apply scans the machine's real process list, of which
 // it is shown only the stand-in. WholeApplyOverBareWrites times both in the
 // same iterations and gives their ratio.
-#include "app/Application.h"
 #include "app/patches/BlockFiles.h"
+#include "bench/ProgramFixture.h"
 #include "bench/Ratio.h"
-#include "forms/ScriptedUi.h"
-#include "packages/SkillTable.h"
 #include "platform/ProcessSystem.h"
-#include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +25,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,41 +68,17 @@ private:
     std::vector<pid_t> children_;
 };
 
-struct Fixture {
-    Fixture()
-    {
-        char pattern[] = "/tmp/varn-bench-XXXXXX";
-        dir = mkdtemp(pattern);
-        // The program folder as it ships: the appliers read the UI data files.
-        std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data",
-                              std::filesystem::path(dir) / "ui-data", std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(dir);
-        scope = std::make_unique<forms::ScopedUi>(ui);
-        application = std::make_unique<app::Application>();
-        application->MainForm->AppPath = dir;
-        application->MainForm->Processes = &view;
-    }
-    ~Fixture() { std::filesystem::remove_all(dir); }
+// The program, its process list showing only the stand-in game.
+struct Fixture : bench::Program {
+    Fixture() { application->MainForm->Processes = &view; }
+    ~Fixture() { application->MainForm->Processes = nullptr; }
 
     // The writes of one apply, recorded against a fake game.
-    std::vector<testsupport::WriteRecord> recordWrites()
-    {
-        testsupport::FakeProcessSystem fake;
-        auto &memory = fake.addProcess(1, "MORAVPK.EXE");
-        memory.poke32(0x0720195C, 1);
-        application->MainForm->Processes = &fake;
-        application->MainForm->BtnApplyClick();
-        application->MainForm->Processes = &view;
-        return memory.log();
-    }
+    std::vector<testsupport::WriteRecord> recordWrites() { return bench::ApplyToFakeGame(*application->MainForm); }
 
-    std::string dir;
     IdleProcesses idle{kIdleProcesses};
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};
-    forms::ScriptedUi ui;
-    std::unique_ptr<forms::ScopedUi> scope;
-    std::unique_ptr<app::Application> application;
 };
 
 Fixture &fixture()
@@ -115,72 +87,12 @@ Fixture &fixture()
     return f;
 }
 
-// A "blocks" folder beside the program with a form-valid file for every
-// block a file may supply (no-operations, with the bytes another block's hook
-// replaces), removed again when the benchmark ends.
-class EveryBlockFile {
-public:
-    explicit EveryBlockFile(const Fixture &f) : folder_(std::filesystem::path(f.dir) / "blocks")
-    {
-        std::filesystem::create_directories(folder_);
-        for (const app::patches::BlockFileRow &row : app::patches::BlockFileRows()) {
-            std::string bytes(row.length, '\x90');
-            std::copy(row.holds.begin(), row.holds.end(), bytes.begin() + row.holdsAt);
-            std::ofstream(folder_ / (app::patches::BlockFileStem(row) + ".bin"), std::ios::binary) << bytes;
-        }
-    }
-    ~EveryBlockFile() { std::filesystem::remove_all(folder_); }
-    EveryBlockFile(const EveryBlockFile &) = delete;
-    EveryBlockFile &operator=(const EveryBlockFile &) = delete;
-    const std::filesystem::path &folder() const { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-};
-
-// Every check box on, complete skill rows 0-99 and 255, and a file for
-// every block, while it lives; every box and the rows as they were
-// afterwards (a box's handler may change other boxes).
-class Everything {
-public:
-    explicit Everything(Fixture &f) : form_(*f.application->MainForm), rows_(form_.LstVwSkill.items()), files_(f)
-    {
-        for (forms::Control *c : form_.controls())
-            if (auto *box = dynamic_cast<forms::CheckBox *>(c))
-                boxes_.emplace_back(box, box->checked());
-        for (const auto &[box, checked] : boxes_)
-            box->setChecked(true);
-        form_.LstVwSkill.clear();
-        for (int n = 0; n < 100; ++n)
-            form_.LstVwSkill.add() = packages::ReadSkillLine(std::to_string(n) + ",技" + std::to_string(n) +
-                                                             ",说明,行军,2," + std::to_string(n + 1) +
-                                                             ",,,,,,,,,,,,OOOOOO,");
-        form_.LstVwSkill.add() = packages::ReadSkillLine("255,    ,无特技,,0,,,,,,,,,,,,,XXXXXX,");
-    }
-    ~Everything()
-    {
-        for (const auto &[box, checked] : boxes_)
-            box->setChecked(checked);
-        form_.LstVwSkill.clear();
-        for (const forms::ListItem &row : rows_)
-            form_.LstVwSkill.add() = row;
-    }
-    Everything(const Everything &) = delete;
-    Everything &operator=(const Everything &) = delete;
-
-private:
-    app::TMainForm &form_;
-    std::vector<forms::ListItem> rows_;
-    std::vector<std::pair<forms::CheckBox *, bool>> boxes_;
-    EveryBlockFile files_;
-};
-
 void FullApply(benchmark::State &state)
 {
     auto &f = fixture();
-    std::optional<Everything> everything;
+    std::optional<bench::Everything> everything;
     if (state.range(0))
-        everything.emplace(f);
+        everything.emplace(*f.application->MainForm, f.dir);
     for (auto _ : state)
         f.application->MainForm->BtnApplyClick();
     if (!f.ui.messages.empty() || !f.ui.errors.empty())
@@ -321,9 +233,9 @@ BENCHMARK(WholeApplyOverBareWrites)->Unit(benchmark::kMicrosecond);
 void ApplyCheckOnOffRatio(benchmark::State &state)
 {
     auto &f = fixture();
-    std::optional<Everything> everything;
+    std::optional<bench::Everything> everything;
     if (state.range(0))
-        everything.emplace(f);
+        everything.emplace(*f.application->MainForm, f.dir);
     BareWrites bare(f);
     if (!bare.open()) {
         state.SkipWithError("cannot open the stand-in's memory");
@@ -382,9 +294,9 @@ BENCHMARK(ApplyCheckOnOffRatio)->ArgName("everything")->Arg(0)->Arg(1)->Unit(ben
 void FirstAndSecondApply(benchmark::State &state)
 {
     auto &f = fixture();
-    std::optional<Everything> everything;
+    std::optional<bench::Everything> everything;
     if (state.range(0))
-        everything.emplace(f);
+        everything.emplace(*f.application->MainForm, f.dir);
     app::TMainForm &form = *f.application->MainForm;
     using Clock = std::chrono::steady_clock;
     std::vector<double> first, second;
@@ -419,7 +331,7 @@ BENCHMARK(FirstAndSecondApply)->ArgName("everything")->Arg(0)->Arg(1)->Unit(benc
 void ApplyWithEveryBlockFileRatio(benchmark::State &state)
 {
     auto &f = fixture();
-    EveryBlockFile files(f);
+    bench::EveryBlockFile files(f.dir);
     BareWrites bare(f);
     if (!bare.open()) {
         state.SkipWithError("cannot open the stand-in's memory");
@@ -439,7 +351,7 @@ BENCHMARK(ApplyWithEveryBlockFileRatio)->Unit(benchmark::kMicrosecond);
 void MarksAfterFolderReadRatio(benchmark::State &state)
 {
     auto &f = fixture();
-    EveryBlockFile files(f);
+    bench::EveryBlockFile files(f.dir);
     auto &form = *f.application->MainForm;
     bench::MeasureRatio(
         state,
@@ -456,7 +368,7 @@ BENCHMARK(MarksAfterFolderReadRatio)->Unit(benchmark::kMicrosecond);
 void MarksAfterAChangedFolderReadRatio(benchmark::State &state)
 {
     auto &f = fixture();
-    EveryBlockFile files(f);
+    bench::EveryBlockFile files(f.dir);
     const std::filesystem::path none = files.folder() / "none";
     auto &form = *f.application->MainForm;
     bool full = false, bareFull = false;
