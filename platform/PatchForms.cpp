@@ -322,6 +322,7 @@ bool PatchWriter::writeGathered()
     };
     const auto failedAt = [this, &settle, &settleWritten](const Place &p) {
         firstFailed_->origins = p.origins;
+        firstFailed_->beforeAnyWrite = placesWritten_ == 0;
         settleWritten();
         settle(p, Fate::Failed);
         return false;

@@ -241,7 +241,8 @@ public:
         std::size_t size = 0;
         std::string block;
         bool read = false;
-        // A read while the apply gathered its writes: nothing of it went in.
+        // Nothing of the apply went in: a read while it gathered its writes,
+        // or a failure at its first place.
         bool beforeAnyWrite = false;
         // Of a place of a gathered apply: who wrote into it.
         std::vector<Origin> origins;

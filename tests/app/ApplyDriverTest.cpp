@@ -799,6 +799,30 @@ TEST_F(ApplyDriver, AStoppedApplyWritesNothingAndSaysSo)
     }
 }
 
+// A place that fails first of all the apply's places leaves nothing of the
+// apply in the game, and the box and the log say so; one that fails after
+// it says that nothing after it went in.
+TEST_F(ApplyDriver, AFailureAtTheFirstPlaceSaysNothingWentIn)
+{
+    form->BtnApplyClick();
+    const std::vector<testsupport::WriteRecord> whole = memory->log();
+    ASSERT_GE(whole.size(), 2u);
+    for (const std::size_t place : {0u, 1u}) {
+        SCOPED_TRACE(place);
+        memory->unwritable = {whole[place].address};
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        memory->unwritable.clear();
+        EXPECT_EQ(memory->log().size(), place);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        for (const std::string &said : {ui.messages[0], form->ApplyLogLines.back()}) {
+            EXPECT_EQ(said.find("应用修改已就此中止，这次没有写入任何修改！") != std::string::npos, place == 0) << said;
+            EXPECT_EQ(said.find("其后的修改都没有写入") != std::string::npos, place != 0) << said;
+        }
+    }
+}
+
 // A driver group's refusal (the castle group's limits) in a game an earlier
 // apply wrote leaves every place as it was, the hooks the 工事 page wrote
 // into other pages' code among them, and its box says that nothing went in.
