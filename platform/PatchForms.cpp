@@ -239,7 +239,7 @@ void PatchWriter::dropGathered()
     if (!gathering_)
         return;
     gathering_ = false;
-    fates_.assign(planned_, Fate::NotTried);
+    fates_.assign(planned_, Fate::Dropped);
     // Nothing of it went in.
     forgetWritten();
 }

@@ -799,6 +799,48 @@ TEST_F(ApplyDriver, AStoppedApplyWritesNothingAndSaysSo)
     }
 }
 
+// A close asked for while the bar shows the end of the apply, once its
+// places went in: the window closes, and the console and the log say that
+// the apply went in, wholly or but for what a refused page left out.
+TEST_F(ApplyDriver, ACloseAfterThePlacesWentInSaysTheApplyWentIn)
+{
+    everything();
+    const struct {
+        const char *what;
+        std::function<void()> set;
+        std::string line;
+    } cases[] = {
+        {"a whole apply", [] {}, "应用修改已完成，修改已全部写入。"},
+        {"a page's refused field", [this] { form->EdAdminBuilding.setText("51"); },
+         "应用修改已完成，除检查未通过而没有写入的规则外，其余修改已全部写入。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        int closes = 0;
+        form->OnCloseAfterStop = [&] { ++closes; };
+        bool asked = false;
+        ui.onProcessMessages = [&] {
+            if (!asked && !form->Game().gathering() && form->Game().placesWritten() > 0) {
+                asked = true;
+                EXPECT_FALSE(form->FormCloseQuery());
+            }
+        };
+        ui.confirmAnswers = {true};
+        memory->clearLog();
+        testing::internal::CaptureStderr();
+        form->BtnApplyClick();
+        const std::string console = testing::internal::GetCapturedStderr();
+        ui.onProcessMessages = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(closes, 1);
+        EXPECT_FALSE(memory->log().empty());
+        ASSERT_FALSE(form->ApplyLogLines.empty());
+        EXPECT_EQ(form->ApplyLogLines.back(), c.line);
+        EXPECT_NE(console.find(c.line + "\n"), std::string::npos) << console;
+    }
+}
+
 // A place that fails first of all the apply's places leaves nothing of the
 // apply in the game, and the box and the log say so; one that fails after
 // it says that nothing after it went in.
