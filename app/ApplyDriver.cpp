@@ -128,7 +128,7 @@ rules::ApplyContext TMainForm::applyContext()
                              : nullptr,
         .stepsEnded =
             [this](rules::StepTrail &&trail) {
-                if (applying_ && applyStep_)
+                if (applyStep_ && Game().gathering())
                     StepTrails.emplace_back(applyStep_, std::move(trail));
             },
         .readFailedFor =

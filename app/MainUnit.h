@@ -222,8 +222,8 @@ public:
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
     std::vector<std::string> ApplyLogLines;
     // What became of the steps of the pages (rules/RuleSteps.h) the last
-    // apply wrote, by the name of the apply's step (its ApplyStep::name), in
-    // the order they ran.
+    // apply (or launch's early pass) gathered, by the name of the apply's
+    // step (its ApplyStep::name), in the order they ran.
     std::vector<std::pair<std::string_view, rules::StepTrail>> StepTrails;
 
     // Reads the block files of the program's "blocks" folder for the apply
@@ -332,7 +332,8 @@ private:
     // Gathers what `steps` write, in their order, each step under its own
     // origin (Game().setOrigin: a failed place names the parts and rules of
     // the steps that wrote into it), and once every step ran, writes the
-    // places (docs/write-order.md). A close (stopRequested_), a failed write or read
+    // places (docs/write-order.md); the apply and the launch's early pass
+    // write through it. A close (stopRequested_), a failed write or read
     // (named in `failedPart`) or a game gone stops it between two steps, and
     // a page's refusal leaves the page's places out. True when every step
     // ran and every place not left out went in; otherwise nothing of what
