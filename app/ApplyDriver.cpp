@@ -43,6 +43,20 @@ std::vector<std::string> &RulesOf(PageRules &pages, const std::string &page)
     return at->second;
 }
 
+// `line` on the console too, for a window that closes right after the apply.
+std::string OnConsole(std::string line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return line;
+}
+
+// A text of several lines as one line of a log.
+std::string OneLine(std::string text)
+{
+    std::ranges::replace(text, '\n', ' ');
+    return text;
+}
+
 // Adds `rule` to `rules` unless they hold it.
 void AddRule(std::vector<std::string> &rules, std::string rule)
 {
@@ -120,7 +134,7 @@ rules::ApplyContext TMainForm::applyContext()
                              : nullptr,
         .stepsEnded =
             [this](rules::StepTrail &&trail) {
-                if (applying_ && applyStep_)
+                if (applyStep_ && Game().gathering())
                     StepTrails.emplace_back(applyStep_, std::move(trail));
             },
         .readFailedFor =
@@ -393,10 +407,15 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
 
 std::string TMainForm::StoppedLine()
 {
-    // Also on the console: the window closes right after the stop.
-    const std::string line = std::string(ApplyCommandName) + "已停止，" + std::string(NothingWritten) + "。";
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return line;
+    return OnConsole(std::string(ApplyCommandName) + "已停止，" + std::string(NothingWritten) + "。");
+}
+
+std::string TMainForm::WrittenBeforeCloseLine()
+{
+    // Places a refused page left out are the only ones not written.
+    const bool whole = Game().placesWritten() == Game().places().size();
+    return OnConsole(std::string(ApplyCommandName) + "已完成，" +
+                     (whole ? "修改已全部写入。" : "除检查未通过而没有写入的规则外，其余修改已全部写入。"));
 }
 
 void TMainForm::SaveApplyLog()
@@ -494,22 +513,52 @@ void TMainForm::ApplyAll(bool bound)
 
     Game().startApplyRecord();
     ApplyLogLines.clear();
+    LoadBlockFiles();
+    // Every step ran to its end and its places went in (no stop, no lost
+    // game, no failure that ends the apply).
+    bool ranWhole = false;
+    // Where a failed write ended the apply.
+    WritePart failedPart;
+    // What cut the apply short before its places, as its box says it.
+    std::string cutShort;
+    try {
+        ranWhole = GatherAndWrite(ApplyOrder, failedPart);
+        if (ranWhole)
+            FinishApplyProgress();
+    } catch (const common::ValidationFailed &) {
+        // A driver group's check failed: its message is shown, the apply ends
+        // with the progress bar where it stood. (The line it adds to the
+        // apply's log is the last.)
+        const std::size_t logged = ApplyLogLines.size();
+        ReportRefusal(true);
+        if (ApplyLogLines.size() > logged)
+            cutShort = ApplyLogLines.back();
+    } catch (const patches::UiDataFileError &e) {
+        // A file of the program's folder is missing: the apply ends, and the
+        // bar does not stay as if it were still running.
+        cutShort = std::string(e.what()) + "应用修改已中止，" + std::string(NothingWritten) + "。";
+        forms::ui().showError(cutShort);
+        ProgBar.setVisible(false);
+    } catch (const std::exception &e) {
+        cutShort = e.what() + std::string("\n") + std::string(NothingWritten) + "。";
+        forms::ui().showError(cutShort);
+        cutShort = OneLine(cutShort);
+    }
+    EndApply(ranWhole, failedPart, cutShort);
+}
+
+bool TMainForm::GatherAndWrite(std::span<const ApplyStep> steps, WritePart &failedPart)
+{
     StepTrails.clear();
     refusal_.reset();
     refusals_.clear();
     failedReadBlocks_.clear();
-    LoadBlockFiles();
-    // Every step ran to its end (no stop, no lost game, no failure that ends
-    // the apply).
-    bool ranWhole = false;
-    // Where a failed write ended the apply.
-    WritePart failedPart;
     try {
         // The steps gather what they write; once every step said what it
         // writes, the places go in. A close stops the apply between two steps.
         Game().startGathering();
         bool allRan = true;
-        for (const ApplyStep &step : ApplyOrder) {
+        for (const ApplyStep &step : steps) {
             if (stopRequested_) {
                 allRan = false;
                 break;
@@ -540,38 +589,41 @@ void TMainForm::ApplyAll(bool bound)
             if (step.progressAfter >= 0)
                 SetProgress(step.progressAfter);
         }
+        applyStep_ = nullptr;
+        Game().setOrigin({});
         // (A close in the last step stops the apply before its places too.)
-        if (allRan && !stopRequested_) {
-            LeaveOutRefusedSteps();
-            ShowRefusals();
-            if (!Game().writeGathered())
-                failedPart = WritingPart({});
-            ranWhole = !Game().gameGone() && !Game().writingEnded();
-            if (ranWhole)
-                FinishApplyProgress();
+        if (!allRan || stopRequested_) {
+            Game().dropGathered();
+            return false;
         }
-    } catch (const common::ValidationFailed &) {
-        // A driver group's check failed: its message is shown, the apply ends
-        // with the progress bar where it stood.
-        ReportRefusal(true);
-    } catch (const patches::UiDataFileError &e) {
-        // A file of the program's folder is missing: the apply ends, and the
-        // bar does not stay as if it were still running.
-        forms::ui().showError(std::string(e.what()) + "应用修改已中止，" + std::string(NothingWritten) + "。");
-        ProgBar.setVisible(false);
-    } catch (const std::exception &e) {
-        forms::ui().showError(e.what() + std::string("\n") + std::string(NothingWritten) + "。");
+        LeaveOutRefusedSteps();
+        ShowRefusals();
+        if (!Game().writeGathered())
+            failedPart = WritingPart({});
+        return !Game().gameGone() && !Game().writingEnded();
+    } catch (...) {
+        // The step that threw is still applyStep_, for its caller to tell.
+        Game().dropGathered();
+        throw;
     }
+}
+
+void TMainForm::EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort)
+{
     applyStep_ = nullptr;
     Game().setOrigin({});
     ShowRefusals();
     // An apply whose steps did not all run (a stop, a driver group's check,
-    // an error, a read that failed, its game gone) writes nothing: what its
-    // steps gathered until then is dropped, and the game stays as it was.
-    const bool stopped = Game().gathering() && stopRequested_;
-    Game().dropGathered();
-    if (stopped)
-        ApplyLogLines.push_back(StoppedLine());
+    // an error, a read that failed, its game gone) wrote nothing: what its
+    // steps gathered until then was dropped, and the game stays as it was.
+    if (!ranWhole && stopRequested_) {
+        const std::string stopped = StoppedLine();
+        ApplyLogLines.push_back(stopped);
+        if (cutShort.empty())
+            cutShort = stopped;
+    }
+    if (!ranWhole && cutShort.empty())
+        cutShort = std::string(ApplyCommandName) + "已中止，" + std::string(NothingWritten) + "。";
     // A block taken from a file that a whole apply did not write is said so:
     // the log's list of taken blocks is not a list of written ones. After an
     // apply that did not run whole (stopped, its game lost, a write or a
@@ -581,12 +633,17 @@ void TMainForm::ApplyAll(bool bound)
         for (const std::string &line :
              SuppliedBlocks.notWritten([this](platform::GameAddress at) { return Game().blockWritten(at); }))
             ApplyLogLines.push_back(line);
+    // A close asked for once the places went in: the window closes with the
+    // apply written, and the console and the log say so.
+    if (ranWhole && stopRequested_)
+        ApplyLogLines.push_back(WrittenBeforeCloseLine());
     // What cut the apply short is said in its log as in its message box,
     // as its last line.
     const bool gameLeft = Game().gameGone();
     const std::string ended = WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks);
-    // The packages' logs, now that what went in is known.
-    SaveGatheredLogs(ended);
+    // The packages' logs, now that what went in is known; those of an apply
+    // that wrote nothing end with what cut it short.
+    SaveGatheredLogs(ended.empty() ? cutShort : ended, !ranWhole && Game().placesWritten() == 0);
     if (!ended.empty())
         ApplyLogLines.push_back(WritingEndedMessage(Game(), ApplyCommandName, failedPart, SuppliedBlocks, true));
     SaveApplyLog();

@@ -222,8 +222,8 @@ public:
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
     std::vector<std::string> ApplyLogLines;
     // What became of the steps of the pages (rules/RuleSteps.h) the last
-    // apply wrote, by the name of the apply's step (its ApplyStep::name), in
-    // the order they ran.
+    // apply (or launch's early pass) gathered, by the name of the apply's
+    // step (its ApplyStep::name), in the order they ran.
     std::vector<std::pair<std::string_view, rules::StepTrail>> StepTrails;
     // Each page (or package) that made a transfer of `origins` in the last
     // apply, with the rules of its steps that made them, in the order first
@@ -334,6 +334,25 @@ private:
     void SaveApplyLog();
     bool stopRequested_ = false;  // a close asked the apply to stop
     bool closeAfterStop_ = false;
+    // The log line of an apply whose places went in before a close, also
+    // put on the console.
+    std::string WrittenBeforeCloseLine();
+    // Gathers what `steps` write, in their order, each step under its own
+    // origin (Game().setOrigin: a failed place names the parts and rules of
+    // the steps that wrote into it), and once every step ran, writes the
+    // places (docs/write-order.md); the apply and the launch's early pass
+    // write through it. A close (stopRequested_), a failed write or read
+    // (named in `failedPart`) or a game gone stops it between two steps, and
+    // a page's refusal leaves the page's places out. True when every step
+    // ran and every place not left out went in; otherwise nothing of what
+    // the steps gathered went in, but the places before a failed one. An
+    // error of a step drops what they gathered and is thrown on.
+    bool GatherAndWrite(std::span<const ApplyStep> steps, WritePart &failedPart);
+    // The end of an apply whose steps ran (`ranWhole`: all of them, and
+    // its places went in): the apply's log and the packages' logs, and its
+    // message. `failedPart`: where a failed write ended it; `cutShort`: what
+    // cut it short before its places, as its box said it.
+    void EndApply(bool ranWhole, const WritePart &failedPart, std::string cutShort);
 };
 
 }  // namespace app

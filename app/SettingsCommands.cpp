@@ -280,11 +280,12 @@ void TMainForm::LaunchGame()
     }
 
     // Attach to the new game and install the base patches at once, then the
-    // skill tables and the extended skill code that reads them, as the apply
-    // writes them (rows the apply refuses leave both to it, and it says
-    // why): gathered and written as places, as an apply writes them (the
+    // skill tables and the extended skill code that reads them (rows the
+    // apply refuses leave both to it, and it says why): the apply's own
+    // steps, gathered and written as places as the apply writes them (the
     // apply below writes the same places again). A failed write ends the
-    // launch there, and says so. The apply waits for the game's data. When
+    // launch there, and says so with the part and rules of its place, as the
+    // apply's message names them. The apply waits for the game's data. When
     // this attach found the game, the apply writes into that very process
     // or, when it has gone, into none; into a game not found nothing is
     // written before it.
@@ -292,22 +293,20 @@ void TMainForm::LaunchGame()
     const bool found = GameConfirmed;
     if (found) {
         Game().startApplyRecord();
-        Game().startGathering();
-        try {
-            InstallBasePatches();
-            if (!packages::CheckSkillRows(LstVwSkill.items())) {
-                ApplySkillTable();
-                ApplySkillNameWidth();
-            }
-        } catch (...) {
-            Game().dropGathered();
-            throw;
+        const bool skillRows = !packages::CheckSkillRows(LstVwSkill.items());
+        std::vector<ApplyStep> early;
+        for (const ApplyStep &step : ApplyOrder) {
+            const std::string_view name = step.name;
+            if (name == "InstallBasePatches" || (skillRows && (name == "ApplySkillTable" || name == "ApplySkillNameWidth")))
+                early.push_back({step.name, step.run, -1, step.caption});  // no progress: the bar is the apply's
         }
-        if (Game().writingEnded())
-            Game().dropGathered();
-        if (!Game().writeGathered()) {
+        stopRequested_ = false;  // a close asked of an earlier apply stops nothing now
+        WritePart failedPart;
+        if (!GatherAndWrite(early, failedPart)) {
             const bool gone = Game().gameGone();
-            forms::ui().showMessage(WritingEndedMessage(Game(), LaunchCommandName, {}, SuppliedBlocks));
+            if (const std::string ended = WritingEndedMessage(Game(), LaunchCommandName, failedPart, SuppliedBlocks);
+                !ended.empty())
+                forms::ui().showMessage(ended);
             if (gone)
                 AttachGame();
             return;

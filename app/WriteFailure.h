@@ -49,8 +49,9 @@ std::vector<std::string> FailedBlocks(const game::PatchWriter &writer, const Wri
 // The failed write (or read) of `writer` that ended `command`:
 // "写入MORAVPK内存失败：" (or "读取…") with the part it was written for and its
 // rules, the address and length, and the block files its blocks were taken
-// from (`files`); that nothing after it was written (nothing at all, for a
-// read while the apply gathered its writes); and what to do when it
+// from (`files`); that nothing after it was written (nothing at all when
+// nothing had gone in: a read while the apply gathered its writes, or its
+// first place); and what to do when it
 // fails again at the same place (its blocks: FailedBlocks). The user reads
 // the rules; the log (`forLog`) also gets the blocks' own names.
 std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,

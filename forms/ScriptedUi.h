@@ -41,6 +41,8 @@ public:
     {
         sleeps.push_back(milliseconds);
         sleptMs += milliseconds;
+        if (onSleep)
+            onSleep(milliseconds);
     }
 
     // What happened.
@@ -64,6 +66,8 @@ public:
     // Runs while a modal window is shown (to fill its controls) and gives its result.
     std::deque<std::function<ModalResult(Form &)>> modalScripts;
     std::function<void()> onProcessMessages;
+    // Runs at every sleep, with its length.
+    std::function<void(int)> onSleep;
     // Runs inside every question before its answer is taken, as a timer
     // tick may while a question waits.
     std::function<void()> duringConfirm;

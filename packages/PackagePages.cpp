@@ -188,14 +188,15 @@ void TPackagePages::finishLog(const ApplyLog &log, const std::string &prefix, co
     saveLog(whole, prefix);
 }
 
-void TPackagePages::SaveGatheredLogs(const std::string &ended)
+void TPackagePages::SaveGatheredLogs(const std::string &ended, bool wroteNothing)
 {
     std::vector<PendingLog> logs = std::move(pendingLogs_);
     pendingLogs_.clear();
     autoPackageOrigins_.clear();
     for (PendingLog &pending : logs) {
-        // A log whose writes all went in ends with its success.
-        const bool whole = pending.log.settle(host().Game());
+        // A log whose writes all went in ends with its success, unless the
+        // apply wrote nothing.
+        const bool whole = pending.log.settle(host().Game()) && !wroteNothing;
         pending.log.add(whole || ended.empty() ? pending.success : ended);
         saveLog(pending.log, pending.prefix);
     }

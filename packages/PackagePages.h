@@ -247,8 +247,10 @@ public:
     // The logs of an apply that gathered its writes, once it wrote them (or
     // wrote none): each line says what became of its write, and a log ends
     // with its own success line when all of its writes went in, else with
-    // `ended` (what ended the apply).
-    void SaveGatheredLogs(const std::string &ended);
+    // `ended` (what ended the apply, or cut it short before its places);
+    // every log of an apply that wrote nothing (`wroteNothing`) ends with
+    // `ended`.
+    void SaveGatheredLogs(const std::string &ended, bool wroteNothing);
     // The automatic packages an apply wrote, by the number their writes
     // carry (game::Origin::trail).
     const std::map<std::uint32_t, std::string> &AutoPackageOrigins() const { return autoPackageOrigins_; }

@@ -29,8 +29,9 @@ public:
     void addGathered(std::string line, std::size_t transfer);
     // Tells at each gathered line what became of its write: nothing more
     // when it went in, " - 写入失败！" when its place failed,
-    // " - 未写入（此前一处写入失败，写入已中止）" when it was not tried.
-    // True when every one went in.
+    // " - 未写入（此前一处写入失败，写入已中止）" when it was not tried,
+    // " - 未写入（这次没有写入任何修改）" when the apply wrote none of what
+    // it gathered. True when every one went in.
     bool settle(const game::PatchWriter &writer);
 
 private:

@@ -239,7 +239,7 @@ void PatchWriter::dropGathered()
     if (!gathering_)
         return;
     gathering_ = false;
-    fates_.assign(planned_, Fate::NotTried);
+    fates_.assign(planned_, Fate::Dropped);
     // Nothing of it went in.
     forgetWritten();
 }
@@ -322,6 +322,7 @@ bool PatchWriter::writeGathered()
     };
     const auto failedAt = [this, &settle, &settleWritten](const Place &p) {
         firstFailed_->origins = p.origins;
+        firstFailed_->beforeAnyWrite = placesWritten_ == 0;
         settleWritten();
         settle(p, Fate::Failed);
         return false;

@@ -215,9 +215,10 @@ public:
     std::span<const Place> places() const { return {places_.data(), placeCount_}; }
     std::size_t placesWritten() const { return placesWritten_; }
     //    What became of gathered transfer `i`: its place went in, its
-    //    place's write failed, or it was not tried (after a failed place,
-    //    its place left out, or gathered and dropped).
-    enum class Fate { Written, Failed, NotTried };
+    //    place's write failed, it was not tried (after a failed place, or
+    //    its place left out), or it was gathered and dropped (nothing of
+    //    that apply went in).
+    enum class Fate { Written, Failed, NotTried, Dropped };
     Fate fate(std::size_t i) const;
 
     // 9. Game bytes kept for the attached process, for a patch whose game
@@ -243,7 +244,8 @@ public:
         std::size_t size = 0;
         std::string block;
         bool read = false;
-        // A read while the apply gathered its writes: nothing of it went in.
+        // Nothing of the apply went in: a read while it gathered its writes,
+        // or a failure at its first place.
         bool beforeAnyWrite = false;
         // Of a place of a gathered apply: who wrote into it.
         std::vector<Origin> origins;

@@ -799,6 +799,72 @@ TEST_F(ApplyDriver, AStoppedApplyWritesNothingAndSaysSo)
     }
 }
 
+// A close asked for while the bar shows the end of the apply, once its
+// places went in: the window closes, and the console and the log say that
+// the apply went in, wholly or but for what a refused page left out.
+TEST_F(ApplyDriver, ACloseAfterThePlacesWentInSaysTheApplyWentIn)
+{
+    everything();
+    const struct {
+        const char *what;
+        std::function<void()> set;
+        std::string line;
+    } cases[] = {
+        {"a whole apply", [] {}, "应用修改已完成，修改已全部写入。"},
+        {"a page's refused field", [this] { form->EdAdminBuilding.setText("51"); },
+         "应用修改已完成，除检查未通过而没有写入的规则外，其余修改已全部写入。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        int closes = 0;
+        form->OnCloseAfterStop = [&] { ++closes; };
+        bool asked = false;
+        ui.onProcessMessages = [&] {
+            if (!asked && !form->Game().gathering() && form->Game().placesWritten() > 0) {
+                asked = true;
+                EXPECT_FALSE(form->FormCloseQuery());
+            }
+        };
+        ui.confirmAnswers = {true};
+        memory->clearLog();
+        testing::internal::CaptureStderr();
+        form->BtnApplyClick();
+        const std::string console = testing::internal::GetCapturedStderr();
+        ui.onProcessMessages = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(closes, 1);
+        EXPECT_FALSE(memory->log().empty());
+        ASSERT_FALSE(form->ApplyLogLines.empty());
+        EXPECT_EQ(form->ApplyLogLines.back(), c.line);
+        EXPECT_NE(console.find(c.line + "\n"), std::string::npos) << console;
+    }
+}
+
+// A place that fails first of all the apply's places leaves nothing of the
+// apply in the game, and the box and the log say so; one that fails after
+// it says that nothing after it went in.
+TEST_F(ApplyDriver, AFailureAtTheFirstPlaceSaysNothingWentIn)
+{
+    form->BtnApplyClick();
+    const std::vector<testsupport::WriteRecord> whole = memory->log();
+    ASSERT_GE(whole.size(), 2u);
+    for (const std::size_t place : {0u, 1u}) {
+        SCOPED_TRACE(place);
+        memory->unwritable = {whole[place].address};
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        memory->unwritable.clear();
+        EXPECT_EQ(memory->log().size(), place);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        for (const std::string &said : {ui.messages[0], form->ApplyLogLines.back()}) {
+            EXPECT_EQ(said.find("应用修改已就此中止，这次没有写入任何修改！") != std::string::npos, place == 0) << said;
+            EXPECT_EQ(said.find("其后的修改都没有写入") != std::string::npos, place != 0) << said;
+        }
+    }
+}
+
 // A driver group's refusal (the castle group's limits) in a game an earlier
 // apply wrote leaves every place as it was, the hooks the 工事 page wrote
 // into other pages' code among them, and its box says that nothing went in.

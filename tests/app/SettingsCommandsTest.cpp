@@ -8,6 +8,8 @@
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/StandInGame.h"
+#include "tests/support/SystemWriteOrder.h"
+#include "tests/support/WriteOrderCheck.h"
 
 #include <chrono>
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -602,6 +605,97 @@ TEST_F(GameLaunch, AFailedEarlyStepWritesNothing)
     EXPECT_TRUE(form->hGameProcess->read(0x008E8020, &one, 4));
     EXPECT_NE(one, 1.0f) << "the base patches did not go in";
     EXPECT_FALSE(form->Game().gathering());
+}
+
+// A process list in which the game shows once the launch started it: the
+// launch's first look finds none, every later one the fake game.
+class StartedFakeGame : public testsupport::FakeProcessSystem {
+public:
+    std::vector<platform::ProcessEntry> listProcesses() override
+    {
+        return looks_++ == 0 ? std::vector<platform::ProcessEntry>{} : FakeProcessSystem::listProcesses();
+    }
+
+private:
+    int looks_ = 0;
+};
+
+// The launch into a fake game that records its writes: the Wine command
+// ("true") starts nothing that stays.
+class FakeGameLaunch : public SettingsCommands {
+protected:
+    void SetUp() override
+    {
+        SettingsCommands::SetUp();
+        installUiData();
+        ::setenv("VARN_WINE", "true", 1);
+        writeFile("game/MORAVPK.EXE", "stand-in");
+        writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n\r\n");
+    }
+    void TearDown() override
+    {
+        form->Processes = nullptr;
+        ::unsetenv("VARN_WINE");
+        SettingsCommands::TearDown();
+    }
+    // Launches a ready game of its own; gives its memory.
+    testsupport::FakeGameMemory &launch(const std::function<void(testsupport::FakeGameMemory &)> &before = {})
+    {
+        processes = std::make_unique<StartedFakeGame>();
+        testsupport::FakeGameMemory &memory = processes->addProcess(20, "MORAVPK.EXE");
+        memory.poke32(0x0720195C, 1);
+        if (before)
+            before(memory);
+        form->Processes = processes.get();
+        form->SpBtnGame.click();
+        return memory;
+    }
+    std::unique_ptr<StartedFakeGame> processes;
+};
+
+// A failed place of the launch's early pass names its part and the rules
+// of its steps as the apply's message does; the apply does not follow.
+TEST_F(FakeGameLaunch, AFailedEarlyWriteNamesItsPart)
+{
+    const struct {
+        platform::GameAddress at;
+        std::string named;
+    } cases[] = {
+        {0x008E8840, "写入MORAVPK内存失败：基础补丁的0x008E8840（"},
+        {0x00998000, "写入MORAVPK内存失败：“特技”页规则“扩展特技数量与组合特技”的0x00998000（"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        ui.messages.clear();
+        ui.sleeps.clear();
+        launch([&](testsupport::FakeGameMemory &memory) { memory.unwritable = {c.at}; });
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].starts_with(c.named)) << ui.messages[0];
+        EXPECT_NE(ui.messages[0].find("。打开游戏并自动加载修改已就此中止，"), std::string::npos) << ui.messages[0];
+        EXPECT_TRUE(ui.sleeps.empty()) << "no pause, no apply";
+    }
+}
+
+// A launch's log is its early pass, then its apply over those places: with
+// every box on, complete skill rows and a file for every block it keeps the
+// order of writes read so (WriteOrderCheck::runLaunch).
+TEST_F(FakeGameLaunch, ItsWritesKeepTheOrderOfAnEarlyPassAndAnApplyOverIt)
+{
+    distinctiveEverything();
+    completeSkillRows();
+    writeBlockFiles();
+    std::size_t early = 0;
+    const testsupport::FakeGameMemory *written = nullptr;
+    ui.onSleep = [&](int ms) {
+        if (ms == 2000)
+            early = written->log().size();
+    };
+    launch([&](testsupport::FakeGameMemory &memory) { written = &memory; });
+    ui.onSleep = nullptr;
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_GT(early, 0u);
+    ASSERT_GT(written->log().size(), early) << "the apply wrote after the early pass";
+    EXPECT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().runLaunch(written->log(), early)), "");
 }
 
 TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)

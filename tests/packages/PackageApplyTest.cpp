@@ -257,6 +257,65 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
     }
 }
 
+// An apply cut short before its places (a close, an error in an automatic
+// package) writes nothing: the logs of the packages it gathered say of each
+// of their writes that nothing went in, claim no failed write and no
+// success, and end with what cut the apply short.
+TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    const struct {
+        const char *what;
+        std::string late;                // the package "late"'s address
+        bool close;                      // a close, confirmed in the packages' step
+        std::vector<std::string> logs;   // the packages' logs, by name
+        std::string ending;              // their last line
+    } cases[] = {
+        {"a close", "8B0100", true, {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"}, "应用修改已停止，这次没有写入任何修改。"},
+        {"an error in an automatic package", "8B01G0", false, {"ApplyCMP", "ApplySkillEffect"},
+         "Wrong Hex Format! 这次没有写入任何修改。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("customize/late.vcp", customXml(c.late, 2));
+        form->SpBtnCMPRefreshClick();
+        form->SetAutoOrder({{1, "early"}, {2, "late"}});
+        std::filesystem::remove_all(dir / "log");
+        ui.onProcessMessages = [&] {
+            if (c.close && form->ProgBar.position() > 90)
+                form->FormCloseQuery();
+        };
+        ui.confirmAnswers = {true};
+        memory->clearLog();
+        form->BtnApplyClick();
+        ui.onProcessMessages = nullptr;
+        EXPECT_TRUE(memory->log().empty());
+        std::vector<std::string> logs;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+            const std::string name = entry.path().filename().string();
+            const std::string kind = name.substr(0, name.find_first_of("0123456789"));
+            if (kind == "ApplyRules")
+                continue;
+            logs.push_back(kind);
+            std::vector<std::string> lines;
+            std::string text = common::GbkToUtf8(readFile("log/" + name));
+            for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
+                lines.push_back(text.substr(0, at));
+            ASSERT_FALSE(lines.empty()) << name;
+            EXPECT_EQ(lines.back(), c.ending) << name;
+            EXPECT_TRUE(std::ranges::any_of(
+                lines, [](const std::string &line) { return line.ends_with(" - 未写入（这次没有写入任何修改）"); }))
+                << name;
+            EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string &line) {
+                return line.find("写入失败") != std::string::npos || line.find("成功") != std::string::npos;
+            })) << name;
+        }
+        std::ranges::sort(logs);
+        EXPECT_EQ(logs, c.logs);
+    }
+}
+
 TEST_F(PackageApply, EndToEndOnTheStandInGame)
 {
     form->FormShow();

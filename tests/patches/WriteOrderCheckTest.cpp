@@ -61,13 +61,18 @@ std::vector<std::uint8_t> BlockWithPlaceholder()
     return b;
 }
 
+std::string Reasons(const std::vector<testsupport::WriteOrderProblem> &problems)
+{
+    std::string text;
+    for (const auto &p : problems)
+        text += "#" + std::to_string(p.write) + " " + p.reason + ";";
+    return text;
+}
+
 std::string Reasons(const WriteOrderCheck &check, const std::vector<WriteRecord> &log,
                     testsupport::Apply apply = testsupport::Apply::First)
 {
-    std::string text;
-    for (const auto &p : check.run(log, apply))
-        text += "#" + std::to_string(p.write) + " " + p.reason + ";";
-    return text;
+    return Reasons(check.run(log, apply));
 }
 
 TEST(WriteOrderCheck, HookFormsAndTheirTargets)
@@ -242,6 +247,49 @@ TEST(WriteOrderCheck, ASecondApplyMeetsWhatTheEarlierOneMadeLive)
     for (const auto &c : cases) {
         EXPECT_EQ(Reasons(check, c.log, Apply::First), c.first) << c.what;
         EXPECT_EQ(Reasons(check, c.log, Apply::Second), c.second) << c.what << ", as a second apply";
+    }
+}
+
+// A launch writes its early pass, a first apply of its places, then its
+// apply: each place of the early pass goes in again whole by the apply's
+// first write over it, with what other pages write into it (read as one
+// first apply, that write changes a block already led into), and does not
+// change after it; the apply's other places keep the first apply's rules,
+// the early pass's bytes there.
+TEST(WriteOrderCheck, ALaunchsApplyWritesOverItsEarlyPass)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    WriteOrderCheck check;
+    check.caveAreas = {{0x008EA000, 0x008EB000}};
+    constexpr std::uint32_t kOtherHook = 0x004A7200, kNewBlock = kCave + 64;
+    const std::vector<WriteRecord> early = {{kCave, Block(16, 16)}, {kHook, Branch(0xE9, kHook, kCave)}};
+    Bytes withSlot = Block(16, 16);
+    withSlot[4] = 0x64;
+    const struct {
+        const char *what;
+        std::vector<WriteRecord> apply;
+        const char *asLaunch;
+        const char *asOneApply;
+    } cases[] = {
+        {"the block with a slot, then its hook",
+         {{kCave, withSlot}, {kHook, Branch(0xE9, kHook, kCave)}},
+         "",
+         "#2 changes a block already led into;"},
+        {"the block, then its slot",
+         {{kCave, Block(16, 16)}, {kCave + 4, {0x64}}, {kHook, Branch(0xE9, kHook, kCave)}},
+         "#3 changes a place an earlier apply made live after it went in;",
+         "#3 changes a block already led into;"},
+        {"a hook into the early block", {{kOtherHook, Branch(0xE8, kOtherHook, kCave)}}, "", ""},
+        {"a hook before its new block",
+         {{kOtherHook, Branch(0xE8, kOtherHook, kNewBlock)}, {kNewBlock, Block(8, 8)}},
+         "#2 lands on bytes written only later;",
+         "#2 lands on bytes written only later;"},
+    };
+    for (const auto &c : cases) {
+        std::vector<WriteRecord> log = early;
+        log.insert(log.end(), c.apply.begin(), c.apply.end());
+        EXPECT_EQ(Reasons(check.runLaunch(log, early.size())), c.asLaunch) << c.what;
+        EXPECT_EQ(Reasons(check, log), c.asOneApply) << c.what << ", as one first apply";
     }
 }
 

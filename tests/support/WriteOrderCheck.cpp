@@ -215,7 +215,9 @@ struct Live {
 // are asked of it then.
 class Pass {
 public:
-    Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Apply apply);
+    // `earlier`: the writes at the log's start that an apply of their own
+    // made (a launch's early pass), which the rest writes over.
+    Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Apply apply, std::size_t earlier = 0);
 
     std::vector<WriteOrderProblem> run(std::vector<AddressRange> *liveRanges);
 
@@ -229,6 +231,9 @@ private:
     // another, and whether each such cycle is whole before anything leads
     // into it.
     void findCycles();
+    // The apply after the earlier one starts: what that wrote is live before
+    // this apply writes it again.
+    void overEarlierApply();
     bool inOneWholeCycle(std::size_t i, std::size_t j) const
     {
         const std::int32_t c = cycleOf_[i];
@@ -267,6 +272,7 @@ private:
     const WriteOrderCheck &check_;
     const std::vector<WriteRecord> &log_;
     const Apply apply_;
+    const std::size_t earlier_;
     std::vector<WriteOrderProblem> problems_;
     Cells cells_;
     std::vector<AddressRange> codeRuns_;
@@ -284,9 +290,9 @@ private:
     std::size_t now_ = 0;  // the write being checked
 };
 
-Pass::Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Apply apply)
-    : check_(check), log_(log), apply_(apply), writeLive_(log.size(), false), followed_(log.size(), false),
-      tableLive_(check.tableReads.size(), false)
+Pass::Pass(const WriteOrderCheck &check, const std::vector<WriteRecord> &log, Apply apply, std::size_t earlier)
+    : check_(check), log_(log), apply_(apply), earlier_(earlier), writeLive_(log.size(), false),
+      followed_(log.size(), false), tableLive_(check.tableReads.size(), false)
 {
     for (std::size_t i = 0; i < log.size(); ++i)
         for (std::size_t k = 0; k < log[i].bytes.size(); ++k) {
@@ -434,6 +440,8 @@ std::vector<WriteOrderProblem> Pass::run(std::vector<AddressRange> *liveRanges)
 {
     for (std::size_t i = 0; i < log_.size(); ++i) {
         now_ = i;
+        if (i == earlier_ && i > 0)
+            overEarlierApply();
         const WriteRecord &w = log_[i];
         if (w.bytes.empty())
             continue;
@@ -457,6 +465,35 @@ std::vector<WriteOrderProblem> Pass::run(std::vector<AddressRange> *liveRanges)
             if (l.kind == Kind::LedInto)
                 liveRanges->push_back(l.range);
     return std::move(problems_);
+}
+
+void Pass::overEarlierApply()
+{
+    // As in a second apply: every place the earlier apply wrote (a write, a
+    // code run, a table live code or the game reads) is live before this
+    // apply writes it again, so this apply's first write over it puts it in
+    // whole, and it goes live again from that write on. Rules 1 and 2 hold
+    // as in a first apply: the earlier apply's bytes are there.
+    const auto early = [this](const AddressRange &r) {
+        return std::any_of(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(earlier_),
+                           [&r](const WriteRecord &w) { return r.overlaps(RangeOf(w)); });
+    };
+    std::vector<LivePlace> again;
+    for (std::size_t k = 0; k < earlier_; ++k)
+        if (!log_[k].bytes.empty())
+            again.push_back({RangeOf(log_[k]), InAny(check_.caveAreas, log_[k].address) ? Kind::Earlier : Kind::Patch});
+    for (const AddressRange &r : codeRuns_)
+        if (early(r))
+            again.push_back({r, Kind::Code});
+    for (std::size_t t = 0; t < check_.tableReads.size(); ++t) {
+        const TableRead &read = check_.tableReads[t];
+        if (read.readers.empty() ? early(read.table) : tableLive_[t])
+            again.push_back({read.table, read.readers.empty() ? Kind::GameRead : Kind::Read});
+    }
+    for (const LivePlace &place : again)
+        for (GameAddress a = place.range.begin; a < place.range.end; ++a)
+            cells_.at(a).live = -1;
+    livePlaces_.insert(livePlaces_.end(), again.begin(), again.end());
 }
 
 std::vector<std::pair<AddressRange, Kind>> Pass::placesItPutsIn(std::size_t i)
@@ -644,6 +681,11 @@ std::vector<WriteOrderProblem> WriteOrderCheck::run(const std::vector<WriteRecor
                                                     std::vector<AddressRange> *live) const
 {
     return Pass(*this, log, apply).run(live);
+}
+
+std::vector<WriteOrderProblem> WriteOrderCheck::runLaunch(const std::vector<WriteRecord> &log, std::size_t early) const
+{
+    return Pass(*this, log, Apply::First, early).run(nullptr);
 }
 
 std::string Describe(const std::vector<WriteOrderProblem> &problems)

@@ -95,6 +95,13 @@
 // not change after it (rule 3: a table in two writes, a block and then its
 // slot fail). Rules 1 and 2, whether what a write leads into is there yet,
 // are the first apply's: in a second one an earlier apply wrote it.
+//
+// A launch (runLaunch) is both: its early pass, a first apply of its places
+// (the base patches, the skill tables, the extended skill code), then its
+// apply, a second apply over the places the early pass wrote (each goes in
+// whole by the apply's first write over it and does not change after it)
+// and a first apply of every other place, where the early pass's bytes
+// count as there.
 #pragma once
 
 #include "tests/support/FakeGameMemory.h"
@@ -180,6 +187,9 @@ struct WriteOrderCheck {
     // blocks, as their byte ranges.
     std::vector<WriteOrderProblem> run(const std::vector<WriteRecord> &log, Apply apply = Apply::First,
                                        std::vector<AddressRange> *live = nullptr) const;
+    // Every problem of a launch's log, whose first `early` writes are its
+    // early pass (above).
+    std::vector<WriteOrderProblem> runLaunch(const std::vector<WriteRecord> &log, std::size_t early) const;
 };
 
 // The free memory of the game where the system puts its blocks and tables
