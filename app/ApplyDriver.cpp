@@ -197,10 +197,8 @@ void TMainForm::LeaveOutRefusedSteps()
                     return step && std::string_view(step) == refusal.step;
                 }))
                 seeds.push_back(k);
-        // Every place left out names the rules of the steps that wrote into
-        // it: of this page with the refused field's own, of other pages
-        // after them.
-        // (Each origin once, in the order of the places.)
+        // The refusal names the rules of every step that wrote into a place
+        // left out: of this page, then of the other pages.
         std::vector<game::Origin> origins;
         for (const std::size_t k : Game().leaveOut(seeds))
             for (const game::Origin &origin : places[k].origins)
