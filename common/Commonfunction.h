@@ -123,12 +123,14 @@ public:
 // throws ConvertError; the map keeps what was recorded up to that row.
 std::vector<std::string> ListViewToPickList(const forms::ListView &view, TIdMap &map);
 
-// Thrown by ValidatedInt once the field's message has been shown. It ends the
-// caller's page: an applier wraps its body in one
+// Thrown by a failed check of a field once its message has been given
+// (ValidatedInt below; the checked reads of rules::ApplyContext,
+// rules/Page.h). It ends the caller's page: a page applier wraps its body in
+// one
 //   try { ... } catch (const common::ValidationFailed&) { return; }
-// and states each field on one line:
-//   int cap = common::ValidatedInt(EdLvLimit.text(), 1, 250, "请正确填写能力上限【1～250】!");
-// What was written before the failing field stays written.
+// and a driver group lets it reach the apply driver, which ends the apply.
+// What a refused field leaves out of the apply: docs/deliberate-behaviours.md
+// (the page appliers' row).
 class ValidationFailed : public std::exception {
 public:
     const char *what() const noexcept override { return "validation failed"; }

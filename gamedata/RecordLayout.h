@@ -3,10 +3,10 @@
 //
 // A layout lists the fields of one kind in one source: offset, width, the
 // member and the rule that turns the bytes into the member and back. The list
-// is a list of types (`FieldList<Number<&G::Sex, 64, 4>, ...>`), so that the
-// reader decodes every field with its offset, width and member known to the
-// compiler: a record is decoded by straight-line code, without a table walk or
-// a call per field. The writer runs over the same list, turned into a table
+// is a list of types (`FieldList<Number<&G::Sex, 64, 4>, ...>`), whose offset,
+// width and member are template arguments, so that a record is decoded by
+// straight-line code, field after field, without a table walk or a call per
+// field. The writer runs over the same list, turned into a table
 // of fields when the layout is made, so a field cannot be read at one place
 // and written at another.
 //
@@ -384,8 +384,8 @@ template <class R> Layout<R> seal(Layout<R> layout)
 // `decode` turns its bytes into its member. A layout is a FieldList per
 // segment, entered by `describe`.
 
-// The byte offset of a member in the record object: for the compiler a
-// constant.
+// The byte offset of a member in the record object, the same for every
+// object of R.
 template <auto M, class R> std::size_t memberPlace(R &r)
 {
     return static_cast<std::size_t>(reinterpret_cast<const char *>(&(r.*M)) - reinterpret_cast<const char *>(&r));

@@ -1,22 +1,7 @@
-// The places of an apply, and the order in which they go in (the rules, and
-// how the writer and the tests keep them: docs/write-order.md).
-//
-// An apply gathers its transfers (PatchWriter::startGathering) in the order
-// the pages make them; the plan joins them into places, each written once,
-// whole, with its final bytes:
-// - A place is a run of bytes that transfers write: transfers that share a
-//   byte, those into one block written in the apply, and those into a run an
-//   applier declares one place (PatchWriter::onePlace). Its bytes reach from
-//   the first byte its transfers and blocks hold to the last; those no
-//   transfer writes are the game's, read just before the place goes in.
-// - A call, jump or address that lands anywhere in a place's run leads into
-//   that place, also in bytes of a declared run around the place's own (which
-//   of them count: docs/write-order.md).
-// - A place goes in after the places it leads into (those that lead into one
-//   another together), otherwise by its last transfer: one that waits goes in
-//   right after the last place it waits for. A place that holds only the
-//   game's own bytes (a switch patch off, a hook taken out) leads nowhere and
-//   goes first, before anything it led into in an earlier apply changes.
+// The places of an apply, and the order in which they go in (PlanPlaces
+// below): what a place is, what leads into it and the order are the rules
+// of docs/write-order.md ("How it is kept"); WritePlan.cpp follows them in
+// five steps.
 #pragma once
 
 #include "blocks/Block.h"

@@ -4,10 +4,11 @@
 // second half (ability formulas, build and movement).
 //
 // Every value is validated just before it is written (a setting with several
-// edits checks all of them first); a failed check shows the field's message
-// and ends this page (what was written stays written), and the apply goes on
-// with its next step. Every address is written again at every apply, so a setting
-// switched off writes its default or the game's own bytes.
+// edits checks all of them first); a failed check refuses the field
+// (rules/Page.h), and the apply goes on with its next step (what a refusal
+// leaves out of the apply: docs/deliberate-behaviours.md, the page
+// appliers' row). Every address is written again at every apply, so a
+// setting switched off writes its default or the game's own bytes.
 //
 // Blocks, tables and values are written before the hooks, pointers and
 // operands that lead into them. A block whose inputs are not known has no

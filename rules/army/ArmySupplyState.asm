@@ -18,9 +18,10 @@
 ; The three values are saved and restored all, so the search leaves the game
 ; as it found it whatever the game does with them while it runs. Start and
 ; end change EAX, ECX and EDX only; the test changes what the supply turns
-; change, and EAX and ECX. The swap reads its table with LODSD: the game's
-; code keeps the direction flag clear between routines, as its compiler's
-; calling convention requires.
+; change, and EAX and ECX. The swap reads its table with LODSD, which counts
+; on the direction flag being clear: the game, a 32-bit Windows program,
+; keeps it clear at every call and return between routines, as the calling
+; convention of such programs requires.
 ;
 ; Parameter slot: slot_range (offset 5Bh, 1 byte), the supply range in turns,
 ; the low byte of a 4-byte operand whose other bytes stay 0.

@@ -5,13 +5,14 @@
 // The 144-byte data block is written whole first; each row then rewrites its
 // status's name, chief-effect mask, per-turn changes and animation code. An
 // unchecked row is written with the neutral values, its texts unread. A
-// coefficient, animation or mask that fails its check shows its message and
-// ends the applier: the rows before it stay written, and none of the game
-// patches is written in that apply. A per-turn change that fails shows its
-// message and counts as 0. The attack and defence coefficients of the same
-// rows (those before a refused one) go into the float table of the army
-// page's unit ability routine, which reads them, with that table
-// (StatusFactors), before the routine is written.
+// coefficient, animation or mask that fails its check refuses the field
+// (rules/Page.h): outside a footprint run the applier ends there, before the
+// game patches (what a refusal leaves out of the apply:
+// docs/deliberate-behaviours.md, the page appliers' row). A per-turn change
+// that fails shows its message and counts as 0. The attack and defence
+// coefficients of the rows (those before a refused one) go into the float
+// table of the army page's unit ability routine, which reads them, with that
+// table (StatusFactors), before the routine is written.
 //
 // The patches are written only after the last row; each hook only after the
 // block it leads into was written in the same apply (the supply-search test

@@ -3,9 +3,10 @@
 // durability and recovery, siege, income and stronghold combat, and the
 // automatic resource increase.
 //
-// A failed check shows the field's message and ends the whole apply: the
-// common::ValidationFailed is left to the driver. What was written before the
-// failing field stays written. A field whose check box is off is not read.
+// A failed check shows the field's message and ends the whole apply, which
+// then writes nothing (docs/write-order.md, "What an apply leaves out"): the
+// common::ValidationFailed is left to the driver. A field whose check box is
+// off is not read.
 // The groups' steps (rules/RuleSteps.h) name the rules a failed write
 // belongs to.
 #include "blocks/rules.h"

@@ -3,10 +3,10 @@
 // adjustments, merit gain, merit limit, merit per official rank, the
 // appointment rule and the loyalty rules.
 //
-// A failed check shows the field's message and ends the whole apply: the
-// common::ValidationFailed is left to the driver. What was written before the
-// failing field stays written. The groups' steps (rules/RuleSteps.h) name
-// the rules a failed write belongs to.
+// A failed check shows the field's message and ends the whole apply, which
+// then writes nothing (docs/write-order.md, "What an apply leaves out"): the
+// common::ValidationFailed is left to the driver. The groups' steps
+// (rules/RuleSteps.h) name the rules a failed write belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/RuleSteps.h"

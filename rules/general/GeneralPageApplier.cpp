@@ -2,11 +2,11 @@
 // aptitude-level names and experience table, training limits and period,
 // captive cost and captive escape.
 //
-// Every value is validated just before it is written; a failed check shows
-// the field's message and ends this page (what was written stays written),
-// and the apply goes on with its next step. Every address is written again at
-// every apply, so a setting switched off writes its default or the game's
-// own bytes.
+// Every value is validated just before it is written; a failed check
+// refuses the field (rules/Page.h), and the apply goes on with its next step
+// (what a refusal leaves out of the apply: docs/deliberate-behaviours.md,
+// the page appliers' row). Every address is written again at every apply,
+// so a setting switched off writes its default or the game's own bytes.
 //
 // Blocks, tables and values are written before the hooks, pointers and
 // lookups that lead into them.

@@ -9,10 +9,12 @@
 // default parameters; hooks take their on form while CkBxEnablePopulation is
 // checked and the game's own bytes otherwise; a parameter reaches its cave
 // only when the master and its own box are both checked. The fields of a row
-// are all checked before any of them is written. A failed check shows the
-// field's message and ends this page (what was written stays written); the
-// gate and port income strings, when the page writes them and had not yet,
-// then take the game's bytes.
+// are all checked before any of them is written. A failed check refuses the
+// field (rules/Page.h; what a refusal leaves out of the apply:
+// docs/deliberate-behaviours.md, the page appliers' row); the gate and port
+// income strings, when the page writes them and had not yet, then take the
+// game's bytes, which go in only where the page is written alone (its own
+// tests): within an apply they stay out with the rest of the page.
 //
 // A block is written only after everything it calls, and before the hooks
 // that lead into it. A block that the build leaves out is not written; the

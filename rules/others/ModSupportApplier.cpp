@@ -2,11 +2,12 @@
 // generals, expansions, biography and picture numbering, and the scenario and
 // turn options below the group's divider.
 //
-// Every number is validated just before it is needed; a failed check shows
-// the field's message and ends this applier (what was written stays written),
-// and the apply goes on with the driver's duel group. Every address is written
-// at every apply. Blocks and their parameters are written before the hooks
-// that lead into them.
+// Every number is validated just before it is needed; a failed check
+// refuses the field (rules/Page.h), and the apply goes on with the driver's
+// duel group (what a refusal leaves out of the apply:
+// docs/deliberate-behaviours.md, the page appliers' row). Every address is
+// written at every apply. Blocks and their parameters are written before
+// the hooks that lead into them.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/others/OthersPage.h"

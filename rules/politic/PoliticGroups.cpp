@@ -3,12 +3,13 @@
 // " 军备生产规则 "), then public order (" 治安规则 " of the population page),
 // ruse and diplomacy (" 计略与外交规则 ") and research (" 技巧研究规则 ").
 //
-// A failed check shows the field's message and ends the whole apply: the
-// common::ValidationFailed is left to the driver. What was written before the
-// failing field stays written. A check box that is off writes the value the
-// game had (the field's form default, or the constant named below), so that
-// switching a setting off and applying again undoes it. The groups' steps
-// (rules/RuleSteps.h) name the rules a failed write belongs to.
+// A failed check shows the field's message and ends the whole apply, which
+// then writes nothing (docs/write-order.md, "What an apply leaves out"): the
+// common::ValidationFailed is left to the driver. A check box that is off
+// writes the value the game had (the field's form default, or the constant
+// named below), so that switching a setting off and applying again undoes
+// it. The groups' steps (rules/RuleSteps.h) name the rules a failed write
+// belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/RuleSteps.h"

@@ -1,14 +1,16 @@
 // The politics page applier (TMainForm::ApplyPoliticPage): facilities, economy, action points, search,
 // adviser and delegated corps.
 //
-// Every value is validated just before it is written; a failed check shows
-// the field's message and ends this page (what was written stays written),
-// and the apply goes on with its next step. The action-point engine is the
-// one step written after a refused value: the command costs, the surcharge
-// and the city limit are checked before it, and a refused one ends the page
-// once the engine, with the values that stand, and what leads into it are
-// written. Every address is written again at
-// every apply, so a setting switched off writes the game's own bytes.
+// Every value is validated just before it is written; a failed check
+// refuses the field (rules/Page.h), and the apply goes on with its next step
+// (what a refusal leaves out of the apply, the engine among it:
+// docs/deliberate-behaviours.md, the page appliers' row). The command costs,
+// the surcharge and the city limit are checked before the action-point
+// engine; after a refused one the applier still writes the engine, with the
+// values that stand, and what leads into it, then ends: that goes in only
+// where the page is written alone (its own tests). Every address is written
+// again at every apply, so a setting switched off writes the game's own
+// bytes.
 //
 // Blocks, tables and values are written before the hooks, pointers and
 // lookups that lead into them; a value that belongs inside a block is written

@@ -4,10 +4,11 @@
 // stone-sentinel maze. The castle page's two damage-reduction rows are
 // written here too.
 //
-// Every value is validated just before it is needed; a failed check shows
-// the field's message and ends this page (what was written stays written),
-// and the apply goes on with the auras. Every address is written at every
-// apply, so a box switched off writes its default.
+// Every value is validated just before it is needed; a failed check
+// refuses the field (rules/Page.h), and the apply goes on with the auras
+// (what a refusal leaves out of the apply: docs/deliberate-behaviours.md,
+// the page appliers' row). Every address is written at every apply, so a
+// box switched off writes its default.
 //
 // Tables and parameter slots are written before the patches and operands
 // that make the game read them: the damage and durability tables lie inside

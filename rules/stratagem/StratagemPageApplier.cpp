@@ -3,9 +3,10 @@
 // rock and thunder, in twelve steps.
 //
 // Every value is validated just before the writes of its group; a failed
-// check shows the field's message and ends this page (what was written stays
-// written), and the apply goes on with its next step. Every apply writes the
-// whole page again, so a setting switched off writes its default.
+// check refuses the field (rules/Page.h), and the apply goes on with its next
+// step (what a refusal leaves out of the apply:
+// docs/deliberate-behaviours.md, the page appliers' row). Every apply writes
+// the whole page again, so a setting switched off writes its default.
 //
 // Blocks and tables are written before the hooks and jump-table entries that
 // lead into them: the fire attenuation routines before the two caves that

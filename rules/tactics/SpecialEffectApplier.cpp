@@ -2,9 +2,10 @@
 // tabs of PCSpecialEffect in their order: spear, halberd, crossbow, cavalry,
 // siege weapons.
 //
-// A number is read only while its check box is on; the first value that
-// fails its check shows the field's message and ends these effects (what was
-// written stays written), and the apply goes on with its next step.
+// A number is read only while its check box is on; a value that fails its
+// check refuses the field (rules/Page.h), and the apply goes on with its next
+// step (what a refusal leaves out of the apply:
+// docs/deliberate-behaviours.md, the page appliers' row).
 // Every address these effects reach is written at every apply, so a box
 // switched off writes its default or the game's own bytes.
 //
