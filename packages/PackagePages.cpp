@@ -4,9 +4,15 @@
 #include "forms/Ui.h"
 #include "packages/PackageWriter.h"
 
+#include <string_view>
+
 namespace packages {
 
 namespace {
+
+// The last line of a package's log whose writes went in but for those that
+// stayed out with a refused page's places.
+constexpr std::string_view PartLeftOut = "部分修改因一页的检查未通过而没有写入，其余修改已写入。";
 
 forms::SpeedButton &stepButton(forms::SpeedButton &b, const char *caption, int tag)
 {
@@ -195,9 +201,10 @@ void TPackagePages::SaveGatheredLogs(const std::string &ended, bool wroteNothing
     autoPackageOrigins_.clear();
     for (PendingLog &pending : logs) {
         // A log whose writes all went in ends with its success, unless the
-        // apply wrote nothing.
+        // apply wrote nothing; one whose writes a refused page's places took
+        // along says so.
         const bool whole = pending.log.settle(host().Game()) && !wroteNothing;
-        pending.log.add(whole || ended.empty() ? pending.success : ended);
+        pending.log.add(whole ? pending.success : !ended.empty() ? ended : std::string(PartLeftOut));
         saveLog(pending.log, pending.prefix);
     }
 }

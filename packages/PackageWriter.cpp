@@ -66,6 +66,8 @@ bool ApplyLog::settle(const game::PatchWriter &writer)
             lines_[line] += " - 未写入（此前一处写入失败，写入已中止）";
         else if (fate == game::PatchWriter::Fate::Dropped)
             lines_[line] += " - 未写入（这次没有写入任何修改）";
+        else if (fate == game::PatchWriter::Fate::LeftOut)
+            lines_[line] += " - 未写入（一页的检查未通过，此处保持游戏原样）";
         all = all && fate == game::PatchWriter::Fate::Written;
     }
     gathered_.clear();

@@ -31,7 +31,9 @@ public:
     // when it went in, " - 写入失败！" when its place failed,
     // " - 未写入（此前一处写入失败，写入已中止）" when it was not tried,
     // " - 未写入（这次没有写入任何修改）" when the apply wrote none of what
-    // it gathered. True when every one went in.
+    // it gathered, " - 未写入（一页的检查未通过，此处保持游戏原样）" when
+    // its place stayed out with a refused page's places. True when every
+    // one went in.
     bool settle(const game::PatchWriter &writer);
 
 private:

@@ -307,6 +307,8 @@ bool PatchWriter::writeGathered()
         if (!leftOut_[k]) {
             Place &p = places_[k];
             placeWrites_.push_back({p.address, static_cast<std::uint32_t>(k), p.bytes, p.names, !p.gaps.empty()});
+        } else {
+            settle(places_[k], Fate::LeftOut);
         }
     // A block counts as written once its place went in: the record the
     // gathering made holds when every place did, else the places that did.

@@ -215,10 +215,10 @@ public:
     std::span<const Place> places() const { return {places_.data(), placeCount_}; }
     std::size_t placesWritten() const { return placesWritten_; }
     //    What became of gathered transfer `i`: its place went in, its
-    //    place's write failed, it was not tried (after a failed place, or
-    //    its place left out), or it was gathered and dropped (nothing of
-    //    that apply went in).
-    enum class Fate { Written, Failed, NotTried, Dropped };
+    //    place's write failed, it was not tried (after a failed place), its
+    //    place was left out (leaveOut), or it was gathered and dropped
+    //    (nothing of that apply went in).
+    enum class Fate { Written, Failed, NotTried, LeftOut, Dropped };
     Fate fate(std::size_t i) const;
 
     // 9. Game bytes kept for the attached process, for a patch whose game

@@ -316,6 +316,46 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
     }
 }
 
+// An automatic package's write that lies in a place of a page whose field
+// was refused stays out with that place: its log says so at that line and
+// ends saying that part of it stayed out, not with its success.
+TEST_F(PackageApply, AWriteLeftOutWithARefusedPageSaysSo)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    // In the general page's record patches, which its refused field leaves out.
+    writeFile("customize/late.vcp", customXml("84A9B1", 2));
+    form->SpBtnCMPRefreshClick();
+    form->SetAutoOrder({{1, "late"}});
+    form->CkBxABMaximum.setChecked(true);
+    form->EdABMaximum.setText("251");
+    std::filesystem::remove_all(dir / "log");
+    memory->clearLog();
+    form->BtnApplyClick();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(memory->log().empty()) << "the other pages went in";
+    EXPECT_FALSE(std::ranges::any_of(memory->log(), [](const WriteRecord &w) {
+        return w.address <= 0x0084A9B1 && 0x0084A9B1 < w.address + w.bytes.size();
+    }));
+    bool found = false;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("ApplyCMP"))
+            continue;
+        found = true;
+        std::vector<std::string> lines;
+        std::string text = common::GbkToUtf8(readFile("log/" + name));
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
+            lines.push_back(text.substr(0, at));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string &line) {
+            return line.ends_with(" - 未写入（一页的检查未通过，此处保持游戏原样）");
+        })) << name;
+        EXPECT_EQ(lines.back(), "部分修改因一页的检查未通过而没有写入，其余修改已写入。") << name;
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(PackageApply, EndToEndOnTheStandInGame)
 {
     form->FormShow();
