@@ -617,10 +617,10 @@ private:
     Index counter_ = 0;
 };
 
-// Within a group, its places in the free memory first (nothing of the
-// game's leads there yet), then those over the game's code, each by its
-// turn; each after those its own code's calls and jumps lead into, as far
-// as they do not lead back.
+// Within a group, its places in the free memory first (in a first apply
+// nothing of the game's leads there yet), then those over the game's code,
+// each by its turn; each after those its own code's calls and jumps lead
+// into, as far as they do not lead back.
 void OrderMembers(Groups &groups, const Leads &leads, const Turns &turns, std::span<const Place> places,
                   const PlanAreas &areas)
 {

@@ -249,9 +249,10 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
 
 // The longest refusal of the page: every box of the page on and the
 // transport's gold limit typed far out of range, applied as a user does.
-// Every rule it names is in reach: whole in the box's lines, or, where the
-// list runs past them, in its details, which hold the whole message in a
-// field that scrolls; the box stays within the screen (a picture of it).
+// Its list of rules runs past what the box's lines show: the box shows its
+// start and its end, and its details hold the whole message, every rule
+// named, in a field that scrolls; the box, details open, stays within the
+// screen (a picture of it).
 TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
 {
     auto &f = *application->MainForm;
@@ -307,11 +308,10 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
     for (const QString &rule : named)
         if (!inLines.contains(QStringLiteral("“") + rule + QStringLiteral("”")))
             outOfTheLines << rule;
-    if (!outOfTheLines.isEmpty()) {
-        EXPECT_EQ(details, message) << "the details hold what the lines leave out";
-        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-        EXPECT_GT(scrolls, 0) << "the details show the list in a field that scrolls";
-    }
+    EXPECT_FALSE(outOfTheLines.isEmpty()) << "the list fits the box's lines: this test no longer shows a cut";
+    EXPECT_EQ(details, message) << "the details hold what the lines leave out";
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_GT(scrolls, 0) << "the details show the list in a field that scrolls";
     EXPECT_LE(size.width(), screen.width());
     EXPECT_LE(size.height(), screen.height());
 }

@@ -1,7 +1,6 @@
 // A plain model of the plan of places, for the tests: the places of an
 // apply's transfers and their order, written from the rules of
-// platform/WritePlan.h and docs/write-order.md ("How it is kept") alone,
-// slow and simple.
+// docs/write-order.md ("How it is kept") alone, slow and simple.
 #pragma once
 
 #include "platform/WritePlan.h"
