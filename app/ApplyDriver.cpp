@@ -212,7 +212,7 @@ void TMainForm::LeaveOutRefusedSteps()
             const auto at = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) {
                 return o.step && std::string_view(s.name) == o.step;
             });
-            const bool refused = o.step == refusal.step && o.ruleStep == refusal.ruleStep;
+            const bool refused = o.step && std::string_view(o.step) == refusal.step && o.ruleStep == refusal.ruleStep;
             return std::tuple(!refused, at - ApplyOrder.begin(), o.ruleStep);
         };
         // Every place holding a byte of the page's steps (both runs) stays

@@ -14,8 +14,9 @@
 //   context.item(combo, count)       the selected item, the form default
 //                                    when none of the first count is selected
 //   context.itemOr(box, combo, count) the same when box is on, else the form default
-// A failed check shows the field's message through the context's Ui and
-// throws common::ValidationFailed.
+// A failed check refuses the field (ApplyContext::refused): its message,
+// then common::ValidationFailed; in a footprint run the form default stands
+// in.
 #pragma once
 
 #include "common/Commonfunction.h"
