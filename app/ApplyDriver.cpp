@@ -12,8 +12,8 @@
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "packages/PackageWriter.h"
-#include "platform/Paths.h"
 #include "packages/SkillTable.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,10 +123,9 @@ rules::ApplyContext TMainForm::applyContext()
         // A footprint run tells nothing.
         .log = footprint_ ? std::function<void(const std::string &)>()
                           : [this](const std::string &line) { ApplyLogLines.push_back(line); },
-        .leftOut = footprint_ ? std::function<void(std::string_view, const std::string &)>()
-                              : [this](std::string_view name, const std::string &why) {
-                                    SuppliedBlocks.leaveOut(name, why);
-                                },
+        .leftOut = footprint_
+                       ? std::function<void(std::string_view, const std::string &)>()
+                       : [this](std::string_view name, const std::string &why) { SuppliedBlocks.leaveOut(name, why); },
         // Within an apply a refused field is told once its step ends, with
         // what it left out.
         .refusal = applying_ ? std::function<void(const std::string &)>(
@@ -209,9 +208,8 @@ void TMainForm::LeaveOutRefusedSteps()
         // The origins in the order of the apply (by step, then by the step
         // of the page's steps), the step the field was refused in first.
         const auto rank = [&](const game::Origin &o) {
-            const auto at = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) {
-                return o.step && std::string_view(s.name) == o.step;
-            });
+            const auto at = std::ranges::find_if(
+                ApplyOrder, [&](const ApplyStep &s) { return o.step && std::string_view(s.name) == o.step; });
             const bool refused = o.step && std::string_view(o.step) == refusal.step && o.ruleStep == refusal.ruleStep;
             return std::tuple(!refused, at - ApplyOrder.begin(), o.ruleStep);
         };

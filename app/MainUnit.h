@@ -275,11 +275,11 @@ private:
     void rememberSwitch(int line, const std::string &text);
     game::PatchWriter writer_;
     RuleMarks ruleMarks_;
-    std::uint64_t markedSkillRows_ = 0;  // LstVwSkill's revision at the last mark
-    long attachedPid_ = 0;            // the process of hGameProcess
-    std::uint64_t attachedStart_ = 0;  // and its start
+    std::uint64_t markedSkillRows_ = 0;                    // LstVwSkill's revision at the last mark
+    long attachedPid_ = 0;                                 // the process of hGameProcess
+    std::uint64_t attachedStart_ = 0;                      // and its start
     const platform::ProcessSystem *attachedBy_ = nullptr;  // the process system that opened it
-    std::unique_ptr<platform::ProcessHold> hold_;  // this instance's hold on it
+    std::unique_ptr<platform::ProcessHold> hold_;          // this instance's hold on it
     // For a hold that keeps nobody out: whether the user chose to write
     // anyway. Asking from the moment the question is put until it is
     // answered; every attach in between returns at once.

@@ -297,7 +297,8 @@ void TMainForm::LaunchGame()
         std::vector<ApplyStep> early;
         for (const ApplyStep &step : ApplyOrder) {
             const std::string_view name = step.name;
-            if (name == "InstallBasePatches" || (skillRows && (name == "ApplySkillTable" || name == "ApplySkillNameWidth")))
+            if (name == "InstallBasePatches" ||
+                (skillRows && (name == "ApplySkillTable" || name == "ApplySkillNameWidth")))
                 early.push_back({step.name, step.run, -1, step.caption});  // no progress: the bar is the apply's
         }
         stopRequested_ = false;  // a close asked of an earlier apply stops nothing now

@@ -42,11 +42,11 @@ using platform::GameAddress;
 using Bytes = std::vector<std::uint8_t>;
 
 // ---- the status tables ----
-constexpr GameAddress kDataBlock = 0x009128A8;      // names, masks, changes, animation codes, 8 x CC
-constexpr GameAddress kNames = 0x009128A8;          // 8 bytes per status
-constexpr GameAddress kMasks = 0x009128E8;          // 4 bytes per status
-constexpr GameAddress kChanges = 0x00912908;        // 4 signed bytes per status
-constexpr GameAddress kAnimations = 0x00912928;     // 1 byte per status
+constexpr GameAddress kDataBlock = 0x009128A8;   // names, masks, changes, animation codes, 8 x CC
+constexpr GameAddress kNames = 0x009128A8;       // 8 bytes per status
+constexpr GameAddress kMasks = 0x009128E8;       // 4 bytes per status
+constexpr GameAddress kChanges = 0x00912908;     // 4 signed bytes per status
+constexpr GameAddress kAnimations = 0x00912928;  // 1 byte per status
 // The army page's float table, and in it the attack and defence factors of
 // status 1 (each followed by those of statuses 2-7).
 constexpr GameAddress kArmyFloatTable = 0x008E82A8;

@@ -265,8 +265,7 @@ void WriteAura(int i, bool engine, bool commandDown, TShelterPageControls &c, co
     // given, and the army page's block they are entered from or return
     // into written in this apply.
     const bool given = i == 0 ? context.given("AuraBase") : i == 6 ? context.given("AuraMorale") : true;
-    const bool there =
-        given && (i != 0 || slotWritten(Slot::ArmyAbility)) && (i != 6 || slotWritten(Slot::ArmyMorale));
+    const bool there = given && (i != 0 || slotWritten(Slot::ArmyAbility)) && (i != 6 || slotWritten(Slot::ArmyMorale));
     for (const Hook &hook : kAuraBlocks[i].hooks)
         if (const char *into = hook.slot == Slot::ArmyAbility  ? "ArmyAbilityRoutine"
                                : hook.slot == Slot::ArmyMorale ? "ArmyMoraleRoutines"

@@ -50,10 +50,7 @@ struct Span {
 // The runs sorted by address, to look up the byte a run holds.
 class Spans {
 public:
-    explicit Spans(std::vector<Span> runs) : runs_(std::move(runs))
-    {
-        std::ranges::sort(runs_, {}, &Span::address);
-    }
+    explicit Spans(std::vector<Span> runs) : runs_(std::move(runs)) { std::ranges::sort(runs_, {}, &Span::address); }
     // The run that holds `a`, when one does (the runs do not overlap).
     const Span *at(GameAddress a) const
     {
@@ -105,11 +102,11 @@ std::set<std::string> NamedAsLeftOut(const std::string &message)
         rest = rest.substr(end + std::string("。").size());
     }
     const std::string others = "也因此没有写入。", of = "的规则";
-    for (std::size_t from = 0, end; (end = rest.find(others, from)) != std::string::npos;
-         from = end + others.size()) {
+    for (std::size_t from = 0, end; (end = rest.find(others, from)) != std::string::npos; from = end + others.size()) {
         const std::string segment = rest.substr(from, end - from);
         const std::size_t at = segment.find(of + open);
-        const std::string where = at == std::string::npos ? segment.substr(0, segment.rfind("的修改")) : segment.substr(0, at);
+        const std::string where =
+            at == std::string::npos ? segment.substr(0, segment.rfind("的修改")) : segment.substr(0, at);
         if (at == std::string::npos) {
             named.insert(where + "|");
             continue;
@@ -174,9 +171,10 @@ protected:
                                   [panel](const std::string &t) { panel->setCaption(t); }});
         forms::ListView &statuses = form->LstVwStatus;
         for (std::size_t cell = 1; cell <= 4; ++cell)
-            fields.push_back({"LstVwStatus/" + std::to_string(cell),
-                              [&statuses, cell] { return statuses.item(0).SubItems.at(cell); },
-                              [&statuses, cell](const std::string &t) { statuses.mutableItem(0).SubItems.at(cell) = t; }});
+            fields.push_back(
+                {"LstVwStatus/" + std::to_string(cell),
+                 [&statuses, cell] { return statuses.item(0).SubItems.at(cell); },
+                 [&statuses, cell](const std::string &t) { statuses.mutableItem(0).SubItems.at(cell) = t; }});
         forms::StringGrid &grid = form->GridArmyVsArmy;
         fields.push_back({"GridArmyVsArmy", [&grid] { return grid.cell(1, 1); },
                           [&grid](const std::string &t) { grid.setCell(1, 1, t); }});
@@ -278,12 +276,13 @@ protected:
             if (now[k] != old && now[k] != place.bytes)
                 mixed += " place " + Hex(place.address);
             // Its bytes went in when the apply wrote every byte of it.
-            const bool got = std::ranges::all_of(std::views::iota(std::size_t{0}, place.bytes.size()), [&](std::size_t i) {
-                const GameAddress a = place.address + static_cast<GameAddress>(i);
-                return std::ranges::any_of(log, [&](const testsupport::WriteRecord &w) {
-                    return a >= w.address && a < w.address + w.bytes.size();
+            const bool got =
+                std::ranges::all_of(std::views::iota(std::size_t{0}, place.bytes.size()), [&](std::size_t i) {
+                    const GameAddress a = place.address + static_cast<GameAddress>(i);
+                    return std::ranges::any_of(log, [&](const testsupport::WriteRecord &w) {
+                        return a >= w.address && a < w.address + w.bytes.size();
+                    });
                 });
-            });
             if (!got)
                 expected.insert(whole.rules[k].begin(), whole.rules[k].end());
         }
@@ -421,10 +420,9 @@ TEST_F(Refusal, PlacesOfOtherPagesThatARefusedPageFillsKeepTheEarlierApplysBytes
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field->name());
         ASSERT_EQ(memory->peek(c.at, c.kept.size()), c.kept) << "the earlier apply's bytes";
-        const std::vector<std::string> messages =
-            applyRefused({c.field->name(), [&c] { return c.field->text(); },
-                          [&c](const std::string &t) { c.field->setText(t); }},
-                         written);
+        const std::vector<std::string> messages = applyRefused(
+            {c.field->name(), [&c] { return c.field->text(); }, [&c](const std::string &t) { c.field->setText(t); }},
+            written);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(memory->peek(c.at, c.kept.size()), c.kept) << messages[0];
         EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];

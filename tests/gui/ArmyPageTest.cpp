@@ -10,20 +10,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QTranslator>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 
 namespace {
@@ -267,7 +267,8 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
     ASSERT_EQ(ui.messages.size(), 1u);
     const QString message = QString::fromStdString(ui.messages[0]);
     const QString lead = QStringLiteral("以下规则这次都没有写入：");
-    ASSERT_TRUE(message.startsWith(QStringLiteral("请正确填写运输队金钱上限【0～1000000】!\n因此“部队”页没有写完，") + lead))
+    ASSERT_TRUE(
+        message.startsWith(QStringLiteral("请正确填写运输队金钱上限【0～1000000】!\n因此“部队”页没有写完，") + lead))
         << ui.messages[0];
     // The quoted names (a name may hold "、" itself).
     QStringList named;
@@ -286,21 +287,22 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
     QString shown, details;
     QSize size;
     int scrolls = 0;
-    const bool looked = lookAtMessageBox([&] { real.showMessage(ui.messages[0]); }, [&](QMessageBox &box) {
-        shown = messageBoxText(box);
-        // The details, opened as a user opens them.
-        for (QAbstractButton *button : box.buttons())
-            if (button->text() == QStringLiteral("显示详情..."))
-                QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        size = box.frameGeometry().size();
-        saveScreenshot(&box, "refused-field-every-rule.png");
-        auto *field = box.findChild<QTextEdit *>();
-        if (!field || !field->isVisible())
-            return;
-        details = field->toPlainText();
-        scrolls = field->verticalScrollBar()->maximum();
-    });
+    const bool looked = lookAtMessageBox([&] { real.showMessage(ui.messages[0]); },
+                                         [&](QMessageBox &box) {
+                                             shown = messageBoxText(box);
+                                             // The details, opened as a user opens them.
+                                             for (QAbstractButton *button : box.buttons())
+                                                 if (button->text() == QStringLiteral("显示详情..."))
+                                                     QTest::mouseClick(button, Qt::LeftButton);
+                                             QApplication::processEvents();
+                                             size = box.frameGeometry().size();
+                                             saveScreenshot(&box, "refused-field-every-rule.png");
+                                             auto *field = box.findChild<QTextEdit *>();
+                                             if (!field || !field->isVisible())
+                                                 return;
+                                             details = field->toPlainText();
+                                             scrolls = field->verticalScrollBar()->maximum();
+                                         });
     ASSERT_TRUE(looked);
     // The rules the box's lines leave out, or cut in two.
     const QString inLines = QString(shown).remove(QLatin1Char('\n'));
