@@ -289,6 +289,10 @@ protected:
         EXPECT_EQ(mixed, "") << "neither old nor new: " << messages[0];
         if (refusedPage().empty())
             return;  // a driver group's refusal names no rules: nothing went in
+        std::string line = messages[0];
+        std::ranges::replace(line, '\n', ' ');
+        EXPECT_TRUE(std::ranges::any_of(form->ApplyLogLines, [&](const std::string &l) { return l.ends_with(line); }))
+            << "the log says it too: " << messages[0];
         const std::set<std::string> named = NamedAsLeftOut(messages[0]);
 
         std::set<std::string> unsaid, written;
