@@ -279,10 +279,10 @@ void TMainForm::PageCheckFailed(const std::string &message)
             SuppliedBlocks.leaveOut(row.name, page + "的检查未通过");
 }
 
-void TMainForm::ReportRefusal(bool applyEnds)
+std::string TMainForm::ReportRefusal(bool applyEnds)
 {
     if (!refusal_ || !applyStep_)
-        return;
+        return {};
     const std::string page = StepCaption(applyStep_);
     // A page's refusal is shown once every step gathered what it writes,
     // with the rules of the places it left out.
@@ -293,28 +293,28 @@ void TMainForm::ReportRefusal(bool applyEnds)
                 ruleStep = static_cast<int>(*trail.refusedIn);
         refusals_.push_back({applyStep_, ruleStep, *refusal_, page, {}, {}});
         refusal_.reset();
-        return;
+        return {};
     }
     ShowRefusals();
-    std::string text = RefusalMessage(*refusal_, page, {}, applyEnds);
+    const std::string text = RefusalMessage(*refusal_, page, {}, applyEnds);
     refusal_.reset();
-    std::string line = page + "的检查未通过：" + text;
-    std::ranges::replace(line, '\n', ' ');
+    return TellRefusal(page, text);
+}
+
+std::string TMainForm::TellRefusal(const std::string &page, const std::string &text)
+{
+    std::string line = OneLine(page + "的检查未通过：" + text);
     ApplyLogLines.push_back(line);
     forms::ui().showMessage(text);
+    return line;
 }
 
 void TMainForm::ShowRefusals()
 {
     std::vector<Refusal> refusals = std::move(refusals_);
     refusals_.clear();
-    for (const Refusal &r : refusals) {
-        const std::string text = RefusalMessage(r.message, r.page, r.leftOut, false, r.others);
-        std::string line = r.page + "的检查未通过：" + text;
-        std::ranges::replace(line, '\n', ' ');
-        ApplyLogLines.push_back(line);
-        forms::ui().showMessage(text);
-    }
+    for (const Refusal &r : refusals)
+        TellRefusal(r.page, RefusalMessage(r.message, r.page, r.leftOut, false, r.others));
 }
 
 void TMainForm::LoadBlockFiles()
@@ -525,12 +525,8 @@ void TMainForm::ApplyAll(bool bound)
             FinishApplyProgress();
     } catch (const common::ValidationFailed &) {
         // A driver group's check failed: its message is shown, the apply ends
-        // with the progress bar where it stood. (The line it adds to the
-        // apply's log is the last.)
-        const std::size_t logged = ApplyLogLines.size();
-        ReportRefusal(true);
-        if (ApplyLogLines.size() > logged)
-            cutShort = ApplyLogLines.back();
+        // with the progress bar where it stood.
+        cutShort = ReportRefusal(true);
     } catch (const patches::UiDataFileError &e) {
         // A file of the program's folder is missing: the apply ends, and the
         // bar does not stay as if it were still running.

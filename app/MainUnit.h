@@ -297,10 +297,14 @@ private:
     // has not written are left out for that page.
     void PageCheckFailed(const std::string &message);
     std::optional<std::string> refusal_;
-    // Shows the waiting refusal of the step that ran with the rules it left
-    // out (`applyEnds`: a driver group's, which ended the apply), and adds it
-    // to the log.
-    void ReportRefusal(bool applyEnds);
+    // Takes the waiting refusal of the step that ran: a page's waits for
+    // every step to gather (ShowRefusals); a driver group's (`applyEnds`),
+    // which ended the apply, is shown and logged at once, and its log line
+    // returned (empty when there is none).
+    std::string ReportRefusal(bool applyEnds);
+    // Shows a refusal's message and adds it to the log as one line, which
+    // it returns.
+    std::string TellRefusal(const std::string &page, const std::string &text);
     // A page's refusal waits until every step gathered what it writes, so
     // that its message can name the rules of later pages it leaves out too;
     // ShowRefusals shows those waiting.

@@ -12,7 +12,9 @@
 // that fails shows its message and counts as 0. The attack and defence
 // coefficients of the rows (those before a refused one) go into the float
 // table of the army page's unit ability routine, which reads them, with that
-// table (StatusFactors), before the routine is written.
+// table (StatusFactors), before the routine is written; the applier writes
+// the same values there again as its own, so that a refused row leaves that
+// table out with the rest of the page.
 //
 // The patches are written only after the last row; each hook only after the
 // block it leads into was written in the same apply (the supply-search test
