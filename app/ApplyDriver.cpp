@@ -57,7 +57,6 @@ std::string OneLine(std::string text)
     return text;
 }
 
-// Adds `rule` to `rules` unless they hold it.
 void AddRule(std::vector<std::string> &rules, std::string rule)
 {
     if (std::ranges::find(rules, rule) == rules.end())
@@ -189,7 +188,8 @@ TMainForm::OriginRules(std::span<const game::Origin> origins)
 void TMainForm::LearnFootprint(const ApplyStep &step)
 {
     // The page's steps run to their end once more, each refused field
-    // standing in with its form default: what they gather is every place
+    // standing in with the value its check gives (ApplyContext::refused):
+    // what they gather is every place
     // the page writes in a whole apply (LeaveOutRefusedSteps leaves all of
     // them out), and the later pages find its blocks as a whole apply
     // leaves them, so that what they write into or lead into the page's
@@ -223,26 +223,48 @@ void TMainForm::LeaveOutRefusedSteps()
                 }))
                 seeds.push_back(k);
         // The refusal names the rules of every step that wrote into a place
-        // left out: of this page, then of the other pages.
+        // left out: of this page, then of the other pages. The log gives
+        // each block of those places the refusal as its cause; a block of
+        // another page, why it goes with the refused page.
         std::vector<game::Origin> origins;
-        for (const std::size_t k : Game().leaveOut(seeds))
+        for (const std::size_t k : Game().leaveOut(seeds)) {
             for (const game::Origin &origin : places[k].origins)
                 if (std::ranges::find(origins, origin) == origins.end())
                     origins.push_back(origin);
+            for (const game::PlannedBlock &block : places[k].blocks) {
+                const bool own = std::ranges::any_of(places[k].transfers, [&](std::size_t i) {
+                    const char *step = transfers[i].origin.step;
+                    return transfers[i].address == block.address && step && std::string_view(step) == refusal.step;
+                });
+                if (block.block)
+                    SuppliedBlocks.leaveOut(block.block->name, refusal.page + "的检查未通过" +
+                                                                   (own ? "" : "，它与该页的修改位于游戏的同一些地方"));
+            }
+        }
         std::ranges::stable_sort(origins, {}, rank);
         for (auto &[where, rules] : OriginRules(origins)) {
             if (where.empty() && rules.empty())
                 continue;
-            std::vector<std::string> &named = where == refusal.page ? refusal.leftOut : RulesOf(refusal.others, where);
+            const auto step = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) {
+                return rules.empty() && s.told && s.caption == where;
+            });
+            std::vector<std::string> &named = where == refusal.page    ? refusal.leftOut
+                                              : step != ApplyOrder.end() ? RulesOf(refusal.others, step->told)
+                                                                         : RulesOf(refusal.others, where);
             for (std::string &rule : rules)
                 AddRule(named, std::move(rule));
         }
+        // The refused field's rule leads, then the other rules of the step
+        // it was refused in, each where the refusal names it.
+        std::ranges::stable_sort(refusal.leftOut, {}, [&](const std::string &rule) {
+            return std::ranges::find(refusal.first, rule) - refusal.first.begin();
+        });
     }
 }
 
 WritePart TMainForm::WritingPart(std::string_view step)
 {
-    WritePart part{.where = StepCaption(step), .blocks = failedReadBlocks_};
+    WritePart part{.where = StepCaption(step), .blocks = failedReadBlocks_, .writtenBefore = writtenBefore_};
     // A place of the gathered apply: every page and step that wrote into
     // it, by the rules of those steps.
     if (const auto &failed = Game().firstFailedWrite(); failed && !failed->origins.empty()) {
@@ -270,13 +292,12 @@ void TMainForm::PageCheckFailed(const std::string &message)
 {
     if (!refusal_)
         refusal_ = message;
-    if (!applyStep_)
-        return;
-    // A driver group's check ends the whole apply; a page's ends the page.
-    const std::string page = StepCaption(applyStep_);
-    for (const patches::BlockFileRow &row : patches::BlockFileRows())
-        if (patches::WritingStep(row) == applyStep_)
-            SuppliedBlocks.leaveOut(row.name, page + "的检查未通过");
+}
+
+std::string TMainForm::FieldRule(const std::string &field) const
+{
+    const forms::Control *box = find(std::string(Settings.boxOf(field)));
+    return box ? rules::RuleNameOf(*box) : std::string();
 }
 
 std::string TMainForm::ReportRefusal(bool applyEnds)
@@ -288,15 +309,23 @@ std::string TMainForm::ReportRefusal(bool applyEnds)
     // with the rules of the places it left out.
     if (!applyEnds) {
         int ruleStep = -1;
+        std::vector<std::string> first;
         for (const auto &[name, trail] : StepTrails)
-            if (name == applyStep_ && trail.refused && trail.refusedIn)
-                ruleStep = static_cast<int>(*trail.refusedIn);
-        refusals_.push_back({applyStep_, ruleStep, *refusal_, page, {}, {}});
+            if (name == applyStep_ && trail.refused) {
+                if (const std::string rule = FieldRule(trail.refusedField); !rule.empty())
+                    first.push_back(rule);
+                if (trail.refusedIn) {
+                    ruleStep = static_cast<int>(*trail.refusedIn);
+                    for (std::string &rule : trail.rulesOf(ruleStep))
+                        AddRule(first, std::move(rule));
+                }
+            }
+        refusals_.push_back({applyStep_, ruleStep, std::move(first), *refusal_, page, {}, {}});
         refusal_.reset();
         return {};
     }
     ShowRefusals();
-    const std::string text = RefusalMessage(*refusal_, page, {}, applyEnds);
+    const std::string text = RefusalMessage(*refusal_, page, {}, applyEnds, {}, writtenBefore_);
     refusal_.reset();
     return TellRefusal(page, text);
 }
@@ -366,8 +395,9 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
     // page applier handles its own failed check and the apply goes on. The
     // pages' steps are filled below from the page list.
     std::vector<ApplyStep> steps = {
-        {"InstallBasePatches", &TMainForm::InstallBasePatches, -1, "基础补丁"},
-        {"DriverConstants", &TMainForm::WriteDriverConstants, -1, "公用常量与地图格子例程"},
+        {"InstallBasePatches", &TMainForm::InstallBasePatches, -1, "基础补丁", "应用修改每次都写入的基础补丁"},
+        {"DriverConstants", &TMainForm::WriteDriverConstants, -1, "公用常量与地图格子例程",
+         "应用修改每次都写入的公用常量与地图格子例程"},
         {"ApplySkillTable", nullptr, -1},
         {"ApplySkillNameWidth", &TMainForm::ApplySkillNameWidth, 1, "特技扩展代码"},
         {"ApplyGeneralPage", nullptr, -1},
@@ -403,9 +433,9 @@ std::vector<TMainForm::ApplyStep> TMainForm::DefaultApplySteps()
     return steps;
 }
 
-std::string TMainForm::StoppedLine()
+std::string TMainForm::StoppedLine() const
 {
-    return OnConsole(std::string(ApplyCommandName) + "已停止，" + std::string(NothingWritten) + "。");
+    return OnConsole(std::string(ApplyCommandName) + "已停止，" + NothingWrittenText(writtenBefore_) + "。");
 }
 
 std::string TMainForm::WrittenBeforeCloseLine()
@@ -435,10 +465,16 @@ bool TMainForm::FormCloseQuery()
 {
     if (!applying_)
         return true;
+    // Once the places went in there is nothing left to stop: the window
+    // closes when the apply ends, without asking.
+    if (placesWritten_) {
+        closeAfterCommand_ = true;
+        return false;
+    }
     // Asked once; the apply then stops at its next step boundary.
     if (!stopRequested_ && forms::ui().confirm(MsgStopApply)) {
         stopRequested_ = true;
-        closeAfterStop_ = true;
+        closeAfterCommand_ = true;
     }
     return false;
 }
@@ -451,9 +487,9 @@ void TMainForm::runCommand(const std::function<void()> &command)
         CommandScope running(commandRunning_);
         command();
     }
-    if (!closeAfterStop_)
+    if (!closeAfterCommand_)
         return;
-    closeAfterStop_ = false;
+    closeAfterCommand_ = false;
     if (OnCloseAfterStop)
         OnCloseAfterStop();
 }
@@ -469,6 +505,7 @@ void TMainForm::ApplyAll(bool bound)
 {
     CommandScope applying(applying_);
     stopRequested_ = false;
+    placesWritten_ = false;
     if (bound) {
         if (!GameStillAttached()) {
             ReportGameLeft();
@@ -530,11 +567,11 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const patches::UiDataFileError &e) {
         // A file of the program's folder is missing: the apply ends, and the
         // bar does not stay as if it were still running.
-        cutShort = std::string(e.what()) + "应用修改已中止，" + std::string(NothingWritten) + "。";
+        cutShort = std::string(e.what()) + "应用修改已中止，" + NothingWrittenText(writtenBefore_) + "。";
         forms::ui().showError(cutShort);
         ProgBar.setVisible(false);
     } catch (const std::exception &e) {
-        cutShort = e.what() + std::string("\n") + std::string(NothingWritten) + "。";
+        cutShort = e.what() + std::string("\n") + NothingWrittenText(writtenBefore_) + "。";
         forms::ui().showError(cutShort);
         cutShort = OneLine(cutShort);
     }
@@ -592,7 +629,9 @@ bool TMainForm::GatherAndWrite(std::span<const ApplyStep> steps, WritePart &fail
         }
         LeaveOutRefusedSteps();
         ShowRefusals();
-        if (!Game().writeGathered())
+        const bool written = Game().writeGathered();
+        placesWritten_ = true;
+        if (!written)
             failedPart = WritingPart({});
         return !Game().gameGone() && !Game().writingEnded();
     } catch (...) {
@@ -617,7 +656,7 @@ void TMainForm::EndApply(bool ranWhole, const WritePart &failedPart, std::string
             cutShort = stopped;
     }
     if (!ranWhole && cutShort.empty())
-        cutShort = std::string(ApplyCommandName) + "已中止，" + std::string(NothingWritten) + "。";
+        cutShort = std::string(ApplyCommandName) + "已中止，" + NothingWrittenText(writtenBefore_) + "。";
     // A block taken from a file that a whole apply did not write is said so:
     // the log's list of taken blocks is not a list of written ones. After an
     // apply that did not run whole (stopped, its game lost, a write or a
@@ -629,7 +668,7 @@ void TMainForm::EndApply(bool ranWhole, const WritePart &failedPart, std::string
             ApplyLogLines.push_back(line);
     // A close asked for once the places went in: the window closes with the
     // apply written, and the console and the log say so.
-    if (ranWhole && stopRequested_)
+    if (ranWhole && closeAfterCommand_)
         ApplyLogLines.push_back(WrittenBeforeCloseLine());
     // What cut the apply short is said in its log as in its message box,
     // as its last line.

@@ -171,6 +171,9 @@ public:
         // What a step of no page writes, as messages name it (a page's step
         // is named by its page).
         const char *caption = nullptr;
+        // The same in the window's words, where a refusal names it without
+        // rules (nullptr: the caption).
+        const char *told = nullptr;
     };
     static std::vector<ApplyStep> DefaultApplySteps();
     // The apply's steps, in order (the default order; tests may add steps).
@@ -292,10 +295,12 @@ private:
     void showNotFound();
     bool applying_ = false;            // an apply (with its readiness wait) runs
     const char *applyStep_ = nullptr;  // the step of the apply that runs
-    // A page's check failed in the step that runs: its message waits for
-    // the step's end (ReportRefusal), and the blocks the step writes that it
-    // has not written are left out for that page.
+    // A check failed in the step that runs: its message waits for the
+    // step's end (ReportRefusal).
     void PageCheckFailed(const std::string &message);
+    // The rule of the setting whose control is named `field`, as the window
+    // shows it: the box of its settings element; empty when none switches it.
+    std::string FieldRule(const std::string &field) const;
     std::optional<std::string> refusal_;
     // Takes the waiting refusal of the step that ran: a page's waits for
     // every step to gather (ShowRefusals); a driver group's (`applyEnds`),
@@ -311,6 +316,9 @@ private:
     struct Refusal {
         const char *step;
         int ruleStep;  // the step of the page's steps it came in (its rules are named first)
+        // The rules named first: the refused field's, then the others of
+        // the step it was refused in.
+        std::vector<std::string> first;
         std::string message, page;
         std::vector<std::string> leftOut;
         std::vector<std::pair<std::string, std::vector<std::string>>> others;  // by page
@@ -333,11 +341,15 @@ private:
     // left out.
     void LeaveOutRefusedSteps();
     // The log line of an apply stopped by a close, also put on the console.
-    static std::string StoppedLine();
+    std::string StoppedLine() const;
     // Saves ApplyLogLines as the apply's log (when the log switch is down).
     void SaveApplyLog();
     bool stopRequested_ = false;  // a close asked the apply to stop
-    bool closeAfterStop_ = false;
+    bool closeAfterCommand_ = false;  // a close waits for the command's end
+    bool placesWritten_ = false;  // the apply's places were written (a close stops nothing)
+    // What a launch wrote before its apply, as messages name it (empty:
+    // nothing, or no launch): NothingWrittenText.
+    std::string writtenBefore_;
     // The log line of an apply whose places went in before a close, also
     // put on the console.
     std::string WrittenBeforeCloseLine();

@@ -291,6 +291,10 @@ void TMainForm::LaunchGame()
     // written before it.
     AttachGame();
     const bool found = GameConfirmed;
+    struct Forget {
+        std::string &text;
+        ~Forget() { text.clear(); }
+    } forget{writtenBefore_};
     if (found) {
         Game().startApplyRecord();
         const bool skillRows = !packages::CheckSkillRows(LstVwSkill.items());
@@ -312,6 +316,10 @@ void TMainForm::LaunchGame()
                 AttachGame();
             return;
         }
+        // What the early pass wrote stays in the game whatever the apply
+        // does: the apply's messages say so (until the launch ends).
+        for (const ApplyStep &step : early)
+            writtenBefore_ += (writtenBefore_.empty() ? "" : "、") + StepCaption(step.name);
     }
     forms::ui().sleep(LaunchPause);
     ApplyAll(found);

@@ -27,6 +27,13 @@ std::string RecordedBlock(const game::PatchWriter &writer, platform::GameAddress
 
 }  // namespace
 
+std::string NothingWrittenText(std::string_view writtenBefore)
+{
+    if (writtenBefore.empty())
+        return std::string(NothingWritten);
+    return "这次应用没有写入任何修改，打开游戏时先写入的" + std::string(writtenBefore) + "已写入";
+}
+
 std::string GameLeftMessage(std::string_view command)
 {
     const std::string c(command);
@@ -87,7 +94,7 @@ std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view
         text += (k == 0 ? "，取自块文件 " : "、") + std::string(taken[k]);
     const std::string c(command);
     text += "。" + c + "已就此中止，" +
-            (failed.beforeAnyWrite ? std::string(NothingWritten) : std::string("其后的修改都没有写入")) + "！请重新" + c +
+            (failed.beforeAnyWrite ? NothingWrittenText(part.writtenBefore) : std::string("其后的修改都没有写入")) + "！请重新" + c +
             "；若再次在同一处失败，请";
     if (!taken.empty())
         text += taken.size() == 1 ? "移除或更换该块文件，或" : "移除或更换这些块文件，或";
@@ -105,17 +112,24 @@ std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_vie
 }
 
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
-                           bool applyEnds, const std::vector<std::pair<std::string, std::vector<std::string>>> &others)
+                           bool applyEnds, const std::vector<std::pair<std::string, std::vector<std::string>>> &others,
+                           std::string_view writtenBefore)
 {
     const std::string page(where);
     if (applyEnds)
-        return message + "\n" + std::string(ApplyCommandName) + "已就此中止，" + std::string(NothingWritten) + "！";
+        return message + "\n" + std::string(ApplyCommandName) + "已就此中止，" + NothingWrittenText(writtenBefore) + "！";
     std::string text = leftOut.empty()
                            ? message + "\n因此" + page + "的其余修改这次都没有写入。"
                            : message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";
-    for (const auto &[other, rules] : others)
-        text += other + (rules.empty() ? std::string("的修改") : "的规则" + rules::QuotedRules(rules)) + "也因此没有写入。";
-    return text;
+    if (others.empty())
+        return text;
+    // Why other pages' rules go with it, before what they are.
+    text += "\n以下修改与" + page + "的修改位于游戏的同一些地方，因此也没有写入，改正这一项之前保持游戏原样：";
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        const auto &[other, rules] = others[k];
+        text += (k == 0 ? "" : "；") + other + (rules.empty() ? std::string() : "的规则" + rules::QuotedRules(rules));
+    }
+    return text + "。";
 }
 
 }  // namespace app

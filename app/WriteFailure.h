@@ -22,6 +22,10 @@ inline constexpr std::string_view CustomPackageCommandName = "应用自定义修
 inline constexpr std::string_view LaunchCommandName = "打开游戏并自动加载修改";
 // What an apply that ended before its places went in says of the game.
 inline constexpr std::string_view NothingWritten = "这次没有写入任何修改";
+// The same, with what went in before the apply in the same command
+// (`writtenBefore`, as messages name it: a launch's early writes), when
+// anything did.
+std::string NothingWrittenText(std::string_view writtenBefore);
 
 // `command` ended early because its game ended or was replaced while it ran.
 std::string GameLeftMessage(std::string_view command);
@@ -39,6 +43,8 @@ struct WritePart {
     std::string blocks;
     // A place that several pages or steps write: the others, each as above.
     std::vector<std::pair<std::string, std::vector<std::string>>> others;
+    // What went in before the command's own writes (NothingWrittenText).
+    std::string writtenBefore;
 };
 
 // The blocks the failed write of `writer` wrote: those the writer names,
@@ -66,12 +72,13 @@ std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_vie
 // A refused field's `message` with what the refusal left out: of the page
 // `where`, the rules `leftOut` (none known: the rest of the page); when
 // `applyEnds` (a driver group's field), that the apply ended there and
-// nothing of it was written.
+// nothing of it was written (NothingWrittenText of `writtenBefore`).
 // `others`: rules of other pages left out with it (what they write leads
-// into, or lies in, what the refused page did not write), by page; a page
-// without rules named is named alone.
+// into, or lies in, what the refused page did not write), by page, on a line
+// of their own that says why; a part without rules named is named alone.
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
                            bool applyEnds,
-                           const std::vector<std::pair<std::string, std::vector<std::string>>> &others = {});
+                           const std::vector<std::pair<std::string, std::vector<std::string>>> &others = {},
+                           std::string_view writtenBefore = {});
 
 }  // namespace app

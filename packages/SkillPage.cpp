@@ -75,20 +75,24 @@ void TSkillPage::ApplySkillTable()
 {
     // The rows as they stand now: the progress steps let other commands run.
     const std::vector<forms::ListItem> rows = LstVwSkill.items();
-    if (auto refused = CheckSkillRows(rows)) {
-        forms::ui().showMessage(*refused);
-        throw common::ValidationFailed();
-    }
+    const std::optional<std::string> refused = CheckSkillRows(rows);
     // In the main window the tables are the rule of the list, as its title
-    // names it (rules/RuleSteps.h): a failed write names it.
+    // names it (rules/RuleSteps.h): a failed write names it, and a refused
+    // row goes the way of every refused field of an apply.
     auto *window = dynamic_cast<rules::PageHost *>(form_);
     if (!window) {
+        if (refused) {
+            forms::ui().showMessage(*refused);
+            throw common::ValidationFailed();
+        }
         WriteSkillTable(host().Game(), rows, host().PackageConvertText());
         return;
     }
     const rules::ApplyContext context = window->applyContext();
     rules::RuleSteps steps(context, {{"tables", {Label209}}});
     steps.enter("tables");
+    if (refused && !context.refused(*refused, false, &LstVwSkill))
+        return;
     WriteSkillTable(host().Game(), rows, host().PackageConvertText());
 }
 

@@ -268,20 +268,22 @@ std::vector<std::size_t> PatchWriter::leaveOut(std::span<const std::size_t> seed
             if (at != places_.begin() + placeCount_ && at->address == into)
                 ledFrom[static_cast<std::size_t>(at - places_.begin())].push_back(k);
         }
+    std::vector<char> seen(placeCount_, 0);
     std::vector<std::size_t> pending;
     for (const std::size_t k : seeds)
-        if (k < placeCount_ && !leftOut_[k]) {
-            leftOut_[k] = 1;
+        if (k < placeCount_ && !seen[k]) {
+            seen[k] = 1;
             pending.push_back(k);
         }
     std::vector<std::size_t> out;
     while (!pending.empty()) {
         const std::size_t k = pending.back();
         pending.pop_back();
+        leftOut_[k] = 1;
         out.push_back(k);
         for (const std::size_t from : ledFrom[k])
-            if (!leftOut_[from]) {
-                leftOut_[from] = 1;
+            if (!seen[from]) {
+                seen[from] = 1;
                 pending.push_back(from);
             }
     }

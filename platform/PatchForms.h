@@ -186,7 +186,9 @@ public:
     //    Leaves the places `seeds` (indices into planGathered()) out of the
     //    write, and with them every place that leads into a place left
     //    out: the game keeps what it has there, and nothing written leads
-    //    into bytes left out. All the places left out, by index.
+    //    into bytes left out. The places these seeds leave out, by index:
+    //    the seeds and every place that leads into one of them, also those
+    //    an earlier call left out already.
     std::vector<std::size_t> leaveOut(std::span<const std::size_t> seeds);
     //    Writes the places not left out; only their blocks count as written.
     bool writeGathered();

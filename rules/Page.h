@@ -106,22 +106,24 @@ struct ApplyContext {
     // A footprint run: the page's steps run once more after one of its
     // fields was refused, only to learn every place they write in a whole
     // apply (the apply leaves all of them out). A check that fails gives a
-    // stand-in value (the field's form default) in place of its refusal, and
-    // nothing is told: no message, no log line, no block left out.
+    // stand-in value in place of its refusal (what its caller hands to
+    // `refused`: a ranged field's form default, a troop status's neutral
+    // row, 0 for a colour, 1.0 for a factor), and nothing is told: no
+    // message, no log line, no block left out.
     bool footprint = false;
 
     // Checked reads of a page's fields (rules/FieldRange.h). A failed check
     // gives the field's message to `refusal` (or shows it through `ui`) and
     // throws common::ValidationFailed; in a footprint run it gives the
     // field's form default.
-    int value(const RangedEdit &edit) const { return checked(edit.text(), edit.range(), edit.formDefault()); }
+    int value(const RangedEdit &edit) const { return checked(edit.text(), edit.range(), edit.formDefault(), &edit); }
     int valueOr(const forms::CheckBox &box, const RangedEdit &edit) const
     {
         return box.checked() ? value(edit) : edit.formDefault();
     }
     int value(const RangedValueList &list, int row) const
     {
-        return checked(list.value(row), list.range(), list.formDefault(row));
+        return checked(list.value(row), list.range(), list.formDefault(row), &list);
     }
     int valueOr(const forms::CheckBox &box, const RangedValueList &list, int row) const
     {
@@ -137,22 +139,25 @@ struct ApplyContext {
     {
         return box.checked() ? item(combo, count) : combo.defaultIndex();
     }
-    // A text checked against a range; `standIn` is the field's form default.
-    int checked(std::string_view text, const FieldRange &range, int standIn) const
+    // A text of the control `field` checked against a range; `standIn` is
+    // the field's form default.
+    int checked(std::string_view text, const FieldRange &range, int standIn, const forms::Control *field) const
     {
         if (const std::optional<int> v = passing(text, range))
             return *v;
-        return refused(range.message, standIn);
+        return refused(range.message, standIn, field);
     }
-    // A failed check: its message to `refusal` (or shown through `ui`), then
-    // common::ValidationFailed. In a footprint run it gives `standIn`, the
-    // value the page goes on with.
-    template <class T> T refused(const std::string &message, T standIn) const
+    // A failed check of the control `field` (nullptr: of no one control):
+    // its message to `refusal` (or shown through `ui`), then
+    // common::ValidationFailed; the refusal names the rule of the field
+    // first. In a footprint run it gives `standIn`, the value the page goes
+    // on with.
+    template <class T> T refused(const std::string &message, T standIn, const forms::Control *field = nullptr) const
     {
         if (footprint)
             return standIn;
         if (steps)
-            steps->refused();
+            steps->refused(field);
         if (refusal)
             refusal(message);
         else

@@ -134,17 +134,17 @@ void RuleSteps::enter(std::string_view name)
     if (found == trail_.steps.end() || (k != from && !trail_.refused))
         throw std::logic_error("step " + std::string(name) + " entered out of its order");
     at_ = k;
-    found->entered = true;
-    found->writes = context_.game.transfers();
     context_.game.setOrigin({outerOrigin_.step, trail_.serial, static_cast<int>(k)});
 }
 
-void RuleSteps::refused()
+void RuleSteps::refused(const forms::Control *field)
 {
     if (trail_.refused)
         return;
     trail_.refused = true;
     trail_.refusedIn = at_;
+    if (field)
+        trail_.refusedField = field->name();
 }
 
 void EnterStep(const ApplyContext &context, std::string_view name)

@@ -78,8 +78,6 @@ struct StepTrail {
     struct Step {
         const char *name;
         std::span<const ShownRule> shown;  // in the trail's `shown`
-        bool entered = false;
-        std::uint64_t writes = 0;  // the writer's transfers made when it was entered
         // Named only when a message needs them: as the window shows them,
         // and the control of each (empty: a group).
         std::vector<std::string> rules() const;
@@ -94,6 +92,8 @@ struct StepTrail {
     // The step in which a field was refused.
     std::optional<std::size_t> refusedIn;
     bool refused = false;  // also before the first step
+    // The control of the refused field (empty: not one control).
+    std::string refusedField;
     // The step the applier was in when the writing ended (a failed write).
     std::optional<std::size_t> failedIn;
 
@@ -120,8 +120,9 @@ public:
     // other name is a fault of the applier (std::logic_error). Once the
     // writing has ended, the step it ended in is kept.
     void enter(std::string_view name);
-    // A field of the current step was refused.
-    void refused();
+    // A field of the current step was refused: the control `field`, when
+    // the check was of one control.
+    void refused(const forms::Control *field = nullptr);
 
 private:
     void noteWritingEnded();

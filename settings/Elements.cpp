@@ -231,12 +231,14 @@ public:
             radio_->setChecked(on);
     }
     bool derives() const override { return deriving_; }
+    bool isFlag() const override { return true; }
     void afterLoad() const override
     {
         if (deriving_ && box_ && box_->OnClick)
             box_->OnClick();
     }
 
+    std::string_view control() const override { return control_; }
 private:
     std::string control_, attribute_;
     bool deriving_;
@@ -270,6 +272,7 @@ public:
             panel_->setCaption(std::string(text));
     }
 
+    std::string_view control() const override { return control_; }
 private:
     std::string attribute_, control_;
     forms::Edit *edit_ = nullptr;
@@ -287,6 +290,7 @@ public:
     void read(const ElementReader &in, Value &out) const override { out = ParseInteger(required(in, attribute_)); }
     void apply(const Value &value) const override { combo_->setItemIndex(std::get<int>(value)); }
 
+    std::string_view control() const override { return control_; }
 private:
     std::string attribute_, control_;
     forms::ComboBox *combo_ = nullptr;
@@ -311,6 +315,7 @@ public:
     void read(const ElementReader &in, Value &out) const override { out = ParseInteger(required(in, attribute_)); }
     void apply(const Value &value) const override { spin_->setText(std::to_string(std::get<int>(value))); }
 
+    std::string_view control() const override { return control_; }
 private:
     std::string attribute_, control_;
     forms::SpinEdit *spin_ = nullptr;
@@ -364,6 +369,7 @@ public:
             put(std::get<std::vector<std::string>>(value));
     }
 
+    std::string_view control() const override { return control_; }
 private:
     std::string control_;
     int first_, last_;
@@ -388,6 +394,7 @@ public:
     void read(const ElementReader &in, Value &out) const override { out = required(in, attribute_); }
     void apply(const Value &value) const override { grid_->setCell(column_, row_, std::string(textOf(value))); }
 
+    std::string_view control() const override { return control_; }
 private:
     std::string attribute_, control_;
     int column_, row_;
@@ -424,6 +431,7 @@ public:
             list_->setChecked(static_cast<int>(k), on[k]);
     }
 
+    std::string_view control() const override { return control_; }
 private:
     std::string attribute_, control_;
     int count_;
@@ -590,6 +598,15 @@ Changes TableElement::read(const ElementReader &in) const
             fields_[k]->apply(values[k]);
     });
     return changes;
+}
+
+std::string_view TableElement::boxOf(std::string_view control) const
+{
+    const auto flag = std::ranges::find_if(fields_, [](const FieldPtr &f) { return f->isFlag(); });
+    if (flag == fields_.end() || control.empty() || (*flag)->control() == control ||
+        std::ranges::none_of(fields_, [&](const FieldPtr &f) { return f->control() == control; }))
+        return {};
+    return (*flag)->control();
 }
 
 void TableElement::afterLoad() const

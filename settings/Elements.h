@@ -68,6 +68,11 @@ public:
     // control after every load (flagDeriving).
     virtual bool derives() const { return false; }
     virtual void afterLoad() const {}
+    // The one control behind the field; empty for a field of several or none.
+    virtual std::string_view control() const { return {}; }
+    // Whether the field is the element's flag: the box that switches the
+    // rule whose settings the element holds.
+    virtual bool isFlag() const { return false; }
 };
 using FieldPtr = std::unique_ptr<Field>;
 
@@ -96,6 +101,9 @@ public:
     virtual void afterLoad() const {}
     // Whether afterLoad() does anything.
     virtual bool derives() const { return true; }
+    // The box (its control's name) that switches the rule whose setting the
+    // control `control` is, when this element holds both; empty otherwise.
+    virtual std::string_view boxOf(std::string_view /*control*/) const { return {}; }
 
 private:
     std::string name_;
@@ -114,6 +122,7 @@ public:
     void afterLoad() const override;
     // A derived table may add to afterLoad(): it counts as deriving.
     bool derives() const override { return typeid(*this) != typeid(TableElement) || !deriving_.empty(); }
+    std::string_view boxOf(std::string_view control) const override;
 
 private:
     std::vector<FieldPtr> fields_;

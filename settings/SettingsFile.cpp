@@ -62,6 +62,14 @@ void SettingsDocument::indexAfter()
             afterAt_[i] = &it->second;
 }
 
+std::string_view SettingsDocument::boxOf(std::string_view control) const
+{
+    for (const ElementPtr &element : elements_)
+        if (const std::string_view box = element->boxOf(control); !box.empty())
+            return box;
+    return {};
+}
+
 void SettingsDocument::bind(forms::Form &form)
 {
     for (const ElementPtr &e : elements_)

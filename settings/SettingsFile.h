@@ -88,6 +88,9 @@ public:
     // The elements handed in, in outline order.
     const std::vector<ElementPtr> &elements() const { return elements_; }
     const Element *find(std::string_view name) const;
+    // The box that switches the rule whose setting `control` is (Element::boxOf
+    // of the element that holds it); empty when none does.
+    std::string_view boxOf(std::string_view control) const;
 
 private:
     void apply(const Element &element, const Changes &changes) const;

@@ -268,9 +268,9 @@ void ApplyStatusPage(const TArmyPageControls &c, const ApplyContext &context)
     // The game's code patched below reads the data block: without it nothing
     // of the page goes in (its rows are still checked).
     const bool data = w.cave(kDataBlock, kDataBlockBytes);
-    const auto read = [&context](const forms::ListItem &item) {
+    const auto read = [&context, &c](const forms::ListItem &item) {
         return ReadRow(
-            item, context.convertGameText, [&context](const std::string &message) { context.refused(message, 0); },
+            item, context.convertGameText, [&context, &c](const std::string &message) { context.refused(message, 0, &c.LstVwStatus); },
             [&context](const std::string &message) { context.tell(message); });
     };
     std::vector<std::pair<float, float>> factors;

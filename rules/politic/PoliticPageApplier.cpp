@@ -268,7 +268,7 @@ int CommandCost(const TPoliticPageControls &c, const ApplyContext &context, int 
     const std::string message = "请正确填写" + c.VLEAdminCost.key(row) + "命令的行动力消耗【0～255】!";
     const FieldRange range = c.VLEAdminCost.range();
     return context.checked(c.VLEAdminCost.value(row), {range.min, range.max, message.c_str()},
-                           c.VLEAdminCost.formDefault(row));
+                           c.VLEAdminCost.formDefault(row), &c.VLEAdminCost);
 }
 
 // The values of steps 16-17 that stand. The 20 command costs and the

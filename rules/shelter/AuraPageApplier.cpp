@@ -144,7 +144,7 @@ std::uint32_t GameColour(const forms::Panel &panel, const std::string &message, 
     try {
         return U(common::SwapRB(static_cast<int>(ColourOfText(panel.caption()))));
     } catch (const std::exception &) {
-        return context.refused(message, 0u);
+        return context.refused(message, 0u, &panel);
     }
 }
 
@@ -218,7 +218,7 @@ void ReadExtraAuras(TShelterPageControls &c, const ApplyContext &context, AuraVa
         auto checked = [&context, &caption](const RangedEdit &edit, const char *words) {
             const std::string message = "请正确填写" + caption + words;
             return static_cast<std::uint8_t>(context.checked(
-                edit.text(), {edit.range().min, edit.range().max, message.c_str()}, edit.formDefault()));
+                edit.text(), {edit.range().min, edit.range().max, message.c_str()}, edit.formDefault(), &edit));
         };
         v.attribute[n] = static_cast<std::uint8_t>(a.prop.itemIndex());
         v.threshold[n] = checked(a.threshold, "属性阈值【0～120】!");

@@ -183,15 +183,17 @@ void WriteCopy(game::PatchWriter &writer, const blocks::Block *block, const Byte
 
 std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
 
-// A counter factor: a decimal greater than 0 and at most 5, read whole with
-// "." as the decimal point whatever the locale.
-float CounterFactor(const std::string &text, const ApplyContext &context)
+// The counter factor in cell (column, row) of `grid`: a decimal greater
+// than 0 and at most 5, read whole with "." as the decimal point whatever the
+// locale.
+float CounterFactor(const forms::StringGrid &grid, int column, int row, const ApplyContext &context)
 {
+    const std::string text = grid.cell(column, row);
     float value = 0;
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (text.empty() || ec != std::errc() || ptr != end || !(value > 0.0f) || value > ArmyVsArmyMax) {
-        return context.refused(ArmyVsArmyMessage, 1.0f);
+        return context.refused(ArmyVsArmyMessage, 1.0f, &grid);
     }
     return value;
 }
@@ -470,7 +472,7 @@ void ApplyPage(TTacticsPageControls &c, const ApplyContext &context)
         for (int i = 1; i <= 8; ++i)
             for (int j = 1; j <= 8; ++j)
                 writer.floatValue(kCounterTable + 32 * U(i - 1) + 4 * U(j - 1),
-                                  CounterFactor(c.GridArmyVsArmy.cell(j, i), context));
+                                  CounterFactor(c.GridArmyVsArmy, j, i, context));
         const bool customCounters = c.CkBxArmyVsArmy.checked() && counters;
         game::WriteSwitchHook(writer, counters, kCounterHook, customCounters, kCounterHookOn, kCounterHookGame);
         for (const CounterOperand &operand : kCounterOperands)

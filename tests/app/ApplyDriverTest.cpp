@@ -1015,6 +1015,13 @@ TEST_F(ApplyDriver, EachBlockNotWrittenIsLoggedWithItsOneCause)
              f.VLEAtkBHits.setValue(1, "x");
          },
          "TacticsCounters", "“战斗”页的检查未通过"},
+        {"another page's check failed, whose hook lies in it", of({"ArmyAbilityRoutine", "AuraBase"}),
+         [this](app::TMainForm &f) {
+             completeSkillRows();
+             f.CkBxGHBase.setChecked(true);
+             f.EdGHRange.setText("x");
+         },
+         "ArmyAbilityFormulas", "“工事”页的检查未通过，它与该页的修改位于游戏的同一些地方"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cause);

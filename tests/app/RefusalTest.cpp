@@ -74,7 +74,8 @@ struct Whole {
 };
 
 // The rules a refusal's message names as left out, each as "where|rule":
-// "…\n因此<page>没有写完，以下规则这次都没有写入：“a”、“b”。<where>的规则“c”也因此没有写入。…"
+// "…\n因此<page>没有写完，以下规则这次都没有写入：“a”、“b”。\n以下修改与<page>的修改
+// 位于游戏的同一些地方，…：<where>的规则“c”、“d”；<part>。"
 std::set<std::string> NamedAsLeftOut(const std::string &message)
 {
     std::set<std::string> named;
@@ -90,29 +91,28 @@ std::set<std::string> NamedAsLeftOut(const std::string &message)
         }
         return from;
     };
-    const std::size_t body = message.find('\n');
-    if (body == std::string::npos)
-        return named;
-    std::string rest = message.substr(body + 1);
-    const std::string lead = "因此", own = "没有写完，以下规则这次都没有写入：";
-    if (const std::size_t at = rest.find(own); rest.starts_with(lead) && at != std::string::npos) {
-        const std::string page = rest.substr(lead.size(), at - lead.size());
-        const std::size_t offset = message.size() - rest.size();
-        const std::size_t end = quoted(page, offset + at + own.size()) - offset;
-        rest = rest.substr(end + std::string("。").size());
+    const std::string lead = "\n因此", own = "没有写完，以下规则这次都没有写入：";
+    if (const std::size_t body = message.find(lead); body != std::string::npos) {
+        const std::size_t at = message.find(own, body);
+        if (at != std::string::npos)
+            quoted(message.substr(body + lead.size(), at - body - lead.size()), at + own.size());
     }
-    const std::string others = "也因此没有写入。", of = "的规则";
-    for (std::size_t from = 0, end; (end = rest.find(others, from)) != std::string::npos; from = end + others.size()) {
-        const std::string segment = rest.substr(from, end - from);
-        const std::size_t at = segment.find(of + open);
-        const std::string where =
-            at == std::string::npos ? segment.substr(0, segment.rfind("的修改")) : segment.substr(0, at);
-        if (at == std::string::npos) {
-            named.insert(where + "|");
-            continue;
+    const std::string others = "改正这一项之前保持游戏原样：", of = "的规则", next = "；", stop = "。";
+    const std::size_t list = message.find(others);
+    if (list == std::string::npos)
+        return named;
+    for (std::size_t from = list + others.size(); from < message.size();) {
+        const std::size_t rules = message.find(of + open, from);
+        const std::size_t end = std::min(message.find(next, from), message.find(stop, from));
+        if (rules < end) {
+            from = quoted(message.substr(from, rules - from), rules + of.size());
+        } else {
+            named.insert(message.substr(from, end - from) + "|");
+            from = end;
         }
-        const std::size_t offset = message.size() - rest.size() + from;
-        quoted(where, offset + at + of.size());
+        if (message.compare(from, next.size(), next) != 0)
+            break;
+        from += next.size();
     }
     return named;
 }
@@ -284,7 +284,8 @@ protected:
                     });
                 });
             if (!got)
-                expected.insert(whole.rules[k].begin(), whole.rules[k].end());
+                for (const std::string &rule : whole.rules[k])
+                    expected.insert(Told(rule));
         }
         EXPECT_EQ(mixed, "") << "neither old nor new: " << messages[0];
         if (refusedPage().empty())
@@ -300,6 +301,15 @@ protected:
         std::ranges::set_difference(named, expected, std::inserter(written, written.end()));
         EXPECT_EQ(Joined(unsaid), "") << "left out, though not named: " << messages[0];
         EXPECT_EQ(Joined(written), "") << "named, though written: " << messages[0];
+    }
+
+    // A part without rules ("<caption>|") as a refusal names it.
+    std::string Told(const std::string &rule) const
+    {
+        for (const auto &step : form->ApplyOrder)
+            if (step.told && rule == std::string(step.caption) + "|")
+                return std::string(step.told) + "|";
+        return rule;
     }
 
     testsupport::FakeProcessSystem processes;
