@@ -279,7 +279,8 @@ public:
         if (a - lowest_ >= span_)
             return kNone;
         // Most addresses that a place's bytes hold lie on no page of a run
-        // (without this the plan takes 4-10 % longer, write_plan_bench).
+        // (without this the plan takes 4 % longer, and 9-15 % longer for an
+        // apply eight times as large, write_plan_bench).
         const GameAddress page = (a - lowest_) >> kPageBits;
         if ((pages_[page >> 6] >> (page & 63) & 1) == 0)
             return kNone;

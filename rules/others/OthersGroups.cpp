@@ -4,13 +4,11 @@
 // (TMainForm::ApplyDuelRebellionAndAIGroups, right after the extension-support
 // applier).
 //
-// A failed check shows the field's message and ends the whole apply: the
-// common::ValidationFailed is left to the driver, and nothing of that apply
-// goes in, of these groups or of any other step (the apply gathers every
-// write and drops them all after a driver group's refusal). Every address is
-// written at every apply. Blocks are written before the hooks that lead into
-// them. The groups' steps (rules/RuleSteps.h) name the rules a failed write
-// belongs to.
+// A failed check shows the field's message and ends the whole apply, which
+// then writes nothing (docs/write-order.md, "What an apply leaves out"): the
+// common::ValidationFailed is left to the driver. Every address is written at
+// every apply. Blocks are written before the hooks that lead into them. The
+// groups' steps (rules/RuleSteps.h) name the rules a failed write belongs to.
 #include "blocks/rules.h"
 #include "platform/BlockWrites.h"
 #include "rules/RuleSteps.h"
