@@ -543,6 +543,7 @@ public:
         if (const auto &change = std::get<Change>(value))
             change();
     }
+    std::string_view control() const override { return value_.control; }
 
 private:
     std::string attribute_;

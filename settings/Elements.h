@@ -192,6 +192,8 @@ struct CustomValue {
     std::function<void(forms::Form &)> bind;
     std::function<std::optional<std::string>()> write;
     std::function<Change(std::optional<std::string_view>)> read;
+    // The one control behind the value, when there is one (Field::control).
+    std::string control = {};
 };
 FieldPtr custom(std::string attribute, CustomValue value);
 

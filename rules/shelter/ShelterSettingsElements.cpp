@@ -38,6 +38,7 @@ settings::CustomValue ColourCaption(std::string panelName)
                 PaintColourPanel(colour, **panel);
             };
         },
+        .control = panelName,
     };
 }
 

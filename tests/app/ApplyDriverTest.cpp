@@ -6,6 +6,7 @@
 #include "blocks/rules.h"
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
+#include "packages/SkillTable.h"
 #include "rules/FieldRange.h"
 #include "rules/RuleSteps.h"
 #include "tests/app/AppFixture.h"
@@ -593,6 +594,25 @@ TEST_F(ApplyDriver, FailedDriverGroupEndsApplyWithProgressStanding)
     EXPECT_EQ(form->PnlStatus.caption(), " 已打开MORAVPK进程");
 }
 
+// A skill row the list's check refuses ends the apply as a driver group's
+// refused field does: its box and the apply's log say so, and nothing is
+// written.
+TEST_F(ApplyDriver, ARefusedSkillRowEndsTheApplyAndSaysSo)
+{
+    completeSkillRows();
+    form->LstVwSkill.mutableItem(0) = packages::ReadSkillLine("0,技0,说明,行军,x,1,,,,,,,,,,,,OOOOOO,");
+    const std::optional<std::string> refused = packages::CheckSkillRows(form->LstVwSkill.items());
+    ASSERT_TRUE(refused);
+    form->BtnApplyClick();
+    const std::string shown = *refused + "\n应用修改已就此中止，这次没有写入任何修改！";
+    EXPECT_EQ(ui.messages, std::vector<std::string>{shown});
+    EXPECT_EQ(memory->log().size(), 0u);
+    std::string line = "“特技”页的检查未通过：" + shown;
+    std::ranges::replace(line, '\n', ' ');
+    ASSERT_FALSE(form->ApplyLogLines.empty());
+    EXPECT_EQ(form->ApplyLogLines.back(), line) << "the log's last line: the refusal and the apply's end";
+}
+
 TEST_F(ApplyDriver, FailedPageApplierEndsOnlyItsPage)
 {
     insertAfter("ApplySkillNameWidth", failingPage);
@@ -800,8 +820,9 @@ TEST_F(ApplyDriver, AStoppedApplyWritesNothingAndSaysSo)
 }
 
 // A close asked for while the bar shows the end of the apply, once its
-// places went in: the window closes, and the console and the log say that
-// the apply went in, wholly or but for what a refused page left out.
+// places went in: nothing is left to stop, so nothing is asked; the window
+// closes when the apply ends, and the console and the log say that the
+// apply went in, wholly or but for what a refused page left out.
 TEST_F(ApplyDriver, ACloseAfterThePlacesWentInSaysTheApplyWentIn)
 {
     everything();
@@ -826,13 +847,14 @@ TEST_F(ApplyDriver, ACloseAfterThePlacesWentInSaysTheApplyWentIn)
                 EXPECT_FALSE(form->FormCloseQuery());
             }
         };
-        ui.confirmAnswers = {true};
+        ui.confirmations.clear();
         memory->clearLog();
         testing::internal::CaptureStderr();
         form->BtnApplyClick();
         const std::string console = testing::internal::GetCapturedStderr();
         ui.onProcessMessages = nullptr;
         EXPECT_TRUE(asked);
+        EXPECT_EQ(ui.confirmations, std::vector<std::string>{}) << "nothing to stop, nothing asked";
         EXPECT_EQ(closes, 1);
         EXPECT_FALSE(memory->log().empty());
         ASSERT_FALSE(form->ApplyLogLines.empty());

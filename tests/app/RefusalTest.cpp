@@ -73,18 +73,19 @@ struct Whole {
     std::vector<std::set<std::string>> rules;  // of each place
 };
 
-// The rules a refusal's message names as left out, each as "where|rule":
+// The rules a refusal's message names as left out, in its order, each as
+// "where|rule":
 // "…\n因此<page>没有写完，以下规则这次都没有写入：“a”、“b”。\n以下修改与<page>的修改
 // 位于游戏的同一些地方，…：<where>的规则“c”、“d”；<part>。"
-std::set<std::string> NamedAsLeftOut(const std::string &message)
+std::vector<std::string> NamedInOrder(const std::string &message)
 {
-    std::set<std::string> named;
+    std::vector<std::string> named;
     const std::string open = "“", close = "”", comma = "、";
     // The quoted names from `from` on, up to the first text that is none.
     const auto quoted = [&](const std::string &where, std::size_t from) {
         while (message.compare(from, open.size(), open) == 0) {
             const std::size_t end = message.find(close, from + open.size());
-            named.insert(where + "|" + message.substr(from + open.size(), end - from - open.size()));
+            named.push_back(where + "|" + message.substr(from + open.size(), end - from - open.size()));
             from = end + close.size();
             if (message.compare(from, comma.size(), comma) == 0)
                 from += comma.size();
@@ -107,7 +108,7 @@ std::set<std::string> NamedAsLeftOut(const std::string &message)
         if (rules < end) {
             from = quoted(message.substr(from, rules - from), rules + of.size());
         } else {
-            named.insert(message.substr(from, end - from) + "|");
+            named.push_back(message.substr(from, end - from) + "|");
             from = end;
         }
         if (message.compare(from, next.size(), next) != 0)
@@ -115,6 +116,12 @@ std::set<std::string> NamedAsLeftOut(const std::string &message)
         from += next.size();
     }
     return named;
+}
+
+std::set<std::string> NamedAsLeftOut(const std::string &message)
+{
+    const std::vector<std::string> named = NamedInOrder(message);
+    return {named.begin(), named.end()};
 }
 
 std::string Joined(const std::set<std::string> &items)
@@ -151,6 +158,7 @@ protected:
         std::function<void(const std::string &)> setText;
         const rules::FieldRange *range = nullptr;  // with its form default, for a ranged one
         int formDefault = 0;
+        std::string refused = "x";  // a text its check refuses
     };
 
     // The fields of shard `k`.
@@ -168,7 +176,7 @@ protected:
                                   list->formDefault(1)});
             else if (auto *panel = dynamic_cast<forms::Panel *>(c); panel && c->name().ends_with("Color"))
                 fields.push_back({c->name(), [panel] { return panel->caption(); },
-                                  [panel](const std::string &t) { panel->setCaption(t); }});
+                                  [panel](const std::string &t) { panel->setCaption(t); }, nullptr, 0, "#XXXXXX"});
         forms::ListView &statuses = form->LstVwStatus;
         for (std::size_t cell = 1; cell <= 4; ++cell)
             fields.push_back(
@@ -226,7 +234,7 @@ protected:
     {
         memory->restore(before);
         const std::string kept = field.text();
-        field.setText("x");
+        field.setText(field.refused);
         std::vector<std::string> messages = apply();
         field.setText(kept);
         return messages;
@@ -440,5 +448,115 @@ TEST_F(Refusal, PlacesOfOtherPagesThatARefusedPageFillsKeepTheEarlierApplysBytes
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(memory->peek(c.at, c.kept.size()), c.kept) << messages[0];
         EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
+    }
+}
+
+
+// The rule of the refused field leads its page's list, then the rest of its
+// page; the other pages' rules follow on a line that says why they go with
+// it. Two fields, their whole messages as the user reads them: the names
+// are written out here, not taken from the code that makes them.
+TEST_F(Refusal, TheBoxNamesTheFieldsRuleFirstAndSaysWhyOtherPagesGo)
+{
+    const std::string army =
+        "“运输金钱上限”、“携带金钱上限”、“部队出征最小兵力”、“军改增加兵力上限”、“携带兵粮上限”、“运输兵粮上限”、"
+        "“运输兵力上限”、“运输兵装上限”、“10000士兵耗粮基数”、“据点中士兵耗粮倍率”、“马匹耗粮倍率”、“部队耗粮规则”、"
+        "“运输队耗粮不减半”、“防御带兵粮旬数”、“开启粮道”、“气力拆分为士气和战力”、“战力标签”、“战力上限”、"
+        "“出征初始化”、“每回合恢复”、“攻击影响”、“出征影响”、“季节影响”、“地形影响”、“后勤影响”、“士气标签”、"
+        "“士气上限”、“部队气力规则”、“部队能力计算规则”、“攻击规则”、“防御规则”、“运输队攻防衰减”、“每一级适性加成”、"
+        "“部队攻防使用最高武、统值计算(厌恶关系除外)”、“建设力”、“战斗部队建设系数”、“运输部队建设系数”、"
+        "“运输队初始移动力”、“无适性攻防衰减”、“精锐兵种攻防增加”、“移动力科技”、“部队状态”";
+    const std::string armyRules =
+        "“开启粮道”、“气力拆分为士气和战力”、“攻击影响”、“出征影响”、“季节影响”、“地形影响”、“后勤影响”、"
+        "“部队能力计算规则”、“攻击规则”、“防御规则”、“运输队初始移动力”、“无适性攻防衰减”、“运输队攻防衰减”、"
+        "“精锐兵种攻防增加”、“每一级适性加成”、“建设力”、“战斗部队建设系数”、“运输部队建设系数”、“移动力科技”、"
+        "“10000士兵耗粮基数”、“据点中士兵耗粮倍率”、“马匹耗粮倍率”、“部队耗粮规则”、“防御带兵粮旬数”、“部队状态”";
+    const std::string why = "的修改位于游戏的同一些地方，因此也没有写入，改正这一项之前保持游戏原样：";
+    const struct {
+        forms::Edit *field;
+        std::string message;
+    } cases[] = {
+        {&form->EdTMLimit,
+         "请正确填写运输队金钱上限【0～1000000】!\n因此“部队”页没有写完，以下规则这次都没有写入：" + army +
+             "。\n以下修改与“部队”页" + why +
+             "应用修改每次都写入的基础补丁；“战斗”页的规则“水军可自由下水上岸，并在研究难所行军后可进入川地形”、"
+             "“攻击后再行动”；“工事”页的规则“部队攻防”、“气力回复”；“其它”页的规则“防御带兵粮旬数”。"},
+        {&form->EdGH3Threshold,
+         "请正确填写计策成功率属性阈值【0～120】!\n因此“工事”页没有写完，以下规则这次都没有写入："
+         "“计策成功率”、“战法暴击率”、“暴击伤害”、“计策识破率”、“辅助攻击”、“气力回复”、“基础光环”、“附加光环”、"
+         "“部队攻防”。\n以下修改与“工事”页" + why + "应用修改每次都写入的基础补丁；“部队”页的规则" + armyRules +
+             "；“战斗”页的规则“部队士气增加暴击率”、“暴击伤害加成”、“水军可自由下水上岸，并在研究难所行军后可进入川地形”、"
+             "“攻击后再行动”；“计略”页的规则“计略成功率下限”、“计略成功率上限”。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field->name());
+        const std::vector<std::string> messages = applyRefused(
+            {c.field->name(), [&c] { return c.field->text(); }, [&c](const std::string &t) { c.field->setText(t); }},
+            pristine);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    }
+}
+
+// Whatever step of its page a field is checked in, the rule it belongs to
+// is named first.
+TEST_F(Refusal, TheRefusedFieldsOwnRuleIsNamedFirst)
+{
+    const auto edit = [](forms::Edit &e) {
+        return Field{e.name(), [&e] { return e.text(); }, [&e](const std::string &t) { e.setText(t); }};
+    };
+    const auto row = [](rules::RangedValueList &l) {
+        return Field{l.name(), [&l] { return l.value(1); }, [&l](const std::string &t) { l.setValue(1, t); }};
+    };
+    Field colour{"PnlGH3Color", [this] { return form->PnlGH3Color.caption(); },
+                 [this](const std::string &t) { form->PnlGH3Color.setCaption(t); }};
+    colour.refused = "#XXXXXX";
+    Field counter{"GridArmyVsArmy", [this] { return form->GridArmyVsArmy.cell(1, 1); },
+                  [this](const std::string &t) { form->GridArmyVsArmy.setCell(1, 1, t); }};
+    const struct {
+        Field field;
+        std::string first;  // "where|rule"
+    } cases[] = {
+        {edit(form->EdNoAdaptionADPlus), "“部队”页|无适性攻防衰减"},
+        {row(form->VLEMovePlus), "“部队”页|移动力科技"},
+        {edit(form->EdGH3Threshold), "“工事”页|计策成功率"},
+        {edit(form->EdGH5Max), "“工事”页|" + rules::RuleNameOf(form->CkBxGH5)},
+        {colour, "“工事”页|计策成功率"},
+        {edit(form->EdGHRange), "“工事”页|部队攻防"},
+        {edit(form->EdAdminRecoverBase), "“内政”页|行动力恢复"},
+        {edit(form->EdAdminRecoverAdvisorThd), "“内政”页|行动力恢复"},
+        {row(form->VLEAdminCost), "“内政”页|各项命令行动力消耗"},
+        {counter, "“战斗”页|自定义兵种相克"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field.name);
+        const std::vector<std::string> messages = applyRefused(c.field, pristine);
+        ASSERT_EQ(messages.size(), 1u);
+        const std::vector<std::string> named = NamedInOrder(messages[0]);
+        ASSERT_FALSE(named.empty()) << messages[0];
+        EXPECT_EQ(named.front(), c.first) << messages[0];
+    }
+}
+
+// Two pages refused in one apply: each box names everything its own
+// refusal leaves out, also what the other refusal left out before it.
+TEST_F(Refusal, EachOfTwoRefusalsNamesAllItLeftOut)
+{
+    forms::Edit *fields[] = {&form->EdTMLimit, &form->EdGH3Threshold};
+    std::vector<std::set<std::string>> alone;
+    for (forms::Edit *field : fields) {
+        const std::vector<std::string> messages = applyRefused(
+            {field->name(), [field] { return field->text(); }, [field](const std::string &t) { field->setText(t); }},
+            pristine);
+        ASSERT_EQ(messages.size(), 1u);
+        alone.push_back(NamedAsLeftOut(messages[0]));
+    }
+    memory->restore(pristine);
+    for (forms::Edit *field : fields)
+        field->setText("x");
+    const std::vector<std::string> messages = apply();
+    ASSERT_EQ(messages.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(fields[k]->name());
+        EXPECT_EQ(Joined(NamedAsLeftOut(messages[k])), Joined(alone[k])) << messages[k];
     }
 }
