@@ -304,4 +304,13 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
     return shown.join(QLatin1Char('\n'));
 }
 
+QString detailsText(const QString &text, const QFont &font, int width)
+{
+    const QFontMetricsF metrics(font);
+    QStringList paragraphs;
+    for (const QString &paragraph : text.split(QLatin1Char('\n')))
+        paragraphs << keepNamesWhole(joinFiguresToUnits(paragraph), metrics, width);
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
 }  // namespace gui

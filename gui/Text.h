@@ -46,4 +46,11 @@ inline constexpr int MessageLines = 8;
 // button "显示详情..."), where it scrolls.
 QString messageText(const QString &text, const QFont &font, int width, bool *cut = nullptr);
 
+// A message as a field that breaks its lines itself (a message box's
+// details) shows it in lines `width` pixels wide in `font`: the whole text,
+// each figure joined to its unit and each quoted name that fits a line kept
+// on one line as messageText keeps them (word joiners within, a zero-width
+// space before its “), so that its lines break between names.
+QString detailsText(const QString &text, const QFont &font, int width);
+
 }  // namespace gui

@@ -1,19 +1,25 @@
 // Messages as their boxes show them: lines that fit the box, a figure kept
 // with its unit, a name too long for the box cut in the middle and whole in
 // the box's details, a list of rules broken between names and shortened by
-// its last names, and the real boxes within the screen.
+// its last names, the details' lines broken between names too, and the real
+// boxes within the screen.
 #include "tests/gui/WindowFixture.h"
 
 #include "app/WriteFailure.h"
 #include "gui/QtUi.h"
 #include "gui/Text.h"
 
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -326,6 +332,62 @@ TEST_F(MessageBoxes, AListOfRulesBreaksBetweenNames)
         if (!cut) {
             EXPECT_EQ(read(lines.join(QString())), QString(text).remove(QLatin1Char('\n')));
         }
+    }
+}
+
+// The lines of a field's text as its document lays them out.
+QStringList laidLines(QTextEdit &field)
+{
+    QTextDocument *document = field.document();
+    document->documentLayout()->documentSize();  // the whole text laid out
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    return lines;
+}
+
+// A box's details, a field that breaks its lines itself, break them between
+// names as the box's lines do, never inside a name that fits a line, and
+// read as the message: the long refusals' boxes as the program shows them.
+TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
+{
+    gui::QtUi real;
+    int shot = 0;
+    for (const auto &t : LongRefusals) {
+        SCOPED_TRACE(t.name);
+        const QString text = written(t.paragraphs);
+        QStringList lines;
+        QString details;
+        QFont font;
+        qreal lineWidth = 0;
+        const bool looked =
+            lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
+                             [&](QMessageBox &box) {
+                                 for (QAbstractButton *button : box.buttons())
+                                     if (box.buttonRole(button) == QMessageBox::ActionRole)
+                                         button->click();
+                                 QApplication::processEvents();
+                                 auto *field = box.findChild<QTextEdit *>();
+                                 if (!field || !field->isVisible())
+                                     return;
+                                 saveScreenshot(&box, "message-box-details-" + std::to_string(++shot) + ".png");
+                                 lines = laidLines(*field);
+                                 font = field->font();
+                                 lineWidth = field->document()->textWidth() - 2 * field->document()->documentMargin();
+                                 details = field->toPlainText();
+                             });
+        ASSERT_TRUE(looked);
+        ASSERT_FALSE(lines.isEmpty()) << "the details did not open";
+        // Every name fits a line of the field, and the field breaks the lists.
+        const QFontMetricsF metrics(font);
+        for (const QString &name : quotedNames(text))
+            ASSERT_LT(metrics.horizontalAdvance(QChar(0x201C) + name + QChar(0x201D)), lineWidth) << name.toStdString();
+        ASSERT_GT(lines.size(), 2 * static_cast<qsizetype>(t.paragraphs.size()));
+        EXPECT_EQ(joined(namesBrokenOverLines(lines)), "") << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(read(details).toStdString(), text.toStdString());
     }
 }
 
