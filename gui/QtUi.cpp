@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
@@ -114,6 +115,38 @@ namespace {
 // also the box's details, whole: nothing the message says is out of reach.
 constexpr int MessageWidth = 480;
 
+// Keeps the text of a message box's details laid out as the box's lines are
+// (detailsText) at every width the field takes: the field breaks its lines
+// itself, at its own width, known once the details are opened.
+class DetailsLayout : public QObject {
+public:
+    DetailsLayout(QTextEdit *field, const QString &text) : QObject(field), field_(field), text_(text)
+    {
+        field->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const qreal margin = field_->document()->documentMargin();
+            const QString laid =
+                detailsText(text_, field_->font(), static_cast<int>(field_->viewport()->width() - 2 * margin));
+            // The same text (names narrower than both widths) is left as it
+            // is, where it was scrolled to and what is selected.
+            if (laid != laid_) {
+                laid_ = laid;
+                field_->setPlainText(laid);
+            }
+        }
+        return false;
+    }
+
+private:
+    QTextEdit *field_;
+    QString text_;
+    QString laid_;
+};
+
 int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
                   QMessageBox::StandardButtons buttons, QWidget *parent)
 {
@@ -127,8 +160,11 @@ int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::strin
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<p style=\"white-space:pre\">") +
                 lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
-    if (cut)
+    if (cut) {
         box.setDetailedText(qs(text));
+        if (auto *field = box.findChild<QTextEdit *>())
+            new DetailsLayout(field, qs(text));
+    }
     return box.exec();
 }
 

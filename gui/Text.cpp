@@ -144,8 +144,66 @@ std::pair<qsizetype, qsizetype> nameAround(const QString &text, qsizetype at, co
     return {open, close + 1};
 }
 
+// A list of quoted names in a paragraph, two or more names (“…”) joined by
+// "、" (“甲”、“乙”), as where each of its names ends (past its ”).
+using NameList = std::vector<qsizetype>;
+
+// The lists of quoted names of a paragraph, in order. A name alone ("“部队”页")
+// is in none; a "、" inside a name does not part it.
+std::vector<NameList> nameLists(const QString &text)
+{
+    constexpr QChar open(0x201C), close(0x201D), listMark(0x3001);
+    std::vector<NameList> lists;
+    NameList list;
+    for (qsizetype start = text.indexOf(open); start >= 0; start = text.indexOf(open, list.back())) {
+        const qsizetype end = text.indexOf(close, start + 1);
+        if (end < 0)
+            break;
+        if (list.empty() || start != list.back() + 1 || text[start - 1] != listMark) {
+            if (list.size() > 1)
+                lists.push_back(list);
+            list.clear();
+        }
+        list.push_back(end + 1);
+    }
+    if (list.size() > 1)
+        lists.push_back(list);
+    return lists;
+}
+
+// What stands for `count` names hidden from the end of a list: how many, and
+// that the box's details (the button "显示详情...") hold them. The figure is
+// kept on one line with its words ("另有 30 项").
+QString hiddenNames(qsizetype count)
+{
+    constexpr QChar noBreakSpace(0x00A0), wordJoiner(0x2060);
+    return QStringLiteral("…（另") + wordJoiner + QStringLiteral("有") + noBreakSpace + QString::number(count) +
+           noBreakSpace + QStringLiteral("项，见“显示详情”）");
+}
+
+// The paragraph with each list `lists[i]` showing its first `shown[i]` names,
+// the others hidden behind the count of them (hiddenNames); the rest of the
+// paragraph as it is.
+QString withNamesHidden(const QString &text, const std::vector<NameList> &lists, const std::vector<qsizetype> &shown)
+{
+    QString out;
+    qsizetype from = 0;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const NameList &ends = lists[i];
+        const auto count = static_cast<qsizetype>(ends.size());
+        if (shown[i] == count)
+            continue;
+        out += QStringView(text).mid(from, ends[shown[i] - 1] - from);
+        out += hiddenNames(count - shown[i]);
+        from = ends.back();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // The lines of a paragraph (`lines`, as brokenLine gives them) that would
-// take more than MessageLines lines, cut in the middle: the first half of the
+// take more than MessageLines lines even with its lists shortened (a long
+// path, a paragraph without a list), cut in the middle: the first half of the
 // lines, the last ending in "…", and the last half. The cut falls between
 // quoted names, never in one, so that a list of rules shows whole names on
 // both sides of the "…" ("“甲”、“乙”、…" and "“丙”、…"): the first half
@@ -212,13 +270,31 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
             shown << joined;
             continue;
         }
-        const QString whole = keepNamesWhole(joined, metrics, width);
-        QStringList lines = brokenLine(whole, font, width);
-        if (lines.size() > MessageLines) {
-            lines = cutInTheMiddle(whole, lines, metrics, width);
-            if (cut)
-                *cut = true;
+        // Names hidden from the ends of its lists, one at a time, until it
+        // fits: from the list that shows the most names (of lists that show
+        // as many, the last), each keeping at least its first name.
+        const std::vector<NameList> lists = nameLists(joined);
+        std::vector<qsizetype> names;
+        for (const NameList &list : lists)
+            names.push_back(static_cast<qsizetype>(list.size()));
+        bool shortened = false;
+        QString whole;
+        QStringList lines;
+        for (;;) {
+            whole = keepNamesWhole(withNamesHidden(joined, lists, names), metrics, width);
+            lines = brokenLine(whole, font, width);
+            if (lines.size() <= MessageLines)
+                break;
+            shortened = true;
+            const auto longest = std::max_element(names.rbegin(), names.rend());
+            if (longest == names.rend() || *longest == 1) {
+                lines = cutInTheMiddle(whole, lines, metrics, width);
+                break;
+            }
+            --*longest;
         }
+        if (shortened && cut)
+            *cut = true;
         // The blank a line breaks at is not shown.
         for (QString &part : lines)
             while (part.endsWith(QLatin1Char(' ')))
@@ -226,6 +302,15 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
         shown << lines;
     }
     return shown.join(QLatin1Char('\n'));
+}
+
+QString detailsText(const QString &text, const QFont &font, int width)
+{
+    const QFontMetricsF metrics(font);
+    QStringList paragraphs;
+    for (const QString &paragraph : text.split(QLatin1Char('\n')))
+        paragraphs << keepNamesWhole(joinFiguresToUnits(paragraph), metrics, width);
+    return paragraphs.join(QLatin1Char('\n'));
 }
 
 }  // namespace gui

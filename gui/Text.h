@@ -31,13 +31,26 @@ inline constexpr int MessageLines = 8;
 // (a word wider than the line, such as a long path, anywhere), never
 // between a figure and its unit ("（75 字节）", "1 MiB") nor within a quoted
 // name (“…”) that fits a line: a list of rules breaks between its names, and
-// only a name wider than the line breaks within. A line that would take
-// more than MessageLines lines shows its first and its last lines, cut in the
-// middle with "…", between quoted names and never in one (a list of rules
-// shows whole names on both sides; a quoted text wider than a line is cut as
-// any other word). The breaks the text has are kept. `cut`, when given, is
-// set to whether a line was cut: the box then holds the whole text in its
-// details, where it scrolls (a refusal's list of rules is read whole there).
+// only a name wider than the line breaks within. A line of the text that
+// would take more than MessageLines lines is made shorter by hiding names
+// from the ends of its lists of names (two or more quoted names joined by
+// "、"), one at a time from the list that shows the most, until it fits:
+// each list keeps its first names (a refusal names the refused field's own
+// rule first) and at least one, and ends in "…（另有 N 项，见“显示详情”）",
+// the count of the names it hides; every other word of the line stays, so
+// the sentences around a list stay whole. A line that still does not fit (a
+// long path, a line without a list) shows its first and its last lines, cut
+// in the middle with "…" between quoted names and never in one. The breaks
+// the text has are kept. `cut`, when given, is set to whether anything was
+// hidden or cut: the box then holds the whole text in its details (the
+// button "显示详情..."), where it scrolls.
 QString messageText(const QString &text, const QFont &font, int width, bool *cut = nullptr);
+
+// A message as a field that breaks its lines itself (a message box's
+// details) shows it in lines `width` pixels wide in `font`: the whole text,
+// each figure joined to its unit and each quoted name that fits a line kept
+// on one line as messageText keeps them (word joiners within, a zero-width
+// space before its “), so that its lines break between names.
+QString detailsText(const QString &text, const QFont &font, int width);
 
 }  // namespace gui

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -249,8 +250,9 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
 
 // The longest refusal of the page: every box of the page on and the
 // transport's gold limit typed far out of range, applied as a user does.
-// Its list of rules runs past what the box's lines show: the box shows its
-// start and its end, and its details hold the whole message, every rule
+// Its list of rules runs past what the box's lines show: the box shows the
+// list's first rules and how many more there are, every other word of the
+// message as written, and its details hold the whole message, every rule
 // named, in a field that scrolls; the box, details open, stays within the
 // screen (a picture of it).
 TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
@@ -270,13 +272,18 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
     ASSERT_TRUE(
         message.startsWith(QStringLiteral("请正确填写运输队金钱上限【0～1000000】!\n因此“部队”页没有写完，") + lead))
         << ui.messages[0];
-    // The quoted names (a name may hold "、" itself).
+    // The list's quoted names (a name may hold "、" itself), up to the end
+    // of the list.
     QStringList named;
-    const QString list = message.mid(message.indexOf(lead) + lead.size());
-    for (qsizetype from = 0; (from = list.indexOf(QChar(0x201C), from)) >= 0;) {
-        const qsizetype end = list.indexOf(QChar(0x201D), from);
-        named << list.mid(from + 1, end - from - 1);
-        from = end;
+    const qsizetype listStart = message.indexOf(lead) + lead.size();
+    qsizetype listEnd = listStart;
+    while (listEnd < message.size() && message[listEnd] == QChar(0x201C)) {
+        const qsizetype end = message.indexOf(QChar(0x201D), listEnd);
+        ASSERT_GT(end, listEnd) << ui.messages[0];
+        named << message.mid(listEnd + 1, end - listEnd - 1);
+        listEnd = end + 1;
+        if (message.mid(listEnd, 2) == QStringLiteral("、“"))
+            ++listEnd;
     }
     ASSERT_GT(named.size(), 30) << ui.messages[0];
 
@@ -304,15 +311,19 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
                                              scrolls = field->verticalScrollBar()->maximum();
                                          });
     ASSERT_TRUE(looked);
-    // The rules the box's lines leave out, or cut in two.
+    // The box's lines: the message as written, the list's first rules and
+    // the count of the others in place of the rest of the list.
     const QString inLines = QString(shown).remove(QLatin1Char('\n'));
-    QStringList outOfTheLines;
-    for (const QString &rule : named)
-        if (!inLines.contains(QStringLiteral("“") + rule + QStringLiteral("”")))
-            outOfTheLines << rule;
-    EXPECT_FALSE(outOfTheLines.isEmpty()) << "the list fits the box's lines: this test no longer shows a cut";
-    EXPECT_EQ(details, message) << "the details hold what the lines leave out";
-    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    const QRegularExpressionMatch hidden = QRegularExpression(QStringLiteral("另有 (\\d+) 项")).match(inLines);
+    ASSERT_TRUE(hidden.hasMatch()) << "the list fits the box's lines: this test no longer shows a cut";
+    const qsizetype kept = named.size() - hidden.captured(1).toInt();
+    ASSERT_GT(kept, 0) << shown.toStdString();
+    EXPECT_EQ(inLines, QString(message.left(listStart) + QStringLiteral("“") +
+                               named.mid(0, kept).join(QStringLiteral("”、“")) + QStringLiteral("”…（另有 ") +
+                               hidden.captured(1) + QStringLiteral(" 项，见“显示详情”）") + message.mid(listEnd))
+                           .remove(QLatin1Char('\n')));
+    EXPECT_EQ(details.remove(QChar(0x2060)).remove(QChar(0x200B)), message)
+        << "the details hold what the lines leave out";
     EXPECT_GT(scrolls, 0) << "the details show the list in a field that scrolls";
     EXPECT_LE(size.width(), screen.width());
     EXPECT_LE(size.height(), screen.height());

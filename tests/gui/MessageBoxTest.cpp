@@ -1,21 +1,29 @@
 // Messages as their boxes show them: lines that fit the box, a figure kept
 // with its unit, a name too long for the box cut in the middle and whole in
-// the box's details, a list of rules broken and cut between names, and the
-// real boxes within the screen.
+// the box's details, a list of rules broken between names and shortened by
+// its last names, the details' lines broken between names too, and the real
+// boxes within the screen.
 #include "tests/gui/WindowFixture.h"
 
 #include "app/WriteFailure.h"
 #include "gui/QtUi.h"
 #include "gui/Text.h"
 
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -100,47 +108,155 @@ QStringList quotedNames(const QString &piece)
     return names;
 }
 
-// A refused field's box that names more rules than its lines hold is cut
-// between two names: at every width of the box, the names before the "…"
-// are the first of the list and those after it the last, each whole.
-TEST_F(MessageBoxes, AListOfRulesIsCutBetweenNames)
+// A paragraph of a message as its pieces: words as written, or a list of
+// quoted names joined by "、".
+struct Piece {
+    QString words;
+    QStringList names;
+};
+using Paragraph = std::vector<Piece>;
+
+QString written(const std::vector<Paragraph> &text)
 {
-    const char *const kinds[] = {"气力拆分为攻击与防御规则", "战法暴击伤害提升", "部队移动后再行动规则", "兵粮"};
-    std::vector<std::string> rules;
-    QStringList expected;
-    for (int n = 1; n <= 40; ++n) {
-        rules.push_back(kinds[n % 4] + std::to_string(n));
-        expected << QString::fromStdString(rules.back());
+    QStringList paragraphs;
+    for (const Paragraph &paragraph : text) {
+        QString line;
+        for (const Piece &piece : paragraph)
+            line += piece.names.isEmpty() ? piece.words
+                                          : QChar(0x201C) + piece.names.join(QStringLiteral("”、“")) + QChar(0x201D);
+        paragraphs << line;
     }
-    const QString text = QString::fromStdString(
-        app::RefusalMessage("“兵力”的值超出范围。", "“部队”页", rules, false));
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+// What a paragraph may read in its box: its words as written, and each list
+// its names, or its first names and the count of the others (captured: the
+// names shown, the count).
+QRegularExpression shownForm(const Paragraph &paragraph)
+{
+    QString pattern = QStringLiteral("^");
+    for (const Piece &piece : paragraph)
+        pattern += piece.names.isEmpty()
+                       ? QRegularExpression::escape(piece.words)
+                       : QStringLiteral("((?:“[^”]*”、)*“[^”]*”)(?:…（另有 (\\d+) 项，见“显示详情”）)?");
+    return QRegularExpression(pattern + QStringLiteral("$"));
+}
+
+// `count` rule names, of 3 to 14 characters and more with `prefix`, each
+// named once.
+QStringList ruleNames(int count, const QString &prefix = {})
+{
+    const char *const kinds[] = {"气力拆分为攻击与防御规则",
+                                 "战法暴击伤害提升",
+                                 "部队移动后再行动规则",
+                                 "兵粮",
+                                 "开启人口系统",
+                                 "市场修正",
+                                 "运输金钱上限"};
+    QStringList names;
+    for (int n = 1; n <= count; ++n)
+        names << prefix + QString::fromUtf8(kinds[n % 7]) + QString::number(n);
+    return names;
+}
+
+const QString Reason = QStringLiteral("请正确填写运输队金钱上限【0～9999999】!");
+const QString LeftOut = QStringLiteral("因此“部队”页没有写完，以下规则这次都没有写入：");
+const QString AlsoLeftOut =
+    QStringLiteral("以下修改与“部队”页的修改位于游戏的同一些地方，因此也没有写入，改正这一项之前保持游戏原样：");
+const QString BasePatch = QStringLiteral("应用修改每次都写入的基础补丁。");
+
+// A refused field's message: the page's own list of rules, the refused
+// field's rule first; the other pages' lists; the base patch.
+std::vector<Paragraph> refusal(const QStringList &own, const QStringList &battle, const QStringList &stratagems)
+{
+    return {{{Reason, {}}},
+            {{LeftOut, {}}, {{}, own}, {QStringLiteral("。"), {}}},
+            {{AlsoLeftOut + QStringLiteral("“战斗”页的规则"), {}},
+             {{}, battle},
+             {QStringLiteral("；“计略”页的规则"), {}},
+             {{}, stratagems},
+             {QStringLiteral("；“内政”页的规则“开发系数”；") + BasePatch, {}}}};
+}
+
+// Refused fields' messages longer than a box: one with a long list, one with
+// two long lists in a paragraph.
+const struct {
+    const char *name;
+    std::vector<Paragraph> paragraphs;
+} LongRefusals[] = {
+    {"one long list", refusal(QStringList{QStringLiteral("运输金钱上限")} + ruleNames(41),
+                              {QStringLiteral("战法暴击伤害提升"), QStringLiteral("兵粮")},
+                              {QStringLiteral("市场修正"), QStringLiteral("兵粮")})},
+    {"two long lists in a paragraph",
+     refusal({QStringLiteral("运输金钱上限"), QStringLiteral("兵粮")}, ruleNames(24, QStringLiteral("战")),
+             ruleNames(15, QStringLiteral("计")))},
+};
+
+std::string joined(const QStringList &names) { return names.join(QStringLiteral("、")).toStdString(); }
+
+// A paragraph too long for its box's lines hides names from the ends of its
+// lists, the longest list first, until it fits: every word around the lists
+// stays (each sentence whole), each list keeps its first names and says how
+// many it hides, and a paragraph that fits shows every name. Long refusals
+// at widths from the box's widest to where their lists show a name or two.
+TEST_F(MessageBoxes, ALongParagraphHidesNamesFromTheEndsOfItsLists)
+{
     const QFont font = QApplication::font();
     const QFontMetricsF metrics(font);
-    int narrowest = 130;
-    for (const QString &name : expected)
-        narrowest = std::max(narrowest, static_cast<int>(std::ceil(metrics.horizontalAdvance(
-                                            QChar(0x201C) + name + QChar(0x201D)))));
-    for (int width = narrowest; width <= 480; ++width) {
-        SCOPED_TRACE(width);
-        bool cut = false;
-        const QStringList lines = gui::messageText(text, font, width, &cut).split(QLatin1Char('\n'));
-        ASSERT_TRUE(cut);
-        ASSERT_LE(lines.size(), gui::MessageLines + 1);
-        for (const QString &line : lines)
-            ASSERT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
-        const QString shown = read(lines.mid(1).join(QString()));
-        ASSERT_EQ(shown.count(QChar(0x2026)), 1) << shown.toStdString();
-        const qsizetype at = shown.indexOf(QChar(0x2026));
-        const QStringList before = quotedNames(shown.left(at));
-        const QStringList after = quotedNames(shown.mid(at + 1));
-        ASSERT_FALSE(HasFailure()) << shown.toStdString();
-        // The first names of the list, none of the page's own; the last ones.
-        ASSERT_FALSE(before.isEmpty());
-        ASSERT_EQ(before.front(), QStringLiteral("部队"));
-        EXPECT_EQ(before.mid(1), expected.mid(0, before.size() - 1)) << shown.toStdString();
-        ASSERT_FALSE(after.isEmpty());
-        EXPECT_EQ(after, expected.mid(expected.size() - after.size())) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(QStringLiteral("”。"))) << shown.toStdString();
+    for (const auto &t : LongRefusals) {
+        const QString text = written(t.paragraphs);
+        for (int width = 280; width <= 480; width += 4) {
+            SCOPED_TRACE(std::string(t.name) + ", width " + std::to_string(width));
+            bool cut = false;
+            const QStringList lines = gui::messageText(text, font, width, &cut).split(QLatin1Char('\n'));
+            EXPECT_TRUE(cut) << "the box's details hold the hidden names";
+            for (const QString &line : lines)
+                ASSERT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+            // The lines of each paragraph, up to where it reads whole.
+            qsizetype next = 0;
+            qsizetype hidden = 0;
+            for (const Paragraph &paragraph : t.paragraphs) {
+                const QRegularExpression form = shownForm(paragraph);
+                QString shown;
+                QRegularExpressionMatch match;
+                int taken = 0;
+                while (!match.hasMatch() && next < lines.size()) {
+                    shown += read(lines[next++]);
+                    ++taken;
+                    match = form.match(shown);
+                }
+                ASSERT_TRUE(match.hasMatch())
+                    << "a paragraph does not read as written: " << lines.join(QLatin1Char('\n')).toStdString();
+                EXPECT_LE(taken, gui::MessageLines) << shown.toStdString();
+                // Each list's first names, and how many it hides.
+                std::vector<qsizetype> kept, counts;
+                int capture = 1;
+                for (const Piece &piece : paragraph) {
+                    if (piece.names.isEmpty())
+                        continue;
+                    const QStringList names = quotedNames(match.captured(capture++));
+                    const qsizetype count = match.captured(capture++).toInt();
+                    ASSERT_FALSE(names.isEmpty());
+                    EXPECT_EQ(joined(names), joined(piece.names.mid(0, names.size()))) << shown.toStdString();
+                    EXPECT_EQ(count, piece.names.size() - names.size()) << shown.toStdString();
+                    kept.push_back(names.size());
+                    counts.push_back(count);
+                    hidden += count;
+                }
+                // A list hides names only while it shows the most of its
+                // paragraph; a paragraph hides none but to fit its lines.
+                for (std::size_t i = 0; i < kept.size(); ++i) {
+                    if (counts[i] > 0) {
+                        EXPECT_GE(kept[i] + 1, *std::max_element(kept.begin(), kept.end())) << shown.toStdString();
+                    }
+                }
+                if (std::accumulate(counts.begin(), counts.end(), qsizetype(0)) > 0) {
+                    EXPECT_GE(taken, gui::MessageLines - 1) << "names hidden that the lines had room for";
+                }
+            }
+            EXPECT_EQ(next, lines.size());
+            EXPECT_GT(hidden, 0);
+        }
     }
 }
 
@@ -170,12 +286,20 @@ QStringList namesBrokenOverLines(const QStringList &lines)
 // text.
 TEST_F(MessageBoxes, AListOfRulesBreaksBetweenNames)
 {
-    // The longest name last, where the list ends whether it is cut or not.
-    const std::vector<std::string> rules = {
-        "符节台增加行动力", "各项命令行动力消耗",   "农村人口税收系数",        "开发系数",
-        "运输金钱上限",     "军团直辖城市限制",     "只能搜索所属地区武将",    "谷仓对军屯农有效",
-        "行动力恢复",       "单次商人买卖兵粮上限", "整备政令解锁六种附加设施"};
-    const QString longest = QChar(0x201C) + QString::fromStdString(rules.back()) + QChar(0x201D);
+    // The longest name first, which the list shows however many names it
+    // hides.
+    const std::vector<std::string> rules = {"整备政令解锁六种附加设施",
+                                            "符节台增加行动力",
+                                            "各项命令行动力消耗",
+                                            "农村人口税收系数",
+                                            "开发系数",
+                                            "运输金钱上限",
+                                            "军团直辖城市限制",
+                                            "只能搜索所属地区武将",
+                                            "谷仓对军屯农有效",
+                                            "行动力恢复",
+                                            "单次商人买卖兵粮上限"};
+    const QString longest = QChar(0x201C) + QString::fromStdString(rules.front()) + QChar(0x201D);
     const QString text = QString::fromStdString(
         app::RefusalMessage("请正确填写符节台额外增加行动力恢复【0～50】", "“内政”页", rules, false));
     const QFont font = QApplication::font();
@@ -208,6 +332,62 @@ TEST_F(MessageBoxes, AListOfRulesBreaksBetweenNames)
         if (!cut) {
             EXPECT_EQ(read(lines.join(QString())), QString(text).remove(QLatin1Char('\n')));
         }
+    }
+}
+
+// The lines of a field's text as its document lays them out.
+QStringList laidLines(QTextEdit &field)
+{
+    QTextDocument *document = field.document();
+    document->documentLayout()->documentSize();  // the whole text laid out
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    return lines;
+}
+
+// A box's details, a field that breaks its lines itself, break them between
+// names as the box's lines do, never inside a name that fits a line, and
+// read as the message: the long refusals' boxes as the program shows them.
+TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
+{
+    gui::QtUi real;
+    int shot = 0;
+    for (const auto &t : LongRefusals) {
+        SCOPED_TRACE(t.name);
+        const QString text = written(t.paragraphs);
+        QStringList lines;
+        QString details;
+        QFont font;
+        qreal lineWidth = 0;
+        const bool looked =
+            lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
+                             [&](QMessageBox &box) {
+                                 for (QAbstractButton *button : box.buttons())
+                                     if (box.buttonRole(button) == QMessageBox::ActionRole)
+                                         button->click();
+                                 QApplication::processEvents();
+                                 auto *field = box.findChild<QTextEdit *>();
+                                 if (!field || !field->isVisible())
+                                     return;
+                                 saveScreenshot(&box, "message-box-details-" + std::to_string(++shot) + ".png");
+                                 lines = laidLines(*field);
+                                 font = field->font();
+                                 lineWidth = field->document()->textWidth() - 2 * field->document()->documentMargin();
+                                 details = field->toPlainText();
+                             });
+        ASSERT_TRUE(looked);
+        ASSERT_FALSE(lines.isEmpty()) << "the details did not open";
+        // Every name fits a line of the field, and the field breaks the lists.
+        const QFontMetricsF metrics(font);
+        for (const QString &name : quotedNames(text))
+            ASSERT_LT(metrics.horizontalAdvance(QChar(0x201C) + name + QChar(0x201D)), lineWidth) << name.toStdString();
+        ASSERT_GT(lines.size(), 2 * static_cast<qsizetype>(t.paragraphs.size()));
+        EXPECT_EQ(joined(namesBrokenOverLines(lines)), "") << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(read(details).toStdString(), text.toStdString());
     }
 }
 
