@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -674,6 +675,36 @@ TEST_F(FakeGameLaunch, AFailedEarlyWriteNamesItsPart)
         EXPECT_NE(ui.messages[0].find("。打开游戏并自动加载修改已就此中止，"), std::string::npos) << ui.messages[0];
         EXPECT_TRUE(ui.sleeps.empty()) << "no pause, no apply";
     }
+}
+
+// A launch whose apply fails at its first place says that the early pass
+// went in and the apply's places did not.
+TEST_F(FakeGameLaunch, AFailureAtTheApplysFirstPlaceSaysTheEarlyPassWentIn)
+{
+    // Where the apply writes first, and how often the early pass writes there.
+    std::size_t early = 0;
+    const testsupport::FakeGameMemory *written = nullptr;
+    ui.onSleep = [&](int ms) {
+        if (ms == 2000)
+            early = written->log().size();
+    };
+    launch([&](testsupport::FakeGameMemory &memory) { written = &memory; });
+    ui.onSleep = nullptr;
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_GT(written->log().size(), early);
+    const platform::GameAddress first = written->log()[early].address;
+    const auto before = std::ranges::count_if(written->log() | std::views::take(early),
+                                              [&](const testsupport::WriteRecord &w) { return w.address == first; });
+    ui.messages.clear();
+    testsupport::FakeGameMemory &memory = launch([&](testsupport::FakeGameMemory &m) {
+        m.unwritableAfter = {{first, static_cast<int>(before)}};
+    });
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("。应用修改已就此中止，这次应用没有写入任何修改，打开游戏时先写入的"
+                                  "基础补丁、特技表和特技扩展代码已写入！"),
+              std::string::npos)
+        << ui.messages[0];
+    EXPECT_EQ(memory.log().size(), early) << "the early pass alone went in";
 }
 
 // A launch's log is its early pass, then its apply over those places: with
