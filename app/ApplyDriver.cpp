@@ -189,11 +189,10 @@ void TMainForm::LearnFootprint(const ApplyStep &step)
 {
     // The page's steps run to their end once more, each refused field
     // standing in with the value its check gives (ApplyContext::refused):
-    // what they gather is every place
-    // the page writes in a whole apply (LeaveOutRefusedSteps leaves all of
-    // them out), and the later pages find its blocks as a whole apply
-    // leaves them, so that what they write into or lead into the page's
-    // places goes with those places.
+    // what they gather is every place the page writes in a whole apply
+    // (LeaveOutRefusedSteps leaves all of them out), and the later pages
+    // find its blocks as a whole apply leaves them, so that what they write
+    // into or lead into the page's places goes with those places.
     CommandScope footprint(footprint_);
     step.run(*this);
 }
@@ -245,10 +244,9 @@ void TMainForm::LeaveOutRefusedSteps()
         for (auto &[where, rules] : OriginRules(origins)) {
             if (where.empty() && rules.empty())
                 continue;
-            const auto step = std::ranges::find_if(ApplyOrder, [&](const ApplyStep &s) {
-                return rules.empty() && s.told && s.caption == where;
-            });
-            std::vector<std::string> &named = where == refusal.page    ? refusal.leftOut
+            const auto step = std::ranges::find_if(
+                ApplyOrder, [&](const ApplyStep &s) { return rules.empty() && s.told && s.caption == where; });
+            std::vector<std::string> &named = where == refusal.page      ? refusal.leftOut
                                               : step != ApplyOrder.end() ? RulesOf(refusal.others, step->told)
                                                                          : RulesOf(refusal.others, where);
             for (std::string &rule : rules)

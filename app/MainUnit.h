@@ -344,9 +344,9 @@ private:
     std::string StoppedLine() const;
     // Saves ApplyLogLines as the apply's log (when the log switch is down).
     void SaveApplyLog();
-    bool stopRequested_ = false;  // a close asked the apply to stop
+    bool stopRequested_ = false;      // a close asked the apply to stop
     bool closeAfterCommand_ = false;  // a close waits for the command's end
-    bool placesWritten_ = false;  // the apply's places were written (a close stops nothing)
+    bool placesWritten_ = false;      // the apply's places were written (a close stops nothing)
     // What a launch wrote before its apply, as messages name it (empty:
     // nothing, or no launch): NothingWrittenText.
     std::string writtenBefore_;

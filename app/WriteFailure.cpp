@@ -94,8 +94,8 @@ std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view
         text += (k == 0 ? "，取自块文件 " : "、") + std::string(taken[k]);
     const std::string c(command);
     text += "。" + c + "已就此中止，" +
-            (failed.beforeAnyWrite ? NothingWrittenText(part.writtenBefore) : std::string("其后的修改都没有写入")) + "！请重新" + c +
-            "；若再次在同一处失败，请";
+            (failed.beforeAnyWrite ? NothingWrittenText(part.writtenBefore) : std::string("其后的修改都没有写入")) +
+            "！请重新" + c + "；若再次在同一处失败，请";
     if (!taken.empty())
         text += taken.size() == 1 ? "移除或更换该块文件，或" : "移除或更换这些块文件，或";
     return text + "重新启动游戏后再" + c + "。";
@@ -117,10 +117,11 @@ std::string RefusalMessage(const std::string &message, std::string_view where, c
 {
     const std::string page(where);
     if (applyEnds)
-        return message + "\n" + std::string(ApplyCommandName) + "已就此中止，" + NothingWrittenText(writtenBefore) + "！";
-    std::string text = leftOut.empty()
-                           ? message + "\n因此" + page + "的其余修改这次都没有写入。"
-                           : message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";
+        return message + "\n" + std::string(ApplyCommandName) + "已就此中止，" + NothingWrittenText(writtenBefore) +
+               "！";
+    std::string text = leftOut.empty() ? message + "\n因此" + page + "的其余修改这次都没有写入。"
+                                       : message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" +
+                                             rules::QuotedRules(leftOut) + "。";
     if (others.empty())
         return text;
     // Why other pages' rules go with it, before what they are.

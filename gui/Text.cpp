@@ -134,8 +134,7 @@ QString keepNamesWhole(const QString &text, const QFontMetricsF &metrics, qreal 
 // cut before its “ or after its ” is in none, and neither is one in a quoted
 // text wider than a line (a long path), which is cut as any word that long.
 // Nothing ({at, at}) when the cut falls in no such name.
-std::pair<qsizetype, qsizetype> nameAround(const QString &text, qsizetype at, const QFontMetricsF &metrics,
-                                           qreal width)
+std::pair<qsizetype, qsizetype> nameAround(const QString &text, qsizetype at, const QFontMetricsF &metrics, qreal width)
 {
     const qsizetype open = at > 0 ? text.lastIndexOf(QChar(0x201C), at - 1) : -1;
     const qsizetype close = open < 0 ? -1 : text.indexOf(QChar(0x201D), open);

@@ -229,10 +229,7 @@ void PatchWriter::onePlace(GameAddress address, std::uint32_t length)
         joined_.emplace_back(address, address + length);
 }
 
-PatchWriter::Fate PatchWriter::fate(std::size_t i) const
-{
-    return i < fates_.size() ? fates_[i] : Fate::NotTried;
-}
+PatchWriter::Fate PatchWriter::fate(std::size_t i) const { return i < fates_.size() ? fates_[i] : Fate::NotTried; }
 
 void PatchWriter::dropGathered()
 {
@@ -263,8 +260,8 @@ std::vector<std::size_t> PatchWriter::leaveOut(std::span<const std::size_t> seed
     std::vector<std::vector<std::size_t>> ledFrom(placeCount_);
     for (std::size_t k = 0; k < placeCount_; ++k)
         for (const GameAddress into : places_[k].leadsInto) {
-            const auto at = std::ranges::lower_bound(places_.begin(), places_.begin() + placeCount_, into, {},
-                                                     &Place::address);
+            const auto at =
+                std::ranges::lower_bound(places_.begin(), places_.begin() + placeCount_, into, {}, &Place::address);
             if (at != places_.begin() + placeCount_ && at->address == into)
                 ledFrom[static_cast<std::size_t>(at - places_.begin())].push_back(k);
         }
@@ -560,7 +557,10 @@ bool PatchWriter::value(GameAddress address, std::uint32_t v, int width)
     return formWrite(address, std::span(bytes).first(static_cast<std::size_t>(width)));
 }
 
-bool PatchWriter::floatValue(GameAddress address, float v) { return value(address, std::bit_cast<std::uint32_t>(v), 4); }
+bool PatchWriter::floatValue(GameAddress address, float v)
+{
+    return value(address, std::bit_cast<std::uint32_t>(v), 4);
+}
 
 bool PatchWriter::tableBlock(GameAddress base, std::span<const std::uint8_t> buffer) { return formWrite(base, buffer); }
 
@@ -605,7 +605,8 @@ bool PatchWriter::caves(std::span<const CavePiece> pieces)
     Bytes bytes;
     std::string names;
     for (const CavePiece &p : run) {
-        if (p.address != start + bytes.size() || (p.block && (p.block->address != p.address || p.bytes.size() != p.block->size())))
+        if (p.address != start + bytes.size() ||
+            (p.block && (p.block->address != p.address || p.bytes.size() != p.block->size())))
             throw std::logic_error("the pieces written at " + std::to_string(start) + " are not one run of blocks");
         bytes.insert(bytes.end(), p.bytes.begin(), p.bytes.end());
         if (p.block)

@@ -131,7 +131,7 @@ public:
     //    after a failed write; each block is noted as written, as by cave().
     struct CavePiece {
         GameAddress address;
-        std::span<const std::uint8_t> bytes;  // the block's bytes with their values
+        std::span<const std::uint8_t> bytes;   // the block's bytes with their values
         const blocks::Block *block = nullptr;  // nullptr: bytes between blocks
     };
     bool caves(std::span<const CavePiece> pieces);

@@ -85,7 +85,7 @@ std::vector<std::string> StepTrail::failedRules() const
 std::vector<std::string> StepTrail::rulesOf(int k) const
 {
     return k >= 0 && static_cast<std::size_t>(k) < steps.size() ? steps[static_cast<std::size_t>(k)].rules()
-                                                                 : std::vector<std::string>{};
+                                                                : std::vector<std::string>{};
 }
 
 RuleSteps::RuleSteps(const ApplyContext &context, std::initializer_list<RuleStep> steps)

@@ -239,6 +239,7 @@ public:
     }
 
     std::string_view control() const override { return control_; }
+
 private:
     std::string control_, attribute_;
     bool deriving_;
@@ -273,6 +274,7 @@ public:
     }
 
     std::string_view control() const override { return control_; }
+
 private:
     std::string attribute_, control_;
     forms::Edit *edit_ = nullptr;
@@ -291,6 +293,7 @@ public:
     void apply(const Value &value) const override { combo_->setItemIndex(std::get<int>(value)); }
 
     std::string_view control() const override { return control_; }
+
 private:
     std::string attribute_, control_;
     forms::ComboBox *combo_ = nullptr;
@@ -316,6 +319,7 @@ public:
     void apply(const Value &value) const override { spin_->setText(std::to_string(std::get<int>(value))); }
 
     std::string_view control() const override { return control_; }
+
 private:
     std::string attribute_, control_;
     forms::SpinEdit *spin_ = nullptr;
@@ -370,6 +374,7 @@ public:
     }
 
     std::string_view control() const override { return control_; }
+
 private:
     std::string control_;
     int first_, last_;
@@ -395,6 +400,7 @@ public:
     void apply(const Value &value) const override { grid_->setCell(column_, row_, std::string(textOf(value))); }
 
     std::string_view control() const override { return control_; }
+
 private:
     std::string attribute_, control_;
     int column_, row_;
@@ -432,6 +438,7 @@ public:
     }
 
     std::string_view control() const override { return control_; }
+
 private:
     std::string attribute_, control_;
     int count_;

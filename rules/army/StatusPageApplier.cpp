@@ -270,7 +270,8 @@ void ApplyStatusPage(const TArmyPageControls &c, const ApplyContext &context)
     const bool data = w.cave(kDataBlock, kDataBlockBytes);
     const auto read = [&context, &c](const forms::ListItem &item) {
         return ReadRow(
-            item, context.convertGameText, [&context, &c](const std::string &message) { context.refused(message, 0, &c.LstVwStatus); },
+            item, context.convertGameText,
+            [&context, &c](const std::string &message) { context.refused(message, 0, &c.LstVwStatus); },
             [&context](const std::string &message) { context.tell(message); });
     };
     std::vector<std::pair<float, float>> factors;

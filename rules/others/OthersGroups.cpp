@@ -518,11 +518,9 @@ void ApplyAISearchHireAndCaptives(const TOthersPageControls &c, const ApplyConte
     const blocks::Block *hire = searchAndHire ? context.block(blocks::rules::find("AIHire"), "AIHire") : nullptr;
     game::WriteBlock(writer, search);
     game::WriteBlock(writer, hire);
-    game::WriteBlock(writer,
-                     searchAndHire ? context.block(blocks::rules::find("AICompare"), "AICompare") : nullptr);
+    game::WriteBlock(writer, searchAndHire ? context.block(blocks::rules::find("AICompare"), "AICompare") : nullptr);
     // 15. Search and recruitment: into the caves above, so off without them.
-    game::WriteSwitchHook(writer, search, kSearchHook, c.CkBxAISearchAndHire.checked(), kSearchHookOn,
-                          kSearchHookGame);
+    game::WriteSwitchHook(writer, search, kSearchHook, c.CkBxAISearchAndHire.checked(), kSearchHookOn, kSearchHookGame);
     game::WriteSwitchHook(writer, hire, kHireHook, c.CkBxAISearchAndHire.checked(), kHireHookOn, kHireHookGame);
     // 16. Captives.
     steps.enter("captives");

@@ -367,7 +367,8 @@ TEST_F(ApplyDriver, AFailedValueOrReadNamesItsBlocks)
         // nothing went in, and the box says so.
         const bool beforeAnyWrite = c.read != 0;
         EXPECT_EQ(memory->log().empty(), beforeAnyWrite);
-        EXPECT_EQ(ui.messages[0].find("应用修改已就此中止，这次没有写入任何修改！") != std::string::npos, beforeAnyWrite)
+        EXPECT_EQ(ui.messages[0].find("应用修改已就此中止，这次没有写入任何修改！") != std::string::npos,
+                  beforeAnyWrite)
             << ui.messages[0];
         EXPECT_EQ(ui.messages[0].find("其后的修改都没有写入") != std::string::npos, !beforeAnyWrite) << ui.messages[0];
         EXPECT_EQ(ui.messages[0].find("块 "), std::string::npos) << ui.messages[0];
@@ -577,9 +578,8 @@ TEST_F(ApplyDriver, AnApplyThatDidNotRunWholeNamesNoBlockAsNotWritten)
         memory->failWrites = false;
         form->BtnApplyClick();
         EXPECT_FALSE(form->ApplyLogLines.empty()) << "the taken blocks are logged";
-        EXPECT_TRUE(std::ranges::none_of(form->ApplyLogLines, [](const std::string &line) {
-            return line.find("没有写入它") != std::string::npos;
-        }));
+        EXPECT_TRUE(std::ranges::none_of(
+            form->ApplyLogLines, [](const std::string &line) { return line.find("没有写入它") != std::string::npos; }));
     }
 }
 
@@ -651,8 +651,9 @@ TEST_F(ApplyDriver, FailedWritesAreReported)
     memory->unwritable = {0x008E8020};
     form->BtnApplyClick();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "写入MORAVPK内存失败：基础补丁的0x008E8020（4 字节）。应用修改已就此中止，其后的修改都没有写入！"
-                              "请重新应用修改；若再次在同一处失败，请重新启动游戏后再应用修改。");
+    EXPECT_EQ(ui.messages[0],
+              "写入MORAVPK内存失败：基础补丁的0x008E8020（4 字节）。应用修改已就此中止，其后的修改都没有写入！"
+              "请重新应用修改；若再次在同一处失败，请重新启动游戏后再应用修改。");
 }
 
 TEST_F(ApplyDriver, SecondPressDuringApplyDoesNothing)

@@ -451,7 +451,6 @@ TEST_F(Refusal, PlacesOfOtherPagesThatARefusedPageFillsKeepTheEarlierApplysBytes
     }
 }
 
-
 // The rule of the refused field leads its page's list, then the rest of its
 // page; the other pages' rules follow on a line that says why they go with
 // it. Two fields, their whole messages as the user reads them: the names
@@ -484,8 +483,10 @@ TEST_F(Refusal, TheBoxNamesTheFieldsRuleFirstAndSaysWhyOtherPagesGo)
         {&form->EdGH3Threshold,
          "请正确填写计策成功率属性阈值【0～120】!\n因此“工事”页没有写完，以下规则这次都没有写入："
          "“计策成功率”、“战法暴击率”、“暴击伤害”、“计策识破率”、“辅助攻击”、“气力回复”、“基础光环”、“附加光环”、"
-         "“部队攻防”。\n以下修改与“工事”页" + why + "应用修改每次都写入的基础补丁；“部队”页的规则" + armyRules +
-             "；“战斗”页的规则“部队士气增加暴击率”、“暴击伤害加成”、“水军可自由下水上岸，并在研究难所行军后可进入川地形”、"
+         "“部队攻防”。\n以下修改与“工事”页" +
+             why + "应用修改每次都写入的基础补丁；“部队”页的规则" + armyRules +
+             "；“战斗”页的规则“部队士气增加暴击率”、“暴击伤害加成”、“水军可自由下水上岸，并在研究难所行军后可进入川地形"
+             "”、"
              "“攻击后再行动”；“计略”页的规则“计略成功率下限”、“计略成功率上限”。"},
     };
     for (const auto &c : cases) {

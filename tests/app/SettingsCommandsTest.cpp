@@ -274,8 +274,7 @@ TEST_F(SettingsCommands, AFileNotRememberedSaysWhichFileTheNextStartLoads)
         {"game\r\n\r\nTCHN\r\n", "설.varn", notGbk, "下次启动时不会自动载入任何配置！"},
         {std::nullopt, "설.varn", notGbk, "下次启动时不会自动载入任何配置！"},
         {large, "big.varn", tooLarge, "下次启动时仍会自动载入该配置！"},
-        {large, "other.varn", tooLarge,
-         "下次启动时不会自动载入该配置，而会载入此前记住的 " + path("big.varn") + "！"},
+        {large, "other.varn", tooLarge, "下次启动时不会自动载入该配置，而会载入此前记住的 " + path("big.varn") + "！"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file + " " + c.next);
@@ -287,7 +286,8 @@ TEST_F(SettingsCommands, AFileNotRememberedSaysWhichFileTheNextStartLoads)
         form->SpBtnSave.click();
         ui.fileAnswers.push_back(path(c.file));
         form->SpBtnLoad.click();
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{"配置已保存" + c.why + c.next, "配置已载入" + c.why + c.next}));
+        EXPECT_EQ(ui.messages,
+                  (std::vector<std::string>{"配置已保存" + c.why + c.next, "配置已载入" + c.why + c.next}));
     }
 }
 
@@ -527,8 +527,9 @@ protected:
         // kills it, or with this test process (--test).
         const std::string fifo = path("game-stdin");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") + "\"\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" +
-                                 path("wine.args") + "\"\nexec \"" + testsupport::StandInGame::executablePath() +
+        writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") +
+                                 "\"\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" + path("wine.args") + "\"\nexec \"" +
+                                 testsupport::StandInGame::executablePath() +
                                  "\" --test=" + std::to_string(::getpid()) + " 0<> \"" + fifo + "\"\n");
         std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
         ::setenv("VARN_WINE", path("wine.sh").c_str(), 1);
