@@ -652,6 +652,19 @@ protected:
         form->SpBtnGame.click();
         return memory;
     }
+    // A launch as launch() makes it; `early` takes how many writes its early
+    // pass made (those before the launch's pause).
+    testsupport::FakeGameMemory &launchCountingEarly(std::size_t &early)
+    {
+        const testsupport::FakeGameMemory *written = nullptr;
+        ui.onSleep = [&](int ms) {
+            if (ms == 2000)
+                early = written->log().size();
+        };
+        testsupport::FakeGameMemory &memory = launch([&](testsupport::FakeGameMemory &m) { written = &m; });
+        ui.onSleep = nullptr;
+        return memory;
+    }
     std::unique_ptr<StartedFakeGame> processes;
 };
 
@@ -684,13 +697,7 @@ TEST_F(FakeGameLaunch, AFailureAtTheApplysFirstPlaceSaysTheEarlyPassWentIn)
 {
     // Where the apply writes first, and how often the early pass writes there.
     std::size_t early = 0;
-    const testsupport::FakeGameMemory *written = nullptr;
-    ui.onSleep = [&](int ms) {
-        if (ms == 2000)
-            early = written->log().size();
-    };
-    launch([&](testsupport::FakeGameMemory &memory) { written = &memory; });
-    ui.onSleep = nullptr;
+    const testsupport::FakeGameMemory *written = &launchCountingEarly(early);
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_GT(written->log().size(), early);
     const platform::GameAddress first = written->log()[early].address;
@@ -717,13 +724,7 @@ TEST_F(FakeGameLaunch, ItsWritesKeepTheOrderOfAnEarlyPassAndAnApplyOverIt)
     completeSkillRows();
     writeBlockFiles();
     std::size_t early = 0;
-    const testsupport::FakeGameMemory *written = nullptr;
-    ui.onSleep = [&](int ms) {
-        if (ms == 2000)
-            early = written->log().size();
-    };
-    launch([&](testsupport::FakeGameMemory &memory) { written = &memory; });
-    ui.onSleep = nullptr;
+    const testsupport::FakeGameMemory *written = &launchCountingEarly(early);
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_GT(early, 0u);
     ASSERT_GT(written->log().size(), early) << "the apply wrote after the early pass";
