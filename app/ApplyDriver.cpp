@@ -627,6 +627,11 @@ bool TMainForm::GatherAndWrite(std::span<const ApplyStep> steps, WritePart &fail
         }
         LeaveOutRefusedSteps();
         ShowRefusals();
+        // A close confirmed while a refusal's box was open stops it too.
+        if (stopRequested_) {
+            Game().dropGathered();
+            return false;
+        }
         const bool written = Game().writeGathered();
         placesWritten_ = true;
         if (!written)

@@ -790,6 +790,32 @@ TEST_F(ApplyDriver, CloseDuringTheApplyAsksThenStopsBetweenSteps)
     form->Processes = &processes;
 }
 
+// A close confirmed while a refused page's box shows, before the places go
+// in, stops the apply: nothing of it goes in.
+TEST_F(ApplyDriver, ACloseWhileARefusalShowsStopsTheApply)
+{
+    everything();
+    form->EdAdminBuilding.setText("51");
+    int closes = 0;
+    form->OnCloseAfterStop = [&] { ++closes; };
+    bool mayClose = true;
+    ui.duringMessage = [&](const std::string &) {
+        ui.duringMessage = nullptr;
+        mayClose = form->FormCloseQuery();
+    };
+    ui.confirmAnswers = {true};
+    memory->clearLog();
+    testing::internal::CaptureStderr();
+    form->BtnApplyClick();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(mayClose);
+    EXPECT_EQ(ui.confirmations, std::vector<std::string>{"正在应用修改，确定要停止应用并退出么？"});
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(memory->log().size(), 0u) << "a stopped apply writes nothing";
+    ASSERT_FALSE(form->ApplyLogLines.empty());
+    EXPECT_EQ(form->ApplyLogLines.back(), "应用修改已停止，这次没有写入任何修改。");
+}
+
 // A close stops the apply after any of its steps, in a first apply and in
 // one into a game an earlier apply wrote: nothing of it goes in, so every
 // live place stays as it was, and the log and the console say so.
