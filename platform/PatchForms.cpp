@@ -111,7 +111,6 @@ bool PatchWriter::transfer(GameAddress address, std::span<const std::uint8_t> by
         t.gameBytes = gameBytesWrite_;
         t.blocks.clear();
         gatheredSpans_.emplace_back(address, address + static_cast<GameAddress>(bytes.size()));
-        ++transfers_;
         return true;
     }
     return put(memory(), address, bytes, block);
@@ -133,7 +132,6 @@ bool PatchWriter::put(platform::GameMemory *game, GameAddress address, std::span
     const std::size_t before = game ? ReadPutBack(*game, address, length, putBack_.get()) : 0;
     if (game && game->write(address, bytes.data(), bytes.size())) {
         ++writesDone_;
-        ++transfers_;
         return true;
     }
     if (before > 0)

@@ -257,8 +257,6 @@ public:
     bool writingEnded() const { return firstFailed_.has_value(); }
     // Writes that went through, since the writer was made.
     std::uint64_t writesDone() const { return writesDone_; }
-    // Transfers made, gathered or written, since the writer was made.
-    std::uint64_t transfers() const { return transfers_; }
     // Starts the record of an apply or command: no write failed, no block
     // written, no answer kept.
     void startApplyRecord();
@@ -378,7 +376,6 @@ private:
     bool gameGone_ = false;
     std::optional<FailedWrite> firstFailed_;
     std::uint64_t writesDone_ = 0;
-    std::uint64_t transfers_ = 0;
     std::map<GameAddress, Bytes> keptGameBytes_;
 
     // The gathered apply.
