@@ -20,7 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 namespace app {
@@ -203,23 +202,24 @@ void TMainForm::LeaveOutRefusedSteps()
         return;
     const std::span<const game::Place> places = Game().planGathered();
     const std::span<const game::PlannedTransfer> transfers = Game().gathered();
+    // The origins in the order of the apply (by step, then by the step of
+    // the page's steps).
+    const auto rank = [&](const game::Origin &o) {
+        const auto at = std::ranges::find_if(
+            ApplyOrder, [&](const ApplyStep &s) { return o.step && std::string_view(s.name) == o.step; });
+        return std::pair(at - ApplyOrder.begin(), o.ruleStep);
+    };
     for (Refusal &refusal : refusals_) {
-        // The origins in the order of the apply (by step, then by the step
-        // of the page's steps), the step the field was refused in first.
-        const auto rank = [&](const game::Origin &o) {
-            const auto at = std::ranges::find_if(
-                ApplyOrder, [&](const ApplyStep &s) { return o.step && std::string_view(s.name) == o.step; });
-            const bool refused = o.step && std::string_view(o.step) == refusal.step && o.ruleStep == refusal.ruleStep;
-            return std::tuple(!refused, at - ApplyOrder.begin(), o.ruleStep);
+        // A transfer the refused page's steps made.
+        const auto ofPage = [&](std::size_t i) {
+            const char *step = transfers[i].origin.step;
+            return step && std::string_view(step) == refusal.step;
         };
         // Every place holding a byte of the page's steps (both runs) stays
         // out, and with it everything that leads into one of them.
         std::vector<std::size_t> seeds;
         for (std::size_t k = 0; k < places.size(); ++k)
-            if (std::ranges::any_of(places[k].transfers, [&](std::size_t i) {
-                    const char *step = transfers[i].origin.step;
-                    return step && std::string_view(step) == refusal.step;
-                }))
+            if (std::ranges::any_of(places[k].transfers, ofPage))
                 seeds.push_back(k);
         // The refusal names the rules of every step that wrote into a place
         // left out: of this page, then of the other pages. The log gives
@@ -232,8 +232,7 @@ void TMainForm::LeaveOutRefusedSteps()
                     origins.push_back(origin);
             for (const game::PlannedBlock &block : places[k].blocks) {
                 const bool own = std::ranges::any_of(places[k].transfers, [&](std::size_t i) {
-                    const char *step = transfers[i].origin.step;
-                    return transfers[i].address == block.address && step && std::string_view(step) == refusal.step;
+                    return transfers[i].address == block.address && ofPage(i);
                 });
                 if (block.block)
                     SuppliedBlocks.leaveOut(block.block->name, refusal.page + "的检查未通过" +
@@ -253,7 +252,8 @@ void TMainForm::LeaveOutRefusedSteps()
                 AddRule(named, std::move(rule));
         }
         // The refused field's rule leads, then the other rules of the step
-        // it was refused in, each where the refusal names it.
+        // it was refused in, each where the refusal names it; the rest of
+        // the page follows in the order of the apply.
         std::ranges::stable_sort(refusal.leftOut, {}, [&](const std::string &rule) {
             return std::ranges::find(refusal.first, rule) - refusal.first.begin();
         });
@@ -306,19 +306,16 @@ std::string TMainForm::ReportRefusal(bool applyEnds)
     // A page's refusal is shown once every step gathered what it writes,
     // with the rules of the places it left out.
     if (!applyEnds) {
-        int ruleStep = -1;
         std::vector<std::string> first;
         for (const auto &[name, trail] : StepTrails)
             if (name == applyStep_ && trail.refused) {
                 if (const std::string rule = FieldRule(trail.refusedField); !rule.empty())
                     first.push_back(rule);
-                if (trail.refusedIn) {
-                    ruleStep = static_cast<int>(*trail.refusedIn);
-                    for (std::string &rule : trail.rulesOf(ruleStep))
+                if (trail.refusedIn)
+                    for (std::string &rule : trail.rulesOf(static_cast<int>(*trail.refusedIn)))
                         AddRule(first, std::move(rule));
-                }
             }
-        refusals_.push_back({applyStep_, ruleStep, std::move(first), *refusal_, page, {}, {}});
+        refusals_.push_back({applyStep_, std::move(first), *refusal_, page, {}, {}});
         refusal_.reset();
         return {};
     }
@@ -620,15 +617,13 @@ bool TMainForm::GatherAndWrite(std::span<const ApplyStep> steps, WritePart &fail
         }
         applyStep_ = nullptr;
         Game().setOrigin({});
-        // (A close in the last step stops the apply before its places too.)
-        if (!allRan || stopRequested_) {
-            Game().dropGathered();
-            return false;
+        if (allRan && !stopRequested_) {
+            LeaveOutRefusedSteps();
+            ShowRefusals();
         }
-        LeaveOutRefusedSteps();
-        ShowRefusals();
-        // A close confirmed while a refusal's box was open stops it too.
-        if (stopRequested_) {
+        // (A close in the last step, or while a refusal's box shows, stops
+        // the apply before its places too.)
+        if (!allRan || stopRequested_) {
             Game().dropGathered();
             return false;
         }

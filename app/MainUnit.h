@@ -315,7 +315,6 @@ private:
     // ShowRefusals shows those waiting.
     struct Refusal {
         const char *step;
-        int ruleStep;  // the step of the page's steps it came in (its rules are named first)
         // The rules named first: the refused field's, then the others of
         // the step it was refused in.
         std::vector<std::string> first;

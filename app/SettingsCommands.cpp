@@ -318,7 +318,7 @@ void TMainForm::LaunchGame()
         }
         // What the early pass wrote stays in the game whatever the apply
         // does: the apply's messages say so (until the launch ends).
-        writtenBefore_ = early.size() > 1 ? "基础补丁、特技表和特技扩展代码" : "基础补丁";
+        writtenBefore_ = skillRows ? "基础补丁、特技表和特技扩展代码" : "基础补丁";
     }
     forms::ui().sleep(LaunchPause);
     ApplyAll(found);
