@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,12 +32,10 @@ constexpr std::uint32_t ColorWaiting = 0x00FFE599;
 constexpr int ReadinessPolls = 100;
 constexpr int ReadinessPause = 600;
 
-using PageRules = std::vector<std::pair<std::string, std::vector<std::string>>>;
-
 // The rules of `page` in `pages`, made (none yet) when it is not there.
-std::vector<std::string> &RulesOf(PageRules &pages, const std::string &page)
+std::vector<std::string> &RulesOf(RulesByPage &pages, const std::string &page)
 {
-    auto at = std::ranges::find(pages, page, &PageRules::value_type::first);
+    auto at = std::ranges::find(pages, page, &RulesByPage::value_type::first);
     if (at == pages.end())
         at = pages.insert(pages.end(), {page, {}});
     return at->second;
@@ -165,10 +164,9 @@ std::string TMainForm::PackageWritingEnded()
     return WritingEndedMessage(Game(), CustomPackageCommandName, {}, SuppliedBlocks);
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>>
-TMainForm::OriginRules(std::span<const game::Origin> origins)
+RulesByPage TMainForm::OriginRules(std::span<const game::Origin> origins)
 {
-    PageRules segments;
+    RulesByPage segments;
     for (const game::Origin &origin : origins) {
         std::string where = origin.step ? StepCaption(origin.step) : std::string();
         // An automatic package by its name, as its list shows it.
@@ -202,14 +200,10 @@ void TMainForm::LeaveOutRefusedSteps()
         return;
     const std::span<const game::Place> places = Game().planGathered();
     const std::span<const game::PlannedTransfer> transfers = Game().gathered();
-    // The origins in the order of the apply (by step, then by the step of
-    // the page's steps).
-    const auto rank = [&](const game::Origin &o) {
-        const auto at = std::ranges::find_if(
-            ApplyOrder, [&](const ApplyStep &s) { return o.step && std::string_view(s.name) == o.step; });
-        return std::pair(at - ApplyOrder.begin(), o.ruleStep);
-    };
-    for (Refusal &refusal : refusals_) {
+    // The places each refusal leaves out, and every place left out.
+    std::vector<std::vector<std::size_t>> leftOutBy;
+    std::vector<char> out(places.size(), 0);
+    for (const Refusal &refusal : refusals_) {
         // A transfer the refused page's steps made.
         const auto ofPage = [&](std::size_t i) {
             const char *step = transfers[i].origin.step;
@@ -221,35 +215,73 @@ void TMainForm::LeaveOutRefusedSteps()
         for (std::size_t k = 0; k < places.size(); ++k)
             if (std::ranges::any_of(places[k].transfers, ofPage))
                 seeds.push_back(k);
+        leftOutBy.push_back(Game().leaveOut(seeds));
+        // The log gives each block of those places the refusal as its
+        // cause; a block no transfer of the page wrote, why it goes with
+        // the page.
+        for (const std::size_t k : leftOutBy.back()) {
+            out[k] = 1;
+            for (const game::PlannedBlock &block : places[k].blocks) {
+                const bool own = std::ranges::any_of(places[k].transfers, [&](std::size_t i) {
+                    return ofPage(i) && std::ranges::find(transfers[i].blocks, block.address,
+                                                          &game::PlannedBlock::address) != transfers[i].blocks.end();
+                });
+                if (block.block)
+                    SuppliedBlocks.leaveOut(block.block->name,
+                                            CheckFailed(refusal.page) + (own ? "" : "，它" + SharesPlacesWith("该页")));
+            }
+        }
+    }
+    // The rules (and parts without rules, by an empty rule) that have a
+    // place going in: of those left out, their other places went in.
+    std::set<std::pair<std::string, std::string>> goingIn;
+    {
+        std::vector<game::Origin> seen;
+        for (std::size_t k = 0; k < places.size(); ++k)
+            for (const game::Origin &origin : places[k].origins)
+                if (!out[k] && std::ranges::find(seen, origin) == seen.end()) {
+                    seen.push_back(origin);
+                    for (const auto &[where, rules] : OriginRules({&origin, 1})) {
+                        if (rules.empty())
+                            goingIn.emplace(where, "");
+                        for (const std::string &rule : rules)
+                            goingIn.emplace(where, rule);
+                    }
+                }
+    }
+    const auto inApplyOrder = [&](const game::Origin &o) {
+        const auto at = std::ranges::find_if(
+            ApplyOrder, [&](const ApplyStep &s) { return o.step && std::string_view(s.name) == o.step; });
+        return std::pair(at - ApplyOrder.begin(), o.ruleStep);
+    };
+    for (std::size_t r = 0; r < refusals_.size(); ++r) {
+        Refusal &refusal = refusals_[r];
         // The refusal names the rules of every step that wrote into a place
-        // left out: of this page, then of the other pages. The log gives
-        // each block of those places the refusal as its cause; a block of
-        // another page, why it goes with the refused page.
+        // left out: of this page, then of the other pages; those with a
+        // place going in on a line of their own.
         std::vector<game::Origin> origins;
-        for (const std::size_t k : Game().leaveOut(seeds)) {
+        for (const std::size_t k : leftOutBy[r])
             for (const game::Origin &origin : places[k].origins)
                 if (std::ranges::find(origins, origin) == origins.end())
                     origins.push_back(origin);
-            for (const game::PlannedBlock &block : places[k].blocks) {
-                const bool own = std::ranges::any_of(places[k].transfers, [&](std::size_t i) {
-                    return transfers[i].address == block.address && ofPage(i);
-                });
-                if (block.block)
-                    SuppliedBlocks.leaveOut(block.block->name, refusal.page + "的检查未通过" +
-                                                                   (own ? "" : "，它与该页的修改位于游戏的同一些地方"));
-            }
-        }
-        std::ranges::stable_sort(origins, {}, rank);
+        std::ranges::stable_sort(origins, {}, inApplyOrder);
         for (auto &[where, rules] : OriginRules(origins)) {
             if (where.empty() && rules.empty())
                 continue;
             const auto step = std::ranges::find_if(
-                ApplyOrder, [&](const ApplyStep &s) { return rules.empty() && s.told && s.caption == where; });
-            std::vector<std::string> &named = where == refusal.page      ? refusal.leftOut
-                                              : step != ApplyOrder.end() ? RulesOf(refusal.others, step->told)
-                                                                         : RulesOf(refusal.others, where);
-            for (std::string &rule : rules)
-                AddRule(named, std::move(rule));
+                ApplyOrder, [&](const ApplyStep &s) { return rules.empty() && s.refusalName && s.caption == where; });
+            const std::string named = step != ApplyOrder.end() ? step->refusalName : where;
+            const auto listOf = [&](const std::string &rule) -> std::vector<std::string> & {
+                if (goingIn.contains({where, rule}))
+                    return RulesOf(refusal.partly, named);
+                return where == refusal.page ? refusal.leftOut : RulesOf(refusal.others, named);
+            };
+            if (rules.empty())
+                listOf("");
+            for (std::string &rule : rules) {
+                std::vector<std::string> &list = listOf(rule);
+                AddRule(list, std::move(rule));
+            }
         }
         // The refused field's rule leads, then the other rules of the step
         // it was refused in, each where the refusal names it; the rest of
@@ -327,7 +359,7 @@ std::string TMainForm::ReportRefusal(bool applyEnds)
 
 std::string TMainForm::TellRefusal(const std::string &page, const std::string &text)
 {
-    std::string line = OneLine(page + "的检查未通过：" + text);
+    std::string line = OneLine(CheckFailed(page) + "：" + text);
     ApplyLogLines.push_back(line);
     forms::ui().showMessage(text);
     return line;
@@ -338,7 +370,7 @@ void TMainForm::ShowRefusals()
     std::vector<Refusal> refusals = std::move(refusals_);
     refusals_.clear();
     for (const Refusal &r : refusals)
-        TellRefusal(r.page, RefusalMessage(r.message, r.page, r.leftOut, false, r.others));
+        TellRefusal(r.page, RefusalMessage(r.message, r.page, r.leftOut, false, r.others, {}, r.partly));
 }
 
 void TMainForm::LoadBlockFiles()

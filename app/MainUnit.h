@@ -171,9 +171,10 @@ public:
         // What a step of no page writes, as messages name it (a page's step
         // is named by its page).
         const char *caption = nullptr;
-        // The same in the window's words, where a refusal names it without
-        // rules (nullptr: the caption).
-        const char *told = nullptr;
+        // The name a refusal gives it, in the window's words, when it names
+        // it among what it left out (a part without rules; nullptr: the
+        // caption).
+        const char *refusalName = nullptr;
     };
     static std::vector<ApplyStep> DefaultApplySteps();
     // The apply's steps, in order (the default order; tests may add steps).
@@ -231,7 +232,7 @@ public:
     // Each page (or package) that made a transfer of `origins` in the last
     // apply, with the rules of its steps that made them, in the order first
     // met.
-    std::vector<std::pair<std::string, std::vector<std::string>>> OriginRules(std::span<const game::Origin> origins);
+    RulesByPage OriginRules(std::span<const game::Origin> origins);
 
     // Reads the block files of the program's "blocks" folder for the apply
     // that follows (app/patches/BlockFiles.h): the blocks taken are named in
@@ -319,8 +320,11 @@ private:
         // the step it was refused in.
         std::vector<std::string> first;
         std::string message, page;
+        // What it left out (RefusalMessage): rules of its page none of
+        // whose bytes went in, of other pages likewise, and of any page
+        // whose other places went in.
         std::vector<std::string> leftOut;
-        std::vector<std::pair<std::string, std::vector<std::string>>> others;  // by page
+        RulesByPage others, partly;
     };
     std::vector<Refusal> refusals_;
     void ShowRefusals();

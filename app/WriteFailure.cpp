@@ -111,26 +111,48 @@ std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_vie
     return {};
 }
 
+std::string CheckFailed(std::string_view page) { return std::string(page) + "的检查未通过"; }
+
+std::string SharesPlacesWith(std::string_view page) { return "与" + std::string(page) + "的修改位于游戏的同一些地方"; }
+
+namespace {
+
+// Rules by page as a line of the refusal names them: "<page>的规则“…”；<part>".
+std::string ByPage(const RulesByPage &pages)
+{
+    std::string text;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const auto &[where, rules] = pages[k];
+        text += (k == 0 ? "" : "；") + where + (rules.empty() ? std::string() : "的规则" + rules::QuotedRules(rules));
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
-                           bool applyEnds, const std::vector<std::pair<std::string, std::vector<std::string>>> &others,
-                           std::string_view writtenBefore)
+                           bool applyEnds, const RulesByPage &others, std::string_view writtenBefore,
+                           const RulesByPage &partly)
 {
     const std::string page(where);
     if (applyEnds)
         return message + "\n" + std::string(ApplyCommandName) + "已就此中止，" + NothingWrittenText(writtenBefore) +
                "！";
-    std::string text = leftOut.empty() ? message + "\n因此" + page + "的其余修改这次都没有写入。"
-                                       : message + "\n因此" + page + "没有写完，以下规则这次都没有写入：" +
-                                             rules::QuotedRules(leftOut) + "。";
-    if (others.empty())
-        return text;
+    std::string text = message + "\n因此" + page;
+    if (!leftOut.empty())
+        text += "没有写完，以下规则这次都没有写入：" + rules::QuotedRules(leftOut) + "。";
+    else if (std::ranges::find(partly, page, &RulesByPage::value_type::first) != partly.end())
+        text += "没有写完。";
+    else
+        text += "的其余修改这次都没有写入。";
     // Why other pages' rules go with it, before what they are.
-    text += "\n以下修改与" + page + "的修改位于游戏的同一些地方，因此也没有写入，改正这一项之前保持游戏原样：";
-    for (std::size_t k = 0; k < others.size(); ++k) {
-        const auto &[other, rules] = others[k];
-        text += (k == 0 ? "" : "；") + other + (rules.empty() ? std::string() : "的规则" + rules::QuotedRules(rules));
-    }
-    return text + "。";
+    if (!others.empty())
+        text += "\n以下修改" + SharesPlacesWith(page) + "，因此也没有写入，改正这一项之前保持游戏原样：" +
+                ByPage(others) + "。";
+    if (!partly.empty())
+        text += "\n以下修改只有" + SharesPlacesWith(page) + "的部分没有写入，改正这一项后再" +
+                std::string(ApplyCommandName) + "即可写入：" + ByPage(partly) + "。";
+    return text;
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -26,6 +27,10 @@ inline constexpr std::string_view NothingWritten = "这次没有写入任何修�
 // (`writtenBefore`, as messages name it: a launch's early writes), when
 // anything did.
 std::string NothingWrittenText(std::string_view writtenBefore);
+
+// Rules by where they are: a page, or a part of the apply without rules of
+// its own (named alone, with no rules).
+using RulesByPage = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 // `command` ended early because its game ended or was replaced while it ran.
 std::string GameLeftMessage(std::string_view command);
@@ -42,7 +47,7 @@ struct WritePart {
     // joined by "、" (empty: the blocks the writer knows).
     std::string blocks;
     // A place that several pages or steps write: the others, each as above.
-    std::vector<std::pair<std::string, std::vector<std::string>>> others;
+    RulesByPage others;
     // What went in before the command's own writes (NothingWrittenText).
     std::string writtenBefore;
 };
@@ -69,16 +74,25 @@ std::string FailedWriteMessage(const game::PatchWriter &writer, std::string_view
 std::string WritingEndedMessage(const game::PatchWriter &writer, std::string_view command, const WritePart &part,
                                 const patches::SuppliedBlocks &files, bool forLog = false);
 
+// "<page>的检查未通过": a field of `page` was refused (how the log tells the
+// refusal and the blocks it left out).
+std::string CheckFailed(std::string_view page);
+// "与<page>的修改位于游戏的同一些地方": why changes of other steps went with
+// a refused page.
+std::string SharesPlacesWith(std::string_view page);
+
 // A refused field's `message` with what the refusal left out: of the page
-// `where`, the rules `leftOut` (none known: the rest of the page); when
-// `applyEnds` (a driver group's field), that the apply ended there and
-// nothing of it was written (NothingWrittenText of `writtenBefore`).
-// `others`: rules of other pages left out with it (what they write leads
-// into, or lies in, what the refused page did not write), by page, on a line
-// of their own that says why; a part without rules named is named alone.
+// `where`, the rules `leftOut`, none of whose bytes went in (none known: the
+// rest of the page); when `applyEnds` (a driver group's field), that the
+// apply ended there and nothing of it was written (NothingWrittenText of
+// `writtenBefore`). `others`: rules of other pages none of whose bytes went
+// in either (what they write leads into, or lies in, what the refused page
+// did not write), by page, on a line of their own that says why. `partly`:
+// rules of any page, the refused one too, whose places shared with it stayed
+// out while their others went in, by page, on a line that says only those
+// places stayed out. A part without rules is named alone.
 std::string RefusalMessage(const std::string &message, std::string_view where, const std::vector<std::string> &leftOut,
-                           bool applyEnds,
-                           const std::vector<std::pair<std::string, std::vector<std::string>>> &others = {},
-                           std::string_view writtenBefore = {});
+                           bool applyEnds, const RulesByPage &others = {}, std::string_view writtenBefore = {},
+                           const RulesByPage &partly = {});
 
 }  // namespace app

@@ -186,7 +186,15 @@ public:
     //    Leaves the places `seeds` (indices into planGathered()) out of the
     //    write, and with them every place that leads into a place left
     //    out: the game keeps what it has there, and nothing written leads
-    //    into bytes left out. The places these seeds leave out, by index:
+    //    into bytes left out, but for one kind of jump on purpose: a
+    //    block's piece entered only from a hook inside another block
+    //    (between its labels reached_from_other_block and
+    //    reached_from_other_block_end) does not lead back into that block
+    //    (BranchLeads), as it runs only once that block leads there and
+    //    both sit at fixed addresses; so the troop statuses' piece entered
+    //    from the supply search goes in while an army refusal leaves out
+    //    the search at 0x00911EF0 that its jumps at 0x00912B23 and
+    //    0x00912B29 go back into. The places these seeds leave out, by index:
     //    the seeds and every place that leads into one of them, also those
     //    an earlier call left out already.
     std::vector<std::size_t> leaveOut(std::span<const std::size_t> seeds);

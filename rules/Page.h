@@ -107,9 +107,11 @@ struct ApplyContext {
     // fields was refused, only to learn every place they write in a whole
     // apply (the apply leaves all of them out). A check that fails gives a
     // stand-in value in place of its refusal (what its caller hands to
-    // `refused`: a ranged field's form default, a troop status's neutral
-    // row, 0 for a colour, 1.0 for a factor), and nothing is told: no
-    // message, no log line, no block left out.
+    // `refused`: a ranged field's form default, 0 for a colour, 1.0 for a
+    // counter factor; the troop-status reader hands 0, which it does not
+    // use, and goes on with the cell's neutral value: a factor of 1.0, no
+    // animation, no main effect), and nothing is told: no message, no log
+    // line, no block left out.
     bool footprint = false;
 
     // Checked reads of a page's fields (rules/FieldRange.h). A failed check

@@ -1027,50 +1027,71 @@ TEST_F(ApplyDriver, EachBlockNotWrittenIsLoggedWithItsOneCause)
         const char *cause;
         std::function<bool(const app::patches::BlockFileRow &)> files;
         std::function<void(app::TMainForm &)> settings;
-        const char *block;
+        std::vector<const char *> blocks;
         std::string because;  // what the line gives after "没有写入它："
     } cases[] = {
         {"skill rows incomplete (the unit ability routine)",
          of({"ArmyAbilityRoutine"}),
          {},
-         "ArmyStaticFormulas",
+         {"ArmyStaticFormulas"},
          "特技页中 0～99 号特技的数据不完整"},
         {"skill rows incomplete (the skill number layer)",
          of({"SkillNumberLayer"}),
          {},
-         "SkillRecordLookup",
+         {"SkillRecordLookup"},
          "特技页中 0～99 号特技的数据不完整"},
-        {"the other variant, the box on", of({"GeneralLoyaltyBound", "GeneralLoyaltyCharm"}),
-         [](app::TMainForm &f) { f.CkBxCharmToLoyalty.setChecked(true); }, "GeneralLoyaltyBound",
+        {"the other variant, the box on",
+         of({"GeneralLoyaltyBound", "GeneralLoyaltyCharm"}),
+         [](app::TMainForm &f) { f.CkBxCharmToLoyalty.setChecked(true); },
+         {"GeneralLoyaltyBound"},
          "选项“君主魅力对忠诚下降概率有影响”已选中，选的是同一地址的另一块 GeneralLoyaltyCharm"},
-        {"the other variant, the box off, the chosen one without its file", of({"GeneralLoyaltyCharm"}),
-         [](app::TMainForm &f) { f.CkBxCharmToLoyalty.setChecked(false); }, "GeneralLoyaltyCharm",
+        {"the other variant, the box off, the chosen one without its file",
+         of({"GeneralLoyaltyCharm"}),
+         [](app::TMainForm &f) { f.CkBxCharmToLoyalty.setChecked(false); },
+         {"GeneralLoyaltyCharm"},
          "选项“君主魅力对忠诚下降概率有影响”未选中，选的是同一地址的另一块 GeneralLoyaltyBound"},
-        {"a missing block it returns into", of({"AuraBase"}), {}, "AuraBase", "它所需的块 ArmyAbilityRoutine 未写入"},
+        {"a missing block it returns into", of({"AuraBase"}), {}, {"AuraBase"}, "它所需的块 ArmyAbilityRoutine 未写入"},
         {"a missing block it is called from",
          of({"AuraMorale"}),
          {},
-         "AuraMorale",
+         {"AuraMorale"},
          "它所需的块 ArmyMoraleRoutines 未写入"},
-        {"its page's check failed after the page asked for it", of({"ArmyBaseFood"}),
+        {"its page's check failed after the page asked for it",
+         of({"ArmyBaseFood"}),
          [](app::TMainForm &f) {
              f.CkBxAMLimit.setChecked(true);
              f.EdAMLimit.setText("x");
          },
-         "ArmyBaseFood", "“部队”页的检查未通过"},
-        {"its page's check failed before the page asked for it", of({"TacticsCounters"}),
+         {"ArmyBaseFood"},
+         "“部队”页的检查未通过"},
+        {"its page's check failed before the page asked for it",
+         of({"TacticsCounters"}),
          [](app::TMainForm &f) {
              f.CkBxAtkBHits.setChecked(true);
              f.VLEAtkBHits.setValue(1, "x");
          },
-         "TacticsCounters", "“战斗”页的检查未通过"},
-        {"another page's check failed, whose hook lies in it", of({"ArmyAbilityRoutine", "AuraBase"}),
+         {"TacticsCounters"},
+         "“战斗”页的检查未通过"},
+        {"another page's check failed, whose hook lies in it",
+         of({"ArmyAbilityRoutine", "AuraBase"}),
          [this](app::TMainForm &f) {
              completeSkillRows();
              f.CkBxGHBase.setChecked(true);
              f.EdGHRange.setText("x");
          },
-         "ArmyAbilityFormulas", "“工事”页的检查未通过，它与该页的修改位于游戏的同一些地方"},
+         {"ArmyAbilityFormulas"},
+         "“工事”页的检查未通过，它与该页的修改位于游戏的同一些地方"},
+        // The page writes its ability routines as one transfer: each of
+        // them is its own.
+        {"its page's check failed, its blocks written as one transfer",
+         of({"ArmyAbilityRoutine"}),
+         [this](app::TMainForm &f) {
+             completeSkillRows();
+             f.CkBxAMLimit.setChecked(true);
+             f.EdAMLimit.setText("x");
+         },
+         {"ArmyAbilityFormulas", "ArmyAbilityMovement", "ArmyAbilityEffects"},
+         "“部队”页的检查未通过"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cause);
@@ -1083,10 +1104,12 @@ TEST_F(ApplyDriver, EachBlockNotWrittenIsLoggedWithItsOneCause)
         const bool checkFails = std::string(c.because).find("检查未通过") != std::string::npos;
         EXPECT_EQ(ui.messages.size(), checkFails ? 1u : 0u);
         const std::vector<std::string> lines = NotWrittenLines(*form);
-        const auto line = std::ranges::find_if(
-            lines, [&](const std::string &l) { return l.rfind("块 " + std::string(c.block) + "（", 0) == 0; });
-        ASSERT_NE(line, lines.end()) << c.block;
-        EXPECT_NE(line->find("但本次应用没有写入它：" + c.because + "。"), std::string::npos) << *line;
+        for (const char *block : c.blocks) {
+            const auto line = std::ranges::find_if(
+                lines, [&](const std::string &l) { return l.rfind("块 " + std::string(block) + "（", 0) == 0; });
+            ASSERT_NE(line, lines.end()) << block;
+            EXPECT_NE(line->find("但本次应用没有写入它：" + c.because + "。"), std::string::npos) << *line;
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <ranges>
 #include <set>
 #include <string>
@@ -73,40 +74,38 @@ struct Whole {
     std::vector<std::set<std::string>> rules;  // of each place
 };
 
-// The rules a refusal's message names as left out, in its order, each as
-// "where|rule":
-// "…\n因此<page>没有写完，以下规则这次都没有写入：“a”、“b”。\n以下修改与<page>的修改
-// 位于游戏的同一些地方，…：<where>的规则“c”、“d”；<part>。"
-std::vector<std::string> NamedInOrder(const std::string &message)
+// The quoted names of `message` from `from` on, each as "where|name", up to
+// the first text that is none; where they end.
+std::size_t Quoted(const std::string &message, const std::string &where, std::size_t from,
+                   std::vector<std::string> &named)
+{
+    const std::string open = "“", close = "”", comma = "、";
+    while (message.compare(from, open.size(), open) == 0) {
+        const std::size_t end = message.find(close, from + open.size());
+        named.push_back(where + "|" + message.substr(from + open.size(), end - from - open.size()));
+        from = end + close.size();
+        if (message.compare(from, comma.size(), comma) == 0)
+            from += comma.size();
+    }
+    return from;
+}
+
+// The rules of a line of `message` that names them by page after `lead`:
+// "<lead><where>的规则“c”、“d”；<part>。", each as "where|rule", a part as
+// "part|".
+std::vector<std::string> ByPage(const std::string &message, const std::string &lead)
 {
     std::vector<std::string> named;
-    const std::string open = "“", close = "”", comma = "、";
-    // The quoted names from `from` on, up to the first text that is none.
-    const auto quoted = [&](const std::string &where, std::size_t from) {
-        while (message.compare(from, open.size(), open) == 0) {
-            const std::size_t end = message.find(close, from + open.size());
-            named.push_back(where + "|" + message.substr(from + open.size(), end - from - open.size()));
-            from = end + close.size();
-            if (message.compare(from, comma.size(), comma) == 0)
-                from += comma.size();
-        }
-        return from;
-    };
-    const std::string lead = "\n因此", own = "没有写完，以下规则这次都没有写入：";
-    if (const std::size_t body = message.find(lead); body != std::string::npos) {
-        const std::size_t at = message.find(own, body);
-        if (at != std::string::npos)
-            quoted(message.substr(body + lead.size(), at - body - lead.size()), at + own.size());
-    }
-    const std::string others = "改正这一项之前保持游戏原样：", of = "的规则", next = "；", stop = "。";
-    const std::size_t list = message.find(others);
+    const std::string of = "的规则“", next = "；", stop = "。";
+    const std::size_t list = message.find(lead);
     if (list == std::string::npos)
         return named;
-    for (std::size_t from = list + others.size(); from < message.size();) {
-        const std::size_t rules = message.find(of + open, from);
+    for (std::size_t from = list + lead.size(); from < message.size();) {
+        const std::size_t rules = message.find(of, from);
         const std::size_t end = std::min(message.find(next, from), message.find(stop, from));
         if (rules < end) {
-            from = quoted(message.substr(from, rules - from), rules + of.size());
+            from =
+                Quoted(message, message.substr(from, rules - from), rules + of.size() - std::string("“").size(), named);
         } else {
             named.push_back(message.substr(from, end - from) + "|");
             from = end;
@@ -116,6 +115,36 @@ std::vector<std::string> NamedInOrder(const std::string &message)
         from += next.size();
     }
     return named;
+}
+
+// The lines of a refusal's message that name rules:
+// "…\n因此<page>没有写完，以下规则这次都没有写入：“a”、“b”。" (none of their
+// bytes went in), "\n以下修改与<page>的修改位于游戏的同一些地方，…改正这一项之前
+// 保持游戏原样：<by page>。" (none of theirs either), "\n以下修改只有与<page>的修改
+// 位于游戏的同一些地方的部分没有写入，…即可写入：<by page>。" (some of theirs went in).
+const std::string OthersLead = "改正这一项之前保持游戏原样：", PartlyLead = "即可写入：";
+
+// The rules a refusal's message names as left out, in its order, each as
+// "where|rule" (a part without rules as "part|").
+std::vector<std::string> NamedInOrder(const std::string &message)
+{
+    std::vector<std::string> named;
+    const std::string lead = "\n因此", own = "没有写完，以下规则这次都没有写入：";
+    if (const std::size_t body = message.find(lead); body != std::string::npos) {
+        const std::size_t at = message.find(own, body);
+        if (at != std::string::npos)
+            Quoted(message, message.substr(body + lead.size(), at - body - lead.size()), at + own.size(), named);
+    }
+    for (const std::string *line : {&OthersLead, &PartlyLead})
+        std::ranges::copy(ByPage(message, *line), std::back_inserter(named));
+    return named;
+}
+
+// Those the message says some of whose places went in.
+std::set<std::string> NamedAsPartly(const std::string &message)
+{
+    const std::vector<std::string> named = ByPage(message, PartlyLead);
+    return {named.begin(), named.end()};
 }
 
 std::set<std::string> NamedAsLeftOut(const std::string &message)
@@ -277,7 +306,9 @@ protected:
         const std::vector<testsupport::WriteRecord> log = memory->log();
         memory->restore(before);
         settle();
-        std::set<std::string> expected;
+        // The rules of the places that did not get their bytes, and of
+        // those that did.
+        std::set<std::string> expected, wentIn;
         for (std::size_t k = 0; k < whole.places.size(); ++k) {
             const Span &place = whole.places[k];
             const std::vector<std::uint8_t> old = memory->peek(place.address, place.bytes.size());
@@ -291,9 +322,8 @@ protected:
                         return a >= w.address && a < w.address + w.bytes.size();
                     });
                 });
-            if (!got)
-                for (const std::string &rule : whole.rules[k])
-                    expected.insert(Told(rule));
+            for (const std::string &rule : whole.rules[k])
+                (got ? wentIn : expected).insert(Told(rule));
         }
         EXPECT_EQ(mixed, "") << "neither old nor new: " << messages[0];
         if (refusedPage().empty())
@@ -309,14 +339,22 @@ protected:
         std::ranges::set_difference(named, expected, std::inserter(written, written.end()));
         EXPECT_EQ(Joined(unsaid), "") << "left out, though not named: " << messages[0];
         EXPECT_EQ(Joined(written), "") << "named, though written: " << messages[0];
+        // What the box says of each: none of its bytes went in, or only
+        // those of some places.
+        const std::set<std::string> partly = NamedAsPartly(messages[0]);
+        std::string wrong;
+        for (const std::string &rule : named)
+            if (partly.contains(rule) != wentIn.contains(rule))
+                wrong += " " + rule + (partly.contains(rule) ? " (none went in)" : " (some went in)");
+        EXPECT_EQ(wrong, "") << messages[0];
     }
 
     // A part without rules ("<caption>|") as a refusal names it.
     std::string Told(const std::string &rule) const
     {
         for (const auto &step : form->ApplyOrder)
-            if (step.told && rule == std::string(step.caption) + "|")
-                return std::string(step.told) + "|";
+            if (step.refusalName && rule == std::string(step.caption) + "|")
+                return std::string(step.refusalName) + "|";
         return rule;
     }
 
@@ -452,8 +490,10 @@ TEST_F(Refusal, PlacesOfOtherPagesThatARefusedPageFillsKeepTheEarlierApplysBytes
 }
 
 // The rule of the refused field leads its page's list, then the rest of its
-// page; the other pages' rules follow on a line that says why they go with
-// it. Two fields, their whole messages as the user reads them: the names
+// page; the other pages' rules none of whose bytes went in follow on a line
+// that says why they go with it, and the rules and parts with other places
+// that went in on a last line that says only their shared places stayed
+// out. Two fields, their whole messages as the user reads them: the names
 // are written out here, not taken from the code that makes them.
 TEST_F(Refusal, TheBoxNamesTheFieldsRuleFirstAndSaysWhyOtherPagesGo)
 {
@@ -464,29 +504,30 @@ TEST_F(Refusal, TheBoxNamesTheFieldsRuleFirstAndSaysWhyOtherPagesGo)
         "“出征初始化”、“每回合恢复”、“攻击影响”、“出征影响”、“季节影响”、“地形影响”、“后勤影响”、“士气标签”、"
         "“士气上限”、“部队气力规则”、“部队能力计算规则”、“攻击规则”、“防御规则”、“运输队攻防衰减”、“每一级适性加成”、"
         "“部队攻防使用最高武、统值计算(厌恶关系除外)”、“建设力”、“战斗部队建设系数”、“运输部队建设系数”、"
-        "“运输队初始移动力”、“无适性攻防衰减”、“精锐兵种攻防增加”、“移动力科技”、“部队状态”";
+        "“运输队初始移动力”、“无适性攻防衰减”、“精锐兵种攻防增加”、“移动力科技”";
     const std::string armyRules =
         "“开启粮道”、“气力拆分为士气和战力”、“攻击影响”、“出征影响”、“季节影响”、“地形影响”、“后勤影响”、"
         "“部队能力计算规则”、“攻击规则”、“防御规则”、“运输队初始移动力”、“无适性攻防衰减”、“运输队攻防衰减”、"
         "“精锐兵种攻防增加”、“每一级适性加成”、“建设力”、“战斗部队建设系数”、“运输部队建设系数”、“移动力科技”、"
         "“10000士兵耗粮基数”、“据点中士兵耗粮倍率”、“马匹耗粮倍率”、“部队耗粮规则”、“防御带兵粮旬数”、“部队状态”";
     const std::string why = "的修改位于游戏的同一些地方，因此也没有写入，改正这一项之前保持游戏原样：";
+    const std::string partly = "的修改位于游戏的同一些地方的部分没有写入，改正这一项后再应用修改即可写入：";
     const struct {
         forms::Edit *field;
         std::string message;
     } cases[] = {
         {&form->EdTMLimit,
          "请正确填写运输队金钱上限【0～1000000】!\n因此“部队”页没有写完，以下规则这次都没有写入：" + army +
-             "。\n以下修改与“部队”页" + why +
-             "应用修改每次都写入的基础补丁；“战斗”页的规则“水军可自由下水上岸，并在研究难所行军后可进入川地形”、"
-             "“攻击后再行动”；“工事”页的规则“部队攻防”、“气力回复”；“其它”页的规则“防御带兵粮旬数”。"},
+             "。\n以下修改与“部队”页" + why + "“其它”页的规则“防御带兵粮旬数”。\n以下修改只有与“部队”页" + partly +
+             "应用修改每次都写入的基础补丁；“部队”页的规则“部队状态”；“战斗”页的规则“水军可自由下水上岸，并在研究难所"
+             "行军后可进入川地形”、“攻击后再行动”；“工事”页的规则“部队攻防”、“气力回复”。"},
         {&form->EdGH3Threshold,
          "请正确填写计策成功率属性阈值【0～120】!\n因此“工事”页没有写完，以下规则这次都没有写入："
          "“计策成功率”、“战法暴击率”、“暴击伤害”、“计策识破率”、“辅助攻击”、“气力回复”、“基础光环”、“附加光环”、"
          "“部队攻防”。\n以下修改与“工事”页" +
-             why + "应用修改每次都写入的基础补丁；“部队”页的规则" + armyRules +
-             "；“战斗”页的规则“部队士气增加暴击率”、“暴击伤害加成”、“水军可自由下水上岸，并在研究难所行军后可进入川地形"
-             "”、"
+             why + "“战斗”页的规则“暴击伤害加成”。\n以下修改只有与“工事”页" + partly +
+             "应用修改每次都写入的基础补丁；“部队”页的规则" + armyRules +
+             "；“战斗”页的规则“部队士气增加暴击率”、“水军可自由下水上岸，并在研究难所行军后可进入川地形”、"
              "“攻击后再行动”；“计略”页的规则“计略成功率下限”、“计略成功率上限”。"},
     };
     for (const auto &c : cases) {
@@ -495,6 +536,99 @@ TEST_F(Refusal, TheBoxNamesTheFieldsRuleFirstAndSaysWhyOtherPagesGo)
             {c.field->name(), [&c] { return c.field->text(); }, [&c](const std::string &t) { c.field->setText(t); }},
             pristine);
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    }
+}
+
+// A rule or part with places that went in is not said to be kept: the
+// base patches and the troop statuses in a first apply with an army field
+// refused, the act-again tech changed and the statuses' rows changed in a
+// game an earlier apply wrote. The bytes of their places shared with the
+// refused page stay as they were, their others take the new ones, and the
+// box says that of them and of nothing else (every sentence held against
+// the game's memory).
+TEST_F(Refusal, RulesThatPartlyWentInAreNamedAsSo)
+{
+    forms::ListView &statuses = form->LstVwStatus;
+    // The troop statuses' rows: other factors for every row, another
+    // animation for the first (undone by the same call with `by` negated).
+    const auto changeRows = [&](int by) {
+        for (int r = 0; r < statuses.count(); ++r)
+            for (std::size_t k : {1, 2}) {
+                std::string &factor = statuses.mutableItem(r).SubItems.at(k);
+                factor = std::to_string(std::stoi(factor) + by);
+            }
+        std::string &animation = statuses.mutableItem(0).SubItems.at(3);
+        animation = animation == "0" ? "1" : "0";
+    };
+    forms::ComboBox &tech = form->CbBxHorseReactionTech;
+    const int techKept = tech.itemIndex();
+    const struct {
+        const char *name;
+        bool afterAnApply;  // into a game an apply of the settings before `change` wrote
+        std::function<void(bool)> change;
+        forms::Edit *refused;
+        std::vector<std::string> partly;                         // "where|rule", among others
+        std::vector<std::pair<GameAddress, std::size_t>> newAt;  // hold the new bytes
+        std::vector<std::pair<GameAddress, std::size_t>> oldAt;  // keep the old ones
+    } cases[] = {
+        {"a first apply",
+         false,
+         [](bool) {},
+         &form->EdNoAdaptionADPlus,
+         {"应用修改每次都写入的基础补丁|", "“部队”页|部队状态"},
+         {{0x008E8020, 4}, {0x009128A8, 0x88}},
+         {}},
+        {"the act-again tech changed",
+         true,
+         [&](bool on) { tech.setItemIndex(on ? techKept % 4 + 1 : techKept); },
+         &form->EdTMLimit,
+         {"“战斗”页|攻击后再行动"},
+         {{0x008EAC39, 1}},
+         {}},
+        {"the troop statuses' rows changed",
+         true,
+         [&](bool on) { changeRows(on ? 7 : -7); },
+         &form->EdArmyMandatory,
+         {"“部队”页|部队状态"},
+         {{0x009128A8, 0x88}},
+         {{0x008E82B0, 64}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        memory->restore(pristine);
+        if (c.afterAnApply) {
+            ASSERT_EQ(apply(), std::vector<std::string>{});
+        }
+        const testsupport::FakeGameMemory::State before = memory->state();
+        const auto peek = [&](const std::pair<GameAddress, std::size_t> &at) {
+            return memory->peek(at.first, at.second);
+        };
+        std::vector<std::vector<std::uint8_t>> olds, news;
+        c.change(true);
+        for (const auto *runs : {&c.newAt, &c.oldAt})
+            for (const auto &at : *runs)
+                olds.push_back(peek(at));
+        const Whole whole = applyWhole();
+        for (const auto *runs : {&c.newAt, &c.oldAt})
+            for (const auto &at : *runs)
+                news.push_back(peek(at));
+        const std::vector<std::string> messages = applyRefused({c.refused->name(), [&c] { return c.refused->text(); },
+                                                                [&c](const std::string &t) { c.refused->setText(t); }},
+                                                               before);
+        ASSERT_EQ(messages.size(), 1u);
+        std::size_t k = 0;
+        for (const auto *runs : {&c.newAt, &c.oldAt})
+            for (const auto &at : *runs) {
+                SCOPED_TRACE(Hex(at.first));
+                EXPECT_NE(olds[k], news[k]) << "the change reaches it";
+                EXPECT_EQ(peek(at), runs == &c.newAt ? news[k] : olds[k]);
+                ++k;
+            }
+        expectWhollyOldOrNew(whole, before, messages);
+        c.change(false);
+        const std::set<std::string> said = NamedAsPartly(messages[0]);
+        for (const std::string &rule : c.partly)
+            EXPECT_TRUE(said.contains(rule)) << rule << ": " << messages[0];
     }
 }
 
