@@ -353,6 +353,9 @@ private:
     // What a launch wrote before its apply, as messages name it (empty:
     // nothing, or no launch): NothingWrittenText.
     std::string writtenBefore_;
+    // The parts whose bytes the launch's early pass (the last gathered
+    // apply) put into the game, as messages name them: "基础补丁、特技表和特技扩展代码".
+    std::string EarlyPassWritten() const;
     // The log line of an apply whose places went in before a close, also
     // put on the console.
     std::string WrittenBeforeCloseLine();

@@ -16,6 +16,9 @@
 #include <cctype>
 #include <cstddef>
 #include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -231,6 +234,47 @@ void TMainForm::SpBtnGameClick()
     runCommand([this] { LaunchGame(); });
 }
 
+std::string TMainForm::EarlyPassWritten() const
+{
+    // The parts of the early pass in the order it writes them, by the apply
+    // step and the page's step (rules::RuleSteps) of their transfers.
+    static constexpr struct {
+        std::string_view step, ruleStep;  // empty: any
+        std::string_view name;
+    } kParts[] = {
+        {"InstallBasePatches", {}, "基础补丁"},
+        {"ApplySkillTable", {}, "特技表"},
+        {"ApplySkillNameWidth", "code", "特技扩展代码"},
+        {"ApplySkillNameWidth", "width", "特技名宽度"},
+        {"ApplySkillNameWidth", "values", "特技扩展代码"},
+    };
+    const game::PatchWriter &writer = writer_;
+    std::vector<bool> went(std::size(kParts));
+    const std::span<const game::PlannedTransfer> transfers = writer.gathered();
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        const game::Origin &origin = transfers[i].origin;
+        if (!origin.step || writer.fate(i) != game::PatchWriter::Fate::Written)
+            continue;
+        std::string_view ruleStep;
+        for (const auto &[name, trail] : StepTrails)
+            if (origin.trail && trail.serial == origin.trail && origin.ruleStep >= 0 &&
+                static_cast<std::size_t>(origin.ruleStep) < trail.steps.size())
+                ruleStep = trail.steps[static_cast<std::size_t>(origin.ruleStep)].name;
+        for (std::size_t k = 0; k < std::size(kParts); ++k)
+            if (kParts[k].step == origin.step && (kParts[k].ruleStep.empty() || kParts[k].ruleStep == ruleStep))
+                went[k] = true;
+    }
+    // Named once each, joined as "A、B和C".
+    std::vector<std::string_view> names;
+    for (std::size_t k = 0; k < std::size(kParts); ++k)
+        if (went[k] && std::ranges::find(names, kParts[k].name) == names.end())
+            names.push_back(kParts[k].name);
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        text += std::string(k == 0 ? "" : k + 1 == names.size() ? "和" : "、") + std::string(names[k]);
+    return text;
+}
+
 void TMainForm::LaunchGame()
 {
     AttachGame();
@@ -318,7 +362,7 @@ void TMainForm::LaunchGame()
         }
         // What the early pass wrote stays in the game whatever the apply
         // does: the apply's messages say so (until the launch ends).
-        writtenBefore_ = skillRows ? "基础补丁、特技表和特技扩展代码" : "基础补丁";
+        writtenBefore_ = EarlyPassWritten();
     }
     forms::ui().sleep(LaunchPause);
     ApplyAll(found);

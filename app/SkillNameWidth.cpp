@@ -23,14 +23,20 @@ void TMainForm::ApplySkillNameWidth()
         context.leftOut = nullptr;
     }
     // The code and the name width are the rule of the skill list, as its
-    // title names it (rules/RuleSteps.h): a failed write names it.
-    rules::RuleSteps steps(context, {{"code", {Label209}}});
+    // title names it (rules/RuleSteps.h): a failed write names it. Their
+    // steps tell the launch which of them its early pass wrote.
+    rules::RuleSteps steps(context, {{"code", {Label209}}, {"width", {Label209}}, {"values", {Label209}}});
     steps.enter("code");
     const bool complete = packages::DefaultSkillsComplete(LstVwSkill.items());
     if (!complete)
         context.leaveOut("SkillNumberLayer", rules::LeftOutBecause::SkillRows());
     patches::WriteSkillNameWidth(
-        Game(), complete, [this] { ApplyUIDataFile(patches::SkillNameWidthFile); },
+        Game(), complete,
+        [this, &steps] {
+            steps.enter("width");
+            ApplyUIDataFile(patches::SkillNameWidthFile);
+            steps.enter("values");
+        },
         [&context](std::string_view name) { return context.found(blocks::app::find(name), name); });
 }
 

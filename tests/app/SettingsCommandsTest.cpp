@@ -3,6 +3,10 @@
 // start-up load, commands that exclude each other, and the game launch
 // through a stand-in Wine command that starts the stand-in game.
 #include "app/SettingsTextFile.h"
+#include "app/patches/ExtendedSkillCode.h"
+#include "app/patches/UiDataFile.h"
+#include "common/Commonfunction.h"
+#include "common/TextCodec.h"
 #include "platform/Launch.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -11,6 +15,7 @@
 #include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <ranges>
+#include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -691,28 +698,163 @@ TEST_F(FakeGameLaunch, AFailedEarlyWriteNamesItsPart)
     }
 }
 
-// A launch whose apply fails at its first place says that the early pass
-// went in and the apply's places did not.
-TEST_F(FakeGameLaunch, AFailureAtTheApplysFirstPlaceSaysTheEarlyPassWentIn)
+// A launch whose apply fails at its first place names the parts its early
+// pass put into the game, as its writes went in: the extended skill code
+// only with complete skill rows, the skill-name width only when its UI data
+// file holds a record; nothing of the apply went in.
+TEST_F(FakeGameLaunch, AFailureAtTheApplysFirstPlaceNamesThePartsTheEarlyPassWrote)
 {
-    // Where the apply writes first, and how often the early pass writes there.
-    std::size_t early = 0;
-    const testsupport::FakeGameMemory *written = &launchCountingEarly(early);
-    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
-    ASSERT_GT(written->log().size(), early);
-    const platform::GameAddress first = written->log()[early].address;
-    const auto before = std::ranges::count_if(written->log() | std::views::take(early),
-                                              [&](const testsupport::WriteRecord &w) { return w.address == first; });
-    ui.messages.clear();
-    testsupport::FakeGameMemory &memory = launch([&](testsupport::FakeGameMemory &m) {
-        m.unwritableAfter = {{first, static_cast<int>(before)}};
-    });
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("。应用修改已就此中止，这次应用没有写入任何修改，打开游戏时先写入的"
-                                  "基础补丁、特技表和特技扩展代码已写入！"),
-              std::string::npos)
-        << ui.messages[0];
-    EXPECT_EQ(memory.log().size(), early) << "the early pass alone went in";
+    constexpr int kWidthRecord = 7;
+    const app::patches::ExtendedSkillWrite &code = *std::ranges::find(
+        app::patches::ExtendedSkillWrites(), app::patches::SkillLayer::Effects, &app::patches::ExtendedSkillWrite::layer);
+    const struct {
+        const char *name;
+        platform::GameAddress at;  // bytes of the part
+        std::uint32_t length;
+    } parts[] = {
+        {"基础补丁", 0x008E8020, 4},
+        {"特技表", 0x00998000, 4},
+        {"特技扩展代码", code.address, code.length},
+        {"特技名宽度", app::patches::InterfaceRecordAddress(kWidthRecord), 2},
+    };
+    const struct {
+        const char *what;
+        std::function<void()> setUp;
+        std::vector<std::string> wrote;  // the parts the early pass writes
+        std::string named;
+    } cases[] = {
+        {"the shipped settings: skill rows incomplete", [] {}, {"基础补丁", "特技表"}, "基础补丁和特技表"},
+        {"complete skill rows",
+         [this] { completeSkillRows(); },
+         {"基础补丁", "特技表", "特技扩展代码"},
+         "基础补丁、特技表和特技扩展代码"},
+        {"complete skill rows and a skill-name width record",
+         [this] { writeFile("ui-data/WidthOfSkillName-Enable.vui", std::to_string(kWidthRecord) + ":0102\r\n"); },
+         {"基础补丁", "特技表", "特技扩展代码", "特技名宽度"},
+         "基础补丁、特技表、特技扩展代码和特技名宽度"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ui.messages.clear();
+        std::size_t early = 0;
+        const testsupport::FakeGameMemory *written = &launchCountingEarly(early);
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+        ASSERT_GT(written->log().size(), early);
+        std::vector<std::string> wrote;
+        for (const auto &part : parts)
+            if (std::ranges::any_of(written->log() | std::views::take(early),
+                                    [&](const testsupport::WriteRecord &w) {
+                                        return w.address < part.at + part.length && part.at < w.address + w.bytes.size();
+                                    }))
+                wrote.push_back(part.name);
+        EXPECT_EQ(wrote, c.wrote);
+        // Where the apply writes first, and how often the early pass writes there.
+        const platform::GameAddress first = written->log()[early].address;
+        const auto before = std::ranges::count_if(written->log() | std::views::take(early),
+                                                  [&](const testsupport::WriteRecord &w) { return w.address == first; });
+        testsupport::FakeGameMemory &memory = launch([&](testsupport::FakeGameMemory &m) {
+            m.unwritableAfter = {{first, static_cast<int>(before)}};
+        });
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find("。应用修改已就此中止，这次应用没有写入任何修改，打开游戏时先写入的" + c.named +
+                                      "已写入！"),
+                  std::string::npos)
+            << ui.messages[0];
+        EXPECT_EQ(memory.log().size(), early) << "the early pass alone went in";
+    }
+}
+
+// Every other ending of the launch's apply before its places says what the
+// early pass wrote, in its box, its error, its log or the packages' logs,
+// and nothing of the apply followed the early pass into the game.
+TEST_F(FakeGameLaunch, EveryEndingBeforeTheApplysPlacesNamesTheEarlyPass)
+{
+    // A skill effect listed: its step keeps a log.
+    installEffectPackages();
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>E</PackageName>"
+              "<SkillEffectItems><SkillEffectItem><SkillEffectIndex>3</SkillEffectIndex><SkillEffectName>三"
+              "</SkillEffectName><Codes><Code><Description>补丁</Description><Address>8B0000</Address>"
+              "<EnableCode>90 EB</EnableCode></Code></Codes></SkillEffectItem></SkillEffectItems></SkillEffectPackage>");
+    form->FormShow();
+    form->SpBtnLog.setDown(true);
+    const std::string nothing = "这次应用没有写入任何修改，打开游戏时先写入的基础补丁和特技表已写入";
+    const auto insertAfter = [this](std::string_view name, std::function<void(app::TMainForm &)> run) {
+        auto &order = form->ApplyOrder;
+        order.insert(std::ranges::find(order, name, &app::TMainForm::ApplyStep::name) + 1, {"test", run, -1});
+    };
+    // The last line of the log whose name starts with `kind`.
+    const auto lastLogLine = [this](const std::string &kind) {
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            if (const std::string name = entry.path().filename().string(); name.starts_with(kind)) {
+                std::string text = common::GbkToUtf8(readFile("log/" + name));
+                if (text.ends_with("\r\n"))
+                    text.resize(text.size() - 2);
+                const std::size_t at = text.rfind("\r\n");
+                return at == std::string::npos ? text : text.substr(at + 2);
+            }
+        return std::string("(no log)");
+    };
+    const std::string generalNames = path("ui-data/WidthOfGeneralName-Disable.vui");
+    const struct {
+        const char *what;
+        std::function<void()> setUp, tearDown;
+        std::function<std::string()> told;
+        std::string text;
+    } cases[] = {
+        {"a close",
+         [&] {
+             insertAfter("DriverConstants", [](app::TMainForm &f) { f.FormCloseQuery(); });
+             ui.confirmAnswers = {true};
+         },
+         [] {},
+         [this] { return form->ApplyLogLines.back(); },
+         "应用修改已停止，" + nothing + "。"},
+        {"a driver group's refusal",
+         [this] {
+             form->RdBtnCAL.setChecked(true);
+             form->EdBCArmyLimit.setText("100");
+             form->EdNCArmyLimit.setText("200");
+         },
+         [this] { form->RdBtnCAL.setChecked(false); },
+         [this] { return ui.messages.back(); },
+         "普通城市兵力上限不能大于大城市兵力上限!\n应用修改已就此中止，" + nothing + "！"},
+        {"an error",
+         [&] { insertAfter("DriverConstants", [](app::TMainForm &) { throw std::runtime_error("bad hex"); }); },
+         [] {},
+         [this] { return ui.errors.back(); },
+         "bad hex\n" + nothing + "。"},
+        {"a missing UI data file",
+         [&] { std::filesystem::rename(generalNames, generalNames + ".away"); },
+         [&] { std::filesystem::rename(generalNames + ".away", generalNames); },
+         [this] { return ui.errors.back(); },
+         "无法打开界面数据文件 " + generalNames + "！应用修改已中止，" + nothing + "。"},
+        {"a check that shows its own box, once the skill effects' step ran",
+         [&] {
+             insertAfter("ApplySkillEffects", [](app::TMainForm &) {
+                 common::ValidatedInt("abc", 0, 10, "请正确填写测试值【0～10】!");
+             });
+         },
+         [] {},
+         [&] { return lastLogLine("ApplySkillEffect"); },
+         "应用修改已中止，" + nothing + "。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+        std::filesystem::remove_all(dir / "log");
+        ui.messages.clear();
+        ui.errors.clear();
+        std::size_t early = 0;
+        c.setUp();
+        const testsupport::FakeGameMemory *written = &launchCountingEarly(early);
+        c.tearDown();
+        ASSERT_GT(early, 0u);
+        EXPECT_EQ(c.told(), c.text);
+        EXPECT_EQ(written->log().size(), early) << "the early pass alone went in";
+    }
+    form->ApplyOrder = app::TMainForm::DefaultApplySteps();
 }
 
 // A launch's log is its early pass, then its apply over those places: with
