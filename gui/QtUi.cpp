@@ -22,12 +22,16 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QThread>
 #include <QTreeView>
@@ -147,6 +151,70 @@ private:
     QString laid_;
 };
 
+// The field of a message box's details, in the place of the box's own (which
+// stays, hidden, holding the message: the box's detailedText). It looks and
+// scrolls as the box's own and shows the message as DetailsLayout lays it;
+// what is copied from it (Ctrl+C, the selection under X11, a drag) is the
+// message as written: the part of it that is selected (writtenPart).
+class DetailsField : public QTextEdit {
+public:
+    DetailsField(QTextEdit *own, QLayout *layout, const QString &message) : message_(message)
+    {
+        setObjectName(QStringLiteral("details"));
+        setReadOnly(own->isReadOnly());
+        setFocusPolicy(own->focusPolicy());
+        setFont(own->font());
+        setSizePolicy(own->sizePolicy());
+        setMinimumSize(own->minimumSize());
+        setMaximumSize(own->maximumSize());
+        delete layout->replaceWidget(own, this);
+        own->hide();
+    }
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        const QTextCursor selection = textCursor();
+        auto *data = new QMimeData;
+        data->setText(
+            writtenPart(message_, document()->toRawText(), selection.selectionStart(), selection.selectionEnd()));
+        return data;
+    }
+
+private:
+    QString message_;
+};
+
+// With a message box's details shown, Ctrl+A selects all of them and Ctrl+C
+// copies what is selected there, as the box does with its own field.
+class MessageCopy : public QObject {
+public:
+    MessageCopy(QMessageBox *box, DetailsField *details) : QObject(box), details_(details)
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool detailsShown = details_ && details_->isVisible();
+        if (key->matches(QKeySequence::SelectAll) && detailsShown) {
+            details_->selectAll();
+            return true;
+        }
+        if (key->matches(QKeySequence::Copy) && detailsShown && details_->textCursor().hasSelection()) {
+            details_->copy();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    DetailsField *details_;
+};
+
 int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
                   QMessageBox::StandardButtons buttons, QWidget *parent)
 {
@@ -160,11 +228,17 @@ int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::strin
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<p style=\"white-space:pre\">") +
                 lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    DetailsField *details = nullptr;
     if (cut) {
         box.setDetailedText(qs(text));
-        if (auto *field = box.findChild<QTextEdit *>())
-            new DetailsLayout(field, qs(text));
+        auto *own = box.findChild<QTextEdit *>();
+        if (QLayout *layout = own && own->parentWidget() ? own->parentWidget()->layout() : nullptr) {
+            details = new DetailsField(own, layout, qs(text));
+            new DetailsLayout(details, qs(text));
+        }
     }
+    if (details)
+        new MessageCopy(&box, details);
     return box.exec();
 }
 

@@ -11,12 +11,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -349,6 +353,17 @@ QStringList laidLines(QTextEdit &field)
     return lines;
 }
 
+// The box's details, opened as a user opens them; null when they do not show.
+QTextEdit *openedDetails(QMessageBox &box)
+{
+    for (QAbstractButton *button : box.buttons())
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            button->click();
+    QApplication::processEvents();
+    auto *field = box.findChild<QTextEdit *>(QStringLiteral("details"));
+    return field && field->isVisible() ? field : nullptr;
+}
+
 // A box's details, a field that breaks its lines itself, break them between
 // names as the box's lines do, never inside a name that fits a line, and
 // read as the message: the long refusals' boxes as the program shows them.
@@ -366,12 +381,8 @@ TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
         const bool looked =
             lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
                              [&](QMessageBox &box) {
-                                 for (QAbstractButton *button : box.buttons())
-                                     if (box.buttonRole(button) == QMessageBox::ActionRole)
-                                         button->click();
-                                 QApplication::processEvents();
-                                 auto *field = box.findChild<QTextEdit *>();
-                                 if (!field || !field->isVisible())
+                                 QTextEdit *field = openedDetails(box);
+                                 if (!field)
                                      return;
                                  saveScreenshot(&box, "message-box-details-" + std::to_string(++shot) + ".png");
                                  lines = laidLines(*field);
@@ -388,6 +399,102 @@ TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
         ASSERT_GT(lines.size(), 2 * static_cast<qsizetype>(t.paragraphs.size()));
         EXPECT_EQ(joined(namesBrokenOverLines(lines)), "") << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(read(details).toStdString(), text.toStdString());
+    }
+}
+
+// A refused field's message longer than its box, with a figure and its unit
+// on a line of its own.
+QString longMessage() { return written(LongRefusals[0].paragraphs) + QLatin1Char('\n') + FailedWrite; }
+
+// The clipboard's text after the keys are pressed on the box, where its
+// keyboard focus is.
+QString copied(QMessageBox &box, const QList<QKeySequence::StandardKey> &keys)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("nothing copied"));
+    QWidget *focus = box.focusWidget() ? box.focusWidget() : &box;
+    for (QKeySequence::StandardKey key : keys)
+        QTest::keySequence(focus, key);
+    return clipboard->text();
+}
+
+// Where the field shows a piece of the message: its characters with those
+// laid in between them to break the lines, a blank as a no-break space, a
+// line break as a paragraph's end.
+std::pair<int, int> shownAt(QTextEdit &field, const QString &piece)
+{
+    QStringList characters;
+    for (const QChar c : piece)
+        characters << (c == QLatin1Char(' ')    ? QStringLiteral("[ \\x{00A0}]")
+                       : c == QLatin1Char('\n') ? QStringLiteral("[\\n\\x{2029}]")
+                                                : QRegularExpression::escape(QString(c)));
+    const QRegularExpressionMatch match = QRegularExpression(characters.join(QStringLiteral("[\\x{2060}\\x{200B}]*")))
+                                              .match(field.document()->toRawText());
+    EXPECT_TRUE(match.hasMatch()) << piece.toStdString();
+    return {static_cast<int>(match.capturedStart()), static_cast<int>(match.capturedEnd())};
+}
+
+// Selects the characters [from, to) of the field with the mouse, as a user
+// does: pressed at the first, dragged to past the last, released.
+void selectWithTheMouse(QTextEdit &field, int from, int to)
+{
+    QTextCursor cursor(field.document());
+    const auto pointAt = [&](int position) {
+        cursor.setPosition(position);
+        return field.cursorRect(cursor).center();
+    };
+    // Both ends scrolled into sight, nothing selected.
+    for (int position : {to, from}) {
+        cursor.setPosition(position);
+        field.setTextCursor(cursor);
+        field.ensureCursorVisible();
+    }
+    QTest::mousePress(field.viewport(), Qt::LeftButton, {}, pointAt(from));
+    QTest::mouseMove(field.viewport(), pointAt(to));
+    QTest::mouseRelease(field.viewport(), Qt::LeftButton, {}, pointAt(to));
+}
+
+// What a user copies from a box's details is the message as written, none
+// of the characters laid in to break its lines: all of it (Ctrl+A, Ctrl+C),
+// or a part selected with the mouse (Ctrl+C, and the X11 selection that the
+// middle button pastes): a name, names of a list, a figure with its unit,
+// a line's end and a name on the next.
+TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
+{
+    gui::QtUi real;
+    const QString text = longMessage();
+    const QString pieces[] = {
+        QStringLiteral("运输金钱上限20"),
+        QStringLiteral("“兵粮3”、“开启人口系统4”"),
+        QStringLiteral("（75 字节）"),
+        QStringLiteral("9999999】!\n因此“部队”页"),
+    };
+    QString all;
+    std::vector<std::pair<QString, QString>> selected;  // the X11 selection, the clipboard
+    const bool looked =
+        lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
+                         [&](QMessageBox &box) {
+                             QTextEdit *field = openedDetails(box);
+                             if (!field)
+                                 return;
+                             all = copied(box, {QKeySequence::SelectAll, QKeySequence::Copy});
+                             QClipboard *clipboard = QGuiApplication::clipboard();
+                             for (const QString &piece : pieces) {
+                                 clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
+                                 const auto [from, to] = shownAt(*field, piece);
+                                 selectWithTheMouse(*field, from, to);
+                                 const QString inSelection =
+                                     clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
+                                 selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
+                             }
+                         });
+    ASSERT_TRUE(looked);
+    ASSERT_FALSE(all.isEmpty()) << "the details did not open";
+    EXPECT_EQ(all.toStdString(), text.toStdString());
+    ASSERT_EQ(selected.size(), std::size(pieces));
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        EXPECT_EQ(selected[i].first.toStdString(), pieces[i].toStdString()) << "the X11 selection";
+        EXPECT_EQ(selected[i].second.toStdString(), pieces[i].toStdString()) << "Ctrl+C";
     }
 }
 
