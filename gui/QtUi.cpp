@@ -8,9 +8,11 @@
 #include "gui/Translations.h"
 #include "platform/Paths.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
@@ -185,11 +187,16 @@ private:
     QString message_;
 };
 
-// With a message box's details shown, Ctrl+A selects all of them and Ctrl+C
-// copies what is selected there, as the box does with its own field.
+// Ctrl+C on a message box copies it in the shape Qt copies a box in, its
+// title, message and buttons between lines of dashes, with the message as
+// written (not the box's rich text, nor the characters laid in to break its
+// lines) and not its details again: they are the same message. With the
+// details shown, Ctrl+A selects all of them and Ctrl+C copies what is
+// selected there, as the box does with its own field.
 class MessageCopy : public QObject {
 public:
-    MessageCopy(QMessageBox *box, DetailsField *details) : QObject(box), details_(details)
+    MessageCopy(QMessageBox *box, const QString &message, DetailsField *details)
+        : QObject(box), box_(box), message_(message), details_(details)
     {
         box->installEventFilter(this);
     }
@@ -204,14 +211,23 @@ public:
             details_->selectAll();
             return true;
         }
-        if (key->matches(QKeySequence::Copy) && detailsShown && details_->textCursor().hasSelection()) {
+        if (!key->matches(QKeySequence::Copy))
+            return false;
+        if (detailsShown && details_->textCursor().hasSelection()) {
             details_->copy();
             return true;
         }
-        return false;
+        const QString line = QStringLiteral("---------------------------\n");
+        QString text = line + box_->windowTitle() + QLatin1Char('\n') + line + message_ + QLatin1Char('\n') + line;
+        for (const QAbstractButton *button : box_->buttons())
+            text += button->text() + QStringLiteral("   ");
+        QGuiApplication::clipboard()->setText(text + QLatin1Char('\n') + line);
+        return true;
     }
 
 private:
+    QMessageBox *box_;
+    QString message_;
     DetailsField *details_;
 };
 
@@ -237,8 +253,7 @@ int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::strin
             new DetailsLayout(details, qs(text));
         }
     }
-    if (details)
-        new MessageCopy(&box, details);
+    new MessageCopy(&box, qs(text), details);
     return box.exec();
 }
 

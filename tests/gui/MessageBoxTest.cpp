@@ -498,6 +498,38 @@ TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
     }
 }
 
+// Ctrl+C on a box copies it as Qt copies a box, its title, its message and
+// its buttons between lines of dashes, with the message as written (no rich
+// text, no characters laid in to break its lines) and once: a message that
+// fits its box, and one cut, its details closed and open.
+TEST_F(MessageBoxes, CtrlCCopiesTheBoxWithItsMessageAsWritten)
+{
+    gui::QtUi real;
+    const QString line = QStringLiteral("---------------------------\n");
+    for (const QString &text : {FailedWrite, longMessage()}) {
+        SCOPED_TRACE(text == FailedWrite ? "a message that fits" : "a long message");
+        std::vector<std::string> copies, boxes;
+        const bool looked =
+            lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
+                             [&](QMessageBox &box) {
+                                 for (const bool detailsOpen : {false, true}) {
+                                     if (detailsOpen && !openedDetails(box))
+                                         return;
+                                     QString buttons;
+                                     for (const QAbstractButton *button : box.buttons())
+                                         buttons += button->text() + QStringLiteral("   ");
+                                     boxes.push_back((line + box.windowTitle() + QLatin1Char('\n') + line + text +
+                                                      QLatin1Char('\n') + line + buttons + QLatin1Char('\n') + line)
+                                                         .toStdString());
+                                     copies.push_back(copied(box, {QKeySequence::Copy}).toStdString());
+                                 }
+                             });
+        ASSERT_TRUE(looked);
+        EXPECT_EQ(boxes.size(), text == FailedWrite ? 1u : 2u) << "the details of a long message only";
+        EXPECT_EQ(copies, boxes);
+    }
+}
+
 // The boxes the program shows, a message, a question and an error, stay
 // within the screen for a name of 3,990 bytes, which their details hold
 // whole, and show the failed write with its figure whole and no details.
