@@ -1,8 +1,9 @@
 // Messages as their boxes show them: lines that fit the box, a figure kept
 // with its unit, a name too long for the box cut in the middle and whole in
 // the box's details, a list of rules broken between names and shortened by
-// its last names, the details' lines broken between names too, and the real
-// boxes within the screen.
+// its last names, the details' lines broken between names too, the real
+// boxes within the screen, and what is copied from a box and its details:
+// the message as written.
 #include "tests/gui/WindowFixture.h"
 
 #include "app/WriteFailure.h"
@@ -26,12 +27,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <utility>
 
 namespace {
 
-struct MessageBoxes : testsupport::WindowFixture {};
+struct MessageBoxes : testsupport::WindowFixture {
+    // Shows the message in the program's box, opens its details as a user
+    // opens them and calls `look` with the box and its details; false when
+    // they did not show.
+    bool lookAtDetails(const QString &text, const std::function<void(QMessageBox &, QTextEdit &)> &look);
+};
 
 const QString FailedWrite = QStringLiteral("写入失败：块 SkillRecordUnpack 0x0090A090（75 字节）写入游戏内存时出错，"
                                            "应用修改已中止；文件超过 1 MiB，日志写入(24字节)。");
@@ -364,12 +371,25 @@ QTextEdit *openedDetails(QMessageBox &box)
     return field && field->isVisible() ? field : nullptr;
 }
 
+bool MessageBoxes::lookAtDetails(const QString &text, const std::function<void(QMessageBox &, QTextEdit &)> &look)
+{
+    gui::QtUi real;
+    bool opened = false;
+    const bool looked = lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
+                                         [&](QMessageBox &box) {
+                                             if (QTextEdit *field = openedDetails(box)) {
+                                                 opened = true;
+                                                 look(box, *field);
+                                             }
+                                         });
+    return looked && opened;
+}
+
 // A box's details, a field that breaks its lines itself, break them between
 // names as the box's lines do, never inside a name that fits a line, and
 // read as the message: the long refusals' boxes as the program shows them.
 TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
 {
-    gui::QtUi real;
     int shot = 0;
     for (const auto &t : LongRefusals) {
         SCOPED_TRACE(t.name);
@@ -378,20 +398,15 @@ TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
         QString details;
         QFont font;
         qreal lineWidth = 0;
-        const bool looked =
-            lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
-                             [&](QMessageBox &box) {
-                                 QTextEdit *field = openedDetails(box);
-                                 if (!field)
-                                     return;
-                                 saveScreenshot(&box, "message-box-details-" + std::to_string(++shot) + ".png");
-                                 lines = laidLines(*field);
-                                 font = field->font();
-                                 lineWidth = field->document()->textWidth() - 2 * field->document()->documentMargin();
-                                 details = field->toPlainText();
-                             });
-        ASSERT_TRUE(looked);
-        ASSERT_FALSE(lines.isEmpty()) << "the details did not open";
+        const bool looked = lookAtDetails(text, [&](QMessageBox &box, QTextEdit &field) {
+            saveScreenshot(&box, "message-box-details-" + std::to_string(++shot) + ".png");
+            lines = laidLines(field);
+            font = field.font();
+            lineWidth = field.document()->textWidth() - 2 * field.document()->documentMargin();
+            details = field.toPlainText();
+        });
+        ASSERT_TRUE(looked) << "the details did not open";
+        ASSERT_FALSE(lines.isEmpty());
         // Every name fits a line of the field, and the field breaks the lists.
         const QFontMetricsF metrics(font);
         for (const QString &name : quotedNames(text))
@@ -461,7 +476,6 @@ void selectWithTheMouse(QTextEdit &field, int from, int to)
 // a line's end and a name on the next.
 TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
 {
-    gui::QtUi real;
     const QString text = longMessage();
     const QString pieces[] = {
         QStringLiteral("运输金钱上限20"),
@@ -471,25 +485,18 @@ TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
     };
     QString all;
     std::vector<std::pair<QString, QString>> selected;  // the X11 selection, the clipboard
-    const bool looked =
-        lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
-                         [&](QMessageBox &box) {
-                             QTextEdit *field = openedDetails(box);
-                             if (!field)
-                                 return;
-                             all = copied(box, {QKeySequence::SelectAll, QKeySequence::Copy});
-                             QClipboard *clipboard = QGuiApplication::clipboard();
-                             for (const QString &piece : pieces) {
-                                 clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
-                                 const auto [from, to] = shownAt(*field, piece);
-                                 selectWithTheMouse(*field, from, to);
-                                 const QString inSelection =
-                                     clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
-                                 selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
-                             }
-                         });
-    ASSERT_TRUE(looked);
-    ASSERT_FALSE(all.isEmpty()) << "the details did not open";
+    const bool looked = lookAtDetails(text, [&](QMessageBox &box, QTextEdit &field) {
+        all = copied(box, {QKeySequence::SelectAll, QKeySequence::Copy});
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        for (const QString &piece : pieces) {
+            clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
+            const auto [from, to] = shownAt(field, piece);
+            selectWithTheMouse(field, from, to);
+            const QString inSelection = clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
+            selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
+        }
+    });
+    ASSERT_TRUE(looked) << "the details did not open";
     EXPECT_EQ(all.toStdString(), text.toStdString());
     ASSERT_EQ(selected.size(), std::size(pieces));
     for (std::size_t i = 0; i < selected.size(); ++i) {
