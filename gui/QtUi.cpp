@@ -8,9 +8,11 @@
 #include "gui/Translations.h"
 #include "platform/Paths.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
@@ -22,12 +24,16 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QThread>
 #include <QTreeView>
@@ -147,6 +153,84 @@ private:
     QString laid_;
 };
 
+// The field of a message box's details, in the place of the box's own (which
+// stays, hidden, holding the message: the box's detailedText). It looks and
+// scrolls as the box's own and shows the message as DetailsLayout lays it;
+// what is copied from it (Ctrl+C, the selection under X11, a drag) is the
+// message as written: the part of it that is selected (writtenPart).
+class DetailsField : public QTextEdit {
+public:
+    DetailsField(QTextEdit *own, QLayout *layout, const QString &message) : message_(message)
+    {
+        setObjectName(QStringLiteral("details"));
+        setReadOnly(own->isReadOnly());
+        setFocusPolicy(own->focusPolicy());
+        setFont(own->font());
+        setSizePolicy(own->sizePolicy());
+        setMinimumSize(own->minimumSize());
+        setMaximumSize(own->maximumSize());
+        delete layout->replaceWidget(own, this);
+        own->hide();
+    }
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        const QTextCursor selection = textCursor();
+        auto *data = new QMimeData;
+        data->setText(
+            writtenPart(message_, document()->toRawText(), selection.selectionStart(), selection.selectionEnd()));
+        return data;
+    }
+
+private:
+    QString message_;
+};
+
+// Ctrl+C on a message box copies it in the shape Qt copies a box in, its
+// title, message and buttons between lines of dashes, with the message as
+// written (not the box's rich text, nor the characters laid in to break its
+// lines) and not its details again: they are the same message. With the
+// details shown, Ctrl+A selects all of them and Ctrl+C copies what is
+// selected there, as the box does with its own field.
+class MessageCopy : public QObject {
+public:
+    MessageCopy(QMessageBox *box, const QString &message, DetailsField *details)
+        : QObject(box), box_(box), message_(message), details_(details)
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool detailsShown = details_ && details_->isVisible();
+        if (key->matches(QKeySequence::SelectAll) && detailsShown) {
+            details_->selectAll();
+            return true;
+        }
+        if (!key->matches(QKeySequence::Copy))
+            return false;
+        if (detailsShown && details_->textCursor().hasSelection()) {
+            details_->copy();
+            return true;
+        }
+        const QString line = QStringLiteral("---------------------------\n");
+        QString text = line + box_->windowTitle() + QLatin1Char('\n') + line + message_ + QLatin1Char('\n') + line;
+        for (const QAbstractButton *button : box_->buttons())
+            text += button->text() + QStringLiteral("   ");
+        QGuiApplication::clipboard()->setText(text + QLatin1Char('\n') + line);
+        return true;
+    }
+
+private:
+    QMessageBox *box_;
+    QString message_;
+    DetailsField *details_;
+};
+
 int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
                   QMessageBox::StandardButtons buttons, QWidget *parent)
 {
@@ -160,11 +244,16 @@ int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::strin
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<p style=\"white-space:pre\">") +
                 lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    DetailsField *details = nullptr;
     if (cut) {
         box.setDetailedText(qs(text));
-        if (auto *field = box.findChild<QTextEdit *>())
-            new DetailsLayout(field, qs(text));
+        auto *own = box.findChild<QTextEdit *>();
+        if (QLayout *layout = own && own->parentWidget() ? own->parentWidget()->layout() : nullptr) {
+            details = new DetailsField(own, layout, qs(text));
+            new DetailsLayout(details, qs(text));
+        }
     }
+    new MessageCopy(&box, qs(text), details);
     return box.exec();
 }
 

@@ -312,4 +312,27 @@ QString detailsText(const QString &text, const QFont &font, int width)
     return paragraphs.join(QLatin1Char('\n'));
 }
 
+QString writtenPart(const QString &text, const QString &laid, qsizetype from, qsizetype to)
+{
+    to = std::min(to, laid.size());
+    if (from >= to)
+        return {};
+    // The laid text and the text side by side: `at` is where in the text the
+    // laid character i stands, past it when it is the text's own.
+    qsizetype at = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < to; ++i) {
+        if (i == from)
+            start = at;
+        if (at == text.size())
+            continue;
+        const QChar shown = laid[i];
+        const QChar written = text[at];
+        if (shown == written || (shown == QChar(0x00A0) && written == QLatin1Char(' ')) ||
+            (shown == QChar(QChar::ParagraphSeparator) && written == QLatin1Char('\n')))
+            ++at;
+    }
+    return text.mid(start, at - start);
+}
+
 }  // namespace gui

@@ -53,4 +53,12 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
 // space before its “), so that its lines break between names.
 QString detailsText(const QString &text, const QFont &font, int width);
 
+// The characters of `text` that the characters [from, to) of `laid` show,
+// where `laid` is detailsText of the text as a field gives it back (its line
+// breaks as paragraph separators): the characters laid in to steer the line
+// breaking (word joiners, zero-width spaces) are not the text's, a no-break
+// space laid for a blank is that blank, a line break is '\n'. What is copied
+// from the details is the message as written.
+QString writtenPart(const QString &text, const QString &laid, qsizetype from, qsizetype to);
+
 }  // namespace gui

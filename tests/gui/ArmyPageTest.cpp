@@ -304,7 +304,7 @@ TEST_F(ArmyPageWindow, ARefusedFieldsBoxKeepsEveryRuleItNamesInReach)
                                              QApplication::processEvents();
                                              size = box.frameGeometry().size();
                                              saveScreenshot(&box, "refused-field-every-rule.png");
-                                             auto *field = box.findChild<QTextEdit *>();
+                                             auto *field = box.findChild<QTextEdit *>(QStringLiteral("details"));
                                              if (!field || !field->isVisible())
                                                  return;
                                              details = field->toPlainText();

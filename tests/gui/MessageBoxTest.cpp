@@ -1,8 +1,9 @@
 // Messages as their boxes show them: lines that fit the box, a figure kept
 // with its unit, a name too long for the box cut in the middle and whole in
 // the box's details, a list of rules broken between names and shortened by
-// its last names, the details' lines broken between names too, and the real
-// boxes within the screen.
+// its last names, the details' lines broken between names too, the real
+// boxes within the screen, and what is copied from a box and its details:
+// the message as written.
 #include "tests/gui/WindowFixture.h"
 
 #include "app/WriteFailure.h"
@@ -11,23 +12,33 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <utility>
 
 namespace {
 
-struct MessageBoxes : testsupport::WindowFixture {};
+struct MessageBoxes : testsupport::WindowFixture {
+    // Shows the message in the program's box, opens its details as a user
+    // opens them and calls `look` with the box and its details; false when
+    // they did not show.
+    bool lookAtDetails(const QString &text, const std::function<void(QMessageBox &, QTextEdit &)> &look);
+};
 
 const QString FailedWrite = QStringLiteral("写入失败：块 SkillRecordUnpack 0x0090A090（75 字节）写入游戏内存时出错，"
                                            "应用修改已中止；文件超过 1 MiB，日志写入(24字节)。");
@@ -349,12 +360,36 @@ QStringList laidLines(QTextEdit &field)
     return lines;
 }
 
+// The box's details, opened as a user opens them; null when they do not show.
+QTextEdit *openedDetails(QMessageBox &box)
+{
+    for (QAbstractButton *button : box.buttons())
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            button->click();
+    QApplication::processEvents();
+    auto *field = box.findChild<QTextEdit *>(QStringLiteral("details"));
+    return field && field->isVisible() ? field : nullptr;
+}
+
+bool MessageBoxes::lookAtDetails(const QString &text, const std::function<void(QMessageBox &, QTextEdit &)> &look)
+{
+    gui::QtUi real;
+    bool opened = false;
+    const bool looked = lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
+                                         [&](QMessageBox &box) {
+                                             if (QTextEdit *field = openedDetails(box)) {
+                                                 opened = true;
+                                                 look(box, *field);
+                                             }
+                                         });
+    return looked && opened;
+}
+
 // A box's details, a field that breaks its lines itself, break them between
 // names as the box's lines do, never inside a name that fits a line, and
 // read as the message: the long refusals' boxes as the program shows them.
 TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
 {
-    gui::QtUi real;
     int shot = 0;
     for (const auto &t : LongRefusals) {
         SCOPED_TRACE(t.name);
@@ -363,24 +398,15 @@ TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
         QString details;
         QFont font;
         qreal lineWidth = 0;
-        const bool looked =
-            lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
-                             [&](QMessageBox &box) {
-                                 for (QAbstractButton *button : box.buttons())
-                                     if (box.buttonRole(button) == QMessageBox::ActionRole)
-                                         button->click();
-                                 QApplication::processEvents();
-                                 auto *field = box.findChild<QTextEdit *>();
-                                 if (!field || !field->isVisible())
-                                     return;
-                                 saveScreenshot(&box, "message-box-details-" + std::to_string(++shot) + ".png");
-                                 lines = laidLines(*field);
-                                 font = field->font();
-                                 lineWidth = field->document()->textWidth() - 2 * field->document()->documentMargin();
-                                 details = field->toPlainText();
-                             });
-        ASSERT_TRUE(looked);
-        ASSERT_FALSE(lines.isEmpty()) << "the details did not open";
+        const bool looked = lookAtDetails(text, [&](QMessageBox &box, QTextEdit &field) {
+            saveScreenshot(&box, "message-box-details-" + std::to_string(++shot) + ".png");
+            lines = laidLines(field);
+            font = field.font();
+            lineWidth = field.document()->textWidth() - 2 * field.document()->documentMargin();
+            details = field.toPlainText();
+        });
+        ASSERT_TRUE(looked) << "the details did not open";
+        ASSERT_FALSE(lines.isEmpty());
         // Every name fits a line of the field, and the field breaks the lists.
         const QFontMetricsF metrics(font);
         for (const QString &name : quotedNames(text))
@@ -388,6 +414,126 @@ TEST_F(MessageBoxes, TheDetailsBreakTheirLinesBetweenNames)
         ASSERT_GT(lines.size(), 2 * static_cast<qsizetype>(t.paragraphs.size()));
         EXPECT_EQ(joined(namesBrokenOverLines(lines)), "") << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(read(details).toStdString(), text.toStdString());
+    }
+}
+
+// A refused field's message longer than its box, with a figure and its unit
+// on a line of its own.
+QString longMessage() { return written(LongRefusals[0].paragraphs) + QLatin1Char('\n') + FailedWrite; }
+
+// The clipboard's text after the keys are pressed on the box, where its
+// keyboard focus is.
+QString copied(QMessageBox &box, const QList<QKeySequence::StandardKey> &keys)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("nothing copied"));
+    QWidget *focus = box.focusWidget() ? box.focusWidget() : &box;
+    for (QKeySequence::StandardKey key : keys)
+        QTest::keySequence(focus, key);
+    return clipboard->text();
+}
+
+// Where the field shows a piece of the message: its characters with those
+// laid in between them to break the lines, a blank as a no-break space, a
+// line break as a paragraph's end.
+std::pair<int, int> shownAt(QTextEdit &field, const QString &piece)
+{
+    QStringList characters;
+    for (const QChar c : piece)
+        characters << (c == QLatin1Char(' ')    ? QStringLiteral("[ \\x{00A0}]")
+                       : c == QLatin1Char('\n') ? QStringLiteral("[\\n\\x{2029}]")
+                                                : QRegularExpression::escape(QString(c)));
+    const QRegularExpressionMatch match = QRegularExpression(characters.join(QStringLiteral("[\\x{2060}\\x{200B}]*")))
+                                              .match(field.document()->toRawText());
+    EXPECT_TRUE(match.hasMatch()) << piece.toStdString();
+    return {static_cast<int>(match.capturedStart()), static_cast<int>(match.capturedEnd())};
+}
+
+// Selects the characters [from, to) of the field with the mouse, as a user
+// does: pressed at the first, dragged to past the last, released.
+void selectWithTheMouse(QTextEdit &field, int from, int to)
+{
+    QTextCursor cursor(field.document());
+    const auto pointAt = [&](int position) {
+        cursor.setPosition(position);
+        return field.cursorRect(cursor).center();
+    };
+    // Both ends scrolled into sight, nothing selected.
+    for (int position : {to, from}) {
+        cursor.setPosition(position);
+        field.setTextCursor(cursor);
+        field.ensureCursorVisible();
+    }
+    QTest::mousePress(field.viewport(), Qt::LeftButton, {}, pointAt(from));
+    QTest::mouseMove(field.viewport(), pointAt(to));
+    QTest::mouseRelease(field.viewport(), Qt::LeftButton, {}, pointAt(to));
+}
+
+// What a user copies from a box's details is the message as written, none
+// of the characters laid in to break its lines: all of it (Ctrl+A, Ctrl+C),
+// or a part selected with the mouse (Ctrl+C, and the X11 selection that the
+// middle button pastes): a name, names of a list, a figure with its unit,
+// a line's end and a name on the next.
+TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
+{
+    const QString text = longMessage();
+    const QString pieces[] = {
+        QStringLiteral("运输金钱上限20"),
+        QStringLiteral("“兵粮3”、“开启人口系统4”"),
+        QStringLiteral("（75 字节）"),
+        QStringLiteral("9999999】!\n因此“部队”页"),
+    };
+    QString all;
+    std::vector<std::pair<QString, QString>> selected;  // the X11 selection, the clipboard
+    const bool looked = lookAtDetails(text, [&](QMessageBox &box, QTextEdit &field) {
+        all = copied(box, {QKeySequence::SelectAll, QKeySequence::Copy});
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        for (const QString &piece : pieces) {
+            clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
+            const auto [from, to] = shownAt(field, piece);
+            selectWithTheMouse(field, from, to);
+            const QString inSelection = clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
+            selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
+        }
+    });
+    ASSERT_TRUE(looked) << "the details did not open";
+    EXPECT_EQ(all.toStdString(), text.toStdString());
+    ASSERT_EQ(selected.size(), std::size(pieces));
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        EXPECT_EQ(selected[i].first.toStdString(), pieces[i].toStdString()) << "the X11 selection";
+        EXPECT_EQ(selected[i].second.toStdString(), pieces[i].toStdString()) << "Ctrl+C";
+    }
+}
+
+// Ctrl+C on a box copies it as Qt copies a box, its title, its message and
+// its buttons between lines of dashes, with the message as written (no rich
+// text, no characters laid in to break its lines) and once: a message that
+// fits its box, and one cut, its details closed and open.
+TEST_F(MessageBoxes, CtrlCCopiesTheBoxWithItsMessageAsWritten)
+{
+    gui::QtUi real;
+    const QString line = QStringLiteral("---------------------------\n");
+    for (const QString &text : {FailedWrite, longMessage()}) {
+        SCOPED_TRACE(text == FailedWrite ? "a message that fits" : "a long message");
+        std::vector<std::string> copies, boxes;
+        const bool looked =
+            lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
+                             [&](QMessageBox &box) {
+                                 for (const bool detailsOpen : {false, true}) {
+                                     if (detailsOpen && !openedDetails(box))
+                                         return;
+                                     QString buttons;
+                                     for (const QAbstractButton *button : box.buttons())
+                                         buttons += button->text() + QStringLiteral("   ");
+                                     boxes.push_back((line + box.windowTitle() + QLatin1Char('\n') + line + text +
+                                                      QLatin1Char('\n') + line + buttons + QLatin1Char('\n') + line)
+                                                         .toStdString());
+                                     copies.push_back(copied(box, {QKeySequence::Copy}).toStdString());
+                                 }
+                             });
+        ASSERT_TRUE(looked);
+        EXPECT_EQ(boxes.size(), text == FailedWrite ? 1u : 2u) << "the details of a long message only";
+        EXPECT_EQ(copies, boxes);
     }
 }
 
