@@ -1,0 +1,8 @@
+# Read by CTest once the window tests are listed: the tests that use the X
+# clipboard or the X selection, which the display's programs share, hold one
+# lock while they run.
+set_tests_properties(
+  GeneralPageWindow.NumericFieldsTakeDigitsOnly
+  MessageBoxes.TheDetailsCopyTheMessageAsWritten
+  MessageBoxes.CtrlCCopiesTheBoxWithItsMessageAsWritten
+  PROPERTIES RESOURCE_LOCK x11-clipboard)
