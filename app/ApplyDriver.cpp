@@ -164,6 +164,14 @@ std::string TMainForm::PackageWritingEnded()
     return WritingEndedMessage(Game(), CustomPackageCommandName, {}, SuppliedBlocks);
 }
 
+const rules::StepTrail *TMainForm::TrailOf(const game::Origin &origin) const
+{
+    if (!origin.trail)
+        return nullptr;
+    const auto at = std::ranges::find(StepTrails, origin.trail, [](const auto &named) { return named.second.serial; });
+    return at != StepTrails.end() ? &at->second : nullptr;
+}
+
 RulesByPage TMainForm::OriginRules(std::span<const game::Origin> origins)
 {
     RulesByPage segments;
@@ -174,10 +182,9 @@ RulesByPage TMainForm::OriginRules(std::span<const game::Origin> origins)
             origin.trail && package != AutoPackageOrigins().end())
             where = "定制包“" + package->second + "”";
         std::vector<std::string> &rules = RulesOf(segments, where);
-        for (const auto &[name, trail] : StepTrails)
-            if (origin.trail && trail.serial == origin.trail)
-                for (std::string &rule : trail.rulesOf(origin.ruleStep))
-                    AddRule(rules, std::move(rule));
+        if (const rules::StepTrail *trail = TrailOf(origin))
+            for (std::string &rule : trail->rulesOf(origin.ruleStep))
+                AddRule(rules, std::move(rule));
     }
     return segments;
 }

@@ -233,6 +233,9 @@ public:
     // apply, with the rules of its steps that made them, in the order first
     // met.
     RulesByPage OriginRules(std::span<const game::Origin> origins);
+    // The trail of the page's steps that made a transfer of `origin`;
+    // nullptr for a transfer made outside a page's steps.
+    const rules::StepTrail *TrailOf(const game::Origin &origin) const;
 
     // Reads the block files of the program's "blocks" folder for the apply
     // that follows (app/patches/BlockFiles.h): the blocks taken are named in

@@ -255,11 +255,9 @@ std::string TMainForm::EarlyPassWritten() const
         const game::Origin &origin = transfers[i].origin;
         if (!origin.step || writer.fate(i) != game::PatchWriter::Fate::Written)
             continue;
-        std::string_view ruleStep;
-        for (const auto &[name, trail] : StepTrails)
-            if (origin.trail && trail.serial == origin.trail && origin.ruleStep >= 0 &&
-                static_cast<std::size_t>(origin.ruleStep) < trail.steps.size())
-                ruleStep = trail.steps[static_cast<std::size_t>(origin.ruleStep)].name;
+        const rules::StepTrail *trail = TrailOf(origin);
+        const rules::StepTrail::Step *step = trail ? trail->step(origin.ruleStep) : nullptr;
+        const std::string_view ruleStep = step ? step->name : "";
         for (std::size_t k = 0; k < std::size(kParts); ++k)
             if (kParts[k].step == origin.step && (kParts[k].ruleStep.empty() || kParts[k].ruleStep == ruleStep))
                 went[k] = true;

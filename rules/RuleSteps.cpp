@@ -82,10 +82,15 @@ std::vector<std::string> StepTrail::failedRules() const
     return failedIn ? steps[*failedIn].rules() : std::vector<std::string>{};
 }
 
+const StepTrail::Step *StepTrail::step(int k) const
+{
+    return k >= 0 && static_cast<std::size_t>(k) < steps.size() ? &steps[static_cast<std::size_t>(k)] : nullptr;
+}
+
 std::vector<std::string> StepTrail::rulesOf(int k) const
 {
-    return k >= 0 && static_cast<std::size_t>(k) < steps.size() ? steps[static_cast<std::size_t>(k)].rules()
-                                                                : std::vector<std::string>{};
+    const Step *s = step(k);
+    return s ? s->rules() : std::vector<std::string>{};
 }
 
 RuleSteps::RuleSteps(const ApplyContext &context, std::initializer_list<RuleStep> steps)

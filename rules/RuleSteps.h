@@ -100,8 +100,9 @@ struct StepTrail {
     // The rules of the step in which the writing ended; empty when it did
     // not end in a step of this page.
     std::vector<std::string> failedRules() const;
-    // The rules of step `k`; none for a step out of range (-1: before the
-    // first step).
+    // Step `k`; nullptr for a step out of range (-1: before the first step).
+    const Step *step(int k) const;
+    // The rules of step `k`; none for a step out of range.
     std::vector<std::string> rulesOf(int k) const;
 };
 

@@ -3,6 +3,7 @@
 #include "app/patches/BasePatches.h"
 #include "blocks/app.h"
 #include "blocks/rules.h"
+#include "common/TextCodec.h"
 #include "packages/SkillTable.h"
 #include "rules/FieldRange.h"
 
@@ -155,9 +156,11 @@ void AppFixture::installUiData()
                           std::filesystem::copy_options::recursive);
 }
 
-std::vector<std::string> AppFixture::settingsLines() const
+namespace {
+
+// The lines of `text`, split at CR LF.
+std::vector<std::string> CrLfLines(const std::string &text)
 {
-    std::string text = readFile("ZIZUZUZEV.ini");
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -170,6 +173,23 @@ std::vector<std::string> AppFixture::settingsLines() const
         start = end + 2;
     }
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> AppFixture::settingsLines() const { return CrLfLines(readFile("ZIZUZUZEV.ini")); }
+
+std::vector<std::string> AppFixture::logLines(const std::string &name) const
+{
+    return CrLfLines(common::GbkToUtf8(readFile("log/" + name)));
+}
+
+void AppFixture::insertAfter(std::string_view name, std::function<void(app::TMainForm &)> run, int progress)
+{
+    auto &order = form->ApplyOrder;
+    const auto at = std::ranges::find(order, name, &app::TMainForm::ApplyStep::name);
+    ASSERT_NE(at, order.end()) << name;
+    order.insert(at + 1, {"test", std::move(run), progress});
 }
 
 FakeGameMemory &AppFixture::attachFakeGame()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -39,6 +40,10 @@ protected:
     void installUiData();
     // The settings text file's lines as they are on disk (split at CR LF).
     std::vector<std::string> settingsLines() const;
+    // The lines of the log "log/<name>" (GBK, each line ended by CR LF), in UTF-8.
+    std::vector<std::string> logLines(const std::string &name) const;
+    // Inserts a step named "test" into the apply's order after the step `name`.
+    void insertAfter(std::string_view name, std::function<void(app::TMainForm &)> run, int progress = -1);
     // Puts a fresh fake game in the main window, confirmed as an attach
     // would, and gives it.
     FakeGameMemory &attachFakeGame();

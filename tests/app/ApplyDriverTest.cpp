@@ -43,14 +43,6 @@ protected:
         AppFixture::SetUp();
         memory = &addReadyGame(processes);
     }
-    // Inserts a step after the named one.
-    void insertAfter(const std::string &name, std::function<void(app::TMainForm &)> run, int progress = -1)
-    {
-        auto &order = form->ApplyOrder;
-        auto it = std::find_if(order.begin(), order.end(), [&](auto &s) { return name == s.name; });
-        ASSERT_NE(it, order.end());
-        order.insert(it + 1, {"test", run, progress});
-    }
     // Every setting, complete skill rows and a file for every block.
     void everything()
     {

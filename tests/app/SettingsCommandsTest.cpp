@@ -6,7 +6,6 @@
 #include "app/patches/ExtendedSkillCode.h"
 #include "app/patches/UiDataFile.h"
 #include "common/Commonfunction.h"
-#include "common/TextCodec.h"
 #include "platform/Launch.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -780,20 +779,12 @@ TEST_F(FakeGameLaunch, EveryEndingBeforeTheApplysPlacesNamesTheEarlyPass)
     form->FormShow();
     form->SpBtnLog.setDown(true);
     const std::string nothing = "这次应用没有写入任何修改，打开游戏时先写入的基础补丁和特技表已写入";
-    const auto insertAfter = [this](std::string_view name, std::function<void(app::TMainForm &)> run) {
-        auto &order = form->ApplyOrder;
-        order.insert(std::ranges::find(order, name, &app::TMainForm::ApplyStep::name) + 1, {"test", run, -1});
-    };
     // The last line of the log whose name starts with `kind`.
     const auto lastLogLine = [this](const std::string &kind) {
         for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (const std::string name = entry.path().filename().string(); name.starts_with(kind)) {
-                std::string text = common::GbkToUtf8(readFile("log/" + name));
-                if (text.ends_with("\r\n"))
-                    text.resize(text.size() - 2);
-                const std::size_t at = text.rfind("\r\n");
-                return at == std::string::npos ? text : text.substr(at + 2);
-            }
+            if (const std::string name = entry.path().filename().string(); name.starts_with(kind))
+                if (const std::vector<std::string> lines = logLines(name); !lines.empty())
+                    return lines.back();
         return std::string("(no log)");
     };
     const std::string generalNames = path("ui-data/WidthOfGeneralName-Disable.vui");

@@ -2,7 +2,6 @@
 // command ends with the skill effects and the automatic packages, and both
 // reach the stand-in game.
 #include "app/WriteFailure.h"
-#include "common/TextCodec.h"
 #include "packages/SkillTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -237,10 +236,7 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
         std::vector<std::string> holding;
         for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
             const std::string name = entry.path().filename().string();
-            std::vector<std::string> lines;
-            std::string text = common::GbkToUtf8(readFile("log/" + name));
-            for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
-                lines.push_back(text.substr(0, at));
+            const std::vector<std::string> lines = logLines(name);
             const auto failure = std::ranges::find_if(lines, [&](const std::string &line) {
                 return line == message || line.ends_with(" - 写入失败！") || line.find(" - 未写入（") != std::string::npos;
             });
@@ -298,10 +294,7 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
             if (kind == "ApplyRules")
                 continue;
             logs.push_back(kind);
-            std::vector<std::string> lines;
-            std::string text = common::GbkToUtf8(readFile("log/" + name));
-            for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
-                lines.push_back(text.substr(0, at));
+            const std::vector<std::string> lines = logLines(name);
             ASSERT_FALSE(lines.empty()) << name;
             EXPECT_EQ(lines.back(), c.ending) << name;
             EXPECT_TRUE(std::ranges::any_of(
@@ -343,10 +336,7 @@ TEST_F(PackageApply, AWriteLeftOutWithARefusedPageSaysSo)
         if (!name.starts_with("ApplyCMP"))
             continue;
         found = true;
-        std::vector<std::string> lines;
-        std::string text = common::GbkToUtf8(readFile("log/" + name));
-        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
-            lines.push_back(text.substr(0, at));
+        const std::vector<std::string> lines = logLines(name);
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string &line) {
             return line.ends_with(" - 未写入（一页的检查未通过，此处保持游戏原样）");
