@@ -195,7 +195,16 @@ bool GameFileImage::write(std::uint64_t offset, const void *buffer, std::size_t 
         return false;
     }
     std::memcpy(bytes_.data() + offset, buffer, size);
+    written_.emplace_back(offset, size);
     return true;
+}
+
+bool GameFileImage::sameAsRead(std::uint64_t offset, std::size_t size)
+{
+    if (!asRead_)
+        return true;
+    auto holds = [&](const std::string &bytes) { return offset <= bytes.size() && size <= bytes.size() - offset; };
+    return holds(read_) && holds(*asRead_) && read_.compare(offset, size, *asRead_, offset, size) == 0;
 }
 
 bool GameFileImage::commit(std::string &error)
@@ -211,7 +220,16 @@ bool GameFileImage::commit(std::string &error)
         return false;
     }
     disk.reset();
-    return platform::writeWholeFile(path_, bytes_, &error);
+    if (!platform::writeWholeFile(path_, bytes_, &error))
+        return false;
+    // The records written are now the file's: the bytes written are those a
+    // next save compares with (the rest of a written record's bytes are
+    // those read already).
+    if (asRead_)
+        for (const auto &[offset, size] : written_)
+            if (offset + size <= asRead_->size())
+                asRead_->replace(offset, size, bytes_, offset, size);
+    return true;
 }
 
 }  // namespace gamedata

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gamedata {
 
@@ -38,6 +40,10 @@ public:
     virtual bool write(std::uint64_t offset, const void *buffer, std::size_t size) = 0;
     // Why the last failed transfer failed (empty when it is not known).
     virtual std::string lastError() const { return {}; }
+    // Whether the `size` bytes at `offset` are still those the records were
+    // read from; a record whose bytes are not is not written. A file that
+    // keeps no copy of what was read answers yes.
+    virtual bool sameAsRead(std::uint64_t /*offset*/, std::size_t /*size*/) { return true; }
 };
 
 // Checks that `file` is a game file of `kind`: the signature and type byte of
@@ -85,11 +91,15 @@ private:
     std::string lastError_;
 };
 
-// A game file read whole into memory for a save. Records write into the
-// bytes in memory; `commit` then replaces the file in one step (a temporary
-// file in the same folder, flushed and renamed into place), so a save that
-// fails or is killed leaves the old file whole. Bytes no record wrote stay as
-// they were read.
+// A game file read whole into memory, for a read of its records or for a
+// save. Records write into the bytes in memory; `commit` then replaces the
+// file in one step (a temporary file in the same folder, flushed and renamed
+// into place), so a save that fails or is killed leaves the old file whole.
+// Bytes no record wrote stay as they were read.
+//
+// The bytes the window's records were read from, given to `compareWith`,
+// keep a save from undoing what someone else wrote into the file since: a
+// record whose bytes in the file are no longer those is not written.
 class GameFileImage final : public GameFile {
 public:
     // Opens and checks the file as DiskGameFile::open does (it must be
@@ -101,6 +111,15 @@ public:
     // Writes into the bytes in memory; a write past the end is refused.
     bool write(std::uint64_t offset, const void *buffer, std::size_t size) override;
     std::string lastError() const override { return lastError_; }
+
+    // The file's bytes as read.
+    const std::string &bytesRead() const { return read_; }
+    // `asRead` holds the bytes the records were read from: from now on a
+    // record is written only where the file's bytes are still those
+    // (`sameAsRead`), and a commit gives `asRead` the bytes of the records
+    // written. Without it every record is written.
+    void compareWith(std::string &asRead) { asRead_ = &asRead; }
+    bool sameAsRead(std::uint64_t offset, std::size_t size) override;
 
     // Replaces the file on disk with the bytes, once it is checked to be the
     // very file that was read, unchanged. False (the file on disk as it was)
@@ -118,6 +137,9 @@ private:
     std::string bytes_;  // the bytes to save
     std::uint64_t device_ = 0, inode_ = 0;
     std::string lastError_;
+    std::string *asRead_ = nullptr;  // the bytes the records were read from
+    // The bytes written: [offset, offset + size).
+    std::vector<std::pair<std::uint64_t, std::size_t>> written_;
 };
 
 }  // namespace gamedata

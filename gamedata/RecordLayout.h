@@ -77,7 +77,7 @@ template <class R> struct Field;
 template <class R> using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
 // The rule of a field as the writer needs to know it: a number in a range
-// is read before it is written (see `readsFirst`).
+// and a flag are read before they are written (see `readsFirst`).
 enum class Op : std::uint8_t { Call, Number, Bounded, Flag };
 
 template <class R> struct Field {
@@ -99,9 +99,10 @@ template <class R> struct Field {
     bool keepsBits() const { return split && named != widthMask(width); }
     // A field whose bytes the writer reads first: packed fields (they keep
     // their unnamed bits, and their bytes while the members hold what they
-    // read as) and numbers in a range, whose bytes stay as they are while the
-    // member holds what they read as (a value above the range reads as -1).
-    bool readsFirst() const { return split || op == Op::Bounded; }
+    // read as), numbers in a range and flags, whose bytes stay as they are
+    // while the member holds what they read as (a value above the range reads
+    // as -1, any value but 0 as a set flag).
+    bool readsFirst() const { return split || op == Op::Bounded || op == Op::Flag; }
     bool applies(const R &r) const { return !when || when(r); }
 };
 
@@ -133,9 +134,15 @@ template <class R, class A> void encodeBounded(const Field<R> &f, R &r, Byte *re
         m = -1;
     storeLe(rec + f.offset, f.width, static_cast<std::uint32_t>(m));
 }
+// `rec` holds the field's bytes as they are in the source: while the flag is
+// what they read as, they stay (a set flag of 2 or 0xFFFFFFFF that nobody
+// touched is not rewritten as 1).
 template <class R, class A> void encodeFlag(const Field<R> &f, R &r, Byte *rec)
 {
-    storeLe(rec + f.offset, f.width, A::get(r) ? 1u : 0u);
+    const bool set = A::get(r);
+    if (set == (loadLe(rec + f.offset, f.width) != 0))
+        return;
+    storeLe(rec + f.offset, f.width, set ? 1u : 0u);
 }
 // Text fields keep the bytes they were read from (see KeptTextBytes), under
 // the member's place in the record (`Field::member`), and write them back
@@ -606,6 +613,8 @@ public:
     {
         return inRange(at, size) && m_.write(static_cast<platform::GameAddress>(at), buffer, size);
     }
+    // The memory save compares the records with its own copy of the game's tables.
+    bool sameAsRead(std::int64_t, std::size_t) { return true; }
     std::string where(std::int64_t at) const { return "at game address " + hex(at); }
 
 private:
@@ -636,6 +645,10 @@ public:
     bool write(std::int64_t at, const void *buffer, std::size_t size)
     {
         return at >= 0 && f_.write(static_cast<std::uint64_t>(at), buffer, size);
+    }
+    bool sameAsRead(std::int64_t at, std::size_t size)
+    {
+        return at >= 0 && f_.sameAsRead(static_cast<std::uint64_t>(at), size);
     }
     std::string where(std::int64_t at) const
     {
@@ -733,15 +746,21 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
 
 // Writes one record: only the bytes of its fields, each run of adjacent fields
 // in one transfer. Fields with bits that no member names are read first and
-// keep those bits; numbers in a range are read first and keep their bytes
-// while the member still reads as them. `Changed` is cleared only when every
-// write succeeded.
+// keep those bits; numbers in a range and flags are read first and keep their
+// bytes while the member still reads as them. A record whose bytes (in each
+// table, from its first field to its last) are no longer those it was read
+// from is not written. `Changed` is cleared only when every write succeeded.
 template <class R, class Source> TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
 {
     if (!layout.holds(r.Index))
         return TransferResult::notHeld();
     if (auto size = source.checkSize(layout); !size.ok())
         return size;
+    for (const auto &s : layout.segments)
+        if (!source.sameAsRead(s.recordAt(r.Index) + s.spanBegin, static_cast<std::size_t>(s.spanEnd - s.spanBegin)))
+            return TransferResult::failure(TransferStatus::ChangedSinceRead,
+                                           std::string(layout.kind) + " " + std::to_string(r.Index) + " in the " +
+                                               layout.source + " changed since it was read");
     std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers;
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];

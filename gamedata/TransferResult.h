@@ -17,6 +17,7 @@ enum class TransferStatus {
     ShortFile,    // the file is shorter than its tables: nothing was done
     ReadFailed,   // a read from the game or the file failed
     WriteFailed,  // a write into the game or the file failed
+    ChangedSinceRead,  // the record's bytes in the file are no longer those it was read from: nothing was written
 };
 
 struct [[nodiscard]] TransferResult {

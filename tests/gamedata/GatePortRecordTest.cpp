@@ -152,7 +152,7 @@ TEST(GatePortRecord, ValuesRangesAndScenarioDefaults)
     g.Durability = 70000;
     g.Energy = 300;
     ASSERT_TRUE(g.WriteToMemory(memory).ok());
-    EXPECT_EQ(memory.peek32(0x7207B00 + 104), 1u);
+    EXPECT_EQ(memory.peek32(0x7207B00 + 104), 2u) << "a flag still set keeps its value";
     EXPECT_EQ(memory.peek(0x7207B00 + 96, 1), (Bytes{44}));
     EXPECT_EQ(memory.peek(0x7207B00 + 98, 2), kit::le(4464, 2));
     EXPECT_EQ(memory.peek32(0x728B9C8), 70000u);

@@ -578,7 +578,7 @@ TEST(GeneralRecord, FileReadersLeaveWhatTheFileDoesNotCarry)
     ASSERT_TRUE(unnamed.ReadFromEditPrsn(edit).ok());
     EXPECT_FALSE(unnamed.IsValid()) << "the edit file holds no names";
 
-    // Edit file: skill 1000 and more is none; a debate skill of 7 is true and written as 1.
+    // Edit file: skill 1000 and more is none; a debate skill of 7 is true and keeps its 7.
     std::copy_n(kit::le(7, 4).begin(), 4, edit.bytes.begin() + 4 + 164 * 3 + 136);
     std::copy_n(kit::le(1200, 4).begin(), 4, edit.bytes.begin() + 4 + 164 * 3 + 132);
     G s(3, false);
@@ -589,7 +589,7 @@ TEST(GeneralRecord, FileReadersLeaveWhatTheFileDoesNotCarry)
     ASSERT_TRUE(s.WriteToEditPrsn(edit).ok());
     EXPECT_EQ(s.SkillId, -1);
     EXPECT_EQ(Bytes(edit.bytes.begin() + 4 + 164 * 3 + 132, edit.bytes.begin() + 4 + 164 * 3 + 140),
-              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}));
+              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}));
 }
 
 TEST(GeneralRecord, ShortFilesAreRefusedWithoutTouchingTheRecord)

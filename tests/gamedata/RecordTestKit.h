@@ -211,6 +211,41 @@ template <class R> void checkReads(const SourceCase<R> &c)
     }
 }
 
+// Flags holding 2, 5 and all ones that nobody touched, and a number of the
+// record saved: only the number's bytes change.
+template <class R> void checkUntouchedFlagsKeepTheirBytes(const SourceCase<R> &c)
+{
+    const FieldCase<R> *number = nullptr;
+    World<R> w(c);
+    const std::uint32_t held[] = {2u, 5u, 0xFFFFFFFFu};
+    int flags = 0;
+    for (const auto &f : c.fields) {
+        if (f.rule == Rule::Flag)
+            w.poke(f.segment, f.offset, le(held[flags++ % 3], f.width));
+        else if (f.rule == Rule::Number && !number)
+            number = &f;
+    }
+    if (flags == 0 || !number)
+        return;
+    SCOPED_TRACE(std::string("flags kept when ") + number->name + " is saved");
+    R r = c.make();
+    ASSERT_TRUE(w.read(r).ok());
+    const auto before = w.snapshot();
+    const Bytes value = le(static_cast<std::uint32_t>(number->number(r)) ^ 0x5Au, number->width);
+    number->number(r) ^= 0x5A;
+    r.Changed = true;
+    ASSERT_TRUE(w.write(r).ok());
+    const auto after = w.snapshot();
+    const std::int64_t from = c.tables[number->segment].at + number->offset;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::int64_t pos = after[i].first;
+        if (pos < from || pos >= from + number->width) {
+            EXPECT_EQ(after[i].second, before[i].second) << "byte " << pos << " changed";
+        }
+    }
+    EXPECT_EQ(w.peek(number->segment, number->offset, number->width), value);
+}
+
 // Each field is written to exactly its place, and nothing outside the
 // transferred ranges changes.
 template <class R> void checkWrites(const SourceCase<R> &c)
@@ -248,17 +283,26 @@ template <class R> void checkWrites(const SourceCase<R> &c)
             writeWith([&](R &r) { f.number(r) = -1; }, above, &above);
             break;
         }
-        case Rule::Flag:
-            writeWith([&](R &r) { f.flag(r) = true; }, le(1, f.width));
-            writeWith([&](R &r) { f.flag(r) = false; }, le(0, f.width));
+        case Rule::Flag: {
+            // A flag set over 0 is written as 1 and a cleared one as 0; a set
+            // flag over any other value keeps it.
+            const Bytes zero = le(0, f.width);
+            writeWith([&](R &r) { f.flag(r) = true; }, le(1, f.width), &zero);
+            writeWith([&](R &r) { f.flag(r) = false; }, zero);
+            for (const std::uint32_t v : {2u, 5u, 0xFFFFFFFFu}) {
+                const Bytes held = le(v, f.width);
+                writeWith([&](R &r) { f.flag(r) = true; }, held, &held);
+            }
             break;
         }
+        }
     }
+    checkUntouchedFlagsKeepTheirBytes(c);
 }
 
 // A read followed by a write without a change leaves the source as it was
 // (once the record's fields hold what the record writes: zero-padded texts,
-// flags of 0 or 1, identifiers within bounds).
+// identifiers within bounds).
 template <class R> void checkRoundTrip(const SourceCase<R> &c)
 {
     SCOPED_TRACE(c.name);
