@@ -117,6 +117,9 @@ public:
     EntityTable<gamedata::TTreasureObject, gamedata::tables::kTreasures> TreasureTable;
     // The game's tables as the last memory read or save left them.
     MemorySnapshot Snapshot;
+    // The bytes of the current file that its records lie in, as the last
+    // file read or save left them.
+    std::string FileRead;
 
     // The sort state, shared by the eight lists.
     int SortColumn = 0;

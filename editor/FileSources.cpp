@@ -1,8 +1,9 @@
 // The three file sources of the browser window: a scenario file, the creation
 // file and the edit file. Each read checks the file (signature, type byte,
 // size; the edit file by its name and size), reads its tables whole and only
-// then replaces the window's tables; the save writes the changed records into
-// the file's bytes and replaces the file in one step.
+// then replaces the window's tables; the save writes the changed records that
+// nobody else changed in the file since into the file's bytes and replaces
+// the file in one step.
 #include "editor/EditorInternal.h"
 #include "editor/RecordNames.h"
 #include "editor/SaveReport.h"
@@ -101,7 +102,9 @@ void TEditorForm::ReadFile(FileKind which)
     if (which == FileKind::Edit && !isEditFileName(path))
         return fail();
     std::string why;
-    std::unique_ptr<DiskGameFile> file = DiskGameFile::open(path, src.kind, why);
+    // The file is read whole, in one go, and the records are decoded from
+    // those bytes, which the save compares with.
+    std::unique_ptr<GameFileImage> file = GameFileImage::open(path, src.kind, why);
     if (!file)
         return fail();
 
@@ -166,9 +169,10 @@ void TEditorForm::ReadFile(FileKind which)
         break;
     }
     }
-    file.reset();
     if (!read)
         return fail();
+    FileRead = file->bytesRead().substr(0, RequiredFileSize(src.kind));
+    file.reset();
     GeneralTable.replace(std::move(generals));
     SetSource(src.word, path);
 
@@ -223,23 +227,29 @@ void TEditorForm::SaveToFile(FileKind which)
 {
     const FileSource &src = sourceOf(static_cast<int>(which));
     std::string why;
-    // Opened, checked and read whole; the records are written into the bytes
-    // read, and the file is replaced in one step at the end (checked once
-    // more then), so a save that fails or is killed leaves the old file whole.
+    // Opened, checked and read afresh; each changed record is written into
+    // those bytes where they are still the bytes the window read it from
+    // (what someone else changed elsewhere in the file stays), and the file
+    // is replaced in one step at the end (checked once more then), so a save
+    // that fails or is killed leaves the old file whole.
     std::unique_ptr<GameFileImage> file = GameFileImage::open(CurrentFile(), src.kind, why);
     if (!file) {
         forms::ui().showMessage(src.failure);
         return;
     }
+    file->compareWith(FileRead);
     SaveReport report;
+    report.inFile = true;
     std::vector<bool *> saved;  // the Changed flags of the records written into the bytes
-    auto save = [&](auto &table, int first, int last, auto writer) {
+    auto save = [&](auto &table, int first, int last, auto writer, const char *what, auto name) {
         for (int i = first; i <= last; ++i) {
             auto *record = table.at(i);
             if (!record || !record->Changed)
                 continue;
             const TransferResult result = ((*record).*writer)(*file);
-            if (!result.ok())
+            if (result.status == TransferStatus::ChangedSinceRead)
+                report.conflicts.push_back(RecordLabel(what, record->Index, name(*record)));
+            else if (!result.ok())
                 ++report.failed;
             else if (result.status == TransferStatus::Done) {
                 ++report.written;
@@ -248,20 +258,24 @@ void TEditorForm::SaveToFile(FileKind which)
             forms::ui().processMessages();
         }
     };
+    auto generalName = [](const TGeneralObject &g) { return FullName(g); };
+    auto otherName = [](const auto &r) { return TextOf(r.Name); };
     switch (which) {
     case FileKind::Scenario:
-        save(GeneralTable, 0, t::kScenarioGeneralCount - 1, &TGeneralObject::WriteToScenario);
-        save(CityTable, 0, t::kCities - 1, &TCityObject::WriteToScenario);
-        save(GateTable, 0, t::kGates - 1, &TGateObject::WriteToScenario);
-        save(PortTable, 0, t::kPorts - 1, &TPortObject::WriteToScenario);
-        save(TreasureTable, 0, t::kTreasures - 1, &TTreasureObject::WriteToScenario);
+        save(GeneralTable, 0, t::kScenarioGeneralCount - 1, &TGeneralObject::WriteToScenario, "武将", generalName);
+        save(CityTable, 0, t::kCities - 1, &TCityObject::WriteToScenario, "城市", otherName);
+        save(GateTable, 0, t::kGates - 1, &TGateObject::WriteToScenario, "关卡", otherName);
+        save(PortTable, 0, t::kPorts - 1, &TPortObject::WriteToScenario, "港口", otherName);
+        save(TreasureTable, 0, t::kTreasures - 1, &TTreasureObject::WriteToScenario, "宝物", otherName);
         break;
     case FileKind::Creation:
-        save(GeneralTable, t::kMakeDataFirstGeneral, t::kMakeDataLastGeneral, &TGeneralObject::WriteToMakeData);
-        save(TreasureTable, t::kMakeDataFirstTreasure, t::kMakeDataLastTreasure, &TTreasureObject::WriteToMakeData);
+        save(GeneralTable, t::kMakeDataFirstGeneral, t::kMakeDataLastGeneral, &TGeneralObject::WriteToMakeData, "武将",
+             generalName);
+        save(TreasureTable, t::kMakeDataFirstTreasure, t::kMakeDataLastTreasure, &TTreasureObject::WriteToMakeData,
+             "宝物", otherName);
         break;
     case FileKind::Edit:
-        save(GeneralTable, 0, t::kEditPrsnGeneralCount - 1, &TGeneralObject::WriteToEditPrsn);
+        save(GeneralTable, 0, t::kEditPrsnGeneralCount - 1, &TGeneralObject::WriteToEditPrsn, "武将", generalName);
         break;
     }
     if (!saved.empty() && !file->commit(why)) {

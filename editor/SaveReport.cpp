@@ -22,10 +22,11 @@ std::string SaveReport::message() const
     if (failed > 0)
         text += (text.empty() ? "" : "\n") + std::string("有") + std::to_string(failed) + "个对象保存失败！";
     if (!conflicts.empty()) {
-        text += (text.empty() ? "" : "\n") + std::string("以下对象的内存数据已在外部发生变动，未保存：");
+        text += (text.empty() ? "" : "\n") + std::string(inFile ? "以下对象的文件数据已在外部发生变动，未保存："
+                                                                 : "以下对象的内存数据已在外部发生变动，未保存：");
         for (std::size_t i = 0; i < conflicts.size(); ++i)
             text += (i ? "、" : "") + conflicts[i];
-        text += "\n请重新刷新内存数据后再进行修改！";
+        text += inFile ? "\n请重新读取文件后再进行修改！" : "\n请重新刷新内存数据后再进行修改！";
     }
     if (written > 0)
         text += "\n其余" + std::to_string(written) + "个对象已保存。";

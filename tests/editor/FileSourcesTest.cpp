@@ -305,6 +305,109 @@ TEST_F(FileSources, AFileChangedAfterItsReadIsNotWritten)
     EXPECT_EQ(ui.messages.back(), msg::ScenarioFailed);
 }
 
+// Someone else (the game saving, another tool) changes the file between the
+// read and the save: a changed record whose bytes in the file are no longer
+// those the window read is not written and is named, and stays changed; every
+// other changed record is written over the file's bytes as they are now, so
+// what the other program wrote elsewhere stays.
+TEST_F(FileSources, ASaveWritesNoRecordChangedInTheFileSinceItsRead)
+{
+    struct Kind {
+        const char *name;
+        Bytes (*image)();
+        void (TEditorForm::*read)();
+        std::int64_t (*record)(int general);  // the file offset of a general's record
+        int loyalty, merit;                    // offsets in the record
+        int edited, alsoEdited, untouched;     // general numbers
+        const char *editedLabel;
+    };
+    const Kind kinds[] = {
+        {"scen001.mrv", [] { return scenarioImage(); }, &TEditorForm::SpBtnReadScenClick,
+         [](int i) { return tables::kScenarioGenerals + tables::kScenarioGeneralSize * i; }, 104, 105, 0, 849, 5,
+         "武将0(曹操)"},
+        {"makedata.mrv", creationImage, &TEditorForm::SpBtnReadMakeClick,
+         [](int i) {
+             return tables::kMakeDataGenerals + tables::kMakeDataGeneralSize * (i - tables::kMakeDataFirstGeneral);
+         },
+         104, 105, 850, 851, 852, "武将850(新将)"},
+        {"EditPrsn.mrv", editImage, &TEditorForm::SpBtnReadGlobalClick,
+         [](int i) { return tables::kEditPrsnGenerals + tables::kEditPrsnGeneralSize * i; }, 157, 158, 0, 2, 3,
+         "武将0(阿会喃)"},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const Bytes image = k.image();
+        const std::string path = put(k.name, image);
+        ui.messages.clear();
+        choose(path, k.read);
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+        auto at = [&](int general, int offset) { return static_cast<std::size_t>(k.record(general) + offset); };
+        auto edit = [&](int general, int loyalty) {
+            form.GeneralTable.at(general)->Loyalty = loyalty;
+            form.GeneralTable.at(general)->Changed = true;
+        };
+        // Another program writes `bytes` into the file in place, or puts a
+        // new file with them in its place.
+        auto changeOutside = [&](Bytes &bytes, int general, std::uint8_t merit) {
+            bytes[at(general, k.merit)] = merit;
+            put(k.name, bytes);
+        };
+        auto replaceOutside = [&](const Bytes &bytes) {
+            const std::string other = put("other.mrv", bytes);
+            fs::rename(other, path);
+        };
+
+        // Another record changed outside: the edited one is saved, their change kept.
+        Bytes expected = image;
+        edit(k.edited, 77);
+        changeOutside(expected, k.untouched, 0x5A);
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{"保存成功！"}));
+        expected[at(k.edited, k.loyalty)] = 77;
+        EXPECT_EQ(load(path), expected);
+        EXPECT_FALSE(form.GeneralTable.at(k.edited)->Changed);
+
+        // Another field of an edited record changed outside: that record is
+        // not written, is named and stays changed; the other one is saved.
+        edit(k.edited, 78);
+        edit(k.alsoEdited, 79);
+        changeOutside(expected, k.edited, 0x6B);
+        ui.messages.clear();
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{std::string("以下对象的文件数据已在外部发生变动，未保存：") +
+                                                         k.editedLabel +
+                                                         "\n请重新读取文件后再进行修改！\n其余1个对象已保存。"}));
+        expected[at(k.alsoEdited, k.loyalty)] = 79;
+        EXPECT_EQ(load(path), expected);
+        EXPECT_TRUE(form.GeneralTable.at(k.edited)->Changed);
+        EXPECT_FALSE(form.GeneralTable.at(k.alsoEdited)->Changed);
+
+        // The file replaced by another valid one whose edited record differs.
+        Bytes other = image;
+        other[at(k.edited, k.merit)] = 0x7C;
+        replaceOutside(other);
+        ui.messages.clear();
+        form.SpBtnSaveClick();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find(k.editedLabel), std::string::npos) << ui.messages[0];
+        EXPECT_EQ(load(path), other);
+        EXPECT_TRUE(form.GeneralTable.at(k.edited)->Changed);
+
+        // Read again, and the file rewritten by someone else with the same
+        // bytes: the record is saved.
+        choose(path, k.read);
+        edit(k.edited, 80);
+        replaceOutside(other);
+        ui.messages.clear();
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{"保存成功！"}));
+        other[at(k.edited, k.loyalty)] = 80;
+        EXPECT_EQ(load(path), other);
+        EXPECT_FALSE(form.GeneralTable.at(k.edited)->Changed);
+        EXPECT_FALSE(testsupport::temporaryFileLeft(path));
+    }
+}
+
 TEST_F(FileSources, CreationFileReadsItsGeneralsAndTreasures)
 {
     const Bytes image = creationImage();
