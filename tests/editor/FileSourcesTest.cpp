@@ -187,11 +187,13 @@ TEST_F(FileSources, ScenarioFileReadsListsAndSavesInPlace)
 // A save writes the records into the file's bytes in memory and replaces the
 // file in one step: while the records are written (the window's messages run
 // in between) the file on disk is still the old one, and a save that cannot
-// be written keeps the old file whole and every record to be saved.
+// be written keeps the old file whole and every record to be saved. A second
+// hard link of the file keeps the old bytes.
 TEST_F(FileSources, ASaveReplacesTheFileInOneStep)
 {
     const Bytes image = scenarioImage();
     const std::string path = put("scen001.mrv", image);
+    fs::create_hard_link(path, dir / "scen001-link.mrv");
     choose(path, &TEditorForm::SpBtnReadScenClick);
     auto change = [&] {
         for (int i : {0, 849}) {
@@ -221,6 +223,7 @@ TEST_F(FileSources, ASaveReplacesTheFileInOneStep)
     ASSERT_TRUE(blade.ReadFromScenario(check).ok());
     EXPECT_EQ(blade.Value, 5);
     EXPECT_FALSE(testsupport::temporaryFileLeft(path));
+    EXPECT_EQ(load((dir / "scen001-link.mrv").string()), image);
 
     change();
     form.GeneralTable.at(0)->Loyalty = 78;
