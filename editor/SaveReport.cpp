@@ -23,7 +23,7 @@ std::string SaveReport::message() const
         text += (text.empty() ? "" : "\n") + std::string("有") + std::to_string(failed) + "个对象保存失败！";
     if (!conflicts.empty()) {
         text += (text.empty() ? "" : "\n") + std::string(inFile ? "以下对象的文件数据已在外部发生变动，未保存："
-                                                                 : "以下对象的内存数据已在外部发生变动，未保存：");
+                                                                : "以下对象的内存数据已在外部发生变动，未保存：");
         for (std::size_t i = 0; i < conflicts.size(); ++i)
             text += (i ? "、" : "") + conflicts[i];
         text += inFile ? "\n请重新读取文件后再进行修改！" : "\n请重新刷新内存数据后再进行修改！";

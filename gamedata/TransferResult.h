@@ -12,11 +12,11 @@
 namespace gamedata {
 
 enum class TransferStatus {
-    Done,         // the record was transferred
-    NotHeld,      // the source does not hold this record number: nothing was done
-    ShortFile,    // the file is shorter than its tables: nothing was done
-    ReadFailed,   // a read from the game or the file failed
-    WriteFailed,  // a write into the game or the file failed
+    Done,              // the record was transferred
+    NotHeld,           // the source does not hold this record number: nothing was done
+    ShortFile,         // the file is shorter than its tables: nothing was done
+    ReadFailed,        // a read from the game or the file failed
+    WriteFailed,       // a write into the game or the file failed
     ChangedSinceRead,  // the record's bytes in the file are no longer those it was read from: nothing was written
 };
 

@@ -320,8 +320,8 @@ TEST_F(FileSources, ASaveWritesNoRecordChangedInTheFileSinceItsRead)
         Bytes (*image)();
         void (TEditorForm::*read)();
         std::int64_t (*record)(int general);  // the file offset of a general's record
-        int loyalty, merit;                    // offsets in the record
-        int edited, alsoEdited, untouched;     // general numbers
+        int loyalty, merit;                   // offsets in the record
+        int edited, alsoEdited, untouched;    // general numbers
         const char *editedLabel;
     };
     const Kind kinds[] = {
@@ -377,9 +377,9 @@ TEST_F(FileSources, ASaveWritesNoRecordChangedInTheFileSinceItsRead)
         changeOutside(expected, k.edited, 0x6B);
         ui.messages.clear();
         form.SpBtnSaveClick();
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{std::string("以下对象的文件数据已在外部发生变动，未保存：") +
-                                                         k.editedLabel +
-                                                         "\n请重新读取文件后再进行修改！\n其余1个对象已保存。"}));
+        EXPECT_EQ(ui.messages,
+                  (std::vector<std::string>{std::string("以下对象的文件数据已在外部发生变动，未保存：") +
+                                            k.editedLabel + "\n请重新读取文件后再进行修改！\n其余1个对象已保存。"}));
         expected[at(k.alsoEdited, k.loyalty)] = 79;
         EXPECT_EQ(load(path), expected);
         EXPECT_TRUE(form.GeneralTable.at(k.edited)->Changed);

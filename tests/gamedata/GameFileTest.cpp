@@ -1,4 +1,5 @@
 #include "gamedata/GameFile.h"
+#include "gamedata/CityObject.h"
 #include "gamedata/GameTables.h"
 #include "gamedata/GeneralObject.h"
 #include "gamedata/TreasureObject.h"
@@ -178,6 +179,55 @@ TEST_F(GameFileTest, AFileChangedSinceOpeningIsNotWritten)
         EXPECT_EQ(contents(path), changed) << "nothing was written";
         fs::remove(path);
     }
+}
+
+// A save's image given the bytes the records were read from writes a record
+// only where its bytes in every table it lies in are still those: a city
+// whose durability (in the building-state table) changed since is refused;
+// after the commit the bytes written are those the next save compares with.
+TEST_F(GameFileTest, AnImageWritesARecordOnlyWhereItsBytesAreThoseItWasReadFrom)
+{
+    namespace t = gamedata::tables;
+    using gamedata::GameFileImage;
+    using gamedata::TCityObject;
+    const std::string path = make("scen001.mrv", GameFileKind::Scenario, t::kScenarioFileSize);
+    std::string error;
+    auto read = GameFileImage::open(path, GameFileKind::Scenario, error);
+    ASSERT_NE(read, nullptr) << error;
+    std::string asRead = read->bytesRead();
+    TCityObject c3(3, false), c4(4, false);
+    ASSERT_TRUE(c3.ReadFromScenario(*read).ok());
+    ASSERT_TRUE(c4.ReadFromScenario(*read).ok());
+
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(t::kScenarioDurability + t::kScenarioDurabilityStep * 3)
+        .write("\x07", 1);
+    const auto changed = contents(path);
+    auto save = [&](TCityObject &c, int troops) {
+        c.Troops = troops;
+        c.Changed = true;
+        auto image = GameFileImage::open(path, GameFileKind::Scenario, error);
+        EXPECT_NE(image, nullptr) << error;
+        image->compareWith(asRead);
+        const auto result = c.WriteToScenario(*image);
+        if (result.ok()) {
+            EXPECT_TRUE(image->commit(error)) << error;
+        }
+        return result;
+    };
+    const auto refused = save(c3, 1);
+    EXPECT_EQ(refused.status, TransferStatus::ChangedSinceRead);
+    EXPECT_EQ(refused.message, "city 3 in the scenario file changed since it was read");
+    EXPECT_TRUE(c3.Changed);
+    EXPECT_EQ(contents(path), changed);
+
+    EXPECT_TRUE(save(c4, 2).ok());
+    EXPECT_TRUE(save(c4, 3).ok()) << "the bytes written are those the next save compares with";
+    TCityObject back(4, false);
+    auto image = GameFileImage::open(path, GameFileKind::Scenario, error);
+    ASSERT_TRUE(back.ReadFromScenario(*image).ok());
+    EXPECT_EQ(back.Troops, 3);
+    EXPECT_EQ(image->bytesRead()[t::kScenarioDurability + t::kScenarioDurabilityStep * 3], '\x07');
 }
 
 }  // namespace
