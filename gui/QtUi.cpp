@@ -203,9 +203,9 @@ private:
 // selected there, as the box does with its own field.
 // What is selected in the box's message (its label) is copied as the user
 // reads it there (ShownMessage::readPart): by Ctrl+C, and where the label
-// copies it itself (the X11 selection of a drag, a double click or Ctrl+A,
-// its context menu), in the place of what it put there. Ctrl+C in the
-// message with nothing selected copies the box.
+// puts its selection on the clipboard or the X11 selection itself (a drag,
+// a double click), in the place of what it put there. Ctrl+C in the message
+// with nothing selected copies the box.
 class MessageCopy : public QObject {
 public:
     MessageCopy(QMessageBox *box, QLabel *label, const BoxMessage &message, DetailsField *details)
