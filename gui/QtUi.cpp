@@ -261,7 +261,11 @@ private:
     // X11 selection, is replaced by the same part as the user reads it.
     void readAsShown(QClipboard::Mode mode)
     {
-        if (!label_->hasSelectedText())
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const bool ours = mode == QClipboard::Selection   ? clipboard->ownsSelection()
+                          : mode == QClipboard::Clipboard ? clipboard->ownsClipboard()
+                                                          : false;
+        if (!ours || !label_->hasSelectedText())
             return;
         QString laid = label_->selectedText();
         for (QChar &c : laid)
@@ -269,7 +273,6 @@ private:
                 c = QLatin1Char('\n');
             else if (c == QChar::Nbsp)
                 c = QLatin1Char(' ');
-        QClipboard *clipboard = QGuiApplication::clipboard();
         const QString copied = clipboard->text(mode);
         const QString part = selectedPart();
         if (copied == laid && part != copied)

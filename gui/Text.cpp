@@ -255,10 +255,6 @@ QStringList cutInTheMiddle(const QString &paragraph, const QStringList &lines, c
     return out;
 }
 
-}  // namespace
-
-namespace {
-
 // Adds a line of the box to the message as shown: its characters as the box
 // shows them, and as the user reads them (a character laid in to steer the
 // breaks is nothing, a no-break space a blank).

@@ -495,7 +495,7 @@ void selectWithTheMouse(QLabel &label, int from, int to)
     const int margin = label.margin();
     const QRect inside = label.contentsRect().adjusted(margin + std::max(label.indent(), 0), margin, -margin, -margin);
     const qreal height = document->documentLayout()->documentSize().height();
-    const qreal top = label.alignment() & Qt::AlignVCenter   ? std::max((inside.height() - height) / 2, 0.0)
+    const qreal top = label.alignment() & Qt::AlignVCenter  ? std::max((inside.height() - height) / 2, 0.0)
                       : label.alignment() & Qt::AlignBottom ? std::max(inside.height() - height, 0.0)
                                                             : 0.0;
     const auto pointAt = [&](int position) {
@@ -557,40 +557,40 @@ TEST_F(MessageBoxes, TheMessageCopiesAsTheUserReadsIt)
     const QString text = longMessage();
     QStringList pieces;
     std::vector<std::pair<QString, QString>> selected;  // the X11 selection, the clipboard
-    const bool looked =
-        lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
-                         [&](QMessageBox &box) {
-                             auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-                             ASSERT_TRUE(label && messageDocument(*label));
-                             const QString shown = messageDocument(*label)->toRawText();
-                             // The last paragraph, the failed write, broken by the box: the
-                             // characters around its first break.
-                             const qsizetype start = shownAt(shown, FailedWrite.left(4)).first;
-                             const qsizetype laidBreak = shown.indexOf(QChar::LineSeparator, start);
-                             ASSERT_GT(laidBreak, start) << "the failed write fits a line";
-                             const QString head = read(shown.mid(start, laidBreak - start));
-                             ASSERT_TRUE(FailedWrite.startsWith(head)) << head.toStdString();
-                             const qsizetype blank = FailedWrite[head.size()] == QLatin1Char(' ') ? 1 : 0;
-                             const QRegularExpressionMatch hidden =
-                                 QRegularExpression(QStringLiteral("…（另有 \\d+ 项，见“显示详情”）")).match(read(shown));
-                             ASSERT_TRUE(hidden.hasMatch()) << "the box hides no names";
-                             pieces = {
-                                 QStringLiteral("“兵粮3”"),
-                                 FailedWrite.mid(head.size() - 3, 6 + blank),
-                                 QStringLiteral("9999999】!\n因此“部队”页"),
-                                 hidden.captured(),
-                             };
-                             QClipboard *clipboard = QGuiApplication::clipboard();
-                             for (const QString &piece : pieces) {
-                                 clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
-                                 const auto [from, to] = shownAt(shown, piece);
-                                 selectWithTheMouse(*label, from, to);
-                                 EXPECT_TRUE(label->hasSelectedText()) << piece.toStdString();
-                                 const QString inSelection =
-                                     clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
-                                 selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
-                             }
-                         });
+    const bool looked = lookAtMessageBox(
+        [&] { real.showMessage(gui::toStd(text)); },
+        [&](QMessageBox &box) {
+            auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_TRUE(label && messageDocument(*label));
+            const QString shown = messageDocument(*label)->toRawText();
+            // The last paragraph, the failed write, broken by the box: the
+            // characters around its first break.
+            const qsizetype start = shownAt(shown, FailedWrite.left(4)).first;
+            const qsizetype laidBreak = shown.indexOf(QChar::LineSeparator, start);
+            ASSERT_GT(laidBreak, start) << "the failed write fits a line";
+            const QString head = read(shown.mid(start, laidBreak - start));
+            ASSERT_TRUE(FailedWrite.startsWith(head)) << head.toStdString();
+            const qsizetype blank = FailedWrite[head.size()] == QLatin1Char(' ') ? 1 : 0;
+            const QRegularExpressionMatch hidden =
+                QRegularExpression(QStringLiteral("…（另有 \\d+ 项，见“显示详情”）")).match(read(shown));
+            ASSERT_TRUE(hidden.hasMatch()) << "the box hides no names";
+            pieces = {
+                QStringLiteral("“兵粮3”"),
+                FailedWrite.mid(head.size() - 3, 6 + blank),
+                QStringLiteral("9999999】!\n因此“部队”页"),
+                hidden.captured(),
+            };
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            for (const QString &piece : pieces) {
+                clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
+                const auto [from, to] = shownAt(shown, piece);
+                selectWithTheMouse(*label, from, to);
+                EXPECT_TRUE(label->hasSelectedText()) << piece.toStdString();
+                const QString inSelection =
+                    clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
+                selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
+            }
+        });
     ASSERT_TRUE(looked);
     ASSERT_EQ(selected.size(), 4u);
     for (std::size_t i = 0; i < selected.size(); ++i) {
@@ -644,12 +644,10 @@ TEST_F(MessageBoxes, CtrlCCopiesTheBoxWithItsMessageAsWritten)
                                  }
                              });
         ASSERT_TRUE(looked);
-        const std::vector<std::string> states = text == FailedWrite
-                                                    ? std::vector<std::string>{"the box", "a click in the message"}
-                                                    : std::vector<std::string>{"the box", "its details open",
-                                                                               "a click in the message"};
-        EXPECT_EQ(shown, states)
-            << "the details of a long message only";
+        const std::vector<std::string> states =
+            text == FailedWrite ? std::vector<std::string>{"the box", "a click in the message"}
+                                : std::vector<std::string>{"the box", "its details open", "a click in the message"};
+        EXPECT_EQ(shown, states) << "the details of a long message only";
         EXPECT_EQ(copies, boxes);
     }
 }
