@@ -201,6 +201,25 @@ void TMainForm::LearnFootprint(const ApplyStep &step)
     step.run(*this);
 }
 
+TMainForm::RulesGoingIn TMainForm::RulesWithAPlaceGoingIn(std::span<const game::Place> places,
+                                                          const std::vector<char> &out)
+{
+    RulesGoingIn goingIn;
+    std::vector<game::Origin> seen;
+    for (std::size_t k = 0; k < places.size(); ++k)
+        for (const game::Origin &origin : places[k].origins)
+            if (!out[k] && std::ranges::find(seen, origin) == seen.end()) {
+                seen.push_back(origin);
+                for (const auto &[where, rules] : OriginRules({&origin, 1})) {
+                    if (rules.empty())
+                        goingIn.emplace(where, "");
+                    for (const std::string &rule : rules)
+                        goingIn.emplace(where, rule);
+                }
+            }
+    return goingIn;
+}
+
 void TMainForm::LeaveOutRefusedSteps()
 {
     if (refusals_.empty())
@@ -239,23 +258,9 @@ void TMainForm::LeaveOutRefusedSteps()
             }
         }
     }
-    // The rules (and parts without rules, by an empty rule) that have a
-    // place going in: of those left out, their other places went in.
-    std::set<std::pair<std::string, std::string>> goingIn;
-    {
-        std::vector<game::Origin> seen;
-        for (std::size_t k = 0; k < places.size(); ++k)
-            for (const game::Origin &origin : places[k].origins)
-                if (!out[k] && std::ranges::find(seen, origin) == seen.end()) {
-                    seen.push_back(origin);
-                    for (const auto &[where, rules] : OriginRules({&origin, 1})) {
-                        if (rules.empty())
-                            goingIn.emplace(where, "");
-                        for (const std::string &rule : rules)
-                            goingIn.emplace(where, rule);
-                    }
-                }
-    }
+    // Of the rules left out, those with a place going in: their other
+    // places went in.
+    const RulesGoingIn goingIn = RulesWithAPlaceGoingIn(places, out);
     const auto inApplyOrder = [&](const game::Origin &o) {
         const auto at = std::ranges::find_if(
             ApplyOrder, [&](const ApplyStep &s) { return o.step && std::string_view(s.name) == o.step; });

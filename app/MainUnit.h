@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -346,6 +348,11 @@ private:
     // wrote (both runs), and the refusal names the rules of every place
     // left out.
     void LeaveOutRefusedSteps();
+    // The rules, by the page or part they are of (a part without rules by an
+    // empty rule), that have a place of the gathered apply going in: a place
+    // not `out` (LeaveOutRefusedSteps's places left out).
+    using RulesGoingIn = std::set<std::pair<std::string, std::string>>;
+    RulesGoingIn RulesWithAPlaceGoingIn(std::span<const game::Place> places, const std::vector<char> &out);
     // The log line of an apply stopped by a close, also put on the console.
     std::string StoppedLine() const;
     // Saves ApplyLogLines as the apply's log (when the log switch is down).

@@ -121,12 +121,19 @@ namespace {
 // also the box's details, whole: nothing the message says is out of reach.
 constexpr int MessageWidth = 480;
 
+// A box's message, held once for the box: as written (what the box, its
+// details and its copies give) and as the box shows it.
+struct BoxMessage {
+    QString written;
+    ShownMessage shown;
+};
+
 // Keeps the text of a message box's details laid out as the box's lines are
 // (detailsText) at every width the field takes: the field breaks its lines
 // itself, at its own width, known once the details are opened.
 class DetailsLayout : public QObject {
 public:
-    DetailsLayout(QTextEdit *field, const QString &text) : QObject(field), field_(field), text_(text)
+    DetailsLayout(QTextEdit *field, const BoxMessage &message) : QObject(field), field_(field), message_(message)
     {
         field->viewport()->installEventFilter(this);
     }
@@ -135,8 +142,8 @@ public:
     {
         if (event->type() == QEvent::Resize) {
             const qreal margin = field_->document()->documentMargin();
-            const QString laid =
-                detailsText(text_, field_->font(), static_cast<int>(field_->viewport()->width() - 2 * margin));
+            const QString laid = detailsText(message_.written, field_->font(),
+                                             static_cast<int>(field_->viewport()->width() - 2 * margin));
             // The same text (names narrower than both widths) is left as it
             // is, where it was scrolled to and what is selected.
             if (laid != laid_) {
@@ -149,7 +156,7 @@ public:
 
 private:
     QTextEdit *field_;
-    QString text_;
+    const BoxMessage &message_;
     QString laid_;
 };
 
@@ -160,7 +167,7 @@ private:
 // message as written: the part of it that is selected (writtenPart).
 class DetailsField : public QTextEdit {
 public:
-    DetailsField(QTextEdit *own, QLayout *layout, const QString &message) : message_(message)
+    DetailsField(QTextEdit *own, QLayout *layout, const BoxMessage &message) : message_(message)
     {
         setObjectName(QStringLiteral("details"));
         setReadOnly(own->isReadOnly());
@@ -171,6 +178,7 @@ public:
         setMaximumSize(own->maximumSize());
         delete layout->replaceWidget(own, this);
         own->hide();
+        new DetailsLayout(this, message);
     }
 
 protected:
@@ -178,13 +186,13 @@ protected:
     {
         const QTextCursor selection = textCursor();
         auto *data = new QMimeData;
-        data->setText(
-            writtenPart(message_, document()->toRawText(), selection.selectionStart(), selection.selectionEnd()));
+        data->setText(writtenPart(message_.written, document()->toRawText(), selection.selectionStart(),
+                                  selection.selectionEnd()));
         return data;
     }
 
 private:
-    QString message_;
+    const BoxMessage &message_;
 };
 
 // Ctrl+C on a message box copies it in the shape Qt copies a box in, its
@@ -193,32 +201,47 @@ private:
 // lines) and not its details again: they are the same message. With the
 // details shown, Ctrl+A selects all of them and Ctrl+C copies what is
 // selected there, as the box does with its own field.
+// What is selected in the box's message (its label) is copied as the user
+// reads it there (ShownMessage::readPart): by Ctrl+C, and where the label
+// puts its selection on the clipboard or the X11 selection itself (a drag,
+// a double click), in the place of what it put there. Ctrl+C in the message
+// with nothing selected copies the box.
 class MessageCopy : public QObject {
 public:
-    MessageCopy(QMessageBox *box, const QString &message, DetailsField *details)
-        : QObject(box), box_(box), message_(message), details_(details)
+    MessageCopy(QMessageBox *box, QLabel *label, const BoxMessage &message, DetailsField *details)
+        : QObject(box), box_(box), label_(label), message_(message), details_(details)
     {
         box->installEventFilter(this);
+        if (label) {
+            label->installEventFilter(this);
+            connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
+                    [this](QClipboard::Mode mode) { readAsShown(mode); });
+        }
     }
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool detailsShown = details_ && details_->isVisible();
-        if (key->matches(QKeySequence::SelectAll) && detailsShown) {
+        if (watched == box_ && key->matches(QKeySequence::SelectAll) && detailsShown) {
             details_->selectAll();
             return true;
         }
         if (!key->matches(QKeySequence::Copy))
             return false;
+        if (watched == label_ && label_->hasSelectedText()) {
+            QGuiApplication::clipboard()->setText(selectedPart());
+            return true;
+        }
         if (detailsShown && details_->textCursor().hasSelection()) {
             details_->copy();
             return true;
         }
         const QString line = QStringLiteral("---------------------------\n");
-        QString text = line + box_->windowTitle() + QLatin1Char('\n') + line + message_ + QLatin1Char('\n') + line;
+        QString text =
+            line + box_->windowTitle() + QLatin1Char('\n') + line + message_.written + QLatin1Char('\n') + line;
         for (const QAbstractButton *button : box_->buttons())
             text += button->text() + QStringLiteral("   ");
         QGuiApplication::clipboard()->setText(text + QLatin1Char('\n') + line);
@@ -226,34 +249,65 @@ public:
     }
 
 private:
+    // The part of the message selected in the label, as the user reads it.
+    QString selectedPart() const
+    {
+        const qsizetype from = label_->selectionStart();
+        return message_.shown.readPart(from, from + label_->selectedText().size());
+    }
+
+    // The label's selection as the label copies it (as it lays it out, each
+    // line break a '\n', a no-break space a blank), on the clipboard or the
+    // X11 selection, is replaced by the same part as the user reads it.
+    void readAsShown(QClipboard::Mode mode)
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const bool ours = mode == QClipboard::Selection   ? clipboard->ownsSelection()
+                          : mode == QClipboard::Clipboard ? clipboard->ownsClipboard()
+                                                          : false;
+        if (!ours || !label_->hasSelectedText())
+            return;
+        QString laid = label_->selectedText();
+        for (QChar &c : laid)
+            if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = QLatin1Char('\n');
+            else if (c == QChar::Nbsp)
+                c = QLatin1Char(' ');
+        const QString copied = clipboard->text(mode);
+        const QString part = selectedPart();
+        if (copied == laid && part != copied)
+            clipboard->setText(part, mode);
+    }
+
     QMessageBox *box_;
-    QString message_;
+    QLabel *label_;
+    const BoxMessage &message_;
     DetailsField *details_;
 };
 
 int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
                   QMessageBox::StandardButtons buttons, QWidget *parent)
 {
+    BoxMessage message{qs(text), {}};  // outlives the box, which reads it
     QMessageBox box(icon, title, QString(), buttons, parent);
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int width = screen ? std::min(MessageWidth, screen->availableGeometry().width() / 2) : MessageWidth;
-    const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    bool cut = false;
-    const QString lines = messageText(qs(text), label ? label->font() : box.font(), width, &cut);
-    // Rich text that keeps the lines as they are: the box does not wrap them again.
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    message.shown = shownMessage(message.written, label ? label->font() : box.font(), width);
+    // Rich text that keeps the lines as they are: the box does not wrap them
+    // again. Each character of the label's text is one of the laid lines'.
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<p style=\"white-space:pre\">") +
-                lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>"));
+                message.shown.laid.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                QStringLiteral("</p>"));
     DetailsField *details = nullptr;
-    if (cut) {
-        box.setDetailedText(qs(text));
+    if (message.shown.cut) {
+        box.setDetailedText(message.written);
         auto *own = box.findChild<QTextEdit *>();
-        if (QLayout *layout = own && own->parentWidget() ? own->parentWidget()->layout() : nullptr) {
-            details = new DetailsField(own, layout, qs(text));
-            new DetailsLayout(details, qs(text));
-        }
+        if (QLayout *layout = own && own->parentWidget() ? own->parentWidget()->layout() : nullptr)
+            details = new DetailsField(own, layout, message);
     }
-    new MessageCopy(&box, qs(text), details);
+    new MessageCopy(&box, label, message, details);
     return box.exec();
 }
 

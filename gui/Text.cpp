@@ -255,18 +255,45 @@ QStringList cutInTheMiddle(const QString &paragraph, const QStringList &lines, c
     return out;
 }
 
+// Adds a line of the box to the message as shown: its characters as the box
+// shows them, and as the user reads them (a character laid in to steer the
+// breaks is nothing, a no-break space a blank).
+void addShown(ShownMessage &shown, const QString &line)
+{
+    constexpr QChar noBreakSpace(0x00A0), wordJoiner(0x2060), zeroWidthSpace(0x200B);
+    for (const QChar c : line) {
+        shown.readAt.push_back(shown.read.size());
+        shown.laid += c;
+        if (c != wordJoiner && c != zeroWidthSpace)
+            shown.read += c == noBreakSpace ? QChar(QLatin1Char(' ')) : c;
+    }
+}
+
+// Adds a line break of the box, read as `read`: the blanks the line broke
+// at, and the message's own break where it is one.
+void addBreak(ShownMessage &shown, const QString &read)
+{
+    shown.readAt.push_back(shown.read.size());
+    shown.laid += QLatin1Char('\n');
+    shown.read += read;
+}
+
 }  // namespace
 
-QString messageText(const QString &text, const QFont &font, int width, bool *cut)
+ShownMessage shownMessage(const QString &text, const QFont &font, int width)
 {
-    if (cut)
-        *cut = false;
+    ShownMessage shown;
     const QFontMetricsF metrics(font);
-    QStringList shown;
+    QString blanks;  // where the last line broke, the blanks it is not shown with
+    bool first = true;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        if (!first)
+            addBreak(shown, blanks + QLatin1Char('\n'));
+        first = false;
+        blanks.clear();
         const QString joined = joinFiguresToUnits(paragraph);
         if (metrics.horizontalAdvance(joined) <= width) {
-            shown << joined;
+            addShown(shown, joined);
             continue;
         }
         // Names hidden from the ends of its lists, one at a time, until it
@@ -292,15 +319,38 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
             }
             --*longest;
         }
-        if (shortened && cut)
-            *cut = true;
+        if (shortened)
+            shown.cut = true;
         // The blank a line breaks at is not shown.
-        for (QString &part : lines)
-            while (part.endsWith(QLatin1Char(' ')))
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                addBreak(shown, blanks);
+            QString &part = lines[i];
+            blanks.clear();
+            while (part.endsWith(QLatin1Char(' '))) {
                 part.chop(1);
-        shown << lines;
+                blanks += QLatin1Char(' ');
+            }
+            addShown(shown, part);
+        }
     }
-    return shown.join(QLatin1Char('\n'));
+    shown.readAt.push_back(shown.read.size());
+    return shown;
+}
+
+QString ShownMessage::readPart(qsizetype from, qsizetype to) const
+{
+    from = std::clamp<qsizetype>(from, 0, laid.size());
+    to = std::clamp<qsizetype>(to, from, laid.size());
+    return read.mid(readAt[from], readAt[to] - readAt[from]);
+}
+
+QString messageText(const QString &text, const QFont &font, int width, bool *cut)
+{
+    ShownMessage shown = shownMessage(text, font, width);
+    if (cut)
+        *cut = shown.cut;
+    return std::move(shown.laid);
 }
 
 QString detailsText(const QString &text, const QFont &font, int width)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace gui {
 
@@ -45,6 +46,24 @@ inline constexpr int MessageLines = 8;
 // hidden or cut: the box then holds the whole text in its details (the
 // button "显示详情..."), where it scrolls.
 QString messageText(const QString &text, const QFont &font, int width, bool *cut = nullptr);
+
+// A message as its box shows it (`laid`, as messageText lays it) and as the
+// user reads it there (`read`): the words shown, a list that hides names
+// with its "…（另有 N 项，见“显示详情”）", without the characters laid in to
+// steer the breaks (word joiners and zero-width spaces are nothing, a
+// no-break space is a blank), without the breaks laid in (the blanks a line
+// broke at in their place), with the message's own breaks.
+struct ShownMessage {
+    QString laid;
+    QString read;
+    std::vector<qsizetype> readAt;  // where in `read` each character of `laid` begins; its end last
+    bool cut = false;               // whether anything was hidden or cut (messageText's `cut`)
+
+    // What the characters [from, to) of `laid` read as: what is copied from
+    // the box's message.
+    QString readPart(qsizetype from, qsizetype to) const;
+};
+ShownMessage shownMessage(const QString &text, const QFont &font, int width);
 
 // A message as a field that breaks its lines itself (a message box's
 // details) shows it in lines `width` pixels wide in `font`: the whole text,

@@ -671,6 +671,26 @@ protected:
         ui.onSleep = nullptr;
         return memory;
     }
+    // Lists a skill effect of a package: its step keeps a log.
+    void listSkillEffect()
+    {
+        installEffectPackages();
+        writeFile("effect-conf/AdditionalEffect.vcp",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>E</PackageName>"
+                  "<SkillEffectItems><SkillEffectItem><SkillEffectIndex>3</SkillEffectIndex><SkillEffectName>三"
+                  "</SkillEffectName><Codes><Code><Description>补丁</Description><Address>8B0000</Address>"
+                  "<EnableCode>90 EB</EnableCode></Code></Codes></SkillEffectItem></SkillEffectItems>"
+                  "</SkillEffectPackage>");
+    }
+    // The last line of the log whose name starts with `kind`.
+    std::string lastLogLine(const std::string &kind)
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            if (const std::string name = entry.path().filename().string(); name.starts_with(kind))
+                if (const std::vector<std::string> lines = logLines(name); !lines.empty())
+                    return lines.back();
+        return "(no log)";
+    }
     std::unique_ptr<StartedFakeGame> processes;
 };
 
@@ -769,24 +789,10 @@ TEST_F(FakeGameLaunch, AFailureAtTheApplysFirstPlaceNamesThePartsTheEarlyPassWro
 // and nothing of the apply followed the early pass into the game.
 TEST_F(FakeGameLaunch, EveryEndingBeforeTheApplysPlacesNamesTheEarlyPass)
 {
-    // A skill effect listed: its step keeps a log.
-    installEffectPackages();
-    writeFile("effect-conf/AdditionalEffect.vcp",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>E</PackageName>"
-              "<SkillEffectItems><SkillEffectItem><SkillEffectIndex>3</SkillEffectIndex><SkillEffectName>三"
-              "</SkillEffectName><Codes><Code><Description>补丁</Description><Address>8B0000</Address>"
-              "<EnableCode>90 EB</EnableCode></Code></Codes></SkillEffectItem></SkillEffectItems></SkillEffectPackage>");
+    listSkillEffect();
     form->FormShow();
     form->SpBtnLog.setDown(true);
     const std::string nothing = "这次应用没有写入任何修改，打开游戏时先写入的基础补丁和特技表已写入";
-    // The last line of the log whose name starts with `kind`.
-    const auto lastLogLine = [this](const std::string &kind) {
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (const std::string name = entry.path().filename().string(); name.starts_with(kind))
-                if (const std::vector<std::string> lines = logLines(name); !lines.empty())
-                    return lines.back();
-        return std::string("(no log)");
-    };
     const std::string generalNames = path("ui-data/WidthOfGeneralName-Disable.vui");
     const struct {
         const char *what;
@@ -845,6 +851,27 @@ TEST_F(FakeGameLaunch, EveryEndingBeforeTheApplysPlacesNamesTheEarlyPass)
         EXPECT_EQ(c.told(), c.text);
         EXPECT_EQ(written->log().size(), early) << "the early pass alone went in";
     }
+    form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+}
+
+// A game that leaves during the launch's apply ends it as it ends any apply:
+// its box, its log and the packages' logs end with the game gone and name
+// nothing of the early pass, whose game is gone too.
+TEST_F(FakeGameLaunch, ItsGameGoneDuringTheApplyNamesNothingOfTheEarlyPass)
+{
+    listSkillEffect();
+    form->FormShow();
+    form->SpBtnLog.setDown(true);
+    std::filesystem::remove_all(dir / "log");
+    form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+    insertAfter("ApplySkillEffects", [this](app::TMainForm &) { processes->removeProcess(20); });
+    std::size_t early = 0;
+    launchCountingEarly(early);
+    ASSERT_GT(early, 0u) << "the early pass went in";
+    const std::string gone = app::GameLeftMessage(app::ApplyCommandName);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{gone});
+    EXPECT_EQ(form->ApplyLogLines.back(), gone);
+    EXPECT_EQ(lastLogLine("ApplySkillEffect"), gone);
     form->ApplyOrder = app::TMainForm::DefaultApplySteps();
 }
 

@@ -5,4 +5,5 @@ set_tests_properties(
   GeneralPageWindow.NumericFieldsTakeDigitsOnly
   MessageBoxes.TheDetailsCopyTheMessageAsWritten
   MessageBoxes.CtrlCCopiesTheBoxWithItsMessageAsWritten
+  MessageBoxes.TheMessageCopiesAsTheUserReadsIt
   PROPERTIES RESOURCE_LOCK x11-clipboard)

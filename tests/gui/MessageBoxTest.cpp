@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
@@ -60,6 +61,7 @@ QString read(QString text)
 // At every width of a box, each line fits and a figure never leaves its unit;
 // a line of the text too long for MessageLines lines keeps its start and its
 // end, cut in the middle, and says it was cut; the text's own breaks stay.
+// What the lines read as is the text.
 TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
 {
     const QFont font = QApplication::font();
@@ -80,6 +82,9 @@ TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
         // Nothing is lost but the blanks the lines break at.
         ASSERT_EQ(kept.join(QString()).remove(QLatin1Char(' ')).toStdString(),
                   QString(FailedWrite).remove(QLatin1Char(' ')).toStdString());
+        // As the user reads it (and copies it), the blank a line breaks at
+        // in its place.
+        ASSERT_EQ(gui::shownMessage(FailedWrite, font, width).read.toStdString(), FailedWrite.toStdString());
     }
 
     const QString message = longNameMessage();
@@ -433,20 +438,30 @@ QString copied(QMessageBox &box, const QList<QKeySequence::StandardKey> &keys)
     return clipboard->text();
 }
 
-// Where the field shows a piece of the message: its characters with those
-// laid in between them to break the lines, a blank as a no-break space, a
-// line break as a paragraph's end.
-std::pair<int, int> shownAt(QTextEdit &field, const QString &piece)
+// Where a piece of the message shows in a field's or the message's text:
+// its characters with those laid in between them to break the lines (and a
+// line break the box laid), a blank as a no-break space or as the line break
+// it was laid at, a line break as a line's or a paragraph's end.
+std::pair<int, int> shownAt(const QString &shown, const QString &piece)
 {
     QStringList characters;
     for (const QChar c : piece)
-        characters << (c == QLatin1Char(' ')    ? QStringLiteral("[ \\x{00A0}]")
-                       : c == QLatin1Char('\n') ? QStringLiteral("[\\n\\x{2029}]")
+        characters << (c == QLatin1Char(' ')    ? QStringLiteral("[ \\x{00A0}\\x{2028}]")
+                       : c == QLatin1Char('\n') ? QStringLiteral("[\\n\\x{2028}\\x{2029}]")
                                                 : QRegularExpression::escape(QString(c)));
-    const QRegularExpressionMatch match = QRegularExpression(characters.join(QStringLiteral("[\\x{2060}\\x{200B}]*")))
-                                              .match(field.document()->toRawText());
+    const QRegularExpressionMatch match =
+        QRegularExpression(characters.join(QStringLiteral("[\\x{2060}\\x{200B}\\x{2028}]*"))).match(shown);
     EXPECT_TRUE(match.hasMatch()) << piece.toStdString();
     return {static_cast<int>(match.capturedStart()), static_cast<int>(match.capturedEnd())};
+}
+
+// Drags the mouse over a widget as a user selects: pressed at `from`, moved
+// to `to`, released.
+void drag(QWidget *widget, QPoint from, QPoint to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    QTest::mouseMove(widget, to);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
 // Selects the characters [from, to) of the field with the mouse, as a user
@@ -464,9 +479,33 @@ void selectWithTheMouse(QTextEdit &field, int from, int to)
         field.setTextCursor(cursor);
         field.ensureCursorVisible();
     }
-    QTest::mousePress(field.viewport(), Qt::LeftButton, {}, pointAt(from));
-    QTest::mouseMove(field.viewport(), pointAt(to));
-    QTest::mouseRelease(field.viewport(), Qt::LeftButton, {}, pointAt(to));
+    drag(field.viewport(), pointAt(from), pointAt(to));
+}
+
+// The document in which a box's label lays out its message, each line's end
+// a line separator.
+QTextDocument *messageDocument(QLabel &label) { return label.findChild<QTextDocument *>(); }
+
+// Selects the characters [from, to) of a box's message with the mouse: the
+// points of the label where they show, as the label lays out its document
+// (within its margins, centred upright where it is taller).
+void selectWithTheMouse(QLabel &label, int from, int to)
+{
+    QTextDocument *document = messageDocument(label);
+    const int margin = label.margin();
+    const QRect inside = label.contentsRect().adjusted(margin + std::max(label.indent(), 0), margin, -margin, -margin);
+    const qreal height = document->documentLayout()->documentSize().height();
+    const qreal top = label.alignment() & Qt::AlignVCenter  ? std::max((inside.height() - height) / 2, 0.0)
+                      : label.alignment() & Qt::AlignBottom ? std::max(inside.height() - height, 0.0)
+                                                            : 0.0;
+    const auto pointAt = [&](int position) {
+        const QTextBlock block = document->findBlock(position);
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft() +
+                           QPointF(line.cursorToX(position - block.position()), line.y() + line.height() / 2);
+        return (at + QPointF(inside.left(), inside.top() + top)).toPoint();
+    };
+    drag(&label, pointAt(from), pointAt(to));
 }
 
 // What a user copies from a box's details is the message as written, none
@@ -490,7 +529,7 @@ TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
         QClipboard *clipboard = QGuiApplication::clipboard();
         for (const QString &piece : pieces) {
             clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
-            const auto [from, to] = shownAt(field, piece);
+            const auto [from, to] = shownAt(field.document()->toRawText(), piece);
             selectWithTheMouse(field, from, to);
             const QString inSelection = clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
             selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
@@ -505,23 +544,96 @@ TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
     }
 }
 
+// What a user selects in a box's message is copied as they read it there,
+// by Ctrl+C and by the X11 selection that the middle button pastes: the
+// words shown, without the characters laid in to break its lines nor the
+// breaks the box laid (the blank a line broke at in its place), with the
+// message's own breaks. A name (found by a search for it once pasted), a
+// span across a break the box laid, one across a break of the message, and
+// a list's count of the names it hides, as it shows.
+TEST_F(MessageBoxes, TheMessageCopiesAsTheUserReadsIt)
+{
+    gui::QtUi real;
+    const QString text = longMessage();
+    QStringList pieces;
+    std::vector<std::pair<QString, QString>> selected;  // the X11 selection, the clipboard
+    const bool looked = lookAtMessageBox(
+        [&] { real.showMessage(gui::toStd(text)); },
+        [&](QMessageBox &box) {
+            auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_TRUE(label && messageDocument(*label));
+            const QString shown = messageDocument(*label)->toRawText();
+            // The last paragraph, the failed write, broken by the box: the
+            // characters around its first break.
+            const qsizetype start = shownAt(shown, FailedWrite.left(4)).first;
+            const qsizetype laidBreak = shown.indexOf(QChar::LineSeparator, start);
+            ASSERT_GT(laidBreak, start) << "the failed write fits a line";
+            const QString head = read(shown.mid(start, laidBreak - start));
+            ASSERT_TRUE(FailedWrite.startsWith(head)) << head.toStdString();
+            const qsizetype blank = FailedWrite[head.size()] == QLatin1Char(' ') ? 1 : 0;
+            const QRegularExpressionMatch hidden =
+                QRegularExpression(QStringLiteral("…（另有 \\d+ 项，见“显示详情”）")).match(read(shown));
+            ASSERT_TRUE(hidden.hasMatch()) << "the box hides no names";
+            pieces = {
+                QStringLiteral("“兵粮3”"),
+                FailedWrite.mid(head.size() - 3, 6 + blank),
+                QStringLiteral("9999999】!\n因此“部队”页"),
+                hidden.captured(),
+            };
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            for (const QString &piece : pieces) {
+                clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
+                const auto [from, to] = shownAt(shown, piece);
+                selectWithTheMouse(*label, from, to);
+                EXPECT_TRUE(label->hasSelectedText()) << piece.toStdString();
+                const QString inSelection =
+                    clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
+                selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
+            }
+        });
+    ASSERT_TRUE(looked);
+    ASSERT_EQ(selected.size(), 4u);
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        EXPECT_EQ(selected[i].first.toStdString(), pieces[i].toStdString()) << "the X11 selection";
+        EXPECT_EQ(selected[i].second.toStdString(), pieces[i].toStdString()) << "Ctrl+C";
+    }
+    EXPECT_TRUE(text.contains(pieces[0]) && text.contains(pieces[1]) && text.contains(pieces[2]));
+}
+
 // Ctrl+C on a box copies it as Qt copies a box, its title, its message and
 // its buttons between lines of dashes, with the message as written (no rich
 // text, no characters laid in to break its lines) and once: a message that
-// fits its box, and one cut, its details closed and open.
+// fits its box, and one cut, its details closed and open; and after a click
+// in the message, which selects nothing there.
 TEST_F(MessageBoxes, CtrlCCopiesTheBoxWithItsMessageAsWritten)
 {
     gui::QtUi real;
     const QString line = QStringLiteral("---------------------------\n");
+    const struct {
+        const char *name;
+        std::function<bool(QMessageBox &)> make;  // false where the box has no such state
+    } steps[] = {
+        {"the box", [](QMessageBox &) { return true; }},
+        {"its details open", [](QMessageBox &box) { return openedDetails(box) != nullptr; }},
+        {"a click in the message",
+         [](QMessageBox &box) {
+             auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+             if (!label)
+                 return false;
+             QTest::mouseClick(label, Qt::LeftButton, {}, label->contentsRect().center());
+             return label->hasFocus() && !label->hasSelectedText();
+         }},
+    };
     for (const QString &text : {FailedWrite, longMessage()}) {
         SCOPED_TRACE(text == FailedWrite ? "a message that fits" : "a long message");
-        std::vector<std::string> copies, boxes;
+        std::vector<std::string> copies, boxes, shown;
         const bool looked =
             lookAtMessageBox([&] { real.showMessage(gui::toStd(text)); },
                              [&](QMessageBox &box) {
-                                 for (const bool detailsOpen : {false, true}) {
-                                     if (detailsOpen && !openedDetails(box))
-                                         return;
+                                 for (const auto &state : steps) {
+                                     if (!state.make(box))
+                                         continue;
+                                     shown.push_back(state.name);
                                      QString buttons;
                                      for (const QAbstractButton *button : box.buttons())
                                          buttons += button->text() + QStringLiteral("   ");
@@ -532,7 +644,10 @@ TEST_F(MessageBoxes, CtrlCCopiesTheBoxWithItsMessageAsWritten)
                                  }
                              });
         ASSERT_TRUE(looked);
-        EXPECT_EQ(boxes.size(), text == FailedWrite ? 1u : 2u) << "the details of a long message only";
+        const std::vector<std::string> states =
+            text == FailedWrite ? std::vector<std::string>{"the box", "a click in the message"}
+                                : std::vector<std::string>{"the box", "its details open", "a click in the message"};
+        EXPECT_EQ(shown, states) << "the details of a long message only";
         EXPECT_EQ(copies, boxes);
     }
 }
