@@ -2,6 +2,7 @@
 
 #include "common/Commonfunction.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace packages {
@@ -66,6 +67,17 @@ bool SetStoredValue(TCustomModifyParam &p, const std::string &text)
         return true;
     }
     return false;
+}
+
+std::optional<std::string> StoredValueMisfit(const TCustomModifyParam &param, const std::string &text)
+{
+    static const std::string types[] = {"Number", "ValueList", "Float", "String", "MultiCheck"};
+    if (std::find(std::begin(types), std::end(types), param.Type) == std::end(types))
+        return std::nullopt;
+    TCustomModifyParam taken = param;
+    if (!SetStoredValue(taken, text))
+        return "参数" + param.Name + "的值“" + text + "”" + (param.Type == "Float" ? "不是数" : "不是整数");
+    return ValueMisfit(taken);
 }
 
 std::vector<std::string> SplitValues(const std::string &rest)

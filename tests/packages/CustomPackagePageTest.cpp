@@ -173,24 +173,26 @@ TEST_F(CustomPage, ValuesFileRoundTripsEveryType)
     EXPECT_FLOAT_EQ(form->CustomItemTable[2]->Params[1]->FloatValue, 1.23456f);
     EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[1], "F = 1.235");
 
-    writeFile("customize/Pkg.vcpv", "Item9:T,\r\n\r\nItem2:T,-5,x,a;b,7,01,extra,\r\nItem3:T,1,\r\n");
+    // Lines and values count by their place; a line with fewer values
+    // leaves the other parameters at the package's own values.
+    writeFile("customize/Pkg.vcpv", "Item9:T,\r\n\r\nItem2:T,7,0.5,a;b,\r\n");
     openPackage("Pkg");
     EXPECT_TRUE(form->CustomItemTable[0]->Enabled) << "the line's place counts, not its number";
     EXPECT_FALSE(form->CustomItemTable[1]->Enabled) << "an empty line unticks its row";
     const auto &params = form->CustomItemTable[2]->Params;
-    EXPECT_EQ(params[0]->Value, -5);
-    EXPECT_FLOAT_EQ(params[1]->FloatValue, 1.5f) << "a value that is no number is dropped";
+    EXPECT_EQ(params[0]->Value, 7);
+    EXPECT_FLOAT_EQ(params[1]->FloatValue, 0.5f);
     EXPECT_EQ(params[2]->StringValue, "a;b");
-    EXPECT_EQ(params[3]->Value, 7) << "taken unchanged although outside the list";
-    EXPECT_EQ(params[4]->ItemValues, (std::vector<std::string>{"0", "1", "0", "0"}));
-    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[3], "V = 7");
+    EXPECT_EQ(params[3]->Value, 2);
+    EXPECT_EQ(params[4]->ItemValues, (std::vector<std::string>{"1", "0", "0", "1"}));
+    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[0], "N = 7");
     EXPECT_TRUE(ui.messages.size() == 1) << "no message while reading";
 
     // A String holding a comma is not saved: the file would read it back as two values.
     params[2]->StringValue = "a,b";
     form->BtnCustomizeSaveClick();
     EXPECT_EQ(ui.messages.back(), "参数S的值含有半角逗号，无法保存！");
-    EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item9:T,\r\n\r\nItem2:T,-5,x,a;b,7,01,extra,\r\nItem3:T,1,\r\n");
+    EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item9:T,\r\n\r\nItem2:T,7,0.5,a;b,\r\n");
 }
 
 // A String read from a package with a line break is not saved either: the
@@ -231,13 +233,19 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
         std::string message;  // shown when opening
     };
     const std::string list = "<Value>0</Value><ValueList><Item name=\"a\">0102</Item></ValueList>";
+    const std::string valuesFile = "值文件 " + (dir / "customize" / "Bad.vcpv").string() + " 第1行：";
+    const std::string ownValues = "。\n该值文件没有载入，现在显示的是定制包自己的值。";
     const Case cases[] = {
-        {"index outside the list from the values file", param("V", "ValueList", list, 2), "Item0:T,5,\r\n", {}, ""},
+        {"index outside the list from the values file",
+         param("V", "ValueList", list, 2),
+         "Item0:T,5,\r\n",
+         {{0x600000, {1, 2}}},
+         valuesFile + "参数V的值5不是其选项的序号（共1项）" + ownValues},
         {"index outside the list from the package",
          param("V", "ValueList", "<Value>-1</Value><ValueList><Item name=\"a\">01</Item></ValueList>", 1),
          "",
          {},
-         ""},
+         "读取自定义配置文件失败！参数V的值-1不是其选项的序号（共1项）。"},
         {"empty address entries",
          "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></"
          "Param>",
@@ -259,7 +267,7 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
          param("N", "Number", "<Value>1</Value>", 1),
          "Item0:T,99999999999,\r\n",
          {{0x600000, {1}}},
-         ""},
+         valuesFile + "参数N的值“99999999999”不是整数" + ownValues},
     };
     for (const Case &c : cases) {
         ui.messages.clear();

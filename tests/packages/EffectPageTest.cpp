@@ -114,20 +114,20 @@ TEST_F(EffectPage, WriterWritesEveryRowInOrderWithProgressAndLog)
 {
     std::string code = "<Code><Description>补丁</Description><Address>4A0000</Address>"
                        "<EnableCode>90 EB</EnableCode><DisableCode>74 05</DisableCode></Code>";
-    writeThree(effect(3, "三", NumberParam("p", "500000", 1, 300), code) + effect(1, "一"), effect(2, "二"), "");
+    writeThree(effect(3, "三", NumberParam("p", "500000", 1, 200), code) + effect(1, "一"), effect(2, "二"), "");
     form->LoadEffectPackages();
     form->logOn = true;
 
     form->ApplySkillEffects();
 
-    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0x2C}}}));
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0xC8}}}));
     EXPECT_EQ(form->progress, (std::vector<int>{83, 86, 90}));
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);
     std::string text = readFile("log/" + logs[0].filename().string());
     EXPECT_EQ(common::GbkToUtf8(text), "开始写入特技效果...\r\n写入特技效果[1-一]\r\n写入特技效果[2-二]\r\n"
                                        "写入特技效果[3-三]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
-                                       "写入参数p[500000] - 300 (1字节)\r\n写入特技效果成功！\r\n");
+                                       "写入参数p[500000] - 200 (1字节)\r\n写入特技效果成功！\r\n");
 }
 
 TEST_F(EffectPage, WriterProgressStepsWithManyRowsAndSkipsEmptyLists)

@@ -93,7 +93,7 @@ TEST(PackageParam, ReadsOrFailsByTable)
 
 TEST(PackageParam, AddressesAndItems)
 {
-    auto p = param("<Name>P</Name><Address>8A8028; 8A802C;</Address><Length>1</Length><Type>ValueList</Type>"
+    auto p = param("<Name>P</Name><Address>8A8028; 8A802C;</Address><Length>2</Length><Type>ValueList</Type>"
                    "<Value>1</Value><ValueList prelist=\"#StatusWiNormal#\"><Item name=\"a\">00</Item>"
                    "<Item name=\"b\">0102</Item></ValueList><Name>Second</Name>");
     ASSERT_TRUE(p);

@@ -100,7 +100,7 @@ TEST_F(ParamEditors, FloatAndStringEditors)
 
     form->LstVwCMItemsDblClick(hit(0, 3));
     EXPECT_EQ(form->CMPEditors.SinglePlace, (EditorPlace{312, 42, 121, 17}));
-    EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 6);
+    EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 5) << "the terminating zero takes a byte";
     EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：文, 长度：6");
     char32_t comma = U',';
     form->EdCMPParamSingleKeyPress(comma);
@@ -187,7 +187,7 @@ TEST_F(ParamEditors, ValueListWithTheStatusList)
     form->LstVwCMItemsDblClick(hit(0, 4));
     EXPECT_EQ(form->CbBxCMPParamList.itemIndex(), -1);
     form->CbBxCMPParamListExit();
-    EXPECT_EQ(itemParam(3).Value, -1);
+    EXPECT_EQ(itemParam(3).Value, 40) << "leaving without a choice keeps the value that stands";
 }
 
 TEST_F(ParamEditors, MultiCheckHeightOpensUpwardNearTheBottom)
