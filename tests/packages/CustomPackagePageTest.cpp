@@ -246,6 +246,13 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
          "",
          {},
          "读取自定义配置文件失败！参数V的值-1不是其选项的序号（共1项）。"},
+        {"a default beyond its Max",
+         param("N", "Number", "<Value>99999</Value><Max>100</Max>", 2),
+         "",
+         {},
+         "读取自定义配置文件失败！参数N的值99999超出范围0～100。"},
+        {"a Max beyond what the place holds", param("N", "Number", "<Value>7</Value><Max>100000</Max>", 1), "",
+         {{0x600000, {7}}}, ""},
         {"empty address entries",
          "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></"
          "Param>",
@@ -282,4 +289,76 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
         form->ApplyCustomPackage();
         EXPECT_EQ(form->memory.log(), c.writes) << c.what;
     }
+}
+
+// A values file left by another version of its package, or edited by hand,
+// that holds a value its package cannot take is not taken at all: the page
+// shows the package's own values, says why, and the writer writes them.
+TEST_F(CustomPage, AValuesFileThatDoesNotFitIsNotTakenAtAll)
+{
+    addPackage("Pkg", CustomPackageXml(item("a", true, param("N", "Number", "<Value>50</Value><Min>1</Min><Max>100</Max>", 2)) +
+                                       item("b", false,
+                                            param("F", "Float", "<Value>1</Value><Max>2</Max>") +
+                                                param("S", "String", "<Value>ab</Value>", 4),
+                                            Code)));
+    const std::string path = (dir / "customize" / "Pkg.vcpv").string();
+    const std::vector<WriteRecord> own = {{0x600000, {50, 0}}, {0x4A0000, {0x74, 0x05}}};
+    struct Case {
+        const char *file;
+        std::string why;  // empty: taken
+    };
+    const Case cases[] = {
+        {"Item0:T,99999,\r\n", "第1行：参数N的值99999超出范围1～100"},
+        {"Item0:T,-1,\r\n", "第1行：参数N的值-1超出范围1～100"},
+        {"Item0:T,x,\r\n", "第1行：参数N的值“x”不是整数"},
+        {"Item0:T,50,\r\nItem1:T,1e30,\r\n", "第2行：参数F的值1e+30超出范围0～2"},
+        {"Item0:T,50,\r\nItem1:T,1,toolongname,\r\n", "第2行：参数S的值“toolongname”连同结束符共12字节，超出长度4字节"},
+        {"Item0:T,50,7,\r\n", "第1行的值多于修改项“a”的1个参数"},
+        {"Item0:T,50,\r\nItem1:T,1,ab,\r\nItem2:T,\r\n", "第3行超出定制包的最后一个修改项（共2项）"},
+        {"Item0:F,\r\nItem1:T,2,abc,\r\n\r\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile("customize/Pkg.vcpv", c.file);
+        ui.messages.clear();
+        form->memory.clearLog();
+        openPackage("Pkg");
+        form->ApplyCustomPackage();
+        if (!c.why.empty()) {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"值文件 " + path + " " + c.why +
+                                                            "。\n该值文件没有载入，现在显示的是定制包自己的值。"});
+            EXPECT_TRUE(form->LstVwCMItems.item(0).Checked);
+            EXPECT_FALSE(form->LstVwCMItems.item(1).Checked);
+            EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[0], "N = 50");
+            EXPECT_EQ(form->LstVwCMItems.item(1).SubItems, (std::vector<std::string>{"F = 1", "S = ab"}));
+            EXPECT_EQ(form->memory.log(), own);
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}},
+                                                                    {0x600000, {0, 0, 0, 0x40}},
+                                                                    {0x600000, {'a', 'b', 'c', 0}}}));
+        }
+    }
+}
+
+// The page's own apply: a value that does not fit is not written, and its
+// closing box says so instead of "应用成功！"; the log does not end in success.
+TEST_F(CustomPage, ItsApplySaysWhatItLeftUnwritten)
+{
+    addPackage("Pkg", CustomPackageXml(item("a", true, param("S", "String", "<Value>ab</Value>", 4) +
+                                                          NumberParam("p", "600010", 1, 5))));
+    openPackage("Pkg");
+    form->CustomItemTable[0]->Params[0]->StringValue = "toolongname";
+    form->logOn = true;
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x600010, {5}}}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"定制包“Pkg”中有1个参数的值不合其位置，没有写入游戏：\n"
+                                                    "修改项[a]的参数S的值“toolongname”连同结束符共12字节，超出长度4字节\n"
+                                                    "其余修改已写入。"});
+    auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = common::GbkToUtf8(readFile("log/" + logs[0].filename().string()));
+    EXPECT_TRUE(log.ends_with("未写入参数S[600000] - 参数S的值“toolongname”连同结束符共12字节，超出长度4字节\r\n"
+                              "写入参数p[600010] - 5 (1字节)\r\n部分参数的值不合其位置，没有写入，其余修改已写入。\r\n"))
+        << log;
 }
