@@ -348,15 +348,20 @@ TEST_F(PackageApply, AWriteLeftOutWithARefusedPageSaysSo)
 
 TEST_F(PackageApply, EndToEndOnTheStandInGame)
 {
+    // A package whose values file does not fit it writes nothing of itself;
+    // the others go in.
+    writeFile("customize/manual.vcpv", "Item0:T,1e30,\r\n");
     form->FormShow();
-    form->SetAutoOrder({{1, "late"}});
+    form->SetAutoOrder({{1, "late"}, {2, "manual"}});
     form->SpBtnLog.setDown(true);
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};
     form->Processes = &view;
 
     form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
+                                                    " 第1行：参数q的值1e+30超出范围0～65535。\n定制包“manual”的值文件不合该"
+                                                    "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     form->Processes = nullptr;
 
@@ -369,12 +374,13 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
     EXPECT_EQ(read(0x8B0000, 2), (std::vector<std::uint8_t>{0x90, 0xEB}));
     EXPECT_EQ(read(0x8B0010, 2), (std::vector<std::uint8_t>{0x2C, 0x01}));
     EXPECT_EQ(read(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40}));
+    EXPECT_EQ(read(0x8B0200, 4), (std::vector<std::uint8_t>{0, 0, 0, 0})) << "nothing of the package that did not fit";
     std::size_t logs = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
         (void)entry;
         ++logs;
     }
-    EXPECT_EQ(logs, 2u) << "one skill-effect log and one package log";
+    EXPECT_EQ(logs, 3u) << "one skill-effect log and one log for each package";
 }
 
 namespace {
@@ -403,7 +409,8 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
               "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
                   param("N", "Number", "<Value>5</Value>") + param("X", "Other", "") +
                   param("F", "Float", "<Value>0.12345</Value>") + param("S", "String", "<Value>文字</Value>") +
-                  param("V", "ValueList", "<Value>1</Value><ValueList><Item name=\"a\">00</Item></ValueList>") +
+                  param("V", "ValueList",
+                        "<Value>1</Value><ValueList><Item name=\"a\">00</Item><Item name=\"b\">01</Item></ValueList>") +
                   param("M", "MultiCheck",
                         "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">0</Item><Item name=\"c\">1</Item>"
                         "</CheckList>") +
@@ -463,6 +470,46 @@ TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
     EXPECT_EQ(form->SkillEffectTable[7]->Params[1]->Value, 8);
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "b"}}))
         << "ab finds no package: a name matches a whole caption only";
+}
+
+// A settings file's skill-effect values that do not fit their parameters are
+// not taken, and the load names them; the others are taken, and the apply
+// writes what the parameters hold.
+TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
+{
+    auto param = [](const std::string &name, const std::string &address, int length, const std::string &type,
+                    const std::string &body) {
+        return "<Param><Name>" + name + "</Name><Address>" + address + "</Address><Length>" + std::to_string(length) +
+               "</Length><Type>" + type + "</Type>" + body + "</Param>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
+                  param("N", "8B0000", 2, "Number", "<Value>5</Value><Min>1</Min><Max>100</Max>") +
+                  param("F", "8B0010", 4, "Float", "<Value>1</Value><Max>2</Max>") +
+                  param("S", "8B0020", 4, "String", "<Value>ab</Value>") +
+                  param("K", "8B0030", 2, "Number", "<Value>6</Value>") +
+                  "</Params></SkillEffectItem></SkillEffectItems></E>");
+    start();
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"99999\" prop1=\"1e30\" "
+                        "prop2=\"toolongname\" prop3=\"8\"/></SkillEffect></Config>");
+    form->LoadSettingsFile((dir / "s.varn").string());
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"配置文件 " + (dir / "s.varn").string() +
+                                       " 中有3个特技效果参数的值不合其位置，没有载入，这些参数保持原值：特技效果7的参数N的值"
+                                       "99999超出范围1～100；特技效果7的参数F的值1e+30超出范围0～2；特技效果7的参数S的值“"
+                                       "toolongname”连同结束符共12字节，超出长度4字节。"});
+    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems, (std::vector<std::string>{"七", "", "N = 5", "F = 1", "S = ab", "K = 8"}));
+
+    ui.messages.clear();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const auto &log = memory->log();
+    for (const WriteRecord &written : std::vector<WriteRecord>{{0x8B0000, {5, 0}},
+                                                               {0x8B0010, {0x00, 0x00, 0x80, 0x3F}},
+                                                               {0x8B0020, {'a', 'b', 0, 0}},
+                                                               {0x8B0030, {8, 0}}})
+        EXPECT_TRUE(inLog(log, written)) << std::hex << written.address;
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
