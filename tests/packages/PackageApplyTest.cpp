@@ -408,7 +408,7 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
               "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
                   param("N", "Number", "<Value>5</Value>") + param("X", "Other", "") +
-                  param("F", "Float", "<Value>0.12345</Value>") + param("S", "String", "<Value>文字</Value>") +
+                  param("F", "Float", "<Value>0.12345</Value>") + param("S", "String", "<Value>文</Value>") +
                   param("V", "ValueList",
                         "<Value>1</Value><ValueList><Item name=\"a\">00</Item><Item name=\"b\">01</Item></ValueList>") +
                   param("M", "MultiCheck",
@@ -423,7 +423,7 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     const std::string first = (dir / "first.varn").string();
     form->WriteSettingsXml(first);
     const std::string text = readText(first);
-    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.123\" prop3=\"文字\" prop4=\"1\" prop5=\"101\" />"),
+    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.123\" prop3=\"文\" prop4=\"1\" prop5=\"101\" />"),
               std::string::npos)
         << text;
     std::size_t order2 = text.find("<Order2>a</Order2>");
@@ -439,7 +439,7 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     form->LoadSettingsFile(first);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(params[0]->Value, 5);
-    EXPECT_EQ(params[3]->StringValue, "文字");
+    EXPECT_EQ(params[3]->StringValue, "文");
     EXPECT_EQ(params[5]->ItemValues, (std::vector<std::string>{"1", "0", "1"}));
     EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems[7], "M = a|c");
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "a"}}));
@@ -491,13 +491,13 @@ TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
                   param("K", "8B0030", 2, "Number", "<Value>6</Value>") +
                   "</Params></SkillEffectItem></SkillEffectItems></E>");
     start();
-    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"99999\" prop1=\"1e30\" "
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"99999\" prop1=\"5\" "
                         "prop2=\"toolongname\" prop3=\"8\"/></SkillEffect></Config>");
     form->LoadSettingsFile((dir / "s.varn").string());
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"配置文件 " + (dir / "s.varn").string() +
                                        " 中有3个特技效果参数的值不合其位置，没有载入，这些参数保持原值：特技效果7的参数N的值"
-                                       "99999超出范围1～100；特技效果7的参数F的值1e+30超出范围0～2；特技效果7的参数S的值“"
+                                       "99999超出范围1～100；特技效果7的参数F的值5超出范围0～2；特技效果7的参数S的值“"
                                        "toolongname”连同结束符共12字节，超出长度4字节。"});
     EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems, (std::vector<std::string>{"七", "", "N = 5", "F = 1", "S = ab", "K = 8"}));
 

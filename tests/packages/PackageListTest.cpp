@@ -18,6 +18,13 @@ std::vector<std::pair<std::string, std::string>> rows(const forms::ListView &lis
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
+// A package of one item, switched on, with a one-byte Number of 1 at `address`.
+std::string package(const std::string &caption, const std::string &address)
+{
+    return CustomPackageXml("<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>true</Enabled><Params>" +
+                            NumberParam("p", address, 1, 1) + "</Params></CustomModifyItem>");
+}
+
 }  // namespace
 
 class PackageList : public PagesFixture {
@@ -118,10 +125,6 @@ TEST_F(PackageList, AutoOrderRenumbersGapsAndDuplicates)
 
 TEST_F(PackageList, AutomaticApplicationFollowsThePriorities)
 {
-    auto package = [](const std::string &caption, const std::string &address) {
-        return CustomPackageXml("<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>true</Enabled><Params>" +
-                                NumberParam("p", address, 1, 1) + "</Params></CustomModifyItem>");
-    };
     writeFile("customize/first.vcp", package("f", "100"));
     writeFile("customize/second.vcp", package("s", "200"));
     writeFile("customize/manual.vcp", package("m", "300"));
@@ -160,10 +163,6 @@ TEST_F(PackageList, AutomaticApplicationFollowsThePriorities)
 // not left open on the page, so no later apply writes its own values instead.
 TEST_F(PackageList, AnAutomaticPackageWhoseValuesFileDoesNotFitIsNotWritten)
 {
-    auto package = [](const std::string &caption, const std::string &address) {
-        return CustomPackageXml("<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>true</Enabled><Params>" +
-                                NumberParam("p", address, 1, 1) + "</Params></CustomModifyItem>");
-    };
     writeFile("customize/first.vcp", package("f", "100"));
     writeFile("customize/second.vcp", package("s", "200"));
     writeFile("customize/first.vcpv", "Item0:T,7,\r\n");

@@ -185,11 +185,15 @@ TEST(PackageParam, Transform)
 // reached the game cut, wrapped or past their limits.
 TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
 {
-    auto number = [](int length, int value, int min = 0, int max = 65535, std::string calc = "", float k = 1) {
+    auto base = [](const char *type, int length) {
         TCustomModifyParam p;
         p.Name = "P";
-        p.Type = "Number";
+        p.Type = type;
         p.Length = length;
+        return p;
+    };
+    auto number = [&](int length, int value, int min = 0, int max = 65535, std::string calc = "", float k = 1) {
+        TCustomModifyParam p = base("Number", length);
         p.Value = value;
         p.Min = min;
         p.Max = max;
@@ -197,40 +201,28 @@ TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
         p.CalcK = k;
         return p;
     };
-    auto floating = [](int length, float value, std::string calc = "", float i = 1) {
-        TCustomModifyParam p;
-        p.Name = "P";
-        p.Type = "Float";
-        p.Length = length;
+    auto floating = [&](int length, float value, std::string calc = "", float i = 1) {
+        TCustomModifyParam p = base("Float", length);
         p.FloatValue = value;
         p.FloatMax = 2;
         p.Calc = std::move(calc);
         p.CalcI = i;
         return p;
     };
-    auto string = [](int length, std::string value) {
-        TCustomModifyParam p;
-        p.Name = "P";
-        p.Type = "String";
-        p.Length = length;
+    auto string = [&](int length, std::string value) {
+        TCustomModifyParam p = base("String", length);
         p.StringValue = std::move(value);
         return p;
     };
-    auto list = [](int length, int value) {
-        TCustomModifyParam p;
-        p.Name = "P";
-        p.Type = "ValueList";
-        p.Length = length;
+    auto list = [&](int length, int value) {
+        TCustomModifyParam p = base("ValueList", length);
         p.Value = value;
         p.ItemNames = {"a", "b"};
         p.ItemValues = {"01", "0102"};
         return p;
     };
-    auto checks = [](int length, std::size_t set) {
-        TCustomModifyParam p;
-        p.Name = "P";
-        p.Type = "MultiCheck";
-        p.Length = length;
+    auto checks = [&](int length, std::size_t set) {
+        TCustomModifyParam p = base("MultiCheck", length);
         for (std::size_t k = 0; k < 10; ++k) {
             p.ItemNames.push_back("c" + std::to_string(k));
             p.ItemValues.push_back(k == set ? "1" : "0");
