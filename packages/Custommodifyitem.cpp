@@ -441,23 +441,18 @@ std::string ParamValueText(const TCustomModifyParam &p)
 
 std::string ParamCellText(const TCustomModifyParam &param) { return param.Name + " = " + ParamValueText(param); }
 
-}  // namespace packages
-
-namespace packages {
+std::string ExactFloatText(float value)
+{
+    char buffer[48];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
 namespace {
 
 std::string misfit(const TCustomModifyParam &p, const std::string &value, const std::string &why)
 {
     return "参数" + p.Name + "的值" + value + why;
-}
-
-// A float as it reads back exactly (the shortest such text).
-std::string exactFloat(float value)
-{
-    char buffer[48];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 std::string quoted(const std::string &text) { return "“" + text + "”"; }
@@ -508,7 +503,7 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
         return std::nullopt;
     }
     if (p.Type == "Float") {
-        const std::string shown = exactFloat(p.FloatValue);
+        const std::string shown = ExactFloatText(p.FloatValue);
         if (!(p.FloatValue >= p.FloatMin && p.FloatValue <= p.FloatMax))
             return misfit(p, shown, "超出范围" + FormatFloat3(p.FloatMin) + "～" + FormatFloat3(p.FloatMax));
         try {

@@ -195,6 +195,9 @@ std::string ParamCellText(const TCustomModifyParam &param);
 // A float in the pattern "#0.###": at least one digit before the point, at
 // most three after it, rounded, no trailing zeros. The separator is always ".".
 std::string FormatFloat3(float value);
+// A float as the shortest text that reads back as the same float, "." as
+// the separator.
+std::string ExactFloatText(float value);
 // Reads a float: blanks around it allowed, "." as the separator, an optional
 // sign and exponent. False for anything else and for values outside the
 // 32-bit float range.

@@ -3,7 +3,6 @@
 #include "common/Commonfunction.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace packages {
 
@@ -20,11 +19,8 @@ std::optional<std::string> StoredValueText(const TCustomModifyParam &p)
 {
     if (p.Type == "Number" || p.Type == "ValueList")
         return std::to_string(p.Value);
-    if (p.Type == "Float") {
-        char buffer[48];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, p.FloatValue);
-        return std::string(buffer, result.ptr);
-    }
+    if (p.Type == "Float")
+        return ExactFloatText(p.FloatValue);
     if (p.Type == "String") {
         if (SplittingCharacter(p.StringValue))
             return std::nullopt;
