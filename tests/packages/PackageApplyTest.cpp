@@ -512,6 +512,36 @@ TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
         EXPECT_TRUE(inLog(log, written)) << std::hex << written.address;
 }
 
+// Within the apply, a value that reaches the writer without fitting its place
+// (here put there behind every check) is not written: the apply's box says
+// so, the effect's log ends without success, and the rest goes in.
+TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "early"}});
+    form->SkillEffectTable[3]->Params[0]->Value = 70000;
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有1个参数的值不合其位置，没有写入游戏：\n"
+                                                    "特技效果[3-三]的参数p的值70000超出范围0～65535"});
+    const auto &log = memory->log();
+    EXPECT_EQ(indexIn(log, 0x8B0010), log.size());
+    EXPECT_TRUE(inLog(log, {0x8B0000, {0x90, 0xEB}}));
+    EXPECT_TRUE(inLog(log, {0x8B0100, {0x00, 0x00, 0x80, 0x3F}})) << "the packages go on";
+    int effectLogs = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ApplySkillEffect", 0) != 0)
+            continue;
+        ++effectLogs;
+        EXPECT_EQ(logLines(name), (std::vector<std::string>{"开始写入特技效果...", "写入特技效果[3-三]",
+                                                            "写入补丁[8B0000] - 90 EB (2字节)",
+                                                            "未写入参数p[8B0010] - 参数p的值70000超出范围0～65535",
+                                                            "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
+    }
+    EXPECT_EQ(effectLogs, 1);
+}
+
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
 {
     start();
