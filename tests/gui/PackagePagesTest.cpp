@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,17 +258,23 @@ TEST_F(PackagePagesWindow, AStringEditorTakesOnlyWhatItsPlaceHolds)
     doubleClickCell(items, 0, 3);
     auto *single = widget<QLineEdit>("EdCMPParamSingle");
     ASSERT_TRUE(single && single->isVisible());
-    EXPECT_EQ(single->maxLength(), 7) << "8 bytes with the terminating zero";
-    single->selectAll();
-    QTest::keyClicks(single, QStringLiteral("设置名字"));
+    EXPECT_EQ(application->MainForm->EdCMPParamSingle.maxLength(), 7) << "8 bytes with the terminating zero";
+    // Typed as an input method gives them: key events carrying the text.
+    const auto type = [single](const QString &text) {
+        single->selectAll();
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(single, &key);
+        }
+    };
+    type(QStringLiteral("设置名字"));
     QTest::keyClick(single, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(ui.messages.back(), "参数名字的值“设置名字”连同结束符共9字节，超出长度8字节！");
     EXPECT_TRUE(single->isVisible());
     EXPECT_EQ(single->text(), "abc");
 
-    single->selectAll();
-    QTest::keyClicks(single, QStringLiteral("设置名"));
+    type(QStringLiteral("设置名"));
     QTest::keyClick(single, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(single->isVisible());
