@@ -44,6 +44,18 @@ constexpr std::size_t FailedElementBoxes = 3;   // failed elements of a load sho
 constexpr std::size_t FailedElementNames = 20;  // further ones named in the summary box
 constexpr std::size_t SkillTextsNamed = 5;      // skill texts not kept named in their box
 
+// The first of a load's texts, joined by "；", "……" after them when there
+// are more.
+std::string FirstNamed(const std::vector<std::string> &texts)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size() && i < SkillTextsNamed; ++i)
+        joined += (i ? "；" : "") + texts[i];
+    if (texts.size() > SkillTextsNamed)
+        joined += "……";
+    return joined;
+}
+
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -110,6 +122,7 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     std::vector<std::string> further;  // distinct names after the first boxes, at most FailedElementNames
     bool cut = false;
     SkillTextsNotKept.clear();
+    EffectValuesNotTaken.clear();
     Settings.load(path, [&](const std::string &name) {
         if (++failed <= FailedElementBoxes) {
             ShowSettingsMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
@@ -132,14 +145,17 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     // Skill texts the rows could not take as they were: saved again, the
     // file would lose them.
     if (!SkillTextsNotKept.empty()) {
-        std::string texts;
-        for (std::size_t i = 0; i < SkillTextsNotKept.size() && i < SkillTextsNamed; ++i)
-            texts += (i ? "；" : "") + SkillTextsNotKept[i];
-        if (SkillTextsNotKept.size() > SkillTextsNamed)
-            texts += "……";
         ShowSettingsMessage("配置文件中有" + std::to_string(SkillTextsNotKept.size()) + "处特技文字无法原样载入：" +
-                            texts + "。再次保存配置时，原来的文字不会保留！");
+                            FirstNamed(SkillTextsNotKept) + "。再次保存配置时，原来的文字不会保留！");
         SkillTextsNotKept.clear();
+    }
+    // Skill-effect values that do not fit their parameters: not taken, the
+    // parameters keep what they held.
+    if (!EffectValuesNotTaken.empty()) {
+        ShowSettingsMessage("配置文件 " + forms::ShownPath(path) + " 中有" + std::to_string(EffectValuesNotTaken.size()) +
+                            "个特技效果参数的值不合其位置，没有载入，这些参数保持原值：" +
+                            FirstNamed(EffectValuesNotTaken) + "。");
+        EffectValuesNotTaken.clear();
     }
     CurrentSettingsFile = path;
     setCaption(std::string(AppTitle) + " - [" + forms::ShownPath(path) + "]");

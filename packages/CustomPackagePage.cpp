@@ -16,9 +16,13 @@ namespace packages {
 
 void TPackagePages::LstVwCMPackageDblClick()
 {
-    int selected = LstVwCMPackage.selectedIndex();
-    if (selected < 0)
-        return;
+    const std::string refused = OpenSelectedPackage();
+    if (!refused.empty())
+        forms::ui().showMessage(refused + "。\n该值文件没有载入，现在显示的是定制包自己的值。");
+}
+
+void TPackagePages::closeOpenPackage()
+{
     closeEditors(CMPEditors);
     EdCMPFile.setText("");
     EdCMPName.setText("");
@@ -29,6 +33,14 @@ void TPackagePages::LstVwCMPackageDblClick()
     BtnCustomizeSave.setEnabled(false);
     // Until a package is open again no row leads anywhere.
     std::fill(CustomItemTable.begin(), CustomItemTable.end(), nullptr);
+}
+
+std::string TPackagePages::OpenSelectedPackage()
+{
+    int selected = LstVwCMPackage.selectedIndex();
+    if (selected < 0)
+        return {};
+    closeOpenPackage();
 
     const std::string path =
         platform::appFile(host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(selected).Caption + ".vcp");
@@ -38,15 +50,15 @@ void TPackagePages::LstVwCMPackageDblClick()
     std::unique_ptr<TCustomModifyPackage> package;
     try {
         package = std::make_unique<TCustomModifyPackage>(doc.document_element());
-    } catch (const std::exception &) {
-        forms::ui().showMessage("读取自定义配置文件失败！");
-        return;
+    } catch (const std::exception &e) {
+        forms::ui().showMessage("读取自定义配置文件失败！" + PackageErrorDetail(e));
+        return {};
     }
     if (package->Items.size() > static_cast<std::size_t>(CustomItemTableSize)) {
         // Every row needs a slot of the item table.
         forms::ui().showMessage("读取自定义配置文件失败！自定义包的修改项不能超过" +
                                 std::to_string(CustomItemTableSize) + "个。");
-        return;
+        return {};
     }
 
     EdCMPFile.setText(path);
@@ -75,7 +87,7 @@ void TPackagePages::LstVwCMPackageDblClick()
     }
     // The package shown before is no longer reachable from any row.
     openPackage_ = std::move(package);
-    LoadPackageValues();
+    return LoadPackageValues();
 }
 
 void TPackagePages::LstVwCMItemsChange(int row)
@@ -126,13 +138,29 @@ void TPackagePages::BtnCustomizeApplyClick()
         return;
     }
     const std::string ended = host().PackageWritingEnded();
-    forms::ui().showMessage(ended.empty() ? "应用成功！" : ended);
+    if (!ended.empty())
+        forms::ui().showMessage(ended);
+    else if (!cmpUnwritten_.empty())
+        forms::ui().showMessage(UnwrittenText(openPackageNamed(), cmpUnwritten_) + "\n其余修改已写入。");
+    else
+        forms::ui().showMessage("应用成功！");
 }
 
 void TPackagePages::BtnCustomizeSaveClick()
 {
     if (SavePackageValues())
         forms::ui().showMessage("保存成功");
+}
+
+std::string TPackagePages::openPackageNamed() const
+{
+    // The package as the list shows it: its file name without ".vcp".
+    std::string name = EdCMPFile.text();
+    if (std::size_t slash = name.find_last_of("\\/"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (name.size() >= 4)
+        name.resize(name.size() - 4);
+    return "定制包“" + name + "”";
 }
 
 void TPackagePages::ApplyCustomPackage()
@@ -143,20 +171,29 @@ void TPackagePages::ApplyCustomPackage()
     log.add("加载自定义包: " + EdCMPFile.text());
     log.add("开始写入自定义修改...");
     PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
+    cmpUnwritten_.clear();
     for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
         TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
         if (!item)
             continue;
-        log.add("写入修改项[" + item->Caption + "]");
+        const std::string entry = "修改项[" + item->Caption + "]";
+        log.add("写入" + entry);
         for (const auto &code : item->Codes)
             WriteCodeEntry(target, *code, item->Enabled ? code->EnableCode : code->DisableCode);
         if (item->Enabled)
             for (const auto &param : item->Params)
                 WriteParam(target, *param);
+        for (std::string &why : target.unwritten)
+            cmpUnwritten_.push_back(entry + "的" + why);
+        target.unwritten.clear();
     }
     // After a failed write (in this package or before it) the log ends
-    // with the failure.
-    finishLog(log, "ApplyCMP", "写入自定义修改成功！");
+    // with the failure; a parameter left unwritten keeps it from success.
+    finishLog(log, "ApplyCMP", cmpUnwritten_.empty() ? "写入自定义修改成功！" : PartUnwritten);
+    // Within an apply its box tells them; the page's own command tells them
+    // in its closing box.
+    if (!cmpUnwritten_.empty() && host().Game().gathering())
+        forms::ui().showMessage(UnwrittenText(openPackageNamed(), cmpUnwritten_));
 }
 
 // ---- Values file ----
@@ -190,17 +227,34 @@ bool TPackagePages::SavePackageValues()
     return true;
 }
 
-void TPackagePages::LoadPackageValues()
+std::string TPackagePages::LoadPackageValues()
 {
     std::string bytes;
     if (!platform::readWholeFile(PackageValuesPath(), bytes))
-        return;
+        return {};
     std::vector<std::string> lines = forms::SplitLines(common::GbkToUtf8(bytes));
-    // Lines beyond the last row have no item and are passed over.
-    for (std::size_t k = 0; k < lines.size() && k < static_cast<std::size_t>(LstVwCMItems.count()) &&
-                            k < static_cast<std::size_t>(CustomItemTableSize);
-         ++k) {
-        TCustomModifyItem *item = CustomItemTable[k];
+    const std::size_t rows =
+        std::min(static_cast<std::size_t>(LstVwCMItems.count()), static_cast<std::size_t>(CustomItemTableSize));
+    const auto at = [this](std::size_t k) {
+        return "值文件 " + forms::ShownPath(PackageValuesPath()) + " 第" + std::to_string(k + 1) + "行";
+    };
+    // Each line read: its check state and the values of its item's first
+    // parameters. The file is taken whole or not at all: a line beyond the
+    // package's last item, a value beyond its item's last parameter or one
+    // that does not fit its parameter shows the file is not of this package
+    // as it is now.
+    struct Line {
+        bool checked = false;
+        std::vector<std::string> values;
+    };
+    std::vector<Line> read(std::min(lines.size(), rows));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k >= rows) {
+            if (lines[k].empty())
+                continue;
+            return at(k) + "超出定制包的最后一个修改项（共" + std::to_string(rows) + "项）";
+        }
+        const TCustomModifyItem *item = CustomItemTable[k];
         if (!item)
             continue;
         std::string rest = lines[k];
@@ -211,17 +265,29 @@ void TPackagePages::LoadPackageValues()
             check = rest.substr(0, comma);
             rest.erase(0, comma + 1);
         }
-        setItemChecked(static_cast<int>(k), check == "T");
-        std::vector<std::string> values = SplitValues(rest);
-        for (std::size_t j = 0; j < values.size() && j < item->Params.size(); ++j) {
+        read[k].checked = check == "T";
+        read[k].values = SplitValues(rest);
+        if (read[k].values.size() > item->Params.size())
+            return at(k) + "的值多于修改项“" + item->Caption + "”的" + std::to_string(item->Params.size()) + "个参数";
+        for (std::size_t j = 0; j < read[k].values.size(); ++j)
+            if (std::optional<std::string> why = StoredValueMisfit(*item->Params[j], read[k].values[j]))
+                return at(k) + "：" + *why;
+    }
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        TCustomModifyItem *item = CustomItemTable[k];
+        if (!item)
+            continue;
+        setItemChecked(static_cast<int>(k), read[k].checked);
+        for (std::size_t j = 0; j < read[k].values.size(); ++j) {
             TCustomModifyParam &param = *item->Params[j];
-            if (!SetStoredValue(param, values[j]))
+            if (!SetStoredValue(param, read[k].values[j]))
                 continue;
             auto &row = LstVwCMItems.mutableItem(static_cast<int>(k));
             if (j < row.SubItems.size())
                 row.SubItems[j] = ParamCellText(param);
         }
     }
+    return {};
 }
 
 }  // namespace packages

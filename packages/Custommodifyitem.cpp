@@ -1,8 +1,10 @@
 #include "packages/Custommodifyitem.h"
 
 #include "common/Commonfunction.h"
+#include "common/TextCodec.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +207,10 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
     } else if (Type == "String") {
         StringValue = requiredText(node, "Value", message);
     }
+    // A package's own value that does not fit its place fails the package
+    // as a bad Length does, named for the user.
+    if (std::optional<std::string> why = ValueMisfit(*this))
+        throw PackageError(message, *why);
 }
 
 TCustomModifyCode::TCustomModifyCode(const pugi::xml_node &node)
@@ -243,6 +249,8 @@ TCustomModifyItem::TCustomModifyItem(const pugi::xml_node &node)
                 c = static_cast<char>(c - 'A' + 'a');
         Enabled = enabled == "true";
         ReadCodesAndParams(node, Codes, Params);
+    } catch (const PackageError &e) {
+        throw PackageError(message, e.detail());
     } catch (const std::exception &) {
         throw PackageError(message);
     }
@@ -253,6 +261,8 @@ TCustomModifyPackage::TCustomModifyPackage(const pugi::xml_node &root)
     try {
         ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "CustomModifyItems", "CustomModifyItem",
                     Items);
+    } catch (const PackageError &e) {
+        throw PackageError("Create CustomModifyPackage Error", e.detail());
     } catch (const std::exception &) {
         throw PackageError("Create CustomModifyPackage Error");
     }
@@ -260,7 +270,11 @@ TCustomModifyPackage::TCustomModifyPackage(const pugi::xml_node &root)
 
 // ---- Values ----
 
-std::int32_t ApplyCalcInt(const TCustomModifyParam &param, std::int32_t value)
+namespace {
+
+// The transform in integer form; a step outside the signed 32-bit range gives
+// -2147483648 and sets `overflow`.
+std::int32_t calcInt(const TCustomModifyParam &param, std::int32_t value, bool &overflow)
 {
     std::size_t n = std::min<std::size_t>(param.Calc.size(), 3);
     std::int32_t v = value;
@@ -282,11 +296,30 @@ std::int32_t ApplyCalcInt(const TCustomModifyParam &param, std::int32_t value)
             continue;
         }
         double t = std::trunc(r);
-        if (!std::isfinite(t) || t < -2147483648.0 || t > 2147483647.0)
+        if (!std::isfinite(t) || t < -2147483648.0 || t > 2147483647.0) {
             v = std::numeric_limits<std::int32_t>::min();
-        else
+            overflow = true;
+        } else {
             v = static_cast<std::int32_t>(t);
+        }
     }
+    return v;
+}
+
+}  // namespace
+
+std::int32_t ApplyCalcInt(const TCustomModifyParam &param, std::int32_t value)
+{
+    bool overflow = false;
+    return calcInt(param, value, overflow);
+}
+
+std::optional<std::int32_t> CheckedCalcInt(const TCustomModifyParam &param, std::int32_t value)
+{
+    bool overflow = false;
+    const std::int32_t v = calcInt(param, value, overflow);
+    if (overflow)
+        return std::nullopt;
     return v;
 }
 
@@ -407,5 +440,113 @@ std::string ParamValueText(const TCustomModifyParam &p)
 }
 
 std::string ParamCellText(const TCustomModifyParam &param) { return param.Name + " = " + ParamValueText(param); }
+
+std::string ExactFloatText(float value)
+{
+    char buffer[48];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+std::string misfit(const TCustomModifyParam &p, const std::string &value, const std::string &why)
+{
+    return "参数" + p.Name + "的值" + value + why;
+}
+
+std::string quoted(const std::string &text) { return "“" + text + "”"; }
+
+// What `length` bytes hold of an integer, read signed or unsigned; nothing
+// for a Length that holds every 32-bit integer, or that writes nothing.
+std::optional<std::pair<std::int64_t, std::int64_t>> lengthRange(std::int64_t length)
+{
+    if (length <= 0 || length >= 4)
+        return std::nullopt;
+    return std::pair{-(std::int64_t{1} << (8 * length - 1)), (std::int64_t{1} << (8 * length)) - 1};
+}
+
+}  // namespace
+
+std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &p)
+{
+    std::pair<std::int64_t, std::int64_t> range{p.Min, p.Max};
+    if (const auto held = lengthRange(p.Length); held && p.Calc.empty()) {
+        range.first = std::max(range.first, held->first);
+        range.second = std::min(range.second, held->second);
+    }
+    return range;
+}
+
+std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
+{
+    const std::int64_t length = p.Length;
+    const std::string room = "长度" + std::to_string(length) + "字节";
+    if (p.Type == "Number") {
+        const std::string shown = std::to_string(p.Value);
+        if (p.Value < p.Min || p.Value > p.Max)
+            return misfit(p, shown, "超出范围" + std::to_string(p.Min) + "～" + std::to_string(p.Max));
+        std::optional<std::int32_t> written;
+        try {
+            written = CheckedCalcInt(p, p.Value);
+        } catch (const CalcError &e) {
+            return misfit(p, shown, std::string("换算出错（") + e.what() + "）");
+        }
+        if (!written)
+            return misfit(p, shown, "换算后超出32位整数的范围");
+        // Either reading of the bytes, signed or unsigned, holds the value.
+        if (const auto held = lengthRange(length); held && (*written < held->first || *written > held->second))
+            return misfit(p, shown,
+                          (*written != p.Value ? "换算后为" + std::to_string(*written) + "，" : std::string()) + "超出" +
+                              room + "所能容纳的范围" + std::to_string(held->first) + "～" +
+                              std::to_string(held->second));
+        return std::nullopt;
+    }
+    if (p.Type == "Float") {
+        const std::string shown = ExactFloatText(p.FloatValue);
+        if (!(p.FloatValue >= p.FloatMin && p.FloatValue <= p.FloatMax))
+            return misfit(p, shown, "超出范围" + FormatFloat3(p.FloatMin) + "～" + FormatFloat3(p.FloatMax));
+        try {
+            ApplyCalcFloat(p, p.FloatValue);
+        } catch (const CalcError &e) {
+            return misfit(p, shown, std::string("换算出错（") + e.what() + "）");
+        }
+        if (length > 0 && length < 4)
+            return misfit(p, shown, "是4字节的浮点数，" + room + "容纳不下");
+        return std::nullopt;
+    }
+    if (p.Type == "String") {
+        const std::string gbk = common::Utf8ToGbk(p.StringValue);
+        if (common::GbkToUtf8(gbk) != p.StringValue)
+            return misfit(p, quoted(p.StringValue), "含有GBK编码没有的字符");
+        if (length > 0 && static_cast<std::int64_t>(gbk.size()) + 1 > length)
+            return misfit(p, quoted(p.StringValue),
+                          "连同结束符共" + std::to_string(gbk.size() + 1) + "字节，超出" + room);
+        return std::nullopt;
+    }
+    if (p.Type == "ValueList") {
+        if (p.Value < 0 || static_cast<std::size_t>(p.Value) >= p.ItemValues.size())
+            return misfit(p, std::to_string(p.Value),
+                          "不是其选项的序号（共" + std::to_string(p.ItemValues.size()) + "项）");
+        const std::size_t k = static_cast<std::size_t>(p.Value);
+        const std::string &hex = p.ItemValues[k];
+        std::vector<std::uint8_t> bytes(hex.size() + 1);
+        const int count = common::HexTextToBytes(hex, bytes.data(), static_cast<int>(bytes.size()));
+        if (length > 0 && count > std::min<std::int64_t>(length, 32))
+            return misfit(p, quoted(k < p.ItemNames.size() ? p.ItemNames[k] : hex),
+                          "共" + std::to_string(count) + "字节，超出" +
+                              (length > 32 ? std::string("一个选项最多的32字节") : room));
+        return std::nullopt;
+    }
+    if (p.Type == "MultiCheck") {
+        for (std::size_t k = 0; k < p.ItemValues.size(); ++k)
+            if (p.ItemValues[k] == "1" && length > 0 && static_cast<std::int64_t>(k / 8) >= length)
+                return misfit(p, quoted(k < p.ItemNames.size() ? p.ItemNames[k] : std::to_string(k + 1)),
+                              "是第" + std::to_string(k + 1) + "项，超出" + room + "所能容纳的" +
+                                  std::to_string(8 * length) + "项");
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 }  // namespace packages

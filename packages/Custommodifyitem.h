@@ -12,18 +12,38 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace packages {
 
 // The internal failure of one level of the model ("Create Codes Error", ...).
 // The loaders replace it with their own message.
+// `detail`, when not empty, is what the user is told of the fault (a
+// parameter whose Length or default value does not fit, by name); it is kept
+// by every level that replaces the message.
 class PackageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PackageError(const std::string &message, std::string detail = {})
+        : std::runtime_error(message), detail_(std::move(detail))
+    {
+    }
+    const std::string &detail() const { return detail_; }
+
+private:
+    std::string detail_;
 };
+
+// What a loader adds to its message for a failed package: the detail and a
+// full stop, or nothing.
+inline std::string PackageErrorDetail(const std::exception &e)
+{
+    const auto *error = dynamic_cast<const PackageError *>(&e);
+    return error && !error->detail().empty() ? error->detail() + "。" : std::string();
+}
 
 // A floating-point failure of the value transform (division by zero, an
 // invalid operation, an overflow of the 32-bit float range).
@@ -149,6 +169,24 @@ void ReadCodesAndParams(const pugi::xml_node &item, std::vector<std::unique_ptr<
 std::int32_t ApplyCalcInt(const TCustomModifyParam &param, std::int32_t value);
 float ApplyCalcFloat(const TCustomModifyParam &param, float value);
 
+// The transform in integer form with every step checked: nothing when a step
+// leaves the signed 32-bit range. Throws CalcError as ApplyCalcInt does.
+std::optional<std::int32_t> CheckedCalcInt(const TCustomModifyParam &param, std::int32_t value);
+
+// The one rule of what a parameter may hold: its value fits when it is of its
+// type, within its limits (Min and Max, FloatMin and FloatMax, the entries of
+// its list) and its bytes fit its Length: a Number after the transform without
+// overflow, a Float's four bytes after the transform, a String's GBK bytes
+// (every character GBK holds) with their terminating zero, a list entry's
+// bytes, the check items set. A Length of 0 writes nothing, so no bytes need
+// room. Nothing when the value fits; otherwise why not, naming the parameter
+// and the value ("参数…的值…").
+std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
+
+// The Numbers a "Number" parameter's editor offers: Min to Max, within what
+// its Length holds (signed or unsigned) when no transform changes the value.
+std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &param);
+
 // The display text of a parameter's stored value.
 std::string ParamValueText(const TCustomModifyParam &param);
 // Name + " = " + ParamValueText: the text of every list cell that shows a parameter.
@@ -157,6 +195,9 @@ std::string ParamCellText(const TCustomModifyParam &param);
 // A float in the pattern "#0.###": at least one digit before the point, at
 // most three after it, rounded, no trailing zeros. The separator is always ".".
 std::string FormatFloat3(float value);
+// A float as the shortest text that reads back as the same float, "." as
+// the separator.
+std::string ExactFloatText(float value);
 // Reads a float: blanks around it allowed, "." as the separator, an optional
 // sign and exponent. False for anything else and for values outside the
 // 32-bit float range.

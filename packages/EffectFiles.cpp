@@ -2,6 +2,7 @@
 #include "packages/PackagePages.h"
 
 #include "common/Commonfunction.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/SeparateFiles.h"
 #include "packages/ValueText.h"
@@ -36,45 +37,60 @@ void TPackagePages::SpBtnEffectExportClick()
     ExportSeparateFile(host().PackageAppPath(), SeparateFile::Effects, [this] { return EffectConfigLines(); });
 }
 
-void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines)
+void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines, const std::string &file)
 {
-    for (const std::string &line : lines) {
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string &line = lines[at];
+        const std::string where = "效果配置格式错误！文件 " + forms::ShownPath(file) + " 第" + std::to_string(at + 1) + "行";
+        // What the values file and the settings could not hold is not taken in.
+        if (!settings::Writable(line)) {
+            forms::ui().showMessage(where + "不是可读的文字。");
+            continue;
+        }
+        std::size_t colon = line.find(':');
+        int n = 0;
         try {
-            // What the values file and the settings could not hold is not taken in.
-            if (!settings::Writable(line))
-                throw std::runtime_error("not text");
-            std::size_t colon = line.find(':');
             if (colon == std::string::npos)
-                throw std::runtime_error("no number");
-            int n = common::StrToInt(line.substr(0, colon));
-            if (n < 0 || n >= SkillEffectTableSize || !SkillEffectTable[static_cast<std::size_t>(n)])
-                continue;
-            TSkillEffectItem &item = *SkillEffectTable[static_cast<std::size_t>(n)];
-            int row = FindCaption(LstVwSkillEffect, std::to_string(n));
-            std::vector<std::string> values = SplitValues(line.substr(colon + 1));
-            for (std::size_t k = 0; k < values.size(); ++k) {
-                if (k >= item.Params.size())
-                    throw std::runtime_error("more values than parameters");
-                TCustomModifyParam &param = *item.Params[k];
-                if (!SetStoredValue(param, values[k]) &&
-                    (param.Type == "Number" || param.Type == "ValueList" || param.Type == "Float"))
-                    throw std::runtime_error("bad value");
-                if (row >= 0) {
-                    auto &sub = LstVwSkillEffect.mutableItem(row).SubItems;
-                    if (k + 2 < sub.size())
-                        sub[k + 2] = ParamCellText(param);
-                }
+                throw common::ConvertError("no number");
+            n = common::StrToInt(line.substr(0, colon));
+        } catch (const common::ConvertError &) {
+            forms::ui().showMessage(where + "没有特技效果编号。");
+            continue;
+        }
+        if (n < 0 || n >= SkillEffectTableSize || !SkillEffectTable[static_cast<std::size_t>(n)])
+            continue;
+        TSkillEffectItem &item = *SkillEffectTable[static_cast<std::size_t>(n)];
+        std::vector<std::string> values = SplitValues(line.substr(colon + 1));
+        // Every value is checked before any is taken.
+        std::optional<std::string> why;
+        if (values.size() > item.Params.size())
+            why = "的值多于特技效果" + std::to_string(n) + "的" + std::to_string(item.Params.size()) + "个参数";
+        for (std::size_t k = 0; !why && k < values.size(); ++k)
+            if ((why = StoredValueMisfit(*item.Params[k], values[k])))
+                *why = "：" + *why;
+        if (why) {
+            forms::ui().showMessage(where + *why + "。该行没有导入。");
+            continue;
+        }
+        int row = FindCaption(LstVwSkillEffect, std::to_string(n));
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            TCustomModifyParam &param = *item.Params[k];
+            SetStoredValue(param, values[k]);
+            if (row >= 0) {
+                auto &sub = LstVwSkillEffect.mutableItem(row).SubItems;
+                if (k + 2 < sub.size())
+                    sub[k + 2] = ParamCellText(param);
             }
-        } catch (const std::exception &) {
-            forms::ui().showMessage("效果配置格式错误！");
         }
     }
 }
 
 void TPackagePages::SpBtnEffectImportClick()
 {
-    if (std::optional<std::vector<std::string>> lines = ImportSeparateFile(host().PackageAppPath(), SeparateFile::Effects))
-        ImportEffectConfigLines(*lines);
+    std::string file;
+    if (std::optional<std::vector<std::string>> lines =
+            ImportSeparateFile(host().PackageAppPath(), SeparateFile::Effects, &file))
+        ImportEffectConfigLines(*lines, file);
 }
 
 // ---- Navigation ----

@@ -26,8 +26,8 @@ void TPackagePages::LoadEffectPackage(const std::string &path)
     std::unique_ptr<TSkillEffectPackage> package;
     try {
         package = std::make_unique<TSkillEffectPackage>(doc.document_element());
-    } catch (const std::exception &) {
-        forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！");
+    } catch (const std::exception &e) {
+        forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！" + PackageErrorDetail(e));
         return;
     }
 
@@ -127,19 +127,27 @@ void TPackagePages::ApplySkillEffects()
     ApplyLog log;
     log.add("开始写入特技效果...");
     PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
+    std::vector<std::string> unwritten;
     for (int r = 0; r < LstVwSkillEffect.count(); ++r) {
         TSkillEffectItem *item = EffectOfCaption(LstVwSkillEffect.item(r).Caption);
         if (!item)
             continue;
-        log.add("写入特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName + "]");
+        const std::string entry = "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName + "]";
+        log.add("写入" + entry);
         for (const auto &code : item->Codes)
             WriteCodeEntry(target, *code, code->EnableCode);
         for (const auto &param : item->Params)
             WriteParam(target, *param);
+        for (std::string &why : target.unwritten)
+            unwritten.push_back(entry + "的" + why);
+        target.unwritten.clear();
         // 80 ... 90 over the rows, whatever their number.
         host().SetProgress(80 + 10 * (r + 1) / LstVwSkillEffect.count());
     }
-    finishLog(log, "ApplySkillEffect", "写入特技效果成功！");
+    // A parameter left unwritten is told in the apply's box, not only in the log.
+    finishLog(log, "ApplySkillEffect", unwritten.empty() ? "写入特技效果成功！" : PartUnwritten);
+    if (!unwritten.empty())
+        forms::ui().showMessage(UnwrittenText("特技效果", unwritten));
 }
 
 }  // namespace packages

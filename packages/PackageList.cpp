@@ -165,10 +165,24 @@ void TPackagePages::ApplyAutoPackages()
             // The package open on the page is written as it stands there,
             // unsaved ticks and values included; any other one is opened
             // from its file and its values file first.
+            std::string refused;
             if (EdCMPFile.text().empty() || EdCMPFile.text() != path)
-                LstVwCMPackageDblClick();
-            if (EdCMPFile.text() == path)
+                refused = OpenSelectedPackage();
+            if (!refused.empty()) {
+                // A values file that does not fit its package: nothing of
+                // the package goes into the game, and the page is left
+                // without it, so that no later apply writes its own values
+                // in its place; the other packages go on.
+                const std::string named = openPackageNamed();
+                closeOpenPackage();
+                ApplyLog log;
+                log.add("加载自定义包: " + path);
+                log.add(refused + "。");
+                finishLog(log, "ApplyCMP", named + "的值文件不合该定制包，该定制包这次没有写入。");
+                forms::ui().showMessage(refused + "。\n" + named + "的值文件不合该定制包，该定制包这次没有写入游戏，其余定制包照常应用。");
+            } else if (EdCMPFile.text() == path) {
                 ApplyCustomPackage();
+            }
             host().Game().setOrigin(step);
         }
         // 90 ... 100 over the packages, however many there are.

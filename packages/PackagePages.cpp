@@ -181,6 +181,18 @@ TSkillEffectItem *TPackagePages::EffectOfCaption(const std::string &caption) con
     }
 }
 
+std::string TPackagePages::UnwrittenText(const std::string &what, const std::vector<std::string> &notes)
+{
+    // A package may have many such parameters: the box names the first ones.
+    constexpr std::size_t named = 10;
+    std::string text = what + "中有" + std::to_string(notes.size()) + "个参数的值不合其位置，没有写入游戏：";
+    for (std::size_t i = 0; i < notes.size() && i < named; ++i)
+        text += "\n" + notes[i];
+    if (notes.size() > named)
+        text += "\n……";
+    return text;
+}
+
 void TPackagePages::finishLog(const ApplyLog &log, const std::string &prefix, const std::string &success)
 {
     if (host().Game().gathering()) {

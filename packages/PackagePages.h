@@ -169,7 +169,12 @@ public:
     std::string PackageValuesPath() const;
     // Writes the values file; false (after a message) when it cannot be written.
     bool SavePackageValues();
-    void LoadPackageValues();
+    // Applies the values file of the open package, whole or not at all:
+    // nothing of a file that holds a value that does not fit its parameter,
+    // a value beyond its item's last parameter or a line beyond the last
+    // item is taken. Returns why it was not taken (naming the file, the line
+    // and the parameter); empty when it was, or when there is none.
+    std::string LoadPackageValues();
 
     // ---- Package list and load priorities ----
     void ListCustomPackages();
@@ -206,14 +211,21 @@ public:
     void FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
                              std::vector<std::string> &values);
 
+    // The skill-effect values of the settings file last read that did not
+    // fit their parameters and were not taken, each naming its effect and
+    // parameter, for the load to tell.
+    std::vector<std::string> EffectValuesNotTaken;
+
     // ---- Effect configuration files and navigation ----
     void SpBtnEffectExportClick();
     void SpBtnEffectImportClick();
     // Lines of the effect configuration file of the present values.
     std::vector<std::string> EffectConfigLines() const;
-    // Applies the lines of an effect configuration file; each bad line shows
-    // "效果配置格式错误！" once.
-    void ImportEffectConfigLines(const std::vector<std::string> &lines);
+    // Applies the lines of the effect configuration file `file`, each line
+    // whole or not at all: a line with an error, or with a value that does
+    // not fit its parameter, changes nothing and shows "效果配置格式错误！"
+    // with the file, the line and the parameter, once.
+    void ImportEffectConfigLines(const std::vector<std::string> &lines, const std::string &file);
     void LstVwSkillEffectSelectItem(int row, bool selected);
     void EdItemNumberKeyPress(char32_t &key);
     void SpBtnItemUpClick(forms::SpeedButton &button);
@@ -251,6 +263,13 @@ public:
     // every log of an apply that wrote nothing (`wroteNothing`) ends with
     // `ended`.
     void SaveGatheredLogs(const std::string &ended, bool wroteNothing);
+    // The last line of a writer call's log that left a parameter unwritten
+    // because its value did not fit its place, once its other writes went in.
+    static constexpr const char *PartUnwritten = "部分参数的值不合其位置，没有写入，其余修改已写入。";
+    // What the user is told of the parameters a writer call left unwritten
+    // (`notes`, each naming its effect or item and the parameter), for
+    // `what` ("特技效果", "定制包“name”").
+    static std::string UnwrittenText(const std::string &what, const std::vector<std::string> &notes);
     // The automatic packages an apply wrote, by the number their writes
     // carry (game::Origin::trail).
     const std::map<std::uint32_t, std::string> &AutoPackageOrigins() const { return autoPackageOrigins_; }
@@ -264,8 +283,17 @@ private:
     std::vector<PendingLog> pendingLogs_;
     std::map<std::uint32_t, std::string> autoPackageOrigins_;
     std::string autoPackageWriting_;
+    // The parameters the last custom-package writer call left unwritten.
+    std::vector<std::string> cmpUnwritten_;
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
     struct EditTarget;
+    // Opens the package selected in the list (LstVwCMPackageDblClick without
+    // its box); returns why its values file was not taken, if it was not.
+    std::string OpenSelectedPackage();
+    // Leaves the custom-package page with no package open.
+    void closeOpenPackage();
+    // The open package as the user's boxes name it: 定制包“<its list caption>”.
+    std::string openPackageNamed() const;
     void connectPackagePages();
     void closeEditors(TParamEditors &editors);
     void openEditor(TParamEditors &editors, TCustomModifyParam &param, const ListHit &hit, int e, int w,

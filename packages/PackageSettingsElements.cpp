@@ -43,6 +43,7 @@ public:
     {
         std::vector<settings::ElementReader> children = in.children();
         settings::Changes changes;
+        pages_->EffectValuesNotTaken.clear();
         forms::ListView &list = pages_->LstVwSkillEffect;
         for (int r = 0; r < list.count(); ++r) {
             const std::string &caption = list.item(r).Caption;
@@ -66,31 +67,36 @@ public:
                     continue;
                 // A value that does not read is passed over silently; the
                 // parameter keeps its value and the next one is still read.
-                std::function<void()> set;
+                // One that reads but does not fit its place is not taken
+                // either, and the load says so.
+                TCustomModifyParam taken = *p;
                 try {
                     if (p->Type == "Number" || p->Type == "ValueList") {
-                        int v = settings::ParseInteger(*text);
-                        set = [p, v] { p->Value = v; };
+                        taken.Value = settings::ParseInteger(*text);
                     } else if (p->Type == "Float") {
-                        float v = static_cast<float>(settings::ParseFloat(*text));
-                        set = [p, v] { p->FloatValue = v; };
+                        taken.FloatValue = static_cast<float>(settings::ParseFloat(*text));
                     } else if (p->Type == "String") {
-                        set = [p, v = std::string(*text)] { p->StringValue = v; };
+                        taken.StringValue = std::string(*text);
                     } else if (p->Type == "MultiCheck") {
-                        set = [p, bits = std::string(*text)] {
-                            const std::vector<bool> on = settings::BitString(bits, p->ItemNames.size());
-                            p->ItemValues.resize(on.size());
-                            for (std::size_t j = 0; j < on.size(); ++j)
-                                p->ItemValues[j] = on[j] ? "1" : "0";
-                        };
+                        const std::vector<bool> on = settings::BitString(*text, p->ItemNames.size());
+                        taken.ItemValues.resize(on.size());
+                        for (std::size_t j = 0; j < on.size(); ++j)
+                            taken.ItemValues[j] = on[j] ? "1" : "0";
                     } else {
                         continue;
                     }
                 } catch (const settings::BadValue &) {
                     continue;
                 }
-                changes.push_back([&list, r, i, p, set = std::move(set)] {
-                    set();
+                if (std::optional<std::string> why = ValueMisfit(taken)) {
+                    pages_->EffectValuesNotTaken.push_back("特技效果" + caption + "的" + *why);
+                    continue;
+                }
+                changes.push_back([&list, r, i, p, taken = std::move(taken)] {
+                    p->Value = taken.Value;
+                    p->FloatValue = taken.FloatValue;
+                    p->StringValue = taken.StringValue;
+                    p->ItemValues = taken.ItemValues;
                     if (r < list.count()) {
                         auto &sub = list.mutableItem(r).SubItems;
                         if (i + 2 < sub.size())

@@ -16,12 +16,6 @@ namespace packages {
 
 namespace {
 
-// A parameter of ValueList type whose chosen entry is no index of its list.
-bool badValueListIndex(const TCustomModifyParam &p)
-{
-    return p.Value < 0 || static_cast<std::size_t>(p.Value) >= p.ItemValues.size();
-}
-
 // Converts an address text; nothing for an empty entry.
 std::optional<game::GameAddress> addressOf(const std::string &text)
 {
@@ -102,6 +96,10 @@ std::optional<std::string> ApplyLog::save(const std::string &appPath, const std:
 
 std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool convertText)
 {
+    // The last check before the game: what does not fit is never cut or
+    // wrapped into some other value.
+    if (ValueMisfit(p))
+        return std::nullopt;
     const std::size_t length = p.Length > 0 ? static_cast<std::size_t>(p.Length) : 0;
     ParamBytes out;
     out.bytes.assign(length, 0);
@@ -110,19 +108,19 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
         std::copy_n(value.begin(), std::min(length, value.size()), out.bytes.begin());
     };
     if (p.Type == "Number") {
-        copyValue(game::leBytes(static_cast<std::uint32_t>(ApplyCalcInt(p, p.Value)), 4));
-        out.logText = std::to_string(p.Value);
+        const std::int32_t written = ApplyCalcInt(p, p.Value);
+        copyValue(game::leBytes(static_cast<std::uint32_t>(written), 4));
+        out.logText = std::to_string(written);
     } else if (p.Type == "Float") {
-        copyValue(game::floatBytes(ApplyCalcFloat(p, p.FloatValue)));
-        out.logText = FormatFloat3(p.FloatValue);
+        const float written = ApplyCalcFloat(p, p.FloatValue);
+        copyValue(game::floatBytes(written));
+        out.logText = FormatFloat3(written);
     } else if (p.Type == "String") {
         std::string game = common::GbkToBig5(common::Utf8ToGbk(p.StringValue), convertText);
         game.push_back('\0');
         copyValue(game);
         out.logText = p.StringValue;
     } else if (p.Type == "ValueList") {
-        if (badValueListIndex(p))
-            return std::nullopt;
         common::HexTextToBytes(p.ItemValues[static_cast<std::size_t>(p.Value)], out.bytes.data(),
                                static_cast<int>(std::min<std::size_t>(length, 32)));
         out.logText = common::BytesToHexText(out.bytes);
@@ -156,15 +154,17 @@ void WriteCodeEntry(PackageWriteTarget &target, const TCustomModifyCode &code, c
 
 void WriteParam(PackageWriteTarget &target, const TCustomModifyParam &param)
 {
+    // A value that does not fit its place (one that a page or file check
+    // missed) writes nothing rather than some other value's bytes.
+    const std::optional<std::string> misfit = ValueMisfit(param);
+    if (misfit)
+        target.unwritten.push_back(*misfit);
     for (const std::string &text : param.Addresses) {
         std::optional<game::GameAddress> address = addressOf(text);
         if (!address)
             continue;
-        if (param.Type == "ValueList" && badValueListIndex(param)) {
-            // An index outside the list (no choice made, or a value from a
-            // file) writes nothing rather than some other entry's bytes.
-            target.log.add("未写入参数" + param.Name + "[" + text + "] - 选项序号" + std::to_string(param.Value) +
-                           "无效");
+        if (misfit) {
+            target.log.add("未写入参数" + param.Name + "[" + text + "] - " + *misfit);
             continue;
         }
         std::optional<ParamBytes> value = PrepareParamBytes(param, target.convertText);

@@ -46,11 +46,15 @@ struct PackageWriteTarget {
     game::PatchWriter &game;
     bool convertText;  // the simplified-Chinese edition switch is down
     ApplyLog &log;
+    // Why each parameter that did not fit its place was not written, in
+    // the order met.
+    std::vector<std::string> unwritten = {};
 };
 
 // The bytes a parameter writes at each of its addresses and the value text of
-// its log line. Nothing for a Type that is none of the five names, and for a
-// ValueList whose chosen index is no entry of its list.
+// its log line, the value as written (after the transform). Nothing for a Type
+// that is none of the five names, and for a value that does not fit its place
+// (ValueMisfit).
 struct ParamBytes {
     std::vector<std::uint8_t> bytes;
     std::string logText;
@@ -64,7 +68,9 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &param, boo
 void WriteCodeEntry(PackageWriteTarget &target, const TCustomModifyCode &code, const std::string &codeText);
 
 // Writes the parameter's value at every address, each write followed by its
-// log line. May throw common::HexFormatError and CalcError.
+// log line. A value that does not fit its place is written nowhere: each
+// address gets the line "未写入参数…" with why, and the why goes into
+// `target.unwritten`. May throw common::HexFormatError.
 void WriteParam(PackageWriteTarget &target, const TCustomModifyParam &param);
 
 }  // namespace packages

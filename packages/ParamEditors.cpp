@@ -93,17 +93,21 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         const bool floatLayout = type == "Float" && effectPage;
         editors.SinglePlace = {X + 2, floatLayout ? T : T + 2, w + 1, floatLayout ? H + 2 : H + 1};
         if (type == "Number") {
+            // The range offered is the one whose values fit the parameter's place.
+            const auto [low, high] = EditableRange(param);
             ed.setMaxLength(0);
             ed.setText(std::to_string(param.Value));
-            ed.setHint("设置参数：" + param.Name + ", 范围：" + std::to_string(param.Min) + "~" +
-                       std::to_string(param.Max));
+            ed.setHint("设置参数：" + param.Name + ", 范围：" + std::to_string(low) + "~" + std::to_string(high));
         } else if (type == "Float") {
             ed.setMaxLength(0);
             ed.setText(FormatFloat3(param.FloatValue));
             ed.setHint("设置参数：" + param.Name + ", 范围：" + FormatFloat3(param.FloatMin) + "~" +
                        FormatFloat3(param.FloatMax));
         } else {
-            ed.setMaxLength(param.Length);
+            // The place holds bytes with a terminating zero: no more
+            // characters than that may be typed, and the commit counts the
+            // bytes.
+            ed.setMaxLength(param.Length > 1 ? param.Length - 1 : 0);
             ed.setText(param.StringValue);
             ed.setHint("设置参数：" + param.Name + ", 长度：" + std::to_string(param.Length));
         }
@@ -203,24 +207,25 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
     if (!param)
         return;
     const std::string &text = editors.Single.text();
+    // The value typed is taken only when it fits the parameter's place.
+    TCustomModifyParam taken = *param;
     if (param->Type == "Number") {
+        const auto [low, high] = EditableRange(*param);
         try {
-            param->Value = common::StrToIntRange(text, param->Min, param->Max);
+            taken.Value = common::StrToIntRange(text, static_cast<int>(low), static_cast<int>(high));
         } catch (const std::exception &) {
             refuseSingle(editors, *param,
-                         "请正确填写" + param->Name + "【" + std::to_string(param->Min) + "～" +
-                             std::to_string(param->Max) + "】!");
+                         "请正确填写" + param->Name + "【" + std::to_string(low) + "～" + std::to_string(high) + "】!");
             return;
         }
     } else if (param->Type == "Float") {
-        float v = 0;
-        if (!ParseFloat(text, v) || v < param->FloatMin || v > param->FloatMax) {
+        if (!ParseFloat(text, taken.FloatValue) || taken.FloatValue < param->FloatMin ||
+            taken.FloatValue > param->FloatMax) {
             refuseSingle(editors, *param,
                          "请正确填写" + param->Name + "【" + FormatFloat3(param->FloatMin) + "～" +
                              FormatFloat3(param->FloatMax) + "】!");
             return;
         }
-        param->FloatValue = v;
     } else if (param->Type == "String") {
         // A comma or a line break would split the value in the values and
         // effect files; they are refused also when they came in by pasting.
@@ -228,10 +233,17 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
             refuseSingle(editors, *param, std::string(SpecialCharacterMessage) + splitting + "！");
             return;
         }
-        param->StringValue = text;
+        taken.StringValue = text;
     } else {
         return;
     }
+    if (std::optional<std::string> why = ValueMisfit(taken)) {
+        refuseSingle(editors, *param, *why + "！");
+        return;
+    }
+    param->Value = taken.Value;
+    param->FloatValue = taken.FloatValue;
+    param->StringValue = taken.StringValue;
     forms::ListView &list = *currentEditList_;
     auto &sub = list.mutableItem(currentEditRow_).SubItems;
     std::size_t cell = static_cast<std::size_t>(editors.SingleTag - 1);
@@ -259,7 +271,16 @@ void TPackagePages::commitList(TParamEditors &editors, bool effectPage)
     TCustomModifyParam *param = editedParam(effectPage, editors.ListTag);
     if (!param)
         return;
-    param->Value = editors.List.itemIndex();
+    // Leaving without a choice keeps the value that stands; an entry whose
+    // bytes do not fit the place is refused.
+    if (const int chosen = editors.List.itemIndex(); chosen >= 0) {
+        TCustomModifyParam taken = *param;
+        taken.Value = chosen;
+        if (std::optional<std::string> why = ValueMisfit(taken))
+            forms::ui().showMessage(*why + "！");
+        else
+            param->Value = chosen;
+    }
     auto &sub = currentEditList_->mutableItem(currentEditRow_).SubItems;
     std::size_t cell = static_cast<std::size_t>(editors.ListTag - 1);
     if (cell < sub.size())
@@ -275,10 +296,16 @@ void TPackagePages::commitMulti(TParamEditors &editors, bool effectPage)
     if (!param)
         return;
     const int rows = editors.Multi.count();
-    if (param->ItemValues.size() < static_cast<std::size_t>(rows))
-        param->ItemValues.resize(static_cast<std::size_t>(rows), "0");
+    TCustomModifyParam taken = *param;
+    if (taken.ItemValues.size() < static_cast<std::size_t>(rows))
+        taken.ItemValues.resize(static_cast<std::size_t>(rows), "0");
     for (int k = 0; k < rows; ++k)
-        param->ItemValues[static_cast<std::size_t>(k)] = editors.Multi.item(k).Checked ? "1" : "0";
+        taken.ItemValues[static_cast<std::size_t>(k)] = editors.Multi.item(k).Checked ? "1" : "0";
+    // Check items beyond what the place holds are refused.
+    if (std::optional<std::string> why = ValueMisfit(taken))
+        forms::ui().showMessage(*why + "！");
+    else
+        param->ItemValues = std::move(taken.ItemValues);
     auto &sub = currentEditList_->mutableItem(currentEditRow_).SubItems;
     std::size_t cell = static_cast<std::size_t>(editors.MultiTag - 1);
     if (cell < sub.size())

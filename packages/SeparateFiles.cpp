@@ -18,11 +18,14 @@ forms::FileDialogRequest SeparateFileDialog(const std::string &folder, SeparateF
     return request;
 }
 
-std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &folder, SeparateFile kind)
+std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &folder, SeparateFile kind,
+                                                           std::string *chosen)
 {
     std::optional<std::string> path = forms::ui().openFileDialog(SeparateFileDialog(folder, kind));
     if (!path)
         return std::nullopt;
+    if (chosen)
+        *chosen = *path;
     std::string bytes;
     if (!platform::readWholeFile(*path, bytes)) {
         forms::ui().showError("无法打开文件 " + forms::ShownPath(*path));

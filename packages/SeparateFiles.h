@@ -21,7 +21,9 @@ forms::FileDialogRequest SeparateFileDialog(const std::string &folder, SeparateF
 // Asks for a file of `kind` to open in `folder` and gives its lines (text in
 // GBK or UTF-8, the closing line end of the last line opening no empty one);
 // nothing when none is chosen, or when the file cannot be read (reported).
-std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &folder, SeparateFile kind);
+// The chosen file's path goes into `chosen` when given.
+std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &folder, SeparateFile kind,
+                                                           std::string *chosen = nullptr);
 
 // Asks for a file of `kind` to save in `folder` and writes into it the lines
 // that `lines` gives once one is chosen, as GBK text each ended by CR LF; a

@@ -2,7 +2,7 @@
 
 #include "common/Commonfunction.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace packages {
 
@@ -19,11 +19,8 @@ std::optional<std::string> StoredValueText(const TCustomModifyParam &p)
 {
     if (p.Type == "Number" || p.Type == "ValueList")
         return std::to_string(p.Value);
-    if (p.Type == "Float") {
-        char buffer[48];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, p.FloatValue);
-        return std::string(buffer, result.ptr);
-    }
+    if (p.Type == "Float")
+        return ExactFloatText(p.FloatValue);
     if (p.Type == "String") {
         if (SplittingCharacter(p.StringValue))
             return std::nullopt;
@@ -66,6 +63,17 @@ bool SetStoredValue(TCustomModifyParam &p, const std::string &text)
         return true;
     }
     return false;
+}
+
+std::optional<std::string> StoredValueMisfit(const TCustomModifyParam &param, const std::string &text)
+{
+    static const std::string types[] = {"Number", "ValueList", "Float", "String", "MultiCheck"};
+    if (std::find(std::begin(types), std::end(types), param.Type) == std::end(types))
+        return std::nullopt;
+    TCustomModifyParam taken = param;
+    if (!SetStoredValue(taken, text))
+        return "参数" + param.Name + "的值“" + text + "”" + (param.Type == "Float" ? "不是数" : "不是整数");
+    return ValueMisfit(taken);
 }
 
 std::vector<std::string> SplitValues(const std::string &rest)

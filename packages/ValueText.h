@@ -28,6 +28,12 @@ std::optional<std::string> StoredValueText(const TCustomModifyParam &param);
 // a Type that is none of the five names.
 bool SetStoredValue(TCustomModifyParam &param, const std::string &text);
 
+// Whether the parameter would take its stored text: nothing when the text
+// reads as the parameter's type and its value fits (ValueMisfit), otherwise
+// why not, naming the parameter. The parameter does not change. A Type that
+// is none of the five names takes nothing from its text and is never refused.
+std::optional<std::string> StoredValueMisfit(const TCustomModifyParam &param, const std::string &text);
+
 // The values of a line's rest: each text before a ",", and the text after the
 // last "," when there is any.
 std::vector<std::string> SplitValues(const std::string &rest);

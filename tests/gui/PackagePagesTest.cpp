@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -244,6 +245,43 @@ TEST_F(PackagePagesWindow, ARefusedValueGivesWayToTheValueThatStandsAndEscapeClo
     QTest::mouseClick(widget<QPushButton>("BtnCustomizeSave"), Qt::LeftButton);
     EXPECT_EQ(ui.messages.back(), "保存成功");
     EXPECT_EQ(savedValues(), "Item0:T,150,1.5,abc,0,101,\r\nItem1:F,\r\n");
+}
+
+// A String's editor counts the bytes its place holds: the field takes no more
+// characters than that, and a text whose GBK bytes with their terminating zero
+// do not fit is refused; the saved file holds what fits.
+TEST_F(PackagePagesWindow, AStringEditorTakesOnlyWhatItsPlaceHolds)
+{
+    openSamplePackage();
+    auto *items = widget<QTreeWidget>("LstVwCMItems");
+    ASSERT_TRUE(items);
+    doubleClickCell(items, 0, 3);
+    auto *single = widget<QLineEdit>("EdCMPParamSingle");
+    ASSERT_TRUE(single && single->isVisible());
+    EXPECT_EQ(application->MainForm->EdCMPParamSingle.maxLength(), 7) << "8 bytes with the terminating zero";
+    // Typed as an input method gives them: key events carrying the text.
+    const auto type = [single](const QString &text) {
+        single->selectAll();
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(single, &key);
+        }
+    };
+    type(QStringLiteral("设置名字"));
+    QTest::keyClick(single, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messages.back(), "参数名字的值“设置名字”连同结束符共9字节，超出长度8字节！");
+    EXPECT_TRUE(single->isVisible());
+    EXPECT_EQ(single->text(), "abc");
+
+    type(QStringLiteral("设置名"));
+    QTest::keyClick(single, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(single->isVisible());
+    EXPECT_EQ(items->topLevelItem(0)->text(3), "名字 = 设置名");
+    QTest::mouseClick(widget<QPushButton>("BtnCustomizeSave"), Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back(), "保存成功");
+    EXPECT_EQ(savedValues(), "Item0:T,150,1.5," + std::string("\xC9\xE8\xD6\xC3\xC3\xFB") + ",0,101,\r\nItem1:F,\r\n");
 }
 
 TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)

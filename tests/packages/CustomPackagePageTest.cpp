@@ -173,24 +173,26 @@ TEST_F(CustomPage, ValuesFileRoundTripsEveryType)
     EXPECT_FLOAT_EQ(form->CustomItemTable[2]->Params[1]->FloatValue, 1.23456f);
     EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[1], "F = 1.235");
 
-    writeFile("customize/Pkg.vcpv", "Item9:T,\r\n\r\nItem2:T,-5,x,a;b,7,01,extra,\r\nItem3:T,1,\r\n");
+    // Lines and values count by their place; a line with fewer values
+    // leaves the other parameters at the package's own values.
+    writeFile("customize/Pkg.vcpv", "Item9:T,\r\n\r\nItem2:T,7,0.5,a;b,\r\n");
     openPackage("Pkg");
     EXPECT_TRUE(form->CustomItemTable[0]->Enabled) << "the line's place counts, not its number";
     EXPECT_FALSE(form->CustomItemTable[1]->Enabled) << "an empty line unticks its row";
     const auto &params = form->CustomItemTable[2]->Params;
-    EXPECT_EQ(params[0]->Value, -5);
-    EXPECT_FLOAT_EQ(params[1]->FloatValue, 1.5f) << "a value that is no number is dropped";
+    EXPECT_EQ(params[0]->Value, 7);
+    EXPECT_FLOAT_EQ(params[1]->FloatValue, 0.5f);
     EXPECT_EQ(params[2]->StringValue, "a;b");
-    EXPECT_EQ(params[3]->Value, 7) << "taken unchanged although outside the list";
-    EXPECT_EQ(params[4]->ItemValues, (std::vector<std::string>{"0", "1", "0", "0"}));
-    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[3], "V = 7");
+    EXPECT_EQ(params[3]->Value, 2);
+    EXPECT_EQ(params[4]->ItemValues, (std::vector<std::string>{"1", "0", "0", "1"}));
+    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[0], "N = 7");
     EXPECT_TRUE(ui.messages.size() == 1) << "no message while reading";
 
     // A String holding a comma is not saved: the file would read it back as two values.
     params[2]->StringValue = "a,b";
     form->BtnCustomizeSaveClick();
     EXPECT_EQ(ui.messages.back(), "参数S的值含有半角逗号，无法保存！");
-    EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item9:T,\r\n\r\nItem2:T,-5,x,a;b,7,01,extra,\r\nItem3:T,1,\r\n");
+    EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item9:T,\r\n\r\nItem2:T,7,0.5,a;b,\r\n");
 }
 
 // A String read from a package with a line break is not saved either: the
@@ -231,13 +233,26 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
         std::string message;  // shown when opening
     };
     const std::string list = "<Value>0</Value><ValueList><Item name=\"a\">0102</Item></ValueList>";
+    const std::string valuesFile = "值文件 " + (dir / "customize" / "Bad.vcpv").string() + " 第1行：";
+    const std::string ownValues = "。\n该值文件没有载入，现在显示的是定制包自己的值。";
     const Case cases[] = {
-        {"index outside the list from the values file", param("V", "ValueList", list, 2), "Item0:T,5,\r\n", {}, ""},
+        {"index outside the list from the values file",
+         param("V", "ValueList", list, 2),
+         "Item0:T,5,\r\n",
+         {{0x600000, {1, 2}}},
+         valuesFile + "参数V的值5不是其选项的序号（共1项）" + ownValues},
         {"index outside the list from the package",
          param("V", "ValueList", "<Value>-1</Value><ValueList><Item name=\"a\">01</Item></ValueList>", 1),
          "",
          {},
-         ""},
+         "读取自定义配置文件失败！参数V的值-1不是其选项的序号（共1项）。"},
+        {"a default beyond its Max",
+         param("N", "Number", "<Value>99999</Value><Max>100</Max>", 2),
+         "",
+         {},
+         "读取自定义配置文件失败！参数N的值99999超出范围0～100。"},
+        {"a Max beyond what the place holds", param("N", "Number", "<Value>7</Value><Max>100000</Max>", 1), "",
+         {{0x600000, {7}}}, ""},
         {"empty address entries",
          "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></"
          "Param>",
@@ -259,7 +274,7 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
          param("N", "Number", "<Value>1</Value>", 1),
          "Item0:T,99999999999,\r\n",
          {{0x600000, {1}}},
-         ""},
+         valuesFile + "参数N的值“99999999999”不是整数" + ownValues},
     };
     for (const Case &c : cases) {
         ui.messages.clear();
@@ -274,4 +289,76 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
         form->ApplyCustomPackage();
         EXPECT_EQ(form->memory.log(), c.writes) << c.what;
     }
+}
+
+// A values file left by another version of its package, or edited by hand,
+// that holds a value its package cannot take is not taken at all: the page
+// shows the package's own values, says why, and the writer writes them.
+TEST_F(CustomPage, AValuesFileThatDoesNotFitIsNotTakenAtAll)
+{
+    addPackage("Pkg", CustomPackageXml(item("a", true, param("N", "Number", "<Value>50</Value><Min>1</Min><Max>100</Max>", 2)) +
+                                       item("b", false,
+                                            param("F", "Float", "<Value>1</Value><Max>2</Max>") +
+                                                param("S", "String", "<Value>ab</Value>", 4),
+                                            Code)));
+    const std::string path = (dir / "customize" / "Pkg.vcpv").string();
+    const std::vector<WriteRecord> own = {{0x600000, {50, 0}}, {0x4A0000, {0x74, 0x05}}};
+    struct Case {
+        const char *file;
+        std::string why;  // empty: taken
+    };
+    const Case cases[] = {
+        {"Item0:T,99999,\r\n", "第1行：参数N的值99999超出范围1～100"},
+        {"Item0:T,-1,\r\n", "第1行：参数N的值-1超出范围1～100"},
+        {"Item0:T,x,\r\n", "第1行：参数N的值“x”不是整数"},
+        {"Item0:T,50,\r\nItem1:T,1e30,\r\n", "第2行：参数F的值1e+30超出范围0～2"},
+        {"Item0:T,50,\r\nItem1:T,1,toolongname,\r\n", "第2行：参数S的值“toolongname”连同结束符共12字节，超出长度4字节"},
+        {"Item0:T,50,7,\r\n", "第1行的值多于修改项“a”的1个参数"},
+        {"Item0:T,50,\r\nItem1:T,1,ab,\r\nItem2:T,\r\n", "第3行超出定制包的最后一个修改项（共2项）"},
+        {"Item0:F,\r\nItem1:T,2,abc,\r\n\r\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile("customize/Pkg.vcpv", c.file);
+        ui.messages.clear();
+        form->memory.clearLog();
+        openPackage("Pkg");
+        form->ApplyCustomPackage();
+        if (!c.why.empty()) {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"值文件 " + path + " " + c.why +
+                                                            "。\n该值文件没有载入，现在显示的是定制包自己的值。"});
+            EXPECT_TRUE(form->LstVwCMItems.item(0).Checked);
+            EXPECT_FALSE(form->LstVwCMItems.item(1).Checked);
+            EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[0], "N = 50");
+            EXPECT_EQ(form->LstVwCMItems.item(1).SubItems, (std::vector<std::string>{"F = 1", "S = ab"}));
+            EXPECT_EQ(form->memory.log(), own);
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}},
+                                                                    {0x600000, {0, 0, 0, 0x40}},
+                                                                    {0x600000, {'a', 'b', 'c', 0}}}));
+        }
+    }
+}
+
+// The page's own apply: a value that does not fit is not written, and its
+// closing box says so instead of "应用成功！"; the log does not end in success.
+TEST_F(CustomPage, ItsApplySaysWhatItLeftUnwritten)
+{
+    addPackage("Pkg", CustomPackageXml(item("a", true, param("S", "String", "<Value>ab</Value>", 4) +
+                                                          NumberParam("p", "600010", 1, 5))));
+    openPackage("Pkg");
+    form->CustomItemTable[0]->Params[0]->StringValue = "toolongname";
+    form->logOn = true;
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x600010, {5}}}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"定制包“Pkg”中有1个参数的值不合其位置，没有写入游戏：\n"
+                                                    "修改项[a]的参数S的值“toolongname”连同结束符共12字节，超出长度4字节\n"
+                                                    "其余修改已写入。"});
+    auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = common::GbkToUtf8(readFile("log/" + logs[0].filename().string()));
+    EXPECT_TRUE(log.ends_with("未写入参数S[600000] - 参数S的值“toolongname”连同结束符共12字节，超出长度4字节\r\n"
+                              "写入参数p[600010] - 5 (1字节)\r\n部分参数的值不合其位置，没有写入，其余修改已写入。\r\n"))
+        << log;
 }

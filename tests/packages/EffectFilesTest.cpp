@@ -6,10 +6,10 @@ using namespace testsupport;
 
 namespace {
 
-std::string param(const std::string &name, const std::string &type, const std::string &body)
+std::string param(const std::string &name, const std::string &type, const std::string &body, int length = 4)
 {
-    return "<Param><Name>" + name + "</Name><Address>600000</Address><Length>4</Length><Type>" + type + "</Type>" +
-           body + "</Param>";
+    return "<Param><Name>" + name + "</Name><Address>600000</Address><Length>" + std::to_string(length) +
+           "</Length><Type>" + type + "</Type>" + body + "</Param>";
 }
 
 std::string effect(int n, const std::string &params)
@@ -81,8 +81,8 @@ TEST_F(EffectFiles, AnExportThatCannotBeMadeSaysWhyAndWritesNothing)
 // a line that is not text once read (half a UTF-16 pair) is refused.
 TEST_F(EffectFiles, ImportReadsTheEncodingOfTheByteOrderMark)
 {
-    load(effect(3, param("N", "Number", "<Value>0</Value>") + param("S", "String", "<Value>s</Value>")) +
-         effect(7, param("S", "String", "<Value>s</Value>")));
+    load(effect(3, param("N", "Number", "<Value>0</Value>") + param("S", "String", "<Value>s</Value>", 8)) +
+         effect(7, param("S", "String", "<Value>s</Value>", 8)));
     const std::string text = "3:5,关羽 €,\r\n7:诸葛亮,\r\n";
     const struct {
         const char *encoding;
@@ -106,7 +106,9 @@ TEST_F(EffectFiles, ImportReadsTheEncodingOfTheByteOrderMark)
         ui.messages.clear();
         ui.fileAnswers = {(dir / "in.veft").string()};
         form->SpBtnEffectImportClick();
-        EXPECT_EQ(ui.messages, std::vector<std::string>(static_cast<std::size_t>(f.messages), "效果配置格式错误！"));
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>(static_cast<std::size_t>(f.messages),
+                                           "效果配置格式错误！文件 " + (dir / "in.veft").string() + " 第1行不是可读的文字。"));
         EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, f.messages ? 0 : 5);
         EXPECT_EQ(form->SkillEffectTable[3]->Params[1]->StringValue, f.three);
         EXPECT_EQ(form->SkillEffectTable[7]->Params[0]->StringValue, f.seven);
@@ -125,28 +127,33 @@ TEST_F(EffectFiles, ImportLinesByTable)
         int number;
         std::string text;
         std::vector<std::string> checks;
-        bool message;
+        std::string message;  // after "效果配置格式错误！文件 x.veft 第1行"
     };
+    // A line is taken whole or not at all.
     const Case cases[] = {
-        {"12:5,abc,", 5, "abc", {"0", "0", "1"}, false},
-        {"12:6,abc", 6, "abc", {"0", "0", "1"}, false},  // the last value without its comma counts
-        {"12:x,def,01,", 6, "abc", {"0", "0", "1"}, true},
-        {"12:7,d,01,extra,", 7, "d", {"0", "1", "0"}, true},
-        {"", 7, "d", {"0", "1", "0"}, true},
-        {"99:1,", 7, "d", {"0", "1", "0"}, false},
-        {"-1:1,", 7, "d", {"0", "1", "0"}, false},
-        {"012:8,", 8, "d", {"0", "1", "0"}, false},
+        {"12:5,abc,", 5, "abc", {"0", "0", "1"}, ""},
+        {"12:6,abc", 6, "abc", {"0", "0", "1"}, ""},  // the last value without its comma counts
+        {"12:x,def,01,", 6, "abc", {"0", "0", "1"}, "：参数N的值“x”不是整数。该行没有导入。"},
+        {"12:7,d,01,extra,", 6, "abc", {"0", "0", "1"}, "的值多于特技效果12的3个参数。该行没有导入。"},
+        {"12:70000,d,", 6, "abc", {"0", "0", "1"}, "：参数N的值70000超出范围0～65535。该行没有导入。"},
+        {"12:-5,d,", 6, "abc", {"0", "0", "1"}, "：参数N的值-5超出范围0～65535。该行没有导入。"},
+        {"12:7,toolongname,", 6, "abc", {"0", "0", "1"},
+         "：参数S的值“toolongname”连同结束符共12字节，超出长度4字节。该行没有导入。"},
+        {"12:7,d,0111,", 7, "d", {"0", "1", "1"}, ""},
+        {"", 7, "d", {"0", "1", "1"}, "没有特技效果编号。"},
+        {"99:1,", 7, "d", {"0", "1", "1"}, ""},
+        {"-1:1,", 7, "d", {"0", "1", "1"}, ""},
+        {"012:8,", 8, "d", {"0", "1", "1"}, ""},
     };
     for (const Case &c : cases) {
         ui.messages.clear();
-        form->ImportEffectConfigLines({c.line});
+        form->ImportEffectConfigLines({c.line}, "x.veft");
         EXPECT_EQ(params[0]->Value, c.number) << c.line;
         EXPECT_EQ(params[1]->StringValue, c.text) << c.line;
         EXPECT_EQ(params[2]->ItemValues, c.checks) << c.line;
-        EXPECT_EQ(ui.messages.size(), c.message ? 1u : 0u) << c.line;
-        if (c.message) {
-            EXPECT_EQ(ui.messages[0], "效果配置格式错误！");
-        }
+        EXPECT_EQ(ui.messages, c.message.empty() ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{"效果配置格式错误！文件 x.veft 第1行" + c.message})
+            << c.line;
     }
 }
 

@@ -114,20 +114,57 @@ TEST_F(EffectPage, WriterWritesEveryRowInOrderWithProgressAndLog)
 {
     std::string code = "<Code><Description>补丁</Description><Address>4A0000</Address>"
                        "<EnableCode>90 EB</EnableCode><DisableCode>74 05</DisableCode></Code>";
-    writeThree(effect(3, "三", NumberParam("p", "500000", 1, 300), code) + effect(1, "一"), effect(2, "二"), "");
+    writeThree(effect(3, "三", NumberParam("p", "500000", 1, 200), code) + effect(1, "一"), effect(2, "二"), "");
     form->LoadEffectPackages();
     form->logOn = true;
 
     form->ApplySkillEffects();
 
-    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0x2C}}}));
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500000, {0xC8}}}));
     EXPECT_EQ(form->progress, (std::vector<int>{83, 86, 90}));
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);
     std::string text = readFile("log/" + logs[0].filename().string());
     EXPECT_EQ(common::GbkToUtf8(text), "开始写入特技效果...\r\n写入特技效果[1-一]\r\n写入特技效果[2-二]\r\n"
                                        "写入特技效果[3-三]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
-                                       "写入参数p[500000] - 300 (1字节)\r\n写入特技效果成功！\r\n");
+                                       "写入参数p[500000] - 200 (1字节)\r\n写入特技效果成功！\r\n");
+}
+
+// The writer's last word: a value that does not fit its place, left there by
+// a path that missed it, is written nowhere, its box and its log say so, and
+// the log names each value written as it went in (after the transform).
+TEST_F(EffectPage, AValueThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
+{
+    std::string code = "<Code><Description>补丁</Description><Address>4A0000</Address>"
+                       "<EnableCode>90 EB</EnableCode></Code>";
+    writeThree(effect(3, "三",
+                      NumberParam("p", "500000", 2, 5) +
+                          NumberParam("k", "500010", 4, 10) +
+                          "<Param><Name>v</Name><Address>500020</Address><Length>1</Length><Type>ValueList</Type>"
+                          "<Value>0</Value><ValueList><Item name=\"a\">07</Item></ValueList></Param>",
+                      code),
+               "", "");
+    form->LoadEffectPackages();
+    form->logOn = true;
+    auto &params = form->SkillEffectTable[3]->Params;
+    params[0]->Value = 70000;
+    params[1]->Calc = "k";
+    params[1]->CalcK = 2;
+    params[2]->Value = 9;
+
+    form->ApplySkillEffects();
+
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500010, {20, 0, 0, 0}}}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有2个参数的值不合其位置，没有写入游戏：\n"
+                                                    "特技效果[3-三]的参数p的值70000超出范围0～65535\n"
+                                                    "特技效果[3-三]的参数v的值9不是其选项的序号（共1项）"});
+    auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].filename().string())),
+              "开始写入特技效果...\r\n写入特技效果[3-三]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
+              "未写入参数p[500000] - 参数p的值70000超出范围0～65535\r\n写入参数k[500010] - 20 (4字节)\r\n"
+              "未写入参数v[500020] - 参数v的值9不是其选项的序号（共1项）\r\n"
+              "部分参数的值不合其位置，没有写入，其余修改已写入。\r\n");
 }
 
 TEST_F(EffectPage, WriterProgressStepsWithManyRowsAndSkipsEmptyLists)

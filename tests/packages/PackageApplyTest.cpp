@@ -348,15 +348,20 @@ TEST_F(PackageApply, AWriteLeftOutWithARefusedPageSaysSo)
 
 TEST_F(PackageApply, EndToEndOnTheStandInGame)
 {
+    // A package whose values file does not fit it writes nothing of itself;
+    // the others go in.
+    writeFile("customize/manual.vcpv", "Item0:T,1e30,\r\n");
     form->FormShow();
-    form->SetAutoOrder({{1, "late"}});
+    form->SetAutoOrder({{1, "late"}, {2, "manual"}});
     form->SpBtnLog.setDown(true);
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};
     form->Processes = &view;
 
     form->BtnApplyClick();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
+                                                    " 第1行：参数q的值1e+30超出范围0～65535。\n定制包“manual”的值文件不合该"
+                                                    "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     form->Processes = nullptr;
 
@@ -369,12 +374,13 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
     EXPECT_EQ(read(0x8B0000, 2), (std::vector<std::uint8_t>{0x90, 0xEB}));
     EXPECT_EQ(read(0x8B0010, 2), (std::vector<std::uint8_t>{0x2C, 0x01}));
     EXPECT_EQ(read(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40}));
+    EXPECT_EQ(read(0x8B0200, 4), (std::vector<std::uint8_t>{0, 0, 0, 0})) << "nothing of the package that did not fit";
     std::size_t logs = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
         (void)entry;
         ++logs;
     }
-    EXPECT_EQ(logs, 2u) << "one skill-effect log and one package log";
+    EXPECT_EQ(logs, 3u) << "one skill-effect log and one log for each package";
 }
 
 namespace {
@@ -402,8 +408,9 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
               "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
                   param("N", "Number", "<Value>5</Value>") + param("X", "Other", "") +
-                  param("F", "Float", "<Value>0.12345</Value>") + param("S", "String", "<Value>文字</Value>") +
-                  param("V", "ValueList", "<Value>1</Value><ValueList><Item name=\"a\">00</Item></ValueList>") +
+                  param("F", "Float", "<Value>0.12345</Value>") + param("S", "String", "<Value>文</Value>") +
+                  param("V", "ValueList",
+                        "<Value>1</Value><ValueList><Item name=\"a\">00</Item><Item name=\"b\">01</Item></ValueList>") +
                   param("M", "MultiCheck",
                         "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">0</Item><Item name=\"c\">1</Item>"
                         "</CheckList>") +
@@ -416,7 +423,7 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     const std::string first = (dir / "first.varn").string();
     form->WriteSettingsXml(first);
     const std::string text = readText(first);
-    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.123\" prop3=\"文字\" prop4=\"1\" prop5=\"101\" />"),
+    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.123\" prop3=\"文\" prop4=\"1\" prop5=\"101\" />"),
               std::string::npos)
         << text;
     std::size_t order2 = text.find("<Order2>a</Order2>");
@@ -432,7 +439,7 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     form->LoadSettingsFile(first);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(params[0]->Value, 5);
-    EXPECT_EQ(params[3]->StringValue, "文字");
+    EXPECT_EQ(params[3]->StringValue, "文");
     EXPECT_EQ(params[5]->ItemValues, (std::vector<std::string>{"1", "0", "1"}));
     EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems[7], "M = a|c");
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "a"}}));
@@ -463,6 +470,76 @@ TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
     EXPECT_EQ(form->SkillEffectTable[7]->Params[1]->Value, 8);
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "b"}}))
         << "ab finds no package: a name matches a whole caption only";
+}
+
+// A settings file's skill-effect values that do not fit their parameters are
+// not taken, and the load names them; the others are taken, and the apply
+// writes what the parameters hold.
+TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
+{
+    auto param = [](const std::string &name, const std::string &address, int length, const std::string &type,
+                    const std::string &body) {
+        return "<Param><Name>" + name + "</Name><Address>" + address + "</Address><Length>" + std::to_string(length) +
+               "</Length><Type>" + type + "</Type>" + body + "</Param>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
+                  param("N", "8B0000", 2, "Number", "<Value>5</Value><Min>1</Min><Max>100</Max>") +
+                  param("F", "8B0010", 4, "Float", "<Value>1</Value><Max>2</Max>") +
+                  param("S", "8B0020", 4, "String", "<Value>ab</Value>") +
+                  param("K", "8B0030", 2, "Number", "<Value>6</Value>") +
+                  "</Params></SkillEffectItem></SkillEffectItems></E>");
+    start();
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"99999\" prop1=\"5\" "
+                        "prop2=\"toolongname\" prop3=\"8\"/></SkillEffect></Config>");
+    form->LoadSettingsFile((dir / "s.varn").string());
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"配置文件 " + (dir / "s.varn").string() +
+                                       " 中有3个特技效果参数的值不合其位置，没有载入，这些参数保持原值：特技效果7的参数N的值"
+                                       "99999超出范围1～100；特技效果7的参数F的值5超出范围0～2；特技效果7的参数S的值“"
+                                       "toolongname”连同结束符共12字节，超出长度4字节。"});
+    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems, (std::vector<std::string>{"七", "", "N = 5", "F = 1", "S = ab", "K = 8"}));
+
+    ui.messages.clear();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const auto &log = memory->log();
+    for (const WriteRecord &written : std::vector<WriteRecord>{{0x8B0000, {5, 0}},
+                                                               {0x8B0010, {0x00, 0x00, 0x80, 0x3F}},
+                                                               {0x8B0020, {'a', 'b', 0, 0}},
+                                                               {0x8B0030, {8, 0}}})
+        EXPECT_TRUE(inLog(log, written)) << std::hex << written.address;
+}
+
+// Within the apply, a value that reaches the writer without fitting its place
+// (here put there behind every check) is not written: the apply's box says
+// so, the effect's log ends without success, and the rest goes in.
+TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "early"}});
+    form->SkillEffectTable[3]->Params[0]->Value = 70000;
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有1个参数的值不合其位置，没有写入游戏：\n"
+                                                    "特技效果[3-三]的参数p的值70000超出范围0～65535"});
+    const auto &log = memory->log();
+    EXPECT_EQ(indexIn(log, 0x8B0010), log.size());
+    EXPECT_TRUE(inLog(log, {0x8B0000, {0x90, 0xEB}}));
+    EXPECT_TRUE(inLog(log, {0x8B0100, {0x00, 0x00, 0x80, 0x3F}})) << "the packages go on";
+    int effectLogs = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ApplySkillEffect", 0) != 0)
+            continue;
+        ++effectLogs;
+        EXPECT_EQ(logLines(name), (std::vector<std::string>{"开始写入特技效果...", "写入特技效果[3-三]",
+                                                            "写入补丁[8B0000] - 90 EB (2字节)",
+                                                            "未写入参数p[8B0010] - 参数p的值70000超出范围0～65535",
+                                                            "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
+    }
+    EXPECT_EQ(effectLogs, 1);
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)

@@ -1,5 +1,8 @@
 // The package list: listing, load priorities and the automatic application.
+#include "common/TextCodec.h"
 #include "tests/packages/PagesFixture.h"
+
+#include <algorithm>
 
 using namespace testsupport;
 
@@ -14,6 +17,13 @@ std::vector<std::pair<std::string, std::string>> rows(const forms::ListView &lis
 }
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// A package of one item, switched on, with a one-byte Number of 1 at `address`.
+std::string package(const std::string &caption, const std::string &address)
+{
+    return CustomPackageXml("<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>true</Enabled><Params>" +
+                            NumberParam("p", address, 1, 1) + "</Params></CustomModifyItem>");
+}
 
 }  // namespace
 
@@ -115,10 +125,6 @@ TEST_F(PackageList, AutoOrderRenumbersGapsAndDuplicates)
 
 TEST_F(PackageList, AutomaticApplicationFollowsThePriorities)
 {
-    auto package = [](const std::string &caption, const std::string &address) {
-        return CustomPackageXml("<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>true</Enabled><Params>" +
-                                NumberParam("p", address, 1, 1) + "</Params></CustomModifyItem>");
-    };
     writeFile("customize/first.vcp", package("f", "100"));
     writeFile("customize/second.vcp", package("s", "200"));
     writeFile("customize/manual.vcp", package("m", "300"));
@@ -150,6 +156,47 @@ TEST_F(PackageList, AutomaticApplicationFollowsThePriorities)
     form->memory.clearLog();
     form->ApplyAutoPackages();
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {9}}}));
+}
+
+// An automatic package whose values file does not fit it writes nothing of
+// itself, says so in a box and its log, and the other packages go on; it is
+// not left open on the page, so no later apply writes its own values instead.
+TEST_F(PackageList, AnAutomaticPackageWhoseValuesFileDoesNotFitIsNotWritten)
+{
+    writeFile("customize/first.vcp", package("f", "100"));
+    writeFile("customize/second.vcp", package("s", "200"));
+    writeFile("customize/first.vcpv", "Item0:T,7,\r\n");
+    writeFile("customize/second.vcpv", "Item0:T,300,\r\n");
+    form->ListCustomPackages();
+    number("first", "1");
+    number("second", "2");
+    form->logOn = true;
+
+    const std::string told = "值文件 " + (dir / "customize" / "second.vcpv").string() +
+                             " 第1行：参数p的值300超出长度1字节所能容纳的范围-128～255。";
+    for (int apply = 0; apply < 2; ++apply) {
+        SCOPED_TRACE(apply);
+        ui.messages.clear();
+        form->memory.clearLog();
+        std::filesystem::remove_all(dir / "log");
+        form->ApplyAutoPackages();
+        EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {7}}}));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{told + "\n定制包“second”的值文件不合该定制包，该定制包这次没有写入游戏，"
+                                                               "其余定制包照常应用。"});
+        EXPECT_EQ(form->EdCMPFile.text(), "");
+        EXPECT_EQ(form->LstVwCMItems.count(), 0);
+        std::vector<std::string> logs;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            logs.push_back(common::GbkToUtf8(readFile("log/" + entry.path().filename().string())));
+        std::sort(logs.begin(), logs.end());
+        EXPECT_EQ(logs, (std::vector<std::string>{
+                            "加载自定义包: " + (dir / "customize" / "first.vcp").string() +
+                                "\r\n开始写入自定义修改...\r\n写入修改项[f]\r\n写入参数p[100] - 7 (1字节)\r\n"
+                                "写入自定义修改成功！\r\n",
+                            "加载自定义包: " + (dir / "customize" / "second.vcp").string() + "\r\n" + told +
+                                "\r\n定制包“second”的值文件不合该定制包，该定制包这次没有写入。\r\n",
+                        }));
+    }
 }
 
 TEST_F(PackageList, ManyPackagesStillMoveTheBar)

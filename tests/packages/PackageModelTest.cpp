@@ -93,7 +93,7 @@ TEST(PackageParam, ReadsOrFailsByTable)
 
 TEST(PackageParam, AddressesAndItems)
 {
-    auto p = param("<Name>P</Name><Address>8A8028; 8A802C;</Address><Length>1</Length><Type>ValueList</Type>"
+    auto p = param("<Name>P</Name><Address>8A8028; 8A802C;</Address><Length>2</Length><Type>ValueList</Type>"
                    "<Value>1</Value><ValueList prelist=\"#StatusWiNormal#\"><Item name=\"a\">00</Item>"
                    "<Item name=\"b\">0102</Item></ValueList><Name>Second</Name>");
     ASSERT_TRUE(p);
@@ -179,6 +179,144 @@ TEST(PackageParam, Transform)
     EXPECT_EQ(ApplyCalcInt(k, 1), -2147483647 - 1);
     k.CalcK = 3e38f;
     EXPECT_EQ(error([&] { ApplyCalcFloat(k, 10.0f); }), "浮点数溢出") << "a float step beyond the float range";
+}
+
+// The one rule of what a parameter's place holds, with the cases that once
+// reached the game cut, wrapped or past their limits.
+TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
+{
+    auto base = [](const char *type, int length) {
+        TCustomModifyParam p;
+        p.Name = "P";
+        p.Type = type;
+        p.Length = length;
+        return p;
+    };
+    auto number = [&](int length, int value, int min = 0, int max = 65535, std::string calc = "", float k = 1) {
+        TCustomModifyParam p = base("Number", length);
+        p.Value = value;
+        p.Min = min;
+        p.Max = max;
+        p.Calc = std::move(calc);
+        p.CalcK = k;
+        return p;
+    };
+    auto floating = [&](int length, float value, std::string calc = "", float i = 1) {
+        TCustomModifyParam p = base("Float", length);
+        p.FloatValue = value;
+        p.FloatMax = 2;
+        p.Calc = std::move(calc);
+        p.CalcI = i;
+        return p;
+    };
+    auto string = [&](int length, std::string value) {
+        TCustomModifyParam p = base("String", length);
+        p.StringValue = std::move(value);
+        return p;
+    };
+    auto list = [&](int length, int value) {
+        TCustomModifyParam p = base("ValueList", length);
+        p.Value = value;
+        p.ItemNames = {"a", "b"};
+        p.ItemValues = {"01", "0102"};
+        return p;
+    };
+    auto checks = [&](int length, std::size_t set) {
+        TCustomModifyParam p = base("MultiCheck", length);
+        for (std::size_t k = 0; k < 10; ++k) {
+            p.ItemNames.push_back("c" + std::to_string(k));
+            p.ItemValues.push_back(k == set ? "1" : "0");
+        }
+        return p;
+    };
+    struct Case {
+        TCustomModifyParam param;
+        const char *why;  // nullptr: it fits
+    };
+    const Case cases[] = {
+        {number(2, 100, 1, 100), nullptr},
+        {number(2, 99999, 1, 100), "参数P的值99999超出范围1～100"},
+        {number(2, -1, 1, 100), "参数P的值-1超出范围1～100"},
+        {number(1, 255), nullptr},
+        {number(1, 300), "参数P的值300超出长度1字节所能容纳的范围-128～255"},
+        {number(1, -128, -1000), nullptr},
+        {number(1, -129, -1000), "参数P的值-129超出长度1字节所能容纳的范围-128～255"},
+        {number(2, 700, 0, 65535, "k", 100), "参数P的值700换算后为70000，超出长度2字节所能容纳的范围-32768～65535"},
+        {number(4, 50000, 0, 65535, "k", 100000), "参数P的值50000换算后超出32位整数的范围"},
+        {number(0, 300), nullptr},
+        {floating(4, 2), nullptr},
+        {floating(4, 1e30f), "参数P的值1e+30超出范围0～2"},
+        {floating(4, -0.5f), "参数P的值-0.5超出范围0～2"},
+        {floating(2, 1), "参数P的值1是4字节的浮点数，长度2字节容纳不下"},
+        {floating(4, 0, "i", 3), "参数P的值0换算出错（浮点数除以零）"},
+        {string(4, "abc"), nullptr},
+        {string(4, "toolongname"), "参数P的值“toolongname”连同结束符共12字节，超出长度4字节"},
+        {string(4, "abcd"), "参数P的值“abcd”连同结束符共5字节，超出长度4字节"},
+        {string(4, "设"), nullptr},
+        {string(4, "设置名字"), "参数P的值“设置名字”连同结束符共9字节，超出长度4字节"},
+        {string(8, "a😀"), "参数P的值“a😀”含有GBK编码没有的字符"},
+        {string(0, "abc"), nullptr},
+        {list(2, 1), nullptr},
+        {list(1, 1), "参数P的值“b”共2字节，超出长度1字节"},
+        {list(2, 2), "参数P的值2不是其选项的序号（共2项）"},
+        {list(2, -1), "参数P的值-1不是其选项的序号（共2项）"},
+        {checks(1, 7), nullptr},
+        {checks(1, 9), "参数P的值“c9”是第10项，超出长度1字节所能容纳的8项"},
+        {checks(2, 9), nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::optional<std::string> why = ValueMisfit(c.param);
+        EXPECT_EQ(why.value_or("fits"), c.why ? c.why : "fits") << c.param.Type << " " << c.param.Value;
+    }
+
+    // The editor of a Number offers what both its limits and its place hold.
+    EXPECT_EQ(EditableRange(number(1, 0)), (std::pair<std::int64_t, std::int64_t>{0, 255}));
+    EXPECT_EQ(EditableRange(number(2, 0, -100000, 100)), (std::pair<std::int64_t, std::int64_t>{-32768, 100}));
+    EXPECT_EQ(EditableRange(number(4, 0, 1, 100000)), (std::pair<std::int64_t, std::int64_t>{1, 100000}));
+    EXPECT_EQ(EditableRange(number(1, 0, 0, 65535, "k", 2)), (std::pair<std::int64_t, std::int64_t>{0, 65535}))
+        << "with a transform the place is checked on the value it gives";
+}
+
+// A package's own value that does not fit fails the package, naming the
+// parameter for the loader; a Max beyond what the place holds does not.
+TEST(ParamFit, APackagesOwnValueMustFit)
+{
+    struct Case {
+        std::string param;
+        std::string detail;  // empty: the package loads
+    };
+    const Case cases[] = {
+        {"<Length>2</Length><Type>Number</Type><Value>99999</Value><Max>100</Max>", "参数P的值99999超出范围0～100"},
+        {"<Length>2</Length><Type>Number</Type><Value>5</Value><Max>100000</Max>", ""},
+        {"<Length>4</Length><Type>Float</Type><Value>5</Value><Min>0</Min><Max>2</Max>", "参数P的值5超出范围0～2"},
+        {"<Length>4</Length><Type>String</Type><Value>设置名字</Value>",
+         "参数P的值“设置名字”连同结束符共9字节，超出长度4字节"},
+        {"<Length>1</Length><Type>ValueList</Type><Value>1</Value><ValueList><Item name=\"a\">00</Item></ValueList>",
+         "参数P的值1不是其选项的序号（共1项）"},
+    };
+    for (const Case &c : cases) {
+        pugi::xml_document doc = parse("<R><CustomModifyItems><CustomModifyItem><Caption>a</Caption><Enabled>true"
+                                       "</Enabled><Params><Param><Name>P</Name><Address>1</Address>" +
+                                       c.param + "</Param></Params></CustomModifyItem></CustomModifyItems></R>");
+        try {
+            TCustomModifyPackage package(doc.document_element());
+            EXPECT_EQ(c.detail, "") << c.param;
+        } catch (const PackageError &e) {
+            EXPECT_STREQ(e.what(), "Create CustomModifyPackage Error");
+            EXPECT_EQ(e.detail(), c.detail) << c.param;
+            EXPECT_EQ(PackageErrorDetail(e), c.detail + "。");
+        }
+        pugi::xml_document effect = parse("<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>1</SkillEffectIndex>"
+                                          "<SkillEffectName>n</SkillEffectName><Params><Param><Name>P</Name><Address>1"
+                                          "</Address>" +
+                                          c.param + "</Param></Params></SkillEffectItem></SkillEffectItems></E>");
+        try {
+            TSkillEffectPackage package(effect.document_element());
+            EXPECT_EQ(c.detail, "") << c.param;
+        } catch (const PackageError &e) {
+            EXPECT_EQ(e.detail(), c.detail) << c.param;
+        }
+    }
 }
 
 TEST(PackageModel, CustomPackageRulesAndFailures)

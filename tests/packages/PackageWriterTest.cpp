@@ -39,8 +39,11 @@ std::vector<std::uint8_t> bytesOf(const TCustomModifyParam &p, bool convert = fa
 TEST(ParamBytes, EachTypeByLength)
 {
     TCustomModifyParam n = makeParam("Number", 1);
-    n.Value = 300;
-    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0x2C})) << "the low byte";
+    n.Min = -200;
+    n.Value = 200;
+    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0xC8}));
+    n.Value = -128;
+    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0x80}));
     n.Length = 6;
     n.Value = -2;
     EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0, 0})) << "zero-filled after 4";
@@ -54,8 +57,8 @@ TEST(ParamBytes, EachTypeByLength)
     TCustomModifyParam s = makeParam("String", 8);
     s.StringValue = "abc";
     EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 0, 0, 0, 0, 0}));
-    s.StringValue = "abcdefghij";
-    EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'})) << "cut, no zero";
+    s.StringValue = "abcdefg";
+    EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0})) << "the zero fills the place";
     s.StringValue = "名";
     std::string big5 = common::GbkToBig5(common::Utf8ToGbk("名"), true);
     auto converted = bytesOf(s, true);
@@ -74,8 +77,8 @@ TEST(ParamBytes, EachTypeByLength)
     EXPECT_FALSE(PrepareParamBytes(v, false));
 
     TCustomModifyParam m = makeParam("MultiCheck", 1);
-    m.ItemValues = {"1", "0", "0", "1", "0", "0", "0", "0", "1", "1"};
-    EXPECT_EQ(bytesOf(m), (std::vector<std::uint8_t>{0x09})) << "entries 8 and 9 ignored";
+    m.ItemValues = {"1", "0", "0", "1", "0", "0", "0", "0", "0", "0"};
+    EXPECT_EQ(bytesOf(m), (std::vector<std::uint8_t>{0x09})) << "unset entries beyond the byte need no room";
 
     EXPECT_FALSE(PrepareParamBytes(makeParam("number", 4), false));
 }
@@ -113,8 +116,9 @@ TEST(PackageWriter, CodesAndParamsWithTheirLogLines)
                                "写入参数P[500000] - 4660 (2字节)",
                                "写入参数P[500010] - 4660 (2字节)",
                                "写入参数P[500000] - 0 (0字节)",
-                               "未写入参数P[500000] - 选项序号5无效",
+                               "未写入参数P[500000] - 参数P的值5不是其选项的序号（共0项）",
                            }));
+    EXPECT_EQ(target.unwritten, std::vector<std::string>{"参数P的值5不是其选项的序号（共0项）"});
 
     TCustomModifyParam bad = makeParam("Unknown", 4, {"12G"});
     EXPECT_THROW(WriteParam(target, bad), common::HexFormatError) << "checked for every type";

@@ -100,7 +100,7 @@ TEST_F(ParamEditors, FloatAndStringEditors)
 
     form->LstVwCMItemsDblClick(hit(0, 3));
     EXPECT_EQ(form->CMPEditors.SinglePlace, (EditorPlace{312, 42, 121, 17}));
-    EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 6);
+    EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 5) << "the terminating zero takes a byte";
     EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：文, 长度：6");
     char32_t comma = U',';
     form->EdCMPParamSingleKeyPress(comma);
@@ -187,7 +187,7 @@ TEST_F(ParamEditors, ValueListWithTheStatusList)
     form->LstVwCMItemsDblClick(hit(0, 4));
     EXPECT_EQ(form->CbBxCMPParamList.itemIndex(), -1);
     form->CbBxCMPParamListExit();
-    EXPECT_EQ(itemParam(3).Value, -1);
+    EXPECT_EQ(itemParam(3).Value, 40) << "leaving without a choice keeps the value that stands";
 }
 
 TEST_F(ParamEditors, MultiCheckHeightOpensUpwardNearTheBottom)
@@ -236,4 +236,67 @@ TEST_F(ParamEditors, AnEditorNeverWritesIntoAnotherListOrARemovedRow)
     EXPECT_FALSE(form->EdCMPParamSingle.visible());
     form->EdCMPParamSingleExit();
     EXPECT_EQ(itemParam(0).Value, 5);
+}
+
+// Each editor takes only a value that fits the parameter's place, and what it
+// took is what reaches the game.
+TEST_F(ParamEditors, EditorsOfferOnlyValuesThatFit)
+{
+    const std::string items = "<Item name=\"a\">07</Item><Item name=\"b\">0102</Item>";
+    addPackage("Fit", CustomPackageXml("<CustomModifyItem><Caption>c</Caption><Enabled>true</Enabled><Params>" +
+                                       param("小", "Number", "<Value>5</Value>", 1) +
+                                       param("名", "String", "<Value>ab</Value>", 4) +
+                                       param("乘", "Number", "<Value calc=\"k\" k=\"100000\">1</Value>", 4) +
+                                       param("列", "ValueList", "<Value>0</Value><ValueList>" + items +
+                                                                    "</ValueList>",
+                                             1) +
+                                       param("多", "MultiCheck", checkList(10), 1) +
+                                       "</Params></CustomModifyItem>"));
+    openPackage("Fit");
+    form->LstVwCMItemsDblClick(hit(0, 1));
+    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：小, 范围：0~255") << "no Max: what one byte holds";
+    form->LstVwCMItemsDblClick(hit(0, 2));
+    EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 3);
+
+    struct Case {
+        int column;
+        const char *typed;
+        std::string refused;  // empty: taken
+    };
+    const Case cases[] = {
+        {1, "300", "请正确填写小【0～255】!"},
+        {1, "255", ""},
+        {2, "设置名字", "参数名的值“设置名字”连同结束符共9字节，超出长度4字节！"},
+        {2, "abcd", "参数名的值“abcd”连同结束符共5字节，超出长度4字节！"},
+        {2, "设", ""},
+        {3, "50000", "参数乘的值50000换算后超出32位整数的范围！"},
+        {3, "2", ""},
+    };
+    for (const Case &c : cases) {
+        ui.messages.clear();
+        form->LstVwCMItemsDblClick(hit(0, c.column));
+        form->EdCMPParamSingle.setText(c.typed);
+        form->EdCMPParamSingleExit();
+        EXPECT_EQ(ui.messages, c.refused.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refused})
+            << c.typed;
+        EXPECT_EQ(form->EdCMPParamSingle.visible(), !c.refused.empty()) << c.typed;
+    }
+    ui.messages.clear();
+    form->LstVwCMItemsDblClick(hit(0, 4));
+    form->CbBxCMPParamList.setItemIndex(1);
+    form->CbBxCMPParamListExit();
+    form->LstVwCMItemsDblClick(hit(0, 5));
+    form->CkBxCMPParamMulti.userToggle(9);
+    form->CkBxCMPParamMultiExit();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"参数列的值“b”共2字节，超出长度1字节！",
+                                                     "参数多的值“c9”是第10项，超出长度1字节所能容纳的8项！"}));
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[3], "列 = a");
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[4], "多 = c1");
+
+    form->ApplyCustomPackage();
+    EXPECT_EQ(form->memory.log(), (std::vector<testsupport::WriteRecord>{{0x600000, {0xFF}},
+                                                                        {0x600000, {0xC9, 0xE8, 0, 0}},
+                                                                        {0x600000, {0x40, 0x0D, 0x03, 0}},
+                                                                        {0x600000, {0x07}},
+                                                                        {0x600000, {0x02}}}));
 }
