@@ -23,6 +23,38 @@ bool WholeNumber(const std::string &text)
     return !t.empty() && ec == std::errc() && end == t.data() + t.size();
 }
 
+// What is wrong with a file's line read into `row`, naming the first bad
+// field by its column: text a settings file could not hold (control
+// characters, text that is not UTF-8 after the conversion) would make every
+// save fail; a number, category, level or effect the game's tables cannot
+// hold as it stands. Empty when nothing is.
+std::string LineFault(const std::string &line, const forms::ListItem &row)
+{
+    static const std::vector<forms::ListColumn> columns = SkillColumns();
+    // Column k: 0 the number, 1 + j sub-item j.
+    const auto field = [&](std::size_t k) -> std::string {
+        const std::string &text = k == 0 ? row.Caption : row.SubItems[k - 1];
+        const std::string &name = columns[k].caption;
+        if (!settings::Writable(text))
+            return name + "含有无法存入配置文件的字符";
+        const bool fits = k == 0   ? SkillNumber(text).has_value()
+                          : k == 3 ? SkillCategoryFits(text)
+                          : k == 4 ? text.empty() || WholeNumber(text)
+                          : k >= 5 && k < SkillSubItems ? SkillEffectFits(text)
+                                                        : true;
+        return fits ? std::string() : name + "“" + text + "”";
+    };
+    if (std::string fault = field(0); !fault.empty())
+        return fault;
+    if (row.SubItems.size() != SkillSubItems)
+        return "有" + std::to_string(row.SubItems.size() + 1) + "个字段，应有" + std::to_string(SkillSubItems + 1) + "个";
+    for (std::size_t k = 1; k <= SkillSubItems; ++k)
+        if (std::string fault = field(k); !fault.empty())
+            return fault;
+    // The text after the last comma, which the row does not keep.
+    return settings::Writable(line) ? std::string() : "行末含有无法存入配置文件的字符";
+}
+
 }  // namespace
 
 forms::ListItem DefaultSkillRow(int number)
@@ -45,12 +77,8 @@ SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines)
         if (lines[i].empty())
             continue;
         forms::ListItem row = ReadSkillLine(lines[i]);
-        const bool level = row.SubItems.size() > 3 && (row.SubItems[3].empty() || WholeNumber(row.SubItems[3]));
-        // A line the settings file could not hold (control characters, text
-        // that is not UTF-8 after the conversion) would make every save fail.
-        if (!SkillNumber(row.Caption) || row.SubItems.size() != SkillSubItems || !level ||
-            !settings::Writable(lines[i]))
-            out.badLines.push_back(static_cast<int>(i) + 1);
+        if (std::string fault = LineFault(lines[i], row); !fault.empty())
+            out.badLines.push_back("第" + std::to_string(i + 1) + "行（" + fault + "）");
         else
             out.rows.push_back(std::move(row));
     }
@@ -132,9 +160,9 @@ void TSkillPage::SpBtnSkillImportClick()
         return;
     if (!read.badLines.empty()) {
         std::string lines;
-        for (int n : read.badLines)
-            lines += (lines.empty() ? "" : "、") + std::to_string(n);
-        forms::ui().showMessage("特技配置格式错误！以下行没有导入：第" + lines + "行");
+        for (const std::string &line : read.badLines)
+            lines += (lines.empty() ? "" : "、") + line;
+        forms::ui().showMessage("特技配置格式错误！以下行没有导入：" + lines);
     }
     LstVwSkill.clear();
     for (forms::ListItem &row : read.rows)
