@@ -120,6 +120,41 @@ TEST_F(PackageApply, ABadAddressEndsTheApplyWithItsText)
     EXPECT_EQ(form->ProgBar.position(), 80);
 }
 
+// A log that cannot be saved is told with the folder and the cause, once
+// the writing it records has ended (the apply's, or the custom package
+// command's), and the writes go in all the same.
+TEST_F(PackageApply, ALogThatCannotBeSavedSaysWhyOnceTheWritingEnded)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "early"}});
+    writeFile("log", "a file where the folder goes");
+    const std::string folder = (dir / "log").string();
+    auto told = [&](const std::string &prefix) {
+        return "无法写入应用日志（" + prefix + "）：" + folder +
+               "：无法创建文件夹（File exists）。日志没有保存，对游戏的写入不受影响。";
+    };
+    // At each message, whether the package's write had gone in.
+    std::vector<bool> written;
+    ui.duringMessage = [&](const std::string &) { written.push_back(inLog(memory->log(), {0x8B0100, {0, 0, 0x80, 0x3F}})); };
+
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{told("ApplySkillEffect"), told("ApplyCMP"), told("ApplyRules")}));
+    EXPECT_EQ(written, std::vector<bool>(3, true));
+    EXPECT_TRUE(inLog(memory->log(), {0x8B0010, {0x2C, 0x01}}));
+
+    ui.messages.clear();
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "manual"));
+    form->LstVwCMPackageDblClick();
+    memory->clearLog();
+    ui.duringMessage = [&](const std::string &) { written.push_back(inLog(memory->log(), {0x8B0200, {0, 0, 0xA0, 0x40}})); };
+    written.clear();
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{told("ApplyCMP"), "应用成功！"}));
+    EXPECT_EQ(written, std::vector<bool>(2, true));
+    EXPECT_EQ(readFile("log"), "a file where the folder goes");
+}
+
 // Every command that writes into the game and keeps a log (the apply's
 // ApplyRules, the skill effects' and the custom packages' logs, within the
 // apply and from the custom package page), its writing ended by a failed
