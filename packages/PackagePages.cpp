@@ -216,7 +216,8 @@ void TPackagePages::saveLog(const ApplyLog &log, const std::string &prefix)
     // Shown once the writing it records has ended: the log alone is lost.
     std::string why;
     if (!log.save(host().PackageAppPath(), prefix, &why))
-        forms::ui().showMessage("无法写入应用日志（" + prefix + "）：" + why + "。日志没有保存，对游戏的写入不受影响。");
+        forms::ui().showMessage("无法写入应用日志（" + prefix + "）：" + why +
+                                "。日志没有保存，对游戏的写入不受影响。");
 }
 
 }  // namespace packages

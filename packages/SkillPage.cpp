@@ -23,31 +23,41 @@ bool WholeNumber(const std::string &text)
     return !t.empty() && ec == std::errc() && end == t.data() + t.size();
 }
 
+// Whether column k of a row (0 the number, 1 + j sub-item j) holds what the
+// game's tables take as it stands: a number 0-999, a category of the nine
+// or none, a whole level or none, an effect 0-999 or none.
+bool FieldFits(std::size_t k, const std::string &text)
+{
+    constexpr std::size_t Category = 3, Level = 4, FirstEffect = 5, LastEffect = 16;
+    if (k == 0)
+        return SkillNumber(text).has_value();
+    if (k == Category)
+        return SkillCategoryFits(text);
+    if (k == Level)
+        return text.empty() || WholeNumber(text);
+    if (k >= FirstEffect && k <= LastEffect)
+        return SkillEffectFits(text);
+    return true;
+}
+
 // What is wrong with a file's line read into `row`, naming the first bad
 // field by its column: text a settings file could not hold (control
 // characters, text that is not UTF-8 after the conversion) would make every
-// save fail; a number, category, level or effect the game's tables cannot
-// hold as it stands. Empty when nothing is.
+// save fail; a field that does not fit (FieldFits). Empty when nothing is.
 std::string LineFault(const std::string &line, const forms::ListItem &row)
 {
     static const std::vector<forms::ListColumn> columns = SkillColumns();
-    // Column k: 0 the number, 1 + j sub-item j.
     const auto field = [&](std::size_t k) -> std::string {
         const std::string &text = k == 0 ? row.Caption : row.SubItems[k - 1];
-        const std::string &name = columns[k].caption;
         if (!settings::Writable(text))
-            return name + "含有无法存入配置文件的字符";
-        const bool fits = k == 0   ? SkillNumber(text).has_value()
-                          : k == 3 ? SkillCategoryFits(text)
-                          : k == 4 ? text.empty() || WholeNumber(text)
-                          : k >= 5 && k < SkillSubItems ? SkillEffectFits(text)
-                                                        : true;
-        return fits ? std::string() : name + "“" + text + "”";
+            return columns[k].caption + "含有无法存入配置文件的字符";
+        return FieldFits(k, text) ? std::string() : columns[k].caption + "“" + text + "”";
     };
     if (std::string fault = field(0); !fault.empty())
         return fault;
     if (row.SubItems.size() != SkillSubItems)
-        return "有" + std::to_string(row.SubItems.size() + 1) + "个字段，应有" + std::to_string(SkillSubItems + 1) + "个";
+        return "有" + std::to_string(row.SubItems.size() + 1) + "个字段，应有" + std::to_string(SkillSubItems + 1) +
+               "个";
     for (std::size_t k = 1; k <= SkillSubItems; ++k)
         if (std::string fault = field(k); !fault.empty())
             return fault;

@@ -234,7 +234,8 @@ TEST_F(CustomPage, AStringThatGbkCannotHoldIsNotSaved)
     const std::set<std::string> files = names();
     ui.messages.clear();
     form->BtnCustomizeSaveClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"修改项【名字】的参数S的值“甲ก乙”含有GBK编码没有的字符，无法保存！"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"修改项【名字】的参数S的值“甲ก乙”含有GBK编码没有的字符，无法保存！"});
     EXPECT_EQ(readFile("customize/Pkg.vcpv"), before);
     EXPECT_EQ(names(), files);
 

@@ -96,7 +96,8 @@ TEST_F(EffectFiles, AStringThatGbkCannotHoldIsNotExported)
     const std::set<std::string> before = names();
     ui.fileAnswers = {(dir / "out.veft").string()};
     form->SpBtnEffectExportClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果4【e】的参数S的值“甲ก乙”含有GBK编码没有的字符，无法导出！"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"特技效果4【e】的参数S的值“甲ก乙”含有GBK编码没有的字符，无法导出！"});
     EXPECT_EQ(readFile("out.veft"), "3:1,\r\n");
     EXPECT_EQ(names(), before);
 }

@@ -335,7 +335,8 @@ TEST_F(SkillPageTest, ImportRefusesEffectsAndCategoriesTheTablesCannotHold)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         file += cases[i].line + "\r\n";
         if (!cases[i].refused.empty())
-            message += (message.empty() ? "" : "、") + ("第" + std::to_string(i + 1) + "行（" + cases[i].refused + "）");
+            message +=
+                (message.empty() ? "" : "、") + ("第" + std::to_string(i + 1) + "行（" + cases[i].refused + "）");
     }
     writeFile("c.vskl", common::Utf8ToGbk(file));
     ui.fileAnswers.push_back(path("c.vskl"));
