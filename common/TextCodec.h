@@ -25,7 +25,7 @@ std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
 // Whether GBK holds the whole of a UTF-8 text: it reads back from GBK as it
-// was, no character of it become "?".
+// was, none of its characters turned into "?".
 bool GbkHolds(std::string_view utf8);
 
 // The text of a file of the program's own lines: each line in GBK, ended by
