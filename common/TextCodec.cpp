@@ -167,6 +167,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 
 }  // namespace
 
+bool GbkHolds(std::string_view utf8) { return GbkToUtf8(Utf8ToGbk(utf8)) == utf8; }
+
 std::string GbkTextLines(const std::vector<std::string> &utf8Lines)
 {
     std::string text;

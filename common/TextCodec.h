@@ -24,6 +24,10 @@ namespace common {
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
+// Whether GBK holds the whole of a UTF-8 text: it reads back from GBK as it
+// was, none of its characters turned into "?".
+bool GbkHolds(std::string_view utf8);
+
 // The text of a file of the program's own lines: each line in GBK, ended by
 // CR LF.
 std::string GbkTextLines(const std::vector<std::string> &utf8Lines);

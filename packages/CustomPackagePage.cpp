@@ -215,6 +215,12 @@ bool TPackagePages::SavePackageValues()
                                         "，无法保存！");
                 return false;
             }
+            // The file is GBK: a character it lacks would come back as "?".
+            if (!common::GbkHolds(*value)) {
+                forms::ui().showMessage("修改项【" + item->Caption + "】的参数" + param->Name + "的值“" + *value +
+                                        "”含有GBK编码没有的字符，无法保存！");
+                return false;
+            }
             line += *value + ",";
         }
         lines.push_back(std::move(line));

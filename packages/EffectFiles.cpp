@@ -2,6 +2,7 @@
 #include "packages/PackagePages.h"
 
 #include "common/Commonfunction.h"
+#include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/SeparateFiles.h"
@@ -25,6 +26,10 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
             if (!value)
                 throw std::runtime_error("参数" + param->Name + "的值含有" + SplittingCharacter(param->StringValue) +
                                          "，无法导出！");
+            // The file is GBK: a character it lacks would come back as "?".
+            if (!common::GbkHolds(*value))
+                throw std::runtime_error("特技效果" + row.Caption + "【" + item->SkillEffectName + "】的参数" +
+                                         param->Name + "的值“" + *value + "”含有GBK编码没有的字符，无法导出！");
             line += *value + ",";
         }
         lines.push_back(std::move(line));

@@ -225,8 +225,11 @@ void TPackagePages::saveLog(const ApplyLog &log, const std::string &prefix)
 {
     if (!host().PackageLogOn())
         return;
-    if (!log.save(host().PackageAppPath(), prefix))
-        forms::ui().showMessage("无法写入应用日志（" + prefix + "），应用继续进行。");
+    // Shown once the writing it records has ended: the log alone is lost.
+    std::string why;
+    if (!log.save(host().PackageAppPath(), prefix, &why))
+        forms::ui().showMessage("无法写入应用日志（" + prefix + "）：" + why +
+                                "。日志没有保存，对游戏的写入不受影响。");
 }
 
 }  // namespace packages

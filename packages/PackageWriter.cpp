@@ -3,6 +3,7 @@
 #include "common/Commonfunction.h"
 #include "common/GameText.h"
 #include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -68,7 +69,8 @@ bool ApplyLog::settle(const game::PatchWriter &writer)
     return all;
 }
 
-std::optional<std::string> ApplyLog::save(const std::string &appPath, const std::string &prefix) const
+std::optional<std::string> ApplyLog::save(const std::string &appPath, const std::string &prefix,
+                                          std::string *error) const
 {
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -81,17 +83,22 @@ std::optional<std::string> ApplyLog::save(const std::string &appPath, const std:
                   local.tm_min, local.tm_sec, ms);
 
     std::string folder = platform::appFile(appPath, "\\log");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::error_code created;
+    std::filesystem::create_directories(folder, created);
     // Two logs saved within one millisecond get the same stamp: the later
     // one takes the next free name rather than replacing the first, also
     // when the two are saved at the same moment.
-    return platform::writeNewFile(
+    std::string why;
+    std::optional<std::string> saved = platform::writeNewFile(
         [&](int n) {
             const std::string suffix = n == 1 ? "" : "_" + std::to_string(n);
             return platform::appFile(appPath, "\\log\\" + prefix + stamp + suffix + ".log");
         },
-        common::GbkTextLines(lines_));
+        common::GbkTextLines(lines_), &why);
+    // A folder that could not be made is the cause, not the file missing in it.
+    if (!saved && error)
+        *error = forms::ShownPath(folder) + "：" + (created ? "无法创建文件夹（" + created.message() + "）" : why);
+    return saved;
 }
 
 std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool convertText)

@@ -21,8 +21,10 @@ public:
     // of the program folder (created when missing). A name another file has
     // (a log saved within the same millisecond) is left to it: the log takes
     // the next free one, "<prefix><stamp>_2.log" and so on. Returns the file's
-    // path, or nothing when it could not be written.
-    std::optional<std::string> save(const std::string &appPath, const std::string &prefix) const;
+    // path, or nothing when it could not be written; `error`, when given,
+    // then names the folder and says why.
+    std::optional<std::string> save(const std::string &appPath, const std::string &prefix,
+                                    std::string *error = nullptr) const;
     // A line for a write that an apply gathered (its transfer `transfer`,
     // game::PatchWriter::gathered): whether it went in is known only once
     // the apply wrote its places.

@@ -23,6 +23,48 @@ bool WholeNumber(const std::string &text)
     return !t.empty() && ec == std::errc() && end == t.data() + t.size();
 }
 
+// Whether column k of a row (0 the number, 1 + j sub-item j) holds what the
+// game's tables take as it stands: a number 0-999, a category of the nine
+// or none, a whole level or none, an effect 0-999 or none.
+bool FieldFits(std::size_t k, const std::string &text)
+{
+    constexpr std::size_t Category = 3, Level = 4, FirstEffect = 5, LastEffect = 16;
+    if (k == 0)
+        return SkillNumber(text).has_value();
+    if (k == Category)
+        return SkillCategoryFits(text);
+    if (k == Level)
+        return text.empty() || WholeNumber(text);
+    if (k >= FirstEffect && k <= LastEffect)
+        return SkillEffectFits(text);
+    return true;
+}
+
+// What is wrong with a file's line read into `row`, naming the first bad
+// field by its column: text a settings file could not hold (control
+// characters, text that is not UTF-8 after the conversion) would make every
+// save fail; a field that does not fit (FieldFits). Empty when nothing is.
+std::string LineFault(const std::string &line, const forms::ListItem &row)
+{
+    static const std::vector<forms::ListColumn> columns = SkillColumns();
+    const auto field = [&](std::size_t k) -> std::string {
+        const std::string &text = k == 0 ? row.Caption : row.SubItems[k - 1];
+        if (!settings::Writable(text))
+            return columns[k].caption + "含有无法存入配置文件的字符";
+        return FieldFits(k, text) ? std::string() : columns[k].caption + "“" + text + "”";
+    };
+    if (std::string fault = field(0); !fault.empty())
+        return fault;
+    if (row.SubItems.size() != SkillSubItems)
+        return "有" + std::to_string(row.SubItems.size() + 1) + "个字段，应有" + std::to_string(SkillSubItems + 1) +
+               "个";
+    for (std::size_t k = 1; k <= SkillSubItems; ++k)
+        if (std::string fault = field(k); !fault.empty())
+            return fault;
+    // The text after the last comma, which the row does not keep.
+    return settings::Writable(line) ? std::string() : "行末含有无法存入配置文件的字符";
+}
+
 }  // namespace
 
 forms::ListItem DefaultSkillRow(int number)
@@ -45,12 +87,8 @@ SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines)
         if (lines[i].empty())
             continue;
         forms::ListItem row = ReadSkillLine(lines[i]);
-        const bool level = row.SubItems.size() > 3 && (row.SubItems[3].empty() || WholeNumber(row.SubItems[3]));
-        // A line the settings file could not hold (control characters, text
-        // that is not UTF-8 after the conversion) would make every save fail.
-        if (!SkillNumber(row.Caption) || row.SubItems.size() != SkillSubItems || !level ||
-            !settings::Writable(lines[i]))
-            out.badLines.push_back(static_cast<int>(i) + 1);
+        if (std::string fault = LineFault(lines[i], row); !fault.empty())
+            out.badLines.push_back("第" + std::to_string(i + 1) + "行（" + fault + "）");
         else
             out.rows.push_back(std::move(row));
     }
@@ -132,9 +170,9 @@ void TSkillPage::SpBtnSkillImportClick()
         return;
     if (!read.badLines.empty()) {
         std::string lines;
-        for (int n : read.badLines)
-            lines += (lines.empty() ? "" : "、") + std::to_string(n);
-        forms::ui().showMessage("特技配置格式错误！以下行没有导入：第" + lines + "行");
+        for (const std::string &line : read.badLines)
+            lines += (lines.empty() ? "" : "、") + line;
+        forms::ui().showMessage("特技配置格式错误！以下行没有导入：" + lines);
     }
     LstVwSkill.clear();
     for (forms::ListItem &row : read.rows)

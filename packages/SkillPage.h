@@ -18,13 +18,15 @@ namespace packages {
 forms::ListItem DefaultSkillRow(int number);
 
 // Lines of a combination-skill file read into rows. Bad lines (a number
-// outside 0-999, not 17 fields, a level that is no whole number, text that a
-// settings file could not hold: settings::Writable) are not
-// taken; badLines holds their 1-based line numbers. Empty lines are passed
-// over.
+// outside 0-999, not 17 fields, a category that is none of the nine and not
+// empty, a level that is no whole number, an effect slot that is neither
+// empty nor an effect 0-999, text that a settings file could not hold:
+// settings::Writable) are not taken; badLines names each as the import's
+// message does: its 1-based number and its first bad field, by its column
+// ("第5行（组合1“65537”）"). Empty lines are passed over.
 struct SkillFileRows {
     std::vector<forms::ListItem> rows;
-    std::vector<int> badLines;
+    std::vector<std::string> badLines;
 };
 SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines);
 

@@ -6,9 +6,7 @@ extern const char InitSkillLines[];
 
 namespace packages {
 
-namespace {
-
-std::vector<forms::ListColumn> skillColumns()
+std::vector<forms::ListColumn> SkillColumns()
 {
     std::vector<forms::ListColumn> columns = {{"编号", 40}, {"名称", 72}, {"说明", 300}, {"类型"}, {"等级"}};
     for (int i = 1; i <= 12; ++i)
@@ -16,8 +14,6 @@ std::vector<forms::ListColumn> skillColumns()
     columns.push_back({"适配兵科", 60});
     return columns;
 }
-
-}  // namespace
 
 std::vector<std::string> defaultSkillLines() { return forms::SplitLines(InitSkillLines); }
 
@@ -51,7 +47,7 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
       NSkillModify(f, "NSkillModify", "修改特技属性"),
       NSkillDelete(f, "NSkillDelete", "删除组合特技"),
       LstBxInitSkill(f, "LstBxInitSkill", defaultSkillLines()),
-      LstVwSkill(f, "LstVwSkill", skillColumns())
+      LstVwSkill(f, "LstVwSkill", SkillColumns())
 {
     SpBtnSkillExport.setHint("单独导出特技配置");
     SpBtnSkillImport.setHint("单独导入特技配置");

@@ -13,6 +13,9 @@ namespace packages {
 // level, twelve effect numbers, mask; each field followed by ",").
 std::vector<std::string> defaultSkillLines();
 
+// The columns of the skill list: the number, then one per sub-item of a row.
+std::vector<forms::ListColumn> SkillColumns();
+
 // The skill page's notice: what always applies, and what the skill data
 // still lacks to take effect, only while it does (`rowsComplete`: skill rows
 // 0-99 complete; `missingFiles`: the extended skills' block files still

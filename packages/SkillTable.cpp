@@ -126,6 +126,20 @@ std::optional<int> SkillNumber(std::string_view caption)
     return number;
 }
 
+bool SkillEffectFits(std::string_view slot)
+{
+    if (slot.empty())
+        return true;
+    auto v = Decimal(slot);
+    return v && *v >= 0 && *v <= MaxSkillEffectNumber;
+}
+
+bool SkillCategoryFits(const std::string &category)
+{
+    const auto &names = SkillCategories();
+    return category.empty() || std::find(names.begin(), names.end(), category) != names.end();
+}
+
 bool SkillRowComplete(const forms::ListItem &row)
 {
     auto n = SkillNumber(row.Caption);

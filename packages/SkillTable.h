@@ -21,6 +21,7 @@ inline constexpr int SkillRecordSize = 108;
 inline constexpr int SkillComboRecordSize = 30;
 inline constexpr int SkillSubItems = 17;
 inline constexpr int MaxSkillNumber = 999;
+inline constexpr int MaxSkillEffectNumber = 999;  // the effects a combination names
 
 // The nine categories in index order.
 const std::vector<std::string> &SkillCategories();
@@ -34,6 +35,13 @@ std::string SkillLine(const forms::ListItem &row);
 
 // The skill number of a caption that is exactly a decimal number 0-999.
 std::optional<int> SkillNumber(std::string_view caption);
+
+// Whether an effect slot's text is what the combination table can hold: a
+// whole number 0-999 (an effect's number), or empty (no effect).
+bool SkillEffectFits(std::string_view slot);
+// Whether a category text gives its place in the record: one of the nine, or
+// empty (written as the first, as the placeholder rows need).
+bool SkillCategoryFits(const std::string &category);
 
 // A row is complete when it carries its fields beyond number and name: a
 // level, a mask, and (except for skill 255) a category and at least one

@@ -177,7 +177,7 @@ void PageWindow::typeAndApply(const char *edit, const char *text)
 
 void WindowFixture::importCompleteSkillFile()
 {
-    std::string text;
+    std::string text = "\xEF\xBB\xBF";  // UTF-8, as its mark says
     for (int n = 0; n < 100; ++n)
         text += std::to_string(n) + ",技" + std::to_string(n) + ",说明,攻击,3," + std::to_string(n + 1) +
                 ",,,,,,,,,,,,OOOOOO,\r\n";

@@ -5,6 +5,8 @@
 #include "common/TextCodec.h"
 #include "tests/packages/PagesFixture.h"
 
+#include <set>
+
 using namespace testsupport;
 
 namespace {
@@ -212,6 +214,39 @@ TEST_F(CustomPage, AStringWithALineBreakFromThePackageIsNotSaved)
         EXPECT_EQ(ui.messages, std::vector<std::string>{"参数S的值含有换行符，无法保存！"});
         EXPECT_EQ(readFile("customize/Pkg.vcpv"), "old\r\n");
     }
+}
+
+// A String holding a character GBK lacks is not saved either: the file would
+// read it back with a "?" in its place. The file stays as it was, and no
+// other file is left beside it.
+TEST_F(CustomPage, AStringThatGbkCannotHoldIsNotSaved)
+{
+    addPackage("Pkg", CustomPackageXml(item("n", true, NumberParam("p", "1", 4, 1)) +
+                                       item("名字", true, param("S", "String", "<Value>甲</Value>", 8))));
+    openPackage("Pkg");
+    form->CustomItemTable[1]->Params[0]->StringValue = "甲ก乙";
+    const std::string before = common::Utf8ToGbk("Item0:F,1,\r\nItem1:T,甲,\r\n");
+    writeFile("customize/Pkg.vcpv", before);
+    const auto names = [this] {
+        std::set<std::string> out;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "customize"))
+            out.insert(entry.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> files = names();
+    ui.messages.clear();
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"修改项【名字】的参数S的值“甲ก乙”含有GBK编码没有的字符，无法保存！"});
+    EXPECT_EQ(readFile("customize/Pkg.vcpv"), before);
+    EXPECT_EQ(names(), files);
+
+    // Text GBK holds, its user-defined area included, is saved.
+    form->CustomItemTable[1]->Params[0]->StringValue = "甲\uE000?";
+    ui.messages.clear();
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+    EXPECT_EQ(readFile("customize/Pkg.vcpv"), common::Utf8ToGbk("Item0:T,1,\r\nItem1:T,甲\uE000?,\r\n"));
 }
 
 TEST_F(CustomPage, LastValueWithoutItsCommaIsTaken)

@@ -2,6 +2,8 @@
 #include "common/TextCodec.h"
 #include "tests/packages/PagesFixture.h"
 
+#include <set>
+
 using namespace testsupport;
 
 namespace {
@@ -75,6 +77,29 @@ TEST_F(EffectFiles, AnExportThatCannotBeMadeSaysWhyAndWritesNothing)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.errors, std::vector<std::string>{"无法写入文件 " + (dir / "taken.veft").string() + "：不是普通文件"});
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.veft"));
+}
+
+// A String holding a character GBK lacks stops the export with the effect and
+// the parameter named: the file, GBK text, would hold a "?" in its place. A
+// file already there stays as it was.
+TEST_F(EffectFiles, AStringThatGbkCannotHoldIsNotExported)
+{
+    load(effect(3, param("N", "Number", "<Value>5</Value>")) + effect(4, param("S", "String", "<Value>甲</Value>")));
+    form->SkillEffectTable[4]->Params[0]->StringValue = "甲ก乙";
+    writeFile("out.veft", "3:1,\r\n");
+    const auto names = [this] {
+        std::set<std::string> out;
+        for (const auto &entry : std::filesystem::directory_iterator(dir))
+            out.insert(entry.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> before = names();
+    ui.fileAnswers = {(dir / "out.veft").string()};
+    form->SpBtnEffectExportClick();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"特技效果4【e】的参数S的值“甲ก乙”含有GBK编码没有的字符，无法导出！"});
+    EXPECT_EQ(readFile("out.veft"), "3:1,\r\n");
+    EXPECT_EQ(names(), before);
 }
 
 // A file is read in the encoding its byte-order mark names, GBK without one;

@@ -120,6 +120,55 @@ TEST_F(PackageApply, ABadAddressEndsTheApplyWithItsText)
     EXPECT_EQ(form->ProgBar.position(), 80);
 }
 
+// A log that cannot be saved is told with the folder and the cause, once
+// the writing it records has ended (the apply's, or the custom package
+// command's), and the writes go in all the same.
+TEST_F(PackageApply, ALogThatCannotBeSavedSaysWhyOnceTheWritingEnded)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "early"}});
+    writeFile("log", "a file where the folder goes");
+    // The log's name, when a message tells that log as not saved, with the
+    // folder and the cause (the system's words for a file in its place).
+    const std::string head = "无法写入应用日志（", tail = "）。日志没有保存，对游戏的写入不受影响。";
+    const std::string cause = "）：" + (dir / "log").string() + "：无法创建文件夹（";
+    auto told = [&](const std::string &message) -> std::string {
+        const std::size_t at = message.find(cause);
+        if (!message.starts_with(head) || at == std::string::npos || !message.ends_with(tail) ||
+            at + cause.size() + tail.size() >= message.size())
+            return message;
+        return message.substr(head.size(), at - head.size());
+    };
+    // At each message, whether the package's write had gone in.
+    std::vector<bool> written;
+    ui.duringMessage = [&](const std::string &) {
+        written.push_back(inLog(memory->log(), {0x8B0100, {0, 0, 0x80, 0x3F}}));
+    };
+
+    form->BtnApplyClick();
+    std::vector<std::string> logs;
+    std::ranges::transform(ui.messages, std::back_inserter(logs), told);
+    EXPECT_EQ(logs, (std::vector<std::string>{"ApplySkillEffect", "ApplyCMP"}));
+    EXPECT_EQ(written, std::vector<bool>(2, true));
+    EXPECT_TRUE(inLog(memory->log(), {0x8B0010, {0x2C, 0x01}}));
+
+    ui.messages.clear();
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "manual"));
+    form->LstVwCMPackageDblClick();
+    memory->clearLog();
+    ui.duringMessage = [&](const std::string &) {
+        written.push_back(inLog(memory->log(), {0x8B0200, {0, 0, 0xA0, 0x40}}));
+    };
+    written.clear();
+    form->BtnCustomizeApplyClick();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(told(ui.messages[0]), "ApplyCMP");
+    EXPECT_EQ(ui.messages[1], "应用成功！");
+    EXPECT_EQ(written, std::vector<bool>(2, true));
+    EXPECT_EQ(readFile("log"), "a file where the folder goes");
+}
+
 // Every command that writes into the game and keeps a log (the apply's
 // ApplyRules, the skill effects' and the custom packages' logs, within the
 // apply and from the custom package page), its writing ended by a failed

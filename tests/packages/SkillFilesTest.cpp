@@ -20,7 +20,7 @@ TEST(SkillFiles, ImportReadsGbkUtf8AndUtf16Alike)
     const std::string text =
         "0,飞将,於陆上时不考虑ＺＯＣ、对武力低的敌部队施展战法成功时会心一击,行军,4,0,1,35,36,37,38,,,,,,,OOOOXX,\r\n"
         "300,新,新说明（全角）,收入,1,3,4,,,,,,,,,,,XXXXXO,\r\n"
-        "120,abc,d,关系,2,70000,,,,,,,,,,,,OXOXOX,\r\n";
+        "120,abc,d,关系,2,700,,,,,,,,,,,,OXOXOX,\r\n";
     const std::vector<std::pair<const char *, std::string>> files = {
         {"GBK", common::Utf8ToGbk(text)},
         {"UTF-8", "\xEF\xBB\xBF" + text},
@@ -39,7 +39,7 @@ TEST(SkillFiles, ImportReadsGbkUtf8AndUtf16Alike)
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         ASSERT_EQ(form.LstVwSkill.count(), 3);
         EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), text.substr(0, text.find("\r\n")));
-        EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), "120,abc,d,关系,2,70000,,,,,,,,,,,,OXOXOX,");
+        EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), "120,abc,d,关系,2,700,,,,,,,,,,,,OXOXOX,");
         EXPECT_EQ(SkillLine(form.LstVwSkill.item(2)), "300,新,新说明（全角）,收入,1,3,4,,,,,,,,,,,XXXXXO,");
 
         // Exported again, the file is GBK without a mark, in list order.
@@ -82,7 +82,8 @@ TEST(SkillFiles, ImportRefusesLinesASettingsFileCouldNotHold)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         ui.fileAnswers.push_back(path);
         form.SpBtnSkillImportClick();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！以下行没有导入：第2行"});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"特技配置格式错误！以下行没有导入：第2行（名称含有无法存入配置文件的字符）"});
         ASSERT_EQ(form.LstVwSkill.count(), 1);
         EXPECT_EQ(form.LstVwSkill.item(0).Caption, "300");
         EXPECT_NO_THROW(document.write());

@@ -303,13 +303,64 @@ TEST_F(SkillPageTest, ImportAsksFirstRefusesBadLinesAndSorts)
     ASSERT_EQ(form.LstVwSkill.count(), 2);
     EXPECT_EQ(form.LstVwSkill.item(0).Caption, "3");
     EXPECT_EQ(form.LstVwSkill.item(1).Caption, "20");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("第2、3、4行"), std::string::npos) << ui.messages[0];
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！以下行没有导入：第2行（编号“1000”）、"
+                                                    "第3行（有1个字段，应有18个）、第4行（等级“高”）"});
 
     ui.fileAnswers.push_back(path("missing.vskl"));
     form.SpBtnSkillImportClick();
     EXPECT_EQ(form.LstVwSkill.count(), 2);
     EXPECT_EQ(ui.errors.size(), 1u);
+}
+
+// An effect beyond the effects or a category that is none of the nine is
+// refused with the line and the field, as a bad number is; nothing of such a
+// line reaches the game's tables. An empty category is the placeholder
+// row's and is taken.
+TEST_F(SkillPageTest, ImportRefusesEffectsAndCategoriesTheTablesCannotHold)
+{
+    struct Case {
+        std::string line;
+        std::string refused;  // the field as the message names it; empty when taken
+    };
+    const std::vector<Case> cases = {
+        {"120,a,d,行军,2,65537,,,,,,,,,,,,OXXXXX,", "组合1“65537”"},
+        {"121,b,d,行军,2,3,1000,,,,,,,,,,,OXXXXX,", "组合2“1000”"},
+        {"122,c,d,行军,2,3,4,,,,,,,,,,-1,OXXXXX,", "组合12“-1”"},
+        {"123,e,d,未知,2,3,,,,,,,,,,,,OXXXXX,", "类型“未知”"},
+        {"124,f,d,行军 ,2,3,,,,,,,,,,,,OXXXXX,", "类型“行军 ”"},
+        {"255,    ,d,,0,,,,,,,,,,,,,XXXXXX,", ""},
+        {"125,g,d,关系,2,999,0,,,,,,,,,,,OOXXXX,", ""},
+    };
+    std::string file, message;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        file += cases[i].line + "\r\n";
+        if (!cases[i].refused.empty())
+            message +=
+                (message.empty() ? "" : "、") + ("第" + std::to_string(i + 1) + "行（" + cases[i].refused + "）");
+    }
+    writeFile("c.vskl", common::Utf8ToGbk(file));
+    ui.fileAnswers.push_back(path("c.vskl"));
+    form.SpBtnSkillImportClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！以下行没有导入：" + message});
+    ASSERT_EQ(form.LstVwSkill.count(), 2);
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), cases[6].line);
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), cases[5].line);
+
+    // The refused numbers keep the template and no effect; the taken rows go
+    // in as they stand.
+    apply();
+    for (int k = 120; k <= 124; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(form.memory.peek(record(k), 8), (Bytes{0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}));
+        EXPECT_EQ(form.memory.peek(record(k) + 8, 100), Bytes(100, 0));
+        Bytes none(24, 0xFF);
+        none.resize(30, 0);
+        EXPECT_EQ(form.memory.peek(combo(k), 30), none);
+    }
+    EXPECT_EQ(form.memory.peek(combo(125), 6), (Bytes{0xE7, 0x03, 0x00, 0x00, 0xFF, 0xFF}));
+    EXPECT_EQ(form.memory.peek32(record(125) + 100), 8u);
+    EXPECT_EQ(form.memory.peek(record(255) + 4, 9), gbk("    ", 9));
+    EXPECT_EQ(form.memory.peek32(record(255) + 100), 0u) << "an empty category is the first";
 }
 
 TEST_F(SkillPageTest, DefaultResetOfTheSelectedRow)
