@@ -168,7 +168,8 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
     // A count of bytes the writers cannot honour is refused here, before any
     // of it could reach the game.
     if (Length < 0 || Length > MaxParamLength)
-        throw PackageError(message);
+        throw PackageError(message, "参数" + Name + "的长度" + std::to_string(Length) + "不在0～" +
+                                        std::to_string(MaxParamLength) + "字节之内");
     Type = requiredText(node, "Type", message);
 
     if (Type == "Number" || Type == "Float") {
@@ -208,7 +209,7 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         StringValue = requiredText(node, "Value", message);
     }
     // A package's own value that does not fit its place fails the package
-    // as a bad Length does, named for the user.
+    // as a bad Length does, both named for the user.
     if (std::optional<std::string> why = ValueMisfit(*this))
         throw PackageError(message, *why);
 }

@@ -100,7 +100,8 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
         many += item("i", true);
     const Case cases[] = {
         {CustomPackageXml("<CustomModifyItem><Caption>a</Caption></CustomModifyItem>"), "读取自定义配置文件失败！"},
-        {CustomPackageXml(item("a", true, param("N", "Number", "<Value>1</Value>", -4))), "读取自定义配置文件失败！"},
+        {CustomPackageXml(item("a", true, param("N", "Number", "<Value>1</Value>", -4))),
+         "读取自定义配置文件失败！参数N的长度-4不在0～65536字节之内。"},
         {CustomPackageXml(many), "读取自定义配置文件失败！自定义包的修改项不能超过4000个。"},
     };
     for (const Case &c : cases) {
@@ -294,12 +295,16 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
          "",
          {{0x600000, {7}}},
          ""},
-        {"negative length", param("N", "Number", "<Value>1</Value>", -1), "", {}, "读取自定义配置文件失败！"},
+        {"negative length",
+         param("N", "Number", "<Value>1</Value>", -1),
+         "",
+         {},
+         "读取自定义配置文件失败！参数N的长度-1不在0～65536字节之内。"},
         {"length beyond any value",
          param("N", "Number", "<Value>1</Value>", 70000),
          "",
          {},
-         "读取自定义配置文件失败！"},
+         "读取自定义配置文件失败！参数N的长度70000不在0～65536字节之内。"},
         {"length longer than the value",
          param("S", "String", "<Value>ab</Value>", 4),
          "",
