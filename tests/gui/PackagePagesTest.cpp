@@ -219,6 +219,35 @@ TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
     EXPECT_EQ(savedValues(), "Item0:T,150,1.5,abc,2,101,\r\nItem1:F,\r\n");
 }
 
+TEST_F(PackagePagesWindow, AValuesFileThatDoesNotFitItsPackageLeavesThePackagesOwnValues)
+{
+    // Left by another version of the package: its first value is beyond the
+    // parameter's limits, and the ticks differ from the package's.
+    write("customize/示例包.vcpv", "Item0:F,99999,1.5,abc,0,101,\r\nItem1:T,\r\n");
+    bool boxShown = false;
+    ui.duringMessage = [&](const std::string &text) {
+        if (boxShown)
+            return;
+        boxShown = true;
+        lookAtModalDialog([&] { ui.gui::QtUi::showMessage(text); },
+                          [&](QDialog *box) {
+                              saveDesktopScreenshot("custom-package-page-values-file-refused.png");
+                              return qobject_cast<QMessageBox *>(box) != nullptr;
+                          });
+    };
+    openSamplePackage();
+    EXPECT_TRUE(boxShown);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "值文件 " + (dir / "customize/示例包.vcpv").string() +
+                                      " 第1行：参数数值的值99999超出范围0～300。\n该值文件没有载入，现在显示的是定制包自己的值。");
+    auto *items = widget<QTreeWidget>("LstVwCMItems");
+    ASSERT_EQ(items->topLevelItemCount(), 2);
+    EXPECT_EQ(items->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(items->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(items->topLevelItem(0)->text(1), "数值 = 150%");
+    saveScreenshot(window.get(), "custom-package-page-values-file-refused-own-values.png");
+}
+
 TEST_F(PackagePagesWindow, ARefusedValueGivesWayToTheValueThatStandsAndEscapeClosesTheEditor)
 {
     openSamplePackage();
