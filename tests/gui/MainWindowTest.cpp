@@ -165,15 +165,7 @@ TEST_F(MainWindow, TheAboutBoxLinksToTheSourceFolderAlone)
     ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
     gui::Bindings::instance().dispatch([&] { application->MainForm->ImgStartClick(); });
     ui.documentOpens = false;
-    ui.duringMessage = [&](const std::string &text) {
-        lookAtModalDialog([&] { ui.gui::QtUi::showMessage(text); },
-                          [&](QDialog *box) {
-                              if (!qobject_cast<QMessageBox *>(box))
-                                  return false;
-                              saveDesktopScreenshot("about-box-link-not-opened.png");
-                              return true;
-                          });
-    };
+    ui.duringMessage = [&](const std::string &text) { showMessageBoxShot(text, "about-box-link-not-opened.png"); };
     const bool looked = lookAtModalDialog(
         [&] { gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnAboutClick(); }); },
         [&](QDialog *dialog) {

@@ -229,11 +229,7 @@ TEST_F(PackagePagesWindow, AValuesFileThatDoesNotFitItsPackageLeavesThePackagesO
         if (boxShown)
             return;
         boxShown = true;
-        lookAtModalDialog([&] { ui.gui::QtUi::showMessage(text); },
-                          [&](QDialog *box) {
-                              saveDesktopScreenshot("custom-package-page-values-file-refused.png");
-                              return qobject_cast<QMessageBox *>(box) != nullptr;
-                          });
+        EXPECT_TRUE(showMessageBoxShot(text, "custom-package-page-values-file-refused.png"));
     };
     openSamplePackage();
     EXPECT_TRUE(boxShown);

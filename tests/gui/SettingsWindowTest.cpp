@@ -259,11 +259,7 @@ TEST_F(SettingsFilesWindow, ANameOutsideGbkIsToldAndTheNextStartLoadsTheFileReme
             return;
         boxShown = true;
         // The real box, as the user sees it.
-        lookAtModalDialog([&] { ui.gui::QtUi::showMessage(text); },
-                          [&](QDialog *box) {
-                              saveDesktopScreenshot("settings-name-outside-gbk.png");
-                              return qobject_cast<QMessageBox *>(box) != nullptr;
-                          });
+        EXPECT_TRUE(showMessageBoxShot(text, "settings-name-outside-gbk.png"));
     };
     ui.messages.clear();
     f.EdABMaximum.setText("222");
@@ -540,13 +536,7 @@ TEST_F(SettingsFilesWindow, TheWaitingSignNeverCoversAMessage)
     int looked = 0;
     ui.duringMessage = [&](const std::string &text) {
         EXPECT_FALSE(sign->isVisible()) << text;
-        lookAtModalDialog([&] { ui.gui::QtUi::showMessage(text); },
-                          [&](QDialog *box) {
-                              if (!qobject_cast<QMessageBox *>(box))
-                                  return false;
-                              saveDesktopScreenshot("waiting-sign-closed-" + std::to_string(++looked) + ".png");
-                              return true;
-                          });
+        showMessageBoxShot(text, "waiting-sign-closed-" + std::to_string(++looked) + ".png");
     };
     const struct {
         void (app::TMainForm::*command)();

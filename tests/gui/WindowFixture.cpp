@@ -110,6 +110,12 @@ bool WindowFixture::lookAtMessageBox(const std::function<void()> &open,
     });
 }
 
+bool WindowFixture::showMessageBoxShot(const std::string &text, const std::string &fileName)
+{
+    return lookAtMessageBox([&] { ui.gui::QtUi::showMessage(text); },
+                            [&](QMessageBox &) { saveDesktopScreenshot(fileName); });
+}
+
 QString WindowFixture::messageBoxText(const QMessageBox &box)
 {
     QTextDocument document;

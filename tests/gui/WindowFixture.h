@@ -107,6 +107,10 @@ protected:
     // The same for a message box: `look` is called once with it, after its
     // events ran.
     bool lookAtMessageBox(const std::function<void()> &open, const std::function<void(QMessageBox &)> &look);
+    // Shows a message in the real box, as the user sees it, and saves a
+    // picture of the screen with it as `fileName`; closes it. True when the
+    // box showed.
+    bool showMessageBoxShot(const std::string &text, const std::string &fileName);
     // The text a message box shows, as plain text, without the characters
     // that only keep a line together or let it break.
     static QString messageBoxText(const QMessageBox &box);
