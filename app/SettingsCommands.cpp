@@ -152,9 +152,9 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     // Skill-effect values that do not fit their parameters: not taken, the
     // parameters keep what they held.
     if (!EffectValuesNotTaken.empty()) {
-        ShowSettingsMessage("配置文件 " + forms::ShownPath(path) + " 中有" + std::to_string(EffectValuesNotTaken.size()) +
-                            "个特技效果参数的值不合其位置，没有载入，这些参数保持原值：" +
-                            FirstNamed(EffectValuesNotTaken) + "。");
+        ShowSettingsMessage(
+            "配置文件 " + forms::ShownPath(path) + " 中有" + std::to_string(EffectValuesNotTaken.size()) +
+            "个特技效果参数的值不合其位置，没有载入，这些参数保持原值：" + FirstNamed(EffectValuesNotTaken) + "。");
         EffectValuesNotTaken.clear();
     }
     CurrentSettingsFile = path;

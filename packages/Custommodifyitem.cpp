@@ -498,8 +498,8 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
         // Either reading of the bytes, signed or unsigned, holds the value.
         if (const auto held = lengthRange(length); held && (*written < held->first || *written > held->second))
             return misfit(p, shown,
-                          (*written != p.Value ? "换算后为" + std::to_string(*written) + "，" : std::string()) + "超出" +
-                              room + "所能容纳的范围" + std::to_string(held->first) + "～" +
+                          (*written != p.Value ? "换算后为" + std::to_string(*written) + "，" : std::string()) +
+                              "超出" + room + "所能容纳的范围" + std::to_string(held->first) + "～" +
                               std::to_string(held->second));
         return std::nullopt;
     }

@@ -46,7 +46,8 @@ void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &line
 {
     for (std::size_t at = 0; at < lines.size(); ++at) {
         const std::string &line = lines[at];
-        const std::string where = "效果配置格式错误！文件 " + forms::ShownPath(file) + " 第" + std::to_string(at + 1) + "行";
+        const std::string where =
+            "效果配置格式错误！文件 " + forms::ShownPath(file) + " 第" + std::to_string(at + 1) + "行";
         // What the values file and the settings could not hold is not taken in.
         if (!settings::Writable(line)) {
             forms::ui().showMessage(where + "不是可读的文字。");

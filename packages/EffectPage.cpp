@@ -132,7 +132,8 @@ void TPackagePages::ApplySkillEffects()
         TSkillEffectItem *item = EffectOfCaption(LstVwSkillEffect.item(r).Caption);
         if (!item)
             continue;
-        const std::string entry = "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName + "]";
+        const std::string entry =
+            "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName + "]";
         log.add("写入" + entry);
         for (const auto &code : item->Codes)
             WriteCodeEntry(target, *code, code->EnableCode);

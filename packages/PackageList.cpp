@@ -179,7 +179,8 @@ void TPackagePages::ApplyAutoPackages()
                 log.add("加载自定义包: " + path);
                 log.add(refused + "。");
                 finishLog(log, "ApplyCMP", named + "的值文件不合该定制包，该定制包这次没有写入。");
-                forms::ui().showMessage(refused + "。\n" + named + "的值文件不合该定制包，该定制包这次没有写入游戏，其余定制包照常应用。");
+                forms::ui().showMessage(refused + "。\n" + named +
+                                        "的值文件不合该定制包，该定制包这次没有写入游戏，其余定制包照常应用。");
             } else if (EdCMPFile.text() == path) {
                 ApplyCustomPackage();
             }

@@ -287,8 +287,11 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
          "",
          {},
          "读取自定义配置文件失败！参数N的值99999超出范围0～100。"},
-        {"a Max beyond what the place holds", param("N", "Number", "<Value>7</Value><Max>100000</Max>", 1), "",
-         {{0x600000, {7}}}, ""},
+        {"a Max beyond what the place holds",
+         param("N", "Number", "<Value>7</Value><Max>100000</Max>", 1),
+         "",
+         {{0x600000, {7}}},
+         ""},
         {"empty address entries",
          "<Param><Name>N</Name><Address>;600000;</Address><Length>1</Length><Type>Number</Type><Value>7</Value></"
          "Param>",
@@ -336,11 +339,12 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
 // shows the package's own values, says why, and the writer writes them.
 TEST_F(CustomPage, AValuesFileThatDoesNotFitIsNotTakenAtAll)
 {
-    addPackage("Pkg", CustomPackageXml(item("a", true, param("N", "Number", "<Value>50</Value><Min>1</Min><Max>100</Max>", 2)) +
-                                       item("b", false,
-                                            param("F", "Float", "<Value>1</Value><Max>2</Max>") +
-                                                param("S", "String", "<Value>ab</Value>", 4),
-                                            Code)));
+    addPackage("Pkg", CustomPackageXml(
+                          item("a", true, param("N", "Number", "<Value>50</Value><Min>1</Min><Max>100</Max>", 2)) +
+                          item("b", false,
+                               param("F", "Float", "<Value>1</Value><Max>2</Max>") +
+                                   param("S", "String", "<Value>ab</Value>", 4),
+                               Code)));
     const std::string path = (dir / "customize" / "Pkg.vcpv").string();
     const std::vector<WriteRecord> own = {{0x600000, {50, 0}}, {0x4A0000, {0x74, 0x05}}};
     struct Case {
@@ -374,9 +378,9 @@ TEST_F(CustomPage, AValuesFileThatDoesNotFitIsNotTakenAtAll)
             EXPECT_EQ(form->memory.log(), own);
         } else {
             EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-            EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}},
-                                                                    {0x600000, {0, 0, 0, 0x40}},
-                                                                    {0x600000, {'a', 'b', 'c', 0}}}));
+            EXPECT_EQ(form->memory.log(),
+                      (std::vector<WriteRecord>{
+                          {0x4A0000, {0x90, 0xEB}}, {0x600000, {0, 0, 0, 0x40}}, {0x600000, {'a', 'b', 'c', 0}}}));
         }
     }
 }
@@ -385,20 +389,22 @@ TEST_F(CustomPage, AValuesFileThatDoesNotFitIsNotTakenAtAll)
 // closing box says so instead of "应用成功！"; the log does not end in success.
 TEST_F(CustomPage, ItsApplySaysWhatItLeftUnwritten)
 {
-    addPackage("Pkg", CustomPackageXml(item("a", true, param("S", "String", "<Value>ab</Value>", 4) +
-                                                          NumberParam("p", "600010", 1, 5))));
+    addPackage("Pkg", CustomPackageXml(item(
+                          "a", true, param("S", "String", "<Value>ab</Value>", 4) + NumberParam("p", "600010", 1, 5))));
     openPackage("Pkg");
     form->CustomItemTable[0]->Params[0]->StringValue = "toolongname";
     form->logOn = true;
     form->BtnCustomizeApplyClick();
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x600010, {5}}}));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"定制包“Pkg”中有1个参数的值不合其位置，没有写入游戏：\n"
-                                                    "修改项[a]的参数S的值“toolongname”连同结束符共12字节，超出长度4字节\n"
-                                                    "其余修改已写入。"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"定制包“Pkg”中有1个参数的值不合其位置，没有写入游戏：\n"
+                                       "修改项[a]的参数S的值“toolongname”连同结束符共12字节，超出长度4字节\n"
+                                       "其余修改已写入。"});
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);
     const std::string log = common::GbkToUtf8(readFile("log/" + logs[0].filename().string()));
-    EXPECT_TRUE(log.ends_with("未写入参数S[600000] - 参数S的值“toolongname”连同结束符共12字节，超出长度4字节\r\n"
-                              "写入参数p[600010] - 5 (1字节)\r\n部分参数的值不合其位置，没有写入，其余修改已写入。\r\n"))
+    EXPECT_TRUE(
+        log.ends_with("未写入参数S[600000] - 参数S的值“toolongname”连同结束符共12字节，超出长度4字节\r\n"
+                      "写入参数p[600010] - 5 (1字节)\r\n部分参数的值不合其位置，没有写入，其余修改已写入。\r\n"))
         << log;
 }

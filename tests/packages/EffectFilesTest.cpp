@@ -131,9 +131,9 @@ TEST_F(EffectFiles, ImportReadsTheEncodingOfTheByteOrderMark)
         ui.messages.clear();
         ui.fileAnswers = {(dir / "in.veft").string()};
         form->SpBtnEffectImportClick();
-        EXPECT_EQ(ui.messages,
-                  std::vector<std::string>(static_cast<std::size_t>(f.messages),
-                                           "效果配置格式错误！文件 " + (dir / "in.veft").string() + " 第1行不是可读的文字。"));
+        EXPECT_EQ(ui.messages, std::vector<std::string>(static_cast<std::size_t>(f.messages),
+                                                        "效果配置格式错误！文件 " + (dir / "in.veft").string() +
+                                                            " 第1行不是可读的文字。"));
         EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, f.messages ? 0 : 5);
         EXPECT_EQ(form->SkillEffectTable[3]->Params[1]->StringValue, f.three);
         EXPECT_EQ(form->SkillEffectTable[7]->Params[0]->StringValue, f.seven);
@@ -162,7 +162,10 @@ TEST_F(EffectFiles, ImportLinesByTable)
         {"12:7,d,01,extra,", 6, "abc", {"0", "0", "1"}, "的值多于特技效果12的3个参数。该行没有导入。"},
         {"12:70000,d,", 6, "abc", {"0", "0", "1"}, "：参数N的值70000超出范围0～65535。该行没有导入。"},
         {"12:-5,d,", 6, "abc", {"0", "0", "1"}, "：参数N的值-5超出范围0～65535。该行没有导入。"},
-        {"12:7,toolongname,", 6, "abc", {"0", "0", "1"},
+        {"12:7,toolongname,",
+         6,
+         "abc",
+         {"0", "0", "1"},
          "：参数S的值“toolongname”连同结束符共12字节，超出长度4字节。该行没有导入。"},
         {"12:7,d,0111,", 7, "d", {"0", "1", "1"}, ""},
         {"", 7, "d", {"0", "1", "1"}, "没有特技效果编号。"},
@@ -176,8 +179,9 @@ TEST_F(EffectFiles, ImportLinesByTable)
         EXPECT_EQ(params[0]->Value, c.number) << c.line;
         EXPECT_EQ(params[1]->StringValue, c.text) << c.line;
         EXPECT_EQ(params[2]->ItemValues, c.checks) << c.line;
-        EXPECT_EQ(ui.messages, c.message.empty() ? std::vector<std::string>{}
-                                                 : std::vector<std::string>{"效果配置格式错误！文件 x.veft 第1行" + c.message})
+        EXPECT_EQ(ui.messages, c.message.empty()
+                                   ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"效果配置格式错误！文件 x.veft 第1行" + c.message})
             << c.line;
     }
 }

@@ -138,8 +138,7 @@ TEST_F(EffectPage, AValueThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
     std::string code = "<Code><Description>补丁</Description><Address>4A0000</Address>"
                        "<EnableCode>90 EB</EnableCode></Code>";
     writeThree(effect(3, "三",
-                      NumberParam("p", "500000", 2, 5) +
-                          NumberParam("k", "500010", 4, 10) +
+                      NumberParam("p", "500000", 2, 5) + NumberParam("k", "500010", 4, 10) +
                           "<Param><Name>v</Name><Address>500020</Address><Length>1</Length><Type>ValueList</Type>"
                           "<Value>0</Value><ValueList><Item name=\"a\">07</Item></ValueList></Param>",
                       code),

@@ -408,9 +408,10 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
     form->Processes = &view;
 
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
-                                                    " 第1行：参数q的值1e+30超出范围0～65535。\n定制包“manual”的值文件不合该"
-                                                    "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
+                                       " 第1行：参数q的值1e+30超出范围0～65535。\n定制包“manual”的值文件不合该"
+                                       "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     form->Processes = nullptr;
 
@@ -543,12 +544,13 @@ TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
     writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"99999\" prop1=\"5\" "
                         "prop2=\"toolongname\" prop3=\"8\"/></SkillEffect></Config>");
     form->LoadSettingsFile((dir / "s.varn").string());
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"配置文件 " + (dir / "s.varn").string() +
-                                       " 中有3个特技效果参数的值不合其位置，没有载入，这些参数保持原值：特技效果7的参数N的值"
-                                       "99999超出范围1～100；特技效果7的参数F的值5超出范围0～2；特技效果7的参数S的值“"
-                                       "toolongname”连同结束符共12字节，超出长度4字节。"});
-    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems, (std::vector<std::string>{"七", "", "N = 5", "F = 1", "S = ab", "K = 8"}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "配置文件 " + (dir / "s.varn").string() +
+                               " 中有3个特技效果参数的值不合其位置，没有载入，这些参数保持原值：特技效果7的参数N的值"
+                               "99999超出范围1～100；特技效果7的参数F的值5超出范围0～2；特技效果7的参数S的值“"
+                               "toolongname”连同结束符共12字节，超出长度4字节。"});
+    EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems,
+              (std::vector<std::string>{"七", "", "N = 5", "F = 1", "S = ab", "K = 8"}));
 
     ui.messages.clear();
     form->BtnApplyClick();

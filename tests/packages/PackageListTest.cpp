@@ -181,8 +181,9 @@ TEST_F(PackageList, AnAutomaticPackageWhoseValuesFileDoesNotFitIsNotWritten)
         std::filesystem::remove_all(dir / "log");
         form->ApplyAutoPackages();
         EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {7}}}));
-        EXPECT_EQ(ui.messages, std::vector<std::string>{told + "\n定制包“second”的值文件不合该定制包，该定制包这次没有写入游戏，"
-                                                               "其余定制包照常应用。"});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{told + "\n定制包“second”的值文件不合该定制包，该定制包这次没有写入游戏，"
+                                                  "其余定制包照常应用。"});
         EXPECT_EQ(form->EdCMPFile.text(), "");
         EXPECT_EQ(form->LstVwCMItems.count(), 0);
         std::vector<std::string> logs;

@@ -58,7 +58,8 @@ TEST(ParamBytes, EachTypeByLength)
     s.StringValue = "abc";
     EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 0, 0, 0, 0, 0}));
     s.StringValue = "abcdefg";
-    EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0})) << "the zero fills the place";
+    EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}))
+        << "the zero fills the place";
     s.StringValue = "名";
     std::string big5 = common::GbkToBig5(common::Utf8ToGbk("名"), true);
     auto converted = bytesOf(s, true);

@@ -243,15 +243,12 @@ TEST_F(ParamEditors, AnEditorNeverWritesIntoAnotherListOrARemovedRow)
 TEST_F(ParamEditors, EditorsOfferOnlyValuesThatFit)
 {
     const std::string items = "<Item name=\"a\">07</Item><Item name=\"b\">0102</Item>";
-    addPackage("Fit", CustomPackageXml("<CustomModifyItem><Caption>c</Caption><Enabled>true</Enabled><Params>" +
-                                       param("小", "Number", "<Value>5</Value>", 1) +
-                                       param("名", "String", "<Value>ab</Value>", 4) +
-                                       param("乘", "Number", "<Value calc=\"k\" k=\"100000\">1</Value>", 4) +
-                                       param("列", "ValueList", "<Value>0</Value><ValueList>" + items +
-                                                                    "</ValueList>",
-                                             1) +
-                                       param("多", "MultiCheck", checkList(10), 1) +
-                                       "</Params></CustomModifyItem>"));
+    addPackage("Fit", CustomPackageXml(
+                          "<CustomModifyItem><Caption>c</Caption><Enabled>true</Enabled><Params>" +
+                          param("小", "Number", "<Value>5</Value>", 1) + param("名", "String", "<Value>ab</Value>", 4) +
+                          param("乘", "Number", "<Value calc=\"k\" k=\"100000\">1</Value>", 4) +
+                          param("列", "ValueList", "<Value>0</Value><ValueList>" + items + "</ValueList>", 1) +
+                          param("多", "MultiCheck", checkList(10), 1) + "</Params></CustomModifyItem>"));
     openPackage("Fit");
     form->LstVwCMItemsDblClick(hit(0, 1));
     EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：小, 范围：0~255") << "no Max: what one byte holds";
@@ -295,8 +292,8 @@ TEST_F(ParamEditors, EditorsOfferOnlyValuesThatFit)
 
     form->ApplyCustomPackage();
     EXPECT_EQ(form->memory.log(), (std::vector<testsupport::WriteRecord>{{0x600000, {0xFF}},
-                                                                        {0x600000, {0xC9, 0xE8, 0, 0}},
-                                                                        {0x600000, {0x40, 0x0D, 0x03, 0}},
-                                                                        {0x600000, {0x07}},
-                                                                        {0x600000, {0x02}}}));
+                                                                         {0x600000, {0xC9, 0xE8, 0, 0}},
+                                                                         {0x600000, {0x40, 0x0D, 0x03, 0}},
+                                                                         {0x600000, {0x07}},
+                                                                         {0x600000, {0x02}}}));
 }
