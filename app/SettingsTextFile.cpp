@@ -54,7 +54,7 @@ std::string withoutGbkForm(const std::string &text)
         const std::size_t length = std::max<std::size_t>(forms::Utf8Length(std::string_view(text).substr(at)), 1);
         const std::string character = text.substr(at, length);
         at += length;
-        if (common::GbkToUtf8(common::Utf8ToGbk(character)) == character ||
+        if (common::GbkHolds(character) ||
             std::find(missing.begin(), missing.end(), character) != missing.end())
             continue;
         if (missing.size() == Named) {

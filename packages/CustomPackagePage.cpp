@@ -209,19 +209,11 @@ bool TPackagePages::SavePackageValues()
             continue;
         std::string line = "Item" + std::to_string(r) + ":" + (LstVwCMItems.item(r).Checked ? "T" : "F") + ",";
         for (const auto &param : item->Params) {
-            std::optional<std::string> value = StoredValueText(*param);
-            if (!value) {
-                forms::ui().showMessage("参数" + param->Name + "的值含有" + SplittingCharacter(param->StringValue) +
-                                        "，无法保存！");
+            if (std::string why = StoredValueRefusal(*param, "修改项【" + item->Caption + "】", "保存"); !why.empty()) {
+                forms::ui().showMessage(why);
                 return false;
             }
-            // The file is GBK: a character it lacks would come back as "?".
-            if (!common::GbkHolds(*value)) {
-                forms::ui().showMessage("修改项【" + item->Caption + "】的参数" + param->Name + "的值“" + *value +
-                                        "”含有GBK编码没有的字符，无法保存！");
-                return false;
-            }
-            line += *value + ",";
+            line += *StoredValueText(*param) + ",";
         }
         lines.push_back(std::move(line));
     }

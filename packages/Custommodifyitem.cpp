@@ -469,6 +469,14 @@ std::optional<std::pair<std::int64_t, std::int64_t>> lengthRange(std::int64_t le
 
 }  // namespace
 
+void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from)
+{
+    to.Value = from.Value;
+    to.FloatValue = from.FloatValue;
+    to.StringValue = from.StringValue;
+    to.ItemValues = from.ItemValues;
+}
+
 std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &p)
 {
     std::pair<std::int64_t, std::int64_t> range{p.Min, p.Max};
@@ -517,12 +525,12 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
         return std::nullopt;
     }
     if (p.Type == "String") {
-        const std::string gbk = common::Utf8ToGbk(p.StringValue);
-        if (common::GbkToUtf8(gbk) != p.StringValue)
+        if (!common::GbkHolds(p.StringValue))
             return misfit(p, quoted(p.StringValue), "含有GBK编码没有的字符");
-        if (length > 0 && static_cast<std::int64_t>(gbk.size()) + 1 > length)
+        const std::size_t bytes = common::Utf8ToGbk(p.StringValue).size() + 1;  // with the terminating zero
+        if (length > 0 && static_cast<std::int64_t>(bytes) > length)
             return misfit(p, quoted(p.StringValue),
-                          "连同结束符共" + std::to_string(gbk.size() + 1) + "字节，超出" + room);
+                          "连同结束符共" + std::to_string(bytes) + "字节，超出" + room);
         return std::nullopt;
     }
     if (p.Type == "ValueList") {

@@ -183,6 +183,10 @@ std::optional<std::int32_t> CheckedCalcInt(const TCustomModifyParam &param, std:
 // and the value ("参数…的值…").
 std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
 
+// Takes the value of `from` (a copy of `to` given a value and checked with
+// ValueMisfit) into `to`: its number, float, text and check items.
+void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from);
+
 // The Numbers a "Number" parameter's editor offers: Min to Max, within what
 // its Length holds (signed or unsigned) when no transform changes the value.
 std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &param);

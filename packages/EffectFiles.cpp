@@ -2,7 +2,6 @@
 #include "packages/PackagePages.h"
 
 #include "common/Commonfunction.h"
-#include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/SeparateFiles.h"
@@ -22,15 +21,11 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
             continue;
         std::string line = row.Caption + ":";
         for (const auto &param : item->Params) {
-            std::optional<std::string> value = StoredValueText(*param);
-            if (!value)
-                throw std::runtime_error("参数" + param->Name + "的值含有" + SplittingCharacter(param->StringValue) +
-                                         "，无法导出！");
-            // The file is GBK: a character it lacks would come back as "?".
-            if (!common::GbkHolds(*value))
-                throw std::runtime_error("特技效果" + row.Caption + "【" + item->SkillEffectName + "】的参数" +
-                                         param->Name + "的值“" + *value + "”含有GBK编码没有的字符，无法导出！");
-            line += *value + ",";
+            const std::string why =
+                StoredValueRefusal(*param, "特技效果" + row.Caption + "【" + item->SkillEffectName + "】", "导出");
+            if (!why.empty())
+                throw std::runtime_error(why);
+            line += *StoredValueText(*param) + ",";
         }
         lines.push_back(std::move(line));
     }

@@ -93,10 +93,7 @@ public:
                     continue;
                 }
                 changes.push_back([&list, r, i, p, taken = std::move(taken)] {
-                    p->Value = taken.Value;
-                    p->FloatValue = taken.FloatValue;
-                    p->StringValue = taken.StringValue;
-                    p->ItemValues = taken.ItemValues;
+                    TakeValue(*p, taken);
                     if (r < list.count()) {
                         auto &sub = list.mutableItem(r).SubItems;
                         if (i + 2 < sub.size())

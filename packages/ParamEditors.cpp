@@ -241,9 +241,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         refuseSingle(editors, *param, *why + "！");
         return;
     }
-    param->Value = taken.Value;
-    param->FloatValue = taken.FloatValue;
-    param->StringValue = taken.StringValue;
+    TakeValue(*param, taken);
     forms::ListView &list = *currentEditList_;
     auto &sub = list.mutableItem(currentEditRow_).SubItems;
     std::size_t cell = static_cast<std::size_t>(editors.SingleTag - 1);
@@ -279,7 +277,7 @@ void TPackagePages::commitList(TParamEditors &editors, bool effectPage)
         if (std::optional<std::string> why = ValueMisfit(taken))
             forms::ui().showMessage(*why + "！");
         else
-            param->Value = chosen;
+            TakeValue(*param, taken);
     }
     auto &sub = currentEditList_->mutableItem(currentEditRow_).SubItems;
     std::size_t cell = static_cast<std::size_t>(editors.ListTag - 1);
@@ -305,7 +303,7 @@ void TPackagePages::commitMulti(TParamEditors &editors, bool effectPage)
     if (std::optional<std::string> why = ValueMisfit(taken))
         forms::ui().showMessage(*why + "！");
     else
-        param->ItemValues = std::move(taken.ItemValues);
+        TakeValue(*param, taken);
     auto &sub = currentEditList_->mutableItem(currentEditRow_).SubItems;
     std::size_t cell = static_cast<std::size_t>(editors.MultiTag - 1);
     if (cell < sub.size())

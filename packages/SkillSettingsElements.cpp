@@ -39,7 +39,7 @@ bool keptByGbk(std::string_view utf8)
         unsigned char &state = known[cp];
         if (state == Unknown) {
             const std::string_view character = utf8.substr(i, length);
-            state = common::GbkToUtf8(common::Utf8ToGbk(character)) == character ? Kept : Changed;
+            state = common::GbkHolds(character) ? Kept : Changed;
         }
         if (state == Changed)
             return false;

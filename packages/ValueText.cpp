@@ -1,6 +1,7 @@
 #include "packages/ValueText.h"
 
 #include "common/Commonfunction.h"
+#include "common/TextCodec.h"
 
 #include <algorithm>
 
@@ -33,6 +34,17 @@ std::optional<std::string> StoredValueText(const TCustomModifyParam &p)
         return text;
     }
     return std::string();
+}
+
+std::string StoredValueRefusal(const TCustomModifyParam &p, const std::string &owner, const std::string &verb)
+{
+    const std::optional<std::string> value = StoredValueText(p);
+    if (!value)
+        return "参数" + p.Name + "的值含有" + SplittingCharacter(p.StringValue) + "，无法" + verb + "！";
+    // The files are GBK: a character it lacks would come back as "?".
+    if (!common::GbkHolds(*value))
+        return owner + "的参数" + p.Name + "的值“" + *value + "”含有GBK编码没有的字符，无法" + verb + "！";
+    return {};
 }
 
 bool SetStoredValue(TCustomModifyParam &p, const std::string &text)

@@ -23,6 +23,12 @@ const char *SplittingCharacter(std::string_view text);
 // places.
 std::optional<std::string> StoredValueText(const TCustomModifyParam &param);
 
+// Why a parameter's value cannot go into the program's own files (one value
+// between commas, in GBK), for the message of the command that would save it
+// (`verb`: "保存", "导出"); empty when it can. `owner` names the parameter's
+// item where a character GBK lacks is told.
+std::string StoredValueRefusal(const TCustomModifyParam &param, const std::string &owner, const std::string &verb);
+
 // Sets the parameter's value from its stored text; false (and nothing
 // changed) when the text does not read as the parameter's number type, or for
 // a Type that is none of the five names.
