@@ -305,7 +305,9 @@ TEST_F(GameFileTest, AReadTakesTheTablesAloneAndAFileBeyondTheLimitIsRefused)
 
     // The trailing bytes changed between the save's read and its commit.
     auto image = save(6);
-    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).seekp(t::kScenarioFileSize + 4999).write("Z", 1);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(t::kScenarioFileSize + 4999)
+        .write("Z", 1);
     after = contents(path);
     EXPECT_FALSE(image->commit(error));
     EXPECT_EQ(error, "文件在读取之后已被改动");
