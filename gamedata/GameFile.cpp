@@ -225,18 +225,19 @@ bool GameFileImage::unchangedOnDisk(DiskGameFile &disk)
 {
     if (disk.device() != device_ || disk.inode() != inode_ || disk.size() != size_)
         return false;
-    // The tables as read, and after them the bytes held, which no record
-    // writes: compared a piece at a time, so that no second copy of the file
-    // is made.
-    std::string piece(std::min<std::size_t>(bytes_.size(), std::size_t{1} << 20), '\0');
-    for (std::size_t at = 0; at < bytes_.size();) {
-        const std::string &asRead = at < read_.size() ? read_ : bytes_;
-        const std::size_t n = std::min(piece.size(), (at < read_.size() ? read_.size() : bytes_.size()) - at);
-        if (!disk.read(at, piece.data(), n) || asRead.compare(at, n, piece, 0, n) != 0)
-            return false;
-        at += n;
-    }
-    return true;
+    // The tables as read, and after them the rest of the bytes held, which
+    // no record writes: compared a piece at a time, so that no second copy
+    // of the file is made.
+    std::string piece;
+    auto holds = [&](const std::string &asRead, std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; at += piece.size()) {
+            piece.resize(std::min<std::size_t>(to - at, std::size_t{1} << 20));
+            if (!disk.read(at, piece.data(), piece.size()) || asRead.compare(at, piece.size(), piece) != 0)
+                return false;
+        }
+        return true;
+    };
+    return holds(read_, 0, read_.size()) && holds(bytes_, read_.size(), bytes_.size());
 }
 
 bool GameFileImage::commit(std::string &error)
