@@ -1,9 +1,10 @@
 // The three file sources of the browser window: a scenario file, the creation
 // file and the edit file. Each read checks the file (signature, type byte,
-// size; the edit file by its name and size), reads its tables whole and only
-// then replaces the window's tables; the save writes the changed records that
-// nobody else changed in the file since into the file's bytes and replaces
-// the file in one step.
+// size; the edit file by its name and size), reads its tables (and nothing
+// after them) whole and only then replaces the window's tables; the save
+// writes the changed records that nobody else changed in the file since into
+// the file's bytes and replaces the file in one step. A file larger than
+// kGameFileSizeLimit is refused unread, saying so.
 #include "editor/EditorInternal.h"
 #include "editor/RecordNames.h"
 #include "editor/SaveReport.h"
@@ -57,6 +58,13 @@ bool isEditFileName(const std::string &path)
     return name == "editprsn.mrv";
 }
 
+// The refusal of a file beyond the limit, which no game file of any kind comes near.
+std::string tooLargeMessage(const FileSource &src, const std::string &path, const char *then)
+{
+    return "文件 " + forms::ShownPath(path) + " 超过 " + std::to_string(kGameFileSizeLimit >> 20) + " MiB，远超MORAV" +
+           src.word + "文件应有的大小，" + then;
+}
+
 }  // namespace
 
 void TEditorForm::SpBtnReadScenClick() { ReadFile(FileKind::Scenario); }
@@ -94,19 +102,21 @@ void TEditorForm::ReadFile(FileKind which)
         ResetToNone();
         return;
     }
-    auto fail = [&] {
-        forms::ui().showMessage(src.failure);
+    auto fail = [&](const std::string &message) {
+        forms::ui().showMessage(message);
         ClearLists();
         ResetToNone();
     };
     if (which == FileKind::Edit && !isEditFileName(path))
-        return fail();
+        return fail(src.failure);
     std::string why;
-    // The file is read whole, in one go, and the records are decoded from
+    // The file's tables are read in one go, and the records are decoded from
     // those bytes, which the save compares with.
-    std::unique_ptr<GameFileImage> file = GameFileImage::open(path, src.kind, why);
+    bool tooLarge = false;
+    std::unique_ptr<GameFileImage> file =
+        GameFileImage::open(path, src.kind, GameFileImage::Extent::Tables, why, &tooLarge);
     if (!file)
-        return fail();
+        return fail(tooLarge ? tooLargeMessage(src, path, "不予读取！") : src.failure);
 
     // Every table of the source is read whole before any of the window's
     // tables changes: a failed read leaves them as they were.
@@ -170,8 +180,8 @@ void TEditorForm::ReadFile(FileKind which)
     }
     }
     if (!read)
-        return fail();
-    FileRead = file->bytesRead().substr(0, RequiredFileSize(src.kind));
+        return fail(src.failure);
+    FileRead = file->bytesRead();
     file.reset();
     GeneralTable.replace(std::move(generals));
     SetSource(src.word, path);
@@ -232,9 +242,11 @@ void TEditorForm::SaveToFile(FileKind which)
     // (what someone else changed elsewhere in the file stays), and the file
     // is replaced in one step at the end (checked once more then), so a save
     // that fails or is killed leaves the old file whole.
-    std::unique_ptr<GameFileImage> file = GameFileImage::open(CurrentFile(), src.kind, why);
+    bool tooLarge = false;
+    std::unique_ptr<GameFileImage> file =
+        GameFileImage::open(CurrentFile(), src.kind, GameFileImage::Extent::Whole, why, &tooLarge);
     if (!file) {
-        forms::ui().showMessage(src.failure);
+        forms::ui().showMessage(tooLarge ? tooLargeMessage(src, CurrentFile(), "修改没有保存！") : src.failure);
         return;
     }
     file->compareWith(FileRead);

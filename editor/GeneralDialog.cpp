@@ -3,6 +3,7 @@
 #include "editor/EditorUnit.h"
 #include "editor/Portrait.h"
 #include "editor/RecordNames.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "platform/Paths.h"
 
@@ -587,11 +588,21 @@ void TEditorGeneralForm::LoadPart(int part)
     char name[16];
     std::snprintf(name, sizeof name, "%02X", static_cast<std::uint32_t>(id));
     const std::string path = Editor().Host().ProgramFolder() + "/3D/" + name + row.suffix;
-    // A folder, a FIFO or a device of that name shows no picture (and is not waited on).
-    std::string bytes;
+    // A folder, a FIFO or a device of that name shows no picture (and is not
+    // waited on); a picture far beyond its size is not read.
     std::vector<std::uint8_t> data;
-    if (platform::readWholeFile(path, bytes))
-        data.assign(bytes.begin(), bytes.end());
+    if (const auto file = platform::RegularFile::open(path)) {
+        if (file->size() > kPartPictureSizeLimit) {
+            if (partsToldTooLarge_.insert(path).second)
+                forms::ui().showMessage("3D部件图片 " + forms::ShownPath(path) + " 超过 " +
+                                        std::to_string(kPartPictureSizeLimit >> 20) +
+                                        " MiB，远超部件图片应有的大小，不予显示！");
+        } else {
+            data.resize(static_cast<std::size_t>(file->size()));
+            if (!file->readAt(0, data.data(), data.size()))
+                data.clear();
+        }
+    }
     if (!isPng(data)) {
         row.image->setVisible(false);
         return;

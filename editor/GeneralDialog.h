@@ -9,12 +9,18 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace editor {
 
 // The model type (0, 1 or 2) that a 3D part number 0-127 fits; one table
 // serves all six parts.
 extern const std::array<std::int32_t, 128> PartModelTypeTable;
+
+// The largest 3D part picture shown: 4 MiB, far beyond a 168 × 280 picture
+// with transparency even unpacked (188,160 bytes); a larger file is not read.
+inline constexpr std::uint64_t kPartPictureSizeLimit = std::uint64_t{4} << 20;
 
 class TEditorGeneralForm : public PropertyDialog {
 public:
@@ -112,7 +118,9 @@ public:
     // An archive that cannot be read is reported once while it stays so, not
     // again for every number typed.
     void LoadPortraits();
-    // Shows a 3D part's picture and colours its number by the model type.
+    // Shows a 3D part's picture and colours its number by the model type. A
+    // picture beyond kPartPictureSizeLimit is not read nor shown, and each
+    // such picture is told once in the dialog's life.
     void LoadPart(int part);
     void Part3DChange(int part);  // 0 head, 1 face, 2 body, 3 hand, 4 shoe, 5 cape
     void Ed3DHeadChange() { Part3DChange(0); }
@@ -136,6 +144,7 @@ public:
 private:
     FieldTable<G> fields_;
     bool portraitFailureShown_ = false;
+    std::set<std::string> partsToldTooLarge_;  // the part pictures told as too large
 };
 
 }  // namespace editor

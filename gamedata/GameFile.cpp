@@ -3,6 +3,7 @@
 #include "gamedata/GameTables.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -85,8 +86,11 @@ DiskGameFile::~DiskGameFile()
         ::close(fd_);
 }
 
-std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind, std::string &error)
+std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind, std::string &error,
+                                                 bool *tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     std::string why;
     const int fd = platform::openRegularFile(path, &why, platform::FileAccess::ReadWrite);
     if (fd < 0) {
@@ -102,6 +106,12 @@ std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFi
     file->size_ = static_cast<std::uint64_t>(st.st_size);
     file->device_ = st.st_dev;
     file->inode_ = st.st_ino;
+    if (file->size_ > kGameFileSizeLimit) {
+        if (tooLarge)
+            *tooLarge = true;
+        error = path + " is larger than " + std::to_string(kGameFileSizeLimit >> 20) + " MiB";
+        return nullptr;
+    }
     if (!CheckGameFile(*file, kind, error))
         return nullptr;
     return file;
@@ -161,18 +171,21 @@ bool DiskGameFile::write(std::uint64_t offset, const void *buffer, std::size_t s
     return true;
 }
 
-std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, GameFileKind kind, std::string &error)
+std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, GameFileKind kind, Extent extent,
+                                                   std::string &error, bool *tooLarge)
 {
-    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path, kind, error);
+    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path, kind, error, tooLarge);
     if (!disk)
         return nullptr;
     std::unique_ptr<GameFileImage> image(new GameFileImage(path, kind));
-    image->read_.resize(static_cast<std::size_t>(disk->size()));
-    if (!disk->read(0, image->read_.data(), image->read_.size())) {
+    // The open checked both: the tables lie within the file, and the file within the limit.
+    image->size_ = disk->size();
+    image->bytes_.resize(static_cast<std::size_t>(extent == Extent::Whole ? image->size_ : RequiredFileSize(kind)));
+    if (!disk->read(0, image->bytes_.data(), image->bytes_.size())) {
         error = disk->lastError();
         return nullptr;
     }
-    image->bytes_ = image->read_;
+    image->read_ = image->bytes_.substr(0, static_cast<std::size_t>(RequiredFileSize(kind)));
     image->device_ = disk->device();
     image->inode_ = disk->inode();
     return image;
@@ -181,7 +194,8 @@ std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, Game
 bool GameFileImage::read(std::uint64_t offset, void *buffer, std::size_t size)
 {
     if (offset > bytes_.size() || size > bytes_.size() - offset) {
-        lastError_ = "the file ends at " + std::to_string(bytes_.size());
+        lastError_ = bytes_.size() < size_ ? "only the tables of the file were read"
+                                           : "the file ends at " + std::to_string(bytes_.size());
         return false;
     }
     std::memcpy(buffer, bytes_.data() + offset, size);
@@ -190,8 +204,8 @@ bool GameFileImage::read(std::uint64_t offset, void *buffer, std::size_t size)
 
 bool GameFileImage::write(std::uint64_t offset, const void *buffer, std::size_t size)
 {
-    if (offset > bytes_.size() || size > bytes_.size() - offset) {
-        lastError_ = "a write would go past the end of the file";
+    if (offset > read_.size() || size > read_.size() - offset) {
+        lastError_ = "a write would go past the tables of the file";
         return false;
     }
     std::memcpy(bytes_.data() + offset, buffer, size);
@@ -207,15 +221,36 @@ bool GameFileImage::sameAsRead(std::uint64_t offset, std::size_t size)
     return holds(read_) && holds(*asRead_) && read_.compare(offset, size, *asRead_, offset, size) == 0;
 }
 
+bool GameFileImage::unchangedOnDisk(DiskGameFile &disk)
+{
+    if (disk.device() != device_ || disk.inode() != inode_ || disk.size() != size_)
+        return false;
+    // The tables as read, and after them the rest of the bytes held, which
+    // no record writes: compared a piece at a time, so that no second copy
+    // of the file is made.
+    std::string piece;
+    auto holds = [&](const std::string &asRead, std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; at += piece.size()) {
+            piece.resize(std::min<std::size_t>(to - at, std::size_t{1} << 20));
+            if (!disk.read(at, piece.data(), piece.size()) || asRead.compare(at, piece.size(), piece) != 0)
+                return false;
+        }
+        return true;
+    };
+    return holds(read_, 0, read_.size()) && holds(bytes_, read_.size(), bytes_.size());
+}
+
 bool GameFileImage::commit(std::string &error)
 {
+    if (bytes_.size() != size_) {
+        error = "只读取了文件的数据表";
+        return false;
+    }
     // Still the file that was read, with the bytes it had then: a file that
     // someone replaced or changed meanwhile is not overwritten.
     std::string why;
     std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path_, kind_, why);
-    std::string now(disk ? static_cast<std::size_t>(disk->size()) : 0, '\0');
-    if (!disk || disk->device() != device_ || disk->inode() != inode_ || !disk->read(0, now.data(), now.size()) ||
-        now != read_) {
+    if (!disk || !unchangedOnDisk(*disk)) {
         error = "文件在读取之后已被改动";
         return false;
     }

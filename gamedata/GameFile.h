@@ -4,8 +4,9 @@
 // `DiskGameFile` is the file on disk; it checks the file when it opens it and
 // checks it again right before its first write, so a file that was replaced,
 // cut short or changed into something else meanwhile is never written.
-// `GameFileImage` is the file read whole for a save: the records are written
-// into its bytes, and the file is then replaced in one step.
+// `GameFileImage` is the file in memory: its tables for a read of the records,
+// the whole file for a save, whose records are written into its bytes before
+// the file is replaced in one step.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,10 @@ enum class GameFileKind {
 
 // The least size of a file of the kind: the end of its last record table.
 std::uint64_t RequiredFileSize(GameFileKind kind);
+// The largest game file opened, of any kind: 64 MiB, far beyond the end of
+// every kind's tables (a scenario file's, the last, at 162,702 bytes); a
+// larger file is refused before anything of it is read.
+inline constexpr std::uint64_t kGameFileSizeLimit = std::uint64_t{64} << 20;
 // "scenario file", "creation file", "edit file" (for messages).
 const char *GameFileKindName(GameFileKind kind);
 
@@ -56,8 +61,10 @@ class DiskGameFile final : public GameFile {
 public:
     // Opens an existing file for reading and writing and checks it as a file
     // of `kind`. Returns nullptr and says why in `error` when it cannot be
-    // opened so or is not such a file.
-    static std::unique_ptr<DiskGameFile> open(const std::string &path, GameFileKind kind, std::string &error);
+    // opened so or is not such a file; `tooLarge`, when given, then tells
+    // whether it was refused for being larger than kGameFileSizeLimit.
+    static std::unique_ptr<DiskGameFile> open(const std::string &path, GameFileKind kind, std::string &error,
+                                              bool *tooLarge = nullptr);
     ~DiskGameFile() override;
     DiskGameFile(const DiskGameFile &) = delete;
     DiskGameFile &operator=(const DiskGameFile &) = delete;
@@ -91,28 +98,37 @@ private:
     std::string lastError_;
 };
 
-// A game file read whole into memory, for a read of its records or for a
-// save. Records write into the bytes in memory; `commit` then replaces the
-// file in one step (a temporary file in the same folder, flushed and renamed
-// into place), so a save that fails or is killed leaves the old file whole.
-// Bytes no record wrote stay as they were read.
+// A game file in memory, for a read of its records or for a save. A read
+// reads the tables alone (`Extent::Tables`): the bytes after them, however
+// many, are never read. A save reads the whole file (`Extent::Whole`), as it
+// replaces it: records write into the bytes in memory; `commit` then
+// replaces the file in one step (a temporary file in the same folder,
+// flushed and renamed into place), so a save that fails or is killed leaves
+// the old file whole. Bytes no record wrote stay as they were read.
 //
 // The bytes the window's records were read from, given to `compareWith`,
 // keep a save from undoing what someone else wrote into the file since: a
 // record whose bytes in the file are no longer those is not written.
 class GameFileImage final : public GameFile {
 public:
+    enum class Extent { Tables, Whole };
     // Opens and checks the file as DiskGameFile::open does (it must be
-    // writable) and reads it whole. Returns nullptr and says why in `error`.
-    static std::unique_ptr<GameFileImage> open(const std::string &path, GameFileKind kind, std::string &error);
+    // writable) and reads its tables, or all of it. Returns nullptr and says
+    // why in `error` (`tooLarge` as DiskGameFile::open sets it).
+    static std::unique_ptr<GameFileImage> open(const std::string &path, GameFileKind kind, Extent extent,
+                                               std::string &error, bool *tooLarge = nullptr);
 
-    std::uint64_t size() const override { return bytes_.size(); }
+    // The file's size on disk, as opened.
+    std::uint64_t size() const override { return size_; }
+    // Reads from the bytes in memory; a read beyond them is refused.
     bool read(std::uint64_t offset, void *buffer, std::size_t size) override;
-    // Writes into the bytes in memory; a write past the end is refused.
+    // Writes into the bytes in memory; a write past the tables is refused.
     bool write(std::uint64_t offset, const void *buffer, std::size_t size) override;
     std::string lastError() const override { return lastError_; }
 
-    // The file's bytes as read.
+    // The bytes in memory: the tables, or the whole file.
+    std::size_t bytesHeld() const { return bytes_.size(); }
+    // The tables' bytes as read.
     const std::string &bytesRead() const { return read_; }
     // `asRead` holds the bytes the records were read from: from now on a
     // record is written only where the file's bytes are still those
@@ -123,18 +139,22 @@ public:
 
     // Replaces the file on disk with the bytes, once it is checked to be the
     // very file that was read, unchanged. False (the file on disk as it was)
-    // when it is not, or the save fails; `error` then says why.
+    // when it is not, or the save fails, or only the tables were read;
+    // `error` then says why.
     bool commit(std::string &error);
 
     const std::string &path() const { return path_; }
 
 private:
     GameFileImage(std::string path, GameFileKind kind) : path_(std::move(path)), kind_(kind) {}
+    // Whether `disk` is the file read, of the same size and bytes.
+    bool unchangedOnDisk(DiskGameFile &disk);
 
     std::string path_;
     GameFileKind kind_;
-    std::string read_;   // the bytes as read
-    std::string bytes_;  // the bytes to save
+    std::string read_;   // the tables' bytes as read
+    std::string bytes_;  // the tables or the whole file, with the records written
+    std::uint64_t size_ = 0;
     std::uint64_t device_ = 0, inode_ = 0;
     std::string lastError_;
     std::string *asRead_ = nullptr;  // the bytes the records were read from

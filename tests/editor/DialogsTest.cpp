@@ -844,4 +844,48 @@ TEST_F(Dialogs, PartPicturesAndTheirColours)
     fs::remove_all(folder);
 }
 
+// A part picture far beyond its size is not read: its layer hides, and the
+// dialog says so once for each such picture; a picture at the limit shows.
+// (The pictures are sparse.)
+TEST_F(Dialogs, APartPictureFarBeyondItsSizeIsRefused)
+{
+    const fs::path folder = uniqueFolder("varn-3d-large");
+    fs::create_directories(folder / "3D");
+    const struct {
+        const char *name;
+        std::uint64_t size;
+    } pictures[] = {{"0A_Head.png", kPartPictureSizeLimit},
+                    {"0B_Head.png", kPartPictureSizeLimit + 1},
+                    {"0C_Face.png", 256ull << 20}};
+    for (const auto &[name, size] : pictures) {
+        std::ofstream(folder / "3D" / name, std::ios::binary) << "\x89PNG\r\n\x1a\nrest";
+        fs::resize_file(folder / "3D" / name, size);
+    }
+    host.programFolder = folder.string();
+    auto told = [&](const char *name) {
+        return "3D部件图片 " + (folder / "3D" / name).string() + " 超过 4 MiB，远超部件图片应有的大小，不予显示！";
+    };
+    answer(
+        [&](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorGeneralForm &>(f);
+            ui.messages.clear();  // the missing portrait archive's
+            d.Ed3DHead.setValue(10);
+            EXPECT_TRUE(d.Img3DHead.visible());
+            EXPECT_EQ(d.Img3DHead.data().size(), kPartPictureSizeLimit);
+            for (int round = 0; round < 2; ++round) {
+                d.Ed3DHead.setValue(11);
+                EXPECT_FALSE(d.Img3DHead.visible());
+                d.Ed3DHead.setValue(10);
+                EXPECT_TRUE(d.Img3DHead.visible());
+            }
+            d.Ed3DFace.setValue(12);
+            EXPECT_FALSE(d.Img3DFace.visible());
+            EXPECT_EQ(ui.messages, (std::vector<std::string>{told("0B_Head.png"), told("0C_Face.png")}));
+        },
+        forms::ModalResult::Cancel);
+    doubleClick(TabGeneral, 0);
+    EXPECT_EQ(ui.messages.size(), 2u);
+    fs::remove_all(folder);
+}
+
 }  // namespace

@@ -411,6 +411,77 @@ TEST_F(FileSources, ASaveWritesNoRecordChangedInTheFileSinceItsRead)
     }
 }
 
+// A file may hold more than its tables: a read takes the tables alone, and a
+// save keeps the bytes after them as the file holds them at the save (here
+// changed by someone else since the read). A file beyond the limit, far
+// beyond every kind's size, is refused unread with a message that says so,
+// for a read and for a save; nothing is written. (The long files are sparse.)
+TEST_F(FileSources, BytesAfterTheTablesStayAndAFileFarBeyondItsSizeIsRefused)
+{
+    const std::uint64_t limit = kGameFileSizeLimit;
+    const std::string limitText = std::to_string(limit >> 20) + " MiB";
+    Bytes image = scenarioImage();
+    const std::size_t tables = image.size();
+    for (std::size_t i = 0; i < 4096; ++i)
+        image.push_back(static_cast<std::uint8_t>(i * 7 + 1));
+    const std::string path = put("scen001.mrv", image);
+    choose(path, &TEditorForm::SpBtnReadScenClick);
+    ASSERT_EQ(form.CurrentSource(), "剧本");
+    image[tables + 100] = 0xEE;  // someone else writes after the tables
+    put("scen001.mrv", image);
+    form.TreasureTable.at(2)->Value = 5;
+    form.TreasureTable.at(2)->Changed = true;
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"保存成功！"}));
+    const Bytes saved = load(path);
+    ASSERT_EQ(saved.size(), image.size());
+    const auto [first, last] = changedRange(image, saved);
+    EXPECT_GE(first, tables::kScenarioTreasures + tables::kScenarioTreasureSize * 2);
+    EXPECT_LT(last, tables::kScenarioTreasures + tables::kScenarioTreasureSize * 3);
+
+    // The file grown beyond the limit before the save: nothing is written.
+    form.TreasureTable.at(2)->Value = 6;
+    form.TreasureTable.at(2)->Changed = true;
+    fs::resize_file(path, limit + 1);
+    ui.messages.clear();
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"文件 " + path + " 超过 " + limitText +
+                                                     "，远超MORAV剧本文件应有的大小，修改没有保存！"}));
+    EXPECT_TRUE(form.TreasureTable.at(2)->Changed);
+    EXPECT_EQ(fs::file_size(path), limit + 1);
+    fs::resize_file(path, saved.size());
+    EXPECT_EQ(load(path), saved);
+
+    const struct {
+        const char *name;
+        Bytes bytes;
+        void (TEditorForm::*command)();
+        const char *word;  // the source's word, also in the message
+    } kinds[] = {
+        {"scen002.mrv", scenarioImage(), &TEditorForm::SpBtnReadScenClick, "剧本"},
+        {"makedata.mrv", creationImage(), &TEditorForm::SpBtnReadMakeClick, "创作"},
+        {"EditPrsn.mrv", editImage(), &TEditorForm::SpBtnReadGlobalClick, "编辑"},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string file = put(k.name, k.bytes);
+        fs::resize_file(file, limit);  // at the limit: read
+        ui.messages.clear();
+        choose(file, k.command);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(form.CurrentSource(), k.word);
+
+        fs::resize_file(file, limit + 1);  // beyond it: refused
+        choose(file, k.command);
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{"文件 " + file + " 超过 " + limitText + "，远超MORAV" +
+                                                         k.word + "文件应有的大小，不予读取！"}));
+        EXPECT_EQ(form.CurrentSource(), "无");
+        EXPECT_EQ(form.LstVwGeneral.count(), 0);
+        EXPECT_EQ(fs::file_size(file), limit + 1);
+        fs::remove(file);
+    }
+}
+
 TEST_F(FileSources, CreationFileReadsItsGeneralsAndTreasures)
 {
     const Bytes image = creationImage();

@@ -192,7 +192,7 @@ TEST_F(GameFileTest, AnImageWritesARecordOnlyWhereItsBytesAreThoseItWasReadFrom)
     using gamedata::TCityObject;
     const std::string path = make("scen001.mrv", GameFileKind::Scenario, t::kScenarioFileSize);
     std::string error;
-    auto read = GameFileImage::open(path, GameFileKind::Scenario, error);
+    auto read = GameFileImage::open(path, GameFileKind::Scenario, GameFileImage::Extent::Tables, error);
     ASSERT_NE(read, nullptr) << error;
     std::string asRead = read->bytesRead();
     TCityObject c3(3, false), c4(4, false);
@@ -206,7 +206,7 @@ TEST_F(GameFileTest, AnImageWritesARecordOnlyWhereItsBytesAreThoseItWasReadFrom)
     auto save = [&](TCityObject &c, int troops) {
         c.Troops = troops;
         c.Changed = true;
-        auto image = GameFileImage::open(path, GameFileKind::Scenario, error);
+        auto image = GameFileImage::open(path, GameFileKind::Scenario, GameFileImage::Extent::Whole, error);
         EXPECT_NE(image, nullptr) << error;
         image->compareWith(asRead);
         const auto result = c.WriteToScenario(*image);
@@ -224,10 +224,94 @@ TEST_F(GameFileTest, AnImageWritesARecordOnlyWhereItsBytesAreThoseItWasReadFrom)
     EXPECT_TRUE(save(c4, 2).ok());
     EXPECT_TRUE(save(c4, 3).ok()) << "the bytes written are those the next save compares with";
     TCityObject back(4, false);
-    auto image = GameFileImage::open(path, GameFileKind::Scenario, error);
+    auto image = GameFileImage::open(path, GameFileKind::Scenario, GameFileImage::Extent::Tables, error);
     ASSERT_TRUE(back.ReadFromScenario(*image).ok());
     EXPECT_EQ(back.Troops, 3);
     EXPECT_EQ(image->bytesRead()[t::kScenarioDurability + t::kScenarioDurabilityStep * 3], '\x07');
+}
+
+// A read takes the tables alone: the bytes after them, however many, are
+// neither read nor held. A save takes the whole file, as it replaces it:
+// the bytes after the tables go into the new file as they were, and a change
+// there since the save's read keeps the file as it is. A file beyond the
+// limit is refused before anything of it is read, for a read and a save
+// alike. (The files with long trailing data are sparse.)
+TEST_F(GameFileTest, AReadTakesTheTablesAloneAndAFileBeyondTheLimitIsRefused)
+{
+    namespace t = gamedata::tables;
+    using gamedata::GameFileImage;
+    using Extent = GameFileImage::Extent;
+    const struct {
+        GameFileKind kind;
+        std::uint64_t tables;
+    } kinds[] = {{GameFileKind::Scenario, t::kScenarioFileSize},
+                 {GameFileKind::Creation, t::kMakeDataFileSize},
+                 {GameFileKind::Edit, t::kEditPrsnFileSize}};
+    for (const auto &[kind, tables] : kinds) {
+        SCOPED_TRACE(gamedata::GameFileKindName(kind));
+        EXPECT_EQ(gamedata::RequiredFileSize(kind), tables);
+        const std::string path = make("f.mrv", kind, tables);
+        const auto bytes = contents(path);
+        fs::resize_file(path, gamedata::kGameFileSizeLimit);
+        std::string error;
+        bool tooLarge = true;
+        auto read = GameFileImage::open(path, kind, Extent::Tables, error, &tooLarge);
+        ASSERT_NE(read, nullptr) << error;
+        EXPECT_FALSE(tooLarge);
+        EXPECT_EQ(read->size(), gamedata::kGameFileSizeLimit);
+        EXPECT_EQ(read->bytesHeld(), tables);
+        EXPECT_EQ(read->bytesRead(), std::string(bytes.begin(), bytes.end()));
+        char byte = 0;
+        EXPECT_TRUE(read->read(tables - 1, &byte, 1));
+        EXPECT_FALSE(read->read(tables, &byte, 1)) << "the bytes after the tables are not held";
+        EXPECT_FALSE(read->commit(error)) << "a read's image replaces nothing";
+
+        fs::resize_file(path, gamedata::kGameFileSizeLimit + 1);
+        for (Extent extent : {Extent::Tables, Extent::Whole}) {
+            error.clear();
+            tooLarge = false;
+            EXPECT_EQ(GameFileImage::open(path, kind, extent, error, &tooLarge), nullptr);
+            EXPECT_TRUE(tooLarge);
+            EXPECT_FALSE(error.empty());
+        }
+        tooLarge = false;
+        EXPECT_EQ(DiskGameFile::open(path, kind, error, &tooLarge), nullptr);
+        EXPECT_TRUE(tooLarge);
+        fs::resize_file(path, tables - 1);  // refused for another cause
+        EXPECT_EQ(DiskGameFile::open(path, kind, error, &tooLarge), nullptr);
+        EXPECT_FALSE(tooLarge);
+        fs::remove(path);
+    }
+
+    // A save's image holds the whole file and keeps the trailing bytes.
+    const std::string path = make("scen001.mrv", GameFileKind::Scenario, t::kScenarioFileSize + 5000);
+    std::string error;
+    auto save = [&](int troops) {
+        auto image = GameFileImage::open(path, GameFileKind::Scenario, Extent::Whole, error);
+        EXPECT_NE(image, nullptr) << error;
+        EXPECT_EQ(image->bytesHeld(), t::kScenarioFileSize + 5000);
+        gamedata::TCityObject city(3, false);
+        city.Troops = troops;
+        EXPECT_TRUE(city.WriteToScenario(*image).ok());
+        EXPECT_FALSE(image->write(t::kScenarioFileSize, "x", 1)) << "no record lies after the tables";
+        return image;
+    };
+    const auto before = contents(path);
+    EXPECT_TRUE(save(5)->commit(error)) << error;
+    auto after = contents(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin() + t::kScenarioFileSize, before.end(), after.begin() + t::kScenarioFileSize));
+    EXPECT_NE(after, before);
+
+    // The trailing bytes changed between the save's read and its commit.
+    auto image = save(6);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(t::kScenarioFileSize + 4999)
+        .write("Z", 1);
+    after = contents(path);
+    EXPECT_FALSE(image->commit(error));
+    EXPECT_EQ(error, "文件在读取之后已被改动");
+    EXPECT_EQ(contents(path), after);
 }
 
 }  // namespace
