@@ -101,9 +101,9 @@ TEST_F(PackageList, APackageNameWithBackslashesIsOneFileOfCustomize)
     form->BtnCustomizeApplyClick();
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {6}}}));
 
-    // Opened from its file by the automatic apply, after another package.
-    number(name, "2");
-    number("other", "1");
+    // Opened from its file by the automatic apply, after another package, in
+    // the order a settings file gives.
+    form->SetAutoOrder({{1, "other"}, {2, name}});
     form->memory.clearLog();
     form->ApplyAutoPackages();
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {1}}, {0x100, {6}}}));
