@@ -12,6 +12,8 @@
 #include "packages/ValueText.h"
 #include "platform/Paths.h"
 
+#include <filesystem>
+
 namespace packages {
 
 void TPackagePages::LstVwCMPackageDblClick()
@@ -35,6 +37,11 @@ void TPackagePages::closeOpenPackage()
     std::fill(CustomItemTable.begin(), CustomItemTable.end(), nullptr);
 }
 
+std::string TPackagePages::listedPackagePath(int row) const
+{
+    return platform::appFolderFile(host().PackageAppPath(), "\\customize", LstVwCMPackage.item(row).Caption + ".vcp");
+}
+
 std::string TPackagePages::OpenSelectedPackage()
 {
     int selected = LstVwCMPackage.selectedIndex();
@@ -42,8 +49,7 @@ std::string TPackagePages::OpenSelectedPackage()
         return {};
     closeOpenPackage();
 
-    const std::string path =
-        platform::appFile(host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(selected).Caption + ".vcp");
+    const std::string path = listedPackagePath(selected);
     pugi::xml_document doc;
     LoadPackageDocument(doc, path);  // a file that is no XML document throws to the caller
 
@@ -154,10 +160,9 @@ void TPackagePages::BtnCustomizeSaveClick()
 
 std::string TPackagePages::openPackageNamed() const
 {
-    // The package as the list shows it: its file name without ".vcp".
-    std::string name = EdCMPFile.text();
-    if (std::size_t slash = name.find_last_of("\\/"); slash != std::string::npos)
-        name.erase(0, slash + 1);
+    // The package as the list shows it: its file name without ".vcp" (on
+    // Linux a "\" is part of it).
+    std::string name = std::filesystem::path(EdCMPFile.text()).filename().string();
     if (name.size() >= 4)
         name.resize(name.size() - 4);
     return "定制包“" + name + "”";

@@ -150,8 +150,7 @@ void TPackagePages::ApplyAutoPackages()
     }
     for (int k = 0; k < c; ++k) {
         if (hasNumber(LstVwCMPackage.item(k))) {
-            const std::string path =
-                platform::appFile(host().PackageAppPath(), "\\customize\\" + LstVwCMPackage.item(k).Caption + ".vcp");
+            const std::string path = listedPackagePath(k);
             LstVwCMPackage.select(k);
             // After a failed write the package it failed in stays named.
             if (!host().Game().writingEnded())

@@ -292,6 +292,9 @@ private:
     std::string OpenSelectedPackage();
     // Leaves the custom-package page with no package open.
     void closeOpenPackage();
+    // The file of the package listed at `row`: its caption and ".vcp", one
+    // name of the folder customize/ (a "\" in it stays part of the name).
+    std::string listedPackagePath(int row) const;
     // The open package as the user's boxes name it: 定制包“<its list caption>”.
     std::string openPackageNamed() const;
     void connectPackagePages();

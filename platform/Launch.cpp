@@ -10,6 +10,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -87,9 +88,55 @@ LaunchResult launchGame(const GamePath &game)
 
 #else
 
+namespace {
+
+// Whether `path` is a regular file this process may run.
+bool runnable(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The full path of `program` as startDetached runs it; empty when a name is in
+// no folder of the PATH.
+std::string programPath(const std::string &program)
+{
+    if (program.find('/') != std::string::npos) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(program, error);
+        return error ? std::string() : full.string();
+    }
+    if (program.empty())
+        return {};
+    // Without a PATH, the folders execvp would search.
+    const char *variable = std::getenv("PATH");
+    const std::string folders = variable ? variable : "/bin:/usr/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder.front() != '/')
+            continue;
+        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + program;
+        if (runnable(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
 bool startDetached(const std::string &program, const std::vector<std::string> &arguments, const std::string &workingDir)
 {
-    std::vector<std::string> words{program};
+    // Found from the folder this process is in, before the change of folder.
+    const std::string path = programPath(program);
+    if (path.empty())
+        return false;
+    // A name stays its own first argument, as a shell gives it; a path is
+    // given in full, as it is no longer reached from the new folder.
+    std::vector<std::string> words{program.find('/') == std::string::npos ? program : path};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &w : words)
@@ -125,7 +172,9 @@ bool startDetached(const std::string &program, const std::vector<std::string> &a
                 if (null > 2)
                     ::close(null);
             }
-            ::execvp(argv[0], argv.data());
+            // A path with a "/": execvp searches nothing, and still runs a
+            // script without a "#!" line through the shell.
+            ::execvp(path.c_str(), argv.data());
             error = errno;
         }
         [[maybe_unused]] auto n = ::write(report[1], &error, sizeof error);

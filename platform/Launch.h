@@ -7,10 +7,14 @@
 
 namespace platform {
 
-// Starts `program` (a path, or a name looked up on the PATH) with `arguments`
-// in the folder `workingDir` (empty: the current one), detached from this
-// process, its standard streams on the null device. True when the program
-// was started; false when the folder or the program cannot be used.
+// Starts `program` with `arguments` in the folder `workingDir` (empty: the
+// current one), detached from this process, its standard streams on the null
+// device. The program is found before the change of folder and run by its
+// full path: a path from the current folder, a name (no "/") in the folders
+// of the PATH that are full paths, in their order (an empty or relative entry
+// would name a folder that changes with the working folder: it is passed
+// over). True when the program was started; false when the folder or the
+// program cannot be used.
 bool startDetached(const std::string &program, const std::vector<std::string> &arguments,
                    const std::string &workingDir);
 
@@ -30,8 +34,9 @@ GamePath splitGamePath(const std::string &path);
 std::string wineDriveC();
 
 // Starts the game: on Linux through Wine (the command in the environment
-// variable VARN_WINE, else "wine" on the PATH) with the file name as its
-// argument and the game's folder as working directory; on Windows directly.
+// variable VARN_WINE, else "wine", found as startDetached finds a program)
+// with the file name as its argument and the game's folder as working
+// directory; on Windows directly.
 enum class LaunchResult { Started, NoFile, CannotStart };
 LaunchResult launchGame(const GamePath &game);
 

@@ -37,6 +37,15 @@ std::string appFile(const std::string &appPath, std::string_view relative)
     return appPath + rel;
 }
 
+std::string appFolderFile(const std::string &appPath, std::string_view folder, std::string_view name)
+{
+#ifndef _WIN32
+    return appFile(appPath, folder) + '/' + std::string(name);
+#else
+    return appFile(appPath, folder) + '\\' + std::string(name);
+#endif
+}
+
 std::string currentDirectory()
 {
     std::error_code ec;

@@ -20,6 +20,12 @@ namespace platform {
 // separators become "/".
 std::string appFile(const std::string &appPath, std::string_view relative);
 
+// A file of one of the program's folders, by its name as the folder lists
+// it: the folder as appFile takes it, the name taken whole. A "\" in the name
+// is a character of it (Linux allows it in a file name), never a separator,
+// so the file is always one in that folder.
+std::string appFolderFile(const std::string &appPath, std::string_view folder, std::string_view name);
+
 // The current directory, without a trailing separator.
 std::string currentDirectory();
 

@@ -481,6 +481,61 @@ TEST(GamePath, SplitsAtTheLastSlashOrBackslash)
     ::unsetenv("WINEPREFIX");
 }
 
+// Wine is found before the launch changes into the game's folder: a name in
+// the PATH's folders that are full paths (an empty, "." or relative entry would
+// name the game's folder then, and a file named wine there would run), a
+// relative VARN_WINE from where the program was started. Each wine here is a
+// script that records where it ran and its arguments, and ends.
+TEST_F(SettingsCommands, TheLaunchRunsTheUsersWineNeverOneInTheGamesFolder)
+{
+    writeFile("game/MORAVPK.EXE", "stand-in");
+    const std::vector<std::string> wines = {"game/wine", "game/bin/wine", "user/wine", "start/bin/wine"};
+    const auto marker = [this](const std::string &wine) { return path(wine + ".ran"); };
+    for (const std::string &wine : wines) {
+        writeFile(wine, "#!/bin/sh\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" + marker(wine) + ".part\"\n/bin/mv \"" +
+                            marker(wine) + ".part\" \"" + marker(wine) + "\"\n");
+        std::filesystem::permissions(dir / wine, std::filesystem::perms::owner_all);
+    }
+    const EnvironmentVariable pathVariable("PATH"), wineVariable("VARN_WINE");
+    const std::string user = path("user");
+    struct Case {
+        const char *varnWine;  // nullptr: unset
+        std::string path;
+        const char *runs;  // nullptr: none, the launch cannot start Wine
+    };
+    const Case cases[] = {
+        {nullptr, user + ":", "user/wine"},
+        {nullptr, ":" + user, "user/wine"},
+        {nullptr, ".:" + user, "user/wine"},
+        {nullptr, "bin:" + user, "user/wine"},
+        {"wine", "::" + user, "user/wine"},
+        {"bin/wine", ":" + user, "start/bin/wine"},
+        {nullptr, ":.:bin", nullptr},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "start");
+    std::filesystem::current_path(dir / "start");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.varnWine ? c.varnWine : "(unset)") + " PATH=" + c.path);
+        for (const std::string &wine : wines)
+            std::filesystem::remove(marker(wine));
+        c.varnWine ? wineVariable.set(c.varnWine) : wineVariable.unset();
+        pathVariable.set(c.path);
+        const platform::LaunchResult result = platform::launchGame(platform::splitGamePath(path("game/MORAVPK.EXE")));
+        EXPECT_EQ(result, c.runs ? platform::LaunchResult::Started : platform::LaunchResult::CannotStart);
+        if (c.runs) {
+            for (int i = 0; i < 1500 && !std::filesystem::exists(marker(c.runs)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(readFile(std::string(c.runs) + ".ran"),
+                      std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n");
+        }
+        // Only one program is started: the one that ran is all that will.
+        for (const std::string &wine : wines)
+            EXPECT_EQ(std::filesystem::exists(marker(wine)), c.runs && wine == c.runs) << wine;
+    }
+    std::filesystem::current_path(before);
+}
+
 // A process view that shows the stand-in game that the stand-in Wine started
 // (its pid is in a file), once its memory is laid out.
 class LaunchedGame : public platform::ProcessSystem {

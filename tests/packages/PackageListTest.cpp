@@ -71,6 +71,60 @@ TEST_F(PackageList, CaptionsMatchWholeNamesWithoutRegardToCase)
     EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"abc", "1"}, {"abcd", ""}}));
 }
 
+// A package file whose name holds backslashes (a Linux file name may) is that
+// one file of customize/, with its values file beside it: the page opens it,
+// saves its values there, applies it, an automatic apply writes it and the
+// boxes name it whole. The name read as a path would lead to another package
+// outside the program's folder; nothing of that one is read or written.
+TEST_F(PackageList, APackageNameWithBackslashesIsOneFileOfCustomize)
+{
+    const std::string name = "..\\..\\esc\\p";
+    form->appPath = (dir / "app").string();
+    writeFile("app/customize/" + name + ".vcp", package("inside", "100"));
+    writeFile("app/customize/" + name + ".vcpv", "Item0:T,5,\r\n");
+    writeFile("esc/p.vcp", package("outside", "300"));
+    writeFile("esc/p.vcpv", "Item0:T,9,\r\n");
+    writeFile("app/customize/other.vcp", package("o", "200"));
+    form->ListCustomPackages();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{name, ""}, {"other", ""}}));
+
+    openPackage(name);
+    EXPECT_EQ(form->EdCMPFile.text(), (dir / "app" / "customize" / (name + ".vcp")).string());
+    ASSERT_EQ(form->LstVwCMItems.count(), 1);
+    EXPECT_EQ(form->LstVwCMItems.item(0).Caption, "inside");
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"p = 5"}) << "its own values file";
+
+    form->CustomItemTable[0]->Params[0]->Value = 6;
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+    EXPECT_EQ(readFile("app/customize/" + name + ".vcpv"), "Item0:T,6,\r\n");
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {6}}}));
+
+    // Opened from its file by the automatic apply, after another package, in
+    // the order a settings file gives.
+    form->SetAutoOrder({{1, "other"}, {2, name}});
+    form->memory.clearLog();
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {1}}, {0x100, {6}}}));
+
+    // A values file that does not fit: the box names the package as listed.
+    writeFile("app/customize/" + name + ".vcpv", "Item0:T,300,\r\n");
+    ui.messages.clear();
+    form->memory.clearLog();
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {1}}}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("\n定制包“" + name + "”的值文件不合该定制包"), std::string::npos) << ui.messages[0];
+
+    EXPECT_EQ(readFile("esc/p.vcpv"), "Item0:T,9,\r\n");
+    std::vector<std::string> outside;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "esc"))
+        outside.push_back(entry.path().filename().string());
+    std::sort(outside.begin(), outside.end());
+    EXPECT_EQ(outside, (std::vector<std::string>{"p.vcp", "p.vcpv"}));
+}
+
 TEST_F(PackageList, PriorityCommands)
 {
     for (const char *n : {"p1", "p2", "p3", "q"})
