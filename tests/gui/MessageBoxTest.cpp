@@ -60,10 +60,9 @@ const QString MissingFolder = QStringLiteral("无法保存文件 ") + MissingFol
 // A message with a no-break space, a word joiner and a zero-width space of
 // its own where the box lays in its own: in a quoted name, between a figure
 // and its unit, before a “.
-const QString OwnSpacesAndJoiners = QStringLiteral("值文件“甲") + QChar(0x00A0) + QStringLiteral("乙") +
-                                    QChar(0x2060) + QStringLiteral("丙”") + QChar(0x200B) +
-                                    QStringLiteral("“丁”（75") + QChar(0x00A0) + QStringLiteral("字节，1") +
-                                    QChar(0x2060) + QStringLiteral("MiB）没有载入。");
+const QString OwnSpacesAndJoiners = QStringLiteral("值文件“甲") + QChar(0x00A0) + QStringLiteral("乙") + QChar(0x2060) +
+                                    QStringLiteral("丙”") + QChar(0x200B) + QStringLiteral("“丁”（75") + QChar(0x00A0) +
+                                    QStringLiteral("字节，1") + QChar(0x2060) + QStringLiteral("MiB）没有载入。");
 
 // The text as read, without the characters that only keep a line together
 // or let it break.
