@@ -199,13 +199,13 @@ private:
 // title, message and buttons between lines of dashes, with the message as
 // written (not the box's rich text, nor the characters laid in to break its
 // lines) and not its details again: they are the same message. With the
-// details shown, Ctrl+A selects all of them and Ctrl+C copies what is
-// selected there, as the box does with its own field.
+// details shown, Ctrl+A on the box selects all of them and Ctrl+C on the box
+// copies what is selected there, as the box does with its own field.
 // What is selected in the box's message (its label) is copied as the user
 // reads it there (ShownMessage::readPart): by Ctrl+C, and where the label
 // puts its selection on the clipboard or the X11 selection itself (a drag,
 // a double click), in the place of what it put there. Ctrl+C in the message
-// with nothing selected copies the box.
+// with nothing selected there copies the box, whatever the details hold.
 class MessageCopy : public QObject {
 public:
     MessageCopy(QMessageBox *box, QLabel *label, const BoxMessage &message, DetailsField *details)
@@ -235,7 +235,7 @@ public:
             QGuiApplication::clipboard()->setText(selectedPart());
             return true;
         }
-        if (detailsShown && details_->textCursor().hasSelection()) {
+        if (watched == box_ && detailsShown && details_->textCursor().hasSelection()) {
             details_->copy();
             return true;
         }

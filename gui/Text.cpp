@@ -66,29 +66,76 @@ QString tipText(const QString &text)
 
 namespace {
 
+// A text laid out for a box, with how each of its characters reads there:
+// as itself (the message's own characters, its own word joiners, zero-width
+// spaces and no-break spaces among them, and the words the box writes, such
+// as the count of the names a list hides), as nothing (a word joiner or a
+// zero-width space the layout laid in to steer the breaks), or as a blank (a
+// no-break space the layout laid for one).
+struct Laid {
+    enum Reads : char { Itself, Nothing, Blank };
+    QString text;
+    std::vector<Reads> reads;  // one for each character of `text`
+
+    // Adds words that read as they are written.
+    void add(QStringView words)
+    {
+        text += words;
+        reads.insert(reads.end(), static_cast<std::size_t>(words.size()), Itself);
+    }
+    // Adds a character laid in, that reads as `as`.
+    void lay(QChar c, Reads as)
+    {
+        text += c;
+        reads.push_back(as);
+    }
+    // Adds `count` characters of `from` from `start` on, as they read there.
+    void add(const Laid &from, qsizetype start, qsizetype count)
+    {
+        text += QStringView(from.text).mid(start, count);
+        reads.insert(reads.end(), from.reads.begin() + start, from.reads.begin() + start + count);
+    }
+    void add(const Laid &other) { add(other, 0, other.text.size()); }
+    Laid mid(qsizetype start, qsizetype count) const
+    {
+        Laid part;
+        part.add(*this, start, count);
+        return part;
+    }
+    void chop(qsizetype count)
+    {
+        text.chop(count);
+        reads.resize(static_cast<std::size_t>(text.size()));
+    }
+};
+
+constexpr QChar NoBreakSpace(0x00A0), WordJoiner(0x2060), ZeroWidthSpace(0x200B);
+
 // The text with each figure joined to its unit of size: a no-break space for
 // the blank between them, a word joiner between them without one and between
 // the characters of a Chinese unit, so that no line breaks within.
-QString joinFiguresToUnits(const QString &text)
+Laid joinFiguresToUnits(const QString &text)
 {
     static const QRegularExpression figure(
         QStringLiteral("(\\d)( ?)(千字节|兆字节|吉字节|太字节|拍字节|艾字节|字节|KiB|MiB|GiB|TiB)"));
-    constexpr QChar noBreakSpace(0x00A0), wordJoiner(0x2060);
-    QString out;
+    Laid out;
     qsizetype from = 0;
     for (QRegularExpressionMatchIterator it = figure.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        out += QStringView(text).mid(from, match.capturedStart(2) - from);
-        out += match.capturedLength(2) ? noBreakSpace : wordJoiner;
+        out.add(QStringView(text).mid(from, match.capturedStart(2) - from));
+        if (match.capturedLength(2))
+            out.lay(NoBreakSpace, Laid::Blank);
+        else
+            out.lay(WordJoiner, Laid::Nothing);
         const QString unit = match.captured(3);
         for (qsizetype i = 0; i < unit.size(); ++i) {
             if (i > 0 && unit[i].script() == QChar::Script_Han)
-                out += wordJoiner;
-            out += unit[i];
+                out.lay(WordJoiner, Laid::Nothing);
+            out.add(QStringView(unit).mid(i, 1));
         }
         from = match.capturedEnd(3);
     }
-    out += QStringView(text).mid(from);
+    out.add(QStringView(text).mid(from));
     return out;
 }
 
@@ -99,33 +146,34 @@ QString joinFiguresToUnits(const QString &text)
 // next “, which the line breaking of the quotes alone does not allow. A
 // quoted text wider than a line (a long path) is left as it is: it breaks
 // within where it must.
-QString keepNamesWhole(const QString &text, const QFontMetricsF &metrics, qreal width)
+Laid keepNamesWhole(const Laid &laid, const QFontMetricsF &metrics, qreal width)
 {
-    constexpr QChar open(0x201C), close(0x201D), zeroWidthSpace(0x200B), wordJoiner(0x2060);
-    QString out;
+    constexpr QChar open(0x201C), close(0x201D);
+    const QString &text = laid.text;
+    Laid out;
     qsizetype from = 0;
     for (qsizetype start = text.indexOf(open); start >= 0; start = text.indexOf(open, from)) {
         const qsizetype end = text.indexOf(close, start);
         if (end < 0)
             break;
         const QString name = text.mid(start, end + 1 - start);
-        out += QStringView(text).mid(from, start - from);
+        out.add(laid, from, start - from);
         from = end + 1;
         if (metrics.horizontalAdvance(name) > width) {
-            out += name;
+            out.add(laid, start, name.size());
             continue;
         }
         const QChar before = start > 0 ? text[start - 1] : QChar(QLatin1Char(' '));
         if (!before.isSpace() && before.category() != QChar::Punctuation_Open &&
             before.category() != QChar::Punctuation_InitialQuote)
-            out += zeroWidthSpace;
+            out.lay(ZeroWidthSpace, Laid::Nothing);
         for (qsizetype i = 0; i < name.size(); ++i) {
             if (i > 0 && !name[i].isLowSurrogate())
-                out += wordJoiner;
-            out += name[i];
+                out.lay(WordJoiner, Laid::Nothing);
+            out.add(laid, start + i, 1);
         }
     }
-    out += QStringView(text).mid(from);
+    out.add(laid, from, text.size() - from);
     return out;
 }
 
@@ -173,31 +221,50 @@ std::vector<NameList> nameLists(const QString &text)
 // What stands for `count` names hidden from the end of a list: how many, and
 // that the box's details (the button "显示详情...") hold them. The figure is
 // kept on one line with its words ("另有 30 项").
-QString hiddenNames(qsizetype count)
+Laid hiddenNames(qsizetype count)
 {
-    constexpr QChar noBreakSpace(0x00A0), wordJoiner(0x2060);
-    return QStringLiteral("…（另") + wordJoiner + QStringLiteral("有") + noBreakSpace + QString::number(count) +
-           noBreakSpace + QStringLiteral("项，见“显示详情”）");
+    Laid out;
+    out.add(QStringLiteral("…（另"));
+    out.lay(WordJoiner, Laid::Nothing);
+    out.add(QStringLiteral("有"));
+    out.lay(NoBreakSpace, Laid::Blank);
+    out.add(QString::number(count));
+    out.lay(NoBreakSpace, Laid::Blank);
+    out.add(QStringLiteral("项，见“显示详情”）"));
+    return out;
 }
 
 // The paragraph with each list `lists[i]` showing its first `shown[i]` names,
 // the others hidden behind the count of them (hiddenNames); the rest of the
 // paragraph as it is.
-QString withNamesHidden(const QString &text, const std::vector<NameList> &lists, const std::vector<qsizetype> &shown)
+Laid withNamesHidden(const Laid &text, const std::vector<NameList> &lists, const std::vector<qsizetype> &shown)
 {
-    QString out;
+    Laid out;
     qsizetype from = 0;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         const NameList &ends = lists[i];
         const auto count = static_cast<qsizetype>(ends.size());
         if (shown[i] == count)
             continue;
-        out += QStringView(text).mid(from, ends[shown[i] - 1] - from);
-        out += hiddenNames(count - shown[i]);
+        out.add(text, from, ends[shown[i] - 1] - from);
+        out.add(hiddenNames(count - shown[i]));
         from = ends.back();
     }
-    out += QStringView(text).mid(from);
+    out.add(text, from, text.text.size() - from);
     return out;
+}
+
+// Where each of `lines` begins in the text they were broken from (as
+// brokenLine gives them, one after the other).
+std::vector<qsizetype> lineStarts(const QStringList &lines)
+{
+    std::vector<qsizetype> starts;
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        starts.push_back(at);
+        at += line.size();
+    }
+    return starts;
 }
 
 // The lines of a paragraph (`lines`, as brokenLine gives them) that would
@@ -208,17 +275,13 @@ QString withNamesHidden(const QString &text, const std::vector<NameList> &lists,
 // both sides of the "…" ("“甲”、“乙”、…" and "“丙”、…"): the first half
 // ends before the name the cut would fall in, the last half begins after
 // it (and after the "、" that follows it).
-QStringList cutInTheMiddle(const QString &paragraph, const QStringList &lines, const QFontMetricsF &metrics,
-                           qreal width)
+std::vector<Laid> cutInTheMiddle(const Laid &paragraph, const QStringList &lines, const QFontMetricsF &metrics,
+                                 qreal width)
 {
     const QString ellipsis(QChar(0x2026));
+    const QString &text = paragraph.text;
     const qsizetype half = MessageLines / 2;
-    std::vector<qsizetype> starts;
-    qsizetype at = 0;
-    for (const QString &line : lines) {
-        starts.push_back(at);
-        at += line.size();
-    }
+    const std::vector<qsizetype> starts = lineStarts(lines);
     // The first half: up to the end of its last line, made shorter until the
     // "…" fits after it and no name is cut; a name begun on an earlier line
     // ends the lines there.
@@ -226,46 +289,55 @@ QStringList cutInTheMiddle(const QString &paragraph, const QStringList &lines, c
     qsizetype headEnd = starts[last] + lines[last].size();
     QString shortened;
     for (;;) {
-        shortened = paragraph.mid(starts[last], headEnd - starts[last]);
+        shortened = text.mid(starts[last], headEnd - starts[last]);
         while (shortened.endsWith(QLatin1Char(' ')))
             shortened.chop(1);
         while (!shortened.isEmpty() && metrics.horizontalAdvance(shortened + ellipsis) > width)
             shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate() ? 2 : 1);
         headEnd = starts[last] + shortened.size();
-        const qsizetype nameStart = nameAround(paragraph, headEnd, metrics, width).first;
+        const qsizetype nameStart = nameAround(text, headEnd, metrics, width).first;
         if (nameStart == headEnd)
             break;
         headEnd = nameStart;
         while (last > 0 && headEnd <= starts[last])
             --last;
     }
-    QStringList out = lines.mid(0, last);
-    out << shortened + ellipsis;
+    std::vector<Laid> out;
+    for (qsizetype i = 0; i < last; ++i)
+        out.push_back(paragraph.mid(starts[i], lines[i].size()));
+    out.push_back(paragraph.mid(starts[last], shortened.size()));
+    out.back().add(ellipsis);
     // The last half, from past the name its first line would begin in.
     const qsizetype tail = lines.size() - half;
-    qsizetype tailStart = nameAround(paragraph, starts[tail], metrics, width).second;
-    if (tailStart != starts[tail] && tailStart < paragraph.size() && paragraph[tailStart] == QChar(0x3001))
+    qsizetype tailStart = nameAround(text, starts[tail], metrics, width).second;
+    if (tailStart != starts[tail] && tailStart < text.size() && text[tailStart] == QChar(0x3001))
         ++tailStart;
     for (qsizetype i = tail; i < lines.size(); ++i) {
         const qsizetype end = starts[i] + lines[i].size();
         const qsizetype from = std::max(starts[i], tailStart);
         if (from < end)
-            out << paragraph.mid(from, end - from);
+            out.push_back(paragraph.mid(from, end - from));
     }
     return out;
 }
 
 // Adds a line of the box to the message as shown: its characters as the box
-// shows them, and as the user reads them (a character laid in to steer the
-// breaks is nothing, a no-break space a blank).
-void addShown(ShownMessage &shown, const QString &line)
+// shows them, and as the user reads them.
+void addShown(ShownMessage &shown, const Laid &line)
 {
-    constexpr QChar noBreakSpace(0x00A0), wordJoiner(0x2060), zeroWidthSpace(0x200B);
-    for (const QChar c : line) {
+    for (qsizetype i = 0; i < line.text.size(); ++i) {
         shown.readAt.push_back(shown.read.size());
-        shown.laid += c;
-        if (c != wordJoiner && c != zeroWidthSpace)
-            shown.read += c == noBreakSpace ? QChar(QLatin1Char(' ')) : c;
+        shown.laid += line.text[i];
+        switch (line.reads[static_cast<std::size_t>(i)]) {
+        case Laid::Itself:
+            shown.read += line.text[i];
+            break;
+        case Laid::Blank:
+            shown.read += QLatin1Char(' ');
+            break;
+        case Laid::Nothing:
+            break;
+        }
     }
 }
 
@@ -291,30 +363,33 @@ ShownMessage shownMessage(const QString &text, const QFont &font, int width)
             addBreak(shown, blanks + QLatin1Char('\n'));
         first = false;
         blanks.clear();
-        const QString joined = joinFiguresToUnits(paragraph);
-        if (metrics.horizontalAdvance(joined) <= width) {
+        const Laid joined = joinFiguresToUnits(paragraph);
+        if (metrics.horizontalAdvance(joined.text) <= width) {
             addShown(shown, joined);
             continue;
         }
         // Names hidden from the ends of its lists, one at a time, until it
         // fits: from the list that shows the most names (of lists that show
         // as many, the last), each keeping at least its first name.
-        const std::vector<NameList> lists = nameLists(joined);
+        const std::vector<NameList> lists = nameLists(joined.text);
         std::vector<qsizetype> names;
         for (const NameList &list : lists)
             names.push_back(static_cast<qsizetype>(list.size()));
         bool shortened = false;
-        QString whole;
-        QStringList lines;
+        std::vector<Laid> lines;
         for (;;) {
-            whole = keepNamesWhole(withNamesHidden(joined, lists, names), metrics, width);
-            lines = brokenLine(whole, font, width);
-            if (lines.size() <= MessageLines)
+            const Laid whole = keepNamesWhole(withNamesHidden(joined, lists, names), metrics, width);
+            const QStringList broken = brokenLine(whole.text, font, width);
+            if (broken.size() <= MessageLines) {
+                const std::vector<qsizetype> starts = lineStarts(broken);
+                for (qsizetype i = 0; i < broken.size(); ++i)
+                    lines.push_back(whole.mid(starts[i], broken[i].size()));
                 break;
+            }
             shortened = true;
             const auto longest = std::max_element(names.rbegin(), names.rend());
             if (longest == names.rend() || *longest == 1) {
-                lines = cutInTheMiddle(whole, lines, metrics, width);
+                lines = cutInTheMiddle(whole, broken, metrics, width);
                 break;
             }
             --*longest;
@@ -322,12 +397,12 @@ ShownMessage shownMessage(const QString &text, const QFont &font, int width)
         if (shortened)
             shown.cut = true;
         // The blank a line breaks at is not shown.
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0)
                 addBreak(shown, blanks);
-            QString &part = lines[i];
+            Laid &part = lines[i];
             blanks.clear();
-            while (part.endsWith(QLatin1Char(' '))) {
+            while (part.text.endsWith(QLatin1Char(' '))) {
                 part.chop(1);
                 blanks += QLatin1Char(' ');
             }
@@ -358,7 +433,7 @@ QString detailsText(const QString &text, const QFont &font, int width)
     const QFontMetricsF metrics(font);
     QStringList paragraphs;
     for (const QString &paragraph : text.split(QLatin1Char('\n')))
-        paragraphs << keepNamesWhole(joinFiguresToUnits(paragraph), metrics, width);
+        paragraphs << keepNamesWhole(joinFiguresToUnits(paragraph), metrics, width).text;
     return paragraphs.join(QLatin1Char('\n'));
 }
 

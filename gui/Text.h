@@ -49,10 +49,12 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
 
 // A message as its box shows it (`laid`, as messageText lays it) and as the
 // user reads it there (`read`): the words shown, a list that hides names
-// with its "…（另有 N 项，见“显示详情”）", without the characters laid in to
-// steer the breaks (word joiners and zero-width spaces are nothing, a
-// no-break space is a blank), without the breaks laid in (the blanks a line
-// broke at in their place), with the message's own breaks.
+// with its "…（另有 N 项，见“显示详情”）", without the characters the layout
+// laid in to steer the breaks (a word joiner or zero-width space it laid in
+// is nothing, a no-break space it laid for a blank is that blank), without
+// the breaks laid in (the blanks a line broke at in their place), with the
+// message's own breaks and its own no-break spaces, word joiners and
+// zero-width spaces as they are.
 struct ShownMessage {
     QString laid;
     QString read;

@@ -51,6 +51,19 @@ QString longNameMessage()
            QStringLiteral(".varn：权限不够\n修改没有保存！");
 }
 
+// A save into a folder that is not there, whose name holds a no-break space
+// and a word joiner of its own: the message's characters, not the box's.
+const QString MissingFolderPath =
+    QStringLiteral("/tmp/no") + QChar(0x00A0) + QStringLiteral("such") + QChar(0x2060) + QStringLiteral("dir/x.varn");
+const QString MissingFolder = QStringLiteral("无法保存文件 ") + MissingFolderPath + QStringLiteral("：找不到文件夹");
+
+// A message with a no-break space, a word joiner and a zero-width space of
+// its own where the box lays in its own: in a quoted name, between a figure
+// and its unit, before a “.
+const QString OwnSpacesAndJoiners = QStringLiteral("值文件“甲") + QChar(0x00A0) + QStringLiteral("乙") + QChar(0x2060) +
+                                    QStringLiteral("丙”") + QChar(0x200B) + QStringLiteral("“丁”（75") + QChar(0x00A0) +
+                                    QStringLiteral("字节，1") + QChar(0x2060) + QStringLiteral("MiB）没有载入。");
+
 // The text as read, without the characters that only keep a line together
 // or let it break.
 QString read(QString text)
@@ -61,7 +74,8 @@ QString read(QString text)
 // At every width of a box, each line fits and a figure never leaves its unit;
 // a line of the text too long for MessageLines lines keeps its start and its
 // end, cut in the middle, and says it was cut; the text's own breaks stay.
-// What the lines read as is the text.
+// What the lines read as is the text, with its own no-break spaces and
+// joiners.
 TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
 {
     const QFont font = QApplication::font();
@@ -83,8 +97,13 @@ TEST_F(MessageBoxes, LinesFitTheBoxAndAFigureStaysWithItsUnit)
         ASSERT_EQ(kept.join(QString()).remove(QLatin1Char(' ')).toStdString(),
                   QString(FailedWrite).remove(QLatin1Char(' ')).toStdString());
         // As the user reads it (and copies it), the blank a line breaks at
-        // in its place.
-        ASSERT_EQ(gui::shownMessage(FailedWrite, font, width).read.toStdString(), FailedWrite.toStdString());
+        // in its place, and the message's own no-break spaces, word joiners
+        // and zero-width spaces as they are written.
+        for (const QString &text : {FailedWrite, MissingFolder, OwnSpacesAndJoiners}) {
+            const gui::ShownMessage shown = gui::shownMessage(text, font, width);
+            ASSERT_FALSE(shown.cut) << text.toStdString();
+            ASSERT_EQ(shown.read.toStdString(), text.toStdString());
+        }
     }
 
     const QString message = longNameMessage();
@@ -544,20 +563,45 @@ TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
     }
 }
 
+// Selects each piece of a box's message with the mouse, as a user does, and
+// gives what the X11 selection (the piece where there is none) and then
+// Ctrl+C hold.
+std::vector<std::pair<QString, QString>> selectedAndCopied(QMessageBox &box, const QStringList &pieces)
+{
+    std::vector<std::pair<QString, QString>> selected;
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    EXPECT_TRUE(label && messageDocument(*label));
+    if (!label || !messageDocument(*label))
+        return selected;
+    const QString shown = messageDocument(*label)->toRawText();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const QString &piece : pieces) {
+        clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
+        const auto [from, to] = shownAt(shown, piece);
+        selectWithTheMouse(*label, from, to);
+        EXPECT_TRUE(label->hasSelectedText()) << piece.toStdString();
+        const QString inSelection = clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
+        selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
+    }
+    return selected;
+}
+
 // What a user selects in a box's message is copied as they read it there,
 // by Ctrl+C and by the X11 selection that the middle button pastes: the
 // words shown, without the characters laid in to break its lines nor the
 // breaks the box laid (the blank a line broke at in its place), with the
 // message's own breaks. A name (found by a search for it once pasted), a
 // span across a break the box laid, one across a break of the message, and
-// a list's count of the names it hides, as it shows.
+// a list's count of the names it hides, as it shows. The message's own
+// no-break space and word joiner (a folder's name) are copied as written:
+// the path, and the whole message.
 TEST_F(MessageBoxes, TheMessageCopiesAsTheUserReadsIt)
 {
     gui::QtUi real;
     const QString text = longMessage();
     QStringList pieces;
     std::vector<std::pair<QString, QString>> selected;  // the X11 selection, the clipboard
-    const bool looked = lookAtMessageBox(
+    bool looked = lookAtMessageBox(
         [&] { real.showMessage(gui::toStd(text)); },
         [&](QMessageBox &box) {
             auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -580,19 +624,18 @@ TEST_F(MessageBoxes, TheMessageCopiesAsTheUserReadsIt)
                 QStringLiteral("9999999】!\n因此“部队”页"),
                 hidden.captured(),
             };
-            QClipboard *clipboard = QGuiApplication::clipboard();
-            for (const QString &piece : pieces) {
-                clipboard->setText(QStringLiteral("nothing selected"), QClipboard::Selection);
-                const auto [from, to] = shownAt(shown, piece);
-                selectWithTheMouse(*label, from, to);
-                EXPECT_TRUE(label->hasSelectedText()) << piece.toStdString();
-                const QString inSelection =
-                    clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : piece;
-                selected.emplace_back(inSelection, copied(box, {QKeySequence::Copy}));
-            }
+            selected = selectedAndCopied(box, pieces);
         });
+    const QStringList own = {MissingFolderPath, MissingFolder};
+    looked = lookAtMessageBox([&] { real.showMessage(gui::toStd(MissingFolder)); },
+                              [&](QMessageBox &box) {
+                                  for (auto &copies : selectedAndCopied(box, own))
+                                      selected.push_back(std::move(copies));
+                              }) &&
+             looked;
     ASSERT_TRUE(looked);
-    ASSERT_EQ(selected.size(), 4u);
+    pieces << own;
+    ASSERT_EQ(selected.size(), 6u);
     for (std::size_t i = 0; i < selected.size(); ++i) {
         EXPECT_EQ(selected[i].first.toStdString(), pieces[i].toStdString()) << "the X11 selection";
         EXPECT_EQ(selected[i].second.toStdString(), pieces[i].toStdString()) << "Ctrl+C";
@@ -604,7 +647,8 @@ TEST_F(MessageBoxes, TheMessageCopiesAsTheUserReadsIt)
 // its buttons between lines of dashes, with the message as written (no rich
 // text, no characters laid in to break its lines) and once: a message that
 // fits its box, and one cut, its details closed and open; and after a click
-// in the message, which selects nothing there.
+// in the message, which selects nothing there, even where the open details
+// hold a selection.
 TEST_F(MessageBoxes, CtrlCCopiesTheBoxWithItsMessageAsWritten)
 {
     gui::QtUi real;
@@ -616,12 +660,21 @@ TEST_F(MessageBoxes, CtrlCCopiesTheBoxWithItsMessageAsWritten)
         {"the box", [](QMessageBox &) { return true; }},
         {"its details open", [](QMessageBox &box) { return openedDetails(box) != nullptr; }},
         {"a click in the message",
-         [](QMessageBox &box) {
+         [this](QMessageBox &box) {
              auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
              if (!label)
                  return false;
+             // Where the details are open, a part of them selected first.
+             auto *details = box.findChild<QTextEdit *>(QStringLiteral("details"));
+             const bool detailsOpen = details && details->isVisible();
+             if (detailsOpen)
+                 selectWithTheMouse(*details, 0, 10);
              QTest::mouseClick(label, Qt::LeftButton, {}, label->contentsRect().center());
-             return label->hasFocus() && !label->hasSelectedText();
+             // The click gives the label the focus once the box is the
+             // active window.
+             waitFor([label] { return label->hasFocus(); }, 5000);
+             return label->hasFocus() && !label->hasSelectedText() &&
+                    (!detailsOpen || details->textCursor().hasSelection());
          }},
     };
     for (const QString &text : {FailedWrite, longMessage()}) {
