@@ -123,6 +123,55 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
     EXPECT_ANY_THROW(form->LstVwCMPackageDblClick());
 }
 
+// The page's 应用 writes a code as its author wrote it, every byte of it; a
+// package with a code or an address the writers could not write whole
+// opens not at all, so 应用 writes nothing of it.
+TEST_F(CustomPage, ApplyWritesACodeAsWrittenOrThePackageNotAtAll)
+{
+    auto code = [](const std::string &address, const std::string &enable, const std::string &disable = "74 05") {
+        return "<Code><Description>补丁</Description><Address>" + address + "</Address><EnableCode>" + enable +
+               "</EnableCode><DisableCode>" + disable + "</DisableCode></Code>";
+    };
+    addPackage("Good", CustomPackageXml(item("on", true, "", code("4A0000", "90 eb\t0A\r\n1 2")) +
+                                        item("on2", true, "", code("4A0010;4A0020", "1 2 3 4")) +
+                                        item("off", false, "", code("4A0030", "90", "74\t05\n"))));
+    openPackage("Good");
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB, 0x0A, 0x01, 0x02}},
+                                                            {0x4A0010, {1, 2, 3, 4}},
+                                                            {0x4A0020, {1, 2, 3, 4}},
+                                                            {0x4A0030, {0x74, 0x05}}}));
+
+    const std::string rule = "，不是以空格、制表符或换行分开的成对十六进制数字。";
+    const struct {
+        std::string code;  // the code entry of the item "坏", after an item whose code is whole
+        bool enabled;
+        std::string message;
+    } cases[] = {
+        {code("4A0010", "909"), true, "代码“补丁”的启用代码含有“909”" + rule},
+        {code("4A0010", "90G0"), true, "代码“补丁”的启用代码含有“90G0”" + rule},
+        {code("4A0010", "0x90"), true, "代码“补丁”的启用代码含有“0x90”" + rule},
+        {code("4A0010", "90", "74 050"), false, "代码“补丁”的禁用代码含有“050”" + rule},
+        {code("4A0010;8B07G0", "90"), true, "代码“补丁”的地址“8B07G0”不是十六进制的32位地址。"},
+        {code("0x8B0700", "90"), true, "代码“补丁”的地址“0x8B0700”不是十六进制的32位地址。"},
+        {code("8B 0700", "90"), true, "代码“补丁”的地址“8B 0700”不是十六进制的32位地址。"},
+        {code("18B070000", "90"), true, "代码“补丁”的地址“18B070000”不是十六进制的32位地址。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        openPackage("Good");
+        addPackage("Bad", CustomPackageXml(item("前", true, "", code("4A0000", "90 EB")) +
+                                           item("坏", c.enabled, "", c.code)));
+        ui.messages.clear();
+        form->memory.clearLog();
+        openPackage("Bad");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"读取自定义配置文件失败！修改项[坏]的" + c.message});
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(form->memory.log(), std::vector<WriteRecord>{}) << "nothing of either package";
+    }
+}
+
 TEST_F(CustomPage, ApplyWritesOnItemsAndRestoresOffItems)
 {
     std::vector<std::uint8_t> enciphered;

@@ -319,6 +319,73 @@ TEST(ParamFit, APackagesOwnValueMustFit)
     }
 }
 
+// A code and an address go into the game as written or not at all: one the
+// writers could not write whole fails its package at load, in either kind
+// of package, naming the item, the code entry and the text.
+TEST(PackageModel, CodesAndAddressesThatAreNotWholeFailTheirPackage)
+{
+    const std::string rule = "，不是以空格、制表符或换行分开的成对十六进制数字";
+    const std::string g40(40, 'G');
+    const struct {
+        std::string code;    // the Code element's content after its Description
+        std::string param;   // the Address of a parameter beside it
+        std::string detail;  // after the item's name; empty: the package loads
+    } cases[] = {
+        {"<Address>4A0000</Address><EnableCode>90 eb\t0A\r\n1 2</EnableCode><DisableCode>74 05</DisableCode>",
+         "8A8028", ""},
+        {"<Address>000000004A0000; 4a0000 ;;</Address><EnableCode>90</EnableCode>", ";8A8028;", ""},
+        {"<Address>4A0000</Address><EnableCode>909</EnableCode>", "8A8028", "代码“补丁”的启用代码含有“909”" + rule},
+        {"<Address>4A0000</Address><EnableCode>90G0</EnableCode>", "8A8028",
+         "代码“补丁”的启用代码含有“90G0”" + rule},
+        {"<Address>4A0000</Address><EnableCode>0x90</EnableCode>", "8A8028",
+         "代码“补丁”的启用代码含有“0x90”" + rule},
+        {"<Address>4A0000</Address><EnableCode>90</EnableCode><DisableCode>74 05;</DisableCode>", "8A8028",
+         "代码“补丁”的禁用代码含有“05;”" + rule},
+        {"<Address>4A0000</Address><EnableCode>" + g40 + "</EnableCode>", "8A8028",
+         "代码“补丁”的启用代码含有“" + g40.substr(0, 32) + "…”" + rule},
+        {"<Address>8B07G0</Address><EnableCode>90</EnableCode>", "8A8028",
+         "代码“补丁”的地址“8B07G0”不是十六进制的32位地址"},
+        {"<Address>4A0000;0x8B0700</Address><EnableCode>90</EnableCode>", "8A8028",
+         "代码“补丁”的地址“0x8B0700”不是十六进制的32位地址"},
+        {"<Address>8B 0700</Address><EnableCode>90</EnableCode>", "8A8028",
+         "代码“补丁”的地址“8B 0700”不是十六进制的32位地址"},
+        {"<Address>18B070000</Address><EnableCode>90</EnableCode>", "8A8028",
+         "代码“补丁”的地址“18B070000”不是十六进制的32位地址"},
+        {"<Address>4A0000</Address><EnableCode>90</EnableCode>", "8A8028;8B07G0",
+         "参数P的地址“8B07G0”不是十六进制的32位地址"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code + " / " + c.param);
+        const std::string entries = "<Codes><Code><Description>补丁</Description>" + c.code +
+                                    "</Code></Codes><Params><Param><Name>P</Name><Address>" + c.param +
+                                    "</Address><Length>1</Length><Type>Number</Type><Value>1</Value></Param></Params>";
+        const struct {
+            std::string xml;
+            std::string item;
+        } packages[] = {
+            {"<R><CustomModifyItems><CustomModifyItem><Caption>甲</Caption><Enabled>true</Enabled>" + entries +
+                 "</CustomModifyItem></CustomModifyItems></R>",
+             "修改项[甲]的"},
+            {"<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>0x10</SkillEffectIndex><SkillEffectName>乙"
+             "</SkillEffectName>" +
+                 entries + "</SkillEffectItem></SkillEffectItems></E>",
+             "特技效果[16-乙]的"},
+        };
+        for (const auto &package : packages) {
+            pugi::xml_document doc = parse(package.xml);
+            try {
+                if (package.xml.starts_with("<R>"))
+                    TCustomModifyPackage loaded(doc.document_element());
+                else
+                    TSkillEffectPackage loaded(doc.document_element());
+                EXPECT_EQ(c.detail, "") << package.item;
+            } catch (const PackageError &e) {
+                EXPECT_EQ(e.detail(), c.detail.empty() ? "" : package.item + c.detail);
+            }
+        }
+    }
+}
+
 TEST(PackageModel, CustomPackageRulesAndFailures)
 {
     pugi::xml_document doc =
