@@ -157,7 +157,8 @@ void WriteCodeEntry(PackageWriteTarget &target, const TCustomModifyCode &code, c
         std::optional<game::GameAddress> address = addressOf(text);
         if (!address)
             continue;
-        writeAndLog(target, *address, *bytes, "写入" + code.Description + "[" + text + "] - " + hex + " (" + count + "字节)");
+        writeAndLog(target, *address, *bytes,
+                    "写入" + code.Description + "[" + text + "] - " + hex + " (" + count + "字节)");
     }
 }
 

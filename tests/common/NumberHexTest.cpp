@@ -196,7 +196,7 @@ TEST(CodeBytes, WholeBytesOrNoCode)
         {"8B,4C", std::nullopt, "8B,4C"},
         {"90 EB;", std::nullopt, "EB;"},
         {"90\vEB", std::nullopt, "90\vEB"},
-        {"90\xC2\xA0" "EB", std::nullopt, "90\xC2\xA0" "EB"},  // a no-break space
+        {"90\u00A0EB", std::nullopt, "90\u00A0EB"},  // a no-break space
         {"\xE4\xB8\x80", std::nullopt, "\xE4\xB8\x80"},
     };
     for (const auto &c : cases) {

@@ -3,6 +3,7 @@
 #include "common/CipherSettings.h"
 #include "common/PackageCipher.h"
 #include "common/TextCodec.h"
+#include "tests/packages/CodeCases.h"
 #include "tests/packages/PagesFixture.h"
 
 #include <set>
@@ -128,13 +129,9 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
 // opens not at all, so 应用 writes nothing of it.
 TEST_F(CustomPage, ApplyWritesACodeAsWrittenOrThePackageNotAtAll)
 {
-    auto code = [](const std::string &address, const std::string &enable, const std::string &disable = "74 05") {
-        return "<Code><Description>补丁</Description><Address>" + address + "</Address><EnableCode>" + enable +
-               "</EnableCode><DisableCode>" + disable + "</DisableCode></Code>";
-    };
-    addPackage("Good", CustomPackageXml(item("on", true, "", code("4A0000", "90 eb\t0A\r\n1 2")) +
-                                        item("on2", true, "", code("4A0010;4A0020", "1 2 3 4")) +
-                                        item("off", false, "", code("4A0030", "90", "74\t05\n"))));
+    addPackage("Good", CustomPackageXml(item("on", true, "", CodeEntry("4A0000", "90 eb\t0A\r\n1 2")) +
+                                        item("on2", true, "", CodeEntry("4A0010;4A0020", "1 2 3 4")) +
+                                        item("off", false, "", CodeEntry("4A0030", "90", "74\t05\n"))));
     openPackage("Good");
     form->BtnCustomizeApplyClick();
     EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
@@ -143,25 +140,10 @@ TEST_F(CustomPage, ApplyWritesACodeAsWrittenOrThePackageNotAtAll)
                                                             {0x4A0020, {1, 2, 3, 4}},
                                                             {0x4A0030, {0x74, 0x05}}}));
 
-    const std::string rule = "，不是以空格、制表符或换行分开的成对十六进制数字。";
-    const struct {
-        std::string code;  // the code entry of the item "坏", after an item whose code is whole
-        bool enabled;
-        std::string message;
-    } cases[] = {
-        {code("4A0010", "909"), true, "代码“补丁”的启用代码含有“909”" + rule},
-        {code("4A0010", "90G0"), true, "代码“补丁”的启用代码含有“90G0”" + rule},
-        {code("4A0010", "0x90"), true, "代码“补丁”的启用代码含有“0x90”" + rule},
-        {code("4A0010", "90", "74 050"), false, "代码“补丁”的禁用代码含有“050”" + rule},
-        {code("4A0010;8B07G0", "90"), true, "代码“补丁”的地址“8B07G0”不是十六进制的32位地址。"},
-        {code("0x8B0700", "90"), true, "代码“补丁”的地址“0x8B0700”不是十六进制的32位地址。"},
-        {code("8B 0700", "90"), true, "代码“补丁”的地址“8B 0700”不是十六进制的32位地址。"},
-        {code("18B070000", "90"), true, "代码“补丁”的地址“18B070000”不是十六进制的32位地址。"},
-    };
-    for (const auto &c : cases) {
+    for (const BadCode &c : BadCodes("4A0010")) {
         SCOPED_TRACE(c.code);
         openPackage("Good");
-        addPackage("Bad", CustomPackageXml(item("前", true, "", code("4A0000", "90 EB")) +
+        addPackage("Bad", CustomPackageXml(item("前", true, "", CodeEntry("4A0000", "90 EB")) +
                                            item("坏", c.enabled, "", c.code)));
         ui.messages.clear();
         form->memory.clearLog();

@@ -3,6 +3,7 @@
 #include "common/CipherSettings.h"
 #include "common/PackageCipher.h"
 #include "common/TextCodec.h"
+#include "tests/packages/CodeCases.h"
 #include "tests/packages/PagesFixture.h"
 
 using namespace testsupport;
@@ -135,13 +136,9 @@ TEST_F(EffectPage, WriterWritesEveryRowInOrderWithProgressAndLog)
 // and the other packages do.
 TEST_F(EffectPage, ACodeGoesInAsWrittenOrItsPackageDoesNotLoad)
 {
-    auto code = [](const std::string &address, const std::string &enable) {
-        return "<Code><Description>补丁</Description><Address>" + address + "</Address><EnableCode>" + enable +
-               "</EnableCode></Code>";
-    };
-    writeThree(effect(1, "一", "", code("4A0000", "90 eb\t0A\r\n1 2") + code("4A0010", "1 2 3 4")),
-               effect(2, "二", "", code("4A0020", "C3")) + effect(3, "三", "", code("4A0030", "90 EB 0x90")),
-               effect(4, "四", "", code("4A0040;8B 0700", "C3")));
+    writeThree(effect(1, "一", "", CodeEntry("4A0000", "90 eb\t0A\r\n1 2") + CodeEntry("4A0010", "1 2 3 4")),
+               effect(2, "二", "", CodeEntry("4A0020", "C3")) + effect(3, "三", "", CodeEntry("4A0030", "90 EB 0x90")),
+               effect(4, "四", "", CodeEntry("4A0040;8B 0700", "C3")));
     EXPECT_TRUE(form->LoadEffectPackages().empty());
     const std::string failed = "读取特技效果配置文件" + (dir / "effect-conf").string() + "/";
     EXPECT_EQ(ui.messages, (std::vector<std::string>{
@@ -152,8 +149,8 @@ TEST_F(EffectPage, ACodeGoesInAsWrittenOrItsPackageDoesNotLoad)
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));
 
     form->ApplySkillEffects();
-    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB, 0x0A, 0x01, 0x02}},
-                                                            {0x4A0010, {1, 2, 3, 4}}}));
+    EXPECT_EQ(form->memory.log(),
+              (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB, 0x0A, 0x01, 0x02}}, {0x4A0010, {1, 2, 3, 4}}}));
 }
 
 // The writer's last word: a value that does not fit its place, left there by

@@ -4,6 +4,7 @@
 #include "app/WriteFailure.h"
 #include "packages/SkillTable.h"
 #include "tests/app/AppFixture.h"
+#include "tests/packages/CodeCases.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
@@ -14,6 +15,9 @@
 #include <sstream>
 
 using testsupport::AppFixture;
+using testsupport::BadCode;
+using testsupport::BadCodes;
+using testsupport::CodeEntry;
 using testsupport::WriteRecord;
 
 namespace {
@@ -116,14 +120,14 @@ TEST_F(PackageApply, ABadAddressFailsItsPackageAndTheApplyGoesOn)
                                                       EffectXml.substr(EffectXml.find("8B0000") + 6));
     writeFile("customize/early.vcp", customXml("8B0100;8B01G0", 1));
     start();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取特技效果配置文件" +
-                                                    (dir / "effect-conf" / "AdditionalEffect.vcp").string() +
-                                                    "失败！特技效果[3-三]的代码“补丁”的地址“8B00G0”不是十六进制的32位地址。"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "读取特技效果配置文件" + (dir / "effect-conf" / "AdditionalEffect.vcp").string() +
+                               "失败！特技效果[3-三]的代码“补丁”的地址“8B00G0”不是十六进制的32位地址。"});
     ui.messages.clear();
     form->SetAutoOrder({{1, "early"}, {2, "late"}});
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"读取自定义配置文件失败！修改项[c]的参数q的地址“8B01G0”不是十六进制的32位地址。"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "读取自定义配置文件失败！修改项[c]的参数q的地址“8B01G0”不是十六进制的32位地址。"});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     const auto &log = memory->log();
     EXPECT_EQ(indexIn(log, 0x8B0000), log.size());
@@ -142,21 +146,16 @@ TEST_F(PackageApply, CodesGoInWholeOrTheirPackageNotAtAllOnTheStandInGame)
         return "<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>" + (enabled ? "true" : "false") +
                "</Enabled><Codes>" + codes + "</Codes></CustomModifyItem>";
     };
-    auto code = [](const std::string &address, const std::string &enable, const std::string &disable = "") {
-        return "<Code><Description>补丁</Description><Address>" + address + "</Address><EnableCode>" + enable +
-               "</EnableCode><DisableCode>" + disable + "</DisableCode></Code>";
-    };
     auto package = [](const std::string &items) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems>" + items +
-               "</CustomModifyItems></P>";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems>" + items + "</CustomModifyItems></P>";
     };
     writeFile("effect-conf/AdditionalEffect.vcp",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>3"
               "</SkillEffectIndex><SkillEffectName>三</SkillEffectName><Codes>" +
-                  code("8B0000", "90 eb\t0A\r\n1 2") + "</Codes></SkillEffectItem></SkillEffectItems></E>");
-    writeFile("customize/early.vcp", package(item("a", true, code("8B0100", "1 2 3 4") +
-                                                                  code("8B0110;8B0120", "c3\n90\t90\r\n")) +
-                                             item("b", false, code("8B0130", "90", "74 05"))));
+                  CodeEntry("8B0000", "90 eb\t0A\r\n1 2") + "</Codes></SkillEffectItem></SkillEffectItems></E>");
+    writeFile("customize/early.vcp",
+              package(item("a", true, CodeEntry("8B0100", "1 2 3 4") + CodeEntry("8B0110;8B0120", "c3\n90\t90\r\n")) +
+                      item("b", false, CodeEntry("8B0130", "90", "74 05"))));
     form->FormShow();
     form->SetAutoOrder({{1, "early"}, {2, "late"}});
     testsupport::StandInGame game;
@@ -164,24 +163,10 @@ TEST_F(PackageApply, CodesGoInWholeOrTheirPackageNotAtAllOnTheStandInGame)
     form->Processes = &view;
     auto memory = game.openMemory();
 
-    const std::string rule = "，不是以空格、制表符或换行分开的成对十六进制数字。";
-    const struct {
-        std::string code;  // the code entry of the item "坏", after an item whose code is whole
-        bool enabled;
-        std::string message;
-    } cases[] = {
-        {code("8B0210", "909"), true, "代码“补丁”的启用代码含有“909”" + rule},
-        {code("8B0210", "90G0"), true, "代码“补丁”的启用代码含有“90G0”" + rule},
-        {code("8B0210", "0x90"), true, "代码“补丁”的启用代码含有“0x90”" + rule},
-        {code("8B0210", "90", "74 050"), false, "代码“补丁”的禁用代码含有“050”" + rule},
-        {code("8B0210;8B07G0", "90"), true, "代码“补丁”的地址“8B07G0”不是十六进制的32位地址。"},
-        {code("0x8B0210", "90"), true, "代码“补丁”的地址“0x8B0210”不是十六进制的32位地址。"},
-        {code("8B 0210", "90"), true, "代码“补丁”的地址“8B 0210”不是十六进制的32位地址。"},
-        {code("18B070000", "90"), true, "代码“补丁”的地址“18B070000”不是十六进制的32位地址。"},
-    };
-    for (const auto &c : cases) {
+    for (const BadCode &c : BadCodes("8B0210")) {
         SCOPED_TRACE(c.code);
-        writeFile("customize/late.vcp", package(item("前", true, code("8B0200", "90 EB")) + item("坏", c.enabled, c.code)));
+        writeFile("customize/late.vcp",
+                  package(item("前", true, CodeEntry("8B0200", "90 EB")) + item("坏", c.enabled, c.code)));
         const std::vector<std::uint8_t> marker(0x300, 0xCC);
         ASSERT_TRUE(memory->write(0x8B0000, marker.data(), marker.size()));
         ui.messages.clear();
@@ -396,8 +381,15 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
         std::vector<std::string> logs;   // the packages' logs, by name
         std::string ending;              // their last line
     } cases[] = {
-        {"a close", customXml("8B0100", 2), true, {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"}, "应用修改已停止，这次没有写入任何修改。"},
-        {"an error in an automatic package", "<P>", false, {"ApplyCMP", "ApplySkillEffect"},
+        {"a close",
+         customXml("8B0100", 2),
+         true,
+         {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"},
+         "应用修改已停止，这次没有写入任何修改。"},
+        {"an error in an automatic package",
+         "<P>",
+         false,
+         {"ApplyCMP", "ApplySkillEffect"},
          (dir / "customize" / "late.vcp").string() + ": Start-end tags mismatch 这次没有写入任何修改。"},
     };
     for (const auto &c : cases) {

@@ -331,14 +331,12 @@ TEST(PackageModel, CodesAndAddressesThatAreNotWholeFailTheirPackage)
         std::string param;   // the Address of a parameter beside it
         std::string detail;  // after the item's name; empty: the package loads
     } cases[] = {
-        {"<Address>4A0000</Address><EnableCode>90 eb\t0A\r\n1 2</EnableCode><DisableCode>74 05</DisableCode>",
-         "8A8028", ""},
+        {"<Address>4A0000</Address><EnableCode>90 eb\t0A\r\n1 2</EnableCode><DisableCode>74 05</DisableCode>", "8A8028",
+         ""},
         {"<Address>000000004A0000; 4a0000 ;;</Address><EnableCode>90</EnableCode>", ";8A8028;", ""},
         {"<Address>4A0000</Address><EnableCode>909</EnableCode>", "8A8028", "代码“补丁”的启用代码含有“909”" + rule},
-        {"<Address>4A0000</Address><EnableCode>90G0</EnableCode>", "8A8028",
-         "代码“补丁”的启用代码含有“90G0”" + rule},
-        {"<Address>4A0000</Address><EnableCode>0x90</EnableCode>", "8A8028",
-         "代码“补丁”的启用代码含有“0x90”" + rule},
+        {"<Address>4A0000</Address><EnableCode>90G0</EnableCode>", "8A8028", "代码“补丁”的启用代码含有“90G0”" + rule},
+        {"<Address>4A0000</Address><EnableCode>0x90</EnableCode>", "8A8028", "代码“补丁”的启用代码含有“0x90”" + rule},
         {"<Address>4A0000</Address><EnableCode>90</EnableCode><DisableCode>74 05;</DisableCode>", "8A8028",
          "代码“补丁”的禁用代码含有“05;”" + rule},
         {"<Address>4A0000</Address><EnableCode>" + g40 + "</EnableCode>", "8A8028",
