@@ -3,6 +3,7 @@
 #include "packages/Custommodifyitem.h"
 #include "packages/PackageDocument.h"
 #include "packages/Skilleffectitem.h"
+#include "tests/packages/CodeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -324,38 +325,25 @@ TEST(ParamFit, APackagesOwnValueMustFit)
 // of package, naming the item, the code entry and the text.
 TEST(PackageModel, CodesAndAddressesThatAreNotWholeFailTheirPackage)
 {
-    const std::string rule = "，不是以空格、制表符或换行分开的成对十六进制数字";
+    using testsupport::CodeEntry;
     const std::string g40(40, 'G');
-    const struct {
-        std::string code;    // the Code element's content after its Description
+    struct Case {
+        std::string code;    // the Code element
         std::string param;   // the Address of a parameter beside it
         std::string detail;  // after the item's name; empty: the package loads
-    } cases[] = {
-        {"<Address>4A0000</Address><EnableCode>90 eb\t0A\r\n1 2</EnableCode><DisableCode>74 05</DisableCode>", "8A8028",
-         ""},
-        {"<Address>000000004A0000; 4a0000 ;;</Address><EnableCode>90</EnableCode>", ";8A8028;", ""},
-        {"<Address>4A0000</Address><EnableCode>909</EnableCode>", "8A8028", "代码“补丁”的启用代码含有“909”" + rule},
-        {"<Address>4A0000</Address><EnableCode>90G0</EnableCode>", "8A8028", "代码“补丁”的启用代码含有“90G0”" + rule},
-        {"<Address>4A0000</Address><EnableCode>0x90</EnableCode>", "8A8028", "代码“补丁”的启用代码含有“0x90”" + rule},
-        {"<Address>4A0000</Address><EnableCode>90</EnableCode><DisableCode>74 05;</DisableCode>", "8A8028",
-         "代码“补丁”的禁用代码含有“05;”" + rule},
-        {"<Address>4A0000</Address><EnableCode>" + g40 + "</EnableCode>", "8A8028",
-         "代码“补丁”的启用代码含有“" + g40.substr(0, 32) + "…”" + rule},
-        {"<Address>8B07G0</Address><EnableCode>90</EnableCode>", "8A8028",
-         "代码“补丁”的地址“8B07G0”不是十六进制的32位地址"},
-        {"<Address>4A0000;0x8B0700</Address><EnableCode>90</EnableCode>", "8A8028",
-         "代码“补丁”的地址“0x8B0700”不是十六进制的32位地址"},
-        {"<Address>8B 0700</Address><EnableCode>90</EnableCode>", "8A8028",
-         "代码“补丁”的地址“8B 0700”不是十六进制的32位地址"},
-        {"<Address>18B070000</Address><EnableCode>90</EnableCode>", "8A8028",
-         "代码“补丁”的地址“18B070000”不是十六进制的32位地址"},
-        {"<Address>4A0000</Address><EnableCode>90</EnableCode>", "8A8028;8B07G0",
-         "参数P的地址“8B07G0”不是十六进制的32位地址"},
     };
+    std::vector<Case> cases = {
+        {CodeEntry("4A0000", "90 eb\t0A\r\n1 2", "74 05"), "8A8028", ""},
+        {CodeEntry("000000004A0000; 4a0000 ;;", "90"), ";8A8028;", ""},
+        {CodeEntry("4A0000", g40), "8A8028",
+         "代码“补丁”的启用代码含有“" + g40.substr(0, 32) + "…”，不是以空格、制表符或换行分开的成对十六进制数字"},
+        {CodeEntry("4A0000", "90"), "8A8028;8B07G0", "参数P的地址“8B07G0”不是十六进制的32位地址"},
+    };
+    for (const testsupport::BadCode &bad : testsupport::BadCodes("4A0000"))
+        cases.push_back({bad.code, "8A8028", bad.message.substr(0, bad.message.rfind("。"))});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code + " / " + c.param);
-        const std::string entries = "<Codes><Code><Description>补丁</Description>" + c.code +
-                                    "</Code></Codes><Params><Param><Name>P</Name><Address>" + c.param +
+        const std::string entries = "<Codes>" + c.code + "</Codes><Params><Param><Name>P</Name><Address>" + c.param +
                                     "</Address><Length>1</Length><Type>Number</Type><Value>1</Value></Param></Params>";
         const struct {
             std::string xml;
