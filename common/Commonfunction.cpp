@@ -135,6 +135,35 @@ int HexTextToBytes(std::string_view text, std::uint8_t *out, int max)
     return n;
 }
 
+std::optional<std::vector<std::uint8_t>> CodeBytes(std::string_view text, std::string_view *bad)
+{
+    const auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 2 + 1);
+    for (std::size_t at = 0; at < text.size();) {
+        if (separator(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !separator(text[end]))
+            ++end;
+        const std::string_view run = text.substr(at, end - at);
+        const bool digits = std::ranges::all_of(run, [](char c) { return HexDigit(c) >= 0; });
+        if (!digits || (run.size() > 1 && run.size() % 2 != 0)) {
+            if (bad)
+                *bad = run;
+            return std::nullopt;
+        }
+        if (run.size() == 1)
+            bytes.push_back(static_cast<std::uint8_t>(HexDigit(run[0])));
+        for (std::size_t k = 0; k + 1 < run.size(); k += 2)
+            bytes.push_back(static_cast<std::uint8_t>(HexDigit(run[k]) * 16 + HexDigit(run[k + 1])));
+        at = end;
+    }
+    return bytes;
+}
+
 std::string BytesToHexText(const std::uint8_t *bytes, int count)
 {
     static constexpr char digits[] = "0123456789ABCDEF";

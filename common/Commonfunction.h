@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,17 @@ inline std::size_t HexTextToBytes(std::string_view text, std::span<std::uint8_t>
     const int max = out.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(out.size());
     return static_cast<std::size_t>(HexTextToBytes(text, out.data(), max));
 }
+
+// The bytes of a code text, all of them, or nothing when the text is not
+// whole bytes. Blanks, tabs, CR and LF separate runs of hex digits (either
+// case); a run of an even number of digits is that many pairs, each one
+// byte, and a lone digit is one byte. A run holding any other character, or
+// of an odd number of digits above one, makes the text no code; `bad`, when
+// given, then holds the first such run. A text of separators only gives no
+// bytes.
+// '8b 4 C3' -> 8B 04 C3, '8B4C\n0a' -> 8B 4C 0A, '1 2 3 4' -> 01 02 03 04;
+// '909', '90G0', '0x90', '8B,4C' are no code.
+std::optional<std::vector<std::uint8_t>> CodeBytes(std::string_view text, std::string_view *bad = nullptr);
 
 // Two upper-case hex digits per byte, one blank between bytes, none at the
 // end: 00 FF 10 -> "00 FF 10". A count of 0 or less gives the empty text.

@@ -109,6 +109,52 @@ void readItems(const pugi::xml_node &list, TCustomModifyParam &p)
     }
 }
 
+// A text of the package as a message shows it: whole, or its first 32
+// characters and "…".
+std::string shownPart(std::string_view text)
+{
+    std::size_t at = 0;
+    for (int characters = 0; at < text.size(); ++at)
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == 32)
+            return std::string(text.substr(0, at)) + "…";
+    return std::string(text);
+}
+
+// The item a Code or Param element belongs to, as the writers' messages
+// name it, and "的"; nothing for an element outside an item.
+std::string ownerOf(const pugi::xml_node &entry)
+{
+    const pugi::xml_node item = entry.parent().parent();
+    std::string caption, index;
+    if (std::string_view(item.name()) == "CustomModifyItem" &&
+        ChildText(item, "Caption", caption) == TextState::Readable)
+        return "修改项[" + caption + "]的";
+    if (std::string_view(item.name()) == "SkillEffectItem" &&
+        ChildText(item, "SkillEffectIndex", index) == TextState::Readable &&
+        ChildText(item, "SkillEffectName", caption) == TextState::Readable) {
+        try {
+            index = std::to_string(common::StrToInt(index));  // as the effect list shows it
+        } catch (const common::ConvertError &) {
+        }
+        return "特技效果[" + index + "-" + caption + "]的";
+    }
+    return {};
+}
+
+// Every address entry is read as the writers read it (an empty one is
+// passed over); one they could not read fails the package here, naming
+// `who` and the address, before anything of the package reaches the game.
+void checkAddresses(const std::vector<std::string> &addresses, const char *message, const std::string &who)
+{
+    for (const std::string &address : addresses) {
+        try {
+            common::HexToInt(address);
+        } catch (const common::HexFormatError &) {
+            throw PackageError(message, who + "的地址“" + shownPart(address) + "”不是十六进制的32位地址");
+        }
+    }
+}
+
 }  // namespace
 
 bool OwnText(const pugi::xml_node &element, std::string &text)
@@ -161,6 +207,7 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         break;
     case TextState::Readable:
         Addresses = SplitAddresses(address);
+        checkAddresses(Addresses, message, ownerOf(node) + "参数" + Name);
         break;
     }
 
@@ -216,7 +263,8 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
 
 TCustomModifyCode::TCustomModifyCode(const pugi::xml_node &node)
 {
-    Description = requiredText(node, "Description", "Create Codes Error");
+    constexpr const char *message = "Create Codes Error";
+    Description = requiredText(node, "Description", message);
     std::string text;
     if (ChildText(node, "Address", text) == TextState::Readable)
         Addresses = SplitAddresses(text);
@@ -224,6 +272,16 @@ TCustomModifyCode::TCustomModifyCode(const pugi::xml_node &node)
         EnableCode = text;
     if (ChildText(node, "DisableCode", text) == TextState::Readable)
         DisableCode = text;
+    // A code goes into the game as written or not at all: one that is not
+    // whole bytes fails its package, as an address the writers cannot read.
+    const std::string who = ownerOf(node) + "代码“" + Description + "”";
+    checkAddresses(Addresses, message, who);
+    for (const auto &[code, which] : {std::pair{&EnableCode, "启用代码"}, std::pair{&DisableCode, "禁用代码"}}) {
+        std::string_view bad;
+        if (!common::CodeBytes(*code, &bad))
+            throw PackageError(message, who + "的" + which + "含有“" + shownPart(bad) +
+                                            "”，不是以空格、制表符或换行分开的成对十六进制数字");
+    }
 }
 
 void ReadCodesAndParams(const pugi::xml_node &item, std::vector<std::unique_ptr<TCustomModifyCode>> &codes,

@@ -89,7 +89,10 @@ public:
 // replaces, written at a list of game addresses.
 class TCustomModifyCode {
 public:
-    // Throws PackageError "Create Codes Error".
+    // Throws PackageError "Create Codes Error"; with a detail naming its item,
+    // the code entry and the text for a code that is not whole bytes
+    // (common::CodeBytes) and for an address entry that is no 32-bit hex
+    // number (common::HexToInt), so that the writers never meet one.
     explicit TCustomModifyCode(const pugi::xml_node &node);
     TCustomModifyCode() = default;
 

@@ -144,18 +144,21 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
 
 void WriteCodeEntry(PackageWriteTarget &target, const TCustomModifyCode &code, const std::string &codeText)
 {
-    std::vector<std::uint8_t> bytes(codeText.size() / 2);
-    int count = common::HexTextToBytes(codeText, bytes.data(), static_cast<int>(bytes.size()));
-    if (count <= 0)
+    // Every byte of the code or none: the loaders refuse a code that is not
+    // whole bytes, and so does the writer before any of it is written.
+    const std::optional<std::vector<std::uint8_t>> bytes = common::CodeBytes(codeText);
+    if (!bytes)
+        throw common::HexFormatError();
+    if (bytes->empty())
         return;
-    bytes.resize(static_cast<std::size_t>(count));
-    const std::string hex = common::BytesToHexText(bytes);
+    const std::string hex = common::BytesToHexText(*bytes);
+    const std::string count = std::to_string(bytes->size());
     for (const std::string &text : code.Addresses) {
         std::optional<game::GameAddress> address = addressOf(text);
         if (!address)
             continue;
-        writeAndLog(target, *address, bytes,
-                    "写入" + code.Description + "[" + text + "] - " + hex + " (" + std::to_string(count) + "字节)");
+        writeAndLog(target, *address, *bytes,
+                    "写入" + code.Description + "[" + text + "] - " + hex + " (" + count + "字节)");
     }
 }
 

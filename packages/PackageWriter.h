@@ -63,10 +63,12 @@ struct ParamBytes {
 };
 std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &param, bool convertText);
 
-// Writes the code text's bytes at every address of the code entry, each write
-// followed by its log line. A text that gives no bytes writes nothing. An
-// address text that is no hexadecimal number throws common::HexFormatError;
-// an empty address entry is passed over.
+// Writes the code text's bytes (common::CodeBytes) at every address of the
+// code entry, each write followed by its log line. A text that gives no
+// bytes writes nothing; one that is not whole bytes throws
+// common::HexFormatError before any write. An address text that is no
+// hexadecimal number throws common::HexFormatError; an empty address entry
+// is passed over. The loaders refuse both, so a loaded package never throws.
 void WriteCodeEntry(PackageWriteTarget &target, const TCustomModifyCode &code, const std::string &codeText);
 
 // Writes the parameter's value at every address, each write followed by its

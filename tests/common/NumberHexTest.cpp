@@ -171,6 +171,50 @@ TEST(HexTextToBytes, NeverStoresMoreThanMax)
     EXPECT_EQ(HexTextToBytes("01", std::span<std::uint8_t>()), 0u);
 }
 
+// A code is whole bytes, all of them, or no code at all.
+TEST(CodeBytes, WholeBytesOrNoCode)
+{
+    const struct {
+        const char *text;
+        std::optional<std::vector<std::uint8_t>> bytes;  // nothing: no code
+        const char *bad;                                 // the run named when it is none
+    } cases[] = {
+        {"8B 44 24 04", std::vector<std::uint8_t>{0x8B, 0x44, 0x24, 0x04}, ""},
+        {"8b 4c\tc3\r\n0a\n", std::vector<std::uint8_t>{0x8B, 0x4C, 0xC3, 0x0A}, ""},
+        {"8B4C 0A", std::vector<std::uint8_t>{0x8B, 0x4C, 0x0A}, ""},
+        {"\t 8B \r\n", std::vector<std::uint8_t>{0x8B}, ""},
+        {"1 2 3 4", std::vector<std::uint8_t>{0x01, 0x02, 0x03, 0x04}, ""},
+        {"8B 4 C3", std::vector<std::uint8_t>{0x8B, 0x04, 0xC3}, ""},
+        {"9", std::vector<std::uint8_t>{0x09}, ""},
+        {"1\t2", std::vector<std::uint8_t>{0x01, 0x02}, ""},
+        {"", std::vector<std::uint8_t>{}, ""},
+        {" \r\n\t", std::vector<std::uint8_t>{}, ""},
+        {"909", std::nullopt, "909"},
+        {"90 EB 123", std::nullopt, "123"},
+        {"90G0", std::nullopt, "90G0"},
+        {"0x90", std::nullopt, "0x90"},
+        {"8B,4C", std::nullopt, "8B,4C"},
+        {"90 EB;", std::nullopt, "EB;"},
+        {"90\vEB", std::nullopt, "90\vEB"},
+        {"90\u00A0EB", std::nullopt, "90\u00A0EB"},  // a no-break space
+        {"\xE4\xB8\x80", std::nullopt, "\xE4\xB8\x80"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("text '") + c.text + "'");
+        std::string_view bad = "unset";
+        EXPECT_EQ(CodeBytes(c.text, &bad), c.bytes);
+        EXPECT_EQ(bad, c.bytes ? "unset" : c.bad);
+    }
+    // A long code comes back whole.
+    std::string text;
+    for (int i = 0; i < 0x10000; ++i)
+        text += i % 2 ? "c3\n" : "90 ";
+    const auto bytes = CodeBytes(text);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 0x10000u);
+    EXPECT_EQ(bytes->back(), 0xC3);
+}
+
 TEST(BytesToHexText, UpperCasePairsSeparatedByOneBlank)
 {
     const std::uint8_t bytes[] = {0x00, 0xFF, 0x10, 0xab};

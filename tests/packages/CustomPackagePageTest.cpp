@@ -3,6 +3,7 @@
 #include "common/CipherSettings.h"
 #include "common/PackageCipher.h"
 #include "common/TextCodec.h"
+#include "tests/packages/CodeCases.h"
 #include "tests/packages/PagesFixture.h"
 
 #include <set>
@@ -121,6 +122,36 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
     addPackage("Broken", "<not xml");
     form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "Broken"));
     EXPECT_ANY_THROW(form->LstVwCMPackageDblClick());
+}
+
+// The page's 应用 writes a code as its author wrote it, every byte of it; a
+// package with a code or an address the writers could not write whole
+// opens not at all, so 应用 writes nothing of it.
+TEST_F(CustomPage, ApplyWritesACodeAsWrittenOrThePackageNotAtAll)
+{
+    addPackage("Good", CustomPackageXml(item("on", true, "", CodeEntry("4A0000", "90 eb\t0A\r\n1 2")) +
+                                        item("on2", true, "", CodeEntry("4A0010;4A0020", "1 2 3 4")) +
+                                        item("off", false, "", CodeEntry("4A0030", "90", "74\t05\n"))));
+    openPackage("Good");
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB, 0x0A, 0x01, 0x02}},
+                                                            {0x4A0010, {1, 2, 3, 4}},
+                                                            {0x4A0020, {1, 2, 3, 4}},
+                                                            {0x4A0030, {0x74, 0x05}}}));
+
+    for (const BadCode &c : BadCodes("4A0010")) {
+        SCOPED_TRACE(c.code);
+        openPackage("Good");
+        addPackage("Bad", CustomPackageXml(item("前", true, "", CodeEntry("4A0000", "90 EB")) +
+                                           item("坏", c.enabled, "", c.code)));
+        ui.messages.clear();
+        form->memory.clearLog();
+        openPackage("Bad");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"读取自定义配置文件失败！修改项[坏]的" + c.message});
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(form->memory.log(), std::vector<WriteRecord>{}) << "nothing of either package";
+    }
 }
 
 TEST_F(CustomPage, ApplyWritesOnItemsAndRestoresOffItems)

@@ -3,6 +3,7 @@
 #include "common/CipherSettings.h"
 #include "common/PackageCipher.h"
 #include "common/TextCodec.h"
+#include "tests/packages/CodeCases.h"
 #include "tests/packages/PagesFixture.h"
 
 using namespace testsupport;
@@ -128,6 +129,28 @@ TEST_F(EffectPage, WriterWritesEveryRowInOrderWithProgressAndLog)
     EXPECT_EQ(common::GbkToUtf8(text), "开始写入特技效果...\r\n写入特技效果[1-一]\r\n写入特技效果[2-二]\r\n"
                                        "写入特技效果[3-三]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
                                        "写入参数p[500000] - 200 (1字节)\r\n写入特技效果成功！\r\n");
+}
+
+// An effect's code goes in as its author wrote it, every byte of it; an
+// effect package with a code the writer could not write whole does not load,
+// and the other packages do.
+TEST_F(EffectPage, ACodeGoesInAsWrittenOrItsPackageDoesNotLoad)
+{
+    writeThree(effect(1, "一", "", CodeEntry("4A0000", "90 eb\t0A\r\n1 2") + CodeEntry("4A0010", "1 2 3 4")),
+               effect(2, "二", "", CodeEntry("4A0020", "C3")) + effect(3, "三", "", CodeEntry("4A0030", "90 EB 0x90")),
+               effect(4, "四", "", CodeEntry("4A0040;8B 0700", "C3")));
+    EXPECT_TRUE(form->LoadEffectPackages().empty());
+    const std::string failed = "读取特技效果配置文件" + (dir / "effect-conf").string() + "/";
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               failed + "AdditionalEffect.vcp失败！特技效果[3-三]的代码“补丁”的启用代码含有“0x90”，"
+                                        "不是以空格、制表符或换行分开的成对十六进制数字。",
+                               failed + "CustomizeEffect.vcp失败！特技效果[4-四]的代码“补丁”的地址“8B 0700”不是"
+                                        "十六进制的32位地址。"}));
+    EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));
+
+    form->ApplySkillEffects();
+    EXPECT_EQ(form->memory.log(),
+              (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB, 0x0A, 0x01, 0x02}}, {0x4A0010, {1, 2, 3, 4}}}));
 }
 
 // The writer's last word: a value that does not fit its place, left there by

@@ -4,6 +4,7 @@
 #include "app/WriteFailure.h"
 #include "packages/SkillTable.h"
 #include "tests/app/AppFixture.h"
+#include "tests/packages/CodeCases.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
@@ -14,6 +15,9 @@
 #include <sstream>
 
 using testsupport::AppFixture;
+using testsupport::BadCode;
+using testsupport::BadCodes;
+using testsupport::CodeEntry;
 using testsupport::WriteRecord;
 
 namespace {
@@ -107,17 +111,77 @@ TEST_F(PackageApply, TheApplyEndsWithTheEffectsAndThePackagesInPriorityOrder)
     EXPECT_FALSE(form->ProgBar.visible());
 }
 
-TEST_F(PackageApply, ABadAddressEndsTheApplyWithItsText)
+// An address the writers could not read fails its package when it loads:
+// the effect package at the start, the automatic package at the apply, each
+// named with its item and the address; the apply writes the rest.
+TEST_F(PackageApply, ABadAddressFailsItsPackageAndTheApplyGoesOn)
 {
     writeFile("effect-conf/AdditionalEffect.vcp", EffectXml.substr(0, EffectXml.find("8B0000")) + "8B00G0" +
                                                       EffectXml.substr(EffectXml.find("8B0000") + 6));
+    writeFile("customize/early.vcp", customXml("8B0100;8B01G0", 1));
     start();
-    form->SetAutoOrder({{1, "early"}});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "读取特技效果配置文件" + (dir / "effect-conf" / "AdditionalEffect.vcp").string() +
+                               "失败！特技效果[3-三]的代码“补丁”的地址“8B00G0”不是十六进制的32位地址。"});
+    ui.messages.clear();
+    form->SetAutoOrder({{1, "early"}, {2, "late"}});
     form->BtnApplyClick();
-    EXPECT_EQ(ui.errors, (std::vector<std::string>{"Wrong Hex Format!\n这次没有写入任何修改。"}));
-    EXPECT_EQ(memory->log().size(), 0u) << "nothing of the apply goes in";
-    EXPECT_TRUE(form->ProgBar.visible());
-    EXPECT_EQ(form->ProgBar.position(), 80);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "读取自定义配置文件失败！修改项[c]的参数q的地址“8B01G0”不是十六进制的32位地址。"});
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    const auto &log = memory->log();
+    EXPECT_EQ(indexIn(log, 0x8B0000), log.size());
+    EXPECT_EQ(indexIn(log, 0x8B0010), log.size());
+    EXPECT_TRUE(inLog(log, {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the package numbered 2, whole";
+    EXPECT_EQ(std::ranges::count(log, 0x8B0100u, &WriteRecord::address), 1) << "nothing of the package numbered 1";
+    EXPECT_FALSE(form->ProgBar.visible());
+}
+
+// Codes go into the stand-in game as their authors wrote them, every byte
+// of them; a package with a code or an address the writers could not write
+// whole goes in not at all, named in the box, and the apply writes the rest.
+TEST_F(PackageApply, CodesGoInWholeOrTheirPackageNotAtAllOnTheStandInGame)
+{
+    auto item = [](const std::string &caption, bool enabled, const std::string &codes) {
+        return "<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>" + (enabled ? "true" : "false") +
+               "</Enabled><Codes>" + codes + "</Codes></CustomModifyItem>";
+    };
+    auto package = [](const std::string &items) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems>" + items + "</CustomModifyItems></P>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>3"
+              "</SkillEffectIndex><SkillEffectName>三</SkillEffectName><Codes>" +
+                  CodeEntry("8B0000", "90 eb\t0A\r\n1 2") + "</Codes></SkillEffectItem></SkillEffectItems></E>");
+    writeFile("customize/early.vcp",
+              package(item("a", true, CodeEntry("8B0100", "1 2 3 4") + CodeEntry("8B0110;8B0120", "c3\n90\t90\r\n")) +
+                      item("b", false, CodeEntry("8B0130", "90", "74 05"))));
+    form->FormShow();
+    form->SetAutoOrder({{1, "early"}, {2, "late"}});
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    auto memory = game.openMemory();
+
+    for (const BadCode &c : BadCodes("8B0210")) {
+        SCOPED_TRACE(c.code);
+        writeFile("customize/late.vcp",
+                  package(item("前", true, CodeEntry("8B0200", "90 EB")) + item("坏", c.enabled, c.code)));
+        const std::vector<std::uint8_t> marker(0x300, 0xCC);
+        ASSERT_TRUE(memory->write(0x8B0000, marker.data(), marker.size()));
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"读取自定义配置文件失败！修改项[坏]的" + c.message});
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        EXPECT_EQ(game.read(0x8B0000, 6), (std::vector<std::uint8_t>{0x90, 0xEB, 0x0A, 0x01, 0x02, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0100, 5), (std::vector<std::uint8_t>{0x01, 0x02, 0x03, 0x04, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0110, 4), (std::vector<std::uint8_t>{0xC3, 0x90, 0x90, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0120, 4), (std::vector<std::uint8_t>{0xC3, 0x90, 0x90, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0130, 3), (std::vector<std::uint8_t>{0x74, 0x05, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0200, 0x100), std::vector<std::uint8_t>(0x100, 0xCC))
+            << "nothing of the package that failed";
+    }
+    form->Processes = nullptr;
 }
 
 // A log that cannot be saved is told with the folder and the cause, once
@@ -312,18 +376,25 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
     form->SpBtnLog.setDown(true);
     const struct {
         const char *what;
-        std::string late;                // the package "late"'s address
+        std::string late;                // the package "late"'s file
         bool close;                      // a close, confirmed in the packages' step
         std::vector<std::string> logs;   // the packages' logs, by name
         std::string ending;              // their last line
     } cases[] = {
-        {"a close", "8B0100", true, {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"}, "应用修改已停止，这次没有写入任何修改。"},
-        {"an error in an automatic package", "8B01G0", false, {"ApplyCMP", "ApplySkillEffect"},
-         "Wrong Hex Format! 这次没有写入任何修改。"},
+        {"a close",
+         customXml("8B0100", 2),
+         true,
+         {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"},
+         "应用修改已停止，这次没有写入任何修改。"},
+        {"an error in an automatic package",
+         "<P>",
+         false,
+         {"ApplyCMP", "ApplySkillEffect"},
+         (dir / "customize" / "late.vcp").string() + ": Start-end tags mismatch 这次没有写入任何修改。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("customize/late.vcp", customXml(c.late, 2));
+        writeFile("customize/late.vcp", c.late);
         form->SpBtnCMPRefreshClick();
         form->SetAutoOrder({{1, "early"}, {2, "late"}});
         std::filesystem::remove_all(dir / "log");

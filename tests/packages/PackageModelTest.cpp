@@ -3,6 +3,7 @@
 #include "packages/Custommodifyitem.h"
 #include "packages/PackageDocument.h"
 #include "packages/Skilleffectitem.h"
+#include "tests/packages/CodeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,58 @@ TEST(ParamFit, APackagesOwnValueMustFit)
             EXPECT_EQ(c.detail, "") << c.param;
         } catch (const PackageError &e) {
             EXPECT_EQ(e.detail(), c.detail) << c.param;
+        }
+    }
+}
+
+// A code and an address go into the game as written or not at all: one the
+// writers could not write whole fails its package at load, in either kind
+// of package, naming the item, the code entry and the text.
+TEST(PackageModel, CodesAndAddressesThatAreNotWholeFailTheirPackage)
+{
+    using testsupport::CodeEntry;
+    const std::string g40(40, 'G');
+    struct Case {
+        std::string code;    // the Code element
+        std::string param;   // the Address of a parameter beside it
+        std::string detail;  // after the item's name; empty: the package loads
+    };
+    std::vector<Case> cases = {
+        {CodeEntry("4A0000", "90 eb\t0A\r\n1 2", "74 05"), "8A8028", ""},
+        {CodeEntry("000000004A0000; 4a0000 ;;", "90"), ";8A8028;", ""},
+        {CodeEntry("4A0000", g40), "8A8028",
+         "代码“补丁”的启用代码含有“" + g40.substr(0, 32) + "…”，不是以空格、制表符或换行分开的成对十六进制数字"},
+        {CodeEntry("4A0000", "90"), "8A8028;8B07G0", "参数P的地址“8B07G0”不是十六进制的32位地址"},
+    };
+    for (const testsupport::BadCode &bad : testsupport::BadCodes("4A0000"))
+        cases.push_back({bad.code, "8A8028", bad.message.substr(0, bad.message.rfind("。"))});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code + " / " + c.param);
+        const std::string entries = "<Codes>" + c.code + "</Codes><Params><Param><Name>P</Name><Address>" + c.param +
+                                    "</Address><Length>1</Length><Type>Number</Type><Value>1</Value></Param></Params>";
+        const struct {
+            std::string xml;
+            std::string item;
+        } packages[] = {
+            {"<R><CustomModifyItems><CustomModifyItem><Caption>甲</Caption><Enabled>true</Enabled>" + entries +
+                 "</CustomModifyItem></CustomModifyItems></R>",
+             "修改项[甲]的"},
+            {"<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>0x10</SkillEffectIndex><SkillEffectName>乙"
+             "</SkillEffectName>" +
+                 entries + "</SkillEffectItem></SkillEffectItems></E>",
+             "特技效果[16-乙]的"},
+        };
+        for (const auto &package : packages) {
+            pugi::xml_document doc = parse(package.xml);
+            try {
+                if (package.xml.starts_with("<R>"))
+                    TCustomModifyPackage loaded(doc.document_element());
+                else
+                    TSkillEffectPackage loaded(doc.document_element());
+                EXPECT_EQ(c.detail, "") << package.item;
+            } catch (const PackageError &e) {
+                EXPECT_EQ(e.detail(), c.detail.empty() ? "" : package.item + c.detail);
+            }
         }
     }
 }

@@ -95,8 +95,9 @@ TEST(PackageWriter, CodesAndParamsWithTheirLogLines)
     code.Description = "补丁";
     code.Addresses = {"ABCDEF", "", "ABCE00"};
     WriteCodeEntry(target, code, "90 EB");
-    WriteCodeEntry(target, code, "9");  // gives no byte
-    WriteCodeEntry(target, code, "");
+    WriteCodeEntry(target, code, "1 2\t3\r\n4");  // every byte of it
+    WriteCodeEntry(target, code, " \r\n");        // gives no byte
+    EXPECT_THROW(WriteCodeEntry(target, code, "90 EB 909"), common::HexFormatError) << "not even its whole bytes";
 
     TCustomModifyParam p = makeParam("Number", 2, {"500000", "500010"});
     p.Value = 0x1234;
@@ -107,13 +108,17 @@ TEST(PackageWriter, CodesAndParamsWithTheirLogLines)
     list.Value = 5;
     WriteParam(target, list);
 
-    EXPECT_EQ(
-        memory.log(),
-        (std::vector<WriteRecord>{
-            {0xABCDEF, {0x90, 0xEB}}, {0xABCE00, {0x90, 0xEB}}, {0x500000, {0x34, 0x12}}, {0x500010, {0x34, 0x12}}}));
+    EXPECT_EQ(memory.log(), (std::vector<WriteRecord>{{0xABCDEF, {0x90, 0xEB}},
+                                                      {0xABCE00, {0x90, 0xEB}},
+                                                      {0xABCDEF, {0x01, 0x02, 0x03, 0x04}},
+                                                      {0xABCE00, {0x01, 0x02, 0x03, 0x04}},
+                                                      {0x500000, {0x34, 0x12}},
+                                                      {0x500010, {0x34, 0x12}}}));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "写入补丁[ABCDEF] - 90 EB (2字节)",
                                "写入补丁[ABCE00] - 90 EB (2字节)",
+                               "写入补丁[ABCDEF] - 01 02 03 04 (4字节)",
+                               "写入补丁[ABCE00] - 01 02 03 04 (4字节)",
                                "写入参数P[500000] - 4660 (2字节)",
                                "写入参数P[500010] - 4660 (2字节)",
                                "写入参数P[500000] - 0 (0字节)",
