@@ -744,12 +744,16 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
     return TransferResult::done();
 }
 
-// Writes one record: only the bytes of its fields, each run of adjacent fields
-// in one transfer. Fields with bits that no member names are read first and
-// keep those bits; numbers in a range and flags are read first and keep their
+// Writes one record: each table's part of it (from its first field to its
+// last) in one transfer, so that it is wholly old or wholly new in the
+// source. That span is read first, in one read, and its fields are written
+// over it: the bytes between them go back as read, fields with bits that no
+// member names keep those bits, and numbers in a range and flags keep their
 // bytes while the member still reads as them. A record whose bytes (in each
-// table, from its first field to its last) are no longer those it was read
-// from is not written. `Changed` is cleared only when every write succeeded.
+// table, its span) are no longer those it was read from is not written. When
+// a table's transfer fails, the tables written before it get back the bytes
+// they held (WriteFailed); should that fail too, the record is left in part
+// (WrittenInPart). `Changed` is cleared only when every write succeeded.
 template <class R, class Source> TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
 {
     if (!layout.holds(r.Index))
@@ -761,42 +765,35 @@ template <class R, class Source> TransferResult writeRecord(const Layout<R> &lay
             return TransferResult::failure(TransferStatus::ChangedSinceRead,
                                            std::string(layout.kind) + " " + std::to_string(r.Index) + " in the " +
                                                layout.source + " changed since it was read");
-    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers;
+    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers, before;
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
-        for (const auto &f : s.fields) {
-            if (!f.applies(r) || !f.readsFirst())
-                continue;
-            const std::int64_t at = s.recordAt(r.Index) + f.offset;
-            if (!source.read(at, buffers[k].data() + f.offset, static_cast<std::size_t>(f.width)))
-                return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
-        }
+        const std::int64_t at = s.recordAt(r.Index) + s.spanBegin;
+        const auto size = static_cast<std::size_t>(s.spanEnd - s.spanBegin);
+        if (!source.read(at, buffers[k].data() + s.spanBegin, size))
+            return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
+        std::memcpy(before[k].data() + s.spanBegin, buffers[k].data() + s.spanBegin, size);
     }
+    for (std::size_t k = 0; k < layout.segments.size(); ++k)
+        for (const auto &f : layout.segments[k].fields)
+            if (f.applies(r))
+                f.encode(f, r, buffers[k].data());
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
-        std::vector<std::pair<int, int>> runs;  // [begin, end) within the record
-        for (const auto &f : s.fields) {
-            if (!f.applies(r))
-                continue;
-            f.encode(f, r, buffers[k].data());
-            runs.emplace_back(f.offset, f.offset + f.width);
-            if (f.width2)
-                runs.emplace_back(f.offset2, f.offset2 + f.width2);
+        const std::int64_t at = s.recordAt(r.Index) + s.spanBegin;
+        const auto size = static_cast<std::size_t>(s.spanEnd - s.spanBegin);
+        if (source.write(at, buffers[k].data() + s.spanBegin, size))
+            continue;
+        TransferResult result = failed(TransferStatus::WriteFailed, layout, r.Index, source, at);
+        for (std::size_t back = k; back-- > 0;) {
+            const auto &w = layout.segments[back];
+            if (!source.write(w.recordAt(r.Index) + w.spanBegin, before[back].data() + w.spanBegin,
+                              static_cast<std::size_t>(w.spanEnd - w.spanBegin))) {
+                result.status = TransferStatus::WrittenInPart;
+                result.message += ", and what went in before could not be put back";
+            }
         }
-        std::sort(runs.begin(), runs.end());
-        std::size_t n = 0;
-        for (const auto &run : runs) {
-            if (n > 0 && run.first <= runs[n - 1].second)
-                runs[n - 1].second = std::max(runs[n - 1].second, run.second);
-            else
-                runs[n++] = run;
-        }
-        runs.resize(n);
-        for (const auto &[begin, end] : runs) {
-            const std::int64_t at = s.recordAt(r.Index) + begin;
-            if (!source.write(at, buffers[k].data() + begin, static_cast<std::size_t>(end - begin)))
-                return failed(TransferStatus::WriteFailed, layout, r.Index, source, at);
-        }
+        return result;
     }
     r.Changed = false;
     return TransferResult::done();

@@ -2,6 +2,9 @@
 #include "gamedata/GameTables.h"
 #include "tests/gamedata/RecordTestKit.h"
 
+#include <cstring>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,3 +278,60 @@ TEST(CityRecord, ReadingAllAtOnceGivesWhatEachReaderGives)
 }
 
 }  // namespace
+
+// A city is written as one transfer into its record and one into its
+// building state, each over its span with the bytes between the fields as
+// they were; when a transfer fails, the record is as it was in both tables,
+// or, when the first cannot be put back either, the result says so.
+TEST(CityRecord, WrittenWholeInEachTableOrNotAtAll)
+{
+    using gamedata::tables::kCitySize;
+    const platform::GameAddress record = kCity0 + 2 * kCitySize;
+    const platform::GameAddress state = gamedata::BuildingStateRecord::MemoryAddress(2);
+    testsupport::FakeGameMemory memory(0x5A);
+    C c(2, false);
+    ASSERT_TRUE(c.ReadFromMemory(memory).ok());
+    const auto start = memory.state();
+    const Bytes recordBefore = memory.peek(record, kCitySize);
+    const Bytes stateBefore = memory.peek(state, 4);
+
+    c.Gold = 4321;
+    c.Changed = true;
+    ASSERT_TRUE(c.WriteToMemory(memory).ok());
+    ASSERT_EQ(memory.log().size(), 2u);
+    const auto span = memory.log()[0];
+    EXPECT_GE(span.address, record);
+    EXPECT_LE(span.address + span.bytes.size(), record + kCitySize);
+    EXPECT_GT(span.bytes.size(), 160u) << "one transfer from the first field to the last";
+    EXPECT_EQ(memory.log()[1].address, state);
+    Bytes expected = recordBefore;
+    std::memcpy(expected.data() + 68, "\xE1\x10\0\0", 4);  // Gold, 4321
+    EXPECT_EQ(memory.peek(record, kCitySize), expected) << "every other byte as it was";
+    EXPECT_FALSE(c.Changed);
+
+    const struct {
+        const char *what;
+        std::vector<platform::GameAddress> unwritable;
+        std::map<platform::GameAddress, int> unwritableAfter;
+        TransferStatus status;
+        bool recordAsBefore;
+    } cases[] = {
+        {"the record's transfer fails", {span.address}, {}, TransferStatus::WriteFailed, true},
+        {"the state's transfer fails", {state}, {}, TransferStatus::WriteFailed, true},
+        {"and the record cannot be put back", {state}, {{span.address, 1}}, TransferStatus::WrittenInPart, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        memory.restore(start);
+        memory.clearLog();
+        memory.unwritable = k.unwritable;
+        memory.unwritableAfter = k.unwritableAfter;
+        c.Gold = 4321;
+        c.Changed = true;
+        const auto result = c.WriteToMemory(memory);
+        EXPECT_EQ(result.status, k.status) << result.message;
+        EXPECT_TRUE(c.Changed);
+        EXPECT_EQ(memory.peek(state, 4), stateBefore);
+        EXPECT_EQ(memory.peek(record, kCitySize) == recordBefore, k.recordAsBefore);
+    }
+}
