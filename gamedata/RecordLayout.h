@@ -751,9 +751,10 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
 // member names keep those bits, and numbers in a range and flags keep their
 // bytes while the member still reads as them. A record whose bytes (in each
 // table, its span) are no longer those it was read from is not written. When
-// a table's transfer fails, the tables written before it get back the bytes
-// they held (WriteFailed); should that fail too, the record is left in part
-// (WrittenInPart). `Changed` is cleared only when every write succeeded.
+// a transfer fails, the bytes read are written back over it and over the
+// tables written before it: a transfer may have failed after part of it went
+// in. `Changed` is cleared only when every write succeeded; a caller that
+// must know what a failed write left reads the record back.
 template <class R, class Source> TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
 {
     if (!layout.holds(r.Index))
@@ -784,16 +785,12 @@ template <class R, class Source> TransferResult writeRecord(const Layout<R> &lay
         const auto size = static_cast<std::size_t>(s.spanEnd - s.spanBegin);
         if (source.write(at, buffers[k].data() + s.spanBegin, size))
             continue;
-        TransferResult result = failed(TransferStatus::WriteFailed, layout, r.Index, source, at);
-        for (std::size_t back = k; back-- > 0;) {
+        for (std::size_t back = k + 1; back-- > 0;) {
             const auto &w = layout.segments[back];
-            if (!source.write(w.recordAt(r.Index) + w.spanBegin, before[back].data() + w.spanBegin,
-                              static_cast<std::size_t>(w.spanEnd - w.spanBegin))) {
-                result.status = TransferStatus::WrittenInPart;
-                result.message += ", and what went in before could not be put back";
-            }
+            (void)source.write(w.recordAt(r.Index) + w.spanBegin, before[back].data() + w.spanBegin,
+                               static_cast<std::size_t>(w.spanEnd - w.spanBegin));
         }
-        return result;
+        return failed(TransferStatus::WriteFailed, layout, r.Index, source, at);
     }
     r.Changed = false;
     return TransferResult::done();

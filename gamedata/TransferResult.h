@@ -16,8 +16,7 @@ enum class TransferStatus {
     NotHeld,           // the source does not hold this record number: nothing was done
     ShortFile,         // the file is shorter than its tables: nothing was done
     ReadFailed,        // a read from the game or the file failed
-    WriteFailed,       // a write into the game or the file failed: the record is there as it was
-    WrittenInPart,     // a write failed after part of the record went in, and that part could not be put back
+    WriteFailed,       // a write into the game or the file failed
     ChangedSinceRead,  // the record's bytes in the file are no longer those it was read from: nothing was written
 };
 

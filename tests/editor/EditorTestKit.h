@@ -35,6 +35,7 @@ public:
     }
 
     platform::GameMemory *ConfirmedGame() override { return confirmed ? game : nullptr; }
+    platform::ProcessMark GameMark() override { return mark; }
     bool GameRunning() override { return running; }
     bool BigFiveText() override { return big5; }
     const forms::ListView *SkillList() override { return &skills; }
@@ -63,6 +64,7 @@ public:
     std::string ProgramFolder() override { return programFolder; }
 
     platform::GameMemory *game = nullptr;
+    platform::ProcessMark mark{100, 1, 1};  // the process of `game`
     std::string programFolder = ".";
     bool confirmed = true;
     bool running = false;

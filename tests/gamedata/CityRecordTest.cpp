@@ -281,8 +281,8 @@ TEST(CityRecord, ReadingAllAtOnceGivesWhatEachReaderGives)
 
 // A city is written as one transfer into its record and one into its
 // building state, each over its span with the bytes between the fields as
-// they were; when a transfer fails, the record is as it was in both tables,
-// or, when the first cannot be put back either, the result says so.
+// they were. When a transfer fails, also after part of it went in, the bytes
+// read go back: the record is as it was in both tables, unless they cannot.
 TEST(CityRecord, WrittenWholeInEachTableOrNotAtAll)
 {
     using gamedata::tables::kCitySize;
@@ -306,32 +306,34 @@ TEST(CityRecord, WrittenWholeInEachTableOrNotAtAll)
     EXPECT_EQ(memory.log()[1].address, state);
     Bytes expected = recordBefore;
     std::memcpy(expected.data() + 68, "\xE1\x10\0\0", 4);  // Gold, 4321
-    EXPECT_EQ(memory.peek(record, kCitySize), expected) << "every other byte as it was";
+    const Bytes recordAfter = memory.peek(record, kCitySize);
+    EXPECT_EQ(recordAfter, expected) << "every other byte as it was";
     EXPECT_FALSE(c.Changed);
 
     const struct {
         const char *what;
-        std::vector<platform::GameAddress> unwritable;
+        std::vector<platform::GameAddress> unwritable, unwritableFrom;
         std::map<platform::GameAddress, int> unwritableAfter;
-        TransferStatus status;
-        bool recordAsBefore;
+        const Bytes &record;
     } cases[] = {
-        {"the record's transfer fails", {span.address}, {}, TransferStatus::WriteFailed, true},
-        {"the state's transfer fails", {state}, {}, TransferStatus::WriteFailed, true},
-        {"and the record cannot be put back", {state}, {{span.address, 1}}, TransferStatus::WrittenInPart, false},
+        {"the record's transfer fails", {span.address}, {}, {}, recordBefore},
+        {"the record's transfer fails after part of it", {}, {record + 100}, {}, recordBefore},
+        {"the state's transfer fails", {state}, {}, {}, recordBefore},
+        {"and the record cannot be put back", {state}, {}, {{span.address, 1}}, recordAfter},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
         memory.restore(start);
         memory.clearLog();
         memory.unwritable = k.unwritable;
+        memory.unwritableFrom = k.unwritableFrom;
         memory.unwritableAfter = k.unwritableAfter;
         c.Gold = 4321;
         c.Changed = true;
         const auto result = c.WriteToMemory(memory);
-        EXPECT_EQ(result.status, k.status) << result.message;
+        EXPECT_EQ(result.status, TransferStatus::WriteFailed) << result.message;
         EXPECT_TRUE(c.Changed);
         EXPECT_EQ(memory.peek(state, 4), stateBefore);
-        EXPECT_EQ(memory.peek(record, kCitySize) == recordBefore, k.recordAsBefore);
+        EXPECT_EQ(memory.peek(record, kCitySize), k.record);
     }
 }
