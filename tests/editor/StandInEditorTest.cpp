@@ -160,4 +160,54 @@ TEST(StandInEditor, DialogChangesReachTheGameAndNothingElse)
     EXPECT_EQ(liu.GivenName, "备");
 }
 
+// The game ends in the middle of a save of four records, right after the
+// first went in: the save stops at the next record's check, names the record
+// that went in and those that did not, and keeps those changed.
+TEST(StandInEditor, AGameThatEndsDuringASaveIsToldRecordByRecord)
+{
+    testsupport::StandInGame game;
+    auto mine = game.openMemory();
+    ASSERT_TRUE(editortest::WriteGameFixture(*mine));
+    testsupport::OnlyProcesses view{game.pid()};
+    platform::OpenResult result{};
+    auto attached = view.openProcess(game.pid(), result);
+    ASSERT_TRUE(attached);
+    editortest::FakeHost host;
+    host.game = attached.get();
+    forms::ScriptedUi ui;
+    forms::ScopedUi scope(ui);
+    TEditorForm form(&host);
+    form.SpBtnReadMemoryClick();
+    ASSERT_EQ(form.CurrentSource(), "内存");
+
+    for (int i : {1, 5}) {
+        form.GeneralTable.at(i)->Loyalty = 40 + i;
+        form.GeneralTable.at(i)->Changed = true;
+    }
+    form.CityTable.at(2)->Gold = 4321;
+    form.CityTable.at(2)->Changed = true;
+    form.TreasureTable.at(3)->Value = 9;
+    form.TreasureTable.at(3)->Changed = true;
+    int loyalty1 = -1, loyalty5 = -1;
+    ui.onProcessMessages = [&] {
+        if (!game.running())
+            return;
+        gamedata::TGeneralObject one(1, false), five(5, false);
+        ASSERT_TRUE(one.ReadFromMemory(*mine).ok() && five.ReadFromMemory(*mine).ok());
+        loyalty1 = one.Loyalty;
+        loyalty5 = five.Loyalty;
+        game.stop();
+    };
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法读取MORAV内存数据，保存已中止！\n"
+                                                     "以下对象因保存中止未保存：武将5(孙权)、城市2(蓟)、宝物3(倚天剑)\n"
+                                                     "以下对象已保存：武将1(刘备)"}));
+    EXPECT_EQ(loyalty1, 41);
+    EXPECT_NE(loyalty5, 45);
+    EXPECT_FALSE(form.GeneralTable.at(1)->Changed);
+    EXPECT_TRUE(form.GeneralTable.at(5)->Changed);
+    EXPECT_TRUE(form.CityTable.at(2)->Changed);
+    EXPECT_TRUE(form.TreasureTable.at(3)->Changed);
+}
+
 }  // namespace
