@@ -187,3 +187,37 @@ TEST_F(MainFormHost, TheEditorSavesOnlyIntoTheGameItRead)
         form->Processes = nullptr;
     }
 }
+
+// The mark of the game's process stays while the same process is attached,
+// also through a handle opened again on it, and changes with the process,
+// also where the system gives the next process the same number and no start.
+TEST_F(MainFormHost, MarksTheGamesProcessApartFromAnyLater)
+{
+    struct NoStarts : testsupport::FakeProcessSystem {
+        std::uint64_t processStart(long) override { return 0; }
+    } processes;
+    testsupport::FakeGameMemory *memory = &processes.addProcess(20, "MORAVPK.EXE");
+    form->Processes = &processes;
+    form->BtnAttachedClick();
+    editor::EditorHost &host = *application->MainFormHost;
+    ASSERT_NE(host.ConfirmedGame(), nullptr);
+    const platform::ProcessMark first = host.GameMark();
+    EXPECT_EQ(first.pid, 20);
+
+    // The version stops reading as confirmed and comes back: the attach opens
+    // the same process again.
+    memory->poke32(app::GameIdAddress, 0x12345678);
+    form->BtnAttachedClick();
+    memory->poke32(app::GameIdAddress, app::GameIdValue);
+    form->BtnAttachedClick();
+    ASSERT_NE(host.ConfirmedGame(), nullptr);
+    EXPECT_EQ(processes.opened, (std::vector<long>{20, 20, 20}));
+    EXPECT_EQ(host.GameMark(), first);
+
+    processes.removeProcess(20);
+    processes.addProcess(20, "MORAVPK.EXE");
+    form->BtnAttachedClick();
+    ASSERT_NE(host.ConfirmedGame(), nullptr);
+    EXPECT_NE(host.GameMark(), first);
+    form->Processes = nullptr;
+}
