@@ -89,4 +89,9 @@ bool WriteGameFixture(platform::GameMemory &game);
 // The fixture's general 0 as written.
 gamedata::TGeneralObject FixtureGeneral0();
 
+// Changes four records of the window read from the fixture, in the order a
+// save writes them: generals 1 and 5 (loyalty 41 and 45), city 2 (gold
+// 4321) and treasure 3 (value 9).
+void EditFourRecords(editor::TEditorForm &form);
+
 }  // namespace editortest

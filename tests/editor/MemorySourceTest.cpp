@@ -301,14 +301,7 @@ TEST_F(MemorySource, AStopNamesWhatWentInAndWhatDidNot)
     } ending(game);
 
     read();
-    for (int i : {1, 5}) {
-        form.GeneralTable.at(i)->Loyalty = 40 + i;
-        form.GeneralTable.at(i)->Changed = true;
-    }
-    form.CityTable.at(2)->Gold = 4321;
-    form.CityTable.at(2)->Changed = true;
-    form.TreasureTable.at(3)->Value = 9;
-    form.TreasureTable.at(3)->Changed = true;
+    editortest::EditFourRecords(form);
     const auto city2 = game.peek(t::kCityTable + 2 * t::kCitySize, t::kCitySize);
     const auto treasure3 = game.peek(t::kTreasureTable + 3 * t::kTreasureSize, t::kTreasureSize);
     host.game = &ending;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using namespace editor;
@@ -22,23 +24,31 @@ Bytes table(platform::GameMemory &m, std::uint32_t address, std::size_t size)
     return b;
 }
 
-TEST(StandInEditor, ListsEveryKindAndSavesAChangedRecordExactly)
-{
+// The stand-in game with the fixture, and the window over it; the editor's
+// handle is found by name the way the attach finds the game.
+class StandInEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(editortest::WriteGameFixture(*mine));
+        platform::OpenResult result{};
+        attached = view.openProcess(game.pid(), result);
+        ASSERT_TRUE(attached);
+        host.game = attached.get();
+    }
+
     testsupport::StandInGame game;
-    auto mine = game.openMemory();  // the test's own view of the game
-    ASSERT_TRUE(editortest::WriteGameFixture(*mine));
-
-    // The editor's handle, found by name the way the attach finds the game.
+    std::unique_ptr<platform::GameMemory> mine = game.openMemory();  // the test's own view of the game
     testsupport::OnlyProcesses view{game.pid()};
-    platform::OpenResult result{};
-    auto attached = view.openProcess(game.pid(), result);
-    ASSERT_TRUE(attached);
-
+    std::unique_ptr<platform::GameMemory> attached;
     editortest::FakeHost host;
-    host.game = attached.get();
     forms::ScriptedUi ui;
-    forms::ScopedUi scope(ui);
-    TEditorForm form(&host);
+    forms::ScopedUi scope{ui};
+    TEditorForm form{&host};
+};
+
+TEST_F(StandInEditor, ListsEveryKindAndSavesAChangedRecordExactly)
+{
     form.SpBtnReadMemoryClick();
     ASSERT_TRUE(ui.messages.empty());
     EXPECT_EQ(form.CurrentSource(), "内存");
@@ -100,20 +110,8 @@ namespace {
 // The property dialogs on the stand-in game: a name typed into the general
 // dialog and a multi-edit of every city's gold reach the game, and nothing
 // else of their tables changes.
-TEST(StandInEditor, DialogChangesReachTheGameAndNothingElse)
+TEST_F(StandInEditor, DialogChangesReachTheGameAndNothingElse)
 {
-    testsupport::StandInGame game;
-    auto mine = game.openMemory();
-    ASSERT_TRUE(editortest::WriteGameFixture(*mine));
-    testsupport::OnlyProcesses view{game.pid()};
-    platform::OpenResult result{};
-    auto attached = view.openProcess(game.pid(), result);
-    ASSERT_TRUE(attached);
-    editortest::FakeHost host;
-    host.game = attached.get();
-    forms::ScriptedUi ui;
-    forms::ScopedUi scope(ui);
-    TEditorForm form(&host);
     form.SpBtnReadMemoryClick();
     ASSERT_EQ(form.CurrentSource(), "内存");
 
@@ -163,31 +161,12 @@ TEST(StandInEditor, DialogChangesReachTheGameAndNothingElse)
 // The game ends in the middle of a save of four records, right after the
 // first went in: the save stops at the next record's check, names the record
 // that went in and those that did not, and keeps those changed.
-TEST(StandInEditor, AGameThatEndsDuringASaveIsToldRecordByRecord)
+TEST_F(StandInEditor, AGameThatEndsDuringASaveIsToldRecordByRecord)
 {
-    testsupport::StandInGame game;
-    auto mine = game.openMemory();
-    ASSERT_TRUE(editortest::WriteGameFixture(*mine));
-    testsupport::OnlyProcesses view{game.pid()};
-    platform::OpenResult result{};
-    auto attached = view.openProcess(game.pid(), result);
-    ASSERT_TRUE(attached);
-    editortest::FakeHost host;
-    host.game = attached.get();
-    forms::ScriptedUi ui;
-    forms::ScopedUi scope(ui);
-    TEditorForm form(&host);
     form.SpBtnReadMemoryClick();
     ASSERT_EQ(form.CurrentSource(), "内存");
 
-    for (int i : {1, 5}) {
-        form.GeneralTable.at(i)->Loyalty = 40 + i;
-        form.GeneralTable.at(i)->Changed = true;
-    }
-    form.CityTable.at(2)->Gold = 4321;
-    form.CityTable.at(2)->Changed = true;
-    form.TreasureTable.at(3)->Value = 9;
-    form.TreasureTable.at(3)->Changed = true;
+    editortest::EditFourRecords(form);
     int loyalty1 = -1, loyalty5 = -1;
     ui.onProcessMessages = [&] {
         if (!game.running())
