@@ -76,8 +76,11 @@ template <std::size_t N> [[gnu::always_inline]] inline void splitBits(std::array
 template <class R> struct Field;
 template <class R> using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
-// The rule of a field as the writer needs to know it: a number in a range
-// and a flag are read before they are written (see `readsFirst`).
+// The rule of a field. The writer reads a record's bytes before it writes
+// them: packed fields keep their unnamed bits, and their bytes while the
+// members hold what they read as; numbers in a range and flags keep their
+// bytes while the member holds what they read as (a value above the range
+// reads as -1, any value but 0 as a set flag).
 enum class Op : std::uint8_t { Call, Number, Bounded, Flag };
 
 template <class R> struct Field {
@@ -97,12 +100,6 @@ template <class R> struct Field {
 
     // A field whose unnamed bits must be read before it is written.
     bool keepsBits() const { return split && named != widthMask(width); }
-    // A field whose bytes the writer reads first: packed fields (they keep
-    // their unnamed bits, and their bytes while the members hold what they
-    // read as), numbers in a range and flags, whose bytes stay as they are
-    // while the member holds what they read as (a value above the range reads
-    // as -1, any value but 0 as a set flag).
-    bool readsFirst() const { return split || op == Op::Bounded || op == Op::Flag; }
     bool applies(const R &r) const { return !when || when(r); }
 };
 

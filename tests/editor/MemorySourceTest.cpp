@@ -229,14 +229,17 @@ TEST_F(MemorySource, AFailedWriteLeavesTheRecordWholeAndIsToldAsOurs)
          },
          "以下对象写入MORAV内存时失败，可能只写入了一部分，未保存：城市2(蓟)"},
     };
-    const auto start = game.state();
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.what);
-        game.restore(start);
+    auto heal = [&] {
         game.failWrites = false;
         game.unwritable.clear();
         game.unwritableFrom.clear();
         game.unwritableAfter.clear();
+    };
+    const auto start = game.state();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        game.restore(start);
+        heal();
         ui.messages.clear();
         read();
         const auto general1Before = game.peek(general1, t::kGeneralSize);
@@ -261,10 +264,7 @@ TEST_F(MemorySource, AFailedWriteLeavesTheRecordWholeAndIsToldAsOurs)
             EXPECT_EQ(game.peek(city2, t::kCitySize), city2Before);
 
         // The game takes writes again: the next save writes the record whole.
-        game.failWrites = false;
-        game.unwritable.clear();
-        game.unwritableFrom.clear();
-        game.unwritableAfter.clear();
+        heal();
         form.SpBtnSaveClick();
         EXPECT_EQ(ui.messages.back(), "保存成功！");
         gamedata::TGeneralObject general(1, false);
