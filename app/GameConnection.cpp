@@ -79,6 +79,8 @@ void TMainForm::AttachGame()
     hGameProcess = system.openProcess(pid, result);
     attachedPid_ = pid;
     attachedStart_ = start;
+    if (!sameProcess)
+        ++attaches_;
     attachedBy_ = &system;
     // The handle is of the process whose start was read only when that start
     // is still the number's after the open: a process that ended, or another

@@ -20,6 +20,7 @@ public:
             return nullptr;
         return main_.hGameProcess.get();
     }
+    platform::ProcessMark GameMark() override { return main_.AttachedProcess(); }
     bool GameRunning() override
     {
         std::uint32_t id = 0;

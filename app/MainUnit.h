@@ -260,6 +260,9 @@ public:
     // Whether the handle in hGameProcess was confirmed as the supported game by
     // the attach that opened it. Nothing is written into an unconfirmed game.
     bool GameConfirmed = false;
+    // The process of hGameProcess: its number, its start and the attach
+    // that opened it (a handle opened again on the same process keeps it).
+    platform::ProcessMark AttachedProcess() const { return {attachedPid_, attachedStart_, attaches_}; }
 
 private:
     enum class WaitResult { Ready, NotReady, GameGone, Stopped };
@@ -288,6 +291,7 @@ private:
     long attachedPid_ = 0;                                 // the process of hGameProcess
     std::uint64_t attachedStart_ = 0;                      // and its start
     const platform::ProcessSystem *attachedBy_ = nullptr;  // the process system that opened it
+    std::uint64_t attaches_ = 0;                           // the processes attached so far
     std::unique_ptr<platform::ProcessHold> hold_;          // this instance's hold on it
     // For a hold that keeps nobody out: whether the user chose to write
     // anyway. Asking from the moment the question is put until it is

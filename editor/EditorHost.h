@@ -20,6 +20,9 @@ public:
     // version still reads so now (it is read again on every call); null
     // otherwise. Reading and saving the game's memory go through it only.
     virtual platform::GameMemory *ConfirmedGame() = 0;
+    // The process that ConfirmedGame() reaches. The memory read keeps it,
+    // and a save writes only into that very process.
+    virtual platform::ProcessMark GameMark() = 0;
     // Whether a game process is attached and still running now, whatever
     // its version.
     virtual bool GameRunning() = 0;

@@ -20,6 +20,7 @@ namespace {
 class NoHost : public EditorHost {
 public:
     platform::GameMemory *ConfirmedGame() override { return nullptr; }
+    platform::ProcessMark GameMark() override { return {}; }
     bool GameRunning() override { return false; }
     bool BigFiveText() override { return false; }
     const forms::ListView *SkillList() override { return nullptr; }

@@ -32,7 +32,7 @@ constexpr std::uint32_t kDurabilitySize = 4;
 
 }  // namespace
 
-bool MemorySnapshot::capture(platform::GameMemory &game)
+bool MemorySnapshot::capture(platform::GameMemory &game, const platform::ProcessMark &process)
 {
     std::vector<Range> ranges;
     ranges.reserve(std::size(kTables));
@@ -45,6 +45,7 @@ bool MemorySnapshot::capture(platform::GameMemory &game)
         ranges.push_back(std::move(r));
     }
     ranges_ = std::move(ranges);
+    process_ = process;
     return true;
 }
 
@@ -77,9 +78,9 @@ std::vector<MemorySnapshot::Span> MemorySnapshot::RecordSpans(EntityKind kind, i
     return {};
 }
 
-const std::uint8_t *MemorySnapshot::find(platform::GameAddress address, std::size_t size) const
+std::uint8_t *MemorySnapshot::find(platform::GameAddress address, std::size_t size)
 {
-    for (const Range &r : ranges_) {
+    for (Range &r : ranges_) {
         if (address >= r.address && address - r.address + size <= r.bytes.size())
             return r.bytes.data() + (address - r.address);
     }
@@ -95,28 +96,39 @@ bool MemorySnapshot::read(platform::GameAddress address, void *buffer, std::size
     return true;
 }
 
-MemorySnapshot::Check MemorySnapshot::compare(platform::GameMemory &game, EntityKind kind, int index) const
+MemorySnapshot::Check MemorySnapshot::check(platform::GameMemory &game, EntityKind kind, int index, bool take)
 {
-    std::vector<std::uint8_t> now;
-    for (const Span &span : RecordSpans(kind, index)) {
+    const std::vector<Span> spans = RecordSpans(kind, index);
+    std::vector<std::vector<std::uint8_t>> now;
+    Check result = Check::Same;
+    for (const Span &span : spans) {
         const std::uint8_t *kept = find(span.address, span.size);
-        now.resize(span.size);
-        if (!kept || !game.read(span.address, now.data(), now.size()))
+        std::vector<std::uint8_t> &bytes = now.emplace_back(span.size);
+        if (!kept || !game.read(span.address, bytes.data(), bytes.size()))
             return Check::ReadFailed;
-        if (std::memcmp(kept, now.data(), now.size()) != 0)
-            return Check::Differs;
+        if (std::memcmp(kept, bytes.data(), bytes.size()) != 0)
+            result = Check::Differs;
     }
-    return Check::Same;
+    if (take && result == Check::Differs)
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            std::memcpy(find(spans[k].address, spans[k].size), now[k].data(), now[k].size());
+    return result;
 }
 
-bool MemorySnapshot::refresh(platform::GameMemory &game, EntityKind kind, int index)
+bool MemorySnapshot::WriteThrough::write(platform::GameAddress address, const void *buffer, std::size_t size)
 {
-    for (const Span &span : RecordSpans(kind, index)) {
-        auto *kept = const_cast<std::uint8_t *>(find(span.address, span.size));
-        if (!kept || !game.read(span.address, kept, span.size))
-            return false;
-    }
+    if (!copy_.find(address, size) || !game_.write(address, buffer, size))
+        return false;
+    const auto *bytes = static_cast<const std::uint8_t *>(buffer);
+    written_.push_back({address, std::vector<std::uint8_t>(bytes, bytes + size)});
     return true;
+}
+
+void MemorySnapshot::WriteThrough::keep()
+{
+    for (const Range &w : written_)
+        std::memcpy(copy_.find(w.address, w.bytes.size()), w.bytes.data(), w.bytes.size());
+    written_.clear();
 }
 
 }  // namespace editor

@@ -40,7 +40,7 @@ void TEditorForm::SpBtnReadMemoryClick()
     auto army = ArmyTable.Fresh(big5);
     auto treasures = TreasureTable.Fresh(big5);
     const bool read =
-        snapshot.capture(*game) && TGeneralObject::ReadAllFromMemory(snapshot, generals).ok() &&
+        snapshot.capture(*game, host().GameMark()) && TGeneralObject::ReadAllFromMemory(snapshot, generals).ok() &&
         TForceObject::ReadAllFromMemory(snapshot, forces).ok() &&
         TLegionObject::ReadAllFromMemory(snapshot, legions).ok() &&
         TCityObject::ReadAllFromMemory(snapshot, cities).ok() && TGateObject::ReadAllFromMemory(snapshot, gates).ok() &&
@@ -97,30 +97,59 @@ void TEditorForm::SaveToMemory()
         return;
     }
 
+    // A game ended or started again since the read holds other records at
+    // those places, or the same by chance: nothing of the window is its.
+    if (host().GameMark() != Snapshot.process()) {
+        forms::ui().showMessage(msg::OtherGame);
+        return;
+    }
+
     SaveReport report;
     // Each changed record: its bytes in the game must still be those it was
-    // read from; then it is written and its bytes are taken into the snapshot.
+    // read from; then it is written over them, each table's part in one
+    // transfer, and what went in is taken into the snapshot. A check that
+    // cannot read the game stops the save.
     auto save = [&](auto &table, EntityKind kind, const char *what, auto name) {
         for (auto &record : table.slots()) {
-            if (report.stopped)
-                return;
             if (!record.Changed)
                 continue;
+            std::string label = RecordLabel(what, record.Index, name(record));
+            if (report.stopped) {
+                report.notReached.push_back(std::move(label));
+                continue;
+            }
             switch (Snapshot.compare(*game, kind, record.Index)) {
             case MemorySnapshot::Check::ReadFailed:
                 report.stopped = true;
-                return;
+                report.notReached.push_back(std::move(label));
+                break;
             case MemorySnapshot::Check::Differs:
-                report.conflicts.push_back(RecordLabel(what, record.Index, name(record)));
+                report.conflicts.push_back(std::move(label));
                 break;
-            case MemorySnapshot::Check::Same:
-                if (!record.WriteToMemory(*game).ok())
-                    ++report.failed;
-                else if (!Snapshot.refresh(*game, kind, record.Index))
+            case MemorySnapshot::Check::Same: {
+                MemorySnapshot::WriteThrough into(Snapshot, *game);
+                if (record.WriteToMemory(into).status == TransferStatus::Done) {
+                    into.keep();
+                    report.saved.push_back(std::move(label));
+                    break;
+                }
+                // The writer put back what it had read: the record is as the
+                // snapshot holds it, or else what the game holds now is taken
+                // into the snapshot, so that what may have gone in of this
+                // write is not taken for a change from outside.
+                switch (Snapshot.refresh(*game, kind, record.Index)) {
+                case MemorySnapshot::Check::Same:
+                    report.notWritten.push_back(std::move(label));
+                    break;
+                case MemorySnapshot::Check::ReadFailed:
                     report.stopped = true;
-                else
-                    ++report.written;
+                    [[fallthrough]];
+                case MemorySnapshot::Check::Differs:
+                    report.inPart.push_back(std::move(label));
+                    break;
+                }
                 break;
+            }
             }
             forms::ui().processMessages();
         }

@@ -76,8 +76,11 @@ template <std::size_t N> [[gnu::always_inline]] inline void splitBits(std::array
 template <class R> struct Field;
 template <class R> using EncodeFn = void (*)(const Field<R> &, R &, Byte *record);
 
-// The rule of a field as the writer needs to know it: a number in a range
-// and a flag are read before they are written (see `readsFirst`).
+// The rule of a field. The writer reads a record's bytes before it writes
+// them: packed fields keep their unnamed bits, and their bytes while the
+// members hold what they read as; numbers in a range and flags keep their
+// bytes while the member holds what they read as (a value above the range
+// reads as -1, any value but 0 as a set flag).
 enum class Op : std::uint8_t { Call, Number, Bounded, Flag };
 
 template <class R> struct Field {
@@ -97,12 +100,6 @@ template <class R> struct Field {
 
     // A field whose unnamed bits must be read before it is written.
     bool keepsBits() const { return split && named != widthMask(width); }
-    // A field whose bytes the writer reads first: packed fields (they keep
-    // their unnamed bits, and their bytes while the members hold what they
-    // read as), numbers in a range and flags, whose bytes stay as they are
-    // while the member holds what they read as (a value above the range reads
-    // as -1, any value but 0 as a set flag).
-    bool readsFirst() const { return split || op == Op::Bounded || op == Op::Flag; }
     bool applies(const R &r) const { return !when || when(r); }
 };
 
@@ -744,12 +741,17 @@ TransferResult readRecords(const Layout<R> &layout, std::span<R> records, Source
     return TransferResult::done();
 }
 
-// Writes one record: only the bytes of its fields, each run of adjacent fields
-// in one transfer. Fields with bits that no member names are read first and
-// keep those bits; numbers in a range and flags are read first and keep their
+// Writes one record: each table's part of it (from its first field to its
+// last) in one transfer, so that it is wholly old or wholly new in the
+// source. That span is read first, in one read, and its fields are written
+// over it: the bytes between them go back as read, fields with bits that no
+// member names keep those bits, and numbers in a range and flags keep their
 // bytes while the member still reads as them. A record whose bytes (in each
-// table, from its first field to its last) are no longer those it was read
-// from is not written. `Changed` is cleared only when every write succeeded.
+// table, its span) are no longer those it was read from is not written. When
+// a transfer fails, the bytes read are written back over it and over the
+// tables written before it: a transfer may have failed after part of it went
+// in. `Changed` is cleared only when every write succeeded; a caller that
+// must know what a failed write left reads the record back.
 template <class R, class Source> TransferResult writeRecord(const Layout<R> &layout, R &r, Source source)
 {
     if (!layout.holds(r.Index))
@@ -761,42 +763,31 @@ template <class R, class Source> TransferResult writeRecord(const Layout<R> &lay
             return TransferResult::failure(TransferStatus::ChangedSinceRead,
                                            std::string(layout.kind) + " " + std::to_string(r.Index) + " in the " +
                                                layout.source + " changed since it was read");
-    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers;
+    std::array<std::array<Byte, kMaxSpan>, kMaxSegments> buffers, before;
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
-        for (const auto &f : s.fields) {
-            if (!f.applies(r) || !f.readsFirst())
-                continue;
-            const std::int64_t at = s.recordAt(r.Index) + f.offset;
-            if (!source.read(at, buffers[k].data() + f.offset, static_cast<std::size_t>(f.width)))
-                return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
-        }
+        const std::int64_t at = s.recordAt(r.Index) + s.spanBegin;
+        const auto size = static_cast<std::size_t>(s.spanEnd - s.spanBegin);
+        if (!source.read(at, buffers[k].data() + s.spanBegin, size))
+            return failed(TransferStatus::ReadFailed, layout, r.Index, source, at);
+        std::memcpy(before[k].data() + s.spanBegin, buffers[k].data() + s.spanBegin, size);
     }
+    for (std::size_t k = 0; k < layout.segments.size(); ++k)
+        for (const auto &f : layout.segments[k].fields)
+            if (f.applies(r))
+                f.encode(f, r, buffers[k].data());
     for (std::size_t k = 0; k < layout.segments.size(); ++k) {
         const auto &s = layout.segments[k];
-        std::vector<std::pair<int, int>> runs;  // [begin, end) within the record
-        for (const auto &f : s.fields) {
-            if (!f.applies(r))
-                continue;
-            f.encode(f, r, buffers[k].data());
-            runs.emplace_back(f.offset, f.offset + f.width);
-            if (f.width2)
-                runs.emplace_back(f.offset2, f.offset2 + f.width2);
+        const std::int64_t at = s.recordAt(r.Index) + s.spanBegin;
+        const auto size = static_cast<std::size_t>(s.spanEnd - s.spanBegin);
+        if (source.write(at, buffers[k].data() + s.spanBegin, size))
+            continue;
+        for (std::size_t back = k + 1; back-- > 0;) {
+            const auto &w = layout.segments[back];
+            (void)source.write(w.recordAt(r.Index) + w.spanBegin, before[back].data() + w.spanBegin,
+                               static_cast<std::size_t>(w.spanEnd - w.spanBegin));
         }
-        std::sort(runs.begin(), runs.end());
-        std::size_t n = 0;
-        for (const auto &run : runs) {
-            if (n > 0 && run.first <= runs[n - 1].second)
-                runs[n - 1].second = std::max(runs[n - 1].second, run.second);
-            else
-                runs[n++] = run;
-        }
-        runs.resize(n);
-        for (const auto &[begin, end] : runs) {
-            const std::int64_t at = s.recordAt(r.Index) + begin;
-            if (!source.write(at, buffers[k].data() + begin, static_cast<std::size_t>(end - begin)))
-                return failed(TransferStatus::WriteFailed, layout, r.Index, source, at);
-        }
+        return failed(TransferStatus::WriteFailed, layout, r.Index, source, at);
     }
     r.Changed = false;
     return TransferResult::done();

@@ -33,6 +33,18 @@ public:
     virtual bool boundToItsProcess() const { return false; }
 };
 
+// One game process as this program attached it: its number and its start
+// as the system gives them (ProcessSystem::processStart), and the number of
+// the attach that opened it, which tells it from every process attached
+// before it, also from one that the system gives the same number and no
+// start.
+struct ProcessMark {
+    long pid = 0;
+    std::uint64_t start = 0;
+    std::uint64_t attach = 0;
+    bool operator==(const ProcessMark &) const = default;
+};
+
 // One entry of the process list.
 struct ProcessEntry {
     long pid = 0;

@@ -32,6 +32,7 @@ public:
             levels.addItem("L" + std::to_string(i));
     }
     platform::GameMemory *ConfirmedGame() override { return &game_; }
+    platform::ProcessMark GameMark() override { return {1, 1, 1}; }
     bool GameRunning() override { return true; }
     bool BigFiveText() override { return false; }
     const forms::ListView *SkillList() override { return &skills; }

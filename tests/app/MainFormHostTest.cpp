@@ -3,6 +3,7 @@
 // game runs now, and the settings text file's lines.
 #include "editor/EditorInternal.h"
 #include "gamedata/GameTables.h"
+#include "gamedata/Moravdataobject.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
@@ -126,5 +127,97 @@ TEST_F(MainFormHost, NoAttachWhileTheEditorWorks)
     }
     form->BtnAttachedClick();
     EXPECT_EQ(processes.opened, (std::vector<long>{20, 30}));
+    form->Processes = nullptr;
+}
+
+// The editor reads game A; A ends and game B starts, with the same records
+// or with others, and the scan tick attaches B. The save writes nothing into
+// B, says that the game is not the one read and keeps the edit; read from B,
+// the edit goes into B.
+TEST_F(MainFormHost, TheEditorSavesOnlyIntoTheGameItRead)
+{
+    namespace t = gamedata::tables;
+    auto lay = [](testsupport::StandInGame &game, int loyalty) {
+        auto memory = game.openMemory();
+        gamedata::TGeneralObject general(0, false);
+        general.Surname = "曹";
+        general.GivenName = "操";
+        general.Loyalty = loyalty;
+        ASSERT_TRUE(general.WriteToMemory(*memory).ok());
+    };
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same records" : "other records");
+        ui.messages.clear();
+        testsupport::StandInGame a;
+        lay(a, 50);
+        testsupport::OnlyProcesses view{a.pid()};
+        form->Processes = &view;
+        form->BtnAttachedClick();
+        ASSERT_TRUE(form->GameConfirmed);
+        editor::TEditorForm &editorForm = *application->EditorForm;
+        editorForm.SpBtnReadMemoryClick();
+        ASSERT_EQ(editorForm.CurrentSource(), "内存");
+        editorForm.GeneralTable.at(0)->Loyalty = 77;
+        editorForm.GeneralTable.at(0)->Changed = true;
+
+        a.stop();
+        testsupport::StandInGame b;
+        lay(b, same ? 50 : 60);
+        view.show({b.pid()});
+        form->BtnAttachedClick();
+        ASSERT_TRUE(form->GameConfirmed);
+        ASSERT_NE(application->MainFormHost->ConfirmedGame(), nullptr);
+        const auto before = b.read(t::kGeneralTable, t::kGeneralSize * t::kGenerals);
+        editorForm.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages.back(), editor::msg::OtherGame);
+        EXPECT_EQ(b.read(t::kGeneralTable, t::kGeneralSize * t::kGenerals), before);
+        EXPECT_TRUE(editorForm.GeneralTable.at(0)->Changed);
+        EXPECT_EQ(editorForm.GeneralTable.at(0)->Loyalty, 77);
+
+        // Read from B (the edit dropped), the edit goes into B.
+        ui.confirmAnswers = {true};
+        editorForm.SpBtnReadMemoryClick();
+        editorForm.GeneralTable.at(0)->Loyalty = 77;
+        editorForm.GeneralTable.at(0)->Changed = true;
+        editorForm.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages.back(), "保存成功！");
+        gamedata::TGeneralObject back(0, false);
+        ASSERT_TRUE(back.ReadFromMemory(*b.openMemory()).ok());
+        EXPECT_EQ(back.Loyalty, 77);
+        form->Processes = nullptr;
+    }
+}
+
+// The mark of the game's process stays while the same process is attached,
+// also through a handle opened again on it, and changes with the process,
+// also where the system gives the next process the same number and no start.
+TEST_F(MainFormHost, MarksTheGamesProcessApartFromAnyLater)
+{
+    struct NoStarts : testsupport::FakeProcessSystem {
+        std::uint64_t processStart(long) override { return 0; }
+    } processes;
+    testsupport::FakeGameMemory *memory = &processes.addProcess(20, "MORAVPK.EXE");
+    form->Processes = &processes;
+    form->BtnAttachedClick();
+    editor::EditorHost &host = *application->MainFormHost;
+    ASSERT_NE(host.ConfirmedGame(), nullptr);
+    const platform::ProcessMark first = host.GameMark();
+    EXPECT_EQ(first.pid, 20);
+
+    // The version stops reading as confirmed and comes back: the attach opens
+    // the same process again.
+    memory->poke32(app::GameIdAddress, 0x12345678);
+    form->BtnAttachedClick();
+    memory->poke32(app::GameIdAddress, app::GameIdValue);
+    form->BtnAttachedClick();
+    ASSERT_NE(host.ConfirmedGame(), nullptr);
+    EXPECT_EQ(processes.opened, (std::vector<long>{20, 20, 20}));
+    EXPECT_EQ(host.GameMark(), first);
+
+    processes.removeProcess(20);
+    processes.addProcess(20, "MORAVPK.EXE");
+    form->BtnAttachedClick();
+    ASSERT_NE(host.ConfirmedGame(), nullptr);
+    EXPECT_NE(host.GameMark(), first);
     form->Processes = nullptr;
 }

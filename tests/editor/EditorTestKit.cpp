@@ -110,4 +110,16 @@ bool WriteGameFixture(platform::GameMemory &game)
     return ok;
 }
 
+void EditFourRecords(editor::TEditorForm &form)
+{
+    for (int i : {1, 5}) {
+        form.GeneralTable.at(i)->Loyalty = 40 + i;
+        form.GeneralTable.at(i)->Changed = true;
+    }
+    form.CityTable.at(2)->Gold = 4321;
+    form.CityTable.at(2)->Changed = true;
+    form.TreasureTable.at(3)->Value = 9;
+    form.TreasureTable.at(3)->Changed = true;
+}
+
 }  // namespace editortest

@@ -35,6 +35,7 @@ public:
     }
 
     platform::GameMemory *ConfirmedGame() override { return confirmed ? game : nullptr; }
+    platform::ProcessMark GameMark() override { return mark; }
     bool GameRunning() override { return running; }
     bool BigFiveText() override { return big5; }
     const forms::ListView *SkillList() override { return &skills; }
@@ -63,6 +64,7 @@ public:
     std::string ProgramFolder() override { return programFolder; }
 
     platform::GameMemory *game = nullptr;
+    platform::ProcessMark mark{100, 1, 1};  // the process of `game`
     std::string programFolder = ".";
     bool confirmed = true;
     bool running = false;
@@ -86,5 +88,10 @@ bool WriteGameFixture(platform::GameMemory &game);
 
 // The fixture's general 0 as written.
 gamedata::TGeneralObject FixtureGeneral0();
+
+// Changes four records of the window read from the fixture, in the order a
+// save writes them: generals 1 and 5 (loyalty 41 and 45), city 2 (gold
+// 4321) and treasure 3 (value 9).
+void EditFourRecords(editor::TEditorForm &form);
 
 }  // namespace editortest

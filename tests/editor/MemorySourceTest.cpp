@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace editor;
@@ -181,9 +183,8 @@ TEST_F(MemorySource, ARecordTheGameChangedIsNotWrittenAndIsNamed)
     game.poke(t::kGeneralTable + t::kGeneralSize * 9 + 300, {0x5A});
 
     form.SpBtnSaveClick();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("武将5(孙权)"), std::string::npos) << ui.messages[0];
-    EXPECT_EQ(ui.messages[0].find("武将1("), std::string::npos);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"以下对象的内存数据已在外部发生变动，未保存：武将5(孙权)\n"
+                                                     "请重新刷新内存数据后再进行修改！\n以下对象已保存：武将1(刘备)"}));
     EXPECT_FALSE(form.GeneralTable.at(1)->Changed);  // saved
     EXPECT_TRUE(form.GeneralTable.at(5)->Changed);   // kept for the user
     for (const auto &w : game.log())
@@ -200,23 +201,160 @@ TEST_F(MemorySource, ARecordTheGameChangedIsNotWrittenAndIsNamed)
     EXPECT_FALSE(game.log().empty());
 }
 
-TEST_F(MemorySource, FailedWritesAndFailedChecksAreReported)
+// A write that fails, in the middle of a record's transfer too, leaves the
+// record as it was and is named as the program's own failure; the next save
+// writes it. When what went in cannot be put back, the message says that
+// part of it may be in the game, and the next save writes it whole.
+TEST_F(MemorySource, AFailedWriteLeavesTheRecordWholeAndIsToldAsOurs)
+{
+    const std::uint32_t general1 = t::kGeneralTable + t::kGeneralSize;
+    const std::uint32_t city2 = t::kCityTable + 2 * t::kCitySize;
+    const std::uint32_t state2 = gamedata::BuildingStateRecord::MemoryAddress(2);
+    const struct {
+        const char *what;
+        bool general;  // else the city
+        std::function<void(testsupport::FakeGameMemory &)> fault;
+        std::string message;
+    } cases[] = {
+        {"every write fails", true, [](auto &g) { g.failWrites = true; },
+         "以下对象写入MORAV内存失败，未保存：武将1(刘备)"},
+        {"the transfer fails half way", true, [&](auto &g) { g.unwritableFrom = {general1 + 200}; },
+         "以下对象写入MORAV内存失败，未保存：武将1(刘备)"},
+        {"the building state's transfer fails", false, [&](auto &g) { g.unwritable = {state2}; },
+         "以下对象写入MORAV内存失败，未保存：城市2(蓟)"},
+        {"and the record cannot be put back", false,
+         [&](auto &g) {
+             g.unwritable = {state2};
+             g.unwritableAfter = {{city2 + 4, 1}};  // the record's span begins with the name
+         },
+         "以下对象写入MORAV内存时失败，可能只写入了一部分，未保存：城市2(蓟)"},
+    };
+    auto heal = [&] {
+        game.failWrites = false;
+        game.unwritable.clear();
+        game.unwritableFrom.clear();
+        game.unwritableAfter.clear();
+    };
+    const auto start = game.state();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        game.restore(start);
+        heal();
+        ui.messages.clear();
+        read();
+        const auto general1Before = game.peek(general1, t::kGeneralSize);
+        const auto city2Before = game.peek(city2, t::kCitySize);
+        const auto state2Before = game.peek(state2, 4);
+        if (k.general) {
+            form.GeneralTable.at(1)->BirthYear = 170;
+            form.GeneralTable.at(1)->Loyalty = 33;
+            form.GeneralTable.at(1)->Changed = true;
+        } else {
+            form.CityTable.at(2)->Gold = 4321;
+            form.CityTable.at(2)->Durability = 999;
+            form.CityTable.at(2)->Changed = true;
+        }
+        k.fault(game);
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{k.message});
+        EXPECT_TRUE(k.general ? form.GeneralTable.at(1)->Changed : form.CityTable.at(2)->Changed);
+        EXPECT_EQ(game.peek(general1, t::kGeneralSize), general1Before);
+        EXPECT_EQ(game.peek(state2, 4), state2Before);
+        if (k.general)
+            EXPECT_EQ(game.peek(city2, t::kCitySize), city2Before);
+
+        // The game takes writes again: the next save writes the record whole.
+        heal();
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages.back(), "保存成功！");
+        gamedata::TGeneralObject general(1, false);
+        gamedata::TCityObject city(2, false);
+        ASSERT_TRUE(general.ReadFromMemory(game).ok() && city.ReadFromMemory(game).ok());
+        if (k.general) {
+            EXPECT_EQ(general.BirthYear, 170);
+            EXPECT_EQ(general.Loyalty, 33);
+        } else {
+            EXPECT_EQ(city.Gold, 4321);
+            EXPECT_EQ(city.Durability, 999);
+        }
+    }
+}
+
+// The game ends right after a record's write went in: the save stops at the
+// next record's check, and the message names the records that went in and
+// those that did not, each of which stays changed.
+TEST_F(MemorySource, AStopNamesWhatWentInAndWhatDidNot)
+{
+    // The fake game, whose transfers all fail once `writes` writes went in.
+    struct EndingGame : platform::GameMemory {
+        explicit EndingGame(platform::GameMemory &game) : game(game) {}
+        bool read(platform::GameAddress address, void *buffer, std::size_t size) override
+        {
+            return writes > 0 && game.read(address, buffer, size);
+        }
+        bool write(platform::GameAddress address, const void *buffer, std::size_t size) override
+        {
+            return writes > 0 && game.write(address, buffer, size) && --writes >= 0;
+        }
+        platform::GameMemory &game;
+        int writes = 2;
+    } ending(game);
+
+    read();
+    editortest::EditFourRecords(form);
+    const auto city2 = game.peek(t::kCityTable + 2 * t::kCitySize, t::kCitySize);
+    const auto treasure3 = game.peek(t::kTreasureTable + 3 * t::kTreasureSize, t::kTreasureSize);
+    host.game = &ending;
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"无法读取MORAV内存数据，保存已中止！\n"
+                                                    "以下对象因保存中止未保存：城市2(蓟)、宝物3(倚天剑)\n"
+                                                    "以下对象已保存：武将1(刘备)、武将5(孙权)"});
+    EXPECT_FALSE(form.GeneralTable.at(1)->Changed);
+    EXPECT_FALSE(form.GeneralTable.at(5)->Changed);
+    EXPECT_TRUE(form.CityTable.at(2)->Changed);
+    EXPECT_TRUE(form.TreasureTable.at(3)->Changed);
+    for (int i : {1, 5}) {
+        gamedata::TGeneralObject back(i, false);
+        ASSERT_TRUE(back.ReadFromMemory(game).ok());
+        EXPECT_EQ(back.Loyalty, 40 + i);
+    }
+    EXPECT_EQ(game.peek(t::kCityTable + 2 * t::kCitySize, t::kCitySize), city2);
+    EXPECT_EQ(game.peek(t::kTreasureTable + 3 * t::kTreasureSize, t::kTreasureSize), treasure3);
+
+    // A check that cannot read the game at all writes nothing.
+    game.clearLog();
+    game.failReads = true;
+    host.game = &game;
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), "无法读取MORAV内存数据，保存已中止！\n以下对象因保存中止未保存：城市2(蓟)、宝物3(倚天剑)");
+    EXPECT_TRUE(game.log().empty());
+}
+
+// A save into a process other than the one read (the game ended and another
+// started, the same records or not) writes nothing, says so and keeps the
+// edits; the process read takes them.
+TEST_F(MemorySource, SavesOnlyIntoTheProcessRead)
 {
     read();
-    form.TreasureTable.at(3)->Value = 9;
-    form.TreasureTable.at(3)->Changed = true;
-    game.failWrites = true;
+    form.GeneralTable.at(1)->Loyalty = 41;
+    form.GeneralTable.at(1)->Changed = true;
+    const platform::ProcessMark read = host.mark;
+    for (const platform::ProcessMark other : {platform::ProcessMark{read.pid + 1, read.start + 9, read.attach + 1},
+                                              platform::ProcessMark{read.pid, read.start, read.attach + 1},
+                                              platform::ProcessMark{read.pid, read.start + 1, read.attach}}) {
+        host.mark = other;
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages.back(), msg::OtherGame);
+        EXPECT_TRUE(game.log().empty());
+        EXPECT_TRUE(form.GeneralTable.at(1)->Changed);
+        EXPECT_EQ(form.GeneralTable.at(1)->Loyalty, 41);
+        EXPECT_EQ(form.CurrentSource(), "内存");
+        EXPECT_EQ(form.LstVwGeneral.count(), 3);
+    }
+    host.mark = read;
     form.SpBtnSaveClick();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("有1个对象保存失败！"), std::string::npos);
-    EXPECT_TRUE(form.TreasureTable.at(3)->Changed);
-
-    game.failWrites = false;
-    game.failReads = true;
-    form.SpBtnSaveClick();
-    EXPECT_NE(ui.messages.back().find("保存已中止"), std::string::npos);
-    EXPECT_TRUE(game.log().empty());
-    EXPECT_TRUE(form.TreasureTable.at(3)->Changed);
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    EXPECT_FALSE(form.GeneralTable.at(1)->Changed);
 }
 
 TEST_F(MemorySource, NeedsAConfirmedGameToReadAndToSave)

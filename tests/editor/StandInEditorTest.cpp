@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using namespace editor;
@@ -22,23 +24,31 @@ Bytes table(platform::GameMemory &m, std::uint32_t address, std::size_t size)
     return b;
 }
 
-TEST(StandInEditor, ListsEveryKindAndSavesAChangedRecordExactly)
-{
+// The stand-in game with the fixture, and the window over it; the editor's
+// handle is found by name the way the attach finds the game.
+class StandInEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(editortest::WriteGameFixture(*mine));
+        platform::OpenResult result{};
+        attached = view.openProcess(game.pid(), result);
+        ASSERT_TRUE(attached);
+        host.game = attached.get();
+    }
+
     testsupport::StandInGame game;
-    auto mine = game.openMemory();  // the test's own view of the game
-    ASSERT_TRUE(editortest::WriteGameFixture(*mine));
-
-    // The editor's handle, found by name the way the attach finds the game.
+    std::unique_ptr<platform::GameMemory> mine = game.openMemory();  // the test's own view of the game
     testsupport::OnlyProcesses view{game.pid()};
-    platform::OpenResult result{};
-    auto attached = view.openProcess(game.pid(), result);
-    ASSERT_TRUE(attached);
-
+    std::unique_ptr<platform::GameMemory> attached;
     editortest::FakeHost host;
-    host.game = attached.get();
     forms::ScriptedUi ui;
-    forms::ScopedUi scope(ui);
-    TEditorForm form(&host);
+    forms::ScopedUi scope{ui};
+    TEditorForm form{&host};
+};
+
+TEST_F(StandInEditor, ListsEveryKindAndSavesAChangedRecordExactly)
+{
     form.SpBtnReadMemoryClick();
     ASSERT_TRUE(ui.messages.empty());
     EXPECT_EQ(form.CurrentSource(), "内存");
@@ -100,20 +110,8 @@ namespace {
 // The property dialogs on the stand-in game: a name typed into the general
 // dialog and a multi-edit of every city's gold reach the game, and nothing
 // else of their tables changes.
-TEST(StandInEditor, DialogChangesReachTheGameAndNothingElse)
+TEST_F(StandInEditor, DialogChangesReachTheGameAndNothingElse)
 {
-    testsupport::StandInGame game;
-    auto mine = game.openMemory();
-    ASSERT_TRUE(editortest::WriteGameFixture(*mine));
-    testsupport::OnlyProcesses view{game.pid()};
-    platform::OpenResult result{};
-    auto attached = view.openProcess(game.pid(), result);
-    ASSERT_TRUE(attached);
-    editortest::FakeHost host;
-    host.game = attached.get();
-    forms::ScriptedUi ui;
-    forms::ScopedUi scope(ui);
-    TEditorForm form(&host);
     form.SpBtnReadMemoryClick();
     ASSERT_EQ(form.CurrentSource(), "内存");
 
@@ -158,6 +156,37 @@ TEST(StandInEditor, DialogChangesReachTheGameAndNothingElse)
     ASSERT_TRUE(liu.ReadFromMemory(*mine).ok());
     EXPECT_EQ(liu.CourtesyName, "玄德");
     EXPECT_EQ(liu.GivenName, "备");
+}
+
+// The game ends in the middle of a save of four records, right after the
+// first went in: the save stops at the next record's check, names the record
+// that went in and those that did not, and keeps those changed.
+TEST_F(StandInEditor, AGameThatEndsDuringASaveIsToldRecordByRecord)
+{
+    form.SpBtnReadMemoryClick();
+    ASSERT_EQ(form.CurrentSource(), "内存");
+
+    editortest::EditFourRecords(form);
+    int loyalty1 = -1, loyalty5 = -1;
+    ui.onProcessMessages = [&] {
+        if (!game.running())
+            return;
+        gamedata::TGeneralObject one(1, false), five(5, false);
+        ASSERT_TRUE(one.ReadFromMemory(*mine).ok() && five.ReadFromMemory(*mine).ok());
+        loyalty1 = one.Loyalty;
+        loyalty5 = five.Loyalty;
+        game.stop();
+    };
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法读取MORAV内存数据，保存已中止！\n"
+                                                     "以下对象因保存中止未保存：武将5(孙权)、城市2(蓟)、宝物3(倚天剑)\n"
+                                                     "以下对象已保存：武将1(刘备)"}));
+    EXPECT_EQ(loyalty1, 41);
+    EXPECT_NE(loyalty5, 45);
+    EXPECT_FALSE(form.GeneralTable.at(1)->Changed);
+    EXPECT_TRUE(form.GeneralTable.at(5)->Changed);
+    EXPECT_TRUE(form.CityTable.at(2)->Changed);
+    EXPECT_TRUE(form.TreasureTable.at(3)->Changed);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "gamedata/GameTables.h"
 #include "tests/gamedata/RecordTestKit.h"
 
+#include <cstring>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,3 +278,62 @@ TEST(CityRecord, ReadingAllAtOnceGivesWhatEachReaderGives)
 }
 
 }  // namespace
+
+// A city is written as one transfer into its record and one into its
+// building state, each over its span with the bytes between the fields as
+// they were. When a transfer fails, also after part of it went in, the bytes
+// read go back: the record is as it was in both tables, unless they cannot.
+TEST(CityRecord, WrittenWholeInEachTableOrNotAtAll)
+{
+    using gamedata::tables::kCitySize;
+    const platform::GameAddress record = kCity0 + 2 * kCitySize;
+    const platform::GameAddress state = gamedata::BuildingStateRecord::MemoryAddress(2);
+    testsupport::FakeGameMemory memory(0x5A);
+    C c(2, false);
+    ASSERT_TRUE(c.ReadFromMemory(memory).ok());
+    const auto start = memory.state();
+    const Bytes recordBefore = memory.peek(record, kCitySize);
+    const Bytes stateBefore = memory.peek(state, 4);
+
+    c.Gold = 4321;
+    c.Changed = true;
+    ASSERT_TRUE(c.WriteToMemory(memory).ok());
+    ASSERT_EQ(memory.log().size(), 2u);
+    const auto span = memory.log()[0];
+    EXPECT_GE(span.address, record);
+    EXPECT_LE(span.address + span.bytes.size(), record + kCitySize);
+    EXPECT_GT(span.bytes.size(), 160u) << "one transfer from the first field to the last";
+    EXPECT_EQ(memory.log()[1].address, state);
+    Bytes expected = recordBefore;
+    std::memcpy(expected.data() + 68, "\xE1\x10\0\0", 4);  // Gold, 4321
+    const Bytes recordAfter = memory.peek(record, kCitySize);
+    EXPECT_EQ(recordAfter, expected) << "every other byte as it was";
+    EXPECT_FALSE(c.Changed);
+
+    const struct {
+        const char *what;
+        std::vector<platform::GameAddress> unwritable, unwritableFrom;
+        std::map<platform::GameAddress, int> unwritableAfter;
+        const Bytes &record;
+    } cases[] = {
+        {"the record's transfer fails", {span.address}, {}, {}, recordBefore},
+        {"the record's transfer fails after part of it", {}, {record + 100}, {}, recordBefore},
+        {"the state's transfer fails", {state}, {}, {}, recordBefore},
+        {"and the record cannot be put back", {state}, {}, {{span.address, 1}}, recordAfter},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        memory.restore(start);
+        memory.clearLog();
+        memory.unwritable = k.unwritable;
+        memory.unwritableFrom = k.unwritableFrom;
+        memory.unwritableAfter = k.unwritableAfter;
+        c.Gold = 4321;
+        c.Changed = true;
+        const auto result = c.WriteToMemory(memory);
+        EXPECT_EQ(result.status, TransferStatus::WriteFailed) << result.message;
+        EXPECT_TRUE(c.Changed);
+        EXPECT_EQ(memory.peek(state, 4), stateBefore);
+        EXPECT_EQ(memory.peek(record, kCitySize), k.record);
+    }
+}

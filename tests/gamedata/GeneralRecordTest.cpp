@@ -644,13 +644,14 @@ TEST(GeneralRecord, FailedTransfersAreReportedAndKeepChanged)
     EXPECT_EQ(g.WriteToMemory(memory).status, TransferStatus::WriteFailed);
     EXPECT_TRUE(g.Changed);
 
-    // A file write that fails half way through the record.
+    // A file write that fails: the record is one transfer, so the file holds it as it was.
     testsupport::FakeGameFile file(gamedata::tables::kScenarioFileSize, 0x41);
-    file.failAfterWrites = 1;
+    file.failAfterWrites = 0;
     G f(5, false);
     f.Changed = true;
     EXPECT_EQ(f.WriteToScenario(file).status, TransferStatus::WriteFailed);
     EXPECT_TRUE(f.Changed);
+    EXPECT_EQ(file.bytes, std::vector<std::uint8_t>(gamedata::tables::kScenarioFileSize, 0x41));
 
     // The flag byte of the file is read before it is written: when that read
     // fails nothing is written.
