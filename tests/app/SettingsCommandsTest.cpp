@@ -385,9 +385,9 @@ TEST_F(SettingsCommands, AControlCharacterFailsItsElementAndTheNextSaveWorks)
 // never changes the other, and the apply writes the game's texts in the code
 // of the edition chosen (the morale label 士气 at 0x007E8884: Big5 while 简 is
 // down, GBK as it is while 繁 is).
-TEST_F(SettingsCommands, TheEditionAndThe士气战力PairAreTwoChoices)
+TEST_F(SettingsCommands, TheEditionAndTheMoraleCommandPairAreTwoChoices)
 {
-    FakeProcessSystem processes;
+    testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory &memory = addReadyGame(processes);
     auto state = [&] {
         return std::string(form->SpBtnSChn.down() ? "简" : "") + (form->SpBtnTChn.down() ? "繁" : "") + "/" +
