@@ -422,11 +422,13 @@ TEST_F(SettingsCommands, TheEditionAndTheMoraleCommandPairAreTwoChoices)
     EXPECT_EQ(state(), "繁/士气") << "a load that presses 士气 keeps 繁";
     EXPECT_EQ(applied(), gbk) << "the apply writes the edition chosen";
     form->SpBtnSChn.click();
-    EXPECT_EQ(applied(), big5);
+    form->CkBxMoraleAndCommand.setChecked(true);  // the load left 战力 disabled with the split off
+    form->SpBtnCommand.click();
+    form->SpBtnMorale.click();
+    EXPECT_EQ(state(), "简/士气");
+    EXPECT_EQ(applied(), big5) << "after a click on 战力 and then 士气 too";
 
-    // Saved with 战力, the file brings 战力 back (the load of a file with the
-    // split off left 战力 disabled).
-    form->CkBxMoraleAndCommand.setChecked(true);
+    // Saved with 战力, the file brings 战力 back.
     form->SpBtnCommand.click();
     form->SpBtnTChn.click();
     form->WriteSettingsXml(path("command.varn"));
