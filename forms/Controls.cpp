@@ -416,7 +416,10 @@ void CheckListBox::setState(int i, CheckState s)
 // --- SpeedButton ------------------------------------------------------------------
 
 SpeedButton::SpeedButton(Form *owner, std::string name, int groupIndex, bool allowAllUp, bool down, std::string parent)
-    : Control(owner, std::move(name)), groupIndex_(groupIndex), parent_(std::move(parent)), allowAllUp_(allowAllUp),
+    : Control(owner, std::move(name)),
+      groupIndex_(groupIndex),
+      parent_(std::move(parent)),
+      allowAllUp_(allowAllUp),
       down_(down)
 {
 }

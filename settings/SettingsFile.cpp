@@ -118,8 +118,6 @@ std::string SettingsDocument::write() const
             e->write(out);
         } catch (UnwritableValue &bad) {
             bad.element = e->name();
-            if (bad.node.empty())
-                bad.node = e->name();
             throw;
         }
         Serialize(element, 1, text);

@@ -75,7 +75,9 @@ std::optional<UnwritablePiece> FirstUnwritable(std::string_view text)
 UnwritableValue::UnwritableValue(std::string node, std::string attribute, std::string_view value)
     : std::runtime_error(node + (attribute.empty() ? "" : " " + attribute) +
                          ": holds a control character or text that is not UTF-8"),
-      node(std::move(node)), attribute(std::move(attribute)), piece(FirstUnwritable(value))
+      node(std::move(node)),
+      attribute(std::move(attribute)),
+      piece(FirstUnwritable(value))
 {
 }
 

@@ -45,7 +45,7 @@ public:
     UnwritableValue(std::string node, std::string attribute, std::string_view value);
 
     std::string element;    // the top-level element (set by SettingsDocument::write)
-    std::string node;       // the element the value goes into: `element` or a list child of it
+    std::string node;       // the element the value goes into: `element` or a list child of it (empty: not known)
     std::string attribute;  // empty: the element's text
     std::string control;    // the control whose value it is, where one field holds it
     std::optional<UnwritablePiece> piece;  // none: a value of another kind (a number)
