@@ -68,6 +68,7 @@ struct TToolbarControls {
     forms::SpeedButton SpBtnLoad;
     forms::SpeedButton SpBtnSave;
     forms::SpeedButton SpBtnDefault;
+    // The edition switches: group 1 of the tool bar, exactly one down.
     forms::SpeedButton SpBtnSChn;
     forms::SpeedButton SpBtnTChn;
     forms::SpeedButton SpBtnEditor;
@@ -202,6 +203,10 @@ public:
     void LoadSettingsFile(const std::string &path);
     // A message of the settings commands: the waiting sign closes before it.
     void ShowSettingsMessage(const std::string &text);
+    // What a save to `path` refused for a value the file cannot hold says:
+    // that the save failed, the field (its element and attribute, and the
+    // rule it belongs to) and the character.
+    std::string UnwritableSettingMessage(const settings::UnwritableValue &bad, const std::string &path) const;
     void SpBtnLoadClick();
     void SpBtnSaveClick();
     void SpBtnDefaultClick();

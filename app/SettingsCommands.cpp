@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -114,6 +115,24 @@ void TMainForm::ShowSettingsMessage(const std::string &text)
     forms::ui().showMessage(text);
 }
 
+std::string TMainForm::UnwritableSettingMessage(const settings::UnwritableValue &bad, const std::string &path) const
+{
+    std::string field = "配置节点<" + bad.element + ">";
+    if (!bad.node.empty() && bad.node != bad.element)
+        field += "中的<" + bad.node + ">";
+    if (!bad.node.empty())
+        field += "的" + (bad.attribute.empty() ? std::string("文字") : bad.attribute);
+    if (const std::string rule = bad.control.empty() ? std::string() : FieldRule(bad.control); !rule.empty())
+        field += "（规则“" + rule + "”）";
+    const std::string notWritten = "。文件 " + forms::ShownPath(path) + " 没有写入";
+    if (!bad.piece)
+        return "保存配置失败：" + field + "含有配置文件不能保存的值" + notWritten + "！";
+    char code[16];
+    std::snprintf(code, sizeof code, bad.piece->utf8 ? "U+%04X" : "0x%02X", bad.piece->code);
+    return "保存配置失败：" + field + (bad.piece->utf8 ? "含有控制字符" : "含有不是UTF-8编码的字节") + code +
+           "，配置文件不能保存它" + notWritten + "，请删去它后再保存！";
+}
+
 void TMainForm::LoadSettingsFile(const std::string &path)
 {
     // The first failed elements get a box each, the rest one box together:
@@ -202,6 +221,10 @@ template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
     } catch (const settings::FileUnwritable &e) {
         // Not a fault of the settings: the file system's, with its reason.
         form.ShowSettingsMessage("无法保存文件 " + forms::ShownPath(*path) + "：" + e.what());
+    } catch (const settings::FileUnreadable &e) {
+        form.ShowSettingsMessage("无法打开文件 " + forms::ShownPath(*path) + "：" + e.what());
+    } catch (const settings::UnwritableValue &bad) {
+        form.ShowSettingsMessage(form.UnwritableSettingMessage(bad, *path));
     } catch (const std::exception &) {
         form.ShowSettingsMessage(MsgBadSettings);
     }

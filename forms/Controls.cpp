@@ -415,8 +415,12 @@ void CheckListBox::setState(int i, CheckState s)
 
 // --- SpeedButton ------------------------------------------------------------------
 
-SpeedButton::SpeedButton(Form *owner, std::string name, int groupIndex, bool allowAllUp, bool down)
-    : Control(owner, std::move(name)), groupIndex_(groupIndex), allowAllUp_(allowAllUp), down_(down)
+SpeedButton::SpeedButton(Form *owner, std::string name, int groupIndex, bool allowAllUp, bool down, std::string parent)
+    : Control(owner, std::move(name)),
+      groupIndex_(groupIndex),
+      parent_(std::move(parent)),
+      allowAllUp_(allowAllUp),
+      down_(down)
 {
 }
 
@@ -435,7 +439,8 @@ void SpeedButton::setDown(bool on)
     if (on && owner()) {
         for (Control *c : owner()->controls()) {
             auto *other = dynamic_cast<SpeedButton *>(c);
-            if (other && other != this && other->groupIndex_ == groupIndex_ && other->down_) {
+            if (other && other != this && other->groupIndex_ == groupIndex_ && other->parent_ == parent_ &&
+                other->down_) {
                 other->down_ = false;
                 other->touch();
             }

@@ -290,11 +290,14 @@ private:
     std::vector<CheckState> states_;
 };
 
-// Flat tool-bar button. Buttons with the same non-zero group index in one form
-// form a group in which at most one is down; with allowAllUp false exactly one.
+// Flat tool-bar button. Buttons with the same non-zero group index on the same
+// parent (the panel or group box that holds them, by its name) form a group in
+// which at most one is down; with allowAllUp false exactly one. The same index
+// on two parents makes two groups.
 class SpeedButton : public Control {
 public:
-    SpeedButton(Form *owner, std::string name, int groupIndex = 0, bool allowAllUp = false, bool down = false);
+    SpeedButton(Form *owner, std::string name, int groupIndex = 0, bool allowAllUp = false, bool down = false,
+                std::string parent = {});
     bool down() const { return down_; }
     // Programmatic press or release: no click handler runs. Pressing releases the
     // group's other buttons; releasing is refused in a group that may not be all up.
@@ -302,6 +305,7 @@ public:
     // A user click: changes the down state as the group allows, then runs OnClick.
     void click();
     int groupIndex() const { return groupIndex_; }
+    const std::string &parent() const { return parent_; }
     bool allowAllUp() const { return allowAllUp_; }
     // The caption's colour, the toolkit's value 0x00BBGGRR.
     std::uint32_t fontColor() const { return fontColor_; }
@@ -310,6 +314,7 @@ public:
 
 private:
     int groupIndex_;
+    std::string parent_;
     bool allowAllUp_;
     bool down_ = false;
     std::uint32_t fontColor_ = 0;

@@ -577,8 +577,14 @@ void TableElement::bind(forms::Form &form)
 
 void TableElement::write(ElementWriter &out) const
 {
-    for (const FieldPtr &f : fields_)
-        f->write(out);
+    for (const FieldPtr &f : fields_) {
+        try {
+            f->write(out);
+        } catch (UnwritableValue &bad) {
+            bad.control = f->control();
+            throw;
+        }
+    }
 }
 
 void TableElement::load(const ElementReader &in) const

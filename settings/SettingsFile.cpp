@@ -116,8 +116,9 @@ std::string SettingsDocument::write() const
         ElementWriter out(&element);
         try {
             e->write(out);
-        } catch (const UnwritableValue &bad) {
-            throw UnwritableValue("settings element " + e->name() + ": " + bad.what());
+        } catch (UnwritableValue &bad) {
+            bad.element = e->name();
+            throw;
         }
         Serialize(element, 1, text);
     }
@@ -231,8 +232,9 @@ void SettingsDocument::load(const std::string &path, const std::function<void(co
     if (!path.empty() && !error && size > MaxFileSize)
         throw NotSettingsFile("the file is larger than a settings file can be");
     std::string bytes;
-    if (path.empty() || !platform::readWholeFile(path, bytes))
-        throw FileUnreadable("cannot open " + path);
+    std::string why = "找不到文件";
+    if (path.empty() || !platform::readWholeFile(path, bytes, &why))
+        throw FileUnreadable(why);
     readInPlace(std::move(bytes), failed);
 }
 

@@ -23,7 +23,7 @@ namespace settings {
 // The names of the 314 top-level elements, in file order.
 const std::vector<std::string> &Outline();
 
-// A file that cannot be opened or read.
+// A file that cannot be opened or read; what() says why, for the message.
 class FileUnreadable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -62,7 +62,8 @@ public:
     void bind(forms::Form &form);
 
     // The document text: declaration, `Config` and the elements in outline
-    // order, indented by two spaces. Throws UnwritableValue naming the element.
+    // order, indented by two spaces. Throws UnwritableValue naming the element
+    // (and, where one field holds the value, its control).
     std::string write() const;
     // Writes the document whole to a temporary file and renames it into place.
     // Throws UnwritableValue or FileUnwritable; nothing is written then.

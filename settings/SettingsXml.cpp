@@ -58,13 +58,36 @@ bool check(std::string_view text)
 
 bool Writable(std::string_view text) { return check(text); }
 
+std::optional<UnwritablePiece> FirstUnwritable(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return UnwritablePiece{true, c};
+        const std::size_t length = c < 0x80 ? 1 : forms::Utf8Length(text.substr(i));
+        if (length == 0)
+            return UnwritablePiece{false, c};
+        i += length;
+    }
+    return std::nullopt;
+}
+
+UnwritableValue::UnwritableValue(std::string node, std::string attribute, std::string_view value)
+    : std::runtime_error(node + (attribute.empty() ? "" : " " + attribute) +
+                         ": holds a control character or text that is not UTF-8"),
+      node(std::move(node)),
+      attribute(std::move(attribute)),
+      piece(FirstUnwritable(value))
+{
+}
+
 namespace {
 
-void checkWritable(const OutElement &node, std::string_view what, std::string_view value)
+// `attribute` empty: the element's text.
+void checkWritable(const OutElement &node, std::string_view attribute, std::string_view value)
 {
     if (!Writable(value))
-        throw UnwritableValue(node.name + (what.empty() ? "" : " " + std::string(what)) +
-                              ": holds a control character or text that is not UTF-8");
+        throw UnwritableValue(node.name, std::string(attribute), value);
 }
 
 // The reader takes in only what the writer could write back: a file's value
@@ -234,7 +257,7 @@ void ElementWriter::text(std::string_view value)
         node_->text.assign(value);
         return;
     }
-    checkWritable(*node_, "text", value);
+    checkWritable(*node_, {}, value);
     node_->text.clear();
     escape(node_->text, value, false);
 }

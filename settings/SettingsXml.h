@@ -27,10 +27,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A control's value that a settings file cannot hold; the save is refused.
+// The first piece of a text that keeps it from being `Writable`: a control
+// character (`code`, its code point) or, with `utf8` false, a byte that
+// begins no UTF-8 character (`code`, its value).
+struct UnwritablePiece {
+    bool utf8;
+    unsigned code;
+};
+
+// A control's value that a settings file cannot hold; the save is refused. It
+// says where the value stands and what in it the file cannot hold.
 class UnwritableValue : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A value of the element `node` (its attribute `attribute`; empty: its
+    // text) that is not `Writable`.
+    UnwritableValue(std::string node, std::string attribute, std::string_view value);
+
+    std::string element;    // the top-level element (set by SettingsDocument::write)
+    std::string node;       // the element the value goes into: `element` or a list child of it (empty: not known)
+    std::string attribute;  // empty: the element's text
+    std::string control;    // the control whose value it is, where one field holds it
+    std::optional<UnwritablePiece> piece;  // none: a value of another kind (a number)
 };
 
 // Whether a text can be written into a settings file and read back unchanged:
@@ -38,6 +56,8 @@ public:
 // rule for what the program's texts may hold: the settings reader and the
 // skill file import take in nothing else.
 bool Writable(std::string_view text);
+// What in `text` first keeps it from being `Writable`; none when it is.
+std::optional<UnwritablePiece> FirstUnwritable(std::string_view text);
 // Whether a value goes into an attribute as it stands: nothing to escape, and
 // `Writable`.
 bool AttributeAsItStands(std::string_view value);

@@ -142,10 +142,11 @@ struct TArmyPageControls {
     RangedEdit EdMoraleDecNoFood;
     RangedEdit EdMoraleDecNoLogistic;
 
-    // The morale/command pair of the sixth extra aura (group 1, exactly one
-    // down): what that aura restores. The field-building page shows it in its
-    // aura group; CkBxMoraleAndCommand enables SpBtnCommand (the window starts
-    // with it enabled). The button that is down has black text, the other grey.
+    // The morale/command pair of the sixth extra aura (group 1 of GroupBox50,
+    // apart from the tool bar's group 1; exactly one down): what that aura
+    // restores. The field-building page shows it in its aura group;
+    // CkBxMoraleAndCommand enables SpBtnCommand (the window starts with it
+    // enabled). The button that is down has black text, the other grey.
     forms::SpeedButton SpBtnMorale;
     forms::SpeedButton SpBtnCommand;
 

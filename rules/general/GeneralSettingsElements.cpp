@@ -17,9 +17,10 @@ constexpr int LevelCount = 16;
 // LevelName: the 16 aptitude-level names, lv0name … lv15name. They are the
 // items of the four level combo boxes, the keys of VLELvExp's rows 1–15 and
 // the texts of the level-name dialog. Reading checks all 16 names before it
-// changes anything, so a bad element keeps the old names whole; the combo
-// boxes then select their fixed levels again (Ｓ, Ｂ, Ａ, Ａ with the
-// initial names), which is why LevelName stands before the elements that
+// changes anything; a bad element (an empty one, a name missing) takes the
+// 16 names of the form whole, as every failed element takes its defaults.
+// The combo boxes then select their fixed levels again (Ｓ, Ｂ, Ａ, Ａ with
+// the initial names), which is why LevelName stands before the elements that
 // select levels.
 class LevelNameElement : public settings::Element {
 public:
@@ -55,8 +56,6 @@ public:
         }
         return {[this, names = std::move(names)] { apply(names); }};
     }
-
-    bool resetsOnFailure() const override { return false; }
 
 private:
     void apply(const std::vector<std::string> &names) const

@@ -7,6 +7,7 @@
 #include "app/patches/UiDataFile.h"
 #include "common/Commonfunction.h"
 #include "platform/Launch.h"
+#include "rules/general/GeneralPageControls.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/FileFaults.h"
@@ -147,8 +148,10 @@ TEST_F(SettingsCommands, FailuresLeaveTheSettingsTextFileAlone)
         std::string file;
         std::string message;
     };
+    std::filesystem::create_directories(dir / "folder.varn");
     const Case cases[] = {
-        {false, path("missing.varn"), BadSettings},
+        {false, path("missing.varn"), "无法打开文件 " + path("missing.varn") + "：找不到文件"},
+        {false, path("folder.varn"), "无法打开文件 " + path("folder.varn") + "：是文件夹"},
         {false, path("notes.varn"), "所选文件不是Morav VARN配置文件！"},
         {false, path("blank.varn"), "所选文件不是Morav VARN配置文件！"},
         {true, path("no-such-folder/x.varn"), "无法保存文件 " + path("no-such-folder/x.varn") + "：找不到文件夹"},
@@ -162,14 +165,59 @@ TEST_F(SettingsCommands, FailuresLeaveTheSettingsTextFileAlone)
         EXPECT_EQ(form->caption(), "Morav VARN v2.04e") << "the caption names no file that failed";
         EXPECT_FALSE(application->WaitingForm->visible());
     }
-    // A control character cannot be saved: the old file stays as it was.
+}
+
+// A text the file cannot hold refuses the save, and the message says so: that
+// the save failed, the field (its element, list child and attribute, and the
+// rule whose box switches it) and the character; the old file stays as it
+// was, a new one is not made.
+TEST_F(SettingsCommands, ASaveRefusedForAControlCharacterNamesTheFieldAndTheCharacter)
+{
+    completeSkillRows();
     writeFile("kept.varn", "old");
-    form->EdCaptiveCost.setText("5\x01");
+    const auto notWritten = [&](const std::string &file) {
+        return "，配置文件不能保存它。文件 " + path(file) + " 没有写入，请删去它后再保存！";
+    };
+    const auto levelName3 = [&](const std::string &t) {
+        auto names = rules::defaultLevelNames();
+        names[3] = t;
+        form->CbBxLvLimit.setItems(names);
+    };
+    const struct {
+        std::function<void(const std::string &)> set;
+        std::string text, sound, message;
+    } cases[] = {
+        {[&](const std::string &t) { form->EdCaptiveCost.setText(t); }, "5\x01", "50",
+         "保存配置失败：配置节点<CaptiveCost>的文字（规则“俘虏每月支出”）含有控制字符U+0001"},
+        {[&](const std::string &t) { form->EdABTrainLimitM.setText(t); }, "8\t0\x1F", "80",
+         "保存配置失败：配置节点<ABTrainLimit>的Medium（规则“能力培养相应上限”）含有控制字符U+001F"},
+        {[&](const std::string &t) { form->EdCaptiveCost.setText(t); }, "士气\xFF", "50",
+         "保存配置失败：配置节点<CaptiveCost>的文字（规则“俘虏每月支出”）含有不是UTF-8编码的字节0xFF"},
+        {levelName3, "Ｓ\a", "Ｓ", "保存配置失败：配置节点<LevelName>的lv3name含有控制字符U+0007"},
+        {[&](const std::string &t) { form->LstVwSkill.mutableItem(9).SubItems[0] = t; }, "技\x02九", "技9",
+         "保存配置失败：配置节点<SkillCombine>中的<Skill9>的prop0含有控制字符U+0002"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        for (const std::string file : {"kept.varn", "new.varn"}) {
+            c.set(c.text);
+            ui.messages.clear();
+            ui.fileAnswers.push_back(path(file));
+            form->SpBtnSave.click();
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.message + notWritten(file)});
+        }
+        EXPECT_EQ(readFile("kept.varn"), "old");
+        EXPECT_FALSE(exists("new.varn"));
+        EXPECT_FALSE(testsupport::temporaryFileLeft(path("kept.varn")));
+        EXPECT_EQ(form->caption(), "Morav VARN v2.04e");
+        EXPECT_FALSE(exists("ZIZUZUZEV.ini"));
+        c.set(c.sound);
+    }
     ui.messages.clear();
     ui.fileAnswers.push_back(path("kept.varn"));
     form->SpBtnSave.click();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{BadSettings});
-    EXPECT_EQ(readFile("kept.varn"), "old");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(readFile("kept.varn"), form->Settings.write());
 }
 
 // A save the file system refuses says so with the reason, changes neither the
@@ -332,6 +380,64 @@ TEST_F(SettingsCommands, AControlCharacterFailsItsElementAndTheNextSaveWorks)
     EXPECT_EQ(readFile("ctl.varn"), form->Settings.write());
 }
 
+// The edition switches (简/繁, group 1 of the tool bar) and the 士气/战力 pair
+// (group 1 of the aura group box) are two choices: a click or a load in one
+// never changes the other, and the apply writes the game's texts in the code
+// of the edition chosen (the morale label 士气 at 0x007E8884: Big5 while 简 is
+// down, GBK as it is while 繁 is).
+TEST_F(SettingsCommands, TheEditionAndTheMoraleCommandPairAreTwoChoices)
+{
+    testsupport::FakeProcessSystem processes;
+    testsupport::FakeGameMemory &memory = addReadyGame(processes);
+    auto state = [&] {
+        return std::string(form->SpBtnSChn.down() ? "简" : "") + (form->SpBtnTChn.down() ? "繁" : "") + "/" +
+               (form->SpBtnMorale.down() ? "士气" : "") + (form->SpBtnCommand.down() ? "战力" : "");
+    };
+    const std::vector<std::uint8_t> big5{0xA4, 0x68, 0xC9, 0x61}, gbk{0xCA, 0xBF, 0xC6, 0xF8};
+    auto applied = [&] {
+        memory.clearLog();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        return memory.peek(0x007E8884, 4);
+    };
+    EXPECT_EQ(state(), "简/士气");
+    form->WriteSettingsXml(path("morale.varn"));
+
+    form->SpBtnTChn.click();
+    EXPECT_EQ(state(), "繁/士气") << "a click on 繁 keeps 士气";
+    form->SpBtnCommand.click();
+    form->SpBtnMorale.click();
+    EXPECT_EQ(state(), "繁/士气") << "a click on 战力 and then 士气 keeps 繁";
+    form->SpBtnSChn.click();
+    form->SpBtnCommand.click();
+    EXPECT_EQ(state(), "简/战力");
+    form->SpBtnMorale.click();
+    EXPECT_EQ(state(), "简/士气") << "and 简";
+
+    form->SpBtnTChn.click();
+    form->SpBtnCommand.click();
+    EXPECT_EQ(state(), "繁/战力");
+    ui.fileAnswers.push_back(path("morale.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_EQ(state(), "繁/士气") << "a load that presses 士气 keeps 繁";
+    EXPECT_EQ(applied(), gbk) << "the apply writes the edition chosen";
+    form->SpBtnSChn.click();
+    form->CkBxMoraleAndCommand.setChecked(true);  // the load left 战力 disabled with the split off
+    form->SpBtnCommand.click();
+    form->SpBtnMorale.click();
+    EXPECT_EQ(state(), "简/士气");
+    EXPECT_EQ(applied(), big5) << "after a click on 战力 and then 士气 too";
+
+    // Saved with 战力, the file brings 战力 back.
+    form->SpBtnCommand.click();
+    form->SpBtnTChn.click();
+    form->WriteSettingsXml(path("command.varn"));
+    form->SpBtnMorale.click();
+    ui.fileAnswers.push_back(path("command.varn"));
+    form->SpBtnLoad.click();
+    EXPECT_EQ(state(), "繁/战力");
+}
+
 // The waiting sign never covers a message of the settings commands: it is
 // closed before each, whether the command failed, its file was not
 // remembered, or elements of the file did not load.
@@ -350,7 +456,8 @@ TEST_F(SettingsCommands, TheWaitingSignClosesBeforeEachMessage)
         std::optional<std::string> answer;
         std::string message;
     } cases[] = {
-        {[&] { form->SpBtnLoad.click(); }, path("missing.varn"), BadSettings},
+        {[&] { form->SpBtnLoad.click(); }, path("missing.varn"),
+         "无法打开文件 " + path("missing.varn") + "：找不到文件"},
         {[&] { form->SpBtnLoad.click(); }, path("notes.varn"), "所选文件不是Morav VARN配置文件！"},
         {[&] { form->SpBtnSave.click(); }, path("no-such-folder/x.varn"),
          "无法保存文件 " + path("no-such-folder/x.varn") + "：找不到文件夹"},

@@ -54,6 +54,30 @@ TEST(SpeedButton, GroupKeepsOneDownUnlessAllUpIsAllowed)
     EXPECT_FALSE(plain.down());
 }
 
+// A group is its index on its parent: the same index on two parents (the
+// tool bar's edition switches, a group box's pair) makes two groups, and
+// neither a click nor a programmatic press in one releases the other.
+TEST(SpeedButton, TheSameIndexOnTwoParentsMakesTwoGroups)
+{
+    Form form("F");
+    SpeedButton a(&form, "A", 1, false, true, "Bar"), b(&form, "B", 1, false, false, "Bar");
+    SpeedButton c(&form, "C", 1, false, true, "Box"), d(&form, "D", 1, false, false, "Box");
+    auto state = [&] {
+        std::string s;
+        for (const SpeedButton *button : {&a, &b, &c, &d})
+            s += button->down() ? button->name() : "";
+        return s;
+    };
+    b.click();
+    EXPECT_EQ(state(), "BC");
+    d.click();
+    EXPECT_EQ(state(), "BD");
+    c.setDown(true);
+    EXPECT_EQ(state(), "BC");
+    a.setDown(true);
+    EXPECT_EQ(state(), "AC");
+}
+
 TEST(ComboBox, IndexMayBeMinusOneAndOutOfRangeBecomesMinusOne)
 {
     Form form("F");

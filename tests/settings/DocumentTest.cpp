@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 using namespace settings;
@@ -231,11 +232,36 @@ TEST(Document, ASaveThatCannotBeWrittenKeepsTheOldFile)
     };
 
     Doc d;
-    for (const char *unwritable : {"a\x01"
-                                   "b",
-                                   "\x1F", "\xC3\x28", "\xFF"}) {
-        d.form.EdB.setText(unwritable);
-        EXPECT_THROW(d.doc.save(path), UnwritableValue);
+    // The refusal says where the value stands and what in it the file cannot
+    // hold: the first control character, or the first byte of no UTF-8
+    // character (a tab, line breaks and whole characters before it pass).
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view text;
+        bool utf8;
+        unsigned code;
+    } cases[] = {{"\t\r\na\x01"
+                  "b\x02"sv,
+                  true, 0x01},
+                 {"中\x1F"sv, true, 0x1F},
+                 {"\xC3\x28"sv, false, 0xC3},
+                 {"\xFF\x01"sv, false, 0xFF},
+                 {"\x00"sv, true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        d.form.EdB.setText(std::string(c.text));
+        try {
+            d.doc.save(path);
+            ADD_FAILURE() << "saved";
+        } catch (const UnwritableValue &bad) {
+            EXPECT_EQ(bad.element, "AbilityLimit");
+            EXPECT_EQ(bad.node, "AbilityLimit");
+            EXPECT_EQ(bad.attribute, "") << "the element's text";
+            EXPECT_EQ(bad.control, "EdB");
+            ASSERT_TRUE(bad.piece);
+            EXPECT_EQ(bad.piece->utf8, c.utf8);
+            EXPECT_EQ(bad.piece->code, c.code);
+        }
         EXPECT_EQ(contents(), "old");
     }
     d.form.EdB.setText("ok");

@@ -203,15 +203,34 @@ TEST_F(GeneralSettings, LevelNamesRenameEveryLevelList)
     EXPECT_EQ(elementLines()[4], element);
 }
 
-TEST_F(GeneralSettings, LevelNamesWithOneMissingKeepTheOldNamesWhole)
+// A LevelName that fails (empty, a name missing) is said to take the
+// defaults, and does: the 16 names of the form in every list, the dialog and
+// the keys, whatever names were loaded before, and the fixed selections.
+TEST_F(GeneralSettings, LevelNamesEmptyOrWithOneMissingTakeTheDefaultsWhole)
 {
-    form->CbBxLvLimit.setItemIndex(10);
-    read(R"(<LevelName lv0name="a" lv1name="b" lv2name="c"/>)");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取配置节点<LevelName>出错，该配置节点使用默认值！"});
-    EXPECT_EQ(form->CbBxLvLimit.items(), rules::defaultLevelNames());
-    EXPECT_EQ(form->CbBxLvTrainLimitA.items().size(), 16u);
-    EXPECT_EQ(form->CbBxLvLimit.itemIndex(), 10);
-    EXPECT_EQ(form->VLELvExp.key(1), "Ｂ");
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i)
+        names.push_back("L" + std::to_string(i));
+    for (const char *bad : {"<LevelName />", R"(<LevelName lv0name="a" lv1name="b" lv2name="c"/>)"}) {
+        SCOPED_TRACE(bad);
+        read(levelNamesElement(names));
+        ASSERT_EQ(form->CbBxLvLimit.items(), names);
+        form->CbBxLvLimit.setItemIndex(10);
+        form->CbBxAtkHitsPlusLv.setItemIndex(9);
+        ui.messages.clear();
+        read(bad);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"读取配置节点<LevelName>出错，该配置节点使用默认值！"});
+        for (const forms::ComboBox *list :
+             {&form->CbBxLvLimit, &form->CbBxLvTrainLimitB, &form->CbBxLvTrainLimitA, &form->CbBxAtkHitsPlusLv})
+            EXPECT_EQ(list->items(), rules::defaultLevelNames()) << list->name();
+        EXPECT_EQ(form->CbBxLvLimit.itemIndex(), 3);
+        EXPECT_EQ(form->CbBxAtkHitsPlusLv.itemIndex(), 2);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(application->LevelForm->LevelEdits[static_cast<std::size_t>(i)]->text(),
+                      rules::defaultLevelNames()[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(form->VLELvExp.key(1), "Ｂ");
+        EXPECT_EQ(elementLines()[4], levelNamesElement(rules::defaultLevelNames()));
+    }
 }
 
 TEST_F(GeneralSettings, LevelSelectionsBeforeLevelNameAreLostToIt)
