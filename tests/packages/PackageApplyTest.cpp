@@ -665,9 +665,9 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     // back alone, a character the game's code lacks as "?", and each so
     // changed is told, with what it was and what it became.
     writeFile("t.varn", "<?xml version=\"1.0\"?><Config><SkillCombine>"
-                        "<Skill3 prop0=\"长驱\" prop1=\"a😀b\" prop2=\"\" prop3=\"2\" prop4=\"行军\"/>"
+                        "<Skill3 prop0=\"长驱\" prop1=\"a😀b\" prop2=\"行军\" prop3=\"2\" prop4=\"\"/>"
                         "<Skill7 prop0=\"€\" prop16=\"末\"/>"
-                        "<Skill8 prop0=\"甲ก乙\" prop1=\"ก\" prop2=\"甲乙\"/>"
+                        "<Skill8 prop0=\"甲ก乙\" prop1=\"ก\" prop16=\"甲乙\"/>"
                         "<Skill130 prop0=\"plain\" prop1=\"新\"/></SkillCombine></Config>");
     form->LoadSettingsFile((dir / "t.varn").string());
     const std::string told = "配置文件中有3处特技文字无法原样载入：特技3的说明“a😀b”含有GBK编码没有的字符，载入为“a?b”；"
@@ -684,7 +684,7 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     };
     auto three = find("3");
     ASSERT_EQ(three.size(), 2u);
-    EXPECT_EQ(three[0]->SubItems, (std::vector<std::string>{"长驱", "a?b", "", "2", "行军", "", "", "", "", "", "", "",
+    EXPECT_EQ(three[0]->SubItems, (std::vector<std::string>{"长驱", "a?b", "行军", "2", "", "", "", "", "", "", "", "",
                                                             "", "", "", "", ""}));
     EXPECT_EQ(three[1]->SubItems, std::vector<std::string>{"second three"}) << "only the first row of a number";
     auto seven = find("7");
@@ -712,8 +712,58 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
         ASSERT_EQ(eight.size(), 1u);
         EXPECT_EQ(eight[0]->SubItems[0], "甲?乙");
         EXPECT_EQ(eight[0]->SubItems[1], "?");
-        EXPECT_EQ(eight[0]->SubItems[2], "甲乙");
+        EXPECT_EQ(eight[0]->SubItems[16], "甲乙");
     }
+}
+
+// A settings file's skill row is taken only when every field fits as in a
+// skill file: a file the last version saved after importing lines it should
+// not have holds such rows. The list keeps what it held for those skills
+// (row 120 is not deleted, row 5 keeps the default line), the load names the
+// file, each skill and its field in one box, and nothing of them reaches the
+// game.
+TEST_F(PackageApply, SettingsSkillRowsThatDoNotFitAreNotTaken)
+{
+    start();
+    form->LstVwSkill.add() = packages::ReadSkillLine("120,旧,说明,攻击,1,3,,,,,,,,,,,,XXXXXO,");
+    const forms::ListItem five = form->LstVwSkill.item(5);
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillCombine>"
+                        "<Skill5 prop0=\"操舵\" prop2=\"未知\" prop3=\"2\" prop4=\"3\" prop16=\"OOOOOO\"/>"
+                        "<Skill7 prop0=\"一二三四五六\" prop2=\"行军\" prop3=\"2\" prop4=\"3\" prop16=\"OOOOOO\"/>"
+                        "<Skill120 prop0=\"甲\" prop2=\"行军\" prop3=\"2\" prop4=\"65537\" prop16=\"OOOOOO\"/>"
+                        "<Skill121 prop0=\"乙\" prop2=\"行军\" prop3=\"2\" prop4=\"59999\" prop16=\"OOOOOO\"/>"
+                        "<Skill1000 prop0=\"丙\"/></SkillCombine></Config>");
+    form->LoadSettingsFile((dir / "s.varn").string());
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"配置文件 " + (dir / "s.varn").string() +
+                                       " 中有4个特技的数据不合游戏的特技表，没有载入，这些特技保持原样："
+                                       "特技1000的编号“1000”不是0～999的整数；特技5的类型“未知”不是行军、攻击、防御、"
+                                       "计略、补助、内政、收入、灾害、关系之一；特技7的名称“一二三四五六”共12字节，"
+                                       "超出8字节；特技120的组合1“65537”不是0～59999的特技效果编号。"});
+    auto rowOf = [&](const std::string &caption) -> const forms::ListItem & {
+        return form->LstVwSkill.item(packages::TPackagePages::FindCaption(form->LstVwSkill, caption));
+    };
+    EXPECT_EQ(rowOf("5"), five);
+    EXPECT_EQ(packages::SkillLine(rowOf("120")), "120,旧,说明,攻击,1,3,,,,,,,,,,,,XXXXXO,");
+    EXPECT_EQ(rowOf("121").SubItems[4], "59999");
+
+    ui.messages.clear();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const std::vector<std::uint8_t> combos = memory->peek(packages::SkillComboTable, 30 * 122);
+    EXPECT_EQ(std::vector<std::uint8_t>(combos.begin() + 30 * 120, combos.begin() + 30 * 120 + 2),
+              (std::vector<std::uint8_t>{3, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(combos.begin() + 30 * 121, combos.begin() + 30 * 121 + 2),
+              (std::vector<std::uint8_t>{0x5F, 0xEA}));
+
+    // A row that came past every check is left out by the writer, and the
+    // apply's box says so.
+    form->LstVwSkill.mutableItem(packages::TPackagePages::FindCaption(form->LstVwSkill, "121")).SubItems[4] = "70000";
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技表中有1个特技的数据不合游戏的特技表，没有写入（0～99号特技保持"
+                                                    "游戏原有的数据，100号以后的特技为“新增”）：\n特技121【乙】的组合1"
+                                                    "“70000”不是0～59999的特技效果编号"});
+    EXPECT_EQ(memory->peek(packages::SkillComboTable + 30 * 121, 2), (std::vector<std::uint8_t>{0xFF, 0xFF}));
 }
 
 // A sub-item comes from the attribute named exactly "prop" and its number;
