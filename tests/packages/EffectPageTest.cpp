@@ -155,13 +155,14 @@ TEST_F(EffectPage, AValueThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
 
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500010, {20, 0, 0, 0}}}));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有2个参数的值不合其位置，没有写入游戏：\n"
-                                                    "特技效果[3-三]的参数p的值70000超出范围0～65535\n"
+                                                    "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535\n"
                                                     "特技效果[3-三]的参数v的值9不是其选项的序号（共1项）"});
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].filename().string())),
               "开始写入特技效果...\r\n写入特技效果[3-三]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
-              "未写入参数p[500000] - 参数p的值70000超出范围0～65535\r\n写入参数k[500010] - 20 (4字节)\r\n"
+              "未写入参数p[500000] - 参数p的值70000超出长度2字节所能容纳的范围-32768～65535\r\n"
+              "写入参数k[500010] - 20 (4字节)\r\n"
               "未写入参数v[500020] - 参数v的值9不是其选项的序号（共1项）\r\n"
               "部分参数的值不合其位置，没有写入，其余修改已写入。\r\n");
 }

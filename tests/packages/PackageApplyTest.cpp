@@ -399,7 +399,7 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
 {
     // A package whose values file does not fit it writes nothing of itself;
     // the others go in.
-    writeFile("customize/manual.vcpv", "Item0:T,1e30,\r\n");
+    writeFile("customize/manual.vcpv", "Item0:T,x,\r\n");
     form->FormShow();
     form->SetAutoOrder({{1, "late"}, {2, "manual"}});
     form->SpBtnLog.setDown(true);
@@ -410,7 +410,7 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
     form->BtnApplyClick();
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
-                                       " 第1行：参数q的值1e+30超出范围0～65535。\n定制包“manual”的值文件不合该"
+                                       " 第1行：参数q的值“x”不是数。\n定制包“manual”的值文件不合该"
                                        "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     form->Processes = nullptr;
@@ -547,7 +547,7 @@ TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
     EXPECT_EQ(ui.messages, std::vector<std::string>{
                                "配置文件 " + (dir / "s.varn").string() +
                                " 中有3个特技效果参数的值不合其位置，没有载入，这些参数保持原值：特技效果7的参数N的值"
-                               "99999超出范围1～100；特技效果7的参数F的值5超出范围0～2；特技效果7的参数S的值“"
+                               "99999超出范围1～100；特技效果7的参数F的值5大于上限2；特技效果7的参数S的值“"
                                "toolongname”连同结束符共12字节，超出长度4字节。"});
     EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems,
               (std::vector<std::string>{"七", "", "N = 5", "F = 1", "S = ab", "K = 8"}));
@@ -574,7 +574,7 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
     form->SkillEffectTable[3]->Params[0]->Value = 70000;
     form->BtnApplyClick();
     EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有1个参数的值不合其位置，没有写入游戏：\n"
-                                                    "特技效果[3-三]的参数p的值70000超出范围0～65535"});
+                                                    "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535"});
     const auto &log = memory->log();
     EXPECT_EQ(indexIn(log, 0x8B0010), log.size());
     EXPECT_TRUE(inLog(log, {0x8B0000, {0x90, 0xEB}}));
@@ -587,7 +587,7 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
         ++effectLogs;
         EXPECT_EQ(logLines(name), (std::vector<std::string>{"开始写入特技效果...", "写入特技效果[3-三]",
                                                             "写入补丁[8B0000] - 90 EB (2字节)",
-                                                            "未写入参数p[8B0010] - 参数p的值70000超出范围0～65535",
+                                                            "未写入参数p[8B0010] - 参数p的值70000超出长度2字节所能容纳的范围-32768～65535",
                                                             "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
     }
     EXPECT_EQ(effectLogs, 1);

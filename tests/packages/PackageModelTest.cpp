@@ -286,7 +286,19 @@ TEST(ParamFit, APackagesOwnValueMustFit)
         std::string detail;  // empty: the package loads
     };
     const Case cases[] = {
-        {"<Length>2</Length><Type>Number</Type><Value>99999</Value><Max>100</Max>", "参数P的值99999超出范围0～100"},
+        {"<Length>2</Length><Type>Number</Type><Value>99999</Value><Max>100</Max>", "参数P的值99999大于上限100"},
+        {"<Length>2</Length><Type>Number</Type><Value>150</Value><Min>0</Min><Max>100</Max>",
+         "参数P的值150超出范围0～100"},
+        {"<Length>4</Length><Type>Number</Type><Value>-5</Value><Min>1</Min>", "参数P的值-5小于下限1"},
+        // A limit the package does not state (or gives no number in) leaves
+        // the value to its place: -1 as "none", 70000 in four bytes.
+        {"<Length>4</Length><Type>Number</Type><Value>-1</Value>", ""},
+        {"<Length>4</Length><Type>Number</Type><Value>-1</Value><Min>x</Min><Max>100</Max>", ""},
+        {"<Length>4</Length><Type>Number</Type><Value>70000</Value>", ""},
+        {"<Length>2</Length><Type>Number</Type><Value>70000</Value>",
+         "参数P的值70000超出长度2字节所能容纳的范围-32768～65535"},
+        {"<Length>4</Length><Type>Float</Type><Value>-1.5</Value><Max>2</Max>", ""},
+        {"<Length>4</Length><Type>Float</Type><Value>1e30</Value>", ""},
         {"<Length>2</Length><Type>Number</Type><Value>5</Value><Max>100000</Max>", ""},
         {"<Length>4</Length><Type>Float</Type><Value>5</Value><Min>0</Min><Max>2</Max>", "参数P的值5超出范围0～2"},
         {"<Length>4</Length><Type>String</Type><Value>设置名字</Value>",

@@ -101,7 +101,8 @@ TEST_F(ParamEditors, FloatAndStringEditors)
     form->LstVwCMItemsDblClick(hit(0, 3));
     EXPECT_EQ(form->CMPEditors.SinglePlace, (EditorPlace{312, 42, 121, 17}));
     EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 5) << "the terminating zero takes a byte";
-    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：文, 长度：6");
+    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：文, 长度：最多5字节");
+    EXPECT_FALSE(form->EdCMPParamSingle.readOnly());
     char32_t comma = U',';
     form->EdCMPParamSingleKeyPress(comma);
     EXPECT_EQ(comma, 0u);
