@@ -468,7 +468,11 @@ std::string ShownFloatText(float value)
 {
     const std::string rounded = FormatFloat3(value);
     float back = 0;
-    return ParseFloat(rounded, back) && back == value ? rounded : ExactFloatText(value);
+    if (ParseFloat(rounded, back) && back == value)
+        return rounded;
+    char buffer[128];  // the smallest float has 45 places after the point
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
 }
 
 namespace {

@@ -216,8 +216,9 @@ std::string FormatFloat3(float value);
 // the separator.
 std::string ExactFloatText(float value);
 // A float as the pages show a value that must not be taken for another:
-// FormatFloat3 when that reads back as the same float, else ExactFloatText
-// (1.2345 is not shown as 1.235, which would read as another float).
+// FormatFloat3 when that reads back as the same float, else the shortest
+// decimal (without exponent) that does: 1.2345 is not shown as 1.235, which
+// would read as another float, nor 0.0004 as 0.
 std::string ShownFloatText(float value);
 // Reads a float: blanks around it allowed, "." as the separator, an optional
 // sign and exponent. False for anything else and for values outside the

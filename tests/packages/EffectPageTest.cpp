@@ -167,6 +167,24 @@ TEST_F(EffectPage, AValueThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
               "部分参数的值不合其位置，没有写入，其余修改已写入。\r\n");
 }
 
+// The log names a Float as it went in, not rounded to three decimals.
+TEST_F(EffectPage, TheLogNamesAFloatAsWritten)
+{
+    auto floating = [](const std::string &name, const std::string &address, const std::string &value) {
+        return "<Param><Name>" + name + "</Name><Address>" + address + "</Address><Length>4</Length><Type>Float</Type>"
+               "<Value>" + value + "</Value></Param>";
+    };
+    writeThree(effect(3, "三", floating("f", "500000", "0.0004") + floating("g", "500010", "1.2345")), "", "");
+    form->LoadEffectPackages();
+    form->logOn = true;
+    form->ApplySkillEffects();
+    auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].filename().string())),
+              "开始写入特技效果...\r\n写入特技效果[3-三]\r\n写入参数f[500000] - 0.0004 (4字节)\r\n"
+              "写入参数g[500010] - 1.2345 (4字节)\r\n写入特技效果成功！\r\n");
+}
+
 TEST_F(EffectPage, WriterProgressStepsWithManyRowsAndSkipsEmptyLists)
 {
     form->ApplySkillEffects();

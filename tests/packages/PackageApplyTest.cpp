@@ -499,6 +499,58 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     EXPECT_EQ(readText(second), text);
 }
 
+// The settings file keeps a Float to three decimals: a value at a limit with
+// more decimals is saved rounded beyond the limit, and loads back as that
+// limit; a file
+// written with three decimals by hand loads the same. A value beyond the
+// rounding is refused, its message in the digits that tell the value from
+// the limits.
+TEST_F(PackageSettings, FloatsAtTheirLimitsLoadBackWhole)
+{
+    installEffectPackages();
+    auto param = [](const std::string &name, const std::string &value, const std::string &min, const std::string &max) {
+        return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>4</Length><Type>Float</Type><Value>" +
+               value + "</Value><Min>" + min + "</Min><Max>" + max + "</Max></Param>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
+                  param("倍率", "1.2345", "0", "1.2345") + param("F", "0.9996", "0", "0.9996") +
+                  param("G", "0.0001", "0.0001", "1") + param("H", "-2.00049", "-2.00049", "-1.5") +
+                  "</Params></SkillEffectItem></SkillEffectItems></E>");
+    form->FormShow();
+    auto &params = form->SkillEffectTable[7]->Params;
+    // A value whose rounding lies within its range is that value.
+    const std::vector<float> limits = {1.2345f, 0.9996f, 0.0001f, -2.0f};
+
+    const std::string saved = (dir / "saved.varn").string();
+    form->WriteSettingsXml(saved);
+    EXPECT_NE(readText(saved).find("<SkillEffect7 prop0=\"1.235\" prop1=\"1\" prop2=\"0\" prop3=\"-2\" />"),
+              std::string::npos)
+        << readText(saved);
+    const std::string written = (dir / "written.varn").string();
+    writeFile("written.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.235\" "
+                              "prop1=\"1.000\" prop2=\"0.000\" prop3=\"-2.000\"/></SkillEffect></Config>");
+    for (const std::string &file : {saved, written}) {
+        SCOPED_TRACE(file);
+        for (auto &p : params)
+            p->FloatValue = p->FloatMin == 0 ? 0.5f : -1.5f;
+        form->LoadSettingsFile(file);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            EXPECT_EQ(params[i]->FloatValue, limits[i]) << i;
+    }
+
+    writeFile("beyond.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.236\" "
+                             "prop1=\"1.001\"/></SkillEffect></Config>");
+    form->LoadSettingsFile((dir / "beyond.varn").string());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"配置文件 " + (dir / "beyond.varn").string() +
+                                                    " 中有2个特技效果参数的值不合其位置，没有载入，这些参数保持原值："
+                                                    "特技效果7的参数倍率的值1.236超出范围0～1.2345；"
+                                                    "特技效果7的参数F的值1.001超出范围0～0.9996。"});
+    EXPECT_EQ(params[0]->FloatValue, 1.2345f);
+}
+
 TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
 {
     installEffectPackages();
@@ -591,6 +643,89 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
                                                             "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
     }
     EXPECT_EQ(effectLogs, 1);
+}
+
+// A limit a package does not state bounds its values only by their place:
+// an effect 602 and a custom item whose defaults are -1 ("none") and 70000
+// in four bytes, with no Min and no Max, load, go into the game as they
+// stand, and come back whole from the values file and the settings file the
+// program saves of them. A stated limit still refuses a default beyond it.
+TEST_F(PackageApply, ValuesWithinTheirPlaceButNoStatedLimitLoadApplyAndComeBack)
+{
+    const std::string params =
+        "<Param><Name>a</Name><Address>8B0300</Address><Length>4</Length><Type>Number</Type><Value>-1</Value>"
+        "</Param><Param><Name>b</Name><Address>8B0310</Address><Length>4</Length><Type>Number</Type>"
+        "<Value>70000</Value></Param>";
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>602"
+              "</SkillEffectIndex><SkillEffectName>无</SkillEffectName><Params>" +
+                  params + "</Params></SkillEffectItem></SkillEffectItems></E>");
+    std::string custom = params;
+    for (const char *from : {"8B0300", "8B0310"})
+        custom.replace(custom.find(from), 6, std::string(from).replace(3, 1, "4"));
+    writeFile("customize/none.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
+              "<Enabled>true</Enabled><Params>" +
+                  custom + "</Params></CustomModifyItem></CustomModifyItems></P>");
+    start();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_NE(form->SkillEffectTable[602], nullptr);
+    form->SetAutoOrder({{1, "none"}});
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const std::vector<std::uint8_t> none{0xFF, 0xFF, 0xFF, 0xFF}, big{0x70, 0x11, 0x01, 0x00};
+    for (std::uint32_t address : {0x8B0300u, 0x8B0400u})
+        EXPECT_EQ(memory->peek(address, 4), none) << std::hex << address;
+    for (std::uint32_t address : {0x8B0310u, 0x8B0410u})
+        EXPECT_EQ(memory->peek(address, 4), big) << std::hex << address;
+
+    // The values file and the settings file as the program saves them.
+    ASSERT_TRUE(form->SavePackageValues());
+    EXPECT_EQ(readFile("customize/none.vcpv"), "Item0:T,-1,70000,\r\n");
+    const std::string settings = (dir / "n.varn").string();
+    form->WriteSettingsXml(settings);
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "none"));
+    form->LstVwCMPackageDblClick();
+    form->LoadSettingsFile(settings);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, (std::vector<std::string>{"a = -1", "b = 70000"}));
+    EXPECT_EQ(form->SkillEffectTable[602]->Params[0]->Value, -1);
+    EXPECT_EQ(form->SkillEffectTable[602]->Params[1]->Value, 70000);
+    EXPECT_EQ(packages::EditableRange(*form->SkillEffectTable[602]->Params[0]),
+              (std::pair<std::int64_t, std::int64_t>{0, 65535}))
+        << "the editor offers what it offered";
+}
+
+// An automatic package that cannot be opened (a default beyond the Max it
+// states) is named with its file in the apply's box and in its log; the
+// other packages go in.
+TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
+{
+    writeFile("customize/bad.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
+              "<Enabled>true</Enabled><Params><Param><Name>N</Name><Address>8B0200</Address><Length>4</Length>"
+              "<Type>Number</Type><Value>150</Value><Max>100</Max></Param></Params></CustomModifyItem>"
+              "</CustomModifyItems></P>");
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "bad"}, {2, "late"}});
+    form->BtnApplyClick();
+    const std::string file = (dir / "customize" / "bad.vcp").string();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取自定义配置文件失败！参数N的值150大于上限100。\n定制包“bad”（" +
+                                                    file + "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。"});
+    EXPECT_TRUE(inLog(memory->log(), {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the other package goes in";
+    EXPECT_EQ(indexIn(memory->log(), 0x8B0200), memory->log().size());
+    bool logged = false;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        const std::vector<std::string> lines = logLines(entry.path().filename().string());
+        if (!lines.empty() && lines[0] == "加载自定义包: " + file) {
+            logged = true;
+            EXPECT_EQ(lines, (std::vector<std::string>{"加载自定义包: " + file,
+                                                       "读取自定义配置文件失败！参数N的值150大于上限100。",
+                                                       "定制包“bad”无法打开，该定制包这次没有写入。"}));
+        }
+    }
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)

@@ -247,6 +247,19 @@ TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
         {floating(4, 2), nullptr},
         {floating(4, 1e30f), "参数P的值1e+30超出范围0～2"},
         {floating(4, -0.5f), "参数P的值-0.5超出范围0～2"},
+        // The limits in the digits that tell them from the value.
+        {[&] {
+             TCustomModifyParam p = floating(4, 1.235f);
+             p.FloatMax = 1.2345f;
+             return p;
+         }(),
+         "参数P的值1.235超出范围0～1.2345"},
+        {[&] {
+             TCustomModifyParam p = floating(4, 1);
+             p.FloatMax = 0.9996f;
+             return p;
+         }(),
+         "参数P的值1超出范围0～0.9996"},
         {floating(2, 1), "参数P的值1是4字节的浮点数，长度2字节容纳不下"},
         {floating(4, 0, "i", 3), "参数P的值0换算出错（浮点数除以零）"},
         {string(4, "abc"), nullptr},
