@@ -365,8 +365,8 @@ void TMainForm::LaunchGame()
     } forget{writtenBefore_};
     if (found) {
         Game().startApplyRecord();
-        const bool skillRows = !packages::CheckSkillRows(LstVwSkill.items()) &&
-                               packages::MisfitSkillRows(LstVwSkill.items()).empty();
+        const bool skillRows =
+            !packages::CheckSkillRows(LstVwSkill.items()) && packages::MisfitSkillRows(LstVwSkill.items()).empty();
         std::vector<ApplyStep> early;
         for (const ApplyStep &step : ApplyOrder) {
             const std::string_view name = step.name;

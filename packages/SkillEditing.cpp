@@ -68,8 +68,8 @@ std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMa
 std::vector<std::string> ChangedRow(std::vector<std::string> row, const std::vector<std::string> &shown,
                                     const std::vector<std::string> &touched, const std::vector<std::string> &chosen)
 {
-    const bool effectsChanged =
-        !std::equal(shown.begin() + SkillItem::FirstEffect, shown.begin() + SkillItem::Mask, touched.begin() + SkillItem::FirstEffect);
+    const bool effectsChanged = !std::equal(shown.begin() + SkillItem::FirstEffect, shown.begin() + SkillItem::Mask,
+                                            touched.begin() + SkillItem::FirstEffect);
     bool changed = effectsChanged || chosen[SkillItem::Mask] != shown[SkillItem::Mask];
     for (std::size_t k = 0; k < SkillItem::FirstEffect; ++k)
         changed = changed || chosen[k] != shown[k];
@@ -82,7 +82,8 @@ std::vector<std::string> ChangedRow(std::vector<std::string> row, const std::vec
         if (chosen[k] != shown[k] || row[k].empty())
             row[k] = chosen[k];
     if (effectsChanged)
-        std::copy(chosen.begin() + SkillItem::FirstEffect, chosen.begin() + SkillItem::Mask, row.begin() + SkillItem::FirstEffect);
+        std::copy(chosen.begin() + SkillItem::FirstEffect, chosen.begin() + SkillItem::Mask,
+                  row.begin() + SkillItem::FirstEffect);
     std::string &mask = row[SkillItem::Mask];
     if (chosen[SkillItem::Mask] != shown[SkillItem::Mask] || mask.empty())
         mask = chosen[SkillItem::Mask] + (mask.size() > SkillTroopTypes ? mask.substr(SkillTroopTypes) : std::string());

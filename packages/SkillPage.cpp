@@ -74,8 +74,9 @@ std::string SkillFieldMisfit(std::size_t column, const std::string &text)
 std::string MisfitSkillRowsText(const std::vector<SkillMisfit> &misfits)
 {
     constexpr std::size_t named = 10;
-    std::string text = "特技表中有" + std::to_string(misfits.size()) +
-                       "个特技的数据不合游戏的特技表，没有写入（0～99号特技保持游戏原有的数据，100号以后的特技为“新增”）：";
+    std::string text =
+        "特技表中有" + std::to_string(misfits.size()) +
+        "个特技的数据不合游戏的特技表，没有写入（0～99号特技保持游戏原有的数据，100号以后的特技为“新增”）：";
     for (std::size_t i = 0; i < misfits.size() && i < named; ++i) {
         const forms::ListItem &row = *misfits[i].row;
         const std::size_t column = misfits[i].column;

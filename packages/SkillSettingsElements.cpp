@@ -186,8 +186,7 @@ private:
                     text = value.text();
                 } catch (const settings::BadValue &) {
                     if (notKept)
-                        told.emplace_back(*number,
-                                          where(*number, *j) + "不是UTF-8编码的文字或含有控制字符，载入为空");
+                        told.emplace_back(*number, where(*number, *j) + "不是UTF-8编码的文字或含有控制字符，载入为空");
                     return;
                 }
                 if (isAscii(text) || keptByGbk(text)) {

@@ -154,9 +154,10 @@ TEST_F(EffectPage, AValueThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
     form->ApplySkillEffects();
 
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500010, {20, 0, 0, 0}}}));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有2个参数的值不合其位置，没有写入游戏：\n"
-                                                    "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535\n"
-                                                    "特技效果[3-三]的参数v的值9不是其选项的序号（共1项）"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"特技效果中有2个参数的值不合其位置，没有写入游戏：\n"
+                                       "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535\n"
+                                       "特技效果[3-三]的参数v的值9不是其选项的序号（共1项）"});
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].filename().string())),
@@ -171,8 +172,10 @@ TEST_F(EffectPage, AValueThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
 TEST_F(EffectPage, TheLogNamesAFloatAsWritten)
 {
     auto floating = [](const std::string &name, const std::string &address, const std::string &value) {
-        return "<Param><Name>" + name + "</Name><Address>" + address + "</Address><Length>4</Length><Type>Float</Type>"
-               "<Value>" + value + "</Value></Param>";
+        return "<Param><Name>" + name + "</Name><Address>" + address +
+               "</Address><Length>4</Length><Type>Float</Type>"
+               "<Value>" +
+               value + "</Value></Param>";
     };
     writeThree(effect(3, "三", floating("f", "500000", "0.0004") + floating("g", "500010", "1.2345")), "", "");
     form->LoadEffectPackages();

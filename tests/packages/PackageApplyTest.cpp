@@ -408,10 +408,9 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
     form->Processes = &view;
 
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
-                                       " 第1行：参数q的值“x”不是数。\n定制包“manual”的值文件不合该"
-                                       "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
+                                                    " 第1行：参数q的值“x”不是数。\n定制包“manual”的值文件不合该"
+                                                    "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     form->Processes = nullptr;
 
@@ -517,20 +516,22 @@ TEST_F(PackageSettings, FloatsAtTheirLimitsLoadBackWhole)
               "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
                   param("倍率", "1.2345", "0", "1.2345") + param("F", "0.9996", "0", "0.9996") +
                   param("G", "0.0001", "0.0001", "1") + param("H", "-2.00049", "-2.00049", "-1.5") +
-                  "</Params></SkillEffectItem></SkillEffectItems></E>");
+                  param("K", "2.00051", "0", "2.00051") + "</Params></SkillEffectItem></SkillEffectItems></E>");
     form->FormShow();
     auto &params = form->SkillEffectTable[7]->Params;
     // A value whose rounding lies within its range is that value.
-    const std::vector<float> limits = {1.2345f, 0.9996f, 0.0001f, -2.0f};
+    const std::vector<float> limits = {1.2345f, 0.9996f, 0.0001f, -2.0f, 2.00051f};
 
     const std::string saved = (dir / "saved.varn").string();
     form->WriteSettingsXml(saved);
-    EXPECT_NE(readText(saved).find("<SkillEffect7 prop0=\"1.235\" prop1=\"1\" prop2=\"0\" prop3=\"-2\" />"),
-              std::string::npos)
+    EXPECT_NE(
+        readText(saved).find("<SkillEffect7 prop0=\"1.235\" prop1=\"1\" prop2=\"0\" prop3=\"-2\" prop4=\"2.001\" />"),
+        std::string::npos)
         << readText(saved);
     const std::string written = (dir / "written.varn").string();
-    writeFile("written.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.235\" "
-                              "prop1=\"1.000\" prop2=\"0.000\" prop3=\"-2.000\"/></SkillEffect></Config>");
+    writeFile("written.varn",
+              "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.235\" "
+              "prop1=\"1.000\" prop2=\"0.000\" prop3=\"-2.000\" prop4=\"2.001\"/></SkillEffect></Config>");
     for (const std::string &file : {saved, written}) {
         SCOPED_TRACE(file);
         for (auto &p : params)
@@ -625,8 +626,9 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
     form->SetAutoOrder({{1, "early"}});
     form->SkillEffectTable[3]->Params[0]->Value = 70000;
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有1个参数的值不合其位置，没有写入游戏：\n"
-                                                    "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"特技效果中有1个参数的值不合其位置，没有写入游戏：\n"
+                                       "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535"});
     const auto &log = memory->log();
     EXPECT_EQ(indexIn(log, 0x8B0010), log.size());
     EXPECT_TRUE(inLog(log, {0x8B0000, {0x90, 0xEB}}));
@@ -637,10 +639,10 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
         if (name.rfind("ApplySkillEffect", 0) != 0)
             continue;
         ++effectLogs;
-        EXPECT_EQ(logLines(name), (std::vector<std::string>{"开始写入特技效果...", "写入特技效果[3-三]",
-                                                            "写入补丁[8B0000] - 90 EB (2字节)",
-                                                            "未写入参数p[8B0010] - 参数p的值70000超出长度2字节所能容纳的范围-32768～65535",
-                                                            "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
+        EXPECT_EQ(logLines(name), (std::vector<std::string>{
+                                      "开始写入特技效果...", "写入特技效果[3-三]", "写入补丁[8B0000] - 90 EB (2字节)",
+                                      "未写入参数p[8B0010] - 参数p的值70000超出长度2字节所能容纳的范围-32768～65535",
+                                      "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
     }
     EXPECT_EQ(effectLogs, 1);
 }
@@ -711,8 +713,9 @@ TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
     form->SetAutoOrder({{1, "bad"}, {2, "late"}});
     form->BtnApplyClick();
     const std::string file = (dir / "customize" / "bad.vcp").string();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取自定义配置文件失败！参数N的值150大于上限100。\n定制包“bad”（" +
-                                                    file + "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"读取自定义配置文件失败！参数N的值150大于上限100。\n定制包“bad”（" + file +
+                                       "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。"});
     EXPECT_TRUE(inLog(memory->log(), {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the other package goes in";
     EXPECT_EQ(indexIn(memory->log(), 0x8B0200), memory->log().size());
     bool logged = false;

@@ -164,7 +164,12 @@ TEST_F(SkillPageTest, FieldsOfARowAsTheGameReceivesThem)
          8,
          {0, 0, 0x5F, 0xEA, 0xDC, 0x05},
          {1, 0, 1, 0, 1, 0}},
-        {"121,将将将将,d,攻击,2,7,,,,,,,,,,,,oooooo,", 121, gbk("将将将将", 9), 1, {7, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0, 0, 0}},
+        {"121,将将将将,d,攻击,2,7,,,,,,,,,,,,oooooo,",
+         121,
+         gbk("将将将将", 9),
+         1,
+         {7, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0, 0, 0, 0, 0, 0}},
         {"122,n,d,计略,2,+5,,,,,,,,,,,,OO,", 122, gbk("n", 9), 3, {5, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {1, 1, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -220,10 +225,10 @@ TEST_F(SkillPageTest, ARowWithAFieldThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
         apply();
         SCOPED_TRACE(c.line);
         const std::string name = form.LstVwSkill.item(1).SubItems[0];
-        EXPECT_EQ(ui.messages,
-                  std::vector<std::string>{"特技表中有1个特技的数据不合游戏的特技表，没有写入（0～99号特技保持游戏原有的"
-                                           "数据，100号以后的特技为“新增”）：\n特技" +
-                                           std::to_string(number) + "【" + name + "】的" + c.field});
+        EXPECT_EQ(ui.messages, std::vector<std::string>{
+                                   "特技表中有1个特技的数据不合游戏的特技表，没有写入（0～99号特技保持游戏原有的"
+                                   "数据，100号以后的特技为“新增”）：\n特技" +
+                                   std::to_string(number) + "【" + name + "】的" + c.field});
         EXPECT_EQ(form.memory.peek(record(3) + 4, 2), gbk("a", 2)) << "the other rows go in";
         if (number < 100) {
             EXPECT_FALSE(wroteAt(record(number) + 4));
