@@ -141,6 +141,7 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     std::vector<std::string> further;  // distinct names after the first boxes, at most FailedElementNames
     bool cut = false;
     SkillTextsNotKept.clear();
+    SkillRowsNotTaken.clear();
     EffectValuesNotTaken.clear();
     Settings.load(path, [&](const std::string &name) {
         if (++failed <= FailedElementBoxes) {
@@ -167,6 +168,14 @@ void TMainForm::LoadSettingsFile(const std::string &path)
         ShowSettingsMessage("配置文件中有" + std::to_string(SkillTextsNotKept.size()) + "处特技文字无法原样载入：" +
                             FirstNamed(SkillTextsNotKept) + "。再次保存配置时，原来的文字不会保留！");
         SkillTextsNotKept.clear();
+    }
+    // Skill rows with a field that does not fit: not taken, the list keeps
+    // what it held for those skills.
+    if (!SkillRowsNotTaken.empty()) {
+        ShowSettingsMessage("配置文件 " + forms::ShownPath(path) + " 中有" + std::to_string(SkillRowsNotTaken.size()) +
+                            "个特技的数据不合游戏的特技表，没有载入，这些特技保持原样：" +
+                            FirstNamed(SkillRowsNotTaken) + "。");
+        SkillRowsNotTaken.clear();
     }
     // Skill-effect values that do not fit their parameters: not taken, the
     // parameters keep what they held.
@@ -362,7 +371,8 @@ void TMainForm::LaunchGame()
 
     // Attach to the new game and install the base patches at once, then the
     // skill tables and the extended skill code that reads them (rows the
-    // apply refuses leave both to it, and it says why): the apply's own
+    // apply refuses, or leaves out for a field that does not fit, leave both
+    // to it, and it says why, once): the apply's own
     // steps, gathered and written as places as the apply writes them (the
     // apply below writes the same places again). A failed write ends the
     // launch there, and says so with the part and rules of its place, as the
@@ -378,7 +388,8 @@ void TMainForm::LaunchGame()
     } forget{writtenBefore_};
     if (found) {
         Game().startApplyRecord();
-        const bool skillRows = !packages::CheckSkillRows(LstVwSkill.items());
+        const bool skillRows =
+            !packages::CheckSkillRows(LstVwSkill.items()) && packages::MisfitSkillRows(LstVwSkill.items()).empty();
         std::vector<ApplyStep> early;
         for (const ApplyStep &step : ApplyOrder) {
             const std::string_view name = step.name;

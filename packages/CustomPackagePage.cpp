@@ -42,8 +42,16 @@ std::string TPackagePages::listedPackagePath(int row) const
     return platform::appFolderFile(host().PackageAppPath(), "\\customize", LstVwCMPackage.item(row).Caption + ".vcp");
 }
 
-std::string TPackagePages::OpenSelectedPackage()
+std::string TPackagePages::OpenSelectedPackage(std::string *packageRefused)
 {
+    // A package that cannot be built is told in the page's box, or given to
+    // the caller that tells it.
+    const auto refuse = [packageRefused](const std::string &why) {
+        if (packageRefused)
+            *packageRefused = why;
+        else
+            forms::ui().showMessage(why);
+    };
     int selected = LstVwCMPackage.selectedIndex();
     if (selected < 0)
         return {};
@@ -57,13 +65,12 @@ std::string TPackagePages::OpenSelectedPackage()
     try {
         package = std::make_unique<TCustomModifyPackage>(doc.document_element());
     } catch (const std::exception &e) {
-        forms::ui().showMessage("读取自定义配置文件失败！" + PackageErrorDetail(e));
+        refuse("读取自定义配置文件失败！" + PackageErrorDetail(e));
         return {};
     }
     if (package->Items.size() > static_cast<std::size_t>(CustomItemTableSize)) {
         // Every row needs a slot of the item table.
-        forms::ui().showMessage("读取自定义配置文件失败！自定义包的修改项不能超过" +
-                                std::to_string(CustomItemTableSize) + "个。");
+        refuse("读取自定义配置文件失败！自定义包的修改项不能超过" + std::to_string(CustomItemTableSize) + "个。");
         return {};
     }
 

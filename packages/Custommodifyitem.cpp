@@ -56,32 +56,38 @@ float requiredFloat(const pugi::xml_node &node, const char *name, const char *me
     return v;
 }
 
-// An optional integer element: when present its value, or `fallback` when unreadable.
-void optionalInt(const pugi::xml_node &node, const char *name, std::int32_t &member, std::int32_t fallback)
+// An optional integer element: when present its value, or `fallback` when
+// unreadable. Whether the element gave a value.
+bool optionalInt(const pugi::xml_node &node, const char *name, std::int32_t &member, std::int32_t fallback)
 {
     std::string text;
     TextState state = ChildText(node, name, text);
     if (state == TextState::Absent)
-        return;
+        return false;
     member = fallback;
     if (state == TextState::Readable) {
         try {
             member = common::StrToInt(text);
+            return true;
         } catch (const std::exception &) {
         }
     }
+    return false;
 }
 
-void optionalFloat(const pugi::xml_node &node, const char *name, float &member, float fallback)
+bool optionalFloat(const pugi::xml_node &node, const char *name, float &member, float fallback)
 {
     std::string text;
     TextState state = ChildText(node, name, text);
     if (state == TextState::Absent)
-        return;
+        return false;
     member = fallback;
     float v = 0;
-    if (state == TextState::Readable && ParseFloat(text, v))
+    if (state == TextState::Readable && ParseFloat(text, v)) {
         member = v;
+        return true;
+    }
+    return false;
 }
 
 void floatAttribute(const pugi::xml_node &node, const char *name, float &member)
@@ -156,6 +162,17 @@ void checkAddresses(const std::vector<std::string> &addresses, const char *messa
 }
 
 }  // namespace
+
+void RethrowAs(const char *message)
+{
+    try {
+        throw;
+    } catch (const PackageError &e) {
+        throw PackageError(message, e.detail());
+    } catch (const std::exception &) {
+        throw PackageError(message);
+    }
+}
 
 bool OwnText(const pugi::xml_node &element, std::string &text)
 {
@@ -232,12 +249,14 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         floatAttribute(value, "i", CalcI);
         if (pugi::xml_attribute a = value.attribute("unit"))
             Unit = a.value();
+        // A limit that is missing, or unreadable, is not stated: the editors
+        // offer 0 or 65535 there, and the value may be what its place holds.
         if (Type == "Number") {
-            optionalInt(node, "Min", Min, 0);
-            optionalInt(node, "Max", Max, 65535);
+            MinStated = optionalInt(node, "Min", Min, 0);
+            MaxStated = optionalInt(node, "Max", Max, 65535);
         } else {
-            optionalFloat(node, "Min", FloatMin, 0.0f);
-            optionalFloat(node, "Max", FloatMax, 65535.0f);
+            MinStated = optionalFloat(node, "Min", FloatMin, 0.0f);
+            MaxStated = optionalFloat(node, "Max", FloatMax, 65535.0f);
         }
     } else if (Type == "ValueList") {
         Value = requiredInt(node, "Value", message);
@@ -308,10 +327,8 @@ TCustomModifyItem::TCustomModifyItem(const pugi::xml_node &node)
                 c = static_cast<char>(c - 'A' + 'a');
         Enabled = enabled == "true";
         ReadCodesAndParams(node, Codes, Params);
-    } catch (const PackageError &e) {
-        throw PackageError(message, e.detail());
     } catch (const std::exception &) {
-        throw PackageError(message);
+        RethrowAs(message);
     }
 }
 
@@ -320,10 +337,8 @@ TCustomModifyPackage::TCustomModifyPackage(const pugi::xml_node &root)
     try {
         ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "CustomModifyItems", "CustomModifyItem",
                     Items);
-    } catch (const PackageError &e) {
-        throw PackageError("Create CustomModifyPackage Error", e.detail());
     } catch (const std::exception &) {
-        throw PackageError("Create CustomModifyPackage Error");
+        RethrowAs("Create CustomModifyPackage Error");
     }
 }
 
@@ -507,6 +522,17 @@ std::string ExactFloatText(float value)
     return std::string(buffer, result.ptr);
 }
 
+std::string ShownFloatText(float value)
+{
+    const std::string rounded = FormatFloat3(value);
+    float back = 0;
+    if (ParseFloat(rounded, back) && back == value)
+        return rounded;
+    char buffer[128];  // the smallest float has 45 places after the point
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
 namespace {
 
 std::string misfit(const TCustomModifyParam &p, const std::string &value, const std::string &why)
@@ -515,6 +541,15 @@ std::string misfit(const TCustomModifyParam &p, const std::string &value, const 
 }
 
 std::string quoted(const std::string &text) { return "“" + text + "”"; }
+
+// Why a value beyond a limit its package states does not fit: the range
+// when the package states both limits, else the one it states.
+std::string beyond(const TCustomModifyParam &p, bool below, const std::string &min, const std::string &max)
+{
+    if (p.MinStated && p.MaxStated)
+        return "超出范围" + min + "～" + max;
+    return below ? "小于下限" + min : "大于上限" + max;
+}
 
 // What `length` bytes hold of an integer, read signed or unsigned; nothing
 // for a Length that holds every 32-bit integer, or that writes nothing.
@@ -551,8 +586,9 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
     const std::string room = "长度" + std::to_string(length) + "字节";
     if (p.Type == "Number") {
         const std::string shown = std::to_string(p.Value);
-        if (p.Value < p.Min || p.Value > p.Max)
-            return misfit(p, shown, "超出范围" + std::to_string(p.Min) + "～" + std::to_string(p.Max));
+        const bool below = p.MinStated && p.Value < p.Min;
+        if (below || (p.MaxStated && p.Value > p.Max))
+            return misfit(p, shown, beyond(p, below, std::to_string(p.Min), std::to_string(p.Max)));
         std::optional<std::int32_t> written;
         try {
             written = CheckedCalcInt(p, p.Value);
@@ -571,8 +607,14 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
     }
     if (p.Type == "Float") {
         const std::string shown = ExactFloatText(p.FloatValue);
-        if (!(p.FloatValue >= p.FloatMin && p.FloatValue <= p.FloatMax))
-            return misfit(p, shown, "超出范围" + FormatFloat3(p.FloatMin) + "～" + FormatFloat3(p.FloatMax));
+        // A 32-bit float holds finite values only (a text beyond its range
+        // reads as infinite).
+        if (!std::isfinite(p.FloatValue))
+            return misfit(p, shown, "超出32位浮点数的范围");
+        // The limits in the digits that tell them from the value.
+        const bool below = p.MinStated && !(p.FloatValue >= p.FloatMin);
+        if (below || (p.MaxStated && !(p.FloatValue <= p.FloatMax)))
+            return misfit(p, shown, beyond(p, below, ShownFloatText(p.FloatMin), ShownFloatText(p.FloatMax)));
         try {
             ApplyCalcFloat(p, p.FloatValue);
         } catch (const CalcError &e) {

@@ -37,6 +37,12 @@ private:
     std::string detail_;
 };
 
+// Within a catch of a level's constructor: throws the level's own
+// PackageError(message) in place of the failure being handled, keeping the
+// detail of a PackageError. A failure that is no std::exception goes on as
+// it is.
+[[noreturn]] void RethrowAs(const char *message);
+
 // What a loader adds to its message for a failed package: the detail and a
 // full stop, or nothing.
 inline std::string PackageErrorDetail(const std::exception &e)
@@ -80,6 +86,12 @@ public:
     float FloatValue = 0.0f;
     float FloatMin = 0.0f;
     float FloatMax = 65535.0f;
+    // Whether the package states the limits (a Min or Max element it gives
+    // a readable number in); a parameter made otherwise states the limits it
+    // is given. A limit not stated bounds only what the editors offer, not
+    // what the parameter may hold (ValueMisfit).
+    bool MinStated = true;
+    bool MaxStated = true;
     std::string StringValue;
     std::vector<std::string> ItemNames;
     std::vector<std::string> ItemValues;
@@ -177,8 +189,9 @@ float ApplyCalcFloat(const TCustomModifyParam &param, float value);
 std::optional<std::int32_t> CheckedCalcInt(const TCustomModifyParam &param, std::int32_t value);
 
 // The one rule of what a parameter may hold: its value fits when it is of its
-// type, within its limits (Min and Max, FloatMin and FloatMax, the entries of
-// its list) and its bytes fit its Length: a Number after the transform without
+// type, within the limits its package states (Min and Max, FloatMin and
+// FloatMax; a limit not stated leaves the value to what its place holds), an
+// entry of its list, and its bytes fit its Length: a Number after the transform without
 // overflow, a Float's four bytes after the transform, a String's GBK bytes
 // (every character GBK holds) with their terminating zero, a list entry's
 // bytes, the check items set. A Length of 0 writes nothing, so no bytes need
@@ -205,6 +218,11 @@ std::string FormatFloat3(float value);
 // A float as the shortest text that reads back as the same float, "." as
 // the separator.
 std::string ExactFloatText(float value);
+// A float as the pages show a value that must not be taken for another:
+// FormatFloat3 when that reads back as the same float, else the shortest
+// decimal (without exponent) that does: 1.2345 is not shown as 1.235, which
+// would read as another float, nor 0.0004 as 0.
+std::string ShownFloatText(float value);
 // Reads a float: blanks around it allowed, "." as the separator, an optional
 // sign and exponent. False for anything else and for values outside the
 // 32-bit float range.

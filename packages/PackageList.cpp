@@ -3,6 +3,7 @@
 #include "packages/PackagePages.h"
 
 #include "common/Commonfunction.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "platform/Paths.h"
 
@@ -164,10 +165,21 @@ void TPackagePages::ApplyAutoPackages()
             // The package open on the page is written as it stands there,
             // unsaved ticks and values included; any other one is opened
             // from its file and its values file first.
-            std::string refused;
+            std::string refused, packageRefused;
             if (EdCMPFile.text().empty() || EdCMPFile.text() != path)
-                refused = OpenSelectedPackage();
-            if (!refused.empty()) {
+                refused = OpenSelectedPackage(&packageRefused);
+            if (!packageRefused.empty()) {
+                // A package that cannot be opened (a default that does not
+                // fit its place, ...) is named with its file, as a values
+                // file that does not fit is; the other packages go on.
+                const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
+                ApplyLog log;
+                log.add("加载自定义包: " + path);
+                log.add(packageRefused);
+                finishLog(log, "ApplyCMP", named + "无法打开，该定制包这次没有写入。");
+                forms::ui().showMessage(packageRefused + "\n" + named + "（" + forms::ShownPath(path) +
+                                        "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。");
+            } else if (!refused.empty()) {
                 // A values file that does not fit its package: nothing of
                 // the package goes into the game, and the page is left
                 // without it, so that no later apply writes its own values

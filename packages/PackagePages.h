@@ -288,8 +288,10 @@ private:
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
     struct EditTarget;
     // Opens the package selected in the list (LstVwCMPackageDblClick without
-    // its box); returns why its values file was not taken, if it was not.
-    std::string OpenSelectedPackage();
+    // its box); returns why its values file was not taken, if it was not. A
+    // package that cannot be built ("读取自定义配置文件失败！…") is told in a
+    // box, or, when `packageRefused` is given, put there untold.
+    std::string OpenSelectedPackage(std::string *packageRefused = nullptr);
     // Leaves the custom-package page with no package open.
     void closeOpenPackage();
     // The file of the package listed at `row`: its caption and ".vcp", one

@@ -8,6 +8,20 @@ namespace packages {
 
 namespace {
 
+// A Float of the settings file, which keeps three decimals: a value that
+// reads as a stated limit does in the file (1.235 for a Max of 1.2345) is
+// that limit, so that every file saved loads back whole.
+float SettingsFloat(const TCustomModifyParam &p, double read)
+{
+    const float value = static_cast<float>(read);
+    const auto savedAs = [read](float limit) { return settings::FormatFloat(limit) == settings::FormatFloat(read); };
+    if (p.MinStated && value < p.FloatMin && savedAs(p.FloatMin))
+        return p.FloatMin;
+    if (p.MaxStated && value > p.FloatMax && savedAs(p.FloatMax))
+        return p.FloatMax;
+    return value;
+}
+
 class SkillEffectElement : public settings::Element {
 public:
     SkillEffectElement() : settings::Element("SkillEffect") {}
@@ -74,7 +88,7 @@ public:
                     if (p->Type == "Number" || p->Type == "ValueList") {
                         taken.Value = settings::ParseInteger(*text);
                     } else if (p->Type == "Float") {
-                        taken.FloatValue = static_cast<float>(settings::ParseFloat(*text));
+                        taken.FloatValue = SettingsFloat(*p, settings::ParseFloat(*text));
                     } else if (p->Type == "String") {
                         taken.StringValue = std::string(*text);
                     } else if (p->Type == "MultiCheck") {

@@ -121,7 +121,7 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
     } else if (p.Type == "Float") {
         const float written = ApplyCalcFloat(p, p.FloatValue);
         copyValue(game::floatBytes(written));
-        out.logText = FormatFloat3(written);
+        out.logText = ShownFloatText(written);
     } else if (p.Type == "String") {
         std::string game = common::GbkToBig5(common::Utf8ToGbk(p.StringValue), convertText);
         game.push_back('\0');

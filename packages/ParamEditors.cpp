@@ -92,6 +92,8 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         forms::Edit &ed = editors.Single;
         const bool floatLayout = type == "Float" && effectPage;
         editors.SinglePlace = {X + 2, floatLayout ? T : T + 2, w + 1, floatLayout ? H + 2 : H + 1};
+        // Only a String place of one byte takes no text.
+        ed.setReadOnly(type == "String" && param.Length == 1);
         if (type == "Number") {
             // The range offered is the one whose values fit the parameter's place.
             const auto [low, high] = EditableRange(param);
@@ -99,17 +101,22 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
             ed.setText(std::to_string(param.Value));
             ed.setHint("设置参数：" + param.Name + ", 范围：" + std::to_string(low) + "~" + std::to_string(high));
         } else if (type == "Float") {
+            // In the digits that tell the value and the limits apart: a
+            // value left as it is stays what it was.
             ed.setMaxLength(0);
-            ed.setText(FormatFloat3(param.FloatValue));
-            ed.setHint("设置参数：" + param.Name + ", 范围：" + FormatFloat3(param.FloatMin) + "~" +
-                       FormatFloat3(param.FloatMax));
+            ed.setText(ShownFloatText(param.FloatValue));
+            ed.setHint("设置参数：" + param.Name + ", 范围：" + ShownFloatText(param.FloatMin) + "~" +
+                       ShownFloatText(param.FloatMax));
         } else {
             // The place holds bytes with a terminating zero: no more
             // characters than that may be typed, and the commit counts the
-            // bytes.
-            ed.setMaxLength(param.Length > 1 ? param.Length - 1 : 0);
+            // bytes. A place of one byte holds the zero alone: nothing may be
+            // typed. A Length of 0 writes nothing and bounds nothing.
+            const int bytes = param.Length - 1;
+            ed.setMaxLength(bytes > 0 ? bytes : 0);
             ed.setText(param.StringValue);
-            ed.setHint("设置参数：" + param.Name + ", 长度：" + std::to_string(param.Length));
+            ed.setHint("设置参数：" + param.Name + ", 长度：" +
+                       (bytes >= 0 ? "最多" + std::to_string(bytes) + "字节" : std::string("不限")));
         }
         editors.SingleTag = hit.column;
         ed.setVisible(true);
@@ -222,8 +229,8 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         if (!ParseFloat(text, taken.FloatValue) || taken.FloatValue < param->FloatMin ||
             taken.FloatValue > param->FloatMax) {
             refuseSingle(editors, *param,
-                         "请正确填写" + param->Name + "【" + FormatFloat3(param->FloatMin) + "～" +
-                             FormatFloat3(param->FloatMax) + "】!");
+                         "请正确填写" + param->Name + "【" + ShownFloatText(param->FloatMin) + "～" +
+                             ShownFloatText(param->FloatMax) + "】!");
             return;
         }
     } else if (param->Type == "String") {
@@ -256,7 +263,7 @@ void TPackagePages::refuseSingle(TParamEditors &editors, const TCustomModifyPara
 {
     forms::ui().showMessage(message);
     editors.Single.setText(param.Type == "Number"  ? std::to_string(param.Value)
-                           : param.Type == "Float" ? FormatFloat3(param.FloatValue)
+                           : param.Type == "Float" ? ShownFloatText(param.FloatValue)
                                                    : param.StringValue);
     editors.WantsFocus = true;
     editors.Single.touch();

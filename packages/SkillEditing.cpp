@@ -6,7 +6,6 @@
 #include "packages/SkillPage.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 
 namespace packages {
@@ -18,17 +17,6 @@ const std::string &Cell(const forms::ListItem &row, std::size_t i)
 {
     static const std::string empty;
     return i < row.SubItems.size() ? row.SubItems[i] : empty;
-}
-
-// An effect slot's number: a decimal whole number, else -1 (no effect).
-int SlotEffect(const std::string &text)
-{
-    std::string_view t = text;
-    if (!t.empty() && t.front() == '+')
-        t.remove_prefix(1);
-    int v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    return !t.empty() && ec == std::errc() && end == t.data() + t.size() ? v : -1;
 }
 
 void SelectText(forms::ComboBox &combo, const std::string &text)
@@ -50,11 +38,6 @@ void GiveChoices(TSkillForm &dialog, const forms::Form &window, common::TIdMap &
         dialog.slot(i).setItemIndex(0);
     }
 }
-
-// Where a row's sub-items lie: name, description, category, level, the
-// twelve effects, the troop mask.
-constexpr std::size_t FirstEffectCell = 4;
-constexpr std::size_t MaskCell = FirstEffectCell + SkillEffectSlots;
 
 // The 17 sub-items of a row as the dialog holds them.
 std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMap &map)
@@ -85,24 +68,25 @@ std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMa
 std::vector<std::string> ChangedRow(std::vector<std::string> row, const std::vector<std::string> &shown,
                                     const std::vector<std::string> &touched, const std::vector<std::string> &chosen)
 {
-    const bool effectsChanged =
-        !std::equal(shown.begin() + FirstEffectCell, shown.begin() + MaskCell, touched.begin() + FirstEffectCell);
-    bool changed = effectsChanged || chosen[MaskCell] != shown[MaskCell];
-    for (std::size_t k = 0; k < FirstEffectCell; ++k)
+    const bool effectsChanged = !std::equal(shown.begin() + SkillItem::FirstEffect, shown.begin() + SkillItem::Mask,
+                                            touched.begin() + SkillItem::FirstEffect);
+    bool changed = effectsChanged || chosen[SkillItem::Mask] != shown[SkillItem::Mask];
+    for (std::size_t k = 0; k < SkillItem::FirstEffect; ++k)
         changed = changed || chosen[k] != shown[k];
     if (!changed)
         return row;
 
     if (row.size() < chosen.size())
         row.resize(chosen.size());
-    for (std::size_t k = 0; k < FirstEffectCell; ++k)
+    for (std::size_t k = 0; k < SkillItem::FirstEffect; ++k)
         if (chosen[k] != shown[k] || row[k].empty())
             row[k] = chosen[k];
     if (effectsChanged)
-        std::copy(chosen.begin() + FirstEffectCell, chosen.begin() + MaskCell, row.begin() + FirstEffectCell);
-    std::string &mask = row[MaskCell];
-    if (chosen[MaskCell] != shown[MaskCell] || mask.empty())
-        mask = chosen[MaskCell] + (mask.size() > SkillTroopTypes ? mask.substr(SkillTroopTypes) : std::string());
+        std::copy(chosen.begin() + SkillItem::FirstEffect, chosen.begin() + SkillItem::Mask,
+                  row.begin() + SkillItem::FirstEffect);
+    std::string &mask = row[SkillItem::Mask];
+    if (chosen[SkillItem::Mask] != shown[SkillItem::Mask] || mask.empty())
+        mask = chosen[SkillItem::Mask] + (mask.size() > SkillTroopTypes ? mask.substr(SkillTroopTypes) : std::string());
     return row;
 }
 
@@ -168,22 +152,23 @@ void TSkillPage::NSkillModifyClick()
 
     TSkillForm dialog;
     dialog.EdNumber.setText(row.Caption);
-    dialog.EdName.setText(Cell(row, 0));
-    dialog.MmDescription.setText(Cell(row, 1));
-    SelectText(dialog.CbBxType, Cell(row, 2));
-    SelectText(dialog.CbBxLevel, Cell(row, 3));
+    dialog.EdName.setText(Cell(row, SkillItem::Name));
+    dialog.MmDescription.setText(Cell(row, SkillItem::Description));
+    SelectText(dialog.CbBxType, Cell(row, SkillItem::Category));
+    SelectText(dialog.CbBxLevel, Cell(row, SkillItem::Level));
     common::TIdMap map;
     GiveChoices(dialog, *form_, map);
     for (int i = 0; i < SkillEffectSlots; ++i) {
-        const std::string &effect = Cell(row, FirstEffectCell + static_cast<std::size_t>(i));
-        const int shown = map.RowOf(SlotEffect(effect));
+        const std::string &effect = Cell(row, SkillItem::FirstEffect + static_cast<std::size_t>(i));
+        // A slot that is no whole number names no effect (-1).
+        const int shown = map.RowOf(SkillWholeNumber(effect).value_or(-1));
         if (shown > 0 || effect.empty())
             dialog.slot(i).setItemIndex(shown);
         else
             dialog.keepEffect(i, effect);
     }
     // Places beyond the six troop types are not read.
-    const std::string &mask = Cell(row, MaskCell);
+    const std::string &mask = Cell(row, SkillItem::Mask);
     for (int m = 0; m < SkillTroopTypes; ++m)
         dialog.troopBox(m).setChecked(static_cast<std::size_t>(m) < mask.size() &&
                                       mask[static_cast<std::size_t>(m)] == 'O');

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "forms/Controls.h"
+#include "packages/SkillTable.h"
 
 #include <array>
 #include <cstddef>
@@ -14,12 +15,7 @@
 
 namespace packages {
 
-inline constexpr int SkillEffectSlots = 12;
 inline constexpr int SkillTroopTypes = 6;
-// The game's fields hold 9 and 68 bytes of GBK text; the dialog keeps room
-// for the terminating zero and stays on character boundaries.
-inline constexpr std::size_t SkillNameInputBytes = 8;
-inline constexpr std::size_t SkillDescriptionInputBytes = 66;
 
 class TSkillForm : public forms::Form {
 public:

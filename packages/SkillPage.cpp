@@ -1,71 +1,92 @@
 #include "packages/SkillPage.h"
 
 #include "common/Commonfunction.h"
+#include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/SeparateFiles.h"
 #include "rules/Page.h"
 #include "rules/RuleSteps.h"
 #include "settings/SettingsXml.h"
 
-#include <charconv>
+#include <functional>
 
 namespace packages {
 
+static_assert(MaxSkillEffectNumber + 1 == SkillEffectTableSize, "a combination names the effects of the list");
+
 namespace {
-
-bool WholeNumber(const std::string &text)
-{
-    std::string_view t = text;
-    if (!t.empty() && t.front() == '+')
-        t.remove_prefix(1);
-    int v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    return !t.empty() && ec == std::errc() && end == t.data() + t.size();
-}
-
-// Whether column k of a row (0 the number, 1 + j sub-item j) holds what the
-// game's tables take as it stands: a number 0-999, a category of the nine
-// or none, a whole level or none, an effect 0-999 or none.
-bool FieldFits(std::size_t k, const std::string &text)
-{
-    constexpr std::size_t Category = 3, Level = 4, FirstEffect = 5, LastEffect = 16;
-    if (k == 0)
-        return SkillNumber(text).has_value();
-    if (k == Category)
-        return SkillCategoryFits(text);
-    if (k == Level)
-        return text.empty() || WholeNumber(text);
-    if (k >= FirstEffect && k <= LastEffect)
-        return SkillEffectFits(text);
-    return true;
-}
 
 // What is wrong with a file's line read into `row`, naming the first bad
 // field by its column: text a settings file could not hold (control
 // characters, text that is not UTF-8 after the conversion) would make every
-// save fail; a field that does not fit (FieldFits). Empty when nothing is.
+// save fail; a field that does not fit (SkillRowMisfit). Empty when nothing
+// is.
 std::string LineFault(const std::string &line, const forms::ListItem &row)
 {
     static const std::vector<forms::ListColumn> columns = SkillColumns();
-    const auto field = [&](std::size_t k) -> std::string {
-        const std::string &text = k == 0 ? row.Caption : row.SubItems[k - 1];
-        if (!settings::Writable(text))
-            return columns[k].caption + "含有无法存入配置文件的字符";
-        return FieldFits(k, text) ? std::string() : columns[k].caption + "“" + text + "”";
+    const auto unwritable = [&](std::size_t k) {
+        return !settings::Writable(k == 0 ? row.Caption : row.SubItems[k - 1]);
     };
-    if (std::string fault = field(0); !fault.empty())
-        return fault;
+    if (unwritable(0))
+        return columns[0].caption + "含有无法存入配置文件的字符";
+    if (!SkillNumber(row.Caption))
+        return SkillFieldMisfit(0, row.Caption);
     if (row.SubItems.size() != SkillSubItems)
         return "有" + std::to_string(row.SubItems.size() + 1) + "个字段，应有" + std::to_string(SkillSubItems + 1) +
                "个";
-    for (std::size_t k = 1; k <= SkillSubItems; ++k)
-        if (std::string fault = field(k); !fault.empty())
-            return fault;
+    for (std::size_t k = 1; k <= SkillSubItems; ++k) {
+        if (unwritable(k))
+            return columns[k].caption + "含有无法存入配置文件的字符";
+        if (!SkillFieldFits(k - 1, row.SubItems[k - 1]))
+            return SkillFieldMisfit(k, row.SubItems[k - 1]);
+    }
     // The text after the last comma, which the row does not keep.
     return settings::Writable(line) ? std::string() : "行末含有无法存入配置文件的字符";
 }
 
 }  // namespace
+
+std::string SkillFieldMisfit(std::size_t column, const std::string &text)
+{
+    static const std::vector<forms::ListColumn> columns = SkillColumns();
+    std::string named = columns.at(column).caption + "“" + text + "”";
+    const std::size_t item = column - 1;
+    if (column == 0)
+        return named + "不是0～" + std::to_string(MaxSkillNumber) + "的整数";
+    if (item == SkillItem::Name || item == SkillItem::Description) {
+        if (!common::GbkHolds(text))
+            return named + "含有GBK编码没有的字符";
+        return named + "共" + std::to_string(common::Utf8ToGbk(text).size()) + "字节，超出" +
+               std::to_string(item == SkillItem::Name ? SkillNameInputBytes : SkillDescriptionInputBytes) + "字节";
+    }
+    if (item == SkillItem::Category) {
+        std::string names;
+        for (const std::string &name : SkillCategories())
+            names += (names.empty() ? "" : "、") + name;
+        return named + "不是" + names + "之一";
+    }
+    if (item == SkillItem::Level)
+        return named + "不是整数";
+    return named + "不是0～" + std::to_string(MaxSkillEffectNumber) + "的特技效果编号";
+}
+
+std::string MisfitSkillRowsText(const std::vector<SkillMisfit> &misfits)
+{
+    constexpr std::size_t named = 10;
+    std::string text =
+        "特技表中有" + std::to_string(misfits.size()) +
+        "个特技的数据不合游戏的特技表，没有写入（0～99号特技保持游戏原有的数据，100号以后的特技为“新增”）：";
+    for (std::size_t i = 0; i < misfits.size() && i < named; ++i) {
+        const forms::ListItem &row = *misfits[i].row;
+        const std::size_t column = misfits[i].column;
+        text += "\n特技" + row.Caption + "【" + row.SubItems[SkillItem::Name] + "】的" +
+                SkillFieldMisfit(column, row.SubItems[column - 1]);
+    }
+    if (misfits.size() > named)
+        text += "\n……";
+    return text;
+}
 
 forms::ListItem DefaultSkillRow(int number)
 {
@@ -114,6 +135,13 @@ void TSkillPage::ApplySkillTable()
     // The rows as they stand now: the progress steps let other commands run.
     const std::vector<forms::ListItem> rows = LstVwSkill.items();
     const std::optional<std::string> refused = CheckSkillRows(rows);
+    // Rows whose fields do not fit are left out as incomplete ones are, and
+    // told once the tables went in.
+    const auto write = [&](const std::function<void(const std::string &)> &tell) {
+        WriteSkillTable(host().Game(), rows, host().PackageConvertText());
+        if (const std::vector<SkillMisfit> misfits = MisfitSkillRows(rows); !misfits.empty())
+            tell(MisfitSkillRowsText(misfits));
+    };
     // In the main window the tables are the rule of the list, as its title
     // names it (rules/RuleSteps.h): a failed write names it, and a refused
     // row goes the way of every refused field of an apply.
@@ -123,7 +151,7 @@ void TSkillPage::ApplySkillTable()
             forms::ui().showMessage(*refused);
             throw common::ValidationFailed();
         }
-        WriteSkillTable(host().Game(), rows, host().PackageConvertText());
+        write([](const std::string &text) { forms::ui().showMessage(text); });
         return;
     }
     const rules::ApplyContext context = window->applyContext();
@@ -131,7 +159,7 @@ void TSkillPage::ApplySkillTable()
     steps.enter("tables");
     if (refused && !context.refused(*refused, false, &LstVwSkill))
         return;
-    WriteSkillTable(host().Game(), rows, host().PackageConvertText());
+    write([&context](const std::string &text) { context.tell(text); });
 }
 
 int TSkillPage::LstVwSkillCompare(const forms::ListItem &a, const forms::ListItem &b) const
@@ -161,8 +189,9 @@ void TSkillPage::SpBtnSkillImportClick()
 {
     if (host().PackageCommandRunning())
         return;
+    std::string file;
     const std::optional<std::vector<std::string>> lines =
-        ImportSeparateFile(host().PackageAppPath(), SeparateFile::Skills);
+        ImportSeparateFile(host().PackageAppPath(), SeparateFile::Skills, &file);
     if (!lines)
         return;
     SkillFileRows read = ReadSkillFileLines(*lines);
@@ -172,7 +201,7 @@ void TSkillPage::SpBtnSkillImportClick()
         std::string lines;
         for (const std::string &line : read.badLines)
             lines += (lines.empty() ? "" : "、") + line;
-        forms::ui().showMessage("特技配置格式错误！以下行没有导入：" + lines);
+        forms::ui().showMessage("特技配置格式错误！文件 " + forms::ShownPath(file) + " 中以下行没有导入：" + lines);
     }
     LstVwSkill.clear();
     for (forms::ListItem &row : read.rows)

@@ -115,26 +115,34 @@ public:
     // for the next load.
     void load(const settings::ElementReader &in) const override
     {
-        rows(in, loaded_, &page_->SkillTextsNotKept);
+        rows(in, loaded_, &page_->SkillTextsNotKept, &page_->SkillRowsNotTaken);
         page_->SetSkillRows(loaded_);
     }
     bool resetsOnFailure() const override { return false; }
 
 private:
     // The sub-items of the first child of each number 0-999, written over the
-    // texts `listed` holds. Each text that does not read as it stands in the
-    // file is said in `notKept`, when given.
-    void rows(const settings::ElementReader &in, ListedSkills &listed, std::vector<std::string> *notKept = nullptr) const
+    // texts `listed` holds. A row with a field that does not fit
+    // (SkillRowMisfit) is not taken; it is said in `notTaken`, and each text
+    // of a taken row that does not read as it stands in the file in
+    // `notKept`, when given.
+    void rows(const settings::ElementReader &in, ListedSkills &listed, std::vector<std::string> *notKept = nullptr,
+              std::vector<std::string> *notTaken = nullptr) const
     {
         if (notKept)
             notKept->clear();
-        const auto where = [this](int number, std::size_t j) {
-            const auto &columns = page_->LstVwSkill.columns();
+        if (notTaken)
+            notTaken->clear();
+        const auto &columns = page_->LstVwSkill.columns();
+        const auto where = [&columns](int number, std::size_t j) {
             return "特技" + std::to_string(number) + "的" +
                    (j + 1 < columns.size() ? columns[j + 1].caption : "prop" + std::to_string(j));
         };
         listed.listed.assign(MaxSkillNumber + 1, 0);
         listed.subItems.resize(MaxSkillNumber + 1);
+        // What a load tells of a text, by its skill: only the rows taken
+        // tell theirs.
+        std::vector<std::pair<int, std::string>> told;
         // Text outside GBK reads as the game would show it: the texts that the
         // game's code would change (empty and ASCII text is the same in both
         // codes, and so is text of characters GBK holds) go through it
@@ -144,15 +152,21 @@ private:
         std::vector<std::string *> &foreignTexts = foreignTexts_;
         foreign.clear();
         foreignTexts.clear();
-        std::vector<std::string> foreignWhere;  // where each of foreignTexts stands, when notKept is given
+        std::vector<std::pair<int, std::size_t>> foreignWhere;  // the skill and sub-item of each of foreignTexts
         for (const settings::ElementReader &child : in.children()) {
             std::string_view name = child.name();
             if (name.substr(0, 5) != "Skill")
                 continue;
             auto number = SkillNumber(name.substr(5));
-            if (!number || listed.listed[static_cast<std::size_t>(*number)])
+            if (!number) {
+                if (notTaken)
+                    notTaken->push_back("特技" + std::string(name.substr(5)) + "的" +
+                                        SkillFieldMisfit(0, std::string(name.substr(5))));
                 continue;
-            listed.listed[static_cast<std::size_t>(*number)] = 1;
+            }
+            if (listed.listed[static_cast<std::size_t>(*number)])
+                continue;
+            listed.listed[static_cast<std::size_t>(*number)] = ListedSkills::Taken;
             std::vector<std::string> &subItems = listed.subItems[static_cast<std::size_t>(*number)];
             subItems.resize(SkillSubItems);
             for (std::string &text : subItems)
@@ -172,8 +186,7 @@ private:
                     text = value.text();
                 } catch (const settings::BadValue &) {
                     if (notKept)
-                        notKept->push_back(where(*number, *j) +
-                                           "不是UTF-8编码的文字或含有控制字符，载入为空");
+                        told.emplace_back(*number, where(*number, *j) + "不是UTF-8编码的文字或含有控制字符，载入为空");
                     return;
                 }
                 if (isAscii(text) || keptByGbk(text)) {
@@ -181,8 +194,7 @@ private:
                 } else {
                     foreign.append(text).push_back('\0');
                     foreignTexts.push_back(&subItems[*j]);
-                    if (notKept)
-                        foreignWhere.push_back(where(*number, *j));
+                    foreignWhere.emplace_back(*number, *j);
                 }
             });
         }
@@ -197,11 +209,30 @@ private:
                 const std::size_t readEnd = foreign.find('\0', read);
                 const std::string_view original = std::string_view(foreign).substr(read, readEnd - read);
                 read = readEnd + 1;
-                if (notKept && original != text)
-                    notKept->push_back(foreignWhere[k] + "“" + std::string(original) + "”含有GBK编码没有的字符，载入为“" +
-                                       text + "”");
+                if (notKept && original != text) {
+                    const auto [number, j] = foreignWhere[k];
+                    told.emplace_back(number, where(number, j) + "“" + std::string(original) +
+                                                  "”含有GBK编码没有的字符，载入为“" + text + "”");
+                }
             }
         }
+        // A row whose fields do not fit, as the game would show its texts, is
+        // not taken: the list keeps what it held for that skill.
+        for (std::size_t k = 0; k < listed.listed.size(); ++k) {
+            if (!listed.listed[k])
+                continue;
+            const std::string caption = std::to_string(k);
+            if (const std::optional<std::size_t> column = SkillRowMisfit(caption, listed.subItems[k])) {
+                listed.listed[k] = ListedSkills::NotTaken;
+                if (notTaken)
+                    notTaken->push_back("特技" + caption + "的" +
+                                        SkillFieldMisfit(*column, listed.subItems[k][*column - 1]));
+            }
+        }
+        if (notKept)
+            for (auto &[number, text] : told)
+                if (listed.listed[static_cast<std::size_t>(number)] == ListedSkills::Taken)
+                    notKept->push_back(std::move(text));
     }
 
     std::vector<std::string> propNames_;  // "prop0" ... of the sub-items
@@ -225,14 +256,16 @@ void TSkillPage::SetSkillRows(ListedSkills &listed)
     for (int k = 0; k <= MaxSkillNumber; ++k) {
         int row = rowOf[k];
         const auto number = static_cast<std::size_t>(k);
-        if (number < listed.listed.size() && listed.listed[number]) {
+        const char state = number < listed.listed.size() ? listed.listed[number] : ListedSkills::NotListed;
+        if (state == ListedSkills::Taken) {
             if (row < 0) {
                 LstVwSkill.add().Caption = std::to_string(k);
                 row = LstVwSkill.count() - 1;
             }
             LstVwSkill.mutableItem(row).SubItems.swap(listed.subItems[number]);
-        } else if (row >= 0 && k >= 100) {
-            // The game's own skills 0-99 keep their rows.
+        } else if (state == ListedSkills::NotListed && row >= 0 && k >= 100) {
+            // The game's own skills 0-99 keep their rows, and so does a skill
+            // the file lists with a row the list did not take.
             dropped[static_cast<std::size_t>(row)] = true;
         }
     }

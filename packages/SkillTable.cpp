@@ -16,42 +16,26 @@ namespace {
 constexpr std::size_t NameBytes = 9;
 constexpr std::size_t DescriptionBytes = 68;
 
-// A decimal whole number with an optional sign, nothing around it.
-std::optional<long long> Decimal(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    long long v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return v;
-}
-
-std::optional<int> Level(const std::string &text)
-{
-    auto v = Decimal(text);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX)
-        return std::nullopt;
-    return static_cast<int>(*v);
-}
-
 const std::string &Field(const forms::ListItem &row, std::size_t i)
 {
     static const std::string empty;
     return i < row.SubItems.size() ? row.SubItems[i] : empty;
 }
 
-// The game's bytes of a text cut on a character boundary to at most max bytes
-// and zero-filled to width.
-std::vector<std::uint8_t> GameText(const std::string &utf8, std::size_t max, std::size_t width, bool convert)
+// The game's bytes of a text, zero-filled to width (the text fits the
+// field with room for its terminating zero: SkillFieldFits).
+std::vector<std::uint8_t> GameText(const std::string &utf8, std::size_t width, bool convert)
 {
-    std::string game = common::GbkToBig5(common::CutGbk(common::Utf8ToGbk(utf8), max), convert);
+    std::string game = common::GbkToBig5(common::Utf8ToGbk(utf8), convert);
     std::vector<std::uint8_t> out(width, 0);
     std::copy_n(game.begin(), std::min(game.size(), width), out.begin());
     return out;
+}
+
+// Whether a text is of characters GBK holds within `bytes` bytes of it.
+bool GbkFits(std::string_view text, std::size_t bytes)
+{
+    return common::GbkHolds(text) && common::Utf8ToGbk(text).size() <= bytes;
 }
 
 int CategoryIndex(const std::string &text)
@@ -82,6 +66,12 @@ std::vector<const forms::ListItem *> RowsByNumber(const std::vector<forms::ListI
         if (auto n = SkillNumber(row.Caption); n && !byNumber[*n])
             byNumber[*n] = &row;
     return byNumber;
+}
+
+// Whether the writer writes a row: complete, every field fitting.
+bool Written(const forms::ListItem *row)
+{
+    return row && SkillRowComplete(*row) && !SkillRowMisfit(row->Caption, row->SubItems);
 }
 
 }  // namespace
@@ -126,18 +116,46 @@ std::optional<int> SkillNumber(std::string_view caption)
     return number;
 }
 
-bool SkillEffectFits(std::string_view slot)
+std::optional<int> SkillWholeNumber(std::string_view text)
 {
-    if (slot.empty())
-        return true;
-    auto v = Decimal(slot);
-    return v && *v >= 0 && *v <= MaxSkillEffectNumber;
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return v;
 }
 
-bool SkillCategoryFits(const std::string &category)
+bool SkillFieldFits(std::size_t subItem, std::string_view text)
 {
-    const auto &names = SkillCategories();
-    return category.empty() || std::find(names.begin(), names.end(), category) != names.end();
+    if (subItem == SkillItem::Name)
+        return GbkFits(text, SkillNameInputBytes);
+    if (subItem == SkillItem::Description)
+        return GbkFits(text, SkillDescriptionInputBytes);
+    if (text.empty())
+        return true;
+    if (subItem == SkillItem::Category) {
+        const auto &names = SkillCategories();
+        return std::find(names.begin(), names.end(), text) != names.end();
+    }
+    if (subItem == SkillItem::Level)
+        return SkillWholeNumber(text).has_value();
+    if (subItem >= SkillItem::FirstEffect && subItem < SkillItem::Mask) {
+        auto v = SkillWholeNumber(text);
+        return v && *v >= 0 && *v <= MaxSkillEffectNumber;
+    }
+    return true;
+}
+
+std::optional<std::size_t> SkillRowMisfit(std::string_view caption, const std::vector<std::string> &subItems)
+{
+    if (!SkillNumber(caption))
+        return 0;
+    for (std::size_t j = 0; j < subItems.size(); ++j)
+        if (!SkillFieldFits(j, subItems[j]))
+            return j + 1;
+    return std::nullopt;
 }
 
 bool SkillRowComplete(const forms::ListItem &row)
@@ -145,21 +163,21 @@ bool SkillRowComplete(const forms::ListItem &row)
     auto n = SkillNumber(row.Caption);
     if (!n || row.SubItems.size() < SkillSubItems)
         return false;
-    if (Field(row, 3).empty() || Field(row, 16).empty())
+    if (Field(row, SkillItem::Level).empty() || Field(row, SkillItem::Mask).empty())
         return false;
     if (*n == 255)
         return true;
     bool anyEffect = false;
-    for (std::size_t i = 4; i < 16; ++i)
+    for (std::size_t i = SkillItem::FirstEffect; i < SkillItem::Mask; ++i)
         anyEffect = anyEffect || !Field(row, i).empty();
-    return !Field(row, 2).empty() && anyEffect;
+    return !Field(row, SkillItem::Category).empty() && anyEffect;
 }
 
 bool DefaultSkillsComplete(const std::vector<forms::ListItem> &rows)
 {
     auto byNumber = RowsByNumber(rows);
     for (int n = 0; n < 100; ++n)
-        if (!byNumber[n] || !SkillRowComplete(*byNumber[n]))
+        if (!Written(byNumber[n]))
             return false;
     return true;
 }
@@ -167,9 +185,19 @@ bool DefaultSkillsComplete(const std::vector<forms::ListItem> &rows)
 std::optional<std::string> CheckSkillRows(const std::vector<forms::ListItem> &rows)
 {
     for (const forms::ListItem *row : RowsByNumber(rows))
-        if (row && SkillRowComplete(*row) && !Level(Field(*row, 3)))
-            return "特技" + row->Caption + "【" + Field(*row, 0) + "】的等级不是整数，特技表没有写入！";
+        if (row && SkillRowComplete(*row) && !SkillWholeNumber(Field(*row, SkillItem::Level)))
+            return "特技" + row->Caption + "【" + Field(*row, SkillItem::Name) + "】的等级不是整数，特技表没有写入！";
     return std::nullopt;
+}
+
+std::vector<SkillMisfit> MisfitSkillRows(const std::vector<forms::ListItem> &rows)
+{
+    std::vector<SkillMisfit> misfits;
+    for (const forms::ListItem *row : RowsByNumber(rows))
+        if (row && SkillRowComplete(*row))
+            if (const std::optional<std::size_t> column = SkillRowMisfit(row->Caption, row->SubItems))
+                misfits.push_back({row, *column});
+    return misfits;
 }
 
 void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText)
@@ -194,14 +222,13 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
     };
     auto recordBytes = [&](const forms::ListItem &row, std::span<std::uint8_t> r) {
         std::fill(r.begin() + 9, r.begin() + 33, 0);
-        put(r, 4, GameText(Field(row, 0), NameBytes, NameBytes, convertText));
-        // The description keeps a terminating zero inside its field.
-        put(r, 28, GameText(Field(row, 1), DescriptionBytes - 1, DescriptionBytes, convertText));
-        PutLe(r, 96, static_cast<std::uint32_t>(*Level(Field(row, 3))), 4);
-        PutLe(r, 100, static_cast<std::uint32_t>(CategoryIndex(Field(row, 2))), 4);
+        put(r, 4, GameText(Field(row, SkillItem::Name), NameBytes, convertText));
+        put(r, 28, GameText(Field(row, SkillItem::Description), DescriptionBytes, convertText));
+        PutLe(r, 96, static_cast<std::uint32_t>(*SkillWholeNumber(Field(row, SkillItem::Level))), 4);
+        PutLe(r, 100, static_cast<std::uint32_t>(CategoryIndex(Field(row, SkillItem::Category))), 4);
     };
     auto byNumber = RowsByNumber(rows);
-    auto complete = [&](int k) { return byNumber[k] && SkillRowComplete(*byNumber[k]); };
+    auto complete = [&](int k) { return Written(byNumber[k]); };
     std::vector<std::pair<int, std::vector<std::uint8_t>>> gameRecords;
     for (int k = 0; k <= MaxSkillNumber; ++k) {
         if (!complete(k))
@@ -217,12 +244,12 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
         }
         const std::span<std::uint8_t> c =
             std::span(combos).subspan(static_cast<std::size_t>(k) * SkillComboRecordSize, SkillComboRecordSize);
-        for (int l = 0; l < 12; ++l) {
-            auto effect = Decimal(Field(row, 4 + l));
-            const std::uint32_t value = effect ? static_cast<std::uint32_t>(*effect) & 0xFFFF : 0xFFFF;
-            PutLe(c, 2 * static_cast<std::size_t>(l), value, 2);
+        for (std::size_t l = 0; l < SkillEffectSlots; ++l) {
+            // An effect 0-59999 (the row fits), or none.
+            auto effect = SkillWholeNumber(Field(row, SkillItem::FirstEffect + l));
+            PutLe(c, 2 * l, effect ? static_cast<std::uint32_t>(*effect) : 0xFFFF, 2);
         }
-        const std::string &mask = Field(row, 16);
+        const std::string &mask = Field(row, SkillItem::Mask);
         for (std::size_t i = 0; i < 6; ++i)
             c[24 + i] = i < mask.size() && mask[i] == 'O' ? 1 : 0;
     }
@@ -243,7 +270,7 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
     for (int n = 0; n <= 100; ++n) {
         if (n < 100 && complete(n)) {
             PutLe(prefixes, static_cast<std::uint32_t>(n), 4);
-            auto name = GameText(Field(*byNumber[n], 0), NameBytes, NameBytes, convertText);
+            auto name = GameText(Field(*byNumber[n], SkillItem::Name), NameBytes, convertText);
             prefixes.insert(prefixes.end(), name.begin(), name.begin() + 4);
             continue;
         }

@@ -6,6 +6,7 @@
 #include "forms/Controls.h"
 #include "platform/PatchForms.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,26 @@ inline constexpr int SkillRecordSize = 108;
 inline constexpr int SkillComboRecordSize = 30;
 inline constexpr int SkillSubItems = 17;
 inline constexpr int MaxSkillNumber = 999;
-inline constexpr int MaxSkillEffectNumber = 999;  // the effects a combination names
+// The effects a combination names are those of the effect list, 0-59999;
+// the game's combination record holds each in a 16-bit word, 0xFFFF ending
+// the list.
+inline constexpr int MaxSkillEffectNumber = 59999;
+inline constexpr int SkillEffectSlots = 12;
+// The game's name and description fields hold 9 and 68 bytes of GBK text; a
+// row keeps room for the terminating zero.
+inline constexpr std::size_t SkillNameInputBytes = 8;
+inline constexpr std::size_t SkillDescriptionInputBytes = 66;
+
+// Where a row's fields lie among its sub-items. The skill list shows the
+// number (the row's caption) in column 0 and sub-item j in column 1 + j.
+namespace SkillItem {
+inline constexpr std::size_t Name = 0;
+inline constexpr std::size_t Description = 1;
+inline constexpr std::size_t Category = 2;
+inline constexpr std::size_t Level = 3;
+inline constexpr std::size_t FirstEffect = 4;  // then the other eleven
+inline constexpr std::size_t Mask = FirstEffect + SkillEffectSlots;
+}  // namespace SkillItem
 
 // The nine categories in index order.
 const std::vector<std::string> &SkillCategories();
@@ -35,27 +55,45 @@ std::string SkillLine(const forms::ListItem &row);
 
 // The skill number of a caption that is exactly a decimal number 0-999.
 std::optional<int> SkillNumber(std::string_view caption);
+// A decimal whole number in 32 bits, an optional sign before it and nothing
+// around it (a level, an effect).
+std::optional<int> SkillWholeNumber(std::string_view text);
 
-// Whether an effect slot's text is what the combination table can hold: a
-// whole number 0-999 (an effect's number), or empty (no effect).
-bool SkillEffectFits(std::string_view slot);
-// Whether a category text gives its place in the record: one of the nine, or
-// empty (written as the first, as the placeholder rows need).
-bool SkillCategoryFits(const std::string &category);
+// The one rule of what a row's field holds, kept by the skill files, the
+// settings file and the table writer: a name or a description of characters
+// GBK holds within its bytes (SkillNameInputBytes,
+// SkillDescriptionInputBytes), a category of the nine or none (written as
+// the first, as the placeholder rows need), a level that is a whole number
+// or none, an effect 0-59999 or none. The mask is read by its places and
+// holds any text.
+bool SkillFieldFits(std::size_t subItem, std::string_view text);
+// The first field of a row that does not fit: its column (0 the number,
+// which must be 0-999; 1 + j sub-item j); nothing when every field fits.
+std::optional<std::size_t> SkillRowMisfit(std::string_view caption, const std::vector<std::string> &subItems);
 
 // A row is complete when it carries its fields beyond number and name: a
 // level, a mask, and (except for skill 255) a category and at least one
-// effect. Only complete rows are written into the game.
+// effect. Only complete rows whose fields fit are written into the game.
 bool SkillRowComplete(const forms::ListItem &row);
-// Whether rows 0-99 are all present and complete.
+// Whether rows 0-99 are all present, complete and fit, as written.
 bool DefaultSkillsComplete(const std::vector<forms::ListItem> &rows);
 
 // The message that refuses the rows, or nothing when they can be written: a
 // complete row whose level is not a whole number.
 std::optional<std::string> CheckSkillRows(const std::vector<forms::ListItem> &rows);
 
+// The complete rows (the first of each number) that the writer leaves out
+// as it leaves out an incomplete row, since a field does not fit: each with
+// the column of its first such field (SkillRowMisfit).
+struct SkillMisfit {
+    const forms::ListItem *row;
+    std::size_t column;
+};
+std::vector<SkillMisfit> MisfitSkillRows(const std::vector<forms::ListItem> &rows);
+
 // Writes the skill tables with the records, combination records and
-// name-prefix entries of the complete rows (the first row of each number):
+// name-prefix entries of the complete rows whose fields fit (the first row
+// of each number); nothing of a row is cut to its place:
 // the extended table (templates for the other records) and the combination
 // table (no effect for the other skills), each in one transfer, then each
 // record of rows 0-99 in the game's table, then the name-prefix entries,

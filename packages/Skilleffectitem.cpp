@@ -17,10 +17,8 @@ TSkillEffectItem::TSkillEffectItem(const pugi::xml_node &node)
         if (ChildText(node, "SkillEffectDescription", SkillEffectDescription) == TextState::Unreadable)
             throw PackageError(message);
         ReadCodesAndParams(node, Codes, Params);
-    } catch (const PackageError &e) {
-        throw PackageError(message, e.detail());
     } catch (const std::exception &) {
-        throw PackageError(message);
+        RethrowAs(message);
     }
 }
 
@@ -28,10 +26,8 @@ TSkillEffectPackage::TSkillEffectPackage(const pugi::xml_node &root)
 {
     try {
         ReadPackage(root, PackageName, PackageAuthor, PackageDiscription, "SkillEffectItems", "SkillEffectItem", Items);
-    } catch (const PackageError &e) {
-        throw PackageError("Create SkillEffectPackage Error", e.detail());
     } catch (const std::exception &) {
-        throw PackageError("Create SkillEffectPackage Error");
+        RethrowAs("Create SkillEffectPackage Error");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/patches/ExtendedSkillCode.h"
 #include "app/patches/UiDataFile.h"
 #include "common/Commonfunction.h"
+#include "packages/SkillTable.h"
 #include "platform/Launch.h"
 #include "rules/general/GeneralPageControls.h"
 #include "tests/app/AppFixture.h"
@@ -944,6 +945,21 @@ TEST_F(FakeGameLaunch, AFailureAtTheApplysFirstPlaceNamesThePartsTheEarlyPassWro
             << ui.messages[0];
         EXPECT_EQ(memory.log().size(), early) << "the early pass alone went in";
     }
+}
+
+// A skill row the table writer leaves out for a field that does not fit
+// leaves the tables to the launch's apply, as rows it refuses do: the box
+// that tells it comes once, and the tables go in after the launch's pause.
+TEST_F(FakeGameLaunch, ASkillRowLeftOutIsToldOnce)
+{
+    form->LstVwSkill.add() = packages::ReadSkillLine("120,甲,d,行军,2,70000,,,,,,,,,,,,OXXXXX,");
+    std::size_t early = 0;
+    const testsupport::FakeGameMemory &written = launchCountingEarly(early);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].starts_with("特技表中有1个特技的数据不合游戏的特技表，没有写入")) << ui.messages[0];
+    const auto atTables = [](const testsupport::WriteRecord &w) { return w.address == packages::SkillComboTable; };
+    EXPECT_FALSE(std::ranges::any_of(written.log() | std::views::take(early), atTables));
+    EXPECT_TRUE(std::ranges::any_of(written.log() | std::views::drop(early), atTables));
 }
 
 // Every other ending of the launch's apply before its places says what the

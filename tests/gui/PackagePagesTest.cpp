@@ -236,7 +236,7 @@ TEST_F(PackagePagesWindow, AValuesFileThatDoesNotFitItsPackageLeavesThePackagesO
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(),
               "值文件 " + (dir / "customize/示例包.vcpv").string() +
-                  " 第1行：参数数值的值99999超出范围0～300。\n该值文件没有载入，现在显示的是定制包自己的值。");
+                  " 第1行：参数数值的值99999大于上限300。\n该值文件没有载入，现在显示的是定制包自己的值。");
     auto *items = widget<QTreeWidget>("LstVwCMItems");
     ASSERT_EQ(items->topLevelItemCount(), 2);
     EXPECT_EQ(items->topLevelItem(0)->checkState(0), Qt::Checked);

@@ -317,7 +317,7 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
          param("N", "Number", "<Value>99999</Value><Max>100</Max>", 2),
          "",
          {},
-         "读取自定义配置文件失败！参数N的值99999超出范围0～100。"},
+         "读取自定义配置文件失败！参数N的值99999大于上限100。"},
         {"a Max beyond what the place holds",
          param("N", "Number", "<Value>7</Value><Max>100000</Max>", 1),
          "",
@@ -386,10 +386,12 @@ TEST_F(CustomPage, AValuesFileThatDoesNotFitIsNotTakenAtAll)
         {"Item0:T,99999,\r\n", "第1行：参数N的值99999超出范围1～100"},
         {"Item0:T,-1,\r\n", "第1行：参数N的值-1超出范围1～100"},
         {"Item0:T,x,\r\n", "第1行：参数N的值“x”不是整数"},
-        {"Item0:T,50,\r\nItem1:T,1e30,\r\n", "第2行：参数F的值1e+30超出范围0～2"},
-        {"Item0:T,50,\r\nItem1:T,1,toolongname,\r\n", "第2行：参数S的值“toolongname”连同结束符共12字节，超出长度4字节"},
+        // The lines before the one that does not fit differ from the
+        // package's own values: none of them is taken either.
+        {"Item0:F,60,\r\nItem1:T,1e30,\r\n", "第2行：参数F的值1e+30大于上限2"},
+        {"Item0:F,60,\r\nItem1:T,1,toolongname,\r\n", "第2行：参数S的值“toolongname”连同结束符共12字节，超出长度4字节"},
         {"Item0:T,50,7,\r\n", "第1行的值多于修改项“a”的1个参数"},
-        {"Item0:T,50,\r\nItem1:T,1,ab,\r\nItem2:T,\r\n", "第3行超出定制包的最后一个修改项（共2项）"},
+        {"Item0:F,60,\r\nItem1:T,1.5,ab,\r\nItem2:T,\r\n", "第3行超出定制包的最后一个修改项（共2项）"},
         {"Item0:F,\r\nItem1:T,2,abc,\r\n\r\n", ""},
     };
     for (const Case &c : cases) {

@@ -142,7 +142,8 @@ TEST_F(EffectFiles, ImportReadsTheEncodingOfTheByteOrderMark)
 
 TEST_F(EffectFiles, ImportLinesByTable)
 {
-    load(effect(12, param("N", "Number", "<Value>0</Value>") + param("S", "String", "<Value>s</Value>") +
+    load(effect(12, param("N", "Number", "<Value>0</Value><Min>0</Min><Max>65535</Max>") +
+                        param("S", "String", "<Value>s</Value>") +
                         param("M", "MultiCheck",
                               "<CheckList><Item name=\"a\">0</Item><Item name=\"b\">0</Item>"
                               "<Item name=\"c\">1</Item></CheckList>")));

@@ -177,16 +177,38 @@ TEST_F(EffectPage, AValueThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
     form->ApplySkillEffects();
 
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x4A0000, {0x90, 0xEB}}, {0x500010, {20, 0, 0, 0}}}));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有2个参数的值不合其位置，没有写入游戏：\n"
-                                                    "特技效果[3-三]的参数p的值70000超出范围0～65535\n"
-                                                    "特技效果[3-三]的参数v的值9不是其选项的序号（共1项）"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"特技效果中有2个参数的值不合其位置，没有写入游戏：\n"
+                                       "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535\n"
+                                       "特技效果[3-三]的参数v的值9不是其选项的序号（共1项）"});
     auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].filename().string())),
               "开始写入特技效果...\r\n写入特技效果[3-三]\r\n写入补丁[4A0000] - 90 EB (2字节)\r\n"
-              "未写入参数p[500000] - 参数p的值70000超出范围0～65535\r\n写入参数k[500010] - 20 (4字节)\r\n"
+              "未写入参数p[500000] - 参数p的值70000超出长度2字节所能容纳的范围-32768～65535\r\n"
+              "写入参数k[500010] - 20 (4字节)\r\n"
               "未写入参数v[500020] - 参数v的值9不是其选项的序号（共1项）\r\n"
               "部分参数的值不合其位置，没有写入，其余修改已写入。\r\n");
+}
+
+// The log names a Float as it went in, not rounded to three decimals.
+TEST_F(EffectPage, TheLogNamesAFloatAsWritten)
+{
+    auto floating = [](const std::string &name, const std::string &address, const std::string &value) {
+        return "<Param><Name>" + name + "</Name><Address>" + address +
+               "</Address><Length>4</Length><Type>Float</Type>"
+               "<Value>" +
+               value + "</Value></Param>";
+    };
+    writeThree(effect(3, "三", floating("f", "500000", "0.0004") + floating("g", "500010", "1.2345")), "", "");
+    form->LoadEffectPackages();
+    form->logOn = true;
+    form->ApplySkillEffects();
+    auto logs = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "log"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(common::GbkToUtf8(readFile("log/" + logs[0].filename().string())),
+              "开始写入特技效果...\r\n写入特技效果[3-三]\r\n写入参数f[500000] - 0.0004 (4字节)\r\n"
+              "写入参数g[500010] - 1.2345 (4字节)\r\n写入特技效果成功！\r\n");
 }
 
 TEST_F(EffectPage, WriterProgressStepsWithManyRowsAndSkipsEmptyLists)

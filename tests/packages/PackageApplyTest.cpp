@@ -470,7 +470,7 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
 {
     // A package whose values file does not fit it writes nothing of itself;
     // the others go in.
-    writeFile("customize/manual.vcpv", "Item0:T,1e30,\r\n");
+    writeFile("customize/manual.vcpv", "Item0:T,x,\r\n");
     form->FormShow();
     form->SetAutoOrder({{1, "late"}, {2, "manual"}});
     form->SpBtnLog.setDown(true);
@@ -479,10 +479,9 @@ TEST_F(PackageApply, EndToEndOnTheStandInGame)
     form->Processes = &view;
 
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
-                                       " 第1行：参数q的值1e+30超出范围0～65535。\n定制包“manual”的值文件不合该"
-                                       "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"值文件 " + (dir / "customize" / "manual.vcpv").string() +
+                                                    " 第1行：参数q的值“x”不是数。\n定制包“manual”的值文件不合该"
+                                                    "定制包，该定制包这次没有写入游戏，其余定制包照常应用。"});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     form->Processes = nullptr;
 
@@ -570,6 +569,60 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     EXPECT_EQ(readText(second), text);
 }
 
+// The settings file keeps a Float to three decimals: a value at a limit with
+// more decimals is saved rounded beyond the limit, and loads back as that
+// limit; a file
+// written with three decimals by hand loads the same. A value beyond the
+// rounding is refused, its message in the digits that tell the value from
+// the limits.
+TEST_F(PackageSettings, FloatsAtTheirLimitsLoadBackWhole)
+{
+    installEffectPackages();
+    auto param = [](const std::string &name, const std::string &value, const std::string &min, const std::string &max) {
+        return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>4</Length><Type>Float</Type><Value>" +
+               value + "</Value><Min>" + min + "</Min><Max>" + max + "</Max></Param>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
+                  param("倍率", "1.2345", "0", "1.2345") + param("F", "0.9996", "0", "0.9996") +
+                  param("G", "0.0001", "0.0001", "1") + param("H", "-2.00049", "-2.00049", "-1.5") +
+                  param("K", "2.00051", "0", "2.00051") + "</Params></SkillEffectItem></SkillEffectItems></E>");
+    form->FormShow();
+    auto &params = form->SkillEffectTable[7]->Params;
+    // A value whose rounding lies within its range is that value.
+    const std::vector<float> limits = {1.2345f, 0.9996f, 0.0001f, -2.0f, 2.00051f};
+
+    const std::string saved = (dir / "saved.varn").string();
+    form->WriteSettingsXml(saved);
+    EXPECT_NE(
+        readText(saved).find("<SkillEffect7 prop0=\"1.235\" prop1=\"1\" prop2=\"0\" prop3=\"-2\" prop4=\"2.001\" />"),
+        std::string::npos)
+        << readText(saved);
+    const std::string written = (dir / "written.varn").string();
+    writeFile("written.varn",
+              "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.235\" "
+              "prop1=\"1.000\" prop2=\"0.000\" prop3=\"-2.000\" prop4=\"2.001\"/></SkillEffect></Config>");
+    for (const std::string &file : {saved, written}) {
+        SCOPED_TRACE(file);
+        for (auto &p : params)
+            p->FloatValue = p->FloatMin == 0 ? 0.5f : -1.5f;
+        form->LoadSettingsFile(file);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            EXPECT_EQ(params[i]->FloatValue, limits[i]) << i;
+    }
+
+    writeFile("beyond.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.236\" "
+                             "prop1=\"1.001\"/></SkillEffect></Config>");
+    form->LoadSettingsFile((dir / "beyond.varn").string());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"配置文件 " + (dir / "beyond.varn").string() +
+                                                    " 中有2个特技效果参数的值不合其位置，没有载入，这些参数保持原值："
+                                                    "特技效果7的参数倍率的值1.236超出范围0～1.2345；"
+                                                    "特技效果7的参数F的值1.001超出范围0～0.9996。"});
+    EXPECT_EQ(params[0]->FloatValue, 1.2345f);
+}
+
 TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
 {
     installEffectPackages();
@@ -618,7 +671,7 @@ TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
     EXPECT_EQ(ui.messages, std::vector<std::string>{
                                "配置文件 " + (dir / "s.varn").string() +
                                " 中有3个特技效果参数的值不合其位置，没有载入，这些参数保持原值：特技效果7的参数N的值"
-                               "99999超出范围1～100；特技效果7的参数F的值5超出范围0～2；特技效果7的参数S的值“"
+                               "99999超出范围1～100；特技效果7的参数F的值5大于上限2；特技效果7的参数S的值“"
                                "toolongname”连同结束符共12字节，超出长度4字节。"});
     EXPECT_EQ(form->LstVwSkillEffect.item(0).SubItems,
               (std::vector<std::string>{"七", "", "N = 5", "F = 1", "S = ab", "K = 8"}));
@@ -644,8 +697,9 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
     form->SetAutoOrder({{1, "early"}});
     form->SkillEffectTable[3]->Params[0]->Value = 70000;
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技效果中有1个参数的值不合其位置，没有写入游戏：\n"
-                                                    "特技效果[3-三]的参数p的值70000超出范围0～65535"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"特技效果中有1个参数的值不合其位置，没有写入游戏：\n"
+                                       "特技效果[3-三]的参数p的值70000超出长度2字节所能容纳的范围-32768～65535"});
     const auto &log = memory->log();
     EXPECT_EQ(indexIn(log, 0x8B0010), log.size());
     EXPECT_TRUE(inLog(log, {0x8B0000, {0x90, 0xEB}}));
@@ -656,12 +710,96 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
         if (name.rfind("ApplySkillEffect", 0) != 0)
             continue;
         ++effectLogs;
-        EXPECT_EQ(logLines(name), (std::vector<std::string>{"开始写入特技效果...", "写入特技效果[3-三]",
-                                                            "写入补丁[8B0000] - 90 EB (2字节)",
-                                                            "未写入参数p[8B0010] - 参数p的值70000超出范围0～65535",
-                                                            "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
+        EXPECT_EQ(logLines(name), (std::vector<std::string>{
+                                      "开始写入特技效果...", "写入特技效果[3-三]", "写入补丁[8B0000] - 90 EB (2字节)",
+                                      "未写入参数p[8B0010] - 参数p的值70000超出长度2字节所能容纳的范围-32768～65535",
+                                      "部分参数的值不合其位置，没有写入，其余修改已写入。"}));
     }
     EXPECT_EQ(effectLogs, 1);
+}
+
+// A limit a package does not state bounds its values only by their place:
+// an effect 602 and a custom item whose defaults are -1 ("none") and 70000
+// in four bytes, with no Min and no Max, load, go into the game as they
+// stand, and come back whole from the values file and the settings file the
+// program saves of them. A stated limit still refuses a default beyond it.
+TEST_F(PackageApply, ValuesWithinTheirPlaceButNoStatedLimitLoadApplyAndComeBack)
+{
+    const std::string params =
+        "<Param><Name>a</Name><Address>8B0300</Address><Length>4</Length><Type>Number</Type><Value>-1</Value>"
+        "</Param><Param><Name>b</Name><Address>8B0310</Address><Length>4</Length><Type>Number</Type>"
+        "<Value>70000</Value></Param>";
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>602"
+              "</SkillEffectIndex><SkillEffectName>无</SkillEffectName><Params>" +
+                  params + "</Params></SkillEffectItem></SkillEffectItems></E>");
+    std::string custom = params;
+    for (const char *from : {"8B0300", "8B0310"})
+        custom.replace(custom.find(from), 6, std::string(from).replace(3, 1, "4"));
+    writeFile("customize/none.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
+              "<Enabled>true</Enabled><Params>" +
+                  custom + "</Params></CustomModifyItem></CustomModifyItems></P>");
+    start();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_NE(form->SkillEffectTable[602], nullptr);
+    form->SetAutoOrder({{1, "none"}});
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const std::vector<std::uint8_t> none{0xFF, 0xFF, 0xFF, 0xFF}, big{0x70, 0x11, 0x01, 0x00};
+    for (std::uint32_t address : {0x8B0300u, 0x8B0400u})
+        EXPECT_EQ(memory->peek(address, 4), none) << std::hex << address;
+    for (std::uint32_t address : {0x8B0310u, 0x8B0410u})
+        EXPECT_EQ(memory->peek(address, 4), big) << std::hex << address;
+
+    // The values file and the settings file as the program saves them.
+    ASSERT_TRUE(form->SavePackageValues());
+    EXPECT_EQ(readFile("customize/none.vcpv"), "Item0:T,-1,70000,\r\n");
+    const std::string settings = (dir / "n.varn").string();
+    form->WriteSettingsXml(settings);
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "none"));
+    form->LstVwCMPackageDblClick();
+    form->LoadSettingsFile(settings);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, (std::vector<std::string>{"a = -1", "b = 70000"}));
+    EXPECT_EQ(form->SkillEffectTable[602]->Params[0]->Value, -1);
+    EXPECT_EQ(form->SkillEffectTable[602]->Params[1]->Value, 70000);
+    EXPECT_EQ(packages::EditableRange(*form->SkillEffectTable[602]->Params[0]),
+              (std::pair<std::int64_t, std::int64_t>{0, 65535}))
+        << "the editor offers what it offered";
+}
+
+// An automatic package that cannot be opened (a default beyond the Max it
+// states) is named with its file in the apply's box and in its log; the
+// other packages go in.
+TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
+{
+    writeFile("customize/bad.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
+              "<Enabled>true</Enabled><Params><Param><Name>N</Name><Address>8B0200</Address><Length>4</Length>"
+              "<Type>Number</Type><Value>150</Value><Max>100</Max></Param></Params></CustomModifyItem>"
+              "</CustomModifyItems></P>");
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "bad"}, {2, "late"}});
+    form->BtnApplyClick();
+    const std::string file = (dir / "customize" / "bad.vcp").string();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"读取自定义配置文件失败！参数N的值150大于上限100。\n定制包“bad”（" + file +
+                                       "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。"});
+    EXPECT_TRUE(inLog(memory->log(), {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the other package goes in";
+    EXPECT_EQ(indexIn(memory->log(), 0x8B0200), memory->log().size());
+    bool logged = false;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        const std::vector<std::string> lines = logLines(entry.path().filename().string());
+        if (!lines.empty() && lines[0] == "加载自定义包: " + file) {
+            logged = true;
+            EXPECT_EQ(lines, (std::vector<std::string>{"加载自定义包: " + file,
+                                                       "读取自定义配置文件失败！参数N的值150大于上限100。",
+                                                       "定制包“bad”无法打开，该定制包这次没有写入。"}));
+        }
+    }
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
@@ -736,9 +874,9 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     // back alone, a character the game's code lacks as "?", and each so
     // changed is told, with what it was and what it became.
     writeFile("t.varn", "<?xml version=\"1.0\"?><Config><SkillCombine>"
-                        "<Skill3 prop0=\"长驱\" prop1=\"a😀b\" prop2=\"\" prop3=\"2\" prop4=\"行军\"/>"
+                        "<Skill3 prop0=\"长驱\" prop1=\"a😀b\" prop2=\"行军\" prop3=\"2\" prop4=\"\"/>"
                         "<Skill7 prop0=\"€\" prop16=\"末\"/>"
-                        "<Skill8 prop0=\"甲ก乙\" prop1=\"ก\" prop2=\"甲乙\"/>"
+                        "<Skill8 prop0=\"甲ก乙\" prop1=\"ก\" prop16=\"甲乙\"/>"
                         "<Skill130 prop0=\"plain\" prop1=\"新\"/></SkillCombine></Config>");
     form->LoadSettingsFile((dir / "t.varn").string());
     const std::string told = "配置文件中有3处特技文字无法原样载入：特技3的说明“a😀b”含有GBK编码没有的字符，载入为“a?b”；"
@@ -755,7 +893,7 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
     };
     auto three = find("3");
     ASSERT_EQ(three.size(), 2u);
-    EXPECT_EQ(three[0]->SubItems, (std::vector<std::string>{"长驱", "a?b", "", "2", "行军", "", "", "", "", "", "", "",
+    EXPECT_EQ(three[0]->SubItems, (std::vector<std::string>{"长驱", "a?b", "行军", "2", "", "", "", "", "", "", "", "",
                                                             "", "", "", "", ""}));
     EXPECT_EQ(three[1]->SubItems, std::vector<std::string>{"second three"}) << "only the first row of a number";
     auto seven = find("7");
@@ -783,8 +921,58 @@ TEST_F(PackageSettings, SkillRowsReadTheirTextsInTheGameCodeAndTheFirstRowOfANum
         ASSERT_EQ(eight.size(), 1u);
         EXPECT_EQ(eight[0]->SubItems[0], "甲?乙");
         EXPECT_EQ(eight[0]->SubItems[1], "?");
-        EXPECT_EQ(eight[0]->SubItems[2], "甲乙");
+        EXPECT_EQ(eight[0]->SubItems[16], "甲乙");
     }
+}
+
+// A settings file's skill row is taken only when every field fits as in a
+// skill file: a file the last version saved after importing lines it should
+// not have holds such rows. The list keeps what it held for those skills
+// (row 120 is not deleted, row 5 keeps the default line), the load names the
+// file, each skill and its field in one box, and nothing of them reaches the
+// game.
+TEST_F(PackageApply, SettingsSkillRowsThatDoNotFitAreNotTaken)
+{
+    start();
+    form->LstVwSkill.add() = packages::ReadSkillLine("120,旧,说明,攻击,1,3,,,,,,,,,,,,XXXXXO,");
+    const forms::ListItem five = form->LstVwSkill.item(5);
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillCombine>"
+                        "<Skill5 prop0=\"操舵\" prop2=\"未知\" prop3=\"2\" prop4=\"3\" prop16=\"OOOOOO\"/>"
+                        "<Skill7 prop0=\"一二三四五六\" prop2=\"行军\" prop3=\"2\" prop4=\"3\" prop16=\"OOOOOO\"/>"
+                        "<Skill120 prop0=\"甲\" prop2=\"行军\" prop3=\"2\" prop4=\"65537\" prop16=\"OOOOOO\"/>"
+                        "<Skill121 prop0=\"乙\" prop2=\"行军\" prop3=\"2\" prop4=\"59999\" prop16=\"OOOOOO\"/>"
+                        "<Skill1000 prop0=\"丙\"/></SkillCombine></Config>");
+    form->LoadSettingsFile((dir / "s.varn").string());
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"配置文件 " + (dir / "s.varn").string() +
+                                       " 中有4个特技的数据不合游戏的特技表，没有载入，这些特技保持原样："
+                                       "特技1000的编号“1000”不是0～999的整数；特技5的类型“未知”不是行军、攻击、防御、"
+                                       "计略、补助、内政、收入、灾害、关系之一；特技7的名称“一二三四五六”共12字节，"
+                                       "超出8字节；特技120的组合1“65537”不是0～59999的特技效果编号。"});
+    auto rowOf = [&](const std::string &caption) -> const forms::ListItem & {
+        return form->LstVwSkill.item(packages::TPackagePages::FindCaption(form->LstVwSkill, caption));
+    };
+    EXPECT_EQ(rowOf("5"), five);
+    EXPECT_EQ(packages::SkillLine(rowOf("120")), "120,旧,说明,攻击,1,3,,,,,,,,,,,,XXXXXO,");
+    EXPECT_EQ(rowOf("121").SubItems[4], "59999");
+
+    ui.messages.clear();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const std::vector<std::uint8_t> combos = memory->peek(packages::SkillComboTable, 30 * 122);
+    EXPECT_EQ(std::vector<std::uint8_t>(combos.begin() + 30 * 120, combos.begin() + 30 * 120 + 2),
+              (std::vector<std::uint8_t>{3, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(combos.begin() + 30 * 121, combos.begin() + 30 * 121 + 2),
+              (std::vector<std::uint8_t>{0x5F, 0xEA}));
+
+    // A row that came past every check is left out by the writer, and the
+    // apply's box says so.
+    form->LstVwSkill.mutableItem(packages::TPackagePages::FindCaption(form->LstVwSkill, "121")).SubItems[4] = "70000";
+    form->BtnApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技表中有1个特技的数据不合游戏的特技表，没有写入（0～99号特技保持"
+                                                    "游戏原有的数据，100号以后的特技为“新增”）：\n特技121【乙】的组合1"
+                                                    "“70000”不是0～59999的特技效果编号"});
+    EXPECT_EQ(memory->peek(packages::SkillComboTable + 30 * 121, 2), (std::vector<std::uint8_t>{0xFF, 0xFF}));
 }
 
 // A sub-item comes from the attribute named exactly "prop" and its number;

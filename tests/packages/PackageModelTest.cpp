@@ -248,6 +248,19 @@ TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
         {floating(4, 2), nullptr},
         {floating(4, 1e30f), "参数P的值1e+30超出范围0～2"},
         {floating(4, -0.5f), "参数P的值-0.5超出范围0～2"},
+        // The limits in the digits that tell them from the value.
+        {[&] {
+             TCustomModifyParam p = floating(4, 1.235f);
+             p.FloatMax = 1.2345f;
+             return p;
+         }(),
+         "参数P的值1.235超出范围0～1.2345"},
+        {[&] {
+             TCustomModifyParam p = floating(4, 1);
+             p.FloatMax = 0.9996f;
+             return p;
+         }(),
+         "参数P的值1超出范围0～0.9996"},
         {floating(2, 1), "参数P的值1是4字节的浮点数，长度2字节容纳不下"},
         {floating(4, 0, "i", 3), "参数P的值0换算出错（浮点数除以零）"},
         {string(4, "abc"), nullptr},
@@ -287,7 +300,19 @@ TEST(ParamFit, APackagesOwnValueMustFit)
         std::string detail;  // empty: the package loads
     };
     const Case cases[] = {
-        {"<Length>2</Length><Type>Number</Type><Value>99999</Value><Max>100</Max>", "参数P的值99999超出范围0～100"},
+        {"<Length>2</Length><Type>Number</Type><Value>99999</Value><Max>100</Max>", "参数P的值99999大于上限100"},
+        {"<Length>2</Length><Type>Number</Type><Value>150</Value><Min>0</Min><Max>100</Max>",
+         "参数P的值150超出范围0～100"},
+        {"<Length>4</Length><Type>Number</Type><Value>-5</Value><Min>1</Min>", "参数P的值-5小于下限1"},
+        // A limit the package does not state (or gives no number in) leaves
+        // the value to its place: -1 as "none", 70000 in four bytes.
+        {"<Length>4</Length><Type>Number</Type><Value>-1</Value>", ""},
+        {"<Length>4</Length><Type>Number</Type><Value>-1</Value><Min>x</Min><Max>100</Max>", ""},
+        {"<Length>4</Length><Type>Number</Type><Value>70000</Value>", ""},
+        {"<Length>2</Length><Type>Number</Type><Value>70000</Value>",
+         "参数P的值70000超出长度2字节所能容纳的范围-32768～65535"},
+        {"<Length>4</Length><Type>Float</Type><Value>-1.5</Value><Max>2</Max>", ""},
+        {"<Length>4</Length><Type>Float</Type><Value>1e30</Value>", ""},
         {"<Length>2</Length><Type>Number</Type><Value>5</Value><Max>100000</Max>", ""},
         {"<Length>4</Length><Type>Float</Type><Value>5</Value><Min>0</Min><Max>2</Max>", "参数P的值5超出范围0～2"},
         {"<Length>4</Length><Type>String</Type><Value>设置名字</Value>",

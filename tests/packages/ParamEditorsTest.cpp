@@ -101,7 +101,8 @@ TEST_F(ParamEditors, FloatAndStringEditors)
     form->LstVwCMItemsDblClick(hit(0, 3));
     EXPECT_EQ(form->CMPEditors.SinglePlace, (EditorPlace{312, 42, 121, 17}));
     EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 5) << "the terminating zero takes a byte";
-    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：文, 长度：6");
+    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：文, 长度：最多5字节");
+    EXPECT_FALSE(form->EdCMPParamSingle.readOnly());
     char32_t comma = U',';
     form->EdCMPParamSingleKeyPress(comma);
     EXPECT_EQ(comma, 0u);
@@ -128,6 +129,60 @@ TEST_F(ParamEditors, FloatAndStringEditors)
     form->EdCMPParamSingleExit();
     EXPECT_EQ(itemParam(2).StringValue, "");
     EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[2], "文 = ");
+}
+
+// A Float with more than three decimals is shown in the digits that tell it
+// from its neighbours: a value at its limit left as it is stays and is not
+// refused, and the message names the limit as it is.
+TEST_F(ParamEditors, AFloatAtALimitOfFourDecimalsIsShownAsItIs)
+{
+    effectParam(1).FloatMax = 1.2345f;
+    effectParam(1).FloatValue = 1.2345f;
+    form->LstVwSkillEffectDblClick(hit(0, 4));
+    EXPECT_EQ(form->EdSkillEffectParamSingle.text(), "1.2345");
+    EXPECT_EQ(form->EdSkillEffectParamSingle.hint(), "设置参数：浮, 范围：0.5~1.2345");
+    form->EdSkillEffectParamSingleExit();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_FALSE(form->EdSkillEffectParamSingle.visible());
+    EXPECT_EQ(effectParam(1).FloatValue, 1.2345f);
+
+    form->LstVwSkillEffectDblClick(hit(0, 4));
+    form->EdSkillEffectParamSingle.setText("1.235");
+    form->EdSkillEffectParamSingleExit();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写浮【0.5～1.2345】!"});
+    EXPECT_EQ(form->EdSkillEffectParamSingle.text(), "1.2345");
+}
+
+// The String editor's limit is in bytes, the terminating zero's left out:
+// a place of one byte takes no text at all, one of none bounds nothing.
+TEST_F(ParamEditors, TheStringEditorsLimitIsItsBytes)
+{
+    const struct {
+        int length;
+        int maxLength;
+        bool readOnly;
+        const char *hint;
+    } cases[] = {
+        {6, 5, false, "设置参数：文, 长度：最多5字节"},
+        {2, 1, false, "设置参数：文, 长度：最多1字节"},
+        {1, 0, true, "设置参数：文, 长度：最多0字节"},
+        {0, 0, false, "设置参数：文, 长度：不限"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        itemParam(2).Length = c.length;
+        itemParam(2).StringValue = "";
+        form->LstVwCMItemsDblClick(hit(0, 3));
+        ASSERT_TRUE(form->EdCMPParamSingle.visible());
+        EXPECT_EQ(form->EdCMPParamSingle.maxLength(), c.maxLength);
+        EXPECT_EQ(form->EdCMPParamSingle.readOnly(), c.readOnly);
+        EXPECT_EQ(form->EdCMPParamSingle.hint(), c.hint);
+        form->EdCMPParamSingleExit();
+        EXPECT_FALSE(form->EdCMPParamSingle.visible());
+    }
+    // The Number editor in the same edit takes text again.
+    form->LstVwCMItemsDblClick(hit(0, 1));
+    EXPECT_FALSE(form->EdCMPParamSingle.readOnly());
 }
 
 TEST_F(ParamEditors, EscapeClosesTheSingleEditorAndTheValueStands)

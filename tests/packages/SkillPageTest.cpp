@@ -150,35 +150,35 @@ TEST_F(SkillPageTest, DefaultDataWritesTheTwoTablesAndOnlyTheCompleteRows)
 TEST_F(SkillPageTest, FieldsOfARowAsTheGameReceivesThem)
 {
     struct Case {
-        const char *line;
+        std::string line;
         int number;
         Bytes name;  // 9 bytes at +4
         std::uint32_t category;
         Bytes slots;  // first six bytes of the combination record
         Bytes flags;
     };
-    const std::string longName = "123456789AB";
     const std::vector<Case> cases = {
-        {"120,abcdefghijk,d,关系,2,,-1,70000,0,,,,,,,,,OXOXOX,",
+        {"120,abcdefgh,d,关系,2,0,59999,1500,,,,,,,,,,OXOXOX,",
          120,
-         gbk("abcdefghi", 9),
+         gbk("abcdefgh", 9),
          8,
-         {0xFF, 0xFF, 0xFF, 0xFF, 0x70, 0x11},
+         {0, 0, 0x5F, 0xEA, 0xDC, 0x05},
          {1, 0, 1, 0, 1, 0}},
-        {"121,将将将将将,d,攻击,2,7,,,,,,,,,,,,oooooo,",
+        {"121,将将将将,d,攻击,2,7,,,,,,,,,,,,oooooo,",
          121,
          gbk("将将将将", 9),
          1,
          {7, 0, 0xFF, 0xFF, 0xFF, 0xFF},
          {0, 0, 0, 0, 0, 0}},
-        {"122,n,d,无此类,2,x,5,,,,,,,,,,,OO,", 122, gbk("n", 9), 0, {0xFF, 0xFF, 5, 0, 0xFF, 0xFF}, {1, 1, 0, 0, 0, 0}},
+        {"122,n,d,计略,2,+5,,,,,,,,,,,,OO,", 122, gbk("n", 9), 3, {5, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {1, 1, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         setRows({c.line});
         form.memory.clearLog();
         apply();
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(form.memory.peek(record(c.number) + 4, 9), c.name) << "cut on a character boundary";
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(form.memory.peek(record(c.number) + 4, 9), c.name);
         EXPECT_EQ(form.memory.peek(record(c.number) + 13, 15), Bytes(15, 0));
         EXPECT_EQ(form.memory.peek32(record(c.number) + 96), 2u);
         EXPECT_EQ(form.memory.peek32(record(c.number) + 100), c.category);
@@ -186,12 +186,68 @@ TEST_F(SkillPageTest, FieldsOfARowAsTheGameReceivesThem)
         EXPECT_EQ(form.memory.peek(combo(c.number) + 24, 6), c.flags);
     }
 
-    // A description of 68 bytes or more keeps a zero at its end.
-    setRows({"130,n," + std::string(80, 'x') + ",行军,1,1,,,,,,,,,,,,XXXXXX,"});
+    // A description of 66 bytes keeps zeros after it.
+    setRows({"130,n," + std::string(66, 'x') + ",行军,1,1,,,,,,,,,,,,XXXXXX,"});
     apply();
-    Bytes description(67, 'x');
-    description.push_back(0);
+    Bytes description(66, 'x');
+    description.resize(68, 0);
     EXPECT_EQ(form.memory.peek(record(130) + 28, 68), description);
+}
+
+// A complete row with a field the game's tables cannot take as it stands
+// (one that came in past the files' checks) is cut to nothing: it is left out
+// as an incomplete row is, the game's own skill or the template stays, and
+// the apply's box names the skill and the field with what would fit.
+TEST_F(SkillPageTest, ARowWithAFieldThatDoesNotFitIsNotWrittenAndTheBoxSaysSo)
+{
+    struct Case {
+        std::string line;
+        std::string field;  // as the box names it
+    };
+    const std::vector<Case> cases = {
+        {"120,abcdefghi,d,关系,2,1,,,,,,,,,,,,OXOXOX,", "名称“abcdefghi”共9字节，超出8字节"},
+        {"121,将将将将将,d,关系,2,1,,,,,,,,,,,,OXOXOX,", "名称“将将将将将”共10字节，超出8字节"},
+        {"122,甲\u0E01,d,关系,2,1,,,,,,,,,,,,OXOXOX,", "名称“甲\u0E01”含有GBK编码没有的字符"},
+        {"123,n," + std::string(67, 'x') + ",关系,2,1,,,,,,,,,,,,OXOXOX,",
+         "说明“" + std::string(67, 'x') + "”共67字节，超出66字节"},
+        {"124,n,d,无此类,2,1,,,,,,,,,,,,OXOXOX,",
+         "类型“无此类”不是行军、攻击、防御、计略、补助、内政、收入、灾害、关系之一"},
+        {"125,n,d,关系,2,1,-1,,,,,,,,,,,OXOXOX,", "组合2“-1”不是0～59999的特技效果编号"},
+        {"126,n,d,关系,2,1,,,,,,,,,,,70000,OXOXOX,", "组合12“70000”不是0～59999的特技效果编号"},
+        {"127,n,d,关系,2,x,5,,,,,,,,,,,OXOXOX,", "组合1“x”不是0～59999的特技效果编号"},
+        {"5,n,d,关系,2,65537,,,,,,,,,,,,OXOXOX,", "组合1“65537”不是0～59999的特技效果编号"},
+    };
+    for (const Case &c : cases) {
+        setRows({"3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,", c.line});
+        const int number = std::stoi(c.line);
+        form.memory.clearLog();
+        ui.messages.clear();
+        apply();
+        SCOPED_TRACE(c.line);
+        const std::string name = form.LstVwSkill.item(1).SubItems[0];
+        EXPECT_EQ(ui.messages, std::vector<std::string>{
+                                   "特技表中有1个特技的数据不合游戏的特技表，没有写入（0～99号特技保持游戏原有的"
+                                   "数据，100号以后的特技为“新增”）：\n特技" +
+                                   std::to_string(number) + "【" + name + "】的" + c.field});
+        EXPECT_EQ(form.memory.peek(record(3) + 4, 2), gbk("a", 2)) << "the other rows go in";
+        if (number < 100) {
+            EXPECT_FALSE(wroteAt(record(number) + 4));
+            EXPECT_FALSE(wroteAt(SkillNamePrefixTable + 8 * number));
+        } else {
+            EXPECT_EQ(form.memory.peek(record(number), 8), (Bytes{0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}));
+            EXPECT_EQ(form.memory.peek(record(number) + 8, 100), Bytes(100, 0));
+        }
+        Bytes none(24, 0xFF);
+        none.resize(30, 0);
+        EXPECT_EQ(form.memory.peek(combo(number), 30), none);
+    }
+    // Rows 0-99 count as complete for the extended skill code only when
+    // they go in.
+    std::vector<forms::ListItem> rows;
+    for (int n = 0; n < 100; ++n)
+        rows.push_back(ReadSkillLine(std::to_string(n) + ",n,d,行军,2,1,,,,,,,,,,,,OOOOOO,"));
+    rows[42].SubItems[SkillItem::FirstEffect] = "60000";
+    EXPECT_FALSE(DefaultSkillsComplete(rows));
 }
 
 TEST_F(SkillPageTest, TextConversionFollowsTheSwitch)
@@ -303,8 +359,9 @@ TEST_F(SkillPageTest, ImportAsksFirstRefusesBadLinesAndSorts)
     ASSERT_EQ(form.LstVwSkill.count(), 2);
     EXPECT_EQ(form.LstVwSkill.item(0).Caption, "3");
     EXPECT_EQ(form.LstVwSkill.item(1).Caption, "20");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！以下行没有导入：第2行（编号“1000”）、"
-                                                    "第3行（有1个字段，应有18个）、第4行（等级“高”）"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！文件 " + path("b.vskl") +
+                                                    " 中以下行没有导入：第2行（编号“1000”不是0～999的整数）、"
+                                                    "第3行（有1个字段，应有18个）、第4行（等级“高”不是整数）"});
 
     ui.fileAnswers.push_back(path("missing.vskl"));
     form.SpBtnSkillImportClick();
@@ -312,24 +369,33 @@ TEST_F(SkillPageTest, ImportAsksFirstRefusesBadLinesAndSorts)
     EXPECT_EQ(ui.errors.size(), 1u);
 }
 
-// An effect beyond the effects or a category that is none of the nine is
-// refused with the line and the field, as a bad number is; nothing of such a
-// line reaches the game's tables. An empty category is the placeholder
-// row's and is taken.
-TEST_F(SkillPageTest, ImportRefusesEffectsAndCategoriesTheTablesCannotHold)
+// A line is refused by the rule of what a row's fields hold, as the skill
+// dialog keeps it, naming its field and what would fit: an effect beyond the
+// effects 0-59999, a category that is none of the nine, a name or a
+// description that the game's fields cannot hold as it stands. Nothing of
+// such a line reaches the game's tables. An empty category is the
+// placeholder row's and is taken.
+TEST_F(SkillPageTest, ImportRefusesFieldsTheTablesCannotHold)
 {
     struct Case {
         std::string line;
         std::string refused;  // the field as the message names it; empty when taken
     };
     const std::vector<Case> cases = {
-        {"120,a,d,行军,2,65537,,,,,,,,,,,,OXXXXX,", "组合1“65537”"},
-        {"121,b,d,行军,2,3,1000,,,,,,,,,,,OXXXXX,", "组合2“1000”"},
-        {"122,c,d,行军,2,3,4,,,,,,,,,,-1,OXXXXX,", "组合12“-1”"},
-        {"123,e,d,未知,2,3,,,,,,,,,,,,OXXXXX,", "类型“未知”"},
-        {"124,f,d,行军 ,2,3,,,,,,,,,,,,OXXXXX,", "类型“行军 ”"},
+        {"120,a,d,行军,2,65537,,,,,,,,,,,,OXXXXX,", "组合1“65537”不是0～59999的特技效果编号"},
+        {"121,b,d,行军,2,3,60000,,,,,,,,,,,OXXXXX,", "组合2“60000”不是0～59999的特技效果编号"},
+        {"122,c,d,行军,2,3,4,,,,,,,,,,-1,OXXXXX,", "组合12“-1”不是0～59999的特技效果编号"},
+        {"123,e,d,未知,2,3,,,,,,,,,,,,OXXXXX,",
+         "类型“未知”不是行军、攻击、防御、计略、补助、内政、收入、灾害、关系之一"},
+        {"124,f,d,行军 ,2,3,,,,,,,,,,,,OXXXXX,",
+         "类型“行军 ”不是行军、攻击、防御、计略、补助、内政、收入、灾害、关系之一"},
+        {"126,一二三四五六,d,行军,2,3,,,,,,,,,,,,OXXXXX,", "名称“一二三四五六”共12字节，超出8字节"},
+        {"127,甲\u0E01,d,行军,2,3,,,,,,,,,,,,OXXXXX,", "名称“甲\u0E01”含有GBK编码没有的字符"},
+        {"128,g," + std::string(67, 'd') + ",行军,2,3,,,,,,,,,,,,OXXXXX,",
+         "说明“" + std::string(67, 'd') + "”共67字节，超出66字节"},
+        {"129,h,d,行军,2,3,65535,,,,,,,,,,,OXXXXX,", "组合2“65535”不是0～59999的特技效果编号"},
         {"255,    ,d,,0,,,,,,,,,,,,,XXXXXX,", ""},
-        {"125,g,d,关系,2,999,0,,,,,,,,,,,OOXXXX,", ""},
+        {"125,g,d,关系,2,59999,0,1000,,,,,,,,,,OOXXXX,", ""},
     };
     std::string file, message;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -338,18 +404,23 @@ TEST_F(SkillPageTest, ImportRefusesEffectsAndCategoriesTheTablesCannotHold)
             message +=
                 (message.empty() ? "" : "、") + ("第" + std::to_string(i + 1) + "行（" + cases[i].refused + "）");
     }
-    writeFile("c.vskl", common::Utf8ToGbk(file));
+    writeFile("c.vskl", "\xEF\xBB\xBF" + file);
     ui.fileAnswers.push_back(path("c.vskl"));
     form.SpBtnSkillImportClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！以下行没有导入：" + message});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"特技配置格式错误！文件 " + path("c.vskl") + " 中以下行没有导入：" + message});
     ASSERT_EQ(form.LstVwSkill.count(), 2);
-    EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), cases[6].line);
-    EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), cases[5].line);
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), cases[10].line);
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), cases[9].line);
 
     // The refused numbers keep the template and no effect; the taken rows go
     // in as they stand.
+    ui.messages.clear();
     apply();
-    for (int k = 120; k <= 124; ++k) {
+    EXPECT_TRUE(ui.messages.empty());
+    for (int k = 120; k <= 129; ++k) {
+        if (k == 125)
+            continue;
         SCOPED_TRACE(k);
         EXPECT_EQ(form.memory.peek(record(k), 8), (Bytes{0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}));
         EXPECT_EQ(form.memory.peek(record(k) + 8, 100), Bytes(100, 0));
@@ -357,10 +428,27 @@ TEST_F(SkillPageTest, ImportRefusesEffectsAndCategoriesTheTablesCannotHold)
         none.resize(30, 0);
         EXPECT_EQ(form.memory.peek(combo(k), 30), none);
     }
-    EXPECT_EQ(form.memory.peek(combo(125), 6), (Bytes{0xE7, 0x03, 0x00, 0x00, 0xFF, 0xFF}));
-    EXPECT_EQ(form.memory.peek32(record(125) + 100), 8u);
-    EXPECT_EQ(form.memory.peek(record(255) + 4, 9), gbk("    ", 9));
+    EXPECT_EQ(form.memory.peek(combo(125), 8), (Bytes{0x5F, 0xEA, 0x00, 0x00, 0xE8, 0x03, 0xFF, 0xFF}));
     EXPECT_EQ(form.memory.peek32(record(255) + 100), 0u) << "an empty category is the first";
+}
+
+// Effects are numbered as the effect list numbers them: rows naming effects
+// 0-59999 (of a loaded effect package) go out and come back whole; the import
+// replaces the list, so a row it refused would be lost.
+TEST_F(SkillPageTest, RowsWithEveryEffectNumberComeBackWhole)
+{
+    setRows({"100,a,d,行军,2,0,999,1000,1500,59999,,,,,,,,OXXXXX,", "101,b,d,攻击,1,1500,,,,,,,,,,,,XOXXXX,",
+             "102,c,d,防御,3,59999,,,,,,,,,,,,XXOXXX,"});
+    const std::vector<forms::ListItem> before = form.LstVwSkill.items();
+    ui.fileAnswers.push_back(path("e.vskl"));
+    form.SpBtnSkillExportClick();
+    setRows({});
+    ui.fileAnswers.push_back(path("e.vskl"));
+    form.SpBtnSkillImportClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_EQ(form.LstVwSkill.count(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(SkillLine(form.LstVwSkill.item(r)), SkillLine(before[static_cast<std::size_t>(r)]));
 }
 
 TEST_F(SkillPageTest, DefaultResetOfTheSelectedRow)

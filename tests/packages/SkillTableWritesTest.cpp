@@ -104,12 +104,12 @@ TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAndEachTableGoesInOneTransf
         std::vector<Skill> written;  // nothing: the game keeps its record
     };
     const std::vector<Case> cases = {
-        {"7,飞将,说明,攻击,3,35,0,-1,70000,,,,,,,,,OXOXOX,",
+        {"7,飞将,说明,攻击,3,35,0,1500,59999,,,,,,,,,OXOXOX,",
          false,
-         {{7, feiJiangGbk, shuoMingGbk, 3, 1, twelve({35, 0, None, 0x1170}), {1, 0, 1, 0, 1, 0}}}},
-        {"7,飞将,说明,攻击,3,35,0,-1,70000,,,,,,,,,OXOXOX,",
+         {{7, feiJiangGbk, shuoMingGbk, 3, 1, twelve({35, 0, 1500, 59999}), {1, 0, 1, 0, 1, 0}}}},
+        {"7,飞将,说明,攻击,3,35,0,1500,59999,,,,,,,,,OXOXOX,",
          true,
-         {{7, feiJiangBig5, shuoMingBig5, 3, 1, twelve({35, 0, None, 0x1170}), {1, 0, 1, 0, 1, 0}}}},
+         {{7, feiJiangBig5, shuoMingBig5, 3, 1, twelve({35, 0, 1500, 59999}), {1, 0, 1, 0, 1, 0}}}},
         {"7,飞将,,,,,,,,,,,,,,,,,", false, {}},                // the default data's name-only row
         {"7,飞将,说明,攻击,3,,,,,,,,,,,,,OXOXOX,", true, {}},  // no effect
         {"120,神速,说明,关系,4,164,,,,,,,,,,,,XXXOXO,",
@@ -123,9 +123,9 @@ TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAndEachTableGoesInOneTransf
         {"255,    ,说明,,0,,,,,,,,,,,,,XXXXXX,",
          true,
          {{255, Bytes(4, ' '), shuoMingBig5, 0, 0, twelve({}), Bytes(6, 0)}}},
-        {"999,abcdefghijk,说明,行军,1,1,,,,,,,,,,,,OOOOOOO,",
+        {"999,abcdefgh,说明,行军,1,1,,,,,,,,,,,,OOOOOOO,",
          false,
-         {{999, Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, shuoMingGbk, 1, 0, twelve({1}), Bytes(6, 1)}}},
+         {{999, Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, shuoMingGbk, 1, 0, twelve({1}), Bytes(6, 1)}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.line) + (c.convert ? " converted" : ""));
