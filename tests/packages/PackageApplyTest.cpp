@@ -71,6 +71,13 @@ protected:
         memory = &processes.addProcess(20, "MORAVPK.EXE");
         memory->poke32(0x0720195C, 1);
     }
+    // The apply's box for an automatic package that cannot be opened: why,
+    // then the package named with its file.
+    std::string refusedBox(const std::string &why, const std::string &name) const
+    {
+        return why + "\n定制包“" + name + "”（" + (dir / "customize" / (name + ".vcp")).string() +
+               "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。";
+    }
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
 };
@@ -126,8 +133,9 @@ TEST_F(PackageApply, ABadAddressFailsItsPackageAndTheApplyGoesOn)
     ui.messages.clear();
     form->SetAutoOrder({{1, "early"}, {2, "late"}});
     form->BtnApplyClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "读取自定义配置文件失败！修改项[c]的参数q的地址“8B01G0”不是十六进制的32位地址。"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{refusedBox(
+                  "读取自定义配置文件失败！修改项[c]的参数q的地址“8B01G0”不是十六进制的32位地址。", "early")});
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     const auto &log = memory->log();
     EXPECT_EQ(indexIn(log, 0x8B0000), log.size());
@@ -171,7 +179,8 @@ TEST_F(PackageApply, CodesGoInWholeOrTheirPackageNotAtAllOnTheStandInGame)
         ASSERT_TRUE(memory->write(0x8B0000, marker.data(), marker.size()));
         ui.messages.clear();
         form->BtnApplyClick();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"读取自定义配置文件失败！修改项[坏]的" + c.message});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{refusedBox("读取自定义配置文件失败！修改项[坏]的" + c.message, "late")});
         EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
         EXPECT_EQ(game.read(0x8B0000, 6), (std::vector<std::uint8_t>{0x90, 0xEB, 0x0A, 0x01, 0x02, 0xCC}));
         EXPECT_EQ(game.read(0x8B0100, 5), (std::vector<std::uint8_t>{0x01, 0x02, 0x03, 0x04, 0xCC}));
@@ -785,8 +794,7 @@ TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
     form->BtnApplyClick();
     const std::string file = (dir / "customize" / "bad.vcp").string();
     EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"读取自定义配置文件失败！参数N的值150大于上限100。\n定制包“bad”（" + file +
-                                       "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。"});
+              std::vector<std::string>{refusedBox("读取自定义配置文件失败！参数N的值150大于上限100。", "bad")});
     EXPECT_TRUE(inLog(memory->log(), {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the other package goes in";
     EXPECT_EQ(indexIn(memory->log(), 0x8B0200), memory->log().size());
     bool logged = false;
