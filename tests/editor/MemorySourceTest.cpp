@@ -260,8 +260,9 @@ TEST_F(MemorySource, AFailedWriteLeavesTheRecordWholeAndIsToldAsOurs)
         EXPECT_TRUE(k.general ? form.GeneralTable.at(1)->Changed : form.CityTable.at(2)->Changed);
         EXPECT_EQ(game.peek(general1, t::kGeneralSize), general1Before);
         EXPECT_EQ(game.peek(state2, 4), state2Before);
-        if (k.general)
+        if (k.general) {
             EXPECT_EQ(game.peek(city2, t::kCitySize), city2Before);
+        }
 
         // The game takes writes again: the next save writes the record whole.
         heal();
