@@ -175,6 +175,21 @@ TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
     EXPECT_EQ(text(morale), grey);
     saveScreenshot(window.get(), "army-morale-command-pair.png");
 
+    // The edition switches are a choice of their own: 繁 and back to 简
+    // leave 战力 down, on screen and in the controls.
+    auto *schn = widget<QToolButton>("SpBtnSChn");
+    auto *tchn = widget<QToolButton>("SpBtnTChn");
+    ASSERT_TRUE(schn && tchn);
+    for (QToolButton *edition : {tchn, schn}) {
+        QTest::mouseClick(edition, Qt::LeftButton);
+        EXPECT_TRUE(edition->isChecked());
+        EXPECT_TRUE(command->isChecked());
+        EXPECT_FALSE(morale->isChecked());
+        EXPECT_TRUE(f.SpBtnCommand.down());
+        if (edition == tchn)
+            saveScreenshot(window.get(), "army-command-with-traditional-edition.png");
+    }
+
     // Unchecking the split puts 士气 down again and disables 战力.
     showPage("TSArmy");
     QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
