@@ -249,7 +249,7 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         floatAttribute(value, "i", CalcI);
         if (pugi::xml_attribute a = value.attribute("unit"))
             Unit = a.value();
-        // A limit that is missing, or unreadable, is not stated: the editors
+        // A limit that is missing, or unreadable, is left out: the editors
         // offer 0 or 65535 there, and the value may be what its place holds.
         if (Type == "Number") {
             MinStated = optionalInt(node, "Min", Min, 0);
