@@ -168,30 +168,31 @@ void TPackagePages::ApplyAutoPackages()
             std::string refused, packageRefused;
             if (EdCMPFile.text().empty() || EdCMPFile.text() != path)
                 refused = OpenSelectedPackage(&packageRefused);
+            // A package left out of this apply: why, in its log and the box,
+            // the package named; the other packages go on.
+            const auto leaveOut = [&](const std::string &why, const std::string &named, const std::string &shown,
+                                      const std::string &reason) {
+                ApplyLog log;
+                log.add("加载自定义包: " + path);
+                log.add(why);
+                finishLog(log, "ApplyCMP", named + reason + "，该定制包这次没有写入。");
+                forms::ui().showMessage(why + "\n" + shown + reason +
+                                        "，该定制包这次没有写入游戏，其余定制包照常应用。");
+            };
             if (!packageRefused.empty()) {
                 // A package that cannot be opened (a default that does not
                 // fit its place, ...) is named with its file, as a values
-                // file that does not fit is; the other packages go on.
+                // file that does not fit is.
                 const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
-                ApplyLog log;
-                log.add("加载自定义包: " + path);
-                log.add(packageRefused);
-                finishLog(log, "ApplyCMP", named + "无法打开，该定制包这次没有写入。");
-                forms::ui().showMessage(packageRefused + "\n" + named + "（" + forms::ShownPath(path) +
-                                        "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。");
+                leaveOut(packageRefused, named, named + "（" + forms::ShownPath(path) + "）", "无法打开");
             } else if (!refused.empty()) {
                 // A values file that does not fit its package: nothing of
                 // the package goes into the game, and the page is left
                 // without it, so that no later apply writes its own values
-                // in its place; the other packages go on.
+                // in its place.
                 const std::string named = openPackageNamed();
                 closeOpenPackage();
-                ApplyLog log;
-                log.add("加载自定义包: " + path);
-                log.add(refused + "。");
-                finishLog(log, "ApplyCMP", named + "的值文件不合该定制包，该定制包这次没有写入。");
-                forms::ui().showMessage(refused + "。\n" + named +
-                                        "的值文件不合该定制包，该定制包这次没有写入游戏，其余定制包照常应用。");
+                leaveOut(refused + "。", named, named, "的值文件不合该定制包");
             } else if (EdCMPFile.text() == path) {
                 ApplyCustomPackage();
             }
