@@ -88,8 +88,8 @@ public:
     float FloatMax = 65535.0f;
     // Whether the package states the limits (a Min or Max element it gives
     // a readable number in); a parameter made otherwise states the limits it
-    // is given. A limit the package leaves out bounds only what the editors offer, not
-    // what the parameter may hold (ValueMisfit).
+    // is given. A limit the package leaves out bounds only what the editors
+    // offer, not what the parameter may hold (ValueMisfit).
     bool MinStated = true;
     bool MaxStated = true;
     std::string StringValue;
@@ -190,12 +190,12 @@ std::optional<std::int32_t> CheckedCalcInt(const TCustomModifyParam &param, std:
 
 // The one rule of what a parameter may hold: its value fits when it is of its
 // type, within the limits its package states (Min and Max, FloatMin and
-// FloatMax; a limit the package leaves out leaves the value to what its place holds), an
-// entry of its list, and its bytes fit its Length: a Number after the transform without
-// overflow, a Float's four bytes after the transform, a String's GBK bytes
-// (every character GBK holds) with their terminating zero, a list entry's
-// bytes, the check items set. A Length of 0 writes nothing, so no bytes need
-// room. Nothing when the value fits; otherwise why not, naming the parameter
+// FloatMax; a limit the package leaves out leaves the value to what its
+// place holds), an entry of its list, and its bytes fit its Length: a Number
+// after the transform without overflow, a Float's four bytes after the
+// transform, a String's GBK bytes (every character GBK holds) with their
+// terminating zero, a list entry's bytes, the check items set. A Length of 0
+// writes nothing, so no bytes need room. Nothing when the value fits; otherwise why not, naming the parameter
 // and the value ("参数…的值…").
 std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
 
