@@ -13,9 +13,9 @@ namespace settings {
 
 namespace {
 
-// Whether `text` is valid UTF-8 and holds no control character other than
-// tab, LF and CR: one pass over the text.
-bool check(std::string_view text)
+// Where `text` first is not valid UTF-8 or holds a control character other
+// than tab, LF and CR (npos where it nowhere is): one pass over the text.
+std::size_t firstUnwritable(std::string_view text)
 {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -36,7 +36,7 @@ bool check(std::string_view text)
             ++i;
         } else if (c < 0x20) {
             if (c != '\t' && c != '\n' && c != '\r')
-                return false;
+                return i;
             ++i;
         } else if (c >= 0xE1 && c <= 0xEF && c != 0xED && i + 2 < n &&
                    (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
@@ -47,29 +47,26 @@ bool check(std::string_view text)
         } else {
             const std::size_t length = forms::Utf8Length(text.substr(i));
             if (length == 0)
-                return false;
+                return i;
             i += length;
         }
     }
-    return true;
+    return std::string_view::npos;
 }
 
 }  // namespace
 
-bool Writable(std::string_view text) { return check(text); }
+bool Writable(std::string_view text) { return firstUnwritable(text) == std::string_view::npos; }
 
 std::optional<UnwritablePiece> FirstUnwritable(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return UnwritablePiece{true, c};
-        const std::size_t length = c < 0x80 ? 1 : forms::Utf8Length(text.substr(i));
-        if (length == 0)
-            return UnwritablePiece{false, c};
-        i += length;
-    }
-    return std::nullopt;
+    const std::size_t at = firstUnwritable(text);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    // A byte below 0x20 is a control character; any other is where the text
+    // stops being UTF-8.
+    const auto c = static_cast<unsigned char>(text[at]);
+    return UnwritablePiece{c < 0x20, c};
 }
 
 UnwritableValue::UnwritableValue(std::string node, std::string attribute, std::string_view value)
