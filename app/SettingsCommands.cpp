@@ -143,6 +143,9 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     SkillTextsNotKept.clear();
     SkillRowsNotTaken.clear();
     EffectValuesNotTaken.clear();
+    // The load replaces the effects' values: an editor open over one of them
+    // closes without taking its text.
+    closeEditors(SkillEffectEditors);
     Settings.load(path, [&](const std::string &name) {
         if (++failed <= FailedElementBoxes) {
             ShowSettingsMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");

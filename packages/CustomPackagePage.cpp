@@ -42,22 +42,94 @@ std::string TPackagePages::listedPackagePath(int row) const
     return platform::appFolderFile(host().PackageAppPath(), "\\customize", LstVwCMPackage.item(row).Caption + ".vcp");
 }
 
-std::string TPackagePages::OpenSelectedPackage(std::string *packageRefused)
-{
-    // A package that cannot be built is told in the page's box, or given to
-    // the caller that tells it.
-    const auto refuse = [packageRefused](const std::string &why) {
-        if (packageRefused)
-            *packageRefused = why;
-        else
-            forms::ui().showMessage(why);
-    };
-    int selected = LstVwCMPackage.selectedIndex();
-    if (selected < 0)
-        return {};
-    closeOpenPackage();
+namespace {
 
-    const std::string path = listedPackagePath(selected);
+// The package of a file as the user's boxes name it: 定制包“<its list caption>”,
+// the file name without ".vcp" (on Linux a "\" is part of it).
+std::string packageNamed(const std::string &path)
+{
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() >= 4)
+        name.resize(name.size() - 4);
+    return "定制包“" + name + "”";
+}
+
+// Takes the values file `valuesPath` into the package, whole or not at all:
+// nothing of a file that holds a line beyond the package's last item, a value
+// beyond its item's last parameter or one that does not fit its parameter
+// (the file is not of this package as it is now). Returns why it was not
+// taken (naming the file, the line and the parameter); empty when it was, or
+// when there is none.
+std::string TakeValuesFile(TCustomModifyPackage &package, const std::string &valuesPath)
+{
+    std::string bytes;
+    if (!platform::readWholeFile(valuesPath, bytes))
+        return {};
+    std::vector<std::string> lines = forms::SplitLines(common::GbkToUtf8(bytes));
+    const std::size_t rows = package.Items.size();
+    const auto at = [&valuesPath](std::size_t k) {
+        return "值文件 " + forms::ShownPath(valuesPath) + " 第" + std::to_string(k + 1) + "行";
+    };
+    // Each line read: its check state and the values of its item's first
+    // parameters.
+    struct Line {
+        bool checked = false;
+        std::vector<std::string> values;
+    };
+    std::vector<Line> read(std::min(lines.size(), rows));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k >= rows) {
+            if (lines[k].empty())
+                continue;
+            return at(k) + "超出定制包的最后一个修改项（共" + std::to_string(rows) + "项）";
+        }
+        const TCustomModifyItem &item = *package.Items[k];
+        std::string rest = lines[k];
+        if (std::size_t colon = rest.find(':'); colon != std::string::npos)
+            rest.erase(0, colon + 1);
+        std::string check;
+        if (std::size_t comma = rest.find(','); comma != std::string::npos) {
+            check = rest.substr(0, comma);
+            rest.erase(0, comma + 1);
+        }
+        read[k].checked = check == "T";
+        read[k].values = SplitValues(rest);
+        if (read[k].values.size() > item.Params.size())
+            return at(k) + "的值多于修改项“" + item.Caption + "”的" + std::to_string(item.Params.size()) + "个参数";
+        for (std::size_t j = 0; j < read[k].values.size(); ++j)
+            if (std::optional<std::string> why = StoredValueMisfit(*item.Params[j], read[k].values[j]))
+                return at(k) + "：" + *why;
+    }
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        TCustomModifyItem &item = *package.Items[k];
+        item.Enabled = read[k].checked;
+        for (std::size_t j = 0; j < read[k].values.size(); ++j)
+            SetStoredValue(*item.Params[j], read[k].values[j]);
+    }
+    return {};
+}
+
+// Whether the ticks and values of two packages of one file differ.
+bool ValuesDiffer(const TCustomModifyPackage &a, const TCustomModifyPackage &b)
+{
+    if (a.Items.size() != b.Items.size())
+        return true;
+    for (std::size_t k = 0; k < a.Items.size(); ++k) {
+        const TCustomModifyItem &x = *a.Items[k], &y = *b.Items[k];
+        if (x.Enabled != y.Enabled || x.Params.size() != y.Params.size())
+            return true;
+        for (std::size_t j = 0; j < x.Params.size(); ++j)
+            if (StoredValueText(*x.Params[j]) != StoredValueText(*y.Params[j]))
+                return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TCustomModifyPackage> TPackagePages::readPackage(const std::string &path, std::string &packageRefused,
+                                                                 std::string &valuesRefused) const
+{
     pugi::xml_document doc;
     LoadPackageDocument(doc, path);  // a file that is no XML document throws to the caller
 
@@ -65,12 +137,31 @@ std::string TPackagePages::OpenSelectedPackage(std::string *packageRefused)
     try {
         package = std::make_unique<TCustomModifyPackage>(doc.document_element());
     } catch (const std::exception &e) {
-        refuse("读取自定义配置文件失败！" + PackageErrorDetail(e));
-        return {};
+        packageRefused = "读取自定义配置文件失败！" + PackageErrorDetail(e);
+        return nullptr;
     }
     if (package->Items.size() > static_cast<std::size_t>(CustomItemTableSize)) {
         // Every row needs a slot of the item table.
-        refuse("读取自定义配置文件失败！自定义包的修改项不能超过" + std::to_string(CustomItemTableSize) + "个。");
+        packageRefused =
+            "读取自定义配置文件失败！自定义包的修改项不能超过" + std::to_string(CustomItemTableSize) + "个。";
+        return nullptr;
+    }
+    valuesRefused = TakeValuesFile(*package, path + "v");
+    return package;
+}
+
+std::string TPackagePages::OpenSelectedPackage()
+{
+    int selected = LstVwCMPackage.selectedIndex();
+    if (selected < 0)
+        return {};
+    closeOpenPackage();
+
+    const std::string path = listedPackagePath(selected);
+    std::string packageRefused, valuesRefused;
+    std::unique_ptr<TCustomModifyPackage> package = readPackage(path, packageRefused, valuesRefused);
+    if (!package) {
+        forms::ui().showMessage(packageRefused);
         return {};
     }
 
@@ -100,7 +191,19 @@ std::string TPackagePages::OpenSelectedPackage(std::string *packageRefused)
     }
     // The package shown before is no longer reachable from any row.
     openPackage_ = std::move(package);
-    return LoadPackageValues();
+    return valuesRefused;
+}
+
+bool TPackagePages::openPackageUnsaved() const
+{
+    // What opening the package again would show: its files as they are.
+    std::string packageRefused, valuesRefused;
+    try {
+        const std::unique_ptr<TCustomModifyPackage> saved = readPackage(EdCMPFile.text(), packageRefused, valuesRefused);
+        return !saved || ValuesDiffer(*saved, *openPackage_);
+    } catch (const std::exception &) {
+        return true;
+    }
 }
 
 void TPackagePages::LstVwCMItemsChange(int row)
@@ -165,29 +268,27 @@ void TPackagePages::BtnCustomizeSaveClick()
         forms::ui().showMessage("保存成功");
 }
 
-std::string TPackagePages::openPackageNamed() const
+std::string TPackagePages::openPackageNamed() const { return packageNamed(EdCMPFile.text()); }
+
+void TPackagePages::ApplyCustomPackage(const std::string &note)
 {
-    // The package as the list shows it: its file name without ".vcp" (on
-    // Linux a "\" is part of it).
-    std::string name = std::filesystem::path(EdCMPFile.text()).filename().string();
-    if (name.size() >= 4)
-        name.resize(name.size() - 4);
-    return "定制包“" + name + "”";
+    if (LstVwCMItems.count() == 0 || !openPackage_)
+        return;
+    writePackage(*openPackage_, EdCMPFile.text(), note);
 }
 
-void TPackagePages::ApplyCustomPackage()
+void TPackagePages::writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note)
 {
-    if (LstVwCMItems.count() == 0)
+    if (package.Items.empty())
         return;
     ApplyLog log;
-    log.add("加载自定义包: " + EdCMPFile.text());
+    log.add("加载自定义包: " + path);
+    if (!note.empty())
+        log.add(note);
     log.add("开始写入自定义修改...");
     PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
     cmpUnwritten_.clear();
-    for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
-        TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
-        if (!item)
-            continue;
+    for (const auto &item : package.Items) {
         const std::string entry = "修改项[" + item->Caption + "]";
         log.add("写入" + entry);
         for (const auto &code : item->Codes)
@@ -205,7 +306,7 @@ void TPackagePages::ApplyCustomPackage()
     // Within an apply its box tells them; the page's own command tells them
     // in its closing box.
     if (!cmpUnwritten_.empty() && host().Game().gathering())
-        forms::ui().showMessage(UnwrittenText(openPackageNamed(), cmpUnwritten_));
+        forms::ui().showMessage(UnwrittenText(packageNamed(path), cmpUnwritten_));
 }
 
 // ---- Values file ----
@@ -235,69 +336,6 @@ bool TPackagePages::SavePackageValues()
         return false;
     }
     return true;
-}
-
-std::string TPackagePages::LoadPackageValues()
-{
-    std::string bytes;
-    if (!platform::readWholeFile(PackageValuesPath(), bytes))
-        return {};
-    std::vector<std::string> lines = forms::SplitLines(common::GbkToUtf8(bytes));
-    const std::size_t rows =
-        std::min(static_cast<std::size_t>(LstVwCMItems.count()), static_cast<std::size_t>(CustomItemTableSize));
-    const auto at = [this](std::size_t k) {
-        return "值文件 " + forms::ShownPath(PackageValuesPath()) + " 第" + std::to_string(k + 1) + "行";
-    };
-    // Each line read: its check state and the values of its item's first
-    // parameters. The file is taken whole or not at all: a line beyond the
-    // package's last item, a value beyond its item's last parameter or one
-    // that does not fit its parameter shows the file is not of this package
-    // as it is now.
-    struct Line {
-        bool checked = false;
-        std::vector<std::string> values;
-    };
-    std::vector<Line> read(std::min(lines.size(), rows));
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k >= rows) {
-            if (lines[k].empty())
-                continue;
-            return at(k) + "超出定制包的最后一个修改项（共" + std::to_string(rows) + "项）";
-        }
-        const TCustomModifyItem *item = CustomItemTable[k];
-        if (!item)
-            continue;
-        std::string rest = lines[k];
-        if (std::size_t colon = rest.find(':'); colon != std::string::npos)
-            rest.erase(0, colon + 1);
-        std::string check;
-        if (std::size_t comma = rest.find(','); comma != std::string::npos) {
-            check = rest.substr(0, comma);
-            rest.erase(0, comma + 1);
-        }
-        read[k].checked = check == "T";
-        read[k].values = SplitValues(rest);
-        if (read[k].values.size() > item->Params.size())
-            return at(k) + "的值多于修改项“" + item->Caption + "”的" + std::to_string(item->Params.size()) + "个参数";
-        for (std::size_t j = 0; j < read[k].values.size(); ++j)
-            if (std::optional<std::string> why = StoredValueMisfit(*item->Params[j], read[k].values[j]))
-                return at(k) + "：" + *why;
-    }
-    for (std::size_t k = 0; k < read.size(); ++k) {
-        TCustomModifyItem *item = CustomItemTable[k];
-        if (!item)
-            continue;
-        setItemChecked(static_cast<int>(k), read[k].checked);
-        for (std::size_t j = 0; j < read[k].values.size(); ++j) {
-            TCustomModifyParam &param = *item->Params[j];
-            if (!SetStoredValue(param, read[k].values[j]))
-                continue;
-            auto &row = LstVwCMItems.mutableItem(static_cast<int>(k));
-            if (j < row.SubItems.size())
-                row.SubItems[j] = ParamCellText(param);
-        }
-    }
-    return {};
 }
 
 }  // namespace packages

@@ -572,7 +572,9 @@ void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from)
 
 std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &p)
 {
-    std::pair<std::int64_t, std::int64_t> range{p.Min, p.Max};
+    // A limit the package leaves out is what the value holds.
+    std::pair<std::int64_t, std::int64_t> range{p.MinStated ? p.Min : std::numeric_limits<std::int32_t>::min(),
+                                                p.MaxStated ? p.Max : std::numeric_limits<std::int32_t>::max()};
     if (const auto held = lengthRange(p.Length); held && p.Calc.empty()) {
         range.first = std::max(range.first, held->first);
         range.second = std::min(range.second, held->second);

@@ -204,7 +204,8 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
 void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from);
 
 // The Numbers a "Number" parameter's editor offers: Min to Max, within what
-// its Length holds (signed or unsigned) when no transform changes the value.
+// its Length holds (signed or unsigned) when no transform changes the value;
+// a limit the package leaves out is what the place holds.
 std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &param);
 
 // The display text of a parameter's stored value.

@@ -39,6 +39,7 @@ void TPackagePages::SpBtnEffectExportClick()
 
 void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines, const std::string &file)
 {
+    closeEditors(SkillEffectEditors);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         const std::string &line = lines[at];
         const std::string where =

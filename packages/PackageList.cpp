@@ -15,6 +15,10 @@ namespace packages {
 
 namespace {
 
+// The log line of an automatic package written as the page shows it, when
+// that differs from its files.
+constexpr const char *UnsavedOnPage = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
+
 // The priority number of a row; nothing for an empty text or one that is no integer.
 std::optional<int> numberOf(const forms::ListItem &row)
 {
@@ -152,7 +156,7 @@ void TPackagePages::ApplyAutoPackages()
     for (int k = 0; k < c; ++k) {
         if (hasNumber(LstVwCMPackage.item(k))) {
             const std::string path = listedPackagePath(k);
-            LstVwCMPackage.select(k);
+            const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
             // After a failed write the package it failed in stays named.
             if (!host().Game().writingEnded())
                 autoPackageWriting_ = LstVwCMPackage.item(k).Caption;
@@ -163,11 +167,14 @@ void TPackagePages::ApplyAutoPackages()
             autoPackageOrigins_[serial] = LstVwCMPackage.item(k).Caption;
             host().Game().setOrigin({step.step, serial, -1});
             // The package open on the page is written as it stands there,
-            // unsaved ticks and values included; any other one is opened
-            // from its file and its values file first.
+            // unsaved ticks and values included, and its log says when they
+            // are unsaved; any other one is read from its file and its values
+            // file, and the page stays as the user left it.
+            const bool onPage = !EdCMPFile.text().empty() && EdCMPFile.text() == path;
             std::string refused, packageRefused;
-            if (EdCMPFile.text().empty() || EdCMPFile.text() != path)
-                refused = OpenSelectedPackage(&packageRefused);
+            std::unique_ptr<TCustomModifyPackage> package;
+            if (!onPage)
+                package = readPackage(path, packageRefused, refused);
             // A package left out of this apply: why, in its log and the box,
             // the package named; the other packages go on.
             const auto leaveOut = [&](const std::string &why, const std::string &named, const std::string &shown,
@@ -183,18 +190,15 @@ void TPackagePages::ApplyAutoPackages()
                 // A package that cannot be opened (a default that does not
                 // fit its place, ...) is named with its file, as a values
                 // file that does not fit is.
-                const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
                 leaveOut(packageRefused, named, named + "（" + forms::ShownPath(path) + "）", "无法打开");
             } else if (!refused.empty()) {
                 // A values file that does not fit its package: nothing of
-                // the package goes into the game, and the page is left
-                // without it, so that no later apply writes its own values
-                // in its place.
-                const std::string named = openPackageNamed();
-                closeOpenPackage();
+                // the package goes into the game.
                 leaveOut(refused + "。", named, named, "的值文件不合该定制包");
-            } else if (EdCMPFile.text() == path) {
-                ApplyCustomPackage();
+            } else if (onPage) {
+                ApplyCustomPackage(openPackageUnsaved() ? UnsavedOnPage : "");
+            } else {
+                writePackage(*package, path, {});
             }
             host().Game().setOrigin(step);
         }

@@ -66,6 +66,13 @@ struct TParamEditors {
     // Set when an editor is opened or a refused value keeps it; the front end
     // gives that editor the focus and clears the flag.
     bool WantsFocus = false;
+    // The row and the parameter the open editor was opened on, and the text
+    // the single-value editor showed then: an editor commits only into that
+    // parameter while that row still leads to it, and a text left as it was
+    // shown commits nothing.
+    int EditRow = -1;
+    const TCustomModifyParam *EditParam = nullptr;
+    std::string SingleShown;
     void hideAll();
 };
 
@@ -155,7 +162,9 @@ public:
 
     // ---- Writers ----
     void ApplySkillEffects();
-    void ApplyCustomPackage();
+    // Writes the package open on the page as it stands there; `note`, when
+    // given, is a line of its log before the writes.
+    void ApplyCustomPackage(const std::string &note = {});
 
     // ---- Custom-package page ----
     void LstVwCMPackageDblClick();
@@ -169,12 +178,6 @@ public:
     std::string PackageValuesPath() const;
     // Writes the values file; false (after a message) when it cannot be written.
     bool SavePackageValues();
-    // Applies the values file of the open package, whole or not at all:
-    // nothing of a file that holds a value that does not fit its parameter,
-    // a value beyond its item's last parameter or a line beyond the last
-    // item is taken. Returns why it was not taken (naming the file, the line
-    // and the parameter); empty when it was, or when there is none.
-    std::string LoadPackageValues();
 
     // ---- Package list and load priorities ----
     void ListCustomPackages();
@@ -210,6 +213,9 @@ public:
     void CkBxCMPParamMultiExit();
     void FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
                              std::vector<std::string> &values);
+    // Closes a list's open editor without taking its text: whatever replaces
+    // the values under it (a load, an import, another package) calls it first.
+    void closeEditors(TParamEditors &editors);
 
     // The skill-effect values of the settings file last read that did not
     // fit their parameters and were not taken, each naming its effect and
@@ -287,11 +293,23 @@ private:
     std::vector<std::string> cmpUnwritten_;
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
     struct EditTarget;
+    // The package of the file `path` with its values file (`path` + "v")
+    // taken, whole or not at all; `valuesRefused` says why that file was not
+    // taken (the package then holds its own values). Null for a package that
+    // cannot be built, with why in `packageRefused` ("读取自定义配置文件失败！…").
+    // A file that is no XML document throws.
+    std::unique_ptr<TCustomModifyPackage> readPackage(const std::string &path, std::string &packageRefused,
+                                                      std::string &valuesRefused) const;
     // Opens the package selected in the list (LstVwCMPackageDblClick without
     // its box); returns why its values file was not taken, if it was not. A
-    // package that cannot be built ("读取自定义配置文件失败！…") is told in a
-    // box, or, when `packageRefused` is given, put there untold.
-    std::string OpenSelectedPackage(std::string *packageRefused = nullptr);
+    // package that cannot be built is told in a box.
+    std::string OpenSelectedPackage();
+    // Whether the page shows other ticks or values than opening its package
+    // again would (its files as they are now).
+    bool openPackageUnsaved() const;
+    // Writes a package into the game, with its log (`path` its file, `note`
+    // a line before the writes when given).
+    void writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note);
     // Leaves the custom-package page with no package open.
     void closeOpenPackage();
     // The file of the package listed at `row`: its caption and ".vcp", one
@@ -300,10 +318,12 @@ private:
     // The open package as the user's boxes name it: 定制包“<its list caption>”.
     std::string openPackageNamed() const;
     void connectPackagePages();
-    void closeEditors(TParamEditors &editors);
     void openEditor(TParamEditors &editors, TCustomModifyParam &param, const ListHit &hit, int e, int w,
                     bool effectPage);
-    TCustomModifyParam *editedParam(bool effectPage, int tag) const;
+    TCustomModifyParam *editedParam(const TParamEditors &editors, bool effectPage, int tag) const;
+    // Rewrites the cell under an editor after its commit and hides the editor.
+    void closeAfterCommit(TParamEditors &editors, forms::Control &editor, bool effectPage, int tag,
+                          const TCustomModifyParam &param);
     void commitSingle(TParamEditors &editors, bool effectPage);
     void refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message);
     void singleKeyPress(TParamEditors &editors, bool effectPage, char32_t &key);
@@ -315,9 +335,6 @@ private:
     forms::Form *form_;
     std::vector<std::unique_ptr<TSkillEffectPackage>> effectPackages_;
     std::unique_ptr<TCustomModifyPackage> openPackage_;
-    // The list and row under the open editor (both pages share it).
-    forms::ListView *currentEditList_ = nullptr;
-    int currentEditRow_ = -1;
 };
 
 }  // namespace packages

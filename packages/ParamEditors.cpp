@@ -26,39 +26,79 @@ bool refusedKey(char32_t key)
     return true;
 }
 
+// The limits a Number or Float editor takes, as its hint and its refusal show
+// them. A limit the package leaves out is what the place holds: a Number's
+// bytes (EditableRange), any Float its place takes; the hint says so.
+struct ShownLimits {
+    std::string range;  // low, `to`, high; "不限" for a Float with neither limit
+    std::string note;   // why a limit is the place's, or nothing
+};
+
+ShownLimits shownLimits(const TCustomModifyParam &p, const std::string &to)
+{
+    ShownLimits shown;
+    if (p.Type == "Number") {
+        const auto [low, high] = EditableRange(p);
+        shown.range = std::to_string(low) + to + std::to_string(high);
+    } else if (p.MinStated || p.MaxStated) {
+        shown.range = (p.MinStated ? ShownFloatText(p.FloatMin) : std::string("不限")) + to +
+                      (p.MaxStated ? ShownFloatText(p.FloatMax) : std::string("不限"));
+    } else {
+        shown.range = "不限";
+    }
+    if (!p.MinStated || !p.MaxStated)
+        shown.note = std::string("（定制包未给出") + (!p.MinStated && !p.MaxStated ? "上下限" : !p.MinStated ? "下限" : "上限") +
+                     "，取其位置所能容纳的值）";
+    return shown;
+}
+
+// The text the single-value editor shows of a parameter's value.
+std::string singleText(const TCustomModifyParam &p)
+{
+    return p.Type == "Number" ? std::to_string(p.Value) : p.Type == "Float" ? ShownFloatText(p.FloatValue) : p.StringValue;
+}
+
 }  // namespace
 
 void TPackagePages::closeEditors(TParamEditors &editors)
 {
     editors.hideAll();
-    forms::ListView *own = &editors == &SkillEffectEditors ? &LstVwSkillEffect : &LstVwCMItems;
-    if (currentEditList_ == own) {
-        currentEditList_ = nullptr;
-        currentEditRow_ = -1;
-    }
+    editors.EditRow = -1;
+    editors.EditParam = nullptr;
 }
 
-TCustomModifyParam *TPackagePages::editedParam(bool effectPage, int tag) const
+TCustomModifyParam *TPackagePages::editedParam(const TParamEditors &editors, bool effectPage, int tag) const
 {
-    // The pages share the edited row; an editor only ever writes into a row
-    // of its own list that still exists.
-    const forms::ListView *own = effectPage ? &LstVwSkillEffect : &LstVwCMItems;
-    if (currentEditList_ != own || currentEditRow_ < 0 || currentEditRow_ >= own->count())
+    // Each list has its own editors; an editor only ever writes into the
+    // parameter it was opened on, while its row still leads to it.
+    const forms::ListView &list = effectPage ? LstVwSkillEffect : LstVwCMItems;
+    const int row = editors.EditRow;
+    if (row < 0 || row >= list.count())
         return nullptr;
+    TCustomModifyParam *param = nullptr;
     if (effectPage) {
-        TSkillEffectItem *item = EffectOfCaption(own->item(currentEditRow_).Caption);
-        int index = tag - 3;
-        if (!item || index < 0 || index >= static_cast<int>(item->Params.size()))
-            return nullptr;
-        return item->Params[static_cast<std::size_t>(index)].get();
+        TSkillEffectItem *item = EffectOfCaption(list.item(row).Caption);
+        const int index = tag - 3;
+        if (item && index >= 0 && index < static_cast<int>(item->Params.size()))
+            param = item->Params[static_cast<std::size_t>(index)].get();
+    } else if (row < CustomItemTableSize) {
+        TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(row)];
+        const int index = tag - 1;
+        if (item && index >= 0 && index < static_cast<int>(item->Params.size()))
+            param = item->Params[static_cast<std::size_t>(index)].get();
     }
-    if (currentEditRow_ >= CustomItemTableSize)
-        return nullptr;
-    TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(currentEditRow_)];
-    int index = tag - 1;
-    if (!item || index < 0 || index >= static_cast<int>(item->Params.size()))
-        return nullptr;
-    return item->Params[static_cast<std::size_t>(index)].get();
+    return param && param == editors.EditParam ? param : nullptr;
+}
+
+void TPackagePages::closeAfterCommit(TParamEditors &editors, forms::Control &editor, bool effectPage, int tag,
+                                     const TCustomModifyParam &param)
+{
+    forms::ListView &list = effectPage ? LstVwSkillEffect : LstVwCMItems;
+    auto &sub = list.mutableItem(editors.EditRow).SubItems;
+    const std::size_t cell = static_cast<std::size_t>(tag - 1);
+    if (cell < sub.size())
+        sub[cell] = ParamCellText(param);
+    editor.setVisible(false);
 }
 
 void TPackagePages::FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
@@ -92,21 +132,13 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         forms::Edit &ed = editors.Single;
         const bool floatLayout = type == "Float" && effectPage;
         editors.SinglePlace = {X + 2, floatLayout ? T : T + 2, w + 1, floatLayout ? H + 2 : H + 1};
-        // Only a String place of one byte takes no text.
         ed.setReadOnly(type == "String" && param.Length == 1);
-        if (type == "Number") {
-            // The range offered is the one whose values fit the parameter's place.
-            const auto [low, high] = EditableRange(param);
+        if (type == "Number" || type == "Float") {
+            // A Float in the digits that tell the value and the limits
+            // apart, so that a value left as it is stays what it was.
+            const ShownLimits limits = shownLimits(param, "~");
             ed.setMaxLength(0);
-            ed.setText(std::to_string(param.Value));
-            ed.setHint("设置参数：" + param.Name + ", 范围：" + std::to_string(low) + "~" + std::to_string(high));
-        } else if (type == "Float") {
-            // In the digits that tell the value and the limits apart: a
-            // value left as it is stays what it was.
-            ed.setMaxLength(0);
-            ed.setText(ShownFloatText(param.FloatValue));
-            ed.setHint("设置参数：" + param.Name + ", 范围：" + ShownFloatText(param.FloatMin) + "~" +
-                       ShownFloatText(param.FloatMax));
+            ed.setHint("设置参数：" + param.Name + ", 范围：" + limits.range + limits.note);
         } else {
             // The place holds bytes with a terminating zero: no more
             // characters than that may be typed, and the commit counts the
@@ -114,10 +146,11 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
             // typed. A Length of 0 writes nothing and bounds nothing.
             const int bytes = param.Length - 1;
             ed.setMaxLength(bytes > 0 ? bytes : 0);
-            ed.setText(param.StringValue);
             ed.setHint("设置参数：" + param.Name + ", 长度：" +
                        (bytes >= 0 ? "最多" + std::to_string(bytes) + "字节" : std::string("不限")));
         }
+        editors.SingleShown = singleText(param);
+        ed.setText(editors.SingleShown);
         editors.SingleTag = hit.column;
         ed.setVisible(true);
     } else if (type == "ValueList") {
@@ -152,6 +185,8 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
     } else {
         return;
     }
+    editors.EditRow = hit.row;
+    editors.EditParam = &param;
     editors.WantsFocus = true;
     // The front end places the editor again even when nothing else of it changed.
     editors.Single.touch();
@@ -174,8 +209,6 @@ void TPackagePages::LstVwSkillEffectDblClick(const ListHit &hit)
     TSkillEffectItem *item = EffectOfCaption(row.Caption);
     if (!item)
         return;
-    currentEditList_ = &LstVwSkillEffect;
-    currentEditRow_ = hit.row;
     std::size_t index = static_cast<std::size_t>(hit.column - 3);
     if (index >= item->Params.size())
         return;
@@ -194,8 +227,6 @@ void TPackagePages::LstVwCMItemsDblClick(const ListHit &hit)
     const forms::ListItem &row = LstVwCMItems.item(hit.row);
     if (hit.column < 1 || hit.column > static_cast<int>(row.SubItems.size()))
         return;
-    currentEditList_ = &LstVwCMItems;
-    currentEditRow_ = hit.row;
     TCustomModifyItem *item =
         hit.row < CustomItemTableSize ? CustomItemTable[static_cast<std::size_t>(hit.row)] : nullptr;
     if (!item)
@@ -210,27 +241,31 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
 {
     if (!editors.Single.visible())
         return;
-    TCustomModifyParam *param = editedParam(effectPage, editors.SingleTag);
-    if (!param)
-        return;
     const std::string &text = editors.Single.text();
+    TCustomModifyParam *param = editedParam(editors, effectPage, editors.SingleTag);
+    // An editor whose parameter no longer shows under it closes without
+    // taking its text; one left as it opened commits nothing and says nothing.
+    if (!param || text == editors.SingleShown) {
+        editors.Single.setVisible(false);
+        return;
+    }
     // The value typed is taken only when it fits the parameter's place.
     TCustomModifyParam taken = *param;
-    if (param->Type == "Number") {
-        const auto [low, high] = EditableRange(*param);
-        try {
-            taken.Value = common::StrToIntRange(text, static_cast<int>(low), static_cast<int>(high));
-        } catch (const std::exception &) {
-            refuseSingle(editors, *param,
-                         "请正确填写" + param->Name + "【" + std::to_string(low) + "～" + std::to_string(high) + "】!");
-            return;
+    if (param->Type == "Number" || param->Type == "Float") {
+        bool read = true;
+        if (param->Type == "Number") {
+            const auto [low, high] = EditableRange(*param);
+            try {
+                taken.Value = common::StrToIntRange(text, static_cast<int>(low), static_cast<int>(high));
+            } catch (const std::exception &) {
+                read = false;
+            }
+        } else {
+            read = ParseFloat(text, taken.FloatValue) && !(param->MinStated && taken.FloatValue < param->FloatMin) &&
+                   !(param->MaxStated && taken.FloatValue > param->FloatMax);
         }
-    } else if (param->Type == "Float") {
-        if (!ParseFloat(text, taken.FloatValue) || taken.FloatValue < param->FloatMin ||
-            taken.FloatValue > param->FloatMax) {
-            refuseSingle(editors, *param,
-                         "请正确填写" + param->Name + "【" + ShownFloatText(param->FloatMin) + "～" +
-                             ShownFloatText(param->FloatMax) + "】!");
+        if (!read) {
+            refuseSingle(editors, *param, "请正确填写" + param->Name + "【" + shownLimits(*param, "～").range + "】!");
             return;
         }
     } else if (param->Type == "String") {
@@ -249,12 +284,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         return;
     }
     TakeValue(*param, taken);
-    forms::ListView &list = *currentEditList_;
-    auto &sub = list.mutableItem(currentEditRow_).SubItems;
-    std::size_t cell = static_cast<std::size_t>(editors.SingleTag - 1);
-    if (cell < sub.size())
-        sub[cell] = ParamCellText(*param);
-    editors.Single.setVisible(false);
+    closeAfterCommit(editors, editors.Single, effectPage, editors.SingleTag, *param);
 }
 
 // A refused text does not stay in the editor: the editor keeps the focus and
@@ -262,9 +292,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
 void TPackagePages::refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message)
 {
     forms::ui().showMessage(message);
-    editors.Single.setText(param.Type == "Number"  ? std::to_string(param.Value)
-                           : param.Type == "Float" ? ShownFloatText(param.FloatValue)
-                                                   : param.StringValue);
+    editors.Single.setText(singleText(param));
     editors.WantsFocus = true;
     editors.Single.touch();
 }
@@ -273,49 +301,53 @@ void TPackagePages::commitList(TParamEditors &editors, bool effectPage)
 {
     if (!editors.List.visible())
         return;
-    TCustomModifyParam *param = editedParam(effectPage, editors.ListTag);
-    if (!param)
+    TCustomModifyParam *param = editedParam(editors, effectPage, editors.ListTag);
+    // Leaving without a choice, or with the entry it opened on, keeps the
+    // value that stands; an entry whose bytes do not fit the place is refused.
+    const int chosen = editors.List.itemIndex();
+    if (!param || chosen < 0 || chosen == param->Value) {
+        editors.List.setVisible(false);
         return;
-    // Leaving without a choice keeps the value that stands; an entry whose
-    // bytes do not fit the place is refused.
-    if (const int chosen = editors.List.itemIndex(); chosen >= 0) {
-        TCustomModifyParam taken = *param;
-        taken.Value = chosen;
-        if (std::optional<std::string> why = ValueMisfit(taken))
-            forms::ui().showMessage(*why + "！");
-        else
-            TakeValue(*param, taken);
     }
-    auto &sub = currentEditList_->mutableItem(currentEditRow_).SubItems;
-    std::size_t cell = static_cast<std::size_t>(editors.ListTag - 1);
-    if (cell < sub.size())
-        sub[cell] = ParamCellText(*param);
-    editors.List.setVisible(false);
+    TCustomModifyParam taken = *param;
+    taken.Value = chosen;
+    if (std::optional<std::string> why = ValueMisfit(taken))
+        forms::ui().showMessage(*why + "！");
+    else
+        TakeValue(*param, taken);
+    closeAfterCommit(editors, editors.List, effectPage, editors.ListTag, *param);
 }
 
 void TPackagePages::commitMulti(TParamEditors &editors, bool effectPage)
 {
     if (!editors.Multi.visible())
         return;
-    TCustomModifyParam *param = editedParam(effectPage, editors.MultiTag);
-    if (!param)
+    TCustomModifyParam *param = editedParam(editors, effectPage, editors.MultiTag);
+    if (!param) {
+        editors.Multi.setVisible(false);
         return;
+    }
     const int rows = editors.Multi.count();
     TCustomModifyParam taken = *param;
+    bool changed = false;
     if (taken.ItemValues.size() < static_cast<std::size_t>(rows))
         taken.ItemValues.resize(static_cast<std::size_t>(rows), "0");
-    for (int k = 0; k < rows; ++k)
-        taken.ItemValues[static_cast<std::size_t>(k)] = editors.Multi.item(k).Checked ? "1" : "0";
+    for (int k = 0; k < rows; ++k) {
+        std::string &value = taken.ItemValues[static_cast<std::size_t>(k)];
+        const bool checked = editors.Multi.item(k).Checked;
+        changed = changed || checked != (value == "1");
+        value = checked ? "1" : "0";
+    }
+    if (!changed) {
+        editors.Multi.setVisible(false);
+        return;
+    }
     // Check items beyond what the place holds are refused.
     if (std::optional<std::string> why = ValueMisfit(taken))
         forms::ui().showMessage(*why + "！");
     else
         TakeValue(*param, taken);
-    auto &sub = currentEditList_->mutableItem(currentEditRow_).SubItems;
-    std::size_t cell = static_cast<std::size_t>(editors.MultiTag - 1);
-    if (cell < sub.size())
-        sub[cell] = ParamCellText(*param);
-    editors.Multi.setVisible(false);
+    closeAfterCommit(editors, editors.Multi, effectPage, editors.MultiTag, *param);
 }
 
 void TPackagePages::EdSkillEffectParamSingleExit() { commitSingle(SkillEffectEditors, true); }

@@ -154,7 +154,7 @@ TEST_F(PackagePagesWindow, EffectPageWithAnEditorOpenedAndCommitted)
     QTest::keyClicks(single, "301");
     QTest::keyClick(single, Qt::Key_Return);
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), "请正确填写数值【0～300】!");
+    EXPECT_EQ(ui.messages.back(), "请正确填写数值【-2147483648～300】!");
     EXPECT_TRUE(single->isVisible());
     single->selectAll();
     QTest::keyClicks(single, "250");
@@ -257,7 +257,7 @@ TEST_F(PackagePagesWindow, ARefusedValueGivesWayToTheValueThatStandsAndEscapeClo
     QTest::keyClicks(single, "x");
     QTest::keyClick(single, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(ui.messages.back(), "请正确填写数值【0～300】!");
+    EXPECT_EQ(ui.messages.back(), "请正确填写数值【-2147483648～300】!");
     EXPECT_TRUE(single->isVisible());
     EXPECT_EQ(single->text(), "150") << "the editor shows what a save or an apply writes";
     saveScreenshot(window.get(), "custom-package-page-refused-value.png");

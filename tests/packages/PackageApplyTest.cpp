@@ -774,8 +774,8 @@ TEST_F(PackageApply, ValuesWithinTheirPlaceButNoStatedLimitLoadApplyAndComeBack)
     EXPECT_EQ(form->SkillEffectTable[602]->Params[0]->Value, -1);
     EXPECT_EQ(form->SkillEffectTable[602]->Params[1]->Value, 70000);
     EXPECT_EQ(packages::EditableRange(*form->SkillEffectTable[602]->Params[0]),
-              (std::pair<std::int64_t, std::int64_t>{0, 65535}))
-        << "the editor offers what it offered";
+              (std::pair<std::int64_t, std::int64_t>{INT32_MIN, INT32_MAX}))
+        << "the editor offers what the place holds";
 }
 
 // An automatic package that cannot be opened (a default beyond the Max it
@@ -810,10 +810,142 @@ TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
     EXPECT_TRUE(logged);
 }
 
+// Whatever replaces the effects' values under an open editor (a settings
+// load, the default settings, an effect configuration import) closes it
+// without taking its text: leaving it or Enter afterwards commits nothing,
+// and the apply writes the value loaded.
+TEST_F(PackageApply, ALoadClosesAnOpenEditorWithoutTakingItsText)
+{
+    start();
+    const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "3");
+    ASSERT_GE(row, 0);
+    packages::TCustomModifyParam &p = *form->SkillEffectTable[3]->Params[0];
+    // The files that give the effect's parameter 5, saved by the program.
+    p.Value = 5;
+    form->WriteSettingsXml((dir / "five.varn").string());
+    form->WriteSettingsXml((dir / "default.varn").string());
+    writeFile("five.veft", "3:5,\r\n");
+    const std::pair<const char *, std::function<void()>> loads[] = {
+        {"load",
+         [&] {
+             ui.fileAnswers = {(dir / "five.varn").string()};
+             form->SpBtnLoadClick();
+         }},
+        {"default settings", [&] { form->SpBtnDefaultClick(); }},
+        {"import",
+         [&] {
+             ui.fileAnswers = {(dir / "five.veft").string()};
+             form->SpBtnEffectImportClick();
+         }},
+    };
+    for (const auto &[name, load] : loads) {
+        for (const bool enter : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (enter ? ", Enter" : ", left"));
+            p.Value = 300;
+            form->LstVwSkillEffectDblClick({row, 3, 300, 120, 16 * row, 16 * row + 16, 10, 40});
+            ASSERT_TRUE(form->EdSkillEffectParamSingle.visible());
+            form->EdSkillEffectParamSingle.setText("90");
+            load();
+            EXPECT_FALSE(form->EdSkillEffectParamSingle.visible());
+            if (enter) {
+                char32_t key = 13;
+                form->EdSkillEffectParamSingleKeyPress(key);
+            } else {
+                form->EdSkillEffectParamSingleExit();
+            }
+            EXPECT_EQ(p.Value, 5);
+            EXPECT_EQ(form->LstVwSkillEffect.item(row).SubItems[2], "p = 5");
+            memory->clearLog();
+            form->BtnApplyClick();
+            EXPECT_EQ(memory->peek(0x8B0010, 2), (std::vector<std::uint8_t>{0x05, 0x00}));
+        }
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
+// An apply leaves the custom page as the user left it: the package open
+// there, its ticks and its values, saved or not, and the package list's
+// selection. An automatic package open there goes in as the page shows it,
+// its log saying when those values are unsaved, and every apply of one
+// window state writes the same bytes.
+TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
+{
+    writeFile("customize/open.vcp", customXml("8B0300", 11));
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "early"}});
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
+    form->LstVwCMPackageDblClick();
+    const std::string openFile = (dir / "customize" / "open.vcp").string();
+    ASSERT_EQ(form->EdCMPFile.text(), openFile);
+    // The user types 77 and saves nothing.
+    form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+    form->EdCMPParamSingle.setText("77");
+    form->EdCMPParamSingleExit();
+    ASSERT_EQ(form->LstVwCMItems.item(0).SubItems[0], "q = 77");
+    const auto items = form->LstVwCMItems.items();
+    const auto packages = form->LstVwCMPackage.items();
+    const auto pageAsLeft = [&] {
+        EXPECT_EQ(form->EdCMPFile.text(), openFile);
+        EXPECT_EQ(form->LstVwCMItems.items(), items);
+        EXPECT_EQ(form->LstVwCMPackage.items(), packages);
+    };
+    const std::vector<std::uint8_t> seventySeven{0x00, 0x00, 0x9A, 0x42};
+    // The log of the open package in the last apply.
+    const auto openLog = [&] {
+        std::vector<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
+                !lines.empty() && lines[0] == "加载自定义包: " + openFile)
+                found = lines;
+        return found;
+    };
+
+    // Another package applied automatically leaves the open one as it is.
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    pageAsLeft();
+    EXPECT_EQ(memory->peek(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F}));
+    EXPECT_EQ(indexIn(memory->log(), 0x8B0300), memory->log().size());
+
+    // Automatic itself, the open package goes in as the page shows it, the
+    // same bytes at every apply; its log says the values are unsaved.
+    form->SetAutoOrder({{1, "open"}, {2, "early"}});
+    const auto packagesNumbered = form->LstVwCMPackage.items();
+    std::vector<std::vector<WriteRecord>> writes;
+    for (int apply = 0; apply < 2; ++apply) {
+        memory->clearLog();
+        std::filesystem::remove_all(dir / "log");
+        form->BtnApplyClick();
+        writes.push_back(memory->log());
+        EXPECT_EQ(memory->peek(0x8B0300, 4), seventySeven);
+        EXPECT_EQ(form->LstVwCMItems.items(), items);
+        EXPECT_EQ(form->LstVwCMPackage.items(), packagesNumbered);
+        EXPECT_EQ(openLog(), (std::vector<std::string>{"加载自定义包: " + openFile,
+                                                       "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。",
+                                                       "开始写入自定义修改...", "写入修改项[c]",
+                                                       "写入参数q[8B0300] - 0000 9A42 (4字节)", "写入自定义修改成功！"}));
+    }
+    EXPECT_EQ(writes[0], writes[1]);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    // Saved, the values are no longer called unsaved.
+    form->BtnCustomizeSaveClick();
+    std::filesystem::remove_all(dir / "log");
+    memory->clearLog();
+    form->BtnApplyClick();
+    EXPECT_EQ(memory->log(), writes[0]);
+    const std::vector<std::string> saved = openLog();
+    EXPECT_EQ(std::ranges::count(saved, "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。"), 0);
+    EXPECT_EQ(saved.back(), "写入自定义修改成功！");
+}
+
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
 {
     start();
     form->SetAutoOrder({{1, "early"}});
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "early"));
+    form->LstVwCMPackageDblClick();
     bool pressed = false;
     ui.onProcessMessages = [&] {
         if (pressed || form->ProgBar.position() != 100 || !form->BtnCustomizeApply.enabled())

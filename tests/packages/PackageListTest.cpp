@@ -101,8 +101,9 @@ TEST_F(PackageList, APackageNameWithBackslashesIsOneFileOfCustomize)
     form->BtnCustomizeApplyClick();
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {6}}}));
 
-    // Opened from its file by the automatic apply, after another package, in
-    // the order a settings file gives.
+    // Read from its file by the automatic apply (the page shows another
+    // package), after another package, in the order a settings file gives.
+    openPackage("other");
     form->SetAutoOrder({{1, "other"}, {2, name}});
     form->memory.clearLog();
     form->ApplyAutoPackages();
@@ -191,30 +192,31 @@ TEST_F(PackageList, AutomaticApplicationFollowsThePriorities)
 
     number("second", "1");
     number("first", "2");
+    form->LstVwCMPackage.sort();
+    select("manual");
+    const std::vector<forms::ListItem> packages = form->LstVwCMPackage.items();
     form->progress.clear();
     form->ApplyAutoPackages();
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {5}}, {0x100, {1}}}));
     EXPECT_EQ(form->progress, (std::vector<int>{93, 96, 100}));
-    EXPECT_EQ(form->EdCMPName.text(), "Pkg");
-    EXPECT_EQ(form->LstVwCMItems.item(0).Caption, "f") << "the last package stays open";
+    EXPECT_EQ(form->EdCMPFile.text(), "") << "the page opens none of them";
+    EXPECT_EQ(form->LstVwCMPackage.items(), packages) << "the selection stays";
 
-    // The open package is written as it stands on the page.
+    // The open package is written as it stands on the page, the others from
+    // their files.
+    openPackage("first");
     form->CustomItemTable[0]->Params[0]->Value = 9;
-    form->memory.clearLog();
-    form->ApplyAutoPackages();
-    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {5}}, {0x100, {1}}}))
-        << "first was opened again after second";
-    number("second", "");
-    number("first", "1");
-    form->CustomItemTable[0]->Params[0]->Value = 9;
-    form->memory.clearLog();
-    form->ApplyAutoPackages();
-    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {9}}}));
+    for (int apply = 0; apply < 2; ++apply) {
+        form->memory.clearLog();
+        form->ApplyAutoPackages();
+        EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x200, {5}}, {0x100, {9}}}));
+        EXPECT_EQ(form->LstVwCMItems.item(0).Caption, "f");
+    }
 }
 
 // An automatic package whose values file does not fit it writes nothing of
-// itself, says so in a box and its log, and the other packages go on; it is
-// not left open on the page, so no later apply writes its own values instead.
+// itself, says so in a box and its log, and the other packages go on; the
+// page is left as it was, and the next apply does the same.
 TEST_F(PackageList, AnAutomaticPackageWhoseValuesFileDoesNotFitIsNotWritten)
 {
     writeFile("customize/first.vcp", package("f", "100"));

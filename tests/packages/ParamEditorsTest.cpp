@@ -279,10 +279,10 @@ TEST_F(ParamEditors, CellsWithoutAnEditor)
 TEST_F(ParamEditors, AnEditorNeverWritesIntoAnotherListOrARemovedRow)
 {
     form->LstVwSkillEffectDblClick(hit(0, 3));
-    form->LstVwCMItemsDblClick(hit(0, 1));  // the custom page now holds the edited row
+    form->LstVwCMItemsDblClick(hit(0, 1));  // an editor open on the other list
     form->EdSkillEffectParamSingle.setText("7");
     form->EdSkillEffectParamSingleExit();
-    EXPECT_EQ(effectParam(0).Value, 5);
+    EXPECT_EQ(effectParam(0).Value, 7) << "the parameter it was opened on";
     EXPECT_EQ(itemParam(0).Value, 5);
 
     // Reopening the package closes its editors; nothing reaches the new rows.
@@ -291,6 +291,94 @@ TEST_F(ParamEditors, AnEditorNeverWritesIntoAnotherListOrARemovedRow)
     EXPECT_FALSE(form->EdCMPParamSingle.visible());
     form->EdCMPParamSingleExit();
     EXPECT_EQ(itemParam(0).Value, 5);
+}
+
+// An editor left as it opened commits nothing and says nothing, whatever the
+// value its package gave; where the package gives no limit the editor takes
+// what the place holds, and its hint says so.
+TEST_F(ParamEditors, AnEditorTakesWhatThePlaceHoldsWhereThePackageGivesNoLimit)
+{
+    const auto at = [](const char *address, const std::string &p) {
+        std::string placed = p;
+        placed.replace(placed.find("600000"), 6, address);
+        return placed;
+    };
+    addPackage("Own", CustomPackageXml(
+                          "<CustomModifyItem><Caption>c</Caption><Enabled>true</Enabled><Params>" +
+                          at("600000", param("数", "Number", "<Value>-1</Value>")) +
+                          at("600010", param("浮", "Float", "<Value>70000.5</Value>")) +
+                          at("600020", param("字", "Number", "<Value>-2</Value><Max>100</Max>", 1)) +
+                          at("600030", param("比", "Float", "<Value>3</Value><Min>0.5</Min>")) +
+                          at("600040", param("选", "ValueList",
+                                             "<Value>1</Value><ValueList><Item name=\"a\">01</Item>"
+                                             "<Item name=\"b\">02</Item></ValueList>",
+                                             1)) +
+                          at("600050", param("多", "MultiCheck", checkList(3), 1)) + "</Params></CustomModifyItem>"));
+    openPackage("Own");
+    ASSERT_EQ(form->LstVwCMItems.count(), 1);
+    const char *hints[] = {
+        "设置参数：数, 范围：-2147483648~2147483647（定制包未给出上下限，取其位置所能容纳的值）",
+        "设置参数：浮, 范围：不限（定制包未给出上下限，取其位置所能容纳的值）",
+        "设置参数：字, 范围：-128~100（定制包未给出下限，取其位置所能容纳的值）",
+        "设置参数：比, 范围：0.5~不限（定制包未给出上限，取其位置所能容纳的值）",
+    };
+    for (int column = 1; column <= 6; ++column) {
+        SCOPED_TRACE(column);
+        form->LstVwCMItemsDblClick(hit(0, column));
+        if (column <= 4)
+            EXPECT_EQ(form->EdCMPParamSingle.hint(), hints[column - 1]);
+        form->EdCMPParamSingleExit();
+        form->CbBxCMPParamListExit();
+        form->CkBxCMPParamMultiExit();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        for (forms::Control *editor : std::initializer_list<forms::Control *>{
+                 &form->EdCMPParamSingle, &form->CbBxCMPParamList, &form->CkBxCMPParamMulti})
+            EXPECT_FALSE(editor->visible()) << editor->name();
+    }
+    form->ApplyCustomPackage();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x600000, {0xFF, 0xFF, 0xFF, 0xFF}},
+                                                            {0x600010, {0x40, 0xB8, 0x88, 0x47}},
+                                                            {0x600020, {0xFE}},
+                                                            {0x600030, {0x00, 0x00, 0x40, 0x40}},
+                                                            {0x600040, {0x02}},
+                                                            {0x600050, {0x02}}}))
+        << "the package's own values";
+
+    // Values beyond what the package's form offered where it gives no
+    // limit, and refused beyond the place or a limit it gives.
+    const struct {
+        int column;
+        const char *typed;
+        const char *refused;  // empty: taken
+    } cases[] = {
+        {1, "-5", ""},
+        {3, "-128", ""},
+        {3, "-129", "请正确填写字【-128～100】!"},
+        {3, "101", "请正确填写字【-128～100】!"},
+        {2, "80000.25", ""},
+        {4, "0.25", "请正确填写比【0.5～不限】!"},
+        {4, "1e30", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        form->LstVwCMItemsDblClick(hit(0, c.column));
+        form->EdCMPParamSingle.setText(c.typed);
+        form->EdCMPParamSingleExit();
+        EXPECT_EQ(ui.messages, *c.refused ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
+        // A refused text gives way to the value that stands: leaving then
+        // commits nothing and closes the editor.
+        form->EdCMPParamSingleExit();
+        EXPECT_FALSE(form->EdCMPParamSingle.visible());
+    }
+    form->memory.clearLog();
+    form->ApplyCustomPackage();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x600000, {0xFB, 0xFF, 0xFF, 0xFF}},
+                                                            {0x600010, {0x20, 0x40, 0x9C, 0x47}},
+                                                            {0x600020, {0x80}},
+                                                            {0x600030, {0xCA, 0xF2, 0x49, 0x71}},
+                                                            {0x600040, {0x02}},
+                                                            {0x600050, {0x02}}}));
 }
 
 // Each editor takes only a value that fits the parameter's place, and what it
@@ -306,7 +394,8 @@ TEST_F(ParamEditors, EditorsOfferOnlyValuesThatFit)
                           param("多", "MultiCheck", checkList(10), 1) + "</Params></CustomModifyItem>"));
     openPackage("Fit");
     form->LstVwCMItemsDblClick(hit(0, 1));
-    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：小, 范围：0~255") << "no Max: what one byte holds";
+    EXPECT_EQ(form->EdCMPParamSingle.hint(), "设置参数：小, 范围：-128~255（定制包未给出上下限，取其位置所能容纳的值）")
+        << "no limits: what one byte holds";
     form->LstVwCMItemsDblClick(hit(0, 2));
     EXPECT_EQ(form->EdCMPParamSingle.maxLength(), 3);
 
@@ -316,7 +405,7 @@ TEST_F(ParamEditors, EditorsOfferOnlyValuesThatFit)
         std::string refused;  // empty: taken
     };
     const Case cases[] = {
-        {1, "300", "请正确填写小【0～255】!"},
+        {1, "300", "请正确填写小【-128～255】!"},
         {1, "255", ""},
         {2, "设置名字", "参数名的值“设置名字”连同结束符共9字节，超出长度4字节！"},
         {2, "abcd", "参数名的值“abcd”连同结束符共5字节，超出长度4字节！"},
