@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -180,6 +181,34 @@ TEST_F(PackagePagesWindow, EffectPageWithAnEditorOpenedAndCommitted)
     QTest::keyClicks(number, "40");
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_EQ(f.LstVwSkillEffect.selectedIndex(), 2);
+}
+
+// An effect configuration import closes the editor open over the values it
+// replaces: Enter afterwards commits nothing, and the cell and the parameter
+// keep the imported value.
+TEST_F(PackagePagesWindow, AnImportClosesTheEditorOpenOverItsValues)
+{
+    auto &f = *application->MainForm;
+    showPage("TSEffect");
+    auto *list = widget<QTreeWidget>("LstVwSkillEffect");
+    ASSERT_TRUE(list);
+    doubleClickCell(list, 0, 4);
+    auto *single = widget<QLineEdit>("EdSkillEffectParamSingle");
+    ASSERT_TRUE(single && single->isVisible());
+    EXPECT_EQ(single->text(), "1.5");
+    single->selectAll();
+    QTest::keyClicks(single, "0.5");
+    write("quarter.veft", "3:150,0.25,\r\n");
+    ui.fileAnswers = {(dir / "quarter.veft").string()};
+    QTest::mouseClick(widget<QToolButton>("SpBtnEffectImport"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(single->isVisible());
+    QTest::keyClick(single, Qt::Key_Return);
+    leave(single);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_FLOAT_EQ(f.SkillEffectTable[3]->Params[1]->FloatValue, 0.25f);
+    EXPECT_EQ(list->topLevelItem(0)->text(4), "倍率 = 0.25");
+    saveScreenshot(window.get(), "skill-effect-page-import-closed-editor.png");
 }
 
 TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)

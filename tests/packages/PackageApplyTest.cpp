@@ -762,11 +762,12 @@ TEST_F(PackageApply, ValuesWithinTheirPlaceButNoStatedLimitLoadApplyAndComeBack)
         EXPECT_EQ(memory->peek(address, 4), big) << std::hex << address;
 
     // The values file and the settings file as the program saves them.
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "none"));
+    form->LstVwCMPackageDblClick();
     ASSERT_TRUE(form->SavePackageValues());
     EXPECT_EQ(readFile("customize/none.vcpv"), "Item0:T,-1,70000,\r\n");
     const std::string settings = (dir / "n.varn").string();
     form->WriteSettingsXml(settings);
-    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "none"));
     form->LstVwCMPackageDblClick();
     form->LoadSettingsFile(settings);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -924,7 +925,7 @@ TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
         EXPECT_EQ(openLog(), (std::vector<std::string>{"加载自定义包: " + openFile,
                                                        "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。",
                                                        "开始写入自定义修改...", "写入修改项[c]",
-                                                       "写入参数q[8B0300] - 0000 9A42 (4字节)", "写入自定义修改成功！"}));
+                                                       "写入参数q[8B0300] - 77 (4字节)", "写入自定义修改成功！"}));
     }
     EXPECT_EQ(writes[0], writes[1]);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
