@@ -199,7 +199,8 @@ bool TPackagePages::openPackageUnsaved() const
     // What opening the package again would show: its files as they are.
     std::string packageRefused, valuesRefused;
     try {
-        const std::unique_ptr<TCustomModifyPackage> saved = readPackage(EdCMPFile.text(), packageRefused, valuesRefused);
+        const std::unique_ptr<TCustomModifyPackage> saved =
+            readPackage(EdCMPFile.text(), packageRefused, valuesRefused);
         return !saved || ValuesDiffer(*saved, *openPackage_);
     } catch (const std::exception &) {
         return true;

@@ -156,7 +156,6 @@ void TPackagePages::ApplyAutoPackages()
     for (int k = 0; k < c; ++k) {
         if (hasNumber(LstVwCMPackage.item(k))) {
             const std::string path = listedPackagePath(k);
-            const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
             // After a failed write the package it failed in stays named.
             if (!host().Game().writingEnded())
                 autoPackageWriting_ = LstVwCMPackage.item(k).Caption;
@@ -170,7 +169,7 @@ void TPackagePages::ApplyAutoPackages()
             // unsaved ticks and values included, and its log says when they
             // are unsaved; any other one is read from its file and its values
             // file, and the page stays as the user left it.
-            const bool onPage = !EdCMPFile.text().empty() && EdCMPFile.text() == path;
+            const bool onPage = EdCMPFile.text() == path;
             std::string refused, packageRefused;
             std::unique_ptr<TCustomModifyPackage> package;
             if (!onPage)
@@ -190,10 +189,12 @@ void TPackagePages::ApplyAutoPackages()
                 // A package that cannot be opened (a default that does not
                 // fit its place, ...) is named with its file, as a values
                 // file that does not fit is.
+                const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
                 leaveOut(packageRefused, named, named + "（" + forms::ShownPath(path) + "）", "无法打开");
             } else if (!refused.empty()) {
                 // A values file that does not fit its package: nothing of
                 // the package goes into the game.
+                const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
                 leaveOut(refused + "。", named, named, "的值文件不合该定制包");
             } else if (onPage) {
                 ApplyCustomPackage(openPackageUnsaved() ? UnsavedOnPage : "");

@@ -47,15 +47,21 @@ ShownLimits shownLimits(const TCustomModifyParam &p, const std::string &to)
         shown.range = "不限";
     }
     if (!p.MinStated || !p.MaxStated)
-        shown.note = std::string("（定制包未给出") + (!p.MinStated && !p.MaxStated ? "上下限" : !p.MinStated ? "下限" : "上限") +
+        shown.note = std::string("（定制包未给出") +
+                     (!p.MinStated && !p.MaxStated ? "上下限"
+                      : !p.MinStated               ? "下限"
+                                                   : "上限") +
                      "，取其位置所能容纳的值）";
     return shown;
 }
 
-// The text the single-value editor shows of a parameter's value.
+// The text the single-value editor shows of a parameter's value: a Float in
+// the digits that tell the value and its limits apart.
 std::string singleText(const TCustomModifyParam &p)
 {
-    return p.Type == "Number" ? std::to_string(p.Value) : p.Type == "Float" ? ShownFloatText(p.FloatValue) : p.StringValue;
+    return p.Type == "Number"  ? std::to_string(p.Value)
+           : p.Type == "Float" ? ShownFloatText(p.FloatValue)
+                               : p.StringValue;
 }
 
 }  // namespace
@@ -134,8 +140,6 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         editors.SinglePlace = {X + 2, floatLayout ? T : T + 2, w + 1, floatLayout ? H + 2 : H + 1};
         ed.setReadOnly(type == "String" && param.Length == 1);
         if (type == "Number" || type == "Float") {
-            // A Float in the digits that tell the value and the limits
-            // apart, so that a value left as it is stays what it was.
             const ShownLimits limits = shownLimits(param, "~");
             ed.setMaxLength(0);
             ed.setHint("设置参数：" + param.Name + ", 范围：" + limits.range + limits.note);

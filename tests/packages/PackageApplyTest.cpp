@@ -892,6 +892,7 @@ TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
         EXPECT_EQ(form->LstVwCMPackage.items(), packages);
     };
     const std::vector<std::uint8_t> seventySeven{0x00, 0x00, 0x9A, 0x42};
+    const std::string unsaved = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
     // The log of the open package in the last apply.
     const auto openLog = [&] {
         std::vector<std::string> found;
@@ -922,10 +923,9 @@ TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
         EXPECT_EQ(memory->peek(0x8B0300, 4), seventySeven);
         EXPECT_EQ(form->LstVwCMItems.items(), items);
         EXPECT_EQ(form->LstVwCMPackage.items(), packagesNumbered);
-        EXPECT_EQ(openLog(), (std::vector<std::string>{"加载自定义包: " + openFile,
-                                                       "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。",
-                                                       "开始写入自定义修改...", "写入修改项[c]",
-                                                       "写入参数q[8B0300] - 77 (4字节)", "写入自定义修改成功！"}));
+        EXPECT_EQ(openLog(), (std::vector<std::string>{"加载自定义包: " + openFile, unsaved, "开始写入自定义修改...",
+                                                       "写入修改项[c]", "写入参数q[8B0300] - 77 (4字节)",
+                                                       "写入自定义修改成功！"}));
     }
     EXPECT_EQ(writes[0], writes[1]);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
@@ -937,7 +937,7 @@ TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
     form->BtnApplyClick();
     EXPECT_EQ(memory->log(), writes[0]);
     const std::vector<std::string> saved = openLog();
-    EXPECT_EQ(std::ranges::count(saved, "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。"), 0);
+    EXPECT_EQ(std::ranges::count(saved, unsaved), 0);
     EXPECT_EQ(saved.back(), "写入自定义修改成功！");
 }
 

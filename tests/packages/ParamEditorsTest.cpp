@@ -303,17 +303,17 @@ TEST_F(ParamEditors, AnEditorTakesWhatThePlaceHoldsWhereThePackageGivesNoLimit)
         placed.replace(placed.find("600000"), 6, address);
         return placed;
     };
-    addPackage("Own", CustomPackageXml(
-                          "<CustomModifyItem><Caption>c</Caption><Enabled>true</Enabled><Params>" +
-                          at("600000", param("数", "Number", "<Value>-1</Value>")) +
-                          at("600010", param("浮", "Float", "<Value>70000.5</Value>")) +
-                          at("600020", param("字", "Number", "<Value>-2</Value><Max>100</Max>", 1)) +
-                          at("600030", param("比", "Float", "<Value>3</Value><Min>0.5</Min>")) +
-                          at("600040", param("选", "ValueList",
-                                             "<Value>1</Value><ValueList><Item name=\"a\">01</Item>"
-                                             "<Item name=\"b\">02</Item></ValueList>",
-                                             1)) +
-                          at("600050", param("多", "MultiCheck", checkList(3), 1)) + "</Params></CustomModifyItem>"));
+    addPackage("Own", CustomPackageXml("<CustomModifyItem><Caption>c</Caption><Enabled>true</Enabled><Params>" +
+                                       at("600000", param("数", "Number", "<Value>-1</Value>")) +
+                                       at("600010", param("浮", "Float", "<Value>70000.5</Value>")) +
+                                       at("600020", param("字", "Number", "<Value>-2</Value><Max>100</Max>", 1)) +
+                                       at("600030", param("比", "Float", "<Value>3</Value><Min>0.5</Min>")) +
+                                       at("600040", param("选", "ValueList",
+                                                          "<Value>1</Value><ValueList><Item name=\"a\">01</Item>"
+                                                          "<Item name=\"b\">02</Item></ValueList>",
+                                                          1)) +
+                                       at("600050", param("多", "MultiCheck", checkList(3), 1)) +
+                                       "</Params></CustomModifyItem>"));
     openPackage("Own");
     ASSERT_EQ(form->LstVwCMItems.count(), 1);
     const char *hints[] = {
