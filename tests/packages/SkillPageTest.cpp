@@ -349,15 +349,15 @@ TEST_F(SkillPageTest, ImportNamesRefusedLinesBeforeAskingAndTheirSkillsKeepTheir
                         "20,b,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "1000,x,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "7,abc\r\n"
-                        "8,c,d,行军,高,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "1,c,d,行军,高,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "\r\n"
                         "3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
-                        "12,first,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
-                        "12,second,d,行军,3,2,,,,,,,,,,,,XOXXXX,\r\n");
+                        "2,first,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "2,second,d,行军,1,2,,,,,,,,,,,,XOXXXX,\r\n");
     const std::string question =
         "特技配置格式错误！文件 " + path("b.vskl") +
         " 中以下行不能导入：第2行（编号“1000”不是0～999的整数）、第3行（有1个字段，应有18个）、第4行（等级“高”不是整数）、"
-        "第7行（编号“12”与第8行重复）、第8行（编号“12”与第7行重复）\n"
+        "第7行（编号“2”与第8行重复）、第8行（编号“2”与第7行重复）\n"
         "这些行的特技保持当前的配置；导入的特技配置将替换当前全部特技配置，确定要导入么？";
     const std::vector<forms::ListItem> before = form.LstVwSkill.items();
     ui.confirmAnswers.push_back(false);
@@ -374,13 +374,15 @@ TEST_F(SkillPageTest, ImportNamesRefusedLinesBeforeAskingAndTheirSkillsKeepTheir
     std::vector<std::string> rows;
     for (const forms::ListItem &row : form.LstVwSkill.items())
         rows.push_back(SkillLine(row));
-    EXPECT_EQ(rows, (std::vector<std::string>{"3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,", lines[7], lines[8], lines[12],
+    EXPECT_EQ(rows, (std::vector<std::string>{lines[1], lines[2], "3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,", lines[7],
                                               "20,b,d,行军,2,1,,,,,,,,,,,,OXXXXX,"}));
 
-    // Skill 12 goes in as the list held it, neither of the file's lines.
+    // Skill 2 goes in as the list held it, neither of the file's lines.
     apply();
-    EXPECT_EQ(form.memory.peek(record(12) + 4, 9), gbk("连击", 9));
-    EXPECT_EQ(form.memory.peek(record(8) + 4, 9), gbk("解毒", 9));
+    EXPECT_EQ(form.memory.peek(record(2) + 4, 9), gbk("强行", 9));
+    EXPECT_EQ(form.memory.peek32(record(2) + 96), 3u);
+    EXPECT_EQ(form.memory.peek(combo(2), 4), (Bytes{145, 0, 148, 0}));
+    EXPECT_EQ(form.memory.peek(record(1) + 4, 9), gbk("遁走", 9));
     EXPECT_EQ(form.memory.peek(record(3) + 4, 9), gbk("a", 9));
     EXPECT_EQ(form.memory.peek(record(20) + 4, 9), gbk("b", 9));
 
@@ -394,7 +396,8 @@ TEST_F(SkillPageTest, ImportNamesRefusedLinesBeforeAskingAndTheirSkillsKeepTheir
 // no question, a message that says why.
 TEST_F(SkillPageTest, AnImportThatCanTakeNothingChangesNothing)
 {
-    writeFile("bad.vskl", "12,first,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+    writeFile("bad.vskl", "\xEF\xBB\xBF"
+                          "12,first,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
                           "130,x\r\n"
                           "12,second,d,行军,3,2,,,,,,,,,,,,XOXXXX,\r\n");
     writeFile("empty.vskl", "\r\n");
