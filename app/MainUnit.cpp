@@ -101,20 +101,9 @@ void TMainForm::fillDefaults()
 
     CkLstMoraleDecArea.setChecked(4, true);
 
-    // One row of the skill list per default line: the caption is the text before
-    // the first ",", each further field followed by "," becomes a sub-item.
-    for (const std::string &line : LstBxInitSkill.items()) {
-        forms::ListItem &row = LstVwSkill.add();
-        std::size_t comma = line.find(',');
-        row.Caption = line.substr(0, comma);
-        while (comma != std::string::npos) {
-            std::size_t next = line.find(',', comma + 1);
-            if (next == std::string::npos)
-                break;
-            row.SubItems.push_back(line.substr(comma + 1, next - comma - 1));
-            comma = next;
-        }
-    }
+    // One row of the skill list per default line.
+    for (const std::string &line : LstBxInitSkill.items())
+        LstVwSkill.add() = packages::ReadSkillLine(line);
 }
 
 void TMainForm::FormShow()

@@ -392,7 +392,7 @@ void TMainForm::LaunchGame()
     if (found) {
         Game().startApplyRecord();
         const bool skillRows =
-            !packages::CheckSkillRows(LstVwSkill.items()) && packages::MisfitSkillRows(LstVwSkill.items()).empty();
+            !packages::CheckSkillRows(LstVwSkill.items()) && packages::SkillRowsLeftOut(LstVwSkill.items()).empty();
         std::vector<ApplyStep> early;
         for (const ApplyStep &step : ApplyOrder) {
             const std::string_view name = step.name;

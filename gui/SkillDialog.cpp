@@ -39,11 +39,16 @@ QDialog *buildSkillDialog(forms::Form &form, QWidget *parent)
     top->addWidget(label(QStringLiteral("特技类别")), 1, 0);
     top->addWidget(fixed(f.CbBxType, 60), 1, 1);
     top->addWidget(label(QStringLiteral("特技等级")), 1, 2);
-    top->addWidget(fixed(f.CbBxLevel, 60), 1, 3);
+    auto *level = static_cast<QComboBox *>(fixed(f.CbBxLevel, 60));
+    // A level the list does not hold is kept, and shown as it is.
+    if (!f.keptLevel().empty())
+        level->setPlaceholderText(qs(f.keptLevel()));
+    top->addWidget(level, 1, 3);
     top->addWidget(label(QStringLiteral("特技说明")), 2, 0, Qt::AlignTop);
     auto *description = static_cast<QPlainTextEdit *>(bound(f.MmDescription));
     description->setFixedHeight(48);
     top->addWidget(description, 2, 1, 1, 4);
+    top->addWidget(bound(f.LblSkillNote), 3, 0, 1, 5);
     top->setColumnStretch(4, 1);
     layout->addLayout(top);
 

@@ -42,19 +42,23 @@ void GiveChoices(TSkillForm &dialog, const forms::Form &window, common::TIdMap &
 // The 17 sub-items of a row as the dialog holds them.
 std::vector<std::string> WriteBack(const TSkillForm &dialog, const common::TIdMap &map)
 {
-    std::vector<std::string> cells = {dialog.EdName.text(), dialog.description(), dialog.CbBxType.text(),
-                                      dialog.CbBxLevel.text()};
+    std::vector<std::string> cells(SkillSubItems);
+    cells[SkillItem::Name] = dialog.EdName.text();
+    cells[SkillItem::Description] = dialog.description();
+    cells[SkillItem::Category] = dialog.CbBxType.text();
+    cells[SkillItem::Level] = dialog.CbBxLevel.itemIndex() >= 0 ? dialog.CbBxLevel.text() : dialog.keptLevel();
     for (int i = 0; i < SkillEffectSlots; ++i) {
         const int chosen = dialog.slot(i).itemIndex();
-        cells.push_back(chosen > 0   ? std::to_string(map.IdOf(chosen))
-                        : chosen < 0 ? dialog.keptEffect(i)
-                                     : std::string());
+        cells[SkillItem::FirstEffect + static_cast<std::size_t>(i)] =
+            chosen > 0   ? std::to_string(map.IdOf(chosen))
+            : chosen < 0 ? dialog.keptEffect(i)
+                         : std::string();
     }
-    std::string mask = "XXXXXX";
+    std::string &mask = cells[SkillItem::Mask];
+    mask = "XXXXXX";
     for (int m = 0; m < SkillTroopTypes; ++m)
         if (dialog.troopBox(m).checked())
             mask[static_cast<std::size_t>(m)] = 'O';
-    cells.push_back(mask);
     return cells;
 }
 
@@ -156,6 +160,8 @@ void TSkillPage::NSkillModifyClick()
     dialog.MmDescription.setText(Cell(row, SkillItem::Description));
     SelectText(dialog.CbBxType, Cell(row, SkillItem::Category));
     SelectText(dialog.CbBxLevel, Cell(row, SkillItem::Level));
+    if (dialog.CbBxLevel.itemIndex() < 0 && !Cell(row, SkillItem::Level).empty())
+        dialog.keepLevel(Cell(row, SkillItem::Level));
     common::TIdMap map;
     GiveChoices(dialog, *form_, map);
     for (int i = 0; i < SkillEffectSlots; ++i) {

@@ -71,7 +71,8 @@ TSkillForm::TSkillForm()
       CkBxSkillMatchGJ(this, "CkBxSkillMatchGJ", "兵器"),
       CkBxSkillMatchJC(this, "CkBxSkillMatchJC", "水军"),
       BtnOK(this, "BtnOK", "确定"),
-      BtnCancel(this, "BtnCancel", "取消")
+      BtnCancel(this, "BtnCancel", "取消"),
+      LblSkillNote(this, "LblSkillNote")
 {
     clientWidth = 480;
     clientHeight = 464;
@@ -124,6 +125,13 @@ void TSkillForm::keepEffect(int i, std::string effect)
 {
     slot(i).setItemIndex(-1);
     kept_.at(static_cast<std::size_t>(i)) = std::move(effect);
+}
+
+void TSkillForm::keepLevel(std::string level)
+{
+    CbBxLevel.setItemIndex(-1);
+    keptLevel_ = std::move(level);
+    updateOk();
 }
 
 bool TSkillForm::holdsEffect(int i) const
@@ -222,6 +230,19 @@ void TSkillForm::CbBxSkillChange()
     }
 }
 
-void TSkillForm::updateOk() { BtnOK.setEnabled(!Blank(EdName.text()) && CbBxLevel.itemIndex() >= 0); }
+void TSkillForm::updateOk()
+{
+    const bool named = !Blank(EdName.text());
+    const bool chosen = CbBxLevel.itemIndex() >= 0;
+    BtnOK.setEnabled(named && (chosen || !keptLevel_.empty()));
+    if (!named)
+        LblSkillNote.setCaption("特技名称不能为空白，输入名称后才能确定。");
+    else if (!chosen && keptLevel_.empty())
+        LblSkillNote.setCaption("请选择特技等级，选择后才能确定。");
+    else if (!chosen)
+        LblSkillNote.setCaption("特技等级“" + keptLevel_ + "”不在1～4之中，确定后保持原样。");
+    else
+        LblSkillNote.setCaption("");
+}
 
 }  // namespace packages

@@ -36,6 +36,9 @@ public:
     forms::CheckBox CkBxSkillMatchJC;  // 水军, place 6
     forms::Button BtnOK;               // default button, modal result OK
     forms::Button BtnCancel;           // cancel button
+    // Why OK cannot be pressed, or that a level the list does not hold is
+    // kept; empty otherwise.
+    forms::Label LblSkillNote;
 
     int alphaBlendValue = 240;
 
@@ -48,9 +51,14 @@ public:
     // the effect as it was given, until the user picks another.
     void keepEffect(int i, std::string effect);
     const std::string &keptEffect(int i) const { return kept_.at(static_cast<std::size_t>(i)); }
+    // A level that is not among the choices (outside 1-4) likewise shows no
+    // choice and is kept until the user picks one; OK takes it as a level.
+    void keepLevel(std::string level);
+    const std::string &keptLevel() const { return keptLevel_; }
 
     // When the dialog is shown: OK is enabled exactly when the name is not
-    // blank and a level is chosen.
+    // blank and a level is chosen or kept; LblSkillNote says why it is not,
+    // or that a kept level stays.
     void FormShow();
     // When it closes (OK or Cancel): the chosen and the kept effects move to
     // the front slots in their order, the empty ones to the end.
@@ -75,6 +83,7 @@ private:
 
     std::array<forms::Control *, SkillEffectSlots + SkillTroopTypes> SkillControls{};
     std::array<std::string, SkillEffectSlots> kept_{};
+    std::string keptLevel_;
     bool shown_ = false;
 };
 

@@ -17,23 +17,22 @@ namespace packages {
 // The rows of the default reset for a number without a default line.
 forms::ListItem DefaultSkillRow(int number);
 
-// A field that does not fit (SkillFieldFits) as the messages name it: its
-// column (0 the number, 1 + j sub-item j), its text and what would fit
-// ("组合1“65537”不是0～59999的特技效果编号").
-std::string SkillFieldMisfit(std::size_t column, const std::string &text);
 // What the apply tells of the complete rows the table writer left out
-// since a field does not fit (MisfitSkillRows).
-std::string MisfitSkillRowsText(const std::vector<SkillMisfit> &misfits);
+// since a field does not fit (SkillRowsLeftOut).
+std::string SkillRowsLeftOutMessage(const std::vector<LeftOutSkillRow> &leftOut);
 
-// Lines of a combination-skill file read into rows. Bad lines (not 17
-// fields, a field that does not fit: SkillRowMisfit, text that a settings
-// file could not hold: settings::Writable) are not taken; badLines names each
-// as the import's message does: its 1-based number and its first bad field,
-// by its column ("第5行（组合1“65537”不是0～59999的特技效果编号）"). Empty
-// lines are passed over.
+// Lines of a combination-skill file read into rows. A line is refused when
+// its fields are not 17, a field does not fit (FirstUnfitSkillColumn), it
+// holds text that a settings file could not hold (settings::Writable), or
+// its number is on another line too; `refusedLines` names each as the
+// import's messages do: its 1-based number and why, its first bad field by
+// its column ("第5行（组合1“65537”不是0～59999的特技效果编号）", "第9行（编号
+// “12”与第3行重复）"). `refusedSkills` holds the numbers 0-999 of refused
+// lines, whose rows the import keeps. Empty lines are passed over.
 struct SkillFileRows {
     std::vector<forms::ListItem> rows;
-    std::vector<std::string> badLines;
+    std::vector<std::string> refusedLines;
+    std::vector<int> refusedSkills;
 };
 SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines);
 
@@ -41,11 +40,14 @@ SkillFileRows ReadSkillFileLines(const std::vector<std::string> &lines);
 settings::ElementList SkillSettingsElements();
 
 // The skills a settings file lists, by number 0-999: whether it lists the
-// number and the list takes its row (NotTaken: a field does not fit), and
-// the sub-items of its row.
+// number and the list takes its row, and the sub-items of its row.
 struct ListedSkills {
-    static constexpr char NotListed = 0, Taken = 1, NotTaken = 2;
-    std::vector<char> listed;
+    enum class State : unsigned char {
+        NotListed,
+        Taken,
+        NotTaken,  // listed, but a field does not fit
+    };
+    std::vector<State> listed;
     std::vector<std::vector<std::string>> subItems;
 };
 
@@ -68,7 +70,13 @@ public:
     int LstVwSkillCompare(const forms::ListItem &a, const forms::ListItem &b) const;
 
     void SpBtnSkillExportClick();
+    // Replaces the list by the rows of a skill file (ReadSkillFileLines),
+    // after a confirmation that names the lines refused; the skills of
+    // refused lines keep their rows. A file with no line to take changes
+    // nothing and says why.
     void SpBtnSkillImportClick();
+    // Puts every selected row back to its default, after a confirmation;
+    // rows whose number is not 0-999 are left as they are.
     void SpBtnSkillDefaultClick();
     // The pop-up menu of the list and its commands (SkillEditing.cpp).
     // Modify and delete are offered only while a row is selected.
@@ -77,7 +85,7 @@ public:
     void NSkillCreateClick();
     // The selected row in the skill dialog (also on a double-click).
     void NSkillModifyClick();
-    // Deletes the selected row after a confirmation; rows 0-99 are refused.
+    // Deletes every selected row after a confirmation; rows 0-99 stay.
     void NSkillDeleteClick();
 
     // The lines of the combination-skill file of the list (UTF-8, without

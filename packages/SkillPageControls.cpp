@@ -53,7 +53,7 @@ TSkillPageControls::TSkillPageControls(forms::Form *f)
     SpBtnSkillImport.setHint("单独导入特技配置");
     SpBtnSkillDefault.setHint("恢复特技默认配置");
     LstBxInitSkill.setVisible(false);
-    LstVwSkill.multiSelect = true;  // every command acts on the first selected row
+    LstVwSkill.multiSelect = true;  // delete and reset act on every selected row, modify on the first
 }
 
 }  // namespace packages

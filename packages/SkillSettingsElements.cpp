@@ -121,10 +121,15 @@ public:
     bool resetsOnFailure() const override { return false; }
 
 private:
+    using State = ListedSkills::State;
+    // What a load tells of a text, by its skill: only the rows taken tell
+    // theirs.
+    using Told = std::vector<std::pair<int, std::string>>;
+
     // The sub-items of the first child of each number 0-999, written over the
     // texts `listed` holds. A row with a field that does not fit
-    // (SkillRowMisfit) is not taken; it is said in `notTaken`, and each text
-    // of a taken row that does not read as it stands in the file in
+    // (FirstUnfitSkillColumn) is not taken; it is said in `notTaken`, and each
+    // text of a taken row that does not read as it stands in the file in
     // `notKept`, when given.
     void rows(const settings::ElementReader &in, ListedSkills &listed, std::vector<std::string> *notKept = nullptr,
               std::vector<std::string> *notTaken = nullptr) const
@@ -133,41 +138,53 @@ private:
             notKept->clear();
         if (notTaken)
             notTaken->clear();
+        Told told;
+        readChildren(in, listed, notKept ? &told : nullptr, notTaken);
+        readForeignTexts(notKept ? &told : nullptr);
+        refuseUnfitRows(listed, notTaken);
+        if (notKept)
+            for (auto &[number, text] : told)
+                if (listed.listed[static_cast<std::size_t>(number)] == State::Taken)
+                    notKept->push_back(std::move(text));
+    }
+
+    // Where a text stands, as the messages name it: "特技<number>的<column>".
+    std::string where(int number, std::size_t j) const
+    {
         const auto &columns = page_->LstVwSkill.columns();
-        const auto where = [&columns](int number, std::size_t j) {
-            return "特技" + std::to_string(number) + "的" +
-                   (j + 1 < columns.size() ? columns[j + 1].caption : "prop" + std::to_string(j));
-        };
-        listed.listed.assign(MaxSkillNumber + 1, 0);
+        return "特技" + std::to_string(number) + "的" +
+               (j + 1 < columns.size() ? columns[j + 1].caption : "prop" + std::to_string(j));
+    }
+
+    // Reads the first child of each number into `listed`. Text outside GBK
+    // is left for readForeignTexts: the texts that the game's code would
+    // change (empty and ASCII text is the same in both codes, and so is text
+    // of characters GBK holds) are gathered, each ended by a zero byte, which
+    // no attribute holds and the conversion keeps.
+    void readChildren(const settings::ElementReader &in, ListedSkills &listed, Told *told,
+                      std::vector<std::string> *notTaken) const
+    {
+        listed.listed.assign(MaxSkillNumber + 1, State::NotListed);
         listed.subItems.resize(MaxSkillNumber + 1);
-        // What a load tells of a text, by its skill: only the rows taken
-        // tell theirs.
-        std::vector<std::pair<int, std::string>> told;
-        // Text outside GBK reads as the game would show it: the texts that the
-        // game's code would change (empty and ASCII text is the same in both
-        // codes, and so is text of characters GBK holds) go through it
-        // together, each ended by a zero byte, which no attribute holds and
-        // the conversion keeps.
-        std::string &foreign = foreign_;
-        std::vector<std::string *> &foreignTexts = foreignTexts_;
-        foreign.clear();
-        foreignTexts.clear();
-        std::vector<std::pair<int, std::size_t>> foreignWhere;  // the skill and sub-item of each of foreignTexts
+        foreign_.clear();
+        foreignTexts_.clear();
+        foreignWhere_.clear();
         for (const settings::ElementReader &child : in.children()) {
             std::string_view name = child.name();
             if (name.substr(0, 5) != "Skill")
                 continue;
-            auto number = SkillNumber(name.substr(5));
+            const std::string_view caption = name.substr(5);
+            auto number = SkillNumber(caption);
             if (!number) {
                 if (notTaken)
-                    notTaken->push_back("特技" + std::string(name.substr(5)) + "的" +
-                                        SkillFieldMisfit(0, std::string(name.substr(5))));
+                    notTaken->push_back("特技" + std::string(caption) + "的" + *SkillFieldFault(0, caption));
                 continue;
             }
-            if (listed.listed[static_cast<std::size_t>(*number)])
+            const auto k = static_cast<std::size_t>(*number);
+            if (listed.listed[k] != State::NotListed)
                 continue;
-            listed.listed[static_cast<std::size_t>(*number)] = ListedSkills::Taken;
-            std::vector<std::string> &subItems = listed.subItems[static_cast<std::size_t>(*number)];
+            listed.listed[k] = State::Taken;
+            std::vector<std::string> &subItems = listed.subItems[k];
             subItems.resize(SkillSubItems);
             for (std::string &text : subItems)
                 text.clear();
@@ -185,54 +202,60 @@ private:
                 try {
                     text = value.text();
                 } catch (const settings::BadValue &) {
-                    if (notKept)
-                        told.emplace_back(*number, where(*number, *j) + "不是UTF-8编码的文字或含有控制字符，载入为空");
+                    if (told)
+                        told->emplace_back(*number, where(*number, *j) + "不是UTF-8编码的文字或含有控制字符，载入为空");
                     return;
                 }
                 if (isAscii(text) || keptByGbk(text)) {
                     subItems[*j] = text;
                 } else {
-                    foreign.append(text).push_back('\0');
-                    foreignTexts.push_back(&subItems[*j]);
-                    foreignWhere.emplace_back(*number, *j);
+                    foreign_.append(text).push_back('\0');
+                    foreignTexts_.push_back(&subItems[*j]);
+                    foreignWhere_.emplace_back(*number, *j);
                 }
             });
         }
-        if (!foreign.empty()) {
-            const std::string shown = common::GbkToUtf8(common::Utf8ToGbk(foreign));
-            std::size_t at = 0, read = 0;
-            for (std::size_t k = 0; k < foreignTexts.size(); ++k) {
-                std::string &text = *foreignTexts[k];
-                const std::size_t end = std::min(shown.find('\0', at), shown.size());
-                text.assign(shown, at, end - at);
-                at = end + 1;
-                const std::size_t readEnd = foreign.find('\0', read);
-                const std::string_view original = std::string_view(foreign).substr(read, readEnd - read);
-                read = readEnd + 1;
-                if (notKept && original != text) {
-                    const auto [number, j] = foreignWhere[k];
-                    told.emplace_back(number, where(number, j) + "“" + std::string(original) +
-                                                  "”含有GBK编码没有的字符，载入为“" + text + "”");
-                }
+    }
+
+    // The gathered texts outside GBK, read as the game would show them: all
+    // of them go through the game's code together.
+    void readForeignTexts(Told *told) const
+    {
+        if (foreign_.empty())
+            return;
+        const std::string shown = common::GbkToUtf8(common::Utf8ToGbk(foreign_));
+        std::size_t at = 0, read = 0;
+        for (std::size_t k = 0; k < foreignTexts_.size(); ++k) {
+            std::string &text = *foreignTexts_[k];
+            const std::size_t end = std::min(shown.find('\0', at), shown.size());
+            text.assign(shown, at, end - at);
+            at = end + 1;
+            const std::size_t readEnd = foreign_.find('\0', read);
+            const std::string_view original = std::string_view(foreign_).substr(read, readEnd - read);
+            read = readEnd + 1;
+            if (told && original != text) {
+                const auto [number, j] = foreignWhere_[k];
+                told->emplace_back(number, where(number, j) + "“" + std::string(original) +
+                                               "”含有GBK编码没有的字符，载入为“" + text + "”");
             }
         }
-        // A row whose fields do not fit, as the game would show its texts, is
-        // not taken: the list keeps what it held for that skill.
+    }
+
+    // A row whose fields do not fit, as the game would show its texts, is
+    // not taken: the list keeps what it held for that skill.
+    static void refuseUnfitRows(ListedSkills &listed, std::vector<std::string> *notTaken)
+    {
         for (std::size_t k = 0; k < listed.listed.size(); ++k) {
-            if (!listed.listed[k])
+            if (listed.listed[k] == State::NotListed)
                 continue;
             const std::string caption = std::to_string(k);
-            if (const std::optional<std::size_t> column = SkillRowMisfit(caption, listed.subItems[k])) {
-                listed.listed[k] = ListedSkills::NotTaken;
+            if (const std::optional<std::size_t> column = FirstUnfitSkillColumn(caption, listed.subItems[k])) {
+                listed.listed[k] = State::NotTaken;
                 if (notTaken)
                     notTaken->push_back("特技" + caption + "的" +
-                                        SkillFieldMisfit(*column, listed.subItems[k][*column - 1]));
+                                        *SkillFieldFault(*column, listed.subItems[k][*column - 1]));
             }
         }
-        if (notKept)
-            for (auto &[number, text] : told)
-                if (listed.listed[static_cast<std::size_t>(number)] == ListedSkills::Taken)
-                    notKept->push_back(std::move(text));
     }
 
     std::vector<std::string> propNames_;  // "prop0" ... of the sub-items
@@ -240,6 +263,7 @@ private:
     mutable ListedSkills loaded_;
     mutable std::string foreign_;
     mutable std::vector<std::string *> foreignTexts_;
+    mutable std::vector<std::pair<int, std::size_t>> foreignWhere_;  // the skill and sub-item of each of foreignTexts_
     TSkillPage *page_ = nullptr;
 };
 
@@ -256,14 +280,15 @@ void TSkillPage::SetSkillRows(ListedSkills &listed)
     for (int k = 0; k <= MaxSkillNumber; ++k) {
         int row = rowOf[k];
         const auto number = static_cast<std::size_t>(k);
-        const char state = number < listed.listed.size() ? listed.listed[number] : ListedSkills::NotListed;
-        if (state == ListedSkills::Taken) {
+        const ListedSkills::State state =
+            number < listed.listed.size() ? listed.listed[number] : ListedSkills::State::NotListed;
+        if (state == ListedSkills::State::Taken) {
             if (row < 0) {
                 LstVwSkill.add().Caption = std::to_string(k);
                 row = LstVwSkill.count() - 1;
             }
             LstVwSkill.mutableItem(row).SubItems.swap(listed.subItems[number]);
-        } else if (state == ListedSkills::NotListed && row >= 0 && k >= 100) {
+        } else if (state == ListedSkills::State::NotListed && row >= 0 && k >= 100) {
             // The game's own skills 0-99 keep their rows, and so does a skill
             // the file lists with a row the list did not take.
             dropped[static_cast<std::size_t>(row)] = true;

@@ -2,6 +2,7 @@
 
 #include "common/GameText.h"
 #include "common/TextCodec.h"
+#include "packages/SkillPageControls.h"
 
 #include <algorithm>
 #include <array>
@@ -30,12 +31,6 @@ std::vector<std::uint8_t> GameText(const std::string &utf8, std::size_t width, b
     std::vector<std::uint8_t> out(width, 0);
     std::copy_n(game.begin(), std::min(game.size(), width), out.begin());
     return out;
-}
-
-// Whether a text is of characters GBK holds within `bytes` bytes of it.
-bool GbkFits(std::string_view text, std::size_t bytes)
-{
-    return common::GbkHolds(text) && common::Utf8ToGbk(text).size() <= bytes;
 }
 
 int CategoryIndex(const std::string &text)
@@ -71,7 +66,7 @@ std::vector<const forms::ListItem *> RowsByNumber(const std::vector<forms::ListI
 // Whether the writer writes a row: complete, every field fitting.
 bool Written(const forms::ListItem *row)
 {
-    return row && SkillRowComplete(*row) && !SkillRowMisfit(row->Caption, row->SubItems);
+    return row && SkillRowComplete(*row) && !FirstUnfitSkillColumn(row->Caption, row->SubItems);
 }
 
 }  // namespace
@@ -127,28 +122,54 @@ std::optional<int> SkillWholeNumber(std::string_view text)
     return v;
 }
 
-bool SkillFieldFits(std::size_t subItem, std::string_view text)
+std::optional<std::string> SkillFieldFault(std::size_t column, std::string_view text)
 {
-    if (subItem == SkillItem::Name)
-        return GbkFits(text, SkillNameInputBytes);
-    if (subItem == SkillItem::Description)
-        return GbkFits(text, SkillDescriptionInputBytes);
+    const auto fault = [&](const std::string &why) {
+        static const std::vector<forms::ListColumn> columns = SkillColumns();
+        return columns.at(column).caption + "“" + std::string(text) + "”" + why;
+    };
+    if (column == 0) {
+        if (SkillNumber(text))
+            return std::nullopt;
+        return fault("不是0～" + std::to_string(MaxSkillNumber) + "的整数");
+    }
+    const std::size_t item = column - 1;
+    if (item == SkillItem::Name || item == SkillItem::Description) {
+        if (!common::GbkHolds(text))
+            return fault("含有GBK编码没有的字符");
+        const std::size_t bytes = common::Utf8ToGbk(text).size();
+        const std::size_t room = item == SkillItem::Name ? SkillNameInputBytes : SkillDescriptionInputBytes;
+        if (bytes <= room)
+            return std::nullopt;
+        return fault("共" + std::to_string(bytes) + "字节，超出" + std::to_string(room) + "字节");
+    }
     if (text.empty())
-        return true;
-    if (subItem == SkillItem::Category) {
+        return std::nullopt;
+    if (item == SkillItem::Category) {
         const auto &names = SkillCategories();
-        return std::find(names.begin(), names.end(), text) != names.end();
+        if (std::find(names.begin(), names.end(), text) != names.end())
+            return std::nullopt;
+        std::string listed;
+        for (const std::string &name : names)
+            listed += (listed.empty() ? "" : "、") + name;
+        return fault("不是" + listed + "之一");
     }
-    if (subItem == SkillItem::Level)
-        return SkillWholeNumber(text).has_value();
-    if (subItem >= SkillItem::FirstEffect && subItem < SkillItem::Mask) {
-        auto v = SkillWholeNumber(text);
-        return v && *v >= 0 && *v <= MaxSkillEffectNumber;
+    if (item == SkillItem::Level) {
+        if (SkillWholeNumber(text))
+            return std::nullopt;
+        return fault("不是整数");
     }
-    return true;
+    if (item >= SkillItem::FirstEffect && item < SkillItem::Mask) {
+        if (const auto v = SkillWholeNumber(text); v && *v >= 0 && *v <= MaxSkillEffectNumber)
+            return std::nullopt;
+        return fault("不是0～" + std::to_string(MaxSkillEffectNumber) + "的特技效果编号");
+    }
+    return std::nullopt;
 }
 
-std::optional<std::size_t> SkillRowMisfit(std::string_view caption, const std::vector<std::string> &subItems)
+bool SkillFieldFits(std::size_t subItem, std::string_view text) { return !SkillFieldFault(subItem + 1, text); }
+
+std::optional<std::size_t> FirstUnfitSkillColumn(std::string_view caption, const std::vector<std::string> &subItems)
 {
     if (!SkillNumber(caption))
         return 0;
@@ -190,14 +211,14 @@ std::optional<std::string> CheckSkillRows(const std::vector<forms::ListItem> &ro
     return std::nullopt;
 }
 
-std::vector<SkillMisfit> MisfitSkillRows(const std::vector<forms::ListItem> &rows)
+std::vector<LeftOutSkillRow> SkillRowsLeftOut(const std::vector<forms::ListItem> &rows)
 {
-    std::vector<SkillMisfit> misfits;
+    std::vector<LeftOutSkillRow> leftOut;
     for (const forms::ListItem *row : RowsByNumber(rows))
         if (row && SkillRowComplete(*row))
-            if (const std::optional<std::size_t> column = SkillRowMisfit(row->Caption, row->SubItems))
-                misfits.push_back({row, *column});
-    return misfits;
+            if (const std::optional<std::size_t> column = FirstUnfitSkillColumn(row->Caption, row->SubItems))
+                leftOut.push_back({row, *column});
+    return leftOut;
 }
 
 void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText)

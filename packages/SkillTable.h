@@ -27,8 +27,13 @@ inline constexpr int MaxSkillNumber = 999;
 // the list.
 inline constexpr int MaxSkillEffectNumber = 59999;
 inline constexpr int SkillEffectSlots = 12;
-// The game's name and description fields hold 9 and 68 bytes of GBK text; a
-// row keeps room for the terminating zero.
+// The game's name and description fields hold 9 and 68 bytes of GBK text,
+// which the game reads up to a zero. A name takes 8 bytes, four full-width
+// characters, and keeps the ninth for its zero. A description takes 66
+// bytes, the 33 full-width characters that the skill dialog offers ("最多输入
+// 33个全角字符"), so that rows made in the dialog, in files and in settings
+// follow one rule; its zero then falls in the 67th byte and the 68th stays
+// zero too.
 inline constexpr std::size_t SkillNameInputBytes = 8;
 inline constexpr std::size_t SkillDescriptionInputBytes = 66;
 
@@ -64,12 +69,18 @@ std::optional<int> SkillWholeNumber(std::string_view text);
 // GBK holds within its bytes (SkillNameInputBytes,
 // SkillDescriptionInputBytes), a category of the nine or none (written as
 // the first, as the placeholder rows need), a level that is a whole number
-// or none, an effect 0-59999 or none. The mask is read by its places and
-// holds any text.
+// or none, an effect 0-59999 or none; the number (column 0) is 0-999. The
+// mask is read by its places and holds any text. A field is given by its
+// column: 0 the number, 1 + j sub-item j.
+// Why the field does not fit, as the messages say it: the column's caption,
+// the text and what would fit ("组合1“65537”不是0～59999的特技效果编号");
+// nothing when it fits.
+std::optional<std::string> SkillFieldFault(std::size_t column, std::string_view text);
+// Whether sub-item j fits: SkillFieldFault(1 + j, text) finds nothing.
 bool SkillFieldFits(std::size_t subItem, std::string_view text);
-// The first field of a row that does not fit: its column (0 the number,
-// which must be 0-999; 1 + j sub-item j); nothing when every field fits.
-std::optional<std::size_t> SkillRowMisfit(std::string_view caption, const std::vector<std::string> &subItems);
+// The column of a row's first field that does not fit; nothing when every
+// field fits.
+std::optional<std::size_t> FirstUnfitSkillColumn(std::string_view caption, const std::vector<std::string> &subItems);
 
 // A row is complete when it carries its fields beyond number and name: a
 // level, a mask, and (except for skill 255) a category and at least one
@@ -82,14 +93,14 @@ bool DefaultSkillsComplete(const std::vector<forms::ListItem> &rows);
 // complete row whose level is not a whole number.
 std::optional<std::string> CheckSkillRows(const std::vector<forms::ListItem> &rows);
 
-// The complete rows (the first of each number) that the writer leaves out
-// as it leaves out an incomplete row, since a field does not fit: each with
-// the column of its first such field (SkillRowMisfit).
-struct SkillMisfit {
+// A complete row (the first of its number) that the writer leaves out as it
+// leaves out an incomplete row, since a field does not fit: the row and the
+// column of its first such field (FirstUnfitSkillColumn).
+struct LeftOutSkillRow {
     const forms::ListItem *row;
     std::size_t column;
 };
-std::vector<SkillMisfit> MisfitSkillRows(const std::vector<forms::ListItem> &rows);
+std::vector<LeftOutSkillRow> SkillRowsLeftOut(const std::vector<forms::ListItem> &rows);
 
 // Writes the skill tables with the records, combination records and
 // name-prefix entries of the complete rows whose fields fit (the first row

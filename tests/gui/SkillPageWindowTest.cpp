@@ -245,10 +245,77 @@ TEST_F(SkillPageWindow, CreateChangeAndDeleteASkillThroughItsMenuAndDialog)
     selectRow(5);
     popUp("NSkillDelete");
     EXPECT_EQ(rowOf("5"), 5);
-    EXPECT_EQ(ui.messages,
-              (std::vector<std::string>{"删除后无法恢复，确定要删除选中特技么？",
-                                        "删除后无法恢复，确定要删除选中特技么？", "不能删除100号以前的原始特技！"}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"删除后无法恢复，确定要删除选中特技么？",
+                                                     "不能删除100号以前的原始特技！"}))
+        << "row 5 is refused without a question";
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+}
+
+// Rows selected together with Ctrl are deleted together; the game's own
+// skill among them stays, and the question says so.
+TEST_F(SkillPageWindow, TheDeleteTakesEverySelectedRow)
+{
+    auto &f = *application->MainForm;
+    gui::Bindings::instance().dispatch([&] {
+        for (const char *line : {"120,甲,d,行军,2,35,,,,,,,,,,,,OXXXXX,", "130,乙,d,攻击,3,36,,,,,,,,,,,,XOXXXX,"})
+            f.LstVwSkill.add() = packages::ReadSkillLine(line);
+        f.LstVwSkill.sort();
+    });
+    QApplication::processEvents();
+    ASSERT_EQ(rowOf("120"), 100);
+    selectRow(5);
+    for (int row : {100, 101}) {
+        list->scrollToItem(list->topLevelItem(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(f.LstVwSkill.selectedCount(), 3);
+    saveScreenshot(window.get(), "skill-page-three-selected.png");
+    popUp("NSkillDelete");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"选中的特技中有1个是100号以前的原始特技，不能删除，将保留。\n"
+                                                    "删除后无法恢复，确定要删除选中特技么？"});
+    EXPECT_EQ(rowOf("120"), -1);
+    EXPECT_EQ(rowOf("130"), -1);
+    EXPECT_EQ(rowOf("5"), 5);
+    EXPECT_EQ(list->topLevelItemCount(), 101);
+}
+
+// A level outside 1-4 opens as it is: the dialog shows it, says it is
+// kept, and OK keeps it.
+TEST_F(SkillPageWindow, TheDialogKeepsALevelOutsideItsListAndSaysSo)
+{
+    auto &f = *application->MainForm;
+    gui::Bindings::instance().dispatch([&] {
+        f.LstVwSkill.add() = packages::ReadSkillLine("140,远射,d,攻击,5,35,,,,,,,,,,,,OXXXXX,");
+        f.LstVwSkill.sort();
+    });
+    QApplication::processEvents();
+    const int row = rowOf("140");
+    ASSERT_GE(row, 0);
+    selectRow(row);
+    bool seen = false;
+    onDialog(
+        [&](QDialog *d) {
+            auto *level = child<QComboBox>(d, "CbBxLevel");
+            auto *note = child<QLabel>(d, "LblSkillNote");
+            auto *ok = child<QPushButton>(d, "BtnOK");
+            ASSERT_TRUE(level && note && ok);
+            EXPECT_EQ(level->currentIndex(), -1);
+            EXPECT_EQ(level->placeholderText(), "5");
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_EQ(note->text(), QStringLiteral("特技等级“5”不在1～4之中，确定后保持原样。"));
+            EXPECT_TRUE(ok->isEnabled());
+            EXPECT_TRUE(testsupport::LayoutFaults(d).empty()) << testsupport::Listed(testsupport::LayoutFaults(d));
+            saveScreenshot(d, "skill-dialog-kept-level.png");
+            commit(child<QLineEdit>(d, "EdName"), QStringLiteral("远程"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        },
+        seen);
+    emit list->itemDoubleClicked(list->topLevelItem(row), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(packages::SkillLine(f.LstVwSkill.item(row)), "140,远射远程,d,攻击,5,35,,,,,,,,,,,,OXXXXX,");
 }
 
 namespace {

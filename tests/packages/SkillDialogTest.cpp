@@ -219,33 +219,77 @@ TEST_F(SkillDialog, ModifyOpensWhatTheListsDoNotHoldWithoutASelection)
     onDialog([](TSkillForm &d) {
         EXPECT_EQ(d.CbBxType.itemIndex(), -1);
         EXPECT_EQ(d.CbBxLevel.itemIndex(), -1);
+        EXPECT_EQ(d.keptLevel(), "0");
         EXPECT_EQ(d.slot(0).itemIndex(), 3);
         EXPECT_EQ(d.slot(1).itemIndex(), -1) << "effect 77 is not loaded";
         EXPECT_EQ(d.keptEffect(1), "77");
         EXPECT_EQ(d.slot(2).itemIndex(), 3) << "a repeated effect opens as it is";
         EXPECT_TRUE(d.troopBox(1).checked());
         EXPECT_FALSE(d.troopBox(5).checked()) << "places after the sixth are not read";
-        EXPECT_FALSE(d.BtnOK.enabled()) << "the dialog requires a level";
+        EXPECT_TRUE(d.BtnOK.enabled()) << "the level is kept";
         d.CbBxLevel.userSelect(1);
         EXPECT_TRUE(d.BtnOK.enabled());
+        EXPECT_EQ(d.LblSkillNote.caption(), "");
         return forms::ModalResult::Ok;
     });
     modify("130");
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(line("130"), "130,n,d,无此类,2,35,77,35,,,,,,,,,,XOXXXXOOO,") << "only the level was changed";
 
-    // A row that lacks its fields opens with empty ones; row 255's name of
-    // blanks and its level 0 cannot be confirmed.
+    // A row that lacks its fields opens with empty ones and cannot be
+    // confirmed without a level; row 255's name of blanks not without a
+    // name. The note says why.
     setRow("140,x,");
-    for (const char *caption : {"140", "255"}) {
+    const std::pair<const char *, const char *> refused[] = {
+        {"140", "请选择特技等级，选择后才能确定。"}, {"255", "特技名称不能为空白，输入名称后才能确定。"}};
+    for (const auto &[caption, note] : refused) {
         const std::string before = line(caption);
-        onDialog([](TSkillForm &d) {
+        onDialog([note](TSkillForm &d) {
             EXPECT_FALSE(d.BtnOK.enabled());
+            EXPECT_EQ(d.LblSkillNote.caption(), note);
             return forms::ModalResult::Ok;
         });
         modify(caption);
         EXPECT_EQ(line(caption), before) << caption;
     }
+}
+
+// A level outside 1-4 (from a file or a settings file) is kept: the dialog
+// says so, OK takes it, and the game gets it; once the user picks a level,
+// that one.
+TEST_F(SkillDialog, ALevelOutsideTheListIsKeptAndTheDialogSaysSo)
+{
+    setRow("180,远射,d,攻击,5,35,,,,,,,,,,,,OXXXXX,");
+    onDialog([](TSkillForm &d) {
+        EXPECT_EQ(d.CbBxLevel.itemIndex(), -1);
+        EXPECT_TRUE(d.BtnOK.enabled());
+        EXPECT_EQ(d.LblSkillNote.caption(), "特技等级“5”不在1～4之中，确定后保持原样。");
+        return forms::ModalResult::Ok;
+    });
+    modify("180");
+    EXPECT_EQ(line("180"), "180,远射,d,攻击,5,35,,,,,,,,,,,,OXXXXX,");
+
+    // Another field changed: the level stays 5, and goes into the game.
+    onDialog([](TSkillForm &d) {
+        d.EdName.setText("远程");
+        d.slot(1).userSelect(4);
+        return forms::ModalResult::Ok;
+    });
+    modify("180");
+    EXPECT_EQ(line("180"), "180,远程,d,攻击,5,35,40,,,,,,,,,,,OXXXXX,");
+    form.ApplySkillTable();
+    const platform::GameAddress record = ExtendedSkillTable + SkillRecordSize * (180 - 100);
+    EXPECT_EQ(form.memory.peek32(record + 96), 5u);
+    EXPECT_EQ(form.memory.peek(SkillComboTable + SkillComboRecordSize * 180, 6),
+              (std::vector<std::uint8_t>{35, 0, 40, 0, 0xFF, 0xFF}));
+
+    onDialog([](TSkillForm &d) {
+        d.CbBxLevel.userSelect(3);
+        EXPECT_EQ(d.LblSkillNote.caption(), "");
+        return forms::ModalResult::Ok;
+    });
+    modify("180");
+    EXPECT_EQ(line("180"), "180,远程,d,攻击,4,35,40,,,,,,,,,,,OXXXXX,");
 }
 
 TEST_F(SkillDialog, OkWithoutAChangeKeepsTheRowAsItWas)

@@ -82,8 +82,10 @@ TEST(SkillFiles, ImportRefusesLinesASettingsFileCouldNotHold)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         ui.fileAnswers.push_back(path);
         form.SpBtnSkillImportClick();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！文件 " + path +
-                                                        " 中以下行没有导入：第2行（名称含有无法存入配置文件的字符）"});
+        EXPECT_EQ(ui.confirmations,
+                  std::vector<std::string>{"特技配置格式错误！文件 " + path +
+                                           " 中以下行不能导入：第2行（名称含有无法存入配置文件的字符）\n"
+                                           "这些行的特技保持当前的配置；导入的特技配置将替换当前全部特技配置，确定要导入么？"});
         ASSERT_EQ(form.LstVwSkill.count(), 1);
         EXPECT_EQ(form.LstVwSkill.item(0).Caption, "300");
         EXPECT_NO_THROW(document.write());

@@ -340,33 +340,80 @@ TEST_F(SkillPageTest, FilesExportAndImportExactly)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(SkillPageTest, ImportAsksFirstRefusesBadLinesAndSorts)
+// The import says which lines it refuses before it asks, a skill on two
+// lines among them; the skills of refused lines keep their rows, and the
+// game gets those rows and the lines taken.
+TEST_F(SkillPageTest, ImportNamesRefusedLinesBeforeAskingAndTheirSkillsKeepTheirRows)
 {
     writeFile("b.vskl", "\xEF\xBB\xBF"
                         "20,b,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "1000,x,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "7,abc\r\n"
-                        "8,c,d,行军,高,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "1,c,d,行军,高,1,,,,,,,,,,,,OXXXXX,\r\n"
                         "\r\n"
-                        "3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n");
+                        "3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "2,first,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+                        "2,second,d,行军,1,2,,,,,,,,,,,,XOXXXX,\r\n");
+    const std::string question =
+        "特技配置格式错误！文件 " + path("b.vskl") +
+        " 中以下行不能导入：第2行（编号“1000”不是0～999的整数）、第3行（有1个字段，应有18个）、第4行（等级“高”不是整数）、"
+        "第7行（编号“2”与第8行重复）、第8行（编号“2”与第7行重复）\n"
+        "这些行的特技保持当前的配置；导入的特技配置将替换当前全部特技配置，确定要导入么？";
+    const std::vector<forms::ListItem> before = form.LstVwSkill.items();
     ui.confirmAnswers.push_back(false);
     ui.fileAnswers.push_back(path("b.vskl"));
     form.SpBtnSkillImportClick();
-    EXPECT_EQ(form.LstVwSkill.count(), 101) << "cancelled: the list stays";
+    EXPECT_EQ(ui.confirmations, std::vector<std::string>{question});
+    EXPECT_EQ(form.LstVwSkill.items(), before) << "cancelled: the list stays";
 
     ui.fileAnswers.push_back(path("b.vskl"));
     form.SpBtnSkillImportClick();
-    ASSERT_EQ(form.LstVwSkill.count(), 2);
-    EXPECT_EQ(form.LstVwSkill.item(0).Caption, "3");
-    EXPECT_EQ(form.LstVwSkill.item(1).Caption, "20");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"特技配置格式错误！文件 " + path("b.vskl") +
-                                                    " 中以下行没有导入：第2行（编号“1000”不是0～999的整数）、"
-                                                    "第3行（有1个字段，应有18个）、第4行（等级“高”不是整数）"});
+    EXPECT_EQ(ui.confirmations.size(), 2u);
+    EXPECT_TRUE(ui.messages.empty()) << "told before the question, not after";
+    const auto &lines = form.LstBxInitSkill.items();
+    std::vector<std::string> rows;
+    for (const forms::ListItem &row : form.LstVwSkill.items())
+        rows.push_back(SkillLine(row));
+    EXPECT_EQ(rows, (std::vector<std::string>{lines[1], lines[2], "3,a,d,行军,2,1,,,,,,,,,,,,OXXXXX,", lines[7],
+                                              "20,b,d,行军,2,1,,,,,,,,,,,,OXXXXX,"}));
+
+    // Skill 2 goes in as the list held it, neither of the file's lines.
+    apply();
+    EXPECT_EQ(form.memory.peek(record(2) + 4, 9), gbk("强行", 9));
+    EXPECT_EQ(form.memory.peek32(record(2) + 96), 3u);
+    EXPECT_EQ(form.memory.peek(combo(2), 4), (Bytes{145, 0, 148, 0}));
+    EXPECT_EQ(form.memory.peek(record(1) + 4, 9), gbk("遁走", 9));
+    EXPECT_EQ(form.memory.peek(record(3) + 4, 9), gbk("a", 9));
+    EXPECT_EQ(form.memory.peek(record(20) + 4, 9), gbk("b", 9));
 
     ui.fileAnswers.push_back(path("missing.vskl"));
     form.SpBtnSkillImportClick();
-    EXPECT_EQ(form.LstVwSkill.count(), 2);
+    EXPECT_EQ(form.LstVwSkill.count(), 5);
     EXPECT_EQ(ui.errors.size(), 1u);
+}
+
+// A file of which no line can be taken, or of no lines, changes nothing:
+// no question, a message that says why.
+TEST_F(SkillPageTest, AnImportThatCanTakeNothingChangesNothing)
+{
+    writeFile("bad.vskl", "\xEF\xBB\xBF"
+                          "12,first,d,行军,2,1,,,,,,,,,,,,OXXXXX,\r\n"
+                          "130,x\r\n"
+                          "12,second,d,行军,3,2,,,,,,,,,,,,XOXXXX,\r\n");
+    writeFile("empty.vskl", "\r\n");
+    const std::vector<forms::ListItem> before = form.LstVwSkill.items();
+    for (const char *name : {"bad.vskl", "empty.vskl"}) {
+        ui.fileAnswers.push_back(path(name));
+        form.SpBtnSkillImportClick();
+    }
+    EXPECT_TRUE(ui.confirmations.empty());
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{
+                  "特技配置格式错误！文件 " + path("bad.vskl") +
+                      " 中以下行不能导入：第1行（编号“12”与第3行重复）、第2行（有1个字段，应有18个）、"
+                      "第3行（编号“12”与第1行重复）\n文件中没有可以导入的特技，特技列表没有改变。",
+                  "文件 " + path("empty.vskl") + " 中没有特技配置，特技列表没有改变。"}));
+    EXPECT_EQ(form.LstVwSkill.items(), before);
 }
 
 // A line is refused by the rule of what a row's fields hold, as the skill
@@ -407,8 +454,9 @@ TEST_F(SkillPageTest, ImportRefusesFieldsTheTablesCannotHold)
     writeFile("c.vskl", "\xEF\xBB\xBF" + file);
     ui.fileAnswers.push_back(path("c.vskl"));
     form.SpBtnSkillImportClick();
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"特技配置格式错误！文件 " + path("c.vskl") + " 中以下行没有导入：" + message});
+    EXPECT_EQ(ui.confirmations,
+              std::vector<std::string>{"特技配置格式错误！文件 " + path("c.vskl") + " 中以下行不能导入：" + message +
+                                       "\n这些行的特技保持当前的配置；导入的特技配置将替换当前全部特技配置，确定要导入么？"});
     ASSERT_EQ(form.LstVwSkill.count(), 2);
     EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), cases[10].line);
     EXPECT_EQ(SkillLine(form.LstVwSkill.item(1)), cases[9].line);
@@ -451,8 +499,9 @@ TEST_F(SkillPageTest, RowsWithEveryEffectNumberComeBackWhole)
         EXPECT_EQ(SkillLine(form.LstVwSkill.item(r)), SkillLine(before[static_cast<std::size_t>(r)]));
 }
 
-TEST_F(SkillPageTest, DefaultResetOfTheSelectedRow)
+TEST_F(SkillPageTest, DefaultResetOfTheSelectedRows)
 {
+    form.LstVwSkill.select(-1);
     form.SpBtnSkillDefaultClick();
     EXPECT_TRUE(ui.confirmations.empty()) << "no selection: nothing asked";
 
@@ -470,18 +519,81 @@ TEST_F(SkillPageTest, DefaultResetOfTheSelectedRow)
     form.LstVwSkill.select(2);
     form.SpBtnSkillDefaultClick();
     EXPECT_EQ(SkillLine(form.LstVwSkill.item(2)), form.LstBxInitSkill.items()[100]);
+    EXPECT_EQ(ui.confirmations, std::vector<std::string>(4, "选中特技当前的配置将丢失，确定要初始化选中特技么？"));
+}
+
+// Several selected rows: the delete and the reset act on each that they
+// can, ask only about those and say how many stay; with none, they refuse
+// without asking.
+TEST_F(SkillPageTest, DeleteAndResetActOnEverySelectedRowAndAskOnlyWhatCanBeDone)
+{
+    const std::string line120 = "120,x,d,行军,3,1,,,,,,,,,,,,OOOOOO,", line130 = "130,y,d,攻击,2,3,,,,,,,,,,,,XOOOOO,";
+    const auto select = [this](std::vector<std::string> captions) {
+        for (forms::ListItem &row : form.LstVwSkill.mutableItems())
+            row.Selected = std::find(captions.begin(), captions.end(), row.Caption) != captions.end();
+    };
+    const auto has = [this](const std::string &caption) {
+        const auto &items = form.LstVwSkill.items();
+        return std::any_of(items.begin(), items.end(), [&](const forms::ListItem &r) { return r.Caption == caption; });
+    };
+    setRows({Line5, "6,z,d,行军,3,1,,,,,,,,,,,,OOOOOO,", line120, line130, "abc,w,d,行军,3,1,,,,,,,,,,,,OOOOOO,"});
+
+    // Only rows 0-99 selected: refused, nothing asked.
+    select({"5", "6"});
+    form.NSkillDeleteClick();
+    EXPECT_TRUE(ui.confirmations.empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"不能删除100号以前的原始特技！"});
+    EXPECT_EQ(form.LstVwSkill.count(), 5);
+
+    // Only a row that is no number: the reset refuses it without asking.
+    select({"abc"});
+    form.SpBtnSkillDefaultClick();
+    EXPECT_TRUE(ui.confirmations.empty());
+    EXPECT_EQ(ui.messages.back(), "选中特技的编号不是0～999的整数，无法初始化！");
+
+    // The reset of 5, 120 and abc resets 5 and 120 and says that abc stays.
+    select({"5", "120", "abc"});
+    form.SpBtnSkillDefaultClick();
+    EXPECT_EQ(ui.confirmations, std::vector<std::string>{"选中的特技中有1个的编号不是0～999的整数，无法初始化，将保持原样。\n"
+                                                         "选中特技当前的配置将丢失，确定要初始化选中特技么？"});
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(0)), form.LstBxInitSkill.items()[5]);
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(2)), "120,新增,新增,,1,,,,,,,,,,,,,XXXXXX,");
+    EXPECT_EQ(SkillLine(form.LstVwSkill.item(3)), line130) << "not selected";
+    EXPECT_EQ(form.LstVwSkill.item(4).SubItems[SkillItem::Name], "w");
+
+    // The delete of 5, 6, 120, 130 and abc: cancelled, then the three go.
+    setRows({Line5, "6,z,d,行军,3,1,,,,,,,,,,,,OOOOOO,", line120, line130, "abc,w,d,行军,3,1,,,,,,,,,,,,OOOOOO,"});
+    select({"5", "6", "120", "130", "abc"});
+    ui.confirmations.clear();
+    ui.confirmAnswers.push_back(false);
+    form.NSkillDeleteClick();
+    EXPECT_EQ(form.LstVwSkill.count(), 5) << "cancelled";
+    form.NSkillDeleteClick();
+    EXPECT_EQ(ui.confirmations,
+              std::vector<std::string>(2, "选中的特技中有2个是100号以前的原始特技，不能删除，将保留。\n"
+                                          "删除后无法恢复，确定要删除选中特技么？"));
+    EXPECT_TRUE(has("5") && has("6"));
+    EXPECT_FALSE(has("120") || has("130") || has("abc"));
+    EXPECT_EQ(form.LstVwSkill.count(), 2);
+
+    // The game gets the rows as they are now: 120 and 130 are gone.
+    apply();
+    EXPECT_EQ(form.memory.peek(record(120), 8), (Bytes{0x0C, 0xC9, 0x79, 0x00, 0xB7, 0x73, 0xBC, 0x57}));
+    EXPECT_EQ(form.memory.peek(combo(130), 2), (Bytes{0xFF, 0xFF}));
+    EXPECT_EQ(form.memory.peek(record(5) + 4, 9), gbk("操舵", 9));
 }
 
 TEST_F(SkillPageTest, DeleteAsksFirstAndKeepsTheGameSkills)
 {
     form.LstVwSkill.add() = ReadSkillLine("120,x,d,行军,3,1,,,,,,,,,,,,OOOOOO,");
     const int rows = form.LstVwSkill.count();
+    form.LstVwSkill.select(-1);
     form.NSkillDeleteClick();
     EXPECT_TRUE(ui.confirmations.empty()) << "no selection: nothing asked";
 
     form.LstVwSkill.select(5);
     form.NSkillDeleteClick();
-    EXPECT_EQ(ui.confirmations.size(), 1u);
+    EXPECT_TRUE(ui.confirmations.empty()) << "refused without a question";
     EXPECT_EQ(ui.messages, std::vector<std::string>{"不能删除100号以前的原始特技！"});
     EXPECT_EQ(form.LstVwSkill.count(), rows);
 
@@ -490,6 +602,7 @@ TEST_F(SkillPageTest, DeleteAsksFirstAndKeepsTheGameSkills)
     form.NSkillDeleteClick();
     EXPECT_EQ(form.LstVwSkill.count(), rows) << "cancelled";
     form.NSkillDeleteClick();
+    EXPECT_EQ(ui.confirmations, std::vector<std::string>(2, "删除后无法恢复，确定要删除选中特技么？"));
     EXPECT_EQ(form.LstVwSkill.count(), rows - 1);
     EXPECT_EQ(form.LstVwSkill.item(rows - 2).Caption, "255");
 }
