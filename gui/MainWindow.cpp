@@ -387,6 +387,8 @@ void MainWindow::buildDialogs()
     {
         auto *w = new WaitingWindow(this);
         w->setObjectName("WaitingForm");
+        // Below the ring, shown while the wait can be stopped.
+        Bindings::instance().make(app_.WaitingForm->BtnStop, w, QRect(30, 128, 100, 26));
         ui_.registerWindow(*app_.WaitingForm, w);
     }
     // Entity editor window.
