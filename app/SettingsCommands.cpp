@@ -500,8 +500,10 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
     const std::string shownWine = forms::ShownPath(wine);
     std::string failure;
     for (;;) {
+        // Confirmed and answering from the process this attach opened (a
+        // game that ended keeps its confirmation until another is found).
         AttachGame();
-        if (GameConfirmed) {
+        if (GameStillAttached()) {
             waiting.end();
             return true;
         }

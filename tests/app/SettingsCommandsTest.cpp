@@ -1189,39 +1189,57 @@ TEST_F(GameLaunch, AWineThatCannotBeStartedIsToldOnce)
 }
 
 // A cold Wine start takes seconds before the game's process appears: the
-// launch waits for the game it started, with the waiting splash, while a
-// game of another version that ran before goes untouched; a click on the
-// launch while it waits starts nothing more. The rules go into the started
+// launch waits for the game it started, with the waiting splash, and a click
+// on the launch while it waits starts nothing more. A game of another
+// version that ran before goes untouched, and a game that was attached and
+// has ended is not taken for the started one. The rules go into the started
 // game once it answers.
 TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
 {
-    testsupport::StandInGame other({.versionValue = 0x0079C135});
-    LaunchedGame view(path("wine.pid"), {other.pid()});
-    form->Processes = &view;
-    writeWine("sleep 2");
-    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
-    int waits = 0;
-    ui.onProcessMessages = [&] {
-        if (form->PnlStatus.caption() != " 等待MORAVPK启动...")
-            return;
-        if (waits++ == 0) {
-            EXPECT_TRUE(application->WaitingForm->visible());
-            EXPECT_TRUE(application->WaitingForm->BtnStop.visible());
-            form->SpBtnGame.click();
+    for (const bool otherVersion : {true, false}) {
+        SCOPED_TRACE(otherVersion ? "a game of another version runs" : "the game attached before has ended");
+        std::optional<testsupport::StandInGame> other;
+        if (otherVersion) {
+            other.emplace(testsupport::StandInGame::Options{.versionValue = 0x0079C135});
+        } else {
+            testsupport::StandInGame ended;
+            testsupport::OnlyProcesses before{ended.pid()};
+            form->Processes = &before;
+            form->BtnAttachedClick();
+            ASSERT_TRUE(form->GameConfirmed);
         }
-    };
-    form->SpBtnGame.click();
-    ui.onProcessMessages = nullptr;
+        LaunchedGame view(path("wine.pid"), other ? std::vector<long>{other->pid()} : std::vector<long>{});
+        form->Processes = &view;
+        writeWine("sleep 2");
+        writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+        std::filesystem::remove(dir / "wine.starts");
+        int waits = 0;
+        ui.onProcessMessages = [&] {
+            if (form->PnlStatus.caption() != " 等待MORAVPK启动...")
+                return;
+            if (waits++ == 0) {
+                EXPECT_TRUE(application->WaitingForm->visible());
+                EXPECT_TRUE(application->WaitingForm->BtnStop.visible());
+                form->SpBtnGame.click();
+            }
+        };
+        form->SpBtnGame.click();
+        ui.onProcessMessages = nullptr;
 
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_GT(waits, 0) << "the launch waited";
-    EXPECT_EQ(readFile("wine.starts"), "started\n") << "one game was started";
-    const long launched = view.pid();
-    EXPECT_EQ(valueIn(launched, 0x008A8028), 0x3F800000u) << "the apply reached the started game";
-    EXPECT_EQ(valueIn(other.pid(), 0x008A8028), 0u) << "nothing went into the other game";
-    EXPECT_EQ(form->AttachedProcess().pid, launched);
-    EXPECT_FALSE(application->WaitingForm->visible());
-    EXPECT_FALSE(application->WaitingForm->BtnStop.visible());
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_GT(waits, 0) << "the launch waited";
+        EXPECT_EQ(readFile("wine.starts"), "started\n") << "one game was started";
+        const long launched = view.pid();
+        EXPECT_EQ(valueIn(launched, 0x008A8028), 0x3F800000u) << "the apply reached the started game";
+        if (other)
+            EXPECT_EQ(valueIn(other->pid(), 0x008A8028), 0u) << "nothing went into the other game";
+        EXPECT_EQ(form->AttachedProcess().pid, launched);
+        EXPECT_FALSE(application->WaitingForm->visible());
+        EXPECT_FALSE(application->WaitingForm->BtnStop.visible());
+        ::kill(-static_cast<pid_t>(launched), SIGKILL);
+        std::filesystem::remove(dir / "wine.pid");
+        ui.sleeps.clear();
+    }
 }
 
 // A Wine that ends with a failure before the game it started runs: the user
