@@ -498,6 +498,14 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
 
     const auto begun = std::chrono::steady_clock::now();
     const std::string shownWine = forms::ShownPath(wine);
+    // Whether a game of its own runs (the program that ended is none, even
+    // when Wine named it after the game).
+    const auto gameRuns = [&] {
+        const bool ended = program && program->waitForEnd(0);
+        return std::ranges::any_of(FindGames(), [&](const platform::ProcessEntry &entry) {
+            return !ended || entry.pid != program->pid();
+        });
+    };
     std::string failure;
     for (;;) {
         // Confirmed and answering from the process this attach opened (a
@@ -516,7 +524,7 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         // Wine ended with a failure and no game of its own runs: it could not
         // start the game (an end without failure may have left the game to
         // a process of its own).
-        if (program && program->waitForEnd(0) && program->exitStatus() != 0 && FindGames().empty()) {
+        if (program && program->waitForEnd(0) && program->exitStatus() != 0 && !gameRuns()) {
             const std::string how = program->exitStatus() >= 0
                                         ? "以退出状态" + std::to_string(program->exitStatus()) + "结束"
                                         : "因信号" + std::to_string(program->endSignal()) + "（" +
@@ -527,7 +535,7 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         }
         if (std::chrono::steady_clock::now() - begun >= LaunchWaitLimit) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(LaunchWaitLimit).count();
-            if (!FindGames().empty()) {
+            if (gameRuns()) {
                 // Found and never confirmed: the attach's status says why.
                 std::string caption = PnlStatus.caption();
                 caption.erase(0, caption.find_first_not_of(' '));

@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -142,22 +143,36 @@ std::string programPath(const std::string &program)
 StartedProgram::StartedProgram(long pid, int errorOutput)
     : pid_(pid), errorOutput_(errorOutput), end_(std::make_shared<End>())
 {
-    // Its end is taken apart from the window, at once: it never stays a
-    // zombie, whenever it ends.
+    // Its end is taken apart from the window, at once. An ended program
+    // stays a zombie while this object lives (its number and start can
+    // still be read, and no other process takes its number); then, or when
+    // it ends later, it is reaped.
     std::thread([pid, end = end_] {
-        int status = 0;
-        pid_t reaped;
-        while ((reaped = ::waitpid(static_cast<pid_t>(pid), &status, 0)) < 0 && errno == EINTR) {
+        siginfo_t info{};
+        int got;
+        while ((got = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
         }
-        const std::lock_guard<std::mutex> hold(end->lock);
+        std::unique_lock<std::mutex> hold(end->lock);
         end->ended = true;
-        end->status = reaped == pid ? status : -1;
+        if (got == 0 && info.si_code == CLD_EXITED)
+            end->exitStatus = info.si_status;
+        else if (got == 0 && (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED))
+            end->signal = info.si_status;
         end->changed.notify_all();
+        end->changed.wait(hold, [&end] { return end->released; });
+        hold.unlock();
+        while (::waitpid(static_cast<pid_t>(pid), nullptr, 0) < 0 && errno == EINTR) {
+        }
     }).detach();
 }
 
 StartedProgram::~StartedProgram()
 {
+    {
+        const std::lock_guard<std::mutex> hold(end_->lock);
+        end_->released = true;
+    }
+    end_->changed.notify_all();
     if (errorOutput_ < 0)
         return;
     // From now on its error output is read and dropped, to its end: a
@@ -191,13 +206,13 @@ bool StartedProgram::waitForEnd(int milliseconds)
 int StartedProgram::exitStatus() const
 {
     const std::lock_guard<std::mutex> hold(end_->lock);
-    return end_->ended && end_->status >= 0 && WIFEXITED(end_->status) ? WEXITSTATUS(end_->status) : -1;
+    return end_->exitStatus;
 }
 
 int StartedProgram::endSignal() const
 {
     const std::lock_guard<std::mutex> hold(end_->lock);
-    return end_->ended && end_->status >= 0 && WIFSIGNALED(end_->status) ? WTERMSIG(end_->status) : 0;
+    return end_->signal;
 }
 
 std::string StartedProgram::output()

@@ -15,8 +15,10 @@ namespace platform {
 // that it keeps running when the tool ends. Its standard error goes to the
 // tool, which keeps the last OutputKept bytes of it while the object lives
 // and reads and drops the rest afterwards (a program writing there never
-// waits on the tool). The tool waits for its end apart from the window
-// (the program is never left a zombie) and tells how it ended.
+// waits on the tool). The tool waits for its end apart from the window and
+// tells how it ended; an ended program is reaped once the object is gone
+// (until then its number stays its own), and the tool never leaves it a
+// zombie beyond that.
 class StartedProgram {
 public:
     static constexpr std::size_t OutputKept = 8192;
@@ -29,8 +31,8 @@ public:
     long pid() const { return pid_; }
     // Waits until the program has ended, at most `milliseconds`; true once it has.
     bool waitForEnd(int milliseconds);
-    // How it ended, once waitForEnd said so: its exit status, or the signal
-    // that ended it (exitStatus -1 then).
+    // How it ended, once waitForEnd said so: its exit status (-1: none, a
+    // signal ended it), or the signal that ended it (0: none).
     int exitStatus() const;
     int endSignal() const;
     // What it wrote to its standard error so far (the last OutputKept bytes).
@@ -41,7 +43,9 @@ private:
         std::mutex lock;
         std::condition_variable changed;
         bool ended = false;
-        int status = 0;  // as waitpid gives it
+        int exitStatus = -1;
+        int signal = 0;
+        bool released = false;  // the object is gone: the program may be reaped
     };
     long pid_;
     int errorOutput_;  // the pipe's reading end, not blocking

@@ -1244,13 +1244,17 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
 
 // A Wine that ends with a failure before the game it started runs: the user
 // is told that the game could not be started, with Wine's exit status (or
-// the signal that ended it) and the last lines it wrote.
+// the signal that ended it) and the last lines it wrote. So too when Wine's
+// process had become the game and ended (named after the game), and when a
+// game of another version runs.
 TEST_F(GameLaunch, AWineThatEndsWithAFailureIsTold)
 {
     const std::string wine = path("wine.sh");
+    testsupport::StandInGame other({.versionValue = 0x0079C135});
     const struct {
         const char *before;
         std::string message;
+        const char *game = "";  // the stand-in game's arguments, when Wine gets that far
     } cases[] = {
         {"echo 'fixme:heap:one' >&2; printf '%s\\n' 'wine: cannot find L\"C:\\x\"' >&2; exit 3",
          "无法启动MORAVPK.exe：Wine（" + wine +
@@ -1258,19 +1262,23 @@ TEST_F(GameLaunch, AWineThatEndsWithAFailureIsTold)
         {"printf 'bad \\377 byte\\n' >&2; exit 1",
          "无法启动MORAVPK.exe：Wine（" + wine + "）以退出状态1结束，没有启动游戏。Wine的输出：\nbad \\xFF byte"},
         {"kill -9 $$", "无法启动MORAVPK.exe：Wine（" + wine + "）因信号9（Killed）结束，没有启动游戏。Wine没有输出任何信息。"},
+        {"",
+         "无法启动MORAVPK.exe：Wine（" + wine +
+             "）以退出状态2结束，没有启动游戏。Wine的输出：\nMORAVPK.EXE stand-in: bad --ready",
+         "--ready=x"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.before);
-        LaunchedGame view(path("wine.pid"));
+        LaunchedGame view(path("wine.pid"), {other.pid()});
         form->Processes = &view;
-        writeWine(c.before);
+        writeWine(c.before, c.game);
         writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
         ui.messages.clear();
         form->SpBtnGame.click();
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(ui.sleeps.empty()) << "no apply";
         EXPECT_FALSE(application->WaitingForm->visible());
-        EXPECT_EQ(form->PnlStatus.caption(), " 没有找到正运行的MORAVPK");
+        EXPECT_EQ(form->PnlStatus.caption(), " MORAVPK版本不是PK1.1") << "the other game, as the attach finds it";
     }
 }
 
