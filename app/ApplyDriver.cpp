@@ -28,7 +28,6 @@ namespace app {
 namespace {
 
 constexpr platform::GameAddress ReadinessAddress = 0x0720195C;
-constexpr std::uint32_t ColorWaiting = 0x00FFE599;
 constexpr int ReadinessPolls = 100;
 constexpr int ReadinessPause = 600;
 
@@ -502,6 +501,13 @@ void TMainForm::BtnApplyClick()
 
 bool TMainForm::FormCloseQuery()
 {
+    // The launch's wait for its game has written nothing: it stops, and the
+    // window closes as it ends.
+    if (launchWaiting_) {
+        launchStopped_ = true;
+        closeAfterCommand_ = true;
+        return false;
+    }
     if (!applying_)
         return true;
     // Once the places went in there is nothing left to stop: the window

@@ -36,6 +36,19 @@ void TMainForm::BtnAttachedClick()
     AttachGame();
 }
 
+std::vector<platform::ProcessEntry> TMainForm::FindGames()
+{
+    platform::ProcessSystem &system = processes();
+    std::vector<platform::ProcessEntry> found = system.findProcesses(GameProcessName);
+    // A game that ran before the launch started Wine is not the one it
+    // started (one of another version, say).
+    if (launchedAfter_)
+        std::erase_if(found, [&](const platform::ProcessEntry &entry) {
+            return system.processStart(entry.pid) < launchedAfter_;
+        });
+    return found;
+}
+
 void TMainForm::AttachGame()
 {
     // While the no-safe-lock question waits for its answer, the attach that
@@ -51,7 +64,7 @@ void TMainForm::AttachGame()
     }
 
     platform::ProcessSystem &system = processes();
-    const std::vector<platform::ProcessEntry> found = system.findProcesses(GameProcessName);
+    const std::vector<platform::ProcessEntry> found = FindGames();
     if (found.empty()) {
         showNotFound();
         GameHeldElsewhere = false;

@@ -7,10 +7,12 @@
 #include "app/patches/BlockFiles.h"
 #include "forms/Controls.h"
 #include "platform/GameMemory.h"
+#include "platform/Launch.h"
 #include "platform/PatchForms.h"
 #include "rules/Page.h"
 #include "settings/SettingsFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +40,7 @@ inline constexpr const char *AppTitle = "Morav VARN v2.04e";
 inline constexpr std::uint32_t ColorAttached = 0x0050CF86;
 inline constexpr std::uint32_t ColorWrongVersion = 0x0033CCFF;
 inline constexpr std::uint32_t ColorNotFound = 0x006666FF;
+inline constexpr std::uint32_t ColorWaiting = 0x00FFE599;  // waiting for the game
 inline constexpr std::uint32_t ColorCream = 0x00F0FBFF;
 
 inline constexpr platform::GameAddress GameIdAddress = 0x07201958;
@@ -140,9 +143,14 @@ public:
     // Asked before the window closes: true when it may close now. During an
     // apply (or its readiness wait) the user is asked first; on yes the apply
     // stops at its next step boundary, and OnCloseAfterStop is called once
-    // the command has ended, for the window to close then.
+    // the command has ended, for the window to close then. The launch's wait
+    // for its game stops without a question.
     bool FormCloseQuery();
     std::function<void()> OnCloseAfterStop;
+
+    // How long the launch waits for the game it started to answer (a cold
+    // Wine start takes seconds, a new prefix up to a minute).
+    std::chrono::milliseconds LaunchWaitLimit{120000};
 
     // Tool bar.
     void SpBtnSChnClick();
@@ -286,6 +294,17 @@ private:
     // into that process or into none.
     void ApplyAll(bool bound = false);
     void LaunchGame();
+    // Waits for the game that the launch's `program` started (null: any game
+    // started after the launch began) until it answers: true then, attached
+    // and confirmed. False when the user stopped the wait, Wine ended
+    // without starting it, or the time ran out, each told.
+    bool WaitForLaunchedGame(platform::StartedProgram *program, const std::string &wine);
+    // The game processes the attach looks at: while a launch waits, only
+    // those that started with or after the program it started.
+    std::vector<platform::ProcessEntry> FindGames();
+    std::uint64_t launchedAfter_ = 0;  // that program's start (0: any)
+    bool launchWaiting_ = false;       // a launch waits for its game
+    bool launchStopped_ = false;       // the user stopped that wait
     void ConnectSettings();
     bool commandRunning_ = false;
     void fillDefaults();

@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -37,10 +40,13 @@ constexpr const char *DefaultSettingsFile = "\\default.varn";
 constexpr const char *MsgGameRunning = "MORAVPK.exe已打开！";
 constexpr const char *MsgGameHeldElsewhere = "MORAVPK.exe已打开，并已由另一个VARN使用！";
 constexpr const char *MsgNoGamePath = "没有找到MORAVPK.exe的路径！";
-constexpr const char *MsgCannotStart =
-    "无法启动MORAVPK.exe：请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
+constexpr const char *MsgCannotStart = "无法启动MORAVPK.exe：";
+constexpr const char *AdviceWine = "请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
+constexpr const char *StatusWaitingForGame = " 等待MORAVPK启动...";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
+constexpr int LaunchLook = 100;          // ms between two looks for the started game
+constexpr std::size_t WineLinesShown = 12;  // the last lines of Wine's error output shown
 constexpr std::size_t FailedElementBoxes = 3;   // failed elements of a load shown one box each
 constexpr std::size_t FailedElementNames = 20;  // further ones named in the summary box
 constexpr std::size_t SkillTextsNamed = 5;      // skill texts not kept named in their box
@@ -60,6 +66,45 @@ std::string FirstNamed(const std::vector<std::string> &texts)
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Why the launch could not start Wine, with what to do.
+std::string StartFailedMessage(const platform::Launch &launch, const platform::GamePath &game)
+{
+    const platform::Start &start = launch.start;
+    const std::string why = std::strerror(start.error);
+    switch (start.failure) {
+    case platform::StartFailure::NotFound:
+        return std::string(MsgCannotStart) + "没有找到Wine（" + forms::ShownPath(launch.wine) + "）。" + AdviceWine;
+    case platform::StartFailure::Folder:
+        return std::string(MsgCannotStart) + "无法进入游戏所在的文件夹 " + forms::ShownPath(game.hostFolder) + "（" +
+               why + "）。";
+    case platform::StartFailure::Run:
+        return std::string(MsgCannotStart) + "无法运行Wine（" + forms::ShownPath(start.path) + "：" + why + "）。" +
+               AdviceWine;
+    default:
+        return std::string(MsgCannotStart) + why + "。";
+    }
+}
+
+// What the started program wrote to its error output: its last lines, each
+// shown as a path is (bytes that are no UTF-8 spelled out).
+std::string WineOutputText(const std::string &output)
+{
+    std::vector<std::string> lines = forms::SplitLines(output);
+    std::erase_if(lines, [](const std::string &line) {
+        return line.find_first_not_of(" \t") == std::string::npos;
+    });
+    if (lines.empty())
+        return "Wine没有输出任何信息。";
+    std::string text = "Wine的输出：";
+    if (lines.size() > WineLinesShown) {
+        text += "\n……";
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(WineLinesShown));
+    }
+    for (const std::string &line : lines)
+        text += "\n" + forms::ShownPath(line);
     return text;
 }
 
@@ -341,14 +386,18 @@ void TMainForm::LaunchGame()
     }
 
     std::string gamePath = readSettingsText(AppPath).value_or(std::vector<std::string>(7)).at(LineGamePath);
+    platform::Launch launch;
     for (;;) {
         const platform::GamePath game = platform::splitGamePath(gamePath);
         if (lower(game.file) == "moravpk.exe") {
-            const platform::LaunchResult result = platform::launchGame(game);
-            if (result == platform::LaunchResult::Started)
+            launch = platform::launchGame(game);
+            if (launch.result == platform::LaunchResult::Started)
                 break;
-            if (result == platform::LaunchResult::CannotStart)
-                forms::ui().showMessage(MsgCannotStart);
+            // Wine could not be started: another file would not help.
+            if (launch.result != platform::LaunchResult::NoFile) {
+                forms::ui().showMessage(StartFailedMessage(launch, game));
+                return;
+            }
         }
         forms::FileDialogRequest request;
         request.filter = GameFilter;
@@ -372,24 +421,22 @@ void TMainForm::LaunchGame()
                                   "：" + why);
     }
 
-    // Attach to the new game and install the base patches at once, then the
-    // skill tables and the extended skill code that reads them (rows the
-    // apply refuses, or leaves out for a field that does not fit, leave both
-    // to it, and it says why, once): the apply's own
-    // steps, gathered and written as places as the apply writes them (the
-    // apply below writes the same places again). A failed write ends the
-    // launch there, and says so with the part and rules of its place, as the
-    // apply's message names them. The apply waits for the game's data. When
-    // this attach found the game, the apply writes into that very process
-    // or, when it has gone, into none; into a game not found nothing is
-    // written before it.
-    AttachGame();
-    const bool found = GameConfirmed;
+    // Once the game it started answers, install the base patches at once,
+    // then the skill tables and the extended skill code that reads them (rows
+    // the apply refuses, or leaves out for a field that does not fit, leave
+    // both to it, and it says why, once): the apply's own steps, gathered and
+    // written as places as the apply writes them (the apply below writes the
+    // same places again). A failed write ends the launch there, and says so
+    // with the part and rules of its place, as the apply's message names
+    // them. The apply waits for the game's data, and writes into that very
+    // process or, when it has gone, into none.
+    if (!WaitForLaunchedGame(launch.start.program.get(), launch.wine))
+        return;
     struct Forget {
         std::string &text;
         ~Forget() { text.clear(); }
     } forget{writtenBefore_};
-    if (found) {
+    {
         Game().startApplyRecord();
         const bool skillRows =
             !packages::CheckSkillRows(LstVwSkill.items()) && packages::SkillRowsLeftOut(LstVwSkill.items()).empty();
@@ -416,7 +463,110 @@ void TMainForm::LaunchGame()
         writtenBefore_ = EarlyPassWritten();
     }
     forms::ui().sleep(LaunchPause);
-    ApplyAll(found);
+    ApplyAll(true);
+}
+
+bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std::string &wine)
+{
+    // The game it started: the process Wine became, or one that started
+    // after it (through a command that starts Wine, or Wine's own start).
+    launchedAfter_ = program ? processes().processStart(program->pid()) : 0;
+    launchStopped_ = false;
+    struct Waiting {
+        TMainForm &form;
+        explicit Waiting(TMainForm &f) : form(f)
+        {
+            form.launchWaiting_ = true;
+            if (form.WaitingForm) {
+                form.WaitingForm->BtnStop.OnClick = [&f = form] { f.launchStopped_ = true; };
+                form.WaitingForm->BtnStop.setVisible(true);
+                forms::ui().show(*form.WaitingForm);
+            }
+        }
+        // Before any message, and however the wait ends.
+        void end()
+        {
+            if (!form.launchWaiting_)
+                return;
+            form.launchWaiting_ = false;
+            form.launchedAfter_ = 0;
+            if (form.WaitingForm) {
+                forms::ui().close(*form.WaitingForm);
+                form.WaitingForm->BtnStop.setVisible(false);
+                form.WaitingForm->BtnStop.OnClick = nullptr;
+            }
+        }
+        ~Waiting() { end(); }
+    } waiting(*this);
+
+    const auto begun = std::chrono::steady_clock::now();
+    const std::string shownWine = forms::ShownPath(wine);
+    // Whether a game of its own runs (the program that ended is none, even
+    // when Wine named it after the game).
+    const auto gameRuns = [&] {
+        const bool ended = program && program->waitForEnd(0);
+        return std::ranges::any_of(FindGames(), [&](const platform::ProcessEntry &entry) {
+            return !ended || entry.pid != program->pid();
+        });
+    };
+    std::string failure;
+    for (;;) {
+        // Confirmed and answering from the process this attach opened (a
+        // game that ended keeps its confirmation until another is found).
+        AttachGame();
+        if (GameStillAttached()) {
+            waiting.end();
+            return true;
+        }
+        if (GameHeldElsewhere || GameNotLocked) {
+            failure = GameHeldElsewhere ? MsgGameHeldElsewhere : MsgNotLocked;
+            break;
+        }
+        if (launchStopped_)
+            break;
+        // Wine ended with a failure and no game of its own runs: it could not
+        // start the game (an end without failure may have left the game to
+        // a process of its own).
+        if (program && program->waitForEnd(0) && program->exitStatus() != 0 && !gameRuns()) {
+            const std::string how = program->exitStatus() >= 0
+                                        ? "以退出状态" + std::to_string(program->exitStatus()) + "结束"
+                                        : "因信号" + std::to_string(program->endSignal()) + "（" +
+                                              std::string(strsignal(program->endSignal())) + "）结束";
+            failure = std::string(MsgCannotStart) + "Wine（" + shownWine + "）" + how + "，没有启动游戏。" +
+                      WineOutputText(program->output());
+            break;
+        }
+        if (std::chrono::steady_clock::now() - begun >= LaunchWaitLimit) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(LaunchWaitLimit).count();
+            if (gameRuns()) {
+                // Found and never confirmed: the attach's status says why.
+                std::string caption = PnlStatus.caption();
+                caption.erase(0, caption.find_first_not_of(' '));
+                failure = "打开游戏时启动的MORAVPK在" + std::to_string(seconds) + "秒内没有就绪（" + caption +
+                          "），没有写入任何修改。";
+            } else {
+                failure = "等待" + std::to_string(seconds) + "秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。" +
+                          (program ? "\n" + WineOutputText(program->output()) : std::string());
+            }
+            break;
+        }
+        PnlStatus.setCaption(StatusWaitingForGame);
+        PnlStatus.setColor(ColorWaiting);
+        // Wine's error output is read as it comes, so that it never waits on
+        // a full pipe; Wine's end ends the pause at once.
+        if (program && !program->waitForEnd(0))
+            program->waitForEnd(LaunchLook);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(LaunchLook));
+        if (program)
+            program->output();
+        forms::ui().processMessages();
+    }
+    waiting.end();
+    AttachGame();  // the status as it now is
+    if (!failure.empty())
+        forms::ui().showMessage(failure);
+    return false;
 }
 
 }  // namespace app

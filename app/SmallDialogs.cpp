@@ -74,10 +74,12 @@ TLevelForm::TLevelForm()
     }
 }
 
-TWaitingForm::TWaitingForm() : forms::Form("WaitingForm"), ImgWaiting(this, "ImgWaiting", "waiting.gif")
+TWaitingForm::TWaitingForm()
+    : forms::Form("WaitingForm"), ImgWaiting(this, "ImgWaiting", "waiting.gif"), BtnStop(this, "BtnStop", "停止等待")
 {
     clientWidth = 160;
     clientHeight = 160;
+    BtnStop.setVisible(false);
 }
 
 void TWaitingForm::FormShow()

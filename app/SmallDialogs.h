@@ -53,6 +53,8 @@ public:
     TWaitingForm();
     void FormShow();
     forms::Image ImgWaiting;
+    // Shown while a wait can be stopped (the launch's wait for its game).
+    forms::Button BtnStop;
     int alphaBlendValue = 120;
 };
 

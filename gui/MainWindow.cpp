@@ -102,12 +102,16 @@ private:
 };
 
 // The waiting splash: a turning ring, shown over the middle of the main
-// window, which owns it.
+// window, which owns it. While a wait can be stopped, its stop button shows
+// in a strip below the ring.
 class WaitingWindow : public QWidget {
 public:
-    explicit WaitingWindow(QWidget *over) : QWidget(over, Qt::FramelessWindowHint | Qt::Tool), over_(over)
+    static constexpr int kRing = 160, kStrip = 34;
+
+    WaitingWindow(QWidget *over, const forms::Button &stop)
+        : QWidget(over, Qt::FramelessWindowHint | Qt::Tool), over_(over), stop_(stop)
     {
-        setFixedSize(160, 160);
+        setFixedSize(kRing, kRing);
         setWindowOpacity(120 / 255.0);
     }
 
@@ -115,10 +119,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.drawPixmap(0, 0, waitingFrame(160, frame_));
+        p.fillRect(rect(), waitingBackground());
+        p.drawPixmap(0, 0, waitingFrame(kRing, frame_));
     }
     void showEvent(QShowEvent *) override
     {
+        setFixedSize(kRing, kRing + (stop_.visible() ? kStrip : 0));
         if (over_) {
             const QRect main = over_->frameGeometry();
             move(main.left() + (main.width() - width()) / 2, main.top() + (main.height() - height()) / 2);
@@ -139,6 +145,7 @@ protected:
 
 private:
     QWidget *over_;
+    const forms::Button &stop_;
     int frame_ = 0;
     int timer_ = 0;
 };
@@ -385,8 +392,10 @@ void MainWindow::buildDialogs()
     ui_.registerDialogFactory("SkillForm", buildSkillDialog);
     // Waiting splash.
     {
-        auto *w = new WaitingWindow(this);
+        auto *w = new WaitingWindow(this, app_.WaitingForm->BtnStop);
         w->setObjectName("WaitingForm");
+        Bindings::instance().make(app_.WaitingForm->BtnStop, w,
+                                  QRect(30, WaitingWindow::kRing + 2, 100, WaitingWindow::kStrip - 8));
         ui_.registerWindow(*app_.WaitingForm, w);
     }
     // Entity editor window.

@@ -107,10 +107,12 @@ QPixmap logoBar(int width, int height)
     return pm;
 }
 
+QColor waitingBackground() { return QColor(0x1F, 0x2A, 0x44); }
+
 QPixmap waitingFrame(int size, int frame)
 {
     QPixmap pm(size, size);
-    pm.fill(QColor(0x1F, 0x2A, 0x44));
+    pm.fill(waitingBackground());
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const double pi = 3.14159265358979;

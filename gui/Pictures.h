@@ -15,7 +15,8 @@ QIcon glyphIcon(const QString &glyph, const QColor &colour);
 QPixmap startPicture(int width, int height);
 // The banner at the top of the About box.
 QPixmap logoBar(int width, int height);
-// One frame of the waiting animation (frame 0 … 11).
+// One frame of the waiting animation (frame 0 … 11), on its background.
 QPixmap waitingFrame(int size, int frame);
+QColor waitingBackground();
 
 }  // namespace gui

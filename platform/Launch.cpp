@@ -1,15 +1,19 @@
 #include "platform/Launch.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #ifdef _WIN32
 #include <shellapi.h>
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,7 +74,8 @@ GamePath splitGamePath(const std::string &path)
 
 #ifdef _WIN32
 
-bool startDetached(const std::string &program, const std::vector<std::string> &arguments, const std::string &workingDir)
+Start startProgram(const std::string &program, const std::vector<std::string> &arguments,
+                   const std::string &workingDir)
 {
     std::string parameters;
     for (const std::string &a : arguments)
@@ -78,12 +83,19 @@ bool startDetached(const std::string &program, const std::vector<std::string> &a
     auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", program.c_str(),
                                                           parameters.empty() ? nullptr : parameters.c_str(),
                                                           workingDir.empty() ? nullptr : workingDir.c_str(), 5));
-    return result > 32;
+    Start start;
+    if (result <= 32)
+        start.failure = result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND ? StartFailure::NotFound
+                                                                                        : StartFailure::Run;
+    return start;
 }
 
-LaunchResult launchGame(const GamePath &game)
+Launch launchGame(const GamePath &game)
 {
-    return startDetached(game.file, {}, game.folder) ? LaunchResult::Started : LaunchResult::NoFile;
+    Launch launch;
+    launch.start = startProgram(game.file, {}, game.folder);
+    launch.result = launch.start.failure == StartFailure::None ? LaunchResult::Started : LaunchResult::NoFile;
+    return launch;
 }
 
 #else
@@ -97,7 +109,7 @@ bool runnable(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The full path of `program` as startDetached runs it; empty when a name is in
+// The full path of `program` as startProgram runs it; empty when a name is in
 // no folder of the PATH.
 std::string programPath(const std::string &program)
 {
@@ -128,68 +140,185 @@ std::string programPath(const std::string &program)
 
 }  // namespace
 
-bool startDetached(const std::string &program, const std::vector<std::string> &arguments, const std::string &workingDir)
+StartedProgram::StartedProgram(long pid, int errorOutput)
+    : pid_(pid), errorOutput_(errorOutput), end_(std::make_shared<End>())
 {
+    // Its end is taken apart from the window, at once. An ended program
+    // stays a zombie while this object lives (its number and start can
+    // still be read, and no other process takes its number); then, or when
+    // it ends later, it is reaped.
+    std::thread([pid, end = end_] {
+        siginfo_t info{};
+        int got;
+        while ((got = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
+        }
+        std::unique_lock<std::mutex> hold(end->lock);
+        end->ended = true;
+        if (got == 0 && info.si_code == CLD_EXITED)
+            end->exitStatus = info.si_status;
+        else if (got == 0 && (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED))
+            end->signal = info.si_status;
+        end->changed.notify_all();
+        end->changed.wait(hold, [&end] { return end->released; });
+        hold.unlock();
+        while (::waitpid(static_cast<pid_t>(pid), nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+StartedProgram::~StartedProgram()
+{
+    {
+        const std::lock_guard<std::mutex> hold(end_->lock);
+        end_->released = true;
+    }
+    end_->changed.notify_all();
+    if (errorOutput_ < 0)
+        return;
+    // From now on its error output is read and dropped, to its end: a
+    // program that writes there never blocks on a full pipe.
+    const int flags = ::fcntl(errorOutput_, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(errorOutput_, F_SETFL, flags & ~O_NONBLOCK);
+    std::thread([fd = errorOutput_] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0 || (n < 0 && errno == EINTR))
+                continue;
+            if (n < 0 && errno == EAGAIN) {
+                pollfd wait{fd, POLLIN, 0};
+                ::poll(&wait, 1, -1);
+                continue;
+            }
+            break;
+        }
+        ::close(fd);
+    }).detach();
+}
+
+bool StartedProgram::waitForEnd(int milliseconds)
+{
+    std::unique_lock<std::mutex> hold(end_->lock);
+    return end_->changed.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return end_->ended; });
+}
+
+int StartedProgram::exitStatus() const
+{
+    const std::lock_guard<std::mutex> hold(end_->lock);
+    return end_->exitStatus;
+}
+
+int StartedProgram::endSignal() const
+{
+    const std::lock_guard<std::mutex> hold(end_->lock);
+    return end_->signal;
+}
+
+std::string StartedProgram::output()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(errorOutput_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        output_.append(buffer, static_cast<std::size_t>(n));
+        if (output_.size() > OutputKept)
+            output_.erase(0, output_.size() - OutputKept);
+    }
+    return output_;
+}
+
+Start startProgram(const std::string &program, const std::vector<std::string> &arguments,
+                   const std::string &workingDir)
+{
+    Start start;
     // Found from the folder this process is in, before the change of folder.
-    const std::string path = programPath(program);
-    if (path.empty())
-        return false;
+    start.path = programPath(program);
+    if (start.path.empty() || ::access(start.path.c_str(), F_OK) != 0) {
+        start.failure = StartFailure::NotFound;
+        start.error = ENOENT;
+        start.path.clear();
+        return start;
+    }
     // A name stays its own first argument, as a shell gives it; a path is
     // given in full, as it is no longer reached from the new folder.
-    std::vector<std::string> words{program.find('/') == std::string::npos ? program : path};
+    std::vector<std::string> words{program.find('/') == std::string::npos ? program : start.path};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    const char *path = start.path.c_str();
+    const char *folder = workingDir.empty() ? nullptr : workingDir.c_str();
 
-    // The grandchild reports a failed chdir or exec through this pipe; it is
-    // closed on a successful exec, so the parent reads end-of-file.
-    int report[2];
+    // The child reports a failed chdir or exec through `report` (the stage,
+    // then errno); it is closed on a successful exec, so the parent reads
+    // end-of-file. `errors` takes the program's standard error.
+    int report[2], errors[2];
+    const auto failed = [&start](StartFailure failure, int error) {
+        start.failure = failure;
+        start.error = error;
+        return std::move(start);
+    };
     if (::pipe2(report, O_CLOEXEC) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child < 0) {
+        return failed(StartFailure::System, errno);
+    if (::pipe2(errors, O_CLOEXEC) != 0) {
+        const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return false;
+        return failed(StartFailure::System, error);
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        for (int fd : {report[0], report[1], errors[0], errors[1]})
+            ::close(fd);
+        return failed(StartFailure::System, error);
     }
     if (child == 0) {
-        ::close(report[0]);
         ::setsid();
-        const pid_t grandchild = ::fork();
-        if (grandchild != 0)
-            ::_exit(grandchild < 0 ? 1 : 0);
-        int error = 0;
-        if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
-            error = errno;
-        if (error == 0) {
+        int what[2] = {static_cast<int>(StartFailure::Folder), 0};
+        if (folder && ::chdir(folder) != 0) {
+            what[1] = errno;
+        } else {
+            what[0] = static_cast<int>(StartFailure::Run);
             const int null = ::open("/dev/null", O_RDWR);
             if (null >= 0) {
                 ::dup2(null, 0);
                 ::dup2(null, 1);
-                ::dup2(null, 2);
                 if (null > 2)
                     ::close(null);
             }
+            ::dup2(errors[1], 2);
             // A path with a "/": execvp searches nothing, and still runs a
             // script without a "#!" line through the shell.
-            ::execvp(path.c_str(), argv.data());
-            error = errno;
+            ::execvp(path, argv.data());
+            what[1] = errno;
         }
-        [[maybe_unused]] auto n = ::write(report[1], &error, sizeof error);
+        [[maybe_unused]] auto n = ::write(report[1], what, sizeof what);
         ::_exit(127);
     }
     ::close(report[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
+    ::close(errors[1]);
+    int what[2] = {0, 0};
     ssize_t n;
-    while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    while ((n = ::read(report[0], what, sizeof what)) < 0 && errno == EINTR) {
     }
     ::close(report[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+    if (n != 0) {
+        ::close(errors[0]);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return failed(n == sizeof what ? static_cast<StartFailure>(what[0]) : StartFailure::System,
+                      n == sizeof what ? what[1] : EIO);
+    }
+    ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    start.program = std::make_unique<StartedProgram>(child, errors[0]);
+    return start;
 }
 
 namespace {
@@ -203,10 +332,11 @@ std::string lowerCase(std::string text)
 
 }  // namespace
 
-LaunchResult launchGame(const GamePath &game)
+Launch launchGame(const GamePath &game)
 {
+    Launch launch;
     if (game.file.empty())
-        return LaunchResult::NoFile;
+        return launch;
     // Windows names ignore case: "moravpk.exe" finds MORAVPK.EXE.
     const std::filesystem::path folder(game.hostFolder.empty() ? "." : game.hostFolder);
     std::error_code error;
@@ -219,11 +349,23 @@ LaunchResult launchGame(const GamePath &game)
                 break;
             }
         if (file.empty())
-            return LaunchResult::NoFile;
+            return launch;
     }
     const char *wine = std::getenv("VARN_WINE");
-    return startDetached(wine && *wine ? wine : "wine", {file}, game.hostFolder) ? LaunchResult::Started
-                                                                                 : LaunchResult::CannotStart;
+    launch.wine = wine && *wine ? wine : "wine";
+    launch.start = startProgram(launch.wine, {file}, game.hostFolder);
+    switch (launch.start.failure) {
+    case StartFailure::None:
+        launch.result = LaunchResult::Started;
+        break;
+    case StartFailure::NotFound:
+        launch.result = LaunchResult::NoWine;
+        break;
+    default:
+        launch.result = LaunchResult::CannotStart;
+        break;
+    }
+    return launch;
 }
 
 #endif

@@ -629,8 +629,9 @@ TEST_F(SettingsCommands, TheLaunchRunsTheUsersWineNeverOneInTheGamesFolder)
             std::filesystem::remove(marker(wine));
         c.varnWine ? wineVariable.set(c.varnWine) : wineVariable.unset();
         pathVariable.set(c.path);
-        const platform::LaunchResult result = platform::launchGame(platform::splitGamePath(path("game/MORAVPK.EXE")));
-        EXPECT_EQ(result, c.runs ? platform::LaunchResult::Started : platform::LaunchResult::CannotStart);
+        const platform::LaunchResult result =
+            platform::launchGame(platform::splitGamePath(path("game/MORAVPK.EXE"))).result;
+        EXPECT_EQ(result, c.runs ? platform::LaunchResult::Started : platform::LaunchResult::NoWine);
         if (c.runs) {
             for (int i = 0; i < 1500 && !std::filesystem::exists(marker(c.runs)); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -645,10 +646,14 @@ TEST_F(SettingsCommands, TheLaunchRunsTheUsersWineNeverOneInTheGamesFolder)
 }
 
 // A process view that shows the stand-in game that the stand-in Wine started
-// (its pid is in a file), once its memory is laid out.
-class LaunchedGame : public platform::ProcessSystem {
+// (its pid is in a file) and the games given, through the machine's process
+// system: no other test's game is in it.
+class LaunchedGame : public testsupport::OnlyProcesses {
 public:
-    explicit LaunchedGame(std::string pidFile) : pidFile_(std::move(pidFile)) {}
+    explicit LaunchedGame(std::string pidFile, std::vector<long> others = {})
+        : OnlyProcesses(others), pidFile_(std::move(pidFile)), others_(std::move(others))
+    {
+    }
     long pid() const
     {
         std::ifstream in(pidFile_);
@@ -656,32 +661,27 @@ public:
         in >> pid;
         return pid;
     }
-    // The first list is the check whether a game already runs: none does.
-    // Later lists wait until the started game has laid out its memory.
     std::vector<platform::ProcessEntry> listProcesses() override
     {
-        if (lists_++ == 0)
-            return {};
-        for (int i = 0; i < 200; ++i) {
-            if (long p = pid()) {
-                platform::OpenResult result;
-                auto memory = platform::systemProcesses().openProcess(p, result);
-                std::uint32_t id = 0;
-                if (memory && memory->read(0x07201958, &id, 4) && id == 0x0079C134)
-                    return testsupport::OnlyProcesses{p}.listProcesses();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
+        showLaunched();
+        return OnlyProcesses::listProcesses();
     }
-    std::unique_ptr<platform::GameMemory> openProcess(long pid, platform::OpenResult &result) override
+    std::vector<platform::ProcessEntry> findProcesses(std::string_view name) override
     {
-        return platform::systemProcesses().openProcess(pid, result);
+        showLaunched();
+        return OnlyProcesses::findProcesses(name);
     }
 
 private:
+    void showLaunched()
+    {
+        std::vector<long> pids = others_;
+        if (const long launched = pid())
+            pids.push_back(launched);
+        show(pids);
+    }
     std::string pidFile_;
-    int lists_ = 0;
+    std::vector<long> others_;
 };
 
 class GameLaunch : public SettingsCommands {
@@ -690,26 +690,41 @@ protected:
     {
         SettingsCommands::SetUp();
         installUiData();
-        // The stand-in Wine records its pid, then its folder and arguments,
-        // then becomes the stand-in game. Its stdin is a FIFO opened for
-        // reading and writing, so it never ends; the game ends when TearDown
-        // kills it, or with this test process (--test).
-        const std::string fifo = path("game-stdin");
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") +
-                                 "\"\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" + path("wine.args") + "\"\nexec \"" +
-                                 testsupport::StandInGame::executablePath() +
-                                 "\" --test=" + std::to_string(::getpid()) + " 0<> \"" + fifo + "\"\n");
-        std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
+        ASSERT_EQ(::mkfifo(path("game-stdin").c_str(), 0600), 0);
+        writeWine();
         ::setenv("VARN_WINE", path("wine.sh").c_str(), 1);
         writeFile("game/MORAVPK.EXE", "stand-in");
     }
+    // The stand-in Wine records its pid, notes its start in "wine.starts",
+    // records its folder and arguments, runs `before` (shell commands) and
+    // becomes the stand-in game, with `game` as its further arguments. Its
+    // stdin is a FIFO opened for reading and writing, so it never ends; the
+    // game ends when TearDown kills it, or with this test process (--test).
+    void writeWine(const std::string &before = {}, const std::string &game = {})
+    {
+        writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") + "\"\necho started >> \"" +
+                                 path("wine.starts") + "\"\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > \"" +
+                                 path("wine.args") + "\"\n" + before + "\nexec \"" +
+                                 testsupport::StandInGame::executablePath() + "\" --test=" +
+                                 std::to_string(::getpid()) + " " + game + " 0<> \"" + path("game-stdin") + "\"\n");
+        std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
+    }
     void TearDown() override
     {
+        // The stand-in Wine leads a process group of its own (with a
+        // "sleep" it may still wait for).
         if (long pid = LaunchedGame(path("wine.pid")).pid())
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
         ::unsetenv("VARN_WINE");
         SettingsCommands::TearDown();
+    }
+    // The stand-in game's 32-bit value at `at` (0 when it cannot be read).
+    static std::uint32_t valueIn(long pid, platform::GameAddress at)
+    {
+        platform::OpenResult result;
+        std::uint32_t value = 0;
+        auto memory = platform::systemProcesses().openProcess(pid, result);
+        return memory && memory->read(at, &value, 4) ? value : 0;
     }
 };
 
@@ -1112,19 +1127,20 @@ TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)
     }
     winePrefix.unset();
     // A picked file is remembered in line 0 and started.
+    LaunchedGame view(path("wine.pid"));
+    form->Processes = &view;
     std::filesystem::remove(dir / "ZIZUZUZEV.ini");
     ui.fileAnswers.push_back(path("game/MORAVPK.EXE"));
     form->SpBtnGame.click();
     EXPECT_EQ(settingsLines(), (std::vector<std::string>{path("game/MORAVPK.EXE"), "", "", "", "", "", ""}));
-    for (int i = 0; i < 100 && !exists("wine.args"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(exists("wine.args"));
+    EXPECT_TRUE(form->GameConfirmed) << "the launch waited for the game it started";
 }
 
 TEST_F(GameLaunch, AWindowsPathStartsInWinesDriveFolder)
 {
-    testsupport::FakeProcessSystem none;
-    form->Processes = &none;
+    LaunchedGame view(path("wine.pid"));
+    form->Processes = &view;
     std::filesystem::create_directories(dir / "prefix/dosdevices");
     std::filesystem::create_directory_symlink(dir, dir / "prefix/dosdevices/d:");
     ::setenv("WINEPREFIX", path("prefix").c_str(), 1);
@@ -1132,22 +1148,198 @@ TEST_F(GameLaunch, AWindowsPathStartsInWinesDriveFolder)
     form->SpBtnGame.click();
     ::unsetenv("WINEPREFIX");
     EXPECT_TRUE(ui.fileDialogs.empty());
-    for (int i = 0; i < 100 && readFile("wine.args").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(form->GameConfirmed) << "the launch waited for the game it started";
     EXPECT_EQ(readFile("wine.args"), std::filesystem::canonical(dir / "game").string() + "\nMORAVPK.EXE\n")
         << "Windows names ignore case";
 }
 
-TEST_F(GameLaunch, AWineThatCannotBeStartedIsNamed)
+// A Wine that cannot be started is told once, and the launch stops there:
+// the game's path was right, and another would not help.
+TEST_F(GameLaunch, AWineThatCannotBeStartedIsToldOnce)
 {
     testsupport::FakeProcessSystem none;
     form->Processes = &none;
-    ::setenv("VARN_WINE", path("no-such-wine").c_str(), 1);
+    writeFile("not-runnable", "#!/bin/sh\n");
+    std::filesystem::create_directories(dir / "empty");
+    const EnvironmentVariable pathVariable("PATH");
+    const struct {
+        const char *varnWine;  // nullptr: unset, with a PATH without Wine
+        std::string message;
+    } cases[] = {
+        {"no-such-wine",
+         "无法启动MORAVPK.exe：没有找到Wine（no-such-wine）。请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！"},
+        {nullptr, "无法启动MORAVPK.exe：没有找到Wine（wine）。请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！"},
+        {"./not-runnable", "无法启动MORAVPK.exe：无法运行Wine（" + path("./not-runnable") +
+                               "：Permission denied）。请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！"},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
     writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
-    form->SpBtnGame.click();
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_NE(ui.messages[0].find("VARN_WINE"), std::string::npos);
-    EXPECT_EQ(ui.messages[1], "没有找到MORAVPK.exe的路径！");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.varnWine ? c.varnWine : "(unset)");
+        c.varnWine ? ::setenv("VARN_WINE", c.varnWine, 1) : ::unsetenv("VARN_WINE");
+        pathVariable.set(path("empty"));
+        ui.messages.clear();
+        form->SpBtnGame.click();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(ui.fileDialogs.empty()) << "the game's path is not asked for again";
+        EXPECT_EQ(readFile("ZIZUZUZEV.ini"), path("game/MORAVPK.EXE") + "\r\n");
+    }
+    std::filesystem::current_path(before);
+}
+
+// A cold Wine start takes seconds before the game's process appears: the
+// launch waits for the game it started, with the waiting splash, and a click
+// on the launch while it waits starts nothing more. A game of another
+// version that ran before goes untouched, and a game that was attached and
+// has ended is not taken for the started one. The rules go into the started
+// game once it answers.
+TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
+{
+    for (const bool otherVersion : {true, false}) {
+        SCOPED_TRACE(otherVersion ? "a game of another version runs" : "the game attached before has ended");
+        std::optional<testsupport::StandInGame> other;
+        if (otherVersion) {
+            other.emplace(testsupport::StandInGame::Options{.versionValue = 0x0079C135});
+        } else {
+            testsupport::StandInGame ended;
+            testsupport::OnlyProcesses before{ended.pid()};
+            form->Processes = &before;
+            form->BtnAttachedClick();
+            ASSERT_TRUE(form->GameConfirmed);
+        }
+        LaunchedGame view(path("wine.pid"), other ? std::vector<long>{other->pid()} : std::vector<long>{});
+        form->Processes = &view;
+        writeWine("sleep 2");
+        writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+        std::filesystem::remove(dir / "wine.starts");
+        int waits = 0;
+        ui.onProcessMessages = [&] {
+            if (form->PnlStatus.caption() != " 等待MORAVPK启动...")
+                return;
+            if (waits++ == 0) {
+                EXPECT_TRUE(application->WaitingForm->visible());
+                EXPECT_TRUE(application->WaitingForm->BtnStop.visible());
+                form->SpBtnGame.click();
+            }
+        };
+        form->SpBtnGame.click();
+        ui.onProcessMessages = nullptr;
+
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_GT(waits, 0) << "the launch waited";
+        EXPECT_EQ(readFile("wine.starts"), "started\n") << "one game was started";
+        const long launched = view.pid();
+        EXPECT_EQ(valueIn(launched, 0x008A8028), 0x3F800000u) << "the apply reached the started game";
+        if (other)
+            EXPECT_EQ(valueIn(other->pid(), 0x008A8028), 0u) << "nothing went into the other game";
+        EXPECT_EQ(form->AttachedProcess().pid, launched);
+        EXPECT_FALSE(application->WaitingForm->visible());
+        EXPECT_FALSE(application->WaitingForm->BtnStop.visible());
+        ::kill(-static_cast<pid_t>(launched), SIGKILL);
+        std::filesystem::remove(dir / "wine.pid");
+        ui.sleeps.clear();
+    }
+}
+
+// A Wine that ends with a failure before the game it started runs: the user
+// is told that the game could not be started, with Wine's exit status (or
+// the signal that ended it) and the last lines it wrote. So too when Wine's
+// process had become the game and ended (named after the game), and when a
+// game of another version runs.
+TEST_F(GameLaunch, AWineThatEndsWithAFailureIsTold)
+{
+    const std::string wine = path("wine.sh");
+    testsupport::StandInGame other({.versionValue = 0x0079C135});
+    const struct {
+        const char *before;
+        std::string message;
+        const char *game = "";  // the stand-in game's arguments, when Wine gets that far
+    } cases[] = {
+        {"echo 'fixme:heap:one' >&2; printf '%s\\n' 'wine: cannot find L\"C:\\x\"' >&2; exit 3",
+         "无法启动MORAVPK.exe：Wine（" + wine +
+             "）以退出状态3结束，没有启动游戏。Wine的输出：\nfixme:heap:one\nwine: cannot find L\"C:\\x\""},
+        {"printf 'bad \\377 byte\\n' >&2; exit 1",
+         "无法启动MORAVPK.exe：Wine（" + wine + "）以退出状态1结束，没有启动游戏。Wine的输出：\nbad \\xFF byte"},
+        {"kill -9 $$", "无法启动MORAVPK.exe：Wine（" + wine + "）因信号9（Killed）结束，没有启动游戏。Wine没有输出任何信息。"},
+        {"",
+         "无法启动MORAVPK.exe：Wine（" + wine +
+             "）以退出状态2结束，没有启动游戏。Wine的输出：\nMORAVPK.EXE stand-in: bad --ready",
+         "--ready=x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        LaunchedGame view(path("wine.pid"), {other.pid()});
+        form->Processes = &view;
+        writeWine(c.before, c.game);
+        writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+        ui.messages.clear();
+        form->SpBtnGame.click();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(ui.sleeps.empty()) << "no apply";
+        EXPECT_FALSE(application->WaitingForm->visible());
+        EXPECT_EQ(form->PnlStatus.caption(), " MORAVPK版本不是PK1.1") << "the other game, as the attach finds it";
+    }
+}
+
+// The wait ends when the user stops it (the splash's button, or a close of
+// the window, which then closes), or at its limit, saying why; nothing goes
+// into a game that never answers (here one of another version).
+TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
+{
+    const struct {
+        const char *what;
+        const char *game;  // the stand-in game's arguments; nullptr: Wine ends, starting nothing
+        std::function<void()> duringWait;
+        std::vector<std::string> messages;
+        bool closes;
+    } cases[] = {
+        {"the splash's button", "--version-value=0079C135",
+         [this] { application->WaitingForm->BtnStop.click(); }, {}, false},
+        {"a close", "--version-value=0079C135", [this] { EXPECT_FALSE(form->FormCloseQuery()); }, {}, true},
+        {"the limit, with the started game of another version", "--version-value=0079C135",
+         [this] { form->LaunchWaitLimit = std::chrono::milliseconds(0); },
+         {"打开游戏时启动的MORAVPK在0秒内没有就绪（MORAVPK版本不是PK1.1），没有写入任何修改。"}, false},
+        {"the limit, with no game started", nullptr, [] {},
+         {"等待1秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。\nWine的输出：\nstarting"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LaunchedGame view(path("wine.pid"));
+        form->Processes = &view;
+        form->LaunchWaitLimit = std::chrono::milliseconds(c.game ? 120000 : 1000);
+        if (c.game)
+            writeWine({}, c.game);
+        else
+            writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") + "\"\necho starting >&2\n");
+        writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+        ui.messages.clear();
+        bool closed = false;
+        form->OnCloseAfterStop = [&] { closed = true; };
+        // Once the started game runs (its identification value is there),
+        // the user acts.
+        ui.onProcessMessages = [&] {
+            const long pid = view.pid();
+            if (!c.game || (pid && valueIn(pid, 0x07201958) == 0x0079C135)) {
+                c.duringWait();
+                ui.onProcessMessages = nullptr;
+            }
+        };
+        form->SpBtnGame.click();
+        ui.onProcessMessages = nullptr;
+        EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_FALSE(application->WaitingForm->visible());
+        EXPECT_FALSE(form->CommandRunning());
+        if (c.game) {
+            EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0u) << "nothing went into the game";
+            EXPECT_EQ(form->PnlStatus.caption(), " MORAVPK版本不是PK1.1");
+        }
+        if (const long pid = view.pid())
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        std::filesystem::remove(dir / "wine.pid");
+    }
+    form->OnCloseAfterStop = nullptr;
 }
 
 TEST_F(GameLaunch, AGameAlreadyAttachedIsOnlyReported)

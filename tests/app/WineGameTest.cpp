@@ -151,39 +151,6 @@ TEST_F(WineApp, AWholeApplyWritesWhatTheRecordingFakeExpects)
     EXPECT_EQ(differences, "");
 }
 
-// The games of the prefix. The launch command's first look (does a game run
-// already?) sees them as they are; every later search waits until the
-// started game has laid out its memory, standing in for the launch's pause.
-class LaunchedWineGame : public WinePrefixGames {
-public:
-    std::vector<platform::ProcessEntry> findProcesses(std::string_view name) override
-    {
-        std::vector<platform::ProcessEntry> entries = WinePrefixGames::findProcesses(name);
-        if (searches_++ == 0)
-            return entries;
-        for (int i = 0; i < 600 && gamePid(entries) == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            entries = WinePrefixGames::findProcesses(name);
-        }
-        return entries;
-    }
-    // The found game that holds the identification value (0: none).
-    long gamePid(const std::vector<platform::ProcessEntry> &entries)
-    {
-        for (const auto &entry : entries) {
-            platform::OpenResult result;
-            std::uint32_t id = 0;
-            auto memory = openProcess(entry.pid, result);
-            if (memory && memory->read(standin::kIdentificationAddress, &id, 4) && id == standin::kSupportedVersion)
-                return entry.pid;
-        }
-        return 0;
-    }
-
-private:
-    int searches_ = 0;
-};
-
 class WineLaunch : public WineApp {
 protected:
     void SetUp() override
@@ -199,12 +166,13 @@ protected:
     }
 };
 
+// Each launch starts Wine cold (no server runs), which takes seconds before
+// the game's process shows: the launch waits for it.
 TEST_F(WineLaunch, StartsTheGameFromAWindowsOrAUnixPathAttachesAndApplies)
 {
     installGame();
     for (const std::string &line0 : {std::string("C:\\varn\\MORAVPK.EXE"), (dir / "game/MORAVPK.EXE").string()}) {
-        LaunchedWineGame games;
-        form->Processes = &games;
+        prefix->endServer();
         writeFile("ZIZUZUZEV.ini", line0 + "\r\n");
         form->SpBtnGame.click();
 
@@ -215,14 +183,26 @@ TEST_F(WineLaunch, StartsTheGameFromAWindowsOrAUnixPathAttachesAndApplies)
         float one = 0;
         EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &one, 4));
         EXPECT_EQ(one, 1.0f) << line0 << ": the apply reached the game";
-        const long pid = games.gamePid(games.WinePrefixGames::findProcesses("MORAVPK.EXE"));
-        EXPECT_EQ(commandOf(pid), "MORAVPK.EXE") << line0 << ": Wine runs the file name in the game's folder";
-
-        // End this game before the next start.
-        form->Processes = nullptr;
-        prefix->endServer();
+        EXPECT_EQ(commandOf(form->AttachedProcess().pid), "MORAVPK.EXE")
+            << line0 << ": Wine runs the file name in the game's folder";
         ui.messages.clear();
     }
+}
+
+// Wine cannot start a game whose folder's name holds a '"': it ends with a
+// failure, and the user reads that, with what Wine wrote.
+TEST_F(WineLaunch, AGameWineCannotStartIsTold)
+{
+    const std::filesystem::path folder = dir / "a\"b";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(WineGame::executablePath(), folder / "MORAVPK.EXE");
+    writeFile("ZIZUZUZEV.ini", (folder / "MORAVPK.EXE").string() + "\r\n");
+    form->SpBtnGame.click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].starts_with("无法启动MORAVPK.exe：Wine（" + WinePrefix::wine64() + "）以退出状态"))
+        << ui.messages[0];
+    EXPECT_NE(ui.messages[0].find("，没有启动游戏。Wine的输出：\n"), std::string::npos) << ui.messages[0];
+    EXPECT_FALSE(form->GameConfirmed);
 }
 
 }  // namespace

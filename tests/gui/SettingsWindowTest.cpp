@@ -512,6 +512,48 @@ TEST_F(SettingsFilesWindow, AFolderTheToolkitCannotNameIsToldAndNothingIsWritten
     saveScreenshot(window.get(), "title-folder-not-utf8.png");
 }
 
+// While the launch waits for the game it started, the waiting splash shows
+// a button that stops the wait, in the window that stays alive meanwhile.
+// The stand-in Wine ends at once and starts no game, so only the button
+// ends the wait here.
+TEST_F(SettingsFilesWindow, TheLaunchsWaitStopsFromTheSplashsButton)
+{
+    testsupport::FakeProcessSystem none;
+    application->MainForm->Processes = &none;
+    start();
+    std::filesystem::create_directories(dir / "game");
+    std::ofstream(dir / "game/MORAVPK.EXE") << "stand-in";
+    std::ofstream(dir / "wine.sh") << "#!/bin/sh\n";
+    std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
+    std::ofstream(dir / "ZIZUZUZEV.ini", std::ios::binary) << (dir / "game/MORAVPK.EXE").string() << "\r\n";
+    ::setenv("VARN_WINE", (dir / "wine.sh").c_str(), 1);
+    bool clicked = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget *splash = ui.windowOf(*application->WaitingForm);
+        auto *stop = splash ? splash->findChild<QPushButton *>("BtnStop") : nullptr;
+        if (clicked || !stop || !stop->isVisible())
+            return;
+        clicked = true;
+        EXPECT_EQ(stop->text(), "停止等待");
+        EXPECT_TRUE(splash->rect().contains(stop->geometry()));
+        EXPECT_GE(stop->geometry().top(), 160) << "below the ring";
+        EXPECT_LE((splash->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
+        EXPECT_EQ(application->MainForm->PnlStatus.caption(), " 等待MORAVPK启动...");
+        saveScreenshot(splash, "launch-waiting-splash.png");
+        saveDesktopScreenshot("launch-waiting.png");
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    look.start(20);
+    run(&app::TMainForm::SpBtnGameClick);
+    look.stop();
+    ::unsetenv("VARN_WINE");
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_FALSE(application->MainForm->CommandRunning());
+    EXPECT_FALSE(ui.windowOf(*application->WaitingForm)->isVisible());
+}
+
 // Counts the times a widget is shown.
 struct ShowCounter : QObject {
     int count = 0;
