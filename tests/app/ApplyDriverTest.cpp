@@ -810,8 +810,6 @@ TEST_F(ApplyDriver, TheUsersInputDuringAnApplyReachesTheWindowOnlyAfterIt)
     for (const bool waits : {false, true}) {
         SCOPED_TRACE(waits ? "from the readiness wait on" : "between the steps");
         reset();
-        form->AppPath = dir.string();
-        installUiData();
         int inputs = 0;
         ui.onUserInput = [&] {
             ++inputs;

@@ -24,6 +24,8 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -566,7 +568,18 @@ std::vector<std::string> shownSettings(QWidget *window)
                 shown.push_back((row + QString::number(list->topLevelItem(r)->checkState(0))).toStdString());
             }
     }
+    // In no order: a page shown moves its widgets among their siblings.
+    std::ranges::sort(shown);
     return shown;
+}
+
+// Clicks a check box on its mark (a click beside its text is none).
+void clickBox(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QTest::mouseClick(box, Qt::LeftButton, {},
+                      box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
 }
 
 // Turns the wheel one notch over a widget.
@@ -603,8 +616,8 @@ void changeEverySetting(QTabWidget *tabs, QWidget *window)
         for (QWidget *w : tabs->currentWidget()->findChildren<QWidget *>()) {
             if (!w->isVisible() || !w->isEnabled())
                 continue;
-            if (qobject_cast<QCheckBox *>(w)) {
-                QTest::mouseClick(w, Qt::LeftButton);
+            if (auto *box = qobject_cast<QCheckBox *>(w)) {
+                clickBox(box);
             } else if (auto *edit = qobject_cast<QLineEdit *>(w); edit && !edit->isReadOnly()) {
                 QTest::keyClick(edit, Qt::Key_End);
                 QTest::keyClick(edit, Qt::Key_1);
@@ -733,7 +746,7 @@ TEST_F(ApplyInTheWindow, WritesTheWindowAsItBeganWhateverTheUserDoesMeanwhile)
     auto *control = f.find<forms::CheckBox>(box->objectName().toStdString());
     ASSERT_TRUE(control);
     const bool was = control->checked();
-    QTest::mouseClick(box, Qt::LeftButton);
+    clickBox(box);
     EXPECT_NE(box->isChecked(), was);
     EXPECT_NE(control->checked(), was);
 }
@@ -747,7 +760,11 @@ TEST_F(ApplyInTheWindow, TheCloseAsksInABoxThatTakesTheAnswer)
     constexpr platform::GameAddress Cell = 0x008A9F74;  // written by a step before the close
     const std::unique_ptr<platform::GameMemory> memory = game.openMemory();
     duringTheApply("ApplyGeneralPage", [&] {
-        fromThePump([&] { QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent); });
+        fromThePump([&] {
+            // As the window system's close reaches the window.
+            QCloseEvent close;
+            QApplication::sendEvent(window->windowHandle(), &close);
+        });
     });
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "OK" : "Cancel");
