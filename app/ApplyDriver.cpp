@@ -549,6 +549,10 @@ void TMainForm::ReportGameLeft()
 void TMainForm::ApplyAll(bool bound)
 {
     CommandScope applying(applying_);
+    // The apply writes the window as it was when it began: its pumps redraw
+    // the window and let its close ask, but take none of the user's input
+    // until it ends.
+    const forms::InputHold held;
     stopRequested_ = false;
     placesWritten_ = false;
     if (bound) {
@@ -625,6 +629,8 @@ void TMainForm::ApplyAll(bool bound)
 
 bool TMainForm::GatherAndWrite(std::span<const ApplyStep> steps, WritePart &failedPart)
 {
+    // Every step reads the same window (also in the launch's early pass).
+    const forms::InputHold held;
     StepTrails.clear();
     refusal_.reset();
     refusals_.clear();

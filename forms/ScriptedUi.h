@@ -36,7 +36,10 @@ public:
         ++pumps;
         if (onProcessMessages)
             onProcessMessages();
+        if (onUserInput && inputHolds == 0)
+            onUserInput();
     }
+    void holdInput(bool held) override { inputHolds += held ? 1 : -1; }
     void sleep(int milliseconds) override
     {
         sleeps.push_back(milliseconds);
@@ -57,6 +60,8 @@ public:
     std::vector<int> sleeps;
     long long sleptMs = 0;
     int pumps = 0;
+    // The holds of the user's input in force (holdInput).
+    int inputHolds = 0;
 
     // Scripted answers, taken in order; when empty: confirm → true, dialogs →
     // cancelled, modal → Cancel.
@@ -66,6 +71,9 @@ public:
     // Runs while a modal window is shown (to fill its controls) and gives its result.
     std::deque<std::function<ModalResult(Form &)>> modalScripts;
     std::function<void()> onProcessMessages;
+    // The user's input, delivered at a pump as the window delivers it: not
+    // while the input is held.
+    std::function<void()> onUserInput;
     // Runs at every sleep, with its length.
     std::function<void(int)> onSleep;
     // Runs inside every question before its answer is taken, as a timer

@@ -22,6 +22,10 @@ Ui *setUi(Ui *ui)
     return previous;
 }
 
+InputHold::InputHold() : ui_(ui()) { ui_.holdInput(true); }
+
+InputHold::~InputHold() { ui_.holdInput(false); }
+
 bool ScriptedUi::confirm(const std::string &text)
 {
     confirmations.push_back(text);

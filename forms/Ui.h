@@ -50,6 +50,27 @@ public:
     // Lets pending window messages run once.
     virtual void processMessages() = 0;
     virtual void sleep(int milliseconds) = 0;
+
+    // Holds the user's input to the windows, or lets it go again (holds
+    // nest; InputHold below). While held, letting messages run redraws the
+    // windows, runs their timers and lets a close ask its question, but no
+    // key, click, wheel, drop or shortcut reaches a window, except a box or
+    // dialog shown since the hold began (a question, a message): what the
+    // windows show cannot change.
+    virtual void holdInput(bool held) = 0;
+};
+
+// Holds the user's input for as long as it lives: an apply reads the window
+// under one, so that it writes one state of the window.
+class InputHold {
+public:
+    InputHold();
+    ~InputHold();
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+private:
+    Ui &ui_;
 };
 
 // The Ui in force; a ScriptedUi that answers nothing until one is set.

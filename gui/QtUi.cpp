@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -746,6 +747,90 @@ void QtUi::processMessages()
     Bindings::instance().refreshDuringWork();
     QApplication::processEvents();
     pumpClock_.start();
+}
+
+namespace {
+
+// The events by which the user changes what a window shows: keys and
+// shortcuts, the mouse's buttons and moves, the wheel, drops, context menus,
+// typing through an input method, touch and pen.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Gesture:
+    case QEvent::GestureOverride:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keeps the user's input from every widget but those of a box or dialog
+// shown modally since the hold began (with its menus and lists): a question
+// or a message of the command that holds it. Everything else goes through:
+// redraws, timers, a window's close (which asks its question in such a box).
+// A window system's event goes on to the widget it is for and is taken
+// there.
+class InputFilter : public QObject {
+public:
+    InputFilter() : modalBefore_(QApplication::activeModalWidget()) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        return isUserInput(event->type()) && !receiver->isWindowType() && !inBoxShownSince(receiver);
+    }
+
+private:
+    bool inBoxShownSince(QObject *receiver) const
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || box == modalBefore_)
+            return false;
+        // An action or shortcut by the widget it belongs to; a popup by the
+        // widget that opened it.
+        QObject *owner = receiver;
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        for (auto *w = static_cast<QWidget *>(owner); w; w = w->parentWidget())
+            if (w == box)
+                return true;
+        return false;
+    }
+
+    QPointer<QWidget> modalBefore_;
+};
+
+}  // namespace
+
+void QtUi::holdInput(bool held)
+{
+    inputHolds_ += held ? 1 : -1;
+    if (inputHolds_ > 0 && !inputFilter_)
+        inputFilter_ = std::make_unique<InputFilter>();
+    else if (inputHolds_ == 0)
+        inputFilter_.reset();
 }
 
 void QtUi::sleep(int milliseconds)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace gui {
@@ -27,6 +28,7 @@ public:
     bool openDocument(const std::string &pathOrUrl) override;
     void processMessages() override;
     void sleep(int milliseconds) override;
+    void holdInput(bool held) override;
 
     // The window that stands for a form.
     void registerWindow(forms::Form &form, QWidget *window) { windows_[&form] = window; }
@@ -54,6 +56,8 @@ private:
     std::map<forms::Form *, std::function<QWidget *()>> makers_;
     std::map<std::string, DialogFactory> factories_;
     QElapsedTimer pumpClock_;
+    int inputHolds_ = 0;
+    std::unique_ptr<QObject> inputFilter_;  // while the input is held
 };
 
 }  // namespace gui

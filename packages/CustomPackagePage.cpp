@@ -249,6 +249,8 @@ void TPackagePages::BtnCustomizeApplyClick()
     }
     host().Game().startApplyRecord();
     try {
+        // The page's items and values as they were when the apply began.
+        const forms::InputHold held;
         ApplyCustomPackage();
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());

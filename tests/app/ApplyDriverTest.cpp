@@ -782,6 +782,50 @@ TEST_F(ApplyDriver, CloseDuringTheApplyAsksThenStopsBetweenSteps)
     form->Processes = &processes;
 }
 
+// The user's input while an apply runs, from any of its message pumps (the
+// readiness wait's, those between its steps), changes nothing of what it
+// writes: input that turns every box on and changes every value reaches
+// the window only once the apply has ended, and the game gets what an apply
+// of the window as it began writes, write for write.
+TEST_F(ApplyDriver, TheUsersInputDuringAnApplyReachesTheWindowOnlyAfterIt)
+{
+    const auto applyToFreshGame = [&](bool waits) {
+        FakeProcessSystem list;
+        auto &game = list.addProcess(20, "MORAVPK.EXE");
+        game.poke32(Readiness, waits ? 0xFFFFFFFF : 1);
+        int pumps = 0;
+        ui.onProcessMessages = [&] {
+            if (++pumps == 2)
+                game.poke32(Readiness, 1);
+        };
+        form->Processes = &list;
+        form->BtnApplyClick();
+        form->Processes = &processes;
+        ui.onProcessMessages = nullptr;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        return game.log();
+    };
+    const std::vector<testsupport::WriteRecord> asItBegan = applyToFreshGame(false);
+    ASSERT_FALSE(asItBegan.empty());
+    for (const bool waits : {false, true}) {
+        SCOPED_TRACE(waits ? "from the readiness wait on" : "between the steps");
+        reset();
+        int inputs = 0;
+        ui.onUserInput = [&] {
+            ++inputs;
+            distinctiveEverything();
+        };
+        const std::vector<testsupport::WriteRecord> written = applyToFreshGame(waits);
+        EXPECT_EQ(inputs, 0) << "no input reached the window during the apply";
+        EXPECT_EQ(written, asItBegan);
+        EXPECT_FALSE(form->CkBxNoAdaptionADPlus.checked());
+        ui.processMessages();
+        ui.onUserInput = nullptr;
+        EXPECT_EQ(inputs, 1) << "the next pump after the apply takes it";
+        EXPECT_TRUE(form->CkBxNoAdaptionADPlus.checked());
+    }
+}
+
 // A close confirmed while a refused page's box shows, before the places go
 // in, stops the apply: nothing of it goes in.
 TEST_F(ApplyDriver, ACloseWhileARefusalShowsStopsTheApply)

@@ -6,4 +6,5 @@ set_tests_properties(
   MessageBoxes.TheDetailsCopyTheMessageAsWritten
   MessageBoxes.CtrlCCopiesTheBoxWithItsMessageAsWritten
   MessageBoxes.TheMessageCopiesAsTheUserReadsIt
+  ApplyInTheWindow.WritesTheWindowAsItBeganWhateverTheUserDoesMeanwhile
   PROPERTIES RESOURCE_LOCK x11-clipboard)

@@ -11,20 +11,30 @@
 #include <iterator>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWindow>
 
 using testsupport::WindowFixture;
@@ -533,4 +543,256 @@ TEST_F(MainWindow, ApplyingTheSameSettingsAgainWritesTheBytesAlreadyThere)
     }
     saveScreenshot(window.get(), "applied-twice.png");
     form.Processes = nullptr;
+}
+
+namespace {
+
+// What the window shows of the settings: every check box, field and list
+// box, and each row of its lists with its check marks, by name.
+std::vector<std::string> shownSettings(QWidget *window)
+{
+    std::vector<std::string> shown;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const QString name = w->objectName() + QStringLiteral(" = ");
+        if (auto *box = qobject_cast<QCheckBox *>(w))
+            shown.push_back((name + QString::number(box->checkState())).toStdString());
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            shown.push_back((name + edit->text()).toStdString());
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            shown.push_back((name + combo->currentText()).toStdString());
+        else if (auto *list = qobject_cast<QTreeWidget *>(w))
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                QString row = name;
+                for (int c = 0; c < list->columnCount(); ++c)
+                    row += list->topLevelItem(r)->text(c) + QStringLiteral("|");
+                shown.push_back((row + QString::number(list->topLevelItem(r)->checkState(0))).toStdString());
+            }
+    }
+    // In no order: a page shown moves its widgets among their siblings.
+    std::ranges::sort(shown);
+    return shown;
+}
+
+// Clicks a check box on its mark (a click beside its text is none).
+void clickBox(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QTest::mouseClick(box, Qt::LeftButton, {},
+                      box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+}
+
+// Turns the wheel one notch over a widget.
+void turnWheel(QWidget *w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent wheel(at, w->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+}
+
+// Drops a text on a widget.
+void dropText(QWidget *w, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF at = QRectF(w->rect()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &drop);
+}
+
+// What a user does to change the settings, on every page of the window:
+// clicks each check box, types a digit into each field, pastes and drops
+// one there, turns the wheel over each list box and spin box, and, on the
+// custom-package page, makes the package selected automatic and raises it.
+void changeEverySetting(QTabWidget *tabs, QWidget *window)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("2"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        for (QWidget *w : tabs->currentWidget()->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            if (auto *box = qobject_cast<QCheckBox *>(w)) {
+                clickBox(box);
+            } else if (auto *edit = qobject_cast<QLineEdit *>(w); edit && !edit->isReadOnly()) {
+                QTest::keyClick(edit, Qt::Key_End);
+                QTest::keyClick(edit, Qt::Key_1);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                dropText(edit, QStringLiteral("3"));
+            } else if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)) {
+                turnWheel(w);
+            }
+        }
+    }
+    for (const char *button : {"SpBtnCMPAuto", "SpBtnCMPUpGrade"})
+        QTest::mouseClick(window->findChild<QWidget *>(button), Qt::LeftButton);
+}
+
+}  // namespace
+
+// An apply into a running stand-in game from the window, with two custom
+// packages in the program folder, the first of them selected.
+class ApplyInTheWindow : public testsupport::PageWindow {
+protected:
+    ApplyInTheWindow() : PageWindow("TSGeneral") {}
+    void fillFolder() override
+    {
+        std::filesystem::copy(std::filesystem::path(VARN_SOURCE_DIR) / "data/ui-data", dir / "ui-data",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(dir / "customize");
+        for (const char *name : {"甲", "乙"})
+            std::ofstream(dir / "customize" / (std::string(name) + ".vcp"), std::ios::binary)
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CustomModifyPackage><PackageName>" << name
+                << "</PackageName><CustomModifyItems><CustomModifyItem><Caption>项</Caption><Enabled>true"
+                   "</Enabled><Params><Param><Name>数值</Name><Address>8B0000</Address><Length>4</Length>"
+                   "<Type>Number</Type><Value>7</Value><Max>300</Max></Param></Params></CustomModifyItem>"
+                   "</CustomModifyItems></CustomModifyPackage>";
+    }
+    void SetUp() override
+    {
+        PageWindow::SetUp();
+        app::TMainForm &f = *application->MainForm;
+        f.Processes = &view;
+        // Every page built, as a user who looked at each.
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        showPage("TSGeneral");
+        gui::Bindings::instance().dispatch([&] {
+            f.LstVwCMPackage.select(0);
+            f.BtnAttachedClick();
+        });
+        apply = widget<QPushButton>("BtnApply");
+        ASSERT_TRUE(apply && apply->isEnabled());
+    }
+    void TearDown() override
+    {
+        application->MainForm->Processes = nullptr;
+        PageWindow::TearDown();
+    }
+    // Puts `run` into the apply, as a step of its own after the step named
+    // `after`.
+    void duringTheApply(const char *after, std::function<void()> run)
+    {
+        auto &order = application->MainForm->ApplyOrder;
+        const auto at = std::ranges::find(order, std::string_view(after), &app::TMainForm::ApplyStep::name);
+        ASSERT_NE(at, order.end());
+        order.insert(at + 1, {"test", [run = std::move(run)](app::TMainForm &) { run(); }, -1});
+    }
+    // Runs `user` from the apply's message pump, as the window runs the
+    // user's input, and waits until it has run.
+    static void fromThePump(const std::function<void()> &user)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            user();
+            ran = true;
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (!ran && waited.elapsed() < 60000) {
+            forms::ui().processMessages();
+            QThread::msleep(5);
+        }
+        EXPECT_TRUE(ran);
+    }
+
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    QPushButton *apply = nullptr;
+};
+
+// Every setting changed by the user from the pump between two steps of an
+// apply (clicks, keys, a paste, a drop, the wheel, a package made automatic
+// and raised): the window takes none of it until the apply ends, and the
+// game gets one state of the window, the one the apply began with: the
+// same places and bytes as an apply left alone.
+TEST_F(ApplyInTheWindow, WritesTheWindowAsItBeganWhateverTheUserDoesMeanwhile)
+{
+    app::TMainForm &f = *application->MainForm;
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(ui.messages, std::vector<std::string>{});
+    const std::vector<game::Place> alone(f.Game().places().begin(), f.Game().places().end());
+    ASSERT_FALSE(alone.empty());
+    const std::vector<std::string> before = shownSettings(window.get());
+
+    duringTheApply("ApplyGeneralPage", [&] { fromThePump([&] { changeEverySetting(tabs, window.get()); }); });
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
+    EXPECT_EQ(shownSettings(window.get()), before);
+    const std::span<const game::Place> places = f.Game().places();
+    ASSERT_EQ(places.size(), alone.size());
+    EXPECT_EQ(f.Game().placesWritten(), places.size());
+    for (std::size_t k = 0; k < alone.size(); ++k) {
+        ASSERT_EQ(places[k].address, alone[k].address) << "place #" << k;
+        EXPECT_EQ(game.read(places[k].address, places[k].bytes.size()), alone[k].bytes)
+            << "place #" << k << " at 0x" << std::hex << places[k].address;
+    }
+    showPage("TSVCP");
+    saveScreenshot(window.get(), "apply-input-held.png");
+
+    // Once the apply has ended the window takes the user's input again.
+    showPage("TSGeneral");
+    QCheckBox *box = nullptr;
+    for (auto *b : tabs->currentWidget()->findChildren<QCheckBox *>())
+        if (!box && b->isVisible() && b->isEnabled())
+            box = b;
+    ASSERT_TRUE(box);
+    auto *control = f.find<forms::CheckBox>(box->objectName().toStdString());
+    ASSERT_TRUE(control);
+    const bool was = control->checked();
+    clickBox(box);
+    EXPECT_NE(box->isChecked(), was);
+    EXPECT_NE(control->checked(), was);
+}
+
+// The window's close, from the pump during an apply, asks its question in a
+// box that takes the user's click: on cancel the apply goes on and writes
+// whole, on OK it stops, writes nothing, and the window closes.
+TEST_F(ApplyInTheWindow, TheCloseAsksInABoxThatTakesTheAnswer)
+{
+    ui.realQuestions = true;
+    constexpr platform::GameAddress Cell = 0x008A9F74;  // written by a step before the close
+    const std::unique_ptr<platform::GameMemory> memory = game.openMemory();
+    duringTheApply("ApplyGeneralPage", [&] {
+        fromThePump([&] {
+            // As the window system's close reaches the window.
+            QCloseEvent close;
+            QApplication::sendEvent(window->windowHandle(), &close);
+        });
+    });
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "OK" : "Cancel");
+        const std::uint8_t zero = 0;
+        ASSERT_TRUE(memory->write(Cell, &zero, 1));
+        ui.messages.clear();
+        bool answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (answered || !box || !box->isVisible())
+                return;
+            answered = true;
+            if (stop)
+                saveDesktopScreenshot("apply-stop-question.png");
+            QTest::mouseClick(box->button(stop ? QMessageBox::Ok : QMessageBox::Cancel), Qt::LeftButton);
+        });
+        poll.start(50);
+        // Should the click not be taken, the box goes after a while.
+        QTimer::singleShot(20000, &poll, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        QTest::mouseClick(apply, Qt::LeftButton);
+        poll.stop();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"正在应用修改，确定要停止应用并退出么？"});
+        EXPECT_EQ(game.read(Cell, 1), std::vector<std::uint8_t>{stop ? std::uint8_t(0) : std::uint8_t(0x0F)});
+        EXPECT_EQ(waitFor([&] { return !window->isVisible(); }, 3000), stop);
+    }
 }

@@ -38,7 +38,7 @@ public:
     bool confirm(const std::string &text) override
     {
         messages.push_back(text);
-        return true;
+        return realQuestions ? gui::QtUi::confirm(text) : true;
     }
     // The colour dialog answers with the next scripted answer (cancelled
     // when none is left).
@@ -79,6 +79,8 @@ public:
     }
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    // Questions show in the real box (else each is answered OK at once).
+    bool realQuestions = false;
     std::optional<bool> documentOpens;
     std::vector<std::string> openedDocuments;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
