@@ -39,7 +39,7 @@ void TPackagePages::closeOpenPackage()
 
 std::string TPackagePages::listedPackagePath(int row) const
 {
-    return platform::appFolderFile(host().PackageAppPath(), "\\customize", LstVwCMPackage.item(row).Caption + ".vcp");
+    return platform::appFolderFile(host().PackageAppPath(), "\\customize", LstVwCMPackage.item(row).Data);
 }
 
 std::string TPackagePages::OpenSelectedPackage(std::string *packageRefused)
@@ -59,8 +59,14 @@ std::string TPackagePages::OpenSelectedPackage(std::string *packageRefused)
 
     const std::string path = listedPackagePath(selected);
     pugi::xml_document doc;
-    LoadPackageDocument(doc, path);  // a file that is no XML document throws to the caller
-
+    try {
+        LoadPackageDocument(doc, path);
+    } catch (const std::exception &e) {
+        // A file that cannot be read, deciphered or parsed is refused in the
+        // words of one whose content the model refuses.
+        refuse("读取自定义配置文件失败！" + std::string(e.what()) + "。");
+        return {};
+    }
     std::unique_ptr<TCustomModifyPackage> package;
     try {
         package = std::make_unique<TCustomModifyPackage>(doc.document_element());

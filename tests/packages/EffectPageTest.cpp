@@ -75,21 +75,32 @@ TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
     writeThree(effect(1, "a"), "", effect(3, "c"));
     writeFile("effect-conf/AdditionalEffect.vcp",
               EffectPackageXml("<SkillEffectItem><SkillEffectIndex>x</SkillEffectIndex></SkillEffectItem>"));
-    EXPECT_TRUE(form->LoadEffectPackages().empty());
-    EXPECT_EQ(ui.messages,
-              (std::vector<std::string>{"读取特技效果配置文件" +
-                                        (dir / "effect-conf" / "AdditionalEffect.vcp").string() + "失败！"}));
+    const std::string additional = (dir / "effect-conf" / "AdditionalEffect.vcp").string();
+    const std::string customize = (dir / "effect-conf" / "CustomizeEffect.vcp").string();
+    EXPECT_EQ(form->LoadEffectPackages(), std::vector<std::string>{additional});
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！"}));
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "3"}));
 
-    // A refresh whose last file is gone says which one failed.
+    // A refresh says which packages did not load: the one refused and the
+    // one gone, each told once before.
     std::filesystem::remove(dir / "effect-conf/CustomizeEffect.vcp");
     ui.messages.clear();
     form->SpBtnEffectRefreshClick();
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));
     EXPECT_EQ(form->SkillEffectTable[3], nullptr);
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), "重新加载特技效果失败：" + (dir / "effect-conf" / "CustomizeEffect.vcp").string());
-    EXPECT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！",
+                                                     "重新加载特技效果失败，以下特技效果包没有载入：" + additional +
+                                                         "、" + customize}));
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + customize});
+
+    // Refused alone, the refresh does not say it succeeded either.
+    writeThree(effect(1, "a"), "", effect(3, "c"));
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              EffectPackageXml("<SkillEffectItem><SkillEffectIndex>x</SkillEffectIndex></SkillEffectItem>"));
+    ui.messages.clear();
+    form->SpBtnEffectRefreshClick();
+    EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(ui.messages.back(), "重新加载特技效果失败，以下特技效果包没有载入：" + additional);
 }
 
 TEST_F(EffectPage, RefreshAsksAndRestoresPackageValues)
