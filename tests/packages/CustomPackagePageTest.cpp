@@ -126,7 +126,7 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
     openPackage("Broken");
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取自定义配置文件失败！" +
                                                      (dir / "customize" / "Broken.vcp").string() +
-                                                     ": Error parsing start element tag。"}));
+                                                     ": Error parsing element attribute。"}));
     EXPECT_EQ(form->LstVwCMItems.count(), 0);
     EXPECT_EQ(form->EdCMPFile.text(), "");
 }

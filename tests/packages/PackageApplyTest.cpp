@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 using testsupport::AppFixture;
 using testsupport::BadCode;
@@ -376,8 +377,8 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
     }
 }
 
-// An apply cut short before its places (a close, an error in an automatic
-// package) writes nothing: the logs of the packages it gathered say of each
+// An apply cut short before its places (a close, an error after the
+// automatic packages) writes nothing: the logs of the packages it gathered say of each
 // of their writes that nothing went in, claim no failed write and no
 // success, and end with what cut the apply short.
 TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
@@ -396,14 +397,20 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
          true,
          {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"},
          "应用修改已停止，这次没有写入任何修改。"},
-        {"an error in an automatic package",
-         "<P>",
+        {"an error after the automatic packages",
+         customXml("8B0100", 2),
          false,
-         {"ApplyCMP", "ApplySkillEffect"},
-         (dir / "customize" / "late.vcp").string() + ": Start-end tags mismatch 这次没有写入任何修改。"},
+         {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"},
+         "步骤出错 这次没有写入任何修改。"},
     };
+    bool failStep = false;
+    insertAfter("ApplyAutoPackages", [&](app::TMainForm &) {
+        if (failStep)
+            throw std::runtime_error("步骤出错");
+    });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        failStep = !c.close;
         writeFile("customize/late.vcp", c.late);
         form->SpBtnCMPRefreshClick();
         form->SetAutoOrder({{1, "early"}, {2, "late"}});

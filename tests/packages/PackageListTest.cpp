@@ -318,7 +318,7 @@ TEST_F(PackageList, PackagesThatCannotBeOpenedAreLeftOutInOneBox)
     writeFile("customize/b.vcp", package("b", "200"));
     writeFile("customize/c.vcp", "<not xml");
     writeFile("customize/d.vcp", std::string(common::kPackageHeader) + "\x01\x02");
-    writeFile("customize/e.vcp", CustomPackageXml("<CustomModifyItem><Caption>e</Caption><Params>" +
+    writeFile("customize/e.vcp", CustomPackageXml("<CustomModifyItem><Caption>e</Caption><Enabled>true</Enabled><Params>" +
                                                   NumberParam("N", "500", 1, 1, "<Max>0</Max>") +
                                                   "</Params></CustomModifyItem>"));
     writeFile("customize/f.vcp", package("f", "600"));
@@ -336,7 +336,7 @@ TEST_F(PackageList, PackagesThatCannotBeOpenedAreLeftOutInOneBox)
     EXPECT_EQ(ui.messages, std::vector<std::string>{
                                "有4个定制包这次没有写入游戏，其余定制包照常应用：\n读取自定义配置文件失败！无法打开文件 " +
                                file("b") + "。" + named("b") + "\n读取自定义配置文件失败！" + file("c") +
-                               ": Error parsing start element tag。" + named("c") +
+                               ": Error parsing element attribute。" + named("c") +
                                "\n读取自定义配置文件失败！无法解密文件 " + file("d") + "。" + named("d") +
                                "\n读取自定义配置文件失败！参数N的值1大于上限0。" + named("e")});
 }
