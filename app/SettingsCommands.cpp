@@ -195,8 +195,9 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     std::string waiting;
     const auto tell = [&](const std::vector<std::string> &names, const std::string &what) {
         if (!names.empty())
-            waiting += (waiting.empty() ? "" : "\n") + ("有" + std::to_string(names.size()) + what +
-                                                       "，原样保留，再次保存配置时照原样写回：" + FirstNamed(names) + "。");
+            waiting +=
+                (waiting.empty() ? "" : "\n") + ("有" + std::to_string(names.size()) + what +
+                                                 "，原样保留，再次保存配置时照原样写回：" + FirstNamed(names) + "。");
     };
     tell(effects, "个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果");
     tell(autoPackages, "个自动加载的定制包在customize文件夹中没有找到，配置文件中它们的加载顺序等待其定制包");

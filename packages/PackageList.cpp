@@ -245,9 +245,8 @@ int packageToNumber(const forms::ListView &list, const std::string &name)
 
 bool numberedAs(const forms::ListView &list, const std::string &name)
 {
-    return std::ranges::any_of(list.items(), [&](const forms::ListItem &row) {
-        return row.Caption == name && hasNumber(row);
-    });
+    return std::ranges::any_of(list.items(),
+                               [&](const forms::ListItem &row) { return row.Caption == name && hasNumber(row); });
 }
 
 }  // namespace

@@ -176,9 +176,8 @@ public:
                 });
             }
         }
-        changes.push_back([pages = pages_, waiting = WaitingValues(children, list)] {
-            pages->EffectValuesWaiting = waiting;
-        });
+        changes.push_back(
+            [pages = pages_, waiting = WaitingValues(children, list)] { pages->EffectValuesWaiting = waiting; });
         return changes;
     }
     bool resetsOnFailure() const override { return false; }

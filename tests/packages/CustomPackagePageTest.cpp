@@ -124,9 +124,9 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
     ui.messages.clear();
     addPackage("Broken", "<not xml");
     openPackage("Broken");
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取自定义配置文件失败！" +
-                                                     (dir / "customize" / "Broken.vcp").string() +
-                                                     ": Error parsing element attribute。"}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"读取自定义配置文件失败！" + (dir / "customize" / "Broken.vcp").string() +
+                                        ": Error parsing element attribute。"}));
     EXPECT_EQ(form->LstVwCMItems.count(), 0);
     EXPECT_EQ(form->EdCMPFile.text(), "");
 }

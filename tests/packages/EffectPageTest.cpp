@@ -150,8 +150,9 @@ TEST_F(EffectPage, ACodeGoesInAsWrittenOrItsPackageDoesNotLoad)
     writeThree(effect(1, "一", "", CodeEntry("4A0000", "90 eb\t0A\r\n1 2") + CodeEntry("4A0010", "1 2 3 4")),
                effect(2, "二", "", CodeEntry("4A0020", "C3")) + effect(3, "三", "", CodeEntry("4A0030", "90 EB 0x90")),
                effect(4, "四", "", CodeEntry("4A0040;8B 0700", "C3")));
-    EXPECT_EQ(form->LoadEffectPackages(), (std::vector<std::string>{(dir / "effect-conf/AdditionalEffect.vcp").string(),
-                                                                     (dir / "effect-conf/CustomizeEffect.vcp").string()}));
+    EXPECT_EQ(form->LoadEffectPackages(),
+              (std::vector<std::string>{(dir / "effect-conf/AdditionalEffect.vcp").string(),
+                                        (dir / "effect-conf/CustomizeEffect.vcp").string()}));
     const std::string failed = "读取特技效果配置文件" + (dir / "effect-conf").string() + "/";
     EXPECT_EQ(ui.messages, (std::vector<std::string>{
                                failed + "AdditionalEffect.vcp失败！特技效果[3-三]的代码“补丁”的启用代码含有“0x90”，"

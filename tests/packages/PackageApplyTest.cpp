@@ -656,11 +656,12 @@ TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
                         "<SkillEffect70 prop0=\"1\"/></SkillEffect><CMPAutoOrder><Order5>B</Order5><Order2>ab</Order2>"
                         "<Order2>c</Order2><Order9>missing</Order9><Other>a</Other></CMPAutoOrder></Config>");
     form->LoadSettingsFile((dir / "s.varn").string());
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "有1个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，"
-                               "原样保留，再次保存配置时照原样写回：特技效果70。\n有3个自动加载的定制包在customize文件夹"
-                               "中没有找到，配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回："
-                               "“ab”；“B”；“missing”。"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有1个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，"
+                  "原样保留，再次保存配置时照原样写回：特技效果70。\n有3个自动加载的定制包在customize文件夹"
+                  "中没有找到，配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回："
+                  "“ab”；“B”；“missing”。"});
     EXPECT_EQ(form->SkillEffectTable[7]->Params[0]->Value, 5) << "a value that does not read is passed over";
     EXPECT_EQ(form->SkillEffectTable[7]->Params[1]->Value, 8);
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}}))
@@ -866,11 +867,12 @@ TEST_F(PackageApply, ValuesAndPackagesThatDidNotLoadWaitForThem)
                         "<CMPAutoOrder><Order1>early</Order1><Order2>gone</Order2><Order3>late</Order3>"
                         "<Order4>EARLY</Order4></CMPAutoOrder></Config>");
     load("s.varn");
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{
-                  "有2个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，原样保留，"
-                  "再次保存配置时照原样写回：特技效果5；特技效果600。\n有2个自动加载的定制包在customize文件夹中没有找到，"
-                  "配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回：“gone”；“EARLY”。"});
+    EXPECT_EQ(
+        ui.messages,
+        std::vector<std::string>{
+            "有2个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，原样保留，"
+            "再次保存配置时照原样写回：特技效果5；特技效果600。\n有2个自动加载的定制包在customize文件夹中没有找到，"
+            "配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回：“gone”；“EARLY”。"});
     EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, 700);
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "early"}, {2, "late"}}));
 
@@ -902,11 +904,12 @@ TEST_F(PackageApply, ValuesAndPackagesThatDidNotLoadWaitForThem)
     form->SpBtnCMPRefreshClick();
     ui.messages.clear();
     load("t.varn");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "有1个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，"
-                               "原样保留，再次保存配置时照原样写回：特技效果600。\n有1个自动加载的定制包在customize文件"
-                               "夹中没有找到，配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回："
-                               "“EARLY”。"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有1个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，"
+                  "原样保留，再次保存配置时照原样写回：特技效果600。\n有1个自动加载的定制包在customize文件"
+                  "夹中没有找到，配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回："
+                  "“EARLY”。"});
     ui.messages.clear();
     form->BtnApplyClick();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();

@@ -102,12 +102,11 @@ TEST_F(PackageList, EachRowIsItsOwnFileLetterCaseIncluded)
     EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {1}}}));
 
     form->SetAutoOrder({{1, "Z"}, {2, "Y"}, {3, "Z"}, {4, "ABC"}, {5, "y"}});
-    EXPECT_EQ(form->AutoOrderToSave(), (std::vector<std::pair<int, std::string>>{
-                                           {1, "Z"}, {2, "Y"}, {3, "Z"}, {4, "ABC"}, {5, "y"}}));
+    EXPECT_EQ(form->AutoOrderToSave(),
+              (std::vector<std::pair<int, std::string>>{{1, "Z"}, {2, "Y"}, {3, "Z"}, {4, "ABC"}, {5, "y"}}));
     form->memory.clearLog();
     form->ApplyAutoPackages();
-    EXPECT_EQ(form->memory.log(),
-              (std::vector<WriteRecord>{{0x500, {1}}, {0x300, {1}}, {0x400, {1}}, {0x200, {1}}}));
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x500, {1}}, {0x300, {1}}, {0x400, {1}}, {0x200, {1}}}));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 
     // The values file of a package is its own file's name and "v".
@@ -318,9 +317,9 @@ TEST_F(PackageList, PackagesThatCannotBeOpenedAreLeftOutInOneBox)
     writeFile("customize/b.vcp", package("b", "200"));
     writeFile("customize/c.vcp", "<not xml");
     writeFile("customize/d.vcp", std::string(common::kPackageHeader) + "\x01\x02");
-    writeFile("customize/e.vcp", CustomPackageXml("<CustomModifyItem><Caption>e</Caption><Enabled>true</Enabled><Params>" +
-                                                  NumberParam("N", "500", 1, 1, "<Max>0</Max>") +
-                                                  "</Params></CustomModifyItem>"));
+    writeFile("customize/e.vcp",
+              CustomPackageXml("<CustomModifyItem><Caption>e</Caption><Enabled>true</Enabled><Params>" +
+                               NumberParam("N", "500", 1, 1, "<Max>0</Max>") + "</Params></CustomModifyItem>"));
     writeFile("customize/f.vcp", package("f", "600"));
     form->ListCustomPackages();
     std::filesystem::remove(dir / "customize" / "b.vcp");
@@ -333,12 +332,12 @@ TEST_F(PackageList, PackagesThatCannotBeOpenedAreLeftOutInOneBox)
     const auto named = [&](const std::string &name) {
         return "\n定制包“" + name + "”（" + file(name) + "）无法打开。";
     };
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "有4个定制包这次没有写入游戏，其余定制包照常应用：\n读取自定义配置文件失败！无法打开文件 " +
-                               file("b") + "。" + named("b") + "\n读取自定义配置文件失败！" + file("c") +
-                               ": Error parsing element attribute。" + named("c") +
-                               "\n读取自定义配置文件失败！无法解密文件 " + file("d") + "。" + named("d") +
-                               "\n读取自定义配置文件失败！参数N的值1大于上限0。" + named("e")});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有4个定制包这次没有写入游戏，其余定制包照常应用：\n读取自定义配置文件失败！无法打开文件 " +
+                  file("b") + "。" + named("b") + "\n读取自定义配置文件失败！" + file("c") +
+                  ": Error parsing element attribute。" + named("c") + "\n读取自定义配置文件失败！无法解密文件 " +
+                  file("d") + "。" + named("d") + "\n读取自定义配置文件失败！参数N的值1大于上限0。" + named("e")});
 }
 
 TEST_F(PackageList, ManyPackagesStillMoveTheBar)
