@@ -233,6 +233,24 @@ void TMainForm::LoadSettingsFile(const std::string &path)
             "个特技效果参数的值不合其位置，没有载入，这些参数保持原值：" + FirstNamed(EffectValuesNotTaken) + "。");
         EffectValuesNotTaken.clear();
     }
+    // Values of effects and automatic packages that did not load this time:
+    // kept as read, for the next save to write back.
+    std::vector<std::string> effects, autoPackages;
+    for (int n : EffectsWaiting())
+        effects.push_back("特技效果" + std::to_string(n));
+    for (const std::string &name : AutoPackagesWaiting())
+        autoPackages.push_back("“" + name + "”");
+    std::string waiting;
+    const auto tell = [&](const std::vector<std::string> &names, const std::string &what) {
+        if (!names.empty())
+            waiting +=
+                (waiting.empty() ? "" : "\n") + ("有" + std::to_string(names.size()) + what +
+                                                 "，原样保留，再次保存配置时照原样写回：" + FirstNamed(names) + "。");
+    };
+    tell(effects, "个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果");
+    tell(autoPackages, "个自动加载的定制包在customize文件夹中没有找到，配置文件中它们的加载顺序等待其定制包");
+    if (!waiting.empty())
+        ShowSettingsMessage(waiting);
     CurrentSettingsFile = path;
     setCaption(std::string(AppTitle) + " - [" + forms::ShownPath(path) + "]");
 }

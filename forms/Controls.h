@@ -178,6 +178,9 @@ struct ListItem {
     std::vector<std::string> SubItems;
     bool Checked = false;
     bool Selected = false;
+    // The list owner's own text for the row, never shown (the package list:
+    // the package's file name).
+    std::string Data;
     bool operator==(const ListItem &) const = default;
 };
 

@@ -39,7 +39,7 @@ void TPackagePages::closeOpenPackage()
 
 std::string TPackagePages::listedPackagePath(int row) const
 {
-    return platform::appFolderFile(host().PackageAppPath(), "\\customize", LstVwCMPackage.item(row).Caption + ".vcp");
+    return platform::appFolderFile(host().PackageAppPath(), "\\customize", LstVwCMPackage.item(row).Data);
 }
 
 namespace {
@@ -131,8 +131,14 @@ std::unique_ptr<TCustomModifyPackage> TPackagePages::readPackage(const std::stri
                                                                  std::string &valuesRefused) const
 {
     pugi::xml_document doc;
-    LoadPackageDocument(doc, path);  // a file that is no XML document throws to the caller
-
+    try {
+        LoadPackageDocument(doc, path);
+    } catch (const std::exception &e) {
+        // A file that cannot be read, deciphered or parsed is refused in the
+        // words of one whose content the model refuses.
+        packageRefused = "读取自定义配置文件失败！" + std::string(e.what()) + "。";
+        return nullptr;
+    }
     std::unique_ptr<TCustomModifyPackage> package;
     try {
         package = std::make_unique<TCustomModifyPackage>(doc.document_element());
@@ -198,13 +204,8 @@ bool TPackagePages::openPackageUnsaved() const
 {
     // What opening the package again would show: its files as they are.
     std::string packageRefused, valuesRefused;
-    try {
-        const std::unique_ptr<TCustomModifyPackage> saved =
-            readPackage(EdCMPFile.text(), packageRefused, valuesRefused);
-        return !saved || ValuesDiffer(*saved, *openPackage_);
-    } catch (const std::exception &) {
-        return true;
-    }
+    const std::unique_ptr<TCustomModifyPackage> saved = readPackage(EdCMPFile.text(), packageRefused, valuesRefused);
+    return !saved || ValuesDiffer(*saved, *openPackage_);
 }
 
 void TPackagePages::LstVwCMItemsChange(int row)

@@ -18,7 +18,7 @@ constexpr const char *EffectPackageFiles[] = {
 
 }  // namespace
 
-void TPackagePages::LoadEffectPackage(const std::string &path)
+bool TPackagePages::LoadEffectPackage(const std::string &path)
 {
     pugi::xml_document doc;
     LoadPackageDocument(doc, path);  // an unreadable or broken file throws to the caller
@@ -28,7 +28,7 @@ void TPackagePages::LoadEffectPackage(const std::string &path)
         package = std::make_unique<TSkillEffectPackage>(doc.document_element());
     } catch (const std::exception &e) {
         forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！" + PackageErrorDetail(e));
-        return;
+        return false;
     }
 
     // Duplicate numbers: the later item replaces the row of the earlier one,
@@ -60,23 +60,24 @@ void TPackagePages::LoadEffectPackage(const std::string &path)
         }
     }
     effectPackages_.push_back(std::move(package));
+    return true;
 }
 
-std::string TPackagePages::LoadEffectPackages()
+std::vector<std::string> TPackagePages::LoadEffectPackages()
 {
     closeEditors(SkillEffectEditors);
     LstVwSkillEffect.clear();
-    std::string failed;
+    std::vector<std::string> failed;
     for (const char *file : EffectPackageFiles) {
         std::string path = platform::appFile(host().PackageAppPath(), file);
         try {
-            LoadEffectPackage(path);
+            if (!LoadEffectPackage(path))
+                failed.push_back(path);
         } catch (const std::exception &e) {
             // Each package on its own: a missing or broken one is reported
             // and the next one still loads.
             forms::ui().showError(e.what());
-            if (failed.empty())
-                failed = path;
+            failed.push_back(path);
         }
     }
     LstVwSkillEffect.sort();
@@ -113,11 +114,15 @@ void TPackagePages::SpBtnEffectRefreshClick()
     LstVwSkillEffect.setColumns(std::move(columns));
     // Nothing points into the packages loaded before any more.
     effectPackages_.clear();
-    std::string failed = LoadEffectPackages();
-    if (failed.empty())
+    const std::vector<std::string> failed = LoadEffectPackages();
+    if (failed.empty()) {
         forms::ui().showMessage("重新加载特技效果成功！");
-    else
-        forms::ui().showMessage("重新加载特技效果失败：" + failed);
+        return;
+    }
+    std::string paths;
+    for (const std::string &path : failed)
+        paths += (paths.empty() ? "" : "、") + forms::ShownPath(path);
+    forms::ui().showMessage("重新加载特技效果失败，以下特技效果包没有载入：" + paths);
 }
 
 void TPackagePages::ApplySkillEffects()

@@ -36,15 +36,15 @@ void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > MaxPackageFileSize)
         throw std::runtime_error("文件过大 " + forms::ShownPath(path));
-    bool encrypted = common::IsEncryptedPackage(path);
+    // A file that cannot be read is told once, by the throw.
     std::string bytes;
     if (!platform::readWholeFile(path, bytes))
         throw std::runtime_error("无法打开文件 " + forms::ShownPath(path));
     if (bytes.size() > MaxPackageFileSize)
         throw std::runtime_error("文件过大 " + forms::ShownPath(path));
-    if (encrypted) {
+    auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
+    if (common::IsEncryptedPackageData({data, bytes.size()})) {
         std::vector<std::uint8_t> plain;
-        auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
         if (!common::DecryptPackageStream({data, bytes.size()}, plain, common::PackageOuterKey(), false, 0))
             throw std::runtime_error("无法解密文件 " + forms::ShownPath(path));
         bytes.assign(plain.begin(), plain.end());

@@ -19,9 +19,9 @@ inline constexpr std::size_t MaxPackageFileSize = 16u * 1024 * 1024;
 void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::string &path);
 
 // Reads the file at path, deciphers it when it carries the cipher header
-// (IsEncryptedPackage, which reports an unreadable file itself) and parses it.
-// Throws std::runtime_error when the file cannot be read, is too large, or is
-// no XML document.
+// (IsEncryptedPackageData) and parses it. Throws std::runtime_error, its text
+// naming the file, when the file cannot be read, is too large, cannot be
+// deciphered or is no XML document; nothing else tells it.
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path);
 
 }  // namespace packages

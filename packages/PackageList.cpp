@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
 
 namespace packages {
@@ -57,6 +58,7 @@ void TPackagePages::ListCustomPackages()
         forms::ListItem &row = LstVwCMPackage.add();
         row.Caption = name.substr(0, name.size() - 4);
         row.SubItems = {""};
+        row.Data = name;
     }
 }
 
@@ -73,15 +75,16 @@ void TPackagePages::SpBtnCMPRefreshClick()
     std::vector<std::string> remembered;
     for (const auto &row : LstVwCMPackage.items())
         if (hasNumber(row))
-            remembered.push_back(row.Caption);
+            remembered.push_back(row.Data);
     ListCustomPackages();
-    // Packages found again keep their order; the numbers close up over the
-    // ones that are gone, so they stay 1 ... N.
+    // Packages found again, each by its own file, keep their order; the
+    // numbers close up over the ones that are gone, so they stay 1 ... N.
     int next = 1;
-    for (const std::string &caption : remembered) {
-        int r = FindCaption(LstVwCMPackage, caption);
-        if (r >= 0 && !hasNumber(LstVwCMPackage.item(r)))
-            setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
+    for (const std::string &file : remembered) {
+        const auto &rows = LstVwCMPackage.items();
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const forms::ListItem &r) { return r.Data == file; });
+        if (row != rows.end())
+            setNumber(LstVwCMPackage.mutableItem(static_cast<int>(row - rows.begin())), std::to_string(next++));
     }
     LstVwCMPackage.sort();
 }
@@ -145,6 +148,8 @@ void TPackagePages::ApplyAutoPackages()
 {
     autoPackageWriting_.clear();
     autoPackageOrigins_.clear();
+    // The packages left out, each why and named, for one box at the end.
+    std::vector<std::string> leftOut;
     LstVwCMPackage.sort();
     int c = 0;
     while (c < LstVwCMPackage.count()) {
@@ -182,8 +187,7 @@ void TPackagePages::ApplyAutoPackages()
                 log.add("加载自定义包: " + path);
                 log.add(why);
                 finishLog(log, "ApplyCMP", named + reason + "，该定制包这次没有写入。");
-                forms::ui().showMessage(why + "\n" + shown + reason +
-                                        "，该定制包这次没有写入游戏，其余定制包照常应用。");
+                leftOut.push_back(why + "\n" + shown + reason);
             };
             if (!packageRefused.empty()) {
                 // A package that cannot be opened (a default that does not
@@ -206,6 +210,11 @@ void TPackagePages::ApplyAutoPackages()
         // 90 ... 100 over the packages, however many there are.
         host().SetProgress(90 + 10 * (k + 1) / c);
     }
+    if (leftOut.size() == 1)
+        forms::ui().showMessage(leftOut[0] + "，该定制包这次没有写入游戏，其余定制包照常应用。");
+    else if (!leftOut.empty())
+        forms::ui().showMessage(FirstLines(
+            "有" + std::to_string(leftOut.size()) + "个定制包这次没有写入游戏，其余定制包照常应用：", leftOut, "。"));
 }
 
 std::vector<std::pair<int, std::string>> TPackagePages::AutoOrder()
@@ -218,18 +227,84 @@ std::vector<std::pair<int, std::string>> TPackagePages::AutoOrder()
     return out;
 }
 
+namespace {
+
+// The row that a name of a settings file numbers: of the packages listed
+// under that name, letter case included, that have no number yet, the file
+// of the name and ".vcp", else the first ("Y" is Y.VCP when there is no
+// Y.vcp); -1 when none is left.
+int packageToNumber(const forms::ListView &list, const std::string &name)
+{
+    int other = -1;
+    for (int r = 0; r < list.count(); ++r) {
+        const forms::ListItem &row = list.item(r);
+        if (row.Caption != name || hasNumber(row))
+            continue;
+        if (row.Data == name + ".vcp")
+            return r;
+        if (other < 0)
+            other = r;
+    }
+    return other;
+}
+
+bool numberedAs(const forms::ListView &list, const std::string &name)
+{
+    return std::ranges::any_of(list.items(),
+                               [&](const forms::ListItem &row) { return row.Caption == name && hasNumber(row); });
+}
+
+}  // namespace
+
 void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entries)
 {
     for (auto &row : LstVwCMPackage.mutableItems())
         setNumber(row, "");
     std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    AutoOrderWaiting.clear();
     int next = 1;
     for (const auto &[number, name] : entries) {
-        int r = FindCaption(LstVwCMPackage, name);
-        if (r >= 0 && !hasNumber(LstVwCMPackage.item(r)))
+        if (int r = packageToNumber(LstVwCMPackage, name); r >= 0)
             setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
+        else if (FindCaption(LstVwCMPackage, name) < 0)
+            AutoOrderWaiting.emplace_back(next - 1, name);
     }
     LstVwCMPackage.sort();
+}
+
+std::vector<std::pair<int, std::string>> TPackagePages::AutoOrderToSave()
+{
+    const std::vector<std::pair<int, std::string>> rows = AutoOrder();
+    std::vector<std::pair<int, std::string>> out;
+    // A name that waits goes after as many automatic packages as came
+    // before it in its file, and the numbers after it move up by one; one
+    // whose package has a number now is that package.
+    int last = 0, shift = 0;
+    std::size_t w = 0;
+    const auto waiting = [&](std::size_t before) {
+        for (; w < AutoOrderWaiting.size() && AutoOrderWaiting[w].first <= before; ++w)
+            if (!numberedAs(LstVwCMPackage, AutoOrderWaiting[w].second)) {
+                out.emplace_back(++last, AutoOrderWaiting[w].second);
+                ++shift;
+            }
+    };
+    waiting(0);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        last = rows[k].first + shift;
+        out.emplace_back(last, rows[k].second);
+        waiting(k + 1);
+    }
+    waiting(std::numeric_limits<std::size_t>::max());
+    return out;
+}
+
+std::vector<std::string> TPackagePages::AutoPackagesWaiting() const
+{
+    std::vector<std::string> names;
+    for (const auto &[before, name] : AutoOrderWaiting)
+        if (!numberedAs(LstVwCMPackage, name))
+            names.push_back(name);
+    return names;
 }
 
 }  // namespace packages

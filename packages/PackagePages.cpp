@@ -158,15 +158,8 @@ void TPackagePages::connectPackagePages()
 
 int TPackagePages::FindCaption(const forms::ListView &list, const std::string &text)
 {
-    auto lower = [](std::string s) {
-        for (char &c : s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
-    const std::string wanted = lower(text);
     for (int r = 0; r < list.count(); ++r)
-        if (lower(list.item(r).Caption) == wanted)
+        if (list.item(r).Caption == text)
             return r;
     return -1;
 }
@@ -181,16 +174,29 @@ TSkillEffectItem *TPackagePages::EffectOfCaption(const std::string &caption) con
     }
 }
 
+std::vector<int> TPackagePages::EffectsWaiting() const
+{
+    std::vector<int> numbers;
+    for (const auto &[n, values] : EffectValuesWaiting)
+        if (FindCaption(LstVwSkillEffect, std::to_string(n)) < 0)
+            numbers.push_back(n);
+    return numbers;
+}
+
+std::string TPackagePages::FirstLines(std::string head, const std::vector<std::string> &lines, const char *end)
+{
+    // There may be many: the box names the first ones.
+    constexpr std::size_t named = 10;
+    for (std::size_t i = 0; i < lines.size() && i < named; ++i)
+        head += "\n" + lines[i] + end;
+    if (lines.size() > named)
+        head += "\n……";
+    return head;
+}
+
 std::string TPackagePages::UnwrittenText(const std::string &what, const std::vector<std::string> &notes)
 {
-    // A package may have many such parameters: the box names the first ones.
-    constexpr std::size_t named = 10;
-    std::string text = what + "中有" + std::to_string(notes.size()) + "个参数的值不合其位置，没有写入游戏：";
-    for (std::size_t i = 0; i < notes.size() && i < named; ++i)
-        text += "\n" + notes[i];
-    if (notes.size() > named)
-        text += "\n……";
-    return text;
+    return FirstLines(what + "中有" + std::to_string(notes.size()) + "个参数的值不合其位置，没有写入游戏：", notes);
 }
 
 void TPackagePages::finishLog(const ApplyLog &log, const std::string &prefix, const std::string &success)

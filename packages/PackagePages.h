@@ -151,12 +151,15 @@ public:
     std::vector<TCustomModifyItem *> CustomItemTable;
 
     // ---- Effect packages and list ----
-    void LoadEffectPackage(const std::string &path);
+    // Loads one effect package; false (after its message) when the package
+    // model refuses it. A file that cannot be read, deciphered or parsed
+    // throws.
+    bool LoadEffectPackage(const std::string &path);
     // The three effect packages of the program folder, in their order; the
     // list is emptied first and sorted after. A package that cannot be read
-    // is reported and the next one loads; returns the path of the first that
-    // failed (empty when all loaded).
-    std::string LoadEffectPackages();
+    // or is refused is reported and the next one loads; returns the paths of
+    // those that did not load (empty when all loaded).
+    std::vector<std::string> LoadEffectPackages();
     int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
     void SpBtnEffectRefreshClick();
 
@@ -197,8 +200,19 @@ public:
     std::vector<std::pair<int, std::string>> AutoOrder();
     // Sets the numbers from a settings file's CMPAutoOrder: every number is
     // emptied, the entries are taken in ascending number order and the
-    // packages found get 1, 2, ... without gaps; the list is sorted.
+    // packages found get 1, 2, ... without gaps; the list is sorted. A name
+    // is a package's file name without its extension, letter case included;
+    // a name no package has waits for its package (AutoOrderWaiting).
     void SetAutoOrder(std::vector<std::pair<int, std::string>> entries);
+    // The automatic packages as the settings file saves them: AutoOrder with
+    // the names that wait for their package at their places, numbered on.
+    std::vector<std::pair<int, std::string>> AutoOrderToSave();
+    // The names of the last CMPAutoOrder read that no listed package had,
+    // each with the number of packages found before it: the settings save
+    // writes them back (AutoOrderToSave) until a load replaces them.
+    std::vector<std::pair<std::size_t, std::string>> AutoOrderWaiting;
+    // Those of them whose package has no number now, for the load to tell.
+    std::vector<std::string> AutoPackagesWaiting() const;
 
     // ---- In-place parameter editors ----
     void LstVwSkillEffectDblClick(const ListHit &hit);
@@ -221,6 +235,13 @@ public:
     // fit their parameters and were not taken, each naming its effect and
     // parameter, for the load to tell.
     std::vector<std::string> EffectValuesNotTaken;
+    // The skill-effect values of the settings file last read whose effect
+    // is not loaded (its package did not load), by effect number, each
+    // attribute as the file holds it: the settings save writes them back
+    // for every effect that has no row, until a load replaces them.
+    std::map<int, std::vector<std::pair<std::string, std::string>>> EffectValuesWaiting;
+    // The numbers of those effects that have no row, for the load to tell.
+    std::vector<int> EffectsWaiting() const;
 
     // ---- Effect configuration files and navigation ----
     void SpBtnEffectExportClick();
@@ -241,8 +262,8 @@ public:
     // no number of the table or whose slot is empty.
     TSkillEffectItem *EffectOfCaption(const std::string &caption) const;
 
-    // The first row whose whole caption equals text, letters compared without
-    // regard to case; -1 when none.
+    // The first row whose whole caption equals text, letter case included;
+    // -1 when none.
     static int FindCaption(const forms::ListView &list, const std::string &text);
 
     // The tab sheets of the two pages, in tab order.
@@ -281,6 +302,9 @@ public:
     const std::map<std::uint32_t, std::string> &AutoPackageOrigins() const { return autoPackageOrigins_; }
 
 private:
+    // `head`, then the first ten of `lines` each on a line of its own and
+    // followed by `end`, and "……" on a last line when there are more.
+    static std::string FirstLines(std::string head, const std::vector<std::string> &lines, const char *end = "");
     struct PendingLog {
         ApplyLog log;
         std::string prefix;
@@ -295,14 +319,15 @@ private:
     struct EditTarget;
     // The package of the file `path` with its values file (`path` + "v")
     // taken, whole or not at all; `valuesRefused` says why that file was not
-    // taken (the package then holds its own values). Null for a package that
-    // cannot be built, with why in `packageRefused` ("读取自定义配置文件失败！…").
-    // A file that is no XML document throws.
+    // taken (the package then holds its own values). Null for a package whose
+    // file cannot be read, deciphered or parsed, or that cannot be built, with
+    // why in `packageRefused` ("读取自定义配置文件失败！…").
     std::unique_ptr<TCustomModifyPackage> readPackage(const std::string &path, std::string &packageRefused,
                                                       std::string &valuesRefused) const;
     // Opens the package selected in the list (LstVwCMPackageDblClick without
     // its box); returns why its values file was not taken, if it was not. A
-    // package that cannot be built is told in a box.
+    // package whose file cannot be read, deciphered or parsed, or that cannot
+    // be built ("读取自定义配置文件失败！…") is told in a box.
     std::string OpenSelectedPackage();
     // Whether the page shows other ticks or values than opening its package
     // again would (its files as they are now).
@@ -312,8 +337,8 @@ private:
     void writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note);
     // Leaves the custom-package page with no package open.
     void closeOpenPackage();
-    // The file of the package listed at `row`: its caption and ".vcp", one
-    // name of the folder customize/ (a "\" in it stays part of the name).
+    // The file of the package listed at `row`: the file it was listed from,
+    // one name of the folder customize/ (a "\" in it stays part of the name).
     std::string listedPackagePath(int row) const;
     // The open package as the user's boxes name it: 定制包“<its list caption>”.
     std::string openPackageNamed() const;

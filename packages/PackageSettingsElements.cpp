@@ -3,6 +3,9 @@
 #include "common/Commonfunction.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <string_view>
 
 namespace packages {
 
@@ -22,6 +25,46 @@ float SettingsFloat(const TCustomModifyParam &p, double read)
     return value;
 }
 
+// The number of an effect as a settings file's child "SkillEffect<n>" names
+// it, the way the save writes it; nothing for any other name.
+std::optional<int> EffectOfChild(std::string_view name)
+{
+    constexpr std::string_view prefix = "SkillEffect";
+    if (!name.starts_with(prefix))
+        return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0') ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int n = std::stoi(std::string(digits));
+    return n < SkillEffectTableSize ? std::optional<int>(n) : std::nullopt;
+}
+
+// The values of the children that name an effect without a row (its package
+// did not load), each attribute as the file holds it; the first child of a
+// number counts, as it does for a loaded effect.
+std::map<int, std::vector<std::pair<std::string, std::string>>>
+WaitingValues(const std::vector<settings::ElementReader> &children, const forms::ListView &list)
+{
+    std::map<int, std::vector<std::pair<std::string, std::string>>> waiting;
+    for (const settings::ElementReader &child : children) {
+        const std::optional<int> n = EffectOfChild(child.name());
+        if (!n || waiting.contains(*n) || TPackagePages::FindCaption(list, std::to_string(*n)) >= 0)
+            continue;
+        std::vector<std::pair<std::string, std::string>> values;
+        child.eachAttribute([&](const char *name, const settings::AttributeValue &value) {
+            try {
+                values.emplace_back(name, value.text());
+            } catch (const settings::BadValue &) {
+                // A value the file could not hold again is not kept.
+            }
+        });
+        if (!values.empty())
+            waiting.emplace(*n, std::move(values));
+    }
+    return waiting;
+}
+
 class SkillEffectElement : public settings::Element {
 public:
     SkillEffectElement() : settings::Element("SkillEffect") {}
@@ -29,7 +72,23 @@ public:
 
     void write(settings::ElementWriter &out) const override
     {
+        // The values that wait for their effect stand among the rows by
+        // number, as they stood in the file they came from.
+        auto waiting = pages_->EffectValuesWaiting.begin();
+        const auto writeWaiting = [&](int below) {
+            for (; waiting != pages_->EffectValuesWaiting.end() && waiting->first < below; ++waiting) {
+                if (TPackagePages::FindCaption(pages_->LstVwSkillEffect, std::to_string(waiting->first)) >= 0)
+                    continue;
+                settings::ElementWriter child = out.child("SkillEffect" + std::to_string(waiting->first));
+                for (const auto &[name, value] : waiting->second)
+                    child.attribute(name, value);
+            }
+        };
         for (const forms::ListItem &row : pages_->LstVwSkillEffect.items()) {
+            if (waiting != pages_->EffectValuesWaiting.end()) {
+                if (const std::optional<int> n = EffectOfChild("SkillEffect" + row.Caption))
+                    writeWaiting(*n);
+            }
             settings::ElementWriter child = out.child("SkillEffect" + row.Caption);
             const TSkillEffectItem *item = pages_->EffectOfCaption(row.Caption);
             if (!item)
@@ -51,6 +110,7 @@ public:
                 }
             }
         }
+        writeWaiting(SkillEffectTableSize);
     }
 
     settings::Changes read(const settings::ElementReader &in) const override
@@ -116,6 +176,8 @@ public:
                 });
             }
         }
+        changes.push_back(
+            [pages = pages_, waiting = WaitingValues(children, list)] { pages->EffectValuesWaiting = waiting; });
         return changes;
     }
     bool resetsOnFailure() const override { return false; }
@@ -132,7 +194,7 @@ public:
     void write(settings::ElementWriter &out) const override
     {
         // The list keeps the order of the numbers after a save.
-        std::vector<std::pair<int, std::string>> order = pages_->AutoOrder();
+        std::vector<std::pair<int, std::string>> order = pages_->AutoOrderToSave();
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             out.child("Order" + std::to_string(it->first)).text(it->second);
     }

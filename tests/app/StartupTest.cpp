@@ -143,8 +143,12 @@ TEST_F(Startup, BrokenEffectPackageIsReportedAndStartGoesOn)
 
     form->FormShow();
 
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取原始文件失败！"});
-    EXPECT_EQ(ui.errors.size(), 2u) << "one report per package that failed";
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(ui.errors,
+              (std::vector<std::string>{"无法打开文件 " + (dir / "effect-conf" / "OriginalEffect.vcp").string(),
+                                        (dir / "effect-conf" / "AdditionalEffect.vcp").string() +
+                                            ": Error parsing element attribute"}))
+        << "one report per package that failed";
     EXPECT_EQ(form->LstVwCMPackage.count(), 1) << "the package list is still made";
     EXPECT_TRUE(form->SpBtnTChn.down()) << "the settings text file is still honoured";
 }

@@ -118,10 +118,17 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
         EXPECT_FALSE(form->BtnCustomizeApply.enabled());
         EXPECT_FALSE(form->BtnCustomizeSave.enabled());
     }
-    // A file that is no XML document reaches the caller.
+    // A file that is no XML document is refused in the same words.
+    addPackage("Good", CustomPackageXml(item("g", true)));
+    openPackage("Good");
+    ui.messages.clear();
     addPackage("Broken", "<not xml");
-    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "Broken"));
-    EXPECT_ANY_THROW(form->LstVwCMPackageDblClick());
+    openPackage("Broken");
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"读取自定义配置文件失败！" + (dir / "customize" / "Broken.vcp").string() +
+                                        ": Error parsing element attribute。"}));
+    EXPECT_EQ(form->LstVwCMItems.count(), 0);
+    EXPECT_EQ(form->EdCMPFile.text(), "");
 }
 
 // The page's 应用 writes a code as its author wrote it, every byte of it; a

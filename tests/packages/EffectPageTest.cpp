@@ -75,21 +75,32 @@ TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
     writeThree(effect(1, "a"), "", effect(3, "c"));
     writeFile("effect-conf/AdditionalEffect.vcp",
               EffectPackageXml("<SkillEffectItem><SkillEffectIndex>x</SkillEffectIndex></SkillEffectItem>"));
-    EXPECT_TRUE(form->LoadEffectPackages().empty());
-    EXPECT_EQ(ui.messages,
-              (std::vector<std::string>{"读取特技效果配置文件" +
-                                        (dir / "effect-conf" / "AdditionalEffect.vcp").string() + "失败！"}));
+    const std::string additional = (dir / "effect-conf" / "AdditionalEffect.vcp").string();
+    const std::string customize = (dir / "effect-conf" / "CustomizeEffect.vcp").string();
+    EXPECT_EQ(form->LoadEffectPackages(), std::vector<std::string>{additional});
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！"}));
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "3"}));
 
-    // A refresh whose last file is gone says which one failed.
+    // A refresh says which packages did not load: the one refused and the
+    // one gone, each told once before.
     std::filesystem::remove(dir / "effect-conf/CustomizeEffect.vcp");
     ui.messages.clear();
     form->SpBtnEffectRefreshClick();
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));
     EXPECT_EQ(form->SkillEffectTable[3], nullptr);
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), "重新加载特技效果失败：" + (dir / "effect-conf" / "CustomizeEffect.vcp").string());
-    EXPECT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！",
+                                                     "重新加载特技效果失败，以下特技效果包没有载入：" + additional +
+                                                         "、" + customize}));
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + customize});
+
+    // Refused alone, the refresh does not say it succeeded either.
+    writeThree(effect(1, "a"), "", effect(3, "c"));
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              EffectPackageXml("<SkillEffectItem><SkillEffectIndex>x</SkillEffectIndex></SkillEffectItem>"));
+    ui.messages.clear();
+    form->SpBtnEffectRefreshClick();
+    EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(ui.messages.back(), "重新加载特技效果失败，以下特技效果包没有载入：" + additional);
 }
 
 TEST_F(EffectPage, RefreshAsksAndRestoresPackageValues)
@@ -139,7 +150,9 @@ TEST_F(EffectPage, ACodeGoesInAsWrittenOrItsPackageDoesNotLoad)
     writeThree(effect(1, "一", "", CodeEntry("4A0000", "90 eb\t0A\r\n1 2") + CodeEntry("4A0010", "1 2 3 4")),
                effect(2, "二", "", CodeEntry("4A0020", "C3")) + effect(3, "三", "", CodeEntry("4A0030", "90 EB 0x90")),
                effect(4, "四", "", CodeEntry("4A0040;8B 0700", "C3")));
-    EXPECT_TRUE(form->LoadEffectPackages().empty());
+    EXPECT_EQ(form->LoadEffectPackages(),
+              (std::vector<std::string>{(dir / "effect-conf/AdditionalEffect.vcp").string(),
+                                        (dir / "effect-conf/CustomizeEffect.vcp").string()}));
     const std::string failed = "读取特技效果配置文件" + (dir / "effect-conf").string() + "/";
     EXPECT_EQ(ui.messages, (std::vector<std::string>{
                                failed + "AdditionalEffect.vcp失败！特技效果[3-三]的代码“补丁”的启用代码含有“0x90”，"

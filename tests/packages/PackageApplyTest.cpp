@@ -12,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 using testsupport::AppFixture;
 using testsupport::BadCode;
@@ -375,8 +377,8 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
     }
 }
 
-// An apply cut short before its places (a close, an error in an automatic
-// package) writes nothing: the logs of the packages it gathered say of each
+// An apply cut short before its places (a close, an error after the
+// automatic packages) writes nothing: the logs of the packages it gathered say of each
 // of their writes that nothing went in, claim no failed write and no
 // success, and end with what cut the apply short.
 TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
@@ -395,14 +397,20 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
          true,
          {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"},
          "应用修改已停止，这次没有写入任何修改。"},
-        {"an error in an automatic package",
-         "<P>",
+        {"an error after the automatic packages",
+         customXml("8B0100", 2),
          false,
-         {"ApplyCMP", "ApplySkillEffect"},
-         (dir / "customize" / "late.vcp").string() + ": Start-end tags mismatch 这次没有写入任何修改。"},
+         {"ApplyCMP", "ApplyCMP", "ApplySkillEffect"},
+         "步骤出错 这次没有写入任何修改。"},
     };
+    bool failStep = false;
+    insertAfter("ApplyAutoPackages", [&](app::TMainForm &) {
+        if (failStep)
+            throw std::runtime_error("步骤出错");
+    });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        failStep = !c.close;
         writeFile("customize/late.vcp", c.late);
         form->SpBtnCMPRefreshClick();
         form->SetAutoOrder({{1, "early"}, {2, "late"}});
@@ -648,11 +656,16 @@ TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
                         "<SkillEffect70 prop0=\"1\"/></SkillEffect><CMPAutoOrder><Order5>B</Order5><Order2>ab</Order2>"
                         "<Order2>c</Order2><Order9>missing</Order9><Other>a</Other></CMPAutoOrder></Config>");
     form->LoadSettingsFile((dir / "s.varn").string());
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有1个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，"
+                  "原样保留，再次保存配置时照原样写回：特技效果70。\n有3个自动加载的定制包在customize文件夹"
+                  "中没有找到，配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回："
+                  "“ab”；“B”；“missing”。"});
     EXPECT_EQ(form->SkillEffectTable[7]->Params[0]->Value, 5) << "a value that does not read is passed over";
     EXPECT_EQ(form->SkillEffectTable[7]->Params[1]->Value, 8);
-    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}, {2, "b"}}))
-        << "ab finds no package: a name matches a whole caption only";
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "c"}}))
+        << "ab and B find no package: a name matches a whole file name, letter case included";
 }
 
 // A settings file's skill-effect values that do not fit their parameters are
@@ -780,35 +793,153 @@ TEST_F(PackageApply, ValuesWithinTheirPlaceButNoStatedLimitLoadApplyAndComeBack)
 }
 
 // An automatic package that cannot be opened (a default beyond the Max it
-// states) is named with its file in the apply's box and in its log; the
-// other packages go in.
+// states, a file that is no XML, a file gone since the list was made) is
+// named with its file in the apply's box and in its log, all in the same
+// words; the other packages go in.
 TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
 {
-    writeFile("customize/bad.vcp",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
-              "<Enabled>true</Enabled><Params><Param><Name>N</Name><Address>8B0200</Address><Length>4</Length>"
-              "<Type>Number</Type><Value>150</Value><Max>100</Max></Param></Params></CustomModifyItem>"
-              "</CustomModifyItems></P>");
     start();
     form->SpBtnLog.setDown(true);
-    form->SetAutoOrder({{1, "bad"}, {2, "late"}});
-    form->BtnApplyClick();
     const std::string file = (dir / "customize" / "bad.vcp").string();
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{refusedBox("读取自定义配置文件失败！参数N的值150大于上限100。", "bad")});
-    EXPECT_TRUE(inLog(memory->log(), {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the other package goes in";
-    EXPECT_EQ(indexIn(memory->log(), 0x8B0200), memory->log().size());
-    bool logged = false;
-    for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
-        const std::vector<std::string> lines = logLines(entry.path().filename().string());
-        if (!lines.empty() && lines[0] == "加载自定义包: " + file) {
-            logged = true;
-            EXPECT_EQ(lines, (std::vector<std::string>{"加载自定义包: " + file,
-                                                       "读取自定义配置文件失败！参数N的值150大于上限100。",
-                                                       "定制包“bad”无法打开，该定制包这次没有写入。"}));
+    struct Case {
+        const char *what;
+        std::optional<std::string> contents;  // none: gone after the list was made
+        std::string why;
+    };
+    const Case cases[] = {
+        {"content",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
+         "<Enabled>true</Enabled><Params><Param><Name>N</Name><Address>8B0200</Address><Length>4</Length>"
+         "<Type>Number</Type><Value>150</Value><Max>100</Max></Param></Params></CustomModifyItem>"
+         "</CustomModifyItems></P>",
+         "读取自定义配置文件失败！参数N的值150大于上限100。"},
+        {"no XML", "<?xml version=\"1.0\"?>", "读取自定义配置文件失败！" + file + ": No document element found。"},
+        {"gone", std::nullopt, "读取自定义配置文件失败！无法打开文件 " + file + "。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("customize/bad.vcp", c.contents.value_or(""));
+        form->SpBtnCMPRefreshClick();
+        if (!c.contents)
+            std::filesystem::remove(file);
+        form->SetAutoOrder({{1, "bad"}, {2, "late"}});
+        std::filesystem::remove_all(dir / "log");
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{refusedBox(c.why, "bad")});
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        EXPECT_TRUE(inLog(memory->log(), {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the other package goes in";
+        EXPECT_EQ(indexIn(memory->log(), 0x8B0200), memory->log().size());
+        bool logged = false;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+            const std::vector<std::string> lines = logLines(entry.path().filename().string());
+            if (!lines.empty() && lines[0] == "加载自定义包: " + file) {
+                logged = true;
+                EXPECT_EQ(lines, (std::vector<std::string>{"加载自定义包: " + file, c.why,
+                                                           "定制包“bad”无法打开，该定制包这次没有写入。"}));
+            }
         }
+        EXPECT_TRUE(logged);
     }
-    EXPECT_TRUE(logged);
+}
+
+// A settings file's values of an effect whose package did not load, and the
+// automatic packages it names that are not found, wait for their package:
+// the load says so, a save writes them back as read, in their places, and a
+// load once the packages are back takes them into the game. A load that
+// holds none replaces them.
+TEST_F(PackageApply, ValuesAndPackagesThatDidNotLoadWaitForThem)
+{
+    start();
+    const auto load = [&](const std::string &name) {
+        ui.fileAnswers.push_back((dir / name).string());
+        form->SpBtnLoad.click();
+    };
+    const auto save = [&](const std::string &name) {
+        ui.fileAnswers.push_back((dir / name).string());
+        form->SpBtnSave.click();
+        const std::string text = readFile(name);
+        const std::size_t from = text.find("  <SkillEffect>"), to = text.find("</Config>");
+        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
+    };
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect3 prop0=\"700\"/>"
+                        "<SkillEffect600 prop0=\"1.5\"/><SkillEffect5 prop0=\"9\" prop1=\"a&amp;b\"/></SkillEffect>"
+                        "<CMPAutoOrder><Order1>early</Order1><Order2>gone</Order2><Order3>late</Order3>"
+                        "<Order4>EARLY</Order4></CMPAutoOrder></Config>");
+    load("s.varn");
+    EXPECT_EQ(
+        ui.messages,
+        std::vector<std::string>{
+            "有2个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，原样保留，"
+            "再次保存配置时照原样写回：特技效果5；特技效果600。\n有2个自动加载的定制包在customize文件夹中没有找到，"
+            "配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回：“gone”；“EARLY”。"});
+    EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, 700);
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "early"}, {2, "late"}}));
+
+    const std::string waiting = "  <SkillEffect>\n"
+                                "    <SkillEffect3 prop0=\"700\" />\n"
+                                "    <SkillEffect5 prop0=\"9\" prop1=\"a&amp;b\" />\n"
+                                "    <SkillEffect600 prop0=\"1.5\" />\n"
+                                "  </SkillEffect>\n"
+                                "  <CMPAutoOrder>\n"
+                                "    <Order4>EARLY</Order4>\n"
+                                "    <Order3>late</Order3>\n"
+                                "    <Order2>gone</Order2>\n"
+                                "    <Order1>early</Order1>\n"
+                                "  </CMPAutoOrder>\n";
+    EXPECT_EQ(save("t.varn"), waiting);
+    ui.messages.clear();
+    load("t.varn");
+    EXPECT_EQ(save("u.varn"), waiting) << "saved again as read";
+
+    // The packages are back: the next load takes their values into the game.
+    writeFile("effect-conf/CustomizeEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>5"
+              "</SkillEffectIndex><SkillEffectName>五</SkillEffectName><Params><Param><Name>n</Name><Address>8B0020"
+              "</Address><Length>1</Length><Type>Number</Type><Value>1</Value></Param><Param><Name>s</Name><Address>"
+              "8B0030</Address><Length>4</Length><Type>String</Type><Value>x</Value></Param></Params>"
+              "</SkillEffectItem></SkillEffectItems></E>");
+    writeFile("customize/gone.vcp", customXml("8B0300", 3));
+    form->SpBtnEffectRefreshClick();
+    form->SpBtnCMPRefreshClick();
+    ui.messages.clear();
+    load("t.varn");
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有1个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，"
+                  "原样保留，再次保存配置时照原样写回：特技效果600。\n有1个自动加载的定制包在customize文件"
+                  "夹中没有找到，配置文件中它们的加载顺序等待其定制包，原样保留，再次保存配置时照原样写回："
+                  "“EARLY”。"});
+    ui.messages.clear();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x8B0020, 1), (std::vector<std::uint8_t>{9}));
+    EXPECT_EQ(memory->peek(0x8B0030, 4), (std::vector<std::uint8_t>{'a', '&', 'b', 0}));
+    EXPECT_EQ(memory->peek(0x8B0300, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x40, 0x40})) << "gone: 3.0";
+    EXPECT_EQ(memory->peek(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40})) << "late: 2.0";
+    EXPECT_EQ(save("v.varn"), "  <SkillEffect>\n"
+                              "    <SkillEffect3 prop0=\"700\" />\n"
+                              "    <SkillEffect5 prop0=\"9\" prop1=\"a&amp;b\" />\n"
+                              "    <SkillEffect600 prop0=\"1.5\" />\n"
+                              "  </SkillEffect>\n"
+                              "  <CMPAutoOrder>\n"
+                              "    <Order4>EARLY</Order4>\n"
+                              "    <Order3>late</Order3>\n"
+                              "    <Order2>gone</Order2>\n"
+                              "    <Order1>early</Order1>\n"
+                              "  </CMPAutoOrder>\n");
+
+    // A load that holds none of them replaces them.
+    writeFile("none.varn", "<?xml version=\"1.0\"?><Config><SkillEffect/><CMPAutoOrder/></Config>");
+    ui.messages.clear();
+    load("none.varn");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(save("w.varn"), "  <SkillEffect>\n"
+                              "    <SkillEffect3 prop0=\"700\" />\n"
+                              "    <SkillEffect5 prop0=\"9\" prop1=\"a&amp;b\" />\n"
+                              "  </SkillEffect>\n"
+                              "  <CMPAutoOrder />\n");
 }
 
 // Whatever replaces the effects' values under an open editor (a settings

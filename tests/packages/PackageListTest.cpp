@@ -1,4 +1,5 @@
 // The package list: listing, load priorities and the automatic application.
+#include "common/PackageCipher.h"
 #include "common/TextCodec.h"
 #include "tests/packages/PagesFixture.h"
 
@@ -58,7 +59,7 @@ TEST_F(PackageList, ListsOnlyVcpFilesAndRefreshKeepsNumbers)
     EXPECT_TRUE(form->LstVwCMPackage.items().empty());
 }
 
-TEST_F(PackageList, CaptionsMatchWholeNamesWithoutRegardToCase)
+TEST_F(PackageList, CaptionsMatchWholeNames)
 {
     writeFile("customize/abc.vcp", "");
     writeFile("customize/abcd.vcp", "");
@@ -67,8 +68,60 @@ TEST_F(PackageList, CaptionsMatchWholeNamesWithoutRegardToCase)
     form->SpBtnCMPRefreshClick();
     EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"abcd", "1"}, {"abc", ""}}));
 
-    form->SetAutoOrder({{1, "ABC"}});
+    form->SetAutoOrder({{1, "abc"}});
     EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"abc", "1"}, {"abcd", ""}}));
+}
+
+// A package is the file it names: names that differ only in letter case,
+// or in the case of their extension, are packages of their own. Each row
+// opens, keeps its number through a refresh, writes and saves its values as
+// its own file; a name of a settings file is a file's name, letter case
+// included ("Y" is Y.VCP, there being no Y.vcp; "Z" is Z.vcp first).
+TEST_F(PackageList, EachRowIsItsOwnFileLetterCaseIncluded)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"ABC.vcp", "200"}, {"Y.VCP", "300"}, {"Z.VCP", "400"}, {"Z.vcp", "500"}, {"abc.vcp", "100"}};
+    for (const auto &[file, address] : files)
+        writeFile("customize/" + file, package(file, address));
+    form->ListCustomPackages();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"ABC", ""}, {"Y", ""}, {"Z", ""}, {"Z", ""}, {"abc", ""}}));
+    for (int r = 0; r < 5; ++r) {
+        form->LstVwCMPackage.select(r);
+        form->LstVwCMPackageDblClick();
+        EXPECT_EQ(form->EdCMPFile.text(), (dir / "customize" / files[static_cast<std::size_t>(r)].first).string());
+        ASSERT_EQ(form->LstVwCMItems.count(), 1) << r;
+        EXPECT_EQ(form->LstVwCMItems.item(0).Caption, files[static_cast<std::size_t>(r)].first);
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+
+    form->SetAutoOrder({{1, "abc"}});
+    form->SpBtnCMPRefreshClick();
+    EXPECT_EQ(rows(form->LstVwCMPackage), (Rows{{"abc", "1"}, {"ABC", ""}, {"Y", ""}, {"Z", ""}, {"Z", ""}}));
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {1}}}));
+
+    form->SetAutoOrder({{1, "Z"}, {2, "Y"}, {3, "Z"}, {4, "ABC"}, {5, "y"}});
+    EXPECT_EQ(form->AutoOrderToSave(),
+              (std::vector<std::pair<int, std::string>>{{1, "Z"}, {2, "Y"}, {3, "Z"}, {4, "ABC"}, {5, "y"}}));
+    form->memory.clearLog();
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x500, {1}}, {0x300, {1}}, {0x400, {1}}, {0x200, {1}}}));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    // The values file of a package is its own file's name and "v".
+    form->LstVwCMPackage.select(1);
+    form->LstVwCMPackageDblClick();
+    ASSERT_EQ(form->EdCMPFile.text(), (dir / "customize" / "Y.VCP").string());
+    form->CustomItemTable[0]->Params[0]->Value = 7;
+    ASSERT_TRUE(form->SavePackageValues());
+    EXPECT_EQ(readFile("customize/Y.VCPv"), "Item0:T,7,\r\n");
+    openPackage("abc");
+    form->SetAutoOrder({{1, "Y"}, {2, "abc"}});
+    form->memory.clearLog();
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x300, {7}}, {0x100, {1}}}))
+        << "Y opened again from its file, with its values file";
 }
 
 // A package file whose name holds backslashes (a Linux file name may) is that
@@ -254,6 +307,39 @@ TEST_F(PackageList, AnAutomaticPackageWhoseValuesFileDoesNotFitIsNotWritten)
                                 "\r\n定制包“second”的值文件不合该定制包，该定制包这次没有写入。\r\n",
                         }));
     }
+}
+
+// Automatic packages that cannot be opened (a file gone since the list was
+// made, one that is no XML, one enciphered but cut short) are left out in
+// the words of one whose content is refused, and all of them are told in
+// one box; the packages around them go in.
+TEST_F(PackageList, PackagesThatCannotBeOpenedAreLeftOutInOneBox)
+{
+    writeFile("customize/a.vcp", package("a", "100"));
+    writeFile("customize/b.vcp", package("b", "200"));
+    writeFile("customize/c.vcp", "<not xml");
+    writeFile("customize/d.vcp", std::string(common::kPackageHeader) + "\x01\x02");
+    writeFile("customize/e.vcp",
+              CustomPackageXml("<CustomModifyItem><Caption>e</Caption><Enabled>true</Enabled><Params>" +
+                               NumberParam("N", "500", 1, 1, "<Max>0</Max>") + "</Params></CustomModifyItem>"));
+    writeFile("customize/f.vcp", package("f", "600"));
+    form->ListCustomPackages();
+    std::filesystem::remove(dir / "customize" / "b.vcp");
+    form->SetAutoOrder({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}, {5, "e"}, {6, "f"}});
+
+    form->ApplyAutoPackages();
+    EXPECT_EQ(form->memory.log(), (std::vector<WriteRecord>{{0x100, {1}}, {0x600, {1}}}));
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    const auto file = [&](const std::string &name) { return (dir / "customize" / (name + ".vcp")).string(); };
+    const auto named = [&](const std::string &name) {
+        return "\n定制包“" + name + "”（" + file(name) + "）无法打开。";
+    };
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有4个定制包这次没有写入游戏，其余定制包照常应用：\n读取自定义配置文件失败！无法打开文件 " +
+                  file("b") + "。" + named("b") + "\n读取自定义配置文件失败！" + file("c") +
+                  ": Error parsing element attribute。" + named("c") + "\n读取自定义配置文件失败！无法解密文件 " +
+                  file("d") + "。" + named("d") + "\n读取自定义配置文件失败！参数N的值1大于上限0。" + named("e")});
 }
 
 TEST_F(PackageList, ManyPackagesStillMoveTheBar)
