@@ -158,15 +158,27 @@ TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
     auto text = [](QToolButton *b) { return b->palette().color(QPalette::ButtonText); };
     const QColor black(0, 0, 0), grey(0x80, 0x80, 0x80);
 
-    // The window starts with 士气 down in black, 战力 up in grey.
+    // The window starts with 士气 down in black, 战力 up in grey and
+    // disabled, which it looks: its text in the disabled controls' colour,
+    // not the grey of the enabled button that is up.
     EXPECT_TRUE(morale->isChecked());
     EXPECT_EQ(text(morale), black);
     EXPECT_EQ(text(command), grey);
+    showPage("TSShelter");
+    EXPECT_FALSE(command->isEnabled());
+    const QColor disabledText = QApplication::palette(command).color(QPalette::Disabled, QPalette::ButtonText);
+    ASSERT_NE(disabledText, grey);
+    EXPECT_EQ(command->palette().color(QPalette::Disabled, QPalette::ButtonText), disabledText);
+    const QImage disabled = command->grab().toImage();
+    saveScreenshot(window.get(), "army-command-disabled.png");
 
+    showPage("TSArmy");
     QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
     EXPECT_TRUE(f.CkBxMoraleAndCommand.checked());
     showPage("TSShelter");
     EXPECT_TRUE(command->isEnabled());
+    EXPECT_FALSE(command->isChecked());
+    EXPECT_NE(command->grab().toImage(), disabled) << "the enabled button that is up looks as the disabled one";
     QTest::mouseClick(command, Qt::LeftButton);
     EXPECT_TRUE(f.SpBtnCommand.down());
     EXPECT_TRUE(command->isChecked());
@@ -244,6 +256,11 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
         QTest::mouseClick(down, Qt::LeftButton);
         EXPECT_TRUE(down->isChecked());
         saveScreenshot(dialog, "status-dialog.png");
+        // A name pasted longer than the game takes is cut to what it takes.
+        name->setText(QStringLiteral("混乱状态"));
+        emit name->textEdited(name->text());
+        EXPECT_EQ(name->text(), QStringLiteral("混乱"));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"状态名“混乱状态”超过4个字节（2个汉字），只保留“混乱”。"});
         // As an input method commits the name.
         name->setText(QStringLiteral("狂怒"));
         emit name->textEdited(name->text());
@@ -260,7 +277,7 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
     EXPECT_TRUE(seen);
     EXPECT_EQ(f.LstVwStatus.item(4).Caption, "狂怒");
     EXPECT_EQ(list->topLevelItem(4)->text(0), QStringLiteral("狂怒"));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.size(), 1u) << "the cut name's alone";
 }
 
 // The longest refusal of the page: every box of the page on and the

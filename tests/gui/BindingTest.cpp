@@ -5,14 +5,20 @@
 #include "gui/Binding.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -73,6 +79,56 @@ TEST_F(Binding, AWidgetOfTheWrongKindIsRefusedByTheControlsName)
             EXPECT_NE(std::string(e.what()).find(c.control->name()), std::string::npos) << e.what();
         }
     }
+}
+
+// A memo's mouse and drops come to its viewport: its key filter holds there
+// too, for the middle button's paste of the X11 selection and a drop, each
+// refused whole at a character the filter refuses.
+TEST_F(Binding, AMemosFilterHoldsForTheMiddleButtonAndADrop)
+{
+    forms::Memo memo(&form, "MmX");
+    memo.OnKeyPress = [](char32_t &key) {
+        if (key >= 0x20 && (key < U'0' || key > U'9'))
+            key = 0;
+    };
+    auto *w = qobject_cast<QPlainTextEdit *>(gui::Bindings::instance().make(memo, &parent));
+    ASSERT_TRUE(w);
+    w->resize(200, 80);
+    parent.show();
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    const struct {
+        const char *way;
+        bool needsSelection;
+        std::function<void(const QString &)> bring;
+    } ways[] = {
+        {"a drop", false,
+         [w](const QString &text) {
+             QMimeData data;
+             data.setText(text);
+             QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w->viewport(), &event);
+         }},
+        {"the middle button", true,
+         [w](const QString &text) {
+             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+             QTest::mouseClick(w->viewport(), Qt::MiddleButton, {}, QPoint(4, 4));
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        if (way.needsSelection && !selection)
+            continue;
+        w->clear();
+        QApplication::processEvents();
+        way.bring(QStringLiteral("x1F"));
+        QApplication::processEvents();
+        EXPECT_EQ(w->toPlainText(), QString());
+        EXPECT_EQ(memo.text(), "");
+        way.bring(QStringLiteral("15"));
+        QApplication::processEvents();
+        EXPECT_EQ(memo.text(), "15");
+    }
+    gui::Bindings::instance().clear();  // before the control goes
 }
 
 }  // namespace

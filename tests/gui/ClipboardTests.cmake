@@ -6,4 +6,6 @@ set_tests_properties(
   MessageBoxes.TheDetailsCopyTheMessageAsWritten
   MessageBoxes.CtrlCCopiesTheBoxWithItsMessageAsWritten
   MessageBoxes.TheMessageCopiesAsTheUserReadsIt
+  TacticsPageWindow.AMiddleButtonPasteOrADropPassesTheKeyFilter
+  Binding.AMemosFilterHoldsForTheMiddleButtonAndADrop
   PROPERTIES RESOURCE_LOCK x11-clipboard)

@@ -1,9 +1,14 @@
 // The tactics page in the real window: pictures of the page and of each of
 // its unit-type sheets, a floating table panel opened and closed by its
-// buttons, and the factor grid edited through its key filter.
+// buttons, the factor grid edited through its key filter, and a digits
+// field's filter holding for text that comes in by the mouse.
 #include "tests/gui/WindowFixture.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -109,6 +114,51 @@ TEST_F(TacticsPageWindow, CounterGridTakesDigitsAndAPoint)
     QApplication::processEvents();
     EXPECT_EQ(f.GridArmyVsArmy.cell(3, 2), "1.25");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+}
+
+// Text that comes in by the mouse passes the field's key filter as a paste
+// by the keys does: "x1F" (which the apply would read as hex, 31) dropped on
+// 基本捕获概率, or pasted from the X11 selection by the middle button, is
+// refused whole; digits come in.
+TEST_F(TacticsPageWindow, AMiddleButtonPasteOrADropPassesTheKeyFilter)
+{
+    auto &f = *application->MainForm;
+    auto *edit = widget<QLineEdit>("EdCaptureBase");
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    auto clear = [&] {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        ASSERT_EQ(f.EdCaptureBase.text(), "");
+    };
+    auto drop = [&](const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        QDropEvent event(QPointF(2, edit->height() / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &event);
+        QApplication::processEvents();
+    };
+    auto middlePaste = [&](const QString &text) {
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(2, edit->height() / 2));
+        QApplication::processEvents();
+    };
+
+    clear();
+    drop(QStringLiteral("x1F"));
+    EXPECT_EQ(f.EdCaptureBase.text(), "") << "dropped";
+    EXPECT_EQ(edit->text(), QString());
+    drop(QStringLiteral("15"));
+    EXPECT_EQ(f.EdCaptureBase.text(), "15");
+
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        return;  // no X11 selection, no middle button's paste
+    clear();
+    middlePaste(QStringLiteral("x1F"));
+    EXPECT_EQ(f.EdCaptureBase.text(), "") << "pasted by the middle button";
+    EXPECT_EQ(edit->text(), QString());
+    middlePaste(QStringLiteral("20"));
+    EXPECT_EQ(f.EdCaptureBase.text(), "20");
 }
 
 }  // namespace
