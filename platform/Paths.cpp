@@ -648,7 +648,8 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
 bool sameFile(const std::string &a, const std::string &b)
 {
 #ifndef _WIN32
-    struct stat first {}, second {};
+    struct stat first {};
+    struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 #else

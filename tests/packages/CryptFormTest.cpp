@@ -111,7 +111,11 @@ TEST_F(CryptForm, NeverWritesOverItsSource)
         {"a link to the source", [&] { fs::create_symlink("pkg.vcp", result); }, true},
         {"a link to the source by its whole path", [&] { fs::create_symlink(source, result); }, true},
         {"a second hard link of the source", [&] { fs::create_hard_link(source, result); }, true},
-        {"a link to another file", [&] { writeFile("other.vcp", "other"); fs::create_symlink("other.vcp", result); },
+        {"a link to another file",
+         [&] {
+             writeFile("other.vcp", "other");
+             fs::create_symlink("other.vcp", result);
+         },
          false},
         {"a file", [&] { writeFile("pkg.vcp-en", "an earlier result"); }, false},
         {"nothing", [] {}, false},

@@ -793,8 +793,8 @@ TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
     form->SetAutoOrder({{1, "bad"}, {2, "late"}});
     form->BtnApplyClick();
     const std::string file = (dir / "customize" / "bad.vcp").string();
-    EXPECT_EQ(ui.messages,
-              std::vector<std::string>{refusedBox("读取自定义配置文件失败！参数N的值150大于上限100。", "bad")});
+    const std::string refused = "读取自定义配置文件失败！修改项[c]的参数N的值150大于上限100（包中<Value>给出的值）。";
+    EXPECT_EQ(ui.messages, std::vector<std::string>{refusedBox(refused, "bad")});
     EXPECT_TRUE(inLog(memory->log(), {0x8B0100, {0x00, 0x00, 0x00, 0x40}})) << "the other package goes in";
     EXPECT_EQ(indexIn(memory->log(), 0x8B0200), memory->log().size());
     bool logged = false;
@@ -802,8 +802,7 @@ TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
         const std::vector<std::string> lines = logLines(entry.path().filename().string());
         if (!lines.empty() && lines[0] == "加载自定义包: " + file) {
             logged = true;
-            EXPECT_EQ(lines, (std::vector<std::string>{"加载自定义包: " + file,
-                                                       "读取自定义配置文件失败！参数N的值150大于上限100。",
+            EXPECT_EQ(lines, (std::vector<std::string>{"加载自定义包: " + file, refused,
                                                        "定制包“bad”无法打开，该定制包这次没有写入。"}));
         }
     }

@@ -862,8 +862,8 @@ TEST(StatusForm, TheNameTakesTheFourBytesTheGameTakes)
     const struct {
         const char *name, *kept;
     } cases[] = {
-        {"混乱", "混乱"},     {"abcd", "abcd"}, {"a毒b", "a毒b"}, {"混乱状态", "混乱"},
-        {"abc毒", "abc"},     {"abcde", "abcd"}, {"毒abc", "毒ab"},
+        {"混乱", "混乱"}, {"abcd", "abcd"},  {"a毒b", "a毒b"},  {"混乱状态", "混乱"},
+        {"abc毒", "abc"}, {"abcde", "abcd"}, {"毒abc", "毒ab"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
