@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 class TacticsPageWindow : public testsupport::PageWindow {
@@ -126,39 +128,40 @@ TEST_F(TacticsPageWindow, AMiddleButtonPasteOrADropPassesTheKeyFilter)
     auto *edit = widget<QLineEdit>("EdCaptureBase");
     ASSERT_TRUE(edit);
     edit->setFocus();
-    auto clear = [&] {
+    const QPoint at(2, edit->height() / 2);
+    const struct {
+        const char *way;
+        bool needsSelection;
+        std::function<void(const QString &)> bring;
+    } ways[] = {
+        {"a drop", false,
+         [&](const QString &text) {
+             QMimeData data;
+             data.setText(text);
+             QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(edit, &event);
+         }},
+        {"the middle button", true,
+         [&](const QString &text) {
+             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+             QTest::mouseClick(edit, Qt::MiddleButton, {}, at);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        if (way.needsSelection && !QGuiApplication::clipboard()->supportsSelection())
+            continue;  // no X11 selection, no middle button's paste
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         ASSERT_EQ(f.EdCaptureBase.text(), "");
-    };
-    auto drop = [&](const QString &text) {
-        QMimeData data;
-        data.setText(text);
-        QDropEvent event(QPointF(2, edit->height() / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &event);
+        way.bring(QStringLiteral("x1F"));
         QApplication::processEvents();
-    };
-    auto middlePaste = [&](const QString &text) {
-        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-        QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(2, edit->height() / 2));
+        EXPECT_EQ(f.EdCaptureBase.text(), "");
+        EXPECT_EQ(edit->text(), QString());
+        way.bring(QStringLiteral("15"));
         QApplication::processEvents();
-    };
-
-    clear();
-    drop(QStringLiteral("x1F"));
-    EXPECT_EQ(f.EdCaptureBase.text(), "") << "dropped";
-    EXPECT_EQ(edit->text(), QString());
-    drop(QStringLiteral("15"));
-    EXPECT_EQ(f.EdCaptureBase.text(), "15");
-
-    if (!QGuiApplication::clipboard()->supportsSelection())
-        return;  // no X11 selection, no middle button's paste
-    clear();
-    middlePaste(QStringLiteral("x1F"));
-    EXPECT_EQ(f.EdCaptureBase.text(), "") << "pasted by the middle button";
-    EXPECT_EQ(edit->text(), QString());
-    middlePaste(QStringLiteral("20"));
-    EXPECT_EQ(f.EdCaptureBase.text(), "20");
+        EXPECT_EQ(f.EdCaptureBase.text(), "15");
+    }
 }
 
 }  // namespace
