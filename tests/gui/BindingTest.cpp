@@ -1,24 +1,20 @@
 // The binder's table of control kinds: make() and bind() agree on the widget
-// of every kind, and a widget of the wrong kind is refused by the control's name.
+// of every kind, and a widget of the wrong kind is refused by the control's name;
+// a memo's key filter holds for text the mouse brings in.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -95,37 +91,14 @@ TEST_F(Binding, AMemosFilterHoldsForTheMiddleButtonAndADrop)
     ASSERT_TRUE(w);
     w->resize(200, 80);
     parent.show();
-    const bool selection = QGuiApplication::clipboard()->supportsSelection();
-    const struct {
-        const char *way;
-        bool needsSelection;
-        std::function<void(const QString &)> bring;
-    } ways[] = {
-        {"a drop", false,
-         [w](const QString &text) {
-             QMimeData data;
-             data.setText(text);
-             QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(w->viewport(), &event);
-         }},
-        {"the middle button", true,
-         [w](const QString &text) {
-             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-             QTest::mouseClick(w->viewport(), Qt::MiddleButton, {}, QPoint(4, 4));
-         }},
-    };
-    for (const auto &way : ways) {
-        SCOPED_TRACE(way.way);
-        if (way.needsSelection && !selection)
-            continue;
+    for (const testsupport::MouseTextWay &way : testsupport::mouseTextWays()) {
+        SCOPED_TRACE(way.name);
         w->clear();
         QApplication::processEvents();
-        way.bring(QStringLiteral("x1F"));
-        QApplication::processEvents();
+        way.bring(w->viewport(), QStringLiteral("x1F"));
         EXPECT_EQ(w->toPlainText(), QString());
         EXPECT_EQ(memo.text(), "");
-        way.bring(QStringLiteral("15"));
-        QApplication::processEvents();
+        way.bring(w->viewport(), QStringLiteral("15"));
         EXPECT_EQ(memo.text(), "15");
     }
     gui::Bindings::instance().clear();  // before the control goes

@@ -4,17 +4,12 @@
 // field's filter holding for text that comes in by the mouse.
 #include "tests/gui/WindowFixture.h"
 
-#include <QClipboard>
-#include <QDropEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
-#include <functional>
 
 namespace {
 
@@ -128,38 +123,15 @@ TEST_F(TacticsPageWindow, AMiddleButtonPasteOrADropPassesTheKeyFilter)
     auto *edit = widget<QLineEdit>("EdCaptureBase");
     ASSERT_TRUE(edit);
     edit->setFocus();
-    const QPoint at(2, edit->height() / 2);
-    const struct {
-        const char *way;
-        bool needsSelection;
-        std::function<void(const QString &)> bring;
-    } ways[] = {
-        {"a drop", false,
-         [&](const QString &text) {
-             QMimeData data;
-             data.setText(text);
-             QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(edit, &event);
-         }},
-        {"the middle button", true,
-         [&](const QString &text) {
-             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-             QTest::mouseClick(edit, Qt::MiddleButton, {}, at);
-         }},
-    };
-    for (const auto &way : ways) {
-        SCOPED_TRACE(way.way);
-        if (way.needsSelection && !QGuiApplication::clipboard()->supportsSelection())
-            continue;  // no X11 selection, no middle button's paste
+    for (const testsupport::MouseTextWay &way : testsupport::mouseTextWays()) {
+        SCOPED_TRACE(way.name);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         ASSERT_EQ(f.EdCaptureBase.text(), "");
-        way.bring(QStringLiteral("x1F"));
-        QApplication::processEvents();
+        way.bring(edit, QStringLiteral("x1F"));
         EXPECT_EQ(f.EdCaptureBase.text(), "");
         EXPECT_EQ(edit->text(), QString());
-        way.bring(QStringLiteral("15"));
-        QApplication::processEvents();
+        way.bring(edit, QStringLiteral("15"));
         EXPECT_EQ(f.EdCaptureBase.text(), "15");
     }
 }
