@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QToolButton>
 
-
 namespace {
 
 class TacticsPageWindow : public testsupport::PageWindow {
