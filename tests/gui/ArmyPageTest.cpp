@@ -158,27 +158,19 @@ TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
     auto text = [](QToolButton *b) { return b->palette().color(QPalette::ButtonText); };
     const QColor black(0, 0, 0), grey(0x80, 0x80, 0x80);
 
-    // The window starts with 士气 down in black, 战力 up in grey and
-    // disabled, which it looks: its text in the disabled controls' colour,
-    // not the grey of the enabled button that is up.
+    // The window starts with 士气 down in black, 战力 up in grey.
     EXPECT_TRUE(morale->isChecked());
     EXPECT_EQ(text(morale), black);
     EXPECT_EQ(text(command), grey);
     showPage("TSShelter");
-    EXPECT_FALSE(command->isEnabled());
-    const QColor disabledText = QApplication::palette(command).color(QPalette::Disabled, QPalette::ButtonText);
-    ASSERT_NE(disabledText, grey);
-    EXPECT_EQ(command->palette().color(QPalette::Disabled, QPalette::ButtonText), disabledText);
-    const QImage disabled = command->grab().toImage();
-    saveScreenshot(window.get(), "army-command-disabled.png");
-
+    ASSERT_TRUE(command->isEnabled());
+    const QImage enabledUp = command->grab().toImage();
     showPage("TSArmy");
+
     QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
     EXPECT_TRUE(f.CkBxMoraleAndCommand.checked());
     showPage("TSShelter");
     EXPECT_TRUE(command->isEnabled());
-    EXPECT_FALSE(command->isChecked());
-    EXPECT_NE(command->grab().toImage(), disabled) << "the enabled button that is up looks as the disabled one";
     QTest::mouseClick(command, Qt::LeftButton);
     EXPECT_TRUE(f.SpBtnCommand.down());
     EXPECT_TRUE(command->isChecked());
@@ -211,7 +203,13 @@ TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
     EXPECT_FALSE(command->isChecked());
     EXPECT_FALSE(command->isEnabled());
     EXPECT_EQ(text(morale), black);
-    EXPECT_EQ(text(command), grey);
+    // 战力 disabled looks it: its text in the colour of every disabled
+    // control, not the grey of the enabled button that is up.
+    const QColor disabledText = QApplication::palette(command).color(QPalette::Disabled, QPalette::ButtonText);
+    ASSERT_NE(disabledText, grey);
+    EXPECT_EQ(text(command), disabledText);
+    EXPECT_EQ(command->palette().color(QPalette::Active, QPalette::ButtonText), grey) << "its font colour stays";
+    EXPECT_NE(command->grab().toImage(), enabledUp) << "disabled, it looks as the enabled button that is up";
     saveScreenshot(window.get(), "army-morale-command-pair-off.png");
 }
 

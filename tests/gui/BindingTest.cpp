@@ -99,7 +99,7 @@ TEST_F(Binding, AMemosFilterHoldsForTheMiddleButtonAndADrop)
         EXPECT_EQ(w->toPlainText(), QString());
         EXPECT_EQ(memo.text(), "");
         way.bring(w->viewport(), QStringLiteral("15"));
-        EXPECT_EQ(memo.text(), "15");
+        EXPECT_EQ(memo.lines(), std::vector<std::string>{"15"});
     }
     gui::Bindings::instance().clear();  // before the control goes
 }

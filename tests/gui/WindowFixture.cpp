@@ -35,20 +35,24 @@ namespace testsupport {
 
 std::vector<MouseTextWay> mouseTextWays()
 {
-    std::vector<MouseTextWay> ways = {{"a drop", [](QWidget *target, const QString &text) {
-                                           QMimeData data;
-                                           data.setText(text);
-                                           QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton,
-                                                            Qt::NoModifier);
-                                           QApplication::sendEvent(target, &event);
-                                           QApplication::processEvents();
-                                       }}};
+    // The drag enters the widget, which takes it, then drops the text.
+    const auto drop = [](QWidget *target, const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        QApplication::processEvents();
+    };
+    const auto middleButton = [](QWidget *target, const QString &text) {
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(4, 4));
+        QApplication::processEvents();
+    };
+    std::vector<MouseTextWay> ways = {{"a drop", drop}};
     if (QGuiApplication::clipboard()->supportsSelection())
-        ways.push_back({"the middle button", [](QWidget *target, const QString &text) {
-                            QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-                            QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(4, 4));
-                            QApplication::processEvents();
-                        }});
+        ways.push_back({"the middle button", middleButton});
     return ways;
 }
 
