@@ -82,7 +82,10 @@ public:
         case QEvent::Drop:
             if (auto *drop = static_cast<QDropEvent *>(event);
                 editable() && drop->mimeData()->hasText() && !takes(drop->mimeData()->text())) {
-                drop->ignore();
+                // Taken as a drop that did nothing: no widget under it tries
+                // again, and a source that moves its text keeps it.
+                drop->setDropAction(Qt::IgnoreAction);
+                drop->accept();
                 return true;
             }
             return QObject::eventFilter(watched, event);

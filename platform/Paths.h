@@ -93,8 +93,8 @@ enum class LinkAtName {
 // 255 bytes, its first bytes and a hash of the whole name in its place),
 // flushed and renamed into place, so a failed save never destroys the old
 // file and two saves at once never touch each other's temporary file. A
-// symbolic link is written through (`link`). A file without write
-// permission is not replaced. The temporary file is removed on every
+// symbolic link at the name is written through or replaced, as `link` says.
+// A file without write permission is not replaced. The temporary file is removed on every
 // failure. A save holds its temporary file locked until the file has its
 // name, so that the temporary files of the file's saves that were killed,
 // which no save holds, are removed by its next save; anything else beside
