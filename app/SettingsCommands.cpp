@@ -173,8 +173,8 @@ std::string TMainForm::UnwritableSettingMessage(const settings::UnwritableValue 
     if (!bad.piece)
         return "保存配置失败：" + field + "含有配置文件不能保存的值" + notWritten + "！";
     char code[16];
-    std::snprintf(code, sizeof code, bad.piece->utf8 ? "U+%04X" : "0x%02X", bad.piece->code);
-    return "保存配置失败：" + field + (bad.piece->utf8 ? "含有控制字符" : "含有不是UTF-8编码的字节") + code +
+    std::snprintf(code, sizeof code, bad.piece->control ? "U+%04X" : "0x%02X", bad.piece->code);
+    return "保存配置失败：" + field + (bad.piece->control ? "含有控制字符" : "含有不是UTF-8编码的字节") + code +
            "，配置文件不能保存它" + notWritten + "，请删去它后再保存！";
 }
 

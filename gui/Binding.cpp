@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,29 +49,58 @@ QColor colour(std::uint32_t bgr)
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-// Runs a control's key filter on typed characters; drops those it refuses.
+// Runs a control's key filter on typed characters, and on every other way
+// text comes in (a paste, a drop, an input method); drops what it refuses.
 class KeyFilter : public QObject {
 public:
     KeyFilter(QObject *parent, const forms::KeyPressHandler *handler) : QObject(parent), handler_(handler)
     {
-        if (auto *line = qobject_cast<QLineEdit *>(parent))
+        if (auto *line = qobject_cast<QLineEdit *>(parent)) {
             filterMenuPaste(line);
-        else if (auto *memo = qobject_cast<QPlainTextEdit *>(parent))
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(parent)) {
             filterMenuPaste(memo);
+            // The memo's mouse and drops come to its viewport.
+            memo->viewport()->installEventFilter(this);
+        }
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::InputMethod && handler_ && *handler_ && !passing_)
-            return filterCommit(watched, static_cast<QInputMethodEvent *>(event));
-        if (event->type() != QEvent::KeyPress || !handler_ || !*handler_)
+        if (!handler_ || !*handler_)
             return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::InputMethod:
+            return !passing_ ? filterCommit(watched, static_cast<QInputMethodEvent *>(event))
+                             : QObject::eventFilter(watched, event);
+        // Text that comes in otherwise than by typing passes the filter as a
+        // paste does: the middle button's paste of the X11 selection, a drop.
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton && editable() &&
+                QGuiApplication::clipboard()->supportsSelection() &&
+                !takes(QGuiApplication::clipboard()->text(QClipboard::Selection)))
+                return true;
+            return QObject::eventFilter(watched, event);
+        case QEvent::Drop:
+            if (auto *drop = static_cast<QDropEvent *>(event);
+                editable() && drop->mimeData()->hasText() && !takes(drop->mimeData()->text())) {
+                // Taken as a drop that did nothing: no widget under it tries
+                // again, and a source that moves its text keeps it.
+                drop->setDropAction(Qt::IgnoreAction);
+                drop->accept();
+                return true;
+            }
+            return QObject::eventFilter(watched, event);
+        case QEvent::KeyPress:
+            break;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace)
             return !filterKey(*handler_, 8);
         // A paste brings characters as typing does: it goes ahead only when
         // the filter takes every one of them.
         if (key->matches(QKeySequence::Paste))
-            return !filterPaste();
+            return !takes(QGuiApplication::clipboard()->text());
         // Editing keys and the other shortcuts (Delete, Ctrl+A/C/X/Z, the
         // arrows) type nothing and are not filtered.
         const QString text = key->text();
@@ -81,13 +113,23 @@ public:
     }
 
 private:
-    // The characters of the clipboard pass the filter one by one; the first
-    // it refuses stops the paste.
-    bool filterPaste() const
+    // The characters of a text that comes in at once (a paste, a drop) pass
+    // the filter one by one; the first it refuses stops the whole text.
+    bool takes(const QString &text) const
     {
-        for (char32_t c : QGuiApplication::clipboard()->text().toUcs4())
+        for (char32_t c : text.toUcs4())
             if (typed(c) && !filterKey(*handler_, c))
                 return false;
+        return true;
+    }
+
+    // Whether the edit the filter serves takes text from the user at all.
+    bool editable() const
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(parent()))
+            return !line->isReadOnly();
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(parent()))
+            return !memo->isReadOnly();
         return true;
     }
 
@@ -101,7 +143,7 @@ private:
             if (QAction *paste = pasteAction(*menu)) {
                 paste->disconnect();
                 QObject::connect(paste, &QAction::triggered, edit, [this, edit] {
-                    if (!handler_ || !*handler_ || filterPaste())
+                    if (!handler_ || !*handler_ || takes(QGuiApplication::clipboard()->text()))
                         edit->paste();
                 });
             }
@@ -600,8 +642,11 @@ protected:
         if (!button_->caption().empty())
             w_->setText(qs(button_->caption()));
         w_->setChecked(button_->down());
+        // The font colour is the enabled button's: a disabled one keeps the
+        // style's disabled text, as every other disabled control shows it.
         QPalette pal = w_->palette();
-        pal.setColor(QPalette::ButtonText, colour(button_->fontColor()));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::ButtonText, colour(button_->fontColor()));
         w_->setPalette(pal);
     }
 

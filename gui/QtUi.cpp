@@ -130,7 +130,7 @@ struct BoxMessage {
 };
 
 // Keeps the text of a message box's details laid out as the box's lines are
-// (detailsText) at every width the field takes: the field breaks its lines
+// (detailsMessage) at every width the field takes: the field breaks its lines
 // itself, at its own width, known once the details are opened.
 class DetailsLayout : public QObject {
 public:
@@ -139,17 +139,20 @@ public:
         field->viewport()->installEventFilter(this);
     }
 
+    // The details as the field holds them.
+    const ShownMessage &shown() const { return shown_; }
+
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Resize) {
             const qreal margin = field_->document()->documentMargin();
-            const QString laid = detailsText(message_.written, field_->font(),
-                                             static_cast<int>(field_->viewport()->width() - 2 * margin));
+            ShownMessage shown = detailsMessage(message_.written, field_->font(),
+                                                static_cast<int>(field_->viewport()->width() - 2 * margin));
             // The same text (names narrower than both widths) is left as it
             // is, where it was scrolled to and what is selected.
-            if (laid != laid_) {
-                laid_ = laid;
-                field_->setPlainText(laid);
+            if (shown.laid != shown_.laid) {
+                shown_ = std::move(shown);
+                field_->setPlainText(shown_.laid);
             }
         }
         return false;
@@ -158,17 +161,17 @@ public:
 private:
     QTextEdit *field_;
     const BoxMessage &message_;
-    QString laid_;
+    ShownMessage shown_;
 };
 
 // The field of a message box's details, in the place of the box's own (which
 // stays, hidden, holding the message: the box's detailedText). It looks and
 // scrolls as the box's own and shows the message as DetailsLayout lays it;
 // what is copied from it (Ctrl+C, the selection under X11, a drag) is the
-// message as written: the part of it that is selected (writtenPart).
+// message as written: the part of it that is selected (ShownMessage::readPart).
 class DetailsField : public QTextEdit {
 public:
-    DetailsField(QTextEdit *own, QLayout *layout, const BoxMessage &message) : message_(message)
+    DetailsField(QTextEdit *own, QLayout *layout, const BoxMessage &message)
     {
         setObjectName(QStringLiteral("details"));
         setReadOnly(own->isReadOnly());
@@ -179,7 +182,7 @@ public:
         setMaximumSize(own->maximumSize());
         delete layout->replaceWidget(own, this);
         own->hide();
-        new DetailsLayout(this, message);
+        layout_ = new DetailsLayout(this, message);
     }
 
 protected:
@@ -187,13 +190,12 @@ protected:
     {
         const QTextCursor selection = textCursor();
         auto *data = new QMimeData;
-        data->setText(writtenPart(message_.written, document()->toRawText(), selection.selectionStart(),
-                                  selection.selectionEnd()));
+        data->setText(layout_->shown().readPart(selection.selectionStart(), selection.selectionEnd()));
         return data;
     }
 
 private:
-    const BoxMessage &message_;
+    DetailsLayout *layout_;
 };
 
 // Ctrl+C on a message box copies it in the shape Qt copies a box in, its

@@ -428,36 +428,19 @@ QString messageText(const QString &text, const QFont &font, int width, bool *cut
     return std::move(shown.laid);
 }
 
-QString detailsText(const QString &text, const QFont &font, int width)
+ShownMessage detailsMessage(const QString &text, const QFont &font, int width)
 {
+    ShownMessage shown;
     const QFontMetricsF metrics(font);
-    QStringList paragraphs;
-    for (const QString &paragraph : text.split(QLatin1Char('\n')))
-        paragraphs << keepNamesWhole(joinFiguresToUnits(paragraph), metrics, width).text;
-    return paragraphs.join(QLatin1Char('\n'));
-}
-
-QString writtenPart(const QString &text, const QString &laid, qsizetype from, qsizetype to)
-{
-    to = std::min(to, laid.size());
-    if (from >= to)
-        return {};
-    // The laid text and the text side by side: `at` is where in the text the
-    // laid character i stands, past it when it is the text's own.
-    qsizetype at = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < to; ++i) {
-        if (i == from)
-            start = at;
-        if (at == text.size())
-            continue;
-        const QChar shown = laid[i];
-        const QChar written = text[at];
-        if (shown == written || (shown == QChar(0x00A0) && written == QLatin1Char(' ')) ||
-            (shown == QChar(QChar::ParagraphSeparator) && written == QLatin1Char('\n')))
-            ++at;
+    bool first = true;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        if (!first)
+            addBreak(shown, QStringLiteral("\n"));
+        first = false;
+        addShown(shown, keepNamesWhole(joinFiguresToUnits(paragraph), metrics, width));
     }
-    return text.mid(start, at - start);
+    shown.readAt.push_back(shown.read.size());
+    return shown;
 }
 
 }  // namespace gui

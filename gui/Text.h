@@ -71,15 +71,10 @@ ShownMessage shownMessage(const QString &text, const QFont &font, int width);
 // details) shows it in lines `width` pixels wide in `font`: the whole text,
 // each figure joined to its unit and each quoted name that fits a line kept
 // on one line as messageText keeps them (word joiners within, a zero-width
-// space before its “), so that its lines break between names.
-QString detailsText(const QString &text, const QFont &font, int width);
-
-// The characters of `text` that the characters [from, to) of `laid` show,
-// where `laid` is detailsText of the text as a field gives it back (its line
-// breaks as paragraph separators): the characters laid in to steer the line
-// breaking (word joiners, zero-width spaces) are not the text's, a no-break
-// space laid for a blank is that blank, a line break is '\n'. What is copied
-// from the details is the message as written.
-QString writtenPart(const QString &text, const QString &laid, qsizetype from, qsizetype to);
+// space before its “), so that its lines break between names. Its `read` is
+// the text as written, and readPart what the characters of `laid` selected
+// in the field (its line breaks as paragraph separators) copy as: the
+// message as written.
+ShownMessage detailsMessage(const QString &text, const QFont &font, int width);
 
 }  // namespace gui

@@ -24,6 +24,18 @@ std::string &passwordSetting()
 constexpr const char *PackageFilter = "VARN自定义包文件(*.vcp)|*.vcp|XML文件(*.xml)|*.xml|所有文件(*.*)|*.*";
 constexpr const char *SourcePrompt = "双击选择原始文件";
 
+// The tool never writes over its source: a result whose name is the
+// source's file (a link to it, a second hard link of it) is refused with a
+// message naming it. True when `destination` may be written.
+bool NotTheSource(const std::string &destination, const std::string &source)
+{
+    if (!platform::sameFile(destination, source))
+        return true;
+    forms::ui().showError("无法写入文件 " + forms::ShownPath(destination) + "：它就是原始文件 " +
+                          forms::ShownPath(source));
+    return false;
+}
+
 }  // namespace
 
 const std::string &CryptPasswordSetting() { return passwordSetting(); }
@@ -137,6 +149,10 @@ void TCryptForm::BtnExecuteClick()
     const std::uint32_t innerKey = common::InnerKeyFromPassword(password);
     const bool encipher = BtnExecute.caption() == "加密";
     const std::string destination = source + (encipher ? "-en" : "-de");
+    if (!NotTheSource(destination, source)) {
+        EdDstFile.setText("");
+        return;
+    }
     std::vector<std::uint8_t> out;
     auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
     if (encipher) {
@@ -147,9 +163,12 @@ void TCryptForm::BtnExecuteClick()
         forms::ui().showMessage("密码错误，解密失败！");
         return;
     }
-    // A result that could not be written is not named either.
+    // A result that could not be written is not named either. A link at the
+    // result's name is replaced, never written through: the file it points
+    // to is not the tool's.
     std::string why;
-    if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()), &why)) {
+    if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()), &why,
+                                  platform::LinkAtName::Replaced)) {
         EdDstFile.setText("");
         forms::ui().showError("无法写入文件 " + forms::ShownPath(destination) + "：" + why);
         return;
@@ -167,7 +186,7 @@ void TCryptForm::EdDstFileDblClick()
     request.filter = PackageFilter;
     request.defaultExt = "vcp";
     std::optional<std::string> path = forms::ui().saveFileDialog(request);
-    if (!path)
+    if (!path || !NotTheSource(*path, EdSrcFile.text()))
         return;
     std::string bytes;
     if (!platform::readWholeFile(EdDstFile.text(), bytes)) {

@@ -275,9 +275,10 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         StringValue = requiredText(node, "Value", message);
     }
     // A package's own value that does not fit its place fails the package
-    // as a bad Length does, both named for the user.
+    // as a bad Length does, both named for the user: the item, and that the
+    // value is the package's own.
     if (std::optional<std::string> why = ValueMisfit(*this))
-        throw PackageError(message, *why);
+        throw PackageError(message, ownerOf(node) + *why + "（包中<Value>给出的值）");
 }
 
 TCustomModifyCode::TCustomModifyCode(const pugi::xml_node &node)

@@ -280,26 +280,58 @@ bool readWholeFile(const std::string &path, std::string &contents, std::string *
 
 namespace {
 
+// The longest file name the system takes, in bytes.
+constexpr std::size_t NameMax = 255;
+// The most a temporary file's name adds to its stem: ".tmp~", 8 hexadecimal
+// digits, "-" and a count of up to 10 digits.
+constexpr std::size_t TemporaryMarkMax = 5 + 8 + 1 + 10;
+
+// The stem of the names of the temporary files of a file named `name`: the
+// name itself where a temporary file's name holds it within NameMax bytes,
+// else its first bytes, cut at a character's start, "~" and 8 hexadecimal
+// digits of a hash of the whole name (two long names with the same first
+// bytes have stems of their own).
+std::string TemporaryStem(std::string_view name)
+{
+    if (name.size() + TemporaryMarkMax <= NameMax)
+        return std::string(name);
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 16777619u;
+    std::size_t keep = NameMax - TemporaryMarkMax - 9;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;  // not within a UTF-8 character
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    return std::string(name.substr(0, keep)) + mark;
+}
+
 // A name for a temporary file beside `path` that no other save uses: the
-// file's name + ".tmp~", a tag drawn once for this process and a count of this
-// process's saves. The file is still made only where nothing is (a file of a
-// killed save with the same name is passed over for the next count).
+// stem of the file's name (TemporaryStem) + ".tmp~", a tag drawn once for
+// this process and a count of this process's saves. The file is still made
+// only where nothing is (a file of a killed save with the same name is
+// passed over for the next count).
 std::string TemporaryFileOf(const std::string &path)
 {
     static const unsigned tag = static_cast<unsigned>(std::random_device{}());
     static std::atomic<unsigned> count{0};
-    char name[32];
-    std::snprintf(name, sizeof name, ".tmp~%08x-%u", tag, count++);
-    return path + name;
+    char mark[32];
+    std::snprintf(mark, sizeof mark, ".tmp~%08x-%u", tag, count++);
+#ifndef _WIN32
+    const std::size_t name = path.rfind('/') + 1;  // 0 without a folder
+#else
+    const std::size_t name = path.find_last_of("/\\") + 1;
+#endif
+    return path.substr(0, name) + TemporaryStem(std::string_view(path).substr(name)) + mark;
 }
 
 // How many temporary names a save tries while each is taken.
 constexpr int TemporaryNameTries = 100;
 
-// Whether `name` is one that TemporaryFileOf gives beside some file: the
-// file's name + ".tmp~", 8 hexadecimal digits, "-" and a count. The file's
-// name in `file` when it is.
-bool IsTemporaryName(std::string_view name, std::string_view &file)
+// Whether `name` is one that TemporaryFileOf gives beside some file: a stem
+// + ".tmp~", 8 hexadecimal digits, "-" and a count. The stem in `stem` when
+// it is.
+bool IsTemporaryName(std::string_view name, std::string_view &stem)
 {
     constexpr std::string_view mark = ".tmp~";
     const std::size_t at = name.rfind(mark);
@@ -311,7 +343,7 @@ bool IsTemporaryName(std::string_view name, std::string_view &file)
     if (rest.size() < 8 + 1 + 1 || !std::all_of(rest.begin(), rest.begin() + 8, hex) || rest[8] != '-' ||
         !std::all_of(rest.begin() + 9, rest.end(), digit))
         return false;
-    file = name.substr(0, at);
+    stem = name.substr(0, at);
     return true;
 }
 
@@ -327,11 +359,11 @@ std::vector<std::filesystem::path> TemporaryFilesBeside(const std::string &file,
 {
     const std::filesystem::path path(file);
     const std::filesystem::path folder = path.parent_path();
-    const std::string name = path.filename().string();
+    const std::string stem = TemporaryStem(path.filename().string());
     std::vector<std::filesystem::path> found;
     for (const std::string &entry : folderEntries(folder.empty() ? std::string(".") : folder.string())) {
         std::string_view of;
-        if (IsTemporaryName(entry, of) && (whose == TemporaryFilesOfSaves::InTheFolder || of == name))
+        if (IsTemporaryName(entry, of) && (whose == TemporaryFilesOfSaves::InTheFolder || of == stem))
             found.push_back(folder / entry);
     }
     return found;
@@ -561,10 +593,10 @@ int takeName(const std::string &temp, const std::string &name)
 }  // namespace
 #endif
 
-bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error)
+bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error, LinkAtName link)
 {
 #ifndef _WIN32
-    const std::string target = saveTarget(path);
+    const std::string target = link == LinkAtName::WrittenThrough ? saveTarget(path) : path;
     auto fail = [&](int cause, std::string why = {}) {
         if (error)
             *error = why.empty() ? failureText(cause) : why;
@@ -572,10 +604,11 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     };
 
     // A file the user made read-only is not replaced, whoever runs the program.
+    // A link that is replaced is a new file's place.
     mode_t mode = 0666;
     bool existing = false;
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
         if (!S_ISREG(st.st_mode))
             return fail(EISDIR, "不是普通文件");
         if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
@@ -595,6 +628,7 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     ::close(held);
     return renamed == 0 || fail(cause);
 #else
+    (void)link;  // no symbolic links here
     RemoveStaleTemporaryFiles(path, TemporaryFilesOfSaves::OfTheFile);
     const std::string temp = TemporaryFileOf(path);
     if (!WriteTemporaryFile(temp, contents, error))
@@ -608,6 +642,19 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
         return false;
     }
     return true;
+#endif
+}
+
+bool sameFile(const std::string &a, const std::string &b)
+{
+#ifndef _WIN32
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+#else
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 #endif
 }
 

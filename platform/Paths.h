@@ -81,18 +81,32 @@ private:
 #endif
 };
 
+// What a save does with a symbolic link at the name it saves to.
+enum class LinkAtName {
+    WrittenThrough,  // its target is replaced and the link stays
+    Replaced,        // the link itself is replaced by the file; its target is left alone
+};
+
 // Writes a whole file through a temporary file of this save's own in the same
 // folder (the file's name + ".tmp~" + a mark no other save uses, made only
-// where nothing is), flushed and renamed into place, so a failed save never
-// destroys the old file and two saves at once never touch each other's
-// temporary file. A symbolic link is written through: its target is
-// replaced and the link stays. A file without write permission is not
-// replaced. The temporary file is removed on every failure. A save holds
-// its temporary file locked until the file has its name, so that the
-// temporary files of the file's saves that were killed, which no save holds,
-// are removed by its next save; anything else beside the file is left alone.
-// False on any failure; `error`, when given, then says why (for a message).
-bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error = nullptr);
+// where nothing is; for a name too long to take the mark within the system's
+// 255 bytes, its first bytes and a hash of the whole name in its place),
+// flushed and renamed into place, so a failed save never destroys the old
+// file and two saves at once never touch each other's temporary file. A
+// symbolic link at the name is written through or replaced, as `link` says.
+// A file without write permission is not replaced. The temporary file is removed on every
+// failure. A save holds its temporary file locked until the file has its
+// name, so that the temporary files of the file's saves that were killed,
+// which no save holds, are removed by its next save; anything else beside
+// the file is left alone. False on any failure; `error`, when given, then
+// says why (for a message).
+bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error = nullptr,
+                    LinkAtName link = LinkAtName::WrittenThrough);
+
+// Whether two names are of one file: the same name, a symbolic link to the
+// other (links followed) or a second hard link of it. False when either
+// names nothing.
+bool sameFile(const std::string &a, const std::string &b);
 
 // Writes a new file whole, never over another: under the first of the names
 // nameOf(1), nameOf(2), … (all in one folder) that nothing has at the moment

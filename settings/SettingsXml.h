@@ -28,10 +28,10 @@ public:
 };
 
 // The first piece of a text that keeps it from being `Writable`: a control
-// character (`code`, its code point) or, with `utf8` false, a byte that
-// begins no UTF-8 character (`code`, its value).
+// character (`control`; `code`, its code point) or a byte that begins no
+// UTF-8 character (`code`, its value).
 struct UnwritablePiece {
-    bool utf8;
+    bool control;
     unsigned code;
 };
 

@@ -1,9 +1,12 @@
 #include "rules/army/StatusForm.h"
 
 #include "common/Commonfunction.h"
+#include "common/TextCodec.h"
+#include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "rules/KeyFilters.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace rules {
@@ -13,6 +16,25 @@ constexpr int kNumberEditLength = 3;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
+
+std::string StatusNameInGame(const std::string &name)
+{
+    std::size_t bytes = 0, end = 0;
+    while (end < name.size()) {
+        const std::size_t length = std::max<std::size_t>(1, forms::Utf8Length(std::string_view(name).substr(end)));
+        bytes += common::Utf8ToGbk(name.substr(end, length)).size();
+        if (bytes > StatusNameBytes)
+            break;
+        end += length;
+    }
+    return name.substr(0, end);
+}
+
+std::string StatusNameTooLong(const std::string &name, const std::string &kept, const std::string &then)
+{
+    return "状态名“" + name + "”超过" + std::to_string(StatusNameBytes) + "个字节（" +
+           std::to_string(StatusNameBytes / 2) + "个汉字），" + then + "“" + kept + "”。";
+}
 
 TStatusForm::TStatusForm()
     : forms::Form("StatusForm", "状态"),
@@ -50,7 +72,9 @@ TStatusForm::TStatusForm()
     clientWidth = 480;
     clientHeight = 292;
 
-    EdStatusName.setMaxLength(4);
+    // The name's limit is its bytes in the game (EdStatusNameChange), not a
+    // count of characters.
+    EdStatusName.setHint("最长2个汉字");
     EdStatusName.OnChange = [this] { EdStatusNameChange(); };
     for (forms::Edit *edit : {&EdStatusAtk, &EdStatusDef, &EdSChange, &EdMChange, &EdGChange, &EdFChange}) {
         edit->setMaxLength(kNumberEditLength);
@@ -157,6 +181,11 @@ std::string TStatusForm::GetStatusDescription(std::int32_t mask) const
 
 void TStatusForm::EdStatusNameChange()
 {
+    if (const std::string kept = StatusNameInGame(EdStatusName.text()); kept != EdStatusName.text()) {
+        forms::ui().showMessage(StatusNameTooLong(EdStatusName.text(), kept, "只保留"));
+        EdStatusName.setText(kept);  // which comes here again
+        return;
+    }
     const std::string &name = EdStatusName.text();
     std::size_t first = 0, last = name.size();
     while (first < last && IsBlank(name[first]))

@@ -29,6 +29,16 @@ inline constexpr int StatusEffectBits = 12;
 inline constexpr int StatusChangeKinds = 4;
 inline constexpr std::array<const char *, StatusChangeKinds> StatusChangeWords = {"士兵", "士气", "金钱", "兵粮"};
 
+// The bytes the game's table takes of a status name, in the game's encoding
+// (GBK: two Chinese characters); the apply writes no more of it.
+inline constexpr std::size_t StatusNameBytes = 4;
+// What of a status name the apply writes: its first whole characters within
+// StatusNameBytes of GBK.
+std::string StatusNameInGame(const std::string &name);
+// The message for a name longer than that: the name, what of it is `kept`
+// and, before it, what becomes of it (`then`).
+std::string StatusNameTooLong(const std::string &name, const std::string &kept, const std::string &then);
+
 class TStatusForm : public forms::Form {
 public:
     TStatusForm();
@@ -87,6 +97,8 @@ public:
     // Reads only the captions: works on a dialog that was never shown.
     std::string GetStatusDescription(std::int32_t mask) const;
 
+    // A name longer than the game takes (typed, pasted or loaded) is cut to
+    // what it takes, with a message; a blank name disables OK.
     void EdStatusNameChange();
     void CkBxControlClick();
     void CkBxBackHomeClick();

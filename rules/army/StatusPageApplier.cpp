@@ -168,7 +168,8 @@ std::string Cell(const forms::ListItem &item, std::size_t k)
 // A checked row's values; a failed coefficient, animation or mask is
 // refused with its message (`refuse`: it throws ValidationFailed, or, in a
 // footprint run, the row goes on with the neutral value), a failed per-turn
-// change told (`tell`) and counted as 0.
+// change told (`tell`) and counted as 0, a name longer than the game takes
+// told and cut to what it takes.
 Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<void(const std::string &)> &refuse,
             const std::function<void(const std::string &)> &tell)
 {
@@ -184,6 +185,8 @@ Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<v
         return 1.0f;
     };
     row.name = LabelBytes(name, convertText);
+    if (const std::string kept = StatusNameInGame(name); kept != name)
+        tell(StatusNameTooLong(name, kept, "游戏中只写入"));
     row.attack = factor(1, "攻击系数");
     row.defence = factor(2, "防御系数");
     try {

@@ -162,6 +162,10 @@ TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
     EXPECT_TRUE(morale->isChecked());
     EXPECT_EQ(text(morale), black);
     EXPECT_EQ(text(command), grey);
+    showPage("TSShelter");
+    ASSERT_TRUE(command->isEnabled());
+    const QImage enabledUp = command->grab().toImage();
+    showPage("TSArmy");
 
     QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(8, split->height() / 2));
     EXPECT_TRUE(f.CkBxMoraleAndCommand.checked());
@@ -199,7 +203,13 @@ TEST_F(ArmyPageWindow, SplitSwitchesTheMoraleAndCommandPair)
     EXPECT_FALSE(command->isChecked());
     EXPECT_FALSE(command->isEnabled());
     EXPECT_EQ(text(morale), black);
-    EXPECT_EQ(text(command), grey);
+    // 战力 disabled looks it: its text in the colour of every disabled
+    // control, not the grey of the enabled button that is up.
+    const QColor disabledText = QApplication::palette(command).color(QPalette::Disabled, QPalette::ButtonText);
+    ASSERT_NE(disabledText, grey);
+    EXPECT_EQ(text(command), disabledText);
+    EXPECT_EQ(command->palette().color(QPalette::Active, QPalette::ButtonText), grey) << "its font colour stays";
+    EXPECT_NE(command->grab().toImage(), enabledUp) << "disabled, it looks as the enabled button that is up";
     saveScreenshot(window.get(), "army-morale-command-pair-off.png");
 }
 
@@ -244,6 +254,11 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
         QTest::mouseClick(down, Qt::LeftButton);
         EXPECT_TRUE(down->isChecked());
         saveScreenshot(dialog, "status-dialog.png");
+        // A name pasted longer than the game takes is cut to what it takes.
+        name->setText(QStringLiteral("混乱状态"));
+        emit name->textEdited(name->text());
+        EXPECT_EQ(name->text(), QStringLiteral("混乱"));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"状态名“混乱状态”超过4个字节（2个汉字），只保留“混乱”。"});
         // As an input method commits the name.
         name->setText(QStringLiteral("狂怒"));
         emit name->textEdited(name->text());
@@ -260,7 +275,7 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
     EXPECT_TRUE(seen);
     EXPECT_EQ(f.LstVwStatus.item(4).Caption, "狂怒");
     EXPECT_EQ(list->topLevelItem(4)->text(0), QStringLiteral("狂怒"));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.size(), 1u) << "the cut name's alone";
 }
 
 // The longest refusal of the page: every box of the page on and the

@@ -1,5 +1,6 @@
 // The binder's table of control kinds: make() and bind() agree on the widget
-// of every kind, and a widget of the wrong kind is refused by the control's name.
+// of every kind, and a widget of the wrong kind is refused by the control's name;
+// a memo's key filter holds for text the mouse brings in.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
@@ -9,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -73,6 +75,33 @@ TEST_F(Binding, AWidgetOfTheWrongKindIsRefusedByTheControlsName)
             EXPECT_NE(std::string(e.what()).find(c.control->name()), std::string::npos) << e.what();
         }
     }
+}
+
+// A memo's mouse and drops come to its viewport: its key filter holds there
+// too, for the middle button's paste of the X11 selection and a drop, each
+// refused whole at a character the filter refuses.
+TEST_F(Binding, AMemosFilterHoldsForTheMiddleButtonAndADrop)
+{
+    forms::Memo memo(&form, "MmX");
+    memo.OnKeyPress = [](char32_t &key) {
+        if (key >= 0x20 && (key < U'0' || key > U'9'))
+            key = 0;
+    };
+    auto *w = qobject_cast<QPlainTextEdit *>(gui::Bindings::instance().make(memo, &parent));
+    ASSERT_TRUE(w);
+    w->resize(200, 80);
+    parent.show();
+    for (const testsupport::MouseTextWay &way : testsupport::mouseTextWays()) {
+        SCOPED_TRACE(way.name);
+        w->clear();
+        QApplication::processEvents();
+        way.bring(w->viewport(), QStringLiteral("x1F"));
+        EXPECT_EQ(w->toPlainText(), QString());
+        EXPECT_EQ(memo.text(), "");
+        way.bring(w->viewport(), QStringLiteral("15"));
+        EXPECT_EQ(memo.lines(), std::vector<std::string>{"15"});
+    }
+    gui::Bindings::instance().clear();  // before the control goes
 }
 
 }  // namespace

@@ -7,4 +7,6 @@ set_tests_properties(
   MessageBoxes.CtrlCCopiesTheBoxWithItsMessageAsWritten
   MessageBoxes.TheMessageCopiesAsTheUserReadsIt
   ApplyInTheWindow.WritesTheWindowAsItBeganWhateverTheUserDoesMeanwhile
+  TacticsPageWindow.AMiddleButtonPasteOrADropPassesTheKeyFilter
+  Binding.AMemosFilterHoldsForTheMiddleButtonAndADrop
   PROPERTIES RESOURCE_LOCK x11-clipboard)

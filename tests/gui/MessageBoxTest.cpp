@@ -563,6 +563,27 @@ TEST_F(MessageBoxes, TheDetailsCopyTheMessageAsWritten)
     }
 }
 
+// What a selection in the details copies is the message as written, to the
+// character: the message's own word joiner in a quoted name, between two
+// the field laid in, is copied when the selection starts at it (or at the
+// joiner laid before it), and a selection of a laid joiner alone copies
+// nothing.
+TEST_F(MessageBoxes, TheDetailsCopyTheMessagesOwnJoinersWhereTheyStand)
+{
+    const gui::ShownMessage details = gui::detailsMessage(OwnSpacesAndJoiners, QApplication::font(), 480);
+    const QString &laid = details.laid;
+    EXPECT_EQ(details.readPart(0, laid.size()).toStdString(), OwnSpacesAndJoiners.toStdString());
+    // 乙, a joiner laid in, the message's own, one laid in, 丙.
+    const qsizetype own = laid.indexOf(QStringLiteral("乙")) + 2;
+    ASSERT_EQ(laid.mid(own - 1, 4), QString(3, QChar(0x2060)) + QStringLiteral("丙"));
+    const QString joiner(QChar(0x2060));
+    EXPECT_EQ(details.readPart(own, own + 3).toStdString(), (joiner + QStringLiteral("丙")).toStdString());
+    EXPECT_EQ(details.readPart(own - 1, own + 3).toStdString(), (joiner + QStringLiteral("丙")).toStdString());
+    EXPECT_EQ(details.readPart(own, own + 1).toStdString(), joiner.toStdString());
+    EXPECT_EQ(details.readPart(own - 1, own).toStdString(), "");
+    EXPECT_EQ(details.readPart(own + 1, own + 3).toStdString(), "丙");
+}
+
 // Selects each piece of a box's message with the mouse, as a user does, and
 // gives what the X11 selection (the piece where there is none) and then
 // Ctrl+C hold.

@@ -1,6 +1,7 @@
 // The tactics page in the real window: pictures of the page and of each of
 // its unit-type sheets, a floating table panel opened and closed by its
-// buttons, and the factor grid edited through its key filter.
+// buttons, the factor grid edited through its key filter, and a digits
+// field's filter holding for text that comes in by the mouse.
 #include "tests/gui/WindowFixture.h"
 
 #include <QLineEdit>
@@ -109,6 +110,29 @@ TEST_F(TacticsPageWindow, CounterGridTakesDigitsAndAPoint)
     QApplication::processEvents();
     EXPECT_EQ(f.GridArmyVsArmy.cell(3, 2), "1.25");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
+}
+
+// Text that comes in by the mouse passes the field's key filter as a paste
+// by the keys does: "x1F" (which the apply would read as hex, 31) dropped on
+// 基本捕获概率, or pasted from the X11 selection by the middle button, is
+// refused whole; digits come in.
+TEST_F(TacticsPageWindow, AMiddleButtonPasteOrADropPassesTheKeyFilter)
+{
+    auto &f = *application->MainForm;
+    auto *edit = widget<QLineEdit>("EdCaptureBase");
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    for (const testsupport::MouseTextWay &way : testsupport::mouseTextWays()) {
+        SCOPED_TRACE(way.name);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        ASSERT_EQ(f.EdCaptureBase.text(), "");
+        way.bring(edit, QStringLiteral("x1F"));
+        EXPECT_EQ(f.EdCaptureBase.text(), "");
+        EXPECT_EQ(edit->text(), QString());
+        way.bring(edit, QStringLiteral("15"));
+        EXPECT_EQ(f.EdCaptureBase.text(), "15");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
@@ -29,6 +32,29 @@
 #include <set>
 
 namespace testsupport {
+
+std::vector<MouseTextWay> mouseTextWays()
+{
+    // The drag enters the widget, which takes it, then drops the text.
+    const auto drop = [](QWidget *target, const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        QApplication::processEvents();
+    };
+    const auto middleButton = [](QWidget *target, const QString &text) {
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(4, 4));
+        QApplication::processEvents();
+    };
+    std::vector<MouseTextWay> ways = {{"a drop", drop}};
+    if (QGuiApplication::clipboard()->supportsSelection())
+        ways.push_back({"the middle button", middleButton});
+    return ways;
+}
 
 QApplication *WindowFixture::qt = nullptr;
 

@@ -89,6 +89,17 @@ public:
     std::function<void(const std::string &)> duringMessage;
 };
 
+// A way text comes into a field by the mouse, not the keys: `bring` puts
+// the text into `target` (the widget that takes the field's mouse and
+// drops), as a user does.
+struct MouseTextWay {
+    const char *name;
+    std::function<void(QWidget *target, const QString &text)> bring;
+};
+// A drop of the text, and, where the display has an X11 selection, the
+// middle button's paste of the selection holding it.
+std::vector<MouseTextWay> mouseTextWays();
+
 class WindowFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -812,7 +812,7 @@ TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
          "<Enabled>true</Enabled><Params><Param><Name>N</Name><Address>8B0200</Address><Length>4</Length>"
          "<Type>Number</Type><Value>150</Value><Max>100</Max></Param></Params></CustomModifyItem>"
          "</CustomModifyItems></P>",
-         "读取自定义配置文件失败！参数N的值150大于上限100。"},
+         "读取自定义配置文件失败！修改项[c]的参数N的值150大于上限100（包中<Value>给出的值）。"},
         {"no XML", "<?xml version=\"1.0\"?>", "读取自定义配置文件失败！" + file + ": No document element found。"},
         {"gone", std::nullopt, "读取自定义配置文件失败！无法打开文件 " + file + "。"},
     };

@@ -292,12 +292,16 @@ TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
 }
 
 // A package's own value that does not fit fails the package, naming the
-// parameter for the loader; a Max beyond what the place holds does not.
+// item and the parameter for the loader and saying that the value is the
+// package's own; a Max beyond what the place holds does not.
 TEST(ParamFit, APackagesOwnValueMustFit)
 {
     struct Case {
         std::string param;
-        std::string detail;  // empty: the package loads
+        std::string detail;  // after the item's name; empty: the package loads
+    };
+    const auto refused = [](const std::string &item, const std::string &detail) {
+        return item + detail + "（包中<Value>给出的值）";
     };
     const Case cases[] = {
         {"<Length>2</Length><Type>Number</Type><Value>99999</Value><Max>100</Max>", "参数P的值99999大于上限100"},
@@ -329,8 +333,8 @@ TEST(ParamFit, APackagesOwnValueMustFit)
             EXPECT_EQ(c.detail, "") << c.param;
         } catch (const PackageError &e) {
             EXPECT_STREQ(e.what(), "Create CustomModifyPackage Error");
-            EXPECT_EQ(e.detail(), c.detail) << c.param;
-            EXPECT_EQ(PackageErrorDetail(e), c.detail + "。");
+            EXPECT_EQ(e.detail(), refused("修改项[a]的", c.detail)) << c.param;
+            EXPECT_EQ(PackageErrorDetail(e), refused("修改项[a]的", c.detail) + "。");
         }
         pugi::xml_document effect = parse("<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>1</SkillEffectIndex>"
                                           "<SkillEffectName>n</SkillEffectName><Params><Param><Name>P</Name><Address>1"
@@ -340,7 +344,7 @@ TEST(ParamFit, APackagesOwnValueMustFit)
             TSkillEffectPackage package(effect.document_element());
             EXPECT_EQ(c.detail, "") << c.param;
         } catch (const PackageError &e) {
-            EXPECT_EQ(e.detail(), c.detail) << c.param;
+            EXPECT_EQ(e.detail(), refused("特技效果[1-n]的", c.detail)) << c.param;
         }
     }
 }

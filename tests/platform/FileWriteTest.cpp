@@ -152,13 +152,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new file's save (writeNewFile) run in a child process, interrupted as
-// `interruption` is set there; the child is killed and reaped at the end at
-// the latest.
+// A save run in a child process, interrupted as `interruption` is set there:
+// a new file's (writeNewFile), or any other; the child is killed and reaped
+// at the end at the latest.
 class SaveInChild {
 public:
     SaveInChild(const std::function<std::string(int)> &nameOf, const std::string &contents, int at, bool atNaming,
                 int signal)
+        : SaveInChild([&] { return platform::writeNewFile(nameOf, contents).has_value(); }, at, atNaming, signal)
+    {
+    }
+    SaveInChild(const std::function<bool()> &save, int at, bool atNaming, int signal)
     {
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -166,7 +170,7 @@ public:
             interruption.atNaming = atNaming;
             interruption.signal = signal;
             interruption.steps = 0;
-            ::_exit(platform::writeNewFile(nameOf, contents) ? 0 : 1);
+            ::_exit(save() ? 0 : 1);
         }
     }
     ~SaveInChild()
@@ -399,6 +403,65 @@ TEST_F(FileWrite, ASaveRemovesTheTemporaryFilesOfKilledSaves)
     auto nameOf = [this](int n) { return path(n == 1 ? "x.log" : "x_" + std::to_string(n) + ".log"); };
     EXPECT_EQ(platform::writeNewFile(nameOf, "log"), path("x.log"));
     EXPECT_FALSE(testsupport::temporaryFileLeft(path("x.log")));
+}
+
+// A file whose name is near the system's limit of 255 bytes saves as any
+// other: the name of its temporary file holds the name's first bytes, never
+// half a character, and stays within the limit. Killed at any step, a save
+// leaves the file old or new, whole, and at most its temporary file, which
+// the next save of the file removes and a save of another file whose name
+// begins with the same bytes leaves alone.
+TEST_F(FileWrite, ANameNearTheLimitSavesAndItsKilledSavesAreRemoved)
+{
+    std::string chinese;  // 85 characters of three bytes
+    for (int i = 0; i < 85; ++i)
+        chinese += "名";
+    const struct {
+        const char *what;
+        std::string name, twin;
+        std::size_t character;  // the bytes of each character of the name
+    } cases[] = {
+        {"241 bytes", std::string(237, 'a') + ".vcp", std::string(237, 'a') + ".xml", 1},
+        {"255 bytes", std::string(251, 'b') + ".vcp", std::string(251, 'b') + ".xml", 1},
+        {"255 bytes of Chinese", chinese, chinese.substr(0, 252) + "甲", 3},
+    };
+    const std::string contents(100000, 'x');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.twin.size(), c.name.size());
+        std::string why;
+        ASSERT_TRUE(platform::writeWholeFile(path(c.name), "old", &why)) << why;
+        EXPECT_EQ(get(c.name), "old");
+        EXPECT_EQ(names(), std::vector<std::string>{c.name});
+        int killed = 0;
+        for (int at = 1; at < 100; ++at) {
+            SCOPED_TRACE("killed at step " + std::to_string(at));
+            SaveInChild save([&] { return platform::writeWholeFile(path(c.name), contents); }, at, false, SIGKILL);
+            ASSERT_TRUE(save.started());
+            const int status = save.wait();
+            const std::string now = get(c.name);
+            EXPECT_TRUE(now == "old" || now == contents) << now.size() << " bytes";
+            const std::vector<std::string> left = temporaryNames();
+            ASSERT_LE(left.size(), 1u);
+            for (const std::string &temp : left) {
+                EXPECT_LE(temp.size(), 255u) << temp;
+                const std::size_t stem = temp.find_first_not_of(c.name.substr(0, c.character));
+                EXPECT_EQ(stem % c.character, 0u) << "half a character: " << temp;
+                ASSERT_TRUE(platform::writeWholeFile(path(c.twin), "twin", &why)) << why;
+                EXPECT_EQ(temporaryNames(), left) << "a save of " << c.twin;
+                fs::remove(dir / c.twin);
+            }
+            ASSERT_TRUE(platform::writeWholeFile(path(c.name), "old", &why)) << why;
+            EXPECT_EQ(names(), std::vector<std::string>{c.name});
+            if (!WIFSIGNALED(status)) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                break;
+            }
+            ++killed;
+        }
+        EXPECT_GE(killed, 3) << "a save has more steps than that";
+        fs::remove(dir / c.name);
+    }
 }
 
 // Saves of one file from several writers at once each go through a temporary

@@ -238,7 +238,7 @@ TEST(Document, ASaveThatCannotBeWrittenKeepsTheOldFile)
     using namespace std::string_view_literals;
     const struct {
         std::string_view text;
-        bool utf8;
+        bool control;
         unsigned code;
     } cases[] = {{"\t\r\na\x01"
                   "b\x02"sv,
@@ -259,7 +259,7 @@ TEST(Document, ASaveThatCannotBeWrittenKeepsTheOldFile)
             EXPECT_EQ(bad.attribute, "") << "the element's text";
             EXPECT_EQ(bad.control, "EdB");
             ASSERT_TRUE(bad.piece);
-            EXPECT_EQ(bad.piece->utf8, c.utf8);
+            EXPECT_EQ(bad.piece->control, c.control);
             EXPECT_EQ(bad.piece->code, c.code);
         }
         EXPECT_EQ(contents(), "old");

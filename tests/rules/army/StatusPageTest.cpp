@@ -242,11 +242,17 @@ TEST_F(StatusPage, NamesAreGbkWithTheEditionSwitchUpAndNeverHalfACharacter)
     row(2).Caption = "";  // an empty name writes a zero first byte
     form->LstVwStatus.setChecked(3, true);
     row(3).Caption = "abc毒";  // five bytes: the character is not cut in half
+    form->LstVwStatus.setChecked(4, true);
+    row(4).Caption = "混乱状态";  // as a settings file may hold it
     form->ApplyStatusPage();
     EXPECT_EQ(memory->peek(0x009128A8 + 8, 4), (Bytes{0xBB, 0xEC, 0xC2, 0xD2}));
     EXPECT_EQ(memory->peek(0x009128A8 + 16, 4), (Bytes{0xB6, 0xBE, 0x00, 0x00}));
     EXPECT_EQ(memory->peek(0x009128A8 + 24, 4), (Bytes{0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(memory->peek(0x009128A8 + 32, 4), (Bytes{'a', 'b', 'c', 0x00}));
+    EXPECT_EQ(memory->peek(0x009128A8 + 40, 4), (Bytes{0xBB, 0xEC, 0xC2, 0xD2}));
+    // What the apply cuts it says, as it writes it.
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"状态名“abc毒”超过4个字节（2个汉字），游戏中只写入“abc”。",
+                                                     "状态名“混乱状态”超过4个字节（2个汉字），游戏中只写入“混乱”。"}));
 }
 
 TEST_F(StatusPage, UncheckedRowsAreNeutralAndTheirTextsUnread)
@@ -749,7 +755,7 @@ TEST(StatusForm, StartsInItsFormState)
     EXPECT_EQ(d.EdStatusDef.text(), "100");
     EXPECT_EQ(d.EdStatusAtk.hint(), "范围：0-500");
     EXPECT_EQ(d.EdSChange.hint(), "范围：0-100");
-    EXPECT_EQ(d.EdStatusName.maxLength(), 4);
+    EXPECT_EQ(d.EdStatusName.hint(), "最长2个汉字");
     for (int k = 0; k < 4; ++k) {
         EXPECT_TRUE(d.incButton(k).down());
         EXPECT_EQ(d.changeEdit(k).text(), "0");
@@ -846,6 +852,42 @@ TEST(StatusForm, BlankNameDisablesOkAndEditsTakeDigitsOnly)
     EXPECT_EQ(ui.messages, std::vector<std::string>{"只能输入数字！"});
 }
 
+// The name takes the bytes the apply writes, counted in GBK: two Chinese
+// characters or four letters. A longer name, typed, pasted or loaded, is cut
+// to what the apply would write of it, and the user told.
+TEST(StatusForm, TheNameTakesTheFourBytesTheGameTakes)
+{
+    forms::ScriptedUi ui;
+    forms::ScopedUi scope(ui);
+    const struct {
+        const char *name, *kept;
+    } cases[] = {
+        {"混乱", "混乱"}, {"abcd", "abcd"},  {"a毒b", "a毒b"},  {"混乱状态", "混乱"},
+        {"abc毒", "abc"}, {"abcde", "abcd"}, {"毒abc", "毒ab"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        rules::TStatusForm d;
+        d.EdStatusName.setText(c.name);
+        EXPECT_EQ(d.EdStatusName.text(), c.kept);
+        EXPECT_EQ(rules::StatusNameInGame(c.name), c.kept);
+        if (std::string(c.name) == c.kept) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        } else {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"状态名“" + std::string(c.name) +
+                                                            "”超过4个字节（2个汉字），只保留“" + c.kept + "”。"});
+        }
+    }
+    // A third character typed is not kept either.
+    ui.messages.clear();
+    rules::TStatusForm d;
+    d.EdStatusName.setText("混乱");
+    d.EdStatusName.type(U'状');
+    EXPECT_EQ(d.EdStatusName.text(), "混乱");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"状态名“混乱状”超过4个字节（2个汉字），只保留“混乱”。"});
+}
+
 // ---- the list ----
 
 TEST_F(StatusPage, FormRowsAndColumns)
@@ -899,6 +941,23 @@ TEST_F(StatusPage, DoubleClickEditsTheRowAndWritesItBack)
     EXPECT_EQ(item.Caption, "狂乱");
     EXPECT_EQ(item.SubItems,
               (std::vector<std::string>{"不可控制|强制攻击", "", "80", "13", "5", "0", "0", "-15", "0"}));
+}
+
+// A name longer than the game takes, loaded into the dialog from the row,
+// is cut there with a message, and OK stores what the game gets of it.
+TEST_F(StatusPage, TheDialogCutsALoadedNameToWhatTheGameTakes)
+{
+    form->LstVwStatus.select(4);
+    row(4).Caption = "混乱状态";
+    std::string shown;
+    ui.modalScripts.push_back([&shown](forms::Form &f) {
+        shown = dynamic_cast<rules::TStatusForm &>(f).EdStatusName.text();
+        return forms::ModalResult::Ok;
+    });
+    form->LstVwStatusDblClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"状态名“混乱状态”超过4个字节（2个汉字），只保留“混乱”。"});
+    EXPECT_EQ(shown, "混乱");
+    EXPECT_EQ(form->LstVwStatus.item(4).Caption, "混乱");
 }
 
 TEST_F(StatusPage, CancelChangesNothingAndFixedRowsKeepNameAndEffects)
