@@ -339,7 +339,7 @@ TEST_F(PackageList, PackagesThatCannotBeOpenedAreLeftOutInOneBox)
                   "有4个定制包这次没有写入游戏，其余定制包照常应用：\n读取自定义配置文件失败！无法打开文件 " +
                   file("b") + "。" + named("b") + "\n读取自定义配置文件失败！" + file("c") +
                   ": Error parsing element attribute。" + named("c") + "\n读取自定义配置文件失败！无法解密文件 " +
-                  file("d") + "。" + named("d") + "\n读取自定义配置文件失败！参数N的值1大于上限0。" + named("e")});
+                  file("d") + "。" + named("d") + "\n读取自定义配置文件失败！修改项[e]的参数N的值1大于上限0（包中<Value>给出的值）。" + named("e")});
 }
 
 TEST_F(PackageList, ManyPackagesStillMoveTheBar)
