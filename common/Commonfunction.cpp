@@ -146,10 +146,11 @@ std::size_t CodeSeparatorLength(std::string_view text)
     const char c = text.front();
     if (c == ' ' || (c >= '\t' && c <= '\r') || c == ',' || c == ';')
         return 1;
+    // The white space of Unicode beyond ASCII, then the full-width comma and
+    // semicolon.
     static constexpr std::string_view wide[] = {
-        "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-        "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F",
-        "\u3000", "\uFF0C", "\uFF1B",  // the last two: the full-width comma and semicolon
+        "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007",
+        "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFF0C", "\uFF1B",
     };
     for (const std::string_view w : wide)
         if (text.starts_with(w))

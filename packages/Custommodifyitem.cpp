@@ -537,11 +537,10 @@ std::string ShownFloatText(float value)
 {
     if (!std::isfinite(value))
         return ExactFloatText(value);
-    // The fewest decimals, rounded, that read back as the same float (a
-    // float needs at most 112 of them; the decimal read is checked through
-    // the same reading as every file's).
-    char buffer[192];  // the largest float has 39 digits before the point
-    for (int places = 0; places <= 112; ++places) {
+    // The fewest decimals, rounded, that read back as the same float (the
+    // smallest float needs 45), read back as every file's value is read.
+    char buffer[128];  // the largest float has 39 digits before the point
+    for (int places = 0; places <= 60; ++places) {
         std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(value));
         float back = 0;
         if (ParseFloat(buffer, back) && back == value)

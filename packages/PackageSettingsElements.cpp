@@ -21,7 +21,8 @@ float SettingsFloat(const TCustomModifyParam &p, std::string_view text)
     const float value = static_cast<float>(read);
     // Past 60 decimals no two floats differ within the rounding.
     const std::size_t point = text.find_first_of(".,");
-    const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(std::min<std::size_t>(text.size() - point - 1, 60));
+    const int decimals =
+        point == std::string_view::npos ? 0 : static_cast<int>(std::min<std::size_t>(text.size() - point - 1, 60));
     const auto savedAs = [&](float limit) {
         return settings::FormatFloat(limit, decimals) == settings::FormatFloat(read, decimals);
     };

@@ -80,8 +80,8 @@ std::string FormatFloat(double value, int decimals)
     const auto places = static_cast<std::size_t>(std::max(decimals, 0));
     const int precision = static_cast<int>(std::max<std::size_t>(15, places + 1));
     std::string digits(320 + static_cast<std::size_t>(precision), '\0');  // 309 digits before the point at most
-    digits.resize(static_cast<std::size_t>(
-        std::snprintf(digits.data(), digits.size(), "%.*f", precision, std::fabs(value))));
+    digits.resize(
+        static_cast<std::size_t>(std::snprintf(digits.data(), digits.size(), "%.*f", precision, std::fabs(value))));
     const std::size_t dot = digits.find('.');
     std::string whole = digits.substr(0, dot);
     std::string fraction = digits.substr(dot + 1, places);

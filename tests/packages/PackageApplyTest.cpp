@@ -217,8 +217,8 @@ TEST_F(PackageApply, ListOptionsAndNumbersGoInAsWrittenOnTheStandInGame)
         return param("N", address, length, "Number", "<Value>" + std::to_string(value) + "</Value>");
     };
     auto package = [](const std::string &caption, const std::string &params) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>" +
-               caption + "</Caption><Enabled>true</Enabled><Params>" + params +
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>" + caption +
+               "</Caption><Enabled>true</Enabled><Params>" + params +
                "</Params></CustomModifyItem></CustomModifyItems></P>";
     };
     writeFile("effect-conf/AdditionalEffect.vcp",
@@ -255,9 +255,9 @@ TEST_F(PackageApply, ListOptionsAndNumbersGoInAsWrittenOnTheStandInGame)
         ASSERT_TRUE(memory->write(0x8B0000, marker.data(), marker.size()));
         ui.messages.clear();
         form->BtnApplyClick();
-        EXPECT_EQ(ui.messages, std::vector<std::string>{refusedBox("读取自定义配置文件失败！修改项[坏]的参数V的选项“b”含有“" +
-                                                                       named + "”" + rule,
-                                                                   "late")});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{refusedBox(
+                      "读取自定义配置文件失败！修改项[坏]的参数V的选项“b”含有“" + named + "”" + rule, "late")});
         EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
         EXPECT_EQ(game.read(0x8B0000, 9), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCC}));
         EXPECT_EQ(game.read(0x8B0010, 5), (Bytes{0x8B, 0x4C, 0, 0, 0xCC}));
@@ -676,12 +676,9 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
         float earlier;            // and what that loads as
     };
     const Float floats[] = {
-        {"倍率", "1.2345", "0", "1.2345", "1.235", 1.2345f},
-        {"F", "0.9996", "0", "0.9996", "1.000", 0.9996f},
-        {"G", "0.0001", "0.0001", "1", "0.000", 0.0001f},
-        {"H", "-2.00049", "-2.00049", "-1.5", "-2.000", -2.0f},
-        {"K", "2.00051", "0", "2.00051", "2.001", 2.00051f},
-        {"L", "0.0004", "0.0001", "1.2345", "0", 0.0001f},
+        {"倍率", "1.2345", "0", "1.2345", "1.235", 1.2345f},  {"F", "0.9996", "0", "0.9996", "1.000", 0.9996f},
+        {"G", "0.0001", "0.0001", "1", "0.000", 0.0001f},     {"H", "-2.00049", "-2.00049", "-1.5", "-2.000", -2.0f},
+        {"K", "2.00051", "0", "2.00051", "2.001", 2.00051f},  {"L", "0.0004", "0.0001", "1.2345", "0", 0.0001f},
         {"M", "-0.0005", "-1", "-0.0005", "-0.001", -0.001f},
     };
     const std::size_t n = std::size(floats);
