@@ -537,16 +537,24 @@ std::string ShownFloatText(float value)
 {
     if (!std::isfinite(value))
         return ExactFloatText(value);
-    // The fewest decimals, rounded, that read back as the same float (the
-    // smallest float needs 45), read back as every file's value is read.
-    char buffer[128];  // the largest float has 39 digits before the point
-    for (int places = 0; places <= 60; ++places) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(value));
+    // "#0.###", else the shortest plain decimal, each where it reads back as
+    // the same float as every file's value is read (through a double).
+    const auto readsBack = [value](const std::string &text) {
         float back = 0;
-        if (ParseFloat(buffer, back) && back == value)
-            return std::string_view(buffer) == "-0" ? "0" : buffer;
+        return ParseFloat(text, back) && back == value;
+    };
+    if (std::string rounded = FormatFloat3(value); readsBack(rounded))
+        return rounded;
+    char buffer[256];  // 39 digits before the point at most, 149 after
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (std::string shortest(buffer, result.ptr); readsBack(shortest))
+        return shortest;
+    // The fewest decimals that do; the float's exact decimals always do.
+    for (int places = 0;; ++places) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(value));
+        if (readsBack(buffer))
+            return buffer;
     }
-    return ExactFloatText(value);
 }
 
 namespace {

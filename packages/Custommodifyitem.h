@@ -219,10 +219,10 @@ std::string FormatFloat3(float value);
 // the separator.
 std::string ExactFloatText(float value);
 // A float as the pages, the messages and the settings file show a value that
-// must not be taken for another: in plain decimals, the fewest that read back
-// as the same float (ParseFloat), rounded; FormatFloat3's text where three
-// decimals do. 1.2345 is not shown as 1.235, which would read as another
-// float, nor 0.0004 as 0 or 4e-04.
+// must not be taken for another, in plain decimals: FormatFloat3 when that
+// reads back as the same float (ParseFloat), else the shortest decimal that
+// does. 1.2345 is not shown as 1.235, which would read as another float, nor
+// 0.0004 as 0 or 4e-04.
 std::string ShownFloatText(float value);
 // Reads a float: blanks around it allowed, "." as the separator, an optional
 // sign and exponent. False for anything else and for values outside the

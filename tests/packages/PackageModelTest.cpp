@@ -246,9 +246,16 @@ TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
         {number(4, 50000, 0, 65535, "k", 100000), "参数P的值50000换算后超出32位整数的范围"},
         {number(0, 300), nullptr},
         {floating(4, 2), nullptr},
-        {floating(4, 1e30f), "参数P的值1e+30超出范围0～2"},
+        {floating(4, 1e30f), "参数P的值1000000015047466219876688855040超出范围0～2"},
         {floating(4, -0.5f), "参数P的值-0.5超出范围0～2"},
-        // The limits in the digits that tell them from the value.
+        // The limits in the plain decimals that tell them from the value.
+        {[&] {
+             TCustomModifyParam p = floating(4, -0.0004f);
+             p.FloatMin = -1;
+             p.FloatMax = -0.0005f;
+             return p;
+         }(),
+         "参数P的值-0.0004超出范围-1～-0.0005"},
         {[&] {
              TCustomModifyParam p = floating(4, 1.235f);
              p.FloatMax = 1.2345f;
