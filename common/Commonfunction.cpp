@@ -135,18 +135,42 @@ int HexTextToBytes(std::string_view text, std::uint8_t *out, int max)
     return n;
 }
 
+namespace {
+
+// The length in bytes of the separator of code bytes that starts `text`, 0
+// when it starts with none: white space of any kind (ASCII's, the no-break
+// and ideographic spaces and the other spaces and line breaks of Unicode,
+// in UTF-8), a comma or a semicolon, half or full width.
+std::size_t CodeSeparatorLength(std::string_view text)
+{
+    const char c = text.front();
+    if (c == ' ' || (c >= '\t' && c <= '\r') || c == ',' || c == ';')
+        return 1;
+    // The white space of Unicode beyond ASCII, then the full-width comma and
+    // semicolon.
+    static constexpr std::string_view wide[] = {
+        "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007",
+        "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFF0C", "\uFF1B",
+    };
+    for (const std::string_view w : wide)
+        if (text.starts_with(w))
+            return w.size();
+    return 0;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> CodeBytes(std::string_view text, std::string_view *bad)
 {
-    const auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::vector<std::uint8_t> bytes;
     bytes.reserve(text.size() / 2 + 1);
     for (std::size_t at = 0; at < text.size();) {
-        if (separator(text[at])) {
-            ++at;
+        if (const std::size_t n = CodeSeparatorLength(text.substr(at))) {
+            at += n;
             continue;
         }
         std::size_t end = at;
-        while (end < text.size() && !separator(text[end]))
+        while (end < text.size() && CodeSeparatorLength(text.substr(end)) == 0)
             ++end;
         const std::string_view run = text.substr(at, end - at);
         const bool digits = std::ranges::all_of(run, [](char c) { return HexDigit(c) >= 0; });

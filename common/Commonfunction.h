@@ -77,14 +77,16 @@ inline std::size_t HexTextToBytes(std::string_view text, std::span<std::uint8_t>
 }
 
 // The bytes of a code text, all of them, or nothing when the text is not
-// whole bytes. Blanks, tabs, CR and LF separate runs of hex digits (either
-// case); a run of an even number of digits is that many pairs, each one
-// byte, and a lone digit is one byte. A run holding any other character, or
-// of an odd number of digits above one, makes the text no code; `bad`, when
-// given, then holds the first such run. A text of separators only gives no
-// bytes.
-// '8b 4 C3' -> 8B 04 C3, '8B4C\n0a' -> 8B 4C 0A, '1 2 3 4' -> 01 02 03 04;
-// '909', '90G0', '0x90', '8B,4C' are no code.
+// whole bytes. White space of any kind (blanks, tabs, line breaks, the
+// no-break and ideographic spaces U+00A0 and U+3000 and Unicode's other
+// spaces), commas and semicolons (half or full width) separate runs of hex
+// digits (either case); a run of an even number of digits is that many
+// pairs, each one byte, and a lone digit is one byte. A run holding any
+// other character, or of an odd number of digits above one, makes the text
+// no code; `bad`, when given, then holds the first such run. A text of
+// separators only gives no bytes.
+// '8b 4 C3' -> 8B 04 C3, '8B4C\n0a' -> 8B 4C 0A, '1 2 3 4' -> 01 02 03 04,
+// '8b,4c;' -> 8B 4C; '909', '90G0', '0x90', '９０' are no code.
 std::optional<std::vector<std::uint8_t>> CodeBytes(std::string_view text, std::string_view *bad = nullptr);
 
 // Two upper-case hex digits per byte, one blank between bytes, none at the

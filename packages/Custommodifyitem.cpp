@@ -115,6 +115,10 @@ void readItems(const pugi::xml_node &list, TCustomModifyParam &p)
     }
 }
 
+// Why a text of bytes (a code, a list option) is not whole bytes, after the
+// run named (common::CodeBytes).
+constexpr const char *NotCodeBytes = "，不是以空白、逗号或分号分开的成对十六进制数字";
+
 // A text of the package as a message shows it: whole, or its first 32
 // characters and "…".
 std::string shownPart(std::string_view text)
@@ -266,6 +270,14 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         if (pugi::xml_attribute a = list.attribute("prelist"))
             PreList = a.value();
         readItems(list, *this);
+        // An option's bytes go into the game as a code's do, whole: one
+        // that is not whole bytes fails the package, named.
+        for (std::size_t k = 0; k < ItemValues.size(); ++k) {
+            std::string_view bad;
+            if (!common::CodeBytes(ItemValues[k], &bad))
+                throw PackageError(message, ownerOf(node) + "参数" + Name + "的选项“" + ItemNames[k] + "”含有“" +
+                                                shownPart(bad) + "”" + NotCodeBytes);
+        }
     } else if (Type == "MultiCheck") {
         pugi::xml_node list = node.child("CheckList");
         if (!list)
@@ -299,8 +311,7 @@ TCustomModifyCode::TCustomModifyCode(const pugi::xml_node &node)
     for (const auto &[code, which] : {std::pair{&EnableCode, "启用代码"}, std::pair{&DisableCode, "禁用代码"}}) {
         std::string_view bad;
         if (!common::CodeBytes(*code, &bad))
-            throw PackageError(message, who + "的" + which + "含有“" + shownPart(bad) +
-                                            "”，不是以空格、制表符或换行分开的成对十六进制数字");
+            throw PackageError(message, who + "的" + which + "含有“" + shownPart(bad) + "”" + NotCodeBytes);
     }
 }
 
@@ -525,13 +536,26 @@ std::string ExactFloatText(float value)
 
 std::string ShownFloatText(float value)
 {
-    const std::string rounded = FormatFloat3(value);
-    float back = 0;
-    if (ParseFloat(rounded, back) && back == value)
+    if (!std::isfinite(value))
+        return ExactFloatText(value);
+    // "#0.###", else the shortest plain decimal, each where it reads back as
+    // the same float as every file's value is read (through a double).
+    const auto readsBack = [value](const std::string &text) {
+        float back = 0;
+        return ParseFloat(text, back) && back == value;
+    };
+    if (std::string rounded = FormatFloat3(value); readsBack(rounded))
         return rounded;
-    char buffer[128];  // the smallest float has 45 places after the point
+    char buffer[256];  // 39 digits before the point at most, 149 after
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+    if (std::string shortest(buffer, result.ptr); readsBack(shortest))
+        return shortest;
+    // The fewest decimals that do; the float's exact decimals always do.
+    for (int places = 0;; ++places) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(value));
+        if (readsBack(buffer))
+            return buffer;
+    }
 }
 
 namespace {
@@ -552,8 +576,10 @@ std::string beyond(const TCustomModifyParam &p, bool below, const std::string &m
     return below ? "小于下限" + min : "大于上限" + max;
 }
 
-// What `length` bytes hold of an integer, read signed or unsigned; nothing
-// for a Length that holds every 32-bit integer, or that writes nothing.
+// What a place of `length` bytes holds of an integer, its bytes read signed
+// or unsigned; nothing for a place that holds every 32-bit integer (four
+// bytes or more: the writer sign-extends a Number into every byte of its
+// place) or that writes nothing.
 std::optional<std::pair<std::int64_t, std::int64_t>> lengthRange(std::int64_t length)
 {
     if (length <= 0 || length >= 4)
@@ -609,7 +635,7 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
         return std::nullopt;
     }
     if (p.Type == "Float") {
-        const std::string shown = ExactFloatText(p.FloatValue);
+        const std::string shown = ShownFloatText(p.FloatValue);
         // A 32-bit float holds finite values only (a text beyond its range
         // reads as infinite).
         if (!std::isfinite(p.FloatValue))
@@ -642,10 +668,13 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &p)
                           "不是其选项的序号（共" + std::to_string(p.ItemValues.size()) + "项）");
         const std::size_t k = static_cast<std::size_t>(p.Value);
         const std::string &hex = p.ItemValues[k];
-        std::vector<std::uint8_t> bytes(hex.size() + 1);
-        const int count = common::HexTextToBytes(hex, bytes.data(), static_cast<int>(bytes.size()));
+        const std::string option = quoted(k < p.ItemNames.size() ? p.ItemNames[k] : hex);
+        const std::optional<std::vector<std::uint8_t>> bytes = common::CodeBytes(hex);
+        if (!bytes)
+            return misfit(p, option, std::string("的字节“") + shownPart(hex) + "”" + NotCodeBytes);
+        const auto count = static_cast<std::int64_t>(bytes->size());
         if (length > 0 && count > std::min<std::int64_t>(length, 32))
-            return misfit(p, quoted(k < p.ItemNames.size() ? p.ItemNames[k] : hex),
+            return misfit(p, option,
                           "共" + std::to_string(count) + "字节，超出" +
                               (length > 32 ? std::string("一个选项最多的32字节") : room));
         return std::nullopt;

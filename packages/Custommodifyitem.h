@@ -66,7 +66,9 @@ inline constexpr int MaxParamLength = 0x10000;
 class TCustomModifyParam {
 public:
     // Builds the parameter from a Param element; throws PackageError
-    // "Create Config Item Error".
+    // "Create Config Item Error", with a detail naming its item, the
+    // parameter and the text for an address that is no 32-bit hex number
+    // and for a ValueList option that is not whole bytes (common::CodeBytes).
     explicit TCustomModifyParam(const pugi::xml_node &node);
     TCustomModifyParam() = default;
 
@@ -192,11 +194,13 @@ std::optional<std::int32_t> CheckedCalcInt(const TCustomModifyParam &param, std:
 // type, within the limits its package states (Min and Max, FloatMin and
 // FloatMax; a limit the package leaves out leaves the value to what its
 // place holds), an entry of its list, and its bytes fit its Length: a Number
-// after the transform without overflow, a Float's four bytes after the
-// transform, a String's GBK bytes (every character GBK holds) with their
-// terminating zero, a list entry's bytes, the check items set. A Length of 0
-// writes nothing, so no bytes need room. Nothing when the value fits; otherwise why not, naming the parameter
-// and the value ("参数…的值…").
+// after the transform without overflow, within what its place's bytes hold
+// (four bytes or more hold every 32-bit integer, sign-extended), a Float's
+// four bytes after the transform, a String's GBK bytes (every character GBK
+// holds) with their terminating zero, a list entry's bytes (whole,
+// common::CodeBytes), the check items set. A Length of 0 writes nothing, so
+// no bytes need room. Nothing when the value fits; otherwise why not, naming
+// the parameter and the value ("参数…的值…", numbers in plain decimals).
 std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
 
 // Takes the value of `from` (a copy of `to` given a value and checked with
@@ -219,10 +223,11 @@ std::string FormatFloat3(float value);
 // A float as the shortest text that reads back as the same float, "." as
 // the separator.
 std::string ExactFloatText(float value);
-// A float as the pages show a value that must not be taken for another:
-// FormatFloat3 when that reads back as the same float, else the shortest
-// decimal (without exponent) that does: 1.2345 is not shown as 1.235, which
-// would read as another float, nor 0.0004 as 0.
+// A float as the pages, the messages and the settings file show a value that
+// must not be taken for another, in plain decimals: FormatFloat3 when that
+// reads back as the same float (ParseFloat), else the shortest decimal that
+// does. 1.2345 is not shown as 1.235, which would read as another float, nor
+// 0.0004 as 0 or 4e-04.
 std::string ShownFloatText(float value);
 // Reads a float: blanks around it allowed, "." as the separator, an optional
 // sign and exponent. False for anything else and for values outside the

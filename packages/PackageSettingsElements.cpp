@@ -3,6 +3,7 @@
 #include "common/Commonfunction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -11,13 +12,23 @@ namespace packages {
 
 namespace {
 
-// A Float of the settings file, which keeps three decimals: a value that
-// reads as a stated limit does in the file (1.235 for a Max of 1.2345) is
-// that limit, so that every file saved loads back whole.
-float SettingsFloat(const TCustomModifyParam &p, double read)
+// A Float of the settings file, as it was written: a value beyond a limit the
+// package gives by no more than the rounding of the decimals it was written
+// with (files of earlier versions keep three: 1.235 for a Max of 1.2345, 0
+// for a Min of 0.0001) is that limit, so that every file saved loads back
+// whole; one beyond it by more (1.2354 for a Max of 1.2345) stays as read,
+// and so does not fit.
+float SettingsFloat(const TCustomModifyParam &p, std::string_view text)
 {
+    const double read = settings::ParseFloat(text);
     const float value = static_cast<float>(read);
-    const auto savedAs = [read](float limit) { return settings::FormatFloat(limit) == settings::FormatFloat(read); };
+    // Past 60 decimals no two floats differ within the rounding.
+    const std::size_t point = text.find_first_of(".,");
+    const int decimals =
+        point == std::string_view::npos ? 0 : static_cast<int>(std::min<std::size_t>(text.size() - point - 1, 60));
+    const auto savedAs = [&](float limit) {
+        return settings::FormatFloat(limit, decimals) == settings::FormatFloat(read, decimals);
+    };
     if (p.MinStated && value < p.FloatMin && savedAs(p.FloatMin))
         return p.FloatMin;
     if (p.MaxStated && value > p.FloatMax && savedAs(p.FloatMax))
@@ -65,6 +76,15 @@ WaitingValues(const std::vector<settings::ElementReader> &children, const forms:
     return waiting;
 }
 
+// A Float as the settings file keeps it: in the fewest decimals that read
+// back as the same value.
+std::string SettingsFloatText(float value)
+{
+    if (!std::isfinite(value))
+        throw settings::UnwritableValue("a number that is not finite");
+    return ShownFloatText(value);
+}
+
 class SkillEffectElement : public settings::Element {
 public:
     SkillEffectElement() : settings::Element("SkillEffect") {}
@@ -99,7 +119,7 @@ public:
                 if (p.Type == "Number" || p.Type == "ValueList") {
                     child.attribute(name, std::to_string(p.Value));
                 } else if (p.Type == "Float") {
-                    child.attribute(name, settings::FormatFloat(p.FloatValue));
+                    child.attribute(name, SettingsFloatText(p.FloatValue));
                 } else if (p.Type == "String") {
                     child.attribute(name, p.StringValue);
                 } else if (p.Type == "MultiCheck") {
@@ -148,7 +168,7 @@ public:
                     if (p->Type == "Number" || p->Type == "ValueList") {
                         taken.Value = settings::ParseInteger(*text);
                     } else if (p->Type == "Float") {
-                        taken.FloatValue = SettingsFloat(*p, settings::ParseFloat(*text));
+                        taken.FloatValue = SettingsFloat(*p, *text);
                     } else if (p->Type == "String") {
                         taken.StringValue = std::string(*text);
                     } else if (p->Type == "MultiCheck") {

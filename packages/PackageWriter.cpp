@@ -115,8 +115,12 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
         std::copy_n(value.begin(), std::min(length, value.size()), out.bytes.begin());
     };
     if (p.Type == "Number") {
+        // Every byte of the place, sign-extended: -1 in eight bytes is eight
+        // FF, not 4294967295; a shorter place takes the low bytes.
         const std::int32_t written = ApplyCalcInt(p, p.Value);
         copyValue(game::leBytes(static_cast<std::uint32_t>(written), 4));
+        if (written < 0 && length > 4)
+            std::fill(out.bytes.begin() + 4, out.bytes.end(), 0xFF);
         out.logText = std::to_string(written);
     } else if (p.Type == "Float") {
         const float written = ApplyCalcFloat(p, p.FloatValue);
@@ -128,8 +132,8 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
         copyValue(game);
         out.logText = p.StringValue;
     } else if (p.Type == "ValueList") {
-        common::HexTextToBytes(p.ItemValues[static_cast<std::size_t>(p.Value)], out.bytes.data(),
-                               static_cast<int>(std::min<std::size_t>(length, 32)));
+        // Whole bytes that fit the place: ValueMisfit has seen to both.
+        copyValue(*common::CodeBytes(p.ItemValues[static_cast<std::size_t>(p.Value)]));
         out.logText = common::BytesToHexText(out.bytes);
     } else if (p.Type == "MultiCheck") {
         for (std::size_t k = 0; k < p.ItemValues.size() && k / 8 < length; ++k)

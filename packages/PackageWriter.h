@@ -54,7 +54,9 @@ struct PackageWriteTarget {
 };
 
 // The bytes a parameter writes at each of its addresses and the value text of
-// its log line, the value as written (after the transform). Nothing for a Type
+// its log line, the value as written (after the transform). A Number fills
+// every byte of its place, sign-extended; another value shorter than its
+// place is followed by zero bytes. Nothing for a Type
 // that is none of the five names, and for a value that does not fit its place
 // (ValueMisfit).
 struct ParamBytes {

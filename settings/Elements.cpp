@@ -70,19 +70,22 @@ std::vector<bool> BitString(std::string_view text, std::size_t count)
     return on;
 }
 
-std::string FormatFloat(double value)
+std::string FormatFloat(double value, int decimals)
 {
     if (!std::isfinite(value))
         throw UnwritableValue("a number that is not finite");
-    // The value in decimal first (15 places), then rounded half up to three
-    // places, as a decimal formatter would; so 1.0005 gives "1.001".
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.15f", std::fabs(value));
-    std::string digits(buffer);
+    // The value in decimal first (15 places, or one more than asked), then
+    // rounded half up to `decimals` places, as a decimal formatter would; so
+    // 1.0005 gives "1.001".
+    const auto places = static_cast<std::size_t>(std::max(decimals, 0));
+    const int precision = static_cast<int>(std::max<std::size_t>(15, places + 1));
+    std::string digits(320 + static_cast<std::size_t>(precision), '\0');  // 309 digits before the point at most
+    digits.resize(
+        static_cast<std::size_t>(std::snprintf(digits.data(), digits.size(), "%.*f", precision, std::fabs(value))));
     const std::size_t dot = digits.find('.');
     std::string whole = digits.substr(0, dot);
-    std::string fraction = digits.substr(dot + 1, 3);
-    if (digits[dot + 4] >= '5') {
+    std::string fraction = digits.substr(dot + 1, places);
+    if (digits[dot + 1 + places] >= '5') {
         std::string all = whole + fraction;
         int i = static_cast<int>(all.size()) - 1;
         while (i >= 0 && all[static_cast<std::size_t>(i)] == '9')
@@ -91,8 +94,8 @@ std::string FormatFloat(double value)
             all.insert(all.begin(), '1');
         else
             ++all[static_cast<std::size_t>(i)];
-        whole = all.substr(0, all.size() - 3);
-        fraction = all.substr(all.size() - 3);
+        whole = all.substr(0, all.size() - places);
+        fraction = all.substr(all.size() - places);
     }
     while (!fraction.empty() && fraction.back() == '0')
         fraction.pop_back();

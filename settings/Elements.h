@@ -206,9 +206,9 @@ int ParseInteger(std::string_view text);
 // character outside ASCII takes two bytes); `count` entries, a shorter text
 // gives false for the rest.
 std::vector<bool> BitString(std::string_view text, std::size_t count);
-// The "#0.###" form: at most three decimals, no trailing zeros, "." as the
-// separator whatever the locale.
-std::string FormatFloat(double value);
+// The "#0.###" form: at most three decimals (or `decimals`), rounded half
+// up, no trailing zeros, "." as the separator whatever the locale.
+std::string FormatFloat(double value, int decimals = 3);
 // A decimal number with "." or "," as the separator.
 double ParseFloat(std::string_view text);
 

@@ -189,14 +189,24 @@ TEST(CodeBytes, WholeBytesOrNoCode)
         {"1\t2", std::vector<std::uint8_t>{0x01, 0x02}, ""},
         {"", std::vector<std::uint8_t>{}, ""},
         {" \r\n\t", std::vector<std::uint8_t>{}, ""},
+        // Commas, semicolons and white space of every kind part bytes.
+        {"8b,4c;", std::vector<std::uint8_t>{0x8B, 0x4C}, ""},
+        {"90;EB,,0A ; 1", std::vector<std::uint8_t>{0x90, 0xEB, 0x0A, 0x01}, ""},
+        {"90\vEB\f0A", std::vector<std::uint8_t>{0x90, 0xEB, 0x0A}, ""},
+        {"90\u3000EB\u3000\u3000", std::vector<std::uint8_t>{0x90, 0xEB}, ""},  // ideographic spaces
+        {"90\u00A0EB", std::vector<std::uint8_t>{0x90, 0xEB}, ""},              // a no-break space
+        {"90\u2003EB\u2028\u202F0A\u0085", std::vector<std::uint8_t>{0x90, 0xEB, 0x0A}, ""},
+        {"90\uFF0CEB\uFF1B", std::vector<std::uint8_t>{0x90, 0xEB}, ""},  // full-width comma and semicolon
+        {"\u3000", std::vector<std::uint8_t>{}, ""},
         {"909", std::nullopt, "909"},
         {"90 EB 123", std::nullopt, "123"},
         {"90G0", std::nullopt, "90G0"},
         {"0x90", std::nullopt, "0x90"},
-        {"8B,4C", std::nullopt, "8B,4C"},
-        {"90 EB;", std::nullopt, "EB;"},
-        {"90\vEB", std::nullopt, "90\vEB"},
-        {"90\u00A0EB", std::nullopt, "90\u00A0EB"},  // a no-break space
+        {"90,EB,0x0A", std::nullopt, "0x0A"},
+        {"90\u3000E\u00A0G", std::nullopt, "G"},
+        {"\uFF19\uFF10 EB", std::nullopt, "\uFF19\uFF10"},  // full-width digits
+        {"90\u200BEB", std::nullopt, "90\u200BEB"},         // a zero-width space shows no space
+        {"90.EB", std::nullopt, "90.EB"},
         {"\xE4\xB8\x80", std::nullopt, "\xE4\xB8\x80"},
     };
     for (const auto &c : cases) {

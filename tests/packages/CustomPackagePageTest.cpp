@@ -395,7 +395,7 @@ TEST_F(CustomPage, AValuesFileThatDoesNotFitIsNotTakenAtAll)
         {"Item0:T,x,\r\n", "第1行：参数N的值“x”不是整数"},
         // The lines before the one that does not fit differ from the
         // package's own values: none of them is taken either.
-        {"Item0:F,60,\r\nItem1:T,1e30,\r\n", "第2行：参数F的值1e+30大于上限2"},
+        {"Item0:F,60,\r\nItem1:T,1e30,\r\n", "第2行：参数F的值1000000015047466219876688855040大于上限2"},
         {"Item0:F,60,\r\nItem1:T,1,toolongname,\r\n", "第2行：参数S的值“toolongname”连同结束符共12字节，超出长度4字节"},
         {"Item0:T,50,7,\r\n", "第1行的值多于修改项“a”的1个参数"},
         {"Item0:F,60,\r\nItem1:T,1.5,ab,\r\nItem2:T,\r\n", "第3行超出定制包的最后一个修改项（共2项）"},

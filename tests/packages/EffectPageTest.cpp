@@ -156,7 +156,7 @@ TEST_F(EffectPage, ACodeGoesInAsWrittenOrItsPackageDoesNotLoad)
     const std::string failed = "读取特技效果配置文件" + (dir / "effect-conf").string() + "/";
     EXPECT_EQ(ui.messages, (std::vector<std::string>{
                                failed + "AdditionalEffect.vcp失败！特技效果[3-三]的代码“补丁”的启用代码含有“0x90”，"
-                                        "不是以空格、制表符或换行分开的成对十六进制数字。",
+                                        "不是以空白、逗号或分号分开的成对十六进制数字。",
                                failed + "CustomizeEffect.vcp失败！特技效果[4-四]的代码“补丁”的地址“8B 0700”不是"
                                         "十六进制的32位地址。"}));
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));

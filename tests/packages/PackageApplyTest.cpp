@@ -164,7 +164,9 @@ TEST_F(PackageApply, CodesGoInWholeOrTheirPackageNotAtAllOnTheStandInGame)
               "</SkillEffectIndex><SkillEffectName>三</SkillEffectName><Codes>" +
                   CodeEntry("8B0000", "90 eb\t0A\r\n1 2") + "</Codes></SkillEffectItem></SkillEffectItems></E>");
     writeFile("customize/early.vcp",
-              package(item("a", true, CodeEntry("8B0100", "1 2 3 4") + CodeEntry("8B0110;8B0120", "c3\n90\t90\r\n")) +
+              package(item("a", true,
+                           CodeEntry("8B0100", "1 2 3 4") + CodeEntry("8B0110;8B0120", "c3\n90\t90\r\n") +
+                               CodeEntry("8B0140", "8b,4c;\u30000A\u00A0\uFF0C0B\uFF1B")) +
                       item("b", false, CodeEntry("8B0130", "90", "74 05"))));
     form->FormShow();
     form->SetAutoOrder({{1, "early"}, {2, "late"}});
@@ -189,8 +191,89 @@ TEST_F(PackageApply, CodesGoInWholeOrTheirPackageNotAtAllOnTheStandInGame)
         EXPECT_EQ(game.read(0x8B0110, 4), (std::vector<std::uint8_t>{0xC3, 0x90, 0x90, 0xCC}));
         EXPECT_EQ(game.read(0x8B0120, 4), (std::vector<std::uint8_t>{0xC3, 0x90, 0x90, 0xCC}));
         EXPECT_EQ(game.read(0x8B0130, 3), (std::vector<std::uint8_t>{0x74, 0x05, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0140, 5), (std::vector<std::uint8_t>{0x8B, 0x4C, 0x0A, 0x0B, 0xCC}));
         EXPECT_EQ(game.read(0x8B0200, 0x100), std::vector<std::uint8_t>(0x100, 0xCC))
             << "nothing of the package that failed";
+    }
+    form->Processes = nullptr;
+}
+
+// A list option's bytes are read as a code's: the separators authors type
+// (white space of any kind, commas, semicolons) part its bytes, and an
+// option that is not whole bytes fails its package at load, named with its
+// item, parameter and option. A Number goes into every byte of its place,
+// sign-extended. Both writers, on the stand-in game.
+TEST_F(PackageApply, ListOptionsAndNumbersGoInAsWrittenOnTheStandInGame)
+{
+    auto param = [](const std::string &name, const std::string &address, int length, const std::string &type,
+                    const std::string &body) {
+        return "<Param><Name>" + name + "</Name><Address>" + address + "</Address><Length>" + std::to_string(length) +
+               "</Length><Type>" + type + "</Type>" + body + "</Param>";
+    };
+    auto list = [&](const std::string &address, const std::string &option) {
+        return param("V", address, 4, "ValueList",
+                     "<Value>1</Value><ValueList><Item name=\"a\">00</Item><Item name=\"b\">" + option +
+                         "</Item></ValueList>");
+    };
+    auto number = [&](const std::string &address, int length, int value) {
+        return param("N", address, length, "Number", "<Value>" + std::to_string(value) + "</Value>");
+    };
+    auto package = [](const std::string &caption, const std::string &params) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>" + caption +
+               "</Caption><Enabled>true</Enabled><Params>" + params +
+               "</Params></CustomModifyItem></CustomModifyItems></P>";
+    };
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>3"
+              "</SkillEffectIndex><SkillEffectName>三</SkillEffectName><Params>" +
+                  number("8B0000", 8, -1) + list("8B0010", "8b\u3000\u00A04c") +
+                  "</Params></SkillEffectItem></SkillEffectItems></E>");
+    writeFile("customize/early.vcp",
+              package("a", list("8B0100", "8b,4c") + list("8B0110", "1\t2") + list("8B0120", "90\u3000EB;") +
+                               list("8B0130", "0A\r\n0B\uFF0C0C") + number("8B0200", 1, -1) + number("8B0210", 2, -1) +
+                               number("8B0220", 4, -1) + number("8B0230", 8, -1) + number("8B0240", 8, -2) +
+                               number("8B0250", 8, 70000)));
+    form->FormShow();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    form->SetAutoOrder({{1, "early"}, {2, "late"}});
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    form->Processes = &view;
+    auto memory = game.openMemory();
+
+    const std::string rule = "，不是以空白、逗号或分号分开的成对十六进制数字。";
+    const std::pair<std::string, std::string> bad[] = {
+        {"\uFF26\uFF26", "\uFF26\uFF26"},  // full-width FF
+        {"1G", "1G"},
+        {"0x01", "0x01"},
+        {"01 0203 040", "040"},
+        {"\uFF19\uFF10", "\uFF19\uFF10"},  // full-width 90
+    };
+    using Bytes = std::vector<std::uint8_t>;
+    for (const auto &[option, named] : bad) {
+        SCOPED_TRACE(option);
+        writeFile("customize/late.vcp", package("坏", number("8B0300", 4, 7) + list("8B0310", option)));
+        const Bytes marker(0x400, 0xCC);
+        ASSERT_TRUE(memory->write(0x8B0000, marker.data(), marker.size()));
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{refusedBox(
+                      "读取自定义配置文件失败！修改项[坏]的参数V的选项“b”含有“" + named + "”" + rule, "late")});
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        EXPECT_EQ(game.read(0x8B0000, 9), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0010, 5), (Bytes{0x8B, 0x4C, 0, 0, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0100, 5), (Bytes{0x8B, 0x4C, 0, 0, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0110, 5), (Bytes{0x01, 0x02, 0, 0, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0120, 5), (Bytes{0x90, 0xEB, 0, 0, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0130, 5), (Bytes{0x0A, 0x0B, 0x0C, 0, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0200, 2), (Bytes{0xFF, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0210, 3), (Bytes{0xFF, 0xFF, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0220, 5), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0230, 9), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0240, 9), (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0250, 9), (Bytes{0x70, 0x11, 0x01, 0, 0, 0, 0, 0, 0xCC}));
+        EXPECT_EQ(game.read(0x8B0300, 0x100), Bytes(0x100, 0xCC)) << "nothing of the package that failed";
     }
     form->Processes = nullptr;
 }
@@ -560,7 +643,7 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     const std::string first = (dir / "first.varn").string();
     form->WriteSettingsXml(first);
     const std::string text = readText(first);
-    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.123\" prop3=\"文\" prop4=\"1\" prop5=\"101\" />"),
+    EXPECT_NE(text.find("<SkillEffect7 prop0=\"5\" prop2=\"0.12345\" prop3=\"文\" prop4=\"1\" prop5=\"101\" />"),
               std::string::npos)
         << text;
     std::size_t order2 = text.find("<Order2>a</Order2>");
@@ -586,58 +669,120 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     EXPECT_EQ(readText(second), text);
 }
 
-// The settings file keeps a Float to three decimals: a value at a limit with
-// more decimals is saved rounded beyond the limit, and loads back as that
-// limit; a file
-// written with three decimals by hand loads the same. A value beyond the
-// rounding is refused, its message in the digits that tell the value from
-// the limits.
-TEST_F(PackageSettings, FloatsAtTheirLimitsLoadBackWhole)
+// A Float goes into the settings file in the decimals it needs to read back
+// as itself, as into the values file: an effect's and a custom item's values
+// at and within their limits come back whole from the files the program
+// saves and go into the stand-in game so. A file of an earlier version,
+// which kept three decimals, loads as it did: a value beyond a limit by no
+// more than that rounding is the limit. A value beyond a limit by more than
+// the rounding of its own digits is refused, named in plain decimals.
+TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
 {
-    installEffectPackages();
-    auto param = [](const std::string &name, const std::string &value, const std::string &min, const std::string &max) {
-        return "<Param><Name>" + name + "</Name><Address>8B0000</Address><Length>4</Length><Type>Float</Type><Value>" +
-               value + "</Value><Min>" + min + "</Min><Max>" + max + "</Max></Param>";
+    struct Float {
+        const char *name, *value, *min, *max;
+        const char *earlierText;  // as a file of an earlier version has it
+        float earlier;            // and what that loads as
+    };
+    const Float floats[] = {
+        {"倍率", "1.2345", "0", "1.2345", "1.235", 1.2345f},  {"F", "0.9996", "0", "0.9996", "1.000", 0.9996f},
+        {"G", "0.0001", "0.0001", "1", "0.000", 0.0001f},     {"H", "-2.00049", "-2.00049", "-1.5", "-2.000", -2.0f},
+        {"K", "2.00051", "0", "2.00051", "2.001", 2.00051f},  {"L", "0.0004", "0.0001", "1.2345", "0", 0.0001f},
+        {"M", "-0.0005", "-1", "-0.0005", "-0.001", -0.001f},
+    };
+    const std::size_t n = std::size(floats);
+    std::vector<float> values;
+    for (const Float &f : floats)
+        values.push_back(std::strtof(f.value, nullptr));
+    // The effect's defaults are the values; the custom item's lie between its limits.
+    auto params = [&](std::uint32_t base, bool defaults) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Float &f = floats[i];
+            char address[16];
+            std::snprintf(address, sizeof address, "%X", base + 0x10 * static_cast<std::uint32_t>(i));
+            const std::string value =
+                defaults ? f.value : std::to_string((std::strtof(f.min, nullptr) + std::strtof(f.max, nullptr)) / 2);
+            text += "<Param><Name>" + std::string(f.name) + "</Name><Address>" + address +
+                    "</Address><Length>4</Length><Type>Float</Type><Value>" + value + "</Value><Min>" + f.min +
+                    "</Min><Max>" + f.max + "</Max></Param>";
+        }
+        return text;
     };
     writeFile("effect-conf/AdditionalEffect.vcp",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
               "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params>" +
-                  param("倍率", "1.2345", "0", "1.2345") + param("F", "0.9996", "0", "0.9996") +
-                  param("G", "0.0001", "0.0001", "1") + param("H", "-2.00049", "-2.00049", "-1.5") +
-                  param("K", "2.00051", "0", "2.00051") + "</Params></SkillEffectItem></SkillEffectItems></E>");
+                  params(0x8B0000, true) + "</Params></SkillEffectItem></SkillEffectItems></E>");
+    writeFile("customize/floats.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>c</Caption>"
+              "<Enabled>true</Enabled><Params>" +
+                  params(0x8B0100, false) + "</Params></CustomModifyItem></CustomModifyItems></P>");
     form->FormShow();
-    auto &params = form->SkillEffectTable[7]->Params;
-    // A value whose rounding lies within its range is that value.
-    const std::vector<float> limits = {1.2345f, 0.9996f, 0.0001f, -2.0f, 2.00051f};
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    auto &effect = form->SkillEffectTable[7]->Params;
+    auto open = [&] {
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "floats"));
+        form->LstVwCMPackageDblClick();
+    };
+    open();
+    auto custom = [&]() -> auto & { return form->CustomItemTable[0]->Params; };
+    for (std::size_t i = 0; i < n; ++i)
+        custom()[i]->FloatValue = values[i];
+    auto elsewhere = [&](std::vector<std::unique_ptr<packages::TCustomModifyParam>> &ps) {
+        for (auto &p : ps)
+            p->FloatValue = (p->FloatMin + p->FloatMax) / 2;
+    };
+    auto held = [](const std::vector<std::unique_ptr<packages::TCustomModifyParam>> &ps) {
+        std::vector<float> v;
+        for (const auto &p : ps)
+            v.push_back(p->FloatValue);
+        return v;
+    };
 
     const std::string saved = (dir / "saved.varn").string();
     form->WriteSettingsXml(saved);
-    EXPECT_NE(
-        readText(saved).find("<SkillEffect7 prop0=\"1.235\" prop1=\"1\" prop2=\"0\" prop3=\"-2\" prop4=\"2.001\" />"),
-        std::string::npos)
+    EXPECT_NE(readText(saved).find("<SkillEffect7 prop0=\"1.2345\" prop1=\"0.9996\" prop2=\"0.0001\" "
+                                   "prop3=\"-2.00049\" prop4=\"2.00051\" prop5=\"0.0004\" prop6=\"-0.0005\" />"),
+              std::string::npos)
         << readText(saved);
-    const std::string written = (dir / "written.varn").string();
-    writeFile("written.varn",
-              "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.235\" "
-              "prop1=\"1.000\" prop2=\"0.000\" prop3=\"-2.000\" prop4=\"2.001\"/></SkillEffect></Config>");
-    for (const std::string &file : {saved, written}) {
-        SCOPED_TRACE(file);
-        for (auto &p : params)
-            p->FloatValue = p->FloatMin == 0 ? 0.5f : -1.5f;
-        form->LoadSettingsFile(file);
-        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        for (std::size_t i = 0; i < limits.size(); ++i)
-            EXPECT_EQ(params[i]->FloatValue, limits[i]) << i;
+    ASSERT_TRUE(form->SavePackageValues());
+    elsewhere(effect);
+    elsewhere(custom());
+    form->LoadSettingsFile(saved);
+    open();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(held(effect), values);
+    EXPECT_EQ(held(custom()), values);
+    form->SetAutoOrder({{1, "floats"}});
+    testsupport::StandInGame game;
+    applyToStandInGame(game);
+    for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(floats[i].name);
+        EXPECT_EQ(game.read(0x8B0000 + 0x10 * static_cast<std::uint32_t>(i), 4), game::floatBytes(values[i]));
+        EXPECT_EQ(game.read(0x8B0100 + 0x10 * static_cast<std::uint32_t>(i), 4), game::floatBytes(values[i]));
     }
 
-    writeFile("beyond.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.236\" "
-                             "prop1=\"1.001\"/></SkillEffect></Config>");
+    std::string earlier = "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7";
+    for (std::size_t i = 0; i < n; ++i)
+        earlier += " prop" + std::to_string(i) + "=\"" + floats[i].earlierText + "\"";
+    writeFile("earlier.varn", earlier + "/></SkillEffect></Config>");
+    elsewhere(effect);
+    form->LoadSettingsFile((dir / "earlier.varn").string());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    std::vector<float> fromEarlier;
+    for (const Float &f : floats)
+        fromEarlier.push_back(f.earlier);
+    EXPECT_EQ(held(effect), fromEarlier);
+
+    writeFile("beyond.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect7 prop0=\"1.2354\" "
+                             "prop1=\"1.001\" prop2=\"0.00005\" prop6=\"-0.0004\"/></SkillEffect></Config>");
     form->LoadSettingsFile((dir / "beyond.varn").string());
     EXPECT_EQ(ui.messages, std::vector<std::string>{"配置文件 " + (dir / "beyond.varn").string() +
-                                                    " 中有2个特技效果参数的值不合其位置，没有载入，这些参数保持原值："
-                                                    "特技效果7的参数倍率的值1.236超出范围0～1.2345；"
-                                                    "特技效果7的参数F的值1.001超出范围0～0.9996。"});
-    EXPECT_EQ(params[0]->FloatValue, 1.2345f);
+                                                    " 中有4个特技效果参数的值不合其位置，没有载入，这些参数保持原值："
+                                                    "特技效果7的参数倍率的值1.2354超出范围0～1.2345；"
+                                                    "特技效果7的参数F的值1.001超出范围0～0.9996；"
+                                                    "特技效果7的参数G的值0.00005超出范围0.0001～1；"
+                                                    "特技效果7的参数M的值-0.0004超出范围-1～-0.0005。"});
+    EXPECT_EQ(held(effect), fromEarlier) << "a value refused leaves the parameter as it was";
 }
 
 TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
@@ -740,12 +885,13 @@ TEST_F(PackageApply, TheWriterLeavesAValueThatDoesNotFitOutOfTheApply)
     EXPECT_EQ(effectLogs, 1);
 }
 
-// A limit a package does not state bounds its values only by their place:
+// Where a package gives no limit, its values are bounded only by their place:
 // an effect 602 and a custom item whose defaults are -1 ("none") and 70000
 // in four bytes, with no Min and no Max, load, go into the game as they
 // stand, and come back whole from the values file and the settings file the
-// program saves of them. A stated limit still refuses a default beyond it.
-TEST_F(PackageApply, ValuesWithinTheirPlaceButNoStatedLimitLoadApplyAndComeBack)
+// program saves of them. A limit the package gives still refuses a default
+// beyond it.
+TEST_F(PackageApply, ValuesWithinTheirPlaceWhereThePackageGivesNoLimitLoadApplyAndComeBack)
 {
     const std::string params =
         "<Param><Name>a</Name><Address>8B0300</Address><Length>4</Length><Type>Number</Type><Value>-1</Value>"

@@ -246,9 +246,16 @@ TEST(ParamFit, ValuesThatDoNotFitTheirPlaceByTable)
         {number(4, 50000, 0, 65535, "k", 100000), "参数P的值50000换算后超出32位整数的范围"},
         {number(0, 300), nullptr},
         {floating(4, 2), nullptr},
-        {floating(4, 1e30f), "参数P的值1e+30超出范围0～2"},
+        {floating(4, 1e30f), "参数P的值1000000015047466219876688855040超出范围0～2"},
         {floating(4, -0.5f), "参数P的值-0.5超出范围0～2"},
-        // The limits in the digits that tell them from the value.
+        // The limits in the plain decimals that tell them from the value.
+        {[&] {
+             TCustomModifyParam p = floating(4, -0.0004f);
+             p.FloatMin = -1;
+             p.FloatMax = -0.0005f;
+             return p;
+         }(),
+         "参数P的值-0.0004超出范围-1～-0.0005"},
         {[&] {
              TCustomModifyParam p = floating(4, 1.235f);
              p.FloatMax = 1.2345f;
@@ -365,7 +372,7 @@ TEST(PackageModel, CodesAndAddressesThatAreNotWholeFailTheirPackage)
         {CodeEntry("4A0000", "90 eb\t0A\r\n1 2", "74 05"), "8A8028", ""},
         {CodeEntry("000000004A0000; 4a0000 ;;", "90"), ";8A8028;", ""},
         {CodeEntry("4A0000", g40), "8A8028",
-         "代码“补丁”的启用代码含有“" + g40.substr(0, 32) + "…”，不是以空格、制表符或换行分开的成对十六进制数字"},
+         "代码“补丁”的启用代码含有“" + g40.substr(0, 32) + "…”，不是以空白、逗号或分号分开的成对十六进制数字"},
         {CodeEntry("4A0000", "90"), "8A8028;8B07G0", "参数P的地址“8B07G0”不是十六进制的32位地址"},
     };
     for (const testsupport::BadCode &bad : testsupport::BadCodes("4A0000"))
@@ -397,6 +404,50 @@ TEST(PackageModel, CodesAndAddressesThatAreNotWholeFailTheirPackage)
             } catch (const PackageError &e) {
                 EXPECT_EQ(e.detail(), c.detail.empty() ? "" : package.item + c.detail);
             }
+        }
+    }
+}
+
+// A list option's bytes are read as a code's: one that is not whole bytes
+// fails its package at load, in either kind of package, naming the item, the
+// parameter and the option.
+TEST(PackageModel, ListOptionsThatAreNotWholeBytesFailTheirPackage)
+{
+    const std::string rule = "，不是以空白、逗号或分号分开的成对十六进制数字";
+    const struct {
+        std::string option;
+        std::string detail;  // after the item's name; empty: the package loads
+    } cases[] = {
+        {"8b,4c", ""},
+        {"1\t2", ""},
+        {"90\u3000EB\u00A0;", ""},
+        {"\uFF26\uFF26", "参数P的选项“b”含有“\uFF26\uFF26”" + rule},
+        {"1G", "参数P的选项“b”含有“1G”" + rule},
+        {"01 023", "参数P的选项“b”含有“023”" + rule},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::string params = "<Params><Param><Name>P</Name><Address>1</Address><Length>4</Length>"
+                                   "<Type>ValueList</Type><Value>0</Value><ValueList><Item name=\"a\">00</Item>"
+                                   "<Item name=\"b\">" +
+                                   c.option + "</Item></ValueList></Param></Params>";
+        pugi::xml_document custom = parse("<R><CustomModifyItems><CustomModifyItem><Caption>甲</Caption><Enabled>true"
+                                          "</Enabled>" +
+                                          params + "</CustomModifyItem></CustomModifyItems></R>");
+        pugi::xml_document effect = parse("<E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>16"
+                                          "</SkillEffectIndex><SkillEffectName>乙</SkillEffectName>" +
+                                          params + "</SkillEffectItem></SkillEffectItems></E>");
+        try {
+            TCustomModifyPackage loaded(custom.document_element());
+            EXPECT_EQ(c.detail, "");
+        } catch (const PackageError &e) {
+            EXPECT_EQ(e.detail(), c.detail.empty() ? "" : "修改项[甲]的" + c.detail);
+        }
+        try {
+            TSkillEffectPackage loaded(effect.document_element());
+            EXPECT_EQ(c.detail, "");
+        } catch (const PackageError &e) {
+            EXPECT_EQ(e.detail(), c.detail.empty() ? "" : "特技效果[16-乙]的" + c.detail);
         }
     }
 }

@@ -46,7 +46,9 @@ TEST(ParamBytes, EachTypeByLength)
     EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0x80}));
     n.Length = 6;
     n.Value = -2;
-    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0, 0})) << "zero-filled after 4";
+    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})) << "sign-extended";
+    n.Value = 200;
+    EXPECT_EQ(bytesOf(n), (std::vector<std::uint8_t>{0xC8, 0, 0, 0, 0, 0}));
 
     TCustomModifyParam f = makeParam("Float", 4);
     f.FloatValue = 0.75f;
@@ -68,11 +70,13 @@ TEST(ParamBytes, EachTypeByLength)
     EXPECT_EQ(converted[2], 0);
 
     TCustomModifyParam v = makeParam("ValueList", 4);
-    v.ItemNames = {"a", "b"};
-    v.ItemValues = {"00", "1 2"};
+    v.ItemNames = {"a", "b", "c"};
+    v.ItemValues = {"00", "1 2", "8b,4c\u3000;0A"};
     v.Value = 1;
     EXPECT_EQ(bytesOf(v), (std::vector<std::uint8_t>{0x01, 0x02, 0, 0}));
     v.Value = 2;
+    EXPECT_EQ(bytesOf(v), (std::vector<std::uint8_t>{0x8B, 0x4C, 0x0A, 0}));
+    v.Value = 3;
     EXPECT_FALSE(PrepareParamBytes(v, false)) << "an index outside the list gives no bytes";
     v.Value = -1;
     EXPECT_FALSE(PrepareParamBytes(v, false));

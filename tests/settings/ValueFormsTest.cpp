@@ -337,6 +337,12 @@ TEST(Conversions, FloatsUseAFullStopAndThreeDecimals)
     };
     for (auto [value, expected] : cases)
         EXPECT_EQ(FormatFloat(value), expected) << value;
+    // Other numbers of decimals, rounded the same way.
+    EXPECT_EQ(FormatFloat(1.2345f, 4), "1.2345");
+    EXPECT_EQ(FormatFloat(1.2345f, 2), "1.23");
+    EXPECT_EQ(FormatFloat(-0.00049, 4), "-0.0005");
+    EXPECT_EQ(FormatFloat(0.9996, 0), "1");
+    EXPECT_EQ(FormatFloat(1e-20, 20), "0.00000000000000000001");
     EXPECT_EQ(ParseFloat("1.5"), 1.5);
     EXPECT_EQ(ParseFloat("1,5"), 1.5);
     EXPECT_EQ(ParseFloat("-0,25"), -0.25);
