@@ -1064,17 +1064,7 @@ TEST_F(PackageApply, ValuesAndPackagesThatDidNotLoadWaitForThem)
     EXPECT_EQ(memory->peek(0x8B0030, 4), (std::vector<std::uint8_t>{'a', '&', 'b', 0}));
     EXPECT_EQ(memory->peek(0x8B0300, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x40, 0x40})) << "gone: 3.0";
     EXPECT_EQ(memory->peek(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40})) << "late: 2.0";
-    EXPECT_EQ(save("v.varn"), "  <SkillEffect>\n"
-                              "    <SkillEffect3 prop0=\"700\" />\n"
-                              "    <SkillEffect5 prop0=\"9\" prop1=\"a&amp;b\" />\n"
-                              "    <SkillEffect600 prop0=\"1.5\" />\n"
-                              "  </SkillEffect>\n"
-                              "  <CMPAutoOrder>\n"
-                              "    <Order4>EARLY</Order4>\n"
-                              "    <Order3>late</Order3>\n"
-                              "    <Order2>gone</Order2>\n"
-                              "    <Order1>early</Order1>\n"
-                              "  </CMPAutoOrder>\n");
+    EXPECT_EQ(save("v.varn"), waiting) << "the list's values and order, in the places the file gave them";
 
     // A load that holds none of them replaces them.
     writeFile("none.varn", "<?xml version=\"1.0\"?><Config><SkillEffect/><CMPAutoOrder/></Config>");
