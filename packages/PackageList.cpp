@@ -181,8 +181,8 @@ void TPackagePages::ApplyAutoPackages()
                 package = readPackage(path, packageRefused, refused);
             // A package left out of this apply: why, in its log and the box,
             // the package named; the other packages go on.
-            const auto leaveOut = [&](const std::string &why, const std::string &named, const std::string &shown,
-                                      const std::string &reason) {
+            const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
+            const auto leaveOut = [&](const std::string &why, const std::string &shown, const std::string &reason) {
                 ApplyLog log;
                 log.add("加载自定义包: " + path);
                 log.add(why);
@@ -193,13 +193,11 @@ void TPackagePages::ApplyAutoPackages()
                 // A package that cannot be opened (a default that does not
                 // fit its place, ...) is named with its file, as a values
                 // file that does not fit is.
-                const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
-                leaveOut(packageRefused, named, named + "（" + forms::ShownPath(path) + "）", "无法打开");
+                leaveOut(packageRefused, named + "（" + forms::ShownPath(path) + "）", "无法打开");
             } else if (!refused.empty()) {
                 // A values file that does not fit its package: nothing of
                 // the package goes into the game.
-                const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
-                leaveOut(refused + "。", named, named, "的值文件不合该定制包");
+                leaveOut(refused + "。", named, "的值文件不合该定制包");
             } else if (onPage) {
                 ApplyCustomPackage(openPackageUnsaved() ? UnsavedOnPage : "");
             } else {

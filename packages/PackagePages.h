@@ -316,7 +316,6 @@ private:
     // The parameters the last custom-package writer call left unwritten.
     std::vector<std::string> cmpUnwritten_;
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
-    struct EditTarget;
     // The package of the file `path` with its values file (`path` + "v")
     // taken, whole or not at all; `valuesRefused` says why that file was not
     // taken (the package then holds its own values). Null for a package whose

@@ -1231,8 +1231,9 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
         EXPECT_EQ(readFile("wine.starts"), "started\n") << "one game was started";
         const long launched = view.pid();
         EXPECT_EQ(valueIn(launched, 0x008A8028), 0x3F800000u) << "the apply reached the started game";
-        if (other)
+        if (other) {
             EXPECT_EQ(valueIn(other->pid(), 0x008A8028), 0u) << "nothing went into the other game";
+        }
         EXPECT_EQ(form->AttachedProcess().pid, launched);
         EXPECT_FALSE(application->WaitingForm->visible());
         EXPECT_FALSE(application->WaitingForm->BtnStop.visible());

@@ -325,8 +325,9 @@ TEST_F(ParamEditors, AnEditorTakesWhatThePlaceHoldsWhereThePackageGivesNoLimit)
     for (int column = 1; column <= 6; ++column) {
         SCOPED_TRACE(column);
         form->LstVwCMItemsDblClick(hit(0, column));
-        if (column <= 4)
+        if (column <= 4) {
             EXPECT_EQ(form->EdCMPParamSingle.hint(), hints[column - 1]);
+        }
         form->EdCMPParamSingleExit();
         form->CbBxCMPParamListExit();
         form->CkBxCMPParamMultiExit();
