@@ -40,13 +40,27 @@ std::vector<platform::ProcessEntry> TMainForm::FindGames()
 {
     platform::ProcessSystem &system = processes();
     std::vector<platform::ProcessEntry> found = system.findProcesses(GameProcessName);
-    // A game that ran before the launch started Wine is not the one it
-    // started (one of another version, say).
-    if (launchedAfter_)
+    // A game that another program started (one of another version, say),
+    // before the launch or while it waits, is not the one it started.
+    if (launchPid_ > 0)
         std::erase_if(found, [&](const platform::ProcessEntry &entry) {
-            return system.processStart(entry.pid) < launchedAfter_;
+            return entry.pid != launchPid_ && !system.descendsFrom(entry.pid, launchPid_) &&
+                   !system.environmentHolds(entry.pid, launchMark_);
         });
     return found;
+}
+
+long TMainForm::PickGame(const std::vector<platform::ProcessEntry> &found)
+{
+    if (launchPid_ > 0 && found.size() > 1)
+        for (const platform::ProcessEntry &entry : found) {
+            platform::OpenResult result = platform::OpenResult::Failed;
+            std::uint32_t id = 0;
+            if (const auto memory = processes().openProcess(entry.pid, result);
+                memory && memory->read(GameIdAddress, &id, sizeof id) && id == GameIdValue)
+                return entry.pid;
+        }
+    return found.front().pid;
 }
 
 void TMainForm::AttachGame()
@@ -73,9 +87,9 @@ void TMainForm::AttachGame()
         return;
     }
 
-    // The first match only. The new handle replaces (and closes) the old one,
-    // and with it this instance's hold on the old process.
-    const long pid = found.front().pid;
+    // One match only. The new handle replaces (and closes) the old one, and
+    // with it this instance's hold on the old process.
+    const long pid = PickGame(found);
     const std::uint64_t start = system.processStart(pid);
     // The same process when the old handle has its number and start and can
     // still be read: a handle of an ended process reads nothing, even after

@@ -294,15 +294,21 @@ private:
     // into that process or into none.
     void ApplyAll(bool bound = false);
     void LaunchGame();
-    // Waits for the game that the launch's `program` started (null: any game
-    // started after the launch began) until it answers: true then, attached
-    // and confirmed. False when the user stopped the wait, Wine ended
-    // without starting it, or the time ran out, each told.
-    bool WaitForLaunchedGame(platform::StartedProgram *program, const std::string &wine);
+    // Waits for the game that the launch started (its Wine `program`, whose
+    // processes carry the launch's environment entry `mark`; null: any
+    // game) until it answers: true then, attached and confirmed. False when
+    // the user stopped the wait, Wine ended without starting it, or the
+    // time ran out, each told.
+    bool WaitForLaunchedGame(platform::StartedProgram *program, const std::string &wine, const std::string &mark);
     // The game processes the attach looks at: while a launch waits, only
-    // those that started with or after the program it started.
+    // the launch's own (Wine's process, those it started, and those that
+    // carry the launch's mark).
     std::vector<platform::ProcessEntry> FindGames();
-    std::uint64_t launchedAfter_ = 0;  // that program's start (0: any)
+    // The game to attach of those found: the first; while a launch waits,
+    // the first that answers as the supported version, else the first.
+    long PickGame(const std::vector<platform::ProcessEntry> &found);
+    long launchPid_ = 0;       // the Wine process of the waiting launch (0: none)
+    std::string launchMark_;   // and its environment entry
     bool launchWaiting_ = false;       // a launch waits for its game
     bool launchStopped_ = false;       // the user stopped that wait
     void ConnectSettings();

@@ -448,7 +448,7 @@ void TMainForm::LaunchGame()
     // with the part and rules of its place, as the apply's message names
     // them. The apply waits for the game's data, and writes into that very
     // process or, when it has gone, into none.
-    if (!WaitForLaunchedGame(launch.start.program.get(), launch.wine))
+    if (!WaitForLaunchedGame(launch.start.program.get(), launch.wine, launch.mark))
         return;
     struct Forget {
         std::string &text;
@@ -484,11 +484,13 @@ void TMainForm::LaunchGame()
     ApplyAll(true);
 }
 
-bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std::string &wine)
+bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std::string &wine,
+                                    const std::string &mark)
 {
-    // The game it started: the process Wine became, or one that started
-    // after it (through a command that starts Wine, or Wine's own start).
-    launchedAfter_ = program ? processes().processStart(program->pid()) : 0;
+    // The game it started: the process Wine became, or one that Wine (or a
+    // command that starts Wine) started, however: it carries the mark.
+    launchPid_ = program ? program->pid() : 0;
+    launchMark_ = mark;
     launchStopped_ = false;
     struct Waiting {
         TMainForm &form;
@@ -507,7 +509,8 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
             if (!form.launchWaiting_)
                 return;
             form.launchWaiting_ = false;
-            form.launchedAfter_ = 0;
+            form.launchPid_ = 0;
+            form.launchMark_.clear();
             if (form.WaitingForm) {
                 forms::ui().close(*form.WaitingForm);
                 form.WaitingForm->BtnStop.setVisible(false);

@@ -91,6 +91,22 @@ public:
         (void)pid;
         return 0;
     }
+    // Whether the process at `pid` is `ancestor` or was started by it, or by
+    // a process it started, and so on; false when it cannot be told.
+    virtual bool descendsFrom(long pid, long ancestor)
+    {
+        (void)pid;
+        (void)ancestor;
+        return false;
+    }
+    // Whether the environment the process at `pid` started with holds the
+    // entry `entry` ("NAME=value") whole; false when it cannot be read.
+    virtual bool environmentHolds(long pid, std::string_view entry)
+    {
+        (void)pid;
+        (void)entry;
+        return false;
+    }
     // Takes this instance's hold on the process now at `pid`; null when
     // another instance of the program holds it. The default holds nothing
     // against other instances.

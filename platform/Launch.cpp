@@ -1,9 +1,13 @@
 #include "platform/Launch.h"
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string_view>
 #include <thread>
 
 #ifdef _WIN32
@@ -75,7 +79,7 @@ GamePath splitGamePath(const std::string &path)
 #ifdef _WIN32
 
 Start startProgram(const std::string &program, const std::vector<std::string> &arguments,
-                   const std::string &workingDir)
+                   const std::string &workingDir, const std::vector<std::string> &)
 {
     std::string parameters;
     for (const std::string &a : arguments)
@@ -232,7 +236,7 @@ std::string StartedProgram::output()
 }
 
 Start startProgram(const std::string &program, const std::vector<std::string> &arguments,
-                   const std::string &workingDir)
+                   const std::string &workingDir, const std::vector<std::string> &environment)
 {
     Start start;
     // Found from the folder this process is in, before the change of folder.
@@ -251,6 +255,22 @@ Start startProgram(const std::string &program, const std::vector<std::string> &a
     for (std::string &w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    // This process's environment, with the entries given in place of those
+    // of the same names; made before the fork.
+    std::vector<std::string> entries;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::ranges::none_of(environment, [&](const std::string &given) {
+                return std::string_view(given).substr(0, given.find('=')) == name;
+            }))
+            entries.emplace_back(text);
+    }
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    std::vector<char *> envp;
+    for (std::string &e : entries)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     const char *path = start.path.c_str();
     const char *folder = workingDir.empty() ? nullptr : workingDir.c_str();
 
@@ -293,9 +313,9 @@ Start startProgram(const std::string &program, const std::vector<std::string> &a
                     ::close(null);
             }
             ::dup2(errors[1], 2);
-            // A path with a "/": execvp searches nothing, and still runs a
+            // A path with a "/": execvpe searches nothing, and still runs a
             // script without a "#!" line through the shell.
-            ::execvp(path, argv.data());
+            ::execvpe(path, argv.data(), envp.data());
             what[1] = errno;
         }
         [[maybe_unused]] auto n = ::write(report[1], what, sizeof what);
@@ -322,6 +342,19 @@ Start startProgram(const std::string &program, const std::vector<std::string> &a
 }
 
 namespace {
+
+// 128 random bits as hex: no two launches, of this instance or another, share them.
+std::string launchMark()
+{
+    std::random_device random;
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        char word[9];
+        std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(random()));
+        text += word;
+    }
+    return text;
+}
 
 std::string lowerCase(std::string text)
 {
@@ -353,7 +386,8 @@ Launch launchGame(const GamePath &game)
     }
     const char *wine = std::getenv("VARN_WINE");
     launch.wine = wine && *wine ? wine : "wine";
-    launch.start = startProgram(launch.wine, {file}, game.hostFolder);
+    launch.mark = "VARN_LAUNCH=" + launchMark();
+    launch.start = startProgram(launch.wine, {file}, game.hostFolder, {launch.mark});
     switch (launch.start.failure) {
     case StartFailure::None:
         launch.result = LaunchResult::Started;

@@ -74,9 +74,11 @@ struct Start {
 // of folder and run by its full path: a path from the current folder, a
 // name (no "/") in the folders of the PATH that are full paths, in their
 // order (an empty or relative entry would name a folder that changes with
-// the working folder: it is passed over).
+// the working folder: it is passed over). `environment` holds entries
+// ("NAME=value") that the program gets beside this process's own (in place
+// of any of the same name).
 Start startProgram(const std::string &program, const std::vector<std::string> &arguments,
-                   const std::string &workingDir);
+                   const std::string &workingDir, const std::vector<std::string> &environment = {});
 
 // The game executable of a path held in the settings text file: the folder (up
 // to and including the last "/" or "\", empty when there is none) and the file
@@ -104,6 +106,10 @@ struct Launch {
     LaunchResult result = LaunchResult::NoFile;
     std::string wine;  // the Wine command as given
     Start start;       // Started: the program (none on Windows); else the failure
+    // An environment entry ("VARN_LAUNCH=<random hex>") that Wine, the game
+    // it starts and every process they start carry, and no other process:
+    // it tells the launch's game from any other (empty on Windows).
+    std::string mark;
 };
 Launch launchGame(const GamePath &game);
 

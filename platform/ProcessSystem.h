@@ -53,7 +53,8 @@ private:
 
 class LinuxProcessSystem final : public ProcessSystem {
 public:
-    // Processes in ascending pid order.
+    // Processes in ascending pid order; a process that has ended and not
+    // yet been reaped (a zombie) is none.
     std::vector<ProcessEntry> listProcesses() override;
     // Opens /proc/<pid>/mem for reading and writing.
     std::unique_ptr<GameMemory> openProcess(long pid, OpenResult &result) override;
@@ -63,6 +64,10 @@ public:
     std::vector<ProcessEntry> findProcesses(std::string_view name) override;
     // Field 22 of /proc/<pid>/stat: clock ticks from boot to the start.
     std::uint64_t processStart(long pid) override;
+    // Field 4 of /proc/<pid>/stat (the parent), followed up to the first process.
+    bool descendsFrom(long pid, long ancestor) override;
+    // /proc/<pid>/environ, read whole.
+    bool environmentHolds(long pid, std::string_view entry) override;
     // An exclusive lock (flock) on holdName() in each of the user's hold
     // folders: $XDG_RUNTIME_DIR/morav-varn when the session has a runtime
     // folder, and always <cache>/morav-varn ($XDG_CACHE_HOME, else

@@ -21,8 +21,8 @@ namespace platform {
 
 namespace {
 
-// Whole content of a small /proc file; empty when it cannot be read.
-std::string readProcFile(const std::string &path)
+// Content of a /proc file up to `limit` bytes; empty when it cannot be read.
+std::string readProcFile(const std::string &path, std::size_t limit = 64 * 1024)
 {
     std::string content;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -36,7 +36,7 @@ std::string readProcFile(const std::string &path)
         if (n <= 0)
             break;
         content.append(buffer, static_cast<std::size_t>(n));
-        if (content.size() >= 64 * 1024)  // the first word is all we need
+        if (content.size() >= limit)
             break;
     }
     ::close(fd);
@@ -55,6 +55,34 @@ bool parsePid(const char *name, long &pid)
         return false;
     pid = value;
     return true;
+}
+
+// The fields of /proc/<pid>/stat after the name, from the state on: the
+// name ("pid (comm) state ppid ...") may hold blanks and brackets, so the
+// fields are counted from the last ')'. Empty when the process is gone.
+std::vector<std::string> statFields(const std::string &stat)
+{
+    std::vector<std::string> fields;
+    std::size_t at = stat.rfind(')');
+    if (at == std::string::npos)
+        return fields;
+    const std::string_view rest = std::string_view(stat).substr(at + 1);
+    for (std::size_t start = rest.find_first_not_of(" \n"); start != std::string_view::npos;) {
+        const std::size_t end = rest.find_first_of(" \n", start);
+        fields.emplace_back(rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        start = end == std::string_view::npos ? end : rest.find_first_not_of(" \n", end);
+    }
+    return fields;
+}
+
+std::string statOf(long pid) { return readProcFile("/proc/" + std::to_string(pid) + "/stat"); }
+
+// An ended process that its parent has not reaped yet (or one being reaped):
+// it runs nothing and its memory is gone.
+bool hasEnded(const std::string &stat)
+{
+    const std::vector<std::string> fields = statFields(stat);
+    return fields.empty() || fields[0] == "Z" || fields[0] == "X";
 }
 
 }  // namespace
@@ -129,7 +157,7 @@ template <class Wanted> std::vector<ProcessEntry> LinuxProcessSystem::scan(Wante
         if (!wanted(comm))
             continue;
         const std::string cmdline = readProcFile(dir + "/cmdline");
-        if (cmdline.empty() && comm.empty())  // ended while we looked
+        if ((cmdline.empty() && comm.empty()) || hasEnded(readProcFile(dir + "/stat")))  // ended, or while we looked
             continue;
         entries.push_back({pid, processNameFromProc(cmdline, comm)});
     }
@@ -173,22 +201,45 @@ std::uint64_t LinuxProcessSystem::processStart(long pid)
 {
     if (pid <= 0)
         return 0;
-    const std::string stat = readProcFile("/proc/" + std::to_string(pid) + "/stat");
-    // "pid (comm) state ppid ...": the name may hold blanks and brackets, so
-    // the fields are counted from the last ')'; the start is the 20th after it.
-    std::size_t at = stat.rfind(')');
-    if (at == std::string::npos)
-        return 0;
-    ++at;
-    for (int field = 0; field < 20; ++field) {
-        at = stat.find_first_not_of(' ', at);
-        if (at == std::string::npos)
-            return 0;
-        if (field == 19)
-            return std::strtoull(stat.c_str() + at, nullptr, 10);
-        at = stat.find(' ', at);
+    // The start is the 20th field after the state.
+    const std::vector<std::string> fields = statFields(statOf(pid));
+    return fields.size() > 19 ? std::strtoull(fields[19].c_str(), nullptr, 10) : 0;
+}
+
+bool LinuxProcessSystem::descendsFrom(long pid, long ancestor)
+{
+    if (ancestor <= 0)
+        return false;
+    // Each step goes to an older process; the bound only guards against a
+    // list that changes while it is followed.
+    for (int step = 0; pid > 0 && step < 4096; ++step) {
+        if (pid == ancestor)
+            return true;
+        const std::vector<std::string> fields = statFields(statOf(pid));
+        if (fields.size() < 2)
+            return false;
+        pid = std::strtol(fields[1].c_str(), nullptr, 10);
     }
-    return 0;
+    return false;
+}
+
+bool LinuxProcessSystem::environmentHolds(long pid, std::string_view entry)
+{
+    if (pid <= 0 || entry.empty())
+        return false;
+    // The environment the process started with, as NUL-ended entries; the
+    // kernel allows a program's arguments and environment a quarter of its
+    // stack limit, 2 MiB at the usual 8 MiB.
+    const std::string environment = readProcFile("/proc/" + std::to_string(pid) + "/environ", 64 * 1024 * 1024);
+    for (std::size_t start = 0; start < environment.size();) {
+        std::size_t end = environment.find('\0', start);
+        if (end == std::string::npos)
+            end = environment.size();
+        if (std::string_view(environment).substr(start, end - start) == entry)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 namespace {

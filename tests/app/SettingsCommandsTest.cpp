@@ -647,13 +647,17 @@ TEST_F(SettingsCommands, TheLaunchRunsTheUsersWineNeverOneInTheGamesFolder)
 
 // A process view that shows the stand-in game that the stand-in Wine started
 // (its pid is in a file) and the games given, through the machine's process
-// system: no other test's game is in it.
+// system: no other test's game is in it. Every process it shows started in
+// the same clock tick: a start time tells none of them from another.
 class LaunchedGame : public testsupport::OnlyProcesses {
 public:
     explicit LaunchedGame(std::string pidFile, std::vector<long> others = {})
         : OnlyProcesses(others), pidFile_(std::move(pidFile)), others_(std::move(others))
     {
     }
+    // Shows `game` too from now on.
+    void add(long game) { others_.push_back(game); }
+    std::uint64_t processStart(long pid) override { return OnlyProcesses::processStart(pid) ? 1 : 0; }
     long pid() const
     {
         std::ifstream in(pidFile_);
@@ -794,13 +798,15 @@ TEST_F(GameLaunch, AFailedEarlyStepWritesNothing)
 }
 
 // A process list in which the game shows once the launch started it: the
-// launch's first look finds none, every later one the fake game.
+// launch's first look finds none, every later one the fake game, which
+// carries the launch's mark as a game that Wine started does.
 class StartedFakeGame : public testsupport::FakeProcessSystem {
 public:
     std::vector<platform::ProcessEntry> listProcesses() override
     {
         return looks_++ == 0 ? std::vector<platform::ProcessEntry>{} : FakeProcessSystem::listProcesses();
     }
+    bool environmentHolds(long, std::string_view entry) override { return entry.starts_with("VARN_LAUNCH="); }
 
 private:
     int looks_ = 0;
@@ -1084,6 +1090,21 @@ TEST_F(FakeGameLaunch, ItsWritesKeepTheOrderOfAnEarlyPassAndAnApplyOverIt)
     EXPECT_EQ(testsupport::Describe(testsupport::WholeApplyWriteOrderCheck().runLaunch(written->log(), early)), "");
 }
 
+// Two games carry the launch's mark (one of another version, with the lower
+// number): each is tried, and the one that answers as the supported
+// version is the launch's; nothing goes into the other.
+TEST_F(FakeGameLaunch, OfTwoGamesItMayHaveStartedTheOneThatAnswersIsTaken)
+{
+    testsupport::FakeGameMemory *other = nullptr;
+    testsupport::FakeGameMemory &game = launch([&](testsupport::FakeGameMemory &) {
+        other = &processes->addProcess(10, "MORAVPK.EXE", 0x0079C135);
+    });
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(form->AttachedProcess().pid, 20);
+    EXPECT_FALSE(game.log().empty());
+    EXPECT_TRUE(other->log().empty()) << "nothing went into the game of another version";
+}
+
 TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)
 {
     testsupport::FakeProcessSystem none;
@@ -1191,17 +1212,22 @@ TEST_F(GameLaunch, AWineThatCannotBeStartedIsToldOnce)
 // A cold Wine start takes seconds before the game's process appears: the
 // launch waits for the game it started, with the waiting splash, and a click
 // on the launch while it waits starts nothing more. A game of another
-// version that ran before goes untouched, and a game that was attached and
-// has ended is not taken for the started one. The rules go into the started
+// version that ran before goes untouched, as does a game of the supported
+// version that another program starts while the launch waits (each in the
+// same clock tick as the launch's), and a game that was attached and has
+// ended is not taken for the started one. The rules go into the started
 // game once it answers.
 TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
 {
-    for (const bool otherVersion : {true, false}) {
-        SCOPED_TRACE(otherVersion ? "a game of another version runs" : "the game attached before has ended");
+    enum class Other { OfAnotherVersionBefore, AttachedAndEnded, StartedDuringTheWait };
+    for (const Other kind : {Other::OfAnotherVersionBefore, Other::AttachedAndEnded, Other::StartedDuringTheWait}) {
+        SCOPED_TRACE(kind == Other::OfAnotherVersionBefore ? "a game of another version runs"
+                     : kind == Other::AttachedAndEnded     ? "the game attached before has ended"
+                                                           : "another program starts a game during the wait");
         std::optional<testsupport::StandInGame> other;
-        if (otherVersion) {
+        if (kind == Other::OfAnotherVersionBefore) {
             other.emplace(testsupport::StandInGame::Options{.versionValue = 0x0079C135});
-        } else {
+        } else if (kind == Other::AttachedAndEnded) {
             testsupport::StandInGame ended;
             testsupport::OnlyProcesses before{ended.pid()};
             form->Processes = &before;
@@ -1221,6 +1247,10 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
                 EXPECT_TRUE(application->WaitingForm->visible());
                 EXPECT_TRUE(application->WaitingForm->BtnStop.visible());
                 form->SpBtnGame.click();
+                if (kind == Other::StartedDuringTheWait) {
+                    other.emplace();
+                    view.add(other->pid());
+                }
             }
         };
         form->SpBtnGame.click();
@@ -1233,6 +1263,7 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
         EXPECT_EQ(valueIn(launched, 0x008A8028), 0x3F800000u) << "the apply reached the started game";
         if (other) {
             EXPECT_EQ(valueIn(other->pid(), 0x008A8028), 0u) << "nothing went into the other game";
+            EXPECT_EQ(valueIn(other->pid(), 0x008E8020), 0u) << "not even the launch's early pass";
         }
         EXPECT_EQ(form->AttachedProcess().pid, launched);
         EXPECT_FALSE(application->WaitingForm->visible());

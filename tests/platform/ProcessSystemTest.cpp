@@ -1,5 +1,6 @@
 // The machine's process system against the stand-in game: a real process
 // whose memory holds the game's address ranges.
+#include "platform/Launch.h"
 #include "platform/ProcessSystem.h"
 #include "tests/support/StandInGame.h"
 
@@ -360,6 +361,56 @@ TEST(ProcessList, CommThatMayBeTheGame)
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::commMayBe(c.comm, "MORAVPK.EXE"), c.may) << "'" << c.comm << "'";
+}
+
+// A process that has ended and is not yet reaped (a zombie) keeps its name
+// in /proc: it is no process of the list, and never the game.
+TEST(ProcessList, AnEndedProcessNotYetReapedIsNone)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_NAME, "MORAVPK.EXE");
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0) << "ended, not reaped";
+    auto &system = platform::systemProcesses();
+    const auto has = [&](const std::vector<platform::ProcessEntry> &list) {
+        return std::any_of(list.begin(), list.end(), [&](const auto &e) { return e.pid == child; });
+    };
+    EXPECT_FALSE(has(system.findProcesses("MORAVPK.EXE")));
+    EXPECT_FALSE(has(system.listProcesses()));
+    ::waitpid(child, nullptr, 0);
+}
+
+// A started program descends from this process and carries the environment
+// entries it was given, in place of this process's entries of the same name.
+TEST(ProcessList, LineageAndEnvironmentOfAStartedProgram)
+{
+    const std::string self = std::to_string(::getpid());
+    const std::string mark = "VARN_TEST_MARK=" + self;
+    ::setenv("VARN_TEST_MARK", "old", 1);
+    ::setenv("VARN_TEST_KEPT", "1", 1);
+    // It ends with this test, however the test ends.
+    platform::Start start = platform::startProgram(
+        "/bin/sh", {"-c", "while kill -0 " + self + " 2>/dev/null; do sleep 0.05; done"}, "", {mark});
+    ::unsetenv("VARN_TEST_MARK");
+    ::unsetenv("VARN_TEST_KEPT");
+    ASSERT_TRUE(start.program);
+    const long pid = start.program->pid();
+    auto &system = platform::systemProcesses();
+    EXPECT_TRUE(system.environmentHolds(pid, mark));
+    EXPECT_FALSE(system.environmentHolds(pid, "VARN_TEST_MARK=old"));
+    EXPECT_FALSE(system.environmentHolds(pid, mark.substr(0, mark.size() - 1))) << "an entry is compared whole";
+    EXPECT_FALSE(system.environmentHolds(::getpid(), mark));
+    EXPECT_TRUE(system.environmentHolds(pid, "VARN_TEST_KEPT=1")) << "the rest is this process's";
+    EXPECT_TRUE(system.descendsFrom(pid, ::getpid()));
+    EXPECT_TRUE(system.descendsFrom(pid, pid));
+    EXPECT_FALSE(system.descendsFrom(::getpid(), pid));
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_TRUE(start.program->waitForEnd(60000));
+    EXPECT_FALSE(system.environmentHolds(pid, mark)) << "an ended program carries nothing";
 }
 
 // A process's start stays the same while it runs; an ended one has none.

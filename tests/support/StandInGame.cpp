@@ -212,6 +212,16 @@ std::unique_ptr<platform::GameMemory> OnlyProcesses::openProcess(long pid, platf
 
 std::uint64_t OnlyProcesses::processStart(long pid) { return platform::systemProcesses().processStart(pid); }
 
+bool OnlyProcesses::descendsFrom(long pid, long ancestor)
+{
+    return platform::systemProcesses().descendsFrom(pid, ancestor);
+}
+
+bool OnlyProcesses::environmentHolds(long pid, std::string_view entry)
+{
+    return platform::systemProcesses().environmentHolds(pid, entry);
+}
+
 std::unique_ptr<platform::ProcessHold> OnlyProcesses::holdProcess(long pid)
 {
     return platform::systemProcesses().holdProcess(pid);

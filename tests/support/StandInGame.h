@@ -93,9 +93,11 @@ public:
     // The machine's own list (the whole scan), cut down to the shown ones.
     std::vector<platform::ProcessEntry> listProcesses() override;
     std::vector<platform::ProcessEntry> findProcesses(std::string_view name) override;
-    // Opening, start times and holds are the machine's.
+    // Opening, start times, lineage, environments and holds are the machine's.
     std::unique_ptr<platform::GameMemory> openProcess(long pid, platform::OpenResult &result) override;
     std::uint64_t processStart(long pid) override;
+    bool descendsFrom(long pid, long ancestor) override;
+    bool environmentHolds(long pid, std::string_view entry) override;
     std::unique_ptr<platform::ProcessHold> holdProcess(long pid) override;
 
 private:
