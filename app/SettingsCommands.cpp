@@ -90,6 +90,11 @@ std::string StartFailedMessage(const platform::Launch &launch, const platform::G
 
 // What the started program wrote to its error output: its last lines, each
 // shown as a path is (bytes that are no UTF-8 spelled out).
+// What Wine wrote, for a message: its last lines. The notice with which
+// Debian's wine command starts where wine32 is not installed (up to four
+// lines, its last naming "wine32:i386") says nothing of this start when
+// the game is a 64-bit program and everything when it is a 32-bit one: it
+// is shown whole before them, and takes none of their places.
 std::string WineOutputText(const std::string &output)
 {
     std::vector<std::string> lines = forms::SplitLines(output);
@@ -98,13 +103,25 @@ std::string WineOutputText(const std::string &output)
     });
     if (lines.empty())
         return "Wine没有输出任何信息。";
-    std::string text = "Wine的输出：";
-    if (lines.size() > WineLinesShown) {
-        text += "\n……";
-        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(WineLinesShown));
+    std::size_t notice = 0;
+    if (lines.front() == "it looks like wine32 is missing, you should install it.") {
+        notice = 1;
+        for (std::size_t i = 1; i < lines.size() && i < 4; ++i)
+            if (lines[i].find("wine32:i386") != std::string::npos) {
+                notice = i + 1;
+                break;
+            }
     }
-    for (const std::string &line : lines)
-        text += "\n" + forms::ShownPath(line);
+    std::string text = "Wine的输出：";
+    for (std::size_t i = 0; i < notice; ++i)
+        text += "\n" + lines[i];
+    std::size_t first = notice;
+    if (lines.size() - notice > WineLinesShown) {
+        text += "\n……";
+        first = lines.size() - WineLinesShown;
+    }
+    for (std::size_t i = first; i < lines.size(); ++i)
+        text += "\n" + forms::ShownPath(lines[i]);
     return text;
 }
 
@@ -573,14 +590,11 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         }
         PnlStatus.setCaption(StatusWaitingForGame);
         PnlStatus.setColor(ColorWaiting);
-        // Wine's error output is read as it comes, so that it never waits on
-        // a full pipe; Wine's end ends the pause at once.
+        // Wine's end ends the pause at once.
         if (program && !program->waitForEnd(0))
             program->waitForEnd(LaunchLook);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(LaunchLook));
-        if (program)
-            program->output();
         forms::ui().processMessages();
     }
     waiting.end();

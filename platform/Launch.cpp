@@ -145,7 +145,7 @@ std::string programPath(const std::string &program)
 }  // namespace
 
 StartedProgram::StartedProgram(long pid, int errorOutput)
-    : pid_(pid), errorOutput_(errorOutput), end_(std::make_shared<End>())
+    : pid_(pid), end_(std::make_shared<End>()), output_(std::make_shared<Output>())
 {
     // Its end is taken apart from the window, at once. An ended program
     // stays a zombie while this object lives (its number and start can
@@ -168,6 +168,51 @@ StartedProgram::StartedProgram(long pid, int errorOutput)
         while (::waitpid(static_cast<pid_t>(pid), nullptr, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+    if (errorOutput < 0)
+        return;
+    output_->fd = errorOutput;
+    output_->ended = false;
+    // Its error output is read as it comes, to its end, whatever the tool
+    // does meanwhile (and after this object is gone).
+    // Only this thread closes the pipe.
+    std::thread([output = output_, fd = errorOutput] {
+        for (;;) {
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, -1) < 0 && errno != EINTR)
+                break;
+            const std::lock_guard<std::mutex> hold(output->lock);
+            if (!output->readAvailable())
+                break;
+        }
+        const std::lock_guard<std::mutex> hold(output->lock);
+        output->ended = true;
+        ::close(fd);
+    }).detach();
+}
+
+bool StartedProgram::Output::readAvailable()
+{
+    char buffer[4096];
+    while (!ended) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return true;
+        if (n <= 0) {
+            ended = true;
+            return false;
+        }
+        std::string_view got(buffer, static_cast<std::size_t>(n));
+        const std::size_t toHead = std::min(got.size(), OutputHead - head.size());
+        head.append(got.substr(0, toHead));
+        tail.append(got.substr(toHead));
+        if (tail.size() > OutputKept) {
+            tail.erase(0, tail.size() - OutputKept);
+            cut = true;
+        }
+    }
+    return false;
 }
 
 StartedProgram::~StartedProgram()
@@ -177,28 +222,6 @@ StartedProgram::~StartedProgram()
         end_->released = true;
     }
     end_->changed.notify_all();
-    if (errorOutput_ < 0)
-        return;
-    // From now on its error output is read and dropped, to its end: a
-    // program that writes there never blocks on a full pipe.
-    const int flags = ::fcntl(errorOutput_, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(errorOutput_, F_SETFL, flags & ~O_NONBLOCK);
-    std::thread([fd = errorOutput_] {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0 || (n < 0 && errno == EINTR))
-                continue;
-            if (n < 0 && errno == EAGAIN) {
-                pollfd wait{fd, POLLIN, 0};
-                ::poll(&wait, 1, -1);
-                continue;
-            }
-            break;
-        }
-        ::close(fd);
-    }).detach();
 }
 
 bool StartedProgram::waitForEnd(int milliseconds)
@@ -221,18 +244,17 @@ int StartedProgram::endSignal() const
 
 std::string StartedProgram::output()
 {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(errorOutput_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        output_.append(buffer, static_cast<std::size_t>(n));
-        if (output_.size() > OutputKept)
-            output_.erase(0, output_.size() - OutputKept);
-    }
-    return output_;
+    const std::lock_guard<std::mutex> hold(output_->lock);
+    // What the pipe holds now is taken too: all it wrote before this call.
+    output_->readAvailable();
+    if (!output_->cut)
+        return output_->head + output_->tail;
+    // The lines around the gap are cut to whole ones.
+    const std::string &head = output_->head, &tail = output_->tail;
+    const std::size_t headEnd = head.rfind('\n');
+    const std::size_t tailStart = tail.find('\n');
+    return (headEnd == std::string::npos ? std::string() : head.substr(0, headEnd + 1)) +
+           (tailStart == std::string::npos ? std::string() : tail.substr(tailStart + 1));
 }
 
 Start startProgram(const std::string &program, const std::vector<std::string> &arguments,

@@ -13,14 +13,17 @@ namespace platform {
 // A program that the tool started apart from itself (startProgram): in a
 // session of its own, its standard input and output on the null device, so
 // that it keeps running when the tool ends. Its standard error goes to the
-// tool, which keeps the last OutputKept bytes of it while the object lives
-// and reads and drops the rest afterwards (a program writing there never
-// waits on the tool). The tool waits for its end apart from the window and
-// tells how it ended; an ended program is reaped once the object is gone
-// (until then its number stays its own), and the tool never leaves it a
-// zombie beyond that.
+// tool, which reads it on a thread of its own from the start to its end
+// (the program's, or that of the last process that holds it), so that a
+// program writing there never waits on the tool, and keeps the first
+// OutputHead and the last OutputKept bytes of it while the object lives.
+// The tool waits for its end apart from the window and tells how it ended;
+// an ended program is reaped once the object is gone (until then its number
+// stays its own, a zombie that no process list shows), and the tool never
+// leaves it a zombie beyond that.
 class StartedProgram {
 public:
+    static constexpr std::size_t OutputHead = 1024;
     static constexpr std::size_t OutputKept = 8192;
 
     StartedProgram(long pid, int errorOutput);
@@ -35,7 +38,9 @@ public:
     // signal ended it), or the signal that ended it (0: none).
     int exitStatus() const;
     int endSignal() const;
-    // What it wrote to its standard error so far (the last OutputKept bytes).
+    // What it wrote to its standard error until now: all of it, or its first
+    // OutputHead and last OutputKept bytes, each cut to whole lines, when it
+    // wrote more.
     std::string output();
 
 private:
@@ -47,10 +52,19 @@ private:
         int signal = 0;
         bool released = false;  // the object is gone: the program may be reaped
     };
+    // Its standard error, read by the thread and by output() under `lock`.
+    struct Output {
+        std::mutex lock;
+        int fd = -1;         // the pipe's reading end, not blocking
+        bool ended = true;   // its end was read (or it has none): nothing more comes
+        std::string head, tail;
+        bool cut = false;  // bytes between head and tail were dropped
+        // Reads what the pipe holds now; false at its end (the pipe closed).
+        bool readAvailable();
+    };
     long pid_;
-    int errorOutput_;  // the pipe's reading end, not blocking
     std::shared_ptr<End> end_;
-    std::string output_;
+    std::shared_ptr<Output> output_;
 };
 
 // Why a program could not be started.

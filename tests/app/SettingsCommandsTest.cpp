@@ -1291,6 +1291,19 @@ TEST_F(GameLaunch, AWineThatEndsWithAFailureIsTold)
         {"echo 'fixme:heap:one' >&2; printf '%s\\n' 'wine: cannot find L\"C:\\x\"' >&2; exit 3",
          "无法启动MORAVPK.exe：Wine（" + wine +
              "）以退出状态3结束，没有启动游戏。Wine的输出：\nfixme:heap:one\nwine: cannot find L\"C:\\x\""},
+        {"printf '%s\\n' 'it looks like wine32 is missing, you should install it.' "
+         "'multiarch needs to be enabled first.  as root, please' "
+         "'execute \"dpkg --add-architecture i386 && apt-get update &&' "
+         "'apt-get install wine32:i386\"' >&2; "
+         "i=0; while [ $i -lt 2000 ]; do echo \"fixme:line $i\" >&2; i=$((i+1)); done; "
+         "echo 'wine: could not load kernel32.dll, status c0000135' >&2; exit 53",
+         "无法启动MORAVPK.exe：Wine（" + wine +
+             "）以退出状态53结束，没有启动游戏。Wine的输出：\nit looks like wine32 is missing, you should install it.\n"
+             "multiarch needs to be enabled first.  as root, please\n"
+             "execute \"dpkg --add-architecture i386 && apt-get update &&\napt-get install wine32:i386\"\n……\n"
+             "fixme:line 1989\nfixme:line 1990\nfixme:line 1991\nfixme:line 1992\nfixme:line 1993\n"
+             "fixme:line 1994\nfixme:line 1995\nfixme:line 1996\nfixme:line 1997\nfixme:line 1998\n"
+             "fixme:line 1999\nwine: could not load kernel32.dll, status c0000135"},
         {"printf 'bad \\377 byte\\n' >&2; exit 1",
          "无法启动MORAVPK.exe：Wine（" + wine + "）以退出状态1结束，没有启动游戏。Wine的输出：\nbad \\xFF byte"},
         {"kill -9 $$", "无法启动MORAVPK.exe：Wine（" + wine + "）因信号9（Killed）结束，没有启动游戏。Wine没有输出任何信息。"},
@@ -1312,6 +1325,30 @@ TEST_F(GameLaunch, AWineThatEndsWithAFailureIsTold)
         EXPECT_FALSE(application->WaitingForm->visible());
         EXPECT_EQ(form->PnlStatus.caption(), " MORAVPK版本不是PK1.1") << "the other game, as the attach finds it";
     }
+}
+
+// Wine's error output is read from its start to its end, whatever the launch
+// does meanwhile: a game that answers at once and then, before it is ready,
+// writes 200 KiB there (more than a pipe holds) is never held on it, becomes
+// ready and gets the rules.
+TEST_F(GameLaunch, AGameThatWritesMuchToItsErrorOutputIsNeverHeld)
+{
+    LaunchedGame view(path("wine.pid"));
+    form->Processes = &view;
+    writeWine({}, "--error-output=204800");
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+    // Each pause of the launch and its apply lasts until the game is ready:
+    // one held on a full pipe never is (the test gives it a minute in all).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ui.onSleep = [&](int) {
+        while (valueIn(view.pid(), 0x0720195C) != 1 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    form->SpBtnGame.click();
+    ui.onSleep = nullptr;
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(valueIn(view.pid(), 0x0720195C), 1u) << "the game wrote it all and became ready";
+    EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0x3F800000u) << "the apply reached the game";
 }
 
 // The wait ends when the user stops it (the splash's button, or a close of

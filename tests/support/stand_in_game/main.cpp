@@ -92,6 +92,7 @@ int main(int argc, char **argv)
 {
     GameValues values;
     long test = 0;
+    std::size_t errorOutput = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         long long value = 0;
@@ -101,12 +102,17 @@ int main(int argc, char **argv)
             fail(bad);
         if (taken == Argument::Taken)
             continue;
-        if (arg.starts_with("--test=")) {
+        if (arg.starts_with("--error-output=")) {
+            if (!parseNumber(arg.substr(15), 10, value) || value < 0 || value > INT32_MAX)
+                fail("bad --error-output");
+            errorOutput = static_cast<std::size_t>(value);
+        } else if (arg.starts_with("--test=")) {
             if (!parseNumber(arg.substr(7), 10, value) || value <= 0 || value > INT32_MAX)
                 fail("bad --test");
             test = static_cast<long>(value);
         } else {
-            fail("usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>] [--test=<pid>]");
+            fail("usage: MORAVPK.EXE [--version-value=<hex>] [--ready=<int>] [--error-output=<bytes>] "
+                 "[--test=<pid>]");
         }
     }
 
@@ -125,6 +131,17 @@ int main(int argc, char **argv)
     for (const Range &range : kRanges)
         mapRange(range);
     store(kIdentificationAddress, values.version);
+    // With --error-output, the game answers at once and becomes ready only
+    // once it has written that many bytes to its standard error, as a game
+    // under Wine that writes Wine's messages there while it loads.
+    if (errorOutput > 0) {
+        store(kReadinessAddress, std::int32_t{-1});
+        const std::string line = "fixme:stand-in:loading the game's data\n";
+        for (std::size_t written = 0; written < errorOutput; written += line.size())
+            if (std::fwrite(line.data(), 1, line.size(), stderr) != line.size())
+                return 2;
+        std::fflush(stderr);
+    }
     store(kReadinessAddress, values.readiness);
     for (const Range &range : kRanges)
         if (!range.writable)
