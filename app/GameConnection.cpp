@@ -2,6 +2,7 @@
 #include "app/MainUnit.h"
 
 #include "forms/Ui.h"
+#include "platform/Launch.h"
 
 namespace app {
 
@@ -33,21 +34,43 @@ void TMainForm::BtnAttachedClick()
     // save), the handle it started with stays: the tick does nothing.
     if (CommandRunning())
         return;
+    // A Wine that a launch left running is reaped once it ends.
+    if (leftRunning_.program && leftRunning_.program->waitForEnd(0))
+        leftRunning_.program.reset();
     AttachGame();
 }
 
 std::vector<platform::ProcessEntry> TMainForm::FindGames()
 {
-    platform::ProcessSystem &system = processes();
-    std::vector<platform::ProcessEntry> found = system.findProcesses(GameProcessName);
     // A game that another program started (one of another version, say),
     // before the launch or while it waits, is not the one it started.
     if (launchPid_ > 0)
-        std::erase_if(found, [&](const platform::ProcessEntry &entry) {
-            return entry.pid != launchPid_ && !system.descendsFrom(entry.pid, launchPid_) &&
-                   !system.environmentHolds(entry.pid, launchMark_);
-        });
+        return GamesOf(launchPid_, launchMark_);
+    return processes().findProcesses(GameProcessName);
+}
+
+std::vector<platform::ProcessEntry> TMainForm::GamesOf(long wine, const std::string &mark)
+{
+    platform::ProcessSystem &system = processes();
+    std::vector<platform::ProcessEntry> found = system.findProcesses(GameProcessName);
+    std::erase_if(found, [&](const platform::ProcessEntry &entry) {
+        return entry.pid != wine && !system.descendsFrom(entry.pid, wine) && !system.environmentHolds(entry.pid, mark);
+    });
     return found;
+}
+
+bool TMainForm::LaunchLeftRunning()
+{
+    if (leftRunning_.mark.empty())
+        return false;
+    if (leftRunning_.program && !leftRunning_.program->waitForEnd(0))
+        return true;
+    // Its Wine ended (and is reaped now); a game it started may still run.
+    leftRunning_.program.reset();
+    if (!GamesOf(0, leftRunning_.mark).empty())
+        return true;
+    leftRunning_ = {};
+    return false;
 }
 
 long TMainForm::PickGame(const std::vector<platform::ProcessEntry> &found)

@@ -307,8 +307,21 @@ private:
     // The game to attach of those found: the first; while a launch waits,
     // the first that answers as the supported version, else the first.
     long PickGame(const std::vector<platform::ProcessEntry> &found);
+    // The games of a launch: Wine's process `wine`, those it started, and
+    // those that carry its environment entry `mark`.
+    std::vector<platform::ProcessEntry> GamesOf(long wine, const std::string &mark);
     long launchPid_ = 0;       // the Wine process of the waiting launch (0: none)
     std::string launchMark_;   // and its environment entry
+    // A launch whose wait ended (stopped, or at its limit) while its Wine
+    // still ran: its Wine (null once it ended) and mark, until neither runs
+    // any longer.
+    struct LeftRunning {
+        std::shared_ptr<platform::StartedProgram> program;
+        std::string mark;
+    } leftRunning_;
+    // Whether the launch left running still runs: its Wine, or a game it
+    // started. Forgets it once neither does.
+    bool LaunchLeftRunning();
     bool launchWaiting_ = false;       // a launch waits for its game
     bool launchStopped_ = false;       // the user stopped that wait
     void ConnectSettings();

@@ -43,6 +43,11 @@ constexpr const char *MsgNoGamePath = "没有找到MORAVPK.exe的路径！";
 constexpr const char *MsgCannotStart = "无法启动MORAVPK.exe：";
 constexpr const char *AdviceWine = "请确认已安装Wine，或以环境变量VARN_WINE指定启动游戏的命令！";
 constexpr const char *StatusWaitingForGame = " 等待MORAVPK启动...";
+constexpr const char *MsgLaunchStopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。";
+constexpr const char *MsgWineLeftRunning =
+    "Wine仍在运行：它启动的MORAVPK出现后不带任何修改，直到点击“应用修改”。";
+constexpr const char *MsgEarlierLaunchRuns =
+    "上次打开游戏时启动的Wine仍在运行，MORAVPK可能还在启动：请等它出现后点击“应用修改”，或结束它后再打开游戏。";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
 constexpr int LaunchLook = 100;          // ms between two looks for the started game
@@ -419,6 +424,12 @@ void TMainForm::LaunchGame()
         forms::ui().showMessage(MsgNotLocked);
         return;
     }
+    // The game of a launch whose wait was stopped may still come: a second
+    // launch would start a second game.
+    if (LaunchLeftRunning()) {
+        forms::ui().showMessage(MsgEarlierLaunchRuns);
+        return;
+    }
 
     std::string gamePath = readSettingsText(AppPath).value_or(std::vector<std::string>(7)).at(LineGamePath);
     platform::Launch launch;
@@ -465,8 +476,16 @@ void TMainForm::LaunchGame()
     // with the part and rules of its place, as the apply's message names
     // them. The apply waits for the game's data, and writes into that very
     // process or, when it has gone, into none.
-    if (!WaitForLaunchedGame(launch.start.program.get(), launch.wine, launch.mark))
+    std::shared_ptr<platform::StartedProgram> program = std::move(launch.start.program);
+    if (!WaitForLaunchedGame(program.get(), launch.wine, launch.mark)) {
+        // Wine goes on; its game, when it comes, is told apart as the wait
+        // told it.
+        if (program && !program->waitForEnd(0))
+            leftRunning_ = {program, launch.mark};
+        else if (!launch.mark.empty() && !GamesOf(0, launch.mark).empty())
+            leftRunning_ = {nullptr, launch.mark};
         return;
+    }
     struct Forget {
         std::string &text;
         ~Forget() { text.clear(); }
@@ -548,10 +567,19 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         });
     };
     std::string failure;
+    // Whether Wine, or a game of its own, goes on after the wait.
+    const auto leftRunning = [&] { return (program && !program->waitForEnd(0)) || gameRuns(); };
     for (;;) {
+        AttachGame();
+        // A stop taken before this look ends the wait, whatever the look
+        // found: nothing of the launch writes after it.
+        if (launchStopped_) {
+            if (!closeAfterCommand_ && leftRunning())
+                failure = std::string(MsgLaunchStopped) + "\n" + MsgWineLeftRunning;
+            break;
+        }
         // Confirmed and answering from the process this attach opened (a
         // game that ended keeps its confirmation until another is found).
-        AttachGame();
         if (GameStillAttached()) {
             waiting.end();
             return true;
@@ -560,8 +588,6 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
             failure = GameHeldElsewhere ? MsgGameHeldElsewhere : MsgNotLocked;
             break;
         }
-        if (launchStopped_)
-            break;
         // Wine ended with a failure and no game of its own runs: it could not
         // start the game (an end without failure may have left the game to
         // a process of its own).
@@ -576,15 +602,16 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         }
         if (std::chrono::steady_clock::now() - begun >= LaunchWaitLimit) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(LaunchWaitLimit).count();
+            const std::string left = leftRunning() ? std::string("\n") + MsgWineLeftRunning : std::string();
             if (gameRuns()) {
                 // Found and never confirmed: the attach's status says why.
                 std::string caption = PnlStatus.caption();
                 caption.erase(0, caption.find_first_not_of(' '));
                 failure = "打开游戏时启动的MORAVPK在" + std::to_string(seconds) + "秒内没有就绪（" + caption +
-                          "），没有写入任何修改。";
+                          "），没有写入任何修改。" + left;
             } else {
                 failure = "等待" + std::to_string(seconds) + "秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。" +
-                          (program ? "\n" + WineOutputText(program->output()) : std::string());
+                          left + (program ? "\n" + WineOutputText(program->output()) : std::string());
             }
             break;
         }

@@ -108,9 +108,14 @@ class WaitingWindow : public QWidget {
 public:
     static constexpr int kRing = 160, kStrip = 34;
 
+    // It never takes the keyboard from the main window: keys meant for the
+    // window (a Space or Enter on the launch button) never press its stop,
+    // which only a click does.
     WaitingWindow(QWidget *over, const forms::Button &stop)
-        : QWidget(over, Qt::FramelessWindowHint | Qt::Tool), over_(over), stop_(stop)
+        : QWidget(over, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus), over_(over), stop_(stop)
     {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
         setFixedSize(kRing, kRing);
         setWindowOpacity(120 / 255.0);
     }
@@ -394,8 +399,9 @@ void MainWindow::buildDialogs()
     {
         auto *w = new WaitingWindow(this, app_.WaitingForm->BtnStop);
         w->setObjectName("WaitingForm");
-        Bindings::instance().make(app_.WaitingForm->BtnStop, w,
-                                  QRect(30, WaitingWindow::kRing + 2, 100, WaitingWindow::kStrip - 8));
+        Bindings::instance()
+            .make(app_.WaitingForm->BtnStop, w, QRect(30, WaitingWindow::kRing + 2, 100, WaitingWindow::kStrip - 8))
+            ->setFocusPolicy(Qt::NoFocus);
         ui_.registerWindow(*app_.WaitingForm, w);
     }
     // Entity editor window.

@@ -719,7 +719,9 @@ void QtUi::show(forms::Form &form)
     if (QWidget *w = windowOf(form)) {
         w->show();
         w->raise();
-        w->activateWindow();
+        // A window shown without activation leaves the keyboard where it is.
+        if (!w->testAttribute(Qt::WA_ShowWithoutActivating))
+            w->activateWindow();
     }
 }
 

@@ -144,6 +144,20 @@ std::string programPath(const std::string &program)
 
 }  // namespace
 
+namespace {
+
+// Takes how the program ended into `end`, from `info` of a waitid on it.
+void takeEnd(StartedProgram::End &end, int got, const siginfo_t &info)
+{
+    end.ended = true;
+    if (got == 0 && info.si_code == CLD_EXITED)
+        end.exitStatus = info.si_status;
+    else if (got == 0 && (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED))
+        end.signal = info.si_status;
+}
+
+}  // namespace
+
 StartedProgram::StartedProgram(long pid, int errorOutput)
     : pid_(pid), end_(std::make_shared<End>()), output_(std::make_shared<Output>())
 {
@@ -157,11 +171,8 @@ StartedProgram::StartedProgram(long pid, int errorOutput)
         while ((got = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
         }
         std::unique_lock<std::mutex> hold(end->lock);
-        end->ended = true;
-        if (got == 0 && info.si_code == CLD_EXITED)
-            end->exitStatus = info.si_status;
-        else if (got == 0 && (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED))
-            end->signal = info.si_status;
+        if (!end->ended)
+            takeEnd(*end, got, info);
         end->changed.notify_all();
         end->changed.wait(hold, [&end] { return end->released; });
         hold.unlock();
@@ -227,6 +238,13 @@ StartedProgram::~StartedProgram()
 bool StartedProgram::waitForEnd(int milliseconds)
 {
     std::unique_lock<std::mutex> hold(end_->lock);
+    // An end that has come is taken now, not when the thread that waits for
+    // it next runs: it is not reaped while this object lives.
+    if (!end_->ended) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+            takeEnd(*end_, 0, info);
+    }
     return end_->changed.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return end_->ended; });
 }
 

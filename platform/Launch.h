@@ -43,7 +43,6 @@ public:
     // wrote more.
     std::string output();
 
-private:
     struct End {
         std::mutex lock;
         std::condition_variable changed;
@@ -52,6 +51,8 @@ private:
         int signal = 0;
         bool released = false;  // the object is gone: the program may be reaped
     };
+
+private:
     // Its standard error, read by the thread and by output() under `lock`.
     struct Output {
         std::mutex lock;

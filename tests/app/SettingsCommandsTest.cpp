@@ -722,6 +722,22 @@ protected:
         ::unsetenv("VARN_WINE");
         SettingsCommands::TearDown();
     }
+    // Ends the stand-in Wine's process group and waits (a minute at most)
+    // until its process has ended, reaped or not.
+    static void endWine(long pid)
+    {
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const std::size_t close = text.rfind(')');
+            if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
+                text[close + 2] == 'X' || std::chrono::steady_clock::now() > until)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     // The stand-in game's 32-bit value at `at` (0 when it cannot be read).
     static std::uint32_t valueIn(long pid, platform::GameAddress at)
     {
@@ -762,12 +778,15 @@ TEST_F(GameLaunch, TheBasePatchesSkillTablesAndSkillNameWidthGoInBeforeTheApplyO
     constexpr std::uint32_t kOne = 0x3F800000;  // 1.0f
     {
         SCOPED_TRACE("every early place went in");
-        // The apply after the pause stops at its start: only what the launch
-        // wrote before it is there.
+        // A close after the wait: the apply after the pause stops at its
+        // start, and only what the launch wrote before it is there.
         LaunchedGame view(path("wine.pid"));
         form->Processes = &view;
         writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n\r\n");
-        ui.onProcessMessages = [this] { form->FormCloseQuery(); };
+        ui.onProcessMessages = [this] {
+            if (!application->WaitingForm->visible())
+                form->FormCloseQuery();
+        };
         ui.confirmAnswers = {true};
         form->SpBtnGame.click();
         ui.onProcessMessages = nullptr;
@@ -1352,23 +1371,29 @@ TEST_F(GameLaunch, AGameThatWritesMuchToItsErrorOutputIsNeverHeld)
 }
 
 // The wait ends when the user stops it (the splash's button, or a close of
-// the window, which then closes), or at its limit, saying why; nothing goes
-// into a game that never answers (here one of another version).
+// the window, which then closes), or at its limit, saying why and that Wine
+// goes on; nothing goes into a game that never answers (here one of another
+// version), nor into one that would answer at the look after the stop.
 TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
 {
+    const std::string leftRunning = "\nWine仍在运行：它启动的MORAVPK出现后不带任何修改，直到点击“应用修改”。";
+    const std::string stopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。" + leftRunning;
     const struct {
         const char *what;
         const char *game;  // the stand-in game's arguments; nullptr: Wine ends, starting nothing
         std::function<void()> duringWait;
         std::vector<std::string> messages;
         bool closes;
+        const char *status = " MORAVPK版本不是PK1.1";
     } cases[] = {
         {"the splash's button", "--version-value=0079C135",
-         [this] { application->WaitingForm->BtnStop.click(); }, {}, false},
+         [this] { application->WaitingForm->BtnStop.click(); }, {stopped}, false},
+        {"the splash's button as the game answers", "",
+         [this] { application->WaitingForm->BtnStop.click(); }, {stopped}, false, " 已打开MORAVPK进程"},
         {"a close", "--version-value=0079C135", [this] { EXPECT_FALSE(form->FormCloseQuery()); }, {}, true},
         {"the limit, with the started game of another version", "--version-value=0079C135",
          [this] { form->LaunchWaitLimit = std::chrono::milliseconds(0); },
-         {"打开游戏时启动的MORAVPK在0秒内没有就绪（MORAVPK版本不是PK1.1），没有写入任何修改。"}, false},
+         {"打开游戏时启动的MORAVPK在0秒内没有就绪（MORAVPK版本不是PK1.1），没有写入任何修改。" + leftRunning}, false},
         {"the limit, with no game started", nullptr, [] {},
          {"等待1秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。\nWine的输出：\nstarting"}, false},
     };
@@ -1385,11 +1410,11 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
         ui.messages.clear();
         bool closed = false;
         form->OnCloseAfterStop = [&] { closed = true; };
-        // Once the started game runs (its identification value is there),
-        // the user acts.
+        // Once the started game runs (its identification value is there,
+        // and the next look would find it), the user acts.
         ui.onProcessMessages = [&] {
             const long pid = view.pid();
-            if (!c.game || (pid && valueIn(pid, 0x07201958) == 0x0079C135)) {
+            if (!c.game || (pid && valueIn(pid, 0x07201958) != 0)) {
                 c.duringWait();
                 ui.onProcessMessages = nullptr;
             }
@@ -1402,13 +1427,46 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
         EXPECT_FALSE(form->CommandRunning());
         if (c.game) {
             EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0u) << "nothing went into the game";
-            EXPECT_EQ(form->PnlStatus.caption(), " MORAVPK版本不是PK1.1");
+            EXPECT_EQ(valueIn(view.pid(), 0x008E8020), 0u) << "not even the launch's early pass";
+            EXPECT_EQ(form->PnlStatus.caption(), c.status);
         }
         if (const long pid = view.pid())
-            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+            endWine(pid);
         std::filesystem::remove(dir / "wine.pid");
     }
     form->OnCloseAfterStop = nullptr;
+}
+
+// A launch clicked while the Wine of a stopped launch still runs (its game
+// may yet come) says so and starts nothing; once that Wine has ended, a
+// launch starts again.
+TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchsWineRunsStartsNothing)
+{
+    LaunchedGame view(path("wine.pid"));
+    form->Processes = &view;
+    writeWine("sleep 60");
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+    ui.onProcessMessages = [&] {
+        if (exists("wine.pid")) {
+            application->WaitingForm->BtnStop.click();
+            ui.onProcessMessages = nullptr;
+        }
+    };
+    form->SpBtnGame.click();
+    ASSERT_EQ(ui.messages.size(), 1u) << "the stop's";
+    ui.messages.clear();
+    form->SpBtnGame.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"上次打开游戏时启动的Wine仍在运行，MORAVPK可能还在启动：请等它出现后点击"
+                                                    "“应用修改”，或结束它后再打开游戏。"});
+    EXPECT_EQ(readFile("wine.starts"), "started\n");
+
+    endWine(view.pid());
+    writeWine();
+    ui.messages.clear();
+    form->SpBtnGame.click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(readFile("wine.starts"), "started\nstarted\n");
+    EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0x3F800000u) << "the apply reached the game";
 }
 
 TEST_F(GameLaunch, AGameAlreadyAttachedIsOnlyReported)
