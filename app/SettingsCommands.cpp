@@ -536,6 +536,9 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
             if (form.WaitingForm) {
                 form.WaitingForm->BtnStop.OnClick = [&f = form] { f.launchStopped_ = true; };
                 form.WaitingForm->BtnStop.setVisible(true);
+                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(form.LaunchWaitLimit).count();
+                form.WaitingForm->LblWaitLimit.setCaption("最多等待" + std::to_string(seconds) + "秒");
+                form.WaitingForm->LblWaitLimit.setVisible(true);
                 forms::ui().show(*form.WaitingForm);
             }
         }
@@ -550,6 +553,7 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
             if (form.WaitingForm) {
                 forms::ui().close(*form.WaitingForm);
                 form.WaitingForm->BtnStop.setVisible(false);
+                form.WaitingForm->LblWaitLimit.setVisible(false);
                 form.WaitingForm->BtnStop.OnClick = nullptr;
             }
         }

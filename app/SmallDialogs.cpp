@@ -75,11 +75,13 @@ TLevelForm::TLevelForm()
 }
 
 TWaitingForm::TWaitingForm()
-    : forms::Form("WaitingForm"), ImgWaiting(this, "ImgWaiting", "waiting.gif"), BtnStop(this, "BtnStop", "停止等待")
+    : forms::Form("WaitingForm"), ImgWaiting(this, "ImgWaiting", "waiting.gif"), BtnStop(this, "BtnStop", "停止等待"),
+      LblWaitLimit(this, "LblWaitLimit")
 {
     clientWidth = 160;
     clientHeight = 160;
     BtnStop.setVisible(false);
+    LblWaitLimit.setVisible(false);
 }
 
 void TWaitingForm::FormShow()

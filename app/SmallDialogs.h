@@ -53,8 +53,10 @@ public:
     TWaitingForm();
     void FormShow();
     forms::Image ImgWaiting;
-    // Shown while a wait can be stopped (the launch's wait for its game).
+    // Shown while a wait can be stopped (the launch's wait for its game),
+    // with how long it waits at most.
     forms::Button BtnStop;
+    forms::Label LblWaitLimit;
     int alphaBlendValue = 120;
 };
 

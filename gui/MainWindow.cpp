@@ -106,7 +106,7 @@ private:
 // in a strip below the ring.
 class WaitingWindow : public QWidget {
 public:
-    static constexpr int kRing = 160, kStrip = 34;
+    static constexpr int kRing = 160, kStrip = 52;
 
     // It never takes the keyboard from the main window: keys meant for the
     // window (a Space or Enter on the launch button) never press its stop,
@@ -400,8 +400,15 @@ void MainWindow::buildDialogs()
         auto *w = new WaitingWindow(this, app_.WaitingForm->BtnStop);
         w->setObjectName("WaitingForm");
         Bindings::instance()
-            .make(app_.WaitingForm->BtnStop, w, QRect(30, WaitingWindow::kRing + 2, 100, WaitingWindow::kStrip - 8))
+            .make(app_.WaitingForm->BtnStop, w, QRect(30, WaitingWindow::kRing + 2, 100, 26))
             ->setFocusPolicy(Qt::NoFocus);
+        if (auto *limit = qobject_cast<QLabel *>(Bindings::instance().make(
+                app_.WaitingForm->LblWaitLimit, w, QRect(0, WaitingWindow::kRing + 30, WaitingWindow::kRing, 18)))) {
+            limit->setAlignment(Qt::AlignCenter);
+            QPalette palette = limit->palette();
+            palette.setColor(QPalette::WindowText, Qt::white);
+            limit->setPalette(palette);
+        }
         ui_.registerWindow(*app_.WaitingForm, w);
     }
     // Entity editor window.

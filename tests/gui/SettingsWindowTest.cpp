@@ -515,7 +515,9 @@ TEST_F(SettingsFilesWindow, AFolderTheToolkitCannotNameIsToldAndNothingIsWritten
 // While the launch waits for the game it started, the waiting splash shows
 // a button that stops the wait, in the window that stays alive meanwhile.
 // The stand-in Wine ends at once and starts no game, so only the button
-// ends the wait here.
+// ends the wait here. The splash never takes the keyboard: a Space or an
+// Enter on the launch button neither stops the wait nor starts another
+// game; only a click on the stop does.
 TEST_F(SettingsFilesWindow, TheLaunchsWaitStopsFromTheSplashsButton)
 {
     testsupport::FakeProcessSystem none;
@@ -523,7 +525,7 @@ TEST_F(SettingsFilesWindow, TheLaunchsWaitStopsFromTheSplashsButton)
     start();
     std::filesystem::create_directories(dir / "game");
     std::ofstream(dir / "game/MORAVPK.EXE") << "stand-in";
-    std::ofstream(dir / "wine.sh") << "#!/bin/sh\n";
+    std::ofstream(dir / "wine.sh") << "#!/bin/sh\necho started >> \"" << (dir / "wine.starts").string() << "\"\n";
     std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
     std::ofstream(dir / "ZIZUZUZEV.ini", std::ios::binary) << (dir / "game/MORAVPK.EXE").string() << "\r\n";
     ::setenv("VARN_WINE", (dir / "wine.sh").c_str(), 1);
@@ -538,10 +540,25 @@ TEST_F(SettingsFilesWindow, TheLaunchsWaitStopsFromTheSplashsButton)
         EXPECT_EQ(stop->text(), "停止等待");
         EXPECT_TRUE(splash->rect().contains(stop->geometry()));
         EXPECT_GE(stop->geometry().top(), 160) << "below the ring";
+        auto *limit = splash->findChild<QLabel *>("LblWaitLimit");
+        ASSERT_TRUE(limit);
+        EXPECT_TRUE(limit->isVisible());
+        EXPECT_EQ(limit->text().toStdString(), "最多等待120秒");
+        EXPECT_TRUE(splash->rect().contains(limit->geometry()));
         EXPECT_LE((splash->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
         EXPECT_EQ(application->MainForm->PnlStatus.caption(), " 等待MORAVPK启动...");
         saveScreenshot(splash, "launch-waiting-splash.png");
         saveDesktopScreenshot("launch-waiting.png");
+        EXPECT_NE(QApplication::activeWindow(), splash) << "the splash took the keyboard";
+        EXPECT_EQ(stop->focusPolicy(), Qt::NoFocus);
+        auto *launch = window->findChild<QWidget *>("SpBtnGame");
+        ASSERT_TRUE(launch);
+        launch->setFocus();
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+            if (QWidget *focus = QApplication::focusWidget())
+                QTest::keyClick(focus, key);
+        EXPECT_TRUE(stop->isVisible()) << "a key stopped the wait";
+        EXPECT_NE(QApplication::focusWidget(), stop);
         QTest::mouseClick(stop, Qt::LeftButton);
     });
     look.start(20);
@@ -552,6 +569,8 @@ TEST_F(SettingsFilesWindow, TheLaunchsWaitStopsFromTheSplashsButton)
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_FALSE(application->MainForm->CommandRunning());
     EXPECT_FALSE(ui.windowOf(*application->WaitingForm)->isVisible());
+    std::ifstream starts(dir / "wine.starts");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(starts), {}), "started\n") << "one game was started";
 }
 
 // Counts the times a widget is shown.
