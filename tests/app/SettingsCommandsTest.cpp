@@ -657,6 +657,8 @@ public:
     }
     // Shows `game` too from now on.
     void add(long game) { others_.push_back(game); }
+    // While true, the launched game is not shown (it has not come up yet).
+    bool hideLaunched = false;
     std::uint64_t processStart(long pid) override { return OnlyProcesses::processStart(pid) ? 1 : 0; }
     long pid() const
     {
@@ -680,7 +682,7 @@ private:
     void showLaunched()
     {
         std::vector<long> pids = others_;
-        if (const long launched = pid())
+        if (const long launched = pid(); launched && !hideLaunched)
             pids.push_back(launched);
         show(pids);
     }
@@ -1287,7 +1289,7 @@ TEST_F(GameLaunch, WaitsForTheGameItStartedAndAppliesToIt)
         EXPECT_EQ(form->AttachedProcess().pid, launched);
         EXPECT_FALSE(application->WaitingForm->visible());
         EXPECT_FALSE(application->WaitingForm->BtnStop.visible());
-        ::kill(-static_cast<pid_t>(launched), SIGKILL);
+        endWine(launched);
         std::filesystem::remove(dir / "wine.pid");
         ui.sleeps.clear();
     }
@@ -1400,6 +1402,10 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         LaunchedGame view(path("wine.pid"));
+        // The game that answers comes up in the looks only once the user has
+        // stopped the wait: the next look finds it.
+        const bool answers = c.game && !*c.game;
+        view.hideLaunched = answers;
         form->Processes = &view;
         form->LaunchWaitLimit = std::chrono::milliseconds(c.game ? 120000 : 1000);
         if (c.game)
@@ -1416,6 +1422,7 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
             const long pid = view.pid();
             if (!c.game || (pid && valueIn(pid, 0x07201958) != 0)) {
                 c.duringWait();
+                view.hideLaunched = false;
                 ui.onProcessMessages = nullptr;
             }
         };
