@@ -143,24 +143,35 @@ TEST_F(Binding, ADragOfTextTheFilterRefusesIsRefusedAsItPassesOverTheField)
 }
 
 // Runs drag_target on a display of its own, where drag_source drags `text`
-// onto its digits field; returns what drag_target printed.
+// onto its digits field; returns what drag_target printed. A display that
+// did not start (its number taken by another server starting at the same
+// moment) is tried again.
 std::string dragFromAnotherProgram(const char *text)
 {
-    QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    run.setProcessEnvironment(environment);
-    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24 -noreset"),
-               QStringLiteral(VARN_DRAG_TARGET), QStringLiteral(VARN_DRAG_SOURCE), QString::fromUtf8(text)});
-    EXPECT_TRUE(run.waitForStarted(30000));
-    if (!run.waitForFinished(240000)) {
-        run.kill();
-        run.waitForFinished();
-        ADD_FAILURE() << "the drag did not end";
+    std::string printed, errors;
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 3 && printed.empty(); ++attempt) {
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24 -noreset"),
+                   QStringLiteral(VARN_DRAG_TARGET), QStringLiteral(VARN_DRAG_SOURCE), QString::fromUtf8(text)});
+        EXPECT_TRUE(run.waitForStarted(30000));
+        if (!run.waitForFinished(240000)) {
+            run.kill();
+            run.waitForFinished();
+            ADD_FAILURE() << "the drag did not end";
+            return {};
+        }
+        printed = run.readAllStandardOutput().toStdString();
+        errors = run.readAllStandardError().toStdString();
+        exitCode = run.exitCode();
     }
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    return run.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(printed.empty()) << errors;
+    EXPECT_EQ(exitCode, 0) << errors;
+    return printed;
 }
 
 // Text dragged from another program onto a digits field whose filter
