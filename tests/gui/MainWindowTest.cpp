@@ -847,8 +847,7 @@ TEST_F(ApplyInTheWindow, TheCloseAsksInABoxThatTakesTheAnswer)
                 saveDesktopScreenshot("apply-stop-question.png");
             // As the window system brings the click.
             QAbstractButton *button = box->button(stop ? QMessageBox::Ok : QMessageBox::Cancel);
-            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
-                              button->mapTo(box, button->rect().center()));
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
         });
         poll.start(50);
         // Should the click not be taken, the box goes after a while.

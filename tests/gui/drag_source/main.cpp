@@ -1,17 +1,17 @@
 // Another program on the display that drags text out of its own field with
-// the display's own pointer and button, as a user does: it moves the text
-// it drags (a move is what a field offers first), so a drop taken as a move
-// deletes the text here.
+// the display's own pointer and button, as a user does. Its field offers the
+// text to be copied or moved, and deletes it when a drop takes it as a move.
 //
 //   drag_source TEXT X Y WX WY
 //
 // shows a small window at WX,WY with a field holding TEXT, selects it, drags
 // it to X,Y on the screen, and waits there for the answer of the window
 // under it. Prints "answer A", that answer: "none" (it would take no drop
-// there) or the action it would take one with ("XdndActionMove", ...), and
-// lets the button go there: a drop where the answer took one, else nothing. Prints "text T", what its field holds after the drag, and ends.
-// The pointer and the button are moved through the display's XTEST
-// extension, so the program's own toolkit sees them as a user's.
+// there) or the action it would take one with ("XdndActionCopy", ...), and
+// lets the button go there: a drop where the answer took one, else nothing.
+// Prints "text T", what its field holds after the drag, and ends. The
+// pointer and the button are moved through the display's XTEST extension,
+// so the program's own toolkit sees them as a user's.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -60,7 +60,8 @@ public:
     std::string atomName(xcb_atom_t atom)
     {
         xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, atom), nullptr);
-        std::string name = reply ? std::string(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)) : "";
+        std::string name =
+            reply ? std::string(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)) : "";
         std::free(reply);
         return name;
     }

@@ -55,9 +55,9 @@ int main(int argc, char **argv)
     const QPoint at = field->mapToGlobal(field->rect().center());
     QProcess source;
     source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    source.start(QString::fromLocal8Bit(argv[1]), {QString::fromUtf8(argv[2]), QString::number(at.x()),
-                                                    QString::number(at.y()), QStringLiteral("40"),
-                                                    QStringLiteral("200")});
+    source.start(QString::fromLocal8Bit(argv[1]),
+                 {QString::fromUtf8(argv[2]), QString::number(at.x()), QString::number(at.y()), QStringLiteral("40"),
+                  QStringLiteral("200")});
     if (!source.waitForStarted(30000))
         return 4;
     QDeadlineTimer limit(120000);
