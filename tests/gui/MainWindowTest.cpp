@@ -17,8 +17,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QHeaderView>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -801,7 +801,8 @@ TEST_F(ApplyInTheWindow, AClickDuringTheApplyMovesNoFocusAndCommitsNoEditor)
     });
     apply->click();  // as a launch starts it: the editor keeps the focus
     EXPECT_EQ(busy, Qt::WaitCursor);
-    EXPECT_EQ(focused, single) << "the click moved the focus to " << focused->objectName().toStdString();
+    EXPECT_EQ(focused, single) << "the click moved the focus to "
+                               << (focused ? focused->objectName().toStdString() : "no widget");
     EXPECT_EQ(ui.messages, std::vector<std::string>{});
     EXPECT_TRUE(single->isVisible());
     EXPECT_EQ(single->text(), "9");
@@ -815,8 +816,9 @@ TEST_F(ApplyInTheWindow, AClickDuringTheApplyMovesNoFocusAndCommitsNoEditor)
 }
 
 // The window's close, from the pump during an apply, asks its question in a
-// box that takes the user's click (with no busy cursor over it): on cancel the apply goes on and writes
-// whole, on OK it stops, writes nothing, and the window closes.
+// box that takes the user's click, with no busy cursor over it: on cancel the
+// apply goes on and writes whole, on OK it stops, writes nothing, and the
+// window closes.
 TEST_F(ApplyInTheWindow, TheCloseAsksInABoxThatTakesTheAnswer)
 {
     ui.realQuestions = true;

@@ -5,9 +5,9 @@
 //
 //   drag_target SOURCE TEXT
 //
-// Prints what the other program printed, then "field T" (what this field
-// holds afterwards), "entered N" (the drag events that reached the field)
-// and "message M" for each message shown.
+// Prints what the other program printed, then "source ended N" (its exit
+// status), "field T" (what this field holds afterwards), "entered N" (how
+// many drags entered the field) and "message M" for each message shown.
 #include "forms/Controls.h"
 #include "forms/ScriptedUi.h"
 #include "gui/Binding.h"
