@@ -56,7 +56,7 @@ public:
     // windows, runs their timers and lets a close ask its question, but no
     // key, click, wheel, drop or shortcut reaches a window, except a box or
     // dialog shown since the hold began (a question, a message): what the
-    // windows show cannot change.
+    // windows show cannot change, and they show that they take no input.
     virtual void holdInput(bool held) = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "gui/Text.h"
 
+#include "forms/ScriptedUi.h"
 #include "forms/Ui.h"
 
 #include <QAction>
@@ -79,16 +80,10 @@ public:
                 !takes(QGuiApplication::clipboard()->text(QClipboard::Selection)))
                 return true;
             return QObject::eventFilter(watched, event);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
         case QEvent::Drop:
-            if (auto *drop = static_cast<QDropEvent *>(event);
-                editable() && drop->mimeData()->hasText() && !takes(drop->mimeData()->text())) {
-                // Taken as a drop that did nothing: no widget under it tries
-                // again, and a source that moves its text keeps it.
-                drop->setDropAction(Qt::IgnoreAction);
-                drop->accept();
-                return true;
-            }
-            return QObject::eventFilter(watched, event);
+            return refusesDrop(static_cast<QDropEvent *>(event)) || QObject::eventFilter(watched, event);
         case QEvent::KeyPress:
             break;
         default:
@@ -121,6 +116,33 @@ private:
             if (typed(c) && !filterKey(*handler_, c))
                 return false;
         return true;
+    }
+
+    // A drag of text the filter refuses is refused while it passes over the
+    // edit, as the drop would be: the source learns that nothing takes it
+    // there, drops nothing and keeps its text (a source that moves text
+    // deletes it after a drop taken as a move). The filter's message is for
+    // a drop made all the same; while the drag only passes, it stays quiet.
+    bool refusesDrop(QDropEvent *event) const
+    {
+        if (!editable() || !event->mimeData()->hasText())
+            return false;
+        const QString text = event->mimeData()->text();
+        if (event->type() == QEvent::Drop ? takes(text) : takesQuietly(text))
+            return false;
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return true;
+    }
+
+    bool takesQuietly(const QString &text) const
+    {
+        forms::ScriptedUi quiet;
+        struct Restore {
+            forms::Ui *ui;
+            ~Restore() { forms::setUi(ui); }
+        } restore{forms::setUi(&quiet)};
+        return takes(text);
     }
 
     // Whether the edit the filter serves takes text from the user at all.

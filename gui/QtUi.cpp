@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -39,6 +40,7 @@
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -791,39 +793,82 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-// Keeps the user's input from every widget but those of a box or dialog
-// shown modally since the hold began (with its menus and lists): a question
-// or a message of the command that holds it. Everything else goes through:
+// Keeps the user's input from every window but a box or dialog shown
+// modally since the hold began (with its menus and lists): a question or a
+// message of the command that holds it. Everything else goes through:
 // redraws, timers, a window's close (which asks its question in such a box).
-// A window system's event goes on to the widget it is for and is taken
-// there.
+// The window system's input is kept from a window where it arrives, before
+// a click can move the focus (which would close an editor open over a list
+// and take its value); input sent to a widget itself is kept there. While
+// the input is held the windows show the busy cursor, except while such a
+// box shows, which takes the user's answer.
 class InputFilter : public QObject {
 public:
-    InputFilter() : modalBefore_(QApplication::activeModalWidget()) { qApp->installEventFilter(this); }
+    InputFilter() : modalBefore_(QApplication::activeModalWidget())
+    {
+        qApp->installEventFilter(this);
+        showBusy();
+    }
+    ~InputFilter() override
+    {
+        if (busy_)
+            QApplication::restoreOverrideCursor();
+    }
 
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        return isUserInput(event->type()) && !receiver->isWindowType() && !inBoxShownSince(receiver);
+        if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+            showBusy();
+        return isUserInput(event->type()) && !inBoxShownSince(receiver);
     }
 
 private:
-    bool inBoxShownSince(QObject *receiver) const
+    QWidget *boxShownSince() const
     {
         QWidget *box = QApplication::activeModalWidget();
-        if (!box || box == modalBefore_)
+        return box != modalBefore_ ? box : nullptr;
+    }
+
+    void showBusy()
+    {
+        const bool busy = !boxShownSince();
+        if (busy == busy_)
+            return;
+        busy_ = busy;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+
+    // The widget an event is for: a window's own widget; an action's or a
+    // shortcut's widget that it belongs to; a popup's widget that opened it.
+    static QWidget *widgetOf(QObject *receiver)
+    {
+        if (receiver->isWindowType()) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == receiver)
+                    return w;
+            return nullptr;
+        }
+        while (receiver && !receiver->isWidgetType())
+            receiver = receiver->parent();
+        return static_cast<QWidget *>(receiver);
+    }
+
+    bool inBoxShownSince(QObject *receiver) const
+    {
+        QWidget *box = boxShownSince();
+        if (!box)
             return false;
-        // An action or shortcut by the widget it belongs to; a popup by the
-        // widget that opened it.
-        QObject *owner = receiver;
-        while (owner && !owner->isWidgetType())
-            owner = owner->parent();
-        for (auto *w = static_cast<QWidget *>(owner); w; w = w->parentWidget())
+        for (QWidget *w = widgetOf(receiver); w; w = w->parentWidget())
             if (w == box)
                 return true;
         return false;
     }
 
     QPointer<QWidget> modalBefore_;
+    bool busy_ = false;
 };
 
 }  // namespace

@@ -1,21 +1,28 @@
 // The binder's table of control kinds: make() and bind() agree on the widget
 // of every kind, and a widget of the wrong kind is refused by the control's name;
-// a memo's key filter holds for text the mouse brings in.
+// a memo's key filter holds for text the mouse brings in; a field's filter
+// refuses a drag from another program that it would not take.
 #include "tests/gui/WindowFixture.h"
 
 #include "gui/Binding.h"
+#include "rules/KeyFilters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -102,6 +109,93 @@ TEST_F(Binding, AMemosFilterHoldsForTheMiddleButtonAndADrop)
         EXPECT_EQ(memo.lines(), std::vector<std::string>{"15"});
     }
     gui::Bindings::instance().clear();  // before the control goes
+}
+
+// The answers a digits field gives a drag of text, which the window system
+// passes on to the program the drag comes from: text its filter refuses is
+// refused as the drag enters and moves over the field, without the filter's
+// message, and its drop brings nothing; digits are taken.
+TEST_F(Binding, ADragOfTextTheFilterRefusesIsRefusedAsItPassesOverTheField)
+{
+    forms::Edit edit(&form, "EdX");
+    edit.OnKeyPress = rules::DigitKeyFilter;
+    auto *w = qobject_cast<QLineEdit *>(gui::Bindings::instance().make(edit, &parent));
+    ASSERT_TRUE(w);
+    w->resize(120, 24);
+    parent.show();
+    for (const auto &[text, taken] : {std::pair{"x1F", false}, std::pair{"15", true}}) {
+        SCOPED_TRACE(text);
+        QMimeData data;
+        data.setText(QString::fromUtf8(text));
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(4, 4), offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &enter);
+        QDragMoveEvent move(QPoint(6, 4), offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &move);
+        EXPECT_EQ(enter.isAccepted(), taken);
+        EXPECT_EQ(move.isAccepted(), taken);
+        QDropEvent drop(QPointF(6, 4), offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &drop);
+        EXPECT_EQ(drop.isAccepted(), taken);
+        EXPECT_EQ(edit.text(), taken ? "15" : "");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+    }
+}
+
+// Runs drag_target on a display of its own, where drag_source drags `text`
+// onto its digits field; returns what drag_target printed. A display that
+// did not start (its number taken by another server starting at the same
+// moment) is tried again.
+std::string dragFromAnotherProgram(const char *text)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    std::string printed, errors;
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 3 && printed.empty(); ++attempt) {
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24 -noreset"),
+                   QStringLiteral(VARN_DRAG_TARGET), QStringLiteral(VARN_DRAG_SOURCE), QString::fromUtf8(text)});
+        EXPECT_TRUE(run.waitForStarted(30000));
+        if (!run.waitForFinished(240000)) {
+            run.kill();
+            run.waitForFinished();
+            ADD_FAILURE() << "the drag did not end";
+            return {};
+        }
+        printed = run.readAllStandardOutput().toStdString();
+        errors = run.readAllStandardError().toStdString();
+        exitCode = run.exitCode();
+    }
+    EXPECT_FALSE(printed.empty()) << errors;
+    EXPECT_EQ(exitCode, 0) << errors;
+    return printed;
+}
+
+// Text dragged from another program onto a digits field whose filter
+// refuses it ("x1F"), with the display's pointer and button: the field
+// answers the drag that it takes nothing, so the other program, which moves
+// the text it drags, drops nothing and keeps its text. The field stays
+// empty, and the drag passing over it shows no message. Digits dragged there
+// are taken.
+TEST(DragFromAnotherProgram, ATextTheFieldRefusesIsRefusedAtTheDragAndStaysInItsSource)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "no xvfb-run";
+    EXPECT_EQ(dragFromAnotherProgram("x1F"),
+              "answer none\n"  // the field takes nothing
+              "text x1F\n"     // the source keeps its text
+              "source ended 0\n"
+              "field \n"
+              "entered 1\n");
+    EXPECT_EQ(dragFromAnotherProgram("15"),
+              "answer XdndActionCopy\n"  // a copy, as the other program proposes it
+              "text 15\n"
+              "source ended 0\n"
+              "field 15\n"
+              "entered 1\n");
 }
 
 }  // namespace

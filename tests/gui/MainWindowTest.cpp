@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -751,9 +753,72 @@ TEST_F(ApplyInTheWindow, WritesTheWindowAsItBeganWhateverTheUserDoesMeanwhile)
     EXPECT_NE(control->checked(), was);
 }
 
+// While an apply runs the window takes no input and shows it by the busy
+// cursor. A click, as the window system brings it, moves no focus: an
+// editor open over a package's value keeps what was typed and commits
+// nothing. Once the apply has ended the cursor is the window's again and the
+// editor commits as before.
+TEST_F(ApplyInTheWindow, AClickDuringTheApplyMovesNoFocusAndCommitsNoEditor)
+{
+    showPage("TSVCP");
+    auto *packages = widget<QTreeWidget>("LstVwCMPackage");
+    ASSERT_TRUE(packages);
+    const QPoint package = packages->visualItemRect(packages->topLevelItem(0)).center();
+    QTest::mouseClick(packages->viewport(), Qt::LeftButton, {}, package);
+    QTest::mouseDClick(packages->viewport(), Qt::LeftButton, {}, package);
+    QApplication::processEvents();
+    auto *items = widget<QTreeWidget>("LstVwCMItems");
+    ASSERT_TRUE(items && items->topLevelItemCount() == 1);
+    ASSERT_EQ(items->topLevelItem(0)->text(1), "数值 = 7");
+    const QPoint cell(items->header()->sectionViewportPosition(1) + items->header()->sectionSize(1) / 2,
+                      items->visualItemRect(items->topLevelItem(0)).center().y());
+    QTest::mousePress(items->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(items->viewport(), Qt::LeftButton, {}, cell);
+    QApplication::processEvents();
+    auto *single = widget<QLineEdit>("EdCMPParamSingle");
+    ASSERT_TRUE(single && single->isVisible());
+    single->selectAll();
+    QTest::keyClicks(single, "9");
+    ASSERT_EQ(window->focusWidget(), single);
+    // A field of the page, away from the editor, that a click gives the focus.
+    QLineEdit *other = nullptr;
+    for (auto *e : tabs->currentWidget()->findChildren<QLineEdit *>())
+        if (!other && e != single && e->isVisible() && e->isEnabled() && (e->focusPolicy() & Qt::ClickFocus))
+            other = e;
+    ASSERT_TRUE(other);
+
+    std::optional<Qt::CursorShape> busy;
+    QWidget *focused = nullptr;
+    duringTheApply("ApplyGeneralPage", [&] {
+        if (const QCursor *shown = QApplication::overrideCursor())
+            busy = shown->shape();
+        fromThePump([&] {
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              other->mapTo(window.get(), other->rect().center()));
+        });
+        focused = window->focusWidget();
+        saveScreenshot(window.get(), "apply-click-held.png");
+    });
+    apply->click();  // as a launch starts it: the editor keeps the focus
+    EXPECT_EQ(busy, Qt::WaitCursor);
+    EXPECT_EQ(focused, single) << "the click moved the focus to "
+                               << (focused ? focused->objectName().toStdString() : "no widget");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
+    EXPECT_TRUE(single->isVisible());
+    EXPECT_EQ(single->text(), "9");
+    EXPECT_EQ(items->topLevelItem(0)->text(1), "数值 = 7");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    QTest::keyClick(single, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(single->isVisible());
+    EXPECT_EQ(items->topLevelItem(0)->text(1), "数值 = 9");
+}
+
 // The window's close, from the pump during an apply, asks its question in a
-// box that takes the user's click: on cancel the apply goes on and writes
-// whole, on OK it stops, writes nothing, and the window closes.
+// box that takes the user's click, with no busy cursor over it: on cancel the
+// apply goes on and writes whole, on OK it stops, writes nothing, and the
+// window closes.
 TEST_F(ApplyInTheWindow, TheCloseAsksInABoxThatTakesTheAnswer)
 {
     ui.realQuestions = true;
@@ -772,15 +837,19 @@ TEST_F(ApplyInTheWindow, TheCloseAsksInABoxThatTakesTheAnswer)
         ASSERT_TRUE(memory->write(Cell, &zero, 1));
         ui.messages.clear();
         bool answered = false;
+        Qt::CursorShape cursorOverBox = Qt::WaitCursor;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (answered || !box || !box->isVisible())
                 return;
             answered = true;
+            cursorOverBox = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
             if (stop)
                 saveDesktopScreenshot("apply-stop-question.png");
-            QTest::mouseClick(box->button(stop ? QMessageBox::Ok : QMessageBox::Cancel), Qt::LeftButton);
+            // As the window system brings the click.
+            QAbstractButton *button = box->button(stop ? QMessageBox::Ok : QMessageBox::Cancel);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
         });
         poll.start(50);
         // Should the click not be taken, the box goes after a while.
@@ -791,6 +860,7 @@ TEST_F(ApplyInTheWindow, TheCloseAsksInABoxThatTakesTheAnswer)
         QTest::mouseClick(apply, Qt::LeftButton);
         poll.stop();
         EXPECT_TRUE(answered);
+        EXPECT_EQ(cursorOverBox, Qt::ArrowCursor) << "the box takes the answer: no busy cursor over it";
         EXPECT_EQ(ui.messages, std::vector<std::string>{"正在应用修改，确定要停止应用并退出么？"});
         EXPECT_EQ(game.read(Cell, 1), std::vector<std::uint8_t>{stop ? std::uint8_t(0) : std::uint8_t(0x0F)});
         EXPECT_EQ(waitFor([&] { return !window->isVisible(); }, 3000), stop);
