@@ -35,6 +35,8 @@ using testsupport::WindowFixture;
 
 namespace {
 
+namespace t = gamedata::tables;
+
 class EditorDialogs : public WindowFixture {
 protected:
     void open()
@@ -198,6 +200,64 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
     EXPECT_EQ(form.TreasureTable.at(3)->Value, 42);
     EXPECT_FALSE(form.GateTable.at(3)->Changed);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Enter after typing into a field presses OK, whatever other button the
+// dialog holds: city 5's features stay, in the record and, after the save,
+// in the game's bytes; the typed gold goes in.
+TEST_F(EditorDialogs, EnterPressesOkNotTheButtonThatClearsTheFeatures)
+{
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    gamedata::TCityObject city(5, false);
+    ASSERT_TRUE(city.ReadFromMemory(game).ok());
+    city.Features = {true, true, false, true, false, false};
+    ASSERT_TRUE(city.WriteToMemory(game).ok());
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton);
+    const std::uint32_t features = t::kCityTable + t::kCitySize * 5 + 134;
+    auto featureBytes = [&] {
+        std::array<std::uint8_t, 6> bytes{};
+        EXPECT_TRUE(game.read(features, bytes.data(), bytes.size()));
+        return bytes;
+    };
+    const auto before = featureBytes();
+    ASSERT_EQ(before, (std::array<std::uint8_t, 6>{1, 1, 0, 1, 0, 0}));
+
+    for (bool multiEdit : {false, true}) {
+        SCOPED_TRACE(multiEdit ? "multi-edit" : "one city");
+        auto typeAndEnter = [&](QDialog *d) {
+            auto *money = d->findChild<QSpinBox *>("EdMoney");
+            money->setFocus();
+            money->selectAll();
+            QTest::keyClicks(money, multiEdit ? "600" : "500");
+            QTest::keyClick(money, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_FALSE(d->isVisible()) << "Enter did not press OK";
+            return true;
+        };
+        if (!multiEdit) {
+            openRow(3, "LstVwCity", 5, typeAndEnter);
+        } else {
+            openRow(3, "LstVwCity", 5, [](QDialog *) { return false; });
+            bool ran = false;
+            QTimer::singleShot(50, [&] {
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    ran = true;
+                    typeAndEnter(d);
+                }
+            });
+            gui::Bindings::instance().dispatch([&] { form.NMultiEdit.click(); });
+            EXPECT_TRUE(ran);
+        }
+        EXPECT_EQ(form.CityTable.at(5)->Features, (std::array<bool, 6>{true, true, false, true, false, false}));
+        EXPECT_EQ(form.CityTable.at(5)->Gold, multiEdit ? 600 : 500);
+        QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnSave"), Qt::LeftButton);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back(), "保存成功！");
+        EXPECT_EQ(featureBytes(), before);
+        ASSERT_TRUE(city.ReadFromMemory(game).ok());
+        EXPECT_EQ(city.Gold, multiEdit ? 600 : 500);
+    }
 }
 
 // No game folder remembered: the general dialog says once that the portraits
