@@ -289,10 +289,13 @@ private:
 };
 
 int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
-                  QMessageBox::StandardButtons buttons, QWidget *parent)
+                  QMessageBox::StandardButtons buttons, QWidget *parent,
+                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     BoxMessage message{qs(text), {}};  // outlives the box, which reads it
     QMessageBox box(icon, title, QString(), buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int width = screen ? std::min(MessageWidth, screen->availableGeometry().width() / 2) : MessageWidth;
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -326,6 +329,15 @@ bool QtUi::confirm(const std::string &text)
 {
     const bool ok = runMessageBox(QMessageBox::Question, QStringLiteral("注意"), text,
                                   QMessageBox::Ok | QMessageBox::Cancel, mainWindow) == QMessageBox::Ok;
+    Bindings::instance().refreshAll();
+    return ok;
+}
+
+bool QtUi::confirmKeeping(const std::string &text)
+{
+    const bool ok = runMessageBox(QMessageBox::Question, QStringLiteral("注意"), text,
+                                  QMessageBox::Ok | QMessageBox::Cancel, mainWindow,
+                                  QMessageBox::Cancel) == QMessageBox::Ok;
     Bindings::instance().refreshAll();
     return ok;
 }
