@@ -62,6 +62,7 @@ inline constexpr const char *GameEnded = "读取内存数据的MORAVPK已不在�
                                           "修改仍保留在列表中；再次读取内存时会先询问是否放弃这些修改。";
 inline constexpr const char *MemoryChanged = "内存数据已在外部发生变动，请重新刷新内存数据后再进行修改！";
 inline constexpr const char *DropChanges = "当前数据有未保存的修改，重新读取将放弃这些修改，是否继续？";
+inline constexpr const char *DropChangesOnExit = "内置修改工具中有未保存的修改，退出程序将放弃这些修改，是否继续？";
 inline constexpr const char *ScenarioFailed = "无法打开文件 或 错误的MORAV剧本文件格式！";
 inline constexpr const char *CreationFailed = "无法打开文件 或 错误的MORAV创作文件格式！";
 inline constexpr const char *EditFailed = "无法打开文件 或 错误的MORAV编辑文件格式！";

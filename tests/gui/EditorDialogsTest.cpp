@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -258,6 +259,58 @@ TEST_F(EditorDialogs, EnterPressesOkNotTheButtonThatClearsTheFeatures)
         ASSERT_TRUE(city.ReadFromMemory(game).ok());
         EXPECT_EQ(city.Gold, multiEdit ? 600 : 500);
     }
+}
+
+// Edits go only by the user's choice: a save after the game ended writes
+// nothing and keeps them shown; the read of a new game and the main
+// window's close ask first, and Enter on the question (its default answer)
+// keeps them, with both windows.
+TEST_F(EditorDialogs, EditsStayUntilTheUserDropsThem)
+{
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    openRow(3, "LstVwCity", 13, [&](QDialog *d) {
+        d->findChild<QSpinBox *>("EdMoney")->setValue(4321);
+        return true;
+    });
+    auto *cities = editorWindow->findChild<QTableView *>("LstVwCity");
+    auto editsKept = [&] {
+        EXPECT_EQ(form.CityTable.at(13)->Gold, 4321);
+        EXPECT_TRUE(form.HasUnsavedChanges());
+        EXPECT_EQ(form.CurrentSource(), "内存");
+        EXPECT_EQ(cities->model()->rowCount(), 42);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(editorWindow->isVisible());
+    };
+    const std::size_t written = game.log().size();
+
+    host.confirmed = false;  // the game has ended
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnSave"), Qt::LeftButton);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), editor::msg::GameEnded);
+    EXPECT_EQ(game.log().size(), written);
+    editsKept();
+
+    // Another game: the read asks, Enter answers, the edits stay.
+    host.confirmed = true;
+    host.mark = {host.mark.pid + 1, host.mark.start + 5, host.mark.attach + 1};
+    ui.realQuestions = true;
+    auto enterOnTheQuestion = [&](const char *question) {
+        return [&, question](QMessageBox &box) {
+            EXPECT_EQ(messageBoxText(box).remove(QLatin1Char('\n')).toStdString(), question);
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+            QTest::keyClick(&box, Qt::Key_Return);
+        };
+    };
+    EXPECT_TRUE(lookAtMessageBox(
+        [&] { QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton); },
+        enterOnTheQuestion(editor::msg::DropChanges)));
+    editsKept();
+
+    EXPECT_TRUE(lookAtMessageBox([&] { window->close(); }, enterOnTheQuestion(editor::msg::DropChangesOnExit)));
+    QApplication::processEvents();
+    editsKept();
+    ui.realQuestions = false;
 }
 
 // No game folder remembered: the general dialog says once that the portraits
