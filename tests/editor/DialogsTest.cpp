@@ -357,17 +357,47 @@ TEST_F(Dialogs, CityCommerceWordFollowsItsBox)
     EXPECT_EQ(c.LP80, lp80);
 }
 
+// A text field judges the text as the edit leaves it (each setText below
+// stands for one edit in the window): typed over a selection it fits; what
+// came in at once is cut to the room the rest of the text leaves, without
+// the characters GBK lacks, and told; one character typed is refused
+// silently.
 TEST_F(Dialogs, TextFieldsHoldOnlyWhatTheGameFieldHolds)
 {
-    answer([](forms::Form &f) {
+    const std::string cut4 = "此栏最多4个字节（2个全角字符），放不下的部分没有填入：";
+    const std::string cut8 = "此栏最多8个字节（4个全角字符），放不下的部分没有填入：";
+    const std::string lacking = "游戏的文字（GBK）中没有这些字符，没有填入：\U0001F600";
+    const struct {
+        const char *field, *before, *after, *stands;
+        std::string told;
+    } edits[] = {
+        {"EdNickName", "孟德", "孟操", "孟操", ""},                 // typed over the selected "德"
+        {"EdNickName", "孟德", "子孟德", "孟德", ""},               // typed into the full field
+        {"EdNickName", "孟德", "曹操德", "曹德", cut4 + "操"},      // pasted over the selected "孟"
+        {"EdNickName", "", "子孝文和", "子孝", cut4 + "文和"},      // pasted into the empty field
+        {"EdNickName", "孟德", "孟德德x", "孟德", cut4 + "德x"},    // pasted into the full field
+        {"EdLastName", "夏侯", "夏一二三侯", "夏一二侯", cut8 + "三"},  // pasted in the middle: the end kept
+        {"EdLastName", "", "a\U0001F600b", "ab", lacking},
+        {"EdLastName", "", "司马\U0001F600上官x", "司马上官", lacking + "\n" + cut8 + "x"},
+    };
+    answer([&](forms::Form &f) {
+        for (const auto &e : edits) {
+            SCOPED_TRACE(std::string(e.field) + " " + e.after);
+            auto &field = control<GbkTextField>(f, e.field);
+            field.setText(e.before);
+            ui.messages.clear();
+            field.setText(e.after);
+            EXPECT_EQ(field.text(), e.stands);
+            EXPECT_EQ(ui.messages, e.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.told});
+        }
+        ui.messages.clear();
         auto &surname = control<GbkTextField>(f, "EdLastName");
         surname.setText("");
         for (char32_t c : {U'夏', U'侯', U'\U0001F600', U'a', U'b', U'c', U'd', U'e'})
             surname.type(c);
         EXPECT_EQ(surname.text(), "夏侯abcd");  // 8 bytes; the emoji refused, 'e' would make 9
-        auto &courtesy = control<GbkTextField>(f, "EdNickName");
-        courtesy.setText("孟德德x");  // pasted: cut on a character boundary
-        EXPECT_EQ(courtesy.text(), "孟德");
+        EXPECT_TRUE(ui.messages.empty());
+        control<GbkTextField>(f, "EdNickName").setText("孟德");
     });
     doubleClick(TabGeneral, 0);
     EXPECT_EQ(form.GeneralTable.at(0)->Surname, "夏侯abcd");

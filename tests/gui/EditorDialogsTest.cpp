@@ -12,6 +12,7 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/FakeGameMemory.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -311,6 +312,45 @@ TEST_F(EditorDialogs, EditsStayUntilTheUserDropsThem)
     QApplication::processEvents();
     editsKept();
     ui.realQuestions = false;
+}
+
+// The city's name field (4 bytes of GBK text) takes what is typed over a
+// selection in the full field; a paste that would not fit is cut to what
+// does and says so. The name that goes into the game is the one shown.
+TEST_F(EditorDialogs, TheNameFieldJudgesTheTextAsItStandsAfterTheEdit)
+{
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    openRow(3, "LstVwCity", 13, [&](QDialog *d) {
+        auto *name = d->findChild<QLineEdit *>("EdName");
+        EXPECT_EQ(name->text(), "许都");
+        name->setFocus();
+        name->setSelection(1, 1);  // "都" in the full field
+        QTest::keyClicks(name, QStringLiteral("昌"));
+        EXPECT_EQ(name->text(), "许昌");
+        EXPECT_TRUE(ui.messages.empty());
+        // Typing into the full field without a selection takes nothing, silently.
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral("城"));
+        QApplication::processEvents();
+        EXPECT_EQ(name->text(), "许昌");
+        EXPECT_TRUE(ui.messages.empty());
+        // A paste over the first character: what fits goes in, the rest is told.
+        QGuiApplication::clipboard()->setText(QStringLiteral("洛阳城"));
+        name->setSelection(0, 1);
+        QTest::keySequence(name, QKeySequence::Paste);
+        QApplication::processEvents();
+        EXPECT_EQ(name->text(), "洛昌");
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                                   "此栏最多4个字节（2个全角字符），放不下的部分没有填入：阳城"}));
+        return true;
+    });
+    EXPECT_EQ(form.CityTable.at(13)->Name, "洛昌");
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnSave"), Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    char bytes[5] = {};
+    ASSERT_TRUE(game.read(t::kCityTable + t::kCitySize * 13 + 4, bytes, sizeof bytes));
+    EXPECT_EQ(std::string(bytes, 5), std::string("\xC2\xE5\xB2\xFD\0", 5));  // 洛昌 in GBK
 }
 
 // No game folder remembered: the general dialog says once that the portraits
