@@ -1,6 +1,7 @@
 // The three file sources of the browser window: a scenario file, the creation
 // file and the edit file. Each read checks the file (signature, type byte,
-// size; the edit file by its name and size), reads its tables (and nothing
+// size; the edit file by its name and size, and that it carries no other
+// kind's signature), reads its tables (and nothing
 // after them) whole and only then replaces the window's tables; the save
 // writes the changed records that nobody else changed in the file since into
 // the file's bytes and replaces the file in one step. A file larger than
@@ -65,6 +66,17 @@ std::string tooLargeMessage(const FileSource &src, const std::string &path, cons
            src.word + "文件应有的大小，" + then;
 }
 
+// The message of a file refused at its opening: the source's own, and the
+// mark of another kind of file where that refused it.
+std::string refusedMessage(const FileSource &src, const std::string &path, const GameFileRefusal &refusal)
+{
+    std::string text = src.failure;
+    if (refusal.otherKindsMark)
+        text += "\n文件 " + forms::ShownPath(path) + " 带有MORAV剧本文件和创作文件的标记“DRAX%MORAV”，不是MORAV" +
+                src.word + "文件。";
+    return text;
+}
+
 }  // namespace
 
 void TEditorForm::SpBtnReadScenClick() { ReadFile(FileKind::Scenario); }
@@ -113,10 +125,11 @@ void TEditorForm::ReadFile(FileKind which)
     // The file's tables are read in one go, and the records are decoded from
     // those bytes, which the save compares with.
     bool tooLarge = false;
+    GameFileRefusal refusal;
     std::unique_ptr<GameFileImage> file =
-        GameFileImage::open(path, src.kind, GameFileImage::Extent::Tables, why, &tooLarge);
+        GameFileImage::open(path, src.kind, GameFileImage::Extent::Tables, why, &tooLarge, &refusal);
     if (!file)
-        return fail(tooLarge ? tooLargeMessage(src, path, "不予读取！") : src.failure);
+        return fail(tooLarge ? tooLargeMessage(src, path, "不予读取！") : refusedMessage(src, path, refusal));
 
     // Every table of the source is read whole before any of the window's
     // tables changes: a failed read leaves them as they were.
@@ -243,10 +256,12 @@ void TEditorForm::SaveToFile(FileKind which)
     // is replaced in one step at the end (checked once more then), so a save
     // that fails or is killed leaves the old file whole.
     bool tooLarge = false;
+    GameFileRefusal refusal;
     std::unique_ptr<GameFileImage> file =
-        GameFileImage::open(CurrentFile(), src.kind, GameFileImage::Extent::Whole, why, &tooLarge);
+        GameFileImage::open(CurrentFile(), src.kind, GameFileImage::Extent::Whole, why, &tooLarge, &refusal);
     if (!file) {
-        forms::ui().showMessage(tooLarge ? tooLargeMessage(src, CurrentFile(), "修改没有保存！") : src.failure);
+        forms::ui().showMessage(tooLarge ? tooLargeMessage(src, CurrentFile(), "修改没有保存！")
+                                         : refusedMessage(src, CurrentFile(), refusal));
         return;
     }
     file->compareWith(FileRead);

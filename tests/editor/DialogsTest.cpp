@@ -637,6 +637,90 @@ TEST_F(Dialogs, MultiEditWritesTheMarkedControlsIntoEverySelectedRecord)
     EXPECT_TRUE(ui.modalScripts.empty());
 }
 
+// 战力 and 出征 lie only in a combat unit's record (a transport's holds
+// cargo there): the army multi-edit leaves them out for transports, names
+// them, and the game gets the cargo untouched; the other values go in.
+TEST_F(Dialogs, ArmyMultiEditLeavesTheCombatValuesOutForTransports)
+{
+    gamedata::TArmyObject carrier(7, false);
+    ASSERT_TRUE(carrier.ReadFromMemory(game).ok());
+    carrier.Kind = 1;
+    carrier.SlotKinds[2] = 3;
+    carrier.SlotAmounts[2] = 900;
+    ASSERT_TRUE(carrier.WriteToMemory(game).ok());
+    form.SpBtnReadMemoryClick();
+    ASSERT_EQ(form.ArmyTable.at(7)->Kind, 1);
+    const gamedata::TArmyObject readCarrier = *form.ArmyTable.at(7);
+    const struct {
+        bool command, outTurn;
+        const char *told;
+    } cases[] = {
+        {true, true, "运输部队的记录中没有战力和出征，以下运输部队的战力和出征没有修改：部队7(孙权)"},
+        {true, false, "运输部队的记录中没有战力，以下运输部队的战力没有修改：部队7(孙权)"},
+        {false, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told ? c.told : "none");
+        ui.messages.clear();
+        select(form.LstVwArmy, {4, 7});
+        answer([&c](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorArmyForm &>(f);
+            d.EdMorale.setValue(77);
+            if (c.command)
+                d.EdCommand.setValue(40);
+            if (c.outTurn)
+                d.EdOutTurn.setValue(3);
+        });
+        form.PageCtrl.setActivePageIndex(TabArmy);
+        form.NMultiEdit.click();
+        EXPECT_EQ(ui.messages, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+        EXPECT_EQ(form.ArmyTable.at(4)->Command, 40);  // the combat unit takes them (from the first case on)
+        EXPECT_EQ(form.ArmyTable.at(4)->OutTurn, 3);
+        EXPECT_EQ(form.ArmyTable.at(7)->Command, readCarrier.Command);
+        EXPECT_EQ(form.ArmyTable.at(7)->OutTurn, readCarrier.OutTurn);
+        EXPECT_EQ(form.ArmyTable.at(7)->Morale, 77);
+    }
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    gamedata::TArmyObject saved(7, false);
+    ASSERT_TRUE(saved.ReadFromMemory(game).ok());
+    EXPECT_EQ(saved.Morale, 77);
+    EXPECT_EQ(saved.SlotKinds, readCarrier.SlotKinds);
+    EXPECT_EQ(saved.SlotAmounts, readCarrier.SlotAmounts);
+}
+
+// A gate's or port's name field holds the whole name the record holds (6
+// bytes): "安平港" shows whole, and an edit of it reaches the game.
+TEST_F(Dialogs, GateAndPortNamesShowAndTakeTheWholeName)
+{
+    answer([](forms::Form &f) {
+        auto &name = control<GbkTextField>(f, "EdName");
+        EXPECT_EQ(name.text(), "安平港");
+        EXPECT_EQ(name.hint(), "最多输入3个全角字符");
+        name.setText("安平渡");
+    });
+    doubleClick(TabPort, 0);
+    EXPECT_EQ(form.PortTable.at(0)->Name, "安平渡");
+    answer([](forms::Form &f) {
+        auto &name = control<GbkTextField>(f, "EdName");
+        EXPECT_EQ(name.text(), "绵竹关");
+        name.setText("绵竹关口");
+        EXPECT_EQ(name.text(), "绵竹关");
+    });
+    doubleClick(TabGate, 9);
+    answer([](forms::Form &f) { EXPECT_EQ(control<GbkTextField>(f, "EdName").hint(), "最多输入2个全角字符"); },
+           forms::ModalResult::Cancel);
+    doubleClick(TabCity, 0);
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    char bytes[7] = {};
+    ASSERT_TRUE(game.read(t::kPortTable + 4, bytes, sizeof bytes));
+    EXPECT_EQ(std::string(bytes, 7), std::string("\xB0\xB2\xC6\xBD\xB6\xC9\0", 7));  // 安平渡
+    gamedata::TGateObject gate(9, false);
+    ASSERT_TRUE(gate.ReadFromMemory(game).ok());
+    EXPECT_EQ(gate.Name, "绵竹关");
+}
+
 TEST_F(Dialogs, MultiEditOfCitiesKeepsEachCitysOwnCommerceWord)
 {
     form.CityTable.at(1)->LP7E = 3 * 256 + 9;

@@ -254,11 +254,13 @@ TEST_F(FileSources, ShortAndForeignFilesAreRefusedAndNothingIsWritten)
     const Bytes creation = creationImage();
     Bytes shortEdit = editImage();
     shortEdit.resize(tables::kEditPrsnFileSize - 1);
+    // A scenario file under the edit file's name and size (its tables reach beyond them).
+    Bytes scenarioAsEdit = scenarioImage();
     struct Case {
         const char *name;
         Bytes bytes;
         void (TEditorForm::*command)();
-        const char *message;
+        std::string message;
     } cases[] = {
         {"scen002.mrv", shortScenario, &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
         {"scen003.mrv", scenarioImage(0x17), &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
@@ -267,6 +269,12 @@ TEST_F(FileSources, ShortAndForeignFilesAreRefusedAndNothingIsWritten)
         {"scen005.mrv", creation, &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
         {"EditPrsn.mrv", shortEdit, &TEditorForm::SpBtnReadGlobalClick, msg::EditFailed},
         {"EditPrsn.mrv.bak", editImage(), &TEditorForm::SpBtnReadGlobalClick, msg::EditFailed},
+        {"EditPrsn.mrv", scenarioAsEdit, &TEditorForm::SpBtnReadGlobalClick,
+         std::string(msg::EditFailed) + "\n文件 " + (dir / "EditPrsn.mrv").string() +
+             " 带有MORAV剧本文件和创作文件的标记“DRAX%MORAV”，不是MORAV编辑文件。"},
+        {"EditPrsn.mrv", creation, &TEditorForm::SpBtnReadGlobalClick,
+         std::string(msg::EditFailed) + "\n文件 " + (dir / "EditPrsn.mrv").string() +
+             " 带有MORAV剧本文件和创作文件的标记“DRAX%MORAV”，不是MORAV编辑文件。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
