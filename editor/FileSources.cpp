@@ -66,12 +66,16 @@ std::string tooLargeMessage(const FileSource &src, const std::string &path, cons
            src.word + "文件应有的大小，" + then;
 }
 
-// The message of a file refused at its opening: the source's own, and the
-// mark of another kind of file where that refused it.
-std::string refusedMessage(const FileSource &src, const std::string &path, const GameFileRefusal &refusal)
+// The message of a file refused at its opening: the source's own, and what
+// the user can act on: the file system's reason (a save), the mark of
+// another kind of file.
+std::string refusedMessage(const FileSource &src, const std::string &path, const GameFileRefusal &refusal,
+                           bool saving)
 {
     std::string text = src.failure;
-    if (refusal.otherKindsMark)
+    if (saving && !refusal.fileSystem.empty())
+        text += "\n" + forms::ShownPath(path) + "：" + refusal.fileSystem;
+    else if (refusal.otherKindsMark)
         text += "\n文件 " + forms::ShownPath(path) + " 带有MORAV剧本文件和创作文件的标记“DRAX%MORAV”，不是MORAV" +
                 src.word + "文件。";
     return text;
@@ -102,7 +106,7 @@ void TEditorForm::ReadFile(FileKind which)
     if (!chosen)
         return;
     const std::string &path = *chosen;
-    if (HasUnsavedChanges() && !forms::ui().confirm(msg::DropChanges))
+    if (HasUnsavedChanges() && !forms::ui().confirmKeeping(msg::DropChanges))
         return;
 
     ClearLists();
@@ -129,7 +133,7 @@ void TEditorForm::ReadFile(FileKind which)
     std::unique_ptr<GameFileImage> file =
         GameFileImage::open(path, src.kind, GameFileImage::Extent::Tables, why, &tooLarge, &refusal);
     if (!file)
-        return fail(tooLarge ? tooLargeMessage(src, path, "不予读取！") : refusedMessage(src, path, refusal));
+        return fail(tooLarge ? tooLargeMessage(src, path, "不予读取！") : refusedMessage(src, path, refusal, false));
 
     // Every table of the source is read whole before any of the window's
     // tables changes: a failed read leaves them as they were.
@@ -261,7 +265,7 @@ void TEditorForm::SaveToFile(FileKind which)
         GameFileImage::open(CurrentFile(), src.kind, GameFileImage::Extent::Whole, why, &tooLarge, &refusal);
     if (!file) {
         forms::ui().showMessage(tooLarge ? tooLargeMessage(src, CurrentFile(), "修改没有保存！")
-                                         : refusedMessage(src, CurrentFile(), refusal));
+                                         : refusedMessage(src, CurrentFile(), refusal, true));
         return;
     }
     file->compareWith(FileRead);

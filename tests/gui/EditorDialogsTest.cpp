@@ -353,6 +353,28 @@ TEST_F(EditorDialogs, TheNameFieldJudgesTheTextAsItStandsAfterTheEdit)
     EXPECT_EQ(std::string(bytes, 5), std::string("\xC2\xE5\xB2\xFD\0", 5));  // 洛昌 in GBK
 }
 
+// Enter on a list opens the selected row's dialog, as a double-click does.
+TEST_F(EditorDialogs, EnterOnAListOpensTheSelectedRow)
+{
+    open();
+    auto *tabs = editorWindow->findChild<QTabWidget *>("PageCtrl");
+    tabs->setCurrentIndex(8);
+    QApplication::processEvents();
+    auto *view = editorWindow->findChild<QTableView *>("LstVwTreasure");
+    view->selectRow(3);
+    view->setFocus();
+    QApplication::processEvents();
+    QString opened;
+    QTimer::singleShot(50, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened = d->windowTitle();
+            d->reject();
+        }
+    });
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(opened, "宝物 - 倚天剑");
+}
+
 // No game folder remembered: the general dialog says once that the portraits
 // cannot be read, not again for every digit typed into 头像编号, and its
 // panels show "没有头像".
