@@ -314,6 +314,15 @@ TEST_F(EditorDialogs, EditsStayUntilTheUserDropsThem)
     ui.realQuestions = false;
 }
 
+// Types one character as a key of the keyboard (QTest's key clicks take ASCII only).
+void typeCharacter(QWidget *target, const QString &character)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
+    QApplication::sendEvent(target, &release);
+}
+
 // The city's name field (4 bytes of GBK text) takes what is typed over a
 // selection in the full field; a paste that would not fit is cut to what
 // does and says so. The name that goes into the game is the one shown.
@@ -326,12 +335,12 @@ TEST_F(EditorDialogs, TheNameFieldJudgesTheTextAsItStandsAfterTheEdit)
         EXPECT_EQ(name->text(), "许都");
         name->setFocus();
         name->setSelection(1, 1);  // "都" in the full field
-        QTest::keyClicks(name, QStringLiteral("昌"));
+        typeCharacter(name, QStringLiteral("昌"));
         EXPECT_EQ(name->text(), "许昌");
         EXPECT_TRUE(ui.messages.empty());
         // Typing into the full field without a selection takes nothing, silently.
         name->end(false);
-        QTest::keyClicks(name, QStringLiteral("城"));
+        typeCharacter(name, QStringLiteral("城"));
         QApplication::processEvents();
         EXPECT_EQ(name->text(), "许昌");
         EXPECT_TRUE(ui.messages.empty());
