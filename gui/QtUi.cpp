@@ -325,22 +325,22 @@ void QtUi::showMessage(const std::string &text)
     Bindings::instance().refreshAll();
 }
 
-bool QtUi::confirm(const std::string &text)
+namespace {
+
+// A question titled "注意" with OK and Cancel; true for OK.
+bool ask(const std::string &text, QWidget *parent, QMessageBox::StandardButton defaultButton)
 {
     const bool ok = runMessageBox(QMessageBox::Question, QStringLiteral("注意"), text,
-                                  QMessageBox::Ok | QMessageBox::Cancel, mainWindow) == QMessageBox::Ok;
+                                  QMessageBox::Ok | QMessageBox::Cancel, parent, defaultButton) == QMessageBox::Ok;
     Bindings::instance().refreshAll();
     return ok;
 }
 
-bool QtUi::confirmKeeping(const std::string &text)
-{
-    const bool ok = runMessageBox(QMessageBox::Question, QStringLiteral("注意"), text,
-                                  QMessageBox::Ok | QMessageBox::Cancel, mainWindow,
-                                  QMessageBox::Cancel) == QMessageBox::Ok;
-    Bindings::instance().refreshAll();
-    return ok;
-}
+}  // namespace
+
+bool QtUi::confirm(const std::string &text) { return ask(text, mainWindow, QMessageBox::Ok); }
+
+bool QtUi::confirmKeeping(const std::string &text) { return ask(text, mainWindow, QMessageBox::Cancel); }
 
 void QtUi::showError(const std::string &text)
 {
