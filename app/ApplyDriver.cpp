@@ -10,6 +10,7 @@
 #include "app/patches/UiDataFile.h"
 #include "blocks/app.h"
 #include "common/Commonfunction.h"
+#include "editor/EditorUnit.h"
 #include "forms/Ui.h"
 #include "packages/PackageWriter.h"
 #include "packages/SkillTable.h"
@@ -508,8 +509,11 @@ bool TMainForm::FormCloseQuery()
         closeAfterCommand_ = true;
         return false;
     }
-    if (!applying_)
-        return true;
+    // Edits of the entity editor not saved go only by the user's choice.
+    if (!applying_) {
+        const auto *editor = dynamic_cast<const editor::TEditorForm *>(EditorForm);
+        return !editor || !editor->HasUnsavedChanges() || forms::ui().confirmKeeping(editor::msg::DropChangesOnExit);
+    }
     // Once the places went in there is nothing left to stop: the window
     // closes when the apply ends, without asking.
     if (placesWritten_) {

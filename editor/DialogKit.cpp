@@ -105,12 +105,51 @@ std::string FitGbkText(const std::string &utf8, std::size_t maxBytes)
 GbkTextField::GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes)
     : forms::Edit(owner, std::move(name)), maxBytes_(maxBytes)
 {
-    OnKeyPress = [this](char32_t &key) {
-        if (key < 0x20)
-            return;
-        if (!GbkHolds(key) || common::Utf8ToGbk(text() + forms::Utf8Of(key)).size() > maxBytes_)
-            key = 0;
-    };
+}
+
+bool GbkTextField::Check()
+{
+    const std::string &now = text();
+    if (FitGbkText(now, maxBytes_) == now) {
+        accepted_ = now;
+        return true;
+    }
+    // What the edit put in: the text between the start and the end that it
+    // left as they were.
+    const std::vector<std::string> before = characters(accepted_), after = characters(now);
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    std::string start, inserted, end;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        (i < head ? start : i < after.size() - tail ? inserted : end) += after[i];
+    const std::size_t kept = common::Utf8ToGbk(start + end).size();
+    const std::string taken = FitGbkText(inserted, kept < maxBytes_ ? maxBytes_ - kept : 0);
+    const std::size_t count = after.size() - head - tail;
+    if (start + taken + end == now) {  // a deletion from a record's longer text
+        accepted_ = now;
+        return true;
+    }
+    setText(start + taken + end);
+    if (count > 1) {
+        std::string lacking;
+        for (const std::string &c : characters(inserted))
+            if (!gbkHolds(c))
+                lacking += c;
+        const std::string left = FitGbkText(inserted, std::string::npos).substr(taken.size());
+        std::string told;
+        if (!lacking.empty())
+            told = "游戏的文字（GBK）中没有这些字符，没有填入：" + lacking;
+        if (!left.empty())
+            told += std::string(told.empty() ? "" : "\n") + "此栏最多" + std::to_string(maxBytes_) + "个字节（" +
+                    std::to_string(maxBytes_ / 2) + "个全角字符），放不下的部分没有填入：" + left;
+        forms::ui().showMessage(told);
+    }
+    return false;
 }
 
 // --- PickerGroup ----------------------------------------------------------------
@@ -232,12 +271,11 @@ void PropertyDialog::Mark(forms::Control &c)
 void PropertyDialog::MarksText(GbkTextField &c)
 {
     c.OnChange = [this, &c] {
-        const std::string fitted = FitGbkText(c.text(), c.maxBytes());
-        if (fitted != c.text()) {
-            c.setText(fitted);
-            return;
-        }
-        EdChange(c);
+        // A record's text is shown as it is.
+        if (filling_)
+            c.Accept();
+        else if (c.Check())
+            EdChange(c);
     };
 }
 

@@ -47,15 +47,25 @@ private:
 };
 
 // A text field of a record whose game field holds `maxBytes` bytes of GBK
-// text: typing refuses a character that GBK lacks or that would not fit, and
-// any text set into it (a paste) is cut to fit on a character boundary.
+// text. Each edit is judged by the text as it stands after it (typed over a
+// selection, pasted, dropped): a character that GBK lacks is left out and
+// what would not fit is cut from what came in, the text around it kept. A
+// single character typed is refused so without a word; when more came in at
+// once (a paste, a drop, an input method's word) the user is told what was
+// left out.
 class GbkTextField : public forms::Edit {
 public:
     GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes);
     std::size_t maxBytes() const { return maxBytes_; }
+    // Takes the text as it stands (a record's, shown as it is).
+    void Accept() { accepted_ = text(); }
+    // Judges the text after an edit; true when it stands as edited, false
+    // when it was set to what the field takes (which changes it again).
+    bool Check();
 
 private:
     std::size_t maxBytes_;
+    std::string accepted_;  // the text before the edit
 };
 
 // The longest start of `utf8` without the characters that GBK lacks that
@@ -170,7 +180,7 @@ public:
     {
         c.OnClick = [this, &c] { CkBxClick(c); };
     }
-    // A name field: cut to fit, then marked.
+    // A name field: each edit checked (GbkTextField::Check), then marked.
     void MarksText(GbkTextField &c);
 
 protected:

@@ -4,6 +4,7 @@
 
 #include "editor/GeneralDialog.h"
 #include "editor/RecordNames.h"
+#include "editor/SaveReport.h"
 #include "editor/SiteDialogs.h"
 #include "forms/Ui.h"
 
@@ -253,9 +254,24 @@ void TEditorForm::MultiEditPorts()
 
 void TEditorForm::MultiEditArmies()
 {
+    // The transports among the units keep their own (there are no such fields in their records).
+    std::string fields;
+    std::vector<std::string> transports;
     editMany<TEditorArmyForm>(
         *this, LstVwArmy, ArmyTable, "部队多项修改", [](TEditorArmyForm &) {},
-        [](TEditorArmyForm &d, gamedata::TArmyObject &a) { d.Store(a); }, &TEditorForm::FillArmyRow);
+        [&](TEditorArmyForm &d, gamedata::TArmyObject &a) {
+            d.Store(a);
+            fields = d.CombatOnlyMarked();
+            if (a.Kind == 1 && !fields.empty())
+                transports.push_back(RecordLabel("部队", a.Index, GeneralNameById(a.LeaderId)));
+        },
+        &TEditorForm::FillArmyRow);
+    if (transports.empty())
+        return;
+    std::string names;
+    for (const std::string &n : transports)
+        names += (names.empty() ? "" : "、") + n;
+    forms::ui().showMessage("运输部队的记录中没有" + fields + "，以下运输部队的" + fields + "没有修改：" + names);
 }
 
 void TEditorForm::MultiEditTreasures()

@@ -58,8 +58,11 @@ inline constexpr const char *MemoryReadFailed = "读取MORAV内存数据失败�
 inline constexpr const char *SaveDone = "保存成功！";
 inline constexpr const char *OtherGame = "正运行的MORAVPK已不是读取内存数据时的那一个（游戏已退出或重新启动），"
                                           "没有写入任何修改！\n请点击“读取内存”重新读取内存数据后再进行修改。";
+inline constexpr const char *GameEnded = "读取内存数据的MORAVPK已不在运行，没有写入任何修改！\n"
+                                          "修改仍保留在列表中；再次读取内存时会先询问是否放弃这些修改。";
 inline constexpr const char *MemoryChanged = "内存数据已在外部发生变动，请重新刷新内存数据后再进行修改！";
 inline constexpr const char *DropChanges = "当前数据有未保存的修改，重新读取将放弃这些修改，是否继续？";
+inline constexpr const char *DropChangesOnExit = "内置修改工具中有未保存的修改，退出程序将放弃这些修改，是否继续？";
 inline constexpr const char *ScenarioFailed = "无法打开文件 或 错误的MORAV剧本文件格式！";
 inline constexpr const char *CreationFailed = "无法打开文件 或 错误的MORAV创作文件格式！";
 inline constexpr const char *EditFailed = "无法打开文件 或 错误的MORAV编辑文件格式！";

@@ -1,6 +1,7 @@
 // The three file sources of the browser window: a scenario file, the creation
 // file and the edit file. Each read checks the file (signature, type byte,
-// size; the edit file by its name and size), reads its tables (and nothing
+// size; the edit file by its name and size, and that it carries no other
+// kind's signature), reads its tables (and nothing
 // after them) whole and only then replaces the window's tables; the save
 // writes the changed records that nobody else changed in the file since into
 // the file's bytes and replaces the file in one step. A file larger than
@@ -65,6 +66,21 @@ std::string tooLargeMessage(const FileSource &src, const std::string &path, cons
            src.word + "文件应有的大小，" + then;
 }
 
+// The message of a file refused at its opening: the source's own, and what
+// the user can act on: the file system's reason (a save), the mark of
+// another kind of file.
+std::string refusedMessage(const FileSource &src, const std::string &path, const GameFileRefusal &refusal,
+                           bool saving)
+{
+    std::string text = src.failure;
+    if (saving && !refusal.fileSystem.empty())
+        text += "\n" + forms::ShownPath(path) + "：" + refusal.fileSystem;
+    else if (refusal.otherKindsMark)
+        text += "\n文件 " + forms::ShownPath(path) + " 带有MORAV剧本文件和创作文件的标记“DRAX%MORAV”，不是MORAV" +
+                src.word + "文件。";
+    return text;
+}
+
 }  // namespace
 
 void TEditorForm::SpBtnReadScenClick() { ReadFile(FileKind::Scenario); }
@@ -90,7 +106,7 @@ void TEditorForm::ReadFile(FileKind which)
     if (!chosen)
         return;
     const std::string &path = *chosen;
-    if (HasUnsavedChanges() && !forms::ui().confirm(msg::DropChanges))
+    if (HasUnsavedChanges() && !forms::ui().confirmKeeping(msg::DropChanges))
         return;
 
     ClearLists();
@@ -113,10 +129,11 @@ void TEditorForm::ReadFile(FileKind which)
     // The file's tables are read in one go, and the records are decoded from
     // those bytes, which the save compares with.
     bool tooLarge = false;
+    GameFileRefusal refusal;
     std::unique_ptr<GameFileImage> file =
-        GameFileImage::open(path, src.kind, GameFileImage::Extent::Tables, why, &tooLarge);
+        GameFileImage::open(path, src.kind, GameFileImage::Extent::Tables, why, &tooLarge, &refusal);
     if (!file)
-        return fail(tooLarge ? tooLargeMessage(src, path, "不予读取！") : src.failure);
+        return fail(tooLarge ? tooLargeMessage(src, path, "不予读取！") : refusedMessage(src, path, refusal, false));
 
     // Every table of the source is read whole before any of the window's
     // tables changes: a failed read leaves them as they were.
@@ -243,10 +260,12 @@ void TEditorForm::SaveToFile(FileKind which)
     // is replaced in one step at the end (checked once more then), so a save
     // that fails or is killed leaves the old file whole.
     bool tooLarge = false;
+    GameFileRefusal refusal;
     std::unique_ptr<GameFileImage> file =
-        GameFileImage::open(CurrentFile(), src.kind, GameFileImage::Extent::Whole, why, &tooLarge);
+        GameFileImage::open(CurrentFile(), src.kind, GameFileImage::Extent::Whole, why, &tooLarge, &refusal);
     if (!file) {
-        forms::ui().showMessage(tooLarge ? tooLargeMessage(src, CurrentFile(), "修改没有保存！") : src.failure);
+        forms::ui().showMessage(tooLarge ? tooLargeMessage(src, CurrentFile(), "修改没有保存！")
+                                         : refusedMessage(src, CurrentFile(), refusal, true));
         return;
     }
     file->compareWith(FileRead);

@@ -13,14 +13,21 @@ void TEditorForm::SpBtnReadMemoryClick()
     CommandGuard guard(*this);
     if (!guard)
         return;
-    if (HasUnsavedChanges() && !forms::ui().confirm(msg::DropChanges))
+    // Without a game nothing is read: edits not saved stay as they are,
+    // without a question.
+    platform::GameMemory *game = host().ConfirmedGame();
+    const bool unsaved = HasUnsavedChanges();
+    if (game && unsaved && !forms::ui().confirmKeeping(msg::DropChanges))
         return;
+    if (!game && unsaved) {
+        forms::ui().showMessage(msg::NoGame);
+        return;
+    }
 
     ClearLists();
     PageCtrl.setActivePageIndex(TabGeneral);
     StsBar.setPanelText(1, "选中0个对象");
 
-    platform::GameMemory *game = host().ConfirmedGame();
     if (!game) {
         forms::ui().showMessage(msg::NoGame);
         ResetToNone();
@@ -89,11 +96,11 @@ void TEditorForm::ListMemoryTables()
 
 void TEditorForm::SaveToMemory()
 {
+    // The game read has ended: nothing is written anywhere, and the edits
+    // stay shown, to be dropped only when the user chooses so.
     platform::GameMemory *game = host().ConfirmedGame();
     if (!game) {
-        forms::ui().showMessage(msg::NoGame);
-        LstVwGeneral.clear();
-        ResetToNone();
+        forms::ui().showMessage(msg::GameEnded);
         return;
     }
 

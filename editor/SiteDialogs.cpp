@@ -16,9 +16,9 @@ constexpr int kWordMax = 65535;
 
 // --- City, gate and port --------------------------------------------------------
 
-SiteControls::SiteControls(PropertyDialog &d)
+SiteControls::SiteControls(PropertyDialog &d, std::size_t nameBytes)
     : EdNumber(&d, "EdNumber"),
-      EdName(&d, "EdName", 4),
+      EdName(&d, "EdName", nameBytes),
       CbBxGroup(&d, "CbBxGroup"),
       EdMayorID(&d, "EdMayorID", -1, -1, 1099),
       EdMayorName(&d, "EdMayorName"),
@@ -46,7 +46,7 @@ SiteControls::SiteControls(PropertyDialog &d)
       dialog_(d)
 {
     EdNumber.setReadOnly(true);
-    EdName.setHint("最多输入2个全角字符");
+    EdName.setHint("最多输入" + std::to_string(nameBytes / 2) + "个全角字符");
     LstBxMayorFilter.setVisible(false);
     MayorPicker.add(EdMayorID, EdMayorName);
     d.Groups() = {&MayorPicker};
@@ -98,7 +98,7 @@ void SiteControls::DisableNameAndGovernor()
 
 TEditorCityForm::TEditorCityForm(TEditorForm &editor)
     : PropertyDialog("EditorCityForm", "城市属性", editor),
-      SiteControls(static_cast<PropertyDialog &>(*this)),
+      SiteControls(static_cast<PropertyDialog &>(*this), 4),
       EdArmyLimit(this, "EdArmyLimit", 0, 0, 1000000),
       EdSafety(this, "EdSafety", 0, 0, 100),
       EdCommerce(this, "EdCommerce", 0, 0, 250),
@@ -230,7 +230,9 @@ void TEditorCityForm::BtnBigCityClick()
 }
 
 TEditorPassPortForm::TEditorPassPortForm(TEditorForm &editor)
-    : PropertyDialog("EditorPassPortForm", "港关属性", editor), SiteControls(static_cast<PropertyDialog &>(*this))
+    : PropertyDialog("EditorPassPortForm", "港关属性", editor),
+      // The record holds 6 bytes of name and the zero byte after them.
+      SiteControls(static_cast<PropertyDialog &>(*this), 6)
 {
     clientWidth = 512;
     clientHeight = 292;
@@ -446,7 +448,23 @@ void TEditorArmyForm::DisableForMultiEdit()
         c->setEnabled(false);
 }
 
-void TEditorArmyForm::Store(A &a) const { fields_.Store(*this, a, MultiEditMode); }
+void TEditorArmyForm::Store(A &a) const
+{
+    const A before = a;
+    fields_.Store(*this, a, MultiEditMode);
+    // A transport's record holds cargo where a combat unit's holds these two:
+    // the game never gets them.
+    if (a.Kind == 1) {
+        a.Command = before.Command;
+        a.OutTurn = before.OutTurn;
+    }
+}
+
+std::string TEditorArmyForm::CombatOnlyMarked() const
+{
+    const bool command = Marked(EdCommand), outTurn = Marked(EdOutTurn);
+    return command && outTurn ? "战力和出征" : command ? "战力" : outTurn ? "出征" : "";
+}
 
 // --- Treasure ---------------------------------------------------------------------
 

@@ -12,7 +12,8 @@ namespace editor {
 // with its governor picker, resources, troops, walls, weapons and ships.
 class SiteControls {
 public:
-    explicit SiteControls(PropertyDialog &d);
+    // `nameBytes`: the GBK bytes of the name the game's record holds.
+    SiteControls(PropertyDialog &d, std::size_t nameBytes);
 
     forms::Edit EdNumber;
     GbkTextField EdName;
@@ -115,6 +116,9 @@ public:
     void Fill(const A &a);
     void DisableForMultiEdit();
     void Store(A &a) const;
+    // "战力", "出征", both joined by "和", or empty: the marked fields that only
+    // a combat unit's record holds.
+    std::string CombatOnlyMarked() const;
     void CbBxTypeChange();
 
 private:

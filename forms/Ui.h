@@ -30,6 +30,9 @@ public:
     virtual void showMessage(const std::string &text) = 0;
     // A confirmation titled "注意" with OK and Cancel; true for OK.
     virtual bool confirm(const std::string &text) = 0;
+    // The same question when OK gives up the user's work: Cancel, which keeps
+    // it, is the answer that Enter gives.
+    virtual bool confirmKeeping(const std::string &text) { return confirm(text); }
     // The default error report for an error that no handler caught.
     virtual void showError(const std::string &text) = 0;
 

@@ -18,6 +18,13 @@ constexpr std::uint64_t kHeaderSize = 19;
 
 std::string systemError(const char *what) { return std::string(what) + ": " + std::strerror(errno); }
 
+// Whether the file carries the signature of scenario and creation files.
+bool carriesSignature(GameFile &file)
+{
+    unsigned char mark[10];
+    return file.size() >= 8 + sizeof mark && file.read(8, mark, sizeof mark) && std::memcmp(mark, kSignature, 10) == 0;
+}
+
 }  // namespace
 
 std::uint64_t RequiredFileSize(GameFileKind kind)
@@ -49,6 +56,10 @@ const char *GameFileKindName(GameFileKind kind)
 bool CheckGameFile(GameFile &file, GameFileKind kind, std::string &why)
 {
     const std::uint64_t size = file.size();
+    if (kind == GameFileKind::Edit && carriesSignature(file)) {
+        why = std::string("the file carries the \"") + kSignature + "\" signature of scenario and creation files";
+        return false;
+    }
     if (kind != GameFileKind::Edit) {
         unsigned char header[kHeaderSize];
         if (size < kHeaderSize || !file.read(0, header, sizeof header)) {
@@ -87,19 +98,24 @@ DiskGameFile::~DiskGameFile()
 }
 
 std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFileKind kind, std::string &error,
-                                                 bool *tooLarge)
+                                                 bool *tooLarge, GameFileRefusal *refusal)
 {
     if (tooLarge)
         *tooLarge = false;
+    GameFileRefusal ignored;
+    GameFileRefusal &refused = refusal ? *refusal : ignored;
+    refused = {};
     std::string why;
     const int fd = platform::openRegularFile(path, &why, platform::FileAccess::ReadWrite);
     if (fd < 0) {
         error = "cannot open " + path + " for reading and writing: " + why;
+        refused.fileSystem = why;
         return nullptr;
     }
     std::unique_ptr<DiskGameFile> file(new DiskGameFile(fd, path, kind));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        refused.fileSystem = std::strerror(errno);
         error = systemError(("cannot check " + path).c_str());
         return nullptr;
     }
@@ -112,8 +128,13 @@ std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFi
         error = path + " is larger than " + std::to_string(kGameFileSizeLimit >> 20) + " MiB";
         return nullptr;
     }
-    if (!CheckGameFile(*file, kind, error))
+    if (!CheckGameFile(*file, kind, error)) {
+        if (!file->lastError_.empty())
+            refused.fileSystem = file->lastError_;  // the header could not be read
+        else
+            refused.otherKindsMark = kind == GameFileKind::Edit && carriesSignature(*file);
         return nullptr;
+    }
     return file;
 }
 
@@ -172,9 +193,9 @@ bool DiskGameFile::write(std::uint64_t offset, const void *buffer, std::size_t s
 }
 
 std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, GameFileKind kind, Extent extent,
-                                                   std::string &error, bool *tooLarge)
+                                                   std::string &error, bool *tooLarge, GameFileRefusal *refusal)
 {
-    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path, kind, error, tooLarge);
+    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path, kind, error, tooLarge, refusal);
     if (!disk)
         return nullptr;
     std::unique_ptr<GameFileImage> image(new GameFileImage(path, kind));
@@ -183,6 +204,8 @@ std::unique_ptr<GameFileImage> GameFileImage::open(const std::string &path, Game
     image->bytes_.resize(static_cast<std::size_t>(extent == Extent::Whole ? image->size_ : RequiredFileSize(kind)));
     if (!disk->read(0, image->bytes_.data(), image->bytes_.size())) {
         error = disk->lastError();
+        if (refusal)
+            refusal->fileSystem = error;
         return nullptr;
     }
     image->read_ = image->bytes_.substr(0, static_cast<std::size_t>(RequiredFileSize(kind)));
@@ -249,9 +272,11 @@ bool GameFileImage::commit(std::string &error)
     // Still the file that was read, with the bytes it had then: a file that
     // someone replaced or changed meanwhile is not overwritten.
     std::string why;
-    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path_, kind_, why);
+    GameFileRefusal refusal;
+    std::unique_ptr<DiskGameFile> disk = DiskGameFile::open(path_, kind_, why, nullptr, &refusal);
     if (!disk || !unchangedOnDisk(*disk)) {
-        error = "文件在读取之后已被改动";
+        // The file system's own reason where it refused the file.
+        error = !disk && !refusal.fileSystem.empty() ? refusal.fileSystem : "文件在读取之后已被改动";
         return false;
     }
     disk.reset();

@@ -21,7 +21,17 @@ namespace gamedata {
 enum class GameFileKind {
     Scenario,  // "scen???.mrv": signature "DRAX%MORAV", type byte 0x16 or 0x02
     Creation,  // "makedata.mrv": signature "DRAX%MORAV", type byte 8
-    Edit,      // "EditPrsn.mrv": no signature; known by its name
+    Edit,      // "EditPrsn.mrv": no signature; known by its name, its size and
+               // the other kinds' signature it does not carry
+};
+
+// What refused a game file at its opening, beyond the text of the error.
+struct GameFileRefusal {
+    // The file system's reason, when the file could not be opened or read
+    // (empty when the file was refused for what it holds).
+    std::string fileSystem;
+    // An edit file that carries the signature of scenario and creation files.
+    bool otherKindsMark = false;
 };
 
 // The least size of a file of the kind: the end of its last record table.
@@ -62,9 +72,10 @@ public:
     // Opens an existing file for reading and writing and checks it as a file
     // of `kind`. Returns nullptr and says why in `error` when it cannot be
     // opened so or is not such a file; `tooLarge`, when given, then tells
-    // whether it was refused for being larger than kGameFileSizeLimit.
+    // whether it was refused for being larger than kGameFileSizeLimit, and
+    // `refusal` what else refused it.
     static std::unique_ptr<DiskGameFile> open(const std::string &path, GameFileKind kind, std::string &error,
-                                              bool *tooLarge = nullptr);
+                                              bool *tooLarge = nullptr, GameFileRefusal *refusal = nullptr);
     ~DiskGameFile() override;
     DiskGameFile(const DiskGameFile &) = delete;
     DiskGameFile &operator=(const DiskGameFile &) = delete;
@@ -114,9 +125,10 @@ public:
     enum class Extent { Tables, Whole };
     // Opens and checks the file as DiskGameFile::open does (it must be
     // writable) and reads its tables, or all of it. Returns nullptr and says
-    // why in `error` (`tooLarge` as DiskGameFile::open sets it).
+    // why in `error` (`tooLarge` and `refusal` as DiskGameFile::open sets them).
     static std::unique_ptr<GameFileImage> open(const std::string &path, GameFileKind kind, Extent extent,
-                                               std::string &error, bool *tooLarge = nullptr);
+                                               std::string &error, bool *tooLarge = nullptr,
+                                               GameFileRefusal *refusal = nullptr);
 
     // The file's size on disk, as opened.
     std::uint64_t size() const override { return size_; }

@@ -291,10 +291,13 @@ private:
 };
 
 int runMessageBox(QMessageBox::Icon icon, const QString &title, const std::string &text,
-                  QMessageBox::StandardButtons buttons, QWidget *parent)
+                  QMessageBox::StandardButtons buttons, QWidget *parent,
+                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     BoxMessage message{qs(text), {}};  // outlives the box, which reads it
     QMessageBox box(icon, title, QString(), buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int width = screen ? std::min(MessageWidth, screen->availableGeometry().width() / 2) : MessageWidth;
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -324,13 +327,22 @@ void QtUi::showMessage(const std::string &text)
     Bindings::instance().refreshAll();
 }
 
-bool QtUi::confirm(const std::string &text)
+namespace {
+
+// A question titled "注意" with OK and Cancel; true for OK.
+bool ask(const std::string &text, QWidget *parent, QMessageBox::StandardButton defaultButton)
 {
     const bool ok = runMessageBox(QMessageBox::Question, QStringLiteral("注意"), text,
-                                  QMessageBox::Ok | QMessageBox::Cancel, mainWindow) == QMessageBox::Ok;
+                                  QMessageBox::Ok | QMessageBox::Cancel, parent, defaultButton) == QMessageBox::Ok;
     Bindings::instance().refreshAll();
     return ok;
 }
+
+}  // namespace
+
+bool QtUi::confirm(const std::string &text) { return ask(text, mainWindow, QMessageBox::Ok); }
+
+bool QtUi::confirmKeeping(const std::string &text) { return ask(text, mainWindow, QMessageBox::Cancel); }
 
 void QtUi::showError(const std::string &text)
 {

@@ -18,6 +18,7 @@ class QtUi : public forms::Ui {
 public:
     void showMessage(const std::string &text) override;
     bool confirm(const std::string &text) override;
+    bool confirmKeeping(const std::string &text) override;
     void showError(const std::string &text) override;
     std::optional<std::string> openFileDialog(const forms::FileDialogRequest &request) override;
     std::optional<std::string> saveFileDialog(const forms::FileDialogRequest &request) override;

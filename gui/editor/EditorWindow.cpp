@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -79,10 +80,32 @@ private:
     int columns_ = 0;
 };
 
+// Enter on a list opens the selected row as a double-click does.
+class EnterOpens : public QObject {
+public:
+    EnterOpens(QTableView *view, forms::ListView &list) : QObject(view), list_(list) { view->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & ~Qt::KeypadModifier) && list_.OnDblClick) {
+                Bindings::instance().dispatch([this] { list_.OnDblClick(); });
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    forms::ListView &list_;
+};
+
 class EntityListBinder : public Binder {
 public:
     EntityListBinder(forms::ListView &list, QTableView *view) : Binder(&list), list_(list), view_(view)
     {
+        new EnterOpens(view, list);
         model_ = new EntityListModel(list, view);
         view->setModel(model_);
         QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, [this] {

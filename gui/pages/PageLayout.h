@@ -238,6 +238,10 @@ inline QHBoxLayout *dialogButtons(QDialog *dialog, forms::Button &ok, forms::But
     buttons->addStretch();
     auto *okButton = static_cast<QPushButton *>(bound(ok));
     auto *cancelButton = static_cast<QPushButton *>(bound(cancel));
+    // The dialog's own default: a button made default before it lies in its
+    // dialog is not the dialog's, and the dialog would then take the first
+    // other push button (one that clears fields, say) for Enter when it shows.
+    okButton->setParent(dialog);
     okButton->setDefault(true);
     QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);

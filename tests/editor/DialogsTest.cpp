@@ -357,17 +357,47 @@ TEST_F(Dialogs, CityCommerceWordFollowsItsBox)
     EXPECT_EQ(c.LP80, lp80);
 }
 
+// A text field judges the text as the edit leaves it (each setText below
+// stands for one edit in the window): typed over a selection it fits; what
+// came in at once is cut to the room the rest of the text leaves, without
+// the characters GBK lacks, and told; one character typed is refused
+// silently.
 TEST_F(Dialogs, TextFieldsHoldOnlyWhatTheGameFieldHolds)
 {
-    answer([](forms::Form &f) {
+    const std::string cut4 = "此栏最多4个字节（2个全角字符），放不下的部分没有填入：";
+    const std::string cut8 = "此栏最多8个字节（4个全角字符），放不下的部分没有填入：";
+    const std::string lacking = "游戏的文字（GBK）中没有这些字符，没有填入：\U0001F600";
+    const struct {
+        const char *field, *before, *after, *stands;
+        std::string told;
+    } edits[] = {
+        {"EdNickName", "孟德", "孟操", "孟操", ""},                 // typed over the selected "德"
+        {"EdNickName", "孟德", "子孟德", "孟德", ""},               // typed into the full field
+        {"EdNickName", "孟德", "曹操德", "曹德", cut4 + "操"},      // pasted over the selected "孟"
+        {"EdNickName", "", "子孝文和", "子孝", cut4 + "文和"},      // pasted into the empty field
+        {"EdNickName", "孟德", "孟德德x", "孟德", cut4 + "德x"},    // pasted into the full field
+        {"EdLastName", "夏侯", "夏一二三侯", "夏一二侯", cut8 + "三"},  // pasted in the middle: the end kept
+        {"EdLastName", "", "a\U0001F600b", "ab", lacking},
+        {"EdLastName", "", "司马\U0001F600上官x", "司马上官", lacking + "\n" + cut8 + "x"},
+    };
+    answer([&](forms::Form &f) {
+        for (const auto &e : edits) {
+            SCOPED_TRACE(std::string(e.field) + " " + e.after);
+            auto &field = control<GbkTextField>(f, e.field);
+            field.setText(e.before);
+            ui.messages.clear();
+            field.setText(e.after);
+            EXPECT_EQ(field.text(), e.stands);
+            EXPECT_EQ(ui.messages, e.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.told});
+        }
+        ui.messages.clear();
         auto &surname = control<GbkTextField>(f, "EdLastName");
         surname.setText("");
         for (char32_t c : {U'夏', U'侯', U'\U0001F600', U'a', U'b', U'c', U'd', U'e'})
             surname.type(c);
         EXPECT_EQ(surname.text(), "夏侯abcd");  // 8 bytes; the emoji refused, 'e' would make 9
-        auto &courtesy = control<GbkTextField>(f, "EdNickName");
-        courtesy.setText("孟德德x");  // pasted: cut on a character boundary
-        EXPECT_EQ(courtesy.text(), "孟德");
+        EXPECT_TRUE(ui.messages.empty());
+        control<GbkTextField>(f, "EdNickName").setText("孟德");
     });
     doubleClick(TabGeneral, 0);
     EXPECT_EQ(form.GeneralTable.at(0)->Surname, "夏侯abcd");
@@ -605,6 +635,90 @@ TEST_F(Dialogs, MultiEditWritesTheMarkedControlsIntoEverySelectedRecord)
     form.PageCtrl.setActivePageIndex(TabForce);
     form.NMultiEdit.click();
     EXPECT_TRUE(ui.modalScripts.empty());
+}
+
+// 战力 and 出征 lie only in a combat unit's record (a transport's holds
+// cargo there): the army multi-edit leaves them out for transports, names
+// them, and the game gets the cargo untouched; the other values go in.
+TEST_F(Dialogs, ArmyMultiEditLeavesTheCombatValuesOutForTransports)
+{
+    gamedata::TArmyObject carrier(7, false);
+    ASSERT_TRUE(carrier.ReadFromMemory(game).ok());
+    carrier.Kind = 1;
+    carrier.SlotKinds[2] = 3;
+    carrier.SlotAmounts[2] = 900;
+    ASSERT_TRUE(carrier.WriteToMemory(game).ok());
+    form.SpBtnReadMemoryClick();
+    ASSERT_EQ(form.ArmyTable.at(7)->Kind, 1);
+    const gamedata::TArmyObject readCarrier = *form.ArmyTable.at(7);
+    const struct {
+        bool command, outTurn;
+        const char *told;
+    } cases[] = {
+        {true, true, "运输部队的记录中没有战力和出征，以下运输部队的战力和出征没有修改：部队7(孙权)"},
+        {true, false, "运输部队的记录中没有战力，以下运输部队的战力没有修改：部队7(孙权)"},
+        {false, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told ? c.told : "none");
+        ui.messages.clear();
+        select(form.LstVwArmy, {4, 7});
+        answer([&c](forms::Form &f) {
+            auto &d = dynamic_cast<TEditorArmyForm &>(f);
+            d.EdMorale.setValue(77);
+            if (c.command)
+                d.EdCommand.setValue(40);
+            if (c.outTurn)
+                d.EdOutTurn.setValue(3);
+        });
+        form.PageCtrl.setActivePageIndex(TabArmy);
+        form.NMultiEdit.click();
+        EXPECT_EQ(ui.messages, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+        EXPECT_EQ(form.ArmyTable.at(4)->Command, 40);  // the combat unit takes them (from the first case on)
+        EXPECT_EQ(form.ArmyTable.at(4)->OutTurn, 3);
+        EXPECT_EQ(form.ArmyTable.at(7)->Command, readCarrier.Command);
+        EXPECT_EQ(form.ArmyTable.at(7)->OutTurn, readCarrier.OutTurn);
+        EXPECT_EQ(form.ArmyTable.at(7)->Morale, 77);
+    }
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    gamedata::TArmyObject saved(7, false);
+    ASSERT_TRUE(saved.ReadFromMemory(game).ok());
+    EXPECT_EQ(saved.Morale, 77);
+    EXPECT_EQ(saved.SlotKinds, readCarrier.SlotKinds);
+    EXPECT_EQ(saved.SlotAmounts, readCarrier.SlotAmounts);
+}
+
+// A gate's or port's name field holds the whole name the record holds (6
+// bytes): "安平港" shows whole, and an edit of it reaches the game.
+TEST_F(Dialogs, GateAndPortNamesShowAndTakeTheWholeName)
+{
+    answer([](forms::Form &f) {
+        auto &name = control<GbkTextField>(f, "EdName");
+        EXPECT_EQ(name.text(), "安平港");
+        EXPECT_EQ(name.hint(), "最多输入3个全角字符");
+        name.setText("安平渡");
+    });
+    doubleClick(TabPort, 0);
+    EXPECT_EQ(form.PortTable.at(0)->Name, "安平渡");
+    answer([](forms::Form &f) {
+        auto &name = control<GbkTextField>(f, "EdName");
+        EXPECT_EQ(name.text(), "绵竹关");
+        name.setText("绵竹关口");
+        EXPECT_EQ(name.text(), "绵竹关");
+    });
+    doubleClick(TabGate, 9);
+    answer([](forms::Form &f) { EXPECT_EQ(control<GbkTextField>(f, "EdName").hint(), "最多输入2个全角字符"); },
+           forms::ModalResult::Cancel);
+    doubleClick(TabCity, 0);
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    char bytes[7] = {};
+    ASSERT_TRUE(game.read(t::kPortTable + 4, bytes, sizeof bytes));
+    EXPECT_EQ(std::string(bytes, 7), std::string("\xB0\xB2\xC6\xBD\xB6\xC9\0", 7));  // 安平渡
+    gamedata::TGateObject gate(9, false);
+    ASSERT_TRUE(gate.ReadFromMemory(game).ok());
+    EXPECT_EQ(gate.Name, "绵竹关");
 }
 
 TEST_F(Dialogs, MultiEditOfCitiesKeepsEachCitysOwnCommerceWord)

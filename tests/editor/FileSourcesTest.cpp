@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -254,11 +255,13 @@ TEST_F(FileSources, ShortAndForeignFilesAreRefusedAndNothingIsWritten)
     const Bytes creation = creationImage();
     Bytes shortEdit = editImage();
     shortEdit.resize(tables::kEditPrsnFileSize - 1);
+    // A scenario file under the edit file's name and size (its tables reach beyond them).
+    Bytes scenarioAsEdit = scenarioImage();
     struct Case {
         const char *name;
         Bytes bytes;
         void (TEditorForm::*command)();
-        const char *message;
+        std::string message;
     } cases[] = {
         {"scen002.mrv", shortScenario, &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
         {"scen003.mrv", scenarioImage(0x17), &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
@@ -267,6 +270,12 @@ TEST_F(FileSources, ShortAndForeignFilesAreRefusedAndNothingIsWritten)
         {"scen005.mrv", creation, &TEditorForm::SpBtnReadScenClick, msg::ScenarioFailed},
         {"EditPrsn.mrv", shortEdit, &TEditorForm::SpBtnReadGlobalClick, msg::EditFailed},
         {"EditPrsn.mrv.bak", editImage(), &TEditorForm::SpBtnReadGlobalClick, msg::EditFailed},
+        {"EditPrsn.mrv", scenarioAsEdit, &TEditorForm::SpBtnReadGlobalClick,
+         std::string(msg::EditFailed) + "\n文件 " + (dir / "EditPrsn.mrv").string() +
+             " 带有MORAV剧本文件和创作文件的标记“DRAX%MORAV”，不是MORAV编辑文件。"},
+        {"EditPrsn.mrv", creation, &TEditorForm::SpBtnReadGlobalClick,
+         std::string(msg::EditFailed) + "\n文件 " + (dir / "EditPrsn.mrv").string() +
+             " 带有MORAV剧本文件和创作文件的标记“DRAX%MORAV”，不是MORAV编辑文件。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,9 +298,13 @@ TEST_F(FileSources, ShortAndForeignFilesAreRefusedAndNothingIsWritten)
     EXPECT_EQ(host.settings[5], dir.string() + "/");  // only the good read was remembered
 }
 
+// The file changed into another, made read-only or removed after the read:
+// the save writes nothing, keeps the edits and says why, the file system's
+// reason where it gives one.
 TEST_F(FileSources, AFileChangedAfterItsReadIsNotWritten)
 {
-    const std::string path = put("scen001.mrv", scenarioImage());
+    const Bytes image = scenarioImage();
+    const std::string path = put("scen001.mrv", image);
     choose(path, &TEditorForm::SpBtnReadScenClick);
     form.TreasureTable.at(2)->Value = 5;
     form.TreasureTable.at(2)->Changed = true;
@@ -303,9 +316,20 @@ TEST_F(FileSources, AFileChangedAfterItsReadIsNotWritten)
     EXPECT_EQ(load(path), foreign);
     EXPECT_TRUE(form.TreasureTable.at(2)->Changed);
 
+    put("scen001.mrv", image);
+    ::chmod(path.c_str(), 0444);
+    {
+        testsupport::FilePermissionsHold permissions;
+        form.SpBtnSaveClick();
+    }
+    EXPECT_EQ(ui.messages.back(), std::string(msg::ScenarioFailed) + "\n" + path + "：没有读写权限");
+    EXPECT_EQ(load(path), image);
+    EXPECT_TRUE(form.TreasureTable.at(2)->Changed);
+
     fs::remove(path);
     form.SpBtnSaveClick();
-    EXPECT_EQ(ui.messages.back(), msg::ScenarioFailed);
+    EXPECT_EQ(ui.messages.back(), std::string(msg::ScenarioFailed) + "\n" + path + "：找不到文件");
+    EXPECT_TRUE(form.TreasureTable.at(2)->Changed);
 }
 
 // Someone else (the game saving, another tool) changes the file between the

@@ -358,35 +358,62 @@ TEST_F(MemorySource, SavesOnlyIntoTheProcessRead)
     EXPECT_FALSE(form.GeneralTable.at(1)->Changed);
 }
 
-TEST_F(MemorySource, NeedsAConfirmedGameToReadAndToSave)
+// The game read ends: the save writes nothing, says so and keeps the edits
+// shown; a read without a game keeps them too, without a question; the read
+// of a new game asks first, and only the user's OK drops them.
+TEST_F(MemorySource, EditsOutliveTheGameReadUntilTheUserDropsThem)
 {
     read();
+    form.GeneralTable.at(0)->Loyalty = 7;
     form.GeneralTable.at(0)->Changed = true;
     form.PageCtrl.setActivePageIndex(TabCity);
+    auto editsShown = [&] {
+        EXPECT_TRUE(game.log().empty());
+        EXPECT_EQ(form.CurrentSource(), "内存");
+        EXPECT_EQ(form.LstVwGeneral.count(), 3);
+        EXPECT_EQ(form.LstVwCity.count(), 42);
+        EXPECT_EQ(form.GeneralTable.at(0)->Loyalty, 7);
+        EXPECT_TRUE(form.HasUnsavedChanges());
+    };
 
-    // The version no longer reads as confirmed: the save refuses, writes nothing
-    // and leaves no source to save to.
     host.confirmed = false;
-    form.SpBtnSaveClick();
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"未连接到MORAV内存区！"}));
-    EXPECT_TRUE(game.log().empty());
-    EXPECT_EQ(form.LstVwGeneral.count(), 0);
-    EXPECT_EQ(form.LstVwCity.count(), 42);  // only the general list is emptied
-    EXPECT_EQ(form.CurrentSource(), "无");
-    EXPECT_EQ(form.StsBar.panelText(0), "共0个对象");
+    for (int twice = 0; twice < 2; ++twice)
+        form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{msg::GameEnded, msg::GameEnded}));
+    editsShown();
 
-    // The read refuses too: every list empty, the tables kept.
+    form.SpBtnReadMemoryClick();
+    EXPECT_EQ(ui.messages.back(), "未连接到MORAV内存区！");
+    EXPECT_TRUE(ui.confirmations.empty());
+    editsShown();
+
+    // Another game: its read asks; Cancel keeps the edits.
+    host.confirmed = true;
+    host.mark = {host.mark.pid + 1, host.mark.start + 5, host.mark.attach + 1};
+    ui.confirmAnswers = {false};
+    form.SpBtnReadMemoryClick();
+    EXPECT_EQ(ui.confirmations, (std::vector<std::string>{msg::DropChanges}));
+    editsShown();
+    ui.confirmAnswers = {true};
+    form.SpBtnReadMemoryClick();
+    EXPECT_EQ(ui.confirmations.size(), 2u);
+    EXPECT_EQ(form.GeneralTable.at(0)->Loyalty, 100);
+    EXPECT_FALSE(form.HasUnsavedChanges());
+
+    // With nothing to keep, a read without a game empties the lists and
+    // leaves no source; the save then does nothing and says nothing.
+    host.confirmed = false;
     form.SpBtnReadMemoryClick();
     EXPECT_EQ(ui.messages.back(), "未连接到MORAV内存区！");
     EXPECT_EQ(form.LstVwCity.count(), 0);
     EXPECT_EQ(form.PageCtrl.activePageIndex(), TabGeneral);
+    EXPECT_EQ(form.StsBar.panelText(0), "共0个对象");
     EXPECT_EQ(form.StsBar.panelText(1), "选中0个对象");
-    EXPECT_TRUE(form.GeneralTable.at(0)->Changed);
-
-    // With no source the save does nothing and says nothing.
+    EXPECT_EQ(form.CurrentSource(), "无");
     const auto said = ui.messages.size();
     form.SpBtnSaveClick();
     EXPECT_EQ(ui.messages.size(), said);
+    EXPECT_TRUE(game.log().empty());
 }
 
 TEST_F(MemorySource, AFailedReadKeepsTheTables)

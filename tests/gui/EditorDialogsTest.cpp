@@ -12,12 +12,14 @@
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/FakeGameMemory.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -34,6 +36,8 @@
 using testsupport::WindowFixture;
 
 namespace {
+
+namespace t = gamedata::tables;
 
 class EditorDialogs : public WindowFixture {
 protected:
@@ -198,6 +202,186 @@ TEST_F(EditorDialogs, EachDialogOpensOnItsListAndWritesWhatWasChanged)
     EXPECT_EQ(form.TreasureTable.at(3)->Value, 42);
     EXPECT_FALSE(form.GateTable.at(3)->Changed);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Enter after typing into a field presses OK, whatever other button the
+// dialog holds: city 5's features stay, in the record and, after the save,
+// in the game's bytes; the typed gold goes in.
+TEST_F(EditorDialogs, EnterPressesOkNotTheButtonThatClearsTheFeatures)
+{
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    gamedata::TCityObject city(5, false);
+    ASSERT_TRUE(city.ReadFromMemory(game).ok());
+    city.Features = {true, true, false, true, false, false};
+    ASSERT_TRUE(city.WriteToMemory(game).ok());
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton);
+    const std::uint32_t features = t::kCityTable + t::kCitySize * 5 + 134;
+    auto featureBytes = [&] {
+        std::array<std::uint8_t, 6> bytes{};
+        EXPECT_TRUE(game.read(features, bytes.data(), bytes.size()));
+        return bytes;
+    };
+    const auto before = featureBytes();
+    ASSERT_EQ(before, (std::array<std::uint8_t, 6>{1, 1, 0, 1, 0, 0}));
+
+    for (bool multiEdit : {false, true}) {
+        SCOPED_TRACE(multiEdit ? "multi-edit" : "one city");
+        auto typeAndEnter = [&](QDialog *d) {
+            auto *money = d->findChild<QSpinBox *>("EdMoney");
+            money->setFocus();
+            money->selectAll();
+            QTest::keyClicks(money, multiEdit ? "600" : "500");
+            QTest::keyClick(money, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_FALSE(d->isVisible()) << "Enter did not press OK";
+            return true;
+        };
+        if (!multiEdit) {
+            openRow(3, "LstVwCity", 5, typeAndEnter);
+        } else {
+            openRow(3, "LstVwCity", 5, [](QDialog *) { return false; });
+            bool ran = false;
+            QTimer::singleShot(50, [&] {
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    ran = true;
+                    typeAndEnter(d);
+                }
+            });
+            gui::Bindings::instance().dispatch([&] { form.NMultiEdit.click(); });
+            EXPECT_TRUE(ran);
+        }
+        EXPECT_EQ(form.CityTable.at(5)->Features, (std::array<bool, 6>{true, true, false, true, false, false}));
+        EXPECT_EQ(form.CityTable.at(5)->Gold, multiEdit ? 600 : 500);
+        QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnSave"), Qt::LeftButton);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back(), "保存成功！");
+        EXPECT_EQ(featureBytes(), before);
+        ASSERT_TRUE(city.ReadFromMemory(game).ok());
+        EXPECT_EQ(city.Gold, multiEdit ? 600 : 500);
+    }
+}
+
+// Edits go only by the user's choice: a save after the game ended writes
+// nothing and keeps them shown; the read of a new game and the main
+// window's close ask first, and Enter on the question (its default answer)
+// keeps them, with both windows.
+TEST_F(EditorDialogs, EditsStayUntilTheUserDropsThem)
+{
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    openRow(3, "LstVwCity", 13, [&](QDialog *d) {
+        d->findChild<QSpinBox *>("EdMoney")->setValue(4321);
+        return true;
+    });
+    auto *cities = editorWindow->findChild<QTableView *>("LstVwCity");
+    auto editsKept = [&] {
+        EXPECT_EQ(form.CityTable.at(13)->Gold, 4321);
+        EXPECT_TRUE(form.HasUnsavedChanges());
+        EXPECT_EQ(form.CurrentSource(), "内存");
+        EXPECT_EQ(cities->model()->rowCount(), 42);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(editorWindow->isVisible());
+    };
+    const std::size_t written = game.log().size();
+
+    host.confirmed = false;  // the game has ended
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnSave"), Qt::LeftButton);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), editor::msg::GameEnded);
+    EXPECT_EQ(game.log().size(), written);
+    editsKept();
+
+    // Another game: the read asks, Enter answers, the edits stay.
+    host.confirmed = true;
+    host.mark = {host.mark.pid + 1, host.mark.start + 5, host.mark.attach + 1};
+    ui.realQuestions = true;
+    auto enterOnTheQuestion = [&](const char *question) {
+        return [&, question](QMessageBox &box) {
+            EXPECT_EQ(messageBoxText(box).remove(QLatin1Char('\n')).toStdString(), question);
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+            QTest::keyClick(&box, Qt::Key_Return);
+        };
+    };
+    EXPECT_TRUE(lookAtMessageBox(
+        [&] { QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnReadMemory"), Qt::LeftButton); },
+        enterOnTheQuestion(editor::msg::DropChanges)));
+    editsKept();
+
+    EXPECT_TRUE(lookAtMessageBox([&] { window->close(); }, enterOnTheQuestion(editor::msg::DropChangesOnExit)));
+    QApplication::processEvents();
+    editsKept();
+    ui.realQuestions = false;
+}
+
+// Types one character as a key of the keyboard (QTest's key clicks take ASCII only).
+void typeCharacter(QWidget *target, const QString &character)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
+    QApplication::sendEvent(target, &release);
+}
+
+// The city's name field (4 bytes of GBK text) takes what is typed over a
+// selection in the full field; a paste that would not fit is cut to what
+// does and says so. The name that goes into the game is the one shown.
+TEST_F(EditorDialogs, TheNameFieldJudgesTheTextAsItStandsAfterTheEdit)
+{
+    open();
+    editor::TEditorForm &form = *application->EditorForm;
+    openRow(3, "LstVwCity", 13, [&](QDialog *d) {
+        auto *name = d->findChild<QLineEdit *>("EdName");
+        EXPECT_EQ(name->text(), "许都");
+        name->setFocus();
+        name->setSelection(1, 1);  // "都" in the full field
+        typeCharacter(name, QStringLiteral("昌"));
+        EXPECT_EQ(name->text(), "许昌");
+        EXPECT_TRUE(ui.messages.empty());
+        // Typing into the full field without a selection takes nothing, silently.
+        name->end(false);
+        typeCharacter(name, QStringLiteral("城"));
+        QApplication::processEvents();
+        EXPECT_EQ(name->text(), "许昌");
+        EXPECT_TRUE(ui.messages.empty());
+        // A paste over the first character: what fits goes in, the rest is told.
+        QGuiApplication::clipboard()->setText(QStringLiteral("洛阳城"));
+        name->setSelection(0, 1);
+        QTest::keySequence(name, QKeySequence::Paste);
+        QApplication::processEvents();
+        EXPECT_EQ(name->text(), "洛昌");
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                                   "此栏最多4个字节（2个全角字符），放不下的部分没有填入：阳城"}));
+        return true;
+    });
+    EXPECT_EQ(form.CityTable.at(13)->Name, "洛昌");
+    QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnSave"), Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    char bytes[5] = {};
+    ASSERT_TRUE(game.read(t::kCityTable + t::kCitySize * 13 + 4, bytes, sizeof bytes));
+    EXPECT_EQ(std::string(bytes, 5), std::string("\xC2\xE5\xB2\xFD\0", 5));  // 洛昌 in GBK
+}
+
+// Enter on a list opens the selected row's dialog, as a double-click does.
+TEST_F(EditorDialogs, EnterOnAListOpensTheSelectedRow)
+{
+    open();
+    auto *tabs = editorWindow->findChild<QTabWidget *>("PageCtrl");
+    tabs->setCurrentIndex(8);
+    QApplication::processEvents();
+    auto *view = editorWindow->findChild<QTableView *>("LstVwTreasure");
+    view->selectRow(3);
+    view->setFocus();
+    QApplication::processEvents();
+    QString opened;
+    QTimer::singleShot(50, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened = d->windowTitle();
+            d->reject();
+        }
+    });
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(opened, "宝物 - 倚天剑");
 }
 
 // No game folder remembered: the general dialog says once that the portraits

@@ -40,6 +40,11 @@ public:
         messages.push_back(text);
         return realQuestions ? gui::QtUi::confirm(text) : true;
     }
+    bool confirmKeeping(const std::string &text) override
+    {
+        messages.push_back(text);
+        return realQuestions ? gui::QtUi::confirmKeeping(text) : true;
+    }
     // The colour dialog answers with the next scripted answer (cancelled
     // when none is left).
     std::optional<std::uint32_t> pickColour(std::uint32_t) override
