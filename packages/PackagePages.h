@@ -218,8 +218,9 @@ public:
     // the names that wait for their package at their places, numbered on.
     std::vector<std::pair<int, std::string>> AutoOrderToSave();
     // The names of the last CMPAutoOrder read that no listed package had,
-    // each with the number of packages found before it: the settings save
-    // writes them back (AutoOrderToSave) until a load replaces them.
+    // and of the automatic packages a refresh of the list did not find, each
+    // with the number of packages found before it: the settings save writes
+    // them back (AutoOrderToSave) until a load replaces them.
     std::vector<std::pair<std::size_t, std::string>> AutoOrderWaiting;
     // Those of them whose package has no number now, for the load to tell.
     std::vector<std::string> AutoPackagesWaiting() const;
@@ -251,9 +252,11 @@ public:
     // parameter, for the load to tell.
     std::vector<std::string> EffectValuesNotTaken;
     // The skill-effect values of the settings file last read whose effect
-    // is not loaded (its package did not load), by effect number, each
-    // attribute as the file holds it: the settings save writes them back
-    // for every effect that has no row, until a load replaces them.
+    // is not loaded (its package did not load), and those of the effects a
+    // reload did not load again, by effect number, each attribute as the
+    // file holds it: the settings save writes them back for every effect
+    // that has no row, until a load replaces them or a reload brings the
+    // effect back (TakeWaitingEffectValues).
     std::map<int, std::vector<std::pair<std::string, std::string>>> EffectValuesWaiting;
     // Takes the waiting values of the effects that have a row now, as a load
     // takes them, and lets them wait no more: `took` names those effects,

@@ -671,6 +671,26 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     EXPECT_EQ(readText(second), text);
 }
 
+// Two automatic packages whose names differ only in letter case keep their
+// order through a settings save and load, and the apply writes them so.
+TEST_F(PackageSettings, NamesDifferingInLetterCaseKeepTheirOrderThroughTheFile)
+{
+    installEffectPackages();
+    writeFile("customize/abc.vcp", "<P/>");
+    writeFile("customize/ABC.vcp", "<P/>");
+    form->FormShow();
+    for (const auto &order : {std::vector<std::pair<int, std::string>>{{1, "abc"}, {2, "ABC"}},
+                              std::vector<std::pair<int, std::string>>{{1, "ABC"}, {2, "abc"}}}) {
+        form->SetAutoOrder(order);
+        const std::string file = (dir / "case.varn").string();
+        form->WriteSettingsXml(file);
+        form->SetAutoOrder({});
+        form->LoadSettingsFile(file);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(form->AutoOrder(), order) << readText(file);
+    }
+}
+
 // A Float goes into the settings file in the decimals it needs to read back
 // as itself, as into the values file: an effect's and a custom item's values
 // at and within their limits come back whole from the files the program
