@@ -122,9 +122,9 @@ std::string TakeValuesFile(TCustomModifyPackage &package, const std::string &val
 
 // The ticks and values of a package, item by item, as its values file
 // holds them.
-std::vector<std::pair<bool, std::vector<std::optional<std::string>>>> ValueTexts(const TCustomModifyPackage &package)
+PackageValueTexts ValueTextsOf(const TCustomModifyPackage &package)
 {
-    std::vector<std::pair<bool, std::vector<std::optional<std::string>>>> texts;
+    PackageValueTexts texts;
     for (const auto &item : package.Items) {
         auto &[enabled, values] = texts.emplace_back(item->Enabled, std::vector<std::optional<std::string>>{});
         for (const auto &param : item->Params)
@@ -251,7 +251,7 @@ std::string TPackagePages::OpenSelectedPackage()
     }
     // The package shown before is no longer reachable from any row.
     openedPackageBytes_ = FileBytes(path);
-    savedValues_ = ValueTexts(*package);
+    savedValues_ = ValueTextsOf(*package);
     openPackage_ = std::move(package);
     return valuesRefused;
 }
@@ -286,7 +286,7 @@ std::unique_ptr<TCustomModifyPackage> TPackagePages::openPackageToWrite(std::str
             TakeValue(param, value);
         }
     }
-    const bool unsaved = ValueTexts(*openPackage_) != savedValues_;
+    const bool unsaved = ValueTextsOf(*openPackage_) != savedValues_;
     const bool fileChanged = FileBytes(path) != openedPackageBytes_;
     note = unsaved && fileChanged ? UnsavedAndChanged : unsaved ? UnsavedOnPage : fileChanged ? ChangedSinceOpened : "";
     return now;
@@ -440,7 +440,7 @@ bool TPackagePages::SavePackageValues()
         return false;
     }
     if (openPackage_)
-        savedValues_ = ValueTexts(*openPackage_);
+        savedValues_ = ValueTextsOf(*openPackage_);
     return true;
 }
 

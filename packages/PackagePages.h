@@ -77,6 +77,10 @@ struct TParamEditors {
     void hideAll();
 };
 
+// The ticks and values of a custom package: each item's tick and the stored
+// texts of its values.
+using PackageValueTexts = std::vector<std::pair<bool, std::vector<std::optional<std::string>>>>;
+
 // What the package pages ask of the window that holds them.
 class PackageHost {
 public:
@@ -379,7 +383,7 @@ private:
     // they could not be read), and its ticks and values as opened or last
     // saved.
     std::optional<std::string> openedPackageBytes_;
-    std::vector<std::pair<bool, std::vector<std::optional<std::string>>>> savedValues_;
+    PackageValueTexts savedValues_;
     // Writes a package into the game, with its log (`path` its file, `note`
     // a line before the writes when given).
     void writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note);
