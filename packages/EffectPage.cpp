@@ -183,8 +183,8 @@ void TPackagePages::TakeWaitingEffectValues(std::vector<std::string> &took, std:
         // over, one that does not fit its place is not taken and is told.
         for (std::size_t i = 0; i < item->Params.size(); ++i) {
             TCustomModifyParam &p = *item->Params[i];
-            const auto value = std::ranges::find(values, "prop" + std::to_string(i),
-                                                 &std::pair<std::string, std::string>::first);
+            const auto value =
+                std::ranges::find(values, "prop" + std::to_string(i), &std::pair<std::string, std::string>::first);
             if (value == values.end())
                 continue;
             std::optional<TCustomModifyParam> taken = EffectSettingsValue(p, value->second);

@@ -52,7 +52,8 @@ void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
         try {
             ParsePackageBytes(doc, std::move(bytes), path);
         } catch (const std::runtime_error &) {
-            throw std::runtime_error("无法解密文件 " + forms::ShownPath(path) + "（解密后不是XML文档，文件可能已损坏）");
+            throw std::runtime_error("无法解密文件 " + forms::ShownPath(path) +
+                                     "（解密后不是XML文档，文件可能已损坏）");
         }
         return;
     }

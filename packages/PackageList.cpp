@@ -83,7 +83,8 @@ void TPackagePages::SpBtnCMPRefreshClick()
         int r = -1;
         if (!entry.file.empty()) {
             const auto &rows = LstVwCMPackage.items();
-            auto row = std::find_if(rows.begin(), rows.end(), [&](const forms::ListItem &x) { return x.Data == entry.file; });
+            auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const forms::ListItem &x) { return x.Data == entry.file; });
             r = row == rows.end() ? -1 : static_cast<int>(row - rows.begin());
         } else {
             r = packageToNumber(LstVwCMPackage, entry.name);

@@ -76,8 +76,7 @@ void TPackagePages::closeEditors(TParamEditors &editors)
 
 bool TPackagePages::TakeOpenEditors()
 {
-    for (const auto &[editors, effectPage] :
-         {std::pair{&SkillEffectEditors, true}, std::pair{&CMPEditors, false}}) {
+    for (const auto &[editors, effectPage] : {std::pair{&SkillEffectEditors, true}, std::pair{&CMPEditors, false}}) {
         commitSingle(*editors, effectPage);
         if (editors->Single.visible())
             return false;  // refused: the editor said why and keeps the focus

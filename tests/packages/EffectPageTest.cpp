@@ -89,10 +89,10 @@ TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));
     EXPECT_EQ(form->SkillEffectTable[3], nullptr);
     const std::string original = (dir / "effect-conf" / "OriginalEffect.vcp").string();
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！",
-                                                     "已重新加载特技效果包：" + original +
-                                                         "。\n以下特技效果包没有载入：" + additional + "、" +
-                                                         customize + "。"}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！",
+                                        "已重新加载特技效果包：" + original + "。\n以下特技效果包没有载入：" +
+                                            additional + "、" + customize + "。"}));
     EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + customize});
 
     // Refused alone, the refresh does not say it succeeded either.

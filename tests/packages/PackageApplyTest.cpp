@@ -12,11 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
-#include <functional>
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using testsupport::AppFixture;
 using testsupport::BadCode;
@@ -1184,17 +1184,17 @@ TEST_F(PackageApply, AReloadKeepsTheValuesThatWaitForTheirEffects)
     const std::string customize = (dir / "effect-conf" / "CustomizeEffect.vcp").string();
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{
-                  "已重新加载特技效果包：" + original + "、" + customize + "。\n以下特技效果包没有载入：" +
-                  additional + "。\n有1个特技效果重新加载，取回了等待它们的参数值：特技效果5。\n有1个特技效果"
+                  "已重新加载特技效果包：" + original + "、" + customize + "。\n以下特技效果包没有载入：" + additional +
+                  "。\n有1个特技效果重新加载，取回了等待它们的参数值：特技效果5。\n有1个特技效果"
                   "没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，原样保留，再次保存配置时"
                   "照原样写回：特技效果3。"});
     EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + additional});
     ui.errors.clear();
     ASSERT_NE(form->SkillEffectTable[5], nullptr);
     EXPECT_EQ(form->SkillEffectTable[5]->Params[0]->Value, 55);
-    EXPECT_EQ(form->LstVwSkillEffect.item(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5"))
-                  .SubItems[2],
-              "n = 55");
+    EXPECT_EQ(
+        form->LstVwSkillEffect.item(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5")).SubItems[2],
+        "n = 55");
     const std::string both = "  <SkillEffect>\n"
                              "    <SkillEffect3 prop0=\"700\" />\n"
                              "    <SkillEffect5 prop0=\"55\" />\n"
@@ -1246,9 +1246,10 @@ TEST_F(PackageApply, AListRefreshKeepsTheNumberOfAPackageThatIsAway)
     std::filesystem::rename(dir / "customize" / "late.vcp", dir / "late.vcp");
     ui.messages.clear();
     form->SpBtnCMPRefreshClick();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "有1个自动加载的定制包在customize文件夹中没有找到，配置文件中它们的加载顺序等待其定制包，"
-                               "原样保留，再次保存配置时照原样写回：“late”。"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有1个自动加载的定制包在customize文件夹中没有找到，配置文件中它们的加载顺序等待其定制包，"
+                  "原样保留，再次保存配置时照原样写回：“late”。"});
     EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "early"}, {2, "manual"}}));
     ui.fileAnswers.push_back((dir / "t.varn").string());
     form->SpBtnSave.click();
@@ -1573,8 +1574,8 @@ TEST_F(PackageApply, TheOpenPackageGoesInWithWhatItsFileHoldsNow)
         else
             std::filesystem::remove(openFile);
         EXPECT_EQ(apply(), (std::vector<std::string>{"加载自定义包: " + openFile, c.why,
-                                                     "定制包“open”" + std::string(packages::TPackagePages::
-                                                                                       OpenedBeforeFileChanged) +
+                                                     "定制包“open”" +
+                                                         std::string(packages::TPackagePages::OpenedBeforeFileChanged) +
                                                          "，该定制包这次没有写入。"}));
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
                                                         packages::TPackagePages::OpenedBeforeFileChanged +
