@@ -82,6 +82,16 @@ protected:
         return why + "\n定制包“" + name + "”（" + (dir / "customize" / (name + ".vcp")).string() +
                "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。";
     }
+    // Saves the settings through the tool bar into `name`: the file from its
+    // SkillEffect element up to `end`.
+    std::string saveSettings(const std::string &name, const std::string &end)
+    {
+        ui.fileAnswers.push_back((dir / name).string());
+        form->SpBtnSave.click();
+        const std::string text = readFile(name);
+        const std::size_t from = text.find("  <SkillEffect>"), to = text.find(end);
+        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
+    }
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
 };
@@ -1024,13 +1034,7 @@ TEST_F(PackageApply, ValuesAndPackagesThatDidNotLoadWaitForThem)
         ui.fileAnswers.push_back((dir / name).string());
         form->SpBtnLoad.click();
     };
-    const auto save = [&](const std::string &name) {
-        ui.fileAnswers.push_back((dir / name).string());
-        form->SpBtnSave.click();
-        const std::string text = readFile(name);
-        const std::size_t from = text.find("  <SkillEffect>"), to = text.find("</Config>");
-        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
-    };
+    const auto save = [&](const std::string &name) { return saveSettings(name, "</Config>"); };
     writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect3 prop0=\"700\"/>"
                         "<SkillEffect600 prop0=\"1.5\"/><SkillEffect5 prop0=\"9\" prop1=\"a&amp;b\"/></SkillEffect>"
                         "<CMPAutoOrder><Order1>early</Order1><Order2>gone</Order2><Order3>late</Order3>"
@@ -1155,13 +1159,7 @@ TEST_F(PackageApply, AValuesFileThatCannotBeReadIsToldAndItsPackageLeftOut)
 TEST_F(PackageApply, AReloadKeepsTheValuesThatWaitForTheirEffects)
 {
     start();
-    const auto save = [&](const std::string &name) {
-        ui.fileAnswers.push_back((dir / name).string());
-        form->SpBtnSave.click();
-        const std::string text = readFile(name);
-        const std::size_t from = text.find("  <SkillEffect>"), to = text.find("  <CMPAutoOrder");
-        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
-    };
+    const auto save = [&](const std::string &name) { return saveSettings(name, "  <CMPAutoOrder"); };
     const std::string five =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>5"
         "</SkillEffectIndex><SkillEffectName>五</SkillEffectName><Params><Param><Name>n</Name><Address>8B0020"
