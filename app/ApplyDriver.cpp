@@ -552,6 +552,9 @@ void TMainForm::ReportGameLeft()
 
 void TMainForm::ApplyAll(bool bound)
 {
+    // What an open editor shows goes in as leaving it would take it.
+    if (!TakeOpenEditors())
+        return;
     CommandScope applying(applying_);
     // The apply writes the window as it was when it began: its pumps redraw
     // the window and let its close ask, but take none of the user's input

@@ -54,19 +54,6 @@ constexpr int LaunchLook = 100;          // ms between two looks for the started
 constexpr std::size_t WineLinesShown = 12;  // the last lines of Wine's error output shown
 constexpr std::size_t FailedElementBoxes = 3;   // failed elements of a load shown one box each
 constexpr std::size_t FailedElementNames = 20;  // further ones named in the summary box
-constexpr std::size_t SkillTextsNamed = 5;      // skill texts not kept named in their box
-
-// The first of a load's texts, joined by "；", "……" after them when there
-// are more.
-std::string FirstNamed(const std::vector<std::string> &texts)
-{
-    std::string joined;
-    for (std::size_t i = 0; i < texts.size() && i < SkillTextsNamed; ++i)
-        joined += (i ? "；" : "") + texts[i];
-    if (texts.size() > SkillTextsNamed)
-        joined += "……";
-    return joined;
-}
 
 std::string lower(std::string text)
 {
@@ -257,20 +244,9 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     }
     // Values of effects and automatic packages that did not load this time:
     // kept as read, for the next save to write back.
-    std::vector<std::string> effects, autoPackages;
-    for (int n : EffectsWaiting())
-        effects.push_back("特技效果" + std::to_string(n));
-    for (const std::string &name : AutoPackagesWaiting())
-        autoPackages.push_back("“" + name + "”");
-    std::string waiting;
-    const auto tell = [&](const std::vector<std::string> &names, const std::string &what) {
-        if (!names.empty())
-            waiting +=
-                (waiting.empty() ? "" : "\n") + ("有" + std::to_string(names.size()) + what +
-                                                 "，原样保留，再次保存配置时照原样写回：" + FirstNamed(names) + "。");
-    };
-    tell(effects, "个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果");
-    tell(autoPackages, "个自动加载的定制包在customize文件夹中没有找到，配置文件中它们的加载顺序等待其定制包");
+    std::string waiting = EffectsWaitingText();
+    if (const std::string packages = AutoPackagesWaitingText(); !packages.empty())
+        waiting += (waiting.empty() ? "" : "\n") + packages;
     if (!waiting.empty())
         ShowSettingsMessage(waiting);
     CurrentSettingsFile = path;
@@ -344,6 +320,9 @@ void TMainForm::SpBtnSaveClick()
     if (CommandRunning())
         return;
     CommandScope running(commandRunning_);
+    // What an open editor shows is saved as leaving it would take it.
+    if (!TakeOpenEditors())
+        return;
     settingsCommand(*this, true, [this](const std::string &path) { WriteSettingsXml(path); });
 }
 

@@ -35,6 +35,8 @@ void TPackagePages::closeOpenPackage()
     BtnCustomizeSave.setEnabled(false);
     // Until a package is open again no row leads anywhere.
     std::fill(CustomItemTable.begin(), CustomItemTable.end(), nullptr);
+    openedPackageBytes_.reset();
+    savedValues_.clear();
 }
 
 std::string TPackagePages::listedPackagePath(int row) const
@@ -57,14 +59,23 @@ std::string packageNamed(const std::string &path)
 // Takes the values file `valuesPath` into the package, whole or not at all:
 // nothing of a file that holds a line beyond the package's last item, a value
 // beyond its item's last parameter or one that does not fit its parameter
-// (the file is not of this package as it is now). Returns why it was not
-// taken (naming the file, the line and the parameter); empty when it was, or
+// (the file is not of this package as it is now), nor of one that exists
+// and cannot be read (a folder, a FIFO, no permission, a failed read), which
+// sets `unreadable`. Returns why it was not taken (naming the file, the line
+// and the parameter, or the reason it cannot be read); empty when it was, or
 // when there is none.
-std::string TakeValuesFile(TCustomModifyPackage &package, const std::string &valuesPath)
+std::string TakeValuesFile(TCustomModifyPackage &package, const std::string &valuesPath, bool &unreadable)
 {
-    std::string bytes;
-    if (!platform::readWholeFile(valuesPath, bytes))
-        return {};
+    std::string bytes, why;
+    unreadable = false;
+    if (!platform::readWholeFile(valuesPath, bytes, &why)) {
+        // No values file: the package's own values.
+        std::error_code failed;
+        if (std::filesystem::symlink_status(valuesPath, failed).type() == std::filesystem::file_type::not_found)
+            return {};
+        unreadable = true;
+        return "无法读取值文件 " + forms::ShownPath(valuesPath) + "：" + why;
+    }
     std::vector<std::string> lines = forms::SplitLines(common::GbkToUtf8(bytes));
     const std::size_t rows = package.Items.size();
     const auto at = [&valuesPath](std::size_t k) {
@@ -109,26 +120,66 @@ std::string TakeValuesFile(TCustomModifyPackage &package, const std::string &val
     return {};
 }
 
-// Whether the ticks and values of two packages of one file differ.
-bool ValuesDiffer(const TCustomModifyPackage &a, const TCustomModifyPackage &b)
+// The ticks and values of a package, item by item, as its values file
+// holds them.
+PackageValueTexts ValueTextsOf(const TCustomModifyPackage &package)
 {
-    if (a.Items.size() != b.Items.size())
-        return true;
-    for (std::size_t k = 0; k < a.Items.size(); ++k) {
-        const TCustomModifyItem &x = *a.Items[k], &y = *b.Items[k];
-        if (x.Enabled != y.Enabled || x.Params.size() != y.Params.size())
-            return true;
-        for (std::size_t j = 0; j < x.Params.size(); ++j)
-            if (StoredValueText(*x.Params[j]) != StoredValueText(*y.Params[j]))
-                return true;
+    PackageValueTexts texts;
+    for (const auto &item : package.Items) {
+        auto &[enabled, values] = texts.emplace_back(item->Enabled, std::vector<std::optional<std::string>>{});
+        for (const auto &param : item->Params)
+            values.push_back(StoredValueText(*param));
     }
-    return false;
+    return texts;
 }
+
+std::optional<std::string> FileBytes(const std::string &path)
+{
+    std::string bytes;
+    if (!platform::readWholeFile(path, bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+// Why the items of a package's file as it is now (`now`) do not take the
+// values of the items opened from it before (`open`): an item or a parameter
+// added or removed, of another type or length. Empty when they do.
+std::string ItemsDiffer(const TCustomModifyPackage &open, const TCustomModifyPackage &now)
+{
+    if (open.Items.size() != now.Items.size())
+        return "修改项由" + std::to_string(open.Items.size()) + "个变为" + std::to_string(now.Items.size()) + "个";
+    for (std::size_t k = 0; k < open.Items.size(); ++k) {
+        const TCustomModifyItem &a = *open.Items[k], &b = *now.Items[k];
+        const std::string entry = "修改项[" + a.Caption + "]";
+        if (a.Caption != b.Caption)
+            return "第" + std::to_string(k + 1) + "个修改项由[" + a.Caption + "]变为[" + b.Caption + "]";
+        if (a.Params.size() != b.Params.size())
+            return entry + "的参数由" + std::to_string(a.Params.size()) + "个变为" + std::to_string(b.Params.size()) +
+                   "个";
+        for (std::size_t j = 0; j < a.Params.size(); ++j) {
+            const TCustomModifyParam &x = *a.Params[j], &y = *b.Params[j];
+            if (x.Type != y.Type)
+                return entry + "的参数" + x.Name + "的类型由" + x.Type + "变为" + y.Type;
+            if (x.Length != y.Length)
+                return entry + "的参数" + x.Name + "的长度由" + std::to_string(x.Length) + "变为" +
+                       std::to_string(y.Length);
+        }
+    }
+    return {};
+}
+
+// The log lines of an open package written as the page shows it.
+constexpr const char *UnsavedOnPage = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
+constexpr const char *ChangedSinceOpened =
+    "该定制包正在自定义页面上打开，其文件在打开之后有改动，写入的是页面上的勾选和参数值与文件现在的代码和地址。";
+constexpr const char *UnsavedAndChanged = "该定制包正在自定义页面上打开，其文件在打开之后有改动，写入的是页面上尚未"
+                                          "保存的勾选和参数值与文件现在的代码和地址。";
 
 }  // namespace
 
 std::unique_ptr<TCustomModifyPackage> TPackagePages::readPackage(const std::string &path, std::string &packageRefused,
-                                                                 std::string &valuesRefused) const
+                                                                 std::string &valuesRefused,
+                                                                 bool *valuesUnreadable) const
 {
     pugi::xml_document doc;
     try {
@@ -152,7 +203,10 @@ std::unique_ptr<TCustomModifyPackage> TPackagePages::readPackage(const std::stri
             "读取自定义配置文件失败！自定义包的修改项不能超过" + std::to_string(CustomItemTableSize) + "个。";
         return nullptr;
     }
-    valuesRefused = TakeValuesFile(*package, path + "v");
+    bool unreadable = false;
+    valuesRefused = TakeValuesFile(*package, path + "v", unreadable);
+    if (valuesUnreadable)
+        *valuesUnreadable = unreadable;
     return package;
 }
 
@@ -196,16 +250,46 @@ std::string TPackagePages::OpenSelectedPackage()
         }
     }
     // The package shown before is no longer reachable from any row.
+    openedPackageBytes_ = FileBytes(path);
+    savedValues_ = ValueTextsOf(*package);
     openPackage_ = std::move(package);
     return valuesRefused;
 }
 
-bool TPackagePages::openPackageUnsaved() const
+std::unique_ptr<TCustomModifyPackage> TPackagePages::openPackageToWrite(std::string &why, std::string &note) const
 {
-    // What opening the package again would show: its files as they are.
-    std::string packageRefused, valuesRefused;
-    const std::unique_ptr<TCustomModifyPackage> saved = readPackage(EdCMPFile.text(), packageRefused, valuesRefused);
-    return !saved || ValuesDiffer(*saved, *openPackage_);
+    const std::string path = EdCMPFile.text();
+    std::string valuesRefused;
+    std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused);
+    if (!now)
+        return nullptr;
+    const auto changed = [&](const std::string &what) {
+        why = "定制包文件 " + forms::ShownPath(path) + " 中" + what + "。";
+        return nullptr;
+    };
+    if (const std::string differs = ItemsDiffer(*openPackage_, *now); !differs.empty())
+        return changed(differs);
+    // The page's ticks and values; one that does not fit its place as the
+    // file now gives it is left unwritten and told by the writer, as any.
+    for (std::size_t k = 0; k < now->Items.size(); ++k) {
+        const TCustomModifyItem &shown = *openPackage_->Items[k];
+        TCustomModifyItem &item = *now->Items[k];
+        item.Enabled = shown.Enabled;
+        for (std::size_t j = 0; j < item.Params.size(); ++j) {
+            const TCustomModifyParam &value = *shown.Params[j];
+            TCustomModifyParam &param = *item.Params[j];
+            // A status list holds the names and values the page built.
+            if (value.Type == "ValueList" && !value.PreList.empty() && value.PreList == param.PreList) {
+                param.ItemNames = value.ItemNames;
+                param.ItemValues = value.ItemValues;
+            }
+            TakeValue(param, value);
+        }
+    }
+    const bool unsaved = ValueTextsOf(*openPackage_) != savedValues_;
+    const bool fileChanged = FileBytes(path) != openedPackageBytes_;
+    note = unsaved && fileChanged ? UnsavedAndChanged : unsaved ? UnsavedOnPage : fileChanged ? ChangedSinceOpened : "";
+    return now;
 }
 
 void TPackagePages::LstVwCMItemsChange(int row)
@@ -242,7 +326,7 @@ void TPackagePages::NCheckReverseClick()
 
 void TPackagePages::BtnCustomizeApplyClick()
 {
-    if (host().PackageCommandRunning())
+    if (host().PackageCommandRunning() || !TakeOpenEditors())
         return;
     if (!host().PackageGameAttached()) {
         forms::ui().showMessage("未找到MORAVPK.exe内存区！");
@@ -252,7 +336,10 @@ void TPackagePages::BtnCustomizeApplyClick()
     try {
         // The page's items and values as they were when the apply began.
         const forms::InputHold held;
-        ApplyCustomPackage();
+        if (const std::string why = ApplyCustomPackage(); !why.empty()) {
+            forms::ui().showMessage(why + "\n" + openPackageNamed() + OpenedBeforeFileChanged + "，没有写入游戏。");
+            return;
+        }
     } catch (const std::exception &e) {
         forms::ui().showError(e.what());
         return;
@@ -268,17 +355,30 @@ void TPackagePages::BtnCustomizeApplyClick()
 
 void TPackagePages::BtnCustomizeSaveClick()
 {
-    if (SavePackageValues())
+    if (!TakeOpenEditors() || !SavePackageValues())
+        return;
+    // Saved beside a package file that is no longer there (moved, renamed),
+    // the values serve no package until it is back.
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(EdCMPFile.text(), failed))
+        forms::ui().showMessage("保存成功，但定制包文件 " + forms::ShownPath(EdCMPFile.text()) +
+                                " 已不在原处（被移走或改名），该值文件要等定制包文件回到原处才会被使用。");
+    else
         forms::ui().showMessage("保存成功");
 }
 
 std::string TPackagePages::openPackageNamed() const { return packageNamed(EdCMPFile.text()); }
 
-void TPackagePages::ApplyCustomPackage(const std::string &note)
+std::string TPackagePages::ApplyCustomPackage(bool noted)
 {
     if (LstVwCMItems.count() == 0 || !openPackage_)
-        return;
-    writePackage(*openPackage_, EdCMPFile.text(), note);
+        return {};
+    std::string why, note;
+    const std::unique_ptr<TCustomModifyPackage> package = openPackageToWrite(why, note);
+    if (!package)
+        return why;
+    writePackage(*package, EdCMPFile.text(), noted ? note : std::string());
+    return {};
 }
 
 void TPackagePages::writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note)
@@ -339,6 +439,8 @@ bool TPackagePages::SavePackageValues()
         forms::ui().showMessage("无法写入文件 " + forms::ShownPath(PackageValuesPath()) + "：" + why);
         return false;
     }
+    if (openPackage_)
+        savedValues_ = ValueTextsOf(*openPackage_);
     return true;
 }
 

@@ -34,6 +34,8 @@ std::vector<std::string> TPackagePages::EffectConfigLines() const
 
 void TPackagePages::SpBtnEffectExportClick()
 {
+    if (!TakeOpenEditors())
+        return;
     ExportSeparateFile(host().PackageAppPath(), SeparateFile::Effects, [this] { return EffectConfigLines(); });
 }
 

@@ -6,8 +6,12 @@
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "packages/PackageDocument.h"
+#include "packages/PackageSettingsElements.h"
 #include "packages/PackageWriter.h"
 #include "platform/Paths.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace packages {
 
@@ -106,6 +110,25 @@ void TPackagePages::SpBtnEffectRefreshClick()
     // An open editor belongs to a row that is about to go: it closes without
     // storing its value.
     closeEditors(SkillEffectEditors);
+    // The values of the effects loaded now, as the settings file holds them:
+    // those of an effect that does not come back wait for it, as a load's do.
+    std::map<int, std::vector<std::pair<std::string, std::string>>> before;
+    for (const forms::ListItem &row : LstVwSkillEffect.items()) {
+        const TSkillEffectItem *item = EffectOfCaption(row.Caption);
+        if (!item || before.contains(item->SkillEffectIndex))
+            continue;
+        std::vector<std::pair<std::string, std::string>> values;
+        for (std::size_t j = 0; j < item->Params.size(); ++j) {
+            try {
+                if (const std::optional<std::string> text = EffectSettingsText(*item->Params[j]))
+                    values.emplace_back("prop" + std::to_string(j), *text);
+            } catch (const settings::UnwritableValue &) {
+                // A value no settings file can hold does not wait.
+            }
+        }
+        if (!values.empty())
+            before.emplace(item->SkillEffectIndex, std::move(values));
+    }
     std::fill(SkillEffectTable.begin(), SkillEffectTable.end(), nullptr);
     LstVwSkillEffect.clear();
     auto columns = LstVwSkillEffect.columns();
@@ -115,14 +138,70 @@ void TPackagePages::SpBtnEffectRefreshClick()
     // Nothing points into the packages loaded before any more.
     effectPackages_.clear();
     const std::vector<std::string> failed = LoadEffectPackages();
+    for (auto &[n, values] : before)
+        if (!SkillEffectTable[static_cast<std::size_t>(n)])
+            EffectValuesWaiting.insert_or_assign(n, std::move(values));
+    std::vector<std::string> took, notTaken;
+    TakeWaitingEffectValues(took, notTaken);
+
+    std::string text;
     if (failed.empty()) {
-        forms::ui().showMessage("重新加载特技效果成功！");
-        return;
+        text = "重新加载特技效果成功！";
+    } else {
+        std::string loaded, missing;
+        for (const char *file : EffectPackageFiles) {
+            const std::string path = platform::appFile(host().PackageAppPath(), file);
+            std::string &to = std::ranges::find(failed, path) != failed.end() ? missing : loaded;
+            to += (to.empty() ? "" : "、") + forms::ShownPath(path);
+        }
+        text = loaded.empty() ? "重新加载特技效果失败，以下特技效果包没有载入：" + missing + "。"
+                              : "已重新加载特技效果包：" + loaded + "。\n以下特技效果包没有载入：" + missing + "。";
     }
-    std::string paths;
-    for (const std::string &path : failed)
-        paths += (paths.empty() ? "" : "、") + forms::ShownPath(path);
-    forms::ui().showMessage("重新加载特技效果失败，以下特技效果包没有载入：" + paths);
+    if (!took.empty())
+        text += "\n有" + std::to_string(took.size()) + "个特技效果重新加载，取回了等待它们的参数值：" +
+                FirstNamed(took) + "。";
+    if (!notTaken.empty())
+        text += "\n有" + std::to_string(notTaken.size()) +
+                "个等待其特技效果的参数值不合其位置，没有载入，这些参数保持特技效果包的值：" + FirstNamed(notTaken) +
+                "。";
+    if (const std::string waiting = EffectsWaitingText(); !waiting.empty())
+        text += "\n" + waiting;
+    forms::ui().showMessage(text);
+}
+
+void TPackagePages::TakeWaitingEffectValues(std::vector<std::string> &took, std::vector<std::string> &notTaken)
+{
+    for (auto waiting = EffectValuesWaiting.begin(); waiting != EffectValuesWaiting.end();) {
+        const auto &[n, values] = *waiting;
+        TSkillEffectItem *item = SkillEffectTable[static_cast<std::size_t>(n)];
+        const int row = item ? FindCaption(LstVwSkillEffect, std::to_string(n)) : -1;
+        if (row < 0) {
+            ++waiting;
+            continue;
+        }
+        // Taken as a load takes them: a value that does not read is passed
+        // over, one that does not fit its place is not taken and is told.
+        for (std::size_t i = 0; i < item->Params.size(); ++i) {
+            TCustomModifyParam &p = *item->Params[i];
+            const auto value =
+                std::ranges::find(values, "prop" + std::to_string(i), &std::pair<std::string, std::string>::first);
+            if (value == values.end())
+                continue;
+            std::optional<TCustomModifyParam> taken = EffectSettingsValue(p, value->second);
+            if (!taken)
+                continue;
+            if (std::optional<std::string> why = ValueMisfit(*taken)) {
+                notTaken.push_back("特技效果" + std::to_string(n) + "的" + *why);
+                continue;
+            }
+            TakeValue(p, *taken);
+            auto &sub = LstVwSkillEffect.mutableItem(row).SubItems;
+            if (i + 2 < sub.size())
+                sub[i + 2] = ParamCellText(p);
+        }
+        took.push_back("特技效果" + std::to_string(n));
+        waiting = EffectValuesWaiting.erase(waiting);
+    }
 }
 
 void TPackagePages::ApplySkillEffects()

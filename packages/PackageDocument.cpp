@@ -48,6 +48,14 @@ void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
         if (!common::DecryptPackageStream({data, bytes.size()}, plain, common::PackageOuterKey(), false, 0))
             throw std::runtime_error("无法解密文件 " + forms::ShownPath(path));
         bytes.assign(plain.begin(), plain.end());
+        // The cipher cannot tell a damaged file: what it gives is no document.
+        try {
+            ParsePackageBytes(doc, std::move(bytes), path);
+        } catch (const std::runtime_error &) {
+            throw std::runtime_error("无法解密文件 " + forms::ShownPath(path) +
+                                     "（解密后不是XML文档，文件可能已损坏）");
+        }
+        return;
     }
     ParsePackageBytes(doc, std::move(bytes), path);
 }

@@ -21,7 +21,8 @@ void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::st
 // Reads the file at path, deciphers it when it carries the cipher header
 // (IsEncryptedPackageData) and parses it. Throws std::runtime_error, its text
 // naming the file, when the file cannot be read, is too large, cannot be
-// deciphered or is no XML document; nothing else tells it.
+// deciphered (an enciphered file whose deciphered bytes are no XML document
+// included) or is no XML document; nothing else tells it.
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path);
 
 }  // namespace packages

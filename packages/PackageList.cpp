@@ -16,10 +16,6 @@ namespace packages {
 
 namespace {
 
-// The log line of an automatic package written as the page shows it, when
-// that differs from its files.
-constexpr const char *UnsavedOnPage = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
-
 // The priority number of a row; nothing for an empty text or one that is no integer.
 std::optional<int> numberOf(const forms::ListItem &row)
 {
@@ -33,6 +29,9 @@ std::optional<int> numberOf(const forms::ListItem &row)
 }
 
 bool hasNumber(const forms::ListItem &row) { return !row.SubItems.empty() && !row.SubItems[0].empty(); }
+
+int packageToNumber(const forms::ListView &list, const std::string &name);
+bool numberedAs(const forms::ListView &list, const std::string &name);
 
 void setNumber(forms::ListItem &row, const std::string &text)
 {
@@ -71,22 +70,33 @@ void TPackagePages::SpBtnCMPRefreshClick()
 {
     if (host().PackageCommandRunning())
         return;
-    LstVwCMPackage.sort();
-    std::vector<std::string> remembered;
-    for (const auto &row : LstVwCMPackage.items())
-        if (hasNumber(row))
-            remembered.push_back(row.Data);
+    // The order as the settings file would keep it: the numbered packages,
+    // each by its own file, and the names that wait for their package.
+    const std::vector<AutoEntry> remembered = autoEntries();
     ListCustomPackages();
-    // Packages found again, each by its own file, keep their order; the
-    // numbers close up over the ones that are gone, so they stay 1 ... N.
+    // Packages found again keep their order, numbered 1 ... N; a name whose
+    // package is not there (moved, being copied) waits for it in its place,
+    // as a load's names do, and one that waited takes its number.
+    AutoOrderWaiting.clear();
     int next = 1;
-    for (const std::string &file : remembered) {
-        const auto &rows = LstVwCMPackage.items();
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const forms::ListItem &r) { return r.Data == file; });
-        if (row != rows.end())
-            setNumber(LstVwCMPackage.mutableItem(static_cast<int>(row - rows.begin())), std::to_string(next++));
+    for (const AutoEntry &entry : remembered) {
+        int r = -1;
+        if (!entry.file.empty()) {
+            const auto &rows = LstVwCMPackage.items();
+            auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const forms::ListItem &x) { return x.Data == entry.file; });
+            r = row == rows.end() ? -1 : static_cast<int>(row - rows.begin());
+        } else {
+            r = packageToNumber(LstVwCMPackage, entry.name);
+        }
+        if (r >= 0 && !hasNumber(LstVwCMPackage.item(r)))
+            setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
+        else if (r < 0)
+            AutoOrderWaiting.emplace_back(next - 1, entry.name);
     }
     LstVwCMPackage.sort();
+    if (const std::string waiting = AutoPackagesWaitingText(); !waiting.empty())
+        forms::ui().showMessage(waiting);
 }
 
 void TPackagePages::SpBtnCMPAutoClick()
@@ -176,9 +186,10 @@ void TPackagePages::ApplyAutoPackages()
             // file, and the page stays as the user left it.
             const bool onPage = EdCMPFile.text() == path;
             std::string refused, packageRefused;
+            bool unreadable = false;
             std::unique_ptr<TCustomModifyPackage> package;
             if (!onPage)
-                package = readPackage(path, packageRefused, refused);
+                package = readPackage(path, packageRefused, refused, &unreadable);
             // A package left out of this apply: why, in its log and the box,
             // the package named; the other packages go on.
             const std::string named = "定制包“" + LstVwCMPackage.item(k).Caption + "”";
@@ -195,11 +206,15 @@ void TPackagePages::ApplyAutoPackages()
                 // file that does not fit is.
                 leaveOut(packageRefused, named + "（" + forms::ShownPath(path) + "）", "无法打开");
             } else if (!refused.empty()) {
-                // A values file that does not fit its package: nothing of
-                // the package goes into the game.
-                leaveOut(refused + "。", named, "的值文件不合该定制包");
+                // A values file that does not fit its package, or that
+                // cannot be read: nothing of the package goes into the game
+                // (its own values are not what the user chose).
+                leaveOut(refused + "。", named, unreadable ? "的值文件无法读取" : "的值文件不合该定制包");
             } else if (onPage) {
-                ApplyCustomPackage(openPackageUnsaved() ? UnsavedOnPage : "");
+                // Its file's items no longer take the page's values (or the
+                // file is gone): left out, named with its file.
+                if (const std::string why = ApplyCustomPackage(true); !why.empty())
+                    leaveOut(why, named + "（" + forms::ShownPath(path) + "）", OpenedBeforeFileChanged);
             } else {
                 writePackage(*package, path, {});
             }
@@ -270,29 +285,40 @@ void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entrie
     LstVwCMPackage.sort();
 }
 
-std::vector<std::pair<int, std::string>> TPackagePages::AutoOrderToSave()
+std::vector<TPackagePages::AutoEntry> TPackagePages::autoEntries()
 {
-    const std::vector<std::pair<int, std::string>> rows = AutoOrder();
-    std::vector<std::pair<int, std::string>> out;
+    LstVwCMPackage.sort();
+    std::vector<AutoEntry> out;
     // A name that waits goes after as many automatic packages as came
     // before it in its file, and the numbers after it move up by one; one
     // whose package has a number now is that package.
     int last = 0, shift = 0;
-    std::size_t w = 0;
+    std::size_t w = 0, k = 0;
     const auto waiting = [&](std::size_t before) {
         for (; w < AutoOrderWaiting.size() && AutoOrderWaiting[w].first <= before; ++w)
             if (!numberedAs(LstVwCMPackage, AutoOrderWaiting[w].second)) {
-                out.emplace_back(++last, AutoOrderWaiting[w].second);
+                out.push_back({++last, AutoOrderWaiting[w].second, {}});
                 ++shift;
             }
     };
     waiting(0);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        last = rows[k].first + shift;
-        out.emplace_back(last, rows[k].second);
-        waiting(k + 1);
+    for (const forms::ListItem &row : LstVwCMPackage.items()) {
+        const std::optional<int> v = numberOf(row);
+        if (!v)
+            continue;
+        last = *v + shift;
+        out.push_back({last, row.Caption, row.Data});
+        waiting(++k);
     }
     waiting(std::numeric_limits<std::size_t>::max());
+    return out;
+}
+
+std::vector<std::pair<int, std::string>> TPackagePages::AutoOrderToSave()
+{
+    std::vector<std::pair<int, std::string>> out;
+    for (AutoEntry &entry : autoEntries())
+        out.emplace_back(entry.number, std::move(entry.name));
     return out;
 }
 

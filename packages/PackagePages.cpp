@@ -183,6 +183,48 @@ std::vector<int> TPackagePages::EffectsWaiting() const
     return numbers;
 }
 
+std::string TPackagePages::FirstNamed(const std::vector<std::string> &texts)
+{
+    constexpr std::size_t named = 5;
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size() && i < named; ++i)
+        joined += (i ? "；" : "") + texts[i];
+    if (texts.size() > named)
+        joined += "……";
+    return joined;
+}
+
+namespace {
+
+// The values or numbers kept as read, for the next save to write back.
+std::string WaitingSentence(const std::vector<std::string> &names, const std::string &what)
+{
+    if (names.empty())
+        return {};
+    return "有" + std::to_string(names.size()) + what + "，原样保留，再次保存配置时照原样写回：" +
+           TPackagePages::FirstNamed(names) + "。";
+}
+
+}  // namespace
+
+std::string TPackagePages::EffectsWaitingText() const
+{
+    std::vector<std::string> effects;
+    for (int n : EffectsWaiting())
+        effects.push_back("特技效果" + std::to_string(n));
+    return WaitingSentence(effects,
+                           "个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果");
+}
+
+std::string TPackagePages::AutoPackagesWaitingText() const
+{
+    std::vector<std::string> names;
+    for (const std::string &name : AutoPackagesWaiting())
+        names.push_back("“" + name + "”");
+    return WaitingSentence(names,
+                           "个自动加载的定制包在customize文件夹中没有找到，配置文件中它们的加载顺序等待其定制包");
+}
+
 std::string TPackagePages::FirstLines(std::string head, const std::vector<std::string> &lines, const char *end)
 {
     // There may be many: the box names the first ones.

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ struct TParamEditors {
     std::string SingleShown;
     void hideAll();
 };
+
+// The ticks and values of a custom package: each item's tick and the stored
+// texts of its values.
+using PackageValueTexts = std::vector<std::pair<bool, std::vector<std::optional<std::string>>>>;
 
 // What the package pages ask of the window that holds them.
 class PackageHost {
@@ -165,9 +170,18 @@ public:
 
     // ---- Writers ----
     void ApplySkillEffects();
-    // Writes the package open on the page as it stands there; `note`, when
-    // given, is a line of its log before the writes.
-    void ApplyCustomPackage(const std::string &note = {});
+    // Writes the package open on the page: its ticks and values as the page
+    // shows them, with the codes, addresses and everything else its file
+    // holds now. Where the file's items no longer take the page's values (an
+    // item or a parameter added, removed, of another type or length, a value
+    // beyond a limit, or the file gone) nothing is written, and why is
+    // returned (OpenedBeforeFileChanged then tells the user what to do);
+    // empty otherwise. With `noted`, the log says whether the page's values
+    // are unsaved and whether the file changed since the package was opened.
+    std::string ApplyCustomPackage(bool noted = false);
+    // What a package open on the page whose file's items no longer take the
+    // page's values is, after its name.
+    static constexpr const char *OpenedBeforeFileChanged = "在自定义页面上打开之后其文件有改动，请重新打开它";
 
     // ---- Custom-package page ----
     void LstVwCMPackageDblClick();
@@ -208,8 +222,9 @@ public:
     // the names that wait for their package at their places, numbered on.
     std::vector<std::pair<int, std::string>> AutoOrderToSave();
     // The names of the last CMPAutoOrder read that no listed package had,
-    // each with the number of packages found before it: the settings save
-    // writes them back (AutoOrderToSave) until a load replaces them.
+    // and of the automatic packages a refresh of the list did not find, each
+    // with the number of packages found before it: the settings save writes
+    // them back (AutoOrderToSave) until a load replaces them.
     std::vector<std::pair<std::size_t, std::string>> AutoOrderWaiting;
     // Those of them whose package has no number now, for the load to tell.
     std::vector<std::string> AutoPackagesWaiting() const;
@@ -227,6 +242,11 @@ public:
     void CkBxCMPParamMultiExit();
     void FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
                              std::vector<std::string> &values);
+    // Takes the text of an open editor of either list as leaving it does:
+    // every command that reads the pages' values calls it first, and does not
+    // run when it returns false (a value refused, told as the editor tells
+    // it; the editor stays open).
+    bool TakeOpenEditors();
     // Closes a list's open editor without taking its text: whatever replaces
     // the values under it (a load, an import, another package) calls it first.
     void closeEditors(TParamEditors &editors);
@@ -236,12 +256,27 @@ public:
     // parameter, for the load to tell.
     std::vector<std::string> EffectValuesNotTaken;
     // The skill-effect values of the settings file last read whose effect
-    // is not loaded (its package did not load), by effect number, each
-    // attribute as the file holds it: the settings save writes them back
-    // for every effect that has no row, until a load replaces them.
+    // is not loaded (its package did not load), and those of the effects a
+    // reload did not load again, by effect number, each attribute as the
+    // file holds it: the settings save writes them back for every effect
+    // that has no row, until a load replaces them or a reload brings the
+    // effect back (TakeWaitingEffectValues).
     std::map<int, std::vector<std::pair<std::string, std::string>>> EffectValuesWaiting;
+    // Takes the waiting values of the effects that have a row now, as a load
+    // takes them, and lets them wait no more: `took` names those effects,
+    // `notTaken` the values that did not fit their parameters.
+    void TakeWaitingEffectValues(std::vector<std::string> &took, std::vector<std::string> &notTaken);
     // The numbers of those effects that have no row, for the load to tell.
     std::vector<int> EffectsWaiting() const;
+    // What a load, a reload of the effects or a refresh of the package list
+    // tells of the effects whose values wait (EffectsWaiting) and of the
+    // automatic packages whose numbers wait (AutoPackagesWaiting); empty when
+    // none waits.
+    std::string EffectsWaitingText() const;
+    std::string AutoPackagesWaitingText() const;
+    // The first of a message's names joined by "；", "……" after them when
+    // there are more.
+    static std::string FirstNamed(const std::vector<std::string> &texts);
 
     // ---- Effect configuration files and navigation ----
     void SpBtnEffectExportClick();
@@ -316,21 +351,39 @@ private:
     // The parameters the last custom-package writer call left unwritten.
     std::vector<std::string> cmpUnwritten_;
     PackageHost &host() const { return dynamic_cast<PackageHost &>(*form_); }
+    // An automatic package as the settings file keeps it: its number, its
+    // name and the file listed for it (empty for a name that waits).
+    struct AutoEntry {
+        int number = 0;
+        std::string name;
+        std::string file;
+    };
+    // AutoOrderToSave with the files of the listed packages.
+    std::vector<AutoEntry> autoEntries();
     // The package of the file `path` with its values file (`path` + "v")
     // taken, whole or not at all; `valuesRefused` says why that file was not
-    // taken (the package then holds its own values). Null for a package whose
+    // taken (the package then holds its own values), and `valuesUnreadable`,
+    // when given, whether that was because it exists and cannot be read (no
+    // values file at all is the package's own values). Null for a package whose
     // file cannot be read, deciphered or parsed, or that cannot be built, with
     // why in `packageRefused` ("读取自定义配置文件失败！…").
     std::unique_ptr<TCustomModifyPackage> readPackage(const std::string &path, std::string &packageRefused,
-                                                      std::string &valuesRefused) const;
+                                                      std::string &valuesRefused,
+                                                      bool *valuesUnreadable = nullptr) const;
     // Opens the package selected in the list (LstVwCMPackageDblClick without
     // its box); returns why its values file was not taken, if it was not. A
     // package whose file cannot be read, deciphered or parsed, or that cannot
     // be built ("读取自定义配置文件失败！…") is told in a box.
     std::string OpenSelectedPackage();
-    // Whether the page shows other ticks or values than opening its package
-    // again would (its files as they are now).
-    bool openPackageUnsaved() const;
+    // The package open on the page as ApplyCustomPackage writes it; null,
+    // with why in `why`, when its file's items no longer take the page's
+    // values. `note`: what the log says of it.
+    std::unique_ptr<TCustomModifyPackage> openPackageToWrite(std::string &why, std::string &note) const;
+    // The package file's bytes when the open package was opened (none when
+    // they could not be read), and its ticks and values as opened or last
+    // saved.
+    std::optional<std::string> openedPackageBytes_;
+    PackageValueTexts savedValues_;
     // Writes a package into the game, with its log (`path` its file, `note`
     // a line before the writes when given).
     void writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note);

@@ -113,22 +113,9 @@ public:
             const TSkillEffectItem *item = pages_->EffectOfCaption(row.Caption);
             if (!item)
                 continue;
-            for (std::size_t j = 0; j < item->Params.size(); ++j) {
-                const TCustomModifyParam &p = *item->Params[j];
-                const std::string name = "prop" + std::to_string(j);
-                if (p.Type == "Number" || p.Type == "ValueList") {
-                    child.attribute(name, std::to_string(p.Value));
-                } else if (p.Type == "Float") {
-                    child.attribute(name, SettingsFloatText(p.FloatValue));
-                } else if (p.Type == "String") {
-                    child.attribute(name, p.StringValue);
-                } else if (p.Type == "MultiCheck") {
-                    std::string bits;
-                    for (const std::string &v : p.ItemValues)
-                        bits += v;
-                    child.attribute(name, bits);
-                }
-            }
+            for (std::size_t j = 0; j < item->Params.size(); ++j)
+                if (const std::optional<std::string> text = EffectSettingsText(*item->Params[j]))
+                    child.attribute("prop" + std::to_string(j), *text);
         }
         writeWaiting(SkillEffectTableSize);
     }
@@ -163,25 +150,10 @@ public:
                 // parameter keeps its value and the next one is still read.
                 // One that reads but does not fit its place is not taken
                 // either, and the load says so.
-                TCustomModifyParam taken = *p;
-                try {
-                    if (p->Type == "Number" || p->Type == "ValueList") {
-                        taken.Value = settings::ParseInteger(*text);
-                    } else if (p->Type == "Float") {
-                        taken.FloatValue = SettingsFloat(*p, *text);
-                    } else if (p->Type == "String") {
-                        taken.StringValue = std::string(*text);
-                    } else if (p->Type == "MultiCheck") {
-                        const std::vector<bool> on = settings::BitString(*text, p->ItemNames.size());
-                        taken.ItemValues.resize(on.size());
-                        for (std::size_t j = 0; j < on.size(); ++j)
-                            taken.ItemValues[j] = on[j] ? "1" : "0";
-                    } else {
-                        continue;
-                    }
-                } catch (const settings::BadValue &) {
+                std::optional<TCustomModifyParam> read = EffectSettingsValue(*p, *text);
+                if (!read)
                     continue;
-                }
+                TCustomModifyParam taken = std::move(*read);
                 if (std::optional<std::string> why = ValueMisfit(taken)) {
                     pages_->EffectValuesNotTaken.push_back("特技效果" + caption + "的" + *why);
                     continue;
@@ -242,6 +214,47 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::string> EffectSettingsText(const TCustomModifyParam &p)
+{
+    if (p.Type == "Number" || p.Type == "ValueList")
+        return std::to_string(p.Value);
+    if (p.Type == "Float")
+        return SettingsFloatText(p.FloatValue);
+    if (p.Type == "String")
+        return p.StringValue;
+    if (p.Type == "MultiCheck") {
+        std::string bits;
+        for (const std::string &v : p.ItemValues)
+            bits += v;
+        return bits;
+    }
+    return std::nullopt;
+}
+
+std::optional<TCustomModifyParam> EffectSettingsValue(const TCustomModifyParam &p, std::string_view text)
+{
+    TCustomModifyParam taken = p;
+    try {
+        if (p.Type == "Number" || p.Type == "ValueList") {
+            taken.Value = settings::ParseInteger(text);
+        } else if (p.Type == "Float") {
+            taken.FloatValue = SettingsFloat(p, text);
+        } else if (p.Type == "String") {
+            taken.StringValue = std::string(text);
+        } else if (p.Type == "MultiCheck") {
+            const std::vector<bool> on = settings::BitString(text, p.ItemNames.size());
+            taken.ItemValues.resize(on.size());
+            for (std::size_t j = 0; j < on.size(); ++j)
+                taken.ItemValues[j] = on[j] ? "1" : "0";
+        } else {
+            return std::nullopt;
+        }
+    } catch (const settings::BadValue &) {
+        return std::nullopt;
+    }
+    return taken;
+}
 
 settings::ElementList PackageSettingsElements()
 {

@@ -7,10 +7,22 @@
 #include "packages/PackagePages.h"
 #include "settings/Elements.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace packages {
 
 // The elements reach the pages through the form they are bound to, which
 // must hold the package pages.
 settings::ElementList PackageSettingsElements();
+
+// The text a skill effect's parameter has in the settings file (its
+// attribute "prop<k>"); nothing for a Type that is none of the five names.
+// Throws settings::UnwritableValue for a Float that is not finite.
+std::optional<std::string> EffectSettingsText(const TCustomModifyParam &param);
+// The parameter given the value of its settings-file text, checked with
+// nothing but the reading; nothing when the text does not read as its type.
+std::optional<TCustomModifyParam> EffectSettingsValue(const TCustomModifyParam &param, std::string_view text);
 
 }  // namespace packages

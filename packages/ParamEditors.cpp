@@ -8,6 +8,7 @@
 #include "forms/Ui.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace packages {
 
@@ -71,6 +72,18 @@ void TPackagePages::closeEditors(TParamEditors &editors)
     editors.hideAll();
     editors.EditRow = -1;
     editors.EditParam = nullptr;
+}
+
+bool TPackagePages::TakeOpenEditors()
+{
+    for (const auto &[editors, effectPage] : {std::pair{&SkillEffectEditors, true}, std::pair{&CMPEditors, false}}) {
+        commitSingle(*editors, effectPage);
+        if (editors->Single.visible())
+            return false;  // refused: the editor said why and keeps the focus
+        commitList(*editors, effectPage);
+        commitMulti(*editors, effectPage);
+    }
+    return true;
 }
 
 TCustomModifyParam *TPackagePages::editedParam(const TParamEditors &editors, bool effectPage, int tag) const

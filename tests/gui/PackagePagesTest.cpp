@@ -211,6 +211,40 @@ TEST_F(PackagePagesWindow, AnImportClosesTheEditorOpenOverItsValues)
     saveScreenshot(window.get(), "skill-effect-page-import-closed-editor.png");
 }
 
+// The toolbar's settings save and the effect configuration export take the
+// value an open editor shows, typed and not yet taken, as leaving it would.
+TEST_F(PackagePagesWindow, TheToolbarSaveAndTheExportTakeTheOpenEditorsText)
+{
+    auto &f = *application->MainForm;
+    showPage("TSEffect");
+    auto *list = widget<QTreeWidget>("LstVwSkillEffect");
+    ASSERT_TRUE(list);
+    struct Case {
+        const char *button;
+        std::string file;
+        std::string holds;
+    };
+    const Case cases[] = {{"SpBtnSave", "typed.varn", "<SkillEffect3 prop0=\"77\""},
+                          {"SpBtnEffectExport", "typed.veft", "3:77,"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        f.SkillEffectTable[3]->Params[0]->Value = 44;
+        doubleClickCell(list, 0, 3);
+        auto *single = widget<QLineEdit>("EdSkillEffectParamSingle");
+        ASSERT_TRUE(single && single->isVisible());
+        single->selectAll();
+        QTest::keyClicks(single, "77");
+        ui.fileAnswers = {(dir / c.file).string()};
+        QTest::mouseClick(widget<QToolButton>(c.button), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(single->isVisible());
+        EXPECT_EQ(f.SkillEffectTable[3]->Params[0]->Value, 77);
+        std::ifstream in(dir / c.file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.holds), std::string::npos) << text;
+    }
+}
+
 TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
 {
     auto &f = *application->MainForm;

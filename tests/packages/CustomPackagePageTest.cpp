@@ -448,3 +448,36 @@ TEST_F(CustomPage, ItsApplySaysWhatItLeftUnwritten)
                       "写入参数p[600010] - 5 (1字节)\r\n部分参数的值不合其位置，没有写入，其余修改已写入。\r\n"))
         << log;
 }
+
+// An enciphered package whose deciphered bytes are no document is told as a
+// file that cannot be deciphered, not in the XML reader's words.
+TEST_F(CustomPage, ADamagedEncipheredPackageIsToldAsThat)
+{
+    const std::string plain = CustomPackageXml(item("on", true));
+    std::vector<std::uint8_t> enciphered;
+    common::EncryptPackageStream({reinterpret_cast<const std::uint8_t *>(plain.data()), plain.size()}, enciphered,
+                                 common::PackageOuterKey(), 99);
+    enciphered[20] ^= 0x5A;  // the stored key: every byte deciphers wrong
+    addPackage("Damaged", std::string(enciphered.begin(), enciphered.end()));
+    openPackage("Damaged");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取自定义配置文件失败！无法解密文件 " +
+                                                    (dir / "customize" / "Damaged.vcp").string() +
+                                                    "（解密后不是XML文档，文件可能已损坏）。"});
+    EXPECT_EQ(form->LstVwCMItems.count(), 0);
+}
+
+// Values saved while the package's file is gone or renamed are saved, and
+// the box says they serve no package until it is back.
+TEST_F(CustomPage, ValuesSavedWhileThePackageFileIsAwaySaySo)
+{
+    addPackage("Pkg", CustomPackageXml(item("on", true, NumberParam("p", "500000", 2, 7))));
+    openPackage("Pkg");
+    const std::filesystem::path file = dir / "customize" / "Pkg.vcp";
+    std::filesystem::rename(file, dir / "customize" / "Renamed.vcp");
+    ui.messages.clear();
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功，但定制包文件 " + file.string() +
+                                                    " 已不在原处（被移走或改名），该值文件要等定制包文件回到原处才会被"
+                                                    "使用。"});
+    EXPECT_EQ(readFile("customize/Pkg.vcpv"), "Item0:T,7,\r\n");
+}

@@ -88,9 +88,11 @@ TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
     form->SpBtnEffectRefreshClick();
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1"}));
     EXPECT_EQ(form->SkillEffectTable[3], nullptr);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！",
-                                                     "重新加载特技效果失败，以下特技效果包没有载入：" + additional +
-                                                         "、" + customize}));
+    const std::string original = (dir / "effect-conf" / "OriginalEffect.vcp").string();
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！",
+                                        "已重新加载特技效果包：" + original + "。\n以下特技效果包没有载入：" +
+                                            additional + "、" + customize + "。"}));
     EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + customize});
 
     // Refused alone, the refresh does not say it succeeded either.
@@ -100,7 +102,15 @@ TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
     ui.messages.clear();
     form->SpBtnEffectRefreshClick();
     EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "3"}));
-    EXPECT_EQ(ui.messages.back(), "重新加载特技效果失败，以下特技效果包没有载入：" + additional);
+    EXPECT_EQ(ui.messages.back(), "已重新加载特技效果包：" + original + "、" + customize +
+                                      "。\n以下特技效果包没有载入：" + additional + "。");
+
+    // None loaded: the refresh failed.
+    std::filesystem::remove_all(dir / "effect-conf");
+    ui.messages.clear();
+    form->SpBtnEffectRefreshClick();
+    EXPECT_EQ(ui.messages.back(), "重新加载特技效果失败，以下特技效果包没有载入：" + original + "、" + additional +
+                                      "、" + customize + "。");
 }
 
 TEST_F(EffectPage, RefreshAsksAndRestoresPackageValues)

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using testsupport::AppFixture;
 using testsupport::BadCode;
@@ -79,6 +81,16 @@ protected:
     {
         return why + "\n定制包“" + name + "”（" + (dir / "customize" / (name + ".vcp")).string() +
                "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。";
+    }
+    // Saves the settings through the tool bar into `name`: the file from its
+    // SkillEffect element up to `end`.
+    std::string saveSettings(const std::string &name, const std::string &end)
+    {
+        ui.fileAnswers.push_back((dir / name).string());
+        form->SpBtnSave.click();
+        const std::string text = readFile(name);
+        const std::size_t from = text.find("  <SkillEffect>"), to = text.find(end);
+        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
     }
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
@@ -669,6 +681,26 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
     EXPECT_EQ(readText(second), text);
 }
 
+// Two automatic packages whose names differ only in letter case keep their
+// order through a settings save and load, and the apply writes them so.
+TEST_F(PackageSettings, NamesDifferingInLetterCaseKeepTheirOrderThroughTheFile)
+{
+    installEffectPackages();
+    writeFile("customize/abc.vcp", "<P/>");
+    writeFile("customize/ABC.vcp", "<P/>");
+    form->FormShow();
+    for (const auto &order : {std::vector<std::pair<int, std::string>>{{1, "abc"}, {2, "ABC"}},
+                              std::vector<std::pair<int, std::string>>{{1, "ABC"}, {2, "abc"}}}) {
+        form->SetAutoOrder(order);
+        const std::string file = (dir / "case.varn").string();
+        form->WriteSettingsXml(file);
+        form->SetAutoOrder({});
+        form->LoadSettingsFile(file);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(form->AutoOrder(), order) << readText(file);
+    }
+}
+
 // A Float goes into the settings file in the decimals it needs to read back
 // as itself, as into the values file: an effect's and a custom item's values
 // at and within their limits come back whole from the files the program
@@ -1002,13 +1034,7 @@ TEST_F(PackageApply, ValuesAndPackagesThatDidNotLoadWaitForThem)
         ui.fileAnswers.push_back((dir / name).string());
         form->SpBtnLoad.click();
     };
-    const auto save = [&](const std::string &name) {
-        ui.fileAnswers.push_back((dir / name).string());
-        form->SpBtnSave.click();
-        const std::string text = readFile(name);
-        const std::size_t from = text.find("  <SkillEffect>"), to = text.find("</Config>");
-        return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
-    };
+    const auto save = [&](const std::string &name) { return saveSettings(name, "</Config>"); };
     writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect3 prop0=\"700\"/>"
                         "<SkillEffect600 prop0=\"1.5\"/><SkillEffect5 prop0=\"9\" prop1=\"a&amp;b\"/></SkillEffect>"
                         "<CMPAutoOrder><Order1>early</Order1><Order2>gone</Order2><Order3>late</Order3>"
@@ -1078,6 +1104,174 @@ TEST_F(PackageApply, ValuesAndPackagesThatDidNotLoadWaitForThem)
                               "  <CMPAutoOrder />\n");
 }
 
+// A values file that exists and cannot be read (a folder, a FIFO) is not
+// taken for no file: opening the package says why and shows the package's
+// own values, and the apply leaves the package out, named, rather than write
+// values the user did not choose. No values file at all is the package's own
+// values, without a word.
+TEST_F(PackageApply, AValuesFileThatCannotBeReadIsToldAndItsPackageLeftOut)
+{
+    start();
+    const std::filesystem::path values = dir / "customize" / "late.vcpv";
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"folder", [&] { std::filesystem::create_directory(values); }, "是文件夹"},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(values.c_str(), 0600), 0); }, "不是普通文件"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::string told = "无法读取值文件 " + values.string() + "：" + c.why + "。";
+        ui.messages.clear();
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "late"));
+        form->LstVwCMPackageDblClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{told + "\n该值文件没有载入，现在显示的是定制包自己的值。"});
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[0], "q = 2");
+        // Another package is open when the apply reads this one.
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "manual"));
+        form->LstVwCMPackageDblClick();
+
+        form->SetAutoOrder({{1, "early"}, {2, "late"}});
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{told + "\n定制包“late”的值文件无法读取，该定制包这次没有写入游戏，"
+                                                  "其余定制包照常应用。"});
+        EXPECT_EQ(memory->peek(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x3F})) << "early: 1.0";
+        std::filesystem::remove(values);
+    }
+    // Without a values file the package goes in with its own values.
+    ui.messages.clear();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40})) << "late: 2.0";
+}
+
+// The effects' values wait through a reload of the effect list as they wait
+// through a load: an effect whose package is back takes the values that
+// waited for it, and the effects of a package that is away keep theirs for
+// the next save and for their package's return. The reload says so.
+TEST_F(PackageApply, AReloadKeepsTheValuesThatWaitForTheirEffects)
+{
+    start();
+    const auto save = [&](const std::string &name) { return saveSettings(name, "  <CMPAutoOrder"); };
+    const std::string five =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>5"
+        "</SkillEffectIndex><SkillEffectName>五</SkillEffectName><Params><Param><Name>n</Name><Address>8B0020"
+        "</Address><Length>1</Length><Type>Number</Type><Value>9</Value><Max>100</Max></Param></Params>"
+        "</SkillEffectItem></SkillEffectItems></E>";
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect3 prop0=\"700\"/>"
+                        "<SkillEffect5 prop0=\"55\"/></SkillEffect></Config>");
+    ui.fileAnswers.push_back((dir / "s.varn").string());
+    form->SpBtnLoad.click();
+    ASSERT_EQ(form->EffectsWaiting(), std::vector<int>{5});
+
+    // Effect 5's package is back; effect 3's goes away.
+    writeFile("effect-conf/CustomizeEffect.vcp", five);
+    const std::string additional = (dir / "effect-conf" / "AdditionalEffect.vcp").string();
+    std::filesystem::rename(additional, dir / "away.vcp");
+    ui.messages.clear();
+    ui.errors.clear();
+    form->SpBtnEffectRefreshClick();
+    const std::string original = (dir / "effect-conf" / "OriginalEffect.vcp").string();
+    const std::string customize = (dir / "effect-conf" / "CustomizeEffect.vcp").string();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "已重新加载特技效果包：" + original + "、" + customize + "。\n以下特技效果包没有载入：" + additional +
+                  "。\n有1个特技效果重新加载，取回了等待它们的参数值：特技效果5。\n有1个特技效果"
+                  "没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，原样保留，再次保存配置时"
+                  "照原样写回：特技效果3。"});
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + additional});
+    ui.errors.clear();
+    ASSERT_NE(form->SkillEffectTable[5], nullptr);
+    EXPECT_EQ(form->SkillEffectTable[5]->Params[0]->Value, 55);
+    EXPECT_EQ(
+        form->LstVwSkillEffect.item(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5")).SubItems[2],
+        "n = 55");
+    const std::string both = "  <SkillEffect>\n"
+                             "    <SkillEffect3 prop0=\"700\" />\n"
+                             "    <SkillEffect5 prop0=\"55\" />\n"
+                             "  </SkillEffect>\n";
+    EXPECT_EQ(save("t.varn"), both);
+    form->BtnApplyClick();
+    EXPECT_EQ(memory->peek(0x8B0020, 1), (std::vector<std::uint8_t>{55}));
+
+    // Effect 3's package is back: the next reload takes its value, and the
+    // effects that came back before are reset, as the reload asked.
+    std::filesystem::rename(dir / "away.vcp", additional);
+    ui.messages.clear();
+    form->SpBtnEffectRefreshClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"重新加载特技效果成功！\n有1个特技效果重新加载，取回了等待它们的"
+                                                    "参数值：特技效果3。"});
+    EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, 700);
+    EXPECT_EQ(form->SkillEffectTable[5]->Params[0]->Value, 9);
+    memory->clearLog();
+    form->BtnApplyClick();
+    EXPECT_EQ(memory->peek(0x8B0010, 2), (std::vector<std::uint8_t>{0xBC, 0x02}));
+
+    // A waiting value that does not fit the parameter that is back is told,
+    // and the parameter keeps its package's value.
+    writeFile("big.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect3 prop0=\"1\"/>"
+                          "<SkillEffect6 prop0=\"101\"/></SkillEffect></Config>");
+    ui.fileAnswers.push_back((dir / "big.varn").string());
+    form->SpBtnLoad.click();
+    writeFile("effect-conf/CustomizeEffect.vcp",
+              five.substr(0, five.find(">5<") + 1) + "6" + five.substr(five.find(">5<") + 2));
+    ui.messages.clear();
+    form->SpBtnEffectRefreshClick();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("\n有1个等待其特技效果的参数值不合其位置，没有载入，这些参数保持特技效果包的值："
+                                  "特技效果6的"),
+              std::string::npos)
+        << ui.messages[0];
+    EXPECT_EQ(form->SkillEffectTable[6]->Params[0]->Value, 9);
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+}
+
+// A refresh of the package list keeps the number of an automatic package
+// that is away at that moment (moved, renamed, being copied) as a load
+// does: the refresh says so, the settings save keeps its place, and once it
+// is back a refresh gives it its number again and the apply writes it.
+TEST_F(PackageApply, AListRefreshKeepsTheNumberOfAPackageThatIsAway)
+{
+    start();
+    form->SetAutoOrder({{1, "early"}, {2, "late"}, {3, "manual"}});
+    std::filesystem::rename(dir / "customize" / "late.vcp", dir / "late.vcp");
+    ui.messages.clear();
+    form->SpBtnCMPRefreshClick();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "有1个自动加载的定制包在customize文件夹中没有找到，配置文件中它们的加载顺序等待其定制包，"
+                  "原样保留，再次保存配置时照原样写回：“late”。"});
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "early"}, {2, "manual"}}));
+    ui.fileAnswers.push_back((dir / "t.varn").string());
+    form->SpBtnSave.click();
+    const std::string text = readFile("t.varn");
+    EXPECT_NE(text.find("<CMPAutoOrder>\n    <Order3>manual</Order3>\n    <Order2>late</Order2>\n"
+                        "    <Order1>early</Order1>\n  </CMPAutoOrder>"),
+              std::string::npos)
+        << text;
+    // A second refresh while it is still away keeps it waiting.
+    form->SpBtnCMPRefreshClick();
+    EXPECT_EQ(form->AutoPackagesWaiting(), std::vector<std::string>{"late"});
+
+    std::filesystem::rename(dir / "late.vcp", dir / "customize" / "late.vcp");
+    ui.messages.clear();
+    form->SpBtnCMPRefreshClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(form->AutoOrder(), (std::vector<std::pair<int, std::string>>{{1, "early"}, {2, "late"}, {3, "manual"}}));
+    memory->clearLog();
+    form->BtnApplyClick();
+    EXPECT_EQ(memory->peek(0x8B0100, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x40})) << "late: 2.0";
+    EXPECT_LT(indexIn(memory->log(), 0x8B0100), indexIn(memory->log(), 0x8B0200));
+    EXPECT_EQ(memory->peek(0x8B0200, 4), (std::vector<std::uint8_t>{0x00, 0x00, 0xA0, 0x40})) << "manual: 5.0";
+}
+
 // Whatever replaces the effects' values under an open editor (a settings
 // load, the default settings, an effect configuration import) closes it
 // without taking its text: leaving it or Enter afterwards commits nothing,
@@ -1129,6 +1323,90 @@ TEST_F(PackageApply, ALoadClosesAnOpenEditorWithoutTakingItsText)
         }
     }
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
+// Every command that reads the pages' values takes the text an open editor
+// shows first, as leaving the editor would: the settings save, the effect
+// configuration export, the package's values save and the applies. A text
+// the editor refuses is told as it tells it, and the command does not run.
+TEST_F(PackageApply, CommandsThatReadTheValuesTakeTheOpenEditorFirst)
+{
+    start();
+    const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "3");
+    ASSERT_GE(row, 0);
+    const auto typeInEffect = [&](const std::string &text) {
+        form->SkillEffectTable[3]->Params[0]->Value = 44;
+        form->LstVwSkillEffectDblClick({row, 3, 300, 120, 16 * row, 16 * row + 16, 10, 40});
+        ASSERT_TRUE(form->EdSkillEffectParamSingle.visible());
+        form->EdSkillEffectParamSingle.setText(text);
+    };
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "manual"));
+    form->LstVwCMPackageDblClick();
+    const auto typeInPackage = [&](const std::string &text) {
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+        ASSERT_TRUE(form->EdCMPParamSingle.visible());
+        form->EdCMPParamSingle.setText(text);
+    };
+    const std::pair<const char *, std::function<std::string()>> commands[] = {
+        {"settings save",
+         [&] {
+             typeInEffect("77");
+             ui.fileAnswers = {(dir / "s.varn").string()};
+             form->SpBtnSave.click();
+             const std::string text = readFile("s.varn");
+             const std::size_t at = text.find("<SkillEffect3 ");
+             return at == std::string::npos ? text : text.substr(at, text.find('>', at) - at);
+         }},
+        {"export",
+         [&] {
+             typeInEffect("77");
+             ui.fileAnswers = {(dir / "e.veft").string()};
+             form->SpBtnEffectExport.click();
+             return readFile("e.veft");
+         }},
+        {"apply",
+         [&] {
+             typeInEffect("77");
+             form->BtnApplyClick();
+             const std::vector<std::uint8_t> bytes = memory->peek(0x8B0010, 2);
+             return std::to_string(bytes[0] | bytes[1] << 8);
+         }},
+        {"values save",
+         [&] {
+             typeInPackage("77");
+             form->BtnCustomizeSave.click();
+             return readFile("customize/manual.vcpv");
+         }},
+        {"package apply",
+         [&] {
+             typeInPackage("77");
+             form->BtnCustomizeApply.click();
+             const std::vector<std::uint8_t> bytes = memory->peek(0x8B0200, 4);
+             float value = 0;
+             std::memcpy(&value, bytes.data(), 4);
+             return std::to_string(static_cast<int>(value));
+         }},
+    };
+    for (const auto &[name, run] : commands) {
+        SCOPED_TRACE(name);
+        ui.messages.clear();
+        const std::string written = run();
+        EXPECT_NE(written.find("77"), std::string::npos) << written;
+        EXPECT_EQ(written.find("44"), std::string::npos) << written;
+        EXPECT_FALSE(form->EdSkillEffectParamSingle.visible());
+        EXPECT_FALSE(form->EdCMPParamSingle.visible());
+    }
+
+    // A text the editor refuses: its message, the editor stays, nothing is
+    // saved.
+    typeInEffect("x");
+    ui.messages.clear();
+    ui.fileAnswers = {(dir / "r.varn").string()};
+    form->SpBtnSave.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写p【-32768～65535】!"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.varn"));
+    EXPECT_TRUE(form->EdSkillEffectParamSingle.visible());
+    EXPECT_EQ(form->SkillEffectTable[3]->Params[0]->Value, 44);
 }
 
 // An apply leaves the custom page as the user left it: the package open
@@ -1206,6 +1484,106 @@ TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
     const std::vector<std::string> saved = openLog();
     EXPECT_EQ(std::ranges::count(saved, unsaved), 0);
     EXPECT_EQ(saved.back(), "写入自定义修改成功！");
+}
+
+// The package open on the page goes in with its ticks and values as the
+// page shows them and with the codes and addresses its file holds now; the
+// log says whether the values are unsaved, the file changed since it was
+// opened, or both. Where the file's items no longer take the page's values
+// (a parameter of another type, the file gone) the package is left out and
+// named, in the apply and on the page's own apply, until it is opened again.
+TEST_F(PackageApply, TheOpenPackageGoesInWithWhatItsFileHoldsNow)
+{
+    writeFile("customize/open.vcp", customXml("8B0300", 11));
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "open"}});
+    const std::string openFile = (dir / "customize" / "open.vcp").string();
+    const auto open = [&] {
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
+        form->LstVwCMPackageDblClick();
+        ASSERT_EQ(form->EdCMPFile.text(), openFile);
+    };
+    const auto apply = [&] {
+        std::filesystem::remove_all(dir / "log");
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
+                !lines.empty() && lines[0] == "加载自定义包: " + openFile)
+                return lines;
+        return std::vector<std::string>{};
+    };
+    const std::vector<std::uint8_t> eleven{0x00, 0x00, 0x30, 0x41}, seventySeven{0x00, 0x00, 0x9A, 0x42};
+    const auto logOf = [&](const std::string &note, const std::string &address, int value) {
+        std::vector<std::string> lines{"加载自定义包: " + openFile};
+        if (!note.empty())
+            lines.push_back(note);
+        for (const std::string line : {"开始写入自定义修改...", "写入修改项[c]"})
+            lines.push_back(line);
+        lines.push_back("写入参数q[" + address + "] - " + std::to_string(value) + " (4字节)");
+        lines.push_back("写入自定义修改成功！");
+        return lines;
+    };
+    const std::string opened = "该定制包正在自定义页面上打开，";
+
+    // Only the file changed: its new address, the page's value.
+    open();
+    writeFile("customize/open.vcp", customXml("8B0400", 12));
+    EXPECT_EQ(apply(), logOf(opened + "其文件在打开之后有改动，写入的是页面上的勾选和参数值与文件现在的代码和地址。",
+                             "8B0400", 11));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x8B0400, 4), eleven);
+    EXPECT_EQ(indexIn(memory->log(), 0x8B0300), memory->log().size());
+
+    // And the page holds a value not saved.
+    form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+    form->EdCMPParamSingle.setText("77");
+    form->EdCMPParamSingleExit();
+    EXPECT_EQ(apply(), logOf(opened + "其文件在打开之后有改动，写入的是页面上尚未保存的勾选和参数值与文件现在的代码和"
+                                      "地址。",
+                             "8B0400", 77));
+    EXPECT_EQ(memory->peek(0x8B0400, 4), seventySeven);
+
+    // Opened again, nothing is unsaved nor changed.
+    open();
+    EXPECT_EQ(apply(), logOf("", "8B0400", 12));
+
+    // Items that no longer take the page's values leave the package out.
+    std::string typeChanged = customXml("8B0400", 12);
+    typeChanged.replace(typeChanged.find("Float"), 5, "Number");
+    const std::string again = "定制包“open”在自定义页面上打开之后其文件有改动，请重新打开它";
+    struct Case {
+        const char *what;
+        std::optional<std::string> contents;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"type", typeChanged, "定制包文件 " + openFile + " 中修改项[c]的参数q的类型由Float变为Number。"},
+        {"gone", std::nullopt, "读取自定义配置文件失败！无法打开文件 " + openFile + "。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("customize/open.vcp", customXml("8B0400", 12));
+        open();
+        if (c.contents)
+            writeFile("customize/open.vcp", *c.contents);
+        else
+            std::filesystem::remove(openFile);
+        EXPECT_EQ(apply(), (std::vector<std::string>{"加载自定义包: " + openFile, c.why,
+                                                     "定制包“open”" +
+                                                         std::string(packages::TPackagePages::OpenedBeforeFileChanged) +
+                                                         "，该定制包这次没有写入。"}));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
+                                                        packages::TPackagePages::OpenedBeforeFileChanged +
+                                                        "，该定制包这次没有写入游戏，其余定制包照常应用。"});
+        EXPECT_EQ(indexIn(memory->log(), 0x8B0400), memory->log().size());
+        ui.messages.clear();
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n" + again + "，没有写入游戏。"});
+        EXPECT_EQ(indexIn(memory->log(), 0x8B0400), memory->log().size());
+    }
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)

@@ -357,3 +357,24 @@ TEST_F(PackageList, ManyPackagesStillMoveTheBar)
     EXPECT_EQ(form->progress[5], 95);
     EXPECT_EQ(form->progress.back(), 100);
 }
+
+// Two automatic packages whose names differ only in letter case keep their
+// order through a settings save and load.
+TEST_F(PackageList, NamesDifferingInLetterCaseKeepTheirOrder)
+{
+    writeFile("customize/abc.vcp", package("abc", "100"));
+    writeFile("customize/ABC.vcp", package("ABC", "200"));
+    form->ListCustomPackages();
+    for (const std::vector<std::pair<int, std::string>> &order :
+         {std::vector<std::pair<int, std::string>>{{1, "abc"}, {2, "ABC"}},
+          std::vector<std::pair<int, std::string>>{{1, "ABC"}, {2, "abc"}}}) {
+        form->SetAutoOrder(order);
+        const std::vector<std::pair<int, std::string>> saved = form->AutoOrderToSave();
+        EXPECT_EQ(saved, order);
+        form->SetAutoOrder({});
+        form->SetAutoOrder(saved);
+        EXPECT_EQ(form->AutoOrder(), order);
+        form->SpBtnCMPRefreshClick();
+        EXPECT_EQ(form->AutoOrder(), order);
+    }
+}
