@@ -5,6 +5,7 @@
 #include "common/Commonfunction.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
+#include "packages/RowIndex.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -80,12 +81,10 @@ void TPackagePages::SpBtnCMPRefreshClick()
     // Packages found again, each by its own file, keep their order; the
     // numbers close up over the ones that are gone, so they stay 1 ... N.
     int next = 1;
-    for (const std::string &file : remembered) {
-        const auto &rows = LstVwCMPackage.items();
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const forms::ListItem &r) { return r.Data == file; });
-        if (row != rows.end())
-            setNumber(LstVwCMPackage.mutableItem(static_cast<int>(row - rows.begin())), std::to_string(next++));
-    }
+    const RowIndex byFile(LstVwCMPackage, &forms::ListItem::Data);
+    for (const std::string &file : remembered)
+        if (const int row = byFile.first(file); row >= 0)
+            setNumber(LstVwCMPackage.mutableItem(row), std::to_string(next++));
     LstVwCMPackage.sort();
 }
 
@@ -230,13 +229,13 @@ namespace {
 // The row that a name of a settings file numbers: of the packages listed
 // under that name, letter case included, that have no number yet, the file
 // of the name and ".vcp", else the first ("Y" is Y.VCP when there is no
-// Y.vcp); -1 when none is left.
-int packageToNumber(const forms::ListView &list, const std::string &name)
+// Y.vcp); -1 when none is left. `rows` are the list's rows by caption.
+int packageToNumber(const forms::ListView &list, const RowIndex &rows, const std::string &name)
 {
     int other = -1;
-    for (int r = 0; r < list.count(); ++r) {
+    for (int r = rows.first(name); r >= 0; r = rows.next(r)) {
         const forms::ListItem &row = list.item(r);
-        if (row.Caption != name || hasNumber(row))
+        if (hasNumber(row))
             continue;
         if (row.Data == name + ".vcp")
             return r;
@@ -246,10 +245,12 @@ int packageToNumber(const forms::ListView &list, const std::string &name)
     return other;
 }
 
-bool numberedAs(const forms::ListView &list, const std::string &name)
+bool numberedAs(const forms::ListView &list, const RowIndex &rows, const std::string &name)
 {
-    return std::ranges::any_of(list.items(),
-                               [&](const forms::ListItem &row) { return row.Caption == name && hasNumber(row); });
+    for (int r = rows.first(name); r >= 0; r = rows.next(r))
+        if (hasNumber(list.item(r)))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -260,11 +261,12 @@ void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entrie
         setNumber(row, "");
     std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     AutoOrderWaiting.clear();
+    const RowIndex rows(LstVwCMPackage);
     int next = 1;
     for (const auto &[number, name] : entries) {
-        if (int r = packageToNumber(LstVwCMPackage, name); r >= 0)
+        if (int r = packageToNumber(LstVwCMPackage, rows, name); r >= 0)
             setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
-        else if (FindCaption(LstVwCMPackage, name) < 0)
+        else if (rows.first(name) < 0)
             AutoOrderWaiting.emplace_back(next - 1, name);
     }
     LstVwCMPackage.sort();
@@ -273,6 +275,7 @@ void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entrie
 std::vector<std::pair<int, std::string>> TPackagePages::AutoOrderToSave()
 {
     const std::vector<std::pair<int, std::string>> rows = AutoOrder();
+    const RowIndex byName(LstVwCMPackage);
     std::vector<std::pair<int, std::string>> out;
     // A name that waits goes after as many automatic packages as came
     // before it in its file, and the numbers after it move up by one; one
@@ -281,7 +284,7 @@ std::vector<std::pair<int, std::string>> TPackagePages::AutoOrderToSave()
     std::size_t w = 0;
     const auto waiting = [&](std::size_t before) {
         for (; w < AutoOrderWaiting.size() && AutoOrderWaiting[w].first <= before; ++w)
-            if (!numberedAs(LstVwCMPackage, AutoOrderWaiting[w].second)) {
+            if (!numberedAs(LstVwCMPackage, byName, AutoOrderWaiting[w].second)) {
                 out.emplace_back(++last, AutoOrderWaiting[w].second);
                 ++shift;
             }
@@ -299,8 +302,9 @@ std::vector<std::pair<int, std::string>> TPackagePages::AutoOrderToSave()
 std::vector<std::string> TPackagePages::AutoPackagesWaiting() const
 {
     std::vector<std::string> names;
+    const RowIndex rows(LstVwCMPackage);
     for (const auto &[before, name] : AutoOrderWaiting)
-        if (!numberedAs(LstVwCMPackage, name))
+        if (!numberedAs(LstVwCMPackage, rows, name))
             names.push_back(name);
     return names;
 }
