@@ -508,6 +508,11 @@ bool TMainForm::FormCloseQuery()
         closeAfterCommand_ = true;
         return false;
     }
+    // A settings load ends first, without a question: it writes nothing.
+    if (settingsLoading_) {
+        closeAfterCommand_ = true;
+        return false;
+    }
     if (!applying_)
         return true;
     // Once the places went in there is nothing left to stop: the window
@@ -532,6 +537,11 @@ void TMainForm::runCommand(const std::function<void()> &command)
         CommandScope running(commandRunning_);
         command();
     }
+    closeIfAsked();
+}
+
+void TMainForm::closeIfAsked()
+{
     if (!closeAfterCommand_)
         return;
     closeAfterCommand_ = false;

@@ -16,6 +16,7 @@
 #include "platform/PatchForms.h"
 #include "rules/Page.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -242,6 +243,10 @@ public:
     std::map<int, std::vector<std::pair<std::string, std::string>>> EffectValuesWaiting;
     // The numbers of those effects that have no row, for the load to tell.
     std::vector<int> EffectsWaiting() const;
+    // Set while a settings load shows how far it has come: the skill-effect
+    // element calls it after each effect row it reads and each row whose
+    // values it takes, with 0 ... 100 over the two passes.
+    std::function<void(int percent)> SettingsLoadProgress;
 
     // ---- Effect configuration files and navigation ----
     void SpBtnEffectExportClick();

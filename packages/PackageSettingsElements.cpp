@@ -151,7 +151,19 @@ public:
         settings::Changes changes;
         pages_->EffectValuesNotTaken.clear();
         forms::ListView &list = pages_->LstVwSkillEffect;
-        for (int r = 0; r < list.count(); ++r) {
+        // How far the load has come: half of it reading the rows, half
+        // taking their values.
+        const auto &progress = pages_->SettingsLoadProgress;
+        const int rows = list.count();
+        for (int r = 0; r < rows; ++r) {
+            if (progress) {
+                if (r > 0)
+                    progress(50 * r / rows);
+                changes.push_back([pages = pages_, r, rows] {
+                    if (pages->SettingsLoadProgress)
+                        pages->SettingsLoadProgress(50 + 50 * r / rows);
+                });
+            }
             const std::string &caption = list.item(r).Caption;
             const auto found = childOf.find(caption);
             if (found == childOf.end())
@@ -207,8 +219,12 @@ public:
                 });
             }
         }
+        if (progress && rows > 0)
+            progress(50);
         changes.push_back([pages = pages_, waiting = WaitingValues(children, RowIndex(list))] {
             pages->EffectValuesWaiting = waiting;
+            if (pages->SettingsLoadProgress)
+                pages->SettingsLoadProgress(100);
         });
         return changes;
     }

@@ -4,7 +4,9 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/GeneratedPackages.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testsupport::AppFixture;
@@ -14,8 +16,8 @@ namespace {
 
 class GeneratedSettings : public AppFixture {
 protected:
-    // The program started over `data`'s packages.
-    void start(const GeneratedData &data)
+    // The program folder with `data`'s packages and settings file "s.varn".
+    void install(const GeneratedData &data)
     {
         const char *files[] = {"OriginalEffect.vcp", "AdditionalEffect.vcp", "CustomizeEffect.vcp"};
         for (int k = 0; k < 3; ++k)
@@ -23,6 +25,11 @@ protected:
         for (const std::string &file : data.packageFiles())
             writeFile("customize/" + file, "<P/>");
         writeFile("s.varn", data.settingsFile());
+    }
+    // The program started over them.
+    void start(const GeneratedData &data)
+    {
+        install(data);
         form->FormShow();
     }
     // The elements SkillEffect and CMPAutoOrder of a file the save writes now.
@@ -74,6 +81,70 @@ TEST_F(GeneratedSettings, ALoadAndASaveGiveTheFileBack)
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(form->EffectConfigLines(), lines);
     EXPECT_EQ(form->LstVwSkillEffect.item(59).SubItems[6], "M = a|b");
+}
+
+// A load, the command's or the start's of the last settings file, shows how
+// far it has come as the apply does: the progress bar up to 100 over the
+// effect rows, the window's messages let run in between with the user's
+// input held. A close meanwhile is not refused for good: the window closes
+// once the load has ended, without a question.
+TEST_F(GeneratedSettings, ALoadShowsItsProgressAndACloseWaitsForItsEnd)
+{
+    GeneratedData data;
+    data.waiting = 10;
+    struct Pump {
+        int holds;
+        bool shown;
+        int position;
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> loads = {
+        {"the load command",
+         [&] {
+             start(data);
+             ui.fileAnswers.push_back((dir / "s.varn").string());
+             form->SpBtnLoad.click();
+         }},
+        {"the start",
+         [&] {
+             install(data);
+             writeFile("ZIZUZUZEV.ini", "\r\n" + (dir / "s.varn").string() + "\r\n\r\n\r\n\r\n\r\n\r\n");
+             form->FormShow();
+         }},
+    };
+    for (const auto &[what, load] : loads) {
+        SCOPED_TRACE(what);
+        reset();
+        std::vector<Pump> pumps;
+        int closes = 0;
+        bool closedDuring = true;
+        ui.onProcessMessages = [&] {
+            pumps.push_back({ui.inputHolds, form->ProgBar.visible(), form->ProgBar.position()});
+            if (pumps.size() == 60)
+                closedDuring = form->FormCloseQuery();
+        };
+        form->OnCloseAfterStop = [&] {
+            ++closes;
+            EXPECT_FALSE(form->ProgBar.visible()) << "after the load";
+        };
+        load();
+        ui.onProcessMessages = nullptr;
+        EXPECT_EQ(ui.messages.size(), 1u) << "the values that wait";
+        EXPECT_EQ(form->SkillEffectTable[118]->Params[2]->StringValue, "v118");
+        ASSERT_GE(pumps.size(), 120u) << "after every row read and taken";
+        for (std::size_t k = 0; k < pumps.size(); ++k) {
+            EXPECT_GT(pumps[k].holds, 0) << k;
+            EXPECT_TRUE(pumps[k].shown) << k;
+            if (k > 0) {
+                EXPECT_GE(pumps[k].position, pumps[k - 1].position) << k;
+            }
+        }
+        EXPECT_EQ(pumps.back().position, 100);
+        EXPECT_FALSE(closedDuring) << "the close waits";
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(ui.inputHolds, 0);
+        EXPECT_FALSE(form->ProgBar.visible());
+        EXPECT_TRUE(form->FormCloseQuery()) << "once the load has ended";
+    }
 }
 
 }  // namespace
