@@ -12,7 +12,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,16 +24,8 @@ namespace {
 struct Scaled {
     explicit Scaled(int scale) : data{60 * scale, 60 * scale, 10 * scale}
     {
-        const std::filesystem::path dir = program.dir;
-        std::filesystem::create_directories(dir / "effect-conf");
-        std::filesystem::create_directories(dir / "customize");
-        const char *files[] = {"OriginalEffect.vcp", "AdditionalEffect.vcp", "CustomizeEffect.vcp"};
-        for (int k = 0; k < 3; ++k)
-            std::ofstream(dir / "effect-conf" / files[k], std::ios::binary) << data.effectPackage(k);
-        for (const std::string &file : data.packageFiles())
-            std::ofstream(dir / "customize" / file, std::ios::binary) << "<P/>";
-        settingsFile = (dir / "s.varn").string();
-        std::ofstream(settingsFile, std::ios::binary) << data.settingsFile();
+        data.install(program.dir);
+        settingsFile = (std::filesystem::path(program.dir) / "s.varn").string();
         form().LoadEffectPackages();
         form().ListCustomPackages();
         form().LoadSettingsFile(settingsFile);

@@ -16,20 +16,11 @@ namespace {
 
 class GeneratedSettings : public AppFixture {
 protected:
-    // The program folder with `data`'s packages and settings file "s.varn".
-    void install(const GeneratedData &data)
-    {
-        const char *files[] = {"OriginalEffect.vcp", "AdditionalEffect.vcp", "CustomizeEffect.vcp"};
-        for (int k = 0; k < 3; ++k)
-            writeFile(std::string("effect-conf/") + files[k], data.effectPackage(k));
-        for (const std::string &file : data.packageFiles())
-            writeFile("customize/" + file, "<P/>");
-        writeFile("s.varn", data.settingsFile());
-    }
-    // The program started over them.
+    // The program started over `data`'s packages, with its settings file
+    // "s.varn".
     void start(const GeneratedData &data)
     {
-        install(data);
+        data.install(dir);
         form->FormShow();
     }
     // The elements SkillEffect and CMPAutoOrder of a file the save writes now.
@@ -106,7 +97,7 @@ TEST_F(GeneratedSettings, ALoadShowsItsProgressAndACloseWaitsForItsEnd)
          }},
         {"the start",
          [&] {
-             install(data);
+             data.install(dir);
              writeFile("ZIZUZUZEV.ini", "\r\n" + (dir / "s.varn").string() + "\r\n\r\n\r\n\r\n\r\n\r\n");
              form->FormShow();
          }},

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,20 @@ struct GeneratedData {
     std::string settingsFile() const
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n" + settingsElements() + "</Config>\n";
+    }
+
+    // The program folder `dir` with the three effect packages, the custom
+    // packages (empty ones) and the settings file "s.varn".
+    void install(const std::filesystem::path &dir) const
+    {
+        std::filesystem::create_directories(dir / "effect-conf");
+        std::filesystem::create_directories(dir / "customize");
+        const char *files[] = {"OriginalEffect.vcp", "AdditionalEffect.vcp", "CustomizeEffect.vcp"};
+        for (int k = 0; k < 3; ++k)
+            std::ofstream(dir / "effect-conf" / files[k], std::ios::binary) << effectPackage(k);
+        for (const std::string &file : packageFiles())
+            std::ofstream(dir / "customize" / file, std::ios::binary) << "<P/>";
+        std::ofstream(dir / "s.varn", std::ios::binary) << settingsFile();
     }
 
     // An effect configuration file (*.veft) of the loaded effects, values
