@@ -244,8 +244,8 @@ public:
     // The numbers of those effects that have no row, for the load to tell.
     std::vector<int> EffectsWaiting() const;
     // Set while a settings load shows how far it has come: the skill-effect
-    // element calls it after each effect row it reads and each row whose
-    // values it takes, with 0 ... 100 over the two passes.
+    // element calls it between the effect rows it reads and between the rows
+    // whose values it takes, with 0 ... 100 over the two passes.
     std::function<void(int percent)> SettingsLoadProgress;
 
     // ---- Effect configuration files and navigation ----
