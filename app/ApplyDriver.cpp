@@ -502,6 +502,26 @@ void TMainForm::BtnApplyClick()
 
 bool TMainForm::FormCloseQuery()
 {
+    // Edits of the entity editor not saved go only by the user's choice,
+    // asked once for a close, whatever runs (a close that waits for a
+    // command comes here again when the command ends).
+    if (!editsDropAgreed_) {
+        const auto *editor = dynamic_cast<const editor::TEditorForm *>(EditorForm);
+        if (editor && editor->HasUnsavedChanges()) {
+            if (!forms::ui().confirmKeeping(editor::msg::DropChangesOnExit))
+                return false;
+            editsDropAgreed_ = true;
+        }
+    }
+    const bool closes = CloseNow();
+    // A close that neither happens nor waits asks again next time.
+    if (!closes && !closeAfterCommand_)
+        editsDropAgreed_ = false;
+    return closes;
+}
+
+bool TMainForm::CloseNow()
+{
     // The launch's wait for its game has written nothing: it stops, and the
     // window closes as it ends.
     if (launchWaiting_) {
@@ -509,11 +529,13 @@ bool TMainForm::FormCloseQuery()
         closeAfterCommand_ = true;
         return false;
     }
-    // Edits of the entity editor not saved go only by the user's choice.
-    if (!applying_) {
-        const auto *editor = dynamic_cast<const editor::TEditorForm *>(EditorForm);
-        return !editor || !editor->HasUnsavedChanges() || forms::ui().confirmKeeping(editor::msg::DropChangesOnExit);
+    // A settings load ends first, without a question: it writes nothing.
+    if (settingsLoading_) {
+        closeAfterCommand_ = true;
+        return false;
     }
+    if (!applying_)
+        return true;
     // Once the places went in there is nothing left to stop: the window
     // closes when the apply ends, without asking.
     if (placesWritten_) {
@@ -536,6 +558,11 @@ void TMainForm::runCommand(const std::function<void()> &command)
         CommandScope running(commandRunning_);
         command();
     }
+    closeIfAsked();
+}
+
+void TMainForm::closeIfAsked()
+{
     if (!closeAfterCommand_)
         return;
     closeAfterCommand_ = false;

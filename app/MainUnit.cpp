@@ -138,6 +138,8 @@ void TMainForm::FormShow()
         // A last settings file that does not load is passed over silently; the
         // edition and log switches below still take effect.
     }
+    // A close during the load closes the window now.
+    closeIfAsked();
     if ((*lines)[LineEdition] == "TCHN")
         SpBtnTChn.setDown(true);
     if ((*lines)[LineLog] == "LOGO")

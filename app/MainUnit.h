@@ -144,7 +144,8 @@ public:
     // apply (or its readiness wait) the user is asked first; on yes the apply
     // stops at its next step boundary, and OnCloseAfterStop is called once
     // the command has ended, for the window to close then. The launch's wait
-    // for its game stops without a question.
+    // for its game stops without a question; a settings load (also the
+    // start's) runs to its end, and the window closes then.
     bool FormCloseQuery();
     std::function<void()> OnCloseAfterStop;
 
@@ -406,6 +407,13 @@ private:
     void SaveApplyLog();
     bool stopRequested_ = false;      // a close asked the apply to stop
     bool closeAfterCommand_ = false;  // a close waits for the command's end
+    bool editsDropAgreed_ = false;    // the close's user agreed to drop the editor's unsaved edits
+    // The close apart from the editor's edits: true to close now.
+    bool CloseNow();
+    bool settingsLoading_ = false;    // a settings load runs (its pumps let a close through)
+    // Closes the window (OnCloseAfterStop) when a close waited for the end
+    // of what ran.
+    void closeIfAsked();
     bool placesWritten_ = false;      // the apply's places were written (a close stops nothing)
     // What a launch wrote before its apply, as messages name it (empty:
     // nothing, or no launch): NothingWrittenText.

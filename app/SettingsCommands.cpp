@@ -200,18 +200,41 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     // The load replaces the effects' values: an editor open over one of them
     // closes without taking its text.
     closeEditors(SkillEffectEditors);
-    Settings.load(path, [&](const std::string &name) {
-        if (++failed <= FailedElementBoxes) {
-            ShowSettingsMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
-            return;
-        }
-        if (std::find(further.begin(), further.end(), name) != further.end())
-            return;
-        if (further.size() < FailedElementNames)
-            further.push_back(name);
-        else
-            cut = true;
-    });
+    {
+        // A file of tens of thousands of effects takes a while: the load
+        // shows how far it has come, as the apply does, and lets the window
+        // redraw, run its timers and take a close (which waits for its end),
+        // while it holds the user's input, so that the controls it fills
+        // change by the file alone.
+        const forms::InputHold held;
+        CommandScope loading(settingsLoading_);
+        struct Progress {
+            TMainForm &form;
+            explicit Progress(TMainForm &f) : form(f)
+            {
+                form.ProgBar.setPosition(0);
+                form.ProgBar.setVisible(true);
+                form.SettingsLoadProgress = [&f = form](int percent) { f.SetProgress(percent); };
+            }
+            ~Progress()
+            {
+                form.SettingsLoadProgress = nullptr;
+                form.ProgBar.setVisible(false);
+            }
+        } progress(*this);
+        Settings.load(path, [&](const std::string &name) {
+            if (++failed <= FailedElementBoxes) {
+                ShowSettingsMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
+                return;
+            }
+            if (std::find(further.begin(), further.end(), name) != further.end())
+                return;
+            if (further.size() < FailedElementNames)
+                further.push_back(name);
+            else
+                cut = true;
+        });
+    }
     if (failed > FailedElementBoxes) {
         std::string names;
         for (const std::string &name : further)
@@ -309,10 +332,7 @@ template <class Run> void settingsCommand(TMainForm &form, bool save, Run run)
 
 void TMainForm::SpBtnLoadClick()
 {
-    if (CommandRunning())
-        return;
-    CommandScope running(commandRunning_);
-    settingsCommand(*this, false, [this](const std::string &path) { LoadSettingsFile(path); });
+    runCommand([this] { settingsCommand(*this, false, [this](const std::string &path) { LoadSettingsFile(path); }); });
 }
 
 void TMainForm::SpBtnSaveClick()
@@ -328,20 +348,19 @@ void TMainForm::SpBtnSaveClick()
 
 void TMainForm::SpBtnDefaultClick()
 {
-    if (CommandRunning())
-        return;
-    CommandScope running(commandRunning_);
-    if (!forms::ui().confirm(MsgDefaultConfirm))
-        return;
-    if (WaitingForm)
-        forms::ui().show(*WaitingForm);
-    try {
-        LoadSettingsFile(platform::appFile(AppPath, DefaultSettingsFile));
-    } catch (const std::exception &) {
-        ShowSettingsMessage(MsgDefaultFailed);
-    }
-    if (WaitingForm)
-        forms::ui().close(*WaitingForm);
+    runCommand([this] {
+        if (!forms::ui().confirm(MsgDefaultConfirm))
+            return;
+        if (WaitingForm)
+            forms::ui().show(*WaitingForm);
+        try {
+            LoadSettingsFile(platform::appFile(AppPath, DefaultSettingsFile));
+        } catch (const std::exception &) {
+            ShowSettingsMessage(MsgDefaultFailed);
+        }
+        if (WaitingForm)
+            forms::ui().close(*WaitingForm);
+    });
 }
 
 void TMainForm::SpBtnGameClick()

@@ -4,6 +4,7 @@
 #include "common/Commonfunction.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
+#include "packages/RowIndex.h"
 #include "packages/SeparateFiles.h"
 #include "packages/ValueText.h"
 #include "settings/SettingsXml.h"
@@ -42,6 +43,7 @@ void TPackagePages::SpBtnEffectExportClick()
 void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &lines, const std::string &file)
 {
     closeEditors(SkillEffectEditors);
+    const RowIndex rows(LstVwSkillEffect);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         const std::string &line = lines[at];
         const std::string where =
@@ -76,7 +78,7 @@ void TPackagePages::ImportEffectConfigLines(const std::vector<std::string> &line
             forms::ui().showMessage(where + *why + "。该行没有导入。");
             continue;
         }
-        int row = FindCaption(LstVwSkillEffect, std::to_string(n));
+        const int row = rows.first(std::to_string(n));
         for (std::size_t k = 0; k < values.size(); ++k) {
             TCustomModifyParam &param = *item.Params[k];
             SetStoredValue(param, values[k]);

@@ -5,6 +5,7 @@
 #include "common/Commonfunction.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
+#include "packages/RowIndex.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -30,8 +31,7 @@ std::optional<int> numberOf(const forms::ListItem &row)
 
 bool hasNumber(const forms::ListItem &row) { return !row.SubItems.empty() && !row.SubItems[0].empty(); }
 
-int packageToNumber(const forms::ListView &list, const std::string &name);
-bool numberedAs(const forms::ListView &list, const std::string &name);
+int packageToNumber(const forms::ListView &list, const RowIndex &rows, const std::string &name);
 
 void setNumber(forms::ListItem &row, const std::string &text)
 {
@@ -79,16 +79,10 @@ void TPackagePages::SpBtnCMPRefreshClick()
     // as a load's names do, and one that waited takes its number.
     AutoOrderWaiting.clear();
     int next = 1;
+    const RowIndex byFile(LstVwCMPackage, &forms::ListItem::Data);
+    const RowIndex byName(LstVwCMPackage);
     for (const AutoEntry &entry : remembered) {
-        int r = -1;
-        if (!entry.file.empty()) {
-            const auto &rows = LstVwCMPackage.items();
-            auto row =
-                std::find_if(rows.begin(), rows.end(), [&](const forms::ListItem &x) { return x.Data == entry.file; });
-            r = row == rows.end() ? -1 : static_cast<int>(row - rows.begin());
-        } else {
-            r = packageToNumber(LstVwCMPackage, entry.name);
-        }
+        const int r = !entry.file.empty() ? byFile.first(entry.file) : packageToNumber(LstVwCMPackage, byName, entry.name);
         if (r >= 0 && !hasNumber(LstVwCMPackage.item(r)))
             setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
         else if (r < 0)
@@ -245,13 +239,13 @@ namespace {
 // The row that a name of a settings file numbers: of the packages listed
 // under that name, letter case included, that have no number yet, the file
 // of the name and ".vcp", else the first ("Y" is Y.VCP when there is no
-// Y.vcp); -1 when none is left.
-int packageToNumber(const forms::ListView &list, const std::string &name)
+// Y.vcp); -1 when none is left. `rows` are the list's rows by caption.
+int packageToNumber(const forms::ListView &list, const RowIndex &rows, const std::string &name)
 {
     int other = -1;
-    for (int r = 0; r < list.count(); ++r) {
+    for (int r = rows.first(name); r >= 0; r = rows.next(r)) {
         const forms::ListItem &row = list.item(r);
-        if (row.Caption != name || hasNumber(row))
+        if (hasNumber(row))
             continue;
         if (row.Data == name + ".vcp")
             return r;
@@ -261,10 +255,12 @@ int packageToNumber(const forms::ListView &list, const std::string &name)
     return other;
 }
 
-bool numberedAs(const forms::ListView &list, const std::string &name)
+bool numberedAs(const forms::ListView &list, const RowIndex &rows, const std::string &name)
 {
-    return std::ranges::any_of(list.items(),
-                               [&](const forms::ListItem &row) { return row.Caption == name && hasNumber(row); });
+    for (int r = rows.first(name); r >= 0; r = rows.next(r))
+        if (hasNumber(list.item(r)))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -275,11 +271,12 @@ void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entrie
         setNumber(row, "");
     std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     AutoOrderWaiting.clear();
+    const RowIndex rows(LstVwCMPackage);
     int next = 1;
     for (const auto &[number, name] : entries) {
-        if (int r = packageToNumber(LstVwCMPackage, name); r >= 0)
+        if (int r = packageToNumber(LstVwCMPackage, rows, name); r >= 0)
             setNumber(LstVwCMPackage.mutableItem(r), std::to_string(next++));
-        else if (FindCaption(LstVwCMPackage, name) < 0)
+        else if (rows.first(name) < 0)
             AutoOrderWaiting.emplace_back(next - 1, name);
     }
     LstVwCMPackage.sort();
@@ -288,6 +285,7 @@ void TPackagePages::SetAutoOrder(std::vector<std::pair<int, std::string>> entrie
 std::vector<TPackagePages::AutoEntry> TPackagePages::autoEntries()
 {
     LstVwCMPackage.sort();
+    const RowIndex byName(LstVwCMPackage);
     std::vector<AutoEntry> out;
     // A name that waits goes after as many automatic packages as came
     // before it in its file, and the numbers after it move up by one; one
@@ -296,7 +294,7 @@ std::vector<TPackagePages::AutoEntry> TPackagePages::autoEntries()
     std::size_t w = 0, k = 0;
     const auto waiting = [&](std::size_t before) {
         for (; w < AutoOrderWaiting.size() && AutoOrderWaiting[w].first <= before; ++w)
-            if (!numberedAs(LstVwCMPackage, AutoOrderWaiting[w].second)) {
+            if (!numberedAs(LstVwCMPackage, byName, AutoOrderWaiting[w].second)) {
                 out.push_back({++last, AutoOrderWaiting[w].second, {}});
                 ++shift;
             }
@@ -325,8 +323,9 @@ std::vector<std::pair<int, std::string>> TPackagePages::AutoOrderToSave()
 std::vector<std::string> TPackagePages::AutoPackagesWaiting() const
 {
     std::vector<std::string> names;
+    const RowIndex rows(LstVwCMPackage);
     for (const auto &[before, name] : AutoOrderWaiting)
-        if (!numberedAs(LstVwCMPackage, name))
+        if (!numberedAs(LstVwCMPackage, rows, name))
             names.push_back(name);
     return names;
 }

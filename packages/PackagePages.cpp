@@ -3,6 +3,7 @@
 #include "common/Commonfunction.h"
 #include "forms/Ui.h"
 #include "packages/PackageWriter.h"
+#include "packages/RowIndex.h"
 
 #include <string_view>
 
@@ -177,8 +178,9 @@ TSkillEffectItem *TPackagePages::EffectOfCaption(const std::string &caption) con
 std::vector<int> TPackagePages::EffectsWaiting() const
 {
     std::vector<int> numbers;
+    const RowIndex rows(LstVwSkillEffect);
     for (const auto &[n, values] : EffectValuesWaiting)
-        if (FindCaption(LstVwSkillEffect, std::to_string(n)) < 0)
+        if (rows.first(std::to_string(n)) < 0)
             numbers.push_back(n);
     return numbers;
 }

@@ -16,6 +16,7 @@
 #include "platform/PatchForms.h"
 #include "rules/Page.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -277,6 +278,10 @@ public:
     // The first of a message's names joined by "；", "……" after them when
     // there are more.
     static std::string FirstNamed(const std::vector<std::string> &texts);
+    // Set while a settings load shows how far it has come: the skill-effect
+    // element calls it between the effect rows it reads and between the rows
+    // whose values it takes, with 0 ... 100 over the two passes.
+    std::function<void(int percent)> SettingsLoadProgress;
 
     // ---- Effect configuration files and navigation ----
     void SpBtnEffectExportClick();

@@ -1,12 +1,14 @@
 #include "packages/PackageSettingsElements.h"
 
 #include "common/Commonfunction.h"
+#include "packages/RowIndex.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace packages {
 
@@ -36,14 +38,15 @@ float SettingsFloat(const TCustomModifyParam &p, std::string_view text)
     return value;
 }
 
+constexpr std::string_view EffectChildPrefix = "SkillEffect";
+
 // The number of an effect as a settings file's child "SkillEffect<n>" names
 // it, the way the save writes it; nothing for any other name.
 std::optional<int> EffectOfChild(std::string_view name)
 {
-    constexpr std::string_view prefix = "SkillEffect";
-    if (!name.starts_with(prefix))
+    if (!name.starts_with(EffectChildPrefix))
         return std::nullopt;
-    const std::string_view digits = name.substr(prefix.size());
+    const std::string_view digits = name.substr(EffectChildPrefix.size());
     if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0') ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
@@ -53,14 +56,15 @@ std::optional<int> EffectOfChild(std::string_view name)
 
 // The values of the children that name an effect without a row (its package
 // did not load), each attribute as the file holds it; the first child of a
-// number counts, as it does for a loaded effect.
+// number counts, as it does for a loaded effect. `rows` are the effect
+// list's rows by caption.
 std::map<int, std::vector<std::pair<std::string, std::string>>>
-WaitingValues(const std::vector<settings::ElementReader> &children, const forms::ListView &list)
+WaitingValues(const std::vector<settings::ElementReader> &children, const RowIndex &rows)
 {
     std::map<int, std::vector<std::pair<std::string, std::string>>> waiting;
     for (const settings::ElementReader &child : children) {
         const std::optional<int> n = EffectOfChild(child.name());
-        if (!n || waiting.contains(*n) || TPackagePages::FindCaption(list, std::to_string(*n)) >= 0)
+        if (!n || waiting.contains(*n) || rows.first(std::to_string(*n)) >= 0)
             continue;
         std::vector<std::pair<std::string, std::string>> values;
         child.eachAttribute([&](const char *name, const settings::AttributeValue &value) {
@@ -94,10 +98,11 @@ public:
     {
         // The values that wait for their effect stand among the rows by
         // number, as they stood in the file they came from.
+        const RowIndex rows(pages_->LstVwSkillEffect);
         auto waiting = pages_->EffectValuesWaiting.begin();
         const auto writeWaiting = [&](int below) {
             for (; waiting != pages_->EffectValuesWaiting.end() && waiting->first < below; ++waiting) {
-                if (TPackagePages::FindCaption(pages_->LstVwSkillEffect, std::to_string(waiting->first)) >= 0)
+                if (rows.first(std::to_string(waiting->first)) >= 0)
                     continue;
                 settings::ElementWriter child = out.child("SkillEffect" + std::to_string(waiting->first));
                 for (const auto &[name, value] : waiting->second)
@@ -123,16 +128,34 @@ public:
     settings::Changes read(const settings::ElementReader &in) const override
     {
         std::vector<settings::ElementReader> children = in.children();
+        // The first child of each name, by what follows "SkillEffect" in it:
+        // the caption of the row it is for.
+        std::unordered_map<std::string_view, const settings::ElementReader *> childOf;
+        childOf.reserve(children.size());
+        for (const settings::ElementReader &c : children)
+            if (const std::string_view name = c.name(); name.starts_with(EffectChildPrefix))
+                childOf.try_emplace(name.substr(EffectChildPrefix.size()), &c);
         settings::Changes changes;
         pages_->EffectValuesNotTaken.clear();
         forms::ListView &list = pages_->LstVwSkillEffect;
-        for (int r = 0; r < list.count(); ++r) {
+        // How far the load has come: half of it reading the rows, half
+        // taking their values.
+        const auto &progress = pages_->SettingsLoadProgress;
+        const int rows = list.count();
+        for (int r = 0; r < rows; ++r) {
+            if (progress) {
+                if (r > 0)
+                    progress(50 * r / rows);
+                changes.push_back([pages = pages_, r, rows] {
+                    if (pages->SettingsLoadProgress)
+                        pages->SettingsLoadProgress(50 + 50 * r / rows);
+                });
+            }
             const std::string &caption = list.item(r).Caption;
-            auto child = std::find_if(children.begin(), children.end(), [&](const settings::ElementReader &c) {
-                return c.name() == "SkillEffect" + caption;
-            });
-            if (child == children.end())
+            const auto found = childOf.find(caption);
+            if (found == childOf.end())
                 continue;
+            const settings::ElementReader *child = found->second;
             TSkillEffectItem *item = pages_->EffectOfCaption(caption);
             if (!item)
                 continue;
@@ -168,8 +191,13 @@ public:
                 });
             }
         }
-        changes.push_back(
-            [pages = pages_, waiting = WaitingValues(children, list)] { pages->EffectValuesWaiting = waiting; });
+        if (progress && rows > 0)
+            progress(50);
+        changes.push_back([pages = pages_, waiting = WaitingValues(children, RowIndex(list))] {
+            pages->EffectValuesWaiting = waiting;
+            if (pages->SettingsLoadProgress)
+                pages->SettingsLoadProgress(100);
+        });
         return changes;
     }
     bool resetsOnFailure() const override { return false; }

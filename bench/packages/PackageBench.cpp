@@ -1,0 +1,110 @@
+// The package pages' settings steps as the data grow: a settings load, a save
+// with values that wait for their effects, an effect configuration import
+// and the package-list refresh, each at 1×, 10× and 100× of 60 effects (as
+// many waiting) and 10 custom packages, timed in turn in every iteration.
+// "ms1", "ms10" and "ms100" are the medians; "ratio10" is 10× over 1× and
+// "ratio100" 100× over 10×: about 10 each while a step grows linearly.
+#include "bench/ProgramFixture.h"
+#include "bench/Ratio.h"
+#include "tests/support/GeneratedPackages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program in its folder with the generated packages of one scale,
+// its effect and package lists loaded, and the settings file of that data.
+struct Scaled {
+    explicit Scaled(int scale) : data{60 * scale, 60 * scale, 10 * scale}
+    {
+        data.install(program.dir);
+        settingsFile = (std::filesystem::path(program.dir) / "s.varn").string();
+        form().LoadEffectPackages();
+        form().ListCustomPackages();
+        form().LoadSettingsFile(settingsFile);
+        program.ui.messages.clear();
+    }
+    app::TMainForm &form() { return *program.application->MainForm; }
+
+    bench::Program program;
+    testsupport::GeneratedData data;
+    std::string settingsFile;
+    std::vector<std::string> effectLines = data.effectConfigLines();
+};
+
+struct Scales {
+    std::array<std::unique_ptr<Scaled>, 3> at;
+    Scales()
+    {
+        for (int k = 0, scale = 1; k < 3; ++k, scale *= 10)
+            at[static_cast<std::size_t>(k)] = std::make_unique<Scaled>(scale);
+    }
+    // The ScopedUi of each program: the last one made goes first.
+    ~Scales()
+    {
+        for (int k = 2; k >= 0; --k)
+            at[static_cast<std::size_t>(k)].reset();
+    }
+};
+
+Scales &scales()
+{
+    static Scales s;
+    return s;
+}
+
+// `work` at the three scales in turn, with the medians and their ratios.
+template <class Work> void PerScale(benchmark::State &state, Work work)
+{
+    Scales &s = scales();
+    std::vector<std::function<void()>> works;
+    for (auto &scaled : s.at)
+        works.push_back([&work, &scaled] {
+            work(*scaled);
+            scaled->program.ui.messages.clear();
+        });
+    const std::vector<double> ms = bench::MeasureMedians(state, works);
+    state.counters["ms1"] = ms[0];
+    state.counters["ms10"] = ms[1];
+    state.counters["ms100"] = ms[2];
+    state.counters["ratio10"] = ms[0] > 0 ? ms[1] / ms[0] : 0;
+    state.counters["ratio100"] = ms[1] > 0 ? ms[2] / ms[1] : 0;
+}
+
+// The settings file of the data: the effects' values (and as many waiting),
+// the automatic packages' order with names that wait.
+void SettingsLoadScaleRatio(benchmark::State &state)
+{
+    PerScale(state, [](Scaled &s) { s.form().LoadSettingsFile(s.settingsFile); });
+}
+BENCHMARK(SettingsLoadScaleRatio)->Unit(benchmark::kMillisecond);
+
+// The whole document, with the values that wait among the loaded ones.
+void SaveWithWaitingScaleRatio(benchmark::State &state)
+{
+    PerScale(state, [](Scaled &s) { benchmark::DoNotOptimize(s.form().Settings.write()); });
+}
+BENCHMARK(SaveWithWaitingScaleRatio)->Unit(benchmark::kMillisecond);
+
+// One line for every loaded effect.
+void EffectImportScaleRatio(benchmark::State &state)
+{
+    PerScale(state, [](Scaled &s) { s.form().ImportEffectConfigLines(s.effectLines, "g.veft"); });
+}
+BENCHMARK(EffectImportScaleRatio)->Unit(benchmark::kMillisecond);
+
+// The folder listed again, the automatic packages keeping their order.
+void PackageListRefreshScaleRatio(benchmark::State &state)
+{
+    PerScale(state, [](Scaled &s) { s.form().SpBtnCMPRefreshClick(); });
+}
+BENCHMARK(PackageListRefreshScaleRatio)->Unit(benchmark::kMillisecond);
+
+}  // namespace

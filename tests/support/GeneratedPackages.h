@@ -1,0 +1,152 @@
+// Generated program data of any size, for the tests and benchmarks of the
+// package pages' settings at scale: the three effect packages with effects of
+// every parameter type, custom packages, and the skill-effect and package-order
+// elements of a settings file as the save writes them, with values that wait
+// for effects and packages that did not load.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The numbers are spread so that the list, sorted by number, interleaves the
+// three packages, and the waiting values stand between the loaded ones.
+struct GeneratedData {
+    int effects = 60;   // loaded: the even numbers 0, 2, ... 2 * (effects - 1)
+    int waiting = 0;    // waiting: the odd numbers 1, 3, ... 2 * waiting - 1
+    int packages = 10;  // custom packages "pkg<k>", k = 0 ... packages - 1
+
+    // Effect package `which` (0 Original, 1 Additional, 2 Customize): the
+    // loaded effects n with n / 2 % 3 == which, each with a Number, a Float,
+    // a String, a ValueList and a MultiCheck parameter, in that order.
+    std::string effectPackage(int which) const
+    {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>G" +
+                          std::to_string(which) + "</PackageName><SkillEffectItems>";
+        for (int k = which; k < effects; k += 3) {
+            const int n = 2 * k;
+            const std::string at = hex(0x8B0000 + 0x20 * static_cast<unsigned>(k));
+            xml += "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) +
+                   "</SkillEffectIndex><SkillEffectName>效果" + std::to_string(n) +
+                   "</SkillEffectName><SkillEffectDescription>说明</SkillEffectDescription><Params>" +
+                   param("N", at, 2, "Number", "<Value>1</Value><Min>0</Min><Max>30000</Max>") +
+                   param("F", at, 4, "Float", "<Value>0.5</Value><Min>0</Min><Max>100</Max>") +
+                   param("S", at, 8, "String", "<Value>ab</Value>") +
+                   param("V", at, 1, "ValueList",
+                         "<Value>0</Value><ValueList><Item name=\"a\">00</Item><Item name=\"b\">01</Item>"
+                         "<Item name=\"c\">02</Item></ValueList>") +
+                   param("M", at, 1, "MultiCheck",
+                         "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">2</Item><Item name=\"c\">4</Item>"
+                         "</CheckList>") +
+                   "</Params></SkillEffectItem>";
+        }
+        return xml + "</SkillEffectItems></SkillEffectPackage>";
+    }
+
+    // The file names of the custom packages, in the folder "customize".
+    std::vector<std::string> packageFiles() const
+    {
+        std::vector<std::string> files;
+        for (int k = 0; k < packages; ++k)
+            files.push_back(packageName(k) + ".vcp");
+        return files;
+    }
+    static std::string packageName(int k) { return "pkg" + std::to_string(k); }
+
+    // The automatic packages of the settings file, number 1 first: every
+    // other package from the last one down, a name that waits for its
+    // package after every third of them.
+    std::vector<std::string> autoOrder() const
+    {
+        std::vector<std::string> names;
+        for (int k = packages - 1, taken = 0; k >= 0; k -= 2, ++taken) {
+            names.push_back(packageName(k));
+            if (taken % 3 == 2)
+                names.push_back("gone" + std::to_string(k));
+        }
+        return names;
+    }
+
+    // The effect n's child as the save writes it, with values other than
+    // its package's.
+    static std::string effectChild(int n)
+    {
+        static const char *const floats[] = {"1.5", "2.25", "0.125", "99.75"};
+        static const char *const bits[] = {"000", "011", "110", "101"};
+        return "    <SkillEffect" + std::to_string(n) + " prop0=\"" + std::to_string(n % 30000) + "\" prop1=\"" +
+               floats[n % 4] + "\" prop2=\"v" + std::to_string(n % 1000) + "\" prop3=\"" + std::to_string(n % 3) +
+               "\" prop4=\"" + bits[n % 4] + "\" />\n";
+    }
+
+    // The elements SkillEffect and CMPAutoOrder of the file the save writes
+    // for this data: loaded and waiting effects by number, the automatic
+    // packages the highest number first.
+    std::string settingsElements() const
+    {
+        std::string text = "  <SkillEffect>\n";
+        const int last = std::max(2 * effects - 1, 2 * waiting - 1);
+        for (int n = 0; n <= last; ++n)
+            if ((n % 2 == 0 && n / 2 < effects) || (n % 2 == 1 && n / 2 < waiting))
+                text += effectChild(n);
+        text += "  </SkillEffect>\n";
+        const std::vector<std::string> order = autoOrder();
+        if (order.empty())
+            return text + "  <CMPAutoOrder />\n";
+        text += "  <CMPAutoOrder>\n";
+        for (std::size_t m = order.size(); m > 0; --m)
+            text += "    <Order" + std::to_string(m) + ">" + order[m - 1] + "</Order" + std::to_string(m) + ">\n";
+        return text + "  </CMPAutoOrder>\n";
+    }
+    // A settings file of those two elements alone.
+    std::string settingsFile() const
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config>\n" + settingsElements() + "</Config>\n";
+    }
+
+    // The program folder `dir` with the three effect packages, the custom
+    // packages (empty ones) and the settings file "s.varn".
+    void install(const std::filesystem::path &dir) const
+    {
+        std::filesystem::create_directories(dir / "effect-conf");
+        std::filesystem::create_directories(dir / "customize");
+        const char *files[] = {"OriginalEffect.vcp", "AdditionalEffect.vcp", "CustomizeEffect.vcp"};
+        for (int k = 0; k < 3; ++k)
+            std::ofstream(dir / "effect-conf" / files[k], std::ios::binary) << effectPackage(k);
+        for (const std::string &file : packageFiles())
+            std::ofstream(dir / "customize" / file, std::ios::binary) << "<P/>";
+        std::ofstream(dir / "s.varn", std::ios::binary) << settingsFile();
+    }
+
+    // An effect configuration file (*.veft) of the loaded effects, values
+    // other than the settings file's.
+    std::vector<std::string> effectConfigLines() const
+    {
+        std::vector<std::string> lines;
+        for (int k = 0; k < effects; ++k)
+            lines.push_back(std::to_string(2 * k) + ":" + std::to_string(k % 20000) + ",3.5,w,2,110,");
+        return lines;
+    }
+
+private:
+    static std::string hex(unsigned value)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string text;
+        for (int shift = 20; shift >= 0; shift -= 4)
+            text += digits[(value >> shift) & 0xF];
+        return text;
+    }
+    static std::string param(const std::string &name, const std::string &address, int length, const std::string &type,
+                             const std::string &body)
+    {
+        return "<Param><Name>" + name + "</Name><Address>" + address + "</Address><Length>" + std::to_string(length) +
+               "</Length><Type>" + type + "</Type>" + body + "</Param>";
+    }
+};
+
+}  // namespace testsupport
