@@ -261,6 +261,72 @@ TEST_F(MainWindow, ShowsAttachedStatusAfterFirstTick)
     application->MainForm->Processes = nullptr;
 }
 
+// While the start panel shows, keys reach no control under it, whichever
+// widget the focus would go to: the language and log switches, the settings
+// text file and every check box stay as they were; Enter, Space and Escape
+// take the panel away as a click does.
+TEST_F(MainWindow, KeysAtTheStartPanelReachNothingUnderIt)
+{
+    std::ofstream(dir / "ZIZUZUZEV.ini", std::ios::binary) << "\r\n\r\nSCHN\r\n\r\n\r\n\r\nLOGC\r\n";
+    auto readIni = [&] {
+        std::ifstream in(dir / "ZIZUZUZEV.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string ini = readIni();
+    auto &form = *application->MainForm;
+    for (const Qt::Key goOn : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(goOn).toString().toStdString());
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return form.PnlStart.visible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QWidget *start = window->findChild<QWidget *>("PnlStart");
+        ASSERT_TRUE(start);
+        // A file dialog that a key opened would be answered at once.
+        ui.fileAnswers.assign(4, std::nullopt);
+        std::vector<bool> checks;
+        for (forms::Control *c : form.controls())
+            if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                checks.push_back(box->checked());
+        // To whatever has the focus in the window, as the keyboard sends them.
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget *to = window->focusWidget() ? window->focusWidget() : window.get();
+            QTest::keyClick(to, key, modifiers);
+        };
+        for (int k = 0; k < 14; ++k) {
+            press(Qt::Key_Tab);
+            press(Qt::Key_Down);
+            press(Qt::Key_1);
+            press(Qt::Key_V, Qt::ControlModifier);
+        }
+        press(Qt::Key_Backtab);
+        press(Qt::Key_A);
+        QApplication::processEvents();
+        EXPECT_TRUE(start->isVisible());
+        EXPECT_TRUE(form.PnlStart.visible());
+        EXPECT_TRUE(form.SpBtnSChn.down());
+        EXPECT_FALSE(form.SpBtnTChn.down());
+        EXPECT_FALSE(form.SpBtnLog.down());
+        EXPECT_EQ(readIni(), ini);
+        EXPECT_EQ(ui.fileAnswers.size(), 4u) << "a file dialog was asked for";
+        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        std::vector<bool> after;
+        for (forms::Control *c : form.controls())
+            if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                after.push_back(box->checked());
+        EXPECT_EQ(after, checks);
+
+        press(goOn);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.PnlStart.visible());
+        EXPECT_FALSE(start->isVisible());
+        EXPECT_TRUE(form.SpBtnSChn.down());
+        EXPECT_EQ(readIni(), ini);
+        window.reset();
+        form.PnlStart.setVisible(false);
+    }
+}
+
 TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
 {
     window = std::make_unique<gui::MainWindow>(*application, ui);
