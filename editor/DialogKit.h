@@ -51,11 +51,14 @@ private:
 // any text set into it (a paste) is cut to fit on a character boundary.
 class GbkTextField : public forms::Edit {
 public:
-    GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes);
+    // `field`: the field as the dialog labels it, for messages.
+    GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes, std::string field);
     std::size_t maxBytes() const { return maxBytes_; }
+    const std::string &field() const { return field_; }
 
 private:
     std::size_t maxBytes_;
+    std::string field_;
 };
 
 // The longest start of `utf8` without the characters that GBK lacks that
@@ -172,6 +175,10 @@ public:
     }
     // A name field: cut to fit, then marked.
     void MarksText(GbkTextField &c);
+    // What the user is told at OK of the text fields they changed that the
+    // game gets other than typed (Big5 conversion when `isBig5`, the
+    // record's flag); empty when it gets them as typed.
+    std::string TextsTold(bool isBig5) const;
 
 protected:
     // Filling: the handlers that set off marking do nothing meanwhile.

@@ -21,6 +21,7 @@
 // of the army page at 0x00911EF0 included).
 #include "blocks/rules.h"
 #include "common/Commonfunction.h"
+#include "common/GameText.h"
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
 #include "rules/army/StatusForm.h"
@@ -168,8 +169,8 @@ std::string Cell(const forms::ListItem &item, std::size_t k)
 // A checked row's values; a failed coefficient, animation or mask is
 // refused with its message (`refuse`: it throws ValidationFailed, or, in a
 // footprint run, the row goes on with the neutral value), a failed per-turn
-// change told (`tell`) and counted as 0, a name longer than the game takes
-// told and cut to what it takes.
+// change told (`tell`) and counted as 0, a name the game gets other than
+// typed (longer than it takes, or with characters its code lacks) told.
 Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<void(const std::string &)> &refuse,
             const std::function<void(const std::string &)> &tell)
 {
@@ -185,8 +186,8 @@ Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<v
         return 1.0f;
     };
     row.name = LabelBytes(name, convertText);
-    if (const std::string kept = StatusNameInGame(name); kept != name)
-        tell(StatusNameTooLong(name, kept, "游戏中只写入"));
+    if (const std::string told = common::GameTextTold("状态名", name, convertText, StatusNameBytes); !told.empty())
+        tell(told);
     row.attack = factor(1, "攻击系数");
     row.defence = factor(2, "防御系数");
     try {

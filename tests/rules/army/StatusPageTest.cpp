@@ -255,6 +255,38 @@ TEST_F(StatusPage, NamesAreGbkWithTheEditionSwitchUpAndNeverHalfACharacter)
                                                      "状态名“混乱状态”超过4个字节（2个汉字），游戏中只写入“混乱”。"}));
 }
 
+// A name with a character the game's code lacks goes in as the conversion
+// has it, and is said, with what goes in: in Big5 (the simplified-edition
+// switch down) 丂 becomes the full-width blank A1 40; GBK holds it.
+TEST_F(StatusPage, ANameTheGameGetsOtherThanTypedIsSaidInBothModes)
+{
+    const struct {
+        const char *name;
+        bool converted;
+        Bytes bytes;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"丂默", true, {0xA1, 0x40, 0xC0, 0x71}, {"状态名“丂默”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　默”。"}},
+        {"丂默", false, {0x81, 0x40, 0xC4, 0xAC}, {}},
+        {"丂默之乱",
+         true,
+         {0xA1, 0x40, 0xC0, 0x71},
+         {"状态名“丂默之乱”超过4个字节（2个汉字），其中的“丂”在游戏所用的Big5编码中没有，游戏中只写入“　默”。"}},
+        {"丂默之乱", false, {0x81, 0x40, 0xC4, 0xAC}, {"状态名“丂默之乱”超过4个字节（2个汉字），游戏中只写入“丂默”。"}},
+        {"狂怒", true, {0xA8, 0x67, 0xAB, 0xE3}, {}},
+    };
+    form->LstVwStatus.setChecked(4, true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.converted ? " (converted)" : ""));
+        (c.converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+        row(4).Caption = c.name;
+        ui.messages.clear();
+        form->ApplyStatusPage();
+        EXPECT_EQ(memory->peek(0x009128A8 + 40, 4), c.bytes);
+        EXPECT_EQ(ui.messages, c.told);
+    }
+}
+
 TEST_F(StatusPage, UncheckedRowsAreNeutralAndTheirTextsUnread)
 {
     setCell(4, 1, "abc");
