@@ -231,7 +231,8 @@ inline QDialog *formDialog(forms::Form &form, QWidget *parent, int alphaBlend = 
 }
 
 // A dialog's OK and Cancel buttons at the bottom right: OK is the default
-// button and accepts the dialog, Cancel rejects it.
+// button and accepts the dialog once its form's OK query lets it close,
+// Cancel rejects it.
 inline QHBoxLayout *dialogButtons(QDialog *dialog, forms::Button &ok, forms::Button &cancel)
 {
     auto *buttons = new QHBoxLayout;
@@ -239,7 +240,12 @@ inline QHBoxLayout *dialogButtons(QDialog *dialog, forms::Button &ok, forms::But
     auto *okButton = static_cast<QPushButton *>(bound(ok));
     auto *cancelButton = static_cast<QPushButton *>(bound(cancel));
     okButton->setDefault(true);
-    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, [dialog, form = ok.owner()] {
+        bool close = false;
+        Bindings::instance().dispatch([&] { close = form->okQuery(); });
+        if (close)
+            dialog->accept();
+    });
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);

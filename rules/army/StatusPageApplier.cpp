@@ -85,7 +85,6 @@ constexpr std::array<std::uint8_t, 16> kAnimationCodes = {0x00, 0x1F, 0x20, 0x05
                                                           0x64, 0x68, 0x69, 0x6B, 0x6A, 0x6D, 0x67, 0x66};
 
 // Percent limits of the row's fields.
-constexpr int kFactorMax = 500;
 constexpr int kAnimationMax = 15;
 constexpr int kChangeLimit = 100;
 
@@ -179,9 +178,9 @@ Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<v
     const auto &fail = refuse;
     auto factor = [&](std::size_t k, const char *what) {
         try {
-            return static_cast<float>(common::StrToIntRange(Cell(item, k), 0, kFactorMax) / 100.0);
+            return static_cast<float>(common::StrToIntRange(Cell(item, k), 0, StatusFactorMax) / 100.0);
         } catch (const std::runtime_error &) {
-            fail("请正确填写" + name + "状态的" + what + "【0～500】!");
+            fail(StatusFactorWrong(name, what));
         }
         return 1.0f;
     };

@@ -960,7 +960,7 @@ TEST_F(StatusPage, DoubleClickEditsTheRowAndWritesItBack)
         EXPECT_EQ(d.CbBxStatusAni.itemIndex(), 10);
         EXPECT_EQ(d.GetStatusChiefEffect(), 1349);
         d.EdStatusName.setText("狂乱");
-        d.EdStatusAtk.setText("");
+        d.EdStatusAtk.setText("120");
         d.CbBxStatusAni.setItemIndex(13);
         d.SetStatusChiefEffect(7);
         d.SpBtnGDec.setDown(true);
@@ -972,7 +972,59 @@ TEST_F(StatusPage, DoubleClickEditsTheRowAndWritesItBack)
     const auto &item = form->LstVwStatus.item(4);
     EXPECT_EQ(item.Caption, "狂乱");
     EXPECT_EQ(item.SubItems,
-              (std::vector<std::string>{"不可控制|强制攻击", "", "80", "13", "5", "0", "0", "-15", "0"}));
+              (std::vector<std::string>{"不可控制|强制攻击", "120", "80", "13", "5", "0", "0", "-15", "0"}));
+}
+
+// OK checks the values while the dialog is open: one that does not fit is
+// said, the dialog stays with the user's text and the row is unchanged;
+// corrected, OK takes it.
+TEST_F(StatusPage, OkKeepsTheDialogOpenWhileAValueDoesNotFit)
+{
+    const struct {
+        const char *edit;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"EdSChange", "150", "请正确填写附加效果：士兵变动【0～100】!"},
+        {"EdFChange", "", "请正确填写附加效果：兵粮变动【0～100】!"},
+        {"EdStatusAtk", "501", "请正确填写激怒状态的攻击系数【0～500】!"},
+        {"EdStatusDef", "x", "请正确填写激怒状态的防御系数【0～500】!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit);
+        ui.messages.clear();
+        ui.modalForms.clear();
+        form->LstVwStatus.select(4);
+        const forms::ListItem before = form->LstVwStatus.item(4);
+        std::string still;
+        ui.modalScripts.push_back([&c](forms::Form &f) {
+            f.find<forms::Edit>(c.edit)->setText(c.text);
+            return forms::ModalResult::Ok;
+        });
+        ui.modalScripts.push_back([&](forms::Form &f) {
+            still = f.find<forms::Edit>(c.edit)->text();
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+            return forms::ModalResult::Cancel;
+        });
+        form->LstVwStatusDblClick();
+        EXPECT_EQ(still, c.text);
+        EXPECT_EQ(ui.modalForms.size(), 1u) << "one dialog, kept open";
+        EXPECT_EQ(form->LstVwStatus.item(4), before);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << "nothing more after Cancel";
+    }
+
+    ui.messages.clear();
+    ui.modalScripts.push_back([](forms::Form &f) {
+        f.find<forms::Edit>("EdSChange")->setText("150");
+        return forms::ModalResult::Ok;
+    });
+    ui.modalScripts.push_back([](forms::Form &f) {
+        f.find<forms::Edit>("EdSChange")->setText("100");
+        return forms::ModalResult::Ok;
+    });
+    form->LstVwStatusDblClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写附加效果：士兵变动【0～100】!"});
+    EXPECT_EQ(form->LstVwStatus.item(4).SubItems[5], "100");
 }
 
 // A name longer than the game takes, loaded into the dialog from the row,
