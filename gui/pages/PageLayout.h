@@ -13,12 +13,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace gui {
 
@@ -215,6 +219,39 @@ inline QWidget *table(std::initializer_list<std::initializer_list<QWidget *>> ro
         ++r;
     }
     return w;
+}
+
+// Runs `handler` through the bindings when one of `keys` is pressed on
+// `widget` (held keys repeat nothing): the keyboard's way to what a double
+// click does.
+inline void onKeys(QWidget *widget, std::initializer_list<int> keys, std::function<void()> handler)
+{
+    class KeyFilter : public QObject {
+    public:
+        KeyFilter(QObject *parent, std::vector<int> keys, std::function<void()> handler)
+            : QObject(parent), keys_(std::move(keys)), handler_(std::move(handler))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return QObject::eventFilter(watched, event);
+            auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+                std::find(keys_.begin(), keys_.end(), key->key()) == keys_.end())
+                return false;
+            if (!key->isAutoRepeat())
+                Bindings::instance().dispatch(handler_);
+            return true;
+        }
+
+    private:
+        std::vector<int> keys_;
+        std::function<void()> handler_;
+    };
+    widget->installEventFilter(new KeyFilter(widget, keys, std::move(handler)));
 }
 
 // The window of a form's dialog: a title bar with the close button alone, the

@@ -313,41 +313,6 @@ TEST_F(ArmyPageWindow, StatusDialogOkKeepsItOpenWhileAValueDoesNotFit)
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
-// OK with a per-turn change over 100 keeps the dialog open with the typed
-// value and the message; Escape then leaves the row as it was.
-TEST_F(ArmyPageWindow, StatusDialogOkKeepsItOpenWhileAValueDoesNotFit)
-{
-    auto &f = *application->MainForm;
-    auto *list = widget<QTreeWidget>("LstVwStatus");
-    ASSERT_TRUE(list);
-    QTreeWidgetItem *row = list->topLevelItem(4);
-    list->setCurrentItem(row);
-    row->setSelected(true);
-    QApplication::processEvents();
-    const forms::ListItem before = f.LstVwStatus.item(4);
-    bool stayed = false;
-    QTimer::singleShot(200, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        auto *soldiers = dialog->findChild<QLineEdit *>("EdSChange");
-        ASSERT_TRUE(soldiers);
-        soldiers->selectAll();
-        QTest::keyClicks(soldiers, "150");
-        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
-        QApplication::processEvents();
-        stayed = dialog->isVisible() && soldiers->text() == QStringLiteral("150");
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写附加效果：士兵变动【0～100】!"});
-        saveScreenshot(dialog, "status-dialog-refused-value.png");
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    emit list->itemDoubleClicked(row, 0);
-    QApplication::processEvents();
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(f.LstVwStatus.item(4), before);
-    EXPECT_EQ(list->topLevelItem(4)->text(0), QStringLiteral("激怒"));
-    EXPECT_EQ(ui.messages.size(), 1u);
-}
-
 // Enter on a status row opens its dialog, as a double click does; Space
 // keeps toggling the row's check.
 TEST_F(ArmyPageWindow, EnterOnAStatusRowOpensItsDialog)
