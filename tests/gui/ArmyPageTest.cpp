@@ -331,12 +331,15 @@ TEST_F(ArmyPageWindow, EnterOnAStatusRowOpensItsDialog)
 
     for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
         QString title;
-        QTimer::singleShot(200, [&] {
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
             title = dialog->windowTitle();
             dialog->reject();
         });
+        look.start(200);
         QTest::keyClick(list, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QApplication::processEvents();
         EXPECT_EQ(title, QStringLiteral("状态3"));
