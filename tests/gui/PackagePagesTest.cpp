@@ -47,6 +47,14 @@ std::string everyType()
 class PackagePagesWindow : public testsupport::PageWindow {
 protected:
     PackagePagesWindow() : PageWindow("TSGeneral") {}
+    // The package tool shown by its toolbar button, with "plain.vcp" in the
+    // program's folder to work on; null when it does not show.
+    QWidget *openPackageTool()
+    {
+        write("plain.vcp", "<P><PackageName>x</PackageName></P>");
+        gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnCypherClick(); });
+        return shownWindow(QStringLiteral("CryptForm"));
+    }
     void fillFolder() override
     {
         std::string effects;
@@ -341,10 +349,7 @@ TEST_F(PackagePagesWindow, AStringEditorTakesOnlyWhatItsPlaceHolds)
 
 TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
 {
-    auto &f = *application->MainForm;
-    write("plain.vcp", "<P><PackageName>x</PackageName></P>");
-    gui::Bindings::instance().dispatch([&] { f.SpBtnCypherClick(); });
-    QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
+    QWidget *tool = openPackageTool();
     ASSERT_TRUE(tool);
     EXPECT_EQ(tool->windowTitle(), "自定义包加解密工具");
     auto *password = tool->findChild<QLineEdit *>("MskEdPassword");
@@ -394,10 +399,7 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
 // on 执行 runs it.
 TEST_F(PackagePagesWindow, PackageToolWorksByKeysAlone)
 {
-    auto &f = *application->MainForm;
-    write("plain.vcp", "<P><PackageName>x</PackageName></P>");
-    gui::Bindings::instance().dispatch([&] { f.SpBtnCypherClick(); });
-    QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
+    QWidget *tool = openPackageTool();
     ASSERT_TRUE(tool);
     auto *source = tool->findChild<QLineEdit *>("EdSrcFile");
     auto *result = tool->findChild<QLineEdit *>("EdDstFile");
