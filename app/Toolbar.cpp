@@ -5,8 +5,10 @@
 
 #include "app/SettingsTextFile.h"
 #include "app/SmallDialogs.h"
+#include "common/GameText.h"
 #include "forms/Ui.h"
 #include "platform/Paths.h"
+#include "rules/general/GeneralPage.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -70,6 +72,15 @@ void TMainForm::BtnDefineLevelNameClick()
                                                                  : std::string());
         return;
     }
+    // OK says which names the game gets other than typed (in the edition
+    // chosen now); the names are kept as typed.
+    std::vector<std::string> names;
+    for (const forms::Edit *edit : LevelForm->LevelEdits)
+        names.push_back(edit->text());
+    if (const std::string told = common::GameTextsTold(rules::general::LevelNameFields(names), SpBtnSChn.down(),
+                                                       rules::general::kLevelNameBytes);
+        !told.empty())
+        forms::ui().showMessage(told);
     int remembered[4];
     for (int k = 0; k < 4; ++k) {
         remembered[k] = lists[k]->itemIndex();

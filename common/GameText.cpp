@@ -1,6 +1,10 @@
 #include "common/GameText.h"
 
 #include "common/CodeTables.h"
+#include "common/TextCodec.h"
+#include "forms/TextLines.h"
+
+#include <algorithm>
 
 #include <cstdint>
 
@@ -121,6 +125,70 @@ std::string CutGbk(std::string_view gbk, std::size_t maxBytes)
         i += width;
     }
     return std::string(gbk.substr(0, i));
+}
+
+GameTextFit FitGameText(std::string_view utf8, bool convert, std::size_t maxBytes)
+{
+    GameTextFit fit;
+    const std::string gbk = Utf8ToGbk(utf8);
+    fit.bytes = CutGbk(GbkToBig5(gbk, convert), maxBytes);
+    // Each typed character is one byte of the GBK text (ASCII, or the "?" of
+    // a character GBK lacks) or one pair.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < utf8.size() && at < gbk.size();) {
+        const std::size_t n = std::max<std::size_t>(1, forms::Utf8Length(utf8.substr(i)));
+        const std::string_view typed = utf8.substr(i, n);
+        i += n;
+        const std::size_t width = static_cast<unsigned char>(gbk[at]) >= 0x81 && at + 1 < gbk.size() ? 2 : 1;
+        if (at + width > maxBytes) {
+            fit.cut = true;
+            break;
+        }
+        const std::string_view in = std::string_view(gbk).substr(at, width);
+        at += width;
+        // GBK's own full-width blank is Big5's A1 40 too.
+        const bool lacks = (in == "?" && typed != "?") ||
+                           (convert && width == 2 && in != "\xA1\xA1" && GbkToBig5(in, true) == "\xA1\x40");
+        if (!lacks) {
+            fit.shown += typed;
+            continue;
+        }
+        fit.lacking.emplace_back(typed);
+        fit.shown += in == "?" ? "?" : "\u3000";
+    }
+    return fit;
+}
+
+std::string GameTextTold(std::string_view field, std::string_view typed, bool convert, std::size_t maxBytes)
+{
+    const GameTextFit fit = FitGameText(typed, convert, maxBytes);
+    if (fit.asTyped())
+        return {};
+    std::string why;
+    if (fit.cut)
+        why += "超过" + std::to_string(maxBytes) + "个字节（" + std::to_string(maxBytes / 2) + "个汉字），";
+    if (!fit.lacking.empty()) {
+        std::vector<std::string> distinct;
+        for (const std::string &c : fit.lacking)
+            if (std::find(distinct.begin(), distinct.end(), c) == distinct.end())
+                distinct.push_back(c);
+        why += fit.cut ? "其中的“" : "中的“";
+        for (const std::string &c : distinct)
+            why += c;
+        why += std::string("”在游戏所用的") + (convert ? "Big5" : "GBK") + "编码中没有，";
+    }
+    return std::string(field) + "“" + std::string(typed) + "”" + why + "游戏中" + (fit.cut ? "只" : "") + "写入“" +
+           fit.shown + "”。";
+}
+
+std::string GameTextsTold(const std::vector<std::pair<std::string, std::string>> &texts, bool convert,
+                          std::size_t maxBytes)
+{
+    std::string told;
+    for (const auto &[field, typed] : texts)
+        if (const std::string line = GameTextTold(field, typed, convert, maxBytes); !line.empty())
+            told += (told.empty() ? "" : "\n") + line;
+    return told;
 }
 
 }  // namespace common

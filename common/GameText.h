@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace common {
 
@@ -33,5 +35,33 @@ std::string Big5ToGbk(std::string_view bytes, bool convert);
 // double-byte character (a byte 0x81-0xFE followed by another byte counts as
 // one two-byte character).
 std::string CutGbk(std::string_view gbk, std::size_t maxBytes);
+
+// A text typed by the user as the game gets it in a field of `maxBytes`
+// bytes, convert as for GbkToBig5.
+struct GameTextFit {
+    // The game's bytes: CutGbk(GbkToBig5(GBK of the text, convert), maxBytes).
+    std::string bytes;
+    // What those bytes hold, in the typed text's own characters: a character
+    // the game's code lacks as what goes in for it ("?" when GBK lacks it, a
+    // full-width blank for the A1 40 of the Big5 conversion).
+    std::string shown;
+    // The characters of `shown` that the game's code lacks, as typed.
+    std::vector<std::string> lacking;
+    // Whether the text needs more than maxBytes.
+    bool cut = false;
+    bool asTyped() const { return !cut && lacking.empty(); }
+};
+GameTextFit FitGameText(std::string_view utf8, bool convert, std::size_t maxBytes);
+
+// What the user is told of the text `typed` of a field (`field`, as the
+// window names it) that the game gets other than typed: the field, the
+// text, why (more than maxBytes, characters the game's code lacks) and what
+// goes in. Empty when the game gets it as typed.
+std::string GameTextTold(std::string_view field, std::string_view typed, bool convert, std::size_t maxBytes);
+// The same for several fields (field, typed) of `maxBytes` bytes, one line
+// each for those the game gets other than typed; empty when it gets all as
+// typed.
+std::string GameTextsTold(const std::vector<std::pair<std::string, std::string>> &texts, bool convert,
+                          std::size_t maxBytes);
 
 }  // namespace common

@@ -1,5 +1,6 @@
 #include "editor/DialogKit.h"
 
+#include "common/GameText.h"
 #include "common/TextCodec.h"
 #include "editor/EditorUnit.h"
 #include "forms/TextLines.h"
@@ -102,8 +103,8 @@ std::string FitGbkText(const std::string &utf8, std::size_t maxBytes)
     return out;
 }
 
-GbkTextField::GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes)
-    : forms::Edit(owner, std::move(name)), maxBytes_(maxBytes)
+GbkTextField::GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes, std::string field)
+    : forms::Edit(owner, std::move(name)), maxBytes_(maxBytes), field_(std::move(field))
 {
 }
 
@@ -277,6 +278,17 @@ void PropertyDialog::MarksText(GbkTextField &c)
         else if (c.Check())
             EdChange(c);
     };
+}
+
+std::string PropertyDialog::TextsTold(bool isBig5) const
+{
+    std::string told;
+    for (const forms::Control *c : controls())
+        if (const auto *text = dynamic_cast<const GbkTextField *>(c); text && Marked(*text))
+            if (std::string line = common::GameTextTold(text->field(), text->text(), isBig5, text->maxBytes());
+                !line.empty())
+                told += (told.empty() ? "" : "\n") + line;
+    return told;
 }
 
 void PropertyDialog::EnsureGeneralPickList()

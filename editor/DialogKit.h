@@ -55,16 +55,19 @@ private:
 // left out.
 class GbkTextField : public forms::Edit {
 public:
-    GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes);
+    // `field`: the field as the dialog labels it, for messages.
+    GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes, std::string field);
     std::size_t maxBytes() const { return maxBytes_; }
     // Takes the text as it stands (a record's, shown as it is).
     void Accept() { accepted_ = text(); }
     // Judges the text after an edit; true when it stands as edited, false
     // when it was set to what the field takes (which changes it again).
     bool Check();
+    const std::string &field() const { return field_; }
 
 private:
     std::size_t maxBytes_;
+    std::string field_;
     std::string accepted_;  // the text before the edit
 };
 
@@ -182,6 +185,10 @@ public:
     }
     // A name field: each edit checked (GbkTextField::Check), then marked.
     void MarksText(GbkTextField &c);
+    // What the user is told at OK of the text fields they changed that the
+    // game gets other than typed (Big5 conversion when `isBig5`, the
+    // record's flag); empty when it gets them as typed.
+    std::string TextsTold(bool isBig5) const;
 
 protected:
     // Filling: the handlers that set off marking do nothing meanwhile.

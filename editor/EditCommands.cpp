@@ -86,6 +86,8 @@ void editOne(TEditorForm &form, forms::ListView &list, Table &table, Prepare pre
     prepare(dialog, *record);
     if (!form.ShowDialogFor(dialog))
         return;
+    if (const std::string told = dialog.TextsTold(record->IsBig5); !told.empty())
+        forms::ui().showMessage(told);
     WriteBack(*record, [&](auto &r) { store(dialog, r); });
     (form.*fillRow)(list.mutableItem(row), *record);
 }

@@ -43,9 +43,9 @@ const std::array<std::int32_t, 128> PartModelTypeTable = partTable();
 TEditorGeneralForm::TEditorGeneralForm(TEditorForm &editor)
     : PropertyDialog("EditorGeneralForm", "武将属性", editor),
       EdNumber(this, "EdNumber"),
-      EdLastName(this, "EdLastName", 8),
-      EdFirstName(this, "EdFirstName", 8),
-      EdNickName(this, "EdNickName", 4),
+      EdLastName(this, "EdLastName", 8, "姓"),
+      EdFirstName(this, "EdFirstName", 8, "名"),
+      EdNickName(this, "EdNickName", 4, "字"),
       CbBxGroup(this, "CbBxGroup"),
       CbBxStatus(this, "CbBxStatus", kPositions),
       CbBxBelongTo(this, "CbBxBelongTo"),

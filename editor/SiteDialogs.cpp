@@ -18,7 +18,7 @@ constexpr int kWordMax = 65535;
 
 SiteControls::SiteControls(PropertyDialog &d, std::size_t nameBytes)
     : EdNumber(&d, "EdNumber"),
-      EdName(&d, "EdName", nameBytes),
+      EdName(&d, "EdName", nameBytes, "名称"),
       CbBxGroup(&d, "CbBxGroup"),
       EdMayorID(&d, "EdMayorID", -1, -1, 1099),
       EdMayorName(&d, "EdMayorName"),
@@ -471,7 +471,7 @@ std::string TEditorArmyForm::CombatOnlyMarked() const
 TEditorTreasureForm::TEditorTreasureForm(TEditorForm &editor)
     : PropertyDialog("EditorTreasureForm", "宝物属性", editor),
       EdNumber(this, "EdNumber"),
-      EdName(this, "EdName", 12),
+      EdName(this, "EdName", 12, "名称"),
       CbBxStatus(this, "CbBxStatus", {"未发现", "已发现", "不存在"}),
       CbBxType(this, "CbBxType", {"坐骑", "短柄", "长柄", "暗器", "弓弩", "书籍", "珍品", "耗材"}),
       EdPicture(this, "EdPicture", 0, 0, 100),

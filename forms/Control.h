@@ -85,6 +85,11 @@ public:
     // the message pumps of long commands), before it redraws: brings what
     // the form shows of its controls' state up to date.
     virtual void beforeRedraw() {}
+    // Asked when the user confirms the form shown as a modal dialog (its OK
+    // button or Enter): false keeps the dialog open with what the user
+    // typed, the handler having said why. Unset, the dialog closes.
+    std::function<bool()> OnOkQuery;
+    bool okQuery() { return !OnOkQuery || OnOkQuery(); }
 
     // Controls in order of creation.
     const std::vector<Control *> &controls() const { return controls_; }

@@ -65,11 +65,16 @@ std::optional<std::uint32_t> ScriptedUi::pickColour(std::uint32_t)
 ModalResult ScriptedUi::showModal(Form &form)
 {
     modalForms.push_back(form.name());
-    if (modalScripts.empty())
-        return ModalResult::Cancel;
-    auto script = std::move(modalScripts.front());
-    modalScripts.pop_front();
-    return script(form);
+    // A script's OK that the form refuses leaves the dialog open for the
+    // next script, as the window does for the user.
+    while (!modalScripts.empty()) {
+        auto script = std::move(modalScripts.front());
+        modalScripts.pop_front();
+        const ModalResult result = script(form);
+        if (result != ModalResult::Ok || form.okQuery())
+            return result;
+    }
+    return ModalResult::Cancel;
 }
 
 void ScriptedUi::show(Form &form)

@@ -4,6 +4,7 @@
 #include "gui/Desktop.h"
 #include "gui/Pictures.h"
 #include "gui/Text.h"
+#include "gui/pages/PageLayout.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -72,6 +73,8 @@ QLineEdit *fileField(forms::Edit &edit, QWidget *parent, QRect at, std::function
     w->setGeometry(at);
     w->setStyleSheet(QStringLiteral("color: #808080"));
     w->setTextMargins(0, 0, 26, 0);
+    // Enter or Space on the field opens its file dialog, as a double click does.
+    onKeys(w, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}, onDoubleClick);
     gui::onDoubleClick(w, std::move(onDoubleClick));
     return w;
 }

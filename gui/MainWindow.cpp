@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -35,7 +36,9 @@ namespace gui {
 
 namespace {
 
-// The picture panel that covers the window until clicked.
+// The picture panel that covers the window until clicked. While it shows, it
+// has the keyboard: no key reaches a control under it, and Enter, Space or
+// Escape takes it away as a click does.
 class StartPanel : public QWidget {
 public:
     StartPanel(QWidget *parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick))
@@ -43,6 +46,7 @@ public:
         // The picture covers every pixel: the widgets under the panel are
         // not drawn for its redraws.
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
         QFont f = font();
         f.setPixelSize(18);
         setFont(f);
@@ -69,6 +73,28 @@ protected:
         if (onClick_)
             onClick_();
     }
+    // Every key meant for a widget of this window comes here while the panel
+    // shows, whichever widget has the focus: shortcuts and typed text
+    // included.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+            type != QEvent::InputMethod)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != window())
+            return false;
+        // Taken as a plain key, so that no shortcut acts on it.
+        event->accept();
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Escape)
+                if (!static_cast<QKeyEvent *>(event)->isAutoRepeat() && onClick_)
+                    onClick_();
+        }
+        return true;
+    }
     void timerEvent(QTimerEvent *) override
     {
         ++tick_;
@@ -81,9 +107,12 @@ protected:
     {
         if (!timer_)
             timer_ = startTimer(80);
+        qApp->installEventFilter(this);
+        setFocus(Qt::OtherFocusReason);
     }
     void hideEvent(QHideEvent *) override
     {
+        qApp->removeEventFilter(this);
         if (timer_)
             killTimer(timer_);
         timer_ = 0;

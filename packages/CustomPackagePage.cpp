@@ -392,6 +392,7 @@ void TPackagePages::writePackage(const TCustomModifyPackage &package, const std:
     log.add("开始写入自定义修改...");
     PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
     cmpUnwritten_.clear();
+    std::string told;
     for (const auto &item : package.Items) {
         const std::string entry = "修改项[" + item->Caption + "]";
         log.add("写入" + entry);
@@ -403,6 +404,9 @@ void TPackagePages::writePackage(const TCustomModifyPackage &package, const std:
         for (std::string &why : target.unwritten)
             cmpUnwritten_.push_back(entry + "的" + why);
         target.unwritten.clear();
+        for (std::string &line : target.told)
+            told += (told.empty() ? "" : "\n") + entry + "的" + line;
+        target.told.clear();
     }
     // After a failed write (in this package or before it) the log ends
     // with the failure; a parameter left unwritten keeps it from success.
@@ -411,6 +415,8 @@ void TPackagePages::writePackage(const TCustomModifyPackage &package, const std:
     // in its closing box.
     if (!cmpUnwritten_.empty() && host().Game().gathering())
         forms::ui().showMessage(UnwrittenText(packageNamed(path), cmpUnwritten_));
+    if (!told.empty())
+        forms::ui().showMessage(told);
 }
 
 // ---- Values file ----

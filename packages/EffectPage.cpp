@@ -212,6 +212,7 @@ void TPackagePages::ApplySkillEffects()
     log.add("开始写入特技效果...");
     PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
     std::vector<std::string> unwritten;
+    std::string told;
     for (int r = 0; r < LstVwSkillEffect.count(); ++r) {
         TSkillEffectItem *item = EffectOfCaption(LstVwSkillEffect.item(r).Caption);
         if (!item)
@@ -226,6 +227,9 @@ void TPackagePages::ApplySkillEffects()
         for (std::string &why : target.unwritten)
             unwritten.push_back(entry + "的" + why);
         target.unwritten.clear();
+        for (std::string &line : target.told)
+            told += (told.empty() ? "" : "\n") + entry + "的" + line;
+        target.told.clear();
         // 80 ... 90 over the rows, whatever their number.
         host().SetProgress(80 + 10 * (r + 1) / LstVwSkillEffect.count());
     }
@@ -233,6 +237,8 @@ void TPackagePages::ApplySkillEffects()
     finishLog(log, "ApplySkillEffect", unwritten.empty() ? "写入特技效果成功！" : PartUnwritten);
     if (!unwritten.empty())
         forms::ui().showMessage(UnwrittenText("特技效果", unwritten));
+    if (!told.empty())
+        forms::ui().showMessage(told);
 }
 
 }  // namespace packages

@@ -173,6 +173,12 @@ void WriteParam(PackageWriteTarget &target, const TCustomModifyParam &param)
     const std::optional<std::string> misfit = ValueMisfit(param);
     if (misfit)
         target.unwritten.push_back(*misfit);
+    // The place holds the text and its terminating zero.
+    if (!misfit && param.Type == "String" && param.Length > 0 && !param.Addresses.empty())
+        if (std::string told = common::GameTextTold("参数" + param.Name, param.StringValue, target.convertText,
+                                                    static_cast<std::size_t>(param.Length) - 1);
+            !told.empty())
+            target.told.push_back(std::move(told));
     for (const std::string &text : param.Addresses) {
         std::optional<game::GameAddress> address = addressOf(text);
         if (!address)

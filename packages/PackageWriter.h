@@ -51,6 +51,9 @@ struct PackageWriteTarget {
     // Why each parameter that did not fit its place was not written, in
     // the order met.
     std::vector<std::string> unwritten = {};
+    // What the user is told of each text parameter written that the game
+    // gets other than typed (common::GameTextTold), in the order met.
+    std::vector<std::string> told = {};
 };
 
 // The bytes a parameter writes at each of its addresses and the value text of

@@ -177,6 +177,8 @@ void TSkillPage::ApplySkillTable()
         WriteSkillTable(host().Game(), rows, host().PackageConvertText());
         if (const std::vector<LeftOutSkillRow> leftOut = SkillRowsLeftOut(rows); !leftOut.empty())
             tell(SkillRowsLeftOutMessage(leftOut));
+        if (const std::string told = SkillTextsTold(rows, host().PackageConvertText()); !told.empty())
+            tell(told);
     };
     // In the main window the tables are the rule of the list, as its title
     // names it (rules/RuleSteps.h): a failed write names it, and a refused

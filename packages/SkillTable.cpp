@@ -302,4 +302,24 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
     }
 }
 
+std::string SkillTextsTold(const std::vector<forms::ListItem> &rows, bool convertText)
+{
+    static const std::vector<forms::ListColumn> columns = SkillColumns();
+    std::vector<std::pair<std::string, std::string>> names, descriptions;
+    const auto byNumber = RowsByNumber(rows);
+    for (int k = 0; k <= MaxSkillNumber; ++k) {
+        if (!Written(byNumber[k]))
+            continue;
+        const std::string skill = "特技" + std::to_string(k) + "的";
+        names.emplace_back(skill + columns.at(SkillItem::Name + 1).caption, Field(*byNumber[k], SkillItem::Name));
+        descriptions.emplace_back(skill + columns.at(SkillItem::Description + 1).caption,
+                                  Field(*byNumber[k], SkillItem::Description));
+    }
+    std::string told = common::GameTextsTold(names, convertText, SkillNameInputBytes);
+    if (const std::string more = common::GameTextsTold(descriptions, convertText, SkillDescriptionInputBytes);
+        !more.empty())
+        told += (told.empty() ? "" : "\n") + more;
+    return told;
+}
+
 }  // namespace packages

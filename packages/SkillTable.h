@@ -111,5 +111,9 @@ std::vector<LeftOutSkillRow> SkillRowsLeftOut(const std::vector<forms::ListItem>
 // each run of them in one transfer. The rows must have passed
 // CheckSkillRows.
 void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem> &rows, bool convertText);
+// What the user is told of the names and descriptions of the rows the writer
+// writes that the game gets other than typed (characters the game's code
+// lacks); empty when it gets them as typed.
+std::string SkillTextsTold(const std::vector<forms::ListItem> &rows, bool convertText);
 
 }  // namespace packages

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "blocks/Block.h"
+#include "common/GameText.h"
 #include "forms/Control.h"
 #include "forms/Controls.h"
 #include "forms/Ui.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rules {
@@ -172,6 +174,13 @@ struct ApplyContext {
     {
         if (!footprint)
             ui.showMessage(message);
+    }
+    // Tells the texts (field as the window names it, text) that the game
+    // gets other than typed in fields of `maxBytes` bytes, in one message.
+    void tellGameTexts(const std::vector<std::pair<std::string, std::string>> &texts, std::size_t maxBytes) const
+    {
+        if (const std::string told = common::GameTextsTold(texts, convertGameText, maxBytes); !told.empty())
+            tell(told);
     }
     // What valueOr gives, without its message: nullopt where valueOr would
     // refuse the field. For a field whose value another page writes, while

@@ -139,6 +139,11 @@ void buildArmyPage(const PageTabs &tabs, app::TMainForm &f)
     statusList->header()->setSectionsClickable(false);
     statusList->setSortingEnabled(false);
     statusList->setFixedHeight(150);
+    // Enter opens the selected row's dialog, as a double click does.
+    onKeys(statusList, {Qt::Key_Return, Qt::Key_Enter}, [&f] {
+        if (f.LstVwStatus.OnDblClick)
+            f.LstVwStatus.OnDblClick();
+    });
     right->addWidget(Group(QStringLiteral(" 部队状态 ")).line(statusList).box());
 
     QLabel *split = note(QStringLiteral("拆分后计策、战法、军乐台、奏乐、诗想、昂扬、威风、扫荡与战力绑定。"));

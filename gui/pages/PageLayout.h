@@ -13,12 +13,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace gui {
 
@@ -217,6 +221,39 @@ inline QWidget *table(std::initializer_list<std::initializer_list<QWidget *>> ro
     return w;
 }
 
+// Runs `handler` through the bindings when one of `keys` is pressed on
+// `widget` (held keys repeat nothing): the keyboard's way to what a double
+// click does.
+inline void onKeys(QWidget *widget, std::initializer_list<int> keys, std::function<void()> handler)
+{
+    class KeyFilter : public QObject {
+    public:
+        KeyFilter(QObject *parent, std::vector<int> keys, std::function<void()> handler)
+            : QObject(parent), keys_(std::move(keys)), handler_(std::move(handler))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return QObject::eventFilter(watched, event);
+            auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+                std::find(keys_.begin(), keys_.end(), key->key()) == keys_.end())
+                return false;
+            if (!key->isAutoRepeat())
+                Bindings::instance().dispatch(handler_);
+            return true;
+        }
+
+    private:
+        std::vector<int> keys_;
+        std::function<void()> handler_;
+    };
+    widget->installEventFilter(new KeyFilter(widget, keys, std::move(handler)));
+}
+
 // The window of a form's dialog: a title bar with the close button alone, the
 // form's name (so tests find it) and caption, and the form's opacity
 // (`alphaBlend` 0-255, opaque at 255).
@@ -231,7 +268,8 @@ inline QDialog *formDialog(forms::Form &form, QWidget *parent, int alphaBlend = 
 }
 
 // A dialog's OK and Cancel buttons at the bottom right: OK is the default
-// button and accepts the dialog, Cancel rejects it.
+// button and accepts the dialog once its form's OK query lets it close,
+// Cancel rejects it.
 inline QHBoxLayout *dialogButtons(QDialog *dialog, forms::Button &ok, forms::Button &cancel)
 {
     auto *buttons = new QHBoxLayout;
@@ -243,7 +281,12 @@ inline QHBoxLayout *dialogButtons(QDialog *dialog, forms::Button &ok, forms::But
     // other push button (one that clears fields, say) for Enter when it shows.
     okButton->setParent(dialog);
     okButton->setDefault(true);
-    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, [dialog, form = ok.owner()] {
+        bool close = false;
+        Bindings::instance().dispatch([&] { close = form->okQuery(); });
+        if (close)
+            dialog->accept();
+    });
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);

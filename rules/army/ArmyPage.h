@@ -30,8 +30,10 @@ void ApplyStatusPage(const TArmyPageControls &page, const ApplyContext &context)
 // first row it refuses, without a message: they go into the float table of
 // the unit ability routine with it.
 std::vector<std::pair<float, float>> StatusFactors(const TArmyPageControls &page);
-// A name or label: the first 4 bytes of the text as game text, cut on a
-// character boundary (never half a double-byte character), zero-padded.
+// The bytes of a status name or army label in the game.
+inline constexpr std::size_t kLabelBytes = 4;
+// A name or label: the first kLabelBytes bytes of the text as game text, cut
+// on a character boundary (never half a double-byte character), zero-padded.
 std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert);
 }  // namespace army
 

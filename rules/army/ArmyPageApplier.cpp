@@ -38,8 +38,8 @@ namespace rules::army {
 
 std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert)
 {
-    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), 4);
-    std::vector<std::uint8_t> bytes(4, 0);
+    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), kLabelBytes);
+    std::vector<std::uint8_t> bytes(kLabelBytes, 0);
     for (std::size_t k = 0; k < game.size(); ++k)
         bytes[k] = static_cast<std::uint8_t>(game[k]);
     return bytes;
@@ -731,8 +731,10 @@ void ArmyApply::command()
     // 2. The command label, only while its box is on (else the label text
     // block keeps its own 戰力).
     EnterStep(context, "commandLabel");
-    if (f.CkBxCommandText.checked())
+    if (f.CkBxCommandText.checked()) {
         w.write(kCommandLabel, LabelBytes(f.EdCommandText.text(), context.convertGameText));
+        context.tellGameTexts({{f.CkBxCommandText.caption(), f.EdCommandText.text()}}, kLabelBytes);
+    }
 
     // 3. The command limit, in the command routines and the command bar.
     EnterStep(context, "commandLimit");
@@ -777,6 +779,7 @@ void ArmyApply::command()
     const Bytes bytes = LabelBytes(label, context.convertGameText);
     for (GameAddress place : kMoraleLabelPlaces)
         w.write(place, bytes);
+    context.tellGameTexts({{f.CkBxMoraleText.caption(), label}}, kLabelBytes);
 }
 
 // Morale rules: limits, gains and losses (slots of the morale routines and of

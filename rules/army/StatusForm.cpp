@@ -30,6 +30,11 @@ std::string StatusNameInGame(const std::string &name)
     return name.substr(0, end);
 }
 
+std::string StatusFactorWrong(const std::string &name, const char *what)
+{
+    return "请正确填写" + name + "状态的" + what + "【0～" + std::to_string(StatusFactorMax) + "】!";
+}
+
 std::string StatusNameTooLong(const std::string &name, const std::string &kept, const std::string &then)
 {
     return "状态名“" + name + "”超过" + std::to_string(StatusNameBytes) + "个字节（" +
@@ -87,6 +92,7 @@ TStatusForm::TStatusForm()
         incButton(kind).setCaption("+");
         decButton(kind).setCaption("-");
     }
+    OnOkQuery = [this] { return OkQuery(); };
     CkBxControl.OnClick = [this] { CkBxControlClick(); };
     CkBxBackHome.OnClick = [this] { CkBxBackHomeClick(); };
     CkBxForce.OnClick = [this] { CkBxForceClick(); };
@@ -160,11 +166,40 @@ std::int32_t TStatusForm::GetStatusAdditionEffect(int kind)
     try {
         value = common::StrToIntRange(changeEdit(kind).text(), 0, 100);
     } catch (const std::runtime_error &) {
-        forms::ui().showMessage(std::string("请正确填写附加效果：") +
-                                StatusChangeWords.at(static_cast<std::size_t>(kind)) + "变动【0～100】!");
+        forms::ui().showMessage(StatusAdditionWrong(kind));
         value = 0;
     }
     return incButton(kind).down() ? value : -value;
+}
+
+std::string TStatusForm::StatusAdditionWrong(int kind)
+{
+    return std::string("请正确填写附加效果：") + StatusChangeWords.at(static_cast<std::size_t>(kind)) +
+           "变动【0～100】!";
+}
+
+bool TStatusForm::OkQuery()
+{
+    const auto fits = [](const forms::Edit &edit, int max) {
+        try {
+            common::StrToIntRange(edit.text(), 0, max);
+            return true;
+        } catch (const std::runtime_error &) {
+            return false;
+        }
+    };
+    std::string wrong;
+    if (!fits(EdStatusAtk, StatusFactorMax))
+        wrong = StatusFactorWrong(EdStatusName.text(), "攻击系数");
+    else if (!fits(EdStatusDef, StatusFactorMax))
+        wrong = StatusFactorWrong(EdStatusName.text(), "防御系数");
+    for (int kind = 0; wrong.empty() && kind < StatusChangeKinds; ++kind)
+        if (!fits(changeEdit(kind), 100))
+            wrong = StatusAdditionWrong(kind);
+    if (wrong.empty())
+        return true;
+    forms::ui().showMessage(wrong);
+    return false;
 }
 
 std::string TStatusForm::GetStatusDescription(std::int32_t mask) const

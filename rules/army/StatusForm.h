@@ -29,6 +29,12 @@ inline constexpr int StatusEffectBits = 12;
 inline constexpr int StatusChangeKinds = 4;
 inline constexpr std::array<const char *, StatusChangeKinds> StatusChangeWords = {"士兵", "士气", "金钱", "兵粮"};
 
+// The attack and defence coefficients in percent: 0 to StatusFactorMax.
+inline constexpr int StatusFactorMax = 500;
+// The message for a coefficient (`what`: 攻击系数 or 防御系数) of the status
+// `name` that is no number in that range.
+std::string StatusFactorWrong(const std::string &name, const char *what);
+
 // The bytes the game's table takes of a status name, in the game's encoding
 // (GBK: two Chinese characters); the apply writes no more of it.
 inline constexpr std::size_t StatusNameBytes = 4;
@@ -93,10 +99,15 @@ public:
     // Kind k's signed percentage; an edit that is no number in 0-100 shows its
     // message and counts as 0.
     std::int32_t GetStatusAdditionEffect(int kind);
+    // The message for kind k's edit when it is no number in 0-100.
+    static std::string StatusAdditionWrong(int kind);
     // The captions of the set bits 0-11 joined by "|", "无" when none is set.
     // Reads only the captions: works on a dialog that was never shown.
     std::string GetStatusDescription(std::int32_t mask) const;
 
+    // OK: the coefficients and per-turn changes are numbers in their ranges;
+    // the first that is not is said and the dialog stays open.
+    bool OkQuery();
     // A name longer than the game takes (typed, pasted or loaded) is cut to
     // what it takes, with a message; a blank name disables OK.
     void EdStatusNameChange();

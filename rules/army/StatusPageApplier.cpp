@@ -21,6 +21,7 @@
 // of the army page at 0x00911EF0 included).
 #include "blocks/rules.h"
 #include "common/Commonfunction.h"
+#include "common/GameText.h"
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
 #include "rules/army/StatusForm.h"
@@ -84,7 +85,6 @@ constexpr std::array<std::uint8_t, 16> kAnimationCodes = {0x00, 0x1F, 0x20, 0x05
                                                           0x64, 0x68, 0x69, 0x6B, 0x6A, 0x6D, 0x67, 0x66};
 
 // Percent limits of the row's fields.
-constexpr int kFactorMax = 500;
 constexpr int kAnimationMax = 15;
 constexpr int kChangeLimit = 100;
 
@@ -168,8 +168,8 @@ std::string Cell(const forms::ListItem &item, std::size_t k)
 // A checked row's values; a failed coefficient, animation or mask is
 // refused with its message (`refuse`: it throws ValidationFailed, or, in a
 // footprint run, the row goes on with the neutral value), a failed per-turn
-// change told (`tell`) and counted as 0, a name longer than the game takes
-// told and cut to what it takes.
+// change told (`tell`) and counted as 0, a name the game gets other than
+// typed (longer than it takes, or with characters its code lacks) told.
 Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<void(const std::string &)> &refuse,
             const std::function<void(const std::string &)> &tell)
 {
@@ -178,15 +178,15 @@ Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<v
     const auto &fail = refuse;
     auto factor = [&](std::size_t k, const char *what) {
         try {
-            return static_cast<float>(common::StrToIntRange(Cell(item, k), 0, kFactorMax) / 100.0);
+            return static_cast<float>(common::StrToIntRange(Cell(item, k), 0, StatusFactorMax) / 100.0);
         } catch (const std::runtime_error &) {
-            fail("请正确填写" + name + "状态的" + what + "【0～500】!");
+            fail(StatusFactorWrong(name, what));
         }
         return 1.0f;
     };
     row.name = LabelBytes(name, convertText);
-    if (const std::string kept = StatusNameInGame(name); kept != name)
-        tell(StatusNameTooLong(name, kept, "游戏中只写入"));
+    if (const std::string told = common::GameTextTold("状态名", name, convertText, StatusNameBytes); !told.empty())
+        tell(told);
     row.attack = factor(1, "攻击系数");
     row.defence = factor(2, "防御系数");
     try {

@@ -4,6 +4,9 @@
 #include "rules/Page.h"
 #include "rules/general/GeneralPageControls.h"
 
+#include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace rules {
@@ -15,6 +18,11 @@ void ApplyPage(const TGeneralPageControls &page, const ApplyContext &context);
 void ApplyGroups(const TGeneralPageControls &page, const ApplyContext &context);
 // The treasure options of the page's group " 宝物附加属性效果 " (no checks).
 void ApplyTreasurePage(const TGeneralPageControls &page, const ApplyContext &context);
+// The bytes the game takes of an aptitude-level name.
+inline constexpr std::size_t kLevelNameBytes = 2;
+// Each level's name (of levels 0 to 15) with the field that holds it, as the
+// level dialog labels it ("第 03 级适性名称").
+std::vector<std::pair<std::string, std::string>> LevelNameFields(const std::vector<std::string> &names);
 }  // namespace general
 
 class TGeneralPage : public TGeneralPageControls, public Page {

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rules::general {
@@ -127,7 +128,8 @@ std::array<std::uint8_t, 48> LevelNameTable(const std::vector<std::string> &name
     for (std::size_t level = 0; level < 16; ++level) {
         if (level >= names.size())
             continue;
-        const std::string text = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(names[level]), convert), 2);
+        const std::string text =
+            common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(names[level]), convert), kLevelNameBytes);
         for (std::size_t k = 0; k < text.size(); ++k)
             table[3 * level + k] = static_cast<std::uint8_t>(text[k]);
     }
@@ -135,6 +137,15 @@ std::array<std::uint8_t, 48> LevelNameTable(const std::vector<std::string> &name
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> LevelNameFields(const std::vector<std::string> &names)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (std::size_t level = 0; level < 16 && level < names.size(); ++level)
+        fields.emplace_back(std::string("第 ") + (level < 10 ? "0" : "") + std::to_string(level) + " 级适性名称",
+                            names[level]);
+    return fields;
+}
 
 void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
 {
@@ -203,6 +214,7 @@ void ApplyPage(const TGeneralPageControls &c, const ApplyContext &context)
         steps.enter("levels");
         const auto names = LevelNameTable(c.CbBxLvLimit.items(), context.convertGameText);
         writer.tableBlock(kLevelNameTable, names);
+        context.tellGameTexts(LevelNameFields(c.CbBxLvLimit.items()), kLevelNameBytes);
         for (const FixedBytes &patch : kLevelNameLookup)
             writer.fixedPatch(patch.address, patch.bytes);
 

@@ -441,6 +441,9 @@ private:
             const Bytes b = LabelBytes(c_.EdPopuBText.text(), context_.convertGameText);
             paramBytes(kLabelCity, kLabelCity, a);
             paramBytes(kLabelCity, kLabelVillage, b);
+            if (written(kLabelCity))
+                context_.tellGameTexts({{"人口标签Ａ", c_.EdPopuAText.text()}, {"人口标签Ｂ", c_.EdPopuBText.text()}},
+                                       kLabelBytes);
         }
         EnterStep(context_, "cityLimits");
         if (master(c_.CkBxCitizenUL)) {

@@ -139,6 +139,29 @@ TEST_F(Toolbar, LevelDialogConfirmRenamesEverywhereAndKeepsIndexes)
     EXPECT_EQ(form->VLELvExp.key(1), "Ｂ");
 }
 
+// OK says which names the game gets other than typed, in the edition the
+// switch chooses now; the lists keep the names as typed.
+TEST_F(Toolbar, LevelDialogOkSaysWhatTheGameGetsOtherThanTyped)
+{
+    for (const bool converted : {true, false}) {
+        SCOPED_TRACE(converted ? "converted" : "GBK");
+        (converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+        ui.messages.clear();
+        ui.modalScripts.push_back([&](forms::Form &) {
+            application->LevelForm->LevelEdits[3]->setText("超级");
+            application->LevelForm->LevelEdits[4]->setText("丂");
+            return forms::ModalResult::Ok;
+        });
+        form->BtnDefineLevelName.click();
+        std::string told = "第 03 级适性名称“超级”超过2个字节（1个汉字），游戏中只写入“超”。";
+        if (converted)
+            told += "\n第 04 级适性名称“丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　”。";
+        EXPECT_EQ(ui.messages, std::vector<std::string>{told});
+        EXPECT_EQ(form->CbBxLvLimit.items()[3], "超级");
+        EXPECT_EQ(form->CbBxLvLimit.items()[4], "丂");
+    }
+}
+
 TEST_F(Toolbar, WaitingSplashAnimatesEachShow)
 {
     auto &waiting = *application->WaitingForm;

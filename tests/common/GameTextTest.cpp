@@ -164,3 +164,43 @@ TEST(CutGbk, NeverSplitsADoubleByteCharacter)
 }
 
 }  // namespace
+
+// What the game gets of a typed text: its bytes are the conversion's, cut as
+// CutGbk cuts; a character the game's code lacks (not in GBK; in Big5 mode,
+// one the table turns into A1 40 other than the full-width blank itself) and
+// a cut are said, with what goes in.
+TEST(FitGameText, SaysWhatTheGameGetsOtherThanTyped)
+{
+    const struct {
+        const char *typed;
+        bool convert;
+        std::size_t maxBytes;
+        std::string bytes;
+        std::string told;  // of a field "名"
+    } cases[] = {
+        {"中国", true, 4, "\xA4\xA4\xB0\xEA", ""},
+        {"中国", false, 4, "\xD6\xD0\xB9\xFA", ""},
+        {"丂默", true, 4, "\xA1\x40\xC0\x71", "名“丂默”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　默”。"},
+        {"丂默", false, 4, "\x81\x40\xC4\xAC", ""},
+        {"丂丂", true, 8, "\xA1\x40\xA1\x40", "名“丂丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　　”。"},
+        {"　?", true, 4, "\xA1\x40?", ""},
+        {"a😀", false, 4, "a?", "名“a😀”中的“😀”在游戏所用的GBK编码中没有，游戏中写入“a?”。"},
+        {"a😀", true, 4, "a?", "名“a😀”中的“😀”在游戏所用的Big5编码中没有，游戏中写入“a?”。"},
+        {"超级", true, 2, "\xB6\x57", "名“超级”超过2个字节（1个汉字），游戏中只写入“超”。"},
+        {"a超", false, 2, "a", "名“a超”超过2个字节（1个汉字），游戏中只写入“a”。"},
+        {"丂默之乱", true, 4, "\xA1\x40\xC0\x71",
+         "名“丂默之乱”超过4个字节（2个汉字），其中的“丂”在游戏所用的Big5编码中没有，游戏中只写入“　默”。"},
+        {"默之丂", true, 4, "\xC0\x71\xA4\xA7", "名“默之丂”超过4个字节（2个汉字），游戏中只写入“默之”。"},
+        {"", true, 4, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.convert ? " (converted)" : ""));
+        const GameTextFit fit = FitGameText(c.typed, c.convert, c.maxBytes);
+        EXPECT_EQ(fit.bytes, c.bytes);
+        EXPECT_EQ(GameTextTold("名", c.typed, c.convert, c.maxBytes), c.told);
+        EXPECT_EQ(fit.asTyped(), c.told.empty());
+    }
+    EXPECT_EQ(GameTextsTold({{"甲", "中"}, {"乙", "丂"}, {"丙", "超级"}}, true, 2),
+              "乙“丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　”。\n"
+              "丙“超级”超过2个字节（1个汉字），游戏中只写入“超”。");
+}

@@ -158,6 +158,39 @@ TEST_F(StandInEditor, DialogChangesReachTheGameAndNothingElse)
     EXPECT_EQ(liu.GivenName, "备");
 }
 
+// A name whose characters the game's code lacks is said at the dialog's OK
+// in the edition the record was read in, with what goes in; the save then
+// writes it as the conversion has it.
+TEST_F(StandInEditor, ANameTheGameGetsOtherThanTypedIsSaidAtTheDialogsOk)
+{
+    const struct {
+        bool big5;
+        std::vector<std::string> messages;
+        Bytes courtesy;
+    } cases[] = {
+        {true,
+         {kPortraitMessage, "字“傈酶”中的“傈酶”在游戏所用的Big5编码中没有，游戏中写入“　　”。", "保存成功！"},
+         {0xA1, 0x40, 0xA1, 0x40}},
+        {false, {kPortraitMessage, "保存成功！"}, {0xC0, 0xFC, 0xC3, 0xB8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.big5 ? "Big5" : "GBK");
+        host.big5 = c.big5;
+        ui.messages.clear();
+        form.SpBtnReadMemoryClick();
+        ASSERT_EQ(form.CurrentSource(), "内存");
+        form.LstVwGeneral.select(1);
+        ui.modalScripts.push_back([](forms::Form &f) {
+            f.find<forms::Edit>("EdNickName")->setText("傈酶");
+            return forms::ModalResult::Ok;
+        });
+        form.LstVwGeneral.OnDblClick();
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_EQ(table(*mine, t::kGeneralTable + t::kGeneralSize + 14, 4), c.courtesy);
+    }
+}
+
 // The game ends in the middle of a save of four records, right after the
 // first went in: the save stops at the next record's check, names the record
 // that went in and those that did not, and keeps those changed.

@@ -278,6 +278,75 @@ TEST_F(ArmyPageWindow, StatusRowOpensItsDialogAndTakesTheEdit)
     EXPECT_EQ(ui.messages.size(), 1u) << "the cut name's alone";
 }
 
+// OK with a per-turn change over 100 keeps the dialog open with the typed
+// value and the message; Escape then leaves the row as it was.
+TEST_F(ArmyPageWindow, StatusDialogOkKeepsItOpenWhileAValueDoesNotFit)
+{
+    auto &f = *application->MainForm;
+    auto *list = widget<QTreeWidget>("LstVwStatus");
+    ASSERT_TRUE(list);
+    QTreeWidgetItem *row = list->topLevelItem(4);
+    list->setCurrentItem(row);
+    row->setSelected(true);
+    QApplication::processEvents();
+    const forms::ListItem before = f.LstVwStatus.item(4);
+    bool stayed = false;
+    QTimer::singleShot(200, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto *soldiers = dialog->findChild<QLineEdit *>("EdSChange");
+        ASSERT_TRUE(soldiers);
+        soldiers->selectAll();
+        QTest::keyClicks(soldiers, "150");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+        QApplication::processEvents();
+        stayed = dialog->isVisible() && soldiers->text() == QStringLiteral("150");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写附加效果：士兵变动【0～100】!"});
+        saveScreenshot(dialog, "status-dialog-refused-value.png");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    emit list->itemDoubleClicked(row, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(f.LstVwStatus.item(4), before);
+    EXPECT_EQ(list->topLevelItem(4)->text(0), QStringLiteral("激怒"));
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// Enter on a status row opens its dialog, as a double click does; Space
+// keeps toggling the row's check.
+TEST_F(ArmyPageWindow, EnterOnAStatusRowOpensItsDialog)
+{
+    auto &f = *application->MainForm;
+    auto *list = widget<QTreeWidget>("LstVwStatus");
+    ASSERT_TRUE(list);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(f.LstVwStatus.selectedIndex(), 2);
+    const bool checked = f.LstVwStatus.item(2).Checked;
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_NE(f.LstVwStatus.item(2).Checked, checked);
+
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        QString title;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        look.start(200);
+        QTest::keyClick(list, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(title, QStringLiteral("状态3"));
+    }
+    EXPECT_TRUE(ui.errors.empty());
+}
+
 // The longest refusal of the page: every box of the page on and the
 // transport's gold limit typed far out of range, applied as a user does.
 // Its list of rules runs past what the box's lines show: the box shows the

@@ -263,6 +263,84 @@ TEST_F(MainWindow, ShowsAttachedStatusAfterFirstTick)
     application->MainForm->Processes = nullptr;
 }
 
+// While the start panel shows, keys reach no control under it, whichever
+// widget the focus would go to: Tab pressed any number of times and then
+// Space (or Enter or Escape) takes the panel away as a click does and
+// presses nothing under it. The language and log switches, the settings text
+// file and every check box stay as they were.
+TEST_F(MainWindow, KeysAtTheStartPanelReachNothingUnderIt)
+{
+    std::ofstream(dir / "ZIZUZUZEV.ini", std::ios::binary) << "\r\n\r\nSCHN\r\n\r\n\r\n\r\nLOGC\r\n";
+    auto readIni = [&] {
+        std::ifstream in(dir / "ZIZUZUZEV.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string ini = readIni();
+    auto &form = *application->MainForm;
+    auto checks = [&] {
+        std::vector<bool> states;
+        for (forms::Control *c : form.controls())
+            if (auto *box = dynamic_cast<forms::CheckBox *>(c))
+                states.push_back(box->checked());
+        return states;
+    };
+    const std::vector<bool> checked = checks();
+    const struct {
+        int tabs;
+        Qt::Key goOn;
+    } presses[] = {{1, Qt::Key_Space},  {2, Qt::Key_Space},  {3, Qt::Key_Space}, {4, Qt::Key_Space},
+                   {5, Qt::Key_Space},  {6, Qt::Key_Space},  {7, Qt::Key_Space}, {6, Qt::Key_Return},
+                   {6, Qt::Key_Enter}, {6, Qt::Key_Escape}};
+    for (const auto &p : presses) {
+        SCOPED_TRACE(std::to_string(p.tabs) + " tabs, then " + QKeySequence(p.goOn).toString().toStdString());
+        window = std::make_unique<gui::MainWindow>(*application, ui);
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return form.PnlStart.visible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QWidget *start = window->findChild<QWidget *>("PnlStart");
+        ASSERT_TRUE(start);
+        // What a key reaching the toolbar would open answers at once: a file
+        // dialog, a document, a question; a modal window is closed.
+        ui.fileAnswers.assign(4, std::nullopt);
+        ui.documentOpens = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(100);
+        // To whatever has the focus in the window, as the keyboard sends them.
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget *to = window->focusWidget() ? window->focusWidget() : window.get();
+            QTest::keyClick(to, key, modifiers, -1);
+        };
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_1, Qt::Key_A})
+            press(key);
+        press(Qt::Key_V, Qt::ControlModifier);
+        for (int k = 0; k < p.tabs; ++k)
+            press(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(start->isVisible());
+        EXPECT_TRUE(form.PnlStart.visible());
+
+        press(p.goOn, p.goOn == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.PnlStart.visible());
+        EXPECT_FALSE(start->isVisible());
+        EXPECT_TRUE(form.SpBtnSChn.down());
+        EXPECT_FALSE(form.SpBtnTChn.down());
+        EXPECT_FALSE(form.SpBtnLog.down());
+        EXPECT_EQ(readIni(), ini);
+        EXPECT_EQ(ui.fileAnswers.size(), 4u) << "a file dialog was asked for";
+        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{});
+        EXPECT_EQ(checks(), checked);
+        closer.stop();
+        window.reset();
+        form.PnlStart.setVisible(false);
+    }
+}
+
 TEST_F(MainWindow, ToolbarSwitchesFollowTheControls)
 {
     window = std::make_unique<gui::MainWindow>(*application, ui);

@@ -47,6 +47,14 @@ std::string everyType()
 class PackagePagesWindow : public testsupport::PageWindow {
 protected:
     PackagePagesWindow() : PageWindow("TSGeneral") {}
+    // The package tool shown by its toolbar button, with "plain.vcp" in the
+    // program's folder to work on; null when it does not show.
+    QWidget *openPackageTool()
+    {
+        write("plain.vcp", "<P><PackageName>x</PackageName></P>");
+        gui::Bindings::instance().dispatch([&] { application->MainForm->SpBtnCypherClick(); });
+        return shownWindow(QStringLiteral("CryptForm"));
+    }
     void fillFolder() override
     {
         std::string effects;
@@ -375,10 +383,7 @@ TEST_F(PackagePagesWindow, AStringEditorTakesOnlyWhatItsPlaceHolds)
 
 TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
 {
-    auto &f = *application->MainForm;
-    write("plain.vcp", "<P><PackageName>x</PackageName></P>");
-    gui::Bindings::instance().dispatch([&] { f.SpBtnCypherClick(); });
-    QWidget *tool = shownWindow(QStringLiteral("CryptForm"));
+    QWidget *tool = openPackageTool();
     ASSERT_TRUE(tool);
     EXPECT_EQ(tool->windowTitle(), "自定义包加解密工具");
     auto *password = tool->findChild<QLineEdit *>("MskEdPassword");
@@ -421,6 +426,52 @@ TEST_F(PackagePagesWindow, PackageToolEnciphersAndDeciphersThroughItsWindow)
     QTest::mouseClick(tool->findChild<QPushButton *>("BtnClose"), Qt::LeftButton);
     EXPECT_FALSE(tool->isVisible());
     EXPECT_FALSE(application->CryptForm->visible());
+}
+
+// The package tool by the keyboard alone: Tab reaches each file field and
+// Enter or Space on it opens its file dialog, as a double click does; Space
+// on 执行 runs it.
+TEST_F(PackagePagesWindow, PackageToolWorksByKeysAlone)
+{
+    QWidget *tool = openPackageTool();
+    ASSERT_TRUE(tool);
+    auto *source = tool->findChild<QLineEdit *>("EdSrcFile");
+    auto *result = tool->findChild<QLineEdit *>("EdDstFile");
+    auto *execute = tool->findChild<QPushButton *>("BtnExecute");
+    ASSERT_TRUE(source && result && execute);
+    EXPECT_FALSE(execute->isEnabled());
+    // The keys go where the focus is in the tool, as the keyboard sends them.
+    auto focused = [&] { return tool->focusWidget() ? tool->focusWidget() : tool; };
+    auto tabTo = [&](QWidget *target) {
+        for (int k = 0; k < 12 && focused() != target; ++k)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        return focused() == target;
+    };
+    const std::string path = (dir / "plain.vcp").string();
+    ASSERT_TRUE(tabTo(source));
+    ui.fileAnswers = {path};
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_TRUE(ui.fileAnswers.empty()) << "the file dialog was asked";
+    EXPECT_EQ(source->text().toStdString(), path);
+    EXPECT_TRUE(execute->isEnabled());
+    ui.fileAnswers = {path};
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_TRUE(ui.fileAnswers.empty()) << "Space asks as Enter does";
+
+    ASSERT_TRUE(tabTo(execute));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(ui.messages.back(), "加密成功！");
+    EXPECT_EQ(result->text().toStdString(), path + "-en");
+
+    ASSERT_TRUE(tabTo(result));
+    const std::string copy = (dir / "copy.vcp").string();
+    ui.fileAnswers = {copy};
+    QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(ui.fileAnswers.empty());
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(result->text().toStdString(), copy);
+    EXPECT_TRUE(ui.errors.empty());
+    gui::Bindings::instance().dispatch([&] { application->CryptForm->BtnCloseClick(); });
 }
 
 }  // namespace

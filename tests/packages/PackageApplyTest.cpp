@@ -886,6 +886,31 @@ TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
         EXPECT_TRUE(inLog(log, written)) << std::hex << written.address;
 }
 
+// A text parameter with a character the game's code lacks goes in as the
+// conversion has it and is said, with what goes in: in Big5 (the
+// simplified-edition switch down) 丂 becomes A1 40; GBK holds it.
+TEST_F(PackageApply, ATextParameterTheGameGetsOtherThanTypedIsSaid)
+{
+    writeFile("effect-conf/AdditionalEffect.vcp",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
+              "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params><Param><Name>S</Name><Address>8B0020"
+              "</Address><Length>4</Length><Type>String</Type><Value>丂a</Value></Param></Params></SkillEffectItem>"
+              "</SkillEffectItems></E>");
+    start();
+    for (const bool converted : {true, false}) {
+        SCOPED_TRACE(converted ? "Big5" : "GBK");
+        (converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages,
+                  converted ? std::vector<std::string>{"特技效果[7-七]的参数S“丂a”中的“丂”在游戏所用的Big5编码中没有，"
+                                                       "游戏中写入“　a”。"}
+                            : std::vector<std::string>{});
+        using Bytes = std::vector<std::uint8_t>;
+        EXPECT_TRUE(inLog(memory->log(), {0x8B0020, converted ? Bytes{0xA1, 0x40, 'a', 0} : Bytes{0x81, 0x40, 'a', 0}}));
+    }
+}
+
 // Within the apply, a value that reaches the writer without fitting its place
 // (here put there behind every check) is not written: the apply's box says
 // so, the effect's log ends without success, and the rest goes in.

@@ -102,6 +102,11 @@ TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAndEachTableGoesInOneTransf
         const char *line;
         bool convert;
         std::vector<Skill> written;  // nothing: the game keeps its record
+        std::string told;            // what the apply says of texts the game gets other than typed
+    };
+    auto plus = [](Bytes a, const Bytes &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     };
     const std::vector<Case> cases = {
         {"7,飞将,说明,攻击,3,35,0,1500,59999,,,,,,,,,OXOXOX,",
@@ -123,6 +128,15 @@ TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAndEachTableGoesInOneTransf
         {"255,    ,说明,,0,,,,,,,,,,,,,XXXXXX,",
          true,
          {{255, Bytes(4, ' '), shuoMingBig5, 0, 0, twelve({}), Bytes(6, 0)}}},
+        // 丂: GBK 81 40, which the Big5 conversion turns into A1 40.
+        {"7,丂将,说明丂,攻击,3,35,,,,,,,,,,,,OXOXOX,",
+         true,
+         {{7, {0xA1, 0x40, 0xB1, 0x4E}, plus(shuoMingBig5, {0xA1, 0x40}), 3, 1, twelve({35}), {1, 0, 1, 0, 1, 0}}},
+         "特技7的名称“丂将”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　将”。\n"
+         "特技7的说明“说明丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“说明　”。"},
+        {"7,丂将,说明丂,攻击,3,35,,,,,,,,,,,,OXOXOX,",
+         false,
+         {{7, {0x81, 0x40, 0xBD, 0xAB}, plus(shuoMingGbk, {0x81, 0x40}), 3, 1, twelve({35}), {1, 0, 1, 0, 1, 0}}}},
         {"999,abcdefgh,说明,行军,1,1,,,,,,,,,,,,OOOOOOO,",
          false,
          {{999, Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, shuoMingGbk, 1, 0, twelve({1}), Bytes(6, 1)}}},
@@ -136,7 +150,7 @@ TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAndEachTableGoesInOneTransf
         form.LstVwSkill.add() = ReadSkillLine(c.line);
         form.convertText = c.convert;
         form.ApplySkillTable();
-        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(ui.messages, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
 
         const auto &log = form.memory.log();
         ASSERT_GE(log.size(), 2u);

@@ -251,17 +251,24 @@ TEST_F(ArmyPageApplier, BoundsOfTheRangesAreAccepted)
     }
 }
 
+// A label the game gets other than typed (cut to its four bytes, or with a
+// character its code lacks) is said for each label, with what goes in.
 TEST_F(ArmyPageApplier, LabelsAreFourBytesOfGameTextCutOnACharacterBoundary)
 {
     const struct {
         const char *text;
         bool simplifiedDown;
         testsupport::Bytes bytes;
+        std::string why;  // of the message, after the label's text; empty: none
     } cases[] = {
-        {"战力", true, {0xBE, 0xD4, 0xA4, 0x4F}},     {"战力", false, {0xD5, 0xBD, 0xC1, 0xA6}},  // GBK as it is
-        {"战斗力量", true, {0xBE, 0xD4, 0xA4, 0xE6}},  // the first two characters only
-        {"A战力", true, {0x41, 0xBE, 0xD4, 0x00}},     // never half of 力
-        {"AB", true, {0x41, 0x42, 0x00, 0x00}},       {"", true, {0x00, 0x00, 0x00, 0x00}},
+        {"战力", true, {0xBE, 0xD4, 0xA4, 0x4F}, ""},
+        {"战力", false, {0xD5, 0xBD, 0xC1, 0xA6}, ""},  // GBK as it is
+        {"战斗力量", true, {0xBE, 0xD4, 0xA4, 0xE6}, "超过4个字节（2个汉字），游戏中只写入“战斗”。"},
+        {"A战力", true, {0x41, 0xBE, 0xD4, 0x00}, "超过4个字节（2个汉字），游戏中只写入“A战”。"},  // never half of 力
+        {"AB", true, {0x41, 0x42, 0x00, 0x00}, ""},
+        {"", true, {0x00, 0x00, 0x00, 0x00}, ""},
+        {"丂默", true, {0xA1, 0x40, 0xC0, 0x71}, "中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　默”。"},
+        {"丂默", false, {0x81, 0x40, 0xC4, 0xAC}, ""},
     };
     form->CkBxCommandText.setChecked(true);
     form->CkBxMoraleText.setChecked(true);
@@ -271,10 +278,16 @@ TEST_F(ArmyPageApplier, LabelsAreFourBytesOfGameTextCutOnACharacterBoundary)
         form->EdMoraleText.setText(c.text);
         (c.simplifiedDown ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
         memory->clearLog();
+        ui.messages.clear();
         form->ApplyArmyPage();
         EXPECT_EQ(memory->peek(0x0091216C, 4), c.bytes);
         for (std::uint32_t a : {0x007E8884u, 0x007E9E68u})
             EXPECT_EQ(memory->peek(a, 4), c.bytes) << std::hex << a;
+        const std::string typed = std::string("“") + c.text + "”";
+        std::vector<std::string> told;
+        if (!c.why.empty())
+            told = {"战力标签" + typed + c.why, "士气标签" + typed + c.why};
+        EXPECT_EQ(ui.messages, told);
     }
     // With its box off the morale label is "士气", the command label not written.
     form->CkBxCommandText.setChecked(false);

@@ -8,6 +8,7 @@
 #include "tests/support/StandInGame.h"
 #include "tests/support/WriteOrderCheck.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -125,6 +126,66 @@ TEST_F(ArmyPageInTheApply, StatusRowsReachTheStandInGame)
     const blocks::Block *perTurn = blocks::rules::find("StatusPerTurn");
     EXPECT_EQ(read(0x00912B68, 408), Bytes(perTurn->bytes.begin(), perTurn->bytes.end()));
     EXPECT_EQ(read(0x00599B9E, 5), (Bytes{0xE9, 0x3D, 0x90, 0x37, 0x00}));
+}
+
+// A status name, an army label and a level name that the game gets other
+// than typed, in a whole apply into the stand-in game, in both editions:
+// each is said with what goes in, and that is what the game holds.
+TEST_F(ArmyPageInTheApply, TextsTheGameGetsOtherThanTypedAreSaidAsTheyReachTheStandInGame)
+{
+    using testsupport::Bytes;
+    const struct {
+        bool converted;
+        Bytes status, label, level;
+        std::vector<std::string> told;
+    } cases[] = {
+        {true,
+         {0xA1, 0x40, 0xC0, 0x71},
+         {0xB6, 0x57, 0xAF, 0xC5},
+         {0xA1, 0x40, 0x00},
+         {"第 05 级适性名称“丂级”超过2个字节（1个汉字），其中的“丂”在游戏所用的Big5编码中没有，游戏中只写入“　”。",
+          "战力标签“超级战力”超过4个字节（2个汉字），游戏中只写入“超级”。",
+          "状态名“丂默”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　默”。"}},
+        {false,
+         {0x81, 0x40, 0xC4, 0xAC},
+         {0xB3, 0xAC, 0xBC, 0xB6},
+         {0x81, 0x40, 0x00},
+         {"第 05 级适性名称“丂级”超过2个字节（1个汉字），游戏中只写入“丂”。",
+          "战力标签“超级战力”超过4个字节（2个汉字），游戏中只写入“超级”。"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.converted ? "Big5" : "GBK");
+        (c.converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+        form->LstVwStatus.setChecked(4, true);
+        form->LstVwStatus.mutableItem(4).Caption = "丂默";
+        form->CkBxCommandText.setChecked(true);
+        form->EdCommandText.setText("超级战力");
+        std::vector<std::string> names = form->CbBxLvLimit.items();
+        names[5] = "丂级";
+        form->CbBxLvLimit.setItems(names);
+        ui.messages.clear();
+        testsupport::StandInGame game;
+        testsupport::OnlyProcesses view{game.pid()};
+        form->Processes = &view;
+        form->BtnApplyClick();
+        form->Processes = nullptr;
+        std::vector<std::string> told = ui.messages;
+        std::sort(told.begin(), told.end());
+        std::vector<std::string> expected = c.told;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(told, expected);
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+
+        auto memory = game.openMemory();
+        auto read = [&](std::uint32_t address, std::size_t n) {
+            Bytes b(n);
+            EXPECT_TRUE(memory->read(address, b.data(), n)) << std::hex << address;
+            return b;
+        };
+        EXPECT_EQ(read(0x009128A8 + 5 * 8, 4), c.status);
+        EXPECT_EQ(read(0x0091216C, 4), c.label);
+        EXPECT_EQ(read(0x008E81D8 + 15, 3), c.level);
+    }
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ void ArmyPage::checkEveryArmyBox()
     f.EdLogisticRange.setText("27");
     f.EdLogisticRemain.setText("100000");
     f.EdLogisticRate.setText("0");
-    f.EdCommandText.setText("兵力强");
+    f.EdCommandText.setText("兵力");
     f.EdCommandLimit.setText("120");
     f.EdCommandInitial.setText("100");
     f.CbBxCommandInitialAttr.setItemIndex(0);
@@ -266,7 +266,7 @@ ArmyState ArmyPage::EveryArmyBoxState()
     s.baseRate = 0.32f * s.soldierRate;
     s.horseRate = 0.07f;
     s.transportFull = true;
-    s.commandLabel = Bytes{0xA7, 0x4C, 0xA4, 0x4F};  // 兵力 of 兵力强, in Big5
+    s.commandLabel = Bytes{0xA7, 0x4C, 0xA4, 0x4F};  // 兵力, in Big5
     s.commandLimit = 120;
     s.moraleLabel = {0xC9, 0x61, 0x00, 0x00};  // 气 in Big5, zero-padded
     s.moraleLimit = 250;

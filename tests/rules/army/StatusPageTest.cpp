@@ -255,6 +255,38 @@ TEST_F(StatusPage, NamesAreGbkWithTheEditionSwitchUpAndNeverHalfACharacter)
                                                      "状态名“混乱状态”超过4个字节（2个汉字），游戏中只写入“混乱”。"}));
 }
 
+// A name with a character the game's code lacks goes in as the conversion
+// has it, and is said, with what goes in: in Big5 (the simplified-edition
+// switch down) 丂 becomes the full-width blank A1 40; GBK holds it.
+TEST_F(StatusPage, ANameTheGameGetsOtherThanTypedIsSaidInBothModes)
+{
+    const struct {
+        const char *name;
+        bool converted;
+        Bytes bytes;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"丂默", true, {0xA1, 0x40, 0xC0, 0x71}, {"状态名“丂默”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　默”。"}},
+        {"丂默", false, {0x81, 0x40, 0xC4, 0xAC}, {}},
+        {"丂默之乱",
+         true,
+         {0xA1, 0x40, 0xC0, 0x71},
+         {"状态名“丂默之乱”超过4个字节（2个汉字），其中的“丂”在游戏所用的Big5编码中没有，游戏中只写入“　默”。"}},
+        {"丂默之乱", false, {0x81, 0x40, 0xC4, 0xAC}, {"状态名“丂默之乱”超过4个字节（2个汉字），游戏中只写入“丂默”。"}},
+        {"狂怒", true, {0xA8, 0x67, 0xAB, 0xE3}, {}},
+    };
+    form->LstVwStatus.setChecked(4, true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.converted ? " (converted)" : ""));
+        (c.converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+        row(4).Caption = c.name;
+        ui.messages.clear();
+        form->ApplyStatusPage();
+        EXPECT_EQ(memory->peek(0x009128A8 + 40, 4), c.bytes);
+        EXPECT_EQ(ui.messages, c.told);
+    }
+}
+
 TEST_F(StatusPage, UncheckedRowsAreNeutralAndTheirTextsUnread)
 {
     setCell(4, 1, "abc");
@@ -928,7 +960,7 @@ TEST_F(StatusPage, DoubleClickEditsTheRowAndWritesItBack)
         EXPECT_EQ(d.CbBxStatusAni.itemIndex(), 10);
         EXPECT_EQ(d.GetStatusChiefEffect(), 1349);
         d.EdStatusName.setText("狂乱");
-        d.EdStatusAtk.setText("");
+        d.EdStatusAtk.setText("120");
         d.CbBxStatusAni.setItemIndex(13);
         d.SetStatusChiefEffect(7);
         d.SpBtnGDec.setDown(true);
@@ -940,7 +972,59 @@ TEST_F(StatusPage, DoubleClickEditsTheRowAndWritesItBack)
     const auto &item = form->LstVwStatus.item(4);
     EXPECT_EQ(item.Caption, "狂乱");
     EXPECT_EQ(item.SubItems,
-              (std::vector<std::string>{"不可控制|强制攻击", "", "80", "13", "5", "0", "0", "-15", "0"}));
+              (std::vector<std::string>{"不可控制|强制攻击", "120", "80", "13", "5", "0", "0", "-15", "0"}));
+}
+
+// OK checks the values while the dialog is open: one that does not fit is
+// said, the dialog stays with the user's text and the row is unchanged;
+// corrected, OK takes it.
+TEST_F(StatusPage, OkKeepsTheDialogOpenWhileAValueDoesNotFit)
+{
+    const struct {
+        const char *edit;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"EdSChange", "150", "请正确填写附加效果：士兵变动【0～100】!"},
+        {"EdFChange", "", "请正确填写附加效果：兵粮变动【0～100】!"},
+        {"EdStatusAtk", "501", "请正确填写激怒状态的攻击系数【0～500】!"},
+        {"EdStatusDef", "x", "请正确填写激怒状态的防御系数【0～500】!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit);
+        ui.messages.clear();
+        ui.modalForms.clear();
+        form->LstVwStatus.select(4);
+        const forms::ListItem before = form->LstVwStatus.item(4);
+        std::string still;
+        ui.modalScripts.push_back([&c](forms::Form &f) {
+            f.find<forms::Edit>(c.edit)->setText(c.text);
+            return forms::ModalResult::Ok;
+        });
+        ui.modalScripts.push_back([&](forms::Form &f) {
+            still = f.find<forms::Edit>(c.edit)->text();
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+            return forms::ModalResult::Cancel;
+        });
+        form->LstVwStatusDblClick();
+        EXPECT_EQ(still, c.text);
+        EXPECT_EQ(ui.modalForms.size(), 1u) << "one dialog, kept open";
+        EXPECT_EQ(form->LstVwStatus.item(4), before);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << "nothing more after Cancel";
+    }
+
+    ui.messages.clear();
+    ui.modalScripts.push_back([](forms::Form &f) {
+        f.find<forms::Edit>("EdSChange")->setText("150");
+        return forms::ModalResult::Ok;
+    });
+    ui.modalScripts.push_back([](forms::Form &f) {
+        f.find<forms::Edit>("EdSChange")->setText("100");
+        return forms::ModalResult::Ok;
+    });
+    form->LstVwStatusDblClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"请正确填写附加效果：士兵变动【0～100】!"});
+    EXPECT_EQ(form->LstVwStatus.item(4).SubItems[5], "100");
 }
 
 // A name longer than the game takes, loaded into the dialog from the row,

@@ -119,20 +119,33 @@ TEST_F(GeneralPageApplier, BadFieldShowsItsMessageAndEndsThePage)
     }
 }
 
+// A name the game gets other than typed (cut to its two bytes, or with a
+// character its code lacks) is said, with what goes in.
 TEST_F(GeneralPageApplier, LevelNamesAreCutOnACharacterBoundary)
 {
     const struct {
         const char *name;
         bool simplifiedDown;  // the game-text conversion switch
         testsupport::Bytes entry;
+        std::string told;
     } cases[] = {
-        {"S1", true, {0x53, 0x31, 0x00}},   {"ABC", true, {0x41, 0x42, 0x00}},
-        {"极", false, {0xBC, 0xAB, 0x00}},                                      // GBK as it is
-        {"极", true, {0xCC, 0xE5, 0x00}},                                       // in Big5
-        {"神", true, {0xAF, 0xAB, 0x00}},                                       // GBK C9 F1, Big5 AF AB
-        {"极品", true, {0xCC, 0xE5, 0x00}}, {"S极", true, {0x53, 0x00, 0x00}},  // never half of 极
-        {"S极", false, {0x53, 0x00, 0x00}}, {"", true, {0x00, 0x00, 0x00}},
-        {"X", true, {0x58, 0x00, 0x00}},
+        {"S1", true, {0x53, 0x31, 0x00}, ""},
+        {"ABC", true, {0x41, 0x42, 0x00}, "第 05 级适性名称“ABC”超过2个字节（1个汉字），游戏中只写入“AB”。"},
+        {"极", false, {0xBC, 0xAB, 0x00}, ""},  // GBK as it is
+        {"极", true, {0xCC, 0xE5, 0x00}, ""},   // in Big5
+        {"神", true, {0xAF, 0xAB, 0x00}, ""},   // GBK C9 F1, Big5 AF AB
+        {"极品", true, {0xCC, 0xE5, 0x00}, "第 05 级适性名称“极品”超过2个字节（1个汉字），游戏中只写入“极”。"},
+        {"S极", true, {0x53, 0x00, 0x00}, "第 05 级适性名称“S极”超过2个字节（1个汉字），游戏中只写入“S”。"},
+        {"S极", false, {0x53, 0x00, 0x00}, "第 05 级适性名称“S极”超过2个字节（1个汉字），游戏中只写入“S”。"},
+        {"超级", false, {0xB3, 0xAC, 0x00}, "第 05 级适性名称“超级”超过2个字节（1个汉字），游戏中只写入“超”。"},
+        {"超级", true, {0xB6, 0x57, 0x00}, "第 05 级适性名称“超级”超过2个字节（1个汉字），游戏中只写入“超”。"},
+        // GBK 81 40, which the Big5 conversion turns into a full-width blank.
+        {"丂", false, {0x81, 0x40, 0x00}, ""},
+        {"丂", true, {0xA1, 0x40, 0x00}, "第 05 级适性名称“丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　”。"},
+        {"　", true, {0xA1, 0x40, 0x00}, ""},  // the full-width blank itself
+        {"😀", false, {0x3F, 0x00, 0x00}, "第 05 级适性名称“😀”中的“😀”在游戏所用的GBK编码中没有，游戏中写入“?”。"},
+        {"", true, {0x00, 0x00, 0x00}, ""},
+        {"X", true, {0x58, 0x00, 0x00}, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.simplifiedDown ? " (converted)" : ""));
@@ -141,9 +154,11 @@ TEST_F(GeneralPageApplier, LevelNamesAreCutOnACharacterBoundary)
         form->CbBxLvLimit.setItems(names);
         (c.simplifiedDown ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
         memory->clearLog();
+        ui.messages.clear();
         form->ApplyGeneralPage();
         EXPECT_EQ(memory->peek(0x008E81D8 + 15, 3), c.entry);
         EXPECT_EQ(memory->peek(0x008E81D8 + 12, 3), (testsupport::Bytes{0x53, 0x31, 0x00})) << "its neighbour";
+        EXPECT_EQ(ui.messages, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
     }
 }
 

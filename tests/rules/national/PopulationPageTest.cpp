@@ -456,6 +456,40 @@ TEST_F(PopulationPage, EveryBoxOnWritesEveryAddressInOrder)
     EXPECT_NE(farmer, Bytes(4, 0));
 }
 
+// A label the game gets other than typed (more than its 8 bytes, or a
+// character the game's code lacks) is said with what goes in, in both
+// editions.
+TEST_F(PopulationPage, LabelsTheGameGetsOtherThanTypedAreSaid)
+{
+    const struct {
+        bool converted;
+        Bytes a, b;
+        std::string told;
+    } cases[] = {
+        {true,
+         {0xA1, 0x40, 0xA4, 0x66, 0, 0, 0, 0},
+         {0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66},
+         "人口标签Ａ“丂口”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　口”。\n"
+         "人口标签Ｂ“城市人口多”超过8个字节（4个汉字），游戏中只写入“城市人口”。"},
+        {false,
+         {0x81, 0x40, 0xBF, 0xDA, 0, 0, 0, 0},
+         {0xB3, 0xC7, 0xCA, 0xD0, 0xC8, 0xCB, 0xBF, 0xDA},
+         "人口标签Ｂ“城市人口多”超过8个字节（4个汉字），游戏中只写入“城市人口”。"},
+    };
+    form->CkBxEnablePopulation.setChecked(true);
+    form->EdPopuAText.setText("丂口");
+    form->EdPopuBText.setText("城市人口多");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.converted ? "Big5" : "GBK");
+        (c.converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+        ui.messages.clear();
+        applyPage();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.told});
+        EXPECT_EQ(memory->peek(0x00910000, 8), c.a);
+        EXPECT_EQ(memory->peek(0x0091000C, 8), c.b);
+    }
+}
+
 TEST_F(PopulationPage, MasterWithoutItsBoxesWritesTheDefaultRatioAndBounds)
 {
     form->CkBxEnablePopulation.setChecked(true);
