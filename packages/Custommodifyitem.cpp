@@ -3,11 +3,8 @@
 #include "common/Commonfunction.h"
 #include "common/TextCodec.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace packages {
@@ -439,15 +436,11 @@ float ApplyCalcFloat(const TCustomModifyParam &param, float value)
 
 std::string FormatFloat3(float value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
-    std::string text = buffer;
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
+    std::string text = common::FixedDecimal(value, 3);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
     if (text == "-0")
         text = "0";
     return text;
@@ -455,46 +448,12 @@ std::string FormatFloat3(float value)
 
 bool ParseFloat(const std::string &text, float &value)
 {
-    std::string t = trimControl(text);
-    if (t.empty())
+    // Read as a double, as every file's value is read. "," and names such
+    // as inf or nan are no number.
+    const std::optional<double> d = common::ParseDecimal(trimControl(text));
+    if (!d || std::fabs(*d) > std::numeric_limits<float>::max())
         return false;
-    // Only digits, one sign, one point and an exponent; no hexadecimal, no
-    // names such as inf or nan, no "," whatever the locale.
-    std::size_t i = 0;
-    if (t[i] == '+' || t[i] == '-')
-        ++i;
-    bool digits = false, point = false;
-    for (; i < t.size(); ++i) {
-        char c = t[i];
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits)
-        return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        bool expDigits = false;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-            ++i;
-            expDigits = true;
-        }
-        if (!expDigits)
-            return false;
-    }
-    if (i != t.size())
-        return false;
-    // strtod reads "." in the C locale, which the program never changes.
-    errno = 0;
-    double d = std::strtod(t.c_str(), nullptr);
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-        return false;
-    value = static_cast<float>(d);
+    value = static_cast<float>(*d);
     return true;
 }
 
@@ -551,11 +510,9 @@ std::string ShownFloatText(float value)
     if (std::string shortest(buffer, result.ptr); readsBack(shortest))
         return shortest;
     // The fewest decimals that do; the float's exact decimals always do.
-    for (int places = 0;; ++places) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(value));
-        if (readsBack(buffer))
-            return buffer;
-    }
+    for (int places = 0;; ++places)
+        if (std::string text = common::FixedDecimal(value, places); readsBack(text))
+            return text;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
 #include "platform/Paths.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,9 +52,7 @@ void TPackagePages::ListCustomPackages()
     // names that begin with its name.
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
-        std::string ext = common::FileNameExtension(name);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext != ".vcp")
+        if (platform::AsciiLowerCase(common::FileNameExtension(name)) != ".vcp")
             continue;
         forms::ListItem &row = LstVwCMPackage.add();
         row.Caption = name.substr(0, name.size() - 4);

@@ -7,8 +7,10 @@
 #include "tests/packages/CodeCases.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
+#include "tests/support/TestLocale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,7 @@ protected:
         return why + "\n定制包“" + name + "”（" + (dir / "customize" / (name + ".vcp")).string() +
                "）无法打开，该定制包这次没有写入游戏，其余定制包照常应用。";
     }
+    void floatsComeBackAndGoInWhole();
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
 };
@@ -675,8 +678,10 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
 // saves and go into the stand-in game so. A file of an earlier version,
 // which kept three decimals, loads as it did: a value beyond a limit by no
 // more than that rounding is the limit. A value beyond a limit by more than
-// the rounding of its own digits is refused, named in plain decimals.
-TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
+// the rounding of its own digits is refused, named in plain decimals. The
+// same through the effect configuration file (.veft). The test makes its own
+// texts without the C library, which follows the locale.
+void PackageApply::floatsComeBackAndGoInWhole()
 {
     struct Float {
         const char *name, *value, *min, *max;
@@ -690,9 +695,18 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
         {"M", "-0.0005", "-1", "-0.0005", "-0.001", -0.001f},
     };
     const std::size_t n = std::size(floats);
+    const auto floatOf = [](const char *text) {
+        float v = 0;
+        std::from_chars(text, text + std::strlen(text), v);
+        return v;
+    };
+    const auto textOf = [](float v) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    };
     std::vector<float> values;
     for (const Float &f : floats)
-        values.push_back(std::strtof(f.value, nullptr));
+        values.push_back(floatOf(f.value));
     // The effect's defaults are the values; the custom item's lie between its limits.
     auto params = [&](std::uint32_t base, bool defaults) {
         std::string text;
@@ -700,8 +714,7 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
             const Float &f = floats[i];
             char address[16];
             std::snprintf(address, sizeof address, "%X", base + 0x10 * static_cast<std::uint32_t>(i));
-            const std::string value =
-                defaults ? f.value : std::to_string((std::strtof(f.min, nullptr) + std::strtof(f.max, nullptr)) / 2);
+            const std::string value = defaults ? f.value : textOf(floatOf(f.min) / 2 + floatOf(f.max) / 2);
             text += "<Param><Name>" + std::string(f.name) + "</Name><Address>" + address +
                     "</Address><Length>4</Length><Type>Float</Type><Value>" + value + "</Value><Min>" + f.min +
                     "</Min><Max>" + f.max + "</Max></Param>";
@@ -752,6 +765,18 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(held(effect), values);
     EXPECT_EQ(held(custom()), values);
+    const std::string veft = (dir / "floats.veft").string();
+    ui.fileAnswers = {veft};
+    form->SpBtnEffectExportClick();
+    EXPECT_NE(readText(veft).find("7:1.2345,0.9996,1e-04,-2.00049,2.00051,4e-04,-5e-04,"),
+              std::string::npos)
+        << readText(veft);
+    elsewhere(effect);
+    ui.fileAnswers = {veft};
+    form->SpBtnEffectImportClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(held(effect), values);
+
     form->SetAutoOrder({{1, "floats"}});
     testsupport::StandInGame game;
     applyToStandInGame(game);
@@ -783,6 +808,16 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
                                                     "特技效果7的参数G的值0.00005超出范围0.0001～1；"
                                                     "特技效果7的参数M的值-0.0004超出范围-1～-0.0005。"});
     EXPECT_EQ(held(effect), fromEarlier) << "a value refused leaves the parameter as it was";
+}
+
+TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole) { floatsComeBackAndGoInWhole(); }
+
+// A locale that writes decimals with a comma changes none of the files nor
+// the game's bytes, and a settings file with a Float loads.
+TEST_F(PackageApply, FloatsComeBackAndGoInWholeInALocaleThatWritesDecimalsWithAComma)
+{
+    VARN_IN_LOCALE(german, "de_DE.UTF-8");
+    floatsComeBackAndGoInWhole();
 }
 
 TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)
