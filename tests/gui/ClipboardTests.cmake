@@ -9,4 +9,5 @@ set_tests_properties(
   ApplyInTheWindow.WritesTheWindowAsItBeganWhateverTheUserDoesMeanwhile
   TacticsPageWindow.AMiddleButtonPasteOrADropPassesTheKeyFilter
   Binding.AMemosFilterHoldsForTheMiddleButtonAndADrop
+  OthersPageWindow.TheEventGeneralSpinEditsShowTheNumberThatGoesIn
   PROPERTIES RESOURCE_LOCK x11-clipboard)
