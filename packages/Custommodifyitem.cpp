@@ -462,7 +462,7 @@ std::string ParamValueText(const TCustomModifyParam &p)
     if (p.Type == "Number")
         return std::to_string(p.Value) + p.Unit;
     if (p.Type == "Float")
-        return FormatFloat3(p.FloatValue) + p.Unit;
+        return ShownFloatText(p.FloatValue) + p.Unit;
     if (p.Type == "ValueList") {
         if (p.Value >= 0 && static_cast<std::size_t>(p.Value) < p.ItemNames.size())
             return p.ItemNames[static_cast<std::size_t>(p.Value)];

@@ -212,7 +212,7 @@ TEST_F(CustomPage, ValuesFileRoundTripsEveryType)
     EXPECT_FALSE(form->CustomItemTable[0]->Enabled);
     EXPECT_FALSE(form->LstVwCMItems.item(0).Checked);
     EXPECT_FLOAT_EQ(form->CustomItemTable[2]->Params[1]->FloatValue, 1.23456f);
-    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[1], "F = 1.235");
+    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[1], "F = 1.23456");
 
     // Lines and values count by their place; a line with fewer values
     // leaves the other parameters at the package's own values.

@@ -765,6 +765,12 @@ void PackageApply::floatsComeBackAndGoInWhole()
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(held(effect), values);
     EXPECT_EQ(held(custom()), values);
+    // The cells show the values as the editors do.
+    const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "7");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->LstVwSkillEffect.item(row).SubItems[2 + 5], "L = 0.0004");
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[0], "倍率 = 1.2345");
+
     const std::string veft = (dir / "floats.veft").string();
     ui.fileAnswers = {veft};
     form->SpBtnEffectExportClick();
