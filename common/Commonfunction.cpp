@@ -151,6 +151,17 @@ std::string FixedDecimal(double value, int places)
     return text;
 }
 
+float NearestFloat(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    constexpr double halfwayBeyond = 0x1.ffffffp+127;  // largest + half its last place
+    if (std::isnan(value) || std::fabs(value) <= largest)
+        return static_cast<float>(value);
+    if (std::fabs(value) < halfwayBeyond)
+        return static_cast<float>(std::copysign(largest, value));
+    return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+}
+
 int StrToIntRange(std::string_view text, int min, int max)
 {
     const int value = StrToInt(text);

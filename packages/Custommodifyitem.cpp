@@ -448,12 +448,15 @@ std::string FormatFloat3(float value)
 
 bool ParseFloat(const std::string &text, float &value)
 {
-    // Read as a double, as every file's value is read. "," and names such
-    // as inf or nan are no number.
+    // Read as a double, then the nearest float: every file's value is read
+    // so. "," and names such as inf or nan are no number.
     const std::optional<double> d = common::ParseDecimal(trimControl(text));
-    if (!d || std::fabs(*d) > std::numeric_limits<float>::max())
+    if (!d)
         return false;
-    value = static_cast<float>(*d);
+    const float f = common::NearestFloat(*d);
+    if (!std::isfinite(f))
+        return false;
+    value = f;
     return true;
 }
 

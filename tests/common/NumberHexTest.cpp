@@ -358,4 +358,28 @@ TEST(Decimals, ReadAndWriteWithAPointInALocaleThatWritesAComma)
     decimalsReadAndWriteTheSame();
 }
 
+// The shortest text of the largest float, 3.4028235e+38, lies above it as a
+// double; it is still the largest float, as is everything short of the
+// halfway point to the next power of two.
+TEST(Decimals, TheNearestFloatOfTheLargestFloatsText)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    const struct {
+        double value;
+        float nearest;
+    } cases[] = {
+        {3.4028235e38, largest},
+        {-3.4028235e38, -largest},
+        {3.40282356e38, largest},
+        {0x1.ffffffp+127, std::numeric_limits<float>::infinity()},  // halfway: rounds to even, beyond
+        {-1e39, -std::numeric_limits<float>::infinity()},
+        {1.5, 1.5f},
+        {0.1, 0.1f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(NearestFloat(c.value), c.nearest);
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -679,8 +680,9 @@ TEST_F(PackageSettings, EffectValuesAndPrioritiesWriteReadWrite)
 // which kept three decimals, loads as it did: a value beyond a limit by no
 // more than that rounding is the limit. A value beyond a limit by more than
 // the rounding of its own digits is refused, named in plain decimals. The
-// same through the effect configuration file (.veft). The test makes its own
-// texts without the C library, which follows the locale.
+// same through the effect configuration file (.veft), the largest float too
+// (its shortest text is above it as a double). The test makes its own texts
+// without the C library, which follows the locale.
 void PackageApply::floatsComeBackAndGoInWhole()
 {
     struct Float {
@@ -693,6 +695,8 @@ void PackageApply::floatsComeBackAndGoInWhole()
         {"G", "0.0001", "0.0001", "1", "0.000", 0.0001f},     {"H", "-2.00049", "-2.00049", "-1.5", "-2.000", -2.0f},
         {"K", "2.00051", "0", "2.00051", "2.001", 2.00051f},  {"L", "0.0004", "0.0001", "1.2345", "0", 0.0001f},
         {"M", "-0.0005", "-1", "-0.0005", "-0.001", -0.001f},
+        {"Z", "340282346638528859811704183484516925440", "0", "3.4028235e+38", "340282346638528859811704183484516925440",
+         std::numeric_limits<float>::max()},
     };
     const std::size_t n = std::size(floats);
     const auto floatOf = [](const char *text) {
@@ -754,7 +758,8 @@ void PackageApply::floatsComeBackAndGoInWhole()
     const std::string saved = (dir / "saved.varn").string();
     form->WriteSettingsXml(saved);
     EXPECT_NE(readText(saved).find("<SkillEffect7 prop0=\"1.2345\" prop1=\"0.9996\" prop2=\"0.0001\" "
-                                   "prop3=\"-2.00049\" prop4=\"2.00051\" prop5=\"0.0004\" prop6=\"-0.0005\" />"),
+                                   "prop3=\"-2.00049\" prop4=\"2.00051\" prop5=\"0.0004\" prop6=\"-0.0005\" "
+                                   "prop7=\"340282346638528859811704183484516925440\" />"),
               std::string::npos)
         << readText(saved);
     ASSERT_TRUE(form->SavePackageValues());
@@ -770,11 +775,12 @@ void PackageApply::floatsComeBackAndGoInWhole()
     ASSERT_GE(row, 0);
     EXPECT_EQ(form->LstVwSkillEffect.item(row).SubItems[2 + 5], "L = 0.0004");
     EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[0], "倍率 = 1.2345");
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[7], "Z = 340282346638528859811704183484516925440");
 
     const std::string veft = (dir / "floats.veft").string();
     ui.fileAnswers = {veft};
     form->SpBtnEffectExportClick();
-    EXPECT_NE(readText(veft).find("7:1.2345,0.9996,1e-04,-2.00049,2.00051,4e-04,-5e-04,"),
+    EXPECT_NE(readText(veft).find("7:1.2345,0.9996,1e-04,-2.00049,2.00051,4e-04,-5e-04,3.4028235e+38,"),
               std::string::npos)
         << readText(veft);
     elsewhere(effect);
