@@ -3,6 +3,7 @@
 #include "common/Commonfunction.h"
 #include "common/TextCodec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -26,6 +27,17 @@ std::string trimControl(const std::string &text)
     return text.substr(b, e - b);
 }
 
+// A text of the package as a message shows it: whole, or its first 32
+// characters and "…".
+std::string shownPart(std::string_view text)
+{
+    std::size_t at = 0;
+    for (int characters = 0; at < text.size(); ++at)
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == 32)
+            return std::string(text.substr(0, at)) + "…";
+    return std::string(text);
+}
+
 // The text of a required element; throws PackageError(message) when absent or unreadable.
 std::string requiredText(const pugi::xml_node &node, const char *name, const char *message)
 {
@@ -35,21 +47,31 @@ std::string requiredText(const pugi::xml_node &node, const char *name, const cha
     return text;
 }
 
-std::int32_t requiredInt(const pugi::xml_node &node, const char *name, const char *message)
+// A required integer element. One that is there but no 32-bit integer fails
+// the package named: `who` (the item and the parameter), `what` the element
+// is to it, the text and why.
+std::int32_t requiredInt(const pugi::xml_node &node, const char *name, const char *message, const std::string &who,
+                         const std::string &what)
 {
     std::string text = requiredText(node, name, message);
     try {
         return common::StrToInt(text);
     } catch (const std::exception &) {
-        throw PackageError(message);
+        const std::string digits = trimControl(text);
+        const std::size_t sign = !digits.empty() && (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+        const bool decimal = digits.size() > sign && std::all_of(digits.begin() + static_cast<std::ptrdiff_t>(sign),
+                                                                 digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        throw PackageError(message, who + "的" + what + "“" + shownPart(text) + "”" +
+                                        (decimal ? "超出32位整数的范围-2147483648～2147483647" : "不是整数"));
     }
 }
 
-float requiredFloat(const pugi::xml_node &node, const char *name, const char *message)
+float requiredFloat(const pugi::xml_node &node, const char *name, const char *message, const std::string &who)
 {
+    const std::string text = requiredText(node, name, message);
     float v = 0;
-    if (!ParseFloat(requiredText(node, name, message), v))
-        throw PackageError(message);
+    if (!ParseFloat(text, v))
+        throw PackageError(message, who + "的值“" + shownPart(text) + "”不是32位浮点数范围内的数");
     return v;
 }
 
@@ -95,18 +117,21 @@ void floatAttribute(const pugi::xml_node &node, const char *name, float &member)
         member = v;
 }
 
-void readItems(const pugi::xml_node &list, TCustomModifyParam &p)
+// The options of a list; one without a name or a value fails the package,
+// named after `who` (the item and the parameter).
+void readItems(const pugi::xml_node &list, TCustomModifyParam &p, const std::string &who)
 {
     constexpr const char *message = "Create Config Item Error";
     for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::string_view(child.name()) != "Item")
             continue;
         pugi::xml_attribute name = child.attribute("name");
+        const std::string option = "的第" + std::to_string(p.ItemNames.size() + 1) + "个选项";
         if (!name)
-            throw PackageError(message);
+            throw PackageError(message, who + option + "没有name属性");
         std::string value;
         if (!OwnText(child, value))
-            throw PackageError(message);
+            throw PackageError(message, who + option + "“" + shownPart(name.value()) + "”没有值");
         p.ItemNames.emplace_back(name.value());
         p.ItemValues.push_back(std::move(value));
     }
@@ -115,17 +140,6 @@ void readItems(const pugi::xml_node &list, TCustomModifyParam &p)
 // Why a text of bytes (a code, a list option) is not whole bytes, after the
 // run named (common::CodeBytes).
 constexpr const char *NotCodeBytes = "，不是以空白、逗号或分号分开的成对十六进制数字";
-
-// A text of the package as a message shows it: whole, or its first 32
-// characters and "…".
-std::string shownPart(std::string_view text)
-{
-    std::size_t at = 0;
-    for (int characters = 0; at < text.size(); ++at)
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == 32)
-            return std::string(text.substr(0, at)) + "…";
-    return std::string(text);
-}
 
 // The item a Code or Param element belongs to, as the writers' messages
 // name it, and "的"; nothing for an element outside an item.
@@ -216,6 +230,7 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
 {
     constexpr const char *message = "Create Config Item Error";
     Name = requiredText(node, "Name", message);
+    const std::string who = ownerOf(node) + "参数" + Name;
 
     std::string address;
     switch (ChildText(node, "Address", address)) {
@@ -225,23 +240,23 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         break;
     case TextState::Readable:
         Addresses = SplitAddresses(address);
-        checkAddresses(Addresses, message, ownerOf(node) + "参数" + Name);
+        checkAddresses(Addresses, message, who);
         break;
     }
 
-    Length = requiredInt(node, "Length", message);
+    Length = requiredInt(node, "Length", message, who, "长度");
     // A count of bytes the writers cannot honour is refused here, before any
     // of it could reach the game.
     if (Length < 0 || Length > MaxParamLength)
-        throw PackageError(message, "参数" + Name + "的长度" + std::to_string(Length) + "不在0～" +
+        throw PackageError(message, who + "的长度" + std::to_string(Length) + "不在0～" +
                                         std::to_string(MaxParamLength) + "字节之内");
     Type = requiredText(node, "Type", message);
 
     if (Type == "Number" || Type == "Float") {
         if (Type == "Number")
-            Value = requiredInt(node, "Value", message);
+            Value = requiredInt(node, "Value", message, who, "值");
         else
-            FloatValue = requiredFloat(node, "Value", message);
+            FloatValue = requiredFloat(node, "Value", message, who);
         pugi::xml_node value = node.child("Value");
         if (pugi::xml_attribute a = value.attribute("calc"))
             Calc = a.value();
@@ -260,26 +275,26 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
             MaxStated = optionalFloat(node, "Max", FloatMax, 65535.0f);
         }
     } else if (Type == "ValueList") {
-        Value = requiredInt(node, "Value", message);
+        Value = requiredInt(node, "Value", message, who, "值");
         pugi::xml_node list = node.child("ValueList");
         if (!list)
             throw PackageError(message);
         if (pugi::xml_attribute a = list.attribute("prelist"))
             PreList = a.value();
-        readItems(list, *this);
+        readItems(list, *this, who);
         // An option's bytes go into the game as a code's do, whole: one
         // that is not whole bytes fails the package, named.
         for (std::size_t k = 0; k < ItemValues.size(); ++k) {
             std::string_view bad;
             if (!common::CodeBytes(ItemValues[k], &bad))
-                throw PackageError(message, ownerOf(node) + "参数" + Name + "的选项“" + ItemNames[k] + "”含有“" +
-                                                shownPart(bad) + "”" + NotCodeBytes);
+                throw PackageError(message, who + "的选项“" + ItemNames[k] + "”含有“" + shownPart(bad) + "”" +
+                                                NotCodeBytes);
         }
     } else if (Type == "MultiCheck") {
         pugi::xml_node list = node.child("CheckList");
         if (!list)
             throw PackageError(message);
-        readItems(list, *this);
+        readItems(list, *this, who);
     } else if (Type == "String") {
         StringValue = requiredText(node, "Value", message);
     }
