@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstdint>
+#include <limits>
 
 namespace common {
 
@@ -89,7 +89,7 @@ std::optional<double> ParseDecimal(std::string_view text)
         ++i;
     const std::size_t digitsAt = i;
     bool digits = false, point = false;
-    int wholeDigits = 0;       // before the point
+    int wholeDigits = 0;        // before the point
     int firstSignificant = -1;  // index of the first digit other than 0 among all digits
     for (int k = 0; i < text.size(); ++i) {
         const char c = text[i];

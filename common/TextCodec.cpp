@@ -1,7 +1,7 @@
 #include "common/TextCodec.h"
 
-#include "platform/SystemText.h"
 #include "forms/TextLines.h"
+#include "platform/SystemText.h"
 
 #include <cctype>
 #include <cerrno>

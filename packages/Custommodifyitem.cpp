@@ -59,8 +59,9 @@ std::int32_t requiredInt(const pugi::xml_node &node, const char *name, const cha
     } catch (const std::exception &) {
         const std::string digits = trimControl(text);
         const std::size_t sign = !digits.empty() && (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
-        const bool decimal = digits.size() > sign && std::all_of(digits.begin() + static_cast<std::ptrdiff_t>(sign),
-                                                                 digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool decimal =
+            digits.size() > sign && std::all_of(digits.begin() + static_cast<std::ptrdiff_t>(sign), digits.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
         throw PackageError(message, who + "的" + what + "“" + shownPart(text) + "”" +
                                         (decimal ? "超出32位整数的范围-2147483648～2147483647" : "不是整数"));
     }
@@ -287,8 +288,8 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         for (std::size_t k = 0; k < ItemValues.size(); ++k) {
             std::string_view bad;
             if (!common::CodeBytes(ItemValues[k], &bad))
-                throw PackageError(message, who + "的选项“" + ItemNames[k] + "”含有“" + shownPart(bad) + "”" +
-                                                NotCodeBytes);
+                throw PackageError(message,
+                                   who + "的选项“" + ItemNames[k] + "”含有“" + shownPart(bad) + "”" + NotCodeBytes);
         }
     } else if (Type == "MultiCheck") {
         pugi::xml_node list = node.child("CheckList");

@@ -58,8 +58,7 @@ GamePath splitGamePath(const std::string &path)
     game.file = cut == std::string::npos ? path : path.substr(cut + 1);
     game.hostFolder = game.folder;
 #ifndef _WIN32
-    const bool windowsPath =
-        game.folder.size() >= 2 && IsAsciiLetter(game.folder[0]) && game.folder[1] == ':';
+    const bool windowsPath = game.folder.size() >= 2 && IsAsciiLetter(game.folder[0]) && game.folder[1] == ':';
     if (windowsPath) {
         const std::string prefix = winePrefix();
         std::string rest = game.folder.substr(2);

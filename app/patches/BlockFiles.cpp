@@ -390,14 +390,12 @@ const BlockFileRow *RowOfName(const std::string &name, std::span<const BlockFile
     if (extension != ".bin" && extension != ".txt")
         return nullptr;
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
-    if (!std::all_of(stem.begin(), stem.begin() + 8, platform::IsHexDigit) ||
-        (stem.size() == 10 && stem[8] != '-'))
+    if (!std::all_of(stem.begin(), stem.begin() + 8, platform::IsHexDigit) || (stem.size() == 10 && stem[8] != '-'))
         return nullptr;
     const auto address = static_cast<platform::GameAddress>(std::stoul(std::string(stem.substr(0, 8)), nullptr, 16));
     const std::string_view letter = stem.size() == 10 ? stem.substr(9) : std::string_view();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) {
-        return r.address == address &&
-               platform::SameIgnoringAsciiCase(letter, r.suffix);
+        return r.address == address && platform::SameIgnoringAsciiCase(letter, r.suffix);
     });
     return row == rows.end() ? nullptr : &*row;
 }

@@ -1,9 +1,9 @@
 // Names folded and system texts given the same in every locale: a Turkish
 // locale, whose "i" and "I" are no pair, and a Chinese one in GB18030, whose
 // system texts are no UTF-8.
+#include "platform/SystemText.h"
 #include "platform/Paths.h"
 #include "platform/ProcessSystem.h"
-#include "platform/SystemText.h"
 #include "tests/support/TestLocale.h"
 
 #include <gtest/gtest.h>

@@ -36,7 +36,7 @@ private:
 // Enters a generated locale for the rest of the scope; a locale that was not
 // generated fails the test (scripts/setup.sh makes it), one whose source this
 // system lacks skips it.
-#define VARN_IN_LOCALE(variable, name)                                                                                \
+#define VARN_IN_LOCALE(variable, name)                                                                                 \
     testsupport::InLocale variable(name);                                                                              \
     if (!variable.entered()) {                                                                                         \
         if (variable.impossible())                                                                                     \
