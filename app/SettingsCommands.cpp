@@ -11,9 +11,9 @@
 #include "packages/SkillTable.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -55,17 +55,11 @@ constexpr std::size_t WineLinesShown = 12;  // the last lines of Wine's error ou
 constexpr std::size_t FailedElementBoxes = 3;   // failed elements of a load shown one box each
 constexpr std::size_t FailedElementNames = 20;  // further ones named in the summary box
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // Why the launch could not start Wine, with what to do.
 std::string StartFailedMessage(const platform::Launch &launch, const platform::GamePath &game)
 {
     const platform::Start &start = launch.start;
-    const std::string why = std::strerror(start.error);
+    const std::string why = platform::SystemErrorText(start.error);
     switch (start.failure) {
     case platform::StartFailure::NotFound:
         return std::string(MsgCannotStart) + "没有找到Wine（" + forms::ShownPath(launch.wine) + "）。" + AdviceWine;
@@ -433,7 +427,7 @@ void TMainForm::LaunchGame()
     platform::Launch launch;
     for (;;) {
         const platform::GamePath game = platform::splitGamePath(gamePath);
-        if (lower(game.file) == "moravpk.exe") {
+        if (platform::AsciiLowerCase(game.file) == "moravpk.exe") {
             launch = platform::launchGame(game);
             if (launch.result == platform::LaunchResult::Started)
                 break;

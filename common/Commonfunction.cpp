@@ -1,7 +1,10 @@
 #include "common/Commonfunction.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace common {
 
@@ -76,6 +79,87 @@ int StrToInt(std::string_view text)
             ThrowConvert(text);
     }
     return negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
+}
+
+std::optional<double> ParseDecimal(std::string_view text)
+{
+    std::size_t i = 0;
+    const bool sign = !text.empty() && (text[0] == '+' || text[0] == '-');
+    if (sign)
+        ++i;
+    const std::size_t digitsAt = i;
+    bool digits = false, point = false;
+    int wholeDigits = 0;        // before the point
+    int firstSignificant = -1;  // index of the first digit other than 0 among all digits
+    for (int k = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (c != '0' && firstSignificant < 0)
+                firstSignificant = k;
+            wholeDigits += point ? 0 : 1;
+            digits = true;
+            ++k;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        bool expDigits = false;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000L);
+            expDigits = true;
+        }
+        if (!expDigits)
+            return std::nullopt;
+        if (negative)
+            exponent = -exponent;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    // from_chars reads "." whatever the locale; it takes no "+".
+    const char *begin = text.data() + digitsAt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the doubles: above the largest when the first significant
+        // digit stands at 10^0 or higher, else below the smallest.
+        if (firstSignificant >= 0 && wholeDigits - 1 - firstSignificant + exponent >= 0)
+            return std::nullopt;
+        value = 0;
+    } else if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return text[0] == '-' ? -value : value;
+}
+
+std::string FixedDecimal(double value, int places)
+{
+    // 309 digits before the point at most.
+    std::string text(330 + static_cast<std::size_t>(std::max(places, 0)), '\0');
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, std::max(places, 0));
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+    return text;
+}
+
+float NearestFloat(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    constexpr double halfwayBeyond = 0x1.ffffffp+127;  // largest + half its last place
+    if (std::isnan(value) || std::fabs(value) <= largest)
+        return static_cast<float>(value);
+    if (std::fabs(value) < halfwayBeyond)
+        return static_cast<float>(std::copysign(largest, value));
+    return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
 }
 
 int StrToIntRange(std::string_view text, int min, int max)

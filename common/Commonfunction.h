@@ -53,6 +53,24 @@ int StrToInt(std::string_view text);
 // message) outside the range.
 int StrToIntRange(std::string_view text, int min, int max);
 
+// Decimal numbers as text, the same whatever the locale in force: "."
+// before the decimals, no grouping. Every file, field, list cell, message and
+// log of the program reads and writes them so.
+//
+// A decimal: an optional sign, digits with at most one "." among them (one
+// digit at least), then an optional exponent ("e" or "E", an optional sign,
+// digits); nothing else, no blank. The nearest double; a value below the
+// smallest double reads as 0, one beyond the largest as nothing.
+std::optional<double> ParseDecimal(std::string_view text);
+// The value with `places` decimals (0 or more), rounded to the nearest:
+// 1.5 with 3 places is "1.500", -0.0004 with 3 is "-0.000".
+std::string FixedDecimal(double value, int places);
+// The float nearest to a double: a value beyond the largest float by less
+// than half of its last place is the largest float (3.4028235e+38, the
+// shortest text of the largest float, is above it as a double), one further
+// out is infinite.
+float NearestFloat(double value);
+
 // 1 when a > b, -1 when a < b, 0 when equal.
 int CompareInt(int a, int b);
 

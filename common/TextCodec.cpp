@@ -1,6 +1,7 @@
 #include "common/TextCodec.h"
 
 #include "forms/TextLines.h"
+#include "platform/SystemText.h"
 
 #include <cctype>
 #include <cerrno>
@@ -206,10 +207,7 @@ std::string declaredEncoding(std::string_view xml)
     const std::size_t close = declaration.find(declaration[at], at + 1);
     if (close == std::string_view::npos)
         return {};
-    std::string name(declaration.substr(at + 1, close - at - 1));
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
+    return platform::AsciiLowerCase(declaration.substr(at + 1, close - at - 1));
 }
 
 // A GB18030 character: four bytes (lead, digit, lead, digit), else as GBK.

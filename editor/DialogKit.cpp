@@ -63,18 +63,6 @@ SpinField::SpinField(forms::Form *owner, std::string name, int value, int minV, 
     setHint("范围：" + std::to_string(minV) + "-" + std::to_string(maxV));
 }
 
-int SpinField::value() const
-{
-    const std::string &t = text();
-    long long v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || p != t.data() + t.size())
-        return minValue;
-    return static_cast<int>(std::clamp<long long>(v, minValue, maxValue));
-}
-
-void SpinField::setValue(int v) { setText(std::to_string(std::clamp(v, minValue, maxValue))); }
-
 void SpinField::setRange(int minV, int maxV)
 {
     minValue = minV;

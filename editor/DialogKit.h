@@ -25,18 +25,12 @@ namespace editor {
 
 class TEditorForm;
 
-// A spin edit: an integer field with an inclusive range. A value set from a
-// member is shown clamped to the range; reading gives the typed number (the
-// minimum when the text is no number, the nearer bound beyond the range);
-// leaving the field clamps the typed text.
+// A spin edit of a dialog: its range told in its hint, a step, and the
+// colour of its digits.
 class SpinField : public forms::SpinEdit {
 public:
     SpinField(forms::Form *owner, std::string name, int value, int minValue, int maxValue, int step = 1);
-    int value() const;
-    void setValue(int v);
     void setRange(int minValue, int maxValue);
-    // Leaving the field: the text becomes the value it reads as.
-    void clampText() { setValue(value()); }
     int step;
     // The toolkit's colour 0x00BBGGRR of the digits.
     std::uint32_t fontColor() const { return fontColor_; }

@@ -3,6 +3,8 @@
 #include "forms/TextLines.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace forms {
@@ -69,6 +71,32 @@ SpinEdit::SpinEdit(Form *owner, std::string name, int value, int minV, int maxV)
     : Edit(owner, std::move(name), std::to_string(value)), minValue(minV), maxValue(maxV)
 {
 }
+
+namespace {
+
+long long clampTo(const SpinEdit &spin, long long v)
+{
+    return spin.minValue == 0 && spin.maxValue == 0
+               ? std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+               : std::clamp<long long>(v, spin.minValue, spin.maxValue);
+}
+
+}  // namespace
+
+int SpinEdit::value() const
+{
+    const std::string &t = text();
+    long long v = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || p != t.data() + t.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return minValue;
+    // Digits beyond the integers stand at the nearer bound.
+    if (ec == std::errc::result_out_of_range)
+        v = t[0] == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    return static_cast<int>(clampTo(*this, v));
+}
+
+void SpinEdit::setValue(int v) { setText(std::to_string(clampTo(*this, v))); }
 
 // --- Memo -------------------------------------------------------------------
 

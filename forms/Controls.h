@@ -50,9 +50,18 @@ private:
     char32_t passwordChar_ = 0;
 };
 
+// An integer field with an inclusive range. Its value is the whole number in
+// its text brought into the range (the minimum when the text is no number);
+// leaving the field, and whatever reads the value for a use, show that
+// number in place of the text typed.
 class SpinEdit : public Edit {
 public:
     SpinEdit(Form *owner, std::string name, int value = 0, int minValue = 0, int maxValue = 0);
+    int value() const;
+    // Shows `v`, brought into the range.
+    void setValue(int v);
+    // The text becomes the value it reads as.
+    void clampText() { setValue(value()); }
     int minValue = 0;
     int maxValue = 0;  // both 0: no limits
 };

@@ -2,6 +2,7 @@
 
 #include "gamedata/GameTables.h"
 #include "platform/Paths.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +17,7 @@ namespace {
 constexpr char kSignature[] = "DRAX%MORAV";  // at offset 8, followed by a zero byte
 constexpr std::uint64_t kHeaderSize = 19;
 
-std::string systemError(const char *what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string systemError(const char *what) { return std::string(what) + ": " + platform::SystemErrorText(errno); }
 
 // Whether the file carries the signature of scenario and creation files.
 bool carriesSignature(GameFile &file)

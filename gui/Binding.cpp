@@ -264,6 +264,17 @@ private:
     QLineEdit *w_;
 };
 
+// A spin edit: leaving it (or Enter) shows the number its text stands for,
+// within its bounds.
+class SpinEditBinder : public EditBinder {
+public:
+    SpinEditBinder(forms::SpinEdit *spin, QLineEdit *w) : EditBinder(spin, w)
+    {
+        QObject::connect(w, &QLineEdit::editingFinished, w,
+                         [spin] { Bindings::instance().dispatch([spin] { spin->clampText(); }); });
+    }
+};
+
 // Hands Enter on to the window instead of breaking the line (a memo that
 // wants no returns): the dialog's default button takes it.
 class ReturnToWindow : public QObject {
@@ -831,7 +842,8 @@ template <class C, class W, class B> struct Kind {
     using Binder = B;
 };
 using Kinds = std::tuple<
-    Kind<forms::Edit, QLineEdit, EditBinder>,  // MaskEdit, SpinEdit, rules' RangedEdit too
+    Kind<forms::SpinEdit, QLineEdit, SpinEditBinder>,
+    Kind<forms::Edit, QLineEdit, EditBinder>,  // MaskEdit, rules' RangedEdit too
     Kind<forms::Memo, QPlainTextEdit, MemoBinder>, Kind<forms::CheckBox, QCheckBox, CheckBoxBinder>,
     Kind<forms::RadioButton, QRadioButton, RadioBinder>, Kind<forms::ComboBox, QComboBox, ComboBinder>,
     Kind<forms::ListBox, QWidget, GenericBinder>,  // not shown: the list behind the skill rows

@@ -3,11 +3,9 @@
 #include "common/Commonfunction.h"
 #include "common/TextCodec.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace packages {
@@ -29,6 +27,17 @@ std::string trimControl(const std::string &text)
     return text.substr(b, e - b);
 }
 
+// A text of the package as a message shows it: whole, or its first 32
+// characters and "…".
+std::string shownPart(std::string_view text)
+{
+    std::size_t at = 0;
+    for (int characters = 0; at < text.size(); ++at)
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == 32)
+            return std::string(text.substr(0, at)) + "…";
+    return std::string(text);
+}
+
 // The text of a required element; throws PackageError(message) when absent or unreadable.
 std::string requiredText(const pugi::xml_node &node, const char *name, const char *message)
 {
@@ -38,21 +47,32 @@ std::string requiredText(const pugi::xml_node &node, const char *name, const cha
     return text;
 }
 
-std::int32_t requiredInt(const pugi::xml_node &node, const char *name, const char *message)
+// A required integer element. One that is there but no 32-bit integer fails
+// the package named: `who` (the item and the parameter), `what` the element
+// is to it, the text and why.
+std::int32_t requiredInt(const pugi::xml_node &node, const char *name, const char *message, const std::string &who,
+                         const std::string &what)
 {
     std::string text = requiredText(node, name, message);
     try {
         return common::StrToInt(text);
     } catch (const std::exception &) {
-        throw PackageError(message);
+        const std::string digits = trimControl(text);
+        const std::size_t sign = !digits.empty() && (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+        const bool decimal =
+            digits.size() > sign && std::all_of(digits.begin() + static_cast<std::ptrdiff_t>(sign), digits.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
+        throw PackageError(message, who + "的" + what + "“" + shownPart(text) + "”" +
+                                        (decimal ? "超出32位整数的范围-2147483648～2147483647" : "不是整数"));
     }
 }
 
-float requiredFloat(const pugi::xml_node &node, const char *name, const char *message)
+float requiredFloat(const pugi::xml_node &node, const char *name, const char *message, const std::string &who)
 {
+    const std::string text = requiredText(node, name, message);
     float v = 0;
-    if (!ParseFloat(requiredText(node, name, message), v))
-        throw PackageError(message);
+    if (!ParseFloat(text, v))
+        throw PackageError(message, who + "的值“" + shownPart(text) + "”不是32位浮点数范围内的数");
     return v;
 }
 
@@ -98,18 +118,21 @@ void floatAttribute(const pugi::xml_node &node, const char *name, float &member)
         member = v;
 }
 
-void readItems(const pugi::xml_node &list, TCustomModifyParam &p)
+// The options of a list; one without a name or a value fails the package,
+// named after `who` (the item and the parameter).
+void readItems(const pugi::xml_node &list, TCustomModifyParam &p, const std::string &who)
 {
     constexpr const char *message = "Create Config Item Error";
     for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::string_view(child.name()) != "Item")
             continue;
         pugi::xml_attribute name = child.attribute("name");
+        const std::string option = "的第" + std::to_string(p.ItemNames.size() + 1) + "个选项";
         if (!name)
-            throw PackageError(message);
+            throw PackageError(message, who + option + "没有name属性");
         std::string value;
         if (!OwnText(child, value))
-            throw PackageError(message);
+            throw PackageError(message, who + option + "“" + shownPart(name.value()) + "”没有值");
         p.ItemNames.emplace_back(name.value());
         p.ItemValues.push_back(std::move(value));
     }
@@ -118,17 +141,6 @@ void readItems(const pugi::xml_node &list, TCustomModifyParam &p)
 // Why a text of bytes (a code, a list option) is not whole bytes, after the
 // run named (common::CodeBytes).
 constexpr const char *NotCodeBytes = "，不是以空白、逗号或分号分开的成对十六进制数字";
-
-// A text of the package as a message shows it: whole, or its first 32
-// characters and "…".
-std::string shownPart(std::string_view text)
-{
-    std::size_t at = 0;
-    for (int characters = 0; at < text.size(); ++at)
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == 32)
-            return std::string(text.substr(0, at)) + "…";
-    return std::string(text);
-}
 
 // The item a Code or Param element belongs to, as the writers' messages
 // name it, and "的"; nothing for an element outside an item.
@@ -219,6 +231,7 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
 {
     constexpr const char *message = "Create Config Item Error";
     Name = requiredText(node, "Name", message);
+    const std::string who = ownerOf(node) + "参数" + Name;
 
     std::string address;
     switch (ChildText(node, "Address", address)) {
@@ -228,23 +241,23 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
         break;
     case TextState::Readable:
         Addresses = SplitAddresses(address);
-        checkAddresses(Addresses, message, ownerOf(node) + "参数" + Name);
+        checkAddresses(Addresses, message, who);
         break;
     }
 
-    Length = requiredInt(node, "Length", message);
+    Length = requiredInt(node, "Length", message, who, "长度");
     // A count of bytes the writers cannot honour is refused here, before any
     // of it could reach the game.
     if (Length < 0 || Length > MaxParamLength)
-        throw PackageError(message, "参数" + Name + "的长度" + std::to_string(Length) + "不在0～" +
+        throw PackageError(message, who + "的长度" + std::to_string(Length) + "不在0～" +
                                         std::to_string(MaxParamLength) + "字节之内");
     Type = requiredText(node, "Type", message);
 
     if (Type == "Number" || Type == "Float") {
         if (Type == "Number")
-            Value = requiredInt(node, "Value", message);
+            Value = requiredInt(node, "Value", message, who, "值");
         else
-            FloatValue = requiredFloat(node, "Value", message);
+            FloatValue = requiredFloat(node, "Value", message, who);
         pugi::xml_node value = node.child("Value");
         if (pugi::xml_attribute a = value.attribute("calc"))
             Calc = a.value();
@@ -263,26 +276,26 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
             MaxStated = optionalFloat(node, "Max", FloatMax, 65535.0f);
         }
     } else if (Type == "ValueList") {
-        Value = requiredInt(node, "Value", message);
+        Value = requiredInt(node, "Value", message, who, "值");
         pugi::xml_node list = node.child("ValueList");
         if (!list)
             throw PackageError(message);
         if (pugi::xml_attribute a = list.attribute("prelist"))
             PreList = a.value();
-        readItems(list, *this);
+        readItems(list, *this, who);
         // An option's bytes go into the game as a code's do, whole: one
         // that is not whole bytes fails the package, named.
         for (std::size_t k = 0; k < ItemValues.size(); ++k) {
             std::string_view bad;
             if (!common::CodeBytes(ItemValues[k], &bad))
-                throw PackageError(message, ownerOf(node) + "参数" + Name + "的选项“" + ItemNames[k] + "”含有“" +
-                                                shownPart(bad) + "”" + NotCodeBytes);
+                throw PackageError(message,
+                                   who + "的选项“" + ItemNames[k] + "”含有“" + shownPart(bad) + "”" + NotCodeBytes);
         }
     } else if (Type == "MultiCheck") {
         pugi::xml_node list = node.child("CheckList");
         if (!list)
             throw PackageError(message);
-        readItems(list, *this);
+        readItems(list, *this, who);
     } else if (Type == "String") {
         StringValue = requiredText(node, "Value", message);
     }
@@ -439,15 +452,11 @@ float ApplyCalcFloat(const TCustomModifyParam &param, float value)
 
 std::string FormatFloat3(float value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
-    std::string text = buffer;
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
+    std::string text = common::FixedDecimal(value, 3);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
     if (text == "-0")
         text = "0";
     return text;
@@ -455,46 +464,15 @@ std::string FormatFloat3(float value)
 
 bool ParseFloat(const std::string &text, float &value)
 {
-    std::string t = trimControl(text);
-    if (t.empty())
+    // Read as a double, then the nearest float: every file's value is read
+    // so. "," and names such as inf or nan are no number.
+    const std::optional<double> d = common::ParseDecimal(trimControl(text));
+    if (!d)
         return false;
-    // Only digits, one sign, one point and an exponent; no hexadecimal, no
-    // names such as inf or nan, no "," whatever the locale.
-    std::size_t i = 0;
-    if (t[i] == '+' || t[i] == '-')
-        ++i;
-    bool digits = false, point = false;
-    for (; i < t.size(); ++i) {
-        char c = t[i];
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits)
+    const float f = common::NearestFloat(*d);
+    if (!std::isfinite(f))
         return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        bool expDigits = false;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-            ++i;
-            expDigits = true;
-        }
-        if (!expDigits)
-            return false;
-    }
-    if (i != t.size())
-        return false;
-    // strtod reads "." in the C locale, which the program never changes.
-    errno = 0;
-    double d = std::strtod(t.c_str(), nullptr);
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-        return false;
-    value = static_cast<float>(d);
+    value = f;
     return true;
 }
 
@@ -503,7 +481,7 @@ std::string ParamValueText(const TCustomModifyParam &p)
     if (p.Type == "Number")
         return std::to_string(p.Value) + p.Unit;
     if (p.Type == "Float")
-        return FormatFloat3(p.FloatValue) + p.Unit;
+        return ShownFloatText(p.FloatValue) + p.Unit;
     if (p.Type == "ValueList") {
         if (p.Value >= 0 && static_cast<std::size_t>(p.Value) < p.ItemNames.size())
             return p.ItemNames[static_cast<std::size_t>(p.Value)];
@@ -551,11 +529,9 @@ std::string ShownFloatText(float value)
     if (std::string shortest(buffer, result.ptr); readsBack(shortest))
         return shortest;
     // The fewest decimals that do; the float's exact decimals always do.
-    for (int places = 0;; ++places) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(value));
-        if (readsBack(buffer))
-            return buffer;
-    }
+    for (int places = 0;; ++places)
+        if (std::string text = common::FixedDecimal(value, places); readsBack(text))
+            return text;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "forms/Ui.h"
 #include "packages/RowIndex.h"
 #include "platform/Paths.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,9 +51,7 @@ void TPackagePages::ListCustomPackages()
     // names that begin with its name.
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
-        std::string ext = common::FileNameExtension(name);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext != ".vcp")
+        if (platform::AsciiLowerCase(common::FileNameExtension(name)) != ".vcp")
             continue;
         forms::ListItem &row = LstVwCMPackage.add();
         row.Caption = name.substr(0, name.size() - 4);

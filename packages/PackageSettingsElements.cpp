@@ -23,7 +23,7 @@ namespace {
 float SettingsFloat(const TCustomModifyParam &p, std::string_view text)
 {
     const double read = settings::ParseFloat(text);
-    const float value = static_cast<float>(read);
+    const float value = common::NearestFloat(read);
     // Past 60 decimals no two floats differ within the rounding.
     const std::size_t point = text.find_first_of(".,");
     const int decimals =

@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,7 +98,8 @@ std::optional<std::string> ApplyLog::save(const std::string &appPath, const std:
         common::GbkTextLines(lines_), &why);
     // A folder that could not be made is the cause, not the file missing in it.
     if (!saved && error)
-        *error = forms::ShownPath(folder) + "：" + (created ? "无法创建文件夹（" + created.message() + "）" : why);
+        *error = forms::ShownPath(folder) + "：" +
+                 (created ? "无法创建文件夹（" + platform::SystemErrorText(created.value()) + "）" : why);
     return saved;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Launch.h"
 
-#include <cctype>
+#include "platform/SystemText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,15 +58,14 @@ GamePath splitGamePath(const std::string &path)
     game.file = cut == std::string::npos ? path : path.substr(cut + 1);
     game.hostFolder = game.folder;
 #ifndef _WIN32
-    const bool windowsPath =
-        game.folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(game.folder[0])) && game.folder[1] == ':';
+    const bool windowsPath = game.folder.size() >= 2 && IsAsciiLetter(game.folder[0]) && game.folder[1] == ':';
     if (windowsPath) {
         const std::string prefix = winePrefix();
         std::string rest = game.folder.substr(2);
         for (char &c : rest)
             if (c == '\\')
                 c = '/';
-        const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(game.folder[0])));
+        const char drive = AsciiLower(game.folder[0]);
         game.hostFolder = prefix + "/dosdevices/" + drive + ":" + rest;
     } else {
         for (char &c : game.hostFolder)
@@ -396,13 +396,6 @@ std::string launchMark()
     return text;
 }
 
-std::string lowerCase(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 Launch launchGame(const GamePath &game)
@@ -417,7 +410,7 @@ Launch launchGame(const GamePath &game)
     if (!std::filesystem::is_regular_file(folder / file, error)) {
         file.clear();
         for (const auto &entry : std::filesystem::directory_iterator(folder, error))
-            if (lowerCase(entry.path().filename().string()) == lowerCase(game.file) && entry.is_regular_file(error)) {
+            if (SameIgnoringAsciiCase(entry.path().filename().string(), game.file) && entry.is_regular_file(error)) {
                 file = entry.path().filename().string();
                 break;
             }

@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -70,7 +71,7 @@ std::string readFailureText(int error)
     case EISDIR:
         return "是文件夹";
     default:
-        return std::strerror(error);
+        return SystemErrorText(error);
     }
 }
 
@@ -419,7 +420,7 @@ std::string failureText(int error)
     case ENOENT:
         return "找不到文件夹";
     default:
-        return std::strerror(error);
+        return SystemErrorText(error);
     }
 }
 
@@ -696,7 +697,7 @@ std::optional<std::string> writeNewFile(const std::function<std::string(int)> &n
         std::error_code ec;
         if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) {
             if (error)
-                *error = std::strerror(errno);
+                *error = SystemErrorText(errno);
             std::filesystem::remove(temp, ec);
             return std::nullopt;
         }

@@ -1,6 +1,6 @@
 #include "platform/ProcessSystem.h"
 
-#include <cctype>
+#include "platform/SystemText.h"
 
 namespace platform {
 
@@ -10,12 +10,7 @@ bool sameExeName(std::string_view exeName, std::string_view name)
     if (first == std::string_view::npos)
         return name.empty();
     exeName = exeName.substr(first, exeName.find_last_not_of(' ') - first + 1);
-    if (exeName.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(exeName[i])) != std::toupper(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
+    return SameIgnoringAsciiCase(exeName, name);
 }
 
 std::vector<ProcessEntry> ProcessSystem::findProcesses(std::string_view name)

@@ -2,6 +2,7 @@
 #ifdef __linux__
 
 #include "platform/ProcessSystem.h"
+#include "platform/SystemText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -280,13 +281,13 @@ std::vector<std::string> holdFolders()
 int openHoldFolder(const std::string &folder, struct stat &info, std::string &why)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = folder + " 无法建立（" + std::strerror(errno) + "）";
+        why = folder + " 无法建立（" + SystemErrorText(errno) + "）";
         return -1;
     }
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         why = folder + (errno == ELOOP || errno == ENOTDIR ? " 是符号链接或不是文件夹"
-                                                           : " 无法打开（" + std::string(std::strerror(errno)) + "）");
+                                                           : " 无法打开（" + SystemErrorText(errno) + "）");
         return -1;
     }
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
@@ -354,7 +355,7 @@ Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &wh
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool held = errno == EWOULDBLOCK;
-            why = name + " 无法加锁（" + std::strerror(errno) + "）";
+            why = name + " 无法加锁（" + SystemErrorText(errno) + "）";
             ::close(fd);
             return held ? Lock::Held : Lock::Failed;
         }

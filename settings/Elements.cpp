@@ -1,12 +1,12 @@
 #include "settings/Elements.h"
 
+#include "common/Commonfunction.h"
 #include "common/TextCodec.h"
 #include "forms/Controls.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <variant>
 
@@ -79,9 +79,7 @@ std::string FormatFloat(double value, int decimals)
     // 1.0005 gives "1.001".
     const auto places = static_cast<std::size_t>(std::max(decimals, 0));
     const int precision = static_cast<int>(std::max<std::size_t>(15, places + 1));
-    std::string digits(320 + static_cast<std::size_t>(precision), '\0');  // 309 digits before the point at most
-    digits.resize(
-        static_cast<std::size_t>(std::snprintf(digits.data(), digits.size(), "%.*f", precision, std::fabs(value))));
+    const std::string digits = common::FixedDecimal(std::fabs(value), precision);
     const std::size_t dot = digits.find('.');
     std::string whole = digits.substr(0, dot);
     std::string fraction = digits.substr(dot + 1, places);

@@ -4,10 +4,10 @@
 #include "blocks/rules.h"
 #include "forms/TextLines.h"
 #include "platform/Paths.h"
+#include "platform/SystemText.h"
 #include "rules/RuleSteps.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <ranges>
@@ -390,20 +390,16 @@ const BlockFileRow *RowOfName(const std::string &name, std::span<const BlockFile
     if (extension != ".bin" && extension != ".txt")
         return nullptr;
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
-    if (!std::all_of(stem.begin(), stem.begin() + 8, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) ||
-        (stem.size() == 10 && stem[8] != '-'))
+    if (!std::all_of(stem.begin(), stem.begin() + 8, platform::IsHexDigit) || (stem.size() == 10 && stem[8] != '-'))
         return nullptr;
     const auto address = static_cast<platform::GameAddress>(std::stoul(std::string(stem.substr(0, 8)), nullptr, 16));
     const std::string_view letter = stem.size() == 10 ? stem.substr(9) : std::string_view();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const BlockFileRow &r) {
-        return r.address == address &&
-               std::equal(letter.begin(), letter.end(), r.suffix.begin(), r.suffix.end(),
-                          [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
+        return r.address == address && platform::SameIgnoringAsciiCase(letter, r.suffix);
     });
     return row == rows.end() ? nullptr : &*row;
 }
 
-bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // The bytes of a hex text block file: pairs of hex digits, each pair
@@ -421,7 +417,7 @@ std::size_t ReadHexPairs(std::string_view text, std::size_t max, std::vector<std
             ++at;
             continue;
         }
-        if (at + 1 >= text.size() || !IsHexDigit(c) || !IsHexDigit(text[at + 1]) ||
+        if (at + 1 >= text.size() || !platform::IsHexDigit(c) || !platform::IsHexDigit(text[at + 1]) ||
             (at + 2 < text.size() && !IsWhiteSpace(text[at + 2])))
             return line;
         out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(text.substr(at, 2)), nullptr, 16)));

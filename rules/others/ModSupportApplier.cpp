@@ -165,8 +165,8 @@ void Apply(const TOthersPageControls &c, const ApplyContext &context)
     EnterStep(context, "eventGeneral");
     // 1. Event-general range.
     const bool eventGeneral = c.CkBxEventGeneral.checked();
-    const int start = eventGeneral ? SpinValue(c.EdSpinEGStart) : c.EdSpinEGStart.minValue;
-    const int end = eventGeneral ? SpinValue(c.EdSpinEGEnd) : c.EdSpinEGEnd.maxValue;
+    const int start = eventGeneral ? c.EdSpinEGStart.value() : c.EdSpinEGStart.minValue;
+    const int end = eventGeneral ? c.EdSpinEGEnd.value() : c.EdSpinEGEnd.maxValue;
     writer.switchPatch(kEventGeneralJump, eventGeneral, kEventGeneralOn, kEventGeneralGame);
     for (const RangePair &pair : kEventGeneralPairs) {
         writer.value(pair.start, static_cast<std::uint32_t>(start), 4);

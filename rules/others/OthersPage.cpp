@@ -21,18 +21,4 @@ std::optional<std::uint32_t> TOthersPage::AIDefenceFood() const
     return std::nullopt;
 }
 
-namespace others {
-
-int SpinValue(const forms::SpinEdit &spin)
-{
-    int value = spin.minValue;
-    try {
-        value = common::StrToInt(spin.text());
-    } catch (const common::ConvertError &) {
-    }
-    return std::clamp(value, spin.minValue, spin.maxValue);
-}
-
-}  // namespace others
-
 }  // namespace rules

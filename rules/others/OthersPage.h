@@ -19,9 +19,6 @@ void ApplyRandomModeGroup(const TOthersPageControls &page, const ApplyContext &c
 void ApplyDuelRebellionAndAIGroups(const TOthersPageControls &page, const ApplyContext &context);
 // The extension-support applier (its failed checks end only itself).
 void ApplyModSupportPage(const TOthersPageControls &page, const ApplyContext &context);
-// The value of one of the event-general spin edits: its text as a whole
-// number (its minimum when the text is none), kept within its bounds.
-int SpinValue(const forms::SpinEdit &spin);
 }  // namespace others
 
 // The page holds the AI defence food field of the army page's block.
@@ -38,7 +35,15 @@ public:
     }
 
     void ApplyRandomModeGroup() { others::ApplyRandomModeGroup(*this, host().applyContext()); }
-    void ApplyModSupportPage() { others::ApplyModSupportPage(*this, host().applyContext()); }
+    void ApplyModSupportPage()
+    {
+        // The event-general spin edits show the numbers that go in.
+        if (CkBxEventGeneral.checked()) {
+            EdSpinEGStart.clampText();
+            EdSpinEGEnd.clampText();
+        }
+        others::ApplyModSupportPage(*this, host().applyContext());
+    }
     void ApplyDuelRebellionAndAIGroups() { others::ApplyDuelRebellionAndAIGroups(*this, host().applyContext()); }
 
     // CkBxAIEatDayDef / EdAIEatDayDef, checked without a message: the AI

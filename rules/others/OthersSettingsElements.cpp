@@ -16,21 +16,24 @@ using settings::index;
 using settings::text;
 
 // An event-general spin edit's value, kept within its bounds both ways: the
-// file holds the value the apply would write, and a value from the file is
-// brought into the bounds as the spin edit itself does.
+// file holds the value the apply would write, which the spin edit then
+// shows, and a value from the file is brought into the bounds as the spin
+// edit itself does.
 settings::FieldPtr boundedNumber(std::string attribute, std::string control)
 {
     auto spin = std::make_shared<forms::SpinEdit *>(nullptr);
     settings::CustomValue value;
     value.bind = [spin, control](forms::Form &form) { *spin = &settings::Bind<forms::SpinEdit>(form, control); };
-    value.write = [spin]() -> std::optional<std::string> { return std::to_string(others::SpinValue(**spin)); };
+    value.write = [spin]() -> std::optional<std::string> {
+        (*spin)->clampText();
+        return (*spin)->text();
+    };
     value.read = [spin](std::optional<std::string_view> text) -> settings::Change {
         if (!text)
             throw settings::BadValue("the attribute is missing");
         const int read = settings::ParseInteger(*text);
         forms::SpinEdit *target = *spin;
-        const int bounded = std::clamp(read, target->minValue, target->maxValue);
-        return [target, bounded] { target->setText(std::to_string(bounded)); };
+        return [target, read] { target->setValue(read); };
     };
     return settings::custom(std::move(attribute), std::move(value));
 }

@@ -1,10 +1,13 @@
 #include "common/Commonfunction.h"
 #include "forms/ScriptedUi.h"
+#include "tests/support/TestLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace common;
@@ -300,6 +303,83 @@ TEST(ValidatedInt, AnApplierEndsAtTheFirstBadFieldKeepingEarlierWrites)
     applier("1", "200", "3");
     EXPECT_EQ(written, std::vector<int>{1});
     EXPECT_EQ(ui.messages, std::vector<std::string>{"B"});
+}
+
+// Decimals read and written with "." in every locale: the same table in the
+// C locale and in one that writes decimals with a comma.
+void decimalsReadAndWriteTheSame()
+{
+    const struct {
+        const char *text;
+        std::optional<double> value;
+    } reads[] = {
+        {"1.5", 1.5},
+        {"-0.25", -0.25},
+        {"+2", 2.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e3", 1000.0},
+        {"2.5E-2", 0.025},
+        {"-1e-400", -0.0},  // below the smallest double: zero
+        {"0.000e999999999", 0.0},
+        {"1e400", std::nullopt},  // beyond the largest
+        {"1,5", std::nullopt},
+        {"1.5.0", std::nullopt},
+        {" 1.5", std::nullopt},
+        {"1e", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x10", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.text);
+        const std::optional<double> read = ParseDecimal(r.text);
+        ASSERT_EQ(read.has_value(), r.value.has_value());
+        if (read) {
+            EXPECT_EQ(*read, *r.value);
+            EXPECT_EQ(std::signbit(*read), std::signbit(*r.value));
+        }
+    }
+    EXPECT_EQ(FixedDecimal(1.5, 3), "1.500");
+    EXPECT_EQ(FixedDecimal(-0.0004, 3), "-0.000");
+    EXPECT_EQ(FixedDecimal(1234567.0, 0), "1234567");
+    EXPECT_EQ(FixedDecimal(0.1f, 12), "0.100000001490");
+    EXPECT_EQ(FixedDecimal(std::numeric_limits<float>::max(), 1), "340282346638528859811704183484516925440.0");
+}
+
+TEST(Decimals, ReadAndWriteWithAPointInTheCLocale) { decimalsReadAndWriteTheSame(); }
+
+TEST(Decimals, ReadAndWriteWithAPointInALocaleThatWritesAComma)
+{
+    VARN_IN_LOCALE(german, "de_DE.UTF-8");
+    decimalsReadAndWriteTheSame();
+}
+
+// The shortest text of the largest float, 3.4028235e+38, lies above it as a
+// double; it is still the largest float, as is everything short of the
+// halfway point to the next power of two.
+TEST(Decimals, TheNearestFloatOfTheLargestFloatsText)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    const struct {
+        double value;
+        float nearest;
+    } cases[] = {
+        {3.4028235e38, largest},
+        {-3.4028235e38, -largest},
+        {3.40282356e38, largest},
+        {0x1.ffffffp+127, std::numeric_limits<float>::infinity()},  // halfway: rounds to even, beyond
+        {-1e39, -std::numeric_limits<float>::infinity()},
+        {1.5, 1.5f},
+        {0.1, 0.1f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(NearestFloat(c.value), c.nearest);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/TextCodec.h"
 #include "forms/TextLines.h"
+#include "tests/support/TestLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -146,3 +147,13 @@ TEST(TextCodec, EveryPairThatReadsAsACharacterIsWrittenBackAsThatPair)
 }
 
 }  // namespace
+
+// The encoding a package declares is told by its name in any case, also in a
+// Turkish locale, where the C library's lower case of "I" is "I".
+TEST(TextCodec, DeclaredEncodingNamesAreFoldedAsAsciiInATurkishLocale)
+{
+    VARN_IN_LOCALE(turkish, "tr_TR.UTF-8");
+    for (const char *name : {"WINDOWS-936", "Windows-936", "windows-936", "MS936", "GBK"})
+        EXPECT_TRUE(common::DeclaresGbk(std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?><a/>")) << name;
+    EXPECT_FALSE(common::DeclaresGbk("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"));
+}

@@ -236,6 +236,41 @@ TEST(Edit, KeyFilterAndLimitApplyToTypingOnly)
     EXPECT_EQ(edit.text(), "12345") << "a programmatic text is kept whole";
 }
 
+// A spin edit's value is its text's whole number within its bounds (the
+// minimum for a text that is none); clampText shows it.
+TEST(SpinEdit, TheValueIsTheTextWithinTheBoundsAndClampingShowsIt)
+{
+    Form form("F");
+    SpinEdit spin(&form, "Sp", 700, 700, 800);
+    const struct {
+        const char *text;
+        int value;
+    } cases[] = {{"750", 750},
+                 {"999", 800},
+                 {"5000", 800},
+                 {"-5", 700},
+                 {"abc", 700},
+                 {"", 700},
+                 {"7a", 700},
+                 {"99999999999999999999", 800},
+                 {"800", 800},
+                 {"700", 700},
+                 {"-99999999999999999999", 700}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        spin.setText(c.text);
+        EXPECT_EQ(spin.value(), c.value);
+        EXPECT_EQ(spin.text(), c.text) << "reading leaves the text";
+        spin.clampText();
+        EXPECT_EQ(spin.text(), std::to_string(c.value));
+    }
+    spin.setValue(12);
+    EXPECT_EQ(spin.text(), "700");
+    SpinEdit unbounded(&form, "Free");  // both bounds 0: none
+    unbounded.setValue(-123456);
+    EXPECT_EQ(unbounded.value(), -123456);
+}
+
 TEST(Form, FindsControlsByNameAndRefusesTwins)
 {
     Form form("F");

@@ -10,4 +10,5 @@ set_tests_properties(
   TacticsPageWindow.AMiddleButtonPasteOrADropPassesTheKeyFilter
   Binding.AMemosFilterHoldsForTheMiddleButtonAndADrop
   EditorDialogs.TheNameFieldJudgesTheTextAsItStandsAfterTheEdit
+  OthersPageWindow.TheEventGeneralSpinEditsShowTheNumberThatGoesIn
   PROPERTIES RESOURCE_LOCK x11-clipboard)

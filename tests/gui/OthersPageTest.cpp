@@ -3,10 +3,17 @@
 // into a field.
 #include "tests/gui/WindowFixture.h"
 
+#include "gui/Binding.h"
+
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -35,6 +42,75 @@ TEST_F(OthersPageWindow, ShowsEveryControlInsideTheWindow)
 
     QTest::mouseClick(widget<QCheckBox>("CkBxAILimitSoldierAtk"), Qt::LeftButton);
     EXPECT_TRUE(f.CkBxAILimitSoldierAtk.checked());
+}
+
+}  // namespace
+
+namespace {
+
+// The event-general spin edits show the number that goes in: typed or pasted
+// beyond their bounds, they show it once the field is left; a settings file's
+// number beyond them shows as it loads; and an apply that reads a field the
+// user has not left shows it too, and writes it.
+TEST_F(OthersPageWindow, TheEventGeneralSpinEditsShowTheNumberThatGoesIn)
+{
+    auto &f = *application->MainForm;
+    auto *start = widget<QLineEdit>("EdSpinEGStart");
+    auto *end = widget<QLineEdit>("EdSpinEGEnd");
+    ASSERT_TRUE(start && end);
+    const auto shown = [&](QLineEdit *edit, const char *text) {
+        return waitFor([&] { return edit->text() == QString(text); }, 2000) && edit->text() == QString(text);
+    };
+
+    // Typed, then left: 999 shows as 800.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, "999");
+    EXPECT_EQ(f.EdSpinEGStart.text(), "999");
+    end->setFocus();
+    EXPECT_TRUE(shown(start, "800")) << start->text().toStdString();
+    EXPECT_EQ(f.EdSpinEGStart.text(), "800");
+
+    // Pasted, then left with Enter: 999 shows as 799.
+    QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+    end->selectAll();
+    QTest::keySequence(end, QKeySequence::Paste);
+    EXPECT_EQ(end->text(), "999");
+    QTest::keyClick(end, Qt::Key_Return);
+    EXPECT_TRUE(shown(end, "799")) << end->text().toStdString();
+
+    // Loaded from a settings file: 5000 and -5 show as 800 and 700.
+    const std::filesystem::path file = dir / "spin.varn";
+    std::ofstream(file) << R"(<?xml version="1.0"?><Config><EventGeneral enable="true" EgStart="5000" EgEnd="-5"/>)"
+                        << "</Config>";
+    gui::Bindings::instance().dispatch([&] { f.LoadSettingsFile(file.string()); });
+    EXPECT_TRUE(shown(start, "800")) << start->text().toStdString();
+    EXPECT_TRUE(shown(end, "700")) << end->text().toStdString();
+    ASSERT_TRUE(f.CkBxEventGeneral.checked());
+
+    // Applied while the field still has the focus (as from a key or a tool
+    // button, which take no focus): it shows what the game gets.
+    attachReadyFakeGame();
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, "1");
+    EXPECT_EQ(start->text(), "1");
+    ui.messages.clear();
+    gui::Bindings::instance().dispatch([&] { f.BtnApplyClick(); });
+    ASSERT_FALSE(f.CommandRunning());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_TRUE(start->hasFocus());
+    EXPECT_TRUE(shown(start, "700")) << start->text().toStdString();
+    const testsupport::FakeGameMemory &game = fakeGames.memoryOf(20);
+    EXPECT_EQ(game.peek(0x489CEC, 4), (std::vector<std::uint8_t>{0xBC, 0x02, 0, 0}));  // 700
+    EXPECT_EQ(game.peek(0x489CF3, 4), (std::vector<std::uint8_t>{0xBC, 0x02, 0, 0}));  // 700
+    EXPECT_EQ(game.peek(0x495119, 4), (std::vector<std::uint8_t>{0xBB, 0x02, 0, 0}));  // s - 1
+    EXPECT_EQ(game.peek(0x495120, 4), (std::vector<std::uint8_t>{0xBD, 0x02, 0, 0}));  // e + 1
+    f.Processes = nullptr;
+    saveScreenshot(window.get(), "others-page-spin-edits.png");
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(CustomPage, BadPackagesOpenNothing)
     const Case cases[] = {
         {CustomPackageXml("<CustomModifyItem><Caption>a</Caption></CustomModifyItem>"), "读取自定义配置文件失败！"},
         {CustomPackageXml(item("a", true, param("N", "Number", "<Value>1</Value>", -4))),
-         "读取自定义配置文件失败！参数N的长度-4不在0～65536字节之内。"},
+         "读取自定义配置文件失败！修改项[a]的参数N的长度-4不在0～65536字节之内。"},
         {CustomPackageXml(many), "读取自定义配置文件失败！自定义包的修改项不能超过4000个。"},
     };
     for (const Case &c : cases) {
@@ -212,7 +212,7 @@ TEST_F(CustomPage, ValuesFileRoundTripsEveryType)
     EXPECT_FALSE(form->CustomItemTable[0]->Enabled);
     EXPECT_FALSE(form->LstVwCMItems.item(0).Checked);
     EXPECT_FLOAT_EQ(form->CustomItemTable[2]->Params[1]->FloatValue, 1.23456f);
-    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[1], "F = 1.235");
+    EXPECT_EQ(form->LstVwCMItems.item(2).SubItems[1], "F = 1.23456");
 
     // Lines and values count by their place; a line with fewer values
     // leaves the other parameters at the package's own values.
@@ -340,12 +340,44 @@ TEST_F(CustomPage, BadInputsWriteNothingUnsafe)
          param("N", "Number", "<Value>1</Value>", -1),
          "",
          {},
-         "读取自定义配置文件失败！参数N的长度-1不在0～65536字节之内。"},
+         "读取自定义配置文件失败！修改项[i]的参数N的长度-1不在0～65536字节之内。"},
         {"length beyond any value",
          param("N", "Number", "<Value>1</Value>", 70000),
          "",
          {},
-         "读取自定义配置文件失败！参数N的长度70000不在0～65536字节之内。"},
+         "读取自定义配置文件失败！修改项[i]的参数N的长度70000不在0～65536字节之内。"},
+        {"length beyond 32 bits",
+         "<Param><Name>N</Name><Address>600000</Address><Length>4294967296</Length><Type>Number</Type><Value>1</"
+         "Value></Param>",
+         "",
+         {},
+         "读取自定义配置文件失败！修改项[i]的参数N的长度“4294967296”超出32位整数的范围-2147483648～2147483647。"},
+        {"a Number beyond 32 bits in decimal",
+         param("N", "Number", "<Value>4294967295</Value>", 4),
+         "",
+         {},
+         "读取自定义配置文件失败！修改项[i]的参数N的值“4294967295”超出32位整数的范围-2147483648～2147483647。"},
+        {"a Number that is no number",
+         param("N", "Number", "<Value>1.5</Value>", 4),
+         "",
+         {},
+         "读取自定义配置文件失败！修改项[i]的参数N的值“1.5”不是整数。"},
+        {"a Float written with a comma",
+         param("F", "Float", "<Value>1,5</Value>", 4),
+         "",
+         {},
+         "读取自定义配置文件失败！修改项[i]的参数F的值“1,5”不是32位浮点数范围内的数。"},
+        {"an empty list option",
+         param("V", "ValueList",
+               "<Value>0</Value><ValueList><Item name=\"a\">01</Item><Item name=\"b\"></Item></ValueList>", 1),
+         "",
+         {},
+         "读取自定义配置文件失败！修改项[i]的参数V的第2个选项“b”没有值。"},
+        {"a check option without a name",
+         param("M", "MultiCheck", "<CheckList><Item>1</Item></CheckList>", 1),
+         "",
+         {},
+         "读取自定义配置文件失败！修改项[i]的参数M的第1个选项没有name属性。"},
         {"length longer than the value",
          param("S", "String", "<Value>ab</Value>", 4),
          "",

@@ -7,12 +7,15 @@
 #include "tests/packages/CodeCases.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/StandInGame.h"
+#include "tests/support/TestLocale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -92,6 +95,7 @@ protected:
         const std::size_t from = text.find("  <SkillEffect>"), to = text.find(end);
         return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
     }
+    void floatsComeBackAndGoInWhole();
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
 };
@@ -707,8 +711,11 @@ TEST_F(PackageSettings, NamesDifferingInLetterCaseKeepTheirOrderThroughTheFile)
 // saves and go into the stand-in game so. A file of an earlier version,
 // which kept three decimals, loads as it did: a value beyond a limit by no
 // more than that rounding is the limit. A value beyond a limit by more than
-// the rounding of its own digits is refused, named in plain decimals.
-TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
+// the rounding of its own digits is refused, named in plain decimals. The
+// same through the effect configuration file (.veft), the largest float too
+// (its shortest text is above it as a double). The test makes its own texts
+// without the C library, which follows the locale.
+void PackageApply::floatsComeBackAndGoInWhole()
 {
     struct Float {
         const char *name, *value, *min, *max;
@@ -716,15 +723,29 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
         float earlier;            // and what that loads as
     };
     const Float floats[] = {
-        {"倍率", "1.2345", "0", "1.2345", "1.235", 1.2345f},  {"F", "0.9996", "0", "0.9996", "1.000", 0.9996f},
-        {"G", "0.0001", "0.0001", "1", "0.000", 0.0001f},     {"H", "-2.00049", "-2.00049", "-1.5", "-2.000", -2.0f},
-        {"K", "2.00051", "0", "2.00051", "2.001", 2.00051f},  {"L", "0.0004", "0.0001", "1.2345", "0", 0.0001f},
+        {"倍率", "1.2345", "0", "1.2345", "1.235", 1.2345f},
+        {"F", "0.9996", "0", "0.9996", "1.000", 0.9996f},
+        {"G", "0.0001", "0.0001", "1", "0.000", 0.0001f},
+        {"H", "-2.00049", "-2.00049", "-1.5", "-2.000", -2.0f},
+        {"K", "2.00051", "0", "2.00051", "2.001", 2.00051f},
+        {"L", "0.0004", "0.0001", "1.2345", "0", 0.0001f},
         {"M", "-0.0005", "-1", "-0.0005", "-0.001", -0.001f},
+        {"Z", "340282346638528859811704183484516925440", "0", "3.4028235e+38",
+         "340282346638528859811704183484516925440", std::numeric_limits<float>::max()},
     };
     const std::size_t n = std::size(floats);
+    const auto floatOf = [](const char *text) {
+        float v = 0;
+        std::from_chars(text, text + std::strlen(text), v);
+        return v;
+    };
+    const auto textOf = [](float v) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    };
     std::vector<float> values;
     for (const Float &f : floats)
-        values.push_back(std::strtof(f.value, nullptr));
+        values.push_back(floatOf(f.value));
     // The effect's defaults are the values; the custom item's lie between its limits.
     auto params = [&](std::uint32_t base, bool defaults) {
         std::string text;
@@ -732,8 +753,7 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
             const Float &f = floats[i];
             char address[16];
             std::snprintf(address, sizeof address, "%X", base + 0x10 * static_cast<std::uint32_t>(i));
-            const std::string value =
-                defaults ? f.value : std::to_string((std::strtof(f.min, nullptr) + std::strtof(f.max, nullptr)) / 2);
+            const std::string value = defaults ? f.value : textOf(floatOf(f.min) / 2 + floatOf(f.max) / 2);
             text += "<Param><Name>" + std::string(f.name) + "</Name><Address>" + address +
                     "</Address><Length>4</Length><Type>Float</Type><Value>" + value + "</Value><Min>" + f.min +
                     "</Min><Max>" + f.max + "</Max></Param>";
@@ -773,7 +793,8 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
     const std::string saved = (dir / "saved.varn").string();
     form->WriteSettingsXml(saved);
     EXPECT_NE(readText(saved).find("<SkillEffect7 prop0=\"1.2345\" prop1=\"0.9996\" prop2=\"0.0001\" "
-                                   "prop3=\"-2.00049\" prop4=\"2.00051\" prop5=\"0.0004\" prop6=\"-0.0005\" />"),
+                                   "prop3=\"-2.00049\" prop4=\"2.00051\" prop5=\"0.0004\" prop6=\"-0.0005\" "
+                                   "prop7=\"340282346638528859811704183484516925440\" />"),
               std::string::npos)
         << readText(saved);
     ASSERT_TRUE(form->SavePackageValues());
@@ -784,6 +805,25 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(held(effect), values);
     EXPECT_EQ(held(custom()), values);
+    // The cells show the values as the editors do.
+    const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "7");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->LstVwSkillEffect.item(row).SubItems[2 + 5], "L = 0.0004");
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[0], "倍率 = 1.2345");
+    EXPECT_EQ(form->LstVwCMItems.item(0).SubItems[7], "Z = 340282346638528859811704183484516925440");
+
+    const std::string veft = (dir / "floats.veft").string();
+    ui.fileAnswers = {veft};
+    form->SpBtnEffectExportClick();
+    EXPECT_NE(readText(veft).find("7:1.2345,0.9996,1e-04,-2.00049,2.00051,4e-04,-5e-04,3.4028235e+38,"),
+              std::string::npos)
+        << readText(veft);
+    elsewhere(effect);
+    ui.fileAnswers = {veft};
+    form->SpBtnEffectImportClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(held(effect), values);
+
     form->SetAutoOrder({{1, "floats"}});
     testsupport::StandInGame game;
     applyToStandInGame(game);
@@ -815,6 +855,16 @@ TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole)
                                                     "特技效果7的参数G的值0.00005超出范围0.0001～1；"
                                                     "特技效果7的参数M的值-0.0004超出范围-1～-0.0005。"});
     EXPECT_EQ(held(effect), fromEarlier) << "a value refused leaves the parameter as it was";
+}
+
+TEST_F(PackageApply, FloatsComeBackFromTheFilesAsSavedAndGoInWhole) { floatsComeBackAndGoInWhole(); }
+
+// A locale that writes decimals with a comma changes none of the files nor
+// the game's bytes, and a settings file with a Float loads.
+TEST_F(PackageApply, FloatsComeBackAndGoInWholeInALocaleThatWritesDecimalsWithAComma)
+{
+    VARN_IN_LOCALE(german, "de_DE.UTF-8");
+    floatsComeBackAndGoInWhole();
 }
 
 TEST_F(PackageSettings, ReadingTakesEveryOrderAndSkipsBadValues)

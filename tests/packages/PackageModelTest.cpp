@@ -118,7 +118,14 @@ TEST(PackageParam, DisplayTexts)
     f.FloatValue = 1.5f;
     EXPECT_EQ(ParamValueText(f), "1.5%");
     f.Unit.clear();
-    for (auto [v, text] : {std::pair{2.0f, "2"}, {1.23456f, "1.235"}, {0.0004f, "0"}, {12.5f, "12.5"}, {-0.0004f, "0"}})
+    // As the editor and the log show it: the value, not a neighbour.
+    for (auto [v, text] : {std::pair{2.0f, "2"},
+                           {1.23456f, "1.23456"},
+                           {0.0004f, "0.0004"},
+                           {12.5f, "12.5"},
+                           {-0.0004f, "-0.0004"},
+                           {1.2345f, "1.2345"},
+                           {0.125f, "0.125"}})
         EXPECT_EQ(ParamValueText((f.FloatValue = v, f)), text) << v;
 
     TCustomModifyParam m;

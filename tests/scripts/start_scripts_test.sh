@@ -483,7 +483,12 @@ chmod +x "$stand_ins"/*
 no_sudo=$work/setup-bin-no-sudo
 mkdir -p "$no_sudo"
 cp "$stand_ins/dpkg-query" "$stand_ins/id" "$stand_ins/apt-get" "$no_sudo/"
-setup=$source_dir/scripts/setup.sh
+# setup.sh from a copy of the scripts, beside a stand-in for the script that
+# generates the tests' locales, which it runs last when the packages are there.
+mkdir -p "$work/setup-tree/scripts"
+cp "$source_dir/scripts/setup.sh" "$work/setup-tree/scripts/"
+printf '#!%s\necho locales >> "%s"\n' "$BASH" "$log" > "$work/setup-tree/scripts/test-locales.sh"
+setup=$work/setup-tree/scripts/setup.sh
 install="install -y --no-install-recommends nasm wine"
 
 setup_case() {  # setup_case <what> <expected exit> <expected log> <expected message> <VAR=value>...
@@ -498,13 +503,16 @@ setup_case() {  # setup_case <what> <expected exit> <expected log> <expected mes
   check "setup.sh, $what" "$expected_log"
 }
 
-setup_case "everything installed" 0 "dpkg-query" "" PATH="$stand_ins" USER_ID=1000
+setup_case "everything installed" 0 "dpkg-query
+locales" "" PATH="$stand_ins" USER_ID=1000
 setup_case "as root" 0 "dpkg-query
 apt-get update -qq
-apt-get $install" "" PATH="$stand_ins" MISSING="nasm wine" USER_ID=0
+apt-get $install
+locales" "" PATH="$stand_ins" MISSING="nasm wine" USER_ID=0
 setup_case "sudo without a password" 0 "dpkg-query
 sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-sudo env DEBIAN_FRONTEND=noninteractive apt-get $install" "with sudo: nasm wine" \
+sudo env DEBIAN_FRONTEND=noninteractive apt-get $install
+locales" "with sudo: nasm wine" \
   PATH="$stand_ins" MISSING="nasm wine" USER_ID=1000 SUDO_NOPASSWD=1
 setup_case "sudo with a password, no terminal" 1 "dpkg-query" "  apt-get update && apt-get $install" \
   PATH="$stand_ins" MISSING="nasm wine" USER_ID=1000
@@ -516,6 +524,7 @@ env PATH="$stand_ins" MISSING="nasm wine" USER_ID=1000 "$(command -v script)" -q
   < /dev/null > /dev/null || true
 check "setup.sh, sudo with a password on a terminal" "dpkg-query
 sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-sudo env DEBIAN_FRONTEND=noninteractive apt-get $install"
+sudo env DEBIAN_FRONTEND=noninteractive apt-get $install
+locales"
 
 [ "$failed" -eq 0 ]

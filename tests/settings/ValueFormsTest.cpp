@@ -2,6 +2,7 @@
 // reads from a present, empty or missing value, on a small form.
 #include "forms/Controls.h"
 #include "settings/SettingsFile.h"
+#include "tests/support/TestLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -328,7 +329,7 @@ TEST(Conversions, Integers)
     }
 }
 
-TEST(Conversions, FloatsUseAFullStopAndThreeDecimals)
+void floatsUseAFullStopAndThreeDecimals()
 {
     const std::pair<double, const char *> cases[] = {
         {1.5, "1.5"},      {2.0, "2"},       {0.0004, "0"}, {-0.0004, "0"}, {0.0005, "0.001"},
@@ -349,6 +350,14 @@ TEST(Conversions, FloatsUseAFullStopAndThreeDecimals)
     EXPECT_EQ(ParseFloat("2"), 2.0);
     for (const char *bad : {"", "1.2.3", "1,2.3", "abc", "1e5", " 1", "--1", "inf"})
         EXPECT_THROW(ParseFloat(bad), BadValue) << bad;
+}
+
+TEST(Conversions, FloatsUseAFullStopAndThreeDecimals) { floatsUseAFullStopAndThreeDecimals(); }
+
+TEST(Conversions, FloatsUseAFullStopInALocaleThatWritesAComma)
+{
+    VARN_IN_LOCALE(german, "de_DE.UTF-8");
+    floatsUseAFullStopAndThreeDecimals();
 }
 
 }  // namespace

@@ -301,7 +301,8 @@ TEST_F(OthersGroups, SingleChoicesWriteTheGamesValues)
     }
 
     // Event generals: text that is no number reads as 700; values are kept
-    // within the spin edits' bounds; a start above the end is written as it is.
+    // within the spin edits' bounds, and the spin edits show them; a start
+    // above the end is written as it is.
     f.CkBxEventGeneral.setChecked(true);
     const struct {
         const char *start, *end;
@@ -316,7 +317,15 @@ TEST_F(OthersGroups, SingleChoicesWriteTheGamesValues)
         EXPECT_EQ(memory->peek(0x4CF678, 4), (Bytes{std::uint8_t(r.e), std::uint8_t(r.e >> 8), 0, 0}));
         EXPECT_EQ(memory->peek(0x495119, 2), (Bytes{std::uint8_t(r.s - 1), std::uint8_t((r.s - 1) >> 8)}));
         EXPECT_EQ(memory->peek(0x495120, 2), (Bytes{std::uint8_t(r.e + 1), std::uint8_t((r.e + 1) >> 8)}));
+        EXPECT_EQ(f.EdSpinEGStart.text(), std::to_string(r.s));
+        EXPECT_EQ(f.EdSpinEGEnd.text(), std::to_string(r.e));
     }
+    // Unchecked, the range is the game's own and the texts stay as typed.
+    f.CkBxEventGeneral.setChecked(false);
+    f.EdSpinEGStart.setText("950");
+    f.ApplyModSupportPage();
+    EXPECT_EQ(memory->peek(0x4CF670, 4), (Bytes{0xBC, 0x02, 0, 0}));
+    EXPECT_EQ(f.EdSpinEGStart.text(), "950");
     // The bandits' random land type needs the uprising block, which is absent:
     // nothing is written at the block's place.
     f.CkBxRebellionType.setChecked(true);

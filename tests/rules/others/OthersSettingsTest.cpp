@@ -66,17 +66,19 @@ TEST_F(OthersSettings, FormDefaultsAsWritten)
 
 TEST_F(OthersSettings, EventGeneralSpinEditsStayWithinTheirBounds)
 {
-    // Written: the value the apply would use.
+    // Written: the value the apply would use, which the spin edits then show.
     const struct {
-        const char *start, *end, *written;
-    } writes[] = {{"750", "760", R"(EgStart="750" EgEnd="760")"},
-                  {"", "abc", R"(EgStart="700" EgEnd="700")"},
-                  {"900", "900", R"(EgStart="800" EgEnd="799")"},
-                  {"5", "0", R"(EgStart="700" EgEnd="700")"}};
+        const char *start, *end, *written, *shownStart, *shownEnd;
+    } writes[] = {{"750", "760", R"(EgStart="750" EgEnd="760")", "750", "760"},
+                  {"", "abc", R"(EgStart="700" EgEnd="700")", "700", "700"},
+                  {"900", "900", R"(EgStart="800" EgEnd="799")", "800", "799"},
+                  {"5", "0", R"(EgStart="700" EgEnd="700")", "700", "700"}};
     for (const auto &w : writes) {
         form->EdSpinEGStart.setText(w.start);
         form->EdSpinEGEnd.setText(w.end);
         EXPECT_NE(form->Settings.write().find(w.written), std::string::npos) << w.written;
+        EXPECT_EQ(form->EdSpinEGStart.text(), w.shownStart);
+        EXPECT_EQ(form->EdSpinEGEnd.text(), w.shownEnd);
     }
     // Read: brought into the bounds as the spin edit does.
     read(R"(<EventGeneral enable="true" EgStart="650" EgEnd="900"/>)");
@@ -86,6 +88,9 @@ TEST_F(OthersSettings, EventGeneralSpinEditsStayWithinTheirBounds)
     read(R"(<EventGeneral enable="true" EgStart="801" EgEnd="750"/>)");
     EXPECT_EQ(form->EdSpinEGStart.text(), "800");
     EXPECT_EQ(form->EdSpinEGEnd.text(), "750");
+    read(R"(<EventGeneral enable="true" EgStart="5000" EgEnd="-5"/>)");
+    EXPECT_EQ(form->EdSpinEGStart.text(), "800");
+    EXPECT_EQ(form->EdSpinEGEnd.text(), "700");
     EXPECT_TRUE(ui.messages.empty());
     read(R"(<EventGeneral enable="true" EgStart="x" EgEnd="750"/>)");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"读取配置节点<EventGeneral>出错，该配置节点使用默认值！"});
