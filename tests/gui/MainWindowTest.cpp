@@ -832,11 +832,11 @@ TEST_F(ApplyInTheWindow, WritesTheWindowAsItBeganWhateverTheUserDoesMeanwhile)
 }
 
 // While an apply runs the window takes no input and shows it by the busy
-// cursor. A click, as the window system brings it, moves no focus: an
-// editor open over a package's value keeps what was typed and commits
-// nothing. Once the apply has ended the cursor is the window's again and the
-// editor commits as before.
-TEST_F(ApplyInTheWindow, AClickDuringTheApplyMovesNoFocusAndCommitsNoEditor)
+// cursor. A click, as the window system brings it, moves no focus. An
+// editor open over a package's value when the apply starts went in first:
+// the apply took what was typed, and nothing during it commits anything.
+// Once the apply has ended the cursor is the window's again.
+TEST_F(ApplyInTheWindow, AClickDuringTheApplyMovesNoFocus)
 {
     showPage("TSVCP");
     auto *packages = widget<QTreeWidget>("LstVwCMPackage");
@@ -866,10 +866,13 @@ TEST_F(ApplyInTheWindow, AClickDuringTheApplyMovesNoFocusAndCommitsNoEditor)
     ASSERT_TRUE(other);
 
     std::optional<Qt::CursorShape> busy;
-    QWidget *focused = nullptr;
+    QWidget *before = nullptr, *focused = nullptr;
+    std::string valueDuring;
     duringTheApply("ApplyGeneralPage", [&] {
         if (const QCursor *shown = QApplication::overrideCursor())
             busy = shown->shape();
+        valueDuring = items->topLevelItem(0)->text(1).toStdString();
+        before = window->focusWidget();
         fromThePump([&] {
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                               other->mapTo(window.get(), other->rect().center()));
@@ -877,20 +880,15 @@ TEST_F(ApplyInTheWindow, AClickDuringTheApplyMovesNoFocusAndCommitsNoEditor)
         focused = window->focusWidget();
         saveScreenshot(window.get(), "apply-click-held.png");
     });
-    apply->click();  // as a launch starts it: the editor keeps the focus
+    apply->click();
     EXPECT_EQ(busy, Qt::WaitCursor);
-    EXPECT_EQ(focused, single) << "the click moved the focus to "
-                               << (focused ? focused->objectName().toStdString() : "no widget");
+    EXPECT_EQ(valueDuring, "数值 = 9") << "the apply took the open editor's text before it began";
+    EXPECT_NE(focused, other) << "the click moved the focus";
+    EXPECT_EQ(focused, before);
     EXPECT_EQ(ui.messages, std::vector<std::string>{});
-    EXPECT_TRUE(single->isVisible());
-    EXPECT_EQ(single->text(), "9");
-    EXPECT_EQ(items->topLevelItem(0)->text(1), "数值 = 7");
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    QTest::keyClick(single, Qt::Key_Return);
-    QApplication::processEvents();
     EXPECT_FALSE(single->isVisible());
     EXPECT_EQ(items->topLevelItem(0)->text(1), "数值 = 9");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The window's close, from the pump during an apply, asks its question in a
