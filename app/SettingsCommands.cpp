@@ -471,11 +471,11 @@ void TMainForm::LaunchGame()
     std::shared_ptr<platform::StartedProgram> program = std::move(launch.start.program);
     if (!WaitForLaunchedGame(program.get(), launch.wine, launch.mark)) {
         // Wine goes on; its game, when it comes, is told apart as the wait
-        // told it.
-        if (program && !program->waitForEnd(0))
+        // told it. Kept while either runs.
+        if (!launch.mark.empty()) {
             leftRunning_ = {program, launch.mark};
-        else if (!launch.mark.empty() && !GamesOf(0, launch.mark).empty())
-            leftRunning_ = {nullptr, launch.mark};
+            LaunchLeftRunning();
+        }
         return;
     }
     struct Forget {

@@ -116,8 +116,9 @@ std::unique_ptr<DiskGameFile> DiskGameFile::open(const std::string &path, GameFi
     std::unique_ptr<DiskGameFile> file(new DiskGameFile(fd, path, kind));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        refused.fileSystem = std::strerror(errno);
-        error = systemError(("cannot check " + path).c_str());
+        const int failed = errno;
+        refused.fileSystem = platform::SystemErrorText(failed);
+        error = "cannot check " + path + ": " + refused.fileSystem;
         return nullptr;
     }
     file->size_ = static_cast<std::uint64_t>(st.st_size);

@@ -187,13 +187,10 @@ void TPackagePages::TakeWaitingEffectValues(std::vector<std::string> &took, std:
                 std::ranges::find(values, "prop" + std::to_string(i), &std::pair<std::string, std::string>::first);
             if (value == values.end())
                 continue;
-            std::optional<TCustomModifyParam> taken = EffectSettingsValue(p, value->second);
+            const std::optional<TCustomModifyParam> taken =
+                EffectValueToTake(p, value->second, std::to_string(n), notTaken);
             if (!taken)
                 continue;
-            if (std::optional<std::string> why = ValueMisfit(*taken)) {
-                notTaken.push_back("特技效果" + std::to_string(n) + "的" + *why);
-                continue;
-            }
             TakeValue(p, *taken);
             auto &sub = LstVwSkillEffect.mutableItem(row).SubItems;
             if (i + 2 < sub.size())

@@ -169,19 +169,13 @@ public:
                 }
                 if (!text)
                     continue;
-                // A value that does not read is passed over silently; the
-                // parameter keeps its value and the next one is still read.
-                // One that reads but does not fit its place is not taken
-                // either, and the load says so.
-                std::optional<TCustomModifyParam> read = EffectSettingsValue(*p, *text);
+                // A value not taken leaves the parameter its value, and the
+                // next one is still read.
+                std::optional<TCustomModifyParam> read =
+                    EffectValueToTake(*p, *text, caption, pages_->EffectValuesNotTaken);
                 if (!read)
                     continue;
-                TCustomModifyParam taken = std::move(*read);
-                if (std::optional<std::string> why = ValueMisfit(taken)) {
-                    pages_->EffectValuesNotTaken.push_back("特技效果" + caption + "的" + *why);
-                    continue;
-                }
-                changes.push_back([&list, r, i, p, taken = std::move(taken)] {
+                changes.push_back([&list, r, i, p, taken = std::move(*read)] {
                     TakeValue(*p, taken);
                     if (r < list.count()) {
                         auto &sub = list.mutableItem(r).SubItems;
@@ -282,6 +276,19 @@ std::optional<TCustomModifyParam> EffectSettingsValue(const TCustomModifyParam &
         return std::nullopt;
     }
     return taken;
+}
+
+std::optional<TCustomModifyParam> EffectValueToTake(const TCustomModifyParam &p, std::string_view text,
+                                                    const std::string &effect, std::vector<std::string> &notTaken)
+{
+    std::optional<TCustomModifyParam> read = EffectSettingsValue(p, text);
+    if (!read)
+        return std::nullopt;
+    if (std::optional<std::string> why = ValueMisfit(*read)) {
+        notTaken.push_back("特技效果" + effect + "的" + *why);
+        return std::nullopt;
+    }
+    return read;
 }
 
 settings::ElementList PackageSettingsElements()

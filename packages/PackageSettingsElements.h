@@ -24,5 +24,11 @@ std::optional<std::string> EffectSettingsText(const TCustomModifyParam &param);
 // The parameter given the value of its settings-file text, checked with
 // nothing but the reading; nothing when the text does not read as its type.
 std::optional<TCustomModifyParam> EffectSettingsValue(const TCustomModifyParam &param, std::string_view text);
+// The value a load takes for a parameter of effect `effect` from its
+// settings-file text: nothing when the text does not read (passed over
+// without a word) or when it does not fit its place (then named in
+// `notTaken`, "特技效果<effect>的…").
+std::optional<TCustomModifyParam> EffectValueToTake(const TCustomModifyParam &param, std::string_view text,
+                                                    const std::string &effect, std::vector<std::string> &notTaken);
 
 }  // namespace packages
