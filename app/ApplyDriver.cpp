@@ -477,6 +477,11 @@ std::string TMainForm::StoppedLine() const
     return OnConsole(std::string(ApplyCommandName) + "已停止，" + NothingWrittenText(writtenBefore_) + "。");
 }
 
+std::string TMainForm::CutShortLine() const
+{
+    return std::string(ApplyCommandName) + "已中止，" + NothingWrittenText(writtenBefore_) + "。";
+}
+
 std::string TMainForm::WrittenBeforeCloseLine()
 {
     // Places a refused page left out are the only ones not written.
@@ -579,8 +584,10 @@ void TMainForm::ReportGameLeft()
 
 void TMainForm::ApplyAll(bool bound)
 {
-    // What an open editor shows goes in as leaving it would take it.
-    if (!TakeOpenEditors())
+    // What an open editor shows goes in as leaving it would take it. The
+    // launch took them at its click: one opened while it waited for its game
+    // is taken here, and a refusal then says what the launch wrote before.
+    if (!TakeOpenEditors(writtenBefore_.empty() ? std::string() : "\n" + CutShortLine()))
         return;
     CommandScope applying(applying_);
     // The apply writes the window as it was when it began: its pumps redraw
@@ -650,7 +657,7 @@ void TMainForm::ApplyAll(bool bound)
     } catch (const patches::UiDataFileError &e) {
         // A file of the program's folder is missing: the apply ends, and the
         // bar does not stay as if it were still running.
-        cutShort = std::string(e.what()) + "应用修改已中止，" + NothingWrittenText(writtenBefore_) + "。";
+        cutShort = e.what() + CutShortLine();
         forms::ui().showError(cutShort);
         ProgBar.setVisible(false);
     } catch (const std::exception &e) {
@@ -744,7 +751,7 @@ void TMainForm::EndApply(bool ranWhole, const WritePart &failedPart, std::string
             cutShort = stopped;
     }
     if (!ranWhole && cutShort.empty())
-        cutShort = std::string(ApplyCommandName) + "已中止，" + NothingWrittenText(writtenBefore_) + "。";
+        cutShort = CutShortLine();
     // A block taken from a file that a whole apply did not write is said so:
     // the log's list of taken blocks is not a list of written ones. After an
     // apply that did not run whole (stopped, its game lost, a write or a

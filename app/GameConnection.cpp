@@ -59,18 +59,20 @@ std::vector<platform::ProcessEntry> TMainForm::GamesOf(long wine, const std::str
     return found;
 }
 
-bool TMainForm::LaunchLeftRunning()
+TMainForm::StillRunning TMainForm::LaunchLeftRunning()
 {
     if (leftRunning_.mark.empty())
-        return false;
-    if (leftRunning_.program && !leftRunning_.program->waitForEnd(0))
-        return true;
-    // Its Wine ended (and is reaped now); a game it started may still run.
-    leftRunning_.program.reset();
-    if (!GamesOf(0, leftRunning_.mark).empty())
-        return true;
+        return StillRunning::Nothing;
+    // A Wine that ended is reaped now; a game it started may still run.
+    const bool wineRuns = leftRunning_.program && !leftRunning_.program->waitForEnd(0);
+    if (!wineRuns)
+        leftRunning_.program.reset();
+    if (!GamesOf(wineRuns ? leftRunning_.program->pid() : 0, leftRunning_.mark).empty())
+        return StillRunning::Game;
+    if (wineRuns)
+        return StillRunning::Wine;
     leftRunning_ = {};
-    return false;
+    return StillRunning::Nothing;
 }
 
 long TMainForm::PickGame(const std::vector<platform::ProcessEntry> &found)

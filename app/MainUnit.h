@@ -320,9 +320,11 @@ private:
         std::shared_ptr<platform::StartedProgram> program;
         std::string mark;
     } leftRunning_;
-    // Whether the launch left running still runs: its Wine, or a game it
-    // started. Forgets it once neither does.
-    bool LaunchLeftRunning();
+    // What of the launch left running still runs: a game it started (its
+    // Wine's own process among them), else its Wine. Forgets the launch
+    // once neither does.
+    enum class StillRunning { Nothing, Wine, Game };
+    StillRunning LaunchLeftRunning();
     bool launchWaiting_ = false;       // a launch waits for its game
     bool launchStopped_ = false;       // the user stopped that wait
     void ConnectSettings();
@@ -403,6 +405,9 @@ private:
     RulesGoingIn RulesWithAPlaceGoingIn(std::span<const game::Place> places, const std::vector<char> &out);
     // The log line of an apply stopped by a close, also put on the console.
     std::string StoppedLine() const;
+    // What the box of an apply that ended before its places says of it:
+    // "应用修改已中止，" and what went in (NothingWrittenText).
+    std::string CutShortLine() const;
     // Saves ApplyLogLines as the apply's log (when the log switch is down).
     void SaveApplyLog();
     bool stopRequested_ = false;      // a close asked the apply to stop

@@ -46,8 +46,11 @@ constexpr const char *StatusWaitingForGame = " 等待MORAVPK启动...";
 constexpr const char *MsgLaunchStopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。";
 constexpr const char *MsgWineLeftRunning =
     "Wine仍在运行：它启动的MORAVPK出现后不带任何修改，直到点击“应用修改”。";
-constexpr const char *MsgEarlierLaunchRuns =
+constexpr const char *MsgGameLeftRunning = "打开游戏时启动的MORAVPK仍在运行，不带任何修改，直到点击“应用修改”。";
+constexpr const char *MsgEarlierLaunchsWineRuns =
     "上次打开游戏时启动的Wine仍在运行，MORAVPK可能还在启动：请等它出现后点击“应用修改”，或结束它后再打开游戏。";
+constexpr const char *MsgEarlierLaunchsGameRuns =
+    "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
 constexpr int LaunchLook = 100;          // ms between two looks for the started game
@@ -74,13 +77,14 @@ std::string StartFailedMessage(const platform::Launch &launch, const platform::G
     }
 }
 
-// What the started program wrote to its error output: its last lines, each
-// shown as a path is (bytes that are no UTF-8 spelled out).
-// What Wine wrote, for a message: its last lines. The notice with which
-// Debian's wine command starts where wine32 is not installed (up to four
-// lines, its last naming "wine32:i386") says nothing of this start when
-// the game is a 64-bit program and everything when it is a 32-bit one: it
-// is shown whole before them, and takes none of their places.
+// What Wine wrote to its error output, for a message: its last lines that
+// are not blank (at most WineLinesShown, after "……" when earlier ones are
+// left out), each shown as a path is (bytes that are no UTF-8 spelled out).
+// The notice with which Debian's wine command starts where wine32 is not
+// installed (up to four lines, its last naming "wine32:i386") says nothing
+// of this start when the game is a 64-bit program and everything when it
+// is a 32-bit one: it is shown whole before them, as written, and takes
+// none of their places.
 std::string WineOutputText(const std::string &output)
 {
     std::vector<std::string> lines = forms::SplitLines(output);
@@ -416,12 +420,16 @@ void TMainForm::LaunchGame()
         forms::ui().showMessage(MsgNotLocked);
         return;
     }
-    // The game of a launch whose wait was stopped may still come: a second
-    // launch would start a second game.
-    if (LaunchLeftRunning()) {
-        forms::ui().showMessage(MsgEarlierLaunchRuns);
+    // The game of a launch whose wait was stopped may still come, or runs:
+    // a second launch would start a second game.
+    if (const StillRunning left = LaunchLeftRunning(); left != StillRunning::Nothing) {
+        forms::ui().showMessage(left == StillRunning::Game ? MsgEarlierLaunchsGameRuns : MsgEarlierLaunchsWineRuns);
         return;
     }
+    // What an open editor shows is taken before Wine starts and anything is
+    // written: a text it refuses starts nothing.
+    if (!TakeOpenEditors("\n" + std::string(LaunchCommandName) + "没有启动游戏。"))
+        return;
 
     std::string gamePath = readSettingsText(AppPath).value_or(std::vector<std::string>(7)).at(LineGamePath);
     platform::Launch launch;
@@ -563,15 +571,20 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         });
     };
     std::string failure;
-    // Whether Wine, or a game of its own, goes on after the wait.
-    const auto leftRunning = [&] { return (program && !program->waitForEnd(0)) || gameRuns(); };
+    // What the message adds of what goes on after the wait: Wine, or once
+    // Wine has ended, a game of its own; nothing when neither runs.
+    const auto leftRunning = [&] {
+        if (program && !program->waitForEnd(0))
+            return std::string("\n") + MsgWineLeftRunning;
+        return gameRuns() ? std::string("\n") + MsgGameLeftRunning : std::string();
+    };
     for (;;) {
         AttachGame();
         // A stop taken before this look ends the wait, whatever the look
         // found: nothing of the launch writes after it.
         if (launchStopped_) {
-            if (!closeAfterCommand_ && leftRunning())
-                failure = std::string(MsgLaunchStopped) + "\n" + MsgWineLeftRunning;
+            if (const std::string left = closeAfterCommand_ ? std::string() : leftRunning(); !left.empty())
+                failure = MsgLaunchStopped + left;
             break;
         }
         // Confirmed and answering from the process this attach opened (a
@@ -598,7 +611,7 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         }
         if (std::chrono::steady_clock::now() - begun >= LaunchWaitLimit) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(LaunchWaitLimit).count();
-            const std::string left = leftRunning() ? std::string("\n") + MsgWineLeftRunning : std::string();
+            const std::string left = leftRunning();
             if (gameRuns()) {
                 // Found and never confirmed: the attach's status says why.
                 std::string caption = PnlStatus.caption();

@@ -246,8 +246,9 @@ public:
     // Takes the text of an open editor of either list as leaving it does:
     // every command that reads the pages' values calls it first, and does not
     // run when it returns false (a value refused, told as the editor tells
-    // it; the editor stays open).
-    bool TakeOpenEditors();
+    // it, followed in the same box by `refusedThen`, what the command says
+    // of itself then; the editor stays open).
+    bool TakeOpenEditors(const std::string &refusedThen = {});
     // Closes a list's open editor without taking its text: whatever replaces
     // the values under it (a load, an import, another package) calls it first.
     void closeEditors(TParamEditors &editors);
@@ -406,8 +407,10 @@ private:
     // Rewrites the cell under an editor after its commit and hides the editor.
     void closeAfterCommit(TParamEditors &editors, forms::Control &editor, bool effectPage, int tag,
                           const TCustomModifyParam &param);
-    void commitSingle(TParamEditors &editors, bool effectPage);
-    void refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message);
+    // `refusedThen` follows a refusal's reason in its box.
+    void commitSingle(TParamEditors &editors, bool effectPage, const std::string &refusedThen = {});
+    void refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message,
+                      const std::string &refusedThen);
     void singleKeyPress(TParamEditors &editors, bool effectPage, char32_t &key);
     void commitList(TParamEditors &editors, bool effectPage);
     void commitMulti(TParamEditors &editors, bool effectPage);

@@ -74,10 +74,10 @@ void TPackagePages::closeEditors(TParamEditors &editors)
     editors.EditParam = nullptr;
 }
 
-bool TPackagePages::TakeOpenEditors()
+bool TPackagePages::TakeOpenEditors(const std::string &refusedThen)
 {
     for (const auto &[editors, effectPage] : {std::pair{&SkillEffectEditors, true}, std::pair{&CMPEditors, false}}) {
-        commitSingle(*editors, effectPage);
+        commitSingle(*editors, effectPage, refusedThen);
         if (editors->Single.visible())
             return false;  // refused: the editor said why and keeps the focus
         commitList(*editors, effectPage);
@@ -254,7 +254,7 @@ void TPackagePages::LstVwCMItemsDblClick(const ListHit &hit)
     openEditor(CMPEditors, *item->Params[index], hit, e, w, false);
 }
 
-void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
+void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage, const std::string &refusedThen)
 {
     if (!editors.Single.visible())
         return;
@@ -282,14 +282,15 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
                    !(param->MaxStated && taken.FloatValue > param->FloatMax);
         }
         if (!read) {
-            refuseSingle(editors, *param, "请正确填写" + param->Name + "【" + shownLimits(*param, "～").range + "】!");
+            refuseSingle(editors, *param, "请正确填写" + param->Name + "【" + shownLimits(*param, "～").range + "】!",
+                         refusedThen);
             return;
         }
     } else if (param->Type == "String") {
         // A comma or a line break would split the value in the values and
         // effect files; they are refused also when they came in by pasting.
         if (const char *splitting = SplittingCharacter(text)) {
-            refuseSingle(editors, *param, std::string(SpecialCharacterMessage) + splitting + "！");
+            refuseSingle(editors, *param, std::string(SpecialCharacterMessage) + splitting + "！", refusedThen);
             return;
         }
         taken.StringValue = text;
@@ -297,7 +298,7 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
         return;
     }
     if (std::optional<std::string> why = ValueMisfit(taken)) {
-        refuseSingle(editors, *param, *why + "！");
+        refuseSingle(editors, *param, *why + "！", refusedThen);
         return;
     }
     TakeValue(*param, taken);
@@ -306,9 +307,10 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage)
 
 // A refused text does not stay in the editor: the editor keeps the focus and
 // shows the value that stands, which is what every writer reads.
-void TPackagePages::refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message)
+void TPackagePages::refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message,
+                                 const std::string &refusedThen)
 {
-    forms::ui().showMessage(message);
+    forms::ui().showMessage(message + refusedThen);
     editors.Single.setText(singleText(param));
     editors.WantsFocus = true;
     editors.Single.touch();

@@ -38,6 +38,14 @@ namespace {
 
 constexpr const char *BadSettings = "错误的配置格式或内容！";
 
+// A package of skill effect 3 with one value, p: a Number of 2 bytes at
+// 0x008B0010.
+constexpr const char *EffectWithAValue =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>E</PackageName><SkillEffectItems>"
+    "<SkillEffectItem><SkillEffectIndex>3</SkillEffectIndex><SkillEffectName>三</SkillEffectName><Params>"
+    "<Param><Name>p</Name><Address>8B0010</Address><Length>2</Length><Type>Number</Type><Value>300</Value></Param>"
+    "</Params></SkillEffectItem></SkillEffectItems></SkillEffectPackage>";
+
 // An environment variable set or unset for a scope, as it was afterwards.
 class EnvironmentVariable {
 public:
@@ -76,6 +84,24 @@ protected:
             if (f == formName)
                 out.push_back(f);
         return out;
+    }
+    // Shows the window with skill effect 3 listed, whose value p
+    // (EffectWithAValue) has an in-place editor.
+    void listEffectWithAValue()
+    {
+        installEffectPackages();
+        writeFile("effect-conf/AdditionalEffect.vcp", EffectWithAValue);
+        form->FormShow();
+    }
+    // Opens the editor over effect 3's p, as a double click on its cell
+    // does, and types `text` into it.
+    void typeIntoTheEditorOfP(const std::string &text)
+    {
+        const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "3");
+        ASSERT_GE(row, 0);
+        form->LstVwSkillEffectDblClick({row, 3, 300, 120, 16 * row, 16 * row + 16, 10, 40});
+        ASSERT_TRUE(form->EdSkillEffectParamSingle.visible());
+        form->EdSkillEffectParamSingle.setText(text);
     }
 };
 
@@ -724,21 +750,23 @@ protected:
         ::unsetenv("VARN_WINE");
         SettingsCommands::TearDown();
     }
+    // Whether the process `pid` has ended, reaped or not.
+    static bool ended(long pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
+               text[close + 2] == 'X';
+    }
     // Ends the stand-in Wine's process group and waits (a minute at most)
     // until its process has ended, reaped or not.
     static void endWine(long pid)
     {
         ::kill(-static_cast<pid_t>(pid), SIGKILL);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-            const std::size_t close = text.rfind(')');
-            if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
-                text[close + 2] == 'X' || std::chrono::steady_clock::now() > until)
-                return;
+        while (!ended(pid) && std::chrono::steady_clock::now() <= until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
     }
     // The stand-in game's 32-bit value at `at` (0 when it cannot be read).
     static std::uint32_t valueIn(long pid, platform::GameAddress at)
@@ -766,6 +794,34 @@ TEST_F(GameLaunch, StartsTheGameThroughWineAttachesAndApplies)
     ASSERT_TRUE(form->hGameProcess);
     EXPECT_TRUE(form->hGameProcess->read(0x008A8028, &one, 4));
     EXPECT_EQ(one, 1.0f) << "the apply reached the game";
+}
+
+// An in-place editor left open over a package's value with a text it
+// refuses: the launch takes it at its click, before Wine starts, and
+// starts nothing; the editor's box says so. With a text the editor takes,
+// the same click starts the game, and the value typed goes in without a
+// second question.
+TEST_F(GameLaunch, AnOpenEditorsRefusedTextStartsNoGame)
+{
+    listEffectWithAValue();
+    LaunchedGame view(path("wine.pid"));
+    form->Processes = &view;
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n\r\n");
+    typeIntoTheEditorOfP("x");
+    form->SpBtnGame.click();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"请正确填写p【-32768～65535】!\n打开游戏并自动加载修改没有启动游戏。"});
+    EXPECT_FALSE(exists("wine.starts")) << "Wine was started";
+    EXPECT_TRUE(form->EdSkillEffectParamSingle.visible());
+    EXPECT_FALSE(form->CommandRunning());
+
+    ui.messages.clear();
+    form->EdSkillEffectParamSingle.setText("77");
+    form->SpBtnGame.click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(readFile("wine.starts"), "started\n");
+    EXPECT_FALSE(form->EdSkillEffectParamSingle.visible());
+    EXPECT_EQ(valueIn(view.pid(), 0x008B0010), 77u) << "the value typed went in";
 }
 
 // The launch writes the base patches, the skill tables and the skill name
@@ -819,17 +875,20 @@ TEST_F(GameLaunch, AFailedEarlyStepWritesNothing)
 }
 
 // A process list in which the game shows once the launch started it: the
-// launch's first look finds none, every later one the fake game, which
-// carries the launch's mark as a game that Wine started does.
+// launch's first `emptyLooks` looks (its own, then its wait's) find none,
+// every later one the fake game, which carries the launch's mark as a game
+// that Wine started does.
 class StartedFakeGame : public testsupport::FakeProcessSystem {
 public:
+    explicit StartedFakeGame(int emptyLooks = 1) : emptyLooks_(emptyLooks) {}
     std::vector<platform::ProcessEntry> listProcesses() override
     {
-        return looks_++ == 0 ? std::vector<platform::ProcessEntry>{} : FakeProcessSystem::listProcesses();
+        return looks_++ < emptyLooks_ ? std::vector<platform::ProcessEntry>{} : FakeProcessSystem::listProcesses();
     }
     bool environmentHolds(long, std::string_view entry) override { return entry.starts_with("VARN_LAUNCH="); }
 
 private:
+    int emptyLooks_;
     int looks_ = 0;
 };
 
@@ -854,7 +913,7 @@ protected:
     // Launches a ready game of its own; gives its memory.
     testsupport::FakeGameMemory &launch(const std::function<void(testsupport::FakeGameMemory &)> &before = {})
     {
-        processes = std::make_unique<StartedFakeGame>();
+        processes = std::make_unique<StartedFakeGame>(emptyLooks);
         testsupport::FakeGameMemory &memory = processes->addProcess(20, "MORAVPK.EXE");
         memory.poke32(0x0720195C, 1);
         if (before)
@@ -897,6 +956,7 @@ protected:
         return "(no log)";
     }
     std::unique_ptr<StartedFakeGame> processes;
+    int emptyLooks = 1;  // the looks before the game shows (StartedFakeGame)
 };
 
 // A failed place of the launch's early pass names its part and the rules
@@ -1093,6 +1153,49 @@ TEST_F(FakeGameLaunch, ItsGameGoneDuringTheApplyNamesNothingOfTheEarlyPass)
     EXPECT_EQ(form->ApplyLogLines.back(), gone);
     EXPECT_EQ(lastLogLine("ApplySkillEffect"), gone);
     form->ApplyOrder = app::TMainForm::DefaultApplySteps();
+}
+
+// The waiting splash holds no input: an editor opened while the launch
+// waits for its game is taken at the launch's apply. A text it refuses
+// ends the launch there, its box saying that the early pass went in and
+// the apply wrote nothing; one it takes goes in with the apply.
+TEST_F(FakeGameLaunch, AnEditorOpenedDuringTheWaitIsTakenAtTheApply)
+{
+    listEffectWithAValue();
+    emptyLooks = 2;
+    const struct {
+        const char *typed;
+        std::vector<std::string> messages;
+        bool applied;
+    } cases[] = {
+        {"x",
+         {"请正确填写p【-32768～65535】!\n应用修改已中止，这次应用没有写入任何修改，打开游戏时先写入的基础补丁和特技表"
+          "已写入。"},
+         false},
+        {"77", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        bool typed = false;
+        ui.onUserInput = [&] {
+            if (typed || !application->WaitingForm->visible())
+                return;
+            typed = true;
+            typeIntoTheEditorOfP(c.typed);
+        };
+        std::size_t early = 0;
+        const testsupport::FakeGameMemory &written = launchCountingEarly(early);
+        ui.onUserInput = nullptr;
+        ASSERT_TRUE(typed) << "the wait took the user's input";
+        EXPECT_EQ(ui.messages, c.messages);
+        ASSERT_GT(early, 0u) << "the early pass went in";
+        EXPECT_EQ(written.log().size() > early, c.applied);
+        EXPECT_EQ(written.peek(0x008B0010, 2), (std::vector<std::uint8_t>{std::uint8_t(c.applied ? 77 : 0), 0}));
+        EXPECT_EQ(form->EdSkillEffectParamSingle.visible(), !c.applied);
+        char32_t escape = 27;
+        form->EdSkillEffectParamSingleKeyPress(escape);
+    }
 }
 
 // A launch's log is its early pass, then its apply over those places: with
@@ -1444,36 +1547,78 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
     form->OnCloseAfterStop = nullptr;
 }
 
-// A launch clicked while the Wine of a stopped launch still runs (its game
-// may yet come) says so and starts nothing; once that Wine has ended, a
-// launch starts again.
-TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchsWineRunsStartsNothing)
+// A launch clicked while a stopped launch still runs says what runs and
+// starts nothing: its Wine (its game may yet come), or, once its Wine has
+// ended, a game it started (here one of another version, which never
+// answers); the stop said the same. Once neither runs, a launch starts
+// again.
+TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchRunsSaysWhatRunsAndStartsNothing)
 {
+    const std::string stopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n";
     LaunchedGame view(path("wine.pid"));
     form->Processes = &view;
-    writeWine("sleep 60");
-    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
-    ui.onProcessMessages = [&] {
-        if (exists("wine.pid")) {
-            application->WaitingForm->BtnStop.click();
-            ui.onProcessMessages = nullptr;
-        }
+    // The game that the stand-in Wine of the second case starts and leaves
+    // running as it ends.
+    const auto gamePid = [&] { return LaunchedGame(path("game.pid")).pid(); };
+    const struct {
+        const char *what;
+        std::function<void()> writeWine;
+        std::function<bool()> stopNow;  // the user stops the wait
+        std::string stop, refusal;
+    } cases[] = {
+        {"its Wine", [&] { writeWine("sleep 60"); }, [&] { return exists("wine.pid"); },
+         stopped + "Wine仍在运行：它启动的MORAVPK出现后不带任何修改，直到点击“应用修改”。",
+         "上次打开游戏时启动的Wine仍在运行，MORAVPK可能还在启动：请等它出现后点击“应用修改”，或结束它后再打开游戏。"},
+        {"its game, its Wine ended",
+         [&] {
+             writeFile("wine.sh", "#!/bin/sh\necho $$ > \"" + path("wine.pid") + "\"\necho started >> \"" +
+                                      path("wine.starts") + "\"\n\"" + testsupport::StandInGame::executablePath() +
+                                      "\" --test=" + std::to_string(::getpid()) + " --version-value=0079C135 0<> \"" +
+                                      path("game-stdin") + "\" &\necho $! > \"" + path("game.part") + "\"\n/bin/mv \"" +
+                                      path("game.part") + "\" \"" + path("game.pid") + "\"\n");
+         },
+         [&] {
+             const long game = gamePid();
+             if (!game || valueIn(game, 0x07201958) == 0 || !ended(view.pid()))
+                 return false;
+             view.add(game);
+             return true;
+         },
+         stopped + "打开游戏时启动的MORAVPK仍在运行，不带任何修改，直到点击“应用修改”。",
+         "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。"},
     };
-    form->SpBtnGame.click();
-    ASSERT_EQ(ui.messages.size(), 1u) << "the stop's";
-    ui.messages.clear();
-    form->SpBtnGame.click();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"上次打开游戏时启动的Wine仍在运行，MORAVPK可能还在启动：请等它出现后点击"
-                                                    "“应用修改”，或结束它后再打开游戏。"});
-    EXPECT_EQ(readFile("wine.starts"), "started\n");
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.writeWine();
+        ui.messages.clear();
+        ui.onProcessMessages = [&] {
+            if (c.stopNow()) {
+                application->WaitingForm->BtnStop.click();
+                ui.onProcessMessages = nullptr;
+            }
+        };
+        form->SpBtnGame.click();
+        ui.onProcessMessages = nullptr;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.stop});
+        ui.messages.clear();
+        form->SpBtnGame.click();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.refusal});
+        EXPECT_EQ(readFile("wine.starts"), "started\n");
 
-    endWine(view.pid());
-    writeWine();
-    ui.messages.clear();
-    form->SpBtnGame.click();
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    EXPECT_EQ(readFile("wine.starts"), "started\nstarted\n");
-    EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0x3F800000u) << "the apply reached the game";
+        endWine(view.pid());
+        if (const long game = gamePid())
+            endWine(game);
+        writeWine();
+        ui.messages.clear();
+        form->SpBtnGame.click();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(readFile("wine.starts"), "started\nstarted\n");
+        EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0x3F800000u) << "the apply reached the game";
+        endWine(view.pid());
+        for (const char *file : {"wine.pid", "wine.starts", "game.pid"})
+            std::filesystem::remove(dir / file);
+    }
 }
 
 TEST_F(GameLaunch, AGameAlreadyAttachedIsOnlyReported)

@@ -6,6 +6,7 @@
 
 #include "gui/Binding.h"
 #include "packages/CryptUnit.h"
+#include "tests/support/FakeProcessSystem.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -19,8 +20,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -95,6 +99,19 @@ protected:
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
         QApplication::processEvents();
+    }
+    // Opens the single-line editor `editor` over a cell of `list` by a
+    // double click and types `text` over what it shows; null when it does
+    // not open.
+    QLineEdit *typeInCell(QTreeWidget *list, int row, int column, const char *editor, const char *text)
+    {
+        doubleClickCell(list, row, column);
+        auto *single = widget<QLineEdit>(editor);
+        if (!single || !single->isVisible())
+            return nullptr;
+        single->selectAll();
+        QTest::keyClicks(single, text);
+        return single;
     }
     // Opens the package 示例包 on the custom-package page.
     void openSamplePackage()
@@ -253,6 +270,45 @@ TEST_F(PackagePagesWindow, TheToolbarSaveAndTheExportTakeTheOpenEditorsText)
     }
 }
 
+// An editor left open with a text it refuses when the launch is clicked:
+// the click moves no focus, the launch takes the text before it starts
+// Wine, and its one box says why and that no game was started; the
+// editor stays open with the value that stands.
+TEST_F(PackagePagesWindow, TheLaunchStartsNoGameOverAnEditorsRefusedText)
+{
+    auto &f = *application->MainForm;
+    testsupport::FakeProcessSystem none;
+    f.Processes = &none;
+    f.LaunchWaitLimit = std::chrono::seconds(1);  // a launch that ran ends soon
+    std::filesystem::create_directories(dir / "game");
+    write("game/MORAVPK.EXE", "stand-in");
+    write("wine.sh", "#!/bin/sh\necho started >> \"" + (dir / "wine.starts").string() + "\"\n");
+    std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
+    write("ZIZUZUZEV.ini", (dir / "game/MORAVPK.EXE").string() + "\r\n");
+    ::setenv("VARN_WINE", (dir / "wine.sh").c_str(), 1);
+    showPage("TSEffect");
+    auto *list = widget<QTreeWidget>("LstVwSkillEffect");
+    ASSERT_TRUE(list);
+    QLineEdit *single = typeInCell(list, 0, 3, "EdSkillEffectParamSingle", "x");
+    ASSERT_TRUE(single);
+    bool shot = false;
+    ui.duringMessage = [&](const std::string &text) {
+        if (!std::exchange(shot, true)) {
+            EXPECT_TRUE(showMessageBoxShot(text, "launch-refused-by-editor.png"));
+        }
+    };
+    QTest::mouseClick(widget<QToolButton>("SpBtnGame"), Qt::LeftButton);
+    QApplication::processEvents();
+    ui.duringMessage = nullptr;
+    ::unsetenv("VARN_WINE");
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"请正确填写数值【-2147483648～300】!\n打开游戏并自动加载修改没有启动游戏。"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "wine.starts")) << "Wine was started";
+    EXPECT_TRUE(single->isVisible());
+    EXPECT_EQ(single->text(), "150");
+    f.Processes = nullptr;
+}
+
 TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
 {
     auto &f = *application->MainForm;
@@ -321,11 +377,8 @@ TEST_F(PackagePagesWindow, ARefusedValueGivesWayToTheValueThatStandsAndEscapeClo
     openSamplePackage();
     auto *items = widget<QTreeWidget>("LstVwCMItems");
     ASSERT_TRUE(items);
-    doubleClickCell(items, 0, 1);
-    auto *single = widget<QLineEdit>("EdCMPParamSingle");
-    ASSERT_TRUE(single && single->isVisible());
-    single->selectAll();
-    QTest::keyClicks(single, "x");
+    QLineEdit *single = typeInCell(items, 0, 1, "EdCMPParamSingle", "x");
+    ASSERT_TRUE(single);
     QTest::keyClick(single, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(ui.messages.back(), "请正确填写数值【-2147483648～300】!");
