@@ -96,6 +96,16 @@ protected:
         const std::size_t from = text.find("  <SkillEffect>"), to = text.find(end);
         return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
     }
+    // The log of the package of the file `file` (its first line names the
+    // file) among the logs saved; empty when none is.
+    std::vector<std::string> packageLog(const std::string &file) const
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
+                !lines.empty() && lines[0] == "加载自定义包: " + file)
+                return lines;
+        return {};
+    }
     void floatsComeBackAndGoInWhole();
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
@@ -1515,14 +1525,7 @@ TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
     const std::vector<std::uint8_t> seventySeven{0x00, 0x00, 0x9A, 0x42};
     const std::string unsaved = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
     // The log of the open package in the last apply.
-    const auto openLog = [&] {
-        std::vector<std::string> found;
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
-                !lines.empty() && lines[0] == "加载自定义包: " + openFile)
-                found = lines;
-        return found;
-    };
+    const auto openLog = [&] { return packageLog(openFile); };
 
     // Another package applied automatically leaves the open one as it is.
     form->BtnApplyClick();
@@ -1585,11 +1588,7 @@ TEST_F(PackageApply, TheOpenPackageGoesInWithWhatItsFileHoldsNow)
         memory->clearLog();
         ui.messages.clear();
         form->BtnApplyClick();
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
-                !lines.empty() && lines[0] == "加载自定义包: " + openFile)
-                return lines;
-        return std::vector<std::string>{};
+        return packageLog(openFile);
     };
     const std::vector<std::uint8_t> eleven{0x00, 0x00, 0x30, 0x41}, seventySeven{0x00, 0x00, 0x9A, 0x42};
     const auto logOf = [&](const std::string &note, const std::string &address, int value) {
@@ -1744,13 +1743,7 @@ TEST_F(PackageApply, TheOpenPackagesValuesGoToTheParametersTheyWereShownFor)
         std::ranges::sort(out, {}, &WriteRecord::address);
         return out;
     };
-    const auto openLog = [&] {
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
-                !lines.empty() && lines[0] == "加载自定义包: " + openFile)
-                return lines;
-        return std::vector<std::string>{};
-    };
+    const auto openLog = [&] { return packageLog(openFile); };
     const auto fresh = [&] {
         std::filesystem::remove_all(dir / "log");
         memory->clearLog();
@@ -1920,13 +1913,7 @@ TEST_F(PackageApply, AnOpenPackageWhoseValuesFileWasNotTakenGoesInOnlyWithValues
          "定制包“late”在自定义页面上打开时其值文件不合该定制包，页面上显示的是定制包自己的值",
          "该定制包正在自定义页面上打开，其值文件在打开时不合该定制包，没有载入，"},
     };
-    const auto lateLog = [&] {
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
-                !lines.empty() && lines[0] == "加载自定义包: " + lateFile)
-                return lines;
-        return std::vector<std::string>{};
-    };
+    const auto lateLog = [&] { return packageLog(lateFile); };
     const auto written = [&](const std::string &note, int value) {
         std::vector<std::string> lines{"加载自定义包: " + lateFile};
         if (!note.empty())
