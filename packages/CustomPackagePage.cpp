@@ -13,6 +13,8 @@
 #include "platform/Paths.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 namespace packages {
 
@@ -37,6 +39,8 @@ void TPackagePages::closeOpenPackage()
     std::fill(CustomItemTable.begin(), CustomItemTable.end(), nullptr);
     openedPackageBytes_.reset();
     savedValues_.clear();
+    openValuesRefused_.clear();
+    openValuesUnreadable_ = false;
 }
 
 std::string TPackagePages::listedPackagePath(int row) const
@@ -141,28 +145,119 @@ std::optional<std::string> FileBytes(const std::string &path)
     return bytes;
 }
 
-// Why the items of a package's file as it is now (`now`) do not take the
-// values of the items opened from it before (`open`): an item or a parameter
-// added or removed, of another type or length. Empty when they do.
-std::string ItemsDiffer(const TCustomModifyPackage &open, const TCustomModifyPackage &now)
+// Pairs the entries the page shows (`shown`, items or parameters) with those
+// of the package's file now (`now`) by their names (`name`): the k-th entry
+// of a name on the page with the k-th of that name in the file, wherever the
+// file now lists it. The model lets two entries share a name; those keep
+// their order among themselves. `pairs[i]` is the entry of `now` for shown
+// entry i. Why they do not pair (`named` gives an entry's name as the user
+// reads it): an entry the page shows is gone or renamed, the file has one
+// that the page does not show, or another number of entries of one name.
+// Empty when they pair.
+template <class Entry> std::string PairByName(const std::vector<std::unique_ptr<Entry>> &shown,
+                                              const std::vector<std::unique_ptr<Entry>> &now, std::string Entry::*name,
+                                              const std::function<std::string(const std::string &)> &named,
+                                              std::vector<std::size_t> &pairs)
 {
-    if (open.Items.size() != now.Items.size())
-        return "修改项由" + std::to_string(open.Items.size()) + "个变为" + std::to_string(now.Items.size()) + "个";
-    for (std::size_t k = 0; k < open.Items.size(); ++k) {
-        const TCustomModifyItem &a = *open.Items[k], &b = *now.Items[k];
-        const std::string entry = "修改项[" + a.Caption + "]";
-        if (a.Caption != b.Caption)
-            return "第" + std::to_string(k + 1) + "个修改项由[" + a.Caption + "]变为[" + b.Caption + "]";
-        if (a.Params.size() != b.Params.size())
-            return entry + "的参数由" + std::to_string(a.Params.size()) + "个变为" + std::to_string(b.Params.size()) +
-                   "个";
+    std::map<std::string, std::vector<std::size_t>> inFile;
+    for (std::size_t j = 0; j < now.size(); ++j)
+        inFile[(*now[j]).*name].push_back(j);
+    std::map<std::string, std::size_t> onPage;
+    for (const auto &entry : shown)
+        ++onPage[(*entry).*name];
+    const auto count = [](const std::string &text, std::size_t a, std::size_t b) {
+        return text + "由" + std::to_string(a) + "个变为" + std::to_string(b) + "个";
+    };
+    std::map<std::string, std::size_t> taken;
+    pairs.clear();
+    for (const auto &entry : shown) {
+        const std::string &n = (*entry).*name;
+        const std::size_t k = taken[n]++;
+        const auto at = inFile.find(n);
+        if (at == inFile.end())
+            return "没有" + named(n) + "（已删除或改名）";
+        if (k >= at->second.size())
+            return count(named(n), onPage[n], at->second.size());
+        pairs.push_back(at->second[k]);
+    }
+    for (const auto &entry : now) {
+        const std::string &n = (*entry).*name;
+        const std::size_t files = inFile[n].size();
+        if (const auto at = onPage.find(n); at == onPage.end())
+            return "多了自定义页面上没有的" + named(n);
+        else if (at->second != files)
+            return count(named(n), at->second, files);
+    }
+    return {};
+}
+
+// Why the options of a list the page shows (`shown`) are not those of the
+// file now (`now`): another number of them, or another name at a place (the
+// page's choice would then be another option). Empty when they are the same
+// names in the same order, whatever their bytes.
+std::string OptionsDiffer(const TCustomModifyParam &shown, const TCustomModifyParam &now, const std::string &named)
+{
+    const std::vector<std::string> &a = shown.ItemNames, &b = now.ItemNames;
+    if (a.size() != b.size())
+        return named + "的选项由" + std::to_string(a.size()) + "个变为" + std::to_string(b.size()) + "个";
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k])
+            return named + "的第" + std::to_string(k + 1) + "个选项由“" + a[k] + "”变为“" + b[k] + "”";
+    return {};
+}
+
+// Puts the ticks and values the page shows (`shown`) into the package as its
+// file holds it now (`now`), each into the item and parameter it was shown
+// for, by caption and name; the page's choice of a list with the option
+// bytes the file holds now. A status list keeps the options the page built
+// from the troop-status list. Why that cannot be done (an item or a
+// parameter the page shows gone or renamed, one added, of another type or
+// length, a list whose options now differ in names, number or order);
+// empty when it was. A value that does not fit its place as the file now
+// gives it is left unwritten and told by the writer, as any.
+std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPackage &now)
+{
+    std::vector<std::size_t> items;
+    const auto item = [](const std::string &caption) { return "修改项[" + caption + "]"; };
+    if (std::string why = PairByName(shown.Items, now.Items, &TCustomModifyItem::Caption, item, items); !why.empty())
+        return why;
+    // Checked whole before anything is taken.
+    std::vector<std::vector<std::size_t>> params(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TCustomModifyItem &a = *shown.Items[i], &b = *now.Items[items[i]];
+        const std::string entry = item(a.Caption);
+        const auto param = [&entry](const std::string &name) { return entry + "的参数" + name; };
+        if (std::string why = PairByName(a.Params, b.Params, &TCustomModifyParam::Name, param, params[i]); !why.empty())
+            return why;
         for (std::size_t j = 0; j < a.Params.size(); ++j) {
-            const TCustomModifyParam &x = *a.Params[j], &y = *b.Params[j];
+            const TCustomModifyParam &x = *a.Params[j], &y = *b.Params[params[i][j]];
+            const std::string named = param(x.Name);
             if (x.Type != y.Type)
-                return entry + "的参数" + x.Name + "的类型由" + x.Type + "变为" + y.Type;
+                return named + "的类型由" + x.Type + "变为" + y.Type;
             if (x.Length != y.Length)
-                return entry + "的参数" + x.Name + "的长度由" + std::to_string(x.Length) + "变为" +
-                       std::to_string(y.Length);
+                return named + "的长度由" + std::to_string(x.Length) + "变为" + std::to_string(y.Length);
+            const bool statusList = x.Type == "ValueList" && IsStatusPreList(x.PreList) && x.PreList == y.PreList;
+            if ((x.Type == "ValueList" && !statusList) || x.Type == "MultiCheck")
+                if (std::string why = OptionsDiffer(x, y, named); !why.empty())
+                    return why;
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TCustomModifyItem &from = *shown.Items[i];
+        TCustomModifyItem &to = *now.Items[items[i]];
+        to.Enabled = from.Enabled;
+        for (std::size_t j = 0; j < from.Params.size(); ++j) {
+            const TCustomModifyParam &value = *from.Params[j];
+            TCustomModifyParam &param = *to.Params[params[i][j]];
+            // A status list goes in with the options the page shows, built
+            // from the troop-status list once its editor opened; with the
+            // file's bytes while they are the file's options.
+            if (value.Type == "ValueList" && IsStatusPreList(value.PreList) && value.PreList == param.PreList &&
+                value.ItemNames != param.ItemNames) {
+                param.ItemNames = value.ItemNames;
+                param.ItemValues = value.ItemValues;
+            }
+            TakeValue(param, value);
         }
     }
     return {};
@@ -174,6 +269,18 @@ constexpr const char *ChangedSinceOpened =
     "该定制包正在自定义页面上打开，其文件在打开之后有改动，写入的是页面上的勾选和参数值与文件现在的代码和地址。";
 constexpr const char *UnsavedAndChanged = "该定制包正在自定义页面上打开，其文件在打开之后有改动，写入的是页面上尚未"
                                           "保存的勾选和参数值与文件现在的代码和地址。";
+
+// The log line of an open package whose values file was not taken when it
+// was opened (`unreadable`: it could not be read), written as the page shows
+// it: the values the user set there (`set`) or the package's own.
+std::string ValuesFileNotTakenNote(bool unreadable, bool fileChanged, bool set)
+{
+    return std::string("该定制包正在自定义页面上打开，其值文件在打开时") +
+           (unreadable ? "无法读取" : "不合该定制包，没有载入") + "，" +
+           (fileChanged ? "其文件在打开之后有改动，" : "") + "写入的是页面上" +
+           (set ? "设置的勾选和参数值" : "显示的定制包自己的勾选和参数值") +
+           (fileChanged ? "与文件现在的代码和地址。" : "。");
+}
 
 }  // namespace
 
@@ -219,7 +326,8 @@ std::string TPackagePages::OpenSelectedPackage()
 
     const std::string path = listedPackagePath(selected);
     std::string packageRefused, valuesRefused;
-    std::unique_ptr<TCustomModifyPackage> package = readPackage(path, packageRefused, valuesRefused);
+    bool valuesUnreadable = false;
+    std::unique_ptr<TCustomModifyPackage> package = readPackage(path, packageRefused, valuesRefused, &valuesUnreadable);
     if (!package) {
         forms::ui().showMessage(packageRefused);
         return {};
@@ -253,44 +361,35 @@ std::string TPackagePages::OpenSelectedPackage()
     openedPackageBytes_ = FileBytes(path);
     savedValues_ = ValueTextsOf(*package);
     openPackage_ = std::move(package);
+    openValuesRefused_ = valuesRefused;
+    openValuesUnreadable_ = valuesUnreadable;
     return valuesRefused;
 }
 
-std::unique_ptr<TCustomModifyPackage> TPackagePages::openPackageToWrite(std::string &why, std::string &note) const
+std::unique_ptr<TCustomModifyPackage>
+TPackagePages::openPackageToWrite(std::string &why, std::vector<std::string> &notes, bool noted) const
 {
     const std::string path = EdCMPFile.text();
     std::string valuesRefused;
     std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused);
     if (!now)
         return nullptr;
-    const auto changed = [&](const std::string &what) {
-        why = "定制包文件 " + forms::ShownPath(path) + " 中" + what + "。";
+    if (const std::string differs = TakePageValues(*openPackage_, *now); !differs.empty()) {
+        why = "定制包文件 " + forms::ShownPath(path) + " 中" + differs + "。";
         return nullptr;
-    };
-    if (const std::string differs = ItemsDiffer(*openPackage_, *now); !differs.empty())
-        return changed(differs);
-    // The page's ticks and values; one that does not fit its place as the
-    // file now gives it is left unwritten and told by the writer, as any.
-    for (std::size_t k = 0; k < now->Items.size(); ++k) {
-        const TCustomModifyItem &shown = *openPackage_->Items[k];
-        TCustomModifyItem &item = *now->Items[k];
-        item.Enabled = shown.Enabled;
-        for (std::size_t j = 0; j < item.Params.size(); ++j) {
-            const TCustomModifyParam &value = *shown.Params[j];
-            TCustomModifyParam &param = *item.Params[j];
-            // A status list holds the names and values the page built.
-            if (value.Type == "ValueList" && !value.PreList.empty() && value.PreList == param.PreList) {
-                param.ItemNames = value.ItemNames;
-                param.ItemValues = value.ItemValues;
-            }
-            TakeValue(param, value);
-        }
     }
-    const bool unsaved = ValueTextsOf(*openPackage_) != savedValues_;
+    const bool unsaved = pageValuesUnsaved();
     const bool fileChanged = FileBytes(path) != openedPackageBytes_;
-    note = unsaved && fileChanged ? UnsavedAndChanged : unsaved ? UnsavedOnPage : fileChanged ? ChangedSinceOpened : "";
+    notes.clear();
+    if (!openValuesRefused_.empty())
+        notes = {openValuesRefused_ + "。",
+                 ValuesFileNotTakenNote(openValuesUnreadable_, noted && fileChanged, unsaved)};
+    else if (noted && (unsaved || fileChanged))
+        notes = {unsaved && fileChanged ? UnsavedAndChanged : unsaved ? UnsavedOnPage : ChangedSinceOpened};
     return now;
 }
+
+bool TPackagePages::pageValuesUnsaved() const { return openPackage_ && ValueTextsOf(*openPackage_) != savedValues_; }
 
 void TPackagePages::LstVwCMItemsChange(int row)
 {
@@ -373,21 +472,23 @@ std::string TPackagePages::ApplyCustomPackage(bool noted)
 {
     if (LstVwCMItems.count() == 0 || !openPackage_)
         return {};
-    std::string why, note;
-    const std::unique_ptr<TCustomModifyPackage> package = openPackageToWrite(why, note);
+    std::string why;
+    std::vector<std::string> notes;
+    const std::unique_ptr<TCustomModifyPackage> package = openPackageToWrite(why, notes, noted);
     if (!package)
         return why;
-    writePackage(*package, EdCMPFile.text(), noted ? note : std::string());
+    writePackage(*package, EdCMPFile.text(), notes);
     return {};
 }
 
-void TPackagePages::writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note)
+void TPackagePages::writePackage(const TCustomModifyPackage &package, const std::string &path,
+                                 const std::vector<std::string> &notes)
 {
     if (package.Items.empty())
         return;
     ApplyLog log;
     log.add("加载自定义包: " + path);
-    if (!note.empty())
+    for (const std::string &note : notes)
         log.add(note);
     log.add("开始写入自定义修改...");
     PackageWriteTarget target{host().Game(), host().PackageConvertText(), log};
@@ -447,6 +548,9 @@ bool TPackagePages::SavePackageValues()
     }
     if (openPackage_)
         savedValues_ = ValueTextsOf(*openPackage_);
+    // The values file holds what the page shows now.
+    openValuesRefused_.clear();
+    openValuesUnreadable_ = false;
     return true;
 }
 

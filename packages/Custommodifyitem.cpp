@@ -570,7 +570,13 @@ void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from)
     to.Value = from.Value;
     to.FloatValue = from.FloatValue;
     to.StringValue = from.StringValue;
-    to.ItemValues = from.ItemValues;
+    if (to.Type == "MultiCheck")
+        to.ItemValues = from.ItemValues;
+}
+
+bool IsStatusPreList(const std::string &preList)
+{
+    return preList == "#StatusWiNormal#" || preList == "#StatusWoNormal#";
 }
 
 std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &p)

@@ -204,8 +204,15 @@ std::optional<std::int32_t> CheckedCalcInt(const TCustomModifyParam &param, std:
 std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
 
 // Takes the value of `from` (a copy of `to` given a value and checked with
-// ValueMisfit) into `to`: its number, float, text and check items.
+// ValueMisfit, or the same parameter of another reading of its package) into
+// `to`: its number, float, text and, of a MultiCheck, its check items. A
+// ValueList's choice is its index: `to` keeps its own options and their bytes.
 void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from);
+
+// Whether a ValueList's options are the troop-status list's, built by the
+// page when its editor opens ("#StatusWiNormal#", "#StatusWoNormal#"); any
+// other prelist leaves the package's own options.
+bool IsStatusPreList(const std::string &preList);
 
 // The Numbers a "Number" parameter's editor offers: Min to Max, within what
 // its Length holds (signed or unsigned) when no transform changes the value;

@@ -203,6 +203,14 @@ void TPackagePages::ApplyAutoPackages()
                 // cannot be read: nothing of the package goes into the game
                 // (its own values are not what the user chose).
                 leaveOut(refused + "。", named, unreadable ? "的值文件无法读取" : "的值文件不合该定制包");
+            } else if (onPage && !openValuesRefused_.empty() && !pageValuesUnsaved()) {
+                // Opened without its values file, the page shows the
+                // package's own values, which the user did not choose: left
+                // out as any package whose values file is not taken, until
+                // the user sets values on the page.
+                leaveOut(openValuesRefused_ + "。", named,
+                         std::string("在自定义页面上打开时其值文件") +
+                             (openValuesUnreadable_ ? "无法读取" : "不合该定制包") + "，页面上显示的是定制包自己的值");
             } else if (onPage) {
                 // Its file's items no longer take the page's values (or the
                 // file is gone): left out, named with its file.

@@ -171,14 +171,21 @@ public:
 
     // ---- Writers ----
     void ApplySkillEffects();
-    // Writes the package open on the page: its ticks and values as the page
-    // shows them, with the codes, addresses and everything else its file
-    // holds now. Where the file's items no longer take the page's values (an
-    // item or a parameter added, removed, of another type or length, a value
-    // beyond a limit, or the file gone) nothing is written, and why is
-    // returned (OpenedBeforeFileChanged then tells the user what to do);
-    // empty otherwise. With `noted`, the log says whether the page's values
-    // are unsaved and whether the file changed since the package was opened.
+    // Writes the package open on the page: each tick and value the page
+    // shows into the item and parameter it was shown for (by caption and
+    // name, wherever its file now lists them), a list's choice with the
+    // option bytes its file holds now (a status list with the options the
+    // page built), and the codes, addresses and everything else its file
+    // holds now. Where that cannot be done (an item or a parameter the page
+    // shows gone or renamed, one added, of another type or length, a list
+    // whose options differ in names, number or order from those shown, or
+    // the file gone) nothing is written, and why is returned
+    // (OpenedBeforeFileChanged then tells the user what to do); empty
+    // otherwise. A value that does not fit its place as the file now gives
+    // it leaves that parameter alone unwritten, told by the writer. The log
+    // says when the values file could not be taken when the package was
+    // opened; with `noted`, also whether the page's values are unsaved and
+    // whether the file changed since the package was opened.
     std::string ApplyCustomPackage(bool noted = false);
     // What a package open on the page whose file's items no longer take the
     // page's values is, after its name.
@@ -383,16 +390,27 @@ private:
     std::string OpenSelectedPackage();
     // The package open on the page as ApplyCustomPackage writes it; null,
     // with why in `why`, when its file's items no longer take the page's
-    // values. `note`: what the log says of it.
-    std::unique_ptr<TCustomModifyPackage> openPackageToWrite(std::string &why, std::string &note) const;
+    // values. `notes`: what the log says of it (`noted` as ApplyCustomPackage).
+    std::unique_ptr<TCustomModifyPackage> openPackageToWrite(std::string &why, std::vector<std::string> &notes,
+                                                             bool noted) const;
     // The package file's bytes when the open package was opened (none when
     // they could not be read), and its ticks and values as opened or last
     // saved.
     std::optional<std::string> openedPackageBytes_;
     PackageValueTexts savedValues_;
-    // Writes a package into the game, with its log (`path` its file, `note`
-    // a line before the writes when given).
-    void writePackage(const TCustomModifyPackage &package, const std::string &path, const std::string &note);
+    // Why the open package's values file was not taken when it was opened
+    // (the page then shows the package's own values), until the page's
+    // values are saved; empty when it was, or there was none. Whether that
+    // was because it could not be read.
+    std::string openValuesRefused_;
+    bool openValuesUnreadable_ = false;
+    // Whether the page's ticks and values differ from those of the open
+    // package as opened or last saved.
+    bool pageValuesUnsaved() const;
+    // Writes a package into the game, with its log (`path` its file, `notes`
+    // lines before the writes).
+    void writePackage(const TCustomModifyPackage &package, const std::string &path,
+                      const std::vector<std::string> &notes);
     // Leaves the custom-package page with no package open.
     void closeOpenPackage();
     // The file of the package listed at `row`: the file it was listed from,

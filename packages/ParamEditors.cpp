@@ -123,9 +123,9 @@ void TPackagePages::closeAfterCommit(TParamEditors &editors, forms::Control &edi
 void TPackagePages::FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
                                         std::vector<std::string> &values)
 {
-    const bool withNormal = preList == "#StatusWiNormal#";
-    if (!withNormal && preList != "#StatusWoNormal#")
+    if (!IsStatusPreList(preList))
         return;
+    const bool withNormal = preList == "#StatusWiNormal#";
     names.clear();
     values.clear();
     if (withNormal) {

@@ -1229,6 +1229,64 @@ TEST_F(FakeGameLaunch, OfTwoGamesItMayHaveStartedTheOneThatAnswersIsTaken)
     EXPECT_TRUE(other->log().empty()) << "nothing went into the game of another version";
 }
 
+// The launch's apply writes the package open on the custom page as the
+// apply does: each value into the parameter it was shown for, by name,
+// wherever the package's file now lists it; one whose values file could not
+// be read when it was opened is left out while the page shows the package's
+// own values, and goes in with the values the user sets there.
+TEST_F(FakeGameLaunch, ItsApplyWritesThePackageOpenOnThePageAsTheApplyDoes)
+{
+    const auto package = [](const std::string &params) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>甲"
+               "</Caption><Enabled>true</Enabled><Params>" +
+               params + "</Params></CustomModifyItem></CustomModifyItems></P>";
+    };
+    const auto number = [](const std::string &name, const std::string &address) {
+        return "<Param><Name>" + name + "</Name><Address>" + address +
+               "</Address><Length>1</Length><Type>Number</Type><Value>1</Value></Param>";
+    };
+    const std::string A = number("A", "8B0612"), D = number("D", "8B0613");
+    writeFile("customize/open.vcp", package(A + D));
+    writeFile("customize/open.vcpv", "Item0:T,11,22,\r\n");
+    writeFile("customize/late.vcp", package(number("B", "8B0614")));
+    const std::filesystem::path lateValues = dir / "customize" / "late.vcpv";
+    std::filesystem::create_directory(lateValues);
+    form->FormShow();
+    const auto openOnPage = [&](const char *name) {
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, name));
+        form->LstVwCMPackageDblClick();
+    };
+
+    // The file now lists D first: 11 still goes to A, 22 to D.
+    openOnPage("open");
+    form->SetAutoOrder({{1, "open"}});
+    writeFile("customize/open.vcp", package(D + A));
+    ui.messages.clear();
+    testsupport::FakeGameMemory *memory = &launch();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x8B0612, 2), (std::vector<std::uint8_t>{11, 22}));
+
+    // Opened without its values file: left out until the user sets a value.
+    const std::string told = "无法读取值文件 " + lateValues.string() + "：是文件夹。";
+    ui.messages.clear();
+    openOnPage("late");
+    ASSERT_EQ(ui.messages, std::vector<std::string>{told + "\n该值文件没有载入，现在显示的是定制包自己的值。"});
+    form->SetAutoOrder({{1, "late"}});
+    ui.messages.clear();
+    memory = &launch();
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{told + "\n定制包“late”在自定义页面上打开时其值文件无法读取，页面上显示的是"
+                                              "定制包自己的值，该定制包这次没有写入游戏，其余定制包照常应用。"});
+    EXPECT_EQ(std::ranges::count(memory->log(), 0x8B0614u, &testsupport::WriteRecord::address), 0);
+    form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+    form->EdCMPParamSingle.setText("9");
+    form->EdCMPParamSingleExit();
+    ui.messages.clear();
+    memory = &launch();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(memory->peek(0x8B0614, 1), std::vector<std::uint8_t>{9});
+}
+
 TEST_F(GameLaunch, AskedForThePathWhenLine0DoesNotWork)
 {
     testsupport::FakeProcessSystem none;

@@ -2,6 +2,7 @@
 // command ends with the skill effects and the automatic packages, and both
 // reach the stand-in game.
 #include "app/WriteFailure.h"
+#include "common/Commonfunction.h"
 #include "packages/SkillTable.h"
 #include "tests/app/AppFixture.h"
 #include "tests/packages/CodeCases.h"
@@ -94,6 +95,16 @@ protected:
         const std::string text = readFile(name);
         const std::size_t from = text.find("  <SkillEffect>"), to = text.find(end);
         return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
+    }
+    // The log of the package of the file `file` (its first line names the
+    // file) among the logs saved; empty when none is.
+    std::vector<std::string> packageLog(const std::string &file) const
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
+                !lines.empty() && lines[0] == "加载自定义包: " + file)
+                return lines;
+        return {};
     }
     void floatsComeBackAndGoInWhole();
     testsupport::FakeProcessSystem processes;
@@ -1514,14 +1525,7 @@ TEST_F(PackageApply, AnApplyLeavesTheCustomPageAsTheUserLeftIt)
     const std::vector<std::uint8_t> seventySeven{0x00, 0x00, 0x9A, 0x42};
     const std::string unsaved = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
     // The log of the open package in the last apply.
-    const auto openLog = [&] {
-        std::vector<std::string> found;
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
-                !lines.empty() && lines[0] == "加载自定义包: " + openFile)
-                found = lines;
-        return found;
-    };
+    const auto openLog = [&] { return packageLog(openFile); };
 
     // Another package applied automatically leaves the open one as it is.
     form->BtnApplyClick();
@@ -1584,11 +1588,7 @@ TEST_F(PackageApply, TheOpenPackageGoesInWithWhatItsFileHoldsNow)
         memory->clearLog();
         ui.messages.clear();
         form->BtnApplyClick();
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
-            if (std::vector<std::string> lines = logLines(entry.path().filename().string());
-                !lines.empty() && lines[0] == "加载自定义包: " + openFile)
-                return lines;
-        return std::vector<std::string>{};
+        return packageLog(openFile);
     };
     const std::vector<std::uint8_t> eleven{0x00, 0x00, 0x30, 0x41}, seventySeven{0x00, 0x00, 0x9A, 0x42};
     const auto logOf = [&](const std::string &note, const std::string &address, int value) {
@@ -1658,6 +1658,332 @@ TEST_F(PackageApply, TheOpenPackageGoesInWithWhatItsFileHoldsNow)
         form->BtnCustomizeApplyClick();
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n" + again + "，没有写入游戏。"});
         EXPECT_EQ(indexIn(memory->log(), 0x8B0400), memory->log().size());
+    }
+}
+
+namespace {
+
+// The parts of a package file for the cases of the open package: one-byte
+// parameters, list and check options as (name, text).
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+std::string paramXml(const std::string &name, const std::string &address, const std::string &type,
+                     const std::string &rest)
+{
+    return "<Param><Name>" + name + "</Name><Address>" + address + "</Address><Length>1</Length><Type>" + type +
+           "</Type>" + rest + "</Param>";
+}
+
+std::string optionsXml(const Options &options)
+{
+    std::string xml;
+    for (const auto &[name, text] : options)
+        xml += "<Item name=\"" + name + "\">" + text + "</Item>";
+    return xml;
+}
+
+std::string numberXml(const std::string &name, const std::string &address, int value)
+{
+    return paramXml(name, address, "Number", "<Value>" + std::to_string(value) + "</Value>");
+}
+
+std::string listXml(const std::string &address, const Options &options)
+{
+    return paramXml("L", address, "ValueList", "<Value>0</Value><ValueList>" + optionsXml(options) + "</ValueList>");
+}
+
+std::string checksXml(const std::string &address, const Options &options)
+{
+    return paramXml("M", address, "MultiCheck", "<CheckList>" + optionsXml(options) + "</CheckList>");
+}
+
+std::string itemXml(const std::string &caption, const std::string &params)
+{
+    return "<CustomModifyItem><Caption>" + caption + "</Caption><Enabled>true</Enabled><Params>" + params +
+           "</Params></CustomModifyItem>";
+}
+
+std::string packageXml(const std::string &items)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems>" + items + "</CustomModifyItems></P>";
+}
+
+}  // namespace
+
+// Each tick and value the page shows goes into the item and parameter it was
+// shown for, by caption and name, wherever the package's file now lists
+// them (two items of one caption in their order), and a list's choice with
+// the option bytes the file holds now. Where that cannot be done (an item or
+// a parameter gone, renamed or added, a list whose options now differ in
+// names, number or order) the package is left out, named with why, on the
+// page's own apply as in the apply.
+TEST_F(PackageApply, TheOpenPackagesValuesGoToTheParametersTheyWereShownFor)
+{
+    writeFile("customize/open.vcp", customXml("8B0600", 0));
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "open"}});
+    const std::string openFile = (dir / "customize" / "open.vcp").string();
+    const std::string A = numberXml("A", "8B0612", 1), D = numberXml("D", "8B0613", 2);
+    const Options letters{{"a", "01"}, {"b", "02"}, {"c", "03"}}, ticks{{"x", "0"}, {"y", "0"}, {"z", "0"}};
+    const std::string L = listXml("8B0620", letters), M = checksXml("8B0630", ticks);
+    const std::string first = itemXml("甲", A + D + L + M), second = itemXml("乙", numberXml("B", "8B0640", 3)),
+                      third = itemXml("乙", numberXml("B", "8B0650", 4));
+    // The user's values: A 11, D 22, option b, tick y; the first 乙 off, the
+    // second 44.
+    const std::string values = "Item0:T,11,22,1,010,\r\nItem1:F,33,\r\nItem2:T,44,\r\n";
+    const std::vector<WriteRecord> shown{
+        {0x8B0612, {11}}, {0x8B0613, {22}}, {0x8B0620, {0x02}}, {0x8B0630, {0x02}}, {0x8B0650, {44}}};
+    // The package's writes, by address, and the log of the open package.
+    const auto writes = [&] {
+        std::vector<WriteRecord> out;
+        for (const WriteRecord &w : memory->log())
+            if (w.address >= 0x8B0600 && w.address < 0x8B0700)
+                out.push_back(w);
+        std::ranges::sort(out, {}, &WriteRecord::address);
+        return out;
+    };
+    const auto openLog = [&] { return packageLog(openFile); };
+    const auto fresh = [&] {
+        std::filesystem::remove_all(dir / "log");
+        memory->clearLog();
+        ui.messages.clear();
+    };
+    struct Case {
+        const char *what;
+        std::string file;
+        std::vector<WriteRecord> written;  // empty: left out
+        std::string why;
+    };
+    const std::string in = "定制包文件 " + openFile + " 中";
+    std::vector<WriteRecord> newBytes = shown;
+    newBytes[2].bytes = {0x05};
+    const Case cases[] = {
+        {"parameters reordered", packageXml(itemXml("甲", D + A + M + L) + second + third), shown, ""},
+        {"items reordered", packageXml(second + first + third), shown, ""},
+        {"list option bytes changed",
+         packageXml(itemXml("甲", A + D + listXml("8B0620", {{"a", "01"}, {"b", "05"}, {"c", "03"}}) + M) + second +
+                    third),
+         newBytes, ""},
+        {"check options ticked otherwise in the file",
+         packageXml(itemXml("甲", A + D + L + checksXml("8B0630", {{"x", "1"}, {"y", "0"}, {"z", "1"}})) + second +
+                    third),
+         shown, ""},
+        {"parameter renamed",
+         packageXml(itemXml("甲", numberXml("A2", "8B0612", 1) + D + L + M) + second + third),
+         {},
+         in + "没有修改项[甲]的参数A（已删除或改名）。"},
+        {"parameter added",
+         packageXml(itemXml("甲", A + D + L + M + numberXml("E", "8B0614", 5)) + second + third),
+         {},
+         in + "多了自定义页面上没有的修改项[甲]的参数E。"},
+        {"item renamed",
+         packageXml(itemXml("甲2", A + D + L + M) + second + third),
+         {},
+         in + "没有修改项[甲]（已删除或改名）。"},
+        {"one of two items of a caption removed", packageXml(first + second), {}, in + "修改项[乙]由2个变为1个。"},
+        {"item added",
+         packageXml(first + second + third + itemXml("丁", "")),
+         {},
+         in + "多了自定义页面上没有的修改项[丁]。"},
+        {"list option renamed",
+         packageXml(itemXml("甲", A + D + listXml("8B0620", {{"a", "01"}, {"bb", "02"}, {"c", "03"}}) + M) + second +
+                    third),
+         {},
+         in + "修改项[甲]的参数L的第2个选项由“b”变为“bb”。"},
+        {"list options reordered",
+         packageXml(itemXml("甲", A + D + listXml("8B0620", {{"a", "01"}, {"c", "03"}, {"b", "02"}}) + M) + second +
+                    third),
+         {},
+         in + "修改项[甲]的参数L的第2个选项由“b”变为“c”。"},
+        {"list option added",
+         packageXml(itemXml("甲", A + D + listXml("8B0620", {{"a", "01"}, {"b", "02"}, {"c", "03"}, {"d", "04"}}) + M) +
+                    second + third),
+         {},
+         in + "修改项[甲]的参数L的选项由3个变为4个。"},
+        {"check option inserted before the ticked one",
+         packageXml(itemXml("甲", A + D + L + checksXml("8B0630", {{"x", "0"}, {"w", "0"}, {"y", "0"}, {"z", "0"}})) +
+                    second + third),
+         {},
+         in + "修改项[甲]的参数M的选项由3个变为4个。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("customize/open.vcp", packageXml(first + second + third));
+        writeFile("customize/open.vcpv", values);
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
+        form->LstVwCMPackageDblClick();
+        ASSERT_EQ(form->EdCMPFile.text(), openFile);
+        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems,
+                  (std::vector<std::string>{"A = 11", "D = 22", "L = b", "M = y"}));
+        writeFile("customize/open.vcp", c.file);
+
+        // The apply.
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_EQ(writes(), c.written);
+        const std::string changed = "该定制包正在自定义页面上打开，其文件在打开之后有改动，写入的是页面上的勾选和参数值"
+                                    "与文件现在的代码和地址。";
+        if (c.written.empty()) {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
+                                                            packages::TPackagePages::OpenedBeforeFileChanged +
+                                                            "，该定制包这次没有写入游戏，其余定制包照常应用。"});
+            EXPECT_EQ(openLog(), (std::vector<std::string>{
+                                     "加载自定义包: " + openFile, c.why,
+                                     "定制包“open”" + std::string(packages::TPackagePages::OpenedBeforeFileChanged) +
+                                         "，该定制包这次没有写入。"}));
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            const std::vector<std::string> log = openLog();
+            ASSERT_GE(log.size(), 2u);
+            EXPECT_EQ(log[1], changed);
+            EXPECT_EQ(std::ranges::count(log, "写入参数L[8B0620] - " + common::BytesToHexText(c.written[2].bytes) +
+                                                  " (1字节)"),
+                      1)
+                << "the bytes written";
+            EXPECT_EQ(log.back(), "写入自定义修改成功！");
+        }
+
+        // The page's own apply.
+        fresh();
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(writes(), c.written);
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{c.written.empty() ? c.why + "\n定制包“open”" +
+                                                                   packages::TPackagePages::OpenedBeforeFileChanged +
+                                                                   "，没有写入游戏。"
+                                                             : "应用成功！"});
+    }
+
+    // A status list goes in with the options the page built from the
+    // troop-status list when its editor opened, whatever options the file
+    // gives it in their stead.
+    const auto statusFile = [&](const Options &own) {
+        return packageXml(itemXml("甲", paramXml("S", "8B0660", "ValueList",
+                                                 "<Value>0</Value><ValueList prelist=\"#StatusWiNormal#\">" +
+                                                     optionsXml(own) + "</ValueList>")));
+    };
+    writeFile("customize/open.vcp", statusFile({{"普通", "00"}}));
+    std::filesystem::remove(dir / "customize" / "open.vcpv");
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
+    form->LstVwCMPackageDblClick();
+    form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+    ASSERT_TRUE(form->CbBxCMPParamList.visible());
+    form->CbBxCMPParamList.setItemIndex(2);
+    form->CbBxCMPParamListExit();
+    ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = 伪报"});
+    writeFile("customize/open.vcp", statusFile({{"无", "07"}, {"有", "08"}}));
+    fresh();
+    form->BtnApplyClick();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(writes(), (std::vector<WriteRecord>{{0x8B0660, {0x02}}}));
+    fresh();
+    form->BtnCustomizeApplyClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
+    EXPECT_EQ(writes(), (std::vector<WriteRecord>{{0x8B0660, {0x02}}}));
+}
+
+// A package open on the page whose values file was not taken when it was
+// opened (it could not be read, or it does not fit) shows the package's own
+// values, which the user did not choose: the apply leaves it out, as it
+// leaves out every other package whose values file is not taken, until the
+// user sets values on the page; those then go in, and the log says the
+// values file was not taken. The page's own apply writes what the page
+// shows, its log saying so. Once the page's values are saved, nothing of
+// this is said.
+TEST_F(PackageApply, AnOpenPackageWhoseValuesFileWasNotTakenGoesInOnlyWithValuesSetOnThePage)
+{
+    start();
+    form->SpBtnLog.setDown(true);
+    const std::filesystem::path values = dir / "customize" / "late.vcpv";
+    const std::string lateFile = (dir / "customize" / "late.vcp").string();
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        std::string told;
+        std::string leftOut;  // of the apply's box and the package's log
+        std::string note;     // of the package's log, before "…写入的是页面上…"
+    } cases[] = {
+        {"cannot be read", [&] { std::filesystem::create_directory(values); },
+         "无法读取值文件 " + values.string() + "：是文件夹。",
+         "定制包“late”在自定义页面上打开时其值文件无法读取，页面上显示的是定制包自己的值",
+         "该定制包正在自定义页面上打开，其值文件在打开时无法读取，"},
+        {"does not fit", [&] { writeFile("customize/late.vcpv", "Item0:T,x,\r\n"); },
+         "值文件 " + values.string() + " 第1行：参数q的值“x”不是数。",
+         "定制包“late”在自定义页面上打开时其值文件不合该定制包，页面上显示的是定制包自己的值",
+         "该定制包正在自定义页面上打开，其值文件在打开时不合该定制包，没有载入，"},
+    };
+    const auto lateLog = [&] { return packageLog(lateFile); };
+    const auto written = [&](const std::string &note, int value) {
+        std::vector<std::string> lines{"加载自定义包: " + lateFile};
+        if (!note.empty())
+            lines.push_back(note);
+        for (const std::string line : {"开始写入自定义修改...", "写入修改项[c]"})
+            lines.push_back(line);
+        lines.push_back("写入参数q[8B0100] - " + std::to_string(value) + " (4字节)");
+        lines.push_back("写入自定义修改成功！");
+        return lines;
+    };
+    const auto fresh = [&] {
+        std::filesystem::remove_all(dir / "log");
+        memory->clearLog();
+        ui.messages.clear();
+    };
+    const std::vector<std::uint8_t> one{0x00, 0x00, 0x80, 0x3F}, two{0x00, 0x00, 0x00, 0x40},
+        nine{0x00, 0x00, 0x10, 0x41};
+    form->SetAutoOrder({{1, "early"}, {2, "late"}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(values);
+        c.make();
+        ui.messages.clear();
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "late"));
+        form->LstVwCMPackageDblClick();
+        ASSERT_EQ(ui.messages, std::vector<std::string>{c.told + "\n该值文件没有载入，现在显示的是定制包自己的值。"});
+
+        // The page shows the package's own values: the apply leaves it out.
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.told + "\n" + c.leftOut +
+                                                        "，该定制包这次没有写入游戏，其余定制包照常应用。"});
+        EXPECT_EQ(std::ranges::count(memory->log(), 0x8B0100u, &WriteRecord::address), 1) << "early alone";
+        EXPECT_EQ(memory->peek(0x8B0100, 4), one);
+        EXPECT_EQ(lateLog(), (std::vector<std::string>{"加载自定义包: " + lateFile, c.told,
+                                                       c.leftOut + "，该定制包这次没有写入。"}));
+        // The user applies what the page shows.
+        fresh();
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
+        EXPECT_EQ(memory->peek(0x8B0100, 4), two);
+        std::vector<std::string> log = written(c.note + "写入的是页面上显示的定制包自己的勾选和参数值。", 2);
+        log.insert(log.begin() + 1, c.told);
+        EXPECT_EQ(lateLog(), log);
+
+        // The user sets 9 on the page: it goes in, at either apply.
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+        form->EdCMPParamSingle.setText("9");
+        form->EdCMPParamSingleExit();
+        log = written(c.note + "写入的是页面上设置的勾选和参数值。", 9);
+        log.insert(log.begin() + 1, c.told);
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(memory->peek(0x8B0100, 4), nine);
+        EXPECT_EQ(lateLog(), log);
+        fresh();
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
+        EXPECT_EQ(memory->peek(0x8B0100, 4), nine);
+        EXPECT_EQ(lateLog(), log);
+
+        // Saved, the values file holds what the page shows.
+        std::filesystem::remove_all(values);
+        form->BtnCustomizeSaveClick();
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(memory->peek(0x8B0100, 4), nine);
+        EXPECT_EQ(lateLog(), written("", 9));
     }
 }
 
