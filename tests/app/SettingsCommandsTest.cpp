@@ -754,7 +754,12 @@ protected:
     static bool ended(long pid)
     {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::string text;
+        try {
+            text.assign(std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure &) {
+            return true;  // reaped between the open and the read
+        }
         const std::size_t close = text.rfind(')');
         return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
                text[close + 2] == 'X';
