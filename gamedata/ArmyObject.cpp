@@ -10,8 +10,8 @@ namespace {
 using namespace layout;
 using A = TArmyObject;
 
-bool isTransport(const A &a) { return a.Kind != 0; }
-bool isCombat(const A &a) { return a.Kind == 0; }
+bool isTransport(const A &a) { return a.IsTransport(); }
+bool isCombat(const A &a) { return !a.IsTransport(); }
 
 void splitActed(A &a, std::uint32_t v) { a.Acted = v & 1; }
 std::uint32_t buildActed(A &a) { return a.Acted ? 1u : 0u; }
