@@ -82,7 +82,7 @@ const Layout<A> &inMemory()
 
 TArmyObject::TArmyObject(int index, bool isBig5) : IsBig5(isBig5), Index(index) {}
 
-std::string TArmyObject::GetKindText() const { return Kind == 0 ? "战斗" : Kind == 1 ? "运输" : ""; }
+std::string TArmyObject::GetKindText() const { return IsTransport() ? "运输" : Kind == 0 ? "战斗" : ""; }
 
 std::string TArmyObject::GetActedText() const { return Acted ? "完" : "未"; }
 
