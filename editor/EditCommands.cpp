@@ -264,7 +264,7 @@ void TEditorForm::MultiEditArmies()
         [&](TEditorArmyForm &d, gamedata::TArmyObject &a) {
             d.Store(a);
             fields = d.CombatOnlyMarked();
-            if (a.Kind == 1 && !fields.empty())
+            if (a.IsTransport() && !fields.empty())
                 transports.push_back(RecordLabel("部队", a.Index, GeneralNameById(a.LeaderId)));
         },
         &TEditorForm::FillArmyRow);

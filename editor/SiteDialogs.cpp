@@ -421,6 +421,7 @@ void TEditorArmyForm::Fill(const A &a)
     EdNumber.setText(std::to_string(a.Index));
     EdPOSX.setText(std::to_string(a.PosX));
     EdPOSY.setText(std::to_string(a.PosY));
+    filledKind_ = a.Kind;
     fields_.Show(a);
     CbBxTypeChange();  // the layout of the unit's kind; marks nothing while filling
 }
@@ -428,7 +429,7 @@ void TEditorArmyForm::Fill(const A &a)
 void TEditorArmyForm::CbBxTypeChange()
 {
     Mark(CbBxType);
-    const bool combat = CbBxType.itemIndex() == 0;
+    const bool combat = !A::IsTransportKind(CbBxType.itemIndex() >= 0 ? CbBxType.itemIndex() : filledKind_);
     // The multi-edit never writes the reaction values: they stay disabled there.
     for (forms::Control *c : std::initializer_list<forms::Control *>{&EdCommand, &EdOutTurn})
         c->setEnabled(combat);
@@ -454,7 +455,7 @@ void TEditorArmyForm::Store(A &a) const
     fields_.Store(*this, a, MultiEditMode);
     // A transport's record holds cargo where a combat unit's holds these two:
     // the game never gets them.
-    if (a.Kind == 1) {
+    if (a.IsTransport()) {
         a.Command = before.Command;
         a.OutTurn = before.OutTurn;
     }

@@ -119,10 +119,13 @@ public:
     // "战力", "出征", both joined by "和", or empty: the marked fields that only
     // a combat unit's record holds.
     std::string CombatOnlyMarked() const;
+    // The layout of the kind the unit gets at OK: the one picked, else (a kind
+    // the list has no item for) the one it was filled with.
     void CbBxTypeChange();
 
 private:
     FieldTable<A> fields_;
+    std::int32_t filledKind_ = 0;
 };
 
 class TEditorTreasureForm : public PropertyDialog {

@@ -10,8 +10,8 @@ namespace {
 using namespace layout;
 using A = TArmyObject;
 
-bool isTransport(const A &a) { return a.Kind != 0; }
-bool isCombat(const A &a) { return a.Kind == 0; }
+bool isTransport(const A &a) { return a.IsTransport(); }
+bool isCombat(const A &a) { return !a.IsTransport(); }
 
 void splitActed(A &a, std::uint32_t v) { a.Acted = v & 1; }
 std::uint32_t buildActed(A &a) { return a.Acted ? 1u : 0u; }
@@ -82,7 +82,7 @@ const Layout<A> &inMemory()
 
 TArmyObject::TArmyObject(int index, bool isBig5) : IsBig5(isBig5), Index(index) {}
 
-std::string TArmyObject::GetKindText() const { return Kind == 0 ? "战斗" : Kind == 1 ? "运输" : ""; }
+std::string TArmyObject::GetKindText() const { return IsTransport() ? "运输" : Kind == 0 ? "战斗" : ""; }
 
 std::string TArmyObject::GetActedText() const { return Acted ? "完" : "未"; }
 

@@ -21,8 +21,8 @@ public:
     std::int32_t LeaderId = -1;
     std::int32_t Deputy1Id = -1;
     std::int32_t Deputy2Id = -1;
-    // 0 combat unit; any other value is a transport unit, whose record holds
-    // ten cargo slots where a combat unit keeps its four combat values.
+    // 1 transport unit, whose record holds ten cargo slots where a combat
+    // unit keeps its four combat values; 0 combat unit (IsTransportKind).
     std::int32_t Kind = 0;
     std::int32_t Direction = 0;
     std::int32_t Troops = 0;
@@ -50,6 +50,13 @@ public:
     bool Changed = false;
 
     bool IsValid() const { return Valid; }
+    // Whether a unit of this kind is a transport, as the game tells one: kind
+    // 1. The game's routines take a transport's command as 0 by its kind 1,
+    // and read the command of a unit of any other kind (2 and -1 too) from
+    // the combat values; the reader, the writer, the dialog and the
+    // multi-edit all ask this.
+    static bool IsTransportKind(std::int32_t kind) { return kind == 1; }
+    bool IsTransport() const { return IsTransportKind(Kind); }
     std::string GetKindText() const;   // "战斗", "运输", or empty
     std::string GetActedText() const;  // "完" or "未"
 

@@ -29,6 +29,7 @@ namespace t = gamedata::tables;
 namespace fs = std::filesystem;
 
 using Script = std::function<void(forms::Form &)>;
+using Bytes = std::vector<std::uint8_t>;
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -687,6 +688,60 @@ TEST_F(Dialogs, ArmyMultiEditLeavesTheCombatValuesOutForTransports)
     EXPECT_EQ(saved.Morale, 77);
     EXPECT_EQ(saved.SlotKinds, readCarrier.SlotKinds);
     EXPECT_EQ(saved.SlotAmounts, readCarrier.SlotAmounts);
+}
+
+// A unit of kind 2 is no transport for the game (only kind 1 is): the dialog
+// shows and enables its 战力 and 出征, not the cargo slots, and keeps its kind;
+// the multi-edit writes its 战力 without a word, while a transport beside it
+// keeps its own; the save puts them into the combat values' bytes.
+TEST_F(Dialogs, ArmyOfKindTwoIsACombatUnitEverywhere)
+{
+    const auto unitAt = [](int n) { return t::kArmyTable + t::kArmySize * static_cast<std::uint32_t>(n); };
+    gamedata::TArmyObject odd(7, false), carrier(9, false);
+    ASSERT_TRUE(odd.ReadFromMemory(game).ok());
+    odd.Kind = 2;
+    odd.Command = 33;
+    odd.OutTurn = 2;
+    carrier.LeaderId = 1;
+    carrier.Kind = 1;
+    carrier.SlotKinds[2] = 3;
+    carrier.SlotAmounts[2] = 900;
+    carrier.SlotAmounts[9] = 0x01020304;  // bytes 164-167 of its record
+    for (gamedata::TArmyObject *a : {&odd, &carrier})
+        ASSERT_TRUE(a->WriteToMemory(game).ok());
+    form.SpBtnReadMemoryClick();
+    const Bytes cargoBefore = game.peek(unitAt(7) + 104, 60);
+
+    answer([](forms::Form &f) {
+        auto &d = dynamic_cast<TEditorArmyForm &>(f);
+        EXPECT_EQ(d.CbBxType.itemIndex(), -1);
+        EXPECT_TRUE(d.EdCommand.enabled());
+        EXPECT_TRUE(d.EdOutTurn.enabled());
+        EXPECT_TRUE(d.CbBxReActionFlag.enabled());
+        EXPECT_FALSE(d.CbBxEQ[2]->enabled());
+        EXPECT_FALSE(d.EdEQ[11]->enabled());
+        EXPECT_EQ(d.EdCommand.value(), 33);
+        d.EdCommand.setValue(41);
+    });
+    doubleClick(TabArmy, 7);
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    EXPECT_EQ(game.peek(unitAt(7) + 8, 4), (Bytes{2, 0, 0, 0}));
+    EXPECT_EQ(game.peek(unitAt(7) + 164, 4), (Bytes{0, 0, 41, 2}));
+    EXPECT_EQ(game.peek(unitAt(7) + 104, 60), cargoBefore);
+
+    ui.messages.clear();
+    select(form.LstVwArmy, {4, 7, 9});
+    answer([](forms::Form &f) { dynamic_cast<TEditorArmyForm &>(f).EdCommand.setValue(50); });
+    form.PageCtrl.setActivePageIndex(TabArmy);
+    form.NMultiEdit.click();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"运输部队的记录中没有战力，以下运输部队的战力没有修改：部队9(刘备)"});
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages.back(), "保存成功！");
+    for (int n : {4, 7})
+        EXPECT_EQ(game.peek(unitAt(n) + 166, 1), Bytes{50}) << n;
+    EXPECT_EQ(game.peek(unitAt(9) + 164, 4), (Bytes{4, 3, 2, 1}));
+    EXPECT_EQ(game.peek(unitAt(9) + 104, 8), (Bytes{3, 0, 0, 0, 0x84, 3, 0, 0}));
 }
 
 // A gate's or port's name field holds the whole name the record holds (6

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using gamedata::GameFile;
@@ -110,14 +112,12 @@ TEST(ArmyRecord, TheUnionFollowsTheKind)
     EXPECT_EQ(combat.Command, 0x11);
     EXPECT_EQ(combat.GetKindText(), "战斗");
 
-    for (std::int32_t kind : {1, 2, -1}) {
-        memory.poke32(kUnit0 + 8, static_cast<std::uint32_t>(kind));
-        A transport(0, false);
-        ASSERT_TRUE(transport.ReadFromMemory(memory).ok());
-        EXPECT_EQ(transport.SlotKinds[2], 0x11111111);
-        EXPECT_EQ(transport.ReactionFlag + transport.ReactionMove + transport.Command + transport.OutTurn, 0);
-        EXPECT_EQ(transport.GetKindText(), kind == 1 ? "运输" : "");
-    }
+    memory.poke32(kUnit0 + 8, 1);
+    A transport(0, false);
+    ASSERT_TRUE(transport.ReadFromMemory(memory).ok());
+    EXPECT_EQ(transport.SlotKinds[2], 0x11111111);
+    EXPECT_EQ(transport.ReactionFlag + transport.ReactionMove + transport.Command + transport.OutTurn, 0);
+    EXPECT_EQ(transport.GetKindText(), "运输");
 
     // A transport turned combat unit writes only bytes 164-167 of the union;
     // a combat unit turned transport writes all ten cargo slots.
@@ -137,6 +137,52 @@ TEST(ArmyRecord, TheUnionFollowsTheKind)
     ASSERT_TRUE(turned.WriteToMemory(memory).ok());
     EXPECT_EQ(memory.peek32(kUnit0 + 104), 0xFFFFFFFFu);
     EXPECT_EQ(memory.peek32(kUnit0 + 180), 0u);
+}
+
+// A transport is a unit of kind 1, as the game tells one (its routines take
+// a unit of kind 1 as having no command, and read any other unit's from the
+// combat values): a unit of any other kind reads and writes the combat
+// values, bytes 164-167, and nothing else of bytes 104-183.
+TEST(ArmyRecord, OnlyKindOneIsATransport)
+{
+    struct Case {
+        std::int32_t kind;
+        bool transport;
+        const char *text;
+    };
+    // Bytes 104-183 after the write, the union first filled with 0x11.
+    Bytes cargo(80, 0x11), combat(80, 0x11);
+    for (int m = 0; m < 10; ++m) {
+        const auto slot = static_cast<std::size_t>(8 * m);
+        std::fill_n(cargo.begin() + static_cast<std::ptrdiff_t>(slot), 8, 0);
+        cargo[slot] = static_cast<std::uint8_t>(20 + m);        // SlotKinds[2 + m]
+        cargo[slot + 4] = static_cast<std::uint8_t>(100 + m);   // SlotAmounts[2 + m]
+    }
+    std::copy_n(Bytes{3, 4, 41, 6}.begin(), 4, combat.begin() + 60);  // 二动, 二动移动, 战力, 出征
+    for (const Case c : {Case{0, false, "战斗"}, Case{1, true, "运输"}, Case{2, false, ""}, Case{-1, false, ""},
+                         Case{3, false, ""}, Case{0x7FFFFFFF, false, ""}}) {
+        SCOPED_TRACE(c.kind);
+        testsupport::FakeGameMemory memory(0x11);
+        memory.poke32(kUnit0 + 8, static_cast<std::uint32_t>(c.kind));
+        A unit(0, false);
+        ASSERT_TRUE(unit.ReadFromMemory(memory).ok());
+        EXPECT_EQ(unit.IsTransport(), c.transport);
+        EXPECT_EQ(unit.GetKindText(), c.text);
+        EXPECT_EQ(unit.Command, c.transport ? 0 : 0x11);
+        EXPECT_EQ(unit.SlotKinds[2], c.transport ? 0x11111111 : -1);
+
+        unit.ReactionFlag = 3;
+        unit.ReactionMove = 4;
+        unit.Command = 41;
+        unit.OutTurn = 6;
+        for (int m = 0; m < 10; ++m) {
+            unit.SlotKinds[static_cast<std::size_t>(2 + m)] = 20 + m;
+            unit.SlotAmounts[static_cast<std::size_t>(2 + m)] = 100 + m;
+        }
+        ASSERT_TRUE(unit.WriteToMemory(memory).ok());
+        EXPECT_EQ(memory.peek(kUnit0 + 104, 80), c.transport ? cargo : combat);
+        EXPECT_EQ(memory.peek32(kUnit0 + 8), static_cast<std::uint32_t>(c.kind));
+    }
 }
 
 TEST(ArmyRecord, ActedIsBitZeroOfTheGamesFlagWord)
