@@ -138,4 +138,55 @@ TEST_F(GeneratedSettings, ALoadShowsItsProgressAndACloseWaitsForItsEnd)
     }
 }
 
+// A reload of the effect list shows how far it has come as the load does:
+// the progress bar up to 100 over the effects loaded and the waiting values
+// taken, the window's messages let run in between with the user's input
+// held. A close meanwhile waits: the window closes once the reload has ended
+// and said what it did.
+TEST_F(GeneratedSettings, AReloadShowsItsProgressAndACloseWaitsForItsEnd)
+{
+    GeneratedData data;
+    start(data);
+    form->EffectValuesWaiting = data.waitingForLoaded();
+    struct Pump {
+        int holds;
+        bool shown;
+        int position;
+    };
+    std::vector<Pump> pumps;
+    int closes = 0;
+    bool closedDuring = true;
+    ui.onProcessMessages = [&] {
+        pumps.push_back({ui.inputHolds, form->ProgBar.visible(), form->ProgBar.position()});
+        if (pumps.size() == 30)
+            closedDuring = form->FormCloseQuery();
+    };
+    form->OnCloseAfterStop = [&] {
+        ++closes;
+        EXPECT_FALSE(form->ProgBar.visible()) << "after the reload";
+        EXPECT_EQ(ui.messages.size(), 1u) << "after its box";
+        EXPECT_EQ(ui.inputHolds, 0);
+    };
+    form->SpBtnEffectRefresh.click();
+    ui.onProcessMessages = nullptr;
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("有60个特技效果重新加载，取回了等待它们的参数值"), std::string::npos)
+        << ui.messages[0];
+    EXPECT_EQ(form->SkillEffectTable[118]->Params[2]->StringValue, "v118");
+    ASSERT_GE(pumps.size(), 60u) << "through the effects loaded and the values taken";
+    for (std::size_t k = 0; k < pumps.size(); ++k) {
+        EXPECT_GT(pumps[k].holds, 0) << k;
+        EXPECT_TRUE(pumps[k].shown) << k;
+        if (k > 0) {
+            EXPECT_GE(pumps[k].position, pumps[k - 1].position) << k;
+        }
+    }
+    EXPECT_EQ(pumps.back().position, 100);
+    EXPECT_FALSE(closedDuring) << "the close waits";
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ui.inputHolds, 0);
+    EXPECT_FALSE(form->ProgBar.visible());
+    EXPECT_TRUE(form->FormCloseQuery()) << "once the reload has ended";
+}
+
 }  // namespace
