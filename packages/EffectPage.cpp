@@ -69,8 +69,6 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
         return false;
     }
 
-    // Duplicate numbers: the later item replaces the row of the earlier one,
-    // so the list shows what the table holds and the apply writes.
     // Each package a third of the load.
     const std::size_t items = package->Items.size();
     for (std::size_t k = 0; k < items; ++k) {
@@ -85,6 +83,8 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
             forms::ui().showMessage("无法加载编号为负数的特技效果, ID = " + std::to_string(n));
             continue;
         }
+        // Duplicate numbers: the later item replaces the row of the earlier
+        // one, so the list shows what the table holds and the apply writes.
         const auto [at, first] = load.rowOf.try_emplace(n, LstVwSkillEffect.count());
         SkillEffectTable[static_cast<std::size_t>(n)] = item.get();
         forms::ListItem &r = first ? LstVwSkillEffect.add() : LstVwSkillEffect.mutableItem(at->second);
