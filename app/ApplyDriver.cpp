@@ -534,8 +534,9 @@ bool TMainForm::CloseNow()
         closeAfterCommand_ = true;
         return false;
     }
-    // A settings load ends first, without a question: it writes nothing.
-    if (settingsLoading_) {
+    // A settings load or an effect reload ends first, without a question: it
+    // writes nothing.
+    if (loading_) {
         closeAfterCommand_ = true;
         return false;
     }

@@ -237,6 +237,9 @@ public:
     bool PackageCommandRunning() const override { return commandRunning_; }
     // Within an apply the apply's words name its step.
     std::string PackageWritingEnded() override;
+    // As the settings load runs.
+    void RunLoad(const std::function<void(const LoadProgress &progress)> &load,
+                 const std::function<void()> &then) override;
 
     // The lines the page appliers added to the log of the last apply; saved
     // as "\log\ApplyRules<mmddhhnnsszzz>.log" with the log switch down.
@@ -415,7 +418,11 @@ private:
     bool editsDropAgreed_ = false;    // the close's user agreed to drop the editor's unsaved edits
     // The close apart from the editor's edits: true to close now.
     bool CloseNow();
-    bool settingsLoading_ = false;    // a settings load runs (its pumps let a close through)
+    // A settings load or an effect reload runs (its pumps let a close through).
+    bool loading_ = false;
+    // Runs `load` with its progress on the bar, the user's input held and
+    // loading_ set (RunLoad without its end).
+    void RunShownLoad(const std::function<void(const LoadProgress &progress)> &load);
     // Closes the window (OnCloseAfterStop) when a close waited for the end
     // of what ran.
     void closeIfAsked();

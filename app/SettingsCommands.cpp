@@ -185,6 +185,31 @@ std::string TMainForm::UnwritableSettingMessage(const settings::UnwritableValue 
            "，配置文件不能保存它" + notWritten + "，请删去它后再保存！";
 }
 
+void TMainForm::RunShownLoad(const std::function<void(const LoadProgress &progress)> &load)
+{
+    const forms::InputHold held;
+    CommandScope loading(loading_);
+    struct Shown {
+        forms::ProgressBar &bar;
+        explicit Shown(forms::ProgressBar &b) : bar(b)
+        {
+            bar.setPosition(0);
+            bar.setVisible(true);
+        }
+        ~Shown() { bar.setVisible(false); }
+    } shown(ProgBar);
+    load([this](int percent) { SetProgress(percent); });
+}
+
+void TMainForm::RunLoad(const std::function<void(const LoadProgress &progress)> &load,
+                        const std::function<void()> &then)
+{
+    RunShownLoad(load);
+    then();
+    // A close during the load closes the window now.
+    closeIfAsked();
+}
+
 void TMainForm::LoadSettingsFile(const std::string &path)
 {
     // The first failed elements get a box each, the rest one box together:
@@ -198,28 +223,17 @@ void TMainForm::LoadSettingsFile(const std::string &path)
     // The load replaces the effects' values: an editor open over one of them
     // closes without taking its text.
     closeEditors(SkillEffectEditors);
-    {
-        // A file of tens of thousands of effects takes a while: the load
-        // shows how far it has come, as the apply does, and lets the window
-        // redraw, run its timers and take a close (which waits for its end),
-        // while it holds the user's input, so that the controls it fills
-        // change by the file alone.
-        const forms::InputHold held;
-        CommandScope loading(settingsLoading_);
-        struct Progress {
+    // A file of tens of thousands of effects takes a while: the load shows
+    // how far it has come, as the apply does, and lets the window redraw, run
+    // its timers and take a close (which waits for its end), while it holds
+    // the user's input, so that the controls it fills change by the file
+    // alone.
+    RunShownLoad([&](const LoadProgress &progress) {
+        struct Told {
             TMainForm &form;
-            explicit Progress(TMainForm &f) : form(f)
-            {
-                form.ProgBar.setPosition(0);
-                form.ProgBar.setVisible(true);
-                form.SettingsLoadProgress = [&f = form](int percent) { f.SetProgress(percent); };
-            }
-            ~Progress()
-            {
-                form.SettingsLoadProgress = nullptr;
-                form.ProgBar.setVisible(false);
-            }
-        } progress(*this);
+            ~Told() { form.SettingsLoadProgress = nullptr; }
+        } told{*this};
+        SettingsLoadProgress = progress;
         Settings.load(path, [&](const std::string &name) {
             if (++failed <= FailedElementBoxes) {
                 ShowSettingsMessage("读取配置节点<" + name + ">出错，该配置节点使用默认值！");
@@ -232,7 +246,7 @@ void TMainForm::LoadSettingsFile(const std::string &path)
             else
                 cut = true;
         });
-    }
+    });
     if (failed > FailedElementBoxes) {
         std::string names;
         for (const std::string &name : further)

@@ -8,10 +8,13 @@
 #include "packages/PackageDocument.h"
 #include "packages/PackageSettingsElements.h"
 #include "packages/PackageWriter.h"
+#include "packages/RowIndex.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace packages {
 
@@ -20,9 +23,40 @@ namespace {
 constexpr const char *EffectPackageFiles[] = {
     "\\effect-conf\\OriginalEffect.vcp", "\\effect-conf\\AdditionalEffect.vcp", "\\effect-conf\\CustomizeEffect.vcp"};
 
+// Tells a progress function the percent `from` + `span` * done / count, when
+// it changed since it was last told: a pump at most every percent, whatever
+// the number of steps.
+class PercentTold {
+public:
+    explicit PercentTold(const std::function<void(int)> &progress) : progress_(progress) {}
+    void operator()(int from, int span, std::size_t done, std::size_t count)
+    {
+        const int percent =
+            from + (count ? static_cast<int>(static_cast<long long>(span) * static_cast<long long>(done) /
+                                             static_cast<long long>(count))
+                          : span);
+        if (progress_ && percent != told_) {
+            told_ = percent;
+            progress_(percent);
+        }
+    }
+
+private:
+    const std::function<void(int)> &progress_;
+    int told_ = -1;
+};
+
 }  // namespace
 
-bool TPackagePages::LoadEffectPackage(const std::string &path)
+struct TPackagePages::EffectLoad {
+    explicit EffectLoad(const std::function<void(int)> &progress) : told(progress) {}
+    // The row of each effect number loaded since the list was emptied.
+    std::unordered_map<int, int> rowOf;
+    PercentTold told;
+    int package = 0;  // the package loading now, 0 ... 2 of the three
+};
+
+bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
 {
     pugi::xml_document doc;
     LoadPackageDocument(doc, path);  // an unreadable or broken file throws to the caller
@@ -35,9 +69,11 @@ bool TPackagePages::LoadEffectPackage(const std::string &path)
         return false;
     }
 
-    // Duplicate numbers: the later item replaces the row of the earlier one,
-    // so the list shows what the table holds and the apply writes.
-    for (const auto &item : package->Items) {
+    // Each package a third of the load.
+    const std::size_t items = package->Items.size();
+    for (std::size_t k = 0; k < items; ++k) {
+        const auto &item = package->Items[k];
+        load.told(100 * load.package / 3, 100 / 3, k, items);
         const int n = item->SkillEffectIndex;
         if (n >= SkillEffectTableSize) {
             forms::ui().showMessage("无法加载特技效果编号大于60000的特技效果, ID = " + std::to_string(n));
@@ -47,11 +83,11 @@ bool TPackagePages::LoadEffectPackage(const std::string &path)
             forms::ui().showMessage("无法加载编号为负数的特技效果, ID = " + std::to_string(n));
             continue;
         }
-        int row = -1;
-        if (SkillEffectTable[static_cast<std::size_t>(n)])
-            row = FindCaption(LstVwSkillEffect, std::to_string(n));
+        // Duplicate numbers: the later item replaces the row of the earlier
+        // one, so the list shows what the table holds and the apply writes.
+        const auto [at, first] = load.rowOf.try_emplace(n, LstVwSkillEffect.count());
         SkillEffectTable[static_cast<std::size_t>(n)] = item.get();
-        forms::ListItem &r = row >= 0 ? LstVwSkillEffect.mutableItem(row) : LstVwSkillEffect.add();
+        forms::ListItem &r = first ? LstVwSkillEffect.add() : LstVwSkillEffect.mutableItem(at->second);
         r.Caption = std::to_string(n);
         r.SubItems = {item->SkillEffectName, item->SkillEffectDescription};
         for (std::size_t j = 0; j < item->Params.size(); ++j) {
@@ -67,15 +103,16 @@ bool TPackagePages::LoadEffectPackage(const std::string &path)
     return true;
 }
 
-std::vector<std::string> TPackagePages::LoadEffectPackages()
+std::vector<std::string> TPackagePages::LoadEffectPackages(const std::function<void(int percent)> &progress)
 {
     closeEditors(SkillEffectEditors);
     LstVwSkillEffect.clear();
+    EffectLoad load(progress);
     std::vector<std::string> failed;
     for (const char *file : EffectPackageFiles) {
         std::string path = platform::appFile(host().PackageAppPath(), file);
         try {
-            if (!LoadEffectPackage(path))
+            if (!LoadEffectPackage(path, load))
                 failed.push_back(path);
         } catch (const std::exception &e) {
             // Each package on its own: a missing or broken one is reported
@@ -83,8 +120,10 @@ std::vector<std::string> TPackagePages::LoadEffectPackages()
             forms::ui().showError(e.what());
             failed.push_back(path);
         }
+        ++load.package;
     }
     LstVwSkillEffect.sort();
+    load.told(100, 0, 0, 0);
     return failed;
 }
 
@@ -129,52 +168,71 @@ void TPackagePages::SpBtnEffectRefreshClick()
         if (!values.empty())
             before.emplace(item->SkillEffectIndex, std::move(values));
     }
-    std::fill(SkillEffectTable.begin(), SkillEffectTable.end(), nullptr);
-    LstVwSkillEffect.clear();
-    auto columns = LstVwSkillEffect.columns();
-    if (columns.size() > 3)
-        columns.resize(3);
-    LstVwSkillEffect.setColumns(std::move(columns));
-    // Nothing points into the packages loaded before any more.
-    effectPackages_.clear();
-    const std::vector<std::string> failed = LoadEffectPackages();
-    for (auto &[n, values] : before)
-        if (!SkillEffectTable[static_cast<std::size_t>(n)])
-            EffectValuesWaiting.insert_or_assign(n, std::move(values));
-    std::vector<std::string> took, notTaken;
-    TakeWaitingEffectValues(took, notTaken);
-
-    std::string text;
-    if (failed.empty()) {
-        text = "重新加载特技效果成功！";
-    } else {
-        std::string loaded, missing;
-        for (const char *file : EffectPackageFiles) {
-            const std::string path = platform::appFile(host().PackageAppPath(), file);
-            std::string &to = std::ranges::find(failed, path) != failed.end() ? missing : loaded;
-            to += (to.empty() ? "" : "、") + forms::ShownPath(path);
-        }
-        text = loaded.empty() ? "重新加载特技效果失败，以下特技效果包没有载入：" + missing + "。"
-                              : "已重新加载特技效果包：" + loaded + "。\n以下特技效果包没有载入：" + missing + "。";
-    }
-    if (!took.empty())
-        text += "\n有" + std::to_string(took.size()) + "个特技效果重新加载，取回了等待它们的参数值：" +
-                FirstNamed(took) + "。";
-    if (!notTaken.empty())
-        text += "\n有" + std::to_string(notTaken.size()) +
-                "个等待其特技效果的参数值不合其位置，没有载入，这些参数保持特技效果包的值：" + FirstNamed(notTaken) +
-                "。";
-    if (const std::string waiting = EffectsWaitingText(); !waiting.empty())
-        text += "\n" + waiting;
-    forms::ui().showMessage(text);
+    // Tens of thousands of effects take a while: the reload shows how far it
+    // has come, as the settings load does, with the user's input held, so
+    // that the list changes by the packages alone.
+    std::vector<std::string> failed, took, notTaken;
+    host().RunLoad(
+        [&](const PackageHost::LoadProgress &progress) {
+            std::fill(SkillEffectTable.begin(), SkillEffectTable.end(), nullptr);
+            LstVwSkillEffect.clear();
+            auto columns = LstVwSkillEffect.columns();
+            if (columns.size() > 3)
+                columns.resize(3);
+            LstVwSkillEffect.setColumns(std::move(columns));
+            // Nothing points into the packages loaded before any more.
+            effectPackages_.clear();
+            // The packages nine tenths of the reload, the waiting values the rest.
+            failed = LoadEffectPackages([&](int percent) { progress(percent * 9 / 10); });
+            for (auto &[n, values] : before)
+                if (!SkillEffectTable[static_cast<std::size_t>(n)])
+                    EffectValuesWaiting.insert_or_assign(n, std::move(values));
+            TakeWaitingEffectValues(took, notTaken, [&](int percent) { progress(90 + percent / 10); });
+        },
+        [&] {
+            std::string text;
+            if (failed.empty()) {
+                text = "重新加载特技效果成功！";
+            } else {
+                std::string loaded, missing;
+                for (const char *file : EffectPackageFiles) {
+                    const std::string path = platform::appFile(host().PackageAppPath(), file);
+                    std::string &to = std::ranges::find(failed, path) != failed.end() ? missing : loaded;
+                    to += (to.empty() ? "" : "、") + forms::ShownPath(path);
+                }
+                text = loaded.empty()
+                           ? "重新加载特技效果失败，以下特技效果包没有载入：" + missing + "。"
+                           : "已重新加载特技效果包：" + loaded + "。\n以下特技效果包没有载入：" + missing + "。";
+            }
+            if (!took.empty())
+                text += "\n有" + std::to_string(took.size()) + "个特技效果重新加载，取回了等待它们的参数值：" +
+                        FirstNamed(took) + "。";
+            if (!notTaken.empty())
+                text += "\n有" + std::to_string(notTaken.size()) +
+                        "个等待其特技效果的参数值不合其位置，没有载入，这些参数保持特技效果包的值：" +
+                        FirstNamed(notTaken) + "。";
+            if (const std::string waiting = EffectsWaitingText(); !waiting.empty())
+                text += "\n" + waiting;
+            forms::ui().showMessage(text);
+        });
 }
 
-void TPackagePages::TakeWaitingEffectValues(std::vector<std::string> &took, std::vector<std::string> &notTaken)
+void TPackagePages::TakeWaitingEffectValues(std::vector<std::string> &took, std::vector<std::string> &notTaken,
+                                            const std::function<void(int percent)> &progress)
 {
-    for (auto waiting = EffectValuesWaiting.begin(); waiting != EffectValuesWaiting.end();) {
+    PercentTold told(progress);
+    if (EffectValuesWaiting.empty()) {
+        told(100, 0, 0, 0);
+        return;
+    }
+    const RowIndex rows(LstVwSkillEffect);
+    const std::size_t count = EffectValuesWaiting.size();
+    std::size_t done = 0;
+    for (auto waiting = EffectValuesWaiting.begin(); waiting != EffectValuesWaiting.end(); ++done) {
+        told(0, 100, done, count);
         const auto &[n, values] = *waiting;
         TSkillEffectItem *item = SkillEffectTable[static_cast<std::size_t>(n)];
-        const int row = item ? FindCaption(LstVwSkillEffect, std::to_string(n)) : -1;
+        const int row = item ? rows.first(std::to_string(n)) : -1;
         if (row < 0) {
             ++waiting;
             continue;
@@ -199,6 +257,7 @@ void TPackagePages::TakeWaitingEffectValues(std::vector<std::string> &took, std:
         took.push_back("特技效果" + std::to_string(n));
         waiting = EffectValuesWaiting.erase(waiting);
     }
+    told(100, 0, 0, 0);
 }
 
 void TPackagePages::ApplySkillEffects()

@@ -157,6 +157,16 @@ void TPackagePages::connectPackagePages()
     EdCMPParamSingle.OnKeyPress = [this](char32_t &key) { EdCMPParamSingleKeyPress(key); };
 }
 
+void PackageHost::RunLoad(const std::function<void(const LoadProgress &progress)> &load,
+                          const std::function<void()> &then)
+{
+    {
+        const forms::InputHold held;
+        load([this](int percent) { SetProgress(percent); });
+    }
+    then();
+}
+
 int TPackagePages::FindCaption(const forms::ListView &list, const std::string &text)
 {
     for (int r = 0; r < list.count(); ++r)

@@ -103,6 +103,15 @@ public:
     // apply, else in those of the custom package command; empty when it did
     // not end.
     virtual std::string PackageWritingEnded() = 0;
+    // Runs `load`, a load of the pages' lists that may take a while, as the
+    // settings load runs: it tells `progress` how far it has come (0 ...
+    // 100), which lets the window's messages run, while the user's input is
+    // held and a close waits for its end; `then` (its boxes) runs once the
+    // load has ended and the input is free, before a close that waited.
+    using LoadProgress = std::function<void(int percent)>;
+    // Here through SetProgress.
+    virtual void RunLoad(const std::function<void(const LoadProgress &progress)> &load,
+                         const std::function<void()> &then);
 };
 
 class TPackagePages {
@@ -157,15 +166,12 @@ public:
     std::vector<TCustomModifyItem *> CustomItemTable;
 
     // ---- Effect packages and list ----
-    // Loads one effect package; false (after its message) when the package
-    // model refuses it. A file that cannot be read, deciphered or parsed
-    // throws.
-    bool LoadEffectPackage(const std::string &path);
     // The three effect packages of the program folder, in their order; the
     // list is emptied first and sorted after. A package that cannot be read
     // or is refused is reported and the next one loads; returns the paths of
-    // those that did not load (empty when all loaded).
-    std::vector<std::string> LoadEffectPackages();
+    // those that did not load (empty when all loaded). `progress`, when
+    // given, is told how far the load has come (0 ... 100) as it changes.
+    std::vector<std::string> LoadEffectPackages(const std::function<void(int percent)> &progress = {});
     int LstVwSkillEffectCompare(const forms::ListItem &a, const forms::ListItem &b) const;
     void SpBtnEffectRefreshClick();
 
@@ -273,8 +279,10 @@ public:
     std::map<int, std::vector<std::pair<std::string, std::string>>> EffectValuesWaiting;
     // Takes the waiting values of the effects that have a row now, as a load
     // takes them, and lets them wait no more: `took` names those effects,
-    // `notTaken` the values that did not fit their parameters.
-    void TakeWaitingEffectValues(std::vector<std::string> &took, std::vector<std::string> &notTaken);
+    // `notTaken` the values that did not fit their parameters. `progress`,
+    // when given, is told how far it has come (0 ... 100) as it changes.
+    void TakeWaitingEffectValues(std::vector<std::string> &took, std::vector<std::string> &notTaken,
+                                 const std::function<void(int percent)> &progress = {});
     // The numbers of those effects that have no row, for the load to tell.
     std::vector<int> EffectsWaiting() const;
     // What a load, a reload of the effects or a refresh of the package list
@@ -350,6 +358,12 @@ public:
     const std::map<std::uint32_t, std::string> &AutoPackageOrigins() const { return autoPackageOrigins_; }
 
 private:
+    // A load of the effect packages under way (LoadEffectPackages).
+    struct EffectLoad;
+    // Loads one effect package into the table and the list; false (after its
+    // message) when the package model refuses it. A file that cannot be
+    // read, deciphered or parsed throws.
+    bool LoadEffectPackage(const std::string &path, EffectLoad &load);
     // `head`, then the first ten of `lines` each on a line of its own and
     // followed by `end`, and "……" on a last line when there are more.
     static std::string FirstLines(std::string head, const std::vector<std::string> &lines, const char *end = "");

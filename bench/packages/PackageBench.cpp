@@ -1,7 +1,12 @@
-// The package pages' settings steps as the data grow: a settings load, a save
-// with values that wait for their effects, an effect configuration import
-// and the package-list refresh, each at 1×, 10× and 100× of 60 effects (as
-// many waiting) and 10 custom packages, timed in turn in every iteration.
+// The package pages' steps as the data grow: a settings load, a save with
+// values that wait for their effects, an effect configuration import and the
+// package-list refresh, each at 1×, 10× and 100× of 60 effects (as many
+// waiting) and 10 custom packages; a reload of the effect list that gives
+// 300 loaded effects back the values waiting for them, and a load of three
+// effect packages that each hold the same 150 numbers, at 1×, 10× and 100×
+// of those (up to 30,000 numbers, half the table, and 15,000 numbers in each
+// package, near the largest package file read). Each is timed at the three
+// scales in turn in every iteration.
 // "ms1", "ms10" and "ms100" are the medians; "ratio10" is 10× over 1× and
 // "ratio100" 100× over 10×: about 10 each while a step grows linearly.
 #include "bench/ProgramFixture.h"
@@ -13,6 +18,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +27,11 @@ namespace {
 
 // The program in its folder with the generated packages of one scale,
 // its effect and package lists loaded, and the settings file of that data.
+// Beside it, a program of its own for the reload with values waiting for
+// its effects, and one whose three effect packages hold the same numbers.
 struct Scaled {
-    explicit Scaled(int scale) : data{60 * scale, 60 * scale, 10 * scale}
+    explicit Scaled(int scale)
+        : data{60 * scale, 60 * scale, 10 * scale}, reloaded{300 * scale, 0, 0}, sameNumbers{150 * scale, 0, 0, true}
     {
         data.install(program.dir);
         settingsFile = (std::filesystem::path(program.dir) / "s.varn").string();
@@ -30,13 +39,24 @@ struct Scaled {
         form().ListCustomPackages();
         form().LoadSettingsFile(settingsFile);
         program.ui.messages.clear();
+        reloaded.install(reloadProgram.dir);
+        reloadForm().LoadEffectPackages();
+        sameNumbers.install(sameNumbersProgram.dir);
+        sameNumbersForm().LoadEffectPackages();
     }
     app::TMainForm &form() { return *program.application->MainForm; }
+    app::TMainForm &reloadForm() { return *reloadProgram.application->MainForm; }
+    app::TMainForm &sameNumbersForm() { return *sameNumbersProgram.application->MainForm; }
 
     bench::Program program;
     testsupport::GeneratedData data;
     std::string settingsFile;
     std::vector<std::string> effectLines = data.effectConfigLines();
+    bench::Program reloadProgram;
+    testsupport::GeneratedData reloaded;
+    std::map<int, testsupport::GeneratedData::Values> waitingForLoaded = reloaded.waitingForLoaded();
+    bench::Program sameNumbersProgram;
+    testsupport::GeneratedData sameNumbers;
 };
 
 struct Scales {
@@ -69,6 +89,8 @@ template <class Work> void PerScale(benchmark::State &state, Work work)
         works.push_back([&work, &scaled] {
             work(*scaled);
             scaled->program.ui.messages.clear();
+            scaled->reloadProgram.ui.messages.clear();
+            scaled->sameNumbersProgram.ui.messages.clear();
         });
     const std::vector<double> ms = bench::MeasureMedians(state, works);
     state.counters["ms1"] = ms[0];
@@ -106,5 +128,24 @@ void PackageListRefreshScaleRatio(benchmark::State &state)
     PerScale(state, [](Scaled &s) { s.form().SpBtnCMPRefreshClick(); });
 }
 BENCHMARK(PackageListRefreshScaleRatio)->Unit(benchmark::kMillisecond);
+
+// The effect list reloaded with values waiting for every effect it loads
+// (every seventh effect's Number not fitting): each effect takes them back.
+void EffectReloadWithWaitingScaleRatio(benchmark::State &state)
+{
+    PerScale(state, [](Scaled &s) {
+        s.reloadForm().EffectValuesWaiting = s.waitingForLoaded;
+        s.reloadForm().SpBtnEffectRefreshClick();
+    });
+}
+BENCHMARK(EffectReloadWithWaitingScaleRatio)->Unit(benchmark::kMillisecond);
+
+// The three effect packages, each with the same numbers, loaded again (by a
+// reload, which lets the packages loaded before go).
+void EffectLoadSameNumbersScaleRatio(benchmark::State &state)
+{
+    PerScale(state, [](Scaled &s) { s.sameNumbersForm().SpBtnEffectRefreshClick(); });
+}
+BENCHMARK(EffectLoadSameNumbersScaleRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include "common/TextCodec.h"
 #include "tests/packages/CodeCases.h"
 #include "tests/packages/PagesFixture.h"
+#include "tests/support/GeneratedPackages.h"
+
+#include <functional>
+#include <utility>
 
 using namespace testsupport;
 
@@ -130,6 +134,100 @@ TEST_F(EffectPage, RefreshAsksAndRestoresPackageValues)
     EXPECT_EQ(form->SkillEffectTable[1]->Params[0]->Value, 5);
     EXPECT_EQ(form->LstVwSkillEffect.columns().size(), 4u) << "the column only the old item needed is gone";
     EXPECT_EQ(ui.messages.back(), "重新加载特技效果成功！");
+}
+
+// Items of one number, in one package or across the three: the later one
+// replaces the row of the earlier, its parameters' cells and all, so that the
+// list shows what the table holds; a reload does the same. So also for three
+// packages that each hold the same hundreds of numbers.
+TEST_F(EffectPage, ALaterItemOfANumberReplacesTheRowOfTheEarlierOne)
+{
+    writeThree(effect(5, "五a", NumberParam("p", "1", 4, 1) + NumberParam("q", "2", 4, 2)) + effect(1, "一a") +
+                   effect(5, "五b", NumberParam("p", "1", 4, 3)) + effect(9, "九a"),
+               effect(9, "九b", NumberParam("r", "3", 4, 4)) + effect(2, "二b"),
+               effect(1, "一c", NumberParam("s", "4", 4, 5)) + effect(5, "五c"));
+    const std::vector<std::pair<const char *, std::function<void()>>> loads = {
+        {"the load", [&] { EXPECT_TRUE(form->LoadEffectPackages().empty()); }},
+        {"the reload", [&] { form->SpBtnEffectRefreshClick(); }},
+        {"the reload again", [&] { form->SpBtnEffectRefreshClick(); }},
+    };
+    for (const auto &[what, load] : loads) {
+        SCOPED_TRACE(what);
+        load();
+        EXPECT_EQ(captions(form->LstVwSkillEffect), (std::vector<std::string>{"1", "2", "5", "9"}));
+        const std::vector<std::vector<std::string>> cells = {
+            {"一c", "", "s = 5"}, {"二b", ""}, {"五c", ""}, {"九b", "", "r = 4"}};
+        for (int r = 0; r < form->LstVwSkillEffect.count(); ++r) {
+            const forms::ListItem &row = form->LstVwSkillEffect.item(r);
+            EXPECT_EQ(row.SubItems, cells[static_cast<std::size_t>(r)]) << row.Caption;
+            EXPECT_EQ(form->EffectOfCaption(row.Caption)->SkillEffectName, row.SubItems[0]);
+        }
+    }
+
+    GeneratedData data;
+    data.effects = 300;
+    data.sameNumbers = true;
+    data.install(dir);
+    form->SpBtnEffectRefreshClick();
+    ASSERT_EQ(form->LstVwSkillEffect.count(), 300);
+    for (int k = 0; k < 300; ++k) {
+        const forms::ListItem &row = form->LstVwSkillEffect.item(k);
+        ASSERT_EQ(row.Caption, std::to_string(2 * k));
+        EXPECT_EQ(row.SubItems[1], "说明2") << row.Caption;
+        EXPECT_EQ(form->SkillEffectTable[static_cast<std::size_t>(2 * k)]->SkillEffectDescription, "说明2");
+    }
+}
+
+// A reload gives each effect that comes back the values that waited for it,
+// whatever the number of effects: the list keeps its order, each row shows
+// the values taken, a value that does not fit its parameter leaves it its
+// package's value and is told, and the values of effects that did not come
+// back wait on.
+TEST_F(EffectPage, AReloadGivesTheEffectsThatComeBackTheValuesThatWaitedForThem)
+{
+    GeneratedData data;
+    data.effects = 300;
+    data.install(dir);
+    form->LoadEffectPackages();
+    auto waiting = data.waitingForLoaded();
+    waiting[1] = {{"prop0", "5"}};
+    waiting[601] = {{"prop0", "6"}};
+    form->EffectValuesWaiting = waiting;
+
+    form->SpBtnEffectRefreshClick();
+
+    ASSERT_EQ(form->LstVwSkillEffect.count(), 300);
+    std::string notFitting;
+    int notFittingCount = 0;
+    for (int k = 0; k < 300; ++k) {
+        const int n = 2 * k;
+        const forms::ListItem &row = form->LstVwSkillEffect.item(k);
+        ASSERT_EQ(row.Caption, std::to_string(n));
+        const bool fits = k % 7 != 3;  // the Number beyond its maximum
+        const std::vector<std::string> cells = {"效果" + std::to_string(n),
+                                                "说明",
+                                                "N = " + (fits ? std::to_string(n) : std::string("1")),
+                                                n % 4 == 0 ? "F = 1.5" : "F = 0.125",
+                                                "S = v" + std::to_string(n % 1000),
+                                                "V = " + std::string(1, static_cast<char>('a' + n % 3)),
+                                                n % 4 == 0 ? "M = " : "M = a|b"};
+        EXPECT_EQ(row.SubItems, cells) << n;
+        EXPECT_EQ(form->SkillEffectTable[static_cast<std::size_t>(n)]->Params[0]->Value, fits ? n : 1) << n;
+        if (!fits && ++notFittingCount <= 5)
+            notFitting += (notFitting.empty() ? "" : "；") + std::string("特技效果") + std::to_string(n) +
+                          "的参数N的值" + std::to_string(30001 + k) + "超出范围0～30000";
+    }
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "重新加载特技效果成功！\n有300个特技效果重新加载，取回了等待它们的参数值：特技效果0；特技效果2；"
+                  "特技效果4；特技效果6；特技效果8……。\n有" +
+                  std::to_string(notFittingCount) +
+                  "个等待其特技效果的参数值不合其位置，没有载入，这些参数保持特技效果包的值：" + notFitting +
+                  "……。\n有2个特技效果没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，"
+                  "原样保留，再次保存配置时照原样写回：特技效果1；特技效果601。"});
+    EXPECT_EQ(notFittingCount, 43);
+    EXPECT_EQ(form->EffectsWaiting(), (std::vector<int>{1, 601}));
+    EXPECT_EQ(form->EffectValuesWaiting.size(), 2u);
 }
 
 TEST_F(EffectPage, WriterWritesEveryRowInOrderWithProgressAndLog)

@@ -31,6 +31,51 @@ protected:
         const std::size_t from = text.find("  <SkillEffect>"), to = text.find("</Config>");
         return from < to && to != std::string::npos ? text.substr(from, to - from) : text;
     }
+    // Runs `run`, a load, asking a close at its pump `closeAt`, and checks
+    // what the window showed at every pump (the user's input held, the bar
+    // shown, its position never going back and last at 100) and the close:
+    // it waited, came once `run` had ended (`atClose` checks what stands
+    // then), and the window closes without a question afterwards. Returns
+    // the number of pumps.
+    std::size_t runWithProgressChecked(const std::function<void()> &run, std::size_t closeAt,
+                                       const std::function<void()> &atClose = {})
+    {
+        struct Pump {
+            int holds;
+            bool shown;
+            int position;
+        };
+        std::vector<Pump> pumps;
+        int closes = 0;
+        bool closedDuring = true;
+        ui.onProcessMessages = [&] {
+            pumps.push_back({ui.inputHolds, form->ProgBar.visible(), form->ProgBar.position()});
+            if (pumps.size() == closeAt)
+                closedDuring = form->FormCloseQuery();
+        };
+        form->OnCloseAfterStop = [&] {
+            ++closes;
+            EXPECT_FALSE(form->ProgBar.visible()) << "after the load";
+            if (atClose)
+                atClose();
+        };
+        run();
+        ui.onProcessMessages = nullptr;
+        for (std::size_t k = 0; k < pumps.size(); ++k) {
+            EXPECT_GT(pumps[k].holds, 0) << k;
+            EXPECT_TRUE(pumps[k].shown) << k;
+            if (k > 0) {
+                EXPECT_GE(pumps[k].position, pumps[k - 1].position) << k;
+            }
+        }
+        EXPECT_TRUE(!pumps.empty() && pumps.back().position == 100);
+        EXPECT_FALSE(closedDuring) << "the close waits";
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(ui.inputHolds, 0);
+        EXPECT_FALSE(form->ProgBar.visible());
+        EXPECT_TRUE(form->FormCloseQuery()) << "once the load has ended";
+        return pumps.size();
+    }
 };
 
 // A load takes every value, and the save writes the file back byte for byte:
@@ -83,11 +128,6 @@ TEST_F(GeneratedSettings, ALoadShowsItsProgressAndACloseWaitsForItsEnd)
 {
     GeneratedData data;
     data.waiting = 10;
-    struct Pump {
-        int holds;
-        bool shown;
-        int position;
-    };
     const std::vector<std::pair<const char *, std::function<void()>>> loads = {
         {"the load command",
          [&] {
@@ -105,37 +145,32 @@ TEST_F(GeneratedSettings, ALoadShowsItsProgressAndACloseWaitsForItsEnd)
     for (const auto &[what, load] : loads) {
         SCOPED_TRACE(what);
         reset();
-        std::vector<Pump> pumps;
-        int closes = 0;
-        bool closedDuring = true;
-        ui.onProcessMessages = [&] {
-            pumps.push_back({ui.inputHolds, form->ProgBar.visible(), form->ProgBar.position()});
-            if (pumps.size() == 60)
-                closedDuring = form->FormCloseQuery();
-        };
-        form->OnCloseAfterStop = [&] {
-            ++closes;
-            EXPECT_FALSE(form->ProgBar.visible()) << "after the load";
-        };
-        load();
-        ui.onProcessMessages = nullptr;
+        const std::size_t pumps = runWithProgressChecked(load, 60);
         EXPECT_EQ(ui.messages.size(), 1u) << "the values that wait";
         EXPECT_EQ(form->SkillEffectTable[118]->Params[2]->StringValue, "v118");
-        ASSERT_GE(pumps.size(), 120u) << "after every row read and taken";
-        for (std::size_t k = 0; k < pumps.size(); ++k) {
-            EXPECT_GT(pumps[k].holds, 0) << k;
-            EXPECT_TRUE(pumps[k].shown) << k;
-            if (k > 0) {
-                EXPECT_GE(pumps[k].position, pumps[k - 1].position) << k;
-            }
-        }
-        EXPECT_EQ(pumps.back().position, 100);
-        EXPECT_FALSE(closedDuring) << "the close waits";
-        EXPECT_EQ(closes, 1);
-        EXPECT_EQ(ui.inputHolds, 0);
-        EXPECT_FALSE(form->ProgBar.visible());
-        EXPECT_TRUE(form->FormCloseQuery()) << "once the load has ended";
+        EXPECT_GE(pumps, 120u) << "after every row read and taken";
     }
+}
+
+// A reload of the effect list shows how far it has come as the load does:
+// the progress bar up to 100 over the effects loaded and the waiting values
+// taken, the window's messages let run in between with the user's input
+// held. A close meanwhile waits: the window closes once the reload has ended
+// and said what it did.
+TEST_F(GeneratedSettings, AReloadShowsItsProgressAndACloseWaitsForItsEnd)
+{
+    GeneratedData data;
+    start(data);
+    form->EffectValuesWaiting = data.waitingForLoaded();
+    const std::size_t pumps = runWithProgressChecked([&] { form->SpBtnEffectRefresh.click(); }, 30, [&] {
+        EXPECT_EQ(ui.messages.size(), 1u) << "after its box";
+        EXPECT_EQ(ui.inputHolds, 0);
+    });
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("有60个特技效果重新加载，取回了等待它们的参数值"), std::string::npos)
+        << ui.messages[0];
+    EXPECT_EQ(form->SkillEffectTable[118]->Params[2]->StringValue, "v118");
+    EXPECT_GE(pumps, 60u) << "through the effects loaded and the values taken";
 }
 
 }  // namespace

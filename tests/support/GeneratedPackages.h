@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -20,20 +22,26 @@ struct GeneratedData {
     int effects = 60;   // loaded: the even numbers 0, 2, ... 2 * (effects - 1)
     int waiting = 0;    // waiting: the odd numbers 1, 3, ... 2 * waiting - 1
     int packages = 10;  // custom packages "pkg<k>", k = 0 ... packages - 1
+    // Every effect package holds every loaded effect, its description naming
+    // the package ("说明<which>"): the later package's item replaces the
+    // earlier one's.
+    bool sameNumbers = false;
 
     // Effect package `which` (0 Original, 1 Additional, 2 Customize): the
-    // loaded effects n with n / 2 % 3 == which, each with a Number, a Float,
-    // a String, a ValueList and a MultiCheck parameter, in that order.
+    // loaded effects n with n / 2 % 3 == which (all of them with
+    // sameNumbers), each with a Number, a Float, a String, a ValueList and a
+    // MultiCheck parameter, in that order.
     std::string effectPackage(int which) const
     {
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>G" +
                           std::to_string(which) + "</PackageName><SkillEffectItems>";
-        for (int k = which; k < effects; k += 3) {
+        const std::string description = sameNumbers ? "说明" + std::to_string(which) : "说明";
+        for (int k = sameNumbers ? 0 : which; k < effects; k += sameNumbers ? 1 : 3) {
             const int n = 2 * k;
             const std::string at = hex(0x8B0000 + 0x20 * static_cast<unsigned>(k));
             xml += "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) +
                    "</SkillEffectIndex><SkillEffectName>效果" + std::to_string(n) +
-                   "</SkillEffectName><SkillEffectDescription>说明</SkillEffectDescription><Params>" +
+                   "</SkillEffectName><SkillEffectDescription>" + description + "</SkillEffectDescription><Params>" +
                    param("N", at, 2, "Number", "<Value>1</Value><Min>0</Min><Max>30000</Max>") +
                    param("F", at, 4, "Float", "<Value>0.5</Value><Min>0</Min><Max>100</Max>") +
                    param("S", at, 8, "String", "<Value>ab</Value>") +
@@ -72,15 +80,43 @@ struct GeneratedData {
         return names;
     }
 
+    // The values of effect n's parameters the settings file holds, other
+    // than its package's, by attribute ("prop0" ... "prop4").
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    static Values effectValues(int n)
+    {
+        static const char *const floats[] = {"1.5", "2.25", "0.125", "99.75"};
+        static const char *const bits[] = {"000", "011", "110", "101"};
+        return {{"prop0", std::to_string(n % 30000)},
+                {"prop1", floats[n % 4]},
+                {"prop2", "v" + std::to_string(n % 1000)},
+                {"prop3", std::to_string(n % 3)},
+                {"prop4", bits[n % 4]}};
+    }
+
     // The effect n's child as the save writes it, with values other than
     // its package's.
     static std::string effectChild(int n)
     {
-        static const char *const floats[] = {"1.5", "2.25", "0.125", "99.75"};
-        static const char *const bits[] = {"000", "011", "110", "101"};
-        return "    <SkillEffect" + std::to_string(n) + " prop0=\"" + std::to_string(n % 30000) + "\" prop1=\"" +
-               floats[n % 4] + "\" prop2=\"v" + std::to_string(n % 1000) + "\" prop3=\"" + std::to_string(n % 3) +
-               "\" prop4=\"" + bits[n % 4] + "\" />\n";
+        std::string child = "    <SkillEffect" + std::to_string(n);
+        for (const auto &[name, value] : effectValues(n))
+            child += " " + name + "=\"" + value + "\"";
+        return child + " />\n";
+    }
+
+    // Values waiting for every loaded effect, as a settings load leaves them
+    // for effects that did not load: those of the settings file, but every
+    // seventh effect's Number beyond its maximum (30000), which does not fit.
+    std::map<int, Values> waitingForLoaded() const
+    {
+        std::map<int, Values> waiting;
+        for (int k = 0; k < effects; ++k) {
+            Values values = effectValues(2 * k);
+            if (k % 7 == 3)
+                values[0].second = std::to_string(30001 + k);
+            waiting.emplace(2 * k, std::move(values));
+        }
+        return waiting;
     }
 
     // The elements SkillEffect and CMPAutoOrder of the file the save writes
