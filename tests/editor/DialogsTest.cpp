@@ -371,20 +371,20 @@ TEST_F(Dialogs, TextFieldsHoldOnlyWhatTheGameFieldHolds)
         const char *field, *before, *after, *stands;
         std::string told;
     } edits[] = {
-        {"EdNickName", "孟德", "孟操|", "孟操", ""},                 // typed over the selected "德"
-        {"EdNickName", "孟德", "子|孟德", "孟德", ""},               // typed into the full field
-        {"EdNickName", "孟德", "曹操|德", "曹德", cut4 + "操"},      // pasted over the selected "孟"
-        {"EdNickName", "", "子孝文和|", "子孝", cut4 + "文和"},      // pasted into the empty field
-        {"EdNickName", "孟德", "孟德德x|", "孟德", cut4 + "德x"},    // pasted into the full field
+        {"EdNickName", "孟德", "孟操|", "孟操", ""},                     // typed over the selected "德"
+        {"EdNickName", "孟德", "子|孟德", "孟德", ""},                   // typed into the full field
+        {"EdNickName", "孟德", "曹操|德", "曹德", cut4 + "操"},          // pasted over the selected "孟"
+        {"EdNickName", "", "子孝文和|", "子孝", cut4 + "文和"},          // pasted into the empty field
+        {"EdNickName", "孟德", "孟德德x|", "孟德", cut4 + "德x"},        // pasted into the full field
         {"EdLastName", "夏侯", "夏一二三|侯", "夏一二侯", cut8 + "三"},  // pasted in the middle: the end kept
         {"EdLastName", "", "a\U0001F600b|", "ab", lacking},
         {"EdLastName", "", "司马\U0001F600上官x|", "司马上官", lacking + "\n" + cut8 + "x"},
         // What came in is known by the caret, also where it starts or ends
         // as the text around it does: no "?" stays that the paste replaced
         // or that it brought in behind what did not fit.
-        {"EdNickName", "中", "中?|中", "中中", cut4 + "?"},          // "中?" pasted before "中"
-        {"EdNickName", "??", "a中?|?", "a中?", cut4 + "?"},          // "a中?" pasted over the first "?"
-        {"EdNickName", "??", "?a中?|", "?a中", cut4 + "?"},          // "a中?" pasted over the second "?"
+        {"EdNickName", "中", "中?|中", "中中", cut4 + "?"},  // "中?" pasted before "中"
+        {"EdNickName", "??", "a中?|?", "a中?", cut4 + "?"},  // "a中?" pasted over the first "?"
+        {"EdNickName", "??", "?a中?|", "?a中", cut4 + "?"},  // "a中?" pasted over the second "?"
     };
     answer([&](forms::Form &f) {
         for (const auto &e : edits) {
