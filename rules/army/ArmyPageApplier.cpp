@@ -1186,7 +1186,7 @@ void ApplyPage(TArmyPageControls &c, const AIDefenceFoodSetting &aiDefenceFood, 
         apply.correctionsBuildMovement();  // corrections, build and movement
         apply.closingRun();                // the general rating routines, the replacements
         steps.enter("leadIn");
-        apply.leadIn();  // the hooks and switch patches into the page's blocks
+        apply.leadIn();                    // the hooks and switch patches into the page's blocks
     } catch (const common::ValidationFailed &) {
         // The field's message is shown; the rest of the page is not written.
     }

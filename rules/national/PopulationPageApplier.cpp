@@ -742,7 +742,8 @@ private:
         // the growth, the technique points and the migration keep every
         // register.
         EnterStep(context_, "turnChain");
-        const blocks::Block *chain = migrationEntry_ ? write("PopulationTurnChain", {0x00910D48, 0x00910F10}) : nullptr;
+        const blocks::Block *chain =
+            migrationEntry_ ? write("PopulationTurnChain", {0x00910D48, 0x00910F10}) : nullptr;
         hook(chain, kTurnHook, on_);
     }
 
@@ -863,7 +864,8 @@ void ApplyPage(TNationalPageControls &page, const forms::CheckBox &allGateIncome
                      {"incomeStubs", {c.CkBxCitizenTaxRate, c.CkBxVillageTaxRate}},
                      {"market", {c.CkBxEnablePopulation, c.CkBxMarketPopuModifier}},
                      {"farm", {c.CkBxEnablePopulation, c.CkBxFarmPopuModifier}},
-                     {"marketFarmJumps", {c.CkBxEnablePopulation, c.CkBxMarketPopuModifier, c.CkBxFarmPopuModifier}},
+                     {"marketFarmJumps",
+                      {c.CkBxEnablePopulation, c.CkBxMarketPopuModifier, c.CkBxFarmPopuModifier}},
                      {"independentTaxes", {c.CkBxIndependentTaxes}},
                      {"gateIncome", gateIncomeShown},
                      {"develop", {c.CkBxPopuIncDevelop}},
