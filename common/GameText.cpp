@@ -75,7 +75,12 @@ std::string GbkToBig5(std::string_view gbk, bool convert)
                 continue;
             }
         }
-        ++i;  // ASCII, or a byte that starts no pair: already copied
+        // ASCII is already copied; a byte that starts no pair (GBK's one-byte
+        // euro sign 0x80, 0xFF, a lead byte at the end or before a byte that
+        // is no trail) is no Big5 character.
+        if (b >= 0x80)
+            out[i] = '?';
+        ++i;
     }
     return out;
 }
@@ -127,13 +132,27 @@ std::string CutGbk(std::string_view gbk, std::size_t maxBytes)
     return std::string(gbk.substr(0, i));
 }
 
+std::string GameTextBytes(std::string_view utf8, bool convert, std::size_t maxBytes)
+{
+    return CutGbk(GbkToBig5(Utf8ToGbk(utf8), convert), maxBytes);
+}
+
+std::vector<std::uint8_t> GameTextField(std::string_view utf8, bool convert, std::size_t width)
+{
+    const std::string game = GameTextBytes(utf8, convert, width);
+    std::vector<std::uint8_t> field(width, 0);
+    std::copy(game.begin(), game.end(), field.begin());
+    return field;
+}
+
 GameTextFit FitGameText(std::string_view utf8, bool convert, std::size_t maxBytes)
 {
     GameTextFit fit;
     const std::string gbk = Utf8ToGbk(utf8);
     fit.bytes = CutGbk(GbkToBig5(gbk, convert), maxBytes);
-    // Each typed character is one byte of the GBK text (ASCII, or the "?" of
-    // a character GBK lacks) or one pair.
+    // Each typed character is one byte of the GBK text (ASCII, GBK's euro
+    // sign 0x80, or the "?" of a character GBK lacks) or one pair; the
+    // conversion turns each on its own into what goes in for it.
     std::size_t at = 0;
     for (std::size_t i = 0; i < utf8.size() && at < gbk.size();) {
         const std::size_t n = std::max<std::size_t>(1, forms::Utf8Length(utf8.substr(i)));
@@ -146,17 +165,36 @@ GameTextFit FitGameText(std::string_view utf8, bool convert, std::size_t maxByte
         }
         const std::string_view in = std::string_view(gbk).substr(at, width);
         at += width;
+        const std::string game = GbkToBig5(in, convert);
         // GBK's own full-width blank is Big5's A1 40 too.
-        const bool lacks = (in == "?" && typed != "?") ||
-                           (convert && width == 2 && in != "\xA1\xA1" && GbkToBig5(in, true) == "\xA1\x40");
+        const bool lacks = (game == "?" && typed != "?") || (convert && game == "\xA1\x40" && in != "\xA1\xA1");
         if (!lacks) {
             fit.shown += typed;
             continue;
         }
         fit.lacking.emplace_back(typed);
-        fit.shown += in == "?" ? "?" : "\u3000";
+        fit.shown += game == "?" ? "?" : "\u3000";
     }
     return fit;
+}
+
+std::string GbkFittingStart(std::string_view utf8, std::size_t maxBytes,
+                            const std::function<bool(std::string_view)> &takes)
+{
+    std::string out;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = std::max<std::size_t>(1, forms::Utf8Length(utf8.substr(i)));
+        const std::string_view c = utf8.substr(i, n);
+        i += n;
+        if (takes && !takes(c))
+            continue;
+        bytes += Utf8ToGbk(c).size();
+        if (bytes > maxBytes)
+            break;
+        out += c;
+    }
+    return out;
 }
 
 std::string GameTextTold(std::string_view field, std::string_view typed, bool convert, std::size_t maxBytes)

@@ -6,6 +6,8 @@
 // into the game, traditional to simplified on the way out).
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,9 +18,10 @@ namespace common {
 // GBK bytes to Big5 bytes of exactly the same length. convert false returns
 // the bytes unchanged. With convert true a byte below 0x80 is copied; a lead
 // byte 0x81-0xFE followed by a trail byte 0x40-0x7E or 0x80-0xFE becomes the
-// pair's table entry (A1 40 where Big5 has nothing). A byte that cannot start
-// such a pair (0x80, 0xFF, a lead byte at the very end, or one followed by
-// any other byte) is copied unchanged and the walk goes on with the next byte.
+// pair's table entry (A1 40 where Big5 has nothing). A byte 0x80 or above
+// that starts no such pair (GBK's one-byte euro sign 0x80, 0xFF, a lead byte
+// at the very end, or one followed by any other byte) is no character of the
+// game's Big5: it becomes "?" and the walk goes on with the next byte.
 std::string GbkToBig5(std::string_view gbk, bool convert);
 
 // Big5 bytes to GBK. The text ends at the first zero byte (or at the end of
@@ -36,14 +39,29 @@ std::string Big5ToGbk(std::string_view bytes, bool convert);
 // one two-byte character).
 std::string CutGbk(std::string_view gbk, std::size_t maxBytes);
 
+// The bytes the game gets of a text typed by the user (UTF-8) in a field of
+// `maxBytes` bytes: its GBK bytes ("?" for a character GBK lacks) through
+// GbkToBig5, cut on a character boundary. Every text written into the game
+// goes this way.
+std::string GameTextBytes(std::string_view utf8, bool convert, std::size_t maxBytes);
+// The same in a zero-filled field of `width` bytes.
+std::vector<std::uint8_t> GameTextField(std::string_view utf8, bool convert, std::size_t width);
+
+// The characters of `utf8` that `takes` lets through (all when it is empty),
+// up to the first that would bring their GBK bytes beyond `maxBytes` (a
+// character GBK lacks counts as the one byte of its "?").
+std::string GbkFittingStart(std::string_view utf8, std::size_t maxBytes,
+                            const std::function<bool(std::string_view)> &takes = {});
+
 // A text typed by the user as the game gets it in a field of `maxBytes`
 // bytes, convert as for GbkToBig5.
 struct GameTextFit {
-    // The game's bytes: CutGbk(GbkToBig5(GBK of the text, convert), maxBytes).
+    // The game's bytes: GameTextBytes(utf8, convert, maxBytes).
     std::string bytes;
-    // What those bytes hold, in the typed text's own characters: a character
-    // the game's code lacks as what goes in for it ("?" when GBK lacks it, a
-    // full-width blank for the A1 40 of the Big5 conversion).
+    // The text of those bytes, in the typed text's own characters: a
+    // character the game's code lacks as what goes in for it ("?" when GBK
+    // lacks it or, in Big5, for GBK's euro sign; a full-width blank for the
+    // A1 40 of the Big5 conversion).
     std::string shown;
     // The characters of `shown` that the game's code lacks, as typed.
     std::vector<std::string> lacking;

@@ -77,18 +77,7 @@ bool GbkHolds(char32_t c) { return gbkHolds(forms::Utf8Of(c)); }
 
 std::string FitGbkText(const std::string &utf8, std::size_t maxBytes)
 {
-    std::string out;
-    std::size_t bytes = 0;
-    for (const std::string &c : characters(utf8)) {
-        if (!gbkHolds(c))
-            continue;
-        const std::size_t n = common::Utf8ToGbk(c).size();
-        if (bytes + n > maxBytes)
-            break;
-        bytes += n;
-        out += c;
-    }
-    return out;
+    return common::GbkFittingStart(utf8, maxBytes, [](std::string_view c) { return gbkHolds(std::string(c)); });
 }
 
 GbkTextField::GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes, std::string field)
@@ -103,22 +92,24 @@ bool GbkTextField::Check()
         accepted_ = now;
         return true;
     }
-    // What the edit put in: the text between the start and the end that it
-    // left as they were.
-    const std::vector<std::string> before = characters(accepted_), after = characters(now);
+    // What the edit put in ends at the caret; the text after it is the end
+    // of the text before the edit, and what it put in starts after the part
+    // of the text before that it left as it was.
+    std::size_t caret = std::min(this->caret(), now.size());
+    if (!accepted_.ends_with(std::string_view(now).substr(caret)))
+        caret = now.size();
+    const std::string end = now.substr(caret);
+    const std::vector<std::string> before = characters(accepted_.substr(0, accepted_.size() - end.size())),
+                                   after = characters(now.substr(0, caret));
     std::size_t head = 0;
     while (head < before.size() && head < after.size() && before[head] == after[head])
         ++head;
-    std::size_t tail = 0;
-    while (tail < before.size() - head && tail < after.size() - head &&
-           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
-    std::string start, inserted, end;
+    std::string start, inserted;
     for (std::size_t i = 0; i < after.size(); ++i)
-        (i < head ? start : i < after.size() - tail ? inserted : end) += after[i];
+        (i < head ? start : inserted) += after[i];
     const std::size_t kept = common::Utf8ToGbk(start + end).size();
     const std::string taken = FitGbkText(inserted, kept < maxBytes_ ? maxBytes_ - kept : 0);
-    const std::size_t count = after.size() - head - tail;
+    const std::size_t count = after.size() - head;
     if (start + taken + end == now) {  // a deletion from a record's longer text
         accepted_ = now;
         return true;
@@ -272,7 +263,7 @@ std::string PropertyDialog::TextsTold(bool isBig5) const
 {
     std::string told;
     for (const forms::Control *c : controls())
-        if (const auto *text = dynamic_cast<const GbkTextField *>(c); text && Marked(*text))
+        if (const auto *text = dynamic_cast<const GbkTextField *>(c); text && Marked(*text) && text->changed())
             if (std::string line = common::GameTextTold(text->field(), text->text(), isBig5, text->maxBytes());
                 !line.empty())
                 told += (told.empty() ? "" : "\n") + line;

@@ -53,7 +53,9 @@ public:
     GbkTextField(forms::Form *owner, std::string name, std::size_t maxBytes, std::string field);
     std::size_t maxBytes() const { return maxBytes_; }
     // Takes the text as it stands (a record's, shown as it is).
-    void Accept() { accepted_ = text(); }
+    void Accept() { accepted_ = recordText_ = text(); }
+    // Whether the text differs from the record's.
+    bool changed() const { return text() != recordText_; }
     // Judges the text after an edit; true when it stands as edited, false
     // when it was set to what the field takes (which changes it again).
     bool Check();
@@ -63,6 +65,7 @@ private:
     std::size_t maxBytes_;
     std::string field_;
     std::string accepted_;  // the text before the edit
+    std::string recordText_;
 };
 
 // The longest start of `utf8` without the characters that GBK lacks that
@@ -179,8 +182,9 @@ public:
     }
     // A name field: each edit checked (GbkTextField::Check), then marked.
     void MarksText(GbkTextField &c);
-    // What the user is told at OK of the text fields they changed that the
-    // game gets other than typed (Big5 conversion when `isBig5`, the
+    // What the user is told at OK of the text fields they changed (a name
+    // changed back to the record's is written as it was read) that the game
+    // gets other than typed (Big5 conversion when `isBig5`, the
     // record's flag); empty when it gets them as typed.
     std::string TextsTold(bool isBig5) const;
 

@@ -29,8 +29,15 @@ Edit::Edit(Form *owner, std::string name, std::string text) : Control(owner, std
 
 void Edit::setText(std::string text)
 {
+    const std::size_t end = text.size();
+    edit(std::move(text), end);
+}
+
+void Edit::edit(std::string text, std::size_t caret)
+{
     if (text == text_)
         return;
+    caret_ = std::min(caret, text.size());
     text_ = std::move(text);
     touch();
     if (OnChange)

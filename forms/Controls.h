@@ -3,6 +3,7 @@
 
 #include "forms/Control.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,7 +20,14 @@ public:
     Edit(Form *owner, std::string name, std::string text = {});
     const std::string &text() const { return text_; }
     // Sets the text whole (a programmatic set is not cut to maxLength); fires OnChange when it changes.
+    // The caret stands at its end.
     void setText(std::string text);
+    // An edit of the user: the text as it stands after it and the caret (a
+    // byte offset into it) that ends what the edit put in; fires OnChange
+    // when the text changes.
+    void edit(std::string text, std::size_t caret);
+    // Where the caret stood after the last change of the text.
+    std::size_t caret() const { return caret_; }
     int maxLength() const { return maxLength_; }  // characters; 0 = no limit
     void setMaxLength(int n) { set(maxLength_, n); }
     bool readOnly() const { return readOnly_; }
@@ -33,6 +41,7 @@ public:
 
 private:
     std::string text_;
+    std::size_t caret_ = 0;
     int maxLength_ = 0;
     bool readOnly_ = false;
 };

@@ -204,14 +204,9 @@ std::string DecodeFieldText(const std::uint8_t *field, std::size_t width, bool i
 
 void EncodeFieldText(std::string_view utf8, bool isBig5, std::uint8_t *field, std::size_t width)
 {
-    std::string game;
-    if (isAscii(utf8)) {
-        game.assign(utf8.substr(0, std::min(utf8.size(), width)));
-    } else {
-        // Cut the GBK text first: the Big5 conversion keeps every character's
-        // length, so the cut stays on a character boundary.
-        game = common::GbkToBig5(common::CutGbk(common::Utf8ToGbk(utf8), width), isBig5);
-    }
+    // ASCII goes in as it is, in either code.
+    const std::string game =
+        isAscii(utf8) ? std::string(utf8.substr(0, width)) : common::GameTextBytes(utf8, isBig5, width);
     const std::size_t n = std::min(game.size(), width);
     std::memcpy(field, game.data(), n);
     std::memset(field + n, 0, width - n);

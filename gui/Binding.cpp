@@ -239,13 +239,17 @@ public:
         w->installEventFilter(new KeyFilter(w, &edit->OnKeyPress));
         QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString &text) {
             QString t = text;
+            int caret = w_->cursorPosition();
             // The limit holds for typing only; programmatic texts are kept whole.
             if (edit_->maxLength() > 0 && t.size() > edit_->maxLength()) {
                 t = qs(edit_->text());
+                caret = static_cast<int>(t.size());
                 QSignalBlocker block(w_);
                 w_->setText(t);
             }
-            Bindings::instance().dispatch([this, t] { edit_->setText(toStd(t)); });
+            // The caret as a byte offset into the text's UTF-8.
+            const std::size_t at = toStd(t.left(caret)).size();
+            Bindings::instance().dispatch([this, t, at] { edit_->edit(toStd(t), at); });
         });
     }
 

@@ -129,10 +129,11 @@ std::optional<ParamBytes> PrepareParamBytes(const TCustomModifyParam &p, bool co
         copyValue(game::floatBytes(written));
         out.logText = ShownFloatText(written);
     } else if (p.Type == "String") {
-        std::string game = common::GbkToBig5(common::Utf8ToGbk(p.StringValue), convertText);
-        game.push_back('\0');
-        copyValue(game);
-        out.logText = p.StringValue;
+        // The text and its terminating zero: ValueMisfit has seen that its
+        // GBK bytes and the zero fit.
+        const common::GameTextFit fit = common::FitGameText(p.StringValue, convertText, length > 0 ? length - 1 : 0);
+        copyValue(fit.bytes + '\0');
+        out.logText = fit.shown;
     } else if (p.Type == "ValueList") {
         // Whole bytes that fit the place: ValueMisfit has seen to both.
         copyValue(*common::CodeBytes(p.ItemValues[static_cast<std::size_t>(p.Value)]));

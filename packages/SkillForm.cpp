@@ -1,5 +1,6 @@
 #include "packages/SkillForm.h"
 
+#include "common/GameText.h"
 #include "common/TextCodec.h"
 #include "forms/TextLines.h"
 #include "forms/Ui.h"
@@ -14,14 +15,6 @@ namespace {
 
 constexpr const char *CommaMessage = "不能输入特殊字符 - 半角逗号！";
 constexpr int NameLength = 8;  // typed characters of the name (the limit is its bytes)
-
-// The length of the UTF-8 character that starts at text[i].
-std::size_t CharacterLength(const std::string &text, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(n, text.size() - i);
-}
 
 // Whether the game's text encoding has the character.
 bool InGbk(const std::string &character) { return character == "?" || common::Utf8ToGbk(character) != "?"; }
@@ -160,28 +153,10 @@ void TSkillForm::FormClose()
 
 bool TSkillForm::fits(const std::string &text, std::size_t maxBytes, std::string &fitted) const
 {
-    fitted.clear();
-    bool comma = false;
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = CharacterLength(text, i);
-        const std::string c = text.substr(i, n);
-        i += n;
-        if (c == ",") {
-            comma = true;
-            continue;
-        }
-        // The skill list's file holds one skill per line.
-        if (c == "\r" || c == "\n")
-            continue;
-        if (!InGbk(c))
-            continue;
-        bytes += common::Utf8ToGbk(c).size();
-        if (bytes > maxBytes)
-            break;
-        fitted += c;
-    }
-    if (comma)
+    // The skill list's file holds one skill per line, its fields split at commas.
+    fitted = common::GbkFittingStart(
+        text, maxBytes, [](std::string_view c) { return c != "," && c != "\r" && c != "\n" && InGbk(std::string(c)); });
+    if (text.find(',') != std::string::npos)
         forms::ui().showMessage(CommaMessage);
     return fitted == text;
 }

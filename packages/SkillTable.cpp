@@ -23,16 +23,6 @@ const std::string &Field(const forms::ListItem &row, std::size_t i)
     return i < row.SubItems.size() ? row.SubItems[i] : empty;
 }
 
-// The game's bytes of a text, zero-filled to width (the text fits the
-// field with room for its terminating zero: SkillFieldFits).
-std::vector<std::uint8_t> GameText(const std::string &utf8, std::size_t width, bool convert)
-{
-    std::string game = common::GbkToBig5(common::Utf8ToGbk(utf8), convert);
-    std::vector<std::uint8_t> out(width, 0);
-    std::copy_n(game.begin(), std::min(game.size(), width), out.begin());
-    return out;
-}
-
 int CategoryIndex(const std::string &text)
 {
     const auto &names = SkillCategories();
@@ -243,8 +233,8 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
     };
     auto recordBytes = [&](const forms::ListItem &row, std::span<std::uint8_t> r) {
         std::fill(r.begin() + 9, r.begin() + 33, 0);
-        put(r, 4, GameText(Field(row, SkillItem::Name), NameBytes, convertText));
-        put(r, 28, GameText(Field(row, SkillItem::Description), DescriptionBytes, convertText));
+        put(r, 4, common::GameTextField(Field(row, SkillItem::Name), convertText, NameBytes));
+        put(r, 28, common::GameTextField(Field(row, SkillItem::Description), convertText, DescriptionBytes));
         PutLe(r, 96, static_cast<std::uint32_t>(*SkillWholeNumber(Field(row, SkillItem::Level))), 4);
         PutLe(r, 100, static_cast<std::uint32_t>(CategoryIndex(Field(row, SkillItem::Category))), 4);
     };
@@ -291,7 +281,7 @@ void WriteSkillTable(game::PatchWriter &game, const std::vector<forms::ListItem>
     for (int n = 0; n <= 100; ++n) {
         if (n < 100 && complete(n)) {
             PutLe(prefixes, static_cast<std::uint32_t>(n), 4);
-            auto name = GameText(Field(*byNumber[n], SkillItem::Name), NameBytes, convertText);
+            auto name = common::GameTextField(Field(*byNumber[n], SkillItem::Name), convertText, NameBytes);
             prefixes.insert(prefixes.end(), name.begin(), name.begin() + 4);
             continue;
         }

@@ -32,9 +32,6 @@ void ApplyStatusPage(const TArmyPageControls &page, const ApplyContext &context)
 std::vector<std::pair<float, float>> StatusFactors(const TArmyPageControls &page);
 // The bytes of a status name or army label in the game.
 inline constexpr std::size_t kLabelBytes = 4;
-// A name or label: the first kLabelBytes bytes of the text as game text, cut
-// on a character boundary (never half a double-byte character), zero-padded.
-std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert);
 }  // namespace army
 
 class TArmyPage : public TArmyPageControls, public Page {

@@ -18,7 +18,6 @@
 // it (see docs/blocks-left-out.md).
 #include "blocks/rules.h"
 #include "common/GameText.h"
-#include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
 #include "rules/army/ArmyPage.h"
 
@@ -35,15 +34,6 @@
 #include <vector>
 
 namespace rules::army {
-
-std::vector<std::uint8_t> LabelBytes(const std::string &text, bool convert)
-{
-    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), kLabelBytes);
-    std::vector<std::uint8_t> bytes(kLabelBytes, 0);
-    for (std::size_t k = 0; k < game.size(); ++k)
-        bytes[k] = static_cast<std::uint8_t>(game[k]);
-    return bytes;
-}
 
 namespace {
 
@@ -732,7 +722,7 @@ void ArmyApply::command()
     // block keeps its own 戰力).
     EnterStep(context, "commandLabel");
     if (f.CkBxCommandText.checked()) {
-        w.write(kCommandLabel, LabelBytes(f.EdCommandText.text(), context.convertGameText));
+        w.write(kCommandLabel, common::GameTextField(f.EdCommandText.text(), context.convertGameText, kLabelBytes));
         context.tellGameTexts({{f.CkBxCommandText.caption(), f.EdCommandText.text()}}, kLabelBytes);
     }
 
@@ -776,7 +766,7 @@ void ArmyApply::command()
     // 7. The morale label, at every apply.
     EnterStep(context, "moraleLabel");
     const std::string label = f.CkBxMoraleText.checked() ? f.EdMoraleText.text() : MoraleTextDefault;
-    const Bytes bytes = LabelBytes(label, context.convertGameText);
+    const Bytes bytes = common::GameTextField(label, context.convertGameText, kLabelBytes);
     for (GameAddress place : kMoraleLabelPlaces)
         w.write(place, bytes);
     context.tellGameTexts({{f.CkBxMoraleText.caption(), label}}, kLabelBytes);

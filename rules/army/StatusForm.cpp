@@ -1,8 +1,7 @@
 #include "rules/army/StatusForm.h"
 
 #include "common/Commonfunction.h"
-#include "common/TextCodec.h"
-#include "forms/TextLines.h"
+#include "common/GameText.h"
 #include "forms/Ui.h"
 #include "rules/KeyFilters.h"
 
@@ -17,18 +16,7 @@ constexpr int kNumberEditLength = 3;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
-std::string StatusNameInGame(const std::string &name)
-{
-    std::size_t bytes = 0, end = 0;
-    while (end < name.size()) {
-        const std::size_t length = std::max<std::size_t>(1, forms::Utf8Length(std::string_view(name).substr(end)));
-        bytes += common::Utf8ToGbk(name.substr(end, length)).size();
-        if (bytes > StatusNameBytes)
-            break;
-        end += length;
-    }
-    return name.substr(0, end);
-}
+std::string StatusNameInGame(const std::string &name) { return common::GbkFittingStart(name, StatusNameBytes); }
 
 std::string StatusFactorWrong(const std::string &name, const char *what)
 {

@@ -184,7 +184,7 @@ Row ReadRow(const forms::ListItem &item, bool convertText, const std::function<v
         }
         return 1.0f;
     };
-    row.name = LabelBytes(name, convertText);
+    row.name = common::GameTextField(name, convertText, StatusNameBytes);
     if (const std::string told = common::GameTextTold("状态名", name, convertText, StatusNameBytes); !told.empty())
         tell(told);
     row.attack = factor(1, "攻击系数");

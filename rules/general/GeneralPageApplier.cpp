@@ -12,7 +12,6 @@
 // lookups that lead into them.
 #include "blocks/rules.h"
 #include "common/GameText.h"
-#include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
 #include "rules/general/GeneralPage.h"
 
@@ -128,8 +127,7 @@ std::array<std::uint8_t, 48> LevelNameTable(const std::vector<std::string> &name
     for (std::size_t level = 0; level < 16; ++level) {
         if (level >= names.size())
             continue;
-        const std::string text =
-            common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(names[level]), convert), kLevelNameBytes);
+        const std::string text = common::GameTextBytes(names[level], convert, kLevelNameBytes);
         for (std::size_t k = 0; k < text.size(); ++k)
             table[3 * level + k] = static_cast<std::uint8_t>(text[k]);
     }

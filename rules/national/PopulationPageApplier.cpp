@@ -22,7 +22,6 @@
 // too, and its parameters are still checked but not written.
 #include "blocks/rules.h"
 #include "common/GameText.h"
-#include "common/TextCodec.h"
 #include "platform/BlockWrites.h"
 #include "rules/castle/CastlePage.h"
 #include "rules/national/NationalPage.h"
@@ -307,18 +306,6 @@ constexpr std::size_t kAttributes = 5;  // 统 武 智 政 魅
 
 std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
 
-// A label: the first 8 bytes of the text as game text, copied into a
-// zero-filled buffer first, so a shorter text ends in zero bytes and no byte
-// beyond the text is read; never half a double-byte character.
-Bytes LabelBytes(const std::string &text, bool convert)
-{
-    const std::string game = common::CutGbk(common::GbkToBig5(common::Utf8ToGbk(text), convert), kLabelBytes);
-    Bytes bytes(kLabelBytes, 0);
-    for (std::size_t k = 0; k < game.size(); ++k)
-        bytes[k] = static_cast<std::uint8_t>(game[k]);
-    return bytes;
-}
-
 Bytes Floats(std::initializer_list<float> values)
 {
     Bytes out;
@@ -437,8 +424,8 @@ private:
         write("PopulationCityAdder", {0x00910030, 0x00910120});
         write("PopulationVillageAdder", {0x009100A8, 0x009101C0});
         if (on_) {
-            const Bytes a = LabelBytes(c_.EdPopuAText.text(), context_.convertGameText);
-            const Bytes b = LabelBytes(c_.EdPopuBText.text(), context_.convertGameText);
+            const Bytes a = common::GameTextField(c_.EdPopuAText.text(), context_.convertGameText, kLabelBytes);
+            const Bytes b = common::GameTextField(c_.EdPopuBText.text(), context_.convertGameText, kLabelBytes);
             paramBytes(kLabelCity, kLabelCity, a);
             paramBytes(kLabelCity, kLabelVillage, b);
             if (written(kLabelCity))

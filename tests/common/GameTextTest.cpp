@@ -80,7 +80,18 @@ TEST(GameText, MixedTextRoundTrip)
     EXPECT_EQ(Big5ToGbk(GbkToBig5(Code(0x8140), true), true), Code(0xA1A1));
 }
 
-TEST(GbkToBig5, OutputKeepsLengthAndCopiesBytesThatStartNoPair)
+// A byte 0x80 or above that starts no GBK pair is no character of the
+// game's Big5: it goes in as "?".
+std::string NoPair(const std::string &bytes)
+{
+    std::string out = bytes;
+    for (char &c : out)
+        if (static_cast<std::uint8_t>(c) >= 0x80)
+            c = '?';
+    return out;
+}
+
+TEST(GbkToBig5, OutputKeepsLengthAndTurnsBytesThatStartNoPairIntoQuestionMarks)
 {
     // Every byte pair, alone, behind ASCII and with a lone byte after it.
     for (int lead = 1; lead < 256; ++lead) {
@@ -93,16 +104,23 @@ TEST(GbkToBig5, OutputKeepsLengthAndCopiesBytesThatStartNoPair)
                 ASSERT_GE(static_cast<std::uint8_t>(out[0]), 0xA1) << lead << "," << trail;
                 ASSERT_GE(static_cast<std::uint8_t>(out[1]), 0x40) << lead << "," << trail;
             } else {
-                ASSERT_EQ(out, pair) << lead << "," << trail;  // no pair: both bytes copied
+                ASSERT_EQ(out, NoPair(pair)) << lead << "," << trail;  // each byte on its own
             }
             ASSERT_EQ(GbkToBig5("a" + pair + Bytes({lead}), true).size(), 4u);
         }
     }
-    // A lead byte at the very end, and an embedded zero after a lead byte.
-    EXPECT_EQ(GbkToBig5(Bytes({'a', 0xD6}), true), Bytes({'a', 0xD6}));
-    EXPECT_EQ(GbkToBig5(std::string("\xD6\0\xD6\xD0", 4), true), std::string("\xD6\0\xA4\xA4", 4));
-    EXPECT_EQ(GbkToBig5(Bytes({0xD6, '1', 0xD6, 0xD0}), true), Bytes({0xD6, '1', 0xA4, 0xA4}));
-    EXPECT_EQ(GbkToBig5(Bytes({0x80, 0xD6, 0xD0, 0xFF}), true), Bytes({0x80, 0xA4, 0xA4, 0xFF}));
+    const std::pair<std::string, std::string> cases[] = {
+        {Bytes({'a', 0xD6}), "a?"},                                         // a lead byte at the very end
+        {std::string("\xD6\0\xD6\xD0", 4), std::string("?\0\xA4\xA4", 4)},  // a zero after a lead byte
+        {Bytes({0xD6, '1', 0xD6, 0xD0}), Bytes({'?', '1', 0xA4, 0xA4})},    // a lead before no trail
+        {Bytes({0x80, 0xD6, 0xD0, 0xFF}), Bytes({'?', 0xA4, 0xA4, '?'})},   // €, 中, 0xFF
+        {Bytes({0x81, 0x40, 0x80}), Bytes({0xA1, 0x40, '?'})},              // 丂€
+    };
+    for (const auto &[gbk, big5] : cases) {
+        SCOPED_TRACE(testing::PrintToString(gbk));
+        EXPECT_EQ(GbkToBig5(gbk, true), big5);
+        EXPECT_EQ(GbkToBig5(gbk, false), gbk);
+    }
 }
 
 TEST(Big5ToGbk, DefinedOutputForEveryPair)
@@ -163,6 +181,34 @@ TEST(CutGbk, NeverSplitsADoubleByteCharacter)
     EXPECT_EQ(CutGbk(Bytes({'a', 0xD6}), 2), Bytes({'a', 0xD6}));  // a lone lead byte is one byte
 }
 
+// The one fitter of typed text to GBK bytes: characters one by one, those
+// it is told to leave out skipped, up to the first that does not fit.
+TEST(GbkFittingStart, TakesCharactersUpToTheFirstThatDoesNotFit)
+{
+    const std::function<bool(std::string_view)> holds = [](std::string_view c) { return c != "\U0001F600"; };
+    const struct {
+        const char *text;
+        std::size_t maxBytes;
+        bool leaveOutLacking;
+        std::string fitted;
+    } cases[] = {
+        {"一二三", 5, false, "一二"},
+        {"一a二", 3, false, "一a"},
+        {"a\U0001F600b", 2, false, "a\U0001F600"},  // counted as the one byte of its "?"
+        {"a\U0001F600b", 2, true, "ab"},
+        {"€中", 3, false, "€中"},  // GBK's euro sign is one byte
+        {"", 4, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(
+            GbkFittingStart(c.text, c.maxBytes, c.leaveOutLacking ? holds : std::function<bool(std::string_view)>()),
+            c.fitted);
+    }
+    EXPECT_EQ(GameTextField("丂€", true, 5), std::vector<std::uint8_t>({0xA1, 0x40, '?', 0, 0}));
+    EXPECT_EQ(GameTextField("中国", false, 3), std::vector<std::uint8_t>({0xD6, 0xD0, 0}));
+}
+
 }  // namespace
 
 // What the game gets of a typed text: its bytes are the conversion's, cut as
@@ -192,6 +238,14 @@ TEST(FitGameText, SaysWhatTheGameGetsOtherThanTyped)
          "名“丂默之乱”超过4个字节（2个汉字），其中的“丂”在游戏所用的Big5编码中没有，游戏中只写入“　默”。"},
         {"默之丂", true, 4, "\xC0\x71\xA4\xA7", "名“默之丂”超过4个字节（2个汉字），游戏中只写入“默之”。"},
         {"", true, 4, "", ""},
+        // GBK's one-byte euro sign 0x80 has no Big5 character.
+        {"€", true, 4, "?", "名“€”中的“€”在游戏所用的Big5编码中没有，游戏中写入“?”。"},
+        {"€", false, 4, "\x80", ""},
+        {"丂€", true, 4, "\xA1\x40?", "名“丂€”中的“丂€”在游戏所用的Big5编码中没有，游戏中写入“　?”。"},
+        {"丂€", false, 4, "\x81\x40\x80", ""},
+        {"a€b?", true, 4, "a?b?", "名“a€b?”中的“€”在游戏所用的Big5编码中没有，游戏中写入“a?b?”。"},
+        {"中中€", true, 4, "\xA4\xA4\xA4\xA4", "名“中中€”超过4个字节（2个汉字），游戏中只写入“中中”。"},
+        {"中€€", true, 4, "\xA4\xA4??", "名“中€€”中的“€”在游戏所用的Big5编码中没有，游戏中写入“中??”。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.convert ? " (converted)" : ""));
@@ -199,6 +253,7 @@ TEST(FitGameText, SaysWhatTheGameGetsOtherThanTyped)
         EXPECT_EQ(fit.bytes, c.bytes);
         EXPECT_EQ(GameTextTold("名", c.typed, c.convert, c.maxBytes), c.told);
         EXPECT_EQ(fit.asTyped(), c.told.empty());
+        EXPECT_EQ(GameTextBytes(c.typed, c.convert, c.maxBytes), c.bytes);
     }
     EXPECT_EQ(GameTextsTold({{"甲", "中"}, {"乙", "丂"}, {"丙", "超级"}}, true, 2),
               "乙“丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　”。\n"

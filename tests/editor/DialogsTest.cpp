@@ -358,11 +358,11 @@ TEST_F(Dialogs, CityCommerceWordFollowsItsBox)
     EXPECT_EQ(c.LP80, lp80);
 }
 
-// A text field judges the text as the edit leaves it (each setText below
-// stands for one edit in the window): typed over a selection it fits; what
-// came in at once is cut to the room the rest of the text leaves, without
-// the characters GBK lacks, and told; one character typed is refused
-// silently.
+// A text field judges the text as the edit leaves it (each edit below
+// stands for one edit in the window, "|" the caret after it): typed over a
+// selection it fits; what came in at once (it ends at the caret) is cut to
+// the room the rest of the text leaves, without the characters GBK lacks,
+// and told; one character typed is refused silently.
 TEST_F(Dialogs, TextFieldsHoldOnlyWhatTheGameFieldHolds)
 {
     const std::string cut4 = "此栏最多4个字节（2个全角字符），放不下的部分没有填入：";
@@ -372,14 +372,20 @@ TEST_F(Dialogs, TextFieldsHoldOnlyWhatTheGameFieldHolds)
         const char *field, *before, *after, *stands;
         std::string told;
     } edits[] = {
-        {"EdNickName", "孟德", "孟操", "孟操", ""},                 // typed over the selected "德"
-        {"EdNickName", "孟德", "子孟德", "孟德", ""},               // typed into the full field
-        {"EdNickName", "孟德", "曹操德", "曹德", cut4 + "操"},      // pasted over the selected "孟"
-        {"EdNickName", "", "子孝文和", "子孝", cut4 + "文和"},      // pasted into the empty field
-        {"EdNickName", "孟德", "孟德德x", "孟德", cut4 + "德x"},    // pasted into the full field
-        {"EdLastName", "夏侯", "夏一二三侯", "夏一二侯", cut8 + "三"},  // pasted in the middle: the end kept
-        {"EdLastName", "", "a\U0001F600b", "ab", lacking},
-        {"EdLastName", "", "司马\U0001F600上官x", "司马上官", lacking + "\n" + cut8 + "x"},
+        {"EdNickName", "孟德", "孟操|", "孟操", ""},                     // typed over the selected "德"
+        {"EdNickName", "孟德", "子|孟德", "孟德", ""},                   // typed into the full field
+        {"EdNickName", "孟德", "曹操|德", "曹德", cut4 + "操"},          // pasted over the selected "孟"
+        {"EdNickName", "", "子孝文和|", "子孝", cut4 + "文和"},          // pasted into the empty field
+        {"EdNickName", "孟德", "孟德德x|", "孟德", cut4 + "德x"},        // pasted into the full field
+        {"EdLastName", "夏侯", "夏一二三|侯", "夏一二侯", cut8 + "三"},  // pasted in the middle: the end kept
+        {"EdLastName", "", "a\U0001F600b|", "ab", lacking},
+        {"EdLastName", "", "司马\U0001F600上官x|", "司马上官", lacking + "\n" + cut8 + "x"},
+        // What came in is known by the caret, also where it starts or ends
+        // as the text around it does: no "?" stays that the paste replaced
+        // or that it brought in behind what did not fit.
+        {"EdNickName", "中", "中?|中", "中中", cut4 + "?"},  // "中?" pasted before "中"
+        {"EdNickName", "??", "a中?|?", "a中?", cut4 + "?"},  // "a中?" pasted over the first "?"
+        {"EdNickName", "??", "?a中?|", "?a中", cut4 + "?"},  // "a中?" pasted over the second "?"
     };
     answer([&](forms::Form &f) {
         for (const auto &e : edits) {
@@ -387,7 +393,10 @@ TEST_F(Dialogs, TextFieldsHoldOnlyWhatTheGameFieldHolds)
             auto &field = control<GbkTextField>(f, e.field);
             field.setText(e.before);
             ui.messages.clear();
-            field.setText(e.after);
+            std::string after = e.after;
+            const std::size_t caret = after.find('|');
+            after.erase(caret, 1);
+            field.edit(after, caret);
             EXPECT_EQ(field.text(), e.stands);
             EXPECT_EQ(ui.messages, e.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.told});
         }

@@ -2,6 +2,7 @@
 // tests through the records' writers, read, listed and saved back in place;
 // short and foreign files refused with nothing written.
 #include "editor/EditorUnit.h"
+#include "editor/Portrait.h"
 #include "forms/ScriptedUi.h"
 #include "tests/editor/EditorTestKit.h"
 #include "tests/gamedata/FakeGameFile.h"
@@ -183,6 +184,43 @@ TEST_F(FileSources, ScenarioFileReadsListsAndSavesInPlace)
     EXPECT_GE(first, record);
     EXPECT_LT(last, record + tables::kScenarioGeneralSize);
     EXPECT_FALSE(form.GeneralTable.at(849)->Changed);
+}
+
+// A name typed in the dialog goes into the scenario file as the game's code
+// holds it: in the Big5 edition GBK's euro sign (one byte 80 in GBK) is "?",
+// and the dialog's OK says so.
+TEST_F(FileSources, ANameWithACharacterTheGamesCodeLacksIsSaidAndSavedAsItGoesIn)
+{
+    const struct {
+        bool big5;
+        std::vector<std::string> told;  // as the dialog fills (no portraits here) and at its OK
+        Bytes courtesy;                 // the five bytes of the record's 字
+    } cases[] = {
+        {true,
+         {kPortraitMessage, "字“玄€”中的“€”在游戏所用的Big5编码中没有，游戏中写入“玄?”。"},
+         {0xA5, 0xC8, '?', 0, 0}},
+        {false, {kPortraitMessage}, {0xD0, 0xFE, 0x80, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.big5 ? "Big5" : "GBK");
+        const std::string path = put("scen001.mrv", scenarioImage());
+        host.big5 = c.big5;
+        choose(path, &TEditorForm::SpBtnReadScenClick);
+        ASSERT_EQ(form.LstVwGeneral.item(1).Caption, "849");
+        form.LstVwGeneral.select(1);
+        ui.messages.clear();
+        ui.modalScripts.push_back([](forms::Form &f) {
+            f.find<forms::Edit>("EdNickName")->setText("玄€");
+            return forms::ModalResult::Ok;
+        });
+        form.LstVwGeneral.OnDblClick();
+        EXPECT_EQ(ui.messages, c.told);
+        form.SpBtnSaveClick();
+        EXPECT_EQ(ui.messages.back(), "保存成功！");
+        const Bytes saved = load(path);
+        const std::size_t record = tables::kScenarioGenerals + tables::kScenarioGeneralSize * 849;
+        EXPECT_EQ(Bytes(saved.begin() + record + 10, saved.begin() + record + 15), c.courtesy);
+    }
 }
 
 // A save writes the records into the file's bytes in memory and replaces the

@@ -160,28 +160,36 @@ TEST_F(StandInEditor, DialogChangesReachTheGameAndNothingElse)
 
 // A name whose characters the game's code lacks is said at the dialog's OK
 // in the edition the record was read in, with what goes in; the save then
-// writes it as the conversion has it.
+// writes it as the conversion has it (GBK's euro sign, one byte 80 in GBK,
+// goes into the Big5 game as "?").
 TEST_F(StandInEditor, ANameTheGameGetsOtherThanTypedIsSaidAtTheDialogsOk)
 {
     const struct {
         bool big5;
+        const char *typed;
         std::vector<std::string> messages;
         Bytes courtesy;
     } cases[] = {
         {true,
+         "傈酶",
          {kPortraitMessage, "字“傈酶”中的“傈酶”在游戏所用的Big5编码中没有，游戏中写入“　　”。", "保存成功！"},
          {0xA1, 0x40, 0xA1, 0x40}},
-        {false, {kPortraitMessage, "保存成功！"}, {0xC0, 0xFC, 0xC3, 0xB8}},
+        {false, "傈酶", {kPortraitMessage, "保存成功！"}, {0xC0, 0xFC, 0xC3, 0xB8}},
+        {true,
+         "玄€",
+         {kPortraitMessage, "字“玄€”中的“€”在游戏所用的Big5编码中没有，游戏中写入“玄?”。", "保存成功！"},
+         {0xA5, 0xC8, '?', 0x00}},
+        {false, "玄€", {kPortraitMessage, "保存成功！"}, {0xD0, 0xFE, 0x80, 0x00}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.big5 ? "Big5" : "GBK");
+        SCOPED_TRACE(std::string(c.typed) + (c.big5 ? " (Big5)" : " (GBK)"));
         host.big5 = c.big5;
         ui.messages.clear();
         form.SpBtnReadMemoryClick();
         ASSERT_EQ(form.CurrentSource(), "内存");
         form.LstVwGeneral.select(1);
-        ui.modalScripts.push_back([](forms::Form &f) {
-            f.find<forms::Edit>("EdNickName")->setText("傈酶");
+        ui.modalScripts.push_back([&c](forms::Form &f) {
+            f.find<forms::Edit>("EdNickName")->setText(c.typed);
             return forms::ModalResult::Ok;
         });
         form.LstVwGeneral.OnDblClick();
@@ -189,6 +197,36 @@ TEST_F(StandInEditor, ANameTheGameGetsOtherThanTypedIsSaidAtTheDialogsOk)
         EXPECT_EQ(ui.messages, c.messages);
         EXPECT_EQ(table(*mine, t::kGeneralTable + t::kGeneralSize + 14, 4), c.courtesy);
     }
+}
+
+// A name the user changed and changed back is the record's as read: the OK
+// says nothing of it, though the game's code lacks a character of the text
+// it reads as (a byte 80 of the Big5 game reads as the euro sign), and the
+// save writes the bytes it was read from.
+TEST_F(StandInEditor, ANameChangedBackIsNotSaidAndKeepsItsBytes)
+{
+    const std::uint8_t read[] = {0xA5, 0xC8, 0x80, 0x00};  // 玄, then a byte Big5 has no character for
+    ASSERT_TRUE(mine->write(t::kGeneralTable + t::kGeneralSize + 14, read, sizeof read));
+    host.big5 = true;
+    form.SpBtnReadMemoryClick();
+    ASSERT_EQ(form.CurrentSource(), "内存");
+    form.LstVwGeneral.select(1);
+    ui.messages.clear();
+    ui.modalScripts.push_back([](forms::Form &f) {
+        auto *nickname = f.find<forms::Edit>("EdNickName");
+        EXPECT_EQ(nickname->text(), "玄€");
+        nickname->setText("玄");
+        nickname->setText("玄€");
+        f.find<forms::Edit>("EdLoyalty")->setText("77");
+        return forms::ModalResult::Ok;
+    });
+    form.LstVwGeneral.OnDblClick();
+    form.SpBtnSaveClick();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{kPortraitMessage, "保存成功！"}));
+    EXPECT_EQ(table(*mine, t::kGeneralTable + t::kGeneralSize + 14, 4), Bytes(read, read + 4));
+    gamedata::TGeneralObject liu(1, true);
+    ASSERT_TRUE(liu.ReadFromMemory(*mine).ok());
+    EXPECT_EQ(liu.Loyalty, 77);
 }
 
 // The game ends in the middle of a save of four records, right after the

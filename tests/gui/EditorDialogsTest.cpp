@@ -325,7 +325,8 @@ void typeCharacter(QWidget *target, const QString &character)
 
 // The city's name field (4 bytes of GBK text) takes what is typed over a
 // selection in the full field; a paste that would not fit is cut to what
-// does and says so. The name that goes into the game is the one shown.
+// does and says so, wherever the caret puts it. The name that goes into the
+// game is the one shown.
 TEST_F(EditorDialogs, TheNameFieldJudgesTheTextAsItStandsAfterTheEdit)
 {
     open();
@@ -352,14 +353,24 @@ TEST_F(EditorDialogs, TheNameFieldJudgesTheTextAsItStandsAfterTheEdit)
         EXPECT_EQ(name->text(), "洛昌");
         EXPECT_EQ(ui.messages, (std::vector<std::string>{
                                    "此栏最多4个字节（2个全角字符），放不下的部分没有填入：阳城"}));
+        // A paste in front of the rest: what came in ends at the caret, even
+        // where it starts as the rest does; its "?" does not fit.
+        name->setSelection(0, 1);
+        QTest::keyClick(name, Qt::Key_Delete);
+        name->home(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("昌?"));
+        QTest::keySequence(name, QKeySequence::Paste);
+        QApplication::processEvents();
+        EXPECT_EQ(name->text(), "昌昌");
+        EXPECT_EQ(ui.messages.back(), "此栏最多4个字节（2个全角字符），放不下的部分没有填入：?");
         return true;
     });
-    EXPECT_EQ(form.CityTable.at(13)->Name, "洛昌");
+    EXPECT_EQ(form.CityTable.at(13)->Name, "昌昌");
     QTest::mouseClick(editorWindow->findChild<QToolButton *>("SpBtnSave"), Qt::LeftButton);
     EXPECT_EQ(ui.messages.back(), "保存成功！");
     char bytes[5] = {};
     ASSERT_TRUE(game.read(t::kCityTable + t::kCitySize * 13 + 4, bytes, sizeof bytes));
-    EXPECT_EQ(std::string(bytes, 5), std::string("\xC2\xE5\xB2\xFD\0", 5));  // 洛昌 in GBK
+    EXPECT_EQ(std::string(bytes, 5), std::string("\xB2\xFD\xB2\xFD\0", 5));  // 昌昌 in GBK
 }
 
 // Enter on a list opens the selected row's dialog, as a double-click does.

@@ -948,27 +948,47 @@ TEST_F(PackageApply, SettingsValuesThatDoNotFitAreNotTaken)
 }
 
 // A text parameter with a character the game's code lacks goes in as the
-// conversion has it and is said, with what goes in: in Big5 (the
-// simplified-edition switch down) 丂 becomes A1 40; GBK holds it.
+// conversion has it and is said, with what goes in, and the effect's log
+// names what went in: in Big5 (the simplified-edition switch down) 丂
+// becomes A1 40 and GBK's euro sign 80 "?"; GBK holds both.
 TEST_F(PackageApply, ATextParameterTheGameGetsOtherThanTypedIsSaid)
 {
+    using Bytes = std::vector<std::uint8_t>;
+    const struct {
+        const char *value;
+        bool converted;
+        Bytes bytes;
+        std::string told;  // after the parameter's name; empty: nothing
+        const char *logged;
+    } cases[] = {
+        {"丂a", true, {0xA1, 0x40, 'a', 0}, "“丂a”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　a”。", "　a"},
+        {"丂a", false, {0x81, 0x40, 'a', 0}, "", "丂a"},
+        {"a€b", true, {'a', '?', 'b', 0}, "“a€b”中的“€”在游戏所用的Big5编码中没有，游戏中写入“a?b”。", "a?b"},
+        {"a€b", false, {'a', 0x80, 'b', 0}, "", "a€b"},
+    };
     writeFile("effect-conf/AdditionalEffect.vcp",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>7"
               "</SkillEffectIndex><SkillEffectName>七</SkillEffectName><Params><Param><Name>S</Name><Address>8B0020"
-              "</Address><Length>4</Length><Type>String</Type><Value>丂a</Value></Param></Params></SkillEffectItem>"
+              "</Address><Length>4</Length><Type>String</Type><Value>a</Value></Param></Params></SkillEffectItem>"
               "</SkillEffectItems></E>");
     start();
-    for (const bool converted : {true, false}) {
-        SCOPED_TRACE(converted ? "Big5" : "GBK");
-        (converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+    form->SpBtnLog.setDown(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.converted ? " (Big5)" : " (GBK)"));
+        form->SkillEffectTable[7]->Params[0]->StringValue = c.value;
+        (c.converted ? form->SpBtnSChn : form->SpBtnTChn).setDown(true);
+        std::filesystem::remove_all(dir / "log");
         ui.messages.clear();
         form->BtnApplyClick();
-        EXPECT_EQ(ui.messages,
-                  converted ? std::vector<std::string>{"特技效果[7-七]的参数S“丂a”中的“丂”在游戏所用的Big5编码中没有，"
-                                                       "游戏中写入“　a”。"}
-                            : std::vector<std::string>{});
-        using Bytes = std::vector<std::uint8_t>;
-        EXPECT_TRUE(inLog(memory->log(), {0x8B0020, converted ? Bytes{0xA1, 0x40, 'a', 0} : Bytes{0x81, 0x40, 'a', 0}}));
+        EXPECT_EQ(ui.messages, c.told.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"特技效果[7-七]的参数S" + c.told});
+        EXPECT_EQ(memory->peek(0x8B0020, 4), c.bytes);
+        std::vector<std::string> logged;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+            for (const std::string &line : logLines(entry.path().filename().string()))
+                if (line.starts_with("写入参数S"))
+                    logged.push_back(line);
+        EXPECT_EQ(logged, std::vector<std::string>{"写入参数S[8B0020] - " + std::string(c.logged) + " (4字节)"});
     }
 }
 

@@ -68,6 +68,14 @@ TEST(ParamBytes, EachTypeByLength)
     EXPECT_EQ(converted[0], static_cast<std::uint8_t>(big5[0]));
     EXPECT_EQ(converted[1], static_cast<std::uint8_t>(big5[1]));
     EXPECT_EQ(converted[2], 0);
+    // GBK's euro sign: the one byte 80 in GBK, "?" in Big5; the log's value
+    // is what went in.
+    s.StringValue = "€名";
+    EXPECT_EQ(bytesOf(s), (std::vector<std::uint8_t>{0x80, 0xC3, 0xFB, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(PrepareParamBytes(s, false)->logText, "€名");
+    EXPECT_EQ(bytesOf(s, true), (std::vector<std::uint8_t>{'?', static_cast<std::uint8_t>(big5[0]),
+                                                            static_cast<std::uint8_t>(big5[1]), 0, 0, 0, 0, 0}));
+    EXPECT_EQ(PrepareParamBytes(s, true)->logText, "?名");
 
     TCustomModifyParam v = makeParam("ValueList", 4);
     v.ItemNames = {"a", "b", "c"};

@@ -137,6 +137,15 @@ TEST(SkillTableWrites, EachRowWritesExactlyItsRecordsAndEachTableGoesInOneTransf
         {"7,丂将,说明丂,攻击,3,35,,,,,,,,,,,,OXOXOX,",
          false,
          {{7, {0x81, 0x40, 0xBD, 0xAB}, plus(shuoMingGbk, {0x81, 0x40}), 3, 1, twelve({35}), {1, 0, 1, 0, 1, 0}}}},
+        // €: GBK's one byte 80, which Big5 lacks: "?" goes in for it.
+        {"7,€将,说明€,攻击,3,35,,,,,,,,,,,,OXOXOX,",
+         true,
+         {{7, {'?', 0xB1, 0x4E}, plus(shuoMingBig5, {'?'}), 3, 1, twelve({35}), {1, 0, 1, 0, 1, 0}}},
+         "特技7的名称“€将”中的“€”在游戏所用的Big5编码中没有，游戏中写入“?将”。\n"
+         "特技7的说明“说明€”中的“€”在游戏所用的Big5编码中没有，游戏中写入“说明?”。"},
+        {"7,€将,说明€,攻击,3,35,,,,,,,,,,,,OXOXOX,",
+         false,
+         {{7, {0x80, 0xBD, 0xAB}, plus(shuoMingGbk, {0x80}), 3, 1, twelve({35}), {1, 0, 1, 0, 1, 0}}}},
         {"999,abcdefgh,说明,行军,1,1,,,,,,,,,,,,OOOOOOO,",
          false,
          {{999, Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, shuoMingGbk, 1, 0, twelve({1}), Bytes(6, 1)}}},

@@ -269,6 +269,8 @@ TEST_F(ArmyPageApplier, LabelsAreFourBytesOfGameTextCutOnACharacterBoundary)
         {"", true, {0x00, 0x00, 0x00, 0x00}, ""},
         {"丂默", true, {0xA1, 0x40, 0xC0, 0x71}, "中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　默”。"},
         {"丂默", false, {0x81, 0x40, 0xC4, 0xAC}, ""},
+        {"€默", true, {'?', 0xC0, 0x71, 0x00}, "中的“€”在游戏所用的Big5编码中没有，游戏中写入“?默”。"},
+        {"€默", false, {0x80, 0xC4, 0xAC, 0x00}, ""},
     };
     form->CkBxCommandText.setChecked(true);
     form->CkBxMoraleText.setChecked(true);

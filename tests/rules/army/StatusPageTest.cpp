@@ -257,7 +257,8 @@ TEST_F(StatusPage, NamesAreGbkWithTheEditionSwitchUpAndNeverHalfACharacter)
 
 // A name with a character the game's code lacks goes in as the conversion
 // has it, and is said, with what goes in: in Big5 (the simplified-edition
-// switch down) 丂 becomes the full-width blank A1 40; GBK holds it.
+// switch down) 丂 becomes the full-width blank A1 40 and GBK's euro sign
+// "?"; GBK holds both.
 TEST_F(StatusPage, ANameTheGameGetsOtherThanTypedIsSaidInBothModes)
 {
     const struct {
@@ -274,6 +275,13 @@ TEST_F(StatusPage, ANameTheGameGetsOtherThanTypedIsSaidInBothModes)
          {"状态名“丂默之乱”超过4个字节（2个汉字），其中的“丂”在游戏所用的Big5编码中没有，游戏中只写入“　默”。"}},
         {"丂默之乱", false, {0x81, 0x40, 0xC4, 0xAC}, {"状态名“丂默之乱”超过4个字节（2个汉字），游戏中只写入“丂默”。"}},
         {"狂怒", true, {0xA8, 0x67, 0xAB, 0xE3}, {}},
+        // GBK's one-byte euro sign: no Big5 character, "?" goes in for it.
+        {"€默", true, {'?', 0xC0, 0x71, 0x00}, {"状态名“€默”中的“€”在游戏所用的Big5编码中没有，游戏中写入“?默”。"}},
+        {"€默", false, {0x80, 0xC4, 0xAC, 0x00}, {}},
+        {"丂€默",
+         true,
+         {0xA1, 0x40, '?', 0x00},
+         {"状态名“丂€默”超过4个字节（2个汉字），其中的“丂€”在游戏所用的Big5编码中没有，游戏中只写入“　?”。"}},
     };
     form->LstVwStatus.setChecked(4, true);
     for (const auto &c : cases) {

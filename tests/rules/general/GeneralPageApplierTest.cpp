@@ -143,6 +143,9 @@ TEST_F(GeneralPageApplier, LevelNamesAreCutOnACharacterBoundary)
         {"丂", false, {0x81, 0x40, 0x00}, ""},
         {"丂", true, {0xA1, 0x40, 0x00}, "第 05 级适性名称“丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　”。"},
         {"　", true, {0xA1, 0x40, 0x00}, ""},  // the full-width blank itself
+        // GBK's one-byte euro sign 80, which Big5 lacks: "?" goes in for it.
+        {"€a", false, {0x80, 0x61, 0x00}, ""},
+        {"€a", true, {0x3F, 0x61, 0x00}, "第 05 级适性名称“€a”中的“€”在游戏所用的Big5编码中没有，游戏中写入“?a”。"},
         {"😀", false, {0x3F, 0x00, 0x00}, "第 05 级适性名称“😀”中的“😀”在游戏所用的GBK编码中没有，游戏中写入“?”。"},
         {"", true, {0x00, 0x00, 0x00}, ""},
         {"X", true, {0x58, 0x00, 0x00}, ""},

@@ -467,17 +467,17 @@ TEST_F(PopulationPage, LabelsTheGameGetsOtherThanTypedAreSaid)
         std::string told;
     } cases[] = {
         {true,
-         {0xA1, 0x40, 0xA4, 0x66, 0, 0, 0, 0},
+         {0xA1, 0x40, '?', 0xA4, 0x66, 0, 0, 0},
          {0xAB, 0xB0, 0xA5, 0xAB, 0xA4, 0x48, 0xA4, 0x66},
-         "人口标签Ａ“丂口”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　口”。\n"
+         "人口标签Ａ“丂€口”中的“丂€”在游戏所用的Big5编码中没有，游戏中写入“　?口”。\n"
          "人口标签Ｂ“城市人口多”超过8个字节（4个汉字），游戏中只写入“城市人口”。"},
         {false,
-         {0x81, 0x40, 0xBF, 0xDA, 0, 0, 0, 0},
+         {0x81, 0x40, 0x80, 0xBF, 0xDA, 0, 0, 0},
          {0xB3, 0xC7, 0xCA, 0xD0, 0xC8, 0xCB, 0xBF, 0xDA},
          "人口标签Ｂ“城市人口多”超过8个字节（4个汉字），游戏中只写入“城市人口”。"},
     };
     form->CkBxEnablePopulation.setChecked(true);
-    form->EdPopuAText.setText("丂口");
+    form->EdPopuAText.setText("丂€口");
     form->EdPopuBText.setText("城市人口多");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.converted ? "Big5" : "GBK");
