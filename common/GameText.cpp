@@ -148,8 +148,8 @@ std::vector<std::uint8_t> GameTextField(std::string_view utf8, bool convert, std
 GameTextFit FitGameText(std::string_view utf8, bool convert, std::size_t maxBytes)
 {
     GameTextFit fit;
+    fit.bytes = GameTextBytes(utf8, convert, maxBytes);
     const std::string gbk = Utf8ToGbk(utf8);
-    fit.bytes = CutGbk(GbkToBig5(gbk, convert), maxBytes);
     // Each typed character is one byte of the GBK text (ASCII, GBK's euro
     // sign 0x80, or the "?" of a character GBK lacks) or one pair; the
     // conversion turns each on its own into what goes in for it.
