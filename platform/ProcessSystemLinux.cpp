@@ -378,10 +378,6 @@ Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &wh
     return Lock::Held;
 }
 
-}  // namespace
-
-namespace {
-
 // This process's boot-time offset, in nanoseconds: how far its time
 // namespace's boot time is ahead of the machine's ("boottime <seconds>
 // <nanoseconds>" in /proc/self/timens_offsets); 0 where the system has no
