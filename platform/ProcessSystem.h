@@ -68,7 +68,7 @@ public:
     bool descendsFrom(long pid, long ancestor) override;
     // /proc/<pid>/environ, read whole.
     bool environmentHolds(long pid, std::string_view entry) override;
-    // An exclusive lock (flock) on holdName() in each of the user's hold
+    // An exclusive lock (flock) on each of holdNames() in each of the user's hold
     // folders: $XDG_RUNTIME_DIR/morav-varn when the session has a runtime
     // folder, and always <cache>/morav-varn ($XDG_CACHE_HOME, else
     // ~/.cache), each made 0700 and used only when it is a folder of the
@@ -79,11 +79,14 @@ public:
     // and the file it left is taken over. When no folder can be locked the
     // hold keeps nobody out and says why (ProcessHold::weakness).
     std::unique_ptr<ProcessHold> holdProcess(long pid) override;
-    // The hold file's name for the process:
-    // "game-<pid namespace>-<pid in it>.lock", by the process's own PID
-    // namespace and its number there, the same from every PID and time
-    // namespace; empty when they cannot be read.
-    static std::string holdName(long pid);
+    // The hold files' names for the process, each locked:
+    // "game-<pid namespace>-<pid in it>-<start>.lock", by the process's own
+    // PID namespace, its number there and its start in clock ticks of the
+    // machine's boot time, the same from every PID and time namespace; a
+    // later process given the same number has other names. Two names (the
+    // start's tick and the one before) where this process's boot-time
+    // offset is no whole number of ticks. Empty when they cannot be read.
+    static std::vector<std::string> holdNames(long pid);
 
 private:
     // Every process, or those whose comm passes `wanted`.

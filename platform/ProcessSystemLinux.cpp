@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <cstring>
@@ -77,6 +78,17 @@ std::vector<std::string> statFields(const std::string &stat)
 }
 
 std::string statOf(long pid) { return readProcFile("/proc/" + std::to_string(pid) + "/stat"); }
+
+// Field 22 of /proc/<pid>/stat: clock ticks from the reader's boot to the
+// process's start; 0 when it cannot be read.
+std::uint64_t startOf(long pid)
+{
+    if (pid <= 0)
+        return 0;
+    // The start is the 20th field after the state.
+    const std::vector<std::string> fields = statFields(statOf(pid));
+    return fields.size() > 19 ? std::strtoull(fields[19].c_str(), nullptr, 10) : 0;
+}
 
 // An ended process that its parent has not reaped yet (or one being reaped):
 // it runs nothing and its memory is gone.
@@ -198,14 +210,7 @@ std::vector<ProcessEntry> LinuxProcessSystem::findProcesses(std::string_view nam
     return entries;
 }
 
-std::uint64_t LinuxProcessSystem::processStart(long pid)
-{
-    if (pid <= 0)
-        return 0;
-    // The start is the 20th field after the state.
-    const std::vector<std::string> fields = statFields(statOf(pid));
-    return fields.size() > 19 ? std::strtoull(fields[19].c_str(), nullptr, 10) : 0;
-}
+std::uint64_t LinuxProcessSystem::processStart(long pid) { return startOf(pid); }
 
 bool LinuxProcessSystem::descendsFrom(long pid, long ancestor)
 {
@@ -310,19 +315,22 @@ struct HoldFile {
     int fd = -1;
 };
 
+// Releases taken locks. Each file is removed while still locked: whoever
+// opened it meanwhile sees that the file they lock is no longer the one at
+// the name, and opens anew.
+void letGo(const std::vector<HoldFile> &files)
+{
+    for (const HoldFile &file : files) {
+        ::unlinkat(file.folder, file.name.c_str(), 0);
+        ::close(file.fd);
+        ::close(file.folder);
+    }
+}
+
 class FileHold final : public ProcessHold {
 public:
     explicit FileHold(std::vector<HoldFile> files) : files_(std::move(files)) {}
-    ~FileHold() override
-    {
-        // Removed while still locked: whoever opened it meanwhile sees that
-        // the file they lock is no longer the one at the name, and opens anew.
-        for (const HoldFile &file : files_) {
-            ::unlinkat(file.folder, file.name.c_str(), 0);
-            ::close(file.fd);
-            ::close(file.folder);
-        }
-    }
+    ~FileHold() override { letGo(files_); }
 
 private:
     std::vector<HoldFile> files_;
@@ -370,23 +378,51 @@ Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &wh
     return Lock::Held;
 }
 
+// This process's boot-time offset, in nanoseconds: how far its time
+// namespace's boot time is ahead of the machine's ("boottime <seconds>
+// <nanoseconds>" in /proc/self/timens_offsets); 0 where the system has no
+// time namespaces.
+long long bootTimeOffset()
+{
+    const std::string offsets = readProcFile("/proc/self/timens_offsets");
+    for (std::size_t at = 0; at < offsets.size();) {
+        std::size_t end = offsets.find('\n', at);
+        if (end == std::string::npos)
+            end = offsets.size();
+        char clock[16] = {};
+        long long seconds = 0;
+        long long nanoseconds = 0;
+        const std::string line = offsets.substr(at, end - at);
+        if (std::sscanf(line.c_str(), "%15s %lld %lld", clock, &seconds, &nanoseconds) == 3 &&
+            (std::strcmp(clock, "boottime") == 0 || std::strcmp(clock, "7") == 0))
+            return seconds * 1000000000LL + nanoseconds;
+        at = end + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-std::string LinuxProcessSystem::holdName(long pid)
+std::vector<std::string> LinuxProcessSystem::holdNames(long pid)
 {
     // Seen the same from every PID and time namespace: the process's own PID
-    // namespace (its inode) and its number there (the last of the "NSpid"
-    // line, which lists it from the reader's namespace inwards). The pid the
-    // caller has is a number of the caller's namespace only, and the start
-    // in /proc/<pid>/stat moves with the reader's boottime offset. No two
-    // living processes share the pair; a number given again to a later game
-    // at most keeps that game from another instance until the holder's next
-    // attach lets go of the ended one.
+    // namespace (its inode), its number there (the last of the "NSpid" line,
+    // which lists it from the reader's namespace inwards) and its start in
+    // clock ticks of the machine's boot time. The pid the caller has is a
+    // number of the caller's namespace only, and the start in
+    // /proc/<pid>/stat is counted from the reader's boot time: less this
+    // process's boot-time offset it is the machine's. An offset of a whole
+    // number of ticks gives the start exactly; another leaves the tick in
+    // which the reader's count turned, so both ticks the start may be in
+    // are named, and the one the process started in is among them for
+    // every reader. A number given again to a later game names another
+    // game: an instance that still holds the ended one keeps nobody from it.
     if (pid <= 0)
         return {};
     const std::string dir = "/proc/" + std::to_string(pid);
+    const std::uint64_t start = startOf(pid);
     struct stat ns {};
-    if (::stat((dir + "/ns/pid").c_str(), &ns) != 0)
+    if (start == 0 || ::stat((dir + "/ns/pid").c_str(), &ns) != 0)
         return {};
     std::string inner = std::to_string(pid);
     const std::string status = readProcFile(dir + "/status");
@@ -397,27 +433,39 @@ std::string LinuxProcessSystem::holdName(long pid)
         if (last != std::string::npos)
             inner = line.substr(first + 1, last - first);
     }
-    return "game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + ".lock";
+    // The number's process is the one whose start was read only while the
+    // number still has that start.
+    if (startOf(pid) != start)
+        return {};
+    const long long tick = 1000000000LL / std::max(1L, ::sysconf(_SC_CLK_TCK));
+    const long long offset = bootTimeOffset();
+    long long ticks = offset / tick;
+    long long rest = offset % tick;
+    if (rest < 0) {
+        rest += tick;
+        --ticks;
+    }
+    const long long machineStart = static_cast<long long>(start) - ticks;
+    const std::string stem = "game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-";
+    std::vector<std::string> names;
+    if (rest != 0)
+        names.push_back(stem + std::to_string(machineStart - 1) + ".lock");
+    names.push_back(stem + std::to_string(machineStart) + ".lock");
+    return names;
 }
 
 std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid)
 {
-    const std::string name = holdName(pid);
-    if (name.empty())
-        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的进程号空间");
+    const std::vector<std::string> names = holdNames(pid);
+    if (names.empty())
+        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的进程号空间和启动时间");
     // Locked in every folder that can be used, each folder once (the two
-    // places may be one folder, through a link or the same variables): held
-    // when any of them is held by another instance, safe when at least one
-    // was locked.
+    // places may be one folder, through a link or the same variables), under
+    // each of its names: held when any of them is held by another instance,
+    // safe when at least one folder was locked under every name.
     std::vector<HoldFile> taken;
     std::vector<std::pair<dev_t, ino_t>> folders;
     std::string why;
-    auto release = [&taken] {
-        for (const HoldFile &file : taken) {
-            ::close(file.fd);
-            ::close(file.folder);
-        }
-    };
     for (const std::string &path : holdFolders()) {
         std::string wrong;
         struct stat info {};
@@ -431,15 +479,30 @@ std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid)
             continue;
         }
         folders.emplace_back(info.st_dev, info.st_ino);
-        HoldFile file;
-        const Lock lock = lockIn(folder, name, file, wrong);
-        if (lock == Lock::Taken) {
-            taken.push_back(file);
-            continue;
+        // Each taken file owns a descriptor of the folder of its own.
+        std::vector<HoldFile> here;
+        Lock lock = Lock::Taken;
+        for (const std::string &name : names) {
+            HoldFile file;
+            const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+            lock = own < 0 ? Lock::Failed : lockIn(own, name, file, wrong);
+            if (lock != Lock::Taken) {
+                if (own >= 0)
+                    ::close(own);
+                else
+                    wrong = name + " 无法加锁（" + SystemErrorText(errno) + "）";
+                break;
+            }
+            here.push_back(file);
         }
         ::close(folder);
+        if (lock == Lock::Taken) {
+            taken.insert(taken.end(), here.begin(), here.end());
+            continue;
+        }
+        letGo(here);  // a folder not locked under every name keeps nobody out
         if (lock == Lock::Held) {
-            release();
+            letGo(taken);
             return nullptr;
         }
         why += (why.empty() ? "" : "；") + path + "/" + wrong;

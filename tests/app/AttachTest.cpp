@@ -1,6 +1,7 @@
 #include "platform/PatchForms.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/HoldFolders.h"
 #include "tests/support/StandInGame.h"
 #include "platform/ProcessSystem.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -290,18 +292,11 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
-            if (const char *value = std::getenv(name))
-                previous_.emplace_back(name, value);
-        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+        holds_.emplace(dir, dir / "cache");
     }
     void TearDown() override
     {
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::unsetenv("XDG_CACHE_HOME");
-        for (const auto &[name, value] : previous_)
-            ::setenv(name.c_str(), value.c_str(), 1);
+        holds_.reset();
         AppFixture::TearDown();
     }
     // Both hold folders symbolic links to a folder another user could
@@ -313,7 +308,7 @@ protected:
         std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "morav-varn");
         std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "cache" / "morav-varn");
     }
-    std::vector<std::pair<std::string, std::string>> previous_;
+    std::optional<testsupport::HoldFolders> holds_;
 };
 
 TEST_F(AttachHeld, ASecondInstanceDoesNotWriteIntoAHeldGame)
@@ -350,11 +345,12 @@ TEST_F(AttachHeld, ASecondInstanceDoesNotWriteIntoAHeldGame)
 TEST_F(AttachHeld, AHoldFileOfAnEndedInstanceIsTakenOver)
 {
     testsupport::StandInGame game;
-    const std::string name = platform::LinuxProcessSystem::holdName(game.pid());
-    ASSERT_NE(name, "");
+    const std::vector<std::string> names = platform::LinuxProcessSystem::holdNames(game.pid());
+    ASSERT_FALSE(names.empty());
     std::filesystem::create_directory(dir / "morav-varn");
     std::filesystem::permissions(dir / "morav-varn", std::filesystem::perms::owner_all);
-    writeFile("morav-varn/" + name, "");
+    for (const std::string &name : names)
+        writeFile("morav-varn/" + name, "");
     testsupport::OnlyProcesses view{game.pid()};
     form->Processes = &view;
     form->BtnAttachedClick();
@@ -483,9 +479,10 @@ struct SeenFromTimeNamespace {
 };
 
 // Runs an instance of the program in a child process inside a new time
-// namespace whose boot time is a day ahead of ours; it attaches to `pid` and
-// tries one write. Nullopt (with `why`) when no time namespace can be made.
-std::optional<SeenFromTimeNamespace> instanceInTimeNamespace(long pid, std::string &why)
+// namespace whose boot time is `offset` ("<seconds> <nanoseconds>") ahead of
+// ours; it attaches to `pid` and tries one write. Nullopt (with `why`) when
+// no time namespace can be made.
+std::optional<SeenFromTimeNamespace> instanceInTimeNamespace(long pid, const std::string &offset, std::string &why)
 {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -501,8 +498,8 @@ std::optional<SeenFromTimeNamespace> instanceInTimeNamespace(long pid, std::stri
         if (::unshare(CLONE_NEWTIME) != 0)
             ::_exit(77);
         const int offsets = ::open("/proc/self/timens_offsets", O_WRONLY | O_CLOEXEC);
-        const char day[] = "boottime 86400 0";
-        if (offsets < 0 || ::write(offsets, day, sizeof day - 1) != static_cast<ssize_t>(sizeof day - 1))
+        const std::string ahead = "boottime " + offset;
+        if (offsets < 0 || ::write(offsets, ahead.data(), ahead.size()) != static_cast<ssize_t>(ahead.size()))
             ::_exit(77);
         ::close(offsets);
         const int ns = ::open("/proc/self/ns/time_for_children", O_RDONLY | O_CLOEXEC);
@@ -540,7 +537,9 @@ std::optional<SeenFromTimeNamespace> instanceInTimeNamespace(long pid, std::stri
 
 // The lock is named by what every time namespace reads the same: an
 // instance whose boot time is shifted (and so reads the game's start
-// shifted) finds the game held by this one and writes nothing.
+// shifted), by whole clock ticks or by a day and all but a nanosecond of a
+// tick (its count of ticks turns at another moment than ours), finds the
+// game held by this one and writes nothing.
 TEST_F(AttachHeld, AnInstanceInATimeNamespaceFindsTheGameHeld)
 {
     testsupport::StandInGame game;
@@ -550,15 +549,125 @@ TEST_F(AttachHeld, AnInstanceInATimeNamespaceFindsTheGameHeld)
     ASSERT_TRUE(form->GameConfirmed);
     ASSERT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
 
+    const long tick = 1000000000L / ::sysconf(_SC_CLK_TCK);
+    for (const std::string &offset : {std::string("86400 0"), "86400 " + std::to_string(tick - 1)}) {
+        SCOPED_TRACE("boot time ahead by " + offset);
+        std::string why;
+        const auto seen = instanceInTimeNamespace(game.pid(), offset, why);
+        if (!seen && why == "no time namespace here")
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(seen) << why;
+        EXPECT_NE(seen->start, platform::systemProcesses().processStart(game.pid()))
+            << "the namespace shifts the start it reads";
+        EXPECT_FALSE(seen->attached);
+        EXPECT_FALSE(seen->wrote);
+        EXPECT_EQ(game.read32(0x008A8028), 0x12345678u) << "only this instance wrote";
+    }
+    form->Processes = nullptr;
+}
+
+namespace {
+
+// What two more instances saw of a game that got the number of an ended game
+// while a first instance still held the ended one.
+struct SeenOfTheNumberGivenAgain {
+    char status[128] = {};       // the second instance's status line
+    bool wrote = false;          // its write reached the game
+    char thirdStatus[128] = {};  // a third instance's status line after it
+};
+
+void copyCaption(char (&to)[128], const std::string &caption) { caption.copy(to, sizeof to - 1); }
+
+// In a PID namespace of the test's own, where nothing else takes numbers: a
+// first instance attaches a game and keeps it while the game ends; the next
+// game is given the ended one's number; a second instance attaches it and
+// writes, then a third tries. Nullopt (with `why`) when no PID namespace
+// can be made or no number chosen.
+std::optional<SeenOfTheNumberGivenAgain> numberGivenAgain(std::string &why)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(report[0]);
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            ::_exit(77);
+        const pid_t first = ::fork();  // the namespace's first process: its games end with it
+        if (first == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
+                ::_exit(77);
+            try {
+                SeenOfTheNumberGivenAgain seen;
+                testsupport::StandInGame ended;
+                testsupport::OnlyProcesses view{ended.pid()};
+                app::TMainForm holder;
+                holder.Processes = &view;
+                holder.BtnAttachedClick();
+                if (!holder.GameConfirmed)
+                    ::_exit(79);
+                ended.stop();
+                // The next process of the namespace gets the ended game's number.
+                const int last = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+                const std::string before = std::to_string(ended.pid() - 1);
+                if (last < 0 || ::write(last, before.data(), before.size()) != static_cast<ssize_t>(before.size()))
+                    ::_exit(77);
+                ::close(last);
+                testsupport::StandInGame game;
+                if (game.pid() != ended.pid())
+                    ::_exit(80);
+                view.show({game.pid()});
+                app::TMainForm second;
+                second.Processes = &view;
+                second.BtnAttachedClick();
+                copyCaption(seen.status, second.PnlStatus.caption());
+                seen.wrote = second.Game().value(0x008A8028, 0x12345678, 4) && game.read32(0x008A8028) == 0x12345678u;
+                app::TMainForm third;
+                third.Processes = &view;
+                third.BtnAttachedClick();
+                copyCaption(seen.thirdStatus, third.PnlStatus.caption());
+                (void)!::write(report[1], &seen, sizeof seen);
+            } catch (...) {
+                ::_exit(78);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(report[1]);
+    SeenOfTheNumberGivenAgain seen;
+    const bool got = ::read(report[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got)
+        return seen;
+    why = WIFEXITED(status) && WEXITSTATUS(status) == 77 ? "no PID namespace of our own here"
+                                                         : "the instances ended with " + std::to_string(status);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// A game that ended while an instance held it, and a later game given its
+// number: the hold was for the ended game, not for the number. Another
+// instance attaches the later game and writes into it, and keeps a third
+// one out of it.
+TEST_F(AttachHeld, ALaterGameWithTheNumberOfAHeldGameThatEndedIsNotHeld)
+{
     std::string why;
-    const auto seen = instanceInTimeNamespace(game.pid(), why);
-    if (!seen && why == "no time namespace here")
+    const auto seen = numberGivenAgain(why);
+    if (!seen && why == "no PID namespace of our own here")
         GTEST_SKIP() << why;
     ASSERT_TRUE(seen) << why;
-    EXPECT_NE(seen->start, platform::systemProcesses().processStart(game.pid()))
-        << "the namespace shifts the start it reads";
-    EXPECT_FALSE(seen->attached);
-    EXPECT_FALSE(seen->wrote);
-    EXPECT_EQ(game.read32(0x008A8028), 0x12345678u) << "only this instance wrote";
-    form->Processes = nullptr;
+    EXPECT_STREQ(seen->status, " 已打开MORAVPK进程");
+    EXPECT_TRUE(seen->wrote);
+    EXPECT_STREQ(seen->thirdStatus, app::StatusHeldElsewhere);
 }

@@ -260,7 +260,7 @@ TEST_F(MainWindow, ShowsAttachedStatusAfterFirstTick)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.errors.empty());
     saveScreenshot(window.get(), "main-window.png");
-    application->MainForm->Processes = nullptr;
+    application->MainForm->Processes = &noGames;
 }
 
 // While the start panel shows, keys reach no control under it, whichever
@@ -622,7 +622,7 @@ TEST_F(MainWindow, ApplyingTheSameSettingsAgainWritesTheBytesAlreadyThere)
         EXPECT_EQ(second[k].bytes, first[k].bytes) << "place #" << k << " at 0x" << std::hex << first[k].address;
     }
     saveScreenshot(window.get(), "applied-twice.png");
-    form.Processes = nullptr;
+    form.Processes = &noGames;
 }
 
 namespace {
@@ -748,11 +748,11 @@ protected:
             f.BtnAttachedClick();
         });
         apply = widget<QPushButton>("BtnApply");
-        ASSERT_TRUE(apply && apply->isEnabled());
+        ASSERT_TRUE(apply && apply->isEnabled()) << f.PnlStatus.caption();
     }
     void TearDown() override
     {
-        application->MainForm->Processes = nullptr;
+        application->MainForm->Processes = &noGames;
         PageWindow::TearDown();
     }
     // Puts `run` into the apply, as a step of its own after the step named

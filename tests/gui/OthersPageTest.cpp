@@ -109,7 +109,7 @@ TEST_F(OthersPageWindow, TheEventGeneralSpinEditsShowTheNumberThatGoesIn)
     EXPECT_EQ(game.peek(0x489CF3, 4), (std::vector<std::uint8_t>{0xBC, 0x02, 0, 0}));  // 700
     EXPECT_EQ(game.peek(0x495119, 4), (std::vector<std::uint8_t>{0xBB, 0x02, 0, 0}));  // s - 1
     EXPECT_EQ(game.peek(0x495120, 4), (std::vector<std::uint8_t>{0xBD, 0x02, 0, 0}));  // e + 1
-    f.Processes = nullptr;
+    f.Processes = &noGames;
     saveScreenshot(window.get(), "others-page-spin-edits.png");
 }
 

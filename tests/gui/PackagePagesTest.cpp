@@ -277,8 +277,6 @@ TEST_F(PackagePagesWindow, TheToolbarSaveAndTheExportTakeTheOpenEditorsText)
 TEST_F(PackagePagesWindow, TheLaunchStartsNoGameOverAnEditorsRefusedText)
 {
     auto &f = *application->MainForm;
-    testsupport::FakeProcessSystem none;
-    f.Processes = &none;
     f.LaunchWaitLimit = std::chrono::seconds(1);  // a launch that ran ends soon
     std::filesystem::create_directories(dir / "game");
     write("game/MORAVPK.EXE", "stand-in");
@@ -306,7 +304,7 @@ TEST_F(PackagePagesWindow, TheLaunchStartsNoGameOverAnEditorsRefusedText)
     EXPECT_FALSE(std::filesystem::exists(dir / "wine.starts")) << "Wine was started";
     EXPECT_TRUE(single->isVisible());
     EXPECT_EQ(single->text(), "150");
-    f.Processes = nullptr;
+    f.Processes = &noGames;
 }
 
 TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)

@@ -95,8 +95,6 @@ TEST_F(SettingsWindow, TheGameIsAskedForInWinesDriveCWhenNoneIsRemembered)
 {
     std::unique_ptr<QTranslator> chinese(gui::installQtTranslations(*qt));
     std::filesystem::create_directories(dir / "prefix/drive_c/Games");
-    testsupport::FakeProcessSystem none;
-    application->MainForm->Processes = &none;
     window = std::make_unique<gui::MainWindow>(*application, ui);
     window->show();
     ASSERT_TRUE(waitFor([&] { return !application->MainForm->AppPath.empty(); }, 3000));
@@ -286,7 +284,7 @@ TEST_F(SettingsFilesWindow, ANameOutsideGbkIsToldAndTheNextStartLoadsTheFileReme
     // Started again: the file remembered before is loaded, without a word.
     ui.messages.clear();
     window.reset();
-    application = std::make_unique<app::Application>();
+    newApplication();
     start();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(window->windowTitle().toStdString(), "Morav VARN v2.04e - [" + (dir / "old.varn").string() + "]");
@@ -520,8 +518,6 @@ TEST_F(SettingsFilesWindow, AFolderTheToolkitCannotNameIsToldAndNothingIsWritten
 // game; only a click on the stop does.
 TEST_F(SettingsFilesWindow, TheLaunchsWaitStopsFromTheSplashsButton)
 {
-    testsupport::FakeProcessSystem none;
-    application->MainForm->Processes = &none;
     start();
     std::filesystem::create_directories(dir / "game");
     std::ofstream(dir / "game/MORAVPK.EXE") << "stand-in";

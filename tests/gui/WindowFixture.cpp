@@ -84,14 +84,22 @@ void WindowFixture::SetUp()
                                    dir / "effect-conf" / n);
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir);
+    holds_.emplace();
     forms::setUi(&ui);
+    newApplication();
+}
+
+void WindowFixture::newApplication()
+{
     application = std::make_unique<app::Application>();
+    application->MainForm->Processes = &noGames;
 }
 
 void WindowFixture::TearDown()
 {
     window.reset();
     application.reset();
+    holds_.reset();
     forms::setUi(nullptr);
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(dir);
@@ -204,7 +212,7 @@ void PageWindow::typeAndApply(const char *edit, const char *text)
     QTest::mouseClick(widget<QPushButton>("BtnApply"), Qt::LeftButton);
     app::TMainForm &f = *application->MainForm;
     ASSERT_TRUE(waitFor([&] { return !ui.messages.empty() && !f.CommandRunning(); }, 10000));
-    f.Processes = nullptr;
+    f.Processes = &noGames;
 }
 
 void WindowFixture::importCompleteSkillFile()

@@ -5,6 +5,7 @@
 #include "gui/MainWindow.h"
 #include "gui/QtUi.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/HoldFolders.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -105,11 +106,20 @@ struct MouseTextWay {
 // middle button's paste of the selection holding it.
 std::vector<MouseTextWay> mouseTextWays();
 
+// The program's window in a program folder of its own. What the window
+// would otherwise share with other tests running at the same time is the
+// test's own: its hold files go to folders of its own (HoldFolders), and the
+// main form lists no process of the machine (the scan's tick, every 3 s,
+// attaches no other test's game) until a test shows it its own (a
+// OnlyProcesses view, or fakeGames) and after, when the test sets
+// `noGames` back.
 class WindowFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
+    // A new program (as a start of it), seeing `noGames`.
+    void newApplication();
 
     // Runs the event loop until `done` holds or `ms` pass; returns `done()`.
     bool waitFor(const std::function<bool()> &done, int ms);
@@ -142,6 +152,8 @@ protected:
     // the game the window applies into (until the test ends).
     void attachReadyFakeGame();
     testsupport::FakeProcessSystem fakeGames;
+    // No process: what the main form lists unless a test shows it a game.
+    testsupport::FakeProcessSystem noGames;
 
     std::filesystem::path dir;
     RecordingQtUi ui;
@@ -152,6 +164,7 @@ protected:
 
 private:
     std::filesystem::path previous_;
+    std::optional<HoldFolders> holds_;
 };
 
 // What a person sees clipped or covered in a window: a label, check box or

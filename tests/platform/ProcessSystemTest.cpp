@@ -2,6 +2,7 @@
 // whose memory holds the game's address ranges.
 #include "platform/Launch.h"
 #include "platform/ProcessSystem.h"
+#include "tests/support/HoldFolders.h"
 #include "tests/support/StandInGame.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -665,19 +667,11 @@ protected:
         char pattern[] = "/tmp/varn-hold-XXXXXX";
         dir = ::mkdtemp(pattern);
         fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
-        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
-            if (const char *value = std::getenv(name))
-                saved_.emplace_back(name, value);
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-        fs::create_directory(dir / "cache");
+        holds_.emplace(fs::path(), dir / "cache");
     }
     void TearDown() override
     {
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::unsetenv("XDG_CACHE_HOME");
-        for (const auto &[name, value] : saved_)
-            ::setenv(name.c_str(), value.c_str(), 1);
+        holds_.reset();
         fs::remove_all(dir);
     }
     std::unique_ptr<platform::ProcessHold> hold(long pid)
@@ -685,7 +679,7 @@ protected:
         return platform::systemProcesses().holdProcess(pid);
     }
     fs::path dir;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    std::optional<testsupport::HoldFolders> holds_;
 };
 
 // A folder as another user leaves it: theirs, open to all.
@@ -772,7 +766,8 @@ TEST_F(Hold, APreparedFolderNeverLooksLocked)
 TEST_F(Hold, GamesStartedTogetherAreHeldApart)
 {
     StandInGame first, second;
-    EXPECT_NE(platform::LinuxProcessSystem::holdName(first.pid()), platform::LinuxProcessSystem::holdName(second.pid()));
+    EXPECT_NE(platform::LinuxProcessSystem::holdNames(first.pid()),
+              platform::LinuxProcessSystem::holdNames(second.pid()));
     auto a = hold(first.pid()), b = hold(second.pid());
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
