@@ -214,8 +214,11 @@ std::string OptionsDiffer(const TCustomModifyParam &shown, const TCustomModifyPa
 // parameter the page shows gone or renamed, one added, of another type or
 // length, a list whose options now differ in names, number or order);
 // empty when it was. A value that does not fit its place as the file now
-// gives it is left unwritten and told by the writer, as any.
-std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPackage &now)
+// gives it is left unwritten and told by the writer, as any; `misfit`, when
+// given, names the first that fits on the page and not in the file now.
+// Every command that writes the open package, into the game or into its
+// values file, pairs the page with the file through this one.
+std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPackage &now, std::string *misfit = nullptr)
 {
     std::vector<std::size_t> items;
     const auto item = [](const std::string &caption) { return "修改项[" + caption + "]"; };
@@ -258,10 +261,34 @@ std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPacka
                 param.ItemValues = value.ItemValues;
             }
             TakeValue(param, value);
+            if (misfit && misfit->empty())
+                if (const std::optional<std::string> why = ValueMisfit(param); why && !ValueMisfit(value))
+                    *misfit = item(from.Caption) + "的" + *why;
         }
     }
     return {};
 }
+
+// Why the open package's file `path` does not take the page's values
+// (`differs`), as the user is told.
+std::string InPackageFile(const std::string &path, const std::string &differs)
+{
+    return "定制包文件 " + forms::ShownPath(path) + " 中" + differs + "。";
+}
+
+// Whether nothing is at a package file's path any more (moved, renamed,
+// removed): its values are then saved as the page shows them, for the file
+// once it is back.
+bool PackageFileAway(const std::string &path)
+{
+    std::error_code failed;
+    return std::filesystem::status(path, failed).type() == std::filesystem::file_type::not_found;
+}
+
+// What the save of an open package's values says, after the package's name,
+// when its file no longer takes them.
+constexpr const char *NotSavedAfterFileChanged =
+    "在自定义页面上打开之后其文件有改动，值文件没有保存，页面上的勾选和参数值保持不变。";
 
 // The log lines of an open package written as the page shows it.
 constexpr const char *UnsavedOnPage = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
@@ -366,18 +393,30 @@ std::string TPackagePages::OpenSelectedPackage()
     return valuesRefused;
 }
 
+std::unique_ptr<TCustomModifyPackage> TPackagePages::pageValuesInFileNow(std::string &why, bool fitting) const
+{
+    const std::string path = EdCMPFile.text();
+    std::string valuesRefused, misfit;
+    std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused);
+    if (!now)
+        return nullptr;
+    std::string differs = TakePageValues(*openPackage_, *now, fitting ? &misfit : nullptr);
+    if (differs.empty())
+        differs = misfit;
+    if (!differs.empty()) {
+        why = InPackageFile(path, differs);
+        return nullptr;
+    }
+    return now;
+}
+
 std::unique_ptr<TCustomModifyPackage>
 TPackagePages::openPackageToWrite(std::string &why, std::vector<std::string> &notes, bool noted) const
 {
     const std::string path = EdCMPFile.text();
-    std::string valuesRefused;
-    std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused);
+    std::unique_ptr<TCustomModifyPackage> now = pageValuesInFileNow(why);
     if (!now)
         return nullptr;
-    if (const std::string differs = TakePageValues(*openPackage_, *now); !differs.empty()) {
-        why = "定制包文件 " + forms::ShownPath(path) + " 中" + differs + "。";
-        return nullptr;
-    }
     const bool unsaved = pageValuesUnsaved();
     const bool fileChanged = FileBytes(path) != openedPackageBytes_;
     notes.clear();
@@ -458,8 +497,7 @@ void TPackagePages::BtnCustomizeSaveClick()
         return;
     // Saved beside a package file that is no longer there (moved, renamed),
     // the values serve no package until it is back.
-    std::error_code failed;
-    if (!std::filesystem::is_regular_file(EdCMPFile.text(), failed))
+    if (PackageFileAway(EdCMPFile.text()))
         forms::ui().showMessage("保存成功，但定制包文件 " + forms::ShownPath(EdCMPFile.text()) +
                                 " 已不在原处（被移走或改名），该值文件要等定制包文件回到原处才会被使用。");
     else
@@ -526,14 +564,32 @@ std::string TPackagePages::PackageValuesPath() const { return EdCMPFile.text() +
 
 bool TPackagePages::SavePackageValues()
 {
+    if (!openPackage_)
+        return false;
+    const std::string path = EdCMPFile.text();
+    // The values file is read back against the package file as it is at the
+    // next open, line by line and value by value: it is written for the file
+    // as it is now, each tick and value in the place of the item and
+    // parameter the page shows it for. A file that is away keeps the page's
+    // layout, that of the file when it was opened.
+    std::unique_ptr<TCustomModifyPackage> now;
+    if (!PackageFileAway(path)) {
+        // Fitting: a value of the page that does not fit its parameter as the
+        // file now gives it would make the next open refuse the whole file.
+        std::string why;
+        now = pageValuesInFileNow(why, true);
+        if (!now) {
+            forms::ui().showMessage(why + "\n" + openPackageNamed() + NotSavedAfterFileChanged);
+            return false;
+        }
+    }
+    const TCustomModifyPackage &saved = now ? *now : *openPackage_;
     std::vector<std::string> lines;
-    for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
-        const TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
-        if (!item)
-            continue;
-        std::string line = "Item" + std::to_string(r) + ":" + (LstVwCMItems.item(r).Checked ? "T" : "F") + ",";
-        for (const auto &param : item->Params) {
-            if (std::string why = StoredValueRefusal(*param, "修改项【" + item->Caption + "】", "保存"); !why.empty()) {
+    for (std::size_t k = 0; k < saved.Items.size(); ++k) {
+        const TCustomModifyItem &item = *saved.Items[k];
+        std::string line = "Item" + std::to_string(k) + ":" + (item.Enabled ? "T" : "F") + ",";
+        for (const auto &param : item.Params) {
+            if (std::string why = StoredValueRefusal(*param, "修改项【" + item.Caption + "】", "保存"); !why.empty()) {
                 forms::ui().showMessage(why);
                 return false;
             }
@@ -546,9 +602,8 @@ bool TPackagePages::SavePackageValues()
         forms::ui().showMessage("无法写入文件 " + forms::ShownPath(PackageValuesPath()) + "：" + why);
         return false;
     }
-    if (openPackage_)
-        savedValues_ = ValueTextsOf(*openPackage_);
     // The values file holds what the page shows now.
+    savedValues_ = ValueTextsOf(*openPackage_);
     openValuesRefused_.clear();
     openValuesUnreadable_ = false;
     return true;
