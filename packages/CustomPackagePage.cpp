@@ -206,11 +206,23 @@ std::string OptionsDiffer(const TCustomModifyParam &shown, const TCustomModifyPa
     return {};
 }
 
+// Whether a list the page shows (`shown`) is a status list whose options the
+// page built from the troop-status list (its editor opened) and that the
+// file now (`now`) still makes the same status list: it goes in with the
+// options built. Any other list, a status list whose editor never opened
+// among them, holds the options of the file as it was opened.
+bool BuiltStatusList(const TCustomModifyParam &shown, const TCustomModifyParam &now)
+{
+    return shown.Type == "ValueList" && shown.StatusOptionsBuilt && IsStatusPreList(shown.PreList) &&
+           shown.PreList == now.PreList;
+}
+
 // Puts the ticks and values the page shows (`shown`) into the package as its
 // file holds it now (`now`), each into the item and parameter it was shown
 // for, by caption and name; the page's choice of a list with the option
-// bytes the file holds now. A status list keeps the options the page built
-// from the troop-status list. Why that cannot be done (an item or a
+// bytes the file holds now. A status list whose options the page built from
+// the troop-status list keeps them (BuiltStatusList); one whose editor never
+// opened is taken as any list. Why that cannot be done (an item or a
 // parameter the page shows gone or renamed, one added, of another type or
 // length, a list whose options now differ in names, number or order);
 // empty when it was. A value that does not fit its place as the file now
@@ -239,8 +251,7 @@ std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPacka
                 return named + "的类型由" + x.Type + "变为" + y.Type;
             if (x.Length != y.Length)
                 return named + "的长度由" + std::to_string(x.Length) + "变为" + std::to_string(y.Length);
-            const bool statusList = x.Type == "ValueList" && IsStatusPreList(x.PreList) && x.PreList == y.PreList;
-            if ((x.Type == "ValueList" && !statusList) || x.Type == "MultiCheck")
+            if ((x.Type == "ValueList" && !BuiltStatusList(x, y)) || x.Type == "MultiCheck")
                 if (std::string why = OptionsDiffer(x, y, named); !why.empty())
                     return why;
         }
@@ -252,13 +263,10 @@ std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPacka
         for (std::size_t j = 0; j < from.Params.size(); ++j) {
             const TCustomModifyParam &value = *from.Params[j];
             TCustomModifyParam &param = *to.Params[params[i][j]];
-            // A status list goes in with the options the page shows, built
-            // from the troop-status list once its editor opened; with the
-            // file's bytes while they are the file's options.
-            if (value.Type == "ValueList" && IsStatusPreList(value.PreList) && value.PreList == param.PreList &&
-                value.ItemNames != param.ItemNames) {
+            if (BuiltStatusList(value, param)) {
                 param.ItemNames = value.ItemNames;
                 param.ItemValues = value.ItemValues;
+                param.StatusOptionsBuilt = true;
             }
             TakeValue(param, value);
             if (misfit && misfit->empty())

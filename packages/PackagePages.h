@@ -180,9 +180,11 @@ public:
     // Writes the package open on the page: each tick and value the page
     // shows into the item and parameter it was shown for (by caption and
     // name, wherever its file now lists them), a list's choice with the
-    // option bytes its file holds now (a status list with the options the
-    // page built), and the codes, addresses and everything else its file
-    // holds now. Where that cannot be done (an item or a parameter the page
+    // option bytes its file holds now (a status list whose editor opened
+    // with the options the page built from the troop-status list; one whose
+    // editor never opened holds the options of the file as it was opened
+    // and is taken as any list), and the codes, addresses and everything
+    // else its file holds now. Where that cannot be done (an item or a parameter the page
     // shows gone or renamed, one added, of another type or length, a list
     // whose options differ in names, number or order from those shown, or
     // the file gone) nothing is written, and why is returned

@@ -2169,6 +2169,94 @@ TEST_F(PackageApply, AValuesSaveWritesTheFileForThePackageAsItIsNow)
     }
 }
 
+// A status list shows the options its file gives until its editor opens and
+// builds them from the troop-status list. One whose editor never opened is
+// taken as any list, by the apply, the page's own apply and the save: with
+// the option bytes its file holds now, or, where its options now differ,
+// left out and named; one whose editor opened goes in as built.
+TEST_F(PackageApply, AStatusListWhoseEditorNeverOpenedIsTakenWithItsFileAsItIsNow)
+{
+    writeFile("customize/open.vcp", customXml("8B0600", 0));
+    start();
+    form->SetAutoOrder({{1, "open"}});
+    const std::string openFile = (dir / "customize" / "open.vcp").string();
+    // Option b chosen in the package itself.
+    const auto statusFile = [&](const Options &own) {
+        return packageXml(itemXml("甲", paramXml("S", "8B0660", "ValueList",
+                                                 "<Value>1</Value><ValueList prelist=\"#StatusWiNormal#\">" +
+                                                     optionsXml(own) + "</ValueList>")));
+    };
+    const std::filesystem::path values = dir / "customize" / "open.vcpv";
+    const auto fresh = [&] {
+        memory->clearLog();
+        ui.messages.clear();
+    };
+    const auto written = [&] {
+        std::vector<WriteRecord> out;
+        for (const WriteRecord &w : memory->log())
+            if (w.address == 0x8B0660)
+                out.push_back(w);
+        return out;
+    };
+    const std::string again = std::string("定制包“open”") + packages::TPackagePages::OpenedBeforeFileChanged;
+    const struct {
+        const char *what;
+        bool editorOpened;
+        Options now;
+        std::vector<std::uint8_t> bytes;  // empty: left out
+        std::string why;
+        std::string saved;
+    } cases[] = {
+        {"options renamed", false, {{"x", "07"}, {"y", "08"}}, {},
+         "定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。", ""},
+        {"option bytes changed", false, {{"a", "07"}, {"b", "08"}}, {0x08}, "", "Item0:T,1,\r\n"},
+        {"options renamed after the editor opened", true, {{"x", "07"}, {"y", "08"}}, {0x02}, "", "Item0:T,2,\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("customize/open.vcp", statusFile({{"a", "01"}, {"b", "02"}}));
+        std::filesystem::remove(values);
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
+        form->LstVwCMPackageDblClick();
+        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = b"});
+        if (c.editorOpened) {
+            form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+            ASSERT_TRUE(form->CbBxCMPParamList.visible());
+            form->CbBxCMPParamList.setItemIndex(2);
+            form->CbBxCMPParamListExit();
+            ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = 伪报"});
+        }
+        writeFile("customize/open.vcp", statusFile(c.now));
+        const std::vector<WriteRecord> bytes =
+            c.bytes.empty() ? std::vector<WriteRecord>{} : std::vector<WriteRecord>{{0x8B0660, c.bytes}};
+
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_EQ(written(), bytes);
+        EXPECT_EQ(ui.messages, c.bytes.empty() ? std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
+                                                                          packages::TPackagePages::OpenedBeforeFileChanged +
+                                                                          "，该定制包这次没有写入游戏，其余定制包照常应用。"}
+                                               : std::vector<std::string>{});
+
+        fresh();
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(written(), bytes);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.bytes.empty() ? c.why + "\n" + again + "，没有写入游戏。"
+                                                                         : "应用成功！"});
+
+        fresh();
+        form->BtnCustomizeSaveClick();
+        if (c.saved.empty()) {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”在自定义页面上打开之后其文件有改动，"
+                                                                    "值文件没有保存，页面上的勾选和参数值保持不变。"});
+            EXPECT_FALSE(std::filesystem::exists(values));
+        } else {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+            EXPECT_EQ(readFile("customize/open.vcpv"), c.saved);
+        }
+    }
+}
+
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
 {
     start();
