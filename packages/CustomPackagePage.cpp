@@ -206,16 +206,31 @@ std::string OptionsDiffer(const TCustomModifyParam &shown, const TCustomModifyPa
     return {};
 }
 
+// Whether a list the page shows (`shown`) is a status list whose options the
+// page built from the troop-status list (its editor opened) and that the
+// file now (`now`) still makes the same status list: it goes in with the
+// options built. Any other list, a status list whose editor never opened
+// among them, holds the options of the file as it was opened.
+bool BuiltStatusList(const TCustomModifyParam &shown, const TCustomModifyParam &now)
+{
+    return shown.Type == "ValueList" && shown.StatusOptionsBuilt && IsStatusPreList(shown.PreList) &&
+           shown.PreList == now.PreList;
+}
+
 // Puts the ticks and values the page shows (`shown`) into the package as its
 // file holds it now (`now`), each into the item and parameter it was shown
 // for, by caption and name; the page's choice of a list with the option
-// bytes the file holds now. A status list keeps the options the page built
-// from the troop-status list. Why that cannot be done (an item or a
+// bytes the file holds now. A status list whose options the page built from
+// the troop-status list keeps them (BuiltStatusList); one whose editor never
+// opened is taken as any list. Why that cannot be done (an item or a
 // parameter the page shows gone or renamed, one added, of another type or
 // length, a list whose options now differ in names, number or order);
 // empty when it was. A value that does not fit its place as the file now
-// gives it is left unwritten and told by the writer, as any.
-std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPackage &now)
+// gives it is left unwritten and told by the writer, as any; `misfit`, when
+// given, names the first that fits on the page and not in the file now.
+// Every command that writes the open package, into the game or into its
+// values file, pairs the page with the file through this one.
+std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPackage &now, std::string *misfit = nullptr)
 {
     std::vector<std::size_t> items;
     const auto item = [](const std::string &caption) { return "修改项[" + caption + "]"; };
@@ -236,8 +251,7 @@ std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPacka
                 return named + "的类型由" + x.Type + "变为" + y.Type;
             if (x.Length != y.Length)
                 return named + "的长度由" + std::to_string(x.Length) + "变为" + std::to_string(y.Length);
-            const bool statusList = x.Type == "ValueList" && IsStatusPreList(x.PreList) && x.PreList == y.PreList;
-            if ((x.Type == "ValueList" && !statusList) || x.Type == "MultiCheck")
+            if ((x.Type == "ValueList" && !BuiltStatusList(x, y)) || x.Type == "MultiCheck")
                 if (std::string why = OptionsDiffer(x, y, named); !why.empty())
                     return why;
         }
@@ -249,19 +263,40 @@ std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPacka
         for (std::size_t j = 0; j < from.Params.size(); ++j) {
             const TCustomModifyParam &value = *from.Params[j];
             TCustomModifyParam &param = *to.Params[params[i][j]];
-            // A status list goes in with the options the page shows, built
-            // from the troop-status list once its editor opened; with the
-            // file's bytes while they are the file's options.
-            if (value.Type == "ValueList" && IsStatusPreList(value.PreList) && value.PreList == param.PreList &&
-                value.ItemNames != param.ItemNames) {
+            if (BuiltStatusList(value, param)) {
                 param.ItemNames = value.ItemNames;
                 param.ItemValues = value.ItemValues;
+                param.StatusOptionsBuilt = true;
             }
             TakeValue(param, value);
+            if (misfit && misfit->empty())
+                if (const std::optional<std::string> why = ValueMisfit(param); why && !ValueMisfit(value))
+                    *misfit = item(from.Caption) + "的" + *why;
         }
     }
     return {};
 }
+
+// Why the open package's file `path` does not take the page's values
+// (`differs`), as the user is told.
+std::string InPackageFile(const std::string &path, const std::string &differs)
+{
+    return "定制包文件 " + forms::ShownPath(path) + " 中" + differs + "。";
+}
+
+// Whether nothing is at a package file's path any more (moved, renamed,
+// removed): its values are then saved as the page shows them, for the file
+// once it is back.
+bool PackageFileAway(const std::string &path)
+{
+    std::error_code failed;
+    return std::filesystem::status(path, failed).type() == std::filesystem::file_type::not_found;
+}
+
+// What the save of an open package's values says, after the package's name,
+// when its file no longer takes them.
+constexpr const char *NotSavedAfterFileChanged =
+    "在自定义页面上打开之后其文件有改动，值文件没有保存，页面上的勾选和参数值保持不变。";
 
 // The log lines of an open package written as the page shows it.
 constexpr const char *UnsavedOnPage = "该定制包正在自定义页面上打开，写入的是页面上尚未保存的勾选和参数值。";
@@ -366,18 +401,30 @@ std::string TPackagePages::OpenSelectedPackage()
     return valuesRefused;
 }
 
+std::unique_ptr<TCustomModifyPackage> TPackagePages::pageValuesInFileNow(std::string &why, bool fitting) const
+{
+    const std::string path = EdCMPFile.text();
+    std::string valuesRefused, misfit;
+    std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused);
+    if (!now)
+        return nullptr;
+    std::string differs = TakePageValues(*openPackage_, *now, fitting ? &misfit : nullptr);
+    if (differs.empty())
+        differs = misfit;
+    if (!differs.empty()) {
+        why = InPackageFile(path, differs);
+        return nullptr;
+    }
+    return now;
+}
+
 std::unique_ptr<TCustomModifyPackage>
 TPackagePages::openPackageToWrite(std::string &why, std::vector<std::string> &notes, bool noted) const
 {
     const std::string path = EdCMPFile.text();
-    std::string valuesRefused;
-    std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused);
+    std::unique_ptr<TCustomModifyPackage> now = pageValuesInFileNow(why);
     if (!now)
         return nullptr;
-    if (const std::string differs = TakePageValues(*openPackage_, *now); !differs.empty()) {
-        why = "定制包文件 " + forms::ShownPath(path) + " 中" + differs + "。";
-        return nullptr;
-    }
     const bool unsaved = pageValuesUnsaved();
     const bool fileChanged = FileBytes(path) != openedPackageBytes_;
     notes.clear();
@@ -458,8 +505,7 @@ void TPackagePages::BtnCustomizeSaveClick()
         return;
     // Saved beside a package file that is no longer there (moved, renamed),
     // the values serve no package until it is back.
-    std::error_code failed;
-    if (!std::filesystem::is_regular_file(EdCMPFile.text(), failed))
+    if (PackageFileAway(EdCMPFile.text()))
         forms::ui().showMessage("保存成功，但定制包文件 " + forms::ShownPath(EdCMPFile.text()) +
                                 " 已不在原处（被移走或改名），该值文件要等定制包文件回到原处才会被使用。");
     else
@@ -526,14 +572,32 @@ std::string TPackagePages::PackageValuesPath() const { return EdCMPFile.text() +
 
 bool TPackagePages::SavePackageValues()
 {
+    if (!openPackage_)
+        return false;
+    const std::string path = EdCMPFile.text();
+    // The values file is read back against the package file as it is at the
+    // next open, line by line and value by value: it is written for the file
+    // as it is now, each tick and value in the place of the item and
+    // parameter the page shows it for. A file that is away keeps the page's
+    // layout, that of the file when it was opened.
+    std::unique_ptr<TCustomModifyPackage> now;
+    if (!PackageFileAway(path)) {
+        // Fitting: a value of the page that does not fit its parameter as the
+        // file now gives it would make the next open refuse the whole file.
+        std::string why;
+        now = pageValuesInFileNow(why, true);
+        if (!now) {
+            forms::ui().showMessage(why + "\n" + openPackageNamed() + NotSavedAfterFileChanged);
+            return false;
+        }
+    }
+    const TCustomModifyPackage &saved = now ? *now : *openPackage_;
     std::vector<std::string> lines;
-    for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r) {
-        const TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)];
-        if (!item)
-            continue;
-        std::string line = "Item" + std::to_string(r) + ":" + (LstVwCMItems.item(r).Checked ? "T" : "F") + ",";
-        for (const auto &param : item->Params) {
-            if (std::string why = StoredValueRefusal(*param, "修改项【" + item->Caption + "】", "保存"); !why.empty()) {
+    for (std::size_t k = 0; k < saved.Items.size(); ++k) {
+        const TCustomModifyItem &item = *saved.Items[k];
+        std::string line = "Item" + std::to_string(k) + ":" + (item.Enabled ? "T" : "F") + ",";
+        for (const auto &param : item.Params) {
+            if (std::string why = StoredValueRefusal(*param, "修改项【" + item.Caption + "】", "保存"); !why.empty()) {
                 forms::ui().showMessage(why);
                 return false;
             }
@@ -546,9 +610,8 @@ bool TPackagePages::SavePackageValues()
         forms::ui().showMessage("无法写入文件 " + forms::ShownPath(PackageValuesPath()) + "：" + why);
         return false;
     }
-    if (openPackage_)
-        savedValues_ = ValueTextsOf(*openPackage_);
     // The values file holds what the page shows now.
+    savedValues_ = ValueTextsOf(*openPackage_);
     openValuesRefused_.clear();
     openValuesUnreadable_ = false;
     return true;

@@ -97,6 +97,10 @@ public:
     std::string StringValue;
     std::vector<std::string> ItemNames;
     std::vector<std::string> ItemValues;
+    // Of a status list (IsStatusPreList): whether its options are those the
+    // page built from the troop-status list when its editor opened; until
+    // then they are its package's own.
+    bool StatusOptionsBuilt = false;
 };
 
 // A named block of code bytes (hex byte text) with the game's bytes it
@@ -210,8 +214,9 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
 void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from);
 
 // Whether a ValueList's options are the troop-status list's, built by the
-// page when its editor opens ("#StatusWiNormal#", "#StatusWoNormal#"); any
-// other prelist leaves the package's own options.
+// page when its editor opens ("#StatusWiNormal#", "#StatusWoNormal#";
+// StatusOptionsBuilt from then on); until then, and with any other prelist,
+// they are the package's own.
 bool IsStatusPreList(const std::string &preList);
 
 // The Numbers a "Number" parameter's editor offers: Min to Max, within what

@@ -180,9 +180,11 @@ public:
     // Writes the package open on the page: each tick and value the page
     // shows into the item and parameter it was shown for (by caption and
     // name, wherever its file now lists them), a list's choice with the
-    // option bytes its file holds now (a status list with the options the
-    // page built), and the codes, addresses and everything else its file
-    // holds now. Where that cannot be done (an item or a parameter the page
+    // option bytes its file holds now (a status list whose editor opened
+    // with the options the page built from the troop-status list; one whose
+    // editor never opened holds the options of the file as it was opened
+    // and is taken as any list), and the codes, addresses and everything
+    // else its file holds now. Where that cannot be done (an item or a parameter the page
     // shows gone or renamed, one added, of another type or length, a list
     // whose options differ in names, number or order from those shown, or
     // the file gone) nothing is written, and why is returned
@@ -207,7 +209,17 @@ public:
     void BtnCustomizeSaveClick();
     // The path of the values file of the open package.
     std::string PackageValuesPath() const;
-    // Writes the values file; false (after a message) when it cannot be written.
+    // Writes the values file of the open package for its file as it is now:
+    // each tick and value the page shows in the line and place of the item
+    // and parameter it was shown for (by caption and name, as
+    // ApplyCustomPackage pairs them), a list's choice as the option it was
+    // shown as. Where that cannot be done (as ApplyCustomPackage, or a value
+    // that would not fit its parameter as the file now gives it, or a file
+    // that cannot be read as a package) nothing is written and the box says
+    // why; the page keeps its values. A package file that is away (moved,
+    // renamed) has its values saved as the page shows them, for the file
+    // once it is back. False (after a message) when nothing was written;
+    // nothing without an open package.
     bool SavePackageValues();
 
     // ---- Package list and load priorities ----
@@ -402,6 +414,15 @@ private:
     // package whose file cannot be read, deciphered or parsed, or that cannot
     // be built ("读取自定义配置文件失败！…") is told in a box.
     std::string OpenSelectedPackage();
+    // The file of the package open on the page as it is now, with the
+    // page's ticks and values taken into it, each into the item and
+    // parameter it was shown for (the one pairing of the page with its file
+    // that every command writing the open package goes through); null, with
+    // why in `why`, when the file cannot be read as a package or its items no
+    // longer take the page's values, and with `fitting` also when a value
+    // that fits on the page does not fit its parameter as the file now gives
+    // it.
+    std::unique_ptr<TCustomModifyPackage> pageValuesInFileNow(std::string &why, bool fitting = false) const;
     // The package open on the page as ApplyCustomPackage writes it; null,
     // with why in `why`, when its file's items no longer take the page's
     // values. `notes`: what the log says of it (`noted` as ApplyCustomPackage).

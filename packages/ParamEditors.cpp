@@ -178,6 +178,8 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
             editors.ListPlace = {X + 2, T + 1, w + 1, H, 14};
         cb.setHint("选择参数：" + param.Name);
         FillStatusValueList(param.PreList, param.ItemNames, param.ItemValues);
+        if (IsStatusPreList(param.PreList))
+            param.StatusOptionsBuilt = true;
         cb.setItems(param.ItemNames);
         cb.setItemIndex(param.Value);  // an index outside the items selects nothing
         editors.ListTag = hit.column;

@@ -1069,6 +1069,51 @@ TEST_F(FakeGameLaunch, ASkillRowLeftOutIsToldOnce)
     EXPECT_TRUE(std::ranges::any_of(written.log() | std::views::drop(early), atTables));
 }
 
+// The package open on the page goes into the game the launch started as
+// every apply writes it: a status list whose editor never opened with the
+// option bytes its file holds now, or, where its options now differ from
+// those shown, the package left out and named.
+TEST_F(FakeGameLaunch, TheOpenPackagesStatusListGoesInWithItsFileAsItIsNow)
+{
+    const auto statusFile = [](const std::string &options) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>甲"
+               "</Caption><Enabled>true</Enabled><Params><Param><Name>S</Name><Address>8B0660</Address><Length>1"
+               "</Length><Type>ValueList</Type><Value>1</Value><ValueList prelist=\"#StatusWiNormal#\">" +
+               options + "</ValueList></Param></Params></CustomModifyItem></CustomModifyItems></P>";
+    };
+    const std::string shown = "<Item name=\"a\">01</Item><Item name=\"b\">02</Item>";
+    const std::string openFile = path("customize/open.vcp");
+    const struct {
+        const char *what;
+        std::string options;
+        std::uint8_t byte;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"option bytes changed", "<Item name=\"a\">07</Item><Item name=\"b\">08</Item>", 0x08, {}},
+        {"options renamed",
+         "<Item name=\"x\">07</Item><Item name=\"y\">08</Item>",
+         0x00,
+         {"定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。\n定制包“open”（" + openFile +
+          "）" + packages::TPackagePages::OpenedBeforeFileChanged +
+          "，该定制包这次没有写入游戏，其余定制包照常应用。"}},
+    };
+    writeFile("customize/open.vcp", statusFile(shown));
+    form->FormShow();
+    form->SetAutoOrder({{1, "open"}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("customize/open.vcp", statusFile(shown));
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
+        form->LstVwCMPackageDblClick();
+        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = b"});
+        writeFile("customize/open.vcp", statusFile(c.options));
+        ui.messages.clear();
+        const testsupport::FakeGameMemory &memory = launch();
+        EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_EQ(memory.peek(0x8B0660, 1), std::vector<std::uint8_t>{c.byte});
+    }
+}
+
 // Every other ending of the launch's apply before its places says what the
 // early pass wrote, in its box, its error, its log or the packages' logs,
 // and nothing of the apply followed the early pass into the game.

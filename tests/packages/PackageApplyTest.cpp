@@ -2007,6 +2007,256 @@ TEST_F(PackageApply, AnOpenPackageWhoseValuesFileWasNotTakenGoesInOnlyWithValues
     }
 }
 
+// "保存" writes the values file for the package file as it is now: each
+// tick and value the page shows in the line and place of the item and
+// parameter it was shown for, a list's choice as the option it was shown
+// as, so that the next open and every apply of the package off the page
+// write what the page showed. Where that cannot be done (the same reasons
+// that leave the package out of the apply, a value that no longer fits, a
+// file that is no package) the save writes nothing, says why, and the page
+// keeps its values. A file unchanged since the open saves its values file
+// as it always did.
+TEST_F(PackageApply, AValuesSaveWritesTheFileForThePackageAsItIsNow)
+{
+    writeFile("customize/open.vcp", customXml("8B0600", 0));
+    start();
+    form->SpBtnLog.setDown(true);
+    form->SetAutoOrder({{1, "open"}});
+    const std::string openFile = (dir / "customize" / "open.vcp").string();
+    const std::string A = numberXml("A", "8B0612", 1), D = numberXml("D", "8B0613", 2);
+    const Options letters{{"a", "01"}, {"b", "02"}, {"c", "03"}}, ticks{{"x", "0"}, {"y", "0"}, {"z", "0"}};
+    const std::string L = listXml("8B0620", letters), M = checksXml("8B0630", ticks);
+    const std::string first = itemXml("甲", A + D + L + M), second = itemXml("乙", numberXml("B", "8B0640", 3)),
+                      third = itemXml("乙", numberXml("B", "8B0650", 4));
+    // The values file the user saved: A 11, D 21, option b, tick y; the
+    // first 乙 off, the second 44. On the page the user then sets D to 22.
+    const std::string before = "Item0:T,11,21,1,010,\r\nItem1:F,33,\r\nItem2:T,44,\r\n",
+                      values = "Item0:T,11,22,1,010,\r\nItem1:F,33,\r\nItem2:T,44,\r\n";
+    const std::vector<std::string> cells{"A = 11", "D = 22", "L = b", "M = y"};
+    const std::vector<WriteRecord> shown{
+        {0x8B0612, {11}}, {0x8B0613, {22}}, {0x8B0620, {0x02}}, {0x8B0630, {0x02}}, {0x8B0650, {44}}};
+    const auto writes = [&] {
+        std::vector<WriteRecord> out;
+        for (const WriteRecord &w : memory->log())
+            if (w.address >= 0x8B0600 && w.address < 0x8B0700)
+                out.push_back(w);
+        std::ranges::sort(out, {}, &WriteRecord::address);
+        return out;
+    };
+    const auto fresh = [&] {
+        std::filesystem::remove_all(dir / "log");
+        memory->clearLog();
+        ui.messages.clear();
+    };
+    const auto open = [&](const std::string &name) {
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, name));
+        form->LstVwCMPackageDblClick();
+    };
+    // Opens the package as the user saved it and sets D to 22 on the page.
+    const auto openAndSetD = [&] {
+        writeFile("customize/open.vcp", packageXml(first + second + third));
+        writeFile("customize/open.vcpv", before);
+        open("open");
+        ASSERT_EQ(form->EdCMPFile.text(), openFile);
+        form->LstVwCMItemsDblClick({0, 2, 420, 120, 0, 16, 10, 40});
+        form->EdCMPParamSingle.setText("22");
+        form->EdCMPParamSingleExit();
+        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, cells);
+    };
+
+    // The file unchanged: the values file as the program always saved it.
+    openAndSetD();
+    ui.messages.clear();
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+    EXPECT_EQ(readFile("customize/open.vcpv"), values);
+
+    const std::string in = "定制包文件 " + openFile + " 中";
+    std::vector<WriteRecord> newBytes = shown;
+    newBytes[2].bytes = {0x05};
+    struct Case {
+        const char *what;
+        std::string file;
+        std::string saved;  // empty: nothing saved
+        std::vector<WriteRecord> written;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"parameters reordered", packageXml(itemXml("甲", D + A + M + L) + second + third),
+         "Item0:T,22,11,010,1,\r\nItem1:F,33,\r\nItem2:T,44,\r\n", shown, ""},
+        {"items reordered", packageXml(second + first + third),
+         "Item0:F,33,\r\nItem1:T,11,22,1,010,\r\nItem2:T,44,\r\n", shown, ""},
+        {"list option bytes changed",
+         packageXml(itemXml("甲", A + D + listXml("8B0620", {{"a", "01"}, {"b", "05"}, {"c", "03"}}) + M) + second +
+                    third),
+         values, newBytes, ""},
+        {"parameter renamed",
+         packageXml(itemXml("甲", numberXml("A2", "8B0612", 1) + D + L + M) + second + third),
+         "",
+         {},
+         in + "没有修改项[甲]的参数A（已删除或改名）。"},
+        {"parameter of another length",
+         packageXml(itemXml("甲", A +
+                                     "<Param><Name>D</Name><Address>8B0613</Address><Length>2</Length><Type>Number"
+                                     "</Type><Value>2</Value></Param>" +
+                                     L + M) +
+                    second + third),
+         "",
+         {},
+         in + "修改项[甲]的参数D的长度由1变为2。"},
+        {"list options reordered",
+         packageXml(itemXml("甲", A + D + listXml("8B0620", {{"a", "01"}, {"c", "03"}, {"b", "02"}}) + M) + second +
+                    third),
+         "",
+         {},
+         in + "修改项[甲]的参数L的第2个选项由“b”变为“c”。"},
+        {"a value beyond the file's new limits",
+         packageXml(itemXml("甲", paramXml("A", "8B0612", "Number", "<Value>1</Value><Min>0</Min><Max>5</Max>") + D +
+                                     L + M) +
+                    second + third),
+         "",
+         {},
+         in + "修改项[甲]的参数A的值11超出范围0～5。"},
+        {"no package any more", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem>"
+                                "</CustomModifyItem></CustomModifyItems></P>",
+         "", {}, "读取自定义配置文件失败！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openAndSetD();
+        writeFile("customize/open.vcp", c.file);
+        ui.messages.clear();
+        form->BtnCustomizeSaveClick();
+        if (c.saved.empty()) {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”在自定义页面上打开之后其文件有改动，"
+                                                                    "值文件没有保存，页面上的勾选和参数值保持不变。"});
+            EXPECT_EQ(readFile("customize/open.vcpv"), before);
+            EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, cells);
+            continue;
+        }
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+        EXPECT_EQ(readFile("customize/open.vcpv"), c.saved);
+
+        // Saved, the page's values are no longer unsaved; the file changed.
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_EQ(writes(), c.written);
+        const std::vector<std::string> log = packageLog(openFile);
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[1], "该定制包正在自定义页面上打开，其文件在打开之后有改动，写入的是页面上的勾选和参数值与文件"
+                          "现在的代码和地址。");
+
+        // Off the page (as after a restart), the apply reads the package
+        // from its file and the values file saved.
+        open("manual");
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(writes(), c.written);
+
+        // Opened again, the page shows the values as they were shown, in
+        // the file's order.
+        open("open");
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        const int row = packages::TPackagePages::FindCaption(form->LstVwCMItems, "甲");
+        ASSERT_GE(row, 0);
+        std::vector<std::string> reopened = form->LstVwCMItems.item(row).SubItems;
+        std::ranges::sort(reopened);
+        EXPECT_EQ(reopened, cells);
+        fresh();
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(writes(), c.written);
+    }
+}
+
+// A status list shows the options its file gives until its editor opens and
+// builds them from the troop-status list. One whose editor never opened is
+// taken as any list, by the apply, the page's own apply and the save: with
+// the option bytes its file holds now, or, where its options now differ,
+// left out and named; one whose editor opened goes in as built.
+TEST_F(PackageApply, AStatusListWhoseEditorNeverOpenedIsTakenWithItsFileAsItIsNow)
+{
+    writeFile("customize/open.vcp", customXml("8B0600", 0));
+    start();
+    form->SetAutoOrder({{1, "open"}});
+    const std::string openFile = (dir / "customize" / "open.vcp").string();
+    // Option b chosen in the package itself.
+    const auto statusFile = [&](const Options &own) {
+        return packageXml(itemXml("甲", paramXml("S", "8B0660", "ValueList",
+                                                 "<Value>1</Value><ValueList prelist=\"#StatusWiNormal#\">" +
+                                                     optionsXml(own) + "</ValueList>")));
+    };
+    const std::filesystem::path values = dir / "customize" / "open.vcpv";
+    const auto fresh = [&] {
+        memory->clearLog();
+        ui.messages.clear();
+    };
+    const auto written = [&] {
+        std::vector<WriteRecord> out;
+        for (const WriteRecord &w : memory->log())
+            if (w.address == 0x8B0660)
+                out.push_back(w);
+        return out;
+    };
+    const std::string again = std::string("定制包“open”") + packages::TPackagePages::OpenedBeforeFileChanged;
+    const struct {
+        const char *what;
+        bool editorOpened;
+        Options now;
+        std::vector<std::uint8_t> bytes;  // empty: left out
+        std::string why;
+        std::string saved;
+    } cases[] = {
+        {"options renamed", false, {{"x", "07"}, {"y", "08"}}, {},
+         "定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。", ""},
+        {"option bytes changed", false, {{"a", "07"}, {"b", "08"}}, {0x08}, "", "Item0:T,1,\r\n"},
+        {"options renamed after the editor opened", true, {{"x", "07"}, {"y", "08"}}, {0x02}, "", "Item0:T,2,\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("customize/open.vcp", statusFile({{"a", "01"}, {"b", "02"}}));
+        std::filesystem::remove(values);
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
+        form->LstVwCMPackageDblClick();
+        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = b"});
+        if (c.editorOpened) {
+            form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+            ASSERT_TRUE(form->CbBxCMPParamList.visible());
+            form->CbBxCMPParamList.setItemIndex(2);
+            form->CbBxCMPParamListExit();
+            ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = 伪报"});
+        }
+        writeFile("customize/open.vcp", statusFile(c.now));
+        const std::vector<WriteRecord> bytes =
+            c.bytes.empty() ? std::vector<WriteRecord>{} : std::vector<WriteRecord>{{0x8B0660, c.bytes}};
+
+        fresh();
+        form->BtnApplyClick();
+        EXPECT_EQ(written(), bytes);
+        EXPECT_EQ(ui.messages, c.bytes.empty() ? std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
+                                                                          packages::TPackagePages::OpenedBeforeFileChanged +
+                                                                          "，该定制包这次没有写入游戏，其余定制包照常应用。"}
+                                               : std::vector<std::string>{});
+
+        fresh();
+        form->BtnCustomizeApplyClick();
+        EXPECT_EQ(written(), bytes);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.bytes.empty() ? c.why + "\n" + again + "，没有写入游戏。"
+                                                                         : "应用成功！"});
+
+        fresh();
+        form->BtnCustomizeSaveClick();
+        if (c.saved.empty()) {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”在自定义页面上打开之后其文件有改动，"
+                                                                    "值文件没有保存，页面上的勾选和参数值保持不变。"});
+            EXPECT_FALSE(std::filesystem::exists(values));
+        } else {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+            EXPECT_EQ(readFile("customize/open.vcpv"), c.saved);
+        }
+    }
+}
+
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
 {
     start();
