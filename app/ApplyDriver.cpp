@@ -589,7 +589,8 @@ void TMainForm::ApplyAll(bool bound)
     // launch took them at its click: one opened while it waited for its game
     // is taken here, and a refusal then says what the launch wrote before,
     // in its box and, as a stop there would, in the apply's log.
-    if (std::string refused; !TakeOpenEditors(writtenBefore_.empty() ? std::string() : "\n" + CutShortLine(), &refused)) {
+    if (std::string refused;
+        !TakeOpenEditors(writtenBefore_.empty() ? std::string() : "\n" + CutShortLine(), &refused)) {
         if (!writtenBefore_.empty()) {
             ApplyLogLines.assign(1, OneLine(refused));
             SaveApplyLog();

@@ -85,7 +85,8 @@ TMainForm::StillRunning TMainForm::LaunchLeftRunning()
     const bool wineRuns = leftRunning_.program && !leftRunning_.program->waitForEnd(0);
     if (!wineRuns)
         leftRunning_.program.reset();
-    const StillRunning runs = WhatRuns(GamesOf(wineRuns ? leftRunning_.program->pid() : 0, leftRunning_.mark), wineRuns);
+    const StillRunning runs =
+        WhatRuns(GamesOf(wineRuns ? leftRunning_.program->pid() : 0, leftRunning_.mark), wineRuns);
     if (runs == StillRunning::Nothing)
         leftRunning_ = {};
     return runs;

@@ -645,8 +645,9 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
                 failure = "打开游戏时启动的MORAVPK在" + std::to_string(seconds) + "秒内没有就绪（" + caption +
                           "），没有写入任何修改。" + leftText(left);
             } else {
-                failure = "等待" + std::to_string(seconds) + "秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。" +
-                          leftText(left) + (program ? "\n" + WineOutputText(program->output()) : std::string());
+                failure = "等待" + std::to_string(seconds) +
+                          "秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。" + leftText(left) +
+                          (program ? "\n" + WineOutputText(program->output()) : std::string());
             }
             break;
         }

@@ -287,7 +287,8 @@ std::string TPackagePages::commitSingle(TParamEditors &editors, bool effectPage,
         }
         if (!read)
             return refuseSingle(editors, *param,
-                                "请正确填写" + param->Name + "【" + shownLimits(*param, "～").range + "】!", refusedThen);
+                                "请正确填写" + param->Name + "【" + shownLimits(*param, "～").range + "】!",
+                                refusedThen);
     } else if (param->Type == "String") {
         // A comma or a line break would split the value in the values and
         // effect files; they are refused also when they came in by pasting.
