@@ -587,9 +587,16 @@ void TMainForm::ApplyAll(bool bound)
 {
     // What an open editor shows goes in as leaving it would take it. The
     // launch took them at its click: one opened while it waited for its game
-    // is taken here, and a refusal then says what the launch wrote before.
-    if (!TakeOpenEditors(writtenBefore_.empty() ? std::string() : "\n" + CutShortLine()))
+    // is taken here, and a refusal then says what the launch wrote before,
+    // in its box and, as a stop there would, in the apply's log.
+    if (std::string refused;
+        !TakeOpenEditors(writtenBefore_.empty() ? std::string() : "\n" + CutShortLine(), &refused)) {
+        if (!writtenBefore_.empty()) {
+            ApplyLogLines.assign(1, OneLine(refused));
+            SaveApplyLog();
+        }
         return;
+    }
     CommandScope applying(applying_);
     // The apply writes the window as it was when it began: its pumps redraw
     // the window and let its close ask, but take none of the user's input

@@ -59,6 +59,24 @@ std::vector<platform::ProcessEntry> TMainForm::GamesOf(long wine, const std::str
     return found;
 }
 
+std::optional<std::uint32_t> TMainForm::IdentificationOf(long pid)
+{
+    platform::OpenResult result = platform::OpenResult::Failed;
+    std::uint32_t id = 0;
+    const auto memory = processes().openProcess(pid, result);
+    if (!memory || !memory->read(GameIdAddress, &id, sizeof id))
+        return std::nullopt;
+    return id;
+}
+
+bool TMainForm::OfAnotherVersion(const std::vector<platform::ProcessEntry> &games)
+{
+    return !games.empty() && std::ranges::all_of(games, [&](const platform::ProcessEntry &entry) {
+        const std::optional<std::uint32_t> id = IdentificationOf(entry.pid);
+        return id && *id != 0 && *id != GameIdValue;
+    });
+}
+
 TMainForm::StillRunning TMainForm::LaunchLeftRunning()
 {
     if (leftRunning_.mark.empty())
@@ -67,24 +85,27 @@ TMainForm::StillRunning TMainForm::LaunchLeftRunning()
     const bool wineRuns = leftRunning_.program && !leftRunning_.program->waitForEnd(0);
     if (!wineRuns)
         leftRunning_.program.reset();
-    if (!GamesOf(wineRuns ? leftRunning_.program->pid() : 0, leftRunning_.mark).empty())
-        return StillRunning::Game;
-    if (wineRuns)
-        return StillRunning::Wine;
-    leftRunning_ = {};
-    return StillRunning::Nothing;
+    const StillRunning runs =
+        WhatRuns(GamesOf(wineRuns ? leftRunning_.program->pid() : 0, leftRunning_.mark), wineRuns);
+    if (runs == StillRunning::Nothing)
+        leftRunning_ = {};
+    return runs;
+}
+
+TMainForm::StillRunning TMainForm::WhatRuns(const std::vector<platform::ProcessEntry> &games, bool wineRuns)
+{
+    // The game first: Wine's own process becomes the game it starts.
+    if (!games.empty())
+        return OfAnotherVersion(games) ? StillRunning::GameOfAnotherVersion : StillRunning::Game;
+    return wineRuns ? StillRunning::Wine : StillRunning::Nothing;
 }
 
 long TMainForm::PickGame(const std::vector<platform::ProcessEntry> &found)
 {
     if (launchPid_ > 0 && found.size() > 1)
-        for (const platform::ProcessEntry &entry : found) {
-            platform::OpenResult result = platform::OpenResult::Failed;
-            std::uint32_t id = 0;
-            if (const auto memory = processes().openProcess(entry.pid, result);
-                memory && memory->read(GameIdAddress, &id, sizeof id) && id == GameIdValue)
+        for (const platform::ProcessEntry &entry : found)
+            if (IdentificationOf(entry.pid) == GameIdValue)
                 return entry.pid;
-        }
     return found.front().pid;
 }
 

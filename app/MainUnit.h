@@ -311,6 +311,14 @@ private:
     // The game to attach of those found: the first; while a launch waits,
     // the first that answers as the supported version, else the first.
     long PickGame(const std::vector<platform::ProcessEntry> &found);
+    // The identification value of the process `pid` (none when it cannot
+    // be opened or read).
+    std::optional<std::uint32_t> IdentificationOf(long pid);
+    // Whether `games` are all of another version: each holds an
+    // identification value of its own, not the supported version's. Such a
+    // game never becomes ready; one that holds none yet (0, or a read that
+    // fails) may still be starting.
+    bool OfAnotherVersion(const std::vector<platform::ProcessEntry> &games);
     // The games of a launch: Wine's process `wine`, those it started, and
     // those that carry its environment entry `mark`.
     std::vector<platform::ProcessEntry> GamesOf(long wine, const std::string &mark);
@@ -324,10 +332,14 @@ private:
         std::string mark;
     } leftRunning_;
     // What of the launch left running still runs: a game it started (its
-    // Wine's own process among them), else its Wine. Forgets the launch
-    // once neither does.
-    enum class StillRunning { Nothing, Wine, Game };
+    // Wine's own process among them, which becomes the game), of another
+    // version when OfAnotherVersion says so, else its Wine. Forgets the
+    // launch once neither does.
+    enum class StillRunning { Nothing, Wine, Game, GameOfAnotherVersion };
     StillRunning LaunchLeftRunning();
+    // What of a launch runs, by its `games` that run and whether its Wine
+    // does: the rule of LaunchLeftRunning, also at the end of a wait.
+    StillRunning WhatRuns(const std::vector<platform::ProcessEntry> &games, bool wineRuns);
     bool launchWaiting_ = false;       // a launch waits for its game
     bool launchStopped_ = false;       // the user stopped that wait
     void ConnectSettings();

@@ -47,10 +47,15 @@ constexpr const char *MsgLaunchStopped = "已停止等待打开游戏时启动�
 constexpr const char *MsgWineLeftRunning =
     "Wine仍在运行：它启动的MORAVPK出现后不带任何修改，直到点击“应用修改”。";
 constexpr const char *MsgGameLeftRunning = "打开游戏时启动的MORAVPK仍在运行，不带任何修改，直到点击“应用修改”。";
+constexpr const char *MsgGameOfAnotherVersionLeftRunning =
+    "打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK。";
 constexpr const char *MsgEarlierLaunchsWineRuns =
     "上次打开游戏时启动的Wine仍在运行，MORAVPK可能还在启动：请等它出现后点击“应用修改”，或结束它后再打开游戏。";
 constexpr const char *MsgEarlierLaunchsGameRuns =
     "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。";
+constexpr const char *MsgEarlierLaunchsGameOfAnotherVersionRuns =
+    "上次打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK，"
+    "结束它后才能再打开游戏。";
 constexpr const char *GameFilter = "MORAVPK执行文件(moravpk.exe)|moravpk.exe";
 constexpr int LaunchPause = 2000;
 constexpr int LaunchLook = 100;          // ms between two looks for the started game
@@ -437,7 +442,9 @@ void TMainForm::LaunchGame()
     // The game of a launch whose wait was stopped may still come, or runs:
     // a second launch would start a second game.
     if (const StillRunning left = LaunchLeftRunning(); left != StillRunning::Nothing) {
-        forms::ui().showMessage(left == StillRunning::Game ? MsgEarlierLaunchsGameRuns : MsgEarlierLaunchsWineRuns);
+        forms::ui().showMessage(left == StillRunning::GameOfAnotherVersion ? MsgEarlierLaunchsGameOfAnotherVersionRuns
+                                : left == StillRunning::Game               ? MsgEarlierLaunchsGameRuns
+                                                                           : MsgEarlierLaunchsWineRuns);
         return;
     }
     // What an open editor shows is taken before Wine starts and anything is
@@ -576,28 +583,30 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
 
     const auto begun = std::chrono::steady_clock::now();
     const std::string shownWine = forms::ShownPath(wine);
-    // Whether a game of its own runs (the program that ended is none, even
+    // The games of its own that run (the program that ended is none, even
     // when Wine named it after the game).
-    const auto gameRuns = [&] {
+    const auto gamesRunning = [&] {
         const bool ended = program && program->waitForEnd(0);
-        return std::ranges::any_of(FindGames(), [&](const platform::ProcessEntry &entry) {
-            return !ended || entry.pid != program->pid();
-        });
+        std::vector<platform::ProcessEntry> games = FindGames();
+        if (ended)
+            std::erase_if(games, [&](const platform::ProcessEntry &entry) { return entry.pid == program->pid(); });
+        return games;
+    };
+    // What goes on after the wait, and what the message adds of it.
+    const auto stillRunning = [&] { return WhatRuns(gamesRunning(), program && !program->waitForEnd(0)); };
+    const auto leftText = [](StillRunning left) {
+        return left == StillRunning::GameOfAnotherVersion ? std::string("\n") + MsgGameOfAnotherVersionLeftRunning
+               : left == StillRunning::Game               ? std::string("\n") + MsgGameLeftRunning
+               : left == StillRunning::Wine               ? std::string("\n") + MsgWineLeftRunning
+                                                          : std::string();
     };
     std::string failure;
-    // What the message adds of what goes on after the wait: Wine, or once
-    // Wine has ended, a game of its own; nothing when neither runs.
-    const auto leftRunning = [&] {
-        if (program && !program->waitForEnd(0))
-            return std::string("\n") + MsgWineLeftRunning;
-        return gameRuns() ? std::string("\n") + MsgGameLeftRunning : std::string();
-    };
     for (;;) {
         AttachGame();
         // A stop taken before this look ends the wait, whatever the look
         // found: nothing of the launch writes after it.
         if (launchStopped_) {
-            if (const std::string left = closeAfterCommand_ ? std::string() : leftRunning(); !left.empty())
+            if (const std::string left = closeAfterCommand_ ? std::string() : leftText(stillRunning()); !left.empty())
                 failure = MsgLaunchStopped + left;
             break;
         }
@@ -614,7 +623,7 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         // Wine ended with a failure and no game of its own runs: it could not
         // start the game (an end without failure may have left the game to
         // a process of its own).
-        if (program && program->waitForEnd(0) && program->exitStatus() != 0 && !gameRuns()) {
+        if (program && program->waitForEnd(0) && program->exitStatus() != 0 && gamesRunning().empty()) {
             const std::string how = program->exitStatus() >= 0
                                         ? "以退出状态" + std::to_string(program->exitStatus()) + "结束"
                                         : "因信号" + std::to_string(program->endSignal()) + "（" +
@@ -625,16 +634,20 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
         }
         if (std::chrono::steady_clock::now() - begun >= LaunchWaitLimit) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(LaunchWaitLimit).count();
-            const std::string left = leftRunning();
-            if (gameRuns()) {
+            const StillRunning left = stillRunning();
+            if (left == StillRunning::GameOfAnotherVersion) {
+                // Found, of another version: it will never be ready.
+                failure = MsgGameOfAnotherVersionLeftRunning;
+            } else if (left == StillRunning::Game) {
                 // Found and never confirmed: the attach's status says why.
                 std::string caption = PnlStatus.caption();
                 caption.erase(0, caption.find_first_not_of(' '));
                 failure = "打开游戏时启动的MORAVPK在" + std::to_string(seconds) + "秒内没有就绪（" + caption +
-                          "），没有写入任何修改。" + left;
+                          "），没有写入任何修改。" + leftText(left);
             } else {
-                failure = "等待" + std::to_string(seconds) + "秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。" +
-                          left + (program ? "\n" + WineOutputText(program->output()) : std::string());
+                failure = "等待" + std::to_string(seconds) +
+                          "秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。" + leftText(left) +
+                          (program ? "\n" + WineOutputText(program->output()) : std::string());
             }
             break;
         }

@@ -272,8 +272,9 @@ public:
     // every command that reads the pages' values calls it first, and does not
     // run when it returns false (a value refused, told as the editor tells
     // it, followed in the same box by `refusedThen`, what the command says
-    // of itself then; the editor stays open).
-    bool TakeOpenEditors(const std::string &refusedThen = {});
+    // of itself then; the editor stays open). `told`, when given, takes the
+    // text of that box.
+    bool TakeOpenEditors(const std::string &refusedThen = {}, std::string *told = nullptr);
     // Closes a list's open editor without taking its text: whatever replaces
     // the values under it (a load, an import, another package) calls it first.
     void closeEditors(TParamEditors &editors);
@@ -460,10 +461,11 @@ private:
     // Rewrites the cell under an editor after its commit and hides the editor.
     void closeAfterCommit(TParamEditors &editors, forms::Control &editor, bool effectPage, int tag,
                           const TCustomModifyParam &param);
-    // `refusedThen` follows a refusal's reason in its box.
-    void commitSingle(TParamEditors &editors, bool effectPage, const std::string &refusedThen = {});
-    void refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message,
-                      const std::string &refusedThen);
+    // `refusedThen` follows a refusal's reason in its box. Both give the
+    // text of the box a refusal showed (empty when none).
+    std::string commitSingle(TParamEditors &editors, bool effectPage, const std::string &refusedThen = {});
+    std::string refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message,
+                             const std::string &refusedThen);
     void singleKeyPress(TParamEditors &editors, bool effectPage, char32_t &key);
     void commitList(TParamEditors &editors, bool effectPage);
     void commitMulti(TParamEditors &editors, bool effectPage);

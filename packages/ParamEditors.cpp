@@ -74,12 +74,16 @@ void TPackagePages::closeEditors(TParamEditors &editors)
     editors.EditParam = nullptr;
 }
 
-bool TPackagePages::TakeOpenEditors(const std::string &refusedThen)
+bool TPackagePages::TakeOpenEditors(const std::string &refusedThen, std::string *told)
 {
     for (const auto &[editors, effectPage] : {std::pair{&SkillEffectEditors, true}, std::pair{&CMPEditors, false}}) {
-        commitSingle(*editors, effectPage, refusedThen);
-        if (editors->Single.visible())
-            return false;  // refused: the editor said why and keeps the focus
+        const std::string refused = commitSingle(*editors, effectPage, refusedThen);
+        if (editors->Single.visible()) {
+            // refused: the editor said why and keeps the focus
+            if (told)
+                *told = refused;
+            return false;
+        }
         commitList(*editors, effectPage);
         commitMulti(*editors, effectPage);
     }
@@ -256,17 +260,17 @@ void TPackagePages::LstVwCMItemsDblClick(const ListHit &hit)
     openEditor(CMPEditors, *item->Params[index], hit, e, w, false);
 }
 
-void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage, const std::string &refusedThen)
+std::string TPackagePages::commitSingle(TParamEditors &editors, bool effectPage, const std::string &refusedThen)
 {
     if (!editors.Single.visible())
-        return;
+        return {};
     const std::string &text = editors.Single.text();
     TCustomModifyParam *param = editedParam(editors, effectPage, editors.SingleTag);
     // An editor whose parameter no longer shows under it closes without
     // taking its text; one left as it opened commits nothing and says nothing.
     if (!param || text == editors.SingleShown) {
         editors.Single.setVisible(false);
-        return;
+        return {};
     }
     // The value typed is taken only when it fits the parameter's place.
     TCustomModifyParam taken = *param;
@@ -283,39 +287,37 @@ void TPackagePages::commitSingle(TParamEditors &editors, bool effectPage, const 
             read = ParseFloat(text, taken.FloatValue) && !(param->MinStated && taken.FloatValue < param->FloatMin) &&
                    !(param->MaxStated && taken.FloatValue > param->FloatMax);
         }
-        if (!read) {
-            refuseSingle(editors, *param, "请正确填写" + param->Name + "【" + shownLimits(*param, "～").range + "】!",
-                         refusedThen);
-            return;
-        }
+        if (!read)
+            return refuseSingle(editors, *param,
+                                "请正确填写" + param->Name + "【" + shownLimits(*param, "～").range + "】!",
+                                refusedThen);
     } else if (param->Type == "String") {
         // A comma or a line break would split the value in the values and
         // effect files; they are refused also when they came in by pasting.
-        if (const char *splitting = SplittingCharacter(text)) {
-            refuseSingle(editors, *param, std::string(SpecialCharacterMessage) + splitting + "！", refusedThen);
-            return;
-        }
+        if (const char *splitting = SplittingCharacter(text))
+            return refuseSingle(editors, *param, std::string(SpecialCharacterMessage) + splitting + "！", refusedThen);
         taken.StringValue = text;
     } else {
-        return;
+        return {};
     }
-    if (std::optional<std::string> why = ValueMisfit(taken)) {
-        refuseSingle(editors, *param, *why + "！", refusedThen);
-        return;
-    }
+    if (std::optional<std::string> why = ValueMisfit(taken))
+        return refuseSingle(editors, *param, *why + "！", refusedThen);
     TakeValue(*param, taken);
     closeAfterCommit(editors, editors.Single, effectPage, editors.SingleTag, *param);
+    return {};
 }
 
 // A refused text does not stay in the editor: the editor keeps the focus and
 // shows the value that stands, which is what every writer reads.
-void TPackagePages::refuseSingle(TParamEditors &editors, const TCustomModifyParam &param, const std::string &message,
-                                 const std::string &refusedThen)
+std::string TPackagePages::refuseSingle(TParamEditors &editors, const TCustomModifyParam &param,
+                                        const std::string &message, const std::string &refusedThen)
 {
-    forms::ui().showMessage(message + refusedThen);
+    const std::string box = message + refusedThen;
+    forms::ui().showMessage(box);
     editors.Single.setText(singleText(param));
     editors.WantsFocus = true;
     editors.Single.touch();
+    return box;
 }
 
 void TPackagePages::commitList(TParamEditors &editors, bool effectPage)

@@ -1208,24 +1208,36 @@ TEST_F(FakeGameLaunch, ItsGameGoneDuringTheApplyNamesNothingOfTheEarlyPass)
 // The waiting splash holds no input: an editor opened while the launch
 // waits for its game is taken at the launch's apply. A text it refuses
 // ends the launch there, its box saying that the early pass went in and
-// the apply wrote nothing; one it takes goes in with the apply.
+// the apply wrote nothing, and with the log switch on, the apply's log
+// says the same, as a stop there would; one it takes goes in with the
+// apply.
 TEST_F(FakeGameLaunch, AnEditorOpenedDuringTheWaitIsTakenAtTheApply)
 {
     listEffectWithAValue();
+    form->SpBtnLog.setDown(true);
     emptyLooks = 2;
+    const std::string refused = "请正确填写p【-32768～65535】!";
+    const std::string cutShort = "应用修改已中止，这次应用没有写入任何修改，打开游戏时先写入的基础补丁和特技表已写入。";
     const struct {
         const char *typed;
         std::vector<std::string> messages;
         bool applied;
     } cases[] = {
-        {"x",
-         {"请正确填写p【-32768～65535】!\n应用修改已中止，这次应用没有写入任何修改，打开游戏时先写入的基础补丁和特技表"
-          "已写入。"},
-         false},
+        {"x", {refused + "\n" + cutShort}, false},
         {"77", {}, true},
+    };
+    // The lines of the apply's logs written.
+    const auto applyLogs = [this] {
+        std::vector<std::string> lines;
+        if (std::filesystem::exists(dir / "log"))
+            for (const auto &entry : std::filesystem::directory_iterator(dir / "log"))
+                if (const std::string name = entry.path().filename().string(); name.starts_with("ApplyRules"))
+                    std::ranges::copy(logLines(name), std::back_inserter(lines));
+        return lines;
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
+        std::filesystem::remove_all(dir / "log");
         ui.messages.clear();
         bool typed = false;
         ui.onUserInput = [&] {
@@ -1243,6 +1255,8 @@ TEST_F(FakeGameLaunch, AnEditorOpenedDuringTheWaitIsTakenAtTheApply)
         EXPECT_EQ(written.log().size() > early, c.applied);
         EXPECT_EQ(written.peek(0x008B0010, 2), (std::vector<std::uint8_t>{std::uint8_t(c.applied ? 77 : 0), 0}));
         EXPECT_EQ(form->EdSkillEffectParamSingle.visible(), !c.applied);
+        if (!c.applied)
+            EXPECT_EQ(applyLogs(), (std::vector<std::string>{refused + " " + cutShort}));
         char32_t escape = 27;
         form->EdSkillEffectParamSingleKeyPress(escape);
     }
@@ -1584,13 +1598,16 @@ TEST_F(GameLaunch, AGameThatWritesMuchToItsErrorOutputIsNeverHeld)
 }
 
 // The wait ends when the user stops it (the splash's button, or a close of
-// the window, which then closes), or at its limit, saying why and that Wine
-// goes on; nothing goes into a game that never answers (here one of another
-// version), nor into one that would answer at the look after the stop.
+// the window, which then closes), or at its limit, saying why and what goes
+// on: the game that Wine's process became (the stand-in Wine execs the
+// game), not Wine; one of another version never becomes ready and is said
+// so, with nothing to wait for. Nothing goes into a game that never
+// answers, nor into one that would answer at the look after the stop.
 TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
 {
-    const std::string leftRunning = "\nWine仍在运行：它启动的MORAVPK出现后不带任何修改，直到点击“应用修改”。";
-    const std::string stopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。" + leftRunning;
+    const std::string stopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n";
+    const std::string anotherVersion =
+        "打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK。";
     const struct {
         const char *what;
         const char *game;  // the stand-in game's arguments; nullptr: Wine ends, starting nothing
@@ -1600,13 +1617,13 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
         const char *status = " MORAVPK版本不是PK1.1";
     } cases[] = {
         {"the splash's button", "--version-value=0079C135",
-         [this] { application->WaitingForm->BtnStop.click(); }, {stopped}, false},
-        {"the splash's button as the game answers", "",
-         [this] { application->WaitingForm->BtnStop.click(); }, {stopped}, false, " 已打开MORAVPK进程"},
+         [this] { application->WaitingForm->BtnStop.click(); }, {stopped + anotherVersion}, false},
+        {"the splash's button as the game answers", "", [this] { application->WaitingForm->BtnStop.click(); },
+         {stopped + "打开游戏时启动的MORAVPK仍在运行，不带任何修改，直到点击“应用修改”。"}, false,
+         " 已打开MORAVPK进程"},
         {"a close", "--version-value=0079C135", [this] { EXPECT_FALSE(form->FormCloseQuery()); }, {}, true},
         {"the limit, with the started game of another version", "--version-value=0079C135",
-         [this] { form->LaunchWaitLimit = std::chrono::milliseconds(0); },
-         {"打开游戏时启动的MORAVPK在0秒内没有就绪（MORAVPK版本不是PK1.1），没有写入任何修改。" + leftRunning}, false},
+         [this] { form->LaunchWaitLimit = std::chrono::milliseconds(0); }, {anotherVersion}, false},
         {"the limit, with no game started", nullptr, [] {},
          {"等待1秒后仍没有找到打开游戏时启动的MORAVPK，没有写入任何修改。\nWine的输出：\nstarting"}, false},
     };
@@ -1656,13 +1673,19 @@ TEST_F(GameLaunch, TheWaitStopsAtTheUsersWordOrItsLimit)
 }
 
 // A launch clicked while a stopped launch still runs says what runs and
-// starts nothing: its Wine (its game may yet come), or, once its Wine has
-// ended, a game it started (here one of another version, which never
-// answers); the stop said the same. Once neither runs, a launch starts
-// again.
+// starts nothing: its Wine (its game may yet come), or a game it started,
+// before Wine: one that Wine started and left running as it ended, or
+// Wine's own process, which became the game (here each of another version,
+// which never answers, and is said so); the stop said the same. Once
+// neither runs, a launch starts again.
 TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchRunsSaysWhatRunsAndStartsNothing)
 {
     const std::string stopped = "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n";
+    const std::string anotherVersion =
+        "打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK。";
+    const std::string anotherVersionRefused =
+        "上次打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK，"
+        "结束它后才能再打开游戏。";
     LaunchedGame view(path("wine.pid"));
     form->Processes = &view;
     // The game that the stand-in Wine of the second case starts and leaves
@@ -1692,8 +1715,11 @@ TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchRunsSaysWhatRunsAndStartsNothing)
              view.add(game);
              return true;
          },
-         stopped + "打开游戏时启动的MORAVPK仍在运行，不带任何修改，直到点击“应用修改”。",
-         "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。"},
+         stopped + anotherVersion, anotherVersionRefused},
+        {"its Wine's own process, become its game",
+         [&] { writeWine({}, "--version-value=0079C135"); },
+         [&] { return view.pid() && valueIn(view.pid(), 0x07201958) != 0; }, stopped + anotherVersion,
+         anotherVersionRefused},
     };
     writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
     for (const auto &c : cases) {
@@ -1725,6 +1751,85 @@ TEST_F(GameLaunch, ALaunchWhileAStoppedLaunchRunsSaysWhatRunsAndStartsNothing)
         EXPECT_EQ(valueIn(view.pid(), 0x008A8028), 0x3F800000u) << "the apply reached the game";
         endWine(view.pid());
         for (const char *file : {"wine.pid", "wine.starts", "game.pid"})
+            std::filesystem::remove(dir / file);
+    }
+}
+
+// A process view in which Wine's own process is the game, as under Wine
+// (whose process takes the game's name): once the stand-in Wine wrote its
+// number, that number is listed as MORAVPK.EXE, its memory a fake game's
+// holding `id` at the identification address (0: a game that has not set
+// it yet). No other process is the launch's.
+class WineBecameTheGame : public testsupport::FakeProcessSystem {
+public:
+    WineBecameTheGame(std::string pidFile, std::uint32_t id) : pidFile_(std::move(pidFile)), id_(id) {}
+    bool listed() const { return listed_; }
+    std::vector<platform::ProcessEntry> listProcesses() override
+    {
+        if (const long pid = LaunchedGame(pidFile_).pid(); pid && !listed_) {
+            addProcess(pid, "MORAVPK.EXE", id_);
+            listed_ = true;
+        }
+        return FakeProcessSystem::listProcesses();
+    }
+
+private:
+    std::string pidFile_;
+    std::uint32_t id_;
+    bool listed_ = false;
+};
+
+// Once Wine's own process has become the game, the words at the wait's end
+// and at a second launch say that the game runs, not Wine: one that has not
+// answered yet may still become ready; one that holds another version's
+// identification never does, and nothing tells the user to wait for it.
+TEST_F(GameLaunch, WhatRunsOnceWinesProcessBecameTheGameIsTheGame)
+{
+    const std::string gameRuns = "打开游戏时启动的MORAVPK仍在运行，不带任何修改，直到点击“应用修改”。";
+    const std::string anotherVersion =
+        "打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK。";
+    const struct {
+        const char *what;
+        std::uint32_t id;
+        bool stop;  // else the limit
+        std::string ended, again;
+    } cases[] = {
+        {"not answering yet, a stop", 0, true, "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n" + gameRuns,
+         "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。"},
+        {"not answering yet, the limit", 0, false,
+         "打开游戏时启动的MORAVPK在0秒内没有就绪（MORAVPK版本不是PK1.1），没有写入任何修改。\n" + gameRuns,
+         "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。"},
+        {"another version, the limit", 0x0079C135, false, anotherVersion,
+         "上次打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK，"
+         "结束它后才能再打开游戏。"},
+    };
+    writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WineBecameTheGame view(path("wine.pid"), c.id);
+        form->Processes = &view;
+        form->LaunchWaitLimit = std::chrono::seconds(120);
+        ui.messages.clear();
+        ui.onProcessMessages = [&] {
+            if (!view.listed())
+                return;
+            if (c.stop)
+                application->WaitingForm->BtnStop.click();
+            else
+                form->LaunchWaitLimit = std::chrono::milliseconds(0);
+            ui.onProcessMessages = nullptr;
+        };
+        form->SpBtnGame.click();
+        ui.onProcessMessages = nullptr;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.ended});
+        ui.messages.clear();
+        form->SpBtnGame.click();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.again});
+        EXPECT_EQ(readFile("wine.starts"), "started\n");
+        EXPECT_TRUE(view.memoryOf(LaunchedGame(path("wine.pid")).pid()).log().empty()) << "nothing went in";
+
+        endWine(LaunchedGame(path("wine.pid")).pid());
+        for (const char *file : {"wine.pid", "wine.starts"})
             std::filesystem::remove(dir / file);
     }
 }
