@@ -451,6 +451,10 @@ public:
         });
     }
 
+    // A list whose rows a load fills (tens of thousands of effects) would
+    // be built anew at every step of it.
+    bool followsAfterWork() const override { return true; }
+
 protected:
     void pull() override
     {
@@ -492,8 +496,15 @@ protected:
         w_->setColumnCount(columns);
         w_->setHeaderLabels(headers);
         markHeaders();
+        // A header that draws finds where each resized section lies, over
+        // every section before it: thousands of columns (an item's
+        // parameters) would take minutes. It draws them once, after.
+        QHeaderView *header = w_->header();
+        const bool drawing = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
         for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i)
             w_->setColumnWidth(i, view_->columns()[static_cast<std::size_t>(i)].width);
+        header->setUpdatesEnabled(drawing);
         w_->clear();
         QList<QTreeWidgetItem *> rows;
         for (const auto &item : view_->items()) {
@@ -506,8 +517,11 @@ protected:
             rows << row;
         }
         w_->addTopLevelItems(rows);
+        // The new rows are not selected: only the selected ones are told,
+        // since each goes through the selection model.
         for (int i = 0; i < rows.size(); ++i)
-            rows[i]->setSelected(view_->items()[static_cast<std::size_t>(i)].Selected);
+            if (view_->items()[static_cast<std::size_t>(i)].Selected)
+                rows[i]->setSelected(true);
         seenItems_ = view_->revision();
         pulling_ = false;
     }

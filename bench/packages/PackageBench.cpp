@@ -58,7 +58,9 @@ struct Scaled {
         InstallEffectPackages(wideProgram.dir, testsupport::GeneratedData::wideEffectPackage(wide));
         wideForm().ListCustomPackages();
         wideForm().LstVwCMPackage.select(0);
+        wideForm().LoadEffectPackages();
         InstallEffectPackages(everyNumberProgram.dir, testsupport::GeneratedData::everyNumberPackage(600 * scale));
+        everyNumberForm().LoadEffectPackages();
         data.install(program.dir);
         settingsFile = (std::filesystem::path(program.dir) / "s.varn").string();
         form().LoadEffectPackages();
