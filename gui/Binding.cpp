@@ -451,9 +451,14 @@ public:
         });
     }
 
-    // A list whose rows a load fills (tens of thousands of effects) would
-    // be built anew at every step of it.
-    bool followsAfterWork() const override { return true; }
+    // A list whose rows or columns a command changes (a load filling tens
+    // of thousands of effects) is built once it has ended, not anew at
+    // every step of it; texts changed in place follow as they change.
+    bool followsAfterWork() const override
+    {
+        QStringList headers;
+        return !shapeShown(headers, columnsNeeded(headers));
+    }
 
 protected:
     void pull() override
@@ -464,16 +469,8 @@ protected:
         pulling_ = true;
         QSignalBlocker block(w_);
         QStringList headers;
-        for (const auto &c : view_->columns())
-            headers << qs(c.caption);
-        int columns = std::max<int>(1, static_cast<int>(headers.size()));
-        for (const auto &item : view_->items())
-            columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
-        QStringList shown;
-        for (int i = 0; i < w_->columnCount(); ++i)
-            shown << w_->headerItem()->text(i);
-        if (w_->columnCount() == columns && shown.mid(0, headers.size()) == headers &&
-            w_->topLevelItemCount() == view_->count()) {
+        const int columns = columnsNeeded(headers);
+        if (shapeShown(headers, columns)) {
             // Same rows and columns: the texts change in place, so the list
             // keeps its scroll position and the widths the user gave it.
             for (int i = 0; i < view_->count(); ++i) {
@@ -527,6 +524,27 @@ protected:
     }
 
 private:
+    // The captions of the list's columns, and the number of columns its
+    // rows need.
+    int columnsNeeded(QStringList &headers) const
+    {
+        for (const auto &c : view_->columns())
+            headers << qs(c.caption);
+        int columns = std::max<int>(1, static_cast<int>(headers.size()));
+        for (const auto &item : view_->items())
+            columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
+        return columns;
+    }
+    // Whether the widget shows the list's rows and columns.
+    bool shapeShown(const QStringList &headers, int columns) const
+    {
+        if (w_->columnCount() != columns || w_->topLevelItemCount() != view_->count())
+            return false;
+        for (int i = 0; i < static_cast<int>(headers.size()); ++i)
+            if (w_->headerItem()->text(i) != headers[i])
+                return false;
+        return true;
+    }
     // A column whose values have no effect in the game: its header in the
     // notes' colour, its tool tip saying why.
     void markHeaders()
