@@ -451,6 +451,15 @@ public:
         });
     }
 
+    // A list whose rows or columns a command changes (a load filling tens
+    // of thousands of effects) is built once it has ended, not anew at
+    // every step of it; texts changed in place follow as they change.
+    bool followsAfterWork() const override
+    {
+        QStringList headers;
+        return !shapeShown(headers, columnsNeeded(headers));
+    }
+
 protected:
     void pull() override
     {
@@ -460,16 +469,8 @@ protected:
         pulling_ = true;
         QSignalBlocker block(w_);
         QStringList headers;
-        for (const auto &c : view_->columns())
-            headers << qs(c.caption);
-        int columns = std::max<int>(1, static_cast<int>(headers.size()));
-        for (const auto &item : view_->items())
-            columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
-        QStringList shown;
-        for (int i = 0; i < w_->columnCount(); ++i)
-            shown << w_->headerItem()->text(i);
-        if (w_->columnCount() == columns && shown.mid(0, headers.size()) == headers &&
-            w_->topLevelItemCount() == view_->count()) {
+        const int columns = columnsNeeded(headers);
+        if (shapeShown(headers, columns)) {
             // Same rows and columns: the texts change in place, so the list
             // keeps its scroll position and the widths the user gave it.
             for (int i = 0; i < view_->count(); ++i) {
@@ -492,8 +493,15 @@ protected:
         w_->setColumnCount(columns);
         w_->setHeaderLabels(headers);
         markHeaders();
+        // A header that draws finds where each resized section lies, over
+        // every section before it: thousands of columns (an item's
+        // parameters) would take minutes. It draws them once, after.
+        QHeaderView *header = w_->header();
+        const bool drawing = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
         for (int i = 0; i < static_cast<int>(view_->columns().size()); ++i)
             w_->setColumnWidth(i, view_->columns()[static_cast<std::size_t>(i)].width);
+        header->setUpdatesEnabled(drawing);
         w_->clear();
         QList<QTreeWidgetItem *> rows;
         for (const auto &item : view_->items()) {
@@ -506,13 +514,37 @@ protected:
             rows << row;
         }
         w_->addTopLevelItems(rows);
+        // The new rows are not selected: only the selected ones are told,
+        // since each goes through the selection model.
         for (int i = 0; i < rows.size(); ++i)
-            rows[i]->setSelected(view_->items()[static_cast<std::size_t>(i)].Selected);
+            if (view_->items()[static_cast<std::size_t>(i)].Selected)
+                rows[i]->setSelected(true);
         seenItems_ = view_->revision();
         pulling_ = false;
     }
 
 private:
+    // The captions of the list's columns, and the number of columns its
+    // rows need.
+    int columnsNeeded(QStringList &headers) const
+    {
+        for (const auto &c : view_->columns())
+            headers << qs(c.caption);
+        int columns = std::max<int>(1, static_cast<int>(headers.size()));
+        for (const auto &item : view_->items())
+            columns = std::max(columns, 1 + static_cast<int>(item.SubItems.size()));
+        return columns;
+    }
+    // Whether the widget shows the list's rows and columns.
+    bool shapeShown(const QStringList &headers, int columns) const
+    {
+        if (w_->columnCount() != columns || w_->topLevelItemCount() != view_->count())
+            return false;
+        for (int i = 0; i < static_cast<int>(headers.size()); ++i)
+            if (w_->headerItem()->text(i) != headers[i])
+                return false;
+        return true;
+    }
     // A column whose values have no effect in the game: its header in the
     // notes' colour, its tool tip saying why.
     void markHeaders()

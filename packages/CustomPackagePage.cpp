@@ -12,6 +12,7 @@
 #include "packages/ValueText.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -372,9 +373,11 @@ std::string TPackagePages::OpenSelectedPackage()
     EdCMPName.setText(package->PackageName);
     EdCMPAuthor.setText(package->PackageAuthor);
     EdCMPDescription.setText(package->PackageDiscription);
-    auto columns = LstVwCMItems.columns();
-    columns.resize(1);
-    LstVwCMItems.setColumns(columns);
+    // A column per parameter position of the widest item, set at once.
+    std::size_t widest = 0;
+    for (const auto &item : package->Items)
+        widest = std::max(widest, item->Params.size());
+    SetParamColumns(LstVwCMItems, 1, widest);
     BtnCustomizeApply.setEnabled(true);
     BtnCustomizeSave.setEnabled(true);
     for (std::size_t r = 0; r < package->Items.size(); ++r) {
@@ -383,14 +386,9 @@ std::string TPackagePages::OpenSelectedPackage()
         row.Caption = item.Caption;
         row.Checked = item.Enabled;
         CustomItemTable[r] = &item;
-        for (std::size_t k = 0; k < item.Params.size(); ++k) {
-            if (k + 1 >= LstVwCMItems.columns().size()) {
-                columns = LstVwCMItems.columns();
-                columns.push_back({"参数" + std::to_string(k + 1), 120, 0, 100, 300});
-                LstVwCMItems.setColumns(std::move(columns));
-            }
-            LstVwCMItems.mutableItem(static_cast<int>(r)).SubItems.push_back(ParamCellText(*item.Params[k]));
-        }
+        row.SubItems.reserve(item.Params.size());
+        for (const auto &param : item.Params)
+            row.SubItems.push_back(ParamCellText(*param));
     }
     // The package shown before is no longer reachable from any row.
     openedPackageBytes_ = FileBytes(path);

@@ -69,6 +69,16 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
         return false;
     }
 
+    // The columns the package's widest accepted item needs, added at once
+    // before its rows: a column at a time would copy the list of columns
+    // for each, and an item of tens of thousands of parameters would take
+    // minutes.
+    std::size_t widest = 0;
+    for (const auto &item : package->Items)
+        if (item->SkillEffectIndex >= 0 && item->SkillEffectIndex < SkillEffectTableSize)
+            widest = std::max(widest, item->Params.size());
+    if (widest + 3 > LstVwSkillEffect.columns().size())
+        SetParamColumns(LstVwSkillEffect, 3, widest);
     // Each package a third of the load.
     const std::size_t items = package->Items.size();
     for (std::size_t k = 0; k < items; ++k) {
@@ -90,14 +100,9 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
         forms::ListItem &r = first ? LstVwSkillEffect.add() : LstVwSkillEffect.mutableItem(at->second);
         r.Caption = std::to_string(n);
         r.SubItems = {item->SkillEffectName, item->SkillEffectDescription};
-        for (std::size_t j = 0; j < item->Params.size(); ++j) {
-            if (j + 3 >= LstVwSkillEffect.columns().size()) {
-                auto columns = LstVwSkillEffect.columns();
-                columns.push_back({"参数" + std::to_string(j + 1), 120, 0, 100, 300});
-                LstVwSkillEffect.setColumns(std::move(columns));
-            }
-            r.SubItems.push_back(ParamCellText(*item->Params[j]));
-        }
+        r.SubItems.reserve(2 + item->Params.size());
+        for (const auto &param : item->Params)
+            r.SubItems.push_back(ParamCellText(*param));
     }
     effectPackages_.push_back(std::move(package));
     return true;
@@ -176,10 +181,7 @@ void TPackagePages::SpBtnEffectRefreshClick()
         [&](const PackageHost::LoadProgress &progress) {
             std::fill(SkillEffectTable.begin(), SkillEffectTable.end(), nullptr);
             LstVwSkillEffect.clear();
-            auto columns = LstVwSkillEffect.columns();
-            if (columns.size() > 3)
-                columns.resize(3);
-            LstVwSkillEffect.setColumns(std::move(columns));
+            SetParamColumns(LstVwSkillEffect, 3, 0);
             // Nothing points into the packages loaded before any more.
             effectPackages_.clear();
             // The packages nine tenths of the reload, the waiting values the rest.

@@ -31,17 +31,39 @@ void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::st
         throw std::runtime_error(forms::ShownPath(path) + ": no root element");
 }
 
+namespace {
+
+// A file beyond the limit, with its size in bytes (`size`; one the file had
+// while it was read when it grew past the limit since it was measured).
+std::string TooLargeText(const std::string &path, std::uintmax_t size)
+{
+    const std::string limit = "包文件的上限 " + std::to_string(MaxPackageFileSize) + " 字节（" +
+                              std::to_string(MaxPackageFileSize >> 20) + " MiB）";
+    return "文件过大 " + forms::ShownPath(path) + "：" +
+           (size > MaxPackageFileSize ? "大小 " + std::to_string(size) + " 字节，超过" : "大小超过") + limit;
+}
+
+}  // namespace
+
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
 {
+    // A file over the limit is refused unread.
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > MaxPackageFileSize)
-        throw std::runtime_error("文件过大 " + forms::ShownPath(path));
-    // A file that cannot be read is told once, by the throw.
+    if (std::filesystem::is_regular_file(path, error)) {
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size > MaxPackageFileSize)
+            throw std::runtime_error(TooLargeText(path, size));
+    }
+    // A file that cannot be read is told once, by the throw; one that grew
+    // past the limit is read no further than it.
     std::string bytes;
-    if (!platform::readWholeFile(path, bytes))
+    bool more = false;
+    if (!platform::readFileStart(path, MaxPackageFileSize, bytes, more))
         throw std::runtime_error("无法打开文件 " + forms::ShownPath(path));
-    if (bytes.size() > MaxPackageFileSize)
-        throw std::runtime_error("文件过大 " + forms::ShownPath(path));
+    if (more) {
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        throw std::runtime_error(TooLargeText(path, error ? 0 : size));
+    }
     auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
     if (common::IsEncryptedPackageData({data, bytes.size()})) {
         std::vector<std::uint8_t> plain;

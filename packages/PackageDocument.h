@@ -1,7 +1,9 @@
 // Reading a package file into an XML document: enciphered packages are
 // deciphered without a password, a package declared in GBK (or GB2312) is
 // converted to UTF-8 first, and no DTD or entity beyond the predefined ones is
-// expanded. Packages are untrusted input: the file size is capped.
+// expanded. Packages are untrusted input: the file size is capped, far above
+// any package made for the program, so that a file no package can be is
+// refused before it takes the memory of its document.
 #pragma once
 
 #include <pugixml.hpp>
@@ -11,8 +13,12 @@
 
 namespace packages {
 
-// The largest package file the loaders read.
-inline constexpr std::size_t MaxPackageFileSize = 16u * 1024 * 1024;
+// The largest package file the loaders read (every one of them: the effect
+// packages at start-up and at a reload, a custom package opened, applied or
+// applied automatically): 256 MiB, some seven times the largest effect
+// package (every effect number 0 ... 59999, each with a parameter of every
+// type, is about 37 MB).
+inline constexpr std::size_t MaxPackageFileSize = std::size_t{256} << 20;
 
 // Parses package bytes (already deciphered). Throws std::runtime_error with
 // the reader's description when they are no XML document or have no root.
@@ -20,7 +26,8 @@ void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::st
 
 // Reads the file at path, deciphers it when it carries the cipher header
 // (IsEncryptedPackageData) and parses it. Throws std::runtime_error, its text
-// naming the file, when the file cannot be read, is too large, cannot be
+// naming the file, when the file cannot be read, is larger than
+// MaxPackageFileSize (the text then gives its size and the limit), cannot be
 // deciphered (an enciphered file whose deciphered bytes are no XML document
 // included) or is no XML document; nothing else tells it.
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path);

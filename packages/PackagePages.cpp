@@ -5,6 +5,7 @@
 #include "packages/PackageWriter.h"
 #include "packages/RowIndex.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace packages {
@@ -165,6 +166,16 @@ void PackageHost::RunLoad(const std::function<void(const LoadProgress &progress)
         load([this](int percent) { SetProgress(percent); });
     }
     then();
+}
+
+void TPackagePages::SetParamColumns(forms::ListView &list, std::size_t fixed, std::size_t params)
+{
+    std::vector<forms::ListColumn> columns = list.columns();
+    columns.resize(std::min(columns.size(), fixed));
+    columns.reserve(fixed + params);
+    for (std::size_t j = columns.size() - fixed; j < params; ++j)
+        columns.push_back({"参数" + std::to_string(j + 1), 120, 0, 100, 300});
+    list.setColumns(std::move(columns));
 }
 
 int TPackagePages::FindCaption(const forms::ListView &list, const std::string &text)

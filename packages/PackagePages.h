@@ -377,6 +377,10 @@ private:
     // message) when the package model refuses it. A file that cannot be
     // read, deciphered or parsed throws.
     bool LoadEffectPackage(const std::string &path, EffectLoad &load);
+    // Sets a parameter list's columns at once: its first `fixed` columns as
+    // they are, then "参数1" ... "参数<params>", each 120 wide and
+    // resizable between 100 and 300, whatever their number.
+    static void SetParamColumns(forms::ListView &list, std::size_t fixed, std::size_t params);
     // `head`, then the first ten of `lines` each on a line of its own and
     // followed by `end`, and "……" on a last line when there are more.
     static std::string FirstLines(std::string head, const std::vector<std::string> &lines, const char *end = "");

@@ -7,6 +7,7 @@
 #include "gui/Binding.h"
 #include "packages/CryptUnit.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/GeneratedPackages.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -585,3 +587,55 @@ TEST_F(EmptyPackagesWindow, EmptyListsSayWhyTheyAreEmpty)
 }
 
 }  // namespace
+
+// An item of thousands of parameters on either page: the window shows a
+// column per parameter after the page's own, "参数1" on, each 120 wide, and
+// every cell of it.
+TEST_F(EmptyPackagesWindow, AWideItemShowsEveryColumnAndCell)
+{
+    constexpr int Wide = 3000;
+    auto &f = *application->MainForm;
+    std::filesystem::create_directories(dir / "customize");
+    std::ofstream(dir / "customize" / "宽.vcp", std::ios::binary) << testsupport::GeneratedData::wideCustomPackage(Wide);
+    std::ofstream(dir / "effect-conf" / "OriginalEffect.vcp", std::ios::binary)
+        << testsupport::GeneratedData::wideEffectPackage(Wide);
+    static const char *const values[] = {"1", "0.5", "ab", "a", "a"};
+    struct Page {
+        const char *sheet;
+        const char *list;
+        int fixed;  // the page's own columns
+        std::function<void()> open;
+    };
+    const Page pages[] = {
+        {"TSEffect", "LstVwSkillEffect", 3, [&] { f.SpBtnEffectRefreshClick(); }},
+        {"TSVCP", "LstVwCMItems", 1,
+         [&] {
+             f.SpBtnCMPRefreshClick();
+             f.LstVwCMPackage.select(0);
+             f.LstVwCMPackageDblClick();
+         }},
+    };
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.list);
+        showPage(page.sheet);
+        auto *list = widget<QTreeWidget>(page.list);
+        ASSERT_TRUE(list);
+        QStringList own;
+        for (int i = 0; i < page.fixed; ++i)
+            own << list->headerItem()->text(i);
+        gui::Bindings::instance().dispatch(page.open);
+        ASSERT_EQ(list->columnCount(), page.fixed + Wide);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), page.fixed == 3 ? "1" : "宽");
+        for (int i = 0; i < page.fixed; ++i)
+            EXPECT_EQ(list->headerItem()->text(i), own[i]);
+        for (int j = 0; j < Wide; ++j) {
+            const int column = page.fixed + j;
+            ASSERT_EQ(list->headerItem()->text(column), QString("参数%1").arg(j + 1));
+            ASSERT_EQ(list->columnWidth(column), 120) << column;
+            ASSERT_EQ(list->topLevelItem(0)->text(column),
+                      QString("p%1 = %2").arg(j + 1).arg(QString::fromUtf8(values[j % 5])));
+        }
+    }
+    saveScreenshot(window.get(), "custom-package-page-wide-item.png");
+}

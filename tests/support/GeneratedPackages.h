@@ -33,27 +33,46 @@ struct GeneratedData {
     // MultiCheck parameter, in that order.
     std::string effectPackage(int which) const
     {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>G" +
-                          std::to_string(which) + "</PackageName><SkillEffectItems>";
+        std::string xml = effectPackageHead(which);
         const std::string description = sameNumbers ? "说明" + std::to_string(which) : "说明";
-        for (int k = sameNumbers ? 0 : which; k < effects; k += sameNumbers ? 1 : 3) {
-            const int n = 2 * k;
-            const std::string at = hex(0x8B0000 + 0x20 * static_cast<unsigned>(k));
-            xml += "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) +
-                   "</SkillEffectIndex><SkillEffectName>效果" + std::to_string(n) +
-                   "</SkillEffectName><SkillEffectDescription>" + description + "</SkillEffectDescription><Params>" +
-                   param("N", at, 2, "Number", "<Value>1</Value><Min>0</Min><Max>30000</Max>") +
-                   param("F", at, 4, "Float", "<Value>0.5</Value><Min>0</Min><Max>100</Max>") +
-                   param("S", at, 8, "String", "<Value>ab</Value>") +
-                   param("V", at, 1, "ValueList",
-                         "<Value>0</Value><ValueList><Item name=\"a\">00</Item><Item name=\"b\">01</Item>"
-                         "<Item name=\"c\">02</Item></ValueList>") +
-                   param("M", at, 1, "MultiCheck",
-                         "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">2</Item><Item name=\"c\">4</Item>"
-                         "</CheckList>") +
-                   "</Params></SkillEffectItem>";
-        }
-        return xml + "</SkillEffectItems></SkillEffectPackage>";
+        for (int k = sameNumbers ? 0 : which; k < effects; k += sameNumbers ? 1 : 3)
+            xml += effectItem(2 * k, k, description);
+        return xml + EffectPackageTail;
+    }
+
+    // An effect package of the numbers 0 ... count - 1, every one of them,
+    // each as effectPackage's (count 60000: every number an effect may
+    // have, about 37 MB).
+    static std::string everyNumberPackage(int count)
+    {
+        std::string xml = effectPackageHead(0);
+        for (int n = 0; n < count; ++n)
+            xml += effectItem(n, n, "说明");
+        return xml + EffectPackageTail;
+    }
+
+    // `count` parameters "p1" ... "p<count>", of the five types in turn, as
+    // an effect's, each at an address of its own.
+    static std::string wideParams(int count)
+    {
+        std::string params;
+        for (int j = 0; j < count; ++j)
+            params += typedParam(j % 5, "p" + std::to_string(j + 1), hex(0x8B0000 + 8 * static_cast<unsigned>(j)));
+        return params;
+    }
+    // An effect package of one effect, number 1, with wideParams(count).
+    static std::string wideEffectPackage(int count)
+    {
+        return effectPackageHead(0) +
+               "<SkillEffectItem><SkillEffectIndex>1</SkillEffectIndex><SkillEffectName>宽</SkillEffectName><Params>" +
+               wideParams(count) + "</Params></SkillEffectItem>" + EffectPackageTail;
+    }
+    // A custom package of one item, "宽", with wideParams(count).
+    static std::string wideCustomPackage(int count)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CustomModifyPackage><PackageName>宽</PackageName>"
+               "<CustomModifyItems><CustomModifyItem><Caption>宽</Caption><Enabled>true</Enabled><Params>" +
+               wideParams(count) + "</Params></CustomModifyItem></CustomModifyItems></CustomModifyPackage>";
     }
 
     // The file names of the custom packages, in the folder "customize".
@@ -169,6 +188,45 @@ struct GeneratedData {
     }
 
 private:
+    static constexpr const char *EffectPackageTail = "</SkillEffectItems></SkillEffectPackage>";
+    static std::string effectPackageHead(int which)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>G" +
+               std::to_string(which) + "</PackageName><SkillEffectItems>";
+    }
+    // Parameter `type` of the five: a Number, a Float, a String, a
+    // ValueList and a MultiCheck.
+    static std::string typedParam(int type, const std::string &name, const std::string &at)
+    {
+        switch (type) {
+        case 0:
+            return param(name, at, 2, "Number", "<Value>1</Value><Min>0</Min><Max>30000</Max>");
+        case 1:
+            return param(name, at, 4, "Float", "<Value>0.5</Value><Min>0</Min><Max>100</Max>");
+        case 2:
+            return param(name, at, 8, "String", "<Value>ab</Value>");
+        case 3:
+            return param(name, at, 1, "ValueList",
+                         "<Value>0</Value><ValueList><Item name=\"a\">00</Item><Item name=\"b\">01</Item>"
+                         "<Item name=\"c\">02</Item></ValueList>");
+        default:
+            return param(name, at, 1, "MultiCheck",
+                         "<CheckList><Item name=\"a\">1</Item><Item name=\"b\">2</Item><Item name=\"c\">4</Item>"
+                         "</CheckList>");
+        }
+    }
+    // Effect n with the five parameters "N", "F", "S", "V" and "M", at the
+    // k-th address.
+    static std::string effectItem(int n, int k, const std::string &description)
+    {
+        const std::string at = hex(0x8B0000 + 0x20 * static_cast<unsigned>(k));
+        std::string params;
+        for (int type = 0; type < 5; ++type)
+            params += typedParam(type, std::string(1, "NFSVM"[type]), at);
+        return "<SkillEffectItem><SkillEffectIndex>" + std::to_string(n) + "</SkillEffectIndex><SkillEffectName>效果" +
+               std::to_string(n) + "</SkillEffectName><SkillEffectDescription>" + description +
+               "</SkillEffectDescription><Params>" + params + "</Params></SkillEffectItem>";
+    }
     static std::string hex(unsigned value)
     {
         static const char digits[] = "0123456789ABCDEF";
