@@ -1,9 +1,9 @@
 #include "platform/PatchForms.h"
+#include "platform/ProcessSystem.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/HoldFolders.h"
 #include "tests/support/StandInGame.h"
-#include "platform/ProcessSystem.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -438,10 +438,10 @@ TEST_F(AttachHeld, OneFolderForBothLockPlacesIsLockedOnce)
         const char *name;
         std::function<void(const std::filesystem::path &)> prepare;
     } cases[] = {
-        {"both variables name one folder", [](const std::filesystem::path &d) {
-             ::setenv("XDG_CACHE_HOME", d.c_str(), 1);
-         }},
-        {"the cache folder a link to the runtime folder", [](const std::filesystem::path &d) {
+        {"both variables name one folder",
+         [](const std::filesystem::path &d) { ::setenv("XDG_CACHE_HOME", d.c_str(), 1); }},
+        {"the cache folder a link to the runtime folder",
+         [](const std::filesystem::path &d) {
              std::filesystem::create_directory_symlink(d, d / "cache-link");
              ::setenv("XDG_CACHE_HOME", (d / "cache-link").c_str(), 1);
          }},
@@ -471,6 +471,38 @@ TEST_F(AttachHeld, OneFolderForBothLockPlacesIsLockedOnce)
 
 namespace {
 
+// Runs `body` in a child process (ended with the test), which reports what
+// it saw through a pipe: `body(report)` writes one `Seen` to the descriptor
+// it gets, or ends the child with 77 where the machine cannot do what it
+// needs. Nullopt (with `why`: `cannot` for 77, else how the child ended)
+// when no report came.
+template <class Seen, class Body>
+std::optional<Seen> inChild(const Body &body, const std::string &cannot, std::string &why)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(report[0]);
+        body(report[1]);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    Seen seen;
+    const bool got = ::read(report[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got)
+        return seen;
+    why = WIFEXITED(status) && WEXITSTATUS(status) == 77 ? cannot : "the child ended with " + std::to_string(status);
+    return std::nullopt;
+}
+
 // What an instance in a time namespace saw of the game.
 struct SeenFromTimeNamespace {
     std::uint64_t start = 0;  // the game's start as it reads it
@@ -484,15 +516,7 @@ struct SeenFromTimeNamespace {
 // no time namespace can be made.
 std::optional<SeenFromTimeNamespace> instanceInTimeNamespace(long pid, const std::string &offset, std::string &why)
 {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        why = "no pipe";
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(report[0]);
+    const auto body = [&](int report) {
         // The caller moves into a new time namespace only through setns(),
         // and only before any process is in it and its offsets are set.
         if (::unshare(CLONE_NEWTIME) != 0)
@@ -514,23 +538,12 @@ std::optional<SeenFromTimeNamespace> instanceInTimeNamespace(long pid, const std
             seen.start = platform::systemProcesses().processStart(pid);
             seen.attached = other.BtnApply.enabled();
             seen.wrote = other.Game().value(0x008A8028, 0x0BADF00D, 4);
-            (void)!::write(report[1], &seen, sizeof seen);
+            (void)!::write(report, &seen, sizeof seen);
         } catch (...) {
             ::_exit(78);
         }
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    SeenFromTimeNamespace seen;
-    const bool got = ::read(report[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (got)
-        return seen;
-    why = WIFEXITED(status) && WEXITSTATUS(status) == 77 ? "no time namespace here"
-                                                         : "the instance ended with " + std::to_string(status);
-    return std::nullopt;
+    };
+    return inChild<SeenFromTimeNamespace>(body, "no time namespace here", why);
 }
 
 }  // namespace
@@ -585,15 +598,7 @@ void copyCaption(char (&to)[128], const std::string &caption) { caption.copy(to,
 // can be made or no number chosen.
 std::optional<SeenOfTheNumberGivenAgain> numberGivenAgain(std::string &why)
 {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        why = "no pipe";
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(report[0]);
+    const auto body = [](int report) {
         if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
             ::_exit(77);
         const pid_t first = ::fork();  // the namespace's first process: its games end with it
@@ -631,7 +636,7 @@ std::optional<SeenOfTheNumberGivenAgain> numberGivenAgain(std::string &why)
                 third.Processes = &view;
                 third.BtnAttachedClick();
                 copyCaption(seen.thirdStatus, third.PnlStatus.caption());
-                (void)!::write(report[1], &seen, sizeof seen);
+                (void)!::write(report, &seen, sizeof seen);
             } catch (...) {
                 ::_exit(78);
             }
@@ -640,18 +645,8 @@ std::optional<SeenOfTheNumberGivenAgain> numberGivenAgain(std::string &why)
         int status = 0;
         ::waitpid(first, &status, 0);
         ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-    }
-    ::close(report[1]);
-    SeenOfTheNumberGivenAgain seen;
-    const bool got = ::read(report[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (got)
-        return seen;
-    why = WIFEXITED(status) && WEXITSTATUS(status) == 77 ? "no PID namespace of our own here"
-                                                         : "the instances ended with " + std::to_string(status);
-    return std::nullopt;
+    };
+    return inChild<SeenOfTheNumberGivenAgain>(body, "no PID namespace of our own here", why);
 }
 
 }  // namespace
