@@ -106,6 +106,26 @@ protected:
                 return lines;
         return {};
     }
+    // Starts with the package "open" automatic and the log switch down;
+    // the package's file.
+    std::string startWithOpenPackage()
+    {
+        writeFile("customize/open.vcp", customXml("8B0600", 0));
+        start();
+        form->SpBtnLog.setDown(true);
+        form->SetAutoOrder({{1, "open"}});
+        return (dir / "customize" / "open.vcp").string();
+    }
+    // The writes into the area 8B0600 ... 8B06FF, by address.
+    std::vector<WriteRecord> packageAreaWrites() const
+    {
+        std::vector<WriteRecord> out;
+        for (const WriteRecord &w : memory->log())
+            if (w.address >= 0x8B0600 && w.address < 0x8B0700)
+                out.push_back(w);
+        std::ranges::sort(out, {}, &WriteRecord::address);
+        return out;
+    }
     void floatsComeBackAndGoInWhole();
     testsupport::FakeProcessSystem processes;
     testsupport::FakeGameMemory *memory = nullptr;
@@ -424,14 +444,15 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
         {"the game leaving before the skill effects",
          [&] {
              form->ApplyOrder = app::TMainForm::DefaultApplySteps();
-             auto effects = std::ranges::find_if(form->ApplyOrder, [](const auto &step) {
-                 return std::string_view(step.name) == "ApplySkillEffects";
-             });
+             auto effects = std::ranges::find_if(
+                 form->ApplyOrder, [](const auto &step) { return std::string_view(step.name) == "ApplySkillEffects"; });
              // A step that writes, so that the next write is the first to find the game gone.
-             form->ApplyOrder.insert(effects, {"test", [&](app::TMainForm &f) {
+             form->ApplyOrder.insert(effects, {"test",
+                                               [&](app::TMainForm &f) {
                                                    f.Game().write(0x8B0300, std::vector<std::uint8_t>{1});
                                                    leave();
-                                               }, -1});
+                                               },
+                                               -1});
              apply();
              form->ApplyOrder = app::TMainForm::DefaultApplySteps();
          },
@@ -472,7 +493,8 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
             const std::string name = entry.path().filename().string();
             const std::vector<std::string> lines = logLines(name);
             const auto failure = std::ranges::find_if(lines, [&](const std::string &line) {
-                return line == message || line.ends_with(" - 写入失败！") || line.find(" - 未写入（") != std::string::npos;
+                return line == message || line.ends_with(" - 写入失败！") ||
+                       line.find(" - 未写入（") != std::string::npos;
             });
             if (failure == lines.end())
                 continue;
@@ -497,10 +519,10 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
     form->SpBtnLog.setDown(true);
     const struct {
         const char *what;
-        std::string late;                // the package "late"'s file
-        bool close;                      // a close, confirmed in the packages' step
-        std::vector<std::string> logs;   // the packages' logs, by name
-        std::string ending;              // their last line
+        std::string late;               // the package "late"'s file
+        bool close;                     // a close, confirmed in the packages' step
+        std::vector<std::string> logs;  // the packages' logs, by name
+        std::string ending;             // their last line
     } cases[] = {
         {"a close",
          customXml("8B0100", 2),
@@ -544,9 +566,9 @@ TEST_F(PackageApply, TheLogsOfAnApplyCutShortEndWithWhatCutItShort)
             const std::vector<std::string> lines = logLines(name);
             ASSERT_FALSE(lines.empty()) << name;
             EXPECT_EQ(lines.back(), c.ending) << name;
-            EXPECT_TRUE(std::ranges::any_of(
-                lines, [](const std::string &line) { return line.ends_with(" - 未写入（这次没有写入任何修改）"); }))
-                << name;
+            EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string &line) {
+                return line.ends_with(" - 未写入（这次没有写入任何修改）");
+            })) << name;
             EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string &line) {
                 return line.find("写入失败") != std::string::npos || line.find("成功") != std::string::npos;
             })) << name;
@@ -1728,6 +1750,22 @@ std::string packageXml(const std::string &items)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems>" + items + "</CustomModifyItems></P>";
 }
 
+// The items of the package open in the tests of its values: 甲 with the
+// Numbers A (8B0612) and D (8B0613), the list L (a 01, b 02, c 03 at
+// 8B0620) and the ticks M (x, y, z at 8B0630); two items 乙, each with a
+// Number B (8B0640, 8B0650).
+struct OpenPackageXml {
+    std::string A = numberXml("A", "8B0612", 1), D = numberXml("D", "8B0613", 2);
+    std::string L = listXml("8B0620", {{"a", "01"}, {"b", "02"}, {"c", "03"}});
+    std::string M = checksXml("8B0630", {{"x", "0"}, {"y", "0"}, {"z", "0"}});
+    std::string first = itemXml("甲", A + D + L + M), second = itemXml("乙", numberXml("B", "8B0640", 3)),
+                third = itemXml("乙", numberXml("B", "8B0650", 4));
+    // What the page's values write: A 11, D 22, option b, tick y, the
+    // second 乙 44 (the first is off).
+    std::vector<WriteRecord> shown{
+        {0x8B0612, {11}}, {0x8B0613, {22}}, {0x8B0620, {0x02}}, {0x8B0630, {0x02}}, {0x8B0650, {44}}};
+};
+
 }  // namespace
 
 // Each tick and value the page shows goes into the item and parameter it was
@@ -1739,30 +1777,16 @@ std::string packageXml(const std::string &items)
 // page's own apply as in the apply.
 TEST_F(PackageApply, TheOpenPackagesValuesGoToTheParametersTheyWereShownFor)
 {
-    writeFile("customize/open.vcp", customXml("8B0600", 0));
-    start();
-    form->SpBtnLog.setDown(true);
-    form->SetAutoOrder({{1, "open"}});
-    const std::string openFile = (dir / "customize" / "open.vcp").string();
-    const std::string A = numberXml("A", "8B0612", 1), D = numberXml("D", "8B0613", 2);
-    const Options letters{{"a", "01"}, {"b", "02"}, {"c", "03"}}, ticks{{"x", "0"}, {"y", "0"}, {"z", "0"}};
-    const std::string L = listXml("8B0620", letters), M = checksXml("8B0630", ticks);
-    const std::string first = itemXml("甲", A + D + L + M), second = itemXml("乙", numberXml("B", "8B0640", 3)),
-                      third = itemXml("乙", numberXml("B", "8B0650", 4));
+    const std::string openFile = startWithOpenPackage();
+    const OpenPackageXml xml;
+    const std::string &A = xml.A, &D = xml.D, &L = xml.L, &M = xml.M;
+    const std::string &first = xml.first, &second = xml.second, &third = xml.third;
     // The user's values: A 11, D 22, option b, tick y; the first 乙 off, the
     // second 44.
     const std::string values = "Item0:T,11,22,1,010,\r\nItem1:F,33,\r\nItem2:T,44,\r\n";
-    const std::vector<WriteRecord> shown{
-        {0x8B0612, {11}}, {0x8B0613, {22}}, {0x8B0620, {0x02}}, {0x8B0630, {0x02}}, {0x8B0650, {44}}};
+    const std::vector<WriteRecord> &shown = xml.shown;
     // The package's writes, by address, and the log of the open package.
-    const auto writes = [&] {
-        std::vector<WriteRecord> out;
-        for (const WriteRecord &w : memory->log())
-            if (w.address >= 0x8B0600 && w.address < 0x8B0700)
-                out.push_back(w);
-        std::ranges::sort(out, {}, &WriteRecord::address);
-        return out;
-    };
+    const auto writes = [&] { return packageAreaWrites(); };
     const auto openLog = [&] { return packageLog(openFile); };
     const auto fresh = [&] {
         std::filesystem::remove_all(dir / "log");
@@ -2018,31 +2042,17 @@ TEST_F(PackageApply, AnOpenPackageWhoseValuesFileWasNotTakenGoesInOnlyWithValues
 // as it always did.
 TEST_F(PackageApply, AValuesSaveWritesTheFileForThePackageAsItIsNow)
 {
-    writeFile("customize/open.vcp", customXml("8B0600", 0));
-    start();
-    form->SpBtnLog.setDown(true);
-    form->SetAutoOrder({{1, "open"}});
-    const std::string openFile = (dir / "customize" / "open.vcp").string();
-    const std::string A = numberXml("A", "8B0612", 1), D = numberXml("D", "8B0613", 2);
-    const Options letters{{"a", "01"}, {"b", "02"}, {"c", "03"}}, ticks{{"x", "0"}, {"y", "0"}, {"z", "0"}};
-    const std::string L = listXml("8B0620", letters), M = checksXml("8B0630", ticks);
-    const std::string first = itemXml("甲", A + D + L + M), second = itemXml("乙", numberXml("B", "8B0640", 3)),
-                      third = itemXml("乙", numberXml("B", "8B0650", 4));
+    const std::string openFile = startWithOpenPackage();
+    const OpenPackageXml xml;
+    const std::string &A = xml.A, &D = xml.D, &L = xml.L, &M = xml.M;
+    const std::string &first = xml.first, &second = xml.second, &third = xml.third;
     // The values file the user saved: A 11, D 21, option b, tick y; the
     // first 乙 off, the second 44. On the page the user then sets D to 22.
     const std::string before = "Item0:T,11,21,1,010,\r\nItem1:F,33,\r\nItem2:T,44,\r\n",
                       values = "Item0:T,11,22,1,010,\r\nItem1:F,33,\r\nItem2:T,44,\r\n";
     const std::vector<std::string> cells{"A = 11", "D = 22", "L = b", "M = y"};
-    const std::vector<WriteRecord> shown{
-        {0x8B0612, {11}}, {0x8B0613, {22}}, {0x8B0620, {0x02}}, {0x8B0630, {0x02}}, {0x8B0650, {44}}};
-    const auto writes = [&] {
-        std::vector<WriteRecord> out;
-        for (const WriteRecord &w : memory->log())
-            if (w.address >= 0x8B0600 && w.address < 0x8B0700)
-                out.push_back(w);
-        std::ranges::sort(out, {}, &WriteRecord::address);
-        return out;
-    };
+    const std::vector<WriteRecord> &shown = xml.shown;
+    const auto writes = [&] { return packageAreaWrites(); };
     const auto fresh = [&] {
         std::filesystem::remove_all(dir / "log");
         memory->clearLog();
@@ -2097,9 +2107,9 @@ TEST_F(PackageApply, AValuesSaveWritesTheFileForThePackageAsItIsNow)
          in + "没有修改项[甲]的参数A（已删除或改名）。"},
         {"parameter of another length",
          packageXml(itemXml("甲", A +
-                                     "<Param><Name>D</Name><Address>8B0613</Address><Length>2</Length><Type>Number"
-                                     "</Type><Value>2</Value></Param>" +
-                                     L + M) +
+                                      "<Param><Name>D</Name><Address>8B0613</Address><Length>2</Length><Type>Number"
+                                      "</Type><Value>2</Value></Param>" +
+                                      L + M) +
                     second + third),
          "",
          {},
@@ -2111,15 +2121,18 @@ TEST_F(PackageApply, AValuesSaveWritesTheFileForThePackageAsItIsNow)
          {},
          in + "修改项[甲]的参数L的第2个选项由“b”变为“c”。"},
         {"a value beyond the file's new limits",
-         packageXml(itemXml("甲", paramXml("A", "8B0612", "Number", "<Value>1</Value><Min>0</Min><Max>5</Max>") + D +
-                                     L + M) +
-                    second + third),
+         packageXml(
+             itemXml("甲", paramXml("A", "8B0612", "Number", "<Value>1</Value><Min>0</Min><Max>5</Max>") + D + L + M) +
+             second + third),
          "",
          {},
          in + "修改项[甲]的参数A的值11超出范围0～5。"},
-        {"no package any more", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem>"
-                                "</CustomModifyItem></CustomModifyItems></P>",
-         "", {}, "读取自定义配置文件失败！"},
+        {"no package any more",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem>"
+         "</CustomModifyItem></CustomModifyItems></P>",
+         "",
+         {},
+         "读取自定义配置文件失败！"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2207,8 +2220,12 @@ TEST_F(PackageApply, AStatusListWhoseEditorNeverOpenedIsTakenWithItsFileAsItIsNo
         std::string why;
         std::string saved;
     } cases[] = {
-        {"options renamed", false, {{"x", "07"}, {"y", "08"}}, {},
-         "定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。", ""},
+        {"options renamed",
+         false,
+         {{"x", "07"}, {"y", "08"}},
+         {},
+         "定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。",
+         ""},
         {"option bytes changed", false, {{"a", "07"}, {"b", "08"}}, {0x08}, "", "Item0:T,1,\r\n"},
         {"options renamed after the editor opened", true, {{"x", "07"}, {"y", "08"}}, {0x02}, "", "Item0:T,2,\r\n"},
     };
@@ -2233,16 +2250,17 @@ TEST_F(PackageApply, AStatusListWhoseEditorNeverOpenedIsTakenWithItsFileAsItIsNo
         fresh();
         form->BtnApplyClick();
         EXPECT_EQ(written(), bytes);
-        EXPECT_EQ(ui.messages, c.bytes.empty() ? std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
-                                                                          packages::TPackagePages::OpenedBeforeFileChanged +
-                                                                          "，该定制包这次没有写入游戏，其余定制包照常应用。"}
-                                               : std::vector<std::string>{});
+        EXPECT_EQ(ui.messages, c.bytes.empty()
+                                   ? std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
+                                                              packages::TPackagePages::OpenedBeforeFileChanged +
+                                                              "，该定制包这次没有写入游戏，其余定制包照常应用。"}
+                                   : std::vector<std::string>{});
 
         fresh();
         form->BtnCustomizeApplyClick();
         EXPECT_EQ(written(), bytes);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.bytes.empty() ? c.why + "\n" + again + "，没有写入游戏。"
-                                                                         : "应用成功！"});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{c.bytes.empty() ? c.why + "\n" + again + "，没有写入游戏。" : "应用成功！"});
 
         fresh();
         form->BtnCustomizeSaveClick();
@@ -2440,12 +2458,14 @@ TEST_F(PackageSettings, SkillSubItemsComeFromTheirOwnAttributes)
 {
     writeFile("p.varn", "<?xml version=\"1.0\"?><Config><SkillCombine><Skill9 prop01=\"leading zero\" "
                         "prop17=\"beyond\" prop=\"no number\" prop1x=\"more\" Prop2=\"case\" prop3=\"&#1;\" "
-                        "prop1=\"first\" prop16=\"last\" prop0=\"zero\"/><Skill10 prop0=\"\xD3\xCE" "1\"/>"
+                        "prop1=\"first\" prop16=\"last\" prop0=\"zero\"/><Skill10 prop0=\"\xD3\xCE"
+                        "1\"/>"
                         "</SkillCombine></Config>");
     form->LoadSettingsFile((dir / "p.varn").string());
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "配置文件中有2处特技文字无法原样载入：特技9的等级不是UTF-8编码的文字或含有控制字符，载入为空；"
-                               "特技10的名称不是UTF-8编码的文字或含有控制字符，载入为空。再次保存配置时，原来的文字不会保留！"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "配置文件中有2处特技文字无法原样载入：特技9的等级不是UTF-8编码的文字或含有控制字符，载入为空；"
+                  "特技10的名称不是UTF-8编码的文字或含有控制字符，载入为空。再次保存配置时，原来的文字不会保留！"});
     std::vector<std::string> expected(packages::SkillSubItems);
     expected[0] = "zero";
     expected[1] = "first";
@@ -2454,7 +2474,8 @@ TEST_F(PackageSettings, SkillSubItemsComeFromTheirOwnAttributes)
     EXPECT_EQ(form->LstVwSkill.item(10).SubItems[0], "");
 
     ui.messages.clear();
-    writeFile("q.varn", "<?xml version=\"1.0\"?><Config><SkillCombine><Skill9 prop0=\"长驱\"/></SkillCombine></Config>");
+    writeFile("q.varn",
+              "<?xml version=\"1.0\"?><Config><SkillCombine><Skill9 prop0=\"长驱\"/></SkillCombine></Config>");
     form->LoadSettingsFile((dir / "q.varn").string());
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
