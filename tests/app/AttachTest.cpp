@@ -1,6 +1,7 @@
 #include "platform/PatchForms.h"
 #include "platform/ProcessSystem.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/HoldFolders.h"
 #include "tests/support/StandInGame.h"
@@ -599,14 +600,7 @@ void copyCaption(char (&to)[128], const std::string &caption) { caption.copy(to,
 std::optional<SeenOfTheNumberGivenAgain> numberGivenAgain(std::string &why)
 {
     const auto body = [](int report) {
-        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
-            ::_exit(77);
-        const pid_t first = ::fork();  // the namespace's first process: its games end with it
-        if (first == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
-                ::_exit(77);
+        testsupport::runInOwnPidNamespace([report] {
             try {
                 SeenOfTheNumberGivenAgain seen;
                 testsupport::StandInGame ended;
@@ -640,11 +634,7 @@ std::optional<SeenOfTheNumberGivenAgain> numberGivenAgain(std::string &why)
             } catch (...) {
                 ::_exit(78);
             }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(first, &status, 0);
-        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        });
     };
     return inChild<SeenOfTheNumberGivenAgain>(body, "no PID namespace of our own here", why);
 }

@@ -1,7 +1,8 @@
 // The machine's process system against the stand-in game: a real process
 // whose memory holds the game's address ranges.
-#include "platform/Launch.h"
 #include "platform/ProcessSystem.h"
+#include "platform/Launch.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HoldFolders.h"
 #include "tests/support/StandInGame.h"
 
@@ -10,22 +11,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <sys/wait.h>
-#include <thread>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sched.h>
+#include <sstream>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::GameAddress;
@@ -355,11 +356,16 @@ TEST(ProcessList, CommThatMayBeTheGame)
         const char *comm;
         bool may;
     } cases[] = {
-        {"MORAVPK.EXE", true},       {"moravpk.exe", true},     {" MORAVPK.EXE ", true},
-        {"     MORAVPK.EX", true},   // 15 bytes: the start of a longer name
-        {"MORAVPK.EX", false},       // not cut: another name
-        {"wine-preloader", true},    {"wine64-preloade", true}, {"MORAVPK2.EXE", false},
-        {"bash", false},             {"", false},
+        {"MORAVPK.EXE", true},
+        {"moravpk.exe", true},
+        {" MORAVPK.EXE ", true},
+        {"     MORAVPK.EX", true},  // 15 bytes: the start of a longer name
+        {"MORAVPK.EX", false},      // not cut: another name
+        {"wine-preloader", true},
+        {"wine64-preloade", true},
+        {"MORAVPK2.EXE", false},
+        {"bash", false},
+        {"", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::commMayBe(c.comm, "MORAVPK.EXE"), c.may) << "'" << c.comm << "'";
@@ -674,10 +680,7 @@ protected:
         holds_.reset();
         fs::remove_all(dir);
     }
-    std::unique_ptr<platform::ProcessHold> hold(long pid)
-    {
-        return platform::systemProcesses().holdProcess(pid);
-    }
+    std::unique_ptr<platform::ProcessHold> hold(long pid) { return platform::systemProcesses().holdProcess(pid); }
     fs::path dir;
     std::optional<testsupport::HoldFolders> holds_;
 };
@@ -789,30 +792,24 @@ TEST_F(Hold, OneGameSeenFromANestedPidNamespaceIsHeldOnce)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(report[0]);  // the release reaches the inner instance as the end of its pipe
         ::close(release[1]);
-        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
-            ::_exit(77);
-        const pid_t first = ::fork();  // the first process of the new namespace
-        if (first == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
-                ::_exit(77);
-            try {
-                StandInGame game;
-                auto held = platform::systemProcesses().holdProcess(game.pid());
-                const char answer = !held ? 'N' : held->weakness().empty() ? 'H' : 'W';
-                (void)!::write(report[1], &answer, 1);
-                char c;
-                (void)!::read(release[0], &c, 1);
-            } catch (...) {
-                ::_exit(78);
-            }
-            ::_exit(0);  // the namespace ends with its first process, the game with it
-        }
-        (void)!::write(report[1], &first, sizeof first);
-        int status = 0;
-        ::waitpid(first, &status, 0);
-        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        // The namespace ends with its first process, the game with it.
+        testsupport::runInOwnPidNamespace(
+            [&] {
+                try {
+                    StandInGame game;
+                    auto held = platform::systemProcesses().holdProcess(game.pid());
+                    const char answer = !held ? 'N' : held->weakness().empty() ? 'H' : 'W';
+                    (void)!::write(report[1], &answer, 1);
+                    char c;
+                    (void)!::read(release[0], &c, 1);
+                } catch (...) {
+                    ::_exit(78);
+                }
+            },
+            [&](long first) {
+                const pid_t pid = static_cast<pid_t>(first);
+                (void)!::write(report[1], &pid, sizeof pid);
+            });
     }
     ::close(report[1]);
     ::close(release[0]);

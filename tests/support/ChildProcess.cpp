@@ -4,8 +4,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +80,26 @@ int spawnChild(const std::string &path, const std::vector<std::string> &argv, in
     posix_spawnattr_destroy(&attributes);
     pid = child;
     return error;
+}
+
+void runInOwnPidNamespace(const std::function<void()> &first, const std::function<void(long)> &started)
+{
+    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+        ::_exit(77);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
+            ::_exit(77);
+        first();
+        ::_exit(0);
+    }
+    if (started)
+        started(pid);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // games, Wine): pipes for a child's standard streams, and ending a child.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,13 @@ int spawnChild(const std::string &path, const std::vector<std::string> &argv, in
 
 // Kills the child process and reaps it.
 void killAndReap(long pid);
+
+// In a forked child: moves into a PID namespace of its own, with a /proc of
+// that namespace, and runs `first` as the namespace's first process (every
+// process of the namespace ends with it); `started`, when given, gets the
+// first process's pid in the caller's namespace. Ends the child with the
+// first process's exit status, 77 when no such namespace can be made.
+[[noreturn]] void runInOwnPidNamespace(const std::function<void()> &first,
+                                       const std::function<void(long)> &started = {});
 
 }  // namespace testsupport
