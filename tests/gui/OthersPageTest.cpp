@@ -5,6 +5,7 @@
 
 #include "gui/Binding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -62,9 +63,11 @@ TEST_F(OthersPageWindow, TheEventGeneralSpinEditsShowTheNumberThatGoesIn)
         return waitFor([&] { return edit->text() == QString(text); }, 2000) && edit->text() == QString(text);
     };
 
-    // Typed, then left: 999 shows as 800.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Typed, then left: 999 shows as 800. The window is made the active one
+    // within the program: the display's focus is shared with the windows of
+    // every other test that runs meanwhile, which may take it at any time.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(window->isActiveWindow());
     start->setFocus();
     start->selectAll();
     QTest::keyClicks(start, "999");
