@@ -523,12 +523,18 @@ void TMainForm::LaunchGame()
                 early.push_back({step.name, step.run, -1, step.caption});  // no progress: the bar is the apply's
         }
         stopRequested_ = false;  // a close asked of an earlier apply stops nothing now
+        ApplyLogLines.clear();   // the early pass's, not an earlier apply's
         WritePart failedPart;
         if (!GatherAndWrite(early, failedPart)) {
             const bool gone = Game().gameGone();
+            // Its log ends with what ended it, as the apply's does.
             if (const std::string ended = WritingEndedMessage(Game(), LaunchCommandName, failedPart, SuppliedBlocks);
-                !ended.empty())
+                !ended.empty()) {
+                ApplyLogLines.push_back(
+                    WritingEndedMessage(Game(), LaunchCommandName, failedPart, SuppliedBlocks, true));
+                SaveApplyLog();
                 forms::ui().showMessage(ended);
+            }
             if (gone)
                 AttachGame();
             return;

@@ -975,15 +975,21 @@ TEST_F(FakeGameLaunch, AFailedEarlyWriteNamesItsPart)
         {0x008E8840, "写入MORAVPK内存失败：基础补丁的0x008E8840（"},
         {0x00998000, "写入MORAVPK内存失败：“特技”页规则“扩展特技数量与组合特技”的0x00998000（"},
     };
+    form->SpBtnLog.setDown(true);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.named);
         ui.messages.clear();
         ui.sleeps.clear();
+        std::filesystem::remove_all(dir / "log");
         launch([&](testsupport::FakeGameMemory &memory) { memory.unwritable = {c.at}; });
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_TRUE(ui.messages[0].starts_with(c.named)) << ui.messages[0];
         EXPECT_NE(ui.messages[0].find("。打开游戏并自动加载修改已就此中止，"), std::string::npos) << ui.messages[0];
         EXPECT_TRUE(ui.sleeps.empty()) << "no pause, no apply";
+        // The apply's log, saved as at every end of a launch, ends with it.
+        const std::string last = lastLogLine("ApplyRules");
+        EXPECT_TRUE(last.starts_with(c.named)) << last;
+        EXPECT_NE(last.find("打开游戏并自动加载修改已就此中止"), std::string::npos) << last;
     }
 }
 
