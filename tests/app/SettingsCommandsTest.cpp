@@ -1261,8 +1261,9 @@ TEST_F(FakeGameLaunch, AnEditorOpenedDuringTheWaitIsTakenAtTheApply)
         EXPECT_EQ(written.log().size() > early, c.applied);
         EXPECT_EQ(written.peek(0x008B0010, 2), (std::vector<std::uint8_t>{std::uint8_t(c.applied ? 77 : 0), 0}));
         EXPECT_EQ(form->EdSkillEffectParamSingle.visible(), !c.applied);
-        if (!c.applied)
+        if (!c.applied) {
             EXPECT_EQ(applyLogs(), (std::vector<std::string>{refused + " " + cutShort}));
+        }
         char32_t escape = 27;
         form->EdSkillEffectParamSingleKeyPress(escape);
     }
