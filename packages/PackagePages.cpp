@@ -173,7 +173,7 @@ void TPackagePages::SetParamColumns(forms::ListView &list, std::size_t fixed, st
     std::vector<forms::ListColumn> columns = list.columns();
     columns.resize(std::min(columns.size(), fixed));
     columns.reserve(fixed + params);
-    for (std::size_t j = columns.size() - fixed; j < params; ++j)
+    for (std::size_t j = 0; j < params; ++j)
         columns.push_back({"参数" + std::to_string(j + 1), 120, 0, 100, 300});
     list.setColumns(std::move(columns));
 }

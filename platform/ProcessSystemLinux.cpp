@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <dirent.h>
 #include <cstring>
@@ -385,18 +385,27 @@ Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &wh
 long long bootTimeOffset()
 {
     const std::string offsets = readProcFile("/proc/self/timens_offsets");
-    for (std::size_t at = 0; at < offsets.size();) {
-        std::size_t end = offsets.find('\n', at);
-        if (end == std::string::npos)
-            end = offsets.size();
-        char clock[16] = {};
+    std::string_view rest = offsets;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        // "<clock> <seconds> <nanoseconds>", blank-padded; the clock by name
+        // or by number.
+        const std::string_view clock = line.substr(0, line.find(' '));
+        if (clock != "boottime" && clock != "7")
+            continue;
+        line.remove_prefix(clock.size());
+        const auto number = [&line](long long &value) {
+            line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+            const auto [next, failed] = std::from_chars(line.data(), line.data() + line.size(), value);
+            line.remove_prefix(static_cast<std::size_t>(next - line.data()));
+            return failed == std::errc();
+        };
         long long seconds = 0;
         long long nanoseconds = 0;
-        const std::string line = offsets.substr(at, end - at);
-        if (std::sscanf(line.c_str(), "%15s %lld %lld", clock, &seconds, &nanoseconds) == 3 &&
-            (std::strcmp(clock, "boottime") == 0 || std::strcmp(clock, "7") == 0))
+        if (number(seconds) && number(nanoseconds))
             return seconds * 1000000000LL + nanoseconds;
-        at = end + 1;
     }
     return 0;
 }
