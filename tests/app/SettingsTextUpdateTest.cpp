@@ -80,6 +80,20 @@ namespace {
 
 using testsupport::AppFixture;
 
+// Forks a child that ends with the test process, also when it is killed:
+// 0 in the child, its pid in the test.
+pid_t forkEndingWithTheTest()
+{
+    const pid_t test = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != test)
+            ::_exit(1);
+    }
+    return child;
+}
+
 // Another instance of the program, forked from the test with the program
 // folder of the test: it runs the commands the test sends it, one a line,
 // and answers each with one byte.
@@ -95,9 +109,8 @@ public:
         int commands[2], answers[2];
         testsupport::makeChildPipe(commands);
         testsupport::makeChildPipe(answers);
-        pid_ = ::fork();
+        pid_ = forkEndingWithTheTest();
         if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(commands[1]);
             ::close(answers[0]);
             serve(appPath, commands[0], answers[1]);
@@ -245,11 +258,18 @@ TEST_F(SettingsTextUpdate, TwoInstancesUpdatingAtOnceLoseNoUpdate)
     };
     int go[2];
     testsupport::makeChildPipe(go);
-    std::vector<long> children;
+    // Each instance is reaped at the end, also after a failed assertion.
+    struct Instances {
+        std::vector<long> running;
+        ~Instances()
+        {
+            for (const long pid : running)
+                testsupport::killAndReap(pid);
+        }
+    } instances;
     for (const Owner &owner : owners) {
-        const pid_t child = ::fork();
+        const pid_t child = forkEndingWithTheTest();
         if (child == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(go[1]);
             char c;
             (void)!::read(go[0], &c, 1);  // both start at once
@@ -266,13 +286,15 @@ TEST_F(SettingsTextUpdate, TwoInstancesUpdatingAtOnceLoseNoUpdate)
             ::_exit(std::min(undone, 99));
         }
         ASSERT_GT(child, 0);
-        children.push_back(child);
+        instances.running.push_back(child);
     }
     ::close(go[0]);
     ::close(go[1]);  // go
-    for (const long child : children) {
+    while (!instances.running.empty()) {
+        const long child = instances.running.back();
         int status = -1;
         ASSERT_EQ(::waitpid(static_cast<pid_t>(child), &status, 0), child);
+        instances.running.pop_back();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_NE(WEXITSTATUS(status), 100) << "an update was refused";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "updates of this instance found undone by the other";
