@@ -683,8 +683,8 @@ std::unique_ptr<UpdateLock> UpdateLock::take(const std::string &path, std::chron
     const std::string notRegular = "锁文件 " + name + " 不是普通文件";
     Clock::time_point until = Clock::now() + wait;
     for (;;) {
-        // Never a link, never a wait for a FIFO's other end, never on into a
-        // program that the launch starts.
+        // No link is followed, no FIFO waited on, and the descriptor is not
+        // handed on to a program the launch starts.
         constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd;
         do
