@@ -10,8 +10,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
-#include <dirent.h>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -301,7 +301,7 @@ int bindName(const std::string &name)
 // "用户<name>", or "用户<uid>" when it has no name.
 std::string userText(uid_t uid)
 {
-    passwd entry {};
+    passwd entry{};
     passwd *found = nullptr;
     std::vector<char> buffer(16384);
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
@@ -309,37 +309,32 @@ std::string userText(uid_t uid)
     return "用户" + std::to_string(uid);
 }
 
-enum class Holder { None, Instance, Other, Silent };
+enum class Holder { None, Instance, Other };
 
 // Who has the name bound: an instance of the program (its socket listens
 // and is of this user), another user's listening socket (`who` then names
-// the user and the process), a socket that takes no connection (Silent), or
-// nobody any more (None: the name may be tried again).
+// the user and the process), or none that can be told now (None: the name
+// is tried again; a socket that takes no connection stays so).
 Holder holderOf(const std::string &name, std::string &who)
 {
     sockaddr_un address;
     socklen_t length = 0;
-    if (!abstractAddress(name, address, length))
-        return Holder::Silent;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd =
+        abstractAddress(name, address, length) ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
     if (fd < 0)
-        return Holder::Silent;
-    Holder holder = Holder::Silent;
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0) {
-        // The listener's credentials as it had them when it began to listen.
-        ucred peer {};
-        socklen_t size = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid != ::geteuid()) {
-            holder = Holder::Other;
+        return Holder::None;
+    Holder holder = Holder::None;
+    // The listener's credentials as it had them when it began to listen.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0 &&
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) {
+        holder = peer.uid == ::geteuid() ? Holder::Instance : Holder::Other;
+        if (holder == Holder::Other)
             who = userText(peer.uid) + (peer.pid > 0 ? "的进程" + std::to_string(peer.pid) : "的一个进程") + "持有该锁";
-        } else {
-            holder = Holder::Instance;
-        }
-    } else if (errno == ECONNREFUSED) {
-        // Nobody has the name, or a socket that does not listen: the name
-        // is tried again.
-        holder = Holder::None;
     }
+    // Else nobody has the name any more, or a socket that does not listen,
+    // or one whose queue is full for the moment.
     ::close(fd);
     return holder;
 }
@@ -383,9 +378,21 @@ private:
                 return;
             if (watched[0].revents != 0)
                 return;
-            for (std::size_t i = 1; i < watched.size(); ++i)
-                for (int taken; (taken = ::accept4(watched[i].fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
-                    ::close(taken);
+            bool stuck = false;
+            for (std::size_t i = 1; i < watched.size(); ++i) {
+                for (;;) {
+                    const int taken = ::accept4(watched[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (taken >= 0)
+                        ::close(taken);
+                    else if (errno != EINTR && errno != ECONNABORTED)
+                        break;
+                }
+                stuck = stuck || (errno != EAGAIN && errno != EWOULDBLOCK);
+            }
+            // A connection that cannot be taken now (no descriptor left)
+            // is taken a little later, not in a loop that never waits.
+            if (stuck && ::poll(watched.data(), 1, 100) > 0)
+                return;
         }
     }
     void closeStop()
@@ -411,10 +418,6 @@ public:
 private:
     std::string why_;
 };
-
-// The inode of a namespace link of /proc (e.g. "/proc/self/ns/net"); false
-// when it cannot be read.
-bool namespaceOf(const std::string &link, struct stat &ns) { return ::stat(link.c_str(), &ns) == 0; }
 
 // This process's boot-time offset, in nanoseconds: how far its time
 // namespace's boot time is ahead of the machine's ("boottime <seconds>
@@ -493,7 +496,8 @@ std::vector<std::string> LinuxProcessSystem::holdNames(long pid)
         --ticks;
     }
     const long long machineStart = static_cast<long long>(start) - ticks;
-    const std::string stem = holdSpace() + "/game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-";
+    const std::string stem =
+        holdSpace() + "/game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-";
     std::vector<std::string> names;
     if (rest != 0)
         names.push_back(stem + std::to_string(machineStart - 1));
@@ -506,6 +510,15 @@ std::string LinuxProcessSystem::setHoldSpaceForTests(std::string space)
     return std::exchange(holdSpace(), std::move(space));
 }
 
+// The hold is found from the game alone, never from this instance's user
+// or environment: a socket name in the abstract namespace, which every user
+// of a network namespace shares and the kernel lets go with the socket
+// (nothing is left behind by an instance that ended, and there is no file
+// for another user to make, replace or remove first). A lock file in a
+// folder every user can write (/tmp, /run/lock) would be another user's to
+// remove or replace while held, and private /tmp folders would split it.
+// Another user can bind a name first; the instance then refuses and says
+// what holds the game, and is never a second writer.
 std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::string &heldBy)
 {
     heldBy.clear();
@@ -517,8 +530,8 @@ std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::stri
     // game, nor they it.
     struct stat gameNet {};
     struct stat ownNet {};
-    if (!namespaceOf("/proc/" + std::to_string(pid) + "/ns/net", gameNet) ||
-        !namespaceOf("/proc/self/ns/net", ownNet))
+    if (::stat(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), &gameNet) != 0 ||
+        ::stat("/proc/self/ns/net", &ownNet) != 0)
         return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的网络命名空间");
     if (gameNet.st_dev != ownNet.st_dev || gameNet.st_ino != ownNet.st_ino)
         return std::make_unique<UnlockedHold>("本程序不在MORAVPK进程的网络命名空间中（锁只在同一网络命名空间内有效）");
@@ -529,8 +542,9 @@ std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::stri
             ::close(fd);
     };
     for (const std::string &name : names) {
-        // A name whose holder has just let go, or one caught between its
-        // bind and its listen, is tried again for a little while.
+        // A name whose holder has just let go, one caught between its bind
+        // and its listen, or one whose queue is full for the moment is
+        // tried again for a little while (about 40 ms).
         int fd = -1;
         Holder holder = Holder::None;
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -550,9 +564,7 @@ std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::stri
             continue;
         }
         letGo();
-        if (holder == Holder::Instance)
-            heldBy.clear();
-        else if (holder != Holder::Other)
+        if (holder == Holder::None)
             heldBy = "一个不接受连接的程序占用了锁名@" + name;
         return nullptr;
     }

@@ -718,6 +718,19 @@ TEST_F(Hold, ANameBoundBeforehandIsRefusedAndSaysWhatHoldsIt)
     }
 }
 
+// A holder answers every instance that asks who it is, however many ask
+// and however often: none is told that something else holds the game.
+TEST_F(Hold, AHolderAnswersEveryAsking)
+{
+    StandInGame game;
+    auto held = hold(game.pid());
+    ASSERT_NE(held, nullptr);
+    for (int asked = 0; asked < 64; ++asked) {
+        ASSERT_EQ(hold(game.pid()), nullptr);
+        ASSERT_EQ(heldBy, "") << "asked " << asked << " times before";
+    }
+}
+
 // An instance whose network namespace is not the game's meets none of the
 // holds beside the game: it is told so (the hold keeps nobody out and says
 // why), and it does not keep the instance beside the game out.
