@@ -595,9 +595,10 @@ TEST_F(AttachHeld, ALaterGameWithTheNumberOfAHeldGameThatEndedIsNotHeld)
 }
 
 // A hold name bound before the instance came, by what may be no instance
-// (a socket of this user that takes no connection; another user's
-// process): the status, the apply and the launch say what holds the game,
-// and nothing is written; once it ends, the next tick takes the game.
+// (a socket that takes no connection; another user's process): the status,
+// the apply and the launch say what holds the game; a listening socket of
+// this user's is taken for another instance. Nothing is written; once it
+// ends, the next tick takes the game.
 TEST_F(AttachHeld, AHoldNameBoundBeforehandIsRefusedAndTold)
 {
     testsupport::StandInGame game;
@@ -605,34 +606,34 @@ TEST_F(AttachHeld, AHoldNameBoundBeforehandIsRefusedAndTold)
     const std::vector<std::string> names = platform::LinuxProcessSystem::holdNames(game.pid());
     ASSERT_FALSE(names.empty());
     const std::string otherUser = testsupport::UserWords(testsupport::kOtherUser) + "的进程";
-    const struct {
-        const char *name;
-        uid_t uid;
-        bool listens;
-        const char *said;
-    } cases[] = {
-        {"this user's socket that takes no connection", static_cast<uid_t>(-1), false, "不接受连接"},
-        {"another user's listening socket", testsupport::kOtherUser, true, otherUser.c_str()},
-    };
     std::uint32_t value = 0x12345678;
-    for (const auto &c : cases) {
+    for (const testsupport::SquatterKind &c : testsupport::kSquatterKinds) {
         SCOPED_TRACE(c.name);
-        if (c.uid != static_cast<uid_t>(-1) && ::geteuid() != 0)
-            continue;  // another user is had as root only
+        if (!c.runs())
+            continue;
         testsupport::HoldSquatter squatter(names, c.uid, c.listens);
         ASSERT_TRUE(squatter.ready()) << squatter.why();
         ui.messages.clear();
         auto instance = std::make_unique<app::TMainForm>();
         instance->Processes = &view;
         instance->BtnAttachedClick();
-        EXPECT_EQ(instance->PnlStatus.caption(), app::StatusHeldByOther);
+        const bool instanceOfThisUser = c.listens && c.uid == testsupport::kThisUser;
+        EXPECT_EQ(instance->PnlStatus.caption(),
+                  instanceOfThisUser ? app::StatusHeldElsewhere : app::StatusHeldByOther);
         EXPECT_FALSE(instance->BtnApply.enabled());
         instance->BtnApplyClick();
         instance->SpBtnGame.click();
-        ASSERT_EQ(ui.messages.size(), 2u);
-        for (const std::string &message : ui.messages) {
-            EXPECT_EQ(message.rfind("MORAVPK进程已被另一个程序锁定（", 0), 0u) << message;
-            EXPECT_NE(message.find(c.said), std::string::npos) << message;
+        if (instanceOfThisUser) {
+            EXPECT_EQ(ui.messages,
+                      (std::vector<std::string>{app::MsgHeldElsewhere, "MORAVPK.exe已打开，并已由另一个VARN使用！"}));
+        } else {
+            ASSERT_EQ(ui.messages.size(), 2u);
+            EXPECT_EQ(ui.messages[0], ui.messages[1]) << "the apply and the launch say the same";
+            EXPECT_EQ(ui.messages[0].rfind("MORAVPK进程已被另一个程序锁定（", 0), 0u) << ui.messages[0];
+            EXPECT_NE(ui.messages[0].find(c.listens ? otherUser + std::to_string(squatter.pid())
+                                                    : "不接受连接的程序占用了锁名@" + names.front()),
+                      std::string::npos)
+                << ui.messages[0];
         }
         EXPECT_FALSE(instance->Game().value(0x008A8028, ++value, 4));
         EXPECT_NE(game.read32(0x008A8028), value);
@@ -656,12 +657,13 @@ struct SeenByInstance {
 
 // Runs an instance of the program in a process of its own, as another
 // session or sudo starts it: its HOME and XDG_CACHE_HOME under `home`, no
-// runtime folder. It attaches the game at `pid`, writes `value` into it,
-// applies when it cannot write (what it says goes to `ui`), and reports; then, when `keep`, it keeps
-// what it holds until killed (`process` is then its pid), else ends.
+// runtime folder. It attaches `game`, writes `value` into it, applies when
+// it cannot write (what it says goes to `ui`), and reports; then, when
+// `keep`, it keeps what it holds until killed (`process` is then its pid),
+// else ends.
 std::optional<SeenByInstance> instanceOfItsOwnHome(const testsupport::StandInGame &game,
-                                                   const std::filesystem::path &home, std::uint32_t value,
-                                                   bool keep, long &process, forms::ScriptedUi &ui)
+                                                   const std::filesystem::path &home, std::uint32_t value, bool keep,
+                                                   long &process, forms::ScriptedUi &ui)
 {
     std::filesystem::create_directories(home / "cache");
     int report[2];

@@ -673,8 +673,6 @@ protected:
     std::string heldBy;  // what the last hold said of another holder
 };
 
-constexpr uid_t kThisUser = static_cast<uid_t>(-1);
-
 // A name bound before any instance (by another user, or a program of this
 // user's that is no instance) is never taken over: the hold is refused and
 // says what holds it, except for a listening socket of this user's, which is
@@ -685,31 +683,20 @@ TEST_F(Hold, ANameBoundBeforehandIsRefusedAndSaysWhatHoldsIt)
     const std::vector<std::string> names = platform::LinuxProcessSystem::holdNames(game.pid());
     ASSERT_FALSE(names.empty());
     const std::string otherUser = testsupport::UserWords(testsupport::kOtherUser) + "的进程";
-    const struct {
-        const char *name;
-        uid_t uid;
-        bool listens;
-        std::vector<std::string> said;  // what heldBy holds, each
-    } cases[] = {
-        {"this user's socket that takes no connection", kThisUser, false, {"不接受连接", names.back()}},
-        {"this user's listening socket", kThisUser, true, {}},
-        {"another user's listening socket", testsupport::kOtherUser, true, {otherUser}},
-        {"another user's socket that takes no connection", testsupport::kOtherUser, false, {"不接受连接"}},
-    };
-    for (const auto &c : cases) {
+    for (const testsupport::SquatterKind &c : testsupport::kSquatterKinds) {
         SCOPED_TRACE(c.name);
-        if (c.uid != kThisUser && ::geteuid() != 0)
-            continue;  // another user is had as root only
+        if (!c.runs())
+            continue;
         testsupport::HoldSquatter squatter({names.back()}, c.uid, c.listens);
         ASSERT_TRUE(squatter.ready()) << squatter.why();
         EXPECT_EQ(hold(game.pid()), nullptr);
-        if (c.said.empty()) {
+        if (!c.listens) {
+            EXPECT_NE(heldBy.find("不接受连接"), std::string::npos) << heldBy;
+            EXPECT_NE(heldBy.find(names.back()), std::string::npos) << heldBy;
+        } else if (c.uid == testsupport::kThisUser) {
             EXPECT_EQ(heldBy, "");
-        }
-        for (const std::string &part : c.said)
-            EXPECT_NE(heldBy.find(part), std::string::npos) << heldBy;
-        if (c.uid != kThisUser && c.listens) {
-            EXPECT_NE(heldBy.find("进程" + std::to_string(squatter.pid())), std::string::npos) << heldBy;
+        } else {
+            EXPECT_NE(heldBy.find(otherUser + std::to_string(squatter.pid())), std::string::npos) << heldBy;
         }
         squatter.end();
         auto taken = hold(game.pid());

@@ -37,6 +37,8 @@ std::string UserWords(uid_t uid)
     return "用户" + (user && user->pw_name ? std::string(user->pw_name) : std::to_string(uid));
 }
 
+bool SquatterKind::runs() const { return uid == kThisUser || ::geteuid() == 0; }
+
 HoldSquatter::HoldSquatter(const std::vector<std::string> &names, uid_t uid, bool listens)
 {
     int ready[2];
@@ -49,7 +51,7 @@ HoldSquatter::HoldSquatter(const std::vector<std::string> &names, uid_t uid, boo
     if (child == 0) {
         ::close(ready[0]);
         // 77: cannot become the user; 78: cannot bind.
-        if (uid != static_cast<uid_t>(-1) && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+        if (uid != kThisUser && (::setgid(uid) != 0 || ::setuid(uid) != 0))
             ::_exit(77);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // after the change of user, which clears it
         if (::getppid() != parent)

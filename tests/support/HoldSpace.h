@@ -35,15 +35,32 @@ private:
     std::string previous_;
 };
 
-// Another user, for a squatter run as root (nobody's number), and how the
-// program's messages name a user: "用户<name>", or "用户<number>".
+// This process's user, and another for a squatter run as root (nobody's
+// number); how the program's messages name a user: "用户<name>", or
+// "用户<number>".
+inline constexpr uid_t kThisUser = static_cast<uid_t>(-1);
 inline constexpr uid_t kOtherUser = 65534;
 std::string UserWords(uid_t uid);
+
+// The squatters a hold test meets, each in turn: this user's or another's,
+// listening or not. Another user's are run as root only (`runs()`).
+struct SquatterKind {
+    const char *name;
+    uid_t uid;
+    bool listens;
+    bool runs() const;
+};
+inline constexpr SquatterKind kSquatterKinds[] = {
+    {"this user's socket that takes no connection", kThisUser, false},
+    {"this user's listening socket", kThisUser, true},
+    {"another user's listening socket", kOtherUser, true},
+    {"another user's socket that takes no connection", kOtherUser, false},
+};
 
 class HoldSquatter {
 public:
     // Binds `names` (abstract Unix socket names) in a child process run as
-    // `uid` (this process's own when -1). `ready()` is false when it could
+    // `uid` (this process's own: kThisUser). `ready()` is false when it could
     // not (`why()` says so: another user where this process may not become
     // one).
     HoldSquatter(const std::vector<std::string> &names, uid_t uid, bool listens);
