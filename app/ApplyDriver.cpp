@@ -612,7 +612,7 @@ void TMainForm::ApplyAll(bool bound)
     } else {
         AttachGame();
         if (!BtnApply.enabled()) {
-            forms::ui().showMessage(GameHeldElsewhere ? MsgHeldElsewhere
+            forms::ui().showMessage(GameHeldElsewhere ? HeldElsewhereText(MsgHeldElsewhere, GameHeldBy)
                                     : GameNotLocked   ? MsgNotLocked
                                                       : " 没有找到正运行的MORAVPK");
             return;

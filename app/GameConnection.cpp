@@ -6,6 +6,13 @@
 
 namespace app {
 
+std::string HeldElsewhereText(const char *byInstance, const std::string &heldBy)
+{
+    if (heldBy.empty())
+        return byInstance;
+    return "MORAVPK进程已被另一个程序锁定（" + heldBy + "），本程序不会写入！请关闭该程序后重新应用修改。";
+}
+
 platform::ProcessSystem &TMainForm::processes() const
 {
     return Processes ? *Processes : platform::systemProcesses();
@@ -128,6 +135,7 @@ void TMainForm::AttachGame()
     if (found.empty()) {
         showNotFound();
         GameHeldElsewhere = false;
+        GameHeldBy.clear();
         GameNotLocked = false;
         dropHold();  // the game it was for has ended
         return;
@@ -146,6 +154,7 @@ void TMainForm::AttachGame()
     platform::OpenResult result = platform::OpenResult::Failed;
     GameConfirmed = false;
     GameHeldElsewhere = false;
+    GameHeldBy.clear();
     GameNotLocked = false;
     if (!sameProcess)
         dropHold();
@@ -174,10 +183,10 @@ void TMainForm::AttachGame()
         // Another instance of this program writing into the same game would
         // mix its writes with ours.
         if (!hold_)
-            hold_ = system.holdProcess(pid);
+            hold_ = system.holdProcess(pid, GameHeldBy);
         if (!hold_) {
             GameHeldElsewhere = true;
-            showNotWriting(StatusHeldElsewhere);
+            showNotWriting(GameHeldBy.empty() ? StatusHeldElsewhere : StatusHeldByOther);
             return;
         }
         // A hold that keeps nobody out is said, and nothing is written into

@@ -52,6 +52,13 @@ inline constexpr const char *GameProcessName = "MORAVPK.EXE";
 inline constexpr const char *MsgHeldElsewhere =
     "另一个VARN已打开MORAVPK进程，本程序不会写入！请关闭另一个VARN后重新应用修改。";
 inline constexpr const char *StatusHeldElsewhere = " 另一个VARN已打开MORAVPK进程";
+// When the game's hold is taken by what may be no instance of this program
+// (another user's process, or a socket that takes no connection): the
+// status; and what the apply or the launch says of a held game: its own
+// `byInstance` for an instance of this program (`heldBy` empty), else that
+// another program holds it, with what `heldBy` says of it.
+inline constexpr const char *StatusHeldByOther = " MORAVPK进程已被另一个程序锁定";
+std::string HeldElsewhereText(const char *byInstance, const std::string &heldBy);
 // When this instance cannot lock the game against other instances: the
 // question (the reason comes after the first part), the status while the
 // user has said no, and what the apply and the launch then say.
@@ -134,8 +141,11 @@ public:
     // Whether the attached, confirmed game still answers from the process
     // the attach opened (the same pid and start).
     bool GameStillAttached();
-    // The game was found but another instance of this program holds it.
+    // The game was found but another instance of this program holds it, or
+    // what may be none: `GameHeldBy` then says what holds it (empty for an
+    // instance of this program).
     bool GameHeldElsewhere = false;
+    std::string GameHeldBy;
     // The game was found, no lock against other instances could be taken,
     // and the user chose not to write into it without one.
     bool GameNotLocked = false;

@@ -432,7 +432,7 @@ void TMainForm::LaunchGame()
         return;
     }
     if (GameHeldElsewhere) {
-        forms::ui().showMessage(MsgGameHeldElsewhere);
+        forms::ui().showMessage(HeldElsewhereText(MsgGameHeldElsewhere, GameHeldBy));
         return;
     }
     if (GameNotLocked) {
@@ -623,7 +623,7 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
             return true;
         }
         if (GameHeldElsewhere || GameNotLocked) {
-            failure = GameHeldElsewhere ? MsgGameHeldElsewhere : MsgNotLocked;
+            failure = GameHeldElsewhere ? HeldElsewhereText(MsgGameHeldElsewhere, GameHeldBy) : MsgNotLocked;
             break;
         }
         // Wine ended with a failure and no game of its own runs: it could not

@@ -108,11 +108,13 @@ public:
         return false;
     }
     // Takes this instance's hold on the process now at `pid`; null when
-    // another instance of the program holds it. The default holds nothing
-    // against other instances.
-    virtual std::unique_ptr<ProcessHold> holdProcess(long pid)
+    // another holds it: `heldBy` is then empty when that is another instance
+    // of the program, and else says what holds it, for a message. The
+    // default holds nothing against other instances.
+    virtual std::unique_ptr<ProcessHold> holdProcess(long pid, std::string &heldBy)
     {
         (void)pid;
+        heldBy.clear();
         return std::make_unique<ProcessHold>();
     }
 };

@@ -68,25 +68,36 @@ public:
     bool descendsFrom(long pid, long ancestor) override;
     // /proc/<pid>/environ, read whole.
     bool environmentHolds(long pid, std::string_view entry) override;
-    // An exclusive lock (flock) on each of holdNames() in each of the user's hold
-    // folders: $XDG_RUNTIME_DIR/morav-varn when the session has a runtime
-    // folder, and always <cache>/morav-varn ($XDG_CACHE_HOME, else
-    // ~/.cache), each made 0700 and used only when it is a folder of the
-    // user's own, not a symbolic link (one that others may enter is closed
-    // to them); two places that are one folder (the same device and inode)
-    // are locked once. Null when another instance holds any of them. The
-    // lock goes with the descriptor, so a program that ended holds nothing
-    // and the file it left is taken over. When no folder can be locked the
-    // hold keeps nobody out and says why (ProcessHold::weakness).
-    std::unique_ptr<ProcessHold> holdProcess(long pid) override;
-    // The hold files' names for the process, each locked:
-    // "game-<pid namespace>-<pid in it>-<start>.lock", by the process's own
-    // PID namespace, its number there and its start in clock ticks of the
-    // machine's boot time, the same from every PID and time namespace; a
-    // later process given the same number has other names. Two names (the
-    // start's tick and the one before) where this process's boot-time
-    // offset is no whole number of ticks. Empty when they cannot be read.
+    // A listening Unix socket bound to each of holdNames() in the abstract
+    // namespace (no file: the kernel lets the name go with the socket, so
+    // a program that ended holds nothing, however it ended). The names are
+    // the game's own and are met by every instance in the game's network
+    // namespace, whatever its user, home and XDG folders; an instance in
+    // another network namespace than the game's gets a hold that keeps
+    // nobody out and says why (ProcessHold::weakness), as it does when a
+    // socket cannot be had. Null when a name is bound by another: `heldBy`
+    // is then empty when the holder is an instance of the program of this
+    // user (its socket listens and is this user's), and else says what
+    // holds it (another user's process, by name and number, or a socket
+    // that takes no connection), since that may be no instance at all.
+    // While held, a thread of the hold takes and drops each connection
+    // another instance makes to learn who holds the game.
+    std::unique_ptr<ProcessHold> holdProcess(long pid, std::string &heldBy) override;
+    // The hold's names for the process, each bound:
+    // "morav-varn/game-<pid namespace>-<pid in it>-<start>", by the
+    // process's own PID namespace, its number there and its start in clock
+    // ticks of the machine's boot time, the same from every PID and time
+    // namespace; a later process given the same number has other names. Two
+    // names (the start's tick and the one before) where this process's
+    // boot-time offset is no whole number of ticks. Empty when they cannot
+    // be read.
     static std::vector<std::string> holdNames(long pid);
+    // Tests only: the names' first part ("morav-varn") for this process and
+    // the processes it forks, so that a test meets the holds of no other
+    // test and of no instance the user runs (testsupport::HoldSpace); gives
+    // the one before. The program never sets it: every instance meets every
+    // other.
+    static std::string setHoldSpaceForTests(std::string space);
 
 private:
     // Every process, or those whose comm passes `wanted`.

@@ -8,15 +8,20 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
-#include <dirent.h>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
-#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -250,90 +255,158 @@ bool LinuxProcessSystem::environmentHolds(long pid, std::string_view entry)
 
 namespace {
 
-// The folders of the hold files: the user's runtime folder when the session
-// has one, and always the user's cache folder (so that an instance started
-// without a runtime folder still meets one started with it).
-std::vector<std::string> holdFolders()
+// The space of the hold names: one for every instance of the program; a
+// test's own (setHoldSpaceForTests).
+std::string &holdSpace()
 {
-    std::vector<std::string> folders;
-    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
-        folders.push_back(std::string(runtime) + "/morav-varn");
-    std::string cache;
-    if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
-        cache = xdg;
-    } else {
-        std::string home;
-        if (const char *env = std::getenv("HOME"); env && env[0] == '/')
-            home = env;
-        else if (const passwd *user = ::getpwuid(::geteuid()); user && user->pw_dir && user->pw_dir[0] == '/')
-            home = user->pw_dir;
-        if (!home.empty()) {
-            cache = home + "/.cache";
-            ::mkdir(cache.c_str(), 0700);  // the usual folder, when the home has none yet
-        }
-    }
-    if (!cache.empty())
-        folders.push_back(cache + "/morav-varn");
-    return folders;
+    static std::string space = "morav-varn";
+    return space;
 }
 
-// A descriptor of `folder` (made 0700 when missing) when it is a folder of
-// this user's alone, `info` then holding its device and inode; -1
-// otherwise, `why` then saying what is wrong. A symbolic link is not
-// followed, and a folder of another user is never used: another user could
-// remove or replace the hold files in it. The user's own folder that others
-// may enter is closed to them.
-int openHoldFolder(const std::string &folder, struct stat &info, std::string &why)
+// The address of the abstract socket name `name` (a NUL, then the name;
+// nothing in the file system); false when the name is too long for one.
+bool abstractAddress(const std::string &name, sockaddr_un &address, socklen_t &length)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = folder + " 无法建立（" + SystemErrorText(errno) + "）";
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.size() + 1 > sizeof address.sun_path)
+        return false;
+    name.copy(address.sun_path + 1, name.size());
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return true;
+}
+
+// A listening socket bound to the abstract name; -1 with errno when it
+// cannot be had (EADDRINUSE: another socket of the kind has the name).
+int bindName(const std::string &name)
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!abstractAddress(name, address, length)) {
+        errno = ENAMETOOLONG;
         return -1;
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        why = folder + (errno == ELOOP || errno == ENOTDIR ? " 是符号链接或不是文件夹"
-                                                           : " 无法打开（" + SystemErrorText(errno) + "）");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return -1;
-    }
-    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-        why = folder + " 属于另一个用户";
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0 || ::listen(fd, 16) != 0) {
+        const int error = errno;
         ::close(fd);
-        return -1;
-    }
-    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
-        why = folder + " 其他用户也可写入，且无法改为仅本用户可用";
-        ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
 }
 
-// One taken lock: the folder, the file's name in it and the locked file.
-struct HoldFile {
-    int folder = -1;
-    std::string name;
-    int fd = -1;
-};
-
-// Releases taken locks. Each file is removed while still locked: whoever
-// opened it meanwhile sees that the file they lock is no longer the one at
-// the name, and opens anew.
-void letGo(const std::vector<HoldFile> &files)
+// "用户<name>", or "用户<uid>" when it has no name.
+std::string userText(uid_t uid)
 {
-    for (const HoldFile &file : files) {
-        ::unlinkat(file.folder, file.name.c_str(), 0);
-        ::close(file.fd);
-        ::close(file.folder);
-    }
+    passwd entry{};
+    passwd *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return std::string("用户") + found->pw_name;
+    return "用户" + std::to_string(uid);
 }
 
-class FileHold final : public ProcessHold {
+enum class Holder { None, Instance, Other };
+
+// Who has the name bound: an instance of the program (its socket listens
+// and is of this user), another user's listening socket (`who` then names
+// the user and the process), or none that can be told now (None: the name
+// is tried again; a socket that takes no connection stays so).
+Holder holderOf(const std::string &name, std::string &who)
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    const int fd =
+        abstractAddress(name, address, length) ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
+    if (fd < 0)
+        return Holder::None;
+    Holder holder = Holder::None;
+    // The listener's credentials as it had them when it began to listen.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0 &&
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) {
+        holder = peer.uid == ::geteuid() ? Holder::Instance : Holder::Other;
+        if (holder == Holder::Other)
+            who = userText(peer.uid) + (peer.pid > 0 ? "的进程" + std::to_string(peer.pid) : "的一个进程") + "持有该锁";
+    }
+    // Else nobody has the name any more, or a socket that does not listen,
+    // or one whose queue is full for the moment.
+    ::close(fd);
+    return holder;
+}
+
+// The hold: one listening socket for each of the game's names. A thread
+// takes and drops every connection another instance makes to learn who
+// holds the game, so that none waits in a socket's queue.
+class SocketHold final : public ProcessHold {
 public:
-    explicit FileHold(std::vector<HoldFile> files) : files_(std::move(files)) {}
-    ~FileHold() override { letGo(files_); }
+    explicit SocketHold(std::vector<int> sockets) : sockets_(std::move(sockets))
+    {
+        if (::pipe2(stop_, O_CLOEXEC) != 0)
+            return;
+        try {
+            answer_ = std::thread([this] { answer(); });
+        } catch (...) {
+            closeStop();
+        }
+    }
+    ~SocketHold() override
+    {
+        if (answer_.joinable()) {
+            (void)!::write(stop_[1], "x", 1);
+            answer_.join();
+        }
+        closeStop();
+        for (const int fd : sockets_)
+            ::close(fd);
+    }
+    SocketHold(const SocketHold &) = delete;
+    SocketHold &operator=(const SocketHold &) = delete;
 
 private:
-    std::vector<HoldFile> files_;
+    void answer()
+    {
+        std::vector<pollfd> watched{{stop_[0], POLLIN, 0}};
+        for (const int fd : sockets_)
+            watched.push_back({fd, POLLIN, 0});
+        for (;;) {
+            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+                return;
+            if (watched[0].revents != 0)
+                return;
+            bool stuck = false;
+            for (std::size_t i = 1; i < watched.size(); ++i) {
+                for (;;) {
+                    const int taken = ::accept4(watched[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (taken >= 0)
+                        ::close(taken);
+                    else if (errno != EINTR && errno != ECONNABORTED)
+                        break;
+                }
+                stuck = stuck || (errno != EAGAIN && errno != EWOULDBLOCK);
+            }
+            // A connection that cannot be taken now (no descriptor left)
+            // is taken a little later, not in a loop that never waits.
+            if (stuck && ::poll(watched.data(), 1, 100) > 0)
+                return;
+        }
+    }
+    void closeStop()
+    {
+        for (int &fd : stop_) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+
+    std::vector<int> sockets_;
+    int stop_[2] = {-1, -1};
+    std::thread answer_;
 };
 
 // A hold that keeps no other instance out, and says why.
@@ -345,38 +418,6 @@ public:
 private:
     std::string why_;
 };
-
-enum class Lock { Taken, Held, Failed };
-
-// Locks `name` in the opened folder (which `file` then owns with the lock).
-Lock lockIn(int folder, const std::string &name, HoldFile &file, std::string &why)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd =
-            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        struct stat opened {};
-        if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
-            why = name + " 无法作为锁文件";
-            if (fd >= 0)
-                ::close(fd);
-            return Lock::Failed;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool held = errno == EWOULDBLOCK;
-            why = name + " 无法加锁（" + SystemErrorText(errno) + "）";
-            ::close(fd);
-            return held ? Lock::Held : Lock::Failed;
-        }
-        struct stat named {};
-        if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino) {
-            file = {folder, name, fd};
-            return Lock::Taken;
-        }
-        ::close(fd);  // the holder removed it as we opened it: open the new one
-    }
-    return Lock::Held;
-}
 
 // This process's boot-time offset, in nanoseconds: how far its time
 // namespace's boot time is ahead of the machine's ("boottime <seconds>
@@ -455,70 +496,79 @@ std::vector<std::string> LinuxProcessSystem::holdNames(long pid)
         --ticks;
     }
     const long long machineStart = static_cast<long long>(start) - ticks;
-    const std::string stem = "game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-";
+    const std::string stem =
+        holdSpace() + "/game-" + std::to_string(static_cast<unsigned long long>(ns.st_ino)) + "-" + inner + "-";
     std::vector<std::string> names;
     if (rest != 0)
-        names.push_back(stem + std::to_string(machineStart - 1) + ".lock");
-    names.push_back(stem + std::to_string(machineStart) + ".lock");
+        names.push_back(stem + std::to_string(machineStart - 1));
+    names.push_back(stem + std::to_string(machineStart));
     return names;
 }
 
-std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid)
+std::string LinuxProcessSystem::setHoldSpaceForTests(std::string space)
 {
+    return std::exchange(holdSpace(), std::move(space));
+}
+
+// The hold is found from the game alone, never from this instance's user
+// or environment: a socket name in the abstract namespace, which every user
+// of a network namespace shares and the kernel lets go with the socket
+// (nothing is left behind by an instance that ended, and there is no file
+// for another user to make, replace or remove first). A lock file in a
+// folder every user can write (/tmp, /run/lock) would be another user's to
+// remove or replace while held, and private /tmp folders would split it.
+// Another user can bind a name first; the instance then refuses and says
+// what holds the game, and is never a second writer.
+std::unique_ptr<ProcessHold> LinuxProcessSystem::holdProcess(long pid, std::string &heldBy)
+{
+    heldBy.clear();
     const std::vector<std::string> names = holdNames(pid);
     if (names.empty())
         return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的进程号空间和启动时间");
-    // Locked in every folder that can be used, each folder once (the two
-    // places may be one folder, through a link or the same variables), under
-    // each of its names: held when any of them is held by another instance,
-    // safe when at least one folder was locked under every name.
-    std::vector<HoldFile> taken;
-    std::vector<std::pair<dev_t, ino_t>> folders;
-    std::string why;
-    for (const std::string &path : holdFolders()) {
-        std::string wrong;
-        struct stat info {};
-        const int folder = openHoldFolder(path, info, wrong);
-        if (folder < 0) {
-            why += (why.empty() ? "" : "；") + wrong;
-            continue;
-        }
-        if (std::find(folders.begin(), folders.end(), std::pair(info.st_dev, info.st_ino)) != folders.end()) {
-            ::close(folder);
-            continue;
-        }
-        folders.emplace_back(info.st_dev, info.st_ino);
-        // Each taken file owns a descriptor of the folder of its own.
-        std::vector<HoldFile> here;
-        Lock lock = Lock::Taken;
-        for (const std::string &name : names) {
-            HoldFile file;
-            const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-            lock = own < 0 ? Lock::Failed : lockIn(own, name, file, wrong);
-            if (lock != Lock::Taken) {
-                if (own >= 0)
-                    ::close(own);
-                else
-                    wrong = name + " 无法加锁（" + SystemErrorText(errno) + "）";
+    // The names are seen only within one network namespace: an instance in
+    // another than the game's would meet none of the instances beside the
+    // game, nor they it.
+    struct stat gameNet {};
+    struct stat ownNet {};
+    if (::stat(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), &gameNet) != 0 ||
+        ::stat("/proc/self/ns/net", &ownNet) != 0)
+        return std::make_unique<UnlockedHold>("无法读取MORAVPK进程的网络命名空间");
+    if (gameNet.st_dev != ownNet.st_dev || gameNet.st_ino != ownNet.st_ino)
+        return std::make_unique<UnlockedHold>("本程序不在MORAVPK进程的网络命名空间中（锁只在同一网络命名空间内有效）");
+    // Every name bound: held when any of them is another's.
+    std::vector<int> taken;
+    const auto letGo = [&taken] {
+        for (const int fd : taken)
+            ::close(fd);
+    };
+    for (const std::string &name : names) {
+        // A name whose holder has just let go, one caught between its bind
+        // and its listen, or one whose queue is full for the moment is
+        // tried again for a little while (about 40 ms).
+        int fd = -1;
+        Holder holder = Holder::None;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if ((fd = bindName(name)) >= 0)
                 break;
+            if (errno != EADDRINUSE) {
+                const std::string why = "锁@" + name + "无法建立（" + SystemErrorText(errno) + "）";
+                letGo();
+                return std::make_unique<UnlockedHold>(why);
             }
-            here.push_back(file);
+            if ((holder = holderOf(name, heldBy)) != Holder::None)
+                break;
+            ::usleep(2000);
         }
-        ::close(folder);
-        if (lock == Lock::Taken) {
-            taken.insert(taken.end(), here.begin(), here.end());
+        if (fd >= 0) {
+            taken.push_back(fd);
             continue;
         }
-        letGo(here);  // a folder not locked under every name keeps nobody out
-        if (lock == Lock::Held) {
-            letGo(taken);
-            return nullptr;
-        }
-        why += (why.empty() ? "" : "；") + path + "/" + wrong;
+        letGo();
+        if (holder == Holder::None)
+            heldBy = "一个不接受连接的程序占用了锁名@" + name;
+        return nullptr;
     }
-    if (taken.empty())
-        return std::make_unique<UnlockedHold>(why.empty() ? "没有可用的锁文件夹" : why);
-    return std::make_unique<FileHold>(std::move(taken));
+    return std::make_unique<SocketHold>(std::move(taken));
 }
 
 std::unique_ptr<GameMemory> LinuxProcessSystem::openProcess(long pid, OpenResult &result)

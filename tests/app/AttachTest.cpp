@@ -3,7 +3,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeProcessSystem.h"
-#include "tests/support/HoldFolders.h"
+#include "tests/support/HoldSpace.h"
 #include "tests/support/StandInGame.h"
 
 #include <csignal>
@@ -286,30 +286,23 @@ TEST_F(AttachStandIn, AnotherProcessSystemIsAskedAgain)
 }
 
 // One game, two instances of the program: the second one says so and writes
-// nothing until the first lets go of the game. A hold file left by an
-// instance that ended holds nothing.
+// nothing until the first lets go of the game. The holds are in a space of
+// the test's own.
 class AttachHeld : public AppFixture {
 protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        holds_.emplace(dir, dir / "cache");
+        holds_.emplace();
     }
     void TearDown() override
     {
         holds_.reset();
         AppFixture::TearDown();
     }
-    // Both hold folders symbolic links to a folder another user could
-    // prepare: no lock can be taken.
-    void noUsableLockFolder()
-    {
-        std::filesystem::create_directories(dir / "elsewhere");
-        std::filesystem::create_directories(dir / "cache");
-        std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "morav-varn");
-        std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "cache" / "morav-varn");
-    }
-    std::optional<testsupport::HoldFolders> holds_;
+    // Names too long for a socket: no hold can be had.
+    void noHoldCanBeHad() { holds_.emplace(std::string(120, 'x')); }
+    std::optional<testsupport::HoldSpace> holds_;
 };
 
 TEST_F(AttachHeld, ASecondInstanceDoesNotWriteIntoAHeldGame)
@@ -343,28 +336,12 @@ TEST_F(AttachHeld, ASecondInstanceDoesNotWriteIntoAHeldGame)
     form->Processes = nullptr;
 }
 
-TEST_F(AttachHeld, AHoldFileOfAnEndedInstanceIsTakenOver)
-{
-    testsupport::StandInGame game;
-    const std::vector<std::string> names = platform::LinuxProcessSystem::holdNames(game.pid());
-    ASSERT_FALSE(names.empty());
-    std::filesystem::create_directory(dir / "morav-varn");
-    std::filesystem::permissions(dir / "morav-varn", std::filesystem::perms::owner_all);
-    for (const std::string &name : names)
-        writeFile("morav-varn/" + name, "");
-    testsupport::OnlyProcesses view{game.pid()};
-    form->Processes = &view;
-    form->BtnAttachedClick();
-    EXPECT_TRUE(form->GameConfirmed);
-    form->Processes = nullptr;
-}
-
-// No lock can be taken (both hold folders are symbolic links to folders
-// another user could prepare): the user is asked once for that game, and on
-// no nothing is written into it, the status, the apply and the launch say so.
+// No hold can be had (here: names too long for a socket): the user is asked
+// once for that game, and on no nothing is written into it, the status, the
+// apply and the launch say so.
 TEST_F(AttachHeld, AGameThatCannotBeLockedIsWrittenOnlyWhenTheUserSaysSo)
 {
-    noUsableLockFolder();
+    noHoldCanBeHad();
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};
     form->AppPath = dir.string();
@@ -374,7 +351,7 @@ TEST_F(AttachHeld, AGameThatCannotBeLockedIsWrittenOnlyWhenTheUserSaysSo)
     form->BtnAttachedClick();
     ASSERT_EQ(ui.confirmations.size(), 1u);
     EXPECT_EQ(ui.confirmations[0].rfind(app::MsgNoSafeLock, 0), 0u) << ui.confirmations[0];
-    EXPECT_NE(ui.confirmations[0].find("morav-varn"), std::string::npos) << "names the folder";
+    EXPECT_NE(ui.confirmations[0].find(std::string(120, 'x')), std::string::npos) << "names the hold";
     EXPECT_EQ(form->PnlStatus.caption(), app::StatusNotLocked);
     EXPECT_FALSE(form->BtnApply.enabled());
     EXPECT_FALSE(form->GameConfirmed);
@@ -404,7 +381,7 @@ TEST_F(AttachHeld, AGameThatCannotBeLockedIsWrittenOnlyWhenTheUserSaysSo)
 // stands for the game.
 TEST_F(AttachHeld, ATickDuringTheNoSafeLockQuestionAsksNothing)
 {
-    noUsableLockFolder();
+    noHoldCanBeHad();
     testsupport::StandInGame game;
     testsupport::OnlyProcesses view{game.pid()};
     form->Processes = &view;
@@ -428,46 +405,6 @@ TEST_F(AttachHeld, ATickDuringTheNoSafeLockQuestionAsksNothing)
     EXPECT_TRUE(form->Game().value(0x008A8028, 0x12345678, 4));
     EXPECT_EQ(game.read32(0x008A8028), 0x12345678u);
     form->Processes = nullptr;
-}
-
-// The runtime folder and the cache folder may be one folder (the same
-// variables, or the cache a link into the runtime folder): the instance
-// locks it once and writes, and a second instance is still kept out.
-TEST_F(AttachHeld, OneFolderForBothLockPlacesIsLockedOnce)
-{
-    const struct {
-        const char *name;
-        std::function<void(const std::filesystem::path &)> prepare;
-    } cases[] = {
-        {"both variables name one folder",
-         [](const std::filesystem::path &d) { ::setenv("XDG_CACHE_HOME", d.c_str(), 1); }},
-        {"the cache folder a link to the runtime folder",
-         [](const std::filesystem::path &d) {
-             std::filesystem::create_directory_symlink(d, d / "cache-link");
-             ::setenv("XDG_CACHE_HOME", (d / "cache-link").c_str(), 1);
-         }},
-    };
-    testsupport::StandInGame game;
-    testsupport::OnlyProcesses view{game.pid()};
-    std::uint32_t value = 0x12345678;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.prepare(dir);
-        auto first = std::make_unique<app::TMainForm>();
-        first->Processes = &view;
-        first->BtnAttachedClick();
-        EXPECT_EQ(first->PnlStatus.caption(), " 已打开MORAVPK进程");
-        EXPECT_TRUE(first->Game().value(0x008A8028, ++value, 4));
-        EXPECT_EQ(game.read32(0x008A8028), value);
-        EXPECT_TRUE(ui.confirmations.empty());
-
-        auto second = std::make_unique<app::TMainForm>();
-        second->Processes = &view;
-        second->BtnAttachedClick();
-        EXPECT_EQ(second->PnlStatus.caption(), app::StatusHeldElsewhere);
-        EXPECT_FALSE(second->Game().value(0x008A8028, 0, 4));
-        EXPECT_EQ(game.read32(0x008A8028), value);
-    }
 }
 
 namespace {
@@ -655,4 +592,160 @@ TEST_F(AttachHeld, ALaterGameWithTheNumberOfAHeldGameThatEndedIsNotHeld)
     EXPECT_STREQ(seen->status, " 已打开MORAVPK进程");
     EXPECT_TRUE(seen->wrote);
     EXPECT_STREQ(seen->thirdStatus, app::StatusHeldElsewhere);
+}
+
+// A hold name bound before the instance came, by what may be no instance
+// (a socket that takes no connection; another user's process): the status,
+// the apply and the launch say what holds the game; a listening socket of
+// this user's is taken for another instance. Nothing is written; once it
+// ends, the next tick takes the game.
+TEST_F(AttachHeld, AHoldNameBoundBeforehandIsRefusedAndTold)
+{
+    testsupport::StandInGame game;
+    testsupport::OnlyProcesses view{game.pid()};
+    const std::vector<std::string> names = platform::LinuxProcessSystem::holdNames(game.pid());
+    ASSERT_FALSE(names.empty());
+    const std::string otherUser = testsupport::UserWords(testsupport::kOtherUser) + "的进程";
+    std::uint32_t value = 0x12345678;
+    for (const testsupport::SquatterKind &c : testsupport::kSquatterKinds) {
+        SCOPED_TRACE(c.name);
+        if (!c.runs())
+            continue;
+        testsupport::HoldSquatter squatter(names, c.uid, c.listens);
+        ASSERT_TRUE(squatter.ready()) << squatter.why();
+        ui.messages.clear();
+        auto instance = std::make_unique<app::TMainForm>();
+        instance->Processes = &view;
+        instance->BtnAttachedClick();
+        const bool instanceOfThisUser = c.listens && c.uid == testsupport::kThisUser;
+        EXPECT_EQ(instance->PnlStatus.caption(),
+                  instanceOfThisUser ? app::StatusHeldElsewhere : app::StatusHeldByOther);
+        EXPECT_FALSE(instance->BtnApply.enabled());
+        instance->BtnApplyClick();
+        instance->SpBtnGame.click();
+        if (instanceOfThisUser) {
+            EXPECT_EQ(ui.messages,
+                      (std::vector<std::string>{app::MsgHeldElsewhere, "MORAVPK.exe已打开，并已由另一个VARN使用！"}));
+        } else {
+            ASSERT_EQ(ui.messages.size(), 2u);
+            EXPECT_EQ(ui.messages[0], ui.messages[1]) << "the apply and the launch say the same";
+            EXPECT_EQ(ui.messages[0].rfind("MORAVPK进程已被另一个程序锁定（", 0), 0u) << ui.messages[0];
+            EXPECT_NE(ui.messages[0].find(c.listens ? otherUser + std::to_string(squatter.pid())
+                                                    : "不接受连接的程序占用了锁名@" + names.front()),
+                      std::string::npos)
+                << ui.messages[0];
+        }
+        EXPECT_FALSE(instance->Game().value(0x008A8028, ++value, 4));
+        EXPECT_NE(game.read32(0x008A8028), value);
+
+        squatter.end();
+        instance->BtnAttachedClick();
+        EXPECT_TRUE(instance->GameConfirmed);
+        EXPECT_TRUE(instance->Game().value(0x008A8028, value, 4));
+        EXPECT_EQ(game.read32(0x008A8028), value);
+    }
+}
+
+namespace {
+
+// What an instance of the program in a process of its own saw of the game.
+struct SeenByInstance {
+    char status[128] = {};
+    char message[256] = {};  // what its apply said when it could not write
+    bool wrote = false;      // its write reached the game
+};
+
+// Runs an instance of the program in a process of its own, as another
+// session or sudo starts it: its HOME and XDG_CACHE_HOME under `home`, no
+// runtime folder. It attaches `game`, writes `value` into it, applies when
+// it cannot write (what it says goes to `ui`), and reports; then, when
+// `keep`, it keeps what it holds until killed (`process` is then its pid),
+// else ends.
+std::optional<SeenByInstance> instanceOfItsOwnHome(const testsupport::StandInGame &game,
+                                                   const std::filesystem::path &home, std::uint32_t value, bool keep,
+                                                   long &process, forms::ScriptedUi &ui)
+{
+    std::filesystem::create_directories(home / "cache");
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(report[0]);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        try {
+            SeenByInstance seen;
+            testsupport::OnlyProcesses view{game.pid()};
+            app::TMainForm instance;
+            instance.Processes = &view;
+            instance.BtnAttachedClick();
+            copyCaption(seen.status, instance.PnlStatus.caption());
+            seen.wrote = instance.Game().value(0x008A8028, value, 4) && game.read32(0x008A8028) == value;
+            if (!instance.GameConfirmed) {
+                ui.messages.clear();
+                instance.BtnApplyClick();
+                if (!ui.messages.empty())
+                    ui.messages.back().copy(seen.message, sizeof seen.message - 1);
+            }
+            (void)!::write(report[1], &seen, sizeof seen);
+            while (keep)
+                ::pause();
+        } catch (...) {
+            ::_exit(78);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    SeenByInstance seen;
+    const bool got = ::read(report[0], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+    ::close(report[0]);
+    process = child;
+    if (!keep || !got) {
+        testsupport::killAndReap(child);
+        process = 0;
+    }
+    return got ? std::optional(seen) : std::nullopt;
+}
+
+}  // namespace
+
+// Two instances, each in a process of its own with a home and cache folder
+// of its own and no runtime folder (one started through sudo beside the
+// user's own), against one game: the first writes, the second is told and
+// writes nothing; the first ends (killed): the next instance takes the
+// game and writes.
+TEST_F(AttachHeld, InstancesOfOtherHomesWithoutARuntimeFolderMeetOneHold)
+{
+    testsupport::StandInGame game;
+    long holder = 0, ended = 0;
+    const auto first = instanceOfItsOwnHome(game, dir / "first", 0x11111111, true, holder, ui);
+    struct Reap {
+        long &pid;
+        ~Reap()
+        {
+            if (pid > 0)
+                testsupport::killAndReap(pid);
+        }
+    } reap{holder};
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(first->status, " 已打开MORAVPK进程");
+    EXPECT_TRUE(first->wrote);
+
+    const auto second = instanceOfItsOwnHome(game, dir / "second", 0x22222222, false, ended, ui);
+    ASSERT_TRUE(second);
+    EXPECT_STREQ(second->status, app::StatusHeldElsewhere);
+    EXPECT_STREQ(second->message, app::MsgHeldElsewhere);
+    EXPECT_FALSE(second->wrote);
+    EXPECT_EQ(game.read32(0x008A8028), 0x11111111u) << "only the first wrote";
+
+    testsupport::killAndReap(holder);
+    holder = 0;
+    const auto third = instanceOfItsOwnHome(game, dir / "second", 0x33333333, false, ended, ui);
+    ASSERT_TRUE(third);
+    EXPECT_STREQ(third->status, " 已打开MORAVPK进程");
+    EXPECT_TRUE(third->wrote);
+    EXPECT_EQ(game.read32(0x008A8028), 0x33333333u);
 }

@@ -5,7 +5,7 @@
 #include "gui/MainWindow.h"
 #include "gui/QtUi.h"
 #include "tests/support/FakeProcessSystem.h"
-#include "tests/support/HoldFolders.h"
+#include "tests/support/HoldSpace.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -108,7 +108,7 @@ std::vector<MouseTextWay> mouseTextWays();
 
 // The program's window in a program folder of its own. What the window
 // would otherwise share with other tests running at the same time is the
-// test's own: its hold files go to folders of its own (HoldFolders), and the
+// test's own: its holds are in a space of its own (HoldSpace), and the
 // main form lists no process of the machine (the scan's tick, every 3 s,
 // attaches no other test's game) until a test shows it its own (a
 // OnlyProcesses view, or fakeGames) and after, when the test sets
@@ -164,7 +164,7 @@ protected:
 
 private:
     std::filesystem::path previous_;
-    std::optional<HoldFolders> holds_;
+    std::optional<HoldSpace> holds_;
 };
 
 // What a person sees clipped or covered in a window: a label, check box or

@@ -3,7 +3,7 @@
 #include "platform/ProcessSystem.h"
 #include "platform/Launch.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/HoldFolders.h"
+#include "tests/support/HoldSpace.h"
 #include "tests/support/StandInGame.h"
 
 #include <gtest/gtest.h>
@@ -662,106 +662,96 @@ TEST(GameMemoryTransfer, ReadsNothingOnceItsProcessRunsAnotherProgram)
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The hold folders under a fresh folder: the runtime folder ("run", or none)
-// and the cache folder ("cache"), prepared by each case.
+// The hold in a space of the test's own.
 class Hold : public ::testing::Test {
 protected:
-    void SetUp() override
+    std::unique_ptr<platform::ProcessHold> hold(long pid)
     {
-        char pattern[] = "/tmp/varn-hold-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
-        holds_.emplace(fs::path(), dir / "cache");
+        return platform::systemProcesses().holdProcess(pid, heldBy);
     }
-    void TearDown() override
-    {
-        holds_.reset();
-        fs::remove_all(dir);
-    }
-    std::unique_ptr<platform::ProcessHold> hold(long pid) { return platform::systemProcesses().holdProcess(pid); }
-    fs::path dir;
-    std::optional<testsupport::HoldFolders> holds_;
+    testsupport::HoldSpace holds;
+    std::string heldBy;  // what the last hold said of another holder
 };
 
-// A folder as another user leaves it: theirs, open to all.
-void OtherUsersFolder(const fs::path &folder)
+// A name bound before any instance (by another user, or a program of this
+// user's that is no instance) is never taken over: the hold is refused and
+// says what holds it, except for a listening socket of this user's, which is
+// taken for an instance. Once that process ends, its names are free.
+TEST_F(Hold, ANameBoundBeforehandIsRefusedAndSaysWhatHoldsIt)
 {
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-    fs::permissions(folder, fs::perms::all);
+    StandInGame game;
+    const std::vector<std::string> names = platform::LinuxProcessSystem::holdNames(game.pid());
+    ASSERT_FALSE(names.empty());
+    const std::string otherUser = testsupport::UserWords(testsupport::kOtherUser) + "的进程";
+    for (const testsupport::SquatterKind &c : testsupport::kSquatterKinds) {
+        SCOPED_TRACE(c.name);
+        if (!c.runs())
+            continue;
+        testsupport::HoldSquatter squatter({names.back()}, c.uid, c.listens);
+        ASSERT_TRUE(squatter.ready()) << squatter.why();
+        EXPECT_EQ(hold(game.pid()), nullptr);
+        if (!c.listens) {
+            EXPECT_NE(heldBy.find("不接受连接"), std::string::npos) << heldBy;
+            EXPECT_NE(heldBy.find(names.back()), std::string::npos) << heldBy;
+        } else if (c.uid == testsupport::kThisUser) {
+            EXPECT_EQ(heldBy, "");
+        } else {
+            EXPECT_NE(heldBy.find(otherUser + std::to_string(squatter.pid())), std::string::npos) << heldBy;
+        }
+        squatter.end();
+        auto taken = hold(game.pid());
+        ASSERT_NE(taken, nullptr) << "the names went with the process";
+        EXPECT_EQ(taken->weakness(), "");
+    }
 }
 
-// A hold folder prepared by another user (theirs, a symbolic link to theirs)
-// or the user's own open to others never gives a hold that looks taken
-// and keeps nobody out: the other folder still locks, or the hold says that
-// it keeps nobody out. A second instance gets nothing from a working lock.
-TEST_F(Hold, APreparedFolderNeverLooksLocked)
+// A holder answers every instance that asks who it is, however many ask
+// and however often: none is told that something else holds the game.
+TEST_F(Hold, AHolderAnswersEveryAsking)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "another user's folder is made as root";
     StandInGame game;
-    const struct {
-        const char *name;
-        std::function<void(const fs::path &)> prepare;
-        bool locks;
-    } cases[] = {
-        {"no runtime folder", [](const fs::path &) {}, true},
-        {"runtime folder of another user",
-         [](const fs::path &d) {
-             ::setenv("XDG_RUNTIME_DIR", (d / "run").c_str(), 1);
-             OtherUsersFolder(d / "run/morav-varn");
-         },
-         true},
-        {"runtime folder a link to another user's",
-         [](const fs::path &d) {
-             ::setenv("XDG_RUNTIME_DIR", (d / "run").c_str(), 1);
-             OtherUsersFolder(d / "theirs");
-             fs::create_directories(d / "run");
-             fs::create_directory_symlink(d / "theirs", d / "run/morav-varn");
-         },
-         true},
-        {"cache folder of another user", [](const fs::path &d) { OtherUsersFolder(d / "cache/morav-varn"); }, false},
-        {"both folders of another user",
-         [](const fs::path &d) {
-             ::setenv("XDG_RUNTIME_DIR", (d / "run").c_str(), 1);
-             OtherUsersFolder(d / "run/morav-varn");
-             OtherUsersFolder(d / "theirs");
-             fs::create_directory_symlink(d / "theirs", d / "cache/morav-varn");
-         },
-         false},
-        {"own folder open to others",
-         [](const fs::path &d) {
-             fs::create_directories(d / "cache/morav-varn");
-             fs::permissions(d / "cache/morav-varn", fs::perms::all);
-         },
-         true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.prepare(dir);
-        auto first = hold(game.pid());
-        ASSERT_NE(first, nullptr);
-        if (c.locks) {
-            EXPECT_EQ(first->weakness(), "");
-            EXPECT_EQ(hold(game.pid()), nullptr) << "a second instance is kept out";
-            EXPECT_EQ(fs::status(dir / "cache/morav-varn").permissions() & fs::perms::mask, fs::perms::owner_all);
-        } else {
-            EXPECT_NE(first->weakness().find("morav-varn"), std::string::npos) << first->weakness();
-            auto second = hold(game.pid());
-            ASSERT_NE(second, nullptr);
-            EXPECT_NE(second->weakness(), "") << "the second instance is told too";
-        }
-        first.reset();
-        if (c.locks) {
-            auto again = hold(game.pid());
-            ASSERT_NE(again, nullptr) << "released with the first";
-            EXPECT_EQ(again->weakness(), "");
-        }
+    auto held = hold(game.pid());
+    ASSERT_NE(held, nullptr);
+    for (int asked = 0; asked < 64; ++asked) {
+        ASSERT_EQ(hold(game.pid()), nullptr);
+        ASSERT_EQ(heldBy, "") << "asked " << asked << " times before";
     }
+}
+
+// An instance whose network namespace is not the game's meets none of the
+// holds beside the game: it is told so (the hold keeps nobody out and says
+// why), and it does not keep the instance beside the game out.
+TEST_F(Hold, AnInstanceInAnotherNetworkNamespaceIsTold)
+{
+    StandInGame game;
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::unshare(CLONE_NEWNET) != 0)
+            ::_exit(77);
+        std::string by;
+        auto held = platform::systemProcesses().holdProcess(game.pid(), by);
+        const std::string said = held ? held->weakness() : "held";
+        (void)!::write(report[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no network namespace of our own here";
+    EXPECT_NE(said.find("网络命名空间"), std::string::npos) << said;
+    auto here = hold(game.pid());
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(here->weakness(), "");
 }
 
 // Games of one executable started in one clock tick are held apart: each
@@ -797,7 +787,8 @@ TEST_F(Hold, OneGameSeenFromANestedPidNamespaceIsHeldOnce)
             [&] {
                 try {
                     StandInGame game;
-                    auto held = platform::systemProcesses().holdProcess(game.pid());
+                    std::string by;
+                    auto held = platform::systemProcesses().holdProcess(game.pid(), by);
                     const char answer = !held ? 'N' : held->weakness().empty() ? 'H' : 'W';
                     (void)!::write(report[1], &answer, 1);
                     char c;

@@ -222,9 +222,9 @@ bool OnlyProcesses::environmentHolds(long pid, std::string_view entry)
     return platform::systemProcesses().environmentHolds(pid, entry);
 }
 
-std::unique_ptr<platform::ProcessHold> OnlyProcesses::holdProcess(long pid)
+std::unique_ptr<platform::ProcessHold> OnlyProcesses::holdProcess(long pid, std::string &heldBy)
 {
-    return platform::systemProcesses().holdProcess(pid);
+    return platform::systemProcesses().holdProcess(pid, heldBy);
 }
 
 }  // namespace testsupport

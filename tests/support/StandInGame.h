@@ -98,7 +98,7 @@ public:
     std::uint64_t processStart(long pid) override;
     bool descendsFrom(long pid, long ancestor) override;
     bool environmentHolds(long pid, std::string_view entry) override;
-    std::unique_ptr<platform::ProcessHold> holdProcess(long pid) override;
+    std::unique_ptr<platform::ProcessHold> holdProcess(long pid, std::string &heldBy) override;
 
 private:
     std::vector<platform::ProcessEntry> shown(std::vector<platform::ProcessEntry> entries) const;
