@@ -164,6 +164,14 @@ std::string TMainForm::PackageWritingEnded()
     return WritingEndedMessage(Game(), CustomPackageCommandName, {}, SuppliedBlocks);
 }
 
+std::string TMainForm::PackageGameGone()
+{
+    if (GameStillAttached())
+        return {};
+    AttachGame();  // the status as it now is
+    return GameGoneBeforeMessage(CustomPackageCommandName);
+}
+
 const rules::StepTrail *TMainForm::TrailOf(const game::Origin &origin) const
 {
     if (!origin.trail)
@@ -576,10 +584,10 @@ void TMainForm::closeIfAsked()
         OnCloseAfterStop();
 }
 
-void TMainForm::ReportGameLeft()
+void TMainForm::ReportGameLeft(std::string_view command)
 {
     ProgBar.setVisible(false);
-    forms::ui().showMessage(GameLeftMessage(ApplyCommandName));
+    forms::ui().showMessage(GameLeftMessage(command));
     AttachGame();  // the status as it now is
 }
 
@@ -605,8 +613,13 @@ void TMainForm::ApplyAll(bool bound)
     stopRequested_ = false;
     placesWritten_ = false;
     if (bound) {
+        // The launch's game ended in its pause: the launch ends there, its
+        // log (what its early pass logged) ending with that, as at its every
+        // end.
         if (!GameStillAttached()) {
-            ReportGameLeft();
+            ApplyLogLines.push_back(GameLeftMessage(LaunchCommandName));
+            SaveApplyLog();
+            ReportGameLeft(LaunchCommandName);
             return;
         }
     } else {

@@ -224,6 +224,8 @@ void TMainForm::AttachGame()
         dropHold();
         if (result == platform::OpenResult::PermissionDenied)
             PnlStatus.setCaption(" 没有权限打开MORAVPK进程");
+        else if (readOk && id == 0)
+            PnlStatus.setCaption(StatusGameStarting);  // of no version yet
         else
             PnlStatus.setCaption(" MORAVPK版本不是PK1.1");
         PnlStatus.setColor(ColorWrongVersion);

@@ -68,6 +68,9 @@ inline constexpr const char *AskWriteUnlocked =
 inline constexpr const char *StatusNotLocked = " 无法为MORAVPK进程加锁，不写入";
 inline constexpr const char *MsgNotLocked =
     "无法为MORAVPK进程加锁，本程序不会写入该游戏进程！重新启动游戏或本程序后可再次选择。";
+// The status of a game found whose identification value is still 0: it
+// has not yet made the object that holds it.
+inline constexpr const char *StatusGameStarting = " MORAVPK尚未启动完成";
 inline constexpr const char *MsgStopApply = "正在应用修改，确定要停止应用并退出么？";
 
 struct TToolbarControls {
@@ -247,6 +250,7 @@ public:
     bool PackageCommandRunning() const override { return commandRunning_; }
     // Within an apply the apply's words name its step.
     std::string PackageWritingEnded() override;
+    std::string PackageGameGone() override;
     // As the settings load runs.
     void RunLoad(const std::function<void(const LoadProgress &progress)> &load,
                  const std::function<void()> &then) override;
@@ -302,7 +306,9 @@ private:
     // press from one of its message pumps); after it, closes the window
     // when a close waited for it.
     void runCommand(const std::function<void()> &command);
-    void ReportGameLeft();
+    // The game of `command` left while it ran: said, and the status as it
+    // now is.
+    void ReportGameLeft(std::string_view command = ApplyCommandName);
     void WriteDriverConstants();
     // `bound`: the launch attached the game it started; the apply writes
     // into that process or into none.

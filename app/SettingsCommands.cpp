@@ -626,6 +626,12 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
             failure = GameHeldElsewhere ? HeldElsewhereText(MsgGameHeldElsewhere, GameHeldBy) : MsgNotLocked;
             break;
         }
+        // Games of its own that all answer as another version never become
+        // ready: said at once, with nothing to wait for.
+        if (stillRunning() == StillRunning::GameOfAnotherVersion) {
+            failure = MsgGameOfAnotherVersionLeftRunning;
+            break;
+        }
         // Wine ended with a failure and no game of its own runs: it could not
         // start the game (an end without failure may have left the game to
         // a process of its own).
@@ -642,7 +648,7 @@ bool TMainForm::WaitForLaunchedGame(platform::StartedProgram *program, const std
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(LaunchWaitLimit).count();
             const StillRunning left = stillRunning();
             if (left == StillRunning::GameOfAnotherVersion) {
-                // Found, of another version: it will never be ready.
+                // It answered so only now.
                 failure = MsgGameOfAnotherVersionLeftRunning;
             } else if (left == StillRunning::Game) {
                 // Found and never confirmed: the attach's status says why.

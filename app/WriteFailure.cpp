@@ -40,6 +40,12 @@ std::string GameLeftMessage(std::string_view command)
     return "MORAVPK在" + c + "期间已退出或已更换，修改没有全部写入！请在游戏运行后重新" + c + "。";
 }
 
+std::string GameGoneBeforeMessage(std::string_view command)
+{
+    return "MORAVPK已退出或已更换，" + std::string(NothingWritten) + "！请在游戏运行后重新" + std::string(command) +
+           "。";
+}
+
 std::vector<std::string> FailedBlocks(const game::PatchWriter &writer, const WritePart &part)
 {
     const game::PatchWriter::FailedWrite &failed = *writer.firstFailedWrite();

@@ -34,6 +34,9 @@ using RulesByPage = std::vector<std::pair<std::string, std::vector<std::string>>
 
 // `command` ended early because its game ended or was replaced while it ran.
 std::string GameLeftMessage(std::string_view command);
+// `command` wrote nothing because its game had ended or been replaced
+// before it began.
+std::string GameGoneBeforeMessage(std::string_view command);
 
 // What a failed write (or the read a write rests on) was part of, as the
 // messages name it.

@@ -149,31 +149,33 @@ GameTextFit FitGameText(std::string_view utf8, bool convert, std::size_t maxByte
 {
     GameTextFit fit;
     fit.bytes = GameTextBytes(utf8, convert, maxBytes);
-    const std::string gbk = Utf8ToGbk(utf8);
-    // Each typed character is one byte of the GBK text (ASCII, GBK's euro
-    // sign 0x80, or the "?" of a character GBK lacks) or one pair; the
-    // conversion turns each on its own into what goes in for it.
+    // Each typed character with the bytes it becomes on its own: none (the
+    // tag characters U+E0000-E007F, which the GBK conversion drops), one
+    // (ASCII, GBK's euro sign 0x80, the "?" of a character GBK lacks) or a
+    // pair, each turned into what goes in for it. The text's bytes are these
+    // one after another, so the field takes the characters whose bytes lie
+    // within what GameTextBytes kept.
     std::size_t at = 0;
-    for (std::size_t i = 0; i < utf8.size() && at < gbk.size();) {
+    for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t n = std::max<std::size_t>(1, forms::Utf8Length(utf8.substr(i)));
         const std::string_view typed = utf8.substr(i, n);
         i += n;
-        const std::size_t width = static_cast<unsigned char>(gbk[at]) >= 0x81 && at + 1 < gbk.size() ? 2 : 1;
-        if (at + width > maxBytes) {
+        const std::string in = Utf8ToGbk(typed);
+        const std::string game = GbkToBig5(in, convert);
+        if (at + game.size() > fit.bytes.size()) {
             fit.cut = true;
             break;
         }
-        const std::string_view in = std::string_view(gbk).substr(at, width);
-        at += width;
-        const std::string game = GbkToBig5(in, convert);
+        at += game.size();
         // GBK's own full-width blank is Big5's A1 40 too.
-        const bool lacks = (game == "?" && typed != "?") || (convert && game == "\xA1\x40" && in != "\xA1\xA1");
+        const bool lacks = game.empty() || (game == "?" && typed != "?") ||
+                           (convert && game == "\xA1\x40" && in != "\xA1\xA1");
         if (!lacks) {
             fit.shown += typed;
             continue;
         }
         fit.lacking.emplace_back(typed);
-        fit.shown += game == "?" ? "?" : "\u3000";
+        fit.shown += game == "?" ? "?" : game.empty() ? "" : "\u3000";
     }
     return fit;
 }

@@ -61,9 +61,11 @@ struct GameTextFit {
     // The text of those bytes, in the typed text's own characters: a
     // character the game's code lacks as what goes in for it ("?" when GBK
     // lacks it or, in Big5, for GBK's euro sign; a full-width blank for the
-    // A1 40 of the Big5 conversion).
+    // A1 40 of the Big5 conversion; nothing for a tag character
+    // U+E0000-E007F, which becomes no bytes).
     std::string shown;
-    // The characters of `shown` that the game's code lacks, as typed.
+    // The typed characters that the game's code lacks, as typed (those of
+    // `shown` and the tag characters it leaves out).
     std::vector<std::string> lacking;
     // Whether the text needs more than maxBytes.
     bool cut = false;

@@ -476,6 +476,12 @@ void TPackagePages::BtnCustomizeApplyClick()
         forms::ui().showMessage("未找到MORAVPK.exe内存区！");
         return;
     }
+    // Gone since it was attached (the window's next look would find so):
+    // nothing was written, and nothing ended during the command.
+    if (const std::string gone = host().PackageGameGone(); !gone.empty()) {
+        forms::ui().showMessage(gone);
+        return;
+    }
     host().Game().startApplyRecord();
     try {
         // The page's items and values as they were when the apply began.

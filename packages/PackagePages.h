@@ -103,6 +103,10 @@ public:
     // apply, else in those of the custom package command; empty when it did
     // not end.
     virtual std::string PackageWritingEnded() = 0;
+    // What the user is told when the game attached has ended or been
+    // replaced since it was attached, so that the custom package command
+    // would write into none; empty while it still answers.
+    virtual std::string PackageGameGone() { return {}; }
     // Runs `load`, a load of the pages' lists that may take a while, as the
     // settings load runs: it tells `progress` how far it has come (0 ...
     // 100), which lets the window's messages run, while the user's input is

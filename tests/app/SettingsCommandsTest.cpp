@@ -1211,6 +1211,31 @@ TEST_F(FakeGameLaunch, ItsGameGoneDuringTheApplyNamesNothingOfTheEarlyPass)
     form->ApplyOrder = app::TMainForm::DefaultApplySteps();
 }
 
+// A game that leaves in the pause after the launch's early pass ends the
+// launch there: its box names the launch, and with the log switch on the
+// apply's log is saved, ending with it; no apply follows.
+TEST_F(FakeGameLaunch, ItsGameGoneInThePauseEndsTheLaunchWithItsLog)
+{
+    form->SpBtnLog.setDown(true);
+    const testsupport::FakeGameMemory *written = nullptr;
+    std::size_t early = 0;
+    ui.onSleep = [&](int ms) {
+        if (ms != 2000)
+            return;
+        early = written->log().size();
+        processes->removeProcess(20);
+    };
+    launch([&](testsupport::FakeGameMemory &m) { written = &m; });
+    ui.onSleep = nullptr;
+    ASSERT_GT(early, 0u) << "the early pass went in";
+    const std::string gone = "MORAVPK在打开游戏并自动加载修改期间已退出或已更换，修改没有全部写入！请在游戏运行后重新"
+                             "打开游戏并自动加载修改。";
+    EXPECT_EQ(ui.messages, std::vector<std::string>{gone});
+    EXPECT_EQ(lastLogLine("ApplyRules"), gone);
+    EXPECT_FALSE(form->ProgBar.visible());
+    EXPECT_EQ(form->PnlStatus.caption(), " 没有找到正运行的MORAVPK");
+}
+
 // The waiting splash holds no input: an editor opened while the launch
 // waits for its game is taken at the launch's apply. A text it refuses
 // ends the launch there, its box saying that the early pass went in and
@@ -1788,27 +1813,33 @@ private:
 
 // Once Wine's own process has become the game, the words at the wait's end
 // and at a second launch say that the game runs, not Wine: one that has not
-// answered yet may still become ready; one that holds another version's
-// identification never does, and nothing tells the user to wait for it.
+// answered yet (its identification value still 0) may still become ready,
+// and is called still starting, not another version; one that holds another
+// version's identification never does: said as soon as it answers so, the
+// wait ending there, and nothing tells the user to wait for it.
 TEST_F(GameLaunch, WhatRunsOnceWinesProcessBecameTheGameIsTheGame)
 {
     const std::string gameRuns = "打开游戏时启动的MORAVPK仍在运行，不带任何修改，直到点击“应用修改”。";
     const std::string anotherVersion =
         "打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK。";
+    const std::string notReady = "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。";
+    enum class End { Stop, Limit, ItsAnswer };  // what ends the wait once the game is listed
     const struct {
         const char *what;
         std::uint32_t id;
-        bool stop;  // else the limit
+        End end;
         std::string ended, again;
+        const char *status;  // once the wait ended
     } cases[] = {
-        {"not answering yet, a stop", 0, true, "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n" + gameRuns,
-         "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。"},
-        {"not answering yet, the limit", 0, false,
-         "打开游戏时启动的MORAVPK在0秒内没有就绪（MORAVPK版本不是PK1.1），没有写入任何修改。\n" + gameRuns,
-         "上次打开游戏时启动的MORAVPK仍在运行：请等它就绪后点击“应用修改”，或结束它后再打开游戏。"},
-        {"another version, the limit", 0x0079C135, false, anotherVersion,
+        {"not answering yet, a stop", 0, End::Stop,
+         "已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n" + gameRuns, notReady, " MORAVPK尚未启动完成"},
+        {"not answering yet, the limit", 0, End::Limit,
+         "打开游戏时启动的MORAVPK在0秒内没有就绪（MORAVPK尚未启动完成），没有写入任何修改。\n" + gameRuns, notReady,
+         " MORAVPK尚未启动完成"},
+        {"another version, at once", 0x0079C135, End::ItsAnswer, anotherVersion,
          "上次打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1版本的MORAVPK，"
-         "结束它后才能再打开游戏。"},
+         "结束它后才能再打开游戏。",
+         " MORAVPK版本不是PK1.1"},
     };
     writeFile("ZIZUZUZEV.ini", path("game/MORAVPK.EXE") + "\r\n");
     for (const auto &c : cases) {
@@ -1817,18 +1848,30 @@ TEST_F(GameLaunch, WhatRunsOnceWinesProcessBecameTheGameIsTheGame)
         form->Processes = &view;
         form->LaunchWaitLimit = std::chrono::seconds(120);
         ui.messages.clear();
+        // The waits once the game is listed, and what the splash and the
+        // status said meanwhile.
+        int waitsListed = 0;
+        std::vector<std::string> shown;
         ui.onProcessMessages = [&] {
             if (!view.listed())
                 return;
-            if (c.stop)
+            ++waitsListed;
+            shown.push_back((application->WaitingForm->visible() ? "splash," : "") + form->PnlStatus.caption());
+            if (c.end == End::Stop)
                 application->WaitingForm->BtnStop.click();
             else
-                form->LaunchWaitLimit = std::chrono::milliseconds(0);
+                form->LaunchWaitLimit = std::chrono::milliseconds(0);  // (not waited for, when it answers)
             ui.onProcessMessages = nullptr;
         };
         form->SpBtnGame.click();
         ui.onProcessMessages = nullptr;
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.ended});
+        EXPECT_EQ(waitsListed, c.end == End::ItsAnswer ? 0 : 1) << "waited once it answered";
+        if (c.end != End::ItsAnswer) {
+            EXPECT_EQ(shown, std::vector<std::string>{"splash, 等待MORAVPK启动..."});
+        }
+        EXPECT_FALSE(application->WaitingForm->visible());
+        EXPECT_EQ(form->PnlStatus.caption(), c.status);
         ui.messages.clear();
         form->SpBtnGame.click();
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.again});

@@ -3,6 +3,7 @@
 // to, and started by the launch command with wine64 as VARN_WINE.
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
+#include "tests/support/HoldSpace.h"
 #include "tests/support/WineGame.h"
 
 #include <chrono>
@@ -72,6 +73,9 @@ protected:
 
     WinePrefix *prefix = nullptr;
     WinePrefixGames view;
+    // The holds on the games are bound in a space of the test's own, not in
+    // the program's, which every instance and test of the machine shares.
+    HoldSpace holds;
 };
 
 TEST_F(WineApp, FindsTheGameAmongWinesProcessesAsWineShowsIt)
@@ -205,39 +209,25 @@ TEST_F(WineLaunch, AGameWineCannotStartIsTold)
     EXPECT_FALSE(form->GameConfirmed);
 }
 
-// Under Wine, Wine's own process becomes the game it starts: a launch
-// stopped once that game shows as another version than PK1.1 (wine64
-// passes the stand-in the value to hold), and a launch clicked then, say
-// that the game runs, of another version, not Wine, and tell nobody to
-// wait for it.
-TEST_F(WineLaunch, AStoppedLaunchsGameOfAnotherVersionIsSaidToBeOne)
+// Under Wine, Wine's own process becomes the game it starts: once that game
+// shows as another version than PK1.1 (wine64 passes the stand-in the value
+// to hold), the launch ends at once, and it and a launch clicked then say
+// that the game runs, of another version, not Wine, and tell nobody to wait
+// for it.
+TEST_F(WineLaunch, ALaunchsGameOfAnotherVersionIsSaidToBeOneAtOnce)
 {
     installGame();
     writeFile("wine.sh", "#!/bin/sh\nexec \"" + WinePrefix::wine64() + "\" \"$@\" --version-value=0079C135\n");
     std::filesystem::permissions(dir / "wine.sh", std::filesystem::perms::owner_all);
     ::setenv("VARN_WINE", (dir / "wine.sh").c_str(), 1);
     writeFile("ZIZUZUZEV.ini", "C:\\varn\\MORAVPK.EXE\r\n");
-    long game = 0;
-    ui.onProcessMessages = [&] {
-        for (const platform::ProcessEntry &entry : view.findProcesses("MORAVPK.EXE")) {
-            platform::OpenResult result;
-            std::uint32_t id = 0;
-            if (const auto memory = view.openProcess(entry.pid, result);
-                memory && memory->read(app::GameIdAddress, &id, 4) && id != 0) {
-                game = entry.pid;
-                application->WaitingForm->BtnStop.click();
-                ui.onProcessMessages = nullptr;
-                return;
-            }
-        }
-    };
     form->SpBtnGame.click();
-    ui.onProcessMessages = nullptr;
-    ASSERT_NE(game, 0) << "the game showed";
-    EXPECT_EQ(commandOf(game), "MORAVPK.EXE") << "Wine's process became the game";
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"已停止等待打开游戏时启动的MORAVPK，没有写入任何修改。\n打开游戏时启动的"
-                                                    "MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能写入PK1.1"
-                                                    "版本的MORAVPK。"});
+    const std::vector<platform::ProcessEntry> games = view.findProcesses("MORAVPK.EXE");
+    ASSERT_EQ(games.size(), 1u) << "the game showed";
+    EXPECT_EQ(commandOf(games[0].pid), "MORAVPK.EXE") << "Wine's process became the game";
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"打开游戏时启动的MORAVPK版本不是PK1.1，它仍在运行，不带任何修改：修改只能"
+                                                    "写入PK1.1版本的MORAVPK。"});
+    EXPECT_EQ(form->PnlStatus.caption(), " MORAVPK版本不是PK1.1");
     ui.messages.clear();
     form->SpBtnGame.click();
     EXPECT_EQ(ui.messages,

@@ -259,3 +259,43 @@ TEST(FitGameText, SaysWhatTheGameGetsOtherThanTyped)
               "乙“丂”中的“丂”在游戏所用的Big5编码中没有，游戏中写入“　”。\n"
               "丙“超级”超过2个字节（1个汉字），游戏中只写入“超”。");
 }
+
+// Each typed character is named by the bytes it becomes, also one that
+// becomes none (a tag character, U+E0000-E007F, which the GBK conversion
+// drops): what the message and the log name of the text is what goes in,
+// character for character, wherever the field cuts it.
+TEST(FitGameText, NamesEachCharacterByTheBytesItBecomes)
+{
+    const std::string tag = "\U000E0061", flag = "\U0001F3F4\U000E0067\U000E0062\U000E007F";
+    const struct {
+        std::string typed;
+        bool convert;
+        std::size_t maxBytes;
+        std::string bytes, shown, told;
+    } cases[] = {
+        {"ab" + tag + "cd", false, 4, "abcd", "abcd",
+         "名“ab" + tag + "cd”中的“" + tag + "”在游戏所用的GBK编码中没有，游戏中写入“abcd”。"},
+        {"ab" + tag + "cde", false, 4, "abcd", "abcd",
+         "名“ab" + tag + "cde”超过4个字节（2个汉字），其中的“" + tag + "”在游戏所用的GBK编码中没有，游戏中只写入“abcd”。"},
+        {"中" + tag + "国", true, 4, "\xA4\xA4\xB0\xEA", "中国",
+         "名“中" + tag + "国”中的“" + tag + "”在游戏所用的Big5编码中没有，游戏中写入“中国”。"},
+        {flag + "a", true, 4, "?a", "?a",
+         "名“" + flag + "a”中的“" + flag + "”在游戏所用的Big5编码中没有，游戏中写入“?a”。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        const GameTextFit fit = FitGameText(c.typed, c.convert, c.maxBytes);
+        EXPECT_EQ(fit.bytes, c.bytes);
+        EXPECT_EQ(fit.shown, c.shown);
+        EXPECT_EQ(GameTextTold("名", c.typed, c.convert, c.maxBytes), c.told);
+    }
+    // What is shown goes in as those very bytes, at every width and in both
+    // editions.
+    for (const std::string &typed : {"ab" + tag + "cd" + tag, tag + "中€" + tag + "丂a", flag + "默" + tag})
+        for (const bool convert : {false, true})
+            for (std::size_t maxBytes = 0; maxBytes <= 8; ++maxBytes) {
+                SCOPED_TRACE(typed + (convert ? " (converted) " : " ") + std::to_string(maxBytes));
+                const GameTextFit fit = FitGameText(typed, convert, maxBytes);
+                EXPECT_EQ(GameTextBytes(fit.shown, convert, 64), fit.bytes);
+            }
+}

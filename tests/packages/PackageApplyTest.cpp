@@ -466,13 +466,15 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
          },
          {"ApplyCMP"},
          "写入MORAVPK内存失败：0x008B0200（4 字节）。应用自定义修改已就此中止，其后的修改都没有写入！"},
+        // Gone before it began (the window had not looked since): it writes
+        // nothing, keeps no log, and says that nothing ended during it.
         {"the game leaving before the custom package command",
          [&] {
              leave();
              customPackage();
          },
-         {"ApplyCMP"},
-         app::GameLeftMessage(app::CustomPackageCommandName)},
+         {},
+         "MORAVPK已退出或已更换，这次没有写入任何修改！请在游戏运行后重新应用自定义修改。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -489,7 +491,8 @@ TEST_F(PackageApply, NoLogTellsAFailureAsSuccess)
         const std::string &message = ui.messages[0];
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
         std::vector<std::string> holding;
-        for (const auto &entry : std::filesystem::directory_iterator(dir / "log")) {
+        std::error_code none;
+        for (const auto &entry : std::filesystem::directory_iterator(dir / "log", none)) {
             const std::string name = entry.path().filename().string();
             const std::vector<std::string> lines = logLines(name);
             const auto failure = std::ranges::find_if(lines, [&](const std::string &line) {

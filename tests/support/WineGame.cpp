@@ -28,6 +28,7 @@ namespace {
 
 constexpr auto kPrefixLimit = std::chrono::seconds(180);
 constexpr auto kReadyLimit = std::chrono::seconds(60);
+constexpr auto kEndLimit = std::chrono::seconds(60);  // for the prefix's processes to be gone
 
 std::runtime_error wineError(const std::string &what) { return std::runtime_error("Wine: " + what); }
 
@@ -253,8 +254,18 @@ void WinePrefix::release()
 void WinePrefix::endServer() const
 {
     runCommand({wineserver(), "-k"}, std::chrono::seconds(60));
-    for (long pid : processes())  // what the server did not end
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    // What the server did not end, until none of it runs: on a busy machine
+    // `wineserver -k` stops waiting for the server after some seconds and
+    // kills it without waiting for its end, and a Wine started while the old
+    // server still ends may meet that server and end with it.
+    const auto deadline = std::chrono::steady_clock::now() + kEndLimit;
+    for (std::vector<long> left = processes(); !left.empty(); left = processes()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;  // the next start says what it meets
+        for (long pid : left)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 std::vector<long> WinePrefix::processes() const

@@ -45,11 +45,12 @@ public:
     static std::string wine64();
     static std::string wineserver();
 
-    // Ends every process of the prefix and its wineserver, and waits for that.
+    // Ends every process of the prefix and its wineserver, and waits until
+    // none of them runs (a minute at most).
     void endServer() const;
-    // The running programs started in the prefix from this test program:
+    // The running programs of the prefix started from this test program:
     // the Linux processes whose environment names it (Wine's server and
-    // services, started with an environment of Wine's making, are not).
+    // services among them; an ended process not yet reaped shows none).
     std::vector<long> processes() const;
 
     ~WinePrefix();
