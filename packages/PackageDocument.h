@@ -24,12 +24,15 @@ inline constexpr std::size_t MaxPackageFileSize = std::size_t{256} << 20;
 // the reader's description when they are no XML document or have no root.
 void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::string &path);
 
-// Reads the file at path, deciphers it when it carries the cipher header
-// (IsEncryptedPackageData) and parses it. Throws std::runtime_error, its text
-// naming the file, when the file cannot be read, is larger than
-// MaxPackageFileSize (the text then gives its size and the limit), cannot be
-// deciphered (an enciphered file whose deciphered bytes are no XML document
-// included) or is no XML document; nothing else tells it.
-void LoadPackageDocument(pugi::xml_document &doc, const std::string &path);
+// Reads the file at path (one version of it whole, platform::readFileStart),
+// deciphers it when it carries the cipher header (IsEncryptedPackageData)
+// and parses it; `fileBytes`, when given, gets the file's bytes as read.
+// Throws std::runtime_error, its text naming the file, when the file cannot
+// be read (the text then says why: "无法打开文件 …：找不到文件", "…：在读取期间
+// 一直在改动（等了 5 秒）"), is larger than MaxPackageFileSize (the text then
+// gives its size and the limit), cannot be deciphered (an enciphered file
+// whose deciphered bytes are no XML document included) or is no XML
+// document; nothing else tells it.
+void LoadPackageDocument(pugi::xml_document &doc, const std::string &path, std::string *fileBytes = nullptr);
 
 }  // namespace packages
