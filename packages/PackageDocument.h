@@ -15,9 +15,11 @@ namespace packages {
 
 // The largest package file the loaders read (every one of them: the effect
 // packages at start-up and at a reload, a custom package opened, applied or
-// applied automatically): 256 MiB, some seven times the largest effect
-// package (every effect number 0 ... 59999, each with a parameter of every
-// type, is about 37 MB).
+// applied automatically): 256 MiB, some four and a half times the largest
+// effect package (every effect number 0 ... 59999, each with a parameter of
+// every type, is 57.8 MB, 55.1 MiB). A loaded package takes about 9 bytes
+// of memory per byte of its file, and 10 while it is read and built: that
+// package some 520 MB, a file at the limit some 2.5 GiB.
 inline constexpr std::size_t MaxPackageFileSize = std::size_t{256} << 20;
 
 // Parses package bytes (already deciphered). Throws std::runtime_error with
