@@ -61,6 +61,13 @@ std::string currentDirectory()
     return dir;
 }
 
+// What tells one version of a file from another.
+struct RegularFile::State {
+    std::uint64_t size, device, file;
+    std::int64_t modified, changed;  // nanoseconds since 1970
+    bool operator==(const State &) const = default;
+};
+
 #ifndef _WIN32
 namespace {
 
@@ -129,12 +136,6 @@ std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::str
     file->size_ = static_cast<std::uint64_t>(st.st_size);
     return file;
 }
-
-struct RegularFile::State {
-    std::uint64_t size, device, file;
-    std::int64_t modified, changed;  // nanoseconds since 1970
-    bool operator==(const State &) const = default;
-};
 
 bool RegularFile::stateNow(State &state, std::string *error) const
 {
@@ -227,12 +228,6 @@ RegularFile::~RegularFile()
     if (handle_)
         ::CloseHandle(handle_);
 }
-
-struct RegularFile::State {
-    std::uint64_t size, device, file;
-    std::int64_t modified, changed;  // nanoseconds since 1970
-    bool operator==(const State &) const = default;
-};
 
 namespace {
 
