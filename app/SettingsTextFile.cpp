@@ -118,6 +118,13 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
     // as '?', a name of another file.
     if (!forms::ValidUtf8(text))
         return refuse("要记住的路径不是有效的UTF-8编码，写不进该文件");
+    // From the read to the save, no other update comes between: its line
+    // would go back to what this one read.
+    const std::string path = platform::appFile(appPath, SettingsTextFileName);
+    std::string why;
+    const auto lock = platform::UpdateLock::take(path, SettingsTextLockWait, &why);
+    if (!lock)
+        return refuse(why);
     // A file that is there but cannot be read, or of which only the start was
     // read, is never rewritten: its other lines would be lost.
     LineBytes read = readLineBytes(appPath);
@@ -167,7 +174,7 @@ bool updateSettingsText(const std::string &appPath, int line, const std::string 
     }
     if (out.size() > SettingsTextLimit)
         return refuse("改写后该文件将超过 " + LimitText);
-    return platform::writeWholeFile(platform::appFile(appPath, SettingsTextFileName), out, error);
+    return platform::writeWholeFile(path, out, error);
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 // CR LF.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,13 +51,20 @@ struct SettingsTextAtStart {
 };
 SettingsTextAtStart readSettingsTextAtStart(const std::string &appPath);
 
+// How long an update waits while another instance's update holds the file.
+inline constexpr std::chrono::seconds SettingsTextLockWait{5};
+
 // Update protocol: load (a missing file gives an empty list), pad, replace one
-// line, save whole. False when `text` holds a line break (CR or LF), is no
-// valid UTF-8 text or holds a character that GBK lacks (it would be written
-// as '?'), when the file is one this run never rewrites (see
-// SettingsTextAtStart), when the file would grow beyond SettingsTextLimit, or
-// when the save failed; the old file is then untouched, and `error`, when
-// given, says why.
+// line, save whole, all under the file's update lock (platform::UpdateLock),
+// which every instance's update takes: an update is made on the file as the
+// last update left it, whichever instance made that one, and never undoes it.
+// False when `text` holds a line break (CR or LF), is no valid UTF-8 text or
+// holds a character that GBK lacks (it would be written as '?'), when the
+// file is one this run never rewrites (see SettingsTextAtStart), when the
+// file would grow beyond SettingsTextLimit, when another instance's update
+// held the lock for all of SettingsTextLockWait or the lock file cannot be
+// made, or when the save failed; the old file is then untouched, and
+// `error`, when given, says why.
 bool updateSettingsText(const std::string &appPath, int line, const std::string &text, std::string *error = nullptr);
 
 }  // namespace app

@@ -238,11 +238,14 @@ void TEditorForm::ReadFile(FileKind which)
     // Remembering the folder is a convenience: a settings text file that
     // cannot be saved, or cannot hold the folder's name, does not undo the
     // read. The user is told, with where the next read opens, unless the
-    // line already held the folder.
+    // line holds the folder already. The line is taken as the file holds it
+    // now: another instance may have changed it since the dialog opened.
     why.clear();
     const std::string folder = folderOf(path);
-    const std::string &before = lines.at(static_cast<std::size_t>(src.settingsLine));
-    if (!host().UpdateSettingsText(src.settingsLine, folder, &why) && before != folder) {
+    if (host().UpdateSettingsText(src.settingsLine, folder, &why))
+        return;
+    const std::string before = host().SettingsText().at(static_cast<std::size_t>(src.settingsLine));
+    if (before != folder) {
         const std::string next = std::string("下次读取") + src.word + "文件时";
         forms::ui().showMessage("文件已读取，但无法写入ZIZUZUZEV.ini（" + why + "），" +
                                 (before.empty() ? next + "不会从此文件夹开始。"

@@ -319,20 +319,11 @@ std::chrono::nanoseconds TimeStampResolution(std::int64_t modified, std::int64_t
 #endif
 }
 
-// A length of time in seconds, with the decimal point of every locale
-// ("5", "0.25").
-std::string SecondsText(std::chrono::nanoseconds time)
+// How long a wait was, in words ("5 秒", "1250 毫秒").
+std::string waitText(std::chrono::milliseconds wait)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
-    std::string text = std::to_string(ms / 1000);
-    if (const auto fraction = ms % 1000; fraction != 0) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, ".%03d", static_cast<int>(fraction));
-        text += digits;
-        while (text.back() == '0')
-            text.pop_back();
-    }
-    return text;
+    return wait.count() % 1000 == 0 ? std::to_string(wait.count() / 1000) + " 秒"
+                                    : std::to_string(wait.count()) + " 毫秒";
 }
 
 // The pause before a read again after one during which the file changed.
@@ -359,7 +350,8 @@ bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more
         if (wait > nanoseconds(0)) {
             if (waited + wait > timing.patience) {
                 if (error)
-                    *error = "在读取期间一直在改动（等了 " + SecondsText(timing.patience) + " 秒）";
+                    *error = "在读取期间一直在改动（等了 " +
+                             waitText(std::chrono::duration_cast<std::chrono::milliseconds>(timing.patience)) + "）";
                 return false;
             }
             if (timing.sleep)
@@ -805,6 +797,97 @@ bool writeWholeFile(const std::string &path, std::string_view contents, std::str
     return true;
 #endif
 }
+
+#ifndef _WIN32
+namespace {
+
+// The name of the lock file of the updates of the file at `target`.
+std::string updateLockName(const std::string &target)
+{
+    const std::size_t name = target.rfind('/') + 1;  // 0 without a folder
+    return target.substr(0, name) + TemporaryStem(std::string_view(target).substr(name)) + ".lock";
+}
+
+// How often a take looks whether a held lock was released.
+constexpr std::chrono::milliseconds LockLook{2};
+
+}  // namespace
+
+std::unique_ptr<UpdateLock> UpdateLock::take(const std::string &path, std::chrono::milliseconds wait,
+                                             std::string *error)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string name = updateLockName(saveTarget(path));
+    const auto fail = [&](std::string why) -> std::unique_ptr<UpdateLock> {
+        if (error)
+            *error = std::move(why);
+        return nullptr;
+    };
+    const std::string notRegular = "锁文件 " + name + " 不是普通文件";
+    Clock::time_point until = Clock::now() + wait;
+    for (;;) {
+        // No link is followed, no FIFO waited on, and the descriptor is not
+        // handed on to a program the launch starts.
+        constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd;
+        do
+            fd = ::open(name.c_str(), O_RDWR | O_CREAT | flags, 0666);
+        while (fd < 0 && errno == EINTR);
+        int cause = errno;
+        // Another user's lock file, which this one may read only: a read
+        // takes the lock as well.
+        if (fd < 0 && (cause == EACCES || cause == EPERM)) {
+            fd = ::open(name.c_str(), O_RDONLY | flags);
+            if (fd < 0 && errno != ENOENT)
+                cause = errno;
+        }
+        if (fd < 0)
+            return fail(cause == ELOOP || cause == EISDIR || cause == ENXIO ? notRegular : failureText(cause));
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return fail(notRegular);
+        }
+        bool locked = false;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+                break;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                break;  // a file system without such locks
+            if (Clock::now() >= until) {
+                ::close(fd);
+                return fail("本程序的另一实例正在改写该文件，等待 " + waitText(wait) + "后仍未完成");
+            }
+            std::this_thread::sleep_for(LockLook);
+        }
+        // A holder removes the lock file before it lets the lock go: the lock
+        // is had only while the file locked still has the name.
+        struct stat named {};
+        const bool looked = ::lstat(name.c_str(), &named) == 0;
+        if (looked && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            return std::unique_ptr<UpdateLock>(new UpdateLock(fd, name, locked));
+        cause = errno;
+        ::close(fd);
+        if (!looked && cause != ENOENT)
+            return fail(failureText(cause));
+        // The lock changed hands: the wait for the next holder starts afresh.
+        until = Clock::now() + wait;
+    }
+}
+
+UpdateLock::~UpdateLock()
+{
+    // The name goes first: a take that opens it afterwards makes a new lock
+    // file, and one that opened this file finds it without the name.
+    if (locked_)
+        ::unlink(name_.c_str());
+    ::close(fd_);
+}
+#endif
 
 bool sameFile(const std::string &a, const std::string &b)
 {

@@ -150,6 +150,42 @@ enum class LinkAtName {
 bool writeWholeFile(const std::string &path, std::string_view contents, std::string *error = nullptr,
                     LinkAtName link = LinkAtName::WrittenThrough);
 
+#ifndef _WIN32
+// The lock an update of a file (read, changed and saved whole) holds from
+// its read to its save, so that every update, in every instance of the
+// program and every thread, is made on the file as the last one left it:
+// an exclusive flock on a lock file beside the file a save at `path`
+// replaces (a symbolic link followed, as writeWholeFile follows it), named
+// as that file's temporary files' stem (see writeWholeFile) + ".lock". The
+// lock file is made when missing and removed when the lock is released; one
+// that a killed holder left (the system released its lock when it ended) is
+// taken over. While another holds the lock, the take waits; when one holder
+// keeps it for all of `wait`, the take gives up (a lock that changes hands
+// starts the wait afresh: the others' updates go on). A file system without
+// such locks gives the lock file unlocked, and it stays beside the file.
+class UpdateLock {
+public:
+    // Null when the lock was not had: another held it for all of `wait`,
+    // the lock file cannot be made (a read-only folder, where the save could
+    // not make its temporary file either) or something other than a regular
+    // file has its name; `error`, when given, then says why.
+    static std::unique_ptr<UpdateLock> take(const std::string &path, std::chrono::milliseconds wait,
+                                            std::string *error = nullptr);
+    ~UpdateLock();
+    UpdateLock(const UpdateLock &) = delete;
+    UpdateLock &operator=(const UpdateLock &) = delete;
+
+    // The lock file's name.
+    const std::string &name() const { return name_; }
+
+private:
+    UpdateLock(int fd, std::string name, bool locked) : fd_(fd), name_(std::move(name)), locked_(locked) {}
+    int fd_;
+    std::string name_;
+    bool locked_;
+};
+#endif
+
 // Whether two names are of one file: the same name, a symbolic link to the
 // other (links followed) or a second hard link of it. False when either
 // names nothing.

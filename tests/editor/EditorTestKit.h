@@ -8,6 +8,7 @@
 #include "gamedata/Moravdataobject.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     }
     bool UpdateSettingsText(int line, const std::string &text, std::string *error) override
     {
+        if (beforeUpdate)
+            beforeUpdate();
         if (failSettingsSave) {
             if (error)
                 *error = "该文件只读";
@@ -70,6 +73,9 @@ public:
     bool running = false;
     bool big5 = false;
     bool failSettingsSave = false;
+    // Runs as an update of the settings text file begins (another instance's
+    // update just before it).
+    std::function<void()> beforeUpdate;
     std::vector<std::string> settings;
     forms::Form lists{"MainForm"};
     forms::ListView skills{&lists, "LstVwSkill"};

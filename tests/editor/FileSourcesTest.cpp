@@ -679,8 +679,8 @@ TEST_F(FileSources, EachReadOpensInTheNearestExistingFolderOfItsLine)
 
 // A folder the settings text file cannot take does not undo the read: the
 // box says why and where the next read of that kind opens, the folder
-// remembered before (the line is as it was), else not in this one; nothing
-// is told when the line already holds the folder.
+// remembered (the line as the file holds it after the update), else not in
+// this one; nothing is told when the line holds the folder already.
 TEST_F(FileSources, AFolderThatCannotBeRememberedIsToldAndDoesNotUndoTheRead)
 {
     host.failSettingsSave = true;
@@ -705,6 +705,21 @@ TEST_F(FileSources, AFolderThatCannotBeRememberedIsToldAndDoesNotUndoTheRead)
     host.settings[4] = dir.string() + "/";
     choose((dir / "makedata.mrv").string(), &TEditorForm::SpBtnReadMakeClick);
     EXPECT_EQ(ui.messages, std::vector<std::string>{});
+
+    // Another instance remembered a folder of its own while the dialog was
+    // open: the box names the folder the line holds now, and tells nothing
+    // where that is the folder read.
+    for (const std::string &other : {std::string("/games/other/"), dir.string() + "/"}) {
+        ui.messages.clear();
+        host.settings[4] = "/games/before/";
+        host.beforeUpdate = [&] { host.settings[4] = other; };
+        choose((dir / "makedata.mrv").string(), &TEditorForm::SpBtnReadMakeClick);
+        EXPECT_EQ(ui.messages, other == "/games/other/"
+                                   ? std::vector<std::string>{"文件已读取，但无法写入ZIZUZUZEV.ini（该文件只读），"
+                                                              "下次读取创作文件时仍从之前记住的文件夹 /games/other/ 开始。"}
+                                   : std::vector<std::string>{});
+    }
+    host.beforeUpdate = {};
 
     // A read that fails tells nothing of the folder.
     ui.messages.clear();

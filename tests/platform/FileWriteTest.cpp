@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <thread>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -656,6 +658,101 @@ TEST_F(FileWrite, AKilledLogSaveLeavesNoCutLogAndTheNextSaveRemovesItsTemporaryF
     }
 }
 
+// An update lock lies beside the file a save replaces (a link's target), as
+// its name + ".lock" (a long name's as its temporary files' stem), while it
+// is held, and goes with its holder: nothing is left once it is let go.
+// Another process's lock keeps a take waiting for the whole wait, which then
+// gives up, saying why; a holder killed leaves its lock file, which the next
+// take takes over at once. A lock file that cannot be made, or something
+// else at its name, is refused with why and left alone.
+TEST_F(FileWrite, AnUpdateLockLiesBesideItsFileAndGoesWithItsHolder)
+{
+    using std::chrono::milliseconds;
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/linked.ini", dir / "linked.ini");
+    const std::string longName = std::string(250, 'n') + ".ini";
+    const struct {
+        std::string file, lock;
+    } cases[] = {
+        {"a.ini", "a.ini.lock"},
+        {"linked.ini", "real/linked.ini.lock"},
+        {longName, ""},  // its first bytes, a hash and ".lock", within 255 bytes
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.substr(0, 20));
+        std::string why;
+        auto lock = platform::UpdateLock::take(path(c.file), milliseconds(0), &why);
+        ASSERT_NE(lock, nullptr) << why;
+        const fs::path name = lock->name();
+        if (c.lock.empty()) {
+            EXPECT_EQ(name.parent_path(), dir);
+            EXPECT_LE(name.filename().string().size(), 255u);
+            EXPECT_EQ(name.filename().string().rfind(longName.substr(0, 200), 0), 0u) << name;
+            EXPECT_EQ(name.extension(), ".lock");
+        } else {
+            EXPECT_EQ(name, dir / c.lock);
+        }
+        EXPECT_TRUE(fs::is_regular_file(name));
+        lock.reset();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"linked.ini", "real"}));
+
+    // Held by another process, then killed there.
+    testsupport::Deadline deadline(30, "a take of an update lock held by another process");
+    int held[2];
+    ASSERT_EQ(::pipe2(held, O_CLOEXEC), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const auto lock = platform::UpdateLock::take(path("a.ini"), milliseconds(0));
+        (void)!::write(held[1], lock ? "h" : "0", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    ::close(held[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(held[0], &answer, 1), 1);
+    ::close(held[0]);
+    ASSERT_EQ(answer, 'h');
+    std::string why;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::UpdateLock::take(path("a.ini"), milliseconds(300), &why), nullptr);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(300));
+    EXPECT_EQ(why, "本程序的另一实例正在改写该文件，等待 300 毫秒后仍未完成");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(fs::is_regular_file(dir / "a.ini.lock")) << "left by the killed holder";
+    auto lock = platform::UpdateLock::take(path("a.ini"), milliseconds(0), &why);
+    EXPECT_NE(lock, nullptr) << why;
+    lock.reset();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "a.ini.lock")));
+
+    // A folder where the lock file cannot be made, and other things at its name.
+    fs::create_directory(dir / "read-only");
+    fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        testsupport::FilePermissionsHold permissions;
+        EXPECT_EQ(platform::UpdateLock::take(path("read-only/a.ini"), milliseconds(0), &why), nullptr);
+        EXPECT_EQ(why, "没有写入权限");
+    }
+    fs::permissions(dir / "read-only", fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(dir / "read-only"));
+    fs::create_directory(dir / "folder.ini.lock");
+    ASSERT_EQ(::mkfifo(path("fifo.ini.lock").c_str(), 0600), 0);
+    fs::create_symlink("a.ini.lock", dir / "link.ini.lock");
+    for (const char *file : {"folder.ini", "fifo.ini", "link.ini"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(platform::UpdateLock::take(path(file), milliseconds(0), &why), nullptr);
+        EXPECT_EQ(why, "锁文件 " + path(file) + ".lock 不是普通文件");
+    }
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / "folder.ini.lock")));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "fifo.ini.lock")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.ini.lock")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "a.ini.lock")));
+}
+
 // A read never waits: a FIFO (whose open waits for a writer), a folder and a
 // device are refused at once with a reason, also behind a symbolic link; a
 // regular file is read whole, or up to a limit that says whether it goes on,
@@ -808,7 +905,7 @@ TEST_F(FileRead, AFileThatKeepsChangingIsRefusedAfterTheWaitSayingWhy)
     };
     std::string contents, why;
     EXPECT_FALSE(platform::readWholeFile(path("file"), contents, &why));
-    EXPECT_EQ(why, "在读取期间一直在改动（等了 1.25 秒）");
+    EXPECT_EQ(why, "在读取期间一直在改动（等了 1250 毫秒）");
 }
 
 TEST_F(FileRead, AFileJustSavedIsReadWithTheProgramsOwnTiming)
