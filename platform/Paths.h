@@ -46,8 +46,8 @@ std::string currentDirectory();
 // share whose clock runs ahead, a clock set back) counts the file as quiet
 // only once the read has seen the same state for `settle`. A file that was
 // not quiet is waited for and read again; one that is still changing after
-// `FileReadTiming::patience` of waiting is refused, `error` saying
-// "在读取期间一直在改动（等了 N 秒）". A file the program saved a moment ago
+// `FileReadTiming::patience` of waiting is refused, `error` saying so with
+// the patience ("在读取期间一直在改动（等了 5 秒）"). A file the program saved a moment ago
 // is read once `settle` has passed. A writer that pauses longer than `settle`
 // between its pieces, or whose file system's clock runs behind the wall
 // clock, is not seen.
