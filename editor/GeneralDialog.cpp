@@ -598,9 +598,10 @@ void TEditorGeneralForm::LoadPart(int part)
                                         std::to_string(kPartPictureSizeLimit >> 20) +
                                         " MiB，远超部件图片应有的大小，不予显示！");
         } else {
-            data.resize(static_cast<std::size_t>(file->size()));
-            if (!file->readAt(0, data.data(), data.size()))
-                data.clear();
+            std::string bytes;
+            bool more = false;
+            if (file->readStart(static_cast<std::size_t>(kPartPictureSizeLimit), bytes, more) && !more)
+                data.assign(bytes.begin(), bytes.end());
         }
     }
     if (!isPng(data)) {

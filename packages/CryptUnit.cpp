@@ -140,9 +140,9 @@ void TCryptForm::BtnExecuteClick()
         return;
     }
     const std::string source = EdSrcFile.text();
-    std::string bytes;
-    if (!platform::readWholeFile(source, bytes)) {
-        forms::ui().showError("无法打开文件 " + forms::ShownPath(source));
+    std::string bytes, why;
+    if (!platform::readWholeFile(source, bytes, &why)) {
+        forms::ui().showError("无法打开文件 " + forms::ShownPath(source) + "：" + why);
         return;
     }
     const auto password = static_cast<std::uint32_t>(std::stoul(typed));
@@ -166,7 +166,6 @@ void TCryptForm::BtnExecuteClick()
     // A result that could not be written is not named either. A link at the
     // result's name is replaced, never written through: the file it points
     // to is not the tool's.
-    std::string why;
     if (!platform::writeWholeFile(destination, std::string(out.begin(), out.end()), &why,
                                   platform::LinkAtName::Replaced)) {
         EdDstFile.setText("");
@@ -188,12 +187,11 @@ void TCryptForm::EdDstFileDblClick()
     std::optional<std::string> path = forms::ui().saveFileDialog(request);
     if (!path || !NotTheSource(*path, EdSrcFile.text()))
         return;
-    std::string bytes;
-    if (!platform::readWholeFile(EdDstFile.text(), bytes)) {
-        forms::ui().showError("无法打开文件 " + forms::ShownPath(EdDstFile.text()));
+    std::string bytes, why;
+    if (!platform::readWholeFile(EdDstFile.text(), bytes, &why)) {
+        forms::ui().showError("无法打开文件 " + forms::ShownPath(EdDstFile.text()) + "：" + why);
         return;
     }
-    std::string why;
     if (!platform::writeWholeFile(*path, bytes, &why)) {
         forms::ui().showError("无法写入文件 " + forms::ShownPath(*path) + "：" + why);
         return;

@@ -138,14 +138,6 @@ PackageValueTexts ValueTextsOf(const TCustomModifyPackage &package)
     return texts;
 }
 
-std::optional<std::string> FileBytes(const std::string &path)
-{
-    std::string bytes;
-    if (!platform::readWholeFile(path, bytes))
-        return std::nullopt;
-    return bytes;
-}
-
 // Pairs the entries the page shows (`shown`, items or parameters) with those
 // of the package's file now (`now`) by their names (`name`): the k-th entry
 // of a name on the page with the k-th of that name in the file, wherever the
@@ -322,11 +314,11 @@ std::string ValuesFileNotTakenNote(bool unreadable, bool fileChanged, bool set)
 
 std::unique_ptr<TCustomModifyPackage> TPackagePages::readPackage(const std::string &path, std::string &packageRefused,
                                                                  std::string &valuesRefused,
-                                                                 bool *valuesUnreadable) const
+                                                                 bool *valuesUnreadable, std::string *fileBytes) const
 {
     pugi::xml_document doc;
     try {
-        LoadPackageDocument(doc, path);
+        LoadPackageDocument(doc, path, fileBytes);
     } catch (const std::exception &e) {
         // A file that cannot be read, deciphered or parsed is refused in the
         // words of one whose content the model refuses.
@@ -363,7 +355,9 @@ std::string TPackagePages::OpenSelectedPackage()
     const std::string path = listedPackagePath(selected);
     std::string packageRefused, valuesRefused;
     bool valuesUnreadable = false;
-    std::unique_ptr<TCustomModifyPackage> package = readPackage(path, packageRefused, valuesRefused, &valuesUnreadable);
+    std::string bytes;
+    std::unique_ptr<TCustomModifyPackage> package =
+        readPackage(path, packageRefused, valuesRefused, &valuesUnreadable, &bytes);
     if (!package) {
         forms::ui().showMessage(packageRefused);
         return {};
@@ -391,7 +385,7 @@ std::string TPackagePages::OpenSelectedPackage()
             row.SubItems.push_back(ParamCellText(*param));
     }
     // The package shown before is no longer reachable from any row.
-    openedPackageBytes_ = FileBytes(path);
+    openedPackageBytes_ = std::move(bytes);
     savedValues_ = ValueTextsOf(*package);
     openPackage_ = std::move(package);
     openValuesRefused_ = valuesRefused;
@@ -399,11 +393,12 @@ std::string TPackagePages::OpenSelectedPackage()
     return valuesRefused;
 }
 
-std::unique_ptr<TCustomModifyPackage> TPackagePages::pageValuesInFileNow(std::string &why, bool fitting) const
+std::unique_ptr<TCustomModifyPackage> TPackagePages::pageValuesInFileNow(std::string &why, bool fitting,
+                                                                         std::string *fileBytes) const
 {
     const std::string path = EdCMPFile.text();
     std::string valuesRefused, misfit;
-    std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused);
+    std::unique_ptr<TCustomModifyPackage> now = readPackage(path, why, valuesRefused, nullptr, fileBytes);
     if (!now)
         return nullptr;
     std::string differs = TakePageValues(*openPackage_, *now, fitting ? &misfit : nullptr);
@@ -419,12 +414,12 @@ std::unique_ptr<TCustomModifyPackage> TPackagePages::pageValuesInFileNow(std::st
 std::unique_ptr<TCustomModifyPackage>
 TPackagePages::openPackageToWrite(std::string &why, std::vector<std::string> &notes, bool noted) const
 {
-    const std::string path = EdCMPFile.text();
-    std::unique_ptr<TCustomModifyPackage> now = pageValuesInFileNow(why);
+    std::string bytes;
+    std::unique_ptr<TCustomModifyPackage> now = pageValuesInFileNow(why, false, &bytes);
     if (!now)
         return nullptr;
     const bool unsaved = pageValuesUnsaved();
-    const bool fileChanged = FileBytes(path) != openedPackageBytes_;
+    const bool fileChanged = openedPackageBytes_ != bytes;
     notes.clear();
     if (!openValuesRefused_.empty())
         notes = {openValuesRefused_ + "。",

@@ -45,7 +45,7 @@ std::string TooLargeText(const std::string &path, std::uintmax_t size)
 
 }  // namespace
 
-void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
+void LoadPackageDocument(pugi::xml_document &doc, const std::string &path, std::string *fileBytes)
 {
     // A file over the limit is refused unread.
     std::error_code error;
@@ -56,14 +56,16 @@ void LoadPackageDocument(pugi::xml_document &doc, const std::string &path)
     }
     // A file that cannot be read is told once, by the throw; one that grew
     // past the limit is read no further than it.
-    std::string bytes;
+    std::string bytes, why;
     bool more = false;
-    if (!platform::readFileStart(path, MaxPackageFileSize, bytes, more))
-        throw std::runtime_error("无法打开文件 " + forms::ShownPath(path));
+    if (!platform::readFileStart(path, MaxPackageFileSize, bytes, more, &why))
+        throw std::runtime_error("无法打开文件 " + forms::ShownPath(path) + "：" + why);
     if (more) {
         const std::uintmax_t size = std::filesystem::file_size(path, error);
         throw std::runtime_error(TooLargeText(path, error ? 0 : size));
     }
+    if (fileBytes)
+        *fileBytes = bytes;
     auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
     if (common::IsEncryptedPackageData({data, bytes.size()})) {
         std::vector<std::uint8_t> plain;

@@ -414,10 +414,11 @@ private:
     // when given, whether that was because it exists and cannot be read (no
     // values file at all is the package's own values). Null for a package whose
     // file cannot be read, deciphered or parsed, or that cannot be built, with
-    // why in `packageRefused` ("读取自定义配置文件失败！…").
+    // why in `packageRefused` ("读取自定义配置文件失败！…"). `fileBytes`, when
+    // given, gets the bytes of the package's file the package was read from.
     std::unique_ptr<TCustomModifyPackage> readPackage(const std::string &path, std::string &packageRefused,
-                                                      std::string &valuesRefused,
-                                                      bool *valuesUnreadable = nullptr) const;
+                                                      std::string &valuesRefused, bool *valuesUnreadable = nullptr,
+                                                      std::string *fileBytes = nullptr) const;
     // Opens the package selected in the list (LstVwCMPackageDblClick without
     // its box); returns why its values file was not taken, if it was not. A
     // package whose file cannot be read, deciphered or parsed, or that cannot
@@ -430,16 +431,16 @@ private:
     // why in `why`, when the file cannot be read as a package or its items no
     // longer take the page's values, and with `fitting` also when a value
     // that fits on the page does not fit its parameter as the file now gives
-    // it.
-    std::unique_ptr<TCustomModifyPackage> pageValuesInFileNow(std::string &why, bool fitting = false) const;
+    // it. `fileBytes`, when given, gets the bytes of the file it was read from.
+    std::unique_ptr<TCustomModifyPackage> pageValuesInFileNow(std::string &why, bool fitting = false,
+                                                              std::string *fileBytes = nullptr) const;
     // The package open on the page as ApplyCustomPackage writes it; null,
     // with why in `why`, when its file's items no longer take the page's
     // values. `notes`: what the log says of it (`noted` as ApplyCustomPackage).
     std::unique_ptr<TCustomModifyPackage> openPackageToWrite(std::string &why, std::vector<std::string> &notes,
                                                              bool noted) const;
-    // The package file's bytes when the open package was opened (none when
-    // they could not be read), and its ticks and values as opened or last
-    // saved.
+    // The bytes of the package file the open package was read from, and its
+    // ticks and values as opened or last saved.
     std::optional<std::string> openedPackageBytes_;
     PackageValueTexts savedValues_;
     // Why the open package's values file was not taken when it was opened

@@ -26,9 +26,9 @@ std::optional<std::vector<std::string>> ImportSeparateFile(const std::string &fo
         return std::nullopt;
     if (chosen)
         *chosen = *path;
-    std::string bytes;
-    if (!platform::readWholeFile(*path, bytes)) {
-        forms::ui().showError("无法打开文件 " + forms::ShownPath(*path));
+    std::string bytes, why;
+    if (!platform::readWholeFile(*path, bytes, &why)) {
+        forms::ui().showError("无法打开文件 " + forms::ShownPath(*path) + "：" + why);
         return std::nullopt;
     }
     return forms::SplitLines(common::TextFileToUtf8(bytes));

@@ -9,17 +9,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
-
-#include <thread>
+#else
+#include <windows.h>
 #endif
 
 namespace platform {
@@ -57,6 +60,13 @@ std::string currentDirectory()
         dir.pop_back();
     return dir;
 }
+
+// What tells one version of a file from another.
+struct RegularFile::State {
+    std::uint64_t size, device, file;
+    std::int64_t modified, changed;  // nanoseconds since 1970
+    bool operator==(const State &) const = default;
+};
 
 #ifndef _WIN32
 namespace {
@@ -109,47 +119,6 @@ int openRegularFile(const std::string &path, std::string *error, FileAccess acce
     return fd;
 }
 
-bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
-{
-    std::uint64_t size = 0;
-    const int fd = openRegularFile(path, error, FileAccess::Read, &size);
-    if (fd < 0)
-        return false;
-    std::string read;
-    char buffer[65536];
-    more = false;
-    bool shortRead = false;
-    for (;;) {
-        // One byte beyond the limit tells whether the file goes on.
-        const std::size_t want = std::min(sizeof buffer, limit + 1 - read.size());
-        // A short read that reached the size the file had when opened
-        // ended it: no further read is needed to hear that.
-        if (shortRead && read.size() == size)
-            break;
-        const ssize_t n = ::read(fd, buffer, want);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            if (error)
-                *error = readFailureText(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        read.append(buffer, static_cast<std::size_t>(n));
-        if (read.size() > limit) {
-            read.resize(limit);
-            more = true;
-            break;
-        }
-        shortRead = static_cast<std::size_t>(n) < want;
-    }
-    ::close(fd);
-    contents = std::move(read);
-    return true;
-}
-
 std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
 {
     const int fd = openRegularFile(path, error);
@@ -157,6 +126,7 @@ std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::str
         return nullptr;
     std::unique_ptr<RegularFile> file(new RegularFile);
     file->fd_ = fd;
+    file->path_ = path;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         if (error)
@@ -165,6 +135,37 @@ std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::str
     }
     file->size_ = static_cast<std::uint64_t>(st.st_size);
     return file;
+}
+
+bool RegularFile::stateNow(State &state, std::string *error) const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        if (error)
+            *error = readFailureText(errno);
+        return false;
+    }
+    const auto ns = [](const timespec &t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    state = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+             static_cast<std::uint64_t>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
+    return true;
+}
+
+bool RegularFile::readSome(std::uint64_t offset, char *buffer, std::size_t length, std::size_t &got,
+                           std::string *error)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buffer, length, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (error)
+                *error = readFailureText(errno);
+            return false;
+        }
+        got = static_cast<std::size_t>(n);
+        return true;
+    }
 }
 
 RegularFile::~RegularFile()
@@ -196,84 +197,233 @@ bool readFileAt(int fd, std::uint64_t offset, void *buffer, std::size_t length, 
     return true;
 }
 #else
-namespace {
-
-// Opens a regular file for reading; false (`error` saying so) for anything
-// else or a file that does not open.
-bool openRegularStream(const std::string &path, std::ifstream &in, std::string *error)
-{
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        if (error)
-            *error = "无法打开文件";
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
-{
-    std::ifstream in;
-    if (!openRegularStream(path, in, error))
-        return false;
-    std::string read;
-    char buffer[65536];
-    more = false;
-    while (in) {
-        // One byte beyond the limit tells whether the file goes on.
-        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, limit + 1 - read.size())));
-        read.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (read.size() > limit) {
-            read.resize(limit);
-            more = true;
-            break;
-        }
-    }
-    if (in.bad()) {
-        if (error)
-            *error = "无法读取文件";
-        return false;
-    }
-    contents = std::move(read);
-    return true;
-}
-
 std::unique_ptr<RegularFile> RegularFile::open(const std::string &path, std::string *error)
 {
-    auto in = std::make_unique<std::ifstream>();
-    if (!openRegularStream(path, *in, error))
-        return nullptr;
-    in->seekg(0, std::ios::end);
-    const auto end = in->tellg();
-    if (end < 0) {
+    // Shared for reading, writing and removal, as the C library opens a file.
+    std::error_code ec;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (std::filesystem::is_regular_file(path, ec))
+        handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
         if (error)
-            *error = "无法读取文件";
+            *error = "无法打开文件";
         return nullptr;
     }
     std::unique_ptr<RegularFile> file(new RegularFile);
-    file->size_ = static_cast<std::uint64_t>(end);
-    file->in_ = std::move(in);
+    file->handle_ = handle;
+    file->path_ = path;
+    LARGE_INTEGER size{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
+        if (error)
+            *error = "无法打开文件";
+        return nullptr;
+    }
+    file->size_ = static_cast<std::uint64_t>(size.QuadPart);
     return file;
 }
 
-RegularFile::~RegularFile() = default;
-
-bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t length, std::string *error)
+RegularFile::~RegularFile()
 {
-    in_->clear();
-    in_->seekg(static_cast<std::streamoff>(offset));
-    if (!in_->read(static_cast<char *>(buffer), static_cast<std::streamsize>(length))) {
+    if (handle_)
+        ::CloseHandle(handle_);
+}
+
+namespace {
+
+// A Windows time (100 ns since 1601) in nanoseconds since 1970.
+std::int64_t Since1970(std::int64_t windowsTime) { return (windowsTime - 116444736000000000) * 100; }
+
+}  // namespace
+
+bool RegularFile::stateNow(State &state, std::string *error) const
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandle(handle_, &info) ||
+        !::GetFileInformationByHandleEx(handle_, FileBasicInfo, &basic, sizeof basic)) {
         if (error)
             *error = "无法读取文件";
         return false;
+    }
+    const std::int64_t modified = Since1970(basic.LastWriteTime.QuadPart);
+    // A file system without change times (FAT) gives 0: its last write stands in.
+    state = {(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow, info.dwVolumeSerialNumber,
+             (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, modified,
+             basic.ChangeTime.QuadPart != 0 ? Since1970(basic.ChangeTime.QuadPart) : modified};
+    return true;
+}
+
+bool RegularFile::readSome(std::uint64_t offset, char *buffer, std::size_t length, std::size_t &got,
+                           std::string *error)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(length, 1u << 30));
+    if (!::ReadFile(handle_, buffer, want, &n, &at) && ::GetLastError() != ERROR_HANDLE_EOF) {
+        if (error)
+            *error = "无法读取文件";
+        return false;
+    }
+    got = n;
+    return true;
+}
+
+bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t length, std::string *error)
+{
+    auto *out = static_cast<char *>(buffer);
+    for (std::size_t done = 0, got = 0; done < length; done += got) {
+        if (!readSome(offset + done, out + done, length - done, got, error))
+            return false;
+        if (got == 0) {
+            if (error)
+                *error = "无法读取文件";
+            return false;
+        }
     }
     return true;
 }
 #endif
+
+namespace {
+
+// The wall clock, in nanoseconds since 1970.
+std::int64_t WallClockNow()
+{
+#ifndef _WIN32
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+#else
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return Since1970((std::int64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime);
+#endif
+}
+
+// How much later than its time stamps a file may have last changed: times
+// in whole seconds (FAT keeps 2 s) or the tick of the clock that stamps them.
+std::chrono::nanoseconds TimeStampResolution(std::int64_t modified, std::int64_t changed)
+{
+    if (modified % 1000000000 == 0 && changed % 1000000000 == 0)
+        return std::chrono::seconds(2);
+#ifndef _WIN32
+    timespec tick{};
+    if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+        return std::chrono::seconds(tick.tv_sec) + std::chrono::nanoseconds(tick.tv_nsec);
+    return std::chrono::milliseconds(10);
+#else
+    return std::chrono::milliseconds(16);
+#endif
+}
+
+// How long a wait was, in words ("5 秒", "1250 毫秒").
+std::string waitText(std::chrono::milliseconds wait)
+{
+    return wait.count() % 1000 == 0 ? std::to_string(wait.count() / 1000) + " 秒"
+                                    : std::to_string(wait.count()) + " 毫秒";
+}
+
+// The pause before a read again after one during which the file changed.
+constexpr std::chrono::milliseconds RereadPause(20);
+
+}  // namespace
+
+FileReadTiming &fileReadTiming()
+{
+    static FileReadTiming timing;
+    return timing;
+}
+
+bool RegularFile::readStart(std::size_t limit, std::string &contents, bool &more, std::string *error)
+{
+    using std::chrono::nanoseconds;
+    const FileReadTiming &timing = fileReadTiming();
+    nanoseconds waited{0};
+    // The state the reads have seen, and for how long of their waiting.
+    std::optional<State> seen;
+    nanoseconds seenFor{0};
+    nanoseconds wait{0};
+    for (;;) {
+        if (wait > nanoseconds(0)) {
+            if (waited + wait > timing.patience) {
+                if (error)
+                    *error = "在读取期间一直在改动（等了 " +
+                             waitText(std::chrono::duration_cast<std::chrono::milliseconds>(timing.patience)) + "）";
+                return false;
+            }
+            if (timing.sleep)
+                timing.sleep(wait);
+            else
+                std::this_thread::sleep_for(wait);
+            waited += wait;
+            seenFor += wait;
+        }
+        State before{};
+        if (!stateNow(before, error))
+            return false;
+        if (seen != before) {
+            seen = before;
+            seenFor = nanoseconds(0);
+        }
+        if (timing.settle > nanoseconds(0)) {
+            // How long the file has been quiet: by its change time on the
+            // wall clock, or for as long as these reads have seen it so.
+            nanoseconds quiet = seenFor;
+            const std::int64_t now = timing.now ? timing.now() : WallClockNow();
+            if (now >= before.changed)
+                quiet = std::max(quiet, nanoseconds(now - before.changed) -
+                                            TimeStampResolution(before.modified, before.changed));
+            if (quiet < timing.settle) {
+                wait = timing.settle - quiet;
+                continue;
+            }
+        }
+        // One byte beyond the limit tells whether the file goes on.
+        std::string read;
+        read.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(before.size, limit) + 1));
+        std::size_t done = 0;
+        bool shortRead = false;
+        // A short read that reached the size the file had before the read
+        // ended it: no further read is needed to hear that.
+        while (done <= limit && !(shortRead && done == before.size)) {
+            // What is left of the size measured, and a byte to hear the end.
+            const std::uint64_t left = before.size >= done ? before.size - done + 1 : std::uint64_t{1} << 16;
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::uint64_t>({std::max<std::size_t>(timing.piece, 1), limit + 1 - done, left}));
+            read.resize(done + want);
+            std::size_t got = 0;
+            if (!readSome(done, read.data() + done, want, got, error))
+                return false;
+            if (got == 0)
+                break;
+            done += got;
+            shortRead = got < want;
+            if (timing.afterPiece)
+                timing.afterPiece(path_, done);
+        }
+        read.resize(done);
+        State after{};
+        if (!stateNow(after, error))
+            return false;
+        if (after == before) {
+            more = done > limit;
+            if (more)
+                read.resize(limit);
+            contents = std::move(read);
+            return true;
+        }
+        wait = RereadPause;
+    }
+}
+
+bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more, std::string *error)
+{
+    const auto file = RegularFile::open(path, error);
+    return file && file->readStart(limit, contents, more, error);
+}
 
 bool readWholeFile(const std::string &path, std::string &contents, std::string *error)
 {
@@ -656,13 +806,6 @@ std::string updateLockName(const std::string &target)
 {
     const std::size_t name = target.rfind('/') + 1;  // 0 without a folder
     return target.substr(0, name) + TemporaryStem(std::string_view(target).substr(name)) + ".lock";
-}
-
-// How long a wait for an update lock was, in words.
-std::string waitText(std::chrono::milliseconds wait)
-{
-    return wait.count() % 1000 == 0 ? std::to_string(wait.count() / 1000) + " 秒"
-                                    : std::to_string(wait.count()) + " 毫秒";
 }
 
 // How often a take looks whether a held lock was released.

@@ -10,10 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <fstream>
-#endif
-
 namespace platform {
 
 // The program folder + a relative path written with "\" separators (as the
@@ -37,12 +33,52 @@ std::string currentDirectory();
 // cannot be opened or read or is not a regular file; `error`, when given,
 // then says why (for a message).
 //
+// A read gives one version of the file whole: another program may rewrite a
+// file in place while it is read, or write it in pieces with pauses between
+// them, which leaves the file itself a mix of two versions for a while. So
+// the read is taken only when the file was quiet around it: its state (size,
+// modification and change time, device and file number) the same before and
+// after the read, and its last change at least `FileReadTiming::settle`
+// before the read began. That change is the file's change time (which no
+// program can set back) on the wall clock, less the resolution of the file
+// system's time stamps (the clock's tick, or 2 s for times in whole seconds
+// as FAT and some shares keep them); a change time ahead of the clock (a
+// share whose clock runs ahead, a clock set back) counts the file as quiet
+// only once the read has seen the same state for `settle`. A file that was
+// not quiet is waited for and read again; one that is still changing after
+// `FileReadTiming::patience` of waiting is refused, `error` saying so with
+// the patience ("在读取期间一直在改动（等了 5 秒）"). A file the program saved a moment ago
+// is read once `settle` has passed. A writer that pauses longer than `settle`
+// between its pieces, or whose file system's clock runs behind the wall
+// clock, is not seen.
+//
 // Reads a whole file.
 bool readWholeFile(const std::string &path, std::string &contents, std::string *error = nullptr);
 // Reads at most `limit` bytes of a file; `more` tells whether it goes on
 // beyond them.
 bool readFileStart(const std::string &path, std::size_t limit, std::string &contents, bool &more,
                    std::string *error = nullptr);
+
+// How the reads above wait for a file to be quiet. One for the process;
+// tests replace its clock, its sleep and its pieces.
+struct FileReadTiming {
+    // How long before a read the file must have stopped changing; zero takes
+    // every read whose state did not change around it.
+    std::chrono::nanoseconds settle = std::chrono::milliseconds(300);
+    // How long a read waits, in all, for the file to be quiet.
+    std::chrono::nanoseconds patience = std::chrono::seconds(5);
+    // The most one read of the system reads.
+    std::size_t piece = std::size_t{1} << 20;
+    // The wall clock, in nanoseconds since 1970 (the system's when empty).
+    std::function<std::int64_t()> now;
+    // Waits (the system's sleep when empty).
+    std::function<void(std::chrono::nanoseconds)> sleep;
+    // Called after each piece read, with the file's name and the bytes read
+    // so far.
+    std::function<void(const std::string &path, std::uint64_t read)> afterPiece;
+};
+FileReadTiming &fileReadTiming();
+
 #ifndef _WIN32
 enum class FileAccess { Read, ReadWrite };
 // The descriptor of the opened regular file, or -1; its size in `size`.
@@ -71,14 +107,24 @@ public:
     // Reads exactly `length` bytes from `offset`; false when they cannot be
     // read (also when the file ends before them), `error` then saying why.
     bool readAt(std::uint64_t offset, void *buffer, std::size_t length, std::string *error = nullptr);
+    // Reads at most `limit` bytes from the file's start, one version of the
+    // file whole, as readFileStart does.
+    bool readStart(std::size_t limit, std::string &contents, bool &more, std::string *error = nullptr);
 
 private:
+    struct State;
     RegularFile() = default;
+    // The file's state now.
+    bool stateNow(State &state, std::string *error) const;
+    // Reads what there is of `length` bytes from `offset` (`got`: 0 at the
+    // file's end).
+    bool readSome(std::uint64_t offset, char *buffer, std::size_t length, std::size_t &got, std::string *error);
+    std::string path_;
     std::uint64_t size_ = 0;
 #ifndef _WIN32
     int fd_ = -1;
 #else
-    std::unique_ptr<std::ifstream> in_;
+    void *handle_ = nullptr;
 #endif
 };
 

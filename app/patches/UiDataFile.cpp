@@ -44,9 +44,10 @@ std::string ReadUiDataFile(const std::filesystem::path &path)
     const auto file = platform::RegularFile::open(path.string());
     if (!file)
         throw UiDataFileError("无法打开界面数据文件 " + forms::ShownPath(path.string()) + "！");
-    std::string text(static_cast<std::size_t>(file->size()), '\0');
-    if (!file->readAt(0, text.data(), text.size()))
-        throw UiDataFileError("无法读取界面数据文件 " + forms::ShownPath(path.string()) + "！");
+    std::string text, why;
+    bool more = false;
+    if (!file->readStart(text.max_size() - 1, text, more, &why))
+        throw UiDataFileError("无法读取界面数据文件 " + forms::ShownPath(path.string()) + "：" + why + "！");
     return text;
 }
 

@@ -8,8 +8,8 @@
 // package); the open of one item of 500 parameters on the custom-package
 // page and on the effect page (up to 50,000 parameters, as many columns);
 // and the load of an effect package of 600 numbers, each with a parameter
-// of every type (at 100× every number an effect may have, 0 ... 59999, about
-// 37 MB). Each is timed at the three scales in turn in every iteration.
+// of every type (at 100× every number an effect may have, 0 ... 59999,
+// 57.8 MB). Each is timed at the three scales in turn in every iteration.
 // "ms1", "ms10" and "ms100" are the medians; "ratio10" is 10× over 1× and
 // "ratio100" 100× over 10×: about 10 each while a step grows linearly.
 #include "bench/ProgramFixture.h"

@@ -12,6 +12,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeProcessSystem.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FileReadSeam.h"
 #include "tests/support/StandInGame.h"
 #include "tests/support/SystemWriteOrder.h"
 #include "tests/support/WriteOrderCheck.h"
@@ -153,6 +154,44 @@ TEST_F(SettingsCommands, LoadBringsTheValuesBackAndKeepsTheOtherLines)
     ui.fileAnswers.push_back(path("mine.varn"));
     form->SpBtnLoad.click();
     EXPECT_EQ(settingsLines(), (std::vector<std::string>{"0", path("mine.varn"), "2", "3", "4", "5", "6", "7", "8"}));
+}
+
+// Another program rewriting the settings file in place while it loads: the
+// load takes one version whole (never a value torn inside its digits, "122"),
+// or refuses the file, saying so.
+TEST_F(SettingsCommands, ASettingsFileRewrittenInPlaceDuringItsLoadIsLoadedWholeOrRefused)
+{
+    form->EdContribGain.setText("111");
+    form->WriteSettingsXml(path("old.varn"));
+    form->EdContribGain.setText("222");
+    form->WriteSettingsXml(path("new.varn"));
+    const std::string old = readFile("old.varn"), now = readFile("new.varn");
+    ASSERT_EQ(old.size(), now.size());
+    // The first piece read ends within the value's digits.
+    const std::size_t digits = old.find(">111</ContribGain>") + 1;
+    for (const bool always : {false, true}) {
+        SCOPED_TRACE(always ? "rewritten at every read" : "rewritten once");
+        writeFile("old.varn", old);
+        form->EdContribGain.setText("1");
+        ui.messages.clear();
+        testsupport::FileReadSeam seam(digits + 1);
+        int rewrites = 0;
+        seam.afterPiece = [&](const std::string &file, std::uint64_t read) {
+            if (file == path("old.varn") && read == digits + 1 && (always || rewrites == 0))
+                seam.rewrite(file, ++rewrites % 2 ? now : old);
+        };
+        ui.fileAnswers.push_back(path("old.varn"));
+        form->SpBtnLoad.click();
+        if (!always) {
+            EXPECT_EQ(rewrites, 1);
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(form->EdContribGain.text(), "222");
+        } else {
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"无法打开文件 " + path("old.varn") +
+                                                            "：在读取期间一直在改动（等了 5 秒）"});
+            EXPECT_EQ(form->EdContribGain.text(), "1");
+        }
+    }
 }
 
 TEST_F(SettingsCommands, CancelChangesNothing)

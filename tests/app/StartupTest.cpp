@@ -145,7 +145,7 @@ TEST_F(Startup, BrokenEffectPackageIsReportedAndStartGoesOn)
 
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(ui.errors,
-              (std::vector<std::string>{"无法打开文件 " + (dir / "effect-conf" / "OriginalEffect.vcp").string(),
+              (std::vector<std::string>{"无法打开文件 " + (dir / "effect-conf" / "OriginalEffect.vcp").string() + "：找不到文件",
                                         (dir / "effect-conf" / "AdditionalEffect.vcp").string() +
                                             ": Error parsing element attribute"}))
         << "one report per package that failed";

@@ -97,7 +97,7 @@ TEST_F(EffectPage, BrokenPackagesAreReportedAndTheOthersLoad)
               (std::vector<std::string>{"读取特技效果配置文件" + additional + "失败！",
                                         "已重新加载特技效果包：" + original + "。\n以下特技效果包没有载入：" +
                                             additional + "、" + customize + "。"}));
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + customize});
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + customize + "：找不到文件"});
 
     // Refused alone, the refresh does not say it succeeded either.
     writeThree(effect(1, "a"), "", effect(3, "c"));

@@ -32,7 +32,7 @@ protected:
 };
 
 // Every number 0 ... 59999, each effect with a parameter of every type, in
-// one package of some 37 MB, plain and enciphered: it loads whole, every
+// one package of 57.8 MB, plain and enciphered: it loads whole, every
 // number a row of its own in order, its table entry set.
 TEST_F(LargePackages, AnEffectPackageOfEveryNumberLoadsWhole)
 {

@@ -1123,7 +1123,7 @@ TEST_F(PackageApply, AnAutomaticPackageThatCannotBeOpenedIsNamed)
          "</CustomModifyItems></P>",
          "读取自定义配置文件失败！修改项[c]的参数N的值150大于上限100（包中<Value>给出的值）。"},
         {"no XML", "<?xml version=\"1.0\"?>", "读取自定义配置文件失败！" + file + ": No document element found。"},
-        {"gone", std::nullopt, "读取自定义配置文件失败！无法打开文件 " + file + "。"},
+        {"gone", std::nullopt, "读取自定义配置文件失败！无法打开文件 " + file + "：找不到文件。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1317,7 +1317,7 @@ TEST_F(PackageApply, AReloadKeepsTheValuesThatWaitForTheirEffects)
                   "。\n有1个特技效果重新加载，取回了等待它们的参数值：特技效果5。\n有1个特技效果"
                   "没有加载（其特技效果包这次没有载入），配置文件中它们的参数值等待其特技效果，原样保留，再次保存配置时"
                   "照原样写回：特技效果3。"});
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + additional});
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"无法打开文件 " + additional + "：找不到文件"});
     ui.errors.clear();
     ASSERT_NE(form->SkillEffectTable[5], nullptr);
     EXPECT_EQ(form->SkillEffectTable[5]->Params[0]->Value, 55);
@@ -1681,7 +1681,7 @@ TEST_F(PackageApply, TheOpenPackageGoesInWithWhatItsFileHoldsNow)
     };
     const Case cases[] = {
         {"type", typeChanged, "定制包文件 " + openFile + " 中修改项[c]的参数q的类型由Float变为Number。"},
-        {"gone", std::nullopt, "读取自定义配置文件失败！无法打开文件 " + openFile + "。"},
+        {"gone", std::nullopt, "读取自定义配置文件失败！无法打开文件 " + openFile + "：找不到文件。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

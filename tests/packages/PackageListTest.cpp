@@ -337,7 +337,7 @@ TEST_F(PackageList, PackagesThatCannotBeOpenedAreLeftOutInOneBox)
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{
                   "有4个定制包这次没有写入游戏，其余定制包照常应用：\n读取自定义配置文件失败！无法打开文件 " +
-                  file("b") + "。" + named("b") + "\n读取自定义配置文件失败！" + file("c") +
+                  file("b") + "：找不到文件。" + named("b") + "\n读取自定义配置文件失败！" + file("c") +
                   ": Error parsing element attribute。" + named("c") + "\n读取自定义配置文件失败！无法解密文件 " +
                   file("d") + "。" + named("d") + "\n读取自定义配置文件失败！修改项[e]的参数N的值1大于上限0（包中<Value>给出的值）。" + named("e")});
 }

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FileReadSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -808,6 +809,121 @@ TEST_F(FileRead, OnlyRegularFilesAreReadAndNothingWaits)
     std::string why;
     EXPECT_FALSE(file->readAt(7, bytes, 4, &why));
     EXPECT_FALSE(why.empty());
+}
+
+// Every way of reading a file whole from its start, each giving what it read.
+const struct {
+    const char *name;
+    std::function<bool(const std::string &, std::string &, std::string &)> read;
+} wholeReads[] = {
+    {"readWholeFile", [](const std::string &path, std::string &contents,
+                         std::string &why) { return platform::readWholeFile(path, contents, &why); }},
+    {"readFileStart", [](const std::string &path, std::string &contents,
+                         std::string &why) {
+         bool more = true;
+         return platform::readFileStart(path, 64, contents, more, &why) && !more;
+     }},
+    {"RegularFile::readStart", [](const std::string &path, std::string &contents, std::string &why) {
+         bool more = true;
+         const auto file = platform::RegularFile::open(path, &why);
+         return file && file->readStart(64, contents, more, &why) && !more;
+     }},
+};
+
+const std::string Old = "1111222233334444", New = "5555666677778888";
+
+TEST_F(FileRead, AFileRewrittenInPlaceDuringItsReadIsReadAgainWhole)
+{
+    for (const auto &reader : wholeReads) {
+        SCOPED_TRACE(reader.name);
+        put("file", Old);
+        testsupport::FileReadSeam seam;
+        bool rewritten = false;
+        seam.afterPiece = [&](const std::string &file, std::uint64_t read) {
+            EXPECT_EQ(file, path("file"));
+            if (!rewritten && read == 4) {
+                seam.rewrite(file, New);
+                rewritten = true;
+            }
+        };
+        std::string contents, why;
+        ASSERT_TRUE(reader.read(path("file"), contents, why)) << why;
+        EXPECT_TRUE(rewritten);
+        EXPECT_EQ(contents, New);
+        // A file that changed is taken once it stood still for the settle time.
+        EXPECT_GE(seam.slept, platform::FileReadTiming{}.settle);
+    }
+}
+
+TEST_F(FileRead, AWriterPausingBetweenItsPiecesIsWaitedOut)
+{
+    // The file stands half rewritten (no change during any read): taken at
+    // once, it would be a mix of both versions.
+    for (const auto &reader : wholeReads) {
+        SCOPED_TRACE(reader.name);
+        put("file", Old);
+        testsupport::FileReadSeam seam;
+        seam.rewrite(path("file"), New.substr(0, 8));
+        int sleeps = 0;
+        seam.afterSleep = [&](std::chrono::nanoseconds) {
+            if (++sleeps == 1)
+                seam.rewrite(path("file"), New);  // its second piece, as the reader wakes
+        };
+        std::string contents, why;
+        ASSERT_TRUE(reader.read(path("file"), contents, why)) << why;
+        EXPECT_EQ(contents, New);
+        EXPECT_EQ(sleeps, 2);
+    }
+}
+
+TEST_F(FileRead, AFileThatKeepsChangingIsRefusedAfterTheWaitSayingWhy)
+{
+    for (const auto &reader : wholeReads) {
+        SCOPED_TRACE(reader.name);
+        put("file", Old);
+        testsupport::FileReadSeam seam;
+        int reads = 0;
+        seam.afterPiece = [&](const std::string &file, std::uint64_t read) {
+            if (read == 4)
+                seam.rewrite(file, ++reads % 2 ? New : Old);
+        };
+        std::string contents = "kept", why;
+        EXPECT_FALSE(reader.read(path("file"), contents, why));
+        EXPECT_EQ(why, "在读取期间一直在改动（等了 5 秒）");
+        EXPECT_EQ(contents, "kept");
+        EXPECT_LE(seam.slept, platform::FileReadTiming{}.patience);
+        EXPECT_GT(reads, 10);
+    }
+    // The patience in the words as it is.
+    platform::FileReadTiming quick;
+    quick.patience = std::chrono::milliseconds(1250);
+    put("file", Old);
+    testsupport::FileReadSeam seam(4, quick);
+    seam.afterPiece = [&](const std::string &file, std::uint64_t read) {
+        if (read == 4)
+            seam.rewrite(file, New);
+    };
+    std::string contents, why;
+    EXPECT_FALSE(platform::readWholeFile(path("file"), contents, &why));
+    EXPECT_EQ(why, "在读取期间一直在改动（等了 1250 毫秒）");
+}
+
+TEST_F(FileRead, AFileJustSavedIsReadWithTheProgramsOwnTiming)
+{
+    // The real clock and sleep: a file saved a moment ago is waited for and read.
+    const platform::FileReadTiming before = platform::fileReadTiming();
+    platform::fileReadTiming() = platform::FileReadTiming{};
+    ASSERT_TRUE(platform::writeWholeFile(path("saved"), Old));
+    std::string contents, why;
+    EXPECT_TRUE(platform::readWholeFile(path("saved"), contents, &why)) << why;
+    EXPECT_EQ(contents, Old);
+    // Against the real clock, it changed within the last hour: with no
+    // patience, it is refused rather than read.
+    platform::fileReadTiming().settle = std::chrono::hours(1);
+    platform::fileReadTiming().patience = std::chrono::nanoseconds(0);
+    EXPECT_FALSE(platform::readWholeFile(path("saved"), contents, &why));
+    EXPECT_EQ(why, "在读取期间一直在改动（等了 0 秒）");
+    platform::fileReadTiming() = before;
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct GeneratedData {
 
     // An effect package of the numbers 0 ... count - 1, every one of them,
     // each as effectPackage's (count 60000: every number an effect may
-    // have, about 37 MB).
+    // have, 57.8 MB).
     static std::string everyNumberPackage(int count)
     {
         std::string xml = effectPackageHead(0);

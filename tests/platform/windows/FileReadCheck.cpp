@@ -5,11 +5,13 @@
 //
 // Reads a file of more than one read's worth whole, from its start with
 // limits around its size, and at offsets, and refuses a missing file and a
-// folder. Prints one line per check ("ok …" or "FAILED …") and exits with 0
-// only when every check passed.
+// folder. A file rewritten in place during its read is read again whole, and
+// one rewritten at every read is refused, saying why. Prints one line per
+// check ("ok …" or "FAILED …") and exits with 0 only when every check passed.
 #include "platform/Paths.h"
 #include "tests/platform/windows/CheckLines.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -60,6 +62,33 @@ int main(int argc, char **argv)
     check(opened && opened->size() == size, "a file opened for reads at offsets has its size");
     check(opened && opened->readAt(size - 3, end, 3) && std::string(end, 3) == "end", "its last bytes are read");
     check(opened && !opened->readAt(size - 2, end, 3), "a read past its end fails");
+
+    // Rewritten in place (the same size, not cut short) after the first
+    // piece of a read: once, then at every read.
+    const std::string other(bytes.size(), 'y');
+    const auto rewrite = [&](const std::string &with) {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(with.data(), static_cast<std::streamsize>(with.size()));
+    };
+    platform::FileReadTiming &timing = platform::fileReadTiming();
+    timing.piece = 4096;
+    timing.patience = std::chrono::seconds(1);
+    int rewrites = 0;
+    bool always = false;
+    timing.afterPiece = [&](const std::string &, std::uint64_t read) {
+        if (read == 4096 && (always || rewrites == 0))
+            rewrite(++rewrites % 2 ? other : bytes);
+    };
+    contents.clear();
+    why.clear();
+    const bool readAgain = platform::readWholeFile(file, contents, &why) && rewrites == 1 && contents == other;
+    check(readAgain, "a file rewritten in place during its read is read again whole " + why);
+    always = true;
+    contents = "kept";
+    const bool refused = !platform::readWholeFile(file, contents, &why) && contents == "kept" &&
+                         why == "在读取期间一直在改动（等了 1 秒）" && rewrites > 2;
+    check(refused, "a file rewritten at every read is refused: " + why);
+    timing.afterPiece = nullptr;
 
     std::printf("%s every file read was checked\n", failures == 0 ? "ok" : "FAILED");
     return failures == 0 ? 0 : 1;
