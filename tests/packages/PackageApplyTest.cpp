@@ -2182,96 +2182,201 @@ TEST_F(PackageApply, AValuesSaveWritesTheFileForThePackageAsItIsNow)
     }
 }
 
-// A status list shows the options its file gives until its editor opens and
-// builds them from the troop-status list. One whose editor never opened is
-// taken as any list, by the apply, the page's own apply and the save: with
-// the option bytes its file holds now, or, where its options now differ,
-// left out and named; one whose editor opened goes in as built.
-TEST_F(PackageApply, AStatusListWhoseEditorNeverOpenedIsTakenWithItsFileAsItIsNow)
+namespace {
+
+// A status list's own options (a "01", b "02"), fewer than the troop-status
+// list's; eight of other names and bytes (10 … 17); ten (10 … 19).
+const Options FewerOwn{{"a", "01"}, {"b", "02"}};
+Options OwnOptions(int count)
 {
-    writeFile("customize/open.vcp", customXml("8B0600", 0));
-    start();
-    form->SetAutoOrder({{1, "open"}});
-    const std::string openFile = (dir / "customize" / "open.vcp").string();
-    // Option b chosen in the package itself.
-    const auto statusFile = [&](const Options &own) {
-        return packageXml(itemXml("甲", paramXml("S", "8B0660", "ValueList",
-                                                 "<Value>1</Value><ValueList prelist=\"#StatusWiNormal#\">" +
-                                                     optionsXml(own) + "</ValueList>")));
-    };
-    const std::filesystem::path values = dir / "customize" / "open.vcpv";
-    const auto fresh = [&] {
-        memory->clearLog();
-        ui.messages.clear();
-    };
-    const auto written = [&] {
-        std::vector<WriteRecord> out;
-        for (const WriteRecord &w : memory->log())
-            if (w.address == 0x8B0660)
-                out.push_back(w);
-        return out;
-    };
-    const std::string again = std::string("定制包“open”") + packages::TPackagePages::OpenedBeforeFileChanged;
-    const struct {
-        const char *what;
-        bool editorOpened;
-        Options now;
-        std::vector<std::uint8_t> bytes;  // empty: left out
-        std::string why;
-        std::string saved;
-    } cases[] = {
-        {"options renamed",
-         false,
-         {{"x", "07"}, {"y", "08"}},
-         {},
-         "定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。",
-         ""},
-        {"option bytes changed", false, {{"a", "07"}, {"b", "08"}}, {0x08}, "", "Item0:T,1,\r\n"},
-        {"options renamed after the editor opened", true, {{"x", "07"}, {"y", "08"}}, {0x02}, "", "Item0:T,2,\r\n"},
-    };
-    for (const auto &c : cases) {
+    Options own;
+    for (int k = 0; k < count; ++k)
+        own.emplace_back("o" + std::to_string(k), std::to_string(10 + k));
+    return own;
+}
+
+// A status list S of one byte at `address`, of the prelist `preList` and
+// the options `own`, its package's value 1.
+std::string statusXml(const std::string &address, const std::string &preList, const Options &own,
+                      const std::string &value = "1")
+{
+    return paramXml("S", address, "ValueList",
+                    "<Value>" + value + "</Value><ValueList prelist=\"" + preList + "\">" + optionsXml(own) +
+                        "</ValueList>");
+}
+
+// An effect package "CustomizeEffect.vcp" of effect 5, its one parameter
+// `param`.
+std::string statusEffectXml(const std::string &param)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>C</PackageName>"
+           "<SkillEffectItems><SkillEffectItem><SkillEffectIndex>5</SkillEffectIndex><SkillEffectName>五"
+           "</SkillEffectName><Params>" +
+           param + "</Params></SkillEffectItem></SkillEffectItems></SkillEffectPackage>";
+}
+
+// The troop-status list's options as a status list's editor lists them, with
+// the rows as the window starts (混乱 and 伪报 ticked).
+const std::vector<std::string> WithNormal{"普通", "混乱", "伪报", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 7 -"};
+const std::vector<std::string> WithoutNormal{"混乱", "伪报", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 7 -"};
+
+// The cases of a status list: its prelist and its package's own options;
+// the choice made in its editor (-1: opened and left without one), the
+// option it names and the byte it writes.
+struct StatusCase {
+    const char *what;
+    std::string preList;
+    Options own;
+    int choice;
+    std::string shown;
+    std::uint8_t byte;
+};
+const StatusCase StatusCases[] = {
+    {"fewer options of its own", "#StatusWiNormal#", FewerOwn, 2, "伪报", 0x02},
+    {"eight other options of its own", "#StatusWiNormal#", OwnOptions(8), 2, "伪报", 0x02},
+    {"more options of its own", "#StatusWiNormal#", OwnOptions(10), 6, "- 6 -", 0x06},
+    {"no 普通", "#StatusWoNormal#", FewerOwn, 0, "混乱", 0x01},
+    {"an editor left without a choice", "#StatusWiNormal#", FewerOwn, -1, "混乱", 0x01},
+};
+
+}  // namespace
+
+// A status list has the troop-status list's options from the moment its
+// package is read, whatever options its package gives it: the page shows
+// them, its editor lists them, and the index a choice keeps means one status
+// in the cell, the values file, the apply, the page's own apply, a new open
+// and a restart. Its package's own options are never shown nor written.
+TEST_F(PackageApply, AStatusChoiceOnTheCustomPageComesBackAsItself)
+{
+    for (const StatusCase &c : StatusCases) {
         SCOPED_TRACE(c.what);
-        writeFile("customize/open.vcp", statusFile({{"a", "01"}, {"b", "02"}}));
-        std::filesystem::remove(values);
-        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
-        form->LstVwCMPackageDblClick();
-        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = b"});
-        if (c.editorOpened) {
-            form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
-            ASSERT_TRUE(form->CbBxCMPParamList.visible());
-            form->CbBxCMPParamList.setItemIndex(2);
-            form->CbBxCMPParamListExit();
-            ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = 伪报"});
-        }
-        writeFile("customize/open.vcp", statusFile(c.now));
-        const std::vector<WriteRecord> bytes =
-            c.bytes.empty() ? std::vector<WriteRecord>{} : std::vector<WriteRecord>{{0x8B0660, c.bytes}};
+        reset();
+        writeFile("customize/st.vcp", packageXml(itemXml("甲", statusXml("8B0660", c.preList, c.own))));
+        start();
+        form->SetAutoOrder({{1, "st"}});
+        const auto written = [&] {
+            std::vector<WriteRecord> out;
+            for (const WriteRecord &w : memory->log())
+                if (w.address == 0x8B0660)
+                    out.push_back(w);
+            return out;
+        };
+        const std::vector<WriteRecord> chosen{{0x8B0660, {c.byte}}};
+        const auto open = [&] {
+            form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
+            form->LstVwCMPackageDblClick();
+            ASSERT_EQ(form->LstVwCMItems.count(), 1);
+        };
+        // Every apply of the window: the page's own and the apply command.
+        const auto everyApplyWritesTheChoice = [&](const char *when) {
+            SCOPED_TRACE(when);
+            memory->clearLog();
+            ui.messages.clear();
+            form->BtnApplyClick();
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(written(), chosen);
+            if (form->LstVwCMItems.count() == 0)
+                return;
+            memory->clearLog();
+            form->BtnCustomizeApplyClick();
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
+            EXPECT_EQ(written(), chosen);
+        };
 
-        fresh();
-        form->BtnApplyClick();
-        EXPECT_EQ(written(), bytes);
-        EXPECT_EQ(ui.messages, c.bytes.empty()
-                                   ? std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
-                                                              packages::TPackagePages::OpenedBeforeFileChanged +
-                                                              "，该定制包这次没有写入游戏，其余定制包照常应用。"}
-                                   : std::vector<std::string>{});
+        open();
+        const std::string first = c.preList == "#StatusWiNormal#" ? "混乱" : "伪报";
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + first});
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+        ASSERT_TRUE(form->CbBxCMPParamList.visible());
+        EXPECT_EQ(form->CbBxCMPParamList.items(), c.preList == "#StatusWiNormal#" ? WithNormal : WithoutNormal);
+        if (c.choice >= 0)
+            form->CbBxCMPParamList.setItemIndex(c.choice);
+        form->CbBxCMPParamListExit();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + c.shown});
+        everyApplyWritesTheChoice("chosen");
 
-        fresh();
-        form->BtnCustomizeApplyClick();
-        EXPECT_EQ(written(), bytes);
-        EXPECT_EQ(ui.messages,
-                  std::vector<std::string>{c.bytes.empty() ? c.why + "\n" + again + "，没有写入游戏。" : "应用成功！"});
-
-        fresh();
+        ui.messages.clear();
         form->BtnCustomizeSaveClick();
-        if (c.saved.empty()) {
-            EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”在自定义页面上打开之后其文件有改动，"
-                                                                    "值文件没有保存，页面上的勾选和参数值保持不变。"});
-            EXPECT_FALSE(std::filesystem::exists(values));
-        } else {
-            EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
-            EXPECT_EQ(readFile("customize/open.vcpv"), c.saved);
-        }
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+        EXPECT_EQ(readFile("customize/st.vcpv"), "Item0:T," + std::to_string(c.choice < 0 ? 1 : c.choice) + ",\r\n");
+
+        open();
+        EXPECT_TRUE(ui.messages.size() == 1) << "no box at the open";
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + c.shown});
+        everyApplyWritesTheChoice("opened again");
+
+        // A restart: the package off the page, then opened there.
+        application.reset();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        form->FormShow();
+        form->Processes = &processes;
+        form->SetAutoOrder({{1, "st"}});
+        everyApplyWritesTheChoice("restarted, off the page");
+        ui.messages.clear();
+        open();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + c.shown});
+        everyApplyWritesTheChoice("restarted, opened");
+    }
+}
+
+// The same on the effect page: the settings file keeps the index, and the
+// start-up's load, a load, the effect reload (the package's own value) and
+// every apply take it as the same status.
+TEST_F(PackageApply, AStatusChoiceOnTheEffectPageComesBackAsItself)
+{
+    for (const StatusCase &c : StatusCases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        writeFile("effect-conf/CustomizeEffect.vcp", statusEffectXml(statusXml("8B0670", c.preList, c.own)));
+        start();
+        const bool withNormal = c.preList == "#StatusWiNormal#";
+        const auto cell = [&] {
+            const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5");
+            return row < 0 ? std::string("(no row)") : form->LstVwSkillEffect.item(row).SubItems.at(2);
+        };
+        const auto applyWrites = [&](std::uint8_t byte) {
+            memory->clearLog();
+            ui.messages.clear();
+            form->BtnApplyClick();
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_TRUE(inLog(memory->log(), {0x8B0670, {byte}})) << int{byte};
+        };
+        const std::string first = withNormal ? "混乱" : "伪报";
+        EXPECT_EQ(cell(), "S = " + first);
+        const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5");
+        form->LstVwSkillEffectDblClick({row, 3, 300, 120, 16 * row, 16 * row + 16, 10, 40});
+        ASSERT_TRUE(form->CbBxSkillEffectParamList.visible());
+        EXPECT_EQ(form->CbBxSkillEffectParamList.items(), withNormal ? WithNormal : WithoutNormal);
+        if (c.choice >= 0)
+            form->CbBxSkillEffectParamList.setItemIndex(c.choice);
+        form->CbBxSkillEffectParamListExit();
+        EXPECT_EQ(cell(), "S = " + c.shown);
+        applyWrites(c.byte);
+        const std::string index = std::to_string(c.choice < 0 ? 1 : c.choice);
+        EXPECT_NE(saveSettings("s.varn", "  <CMPAutoOrder").find("<SkillEffect5 prop0=\"" + index + "\" />"),
+                  std::string::npos);
+
+        // A restart loads the settings file last saved.
+        application.reset();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        form->FormShow();
+        form->Processes = &processes;
+        EXPECT_EQ(cell(), "S = " + c.shown) << "restarted";
+        applyWrites(c.byte);
+
+        // The reload gives the package's own value, index 1.
+        ui.confirmAnswers = {true};
+        form->SpBtnEffectRefreshClick();
+        EXPECT_EQ(cell(), "S = " + first) << "reloaded";
+        applyWrites(withNormal ? 0x01 : 0x02);
+
+        ui.fileAnswers.push_back((dir / "s.varn").string());
+        form->SpBtnLoad.click();
+        EXPECT_EQ(cell(), "S = " + c.shown) << "loaded";
+        applyWrites(c.byte);
     }
 }
 
