@@ -4,6 +4,7 @@
 #include "app/WriteFailure.h"
 #include "common/Commonfunction.h"
 #include "packages/SkillTable.h"
+#include "rules/army/StatusForm.h"
 #include "tests/app/AppFixture.h"
 #include "tests/packages/CodeCases.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -2378,6 +2379,140 @@ TEST_F(PackageApply, AStatusChoiceOnTheEffectPageComesBackAsItself)
         EXPECT_EQ(cell(), "S = " + c.shown) << "loaded";
         applyWrites(c.byte);
     }
+}
+
+// A troop status ticked, renamed or unticked while a package is open names
+// the options of the status lists and their cells on both pages as the
+// troop-status list does before the window redraws; a choice is the same row
+// and writes the same byte.
+TEST_F(PackageApply, AStatusListsNamesFollowTheTroopStatusListAndItsBytesStay)
+{
+    writeFile("customize/st.vcp", packageXml(itemXml("甲", statusXml("8B0660", "#StatusWiNormal#", FewerOwn, "3"))));
+    writeFile("effect-conf/CustomizeEffect.vcp",
+              statusEffectXml(statusXml("8B0670", "#StatusWoNormal#", FewerOwn, "3")));
+    start();
+    form->SetAutoOrder({{1, "st"}});
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
+    form->LstVwCMPackageDblClick();
+    const int effectRow = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5");
+    const auto tick = [&](int row) { form->LstVwStatus.userToggle(row); };
+    const auto rename = [&](int row, const std::string &name) {
+        form->LstVwStatus.select(row);
+        ui.modalScripts.push_back([name](forms::Form &f) {
+            dynamic_cast<rules::TStatusForm &>(f).EdStatusName.setText(name);
+            return forms::ModalResult::Ok;
+        });
+        form->LstVwStatusDblClick();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        std::string custom, effect;  // the names of the cells
+    } steps[] = {
+        {"as the window starts", [] {}, "- 3 -", "- 4 -"},
+        {"row 3 ticked", [&] { tick(2); }, "禁锢", "- 4 -"},
+        {"row 3 renamed", [&] { rename(2, "定身"); }, "定身", "- 4 -"},
+        {"row 4 ticked", [&] { tick(3); }, "定身", "沉默"},
+        {"row 3 unticked", [&] { tick(2); }, "- 3 -", "沉默"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        form->beforeRedraw();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + step.custom});
+        EXPECT_EQ(form->LstVwSkillEffect.item(effectRow).SubItems.at(2), "S = " + step.effect);
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+        EXPECT_EQ(form->CbBxCMPParamList.items().at(3), step.custom);
+        form->CbBxCMPParamListExit();
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_TRUE(inLog(memory->log(), {0x8B0660, {0x03}}));
+        EXPECT_TRUE(inLog(memory->log(), {0x8B0670, {0x04}}));
+    }
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(readFile("customize/st.vcpv"), "Item0:T,3,\r\n");
+}
+
+// An index beyond the troop-status list's options is refused as any value
+// that is no option of its list: from the values file (the file not taken,
+// the package left out of the apply), as the package's own value (the
+// package not opened) and from the settings file (not taken, told); one
+// beyond the package's own options and within the troop-status list's is
+// taken.
+TEST_F(PackageApply, AStatusIndexBeyondTheTroopStatusListIsRefused)
+{
+    // Each case in a program folder of its own.
+    const auto values = [this] { return (dir / "customize" / "st.vcpv").string(); };
+    const auto file = [this] { return (dir / "customize" / "st.vcp").string(); };
+    const std::string notFitting = "定制包“st”的值文件不合该定制包";
+    const struct {
+        const char *what;
+        std::string preList, value, valuesFile;
+        std::function<std::string()> told;  // at the open and, of the package, by the apply
+        std::function<std::string()> leftOut;
+        std::string cell;
+        std::uint8_t byte;  // written when nothing is told
+    } cases[] = {
+        {"in the values file", "#StatusWiNormal#", "1", "Item0:T,8,\r\n",
+         [&] { return "值文件 " + values() + " 第1行：参数S的值8不是其选项的序号（共8项）。"; },
+         [&] { return notFitting; }, "", 0},
+        {"in the values file, no 普通", "#StatusWoNormal#", "1", "Item0:T,7,\r\n",
+         [&] { return "值文件 " + values() + " 第1行：参数S的值7不是其选项的序号（共7项）。"; },
+         [&] { return notFitting; }, "", 0},
+        {"the package's own value", "#StatusWiNormal#", "8", "",
+         [] { return "读取自定义配置文件失败！修改项[甲]的参数S的值8不是其选项的序号（共8项）（包中<Value>给出的值）。"; },
+         [&] { return "定制包“st”（" + file() + "）无法打开"; }, "", 0},
+        {"beyond the package's own options only", "#StatusWiNormal#", "1", "Item0:T,7,\r\n", {}, {}, "S = - 7 -",
+         0x07},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        writeFile("customize/st.vcp", packageXml(itemXml("甲", statusXml("8B0660", c.preList, FewerOwn, c.value))));
+        if (!c.valuesFile.empty())
+            writeFile("customize/st.vcpv", c.valuesFile);
+        start();
+        form->SetAutoOrder({{1, "st"}});
+        form->BtnApplyClick();
+        EXPECT_EQ(ui.messages,
+                  c.told ? std::vector<std::string>{c.told() + "\n" + c.leftOut() +
+                                                    "，该定制包这次没有写入游戏，其余定制包照常应用。"}
+                         : std::vector<std::string>{});
+        EXPECT_EQ(inLog(memory->log(), {0x8B0660, {c.byte}}), !c.told);
+        ui.messages.clear();
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
+        form->LstVwCMPackageDblClick();
+        if (!c.told) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{c.cell});
+        } else {
+            EXPECT_EQ(ui.messages.size(), 1u);
+            EXPECT_TRUE(!ui.messages.empty() && ui.messages[0].starts_with(c.told())) << ui.messages.front();
+        }
+    }
+
+    // The effect page: the package's own value, and a settings file's.
+    reset();
+    const std::string effects = (dir / "effect-conf" / "CustomizeEffect.vcp").string();
+    writeFile("effect-conf/CustomizeEffect.vcp", statusEffectXml(statusXml("8B0670", "#StatusWiNormal#", FewerOwn, "8")));
+    start();
+    EXPECT_EQ(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5"), -1);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取特技效果配置文件" + effects +
+                                                    "失败！特技效果[5-五]的参数S的值8不是其选项的序号（共8项）（包中<"
+                                                    "Value>给出的值）。"});
+    writeFile("effect-conf/CustomizeEffect.vcp", statusEffectXml(statusXml("8B0670", "#StatusWiNormal#", FewerOwn)));
+    ui.confirmAnswers = {true};
+    form->SpBtnEffectRefreshClick();
+    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect5 prop0=\"8\"/></SkillEffect></Config>");
+    ui.messages.clear();
+    ui.fileAnswers.push_back((dir / "s.varn").string());
+    form->SpBtnLoad.click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("特技效果5的参数S的值8不是其选项的序号（共8项）"), std::string::npos) << ui.messages[0];
+    EXPECT_EQ(form->LstVwSkillEffect.item(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5")).SubItems.at(2),
+              "S = 混乱");
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
