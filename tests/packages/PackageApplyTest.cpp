@@ -1900,9 +1900,8 @@ TEST_F(PackageApply, TheOpenPackagesValuesGoToTheParametersTheyWereShownFor)
                                                              : "应用成功！"});
     }
 
-    // A status list goes in with the options the page built from the
-    // troop-status list when its editor opened, whatever options the file
-    // gives it in their stead.
+    // A status list goes in with the troop-status list's options, whatever
+    // options the file gives it in their stead.
     const auto statusFile = [&](const Options &own) {
         return packageXml(itemXml("甲", paramXml("S", "8B0660", "ValueList",
                                                  "<Value>0</Value><ValueList prelist=\"#StatusWiNormal#\">" +
