@@ -214,7 +214,7 @@ void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from);
 
 // Whether a ValueList is a status list: its prelist names the troop-status
 // list ("#StatusWiNormal#", "#StatusWoNormal#"). Its options are the
-// troop-status list's (SetStatusOptions) from the moment its package is
+// troop-status list's (StatusOptions) from the moment its package is
 // read; the options its package gives it are never shown, compared or
 // written. With any other prelist the options are the package's own.
 bool IsStatusPreList(const std::string &preList);
