@@ -263,6 +263,11 @@ public:
     void EdCMPParamSingleKeyPress(char32_t &key);
     void CbBxCMPParamListExit();
     void CkBxCMPParamMultiExit();
+    // The options of a status list with the prelist `preList` from the
+    // troop-status list as it is now (StatusOptions); any other prelist
+    // leaves them as they are.
+    void FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
+                             std::vector<std::string> &values);
     // Brings the names of every status list of both lists (IsStatusPreList)
     // and the cells that show them up to the troop-status list as it is now
     // (a row renamed, ticked or unticked), and those of an open list editor;

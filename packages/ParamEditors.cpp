@@ -124,6 +124,12 @@ void TPackagePages::closeAfterCommit(TParamEditors &editors, forms::Control &edi
     editor.setVisible(false);
 }
 
+void TPackagePages::FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
+                                        std::vector<std::string> &values)
+{
+    StatusOptions(preList, host().PackageStatusRows(), names, values);
+}
+
 void TPackagePages::FollowStatusRows()
 {
     std::vector<StatusRow> rows = host().PackageStatusRows();
@@ -201,6 +207,7 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         // package was read; the names follow the list as it is now, in
         // every cell.
         FollowStatusRows();
+        FillStatusValueList(param.PreList, param.ItemNames, param.ItemValues);
         cb.setItems(param.ItemNames);
         cb.setItemIndex(param.Value);  // an index outside the items selects nothing
         editors.ListTag = hit.column;
