@@ -2416,12 +2416,14 @@ TEST_F(PackageApply, AStatusListsNamesFollowTheTroopStatusListAndItsBytesStay)
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
+        // With the list editor open over the choice, which it keeps.
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
         step.change();
         form->beforeRedraw();
         EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + step.custom});
         EXPECT_EQ(form->LstVwSkillEffect.item(effectRow).SubItems.at(2), "S = " + step.effect);
-        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
         EXPECT_EQ(form->CbBxCMPParamList.items().at(3), step.custom);
+        EXPECT_EQ(form->CbBxCMPParamList.itemIndex(), 3);
         form->CbBxCMPParamListExit();
         memory->clearLog();
         ui.messages.clear();
