@@ -181,8 +181,7 @@ public:
     // file holds now. Where that cannot be done (an item or a parameter the
     // page shows gone or renamed, one added, of another type or length, a
     // list whose options differ in names, number or order from those shown,
-    // a status list made another kind of list, or the file gone) nothing is
-    // written, and why is returned
+    // or the file gone) nothing is written, and why is returned
     // (OpenedBeforeFileChanged then tells the user what to do); empty
     // otherwise. A value that does not fit its place as the file now gives
     // it leaves that parameter alone unwritten, told by the writer. The log
