@@ -68,7 +68,8 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
         // value is taken into it or shown.
         for (const auto &item : package->Items)
             BuildStatusLists(item->Params, statusRows_,
-                             "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName + "]的");
+                             "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName +
+                                 "]的");
     } catch (const std::exception &e) {
         forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！" + PackageErrorDetail(e));
         return false;

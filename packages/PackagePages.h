@@ -209,8 +209,8 @@ public:
     // ApplyCustomPackage pairs them), a list's choice as the option it was
     // shown as (a status list's as its index, the row of the troop-status
     // list it names, which the next reading of the package takes as the
-    // same status). Where that cannot be done (as ApplyCustomPackage, or a value
-    // that would not fit its parameter as the file now gives it, or a file
+    // same status). Where that cannot be done (as ApplyCustomPackage, or a
+    // value that would not fit its parameter as the file now gives it, or a file
     // that cannot be read as a package) nothing is written and the box says
     // why; the page keeps its values. A package file that is away (moved,
     // renamed) has its values saved as the page shows them, for the file
@@ -382,8 +382,8 @@ private:
     // Loads one effect package into the table and the list, its status
     // lists with the options of the troop-status list (BuildStatusLists);
     // false (after its message) when the package model refuses it, or a
-    // status list's value from the package is no option of those. A file that cannot be
-    // read, deciphered or parsed throws.
+    // status list's value from the package is no option of those. A file
+    // that cannot be read, deciphered or parsed throws.
     bool LoadEffectPackage(const std::string &path, EffectLoad &load);
     // Sets a parameter list's columns at once: its first `fixed` columns as
     // they are, then "参数1" ... "参数<params>", each 120 wide and
@@ -414,8 +414,9 @@ private:
     std::vector<AutoEntry> autoEntries();
     // The package of the file `path`, its status lists with the options of
     // the troop-status list as it is now (BuildStatusLists), with its values
-    // file (`path` + "v") taken, whole or not at all; `valuesRefused` says why that file was not
-    // taken (the package then holds its own values), and `valuesUnreadable`,
+    // file (`path` + "v") taken, whole or not at all; `valuesRefused` says
+    // why that file was not taken (the package then holds its own values),
+    // and `valuesUnreadable`,
     // when given, whether that was because it exists and cannot be read (no
     // values file at all is the package's own values). Null for a package whose
     // file cannot be read, deciphered or parsed, or that cannot be built, with

@@ -1093,9 +1093,9 @@ TEST_F(FakeGameLaunch, AStatusChoiceGoesInWithTheLaunchAsItself)
         std::string options;
     } cases[] = {
         {"fewer options of its own", "<Item name=\"a\">01</Item><Item name=\"b\">02</Item>"},
-        {"other options of its own",
-         "<Item name=\"o0\">10</Item><Item name=\"o1\">11</Item><Item name=\"o2\">12</Item><Item name=\"o3\">13</Item>"
-         "<Item name=\"o4\">14</Item><Item name=\"o5\">15</Item><Item name=\"o6\">16</Item><Item name=\"o7\">17</Item>"},
+        {"other options of its own", "<Item name=\"o0\">10</Item><Item name=\"o1\">11</Item><Item name=\"o2\">12</Item>"
+                                     "<Item name=\"o3\">13</Item><Item name=\"o4\">14</Item><Item name=\"o5\">15</Item>"
+                                     "<Item name=\"o6\">16</Item><Item name=\"o7\">17</Item>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1105,10 +1105,10 @@ TEST_F(FakeGameLaunch, AStatusChoiceGoesInWithTheLaunchAsItself)
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>5"
                   "</SkillEffectIndex><SkillEffectName>五</SkillEffectName><Params>" +
                       status("8B0670", c.options) + "</Params></SkillEffectItem></SkillEffectItems></E>");
-        writeFile("customize/st.vcp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem>"
-                                      "<Caption>甲</Caption><Enabled>true</Enabled><Params>" +
-                                          status("8B0660", c.options) +
-                                          "</Params></CustomModifyItem></CustomModifyItems></P>");
+        writeFile("customize/st.vcp",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem>"
+                  "<Caption>甲</Caption><Enabled>true</Enabled><Params>" +
+                      status("8B0660", c.options) + "</Params></CustomModifyItem></CustomModifyItems></P>");
         form->FormShow();
         form->SetAutoOrder({{1, "st"}});
         const auto open = [&] {

@@ -2463,10 +2463,11 @@ TEST_F(PackageApply, AStatusIndexBeyondTheTroopStatusListIsRefused)
          [&] { return "值文件 " + values() + " 第1行：参数S的值7不是其选项的序号（共7项）。"; },
          [&] { return notFitting; }, "", 0},
         {"the package's own value", "#StatusWiNormal#", "8", "",
-         [] { return "读取自定义配置文件失败！修改项[甲]的参数S的值8不是其选项的序号（共8项）（包中<Value>给出的值）。"; },
+         [] {
+             return "读取自定义配置文件失败！修改项[甲]的参数S的值8不是其选项的序号（共8项）（包中<Value>给出的值）。";
+         },
          [&] { return "定制包“st”（" + file() + "）无法打开"; }, "", 0},
-        {"beyond the package's own options only", "#StatusWiNormal#", "1", "Item0:T,7,\r\n", {}, {}, "S = - 7 -",
-         0x07},
+        {"beyond the package's own options only", "#StatusWiNormal#", "1", "Item0:T,7,\r\n", {}, {}, "S = - 7 -", 0x07},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2477,10 +2478,9 @@ TEST_F(PackageApply, AStatusIndexBeyondTheTroopStatusListIsRefused)
         start();
         form->SetAutoOrder({{1, "st"}});
         form->BtnApplyClick();
-        EXPECT_EQ(ui.messages,
-                  c.told ? std::vector<std::string>{c.told() + "\n" + c.leftOut() +
-                                                    "，该定制包这次没有写入游戏，其余定制包照常应用。"}
-                         : std::vector<std::string>{});
+        EXPECT_EQ(ui.messages, c.told ? std::vector<std::string>{c.told() + "\n" + c.leftOut() +
+                                                                 "，该定制包这次没有写入游戏，其余定制包照常应用。"}
+                                      : std::vector<std::string>{});
         EXPECT_EQ(inLog(memory->log(), {0x8B0660, {c.byte}}), !c.told);
         ui.messages.clear();
         form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
@@ -2497,7 +2497,8 @@ TEST_F(PackageApply, AStatusIndexBeyondTheTroopStatusListIsRefused)
     // The effect page: the package's own value, and a settings file's.
     reset();
     const std::string effects = (dir / "effect-conf" / "CustomizeEffect.vcp").string();
-    writeFile("effect-conf/CustomizeEffect.vcp", statusEffectXml(statusXml("8B0670", "#StatusWiNormal#", FewerOwn, "8")));
+    writeFile("effect-conf/CustomizeEffect.vcp",
+              statusEffectXml(statusXml("8B0670", "#StatusWiNormal#", FewerOwn, "8")));
     start();
     EXPECT_EQ(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5"), -1);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"读取特技效果配置文件" + effects +
@@ -2506,14 +2507,17 @@ TEST_F(PackageApply, AStatusIndexBeyondTheTroopStatusListIsRefused)
     writeFile("effect-conf/CustomizeEffect.vcp", statusEffectXml(statusXml("8B0670", "#StatusWiNormal#", FewerOwn)));
     ui.confirmAnswers = {true};
     form->SpBtnEffectRefreshClick();
-    writeFile("s.varn", "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect5 prop0=\"8\"/></SkillEffect></Config>");
+    writeFile("s.varn",
+              "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect5 prop0=\"8\"/></SkillEffect></Config>");
     ui.messages.clear();
     ui.fileAnswers.push_back((dir / "s.varn").string());
     form->SpBtnLoad.click();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("特技效果5的参数S的值8不是其选项的序号（共8项）"), std::string::npos) << ui.messages[0];
-    EXPECT_EQ(form->LstVwSkillEffect.item(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5")).SubItems.at(2),
-              "S = 混乱");
+    EXPECT_NE(ui.messages[0].find("特技效果5的参数S的值8不是其选项的序号（共8项）"), std::string::npos)
+        << ui.messages[0];
+    EXPECT_EQ(
+        form->LstVwSkillEffect.item(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5")).SubItems.at(2),
+        "S = 混乱");
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
