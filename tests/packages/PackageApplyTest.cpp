@@ -2196,7 +2196,7 @@ Options OwnOptions(int count)
 }
 
 // A status list S of one byte at `address`, of the prelist `preList` and
-// the options `own`, its package's value 1.
+// the options `own`, its package's value `value`.
 std::string statusXml(const std::string &address, const std::string &preList, const Options &own,
                       const std::string &value = "1")
 {
@@ -2300,8 +2300,9 @@ TEST_F(PackageApply, AStatusChoiceOnTheCustomPageComesBackAsItself)
         EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
         EXPECT_EQ(readFile("customize/st.vcpv"), "Item0:T," + std::to_string(c.choice < 0 ? 1 : c.choice) + ",\r\n");
 
+        ui.messages.clear();
         open();
-        EXPECT_TRUE(ui.messages.size() == 1) << "no box at the open";
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + c.shown});
         everyApplyWritesTheChoice("opened again");
 
