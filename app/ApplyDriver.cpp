@@ -422,6 +422,9 @@ void TMainForm::beforeRedraw()
 {
     if (!applying_ && (LstVwSkill.revision() != markedSkillRows_ || ruleMarks_.choicesChanged(*this)))
         MarkRulesWithoutEffect();
+    // A troop status renamed, ticked or unticked renames the options of
+    // the package pages' status lists and their cells.
+    FollowStatusRows();
 }
 
 void TMainForm::FinishApplyProgress()

@@ -286,6 +286,8 @@ public:
     // changed since the last mark (every change passes here before it is
     // shown), except while an apply runs: its appliers ask the answer it
     // took, and the next redraw after it takes the window as it then is.
+    // Names the package pages' status lists after the troop-status list as
+    // it is (FollowStatusRows).
     void beforeRedraw() override;
 
     // Whether the handle in hGameProcess was confirmed as the supported game by

@@ -199,23 +199,19 @@ std::string OptionsDiffer(const TCustomModifyParam &shown, const TCustomModifyPa
     return {};
 }
 
-// Whether a list the page shows (`shown`) is a status list whose options the
-// page built from the troop-status list (its editor opened) and that the
-// file now (`now`) still makes the same status list: it goes in with the
-// options built. Any other list, a status list whose editor never opened
-// among them, holds the options of the file as it was opened.
-bool BuiltStatusList(const TCustomModifyParam &shown, const TCustomModifyParam &now)
+// Whether two lists are status lists of one kind: their options are the
+// troop-status list's, the same rows by the same index, whatever names the
+// rows had when each was read.
+bool SameStatusList(const TCustomModifyParam &a, const TCustomModifyParam &b)
 {
-    return shown.Type == "ValueList" && shown.StatusOptionsBuilt && IsStatusPreList(shown.PreList) &&
-           shown.PreList == now.PreList;
+    return a.Type == "ValueList" && IsStatusPreList(a.PreList) && a.PreList == b.PreList;
 }
 
 // Puts the ticks and values the page shows (`shown`) into the package as its
 // file holds it now (`now`), each into the item and parameter it was shown
 // for, by caption and name; the page's choice of a list with the option
-// bytes the file holds now. A status list whose options the page built from
-// the troop-status list keeps them (BuiltStatusList); one whose editor never
-// opened is taken as any list. Why that cannot be done (an item or a
+// bytes the file holds now (of a status list, the same row of the
+// troop-status list). Why that cannot be done (an item or a
 // parameter the page shows gone or renamed, one added, of another type or
 // length, a list whose options now differ in names, number or order);
 // empty when it was. A value that does not fit its place as the file now
@@ -244,7 +240,7 @@ std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPacka
                 return named + "的类型由" + x.Type + "变为" + y.Type;
             if (x.Length != y.Length)
                 return named + "的长度由" + std::to_string(x.Length) + "变为" + std::to_string(y.Length);
-            if ((x.Type == "ValueList" && !BuiltStatusList(x, y)) || x.Type == "MultiCheck")
+            if ((x.Type == "ValueList" && !SameStatusList(x, y)) || x.Type == "MultiCheck")
                 if (std::string why = OptionsDiffer(x, y, named); !why.empty())
                     return why;
         }
@@ -256,11 +252,6 @@ std::string TakePageValues(const TCustomModifyPackage &shown, TCustomModifyPacka
         for (std::size_t j = 0; j < from.Params.size(); ++j) {
             const TCustomModifyParam &value = *from.Params[j];
             TCustomModifyParam &param = *to.Params[params[i][j]];
-            if (BuiltStatusList(value, param)) {
-                param.ItemNames = value.ItemNames;
-                param.ItemValues = value.ItemValues;
-                param.StatusOptionsBuilt = true;
-            }
             TakeValue(param, value);
             if (misfit && misfit->empty())
                 if (const std::optional<std::string> why = ValueMisfit(param); why && !ValueMisfit(value))
@@ -338,6 +329,16 @@ std::unique_ptr<TCustomModifyPackage> TPackagePages::readPackage(const std::stri
             "读取自定义配置文件失败！自定义包的修改项不能超过" + std::to_string(CustomItemTableSize) + "个。";
         return nullptr;
     }
+    // A status list has the troop-status list's options before its values
+    // file is read: the index it keeps means the same status as on the page.
+    try {
+        const std::vector<StatusRow> statusRows = host().PackageStatusRows();
+        for (const auto &item : package->Items)
+            BuildStatusLists(item->Params, statusRows, "修改项[" + item->Caption + "]的");
+    } catch (const std::exception &e) {
+        packageRefused = "读取自定义配置文件失败！" + PackageErrorDetail(e);
+        return nullptr;
+    }
     bool unreadable = false;
     valuesRefused = TakeValuesFile(*package, path + "v", unreadable);
     if (valuesUnreadable)
@@ -351,6 +352,8 @@ std::string TPackagePages::OpenSelectedPackage()
     if (selected < 0)
         return {};
     closeOpenPackage();
+    // The package's status lists are named as those the pages hold.
+    FollowStatusRows();
 
     const std::string path = listedPackagePath(selected);
     std::string packageRefused, valuesRefused;

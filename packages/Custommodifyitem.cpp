@@ -138,6 +138,10 @@ void readItems(const pugi::xml_node &list, TCustomModifyParam &p, const std::str
     }
 }
 
+// Why a parameter's value from its package does not fit, as the user is
+// told after its item.
+std::string packageValueMisfit(const std::string &why) { return why + "（包中<Value>给出的值）"; }
+
 // Why a text of bytes (a code, a list option) is not whole bytes, after the
 // run named (common::CodeBytes).
 constexpr const char *NotCodeBytes = "，不是以空白、逗号或分号分开的成对十六进制数字";
@@ -301,9 +305,12 @@ TCustomModifyParam::TCustomModifyParam(const pugi::xml_node &node)
     }
     // A package's own value that does not fit its place fails the package
     // as a bad Length does, both named for the user: the item, and that the
-    // value is the package's own.
+    // value is the package's own. A status list's options are not its
+    // element's: its value is checked once it has them (BuildStatusLists).
+    if (Type == "ValueList" && IsStatusPreList(PreList))
+        return;
     if (std::optional<std::string> why = ValueMisfit(*this))
-        throw PackageError(message, ownerOf(node) + *why + "（包中<Value>给出的值）");
+        throw PackageError(message, ownerOf(node) + packageValueMisfit(*why));
 }
 
 TCustomModifyCode::TCustomModifyCode(const pugi::xml_node &node)
@@ -577,6 +584,35 @@ void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from)
 bool IsStatusPreList(const std::string &preList)
 {
     return preList == "#StatusWiNormal#" || preList == "#StatusWoNormal#";
+}
+
+void StatusOptions(const std::string &preList, const std::vector<StatusRow> &rows, std::vector<std::string> &names,
+                   std::vector<std::string> &values)
+{
+    if (!IsStatusPreList(preList))
+        return;
+    names.clear();
+    values.clear();
+    if (preList == "#StatusWiNormal#") {
+        names.push_back("普通");
+        values.push_back("00");
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        names.push_back(rows[k].checked ? rows[k].caption : "- " + std::to_string(k + 1) + " -");
+        values.push_back("0" + std::to_string(k + 1));
+    }
+}
+
+void BuildStatusLists(std::vector<std::unique_ptr<TCustomModifyParam>> &params, const std::vector<StatusRow> &rows,
+                      const std::string &owner)
+{
+    for (const auto &param : params) {
+        if (param->Type != "ValueList" || !IsStatusPreList(param->PreList))
+            continue;
+        StatusOptions(param->PreList, rows, param->ItemNames, param->ItemValues);
+        if (std::optional<std::string> why = ValueMisfit(*param))
+            throw PackageError("Create Config Item Error", owner + packageValueMisfit(*why));
+    }
 }
 
 std::pair<std::int64_t, std::int64_t> EditableRange(const TCustomModifyParam &p)

@@ -69,6 +69,9 @@ public:
     // "Create Config Item Error", with a detail naming its item, the
     // parameter and the text for an address that is no 32-bit hex number
     // and for a ValueList option that is not whole bytes (common::CodeBytes).
+    // A status list (IsStatusPreList) holds the options its element gives
+    // until BuildStatusLists gives it the troop-status list's; its value is
+    // checked against those.
     explicit TCustomModifyParam(const pugi::xml_node &node);
     TCustomModifyParam() = default;
 
@@ -97,10 +100,6 @@ public:
     std::string StringValue;
     std::vector<std::string> ItemNames;
     std::vector<std::string> ItemValues;
-    // Of a status list (IsStatusPreList): whether its options are those the
-    // page built from the troop-status list when its editor opened; until
-    // then they are its package's own.
-    bool StatusOptionsBuilt = false;
 };
 
 // A named block of code bytes (hex byte text) with the game's bytes it
@@ -213,11 +212,38 @@ std::optional<std::string> ValueMisfit(const TCustomModifyParam &param);
 // ValueList's choice is its index: `to` keeps its own options and their bytes.
 void TakeValue(TCustomModifyParam &to, const TCustomModifyParam &from);
 
-// Whether a ValueList's options are the troop-status list's, built by the
-// page when its editor opens ("#StatusWiNormal#", "#StatusWoNormal#";
-// StatusOptionsBuilt from then on); until then, and with any other prelist,
-// they are the package's own.
+// Whether a ValueList is a status list: its prelist names the troop-status
+// list ("#StatusWiNormal#", "#StatusWoNormal#"). Its options are the
+// troop-status list's (StatusOptions) from the moment its package is
+// read; the options its package gives it are never shown, compared or
+// written. With any other prelist the options are the package's own.
 bool IsStatusPreList(const std::string &preList);
+
+// One row of the troop-status list as the status lists see it.
+struct StatusRow {
+    std::string caption;
+    bool checked = false;
+    bool operator==(const StatusRow &) const = default;
+};
+
+// The options of a status list with the prelist `preList`, as its list
+// editor lists them, from the troop-status list's `rows`: for
+// "#StatusWiNormal#" "普通" with the byte 00 first, then for each row k (from
+// 0) the byte 0(k+1), named by the row's caption when it is ticked, else
+// "- k+1 -". A status list's choice is its index: row k is the same byte
+// whatever its name. Any other prelist leaves both lists as they are.
+void StatusOptions(const std::string &preList, const std::vector<StatusRow> &rows, std::vector<std::string> &names,
+                   std::vector<std::string> &values);
+
+// Gives every status list among an item's parameters the options of the
+// troop-status list `rows` (StatusOptions), as every reading of a package
+// does before anything takes or shows its values. A status list whose value
+// from its package is no option of them fails the package as any value
+// from its package that does not fit: throws PackageError "Create Config
+// Item Error", its detail naming `owner` (its item, "修改项[c]的"), the
+// parameter and the value.
+void BuildStatusLists(std::vector<std::unique_ptr<TCustomModifyParam>> &params, const std::vector<StatusRow> &rows,
+                      const std::string &owner);
 
 // The Numbers a "Number" parameter's editor offers: Min to Max, within what
 // its Length holds (signed or unsigned) when no transform changes the value;

@@ -64,6 +64,12 @@ bool TPackagePages::LoadEffectPackage(const std::string &path, EffectLoad &load)
     std::unique_ptr<TSkillEffectPackage> package;
     try {
         package = std::make_unique<TSkillEffectPackage>(doc.document_element());
+        // A status list has the troop-status list's options before any
+        // value is taken into it or shown.
+        for (const auto &item : package->Items)
+            BuildStatusLists(item->Params, statusRows_,
+                             "特技效果[" + std::to_string(item->SkillEffectIndex) + "-" + item->SkillEffectName +
+                                 "]的");
     } catch (const std::exception &e) {
         forms::ui().showMessage("读取特技效果配置文件" + forms::ShownPath(path) + "失败！" + PackageErrorDetail(e));
         return false;
@@ -112,6 +118,8 @@ std::vector<std::string> TPackagePages::LoadEffectPackages(const std::function<v
 {
     closeEditors(SkillEffectEditors);
     LstVwSkillEffect.clear();
+    // The packages' status lists are named as those the pages hold.
+    FollowStatusRows();
     EffectLoad load(progress);
     std::vector<std::string> failed;
     for (const char *file : EffectPackageFiles) {

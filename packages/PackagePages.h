@@ -28,12 +28,6 @@ namespace packages {
 inline constexpr int SkillEffectTableSize = 60000;
 inline constexpr int CustomItemTableSize = 4000;
 
-// One row of the troop-status list as the status value lists see it.
-struct StatusRow {
-    std::string caption;
-    bool checked = false;
-};
-
 // Where an in-place editor lies, in pixels of its parent (the list's parent).
 struct EditorPlace {
     int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -184,14 +178,14 @@ public:
     // Writes the package open on the page: each tick and value the page
     // shows into the item and parameter it was shown for (by caption and
     // name, wherever its file now lists them), a list's choice with the
-    // option bytes its file holds now (a status list whose editor opened
-    // with the options the page built from the troop-status list; one whose
-    // editor never opened holds the options of the file as it was opened
-    // and is taken as any list), and the codes, addresses and everything
-    // else its file holds now. Where that cannot be done (an item or a parameter the page
-    // shows gone or renamed, one added, of another type or length, a list
-    // whose options differ in names, number or order from those shown, or
-    // the file gone) nothing is written, and why is returned
+    // option bytes its file holds now (a status list's, whose options are
+    // the troop-status list's from the moment a package is read, as the
+    // same row: its index means one status on the page, in the values file
+    // and in every apply), and the codes, addresses and everything else its
+    // file holds now. Where that cannot be done (an item or a parameter the
+    // page shows gone or renamed, one added, of another type or length, a
+    // list whose options differ in names, number or order from those shown,
+    // or the file gone) nothing is written, and why is returned
     // (OpenedBeforeFileChanged then tells the user what to do); empty
     // otherwise. A value that does not fit its place as the file now gives
     // it leaves that parameter alone unwritten, told by the writer. The log
@@ -217,8 +211,10 @@ public:
     // each tick and value the page shows in the line and place of the item
     // and parameter it was shown for (by caption and name, as
     // ApplyCustomPackage pairs them), a list's choice as the option it was
-    // shown as. Where that cannot be done (as ApplyCustomPackage, or a value
-    // that would not fit its parameter as the file now gives it, or a file
+    // shown as (a status list's as its index, the row of the troop-status
+    // list it names, which the next reading of the package takes as the
+    // same status). Where that cannot be done (as ApplyCustomPackage, or a
+    // value that would not fit its parameter as the file now gives it, or a file
     // that cannot be read as a package) nothing is written and the box says
     // why; the page keeps its values. A package file that is away (moved,
     // renamed) has its values saved as the page shows them, for the file
@@ -270,8 +266,18 @@ public:
     void EdCMPParamSingleKeyPress(char32_t &key);
     void CbBxCMPParamListExit();
     void CkBxCMPParamMultiExit();
+    // The options of a status list with the prelist `preList` from the
+    // troop-status list as it is now (StatusOptions); any other prelist
+    // leaves them as they are.
     void FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
                              std::vector<std::string> &values);
+    // Brings the names of every status list of both lists (IsStatusPreList)
+    // and the cells that show them up to the troop-status list as it is now
+    // (a row renamed, ticked or unticked), and those of an open list editor;
+    // a choice stays the same row. The window calls it before every redraw;
+    // whatever reads a package calls it first, so that every status list
+    // the pages hold has the names of the same rows.
+    void FollowStatusRows();
     // Takes the text of an open editor of either list as leaving it does:
     // every command that reads the pages' values calls it first, and does not
     // run when it returns false (a value refused, told as the editor tells
@@ -377,9 +383,11 @@ public:
 private:
     // A load of the effect packages under way (LoadEffectPackages).
     struct EffectLoad;
-    // Loads one effect package into the table and the list; false (after its
-    // message) when the package model refuses it. A file that cannot be
-    // read, deciphered or parsed throws.
+    // Loads one effect package into the table and the list, its status
+    // lists with the options of the troop-status list (BuildStatusLists);
+    // false (after its message) when the package model refuses it, or a
+    // status list's value from the package is no option of those. A file
+    // that cannot be read, deciphered or parsed throws.
     bool LoadEffectPackage(const std::string &path, EffectLoad &load);
     // Sets a parameter list's columns at once: its first `fixed` columns as
     // they are, then "参数1" ... "参数<params>", each 120 wide and
@@ -408,9 +416,11 @@ private:
     };
     // AutoOrderToSave with the files of the listed packages.
     std::vector<AutoEntry> autoEntries();
-    // The package of the file `path` with its values file (`path` + "v")
-    // taken, whole or not at all; `valuesRefused` says why that file was not
-    // taken (the package then holds its own values), and `valuesUnreadable`,
+    // The package of the file `path`, its status lists with the options of
+    // the troop-status list as it is now (BuildStatusLists), with its values
+    // file (`path` + "v") taken, whole or not at all; `valuesRefused` says
+    // why that file was not taken (the package then holds its own values),
+    // and `valuesUnreadable`,
     // when given, whether that was because it exists and cannot be read (no
     // values file at all is the package's own values). Null for a package whose
     // file cannot be read, deciphered or parsed, or that cannot be built, with
@@ -482,6 +492,9 @@ private:
     void selectAndScroll(int row);
 
     forms::Form *form_;
+    // The troop-status list the status lists of the pages were last named
+    // after (FollowStatusRows).
+    std::vector<StatusRow> statusRows_;
     std::vector<std::unique_ptr<TSkillEffectPackage>> effectPackages_;
     std::unique_ptr<TCustomModifyPackage> openPackage_;
 };

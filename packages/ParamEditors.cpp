@@ -127,19 +127,41 @@ void TPackagePages::closeAfterCommit(TParamEditors &editors, forms::Control &edi
 void TPackagePages::FillStatusValueList(const std::string &preList, std::vector<std::string> &names,
                                         std::vector<std::string> &values)
 {
-    if (!IsStatusPreList(preList))
-        return;
-    const bool withNormal = preList == "#StatusWiNormal#";
-    names.clear();
-    values.clear();
-    if (withNormal) {
-        names.push_back("普通");
-        values.push_back("00");
-    }
+    StatusOptions(preList, host().PackageStatusRows(), names, values);
+}
+
+void TPackagePages::FollowStatusRows()
+{
     std::vector<StatusRow> rows = host().PackageStatusRows();
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        names.push_back(rows[k].checked ? rows[k].caption : "- " + std::to_string(k + 1) + " -");
-        values.push_back("0" + std::to_string(k + 1));
+    if (rows == statusRows_)
+        return;
+    statusRows_ = std::move(rows);
+    // Every status list of both lists, with the cell that shows it: the
+    // bytes are the rows' numbers and stay; the names are the rows' now.
+    const auto follow = [this](forms::ListView &list, int row, TCustomModifyParam &param, std::size_t cell) {
+        if (param.Type != "ValueList" || !IsStatusPreList(param.PreList))
+            return;
+        StatusOptions(param.PreList, statusRows_, param.ItemNames, param.ItemValues);
+        auto &sub = list.mutableItem(row).SubItems;
+        if (cell < sub.size())
+            sub[cell] = ParamCellText(param);
+    };
+    for (int r = 0; r < LstVwSkillEffect.count(); ++r)
+        if (TSkillEffectItem *item = EffectOfCaption(LstVwSkillEffect.item(r).Caption))
+            for (std::size_t j = 0; j < item->Params.size(); ++j)
+                follow(LstVwSkillEffect, r, *item->Params[j], j + 2);
+    for (int r = 0; r < LstVwCMItems.count() && r < CustomItemTableSize; ++r)
+        if (TCustomModifyItem *item = CustomItemTable[static_cast<std::size_t>(r)])
+            for (std::size_t j = 0; j < item->Params.size(); ++j)
+                follow(LstVwCMItems, r, *item->Params[j], j);
+    // An open list editor over a status list lists the names as they are now.
+    for (TParamEditors *editors : {&SkillEffectEditors, &CMPEditors}) {
+        const TCustomModifyParam *param = editors->EditParam;
+        if (editors->List.visible() && param && param->Type == "ValueList" && IsStatusPreList(param->PreList)) {
+            const int chosen = editors->List.itemIndex();
+            editors->List.setItems(param->ItemNames);
+            editors->List.setItemIndex(chosen);
+        }
     }
 }
 
@@ -181,9 +203,11 @@ void TPackagePages::openEditor(TParamEditors &editors, TCustomModifyParam &param
         else
             editors.ListPlace = {X + 2, T + 1, w + 1, H, 14};
         cb.setHint("选择参数：" + param.Name);
+        // A status list has the troop-status list's options since its
+        // package was read; the names follow the list as it is now, in
+        // every cell.
+        FollowStatusRows();
         FillStatusValueList(param.PreList, param.ItemNames, param.ItemValues);
-        if (IsStatusPreList(param.PreList))
-            param.StatusOptionsBuilt = true;
         cb.setItems(param.ItemNames);
         cb.setItemIndex(param.Value);  // an index outside the items selects nothing
         editors.ListTag = hit.column;

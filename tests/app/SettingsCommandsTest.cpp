@@ -1114,48 +1114,77 @@ TEST_F(FakeGameLaunch, ASkillRowLeftOutIsToldOnce)
     EXPECT_TRUE(std::ranges::any_of(written.log() | std::views::drop(early), atTables));
 }
 
-// The package open on the page goes into the game the launch started as
-// every apply writes it: a status list whose editor never opened with the
-// option bytes its file holds now, or, where its options now differ from
-// those shown, the package left out and named.
-TEST_F(FakeGameLaunch, TheOpenPackagesStatusListGoesInWithItsFileAsItIsNow)
+// A status choice made in the editor of either package page goes into the
+// game the launch started as itself, whatever options the package gives
+// the list: with the package open on the page, and after a restart that
+// loads the settings file and the values file saved, off the page and
+// opened there.
+TEST_F(FakeGameLaunch, AStatusChoiceGoesInWithTheLaunchAsItself)
 {
-    const auto statusFile = [](const std::string &options) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem><Caption>甲"
-               "</Caption><Enabled>true</Enabled><Params><Param><Name>S</Name><Address>8B0660</Address><Length>1"
-               "</Length><Type>ValueList</Type><Value>1</Value><ValueList prelist=\"#StatusWiNormal#\">" +
-               options + "</ValueList></Param></Params></CustomModifyItem></CustomModifyItems></P>";
+    const auto status = [](const std::string &address, const std::string &options) {
+        return "<Param><Name>S</Name><Address>" + address +
+               "</Address><Length>1</Length><Type>ValueList</Type><Value>1</Value>"
+               "<ValueList prelist=\"#StatusWiNormal#\">" +
+               options + "</ValueList></Param>";
     };
-    const std::string shown = "<Item name=\"a\">01</Item><Item name=\"b\">02</Item>";
-    const std::string openFile = path("customize/open.vcp");
     const struct {
         const char *what;
         std::string options;
-        std::uint8_t byte;
-        std::vector<std::string> messages;
     } cases[] = {
-        {"option bytes changed", "<Item name=\"a\">07</Item><Item name=\"b\">08</Item>", 0x08, {}},
-        {"options renamed",
-         "<Item name=\"x\">07</Item><Item name=\"y\">08</Item>",
-         0x00,
-         {"定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。\n定制包“open”（" + openFile +
-          "）" + packages::TPackagePages::OpenedBeforeFileChanged +
-          "，该定制包这次没有写入游戏，其余定制包照常应用。"}},
+        {"fewer options of its own", "<Item name=\"a\">01</Item><Item name=\"b\">02</Item>"},
+        {"other options of its own", "<Item name=\"o0\">10</Item><Item name=\"o1\">11</Item><Item name=\"o2\">12</Item>"
+                                     "<Item name=\"o3\">13</Item><Item name=\"o4\">14</Item><Item name=\"o5\">15</Item>"
+                                     "<Item name=\"o6\">16</Item><Item name=\"o7\">17</Item>"},
     };
-    writeFile("customize/open.vcp", statusFile(shown));
-    form->FormShow();
-    form->SetAutoOrder({{1, "open"}});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("customize/open.vcp", statusFile(shown));
-        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
-        form->LstVwCMPackageDblClick();
-        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = b"});
-        writeFile("customize/open.vcp", statusFile(c.options));
-        ui.messages.clear();
-        const testsupport::FakeGameMemory &memory = launch();
-        EXPECT_EQ(ui.messages, c.messages);
-        EXPECT_EQ(memory.peek(0x8B0660, 1), std::vector<std::uint8_t>{c.byte});
+        reset();
+        installEffectPackages();
+        writeFile("effect-conf/CustomizeEffect.vcp",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E><SkillEffectItems><SkillEffectItem><SkillEffectIndex>5"
+                  "</SkillEffectIndex><SkillEffectName>五</SkillEffectName><Params>" +
+                      status("8B0670", c.options) + "</Params></SkillEffectItem></SkillEffectItems></E>");
+        writeFile("customize/st.vcp",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P><CustomModifyItems><CustomModifyItem>"
+                  "<Caption>甲</Caption><Enabled>true</Enabled><Params>" +
+                      status("8B0660", c.options) + "</Params></CustomModifyItem></CustomModifyItems></P>");
+        form->FormShow();
+        form->SetAutoOrder({{1, "st"}});
+        const auto open = [&] {
+            form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
+            form->LstVwCMPackageDblClick();
+        };
+        const auto launchWritesTheChoice = [&](const char *when) {
+            SCOPED_TRACE(when);
+            ui.messages.clear();
+            const testsupport::FakeGameMemory &memory = launch();
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(memory.peek(0x8B0660, 1), std::vector<std::uint8_t>{0x02});
+            EXPECT_EQ(memory.peek(0x8B0670, 1), std::vector<std::uint8_t>{0x02});
+        };
+        // 伪报 chosen in each page's editor.
+        open();
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+        form->CbBxCMPParamList.setItemIndex(2);
+        form->CbBxCMPParamListExit();
+        const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5");
+        form->LstVwSkillEffectDblClick({row, 3, 300, 120, 16 * row, 16 * row + 16, 10, 40});
+        form->CbBxSkillEffectParamList.setItemIndex(2);
+        form->CbBxSkillEffectParamListExit();
+        launchWritesTheChoice("chosen");
+        form->BtnCustomizeSaveClick();
+        ui.fileAnswers.push_back(path("s.varn"));
+        form->SpBtnSave.click();
+
+        form->Processes = nullptr;
+        application.reset();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        form->FormShow();
+        launchWritesTheChoice("restarted, off the page");
+        open();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = 伪报"});
+        launchWritesTheChoice("restarted, opened");
     }
 }
 

@@ -346,6 +346,38 @@ TEST_F(PackagePagesWindow, CustomPackagePageWithAPackageOpen)
     EXPECT_EQ(savedValues(), "Item0:T,150,1.5,abc,2,101,\r\nItem1:F,\r\n");
 }
 
+// A troop status ticked on the army page names the status list's choice in
+// its cell on the custom page when the window shows it again; the choice
+// stays the same row.
+TEST_F(PackagePagesWindow, ATroopStatusTickedRenamesTheStatusCell)
+{
+    auto &f = *application->MainForm;
+    openSamplePackage();
+    auto *items = widget<QTreeWidget>("LstVwCMItems");
+    ASSERT_TRUE(items);
+    doubleClickCell(items, 0, 4);
+    auto *combo = widget<QComboBox>("CbBxCMPParamList");
+    ASSERT_TRUE(combo && combo->isVisible());
+    combo->setCurrentIndex(3);
+    gui::Bindings::instance().dispatch([&] { f.CbBxCMPParamList.setItemIndex(3); });
+    leave(combo);
+    EXPECT_EQ(items->topLevelItem(0)->text(4), "状态 = - 3 -");
+
+    showPage("TSArmy");
+    auto *statuses = widget<QTreeWidget>("LstVwStatus");
+    ASSERT_TRUE(statuses);
+    statuses->setFocus();
+    QTest::keyClick(statuses, Qt::Key_Home);
+    QTest::keyClick(statuses, Qt::Key_Down);
+    QTest::keyClick(statuses, Qt::Key_Down);
+    ASSERT_EQ(f.LstVwStatus.selectedIndex(), 2);
+    QTest::keyClick(statuses, Qt::Key_Space);
+    ASSERT_TRUE(f.LstVwStatus.item(2).Checked);
+    showPage("TSVCP");
+    EXPECT_EQ(items->topLevelItem(0)->text(4), "状态 = 禁锢");
+    EXPECT_EQ(f.CustomItemTable[0]->Params[3]->Value, 3);
+}
+
 TEST_F(PackagePagesWindow, AValuesFileThatDoesNotFitItsPackageLeavesThePackagesOwnValues)
 {
     // Left by another version of the package: its first value is beyond the

@@ -4,6 +4,7 @@
 #include "app/WriteFailure.h"
 #include "common/Commonfunction.h"
 #include "packages/SkillTable.h"
+#include "rules/army/StatusForm.h"
 #include "tests/app/AppFixture.h"
 #include "tests/packages/CodeCases.h"
 #include "tests/support/FakeProcessSystem.h"
@@ -1902,9 +1903,8 @@ TEST_F(PackageApply, TheOpenPackagesValuesGoToTheParametersTheyWereShownFor)
                                                              : "应用成功！"});
     }
 
-    // A status list goes in with the options the page built from the
-    // troop-status list when its editor opened, whatever options the file
-    // gives it in their stead.
+    // A status list goes in with the troop-status list's options, whatever
+    // options the file gives it in their stead.
     const auto statusFile = [&](const Options &own) {
         return packageXml(itemXml("甲", paramXml("S", "8B0660", "ValueList",
                                                  "<Value>0</Value><ValueList prelist=\"#StatusWiNormal#\">" +
@@ -2185,97 +2185,343 @@ TEST_F(PackageApply, AValuesSaveWritesTheFileForThePackageAsItIsNow)
     }
 }
 
-// A status list shows the options its file gives until its editor opens and
-// builds them from the troop-status list. One whose editor never opened is
-// taken as any list, by the apply, the page's own apply and the save: with
-// the option bytes its file holds now, or, where its options now differ,
-// left out and named; one whose editor opened goes in as built.
-TEST_F(PackageApply, AStatusListWhoseEditorNeverOpenedIsTakenWithItsFileAsItIsNow)
+namespace {
+
+// A status list's own options (a "01", b "02"), fewer than the troop-status
+// list's; eight of other names and bytes (10 … 17); ten (10 … 19).
+const Options FewerOwn{{"a", "01"}, {"b", "02"}};
+Options OwnOptions(int count)
 {
-    writeFile("customize/open.vcp", customXml("8B0600", 0));
-    start();
-    form->SetAutoOrder({{1, "open"}});
-    const std::string openFile = (dir / "customize" / "open.vcp").string();
-    // Option b chosen in the package itself.
-    const auto statusFile = [&](const Options &own) {
-        return packageXml(itemXml("甲", paramXml("S", "8B0660", "ValueList",
-                                                 "<Value>1</Value><ValueList prelist=\"#StatusWiNormal#\">" +
-                                                     optionsXml(own) + "</ValueList>")));
-    };
-    const std::filesystem::path values = dir / "customize" / "open.vcpv";
-    const auto fresh = [&] {
-        memory->clearLog();
+    Options own;
+    for (int k = 0; k < count; ++k)
+        own.emplace_back("o" + std::to_string(k), std::to_string(10 + k));
+    return own;
+}
+
+// A status list S of one byte at `address`, of the prelist `preList` and
+// the options `own`, its package's value `value`.
+std::string statusXml(const std::string &address, const std::string &preList, const Options &own,
+                      const std::string &value = "1")
+{
+    return paramXml("S", address, "ValueList",
+                    "<Value>" + value + "</Value><ValueList prelist=\"" + preList + "\">" + optionsXml(own) +
+                        "</ValueList>");
+}
+
+// An effect package "CustomizeEffect.vcp" of effect 5, its one parameter
+// `param`.
+std::string statusEffectXml(const std::string &param)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SkillEffectPackage><PackageName>C</PackageName>"
+           "<SkillEffectItems><SkillEffectItem><SkillEffectIndex>5</SkillEffectIndex><SkillEffectName>五"
+           "</SkillEffectName><Params>" +
+           param + "</Params></SkillEffectItem></SkillEffectItems></SkillEffectPackage>";
+}
+
+// The troop-status list's options as a status list's editor lists them, with
+// the rows as the window starts (混乱 and 伪报 ticked).
+const std::vector<std::string> WithNormal{"普通", "混乱", "伪报", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 7 -"};
+const std::vector<std::string> WithoutNormal{"混乱", "伪报", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 7 -"};
+
+// The cases of a status list: its prelist and its package's own options;
+// the choice made in its editor (-1: opened and left without one), the
+// option it names and the byte it writes.
+struct StatusCase {
+    const char *what;
+    std::string preList;
+    Options own;
+    int choice;
+    std::string shown;
+    std::uint8_t byte;
+};
+const StatusCase StatusCases[] = {
+    {"fewer options of its own", "#StatusWiNormal#", FewerOwn, 2, "伪报", 0x02},
+    {"eight other options of its own", "#StatusWiNormal#", OwnOptions(8), 2, "伪报", 0x02},
+    {"more options of its own", "#StatusWiNormal#", OwnOptions(10), 6, "- 6 -", 0x06},
+    {"no 普通", "#StatusWoNormal#", FewerOwn, 0, "混乱", 0x01},
+    {"an editor left without a choice", "#StatusWiNormal#", FewerOwn, -1, "混乱", 0x01},
+};
+
+}  // namespace
+
+// A status list has the troop-status list's options from the moment its
+// package is read, whatever options its package gives it: the page shows
+// them, its editor lists them, and the index a choice keeps means one status
+// in the cell, the values file, the apply, the page's own apply, a new open
+// and a restart. Its package's own options are never shown nor written.
+TEST_F(PackageApply, AStatusChoiceOnTheCustomPageComesBackAsItself)
+{
+    for (const StatusCase &c : StatusCases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        writeFile("customize/st.vcp", packageXml(itemXml("甲", statusXml("8B0660", c.preList, c.own))));
+        start();
+        form->SetAutoOrder({{1, "st"}});
+        const auto written = [&] {
+            std::vector<WriteRecord> out;
+            for (const WriteRecord &w : memory->log())
+                if (w.address == 0x8B0660)
+                    out.push_back(w);
+            return out;
+        };
+        const std::vector<WriteRecord> chosen{{0x8B0660, {c.byte}}};
+        const auto open = [&] {
+            form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
+            form->LstVwCMPackageDblClick();
+            ASSERT_EQ(form->LstVwCMItems.count(), 1);
+        };
+        // Every apply of the window: the page's own and the apply command.
+        const auto everyApplyWritesTheChoice = [&](const char *when) {
+            SCOPED_TRACE(when);
+            memory->clearLog();
+            ui.messages.clear();
+            form->BtnApplyClick();
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(written(), chosen);
+            if (form->LstVwCMItems.count() == 0)
+                return;
+            memory->clearLog();
+            form->BtnCustomizeApplyClick();
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"应用成功！"});
+            EXPECT_EQ(written(), chosen);
+        };
+
+        open();
+        const std::string first = c.preList == "#StatusWiNormal#" ? "混乱" : "伪报";
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + first});
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+        ASSERT_TRUE(form->CbBxCMPParamList.visible());
+        EXPECT_EQ(form->CbBxCMPParamList.items(), c.preList == "#StatusWiNormal#" ? WithNormal : WithoutNormal);
+        if (c.choice >= 0)
+            form->CbBxCMPParamList.setItemIndex(c.choice);
+        form->CbBxCMPParamListExit();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + c.shown});
+        everyApplyWritesTheChoice("chosen");
+
         ui.messages.clear();
+        form->BtnCustomizeSaveClick();
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
+        EXPECT_EQ(readFile("customize/st.vcpv"), "Item0:T," + std::to_string(c.choice < 0 ? 1 : c.choice) + ",\r\n");
+
+        ui.messages.clear();
+        open();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + c.shown});
+        everyApplyWritesTheChoice("opened again");
+
+        // A restart: the package off the page, then opened there.
+        application.reset();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        form->FormShow();
+        form->Processes = &processes;
+        form->SetAutoOrder({{1, "st"}});
+        everyApplyWritesTheChoice("restarted, off the page");
+        ui.messages.clear();
+        open();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + c.shown});
+        everyApplyWritesTheChoice("restarted, opened");
+    }
+}
+
+// The same on the effect page: the settings file keeps the index, and the
+// start-up's load, a load, the effect reload (the package's own value) and
+// every apply take it as the same status.
+TEST_F(PackageApply, AStatusChoiceOnTheEffectPageComesBackAsItself)
+{
+    for (const StatusCase &c : StatusCases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        writeFile("effect-conf/CustomizeEffect.vcp", statusEffectXml(statusXml("8B0670", c.preList, c.own)));
+        start();
+        const bool withNormal = c.preList == "#StatusWiNormal#";
+        const auto cell = [&] {
+            const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5");
+            return row < 0 ? std::string("(no row)") : form->LstVwSkillEffect.item(row).SubItems.at(2);
+        };
+        const auto applyWrites = [&](std::uint8_t byte) {
+            memory->clearLog();
+            ui.messages.clear();
+            form->BtnApplyClick();
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_TRUE(inLog(memory->log(), {0x8B0670, {byte}})) << int{byte};
+        };
+        const std::string first = withNormal ? "混乱" : "伪报";
+        EXPECT_EQ(cell(), "S = " + first);
+        const int row = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5");
+        form->LstVwSkillEffectDblClick({row, 3, 300, 120, 16 * row, 16 * row + 16, 10, 40});
+        ASSERT_TRUE(form->CbBxSkillEffectParamList.visible());
+        EXPECT_EQ(form->CbBxSkillEffectParamList.items(), withNormal ? WithNormal : WithoutNormal);
+        if (c.choice >= 0)
+            form->CbBxSkillEffectParamList.setItemIndex(c.choice);
+        form->CbBxSkillEffectParamListExit();
+        EXPECT_EQ(cell(), "S = " + c.shown);
+        applyWrites(c.byte);
+        const std::string index = std::to_string(c.choice < 0 ? 1 : c.choice);
+        EXPECT_NE(saveSettings("s.varn", "  <CMPAutoOrder").find("<SkillEffect5 prop0=\"" + index + "\" />"),
+                  std::string::npos);
+
+        // A restart loads the settings file last saved.
+        application.reset();
+        application = std::make_unique<app::Application>();
+        form = application->MainForm.get();
+        form->FormShow();
+        form->Processes = &processes;
+        EXPECT_EQ(cell(), "S = " + c.shown) << "restarted";
+        applyWrites(c.byte);
+
+        // The reload gives the package's own value, index 1.
+        ui.confirmAnswers = {true};
+        form->SpBtnEffectRefreshClick();
+        EXPECT_EQ(cell(), "S = " + first) << "reloaded";
+        applyWrites(withNormal ? 0x01 : 0x02);
+
+        ui.fileAnswers.push_back((dir / "s.varn").string());
+        form->SpBtnLoad.click();
+        EXPECT_EQ(cell(), "S = " + c.shown) << "loaded";
+        applyWrites(c.byte);
+    }
+}
+
+// A troop status ticked, renamed or unticked while a package is open names
+// the options of the status lists and their cells on both pages as the
+// troop-status list does before the window redraws; a choice is the same row
+// and writes the same byte.
+TEST_F(PackageApply, AStatusListsNamesFollowTheTroopStatusListAndItsBytesStay)
+{
+    writeFile("customize/st.vcp", packageXml(itemXml("甲", statusXml("8B0660", "#StatusWiNormal#", FewerOwn, "3"))));
+    writeFile("effect-conf/CustomizeEffect.vcp",
+              statusEffectXml(statusXml("8B0670", "#StatusWoNormal#", FewerOwn, "3")));
+    start();
+    form->SetAutoOrder({{1, "st"}});
+    form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
+    form->LstVwCMPackageDblClick();
+    const int effectRow = packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5");
+    const auto tick = [&](int row) { form->LstVwStatus.userToggle(row); };
+    const auto rename = [&](int row, const std::string &name) {
+        form->LstVwStatus.select(row);
+        ui.modalScripts.push_back([name](forms::Form &f) {
+            dynamic_cast<rules::TStatusForm &>(f).EdStatusName.setText(name);
+            return forms::ModalResult::Ok;
+        });
+        form->LstVwStatusDblClick();
     };
-    const auto written = [&] {
-        std::vector<WriteRecord> out;
-        for (const WriteRecord &w : memory->log())
-            if (w.address == 0x8B0660)
-                out.push_back(w);
-        return out;
-    };
-    const std::string again = std::string("定制包“open”") + packages::TPackagePages::OpenedBeforeFileChanged;
     const struct {
         const char *what;
-        bool editorOpened;
-        Options now;
-        std::vector<std::uint8_t> bytes;  // empty: left out
-        std::string why;
-        std::string saved;
+        std::function<void()> change;
+        std::string custom, effect;  // the names of the cells
+    } steps[] = {
+        {"as the window starts", [] {}, "- 3 -", "- 4 -"},
+        {"row 3 ticked", [&] { tick(2); }, "禁锢", "- 4 -"},
+        {"row 3 renamed", [&] { rename(2, "定身"); }, "定身", "- 4 -"},
+        {"row 4 ticked", [&] { tick(3); }, "定身", "沉默"},
+        {"row 3 unticked", [&] { tick(2); }, "- 3 -", "沉默"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        // With the list editor open over the choice, which it keeps.
+        form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
+        step.change();
+        form->beforeRedraw();
+        EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = " + step.custom});
+        EXPECT_EQ(form->LstVwSkillEffect.item(effectRow).SubItems.at(2), "S = " + step.effect);
+        EXPECT_EQ(form->CbBxCMPParamList.items().at(3), step.custom);
+        EXPECT_EQ(form->CbBxCMPParamList.itemIndex(), 3);
+        form->CbBxCMPParamListExit();
+        memory->clearLog();
+        ui.messages.clear();
+        form->BtnApplyClick();
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_TRUE(inLog(memory->log(), {0x8B0660, {0x03}}));
+        EXPECT_TRUE(inLog(memory->log(), {0x8B0670, {0x04}}));
+    }
+    form->BtnCustomizeSaveClick();
+    EXPECT_EQ(readFile("customize/st.vcpv"), "Item0:T,3,\r\n");
+}
+
+// An index beyond the troop-status list's options is refused as any value
+// that is no option of its list: from the values file (the file not taken,
+// the package left out of the apply), as the package's own value (the
+// package not opened) and from the settings file (not taken, told); one
+// beyond the package's own options and within the troop-status list's is
+// taken.
+TEST_F(PackageApply, AStatusIndexBeyondTheTroopStatusListIsRefused)
+{
+    // Each case in a program folder of its own.
+    const auto values = [this] { return (dir / "customize" / "st.vcpv").string(); };
+    const auto file = [this] { return (dir / "customize" / "st.vcp").string(); };
+    const std::string notFitting = "定制包“st”的值文件不合该定制包";
+    const struct {
+        const char *what;
+        std::string preList, value, valuesFile;
+        std::function<std::string()> told;  // at the open and, of the package, by the apply
+        std::function<std::string()> leftOut;
+        std::string cell;
+        std::uint8_t byte;  // written when nothing is told
     } cases[] = {
-        {"options renamed",
-         false,
-         {{"x", "07"}, {"y", "08"}},
-         {},
-         "定制包文件 " + openFile + " 中修改项[甲]的参数S的第1个选项由“a”变为“x”。",
-         ""},
-        {"option bytes changed", false, {{"a", "07"}, {"b", "08"}}, {0x08}, "", "Item0:T,1,\r\n"},
-        {"options renamed after the editor opened", true, {{"x", "07"}, {"y", "08"}}, {0x02}, "", "Item0:T,2,\r\n"},
+        {"in the values file", "#StatusWiNormal#", "1", "Item0:T,8,\r\n",
+         [&] { return "值文件 " + values() + " 第1行：参数S的值8不是其选项的序号（共8项）。"; },
+         [&] { return notFitting; }, "", 0},
+        {"in the values file, no 普通", "#StatusWoNormal#", "1", "Item0:T,7,\r\n",
+         [&] { return "值文件 " + values() + " 第1行：参数S的值7不是其选项的序号（共7项）。"; },
+         [&] { return notFitting; }, "", 0},
+        {"the package's own value", "#StatusWiNormal#", "8", "",
+         [] {
+             return "读取自定义配置文件失败！修改项[甲]的参数S的值8不是其选项的序号（共8项）（包中<Value>给出的值）。";
+         },
+         [&] { return "定制包“st”（" + file() + "）无法打开"; }, "", 0},
+        {"beyond the package's own options only", "#StatusWiNormal#", "1", "Item0:T,7,\r\n", {}, {}, "S = - 7 -", 0x07},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("customize/open.vcp", statusFile({{"a", "01"}, {"b", "02"}}));
-        std::filesystem::remove(values);
-        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "open"));
-        form->LstVwCMPackageDblClick();
-        ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = b"});
-        if (c.editorOpened) {
-            form->LstVwCMItemsDblClick({0, 1, 300, 120, 0, 16, 10, 40});
-            ASSERT_TRUE(form->CbBxCMPParamList.visible());
-            form->CbBxCMPParamList.setItemIndex(2);
-            form->CbBxCMPParamListExit();
-            ASSERT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{"S = 伪报"});
-        }
-        writeFile("customize/open.vcp", statusFile(c.now));
-        const std::vector<WriteRecord> bytes =
-            c.bytes.empty() ? std::vector<WriteRecord>{} : std::vector<WriteRecord>{{0x8B0660, c.bytes}};
-
-        fresh();
+        reset();
+        writeFile("customize/st.vcp", packageXml(itemXml("甲", statusXml("8B0660", c.preList, FewerOwn, c.value))));
+        if (!c.valuesFile.empty())
+            writeFile("customize/st.vcpv", c.valuesFile);
+        start();
+        form->SetAutoOrder({{1, "st"}});
         form->BtnApplyClick();
-        EXPECT_EQ(written(), bytes);
-        EXPECT_EQ(ui.messages, c.bytes.empty()
-                                   ? std::vector<std::string>{c.why + "\n定制包“open”（" + openFile + "）" +
-                                                              packages::TPackagePages::OpenedBeforeFileChanged +
-                                                              "，该定制包这次没有写入游戏，其余定制包照常应用。"}
-                                   : std::vector<std::string>{});
-
-        fresh();
-        form->BtnCustomizeApplyClick();
-        EXPECT_EQ(written(), bytes);
-        EXPECT_EQ(ui.messages,
-                  std::vector<std::string>{c.bytes.empty() ? c.why + "\n" + again + "，没有写入游戏。" : "应用成功！"});
-
-        fresh();
-        form->BtnCustomizeSaveClick();
-        if (c.saved.empty()) {
-            EXPECT_EQ(ui.messages, std::vector<std::string>{c.why + "\n定制包“open”在自定义页面上打开之后其文件有改动，"
-                                                                    "值文件没有保存，页面上的勾选和参数值保持不变。"});
-            EXPECT_FALSE(std::filesystem::exists(values));
+        EXPECT_EQ(ui.messages, c.told ? std::vector<std::string>{c.told() + "\n" + c.leftOut() +
+                                                                 "，该定制包这次没有写入游戏，其余定制包照常应用。"}
+                                      : std::vector<std::string>{});
+        EXPECT_EQ(inLog(memory->log(), {0x8B0660, {c.byte}}), !c.told);
+        ui.messages.clear();
+        form->LstVwCMPackage.select(packages::TPackagePages::FindCaption(form->LstVwCMPackage, "st"));
+        form->LstVwCMPackageDblClick();
+        if (!c.told) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            EXPECT_EQ(form->LstVwCMItems.item(0).SubItems, std::vector<std::string>{c.cell});
         } else {
-            EXPECT_EQ(ui.messages, std::vector<std::string>{"保存成功"});
-            EXPECT_EQ(readFile("customize/open.vcpv"), c.saved);
+            EXPECT_EQ(ui.messages.size(), 1u);
+            EXPECT_TRUE(!ui.messages.empty() && ui.messages[0].starts_with(c.told())) << ui.messages.front();
         }
     }
+
+    // The effect page: the package's own value, and a settings file's.
+    reset();
+    const std::string effects = (dir / "effect-conf" / "CustomizeEffect.vcp").string();
+    writeFile("effect-conf/CustomizeEffect.vcp",
+              statusEffectXml(statusXml("8B0670", "#StatusWiNormal#", FewerOwn, "8")));
+    start();
+    EXPECT_EQ(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5"), -1);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"读取特技效果配置文件" + effects +
+                                                    "失败！特技效果[5-五]的参数S的值8不是其选项的序号（共8项）（包中<"
+                                                    "Value>给出的值）。"});
+    writeFile("effect-conf/CustomizeEffect.vcp", statusEffectXml(statusXml("8B0670", "#StatusWiNormal#", FewerOwn)));
+    ui.confirmAnswers = {true};
+    form->SpBtnEffectRefreshClick();
+    writeFile("s.varn",
+              "<?xml version=\"1.0\"?><Config><SkillEffect><SkillEffect5 prop0=\"8\"/></SkillEffect></Config>");
+    ui.messages.clear();
+    ui.fileAnswers.push_back((dir / "s.varn").string());
+    form->SpBtnLoad.click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("特技效果5的参数S的值8不是其选项的序号（共8项）"), std::string::npos)
+        << ui.messages[0];
+    EXPECT_EQ(
+        form->LstVwSkillEffect.item(packages::TPackagePages::FindCaption(form->LstVwSkillEffect, "5")).SubItems.at(2),
+        "S = 混乱");
 }
 
 TEST_F(PackageApply, PageCommandsWaitWhileTheApplyRuns)
