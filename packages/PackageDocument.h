@@ -29,7 +29,9 @@ void ParsePackageBytes(pugi::xml_document &doc, std::string bytes, const std::st
 // naming the file, when the file cannot be read, is larger than
 // MaxPackageFileSize (the text then gives its size and the limit), cannot be
 // deciphered (an enciphered file whose deciphered bytes are no XML document
-// included) or is no XML document; nothing else tells it.
+// included) or is no XML document; nothing else tells it. The effect load
+// runs it on a thread of its own beside the window's: it touches nothing but
+// the file and `doc` (no forms::ui()).
 void LoadPackageDocument(pugi::xml_document &doc, const std::string &path);
 
 }  // namespace packages
