@@ -3,11 +3,12 @@
 // 60,000, every number an effect may have), its effect page on screen,
 // loads a settings file with a value for every parameter of every effect,
 // as the load command does (two files in turn, each changing every row's
-// values): the load lets the window's messages run after every row, and
-// the window redraws what changed. Each scale in a window of its own, one
-// after the other; "ms" is the median load, and "ratio10" the median over
-// that of the scale ten times smaller measured before it in the same run:
-// about 10 while the load grows linearly.
+// values, after one untimed load as the start's): the load lets the
+// window's messages run after every row, and the window redraws what
+// changed. Each scale in a window of its own, one after the other; "ms" is
+// the median load, and "ratio10" the median over that of the scale ten
+// times smaller measured before it in the same run: about 10 while the load
+// grows linearly.
 //
 //   SettingsLoadInWindow/600, /6000, /60000
 //
@@ -123,6 +124,10 @@ void SettingsLoadInWindow(benchmark::State &state)
         state.SkipWithError("the effect package did not load");
         return;
     }
+    // A first load, untimed, as the start loads the last settings file: the
+    // memory the loads take comes from the system once.
+    gui::Bindings::instance().dispatch([&] { f.LoadSettingsFile(scaled.files[1]); });
+    QApplication::processEvents();
     std::vector<double> times;
     std::size_t next = 0;
     for (auto _ : state) {
