@@ -571,7 +571,7 @@ TEST_F(MainWindow, TheWindowIsDrawnBeforeTheStartReadsThePackages)
     firstPaint.seen = [&] { readBeforeTheFirstFrame = !f.AppPath.empty() || f.LstVwSkillEffect.count() > 0; };
     panel->installEventFilter(&firstPaint);
     int pumps = 0, exposed = 0, barShown = 0;
-    bool shot = false;
+    bool pictured = false;
     ui.duringPump = [&] {
         if (!f.ProgBar.visible())
             return;
@@ -581,8 +581,8 @@ TEST_F(MainWindow, TheWindowIsDrawnBeforeTheStartReadsThePackages)
         const QImage shot = window->grab().toImage();
         const QRect bar(panel->width() / 2 - 150, panel->height() - 106, 300, 12);
         barShown += shot.pixelColor(bar.left() + 3, bar.center().y()) == QColor(0x3C, 0xB0, 0x43);
-        if (!shot && f.ProgBar.position() >= 20) {
-            shot = true;
+        if (!pictured && f.ProgBar.position() >= 20) {
+            pictured = true;
             saveScreenshot(window.get(), "start-panel-loading.png");
         }
     };
