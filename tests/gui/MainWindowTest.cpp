@@ -694,6 +694,7 @@ TEST_F(MainWindow, ApplyingTheSameSettingsAgainWritesTheBytesAlreadyThere)
             box->setChecked(true);
     window = std::make_unique<gui::MainWindow>(*application, ui);
     window->show();
+    ASSERT_TRUE(waitFor([&] { return !form.AppPath.empty(); }, 3000)) << "the start ran";
     importCompleteSkillFile();
     ASSERT_TRUE(waitFor([&] { return form.PnlStart.visible(); }, 3000));
     QTest::mouseClick(window->findChild<QWidget *>("PnlStart"), Qt::LeftButton);
